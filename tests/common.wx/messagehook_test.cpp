@@ -1,0 +1,31 @@
+#include "common.wx/lmxmessagedialog.h"
+#include "tests/support/messagerecorder.h"
+
+#include <gtest/gtest.h>
+
+TEST(MessageHook, RecorderSeesEveryBoxAndAnswersForIt)
+{
+    lmtest::MessageRecorder recorder(wxID_YES);
+    wxArrayString details;
+    details.Add(wxT("row 3"));
+    EXPECT_EQ(lmx::ShowErrorMessage(nullptr, wxT("E10102 File 'x' not found!"), &details), wxID_YES);
+    EXPECT_EQ(lmx::ShowMessageDialog(nullptr, wxT("Save?"), wxT("DRAVONpc"), lmx::MD_YES | lmx::MD_NO), wxID_YES);
+
+    ASSERT_EQ(recorder.Count(), 2u);
+    const lmx::MessageBoxRequest& error = recorder.Messages()[0];
+    EXPECT_EQ(error.style, lmx::MD_ICON_ERROR | lmx::MD_CLOSE | lmx::MD_DETAILS);
+    ASSERT_TRUE(error.hasDetails);
+    EXPECT_EQ(error.details[0], wxT("row 3"));
+    EXPECT_EQ(recorder.Messages()[1].caption, wxT("DRAVONpc"));
+}
+
+TEST(MessageHook, RecorderRestoresThePreviousHandler)
+{
+    lmtest::MessageRecorder outer(1);
+    {
+        lmtest::MessageRecorder inner(2);
+        EXPECT_EQ(lmx::ShowMessageDialog(nullptr, wxT("a"), wxT("c"), lmx::MD_OK), 2);
+    }
+    EXPECT_EQ(lmx::ShowMessageDialog(nullptr, wxT("b"), wxT("c"), lmx::MD_OK), 1);
+    EXPECT_EQ(outer.Count(), 1u);
+}

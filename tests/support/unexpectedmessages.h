@@ -1,0 +1,7 @@
+// A test that shows a message box without recording it fails: no box ever
+// waits for a person, and no message goes unnoticed.
+#pragma once
+
+namespace lmtest {
+void FailOnUnexpectedMessages();
+}

@@ -1,0 +1,1 @@
+#include "zsp_rm/zsp_rm.h"

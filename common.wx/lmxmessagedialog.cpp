@@ -52,7 +52,9 @@ int ShowErrorMessage(wxWindow* parent, const wxString& message, const wxArrayStr
     MessageBoxRequest request;
     request.parent = parent;
     request.message = message;
-    request.caption = wxT("Error - ") + (wxTheApp ? wxTheApp->GetAppDisplayName() : wxString());
+    // A console application (batch runs, headless tests) is no wxApp; its display name serves too.
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    request.caption = wxT("Error - ") + (app ? app->GetAppDisplayName() : wxString());
     request.style = details ? (style | MD_DETAILS) : style;
     if (details) {
         request.details = *details;

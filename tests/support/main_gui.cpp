@@ -10,6 +10,12 @@
 
 #include <cstdlib>
 
+// GTK, fontconfig and D-Bus keep allocations until exit; leaks are checked by the headless tests.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
 namespace {
 class TestApp : public wxApp {
 public:
@@ -30,6 +36,7 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     lmtest::IsolateHome();
     setenv("GDK_BACKEND", "x11", 0);
+    setenv("NO_AT_BRIDGE", "1", 0);
     wxApp::SetInstance(new TestApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};

@@ -3,6 +3,8 @@
 #include "zsp_rm/zsplink.h"
 #include "zsp_rm/zspresult.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int32_t kDefaultSerialTimeoutMs = 1300;
@@ -43,7 +45,9 @@ ZSP_RM_API uint8_t SetTCPPortEx(int32_t tcpPort, const char* ipAddress, int32_t 
 {
     g_link.SetAutoConnect(false);
     ZspTransportSettings settings;
-    settings.ipAddress = ipAddress ? ipAddress : "";
+    // A text too long for an IPv4 address stays empty, so that connecting fails.
+    if (ipAddress && strnlen(ipAddress, kZspMaxIpText + 1) <= kZspMaxIpText)
+        std::strcpy(settings.ipAddress, ipAddress);
     settings.tcpPort = static_cast<uint16_t>(tcpPort);
     settings.timeoutMs = timeoutMs;
     return g_link.SetTransport(kZspTransportTcp, settings);

@@ -5,30 +5,38 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // How long Open drops input that was waiting on a freshly opened serial port.
-constexpr auto kOpenDrainLimit = 3s;
+constexpr int64_t kOpenDrainLimitMs = 3000;
 // Upper bound for establishing a TCP connection; the system's own limit is minutes.
-constexpr auto kConnectLimit = 3000ms;
+constexpr int kConnectLimitMs = 3000;
 // Upper bound for handing one frame to a serial line that does not take it at once.
-constexpr auto kSerialWriteLimit = 1000ms;
+constexpr int64_t kSerialWriteLimitMs = 1000;
 
-int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
+// Milliseconds of the monotonic clock. (No std::chrono here: its templates would
+// be instantiated in this library and exported beside its C functions.)
+int64_t NowMs()
 {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int MillisecondsUntil(int64_t deadlineMs)
+{
+    const int64_t left = deadlineMs - NowMs();
+    return left > 0 ? static_cast<int>(left) : 0;
 }
 
 bool WouldBlock(int error)
@@ -106,11 +114,13 @@ uint8_t ZspLink::Open()
 uint8_t ZspLink::OpenSerial()
 {
     CloseTransport();
-    m_serial = ZspOpenSerialPort(ZspResolveComPort(m_settings.comPort), m_settings.baudRate, 0, 0);
+    char device[PATH_MAX];
+    if (ZspResolveComPort(m_settings.comPort, device, sizeof device))
+        m_serial = ZspOpenSerialPort(device, m_settings.baudRate, 0, 0);
     if (m_serial < 0)
         return kZspPortNotAvailable;
     m_open = true;
-    DiscardInput(Clock::now() + kOpenDrainLimit);
+    DiscardInput(NowMs() + kOpenDrainLimitMs);
     return kZspOk;
 }
 
@@ -120,7 +130,7 @@ uint8_t ZspLink::OpenTcp()
     sockaddr_in peer {};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(m_settings.tcpPort);
-    if (inet_pton(AF_INET, m_settings.ipAddress.c_str(), &peer.sin_addr) != 1)
+    if (inet_pton(AF_INET, m_settings.ipAddress, &peer.sin_addr) != 1)
         return kZspPortNotAvailable;
     m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_socket < 0)
@@ -129,10 +139,9 @@ uint8_t ZspLink::OpenTcp()
                      || errno == EISCONN;
     if (!connected && errno == EINPROGRESS) {
         pollfd waiting {m_socket, POLLOUT, 0};
-        const int limit = static_cast<int>(std::chrono::milliseconds(kConnectLimit).count());
         int error = 0;
         socklen_t size = sizeof error;
-        connected = poll(&waiting, 1, limit) == 1
+        connected = poll(&waiting, 1, kConnectLimitMs) == 1
                     && getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0
                     && (error == 0 || error == EISCONN);
     }
@@ -198,7 +207,7 @@ int ZspLink::ActiveDescriptor() const
     return m_transport == kZspTransportSerial ? m_serial : m_socket;
 }
 
-void ZspLink::DiscardInput(Clock::time_point until)
+void ZspLink::DiscardInput(int64_t untilMs)
 {
     m_receiver.Reset();
     m_readPos = 0;
@@ -213,7 +222,7 @@ void ZspLink::DiscardInput(Clock::time_point until)
                                 : recv(fd, scratch, sizeof scratch, MSG_DONTWAIT);
         if (got <= 0)
             return;
-    } while (Clock::now() < until);
+    } while (NowMs() < untilMs);
 }
 
 uint8_t ZspLink::BuildMessage(const ZspRequest& request, ZspMessage& message) const
@@ -241,7 +250,7 @@ uint8_t ZspLink::Transact(ZspRequest& request)
     uint8_t result = BuildMessage(request, message);
     if (result == kZspOk) {
         // A late reply to an earlier request must never pass for this one's answer.
-        DiscardInput(Clock::now() + std::chrono::milliseconds(m_timeoutMs));
+        DiscardInput(NowMs() + m_timeoutMs);
         result = SendFrame(message);
         if (result == kZspOk) {
             result = AwaitReply(request);
@@ -255,9 +264,9 @@ uint8_t ZspLink::Transact(ZspRequest& request)
 
 uint8_t ZspLink::AwaitReply(ZspRequest& request)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs);
+    const int64_t deadline = NowMs() + m_timeoutMs;
     ZspMessage frame;
-    while (Clock::now() < deadline) {
+    while (NowMs() < deadline) {
         const uint8_t received = ReceiveFrame(frame);
         if (received == kZspOk) {
             RememberLastFrame(frame);
@@ -284,11 +293,11 @@ uint8_t ZspLink::AwaitReply(ZspRequest& request)
     return kZspNoReply;
 }
 
-void ZspLink::WaitReadable(Clock::time_point deadline)
+void ZspLink::WaitReadable(int64_t deadlineMs)
 {
     pollfd waiting {ActiveDescriptor(), POLLIN, 0};
     // A hang-up still lets the next read collect what arrived before it.
-    if (poll(&waiting, 1, MillisecondsUntil(deadline)) > 0
+    if (poll(&waiting, 1, MillisecondsUntil(deadlineMs)) > 0
         && (waiting.revents & (POLLHUP | POLLERR | POLLNVAL)))
         m_peerGone = true;
 }
@@ -322,7 +331,7 @@ uint8_t ZspLink::SendFrame(ZspMessage& message)
 
 uint8_t ZspLink::WriteSerial(const uint8_t* bytes, size_t length)
 {
-    const Clock::time_point deadline = Clock::now() + kSerialWriteLimit;
+    const int64_t deadline = NowMs() + kSerialWriteLimitMs;
     size_t written = 0;
     while (written < length) {
         const ssize_t done = write(m_serial, bytes + written, length - written);
@@ -331,7 +340,7 @@ uint8_t ZspLink::WriteSerial(const uint8_t* bytes, size_t length)
             continue;
         }
         pollfd waiting {m_serial, POLLOUT, 0};
-        const bool mayRetry = done < 0 && WouldBlock(errno) && Clock::now() < deadline
+        const bool mayRetry = done < 0 && WouldBlock(errno) && NowMs() < deadline
                               && poll(&waiting, 1, MillisecondsUntil(deadline)) > 0
                               && (waiting.revents & POLLOUT);
         if (!mayRetry) {

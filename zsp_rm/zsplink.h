@@ -5,9 +5,7 @@
 #include "zsp_rm/zspframe.h"
 #include "zsp_rm/zspreceiver.h"
 
-#include <chrono>
 #include <cstdint>
-#include <string>
 
 // Callers' receive buffers hold this many data bytes; a longer reply is refused.
 constexpr int kZspMaxReplyData = 250;
@@ -16,10 +14,13 @@ constexpr int kZspMaxTypedText = 250;
 
 enum ZspTransport : int32_t { kZspTransportNone = 0, kZspTransportSerial = 1, kZspTransportTcp = 2 };
 
+// Longest dotted-decimal IPv4 text.
+constexpr int kZspMaxIpText = 15;
+
 struct ZspTransportSettings {
     int32_t baudRate = 0;
     int32_t comPort = 0;
-    std::string ipAddress;
+    char ipAddress[kZspMaxIpText + 1] = {}; // empty when the given text was too long
     uint16_t tcpPort = 0;
     int32_t timeoutMs = 0;
 };
@@ -108,17 +109,15 @@ public:
     bool ByteOrderDetermined() const { return m_byteOrderDetermined; }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     uint8_t OpenSerial();
     uint8_t OpenTcp();
     void DetectByteOrder();
     void CloseTransport();
     void ResetReceiveState();
-    void DiscardInput(Clock::time_point until);
+    void DiscardInput(int64_t untilMs);
     uint8_t BuildMessage(const ZspRequest& request, ZspMessage& message) const;
     uint8_t AwaitReply(ZspRequest& request);
-    void WaitReadable(Clock::time_point deadline);
+    void WaitReadable(int64_t deadlineMs);
     uint8_t WriteSerial(const uint8_t* bytes, size_t length);
     uint8_t ReceiveSerial(ZspMessage& message);
     uint8_t ReceiveTcp(ZspMessage& message);

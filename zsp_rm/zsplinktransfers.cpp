@@ -4,7 +4,6 @@
 
 #include "zsp_rm/zspresult.h"
 
-#include <algorithm>
 #include <cstring>
 #include <unistd.h>
 
@@ -32,6 +31,16 @@ int AddressWidth(uint32_t address)
     if (address < 0x1000000)
         return 3;
     return 4;
+}
+
+// Reversed by hand: std::reverse would be instantiated here and exported.
+void ReverseBytes(uint8_t* bytes, int count)
+{
+    for (int low = 0, high = count - 1; low < high; ++low, --high) {
+        const uint8_t byte = bytes[low];
+        bytes[low] = bytes[high];
+        bytes[high] = byte;
+    }
 }
 
 bool Appends(ZspRequest& request, const uint8_t* bytes, int count, int maxData)
@@ -153,7 +162,7 @@ uint8_t ZspLink::ReadTyped(uint16_t table, uint8_t type, void* value)
         return result;
     const uint8_t length = request.length;
     if (m_byteOrder == 2 && type != kTypeText && (length == 2 || length == 4 || length == 8))
-        std::reverse(request.data, request.data + length);
+        ReverseBytes(request.data, length);
     if (type > kTypeText)
         return kZspInvalidArgument;
     const bool fits = type == kTypeText ? length <= kZspMaxTypedText : length == TypeWidth(type);
@@ -178,7 +187,7 @@ uint8_t ZspLink::WriteTyped(uint16_t table, uint8_t type, const void* value)
     }
     std::memcpy(bytes, value, static_cast<size_t>(width));
     if (m_byteOrder == 2 && type != kTypeText)
-        std::reverse(bytes, bytes + width);
+        ReverseBytes(bytes, width);
     return WriteTable(table, static_cast<uint8_t>(width), bytes);
 }
 

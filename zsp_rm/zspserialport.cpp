@@ -9,26 +9,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-std::string AliasFolder()
+bool IsCharacterDevice(const char* path)
+{
+    struct stat info {};
+    return stat(path, &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+// Writes a formatted path; false when it does not fit.
+template <typename... Args>
+bool FormatPath(char* device, size_t size, const char* format, Args... args)
+{
+    const int written = std::snprintf(device, size, format, args...);
+    return written > 0 && static_cast<size_t>(written) < size;
+}
+
+bool AliasDevice(int32_t comPort, char* device, size_t size)
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && *config)
-        return std::string(config) + "/dravonpc/ports/";
+        return FormatPath(device, size, "%s/dravonpc/ports/COM%d", config, comPort);
     const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config/dravonpc/ports/";
+    return FormatPath(device, size, "%s/.config/dravonpc/ports/COM%d", home ? home : "", comPort);
 }
 
-bool IsCharacterDevice(const std::string& path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
-}
-
-std::string FixedBlockDevice(int32_t comPort)
+bool FixedBlockDevice(int32_t comPort, char* device, size_t size)
 {
     struct Block {
         int32_t first;
@@ -43,9 +52,9 @@ std::string FixedBlockDevice(int32_t comPort)
     };
     for (const Block& block : kBlocks) {
         if (comPort >= block.first && comPort <= block.last)
-            return block.prefix + std::to_string(comPort - block.first);
+            return FormatPath(device, size, "%s%d", block.prefix, comPort - block.first);
     }
-    return {};
+    return false;
 }
 
 void SetParity(struct termios2& tio, int parity)
@@ -84,14 +93,13 @@ bool Configure(int fd, int32_t baudRate, int parity, int stopBits)
 
 } // namespace
 
-std::string ZspResolveComPort(int32_t comPort)
+bool ZspResolveComPort(int32_t comPort, char* device, size_t size)
 {
     if (comPort < 1 || comPort > 99)
-        return {};
-    const std::string alias = AliasFolder() + "COM" + std::to_string(comPort);
-    if (IsCharacterDevice(alias))
-        return alias;
-    return FixedBlockDevice(comPort);
+        return false;
+    if (AliasDevice(comPort, device, size) && IsCharacterDevice(device))
+        return true;
+    return FixedBlockDevice(comPort, device, size);
 }
 
 int32_t ZspEffectiveBaudRate(int32_t baudRate)
@@ -105,11 +113,11 @@ int32_t ZspEffectiveBaudRate(int32_t baudRate)
     return 9600;
 }
 
-int ZspOpenSerialPort(const std::string& device, int32_t baudRate, int parity, int stopBits)
+int ZspOpenSerialPort(const char* device, int32_t baudRate, int parity, int stopBits)
 {
-    if (device.empty() || !IsCharacterDevice(device))
+    if (!IsCharacterDevice(device))
         return -1;
-    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(device, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
     // TIOCEXCL keeps other openers out; flock also covers processes with privileges

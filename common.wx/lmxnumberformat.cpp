@@ -1,6 +1,8 @@
 #include "common.wx/lmxnumberformat.h"
 
 #include "common.wx/lmxnumberparse.h"
+#include "common.wx/lmxstandardtexts.h"
+#include "core/lmformat.h"
 
 #include <wx/intl.h>
 
@@ -8,7 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <limits>
 #include <string>
 
 namespace lmx {
@@ -22,29 +24,14 @@ wxString PadLeft(const wxString& text, int width)
     return wxString(wxT(' '), static_cast<size_t>(width) - text.length()) + text;
 }
 
-// Non-finite values are spelled as the system always spelled them, independent of
-// the C library: "inf", "-inf", "nan", "-nan(ind)" (the indefinite NaN of invalid
-// operations has its sign bit set) and "nan(snan)".
-wxString NonFiniteText(double value)
-{
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    const bool negative = (bits >> 63) != 0;
-    if (std::isinf(value))
-        return negative ? wxT("-inf") : wxT("inf");
-    const bool quiet = (bits & 0x0008000000000000ULL) != 0;
-    if (!quiet)
-        return negative ? wxT("-nan(snan)") : wxT("nan(snan)");
-    return negative ? wxT("-nan(ind)") : wxT("nan");
-}
-
 wxString FormatDoubleAutomatic(double value, int width, const wxString& groupSeparator)
 {
     if (value == 0)
         return wxT("0");
-    // Not a number and infinity take the path of precision 0 without exponent.
+    // Not a number and infinity take the path of precision 0 without exponent, in the
+    // system's own spelling of special numbers.
     if (!std::isfinite(value))
-        return PadLeft(NonFiniteText(value), width);
+        return PadLeft(wxString(lm::DoubleToString(value)), width);
 
     const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
     // Large values get an engineering exponent; small values never do.
@@ -168,6 +155,13 @@ wxString FormatDurationScaled(int64_t time, const DurationFormat& format, int* u
     return FormatClockScaled(Split(time), format, scale);
 }
 
+// Limit lines are joined by line breaks, a break only between lines.
+void AddLimitLine(wxString& text, const ResText& line, const wxString& number)
+{
+    AppendIfNotEmpty(text, wxT("\n"));
+    text += line.Format(number);
+}
+
 const TimeScale Milliseconds{3};
 const TimeScale Ticks{7};
 
@@ -280,6 +274,47 @@ void ReplaceDigitsWith8(wxString& text)
         if (*it >= wxT('0') && *it <= wxT('9'))
             *it = wxT('8');
     }
+}
+
+wxString FormatDoubleLimits(const wxString& unit, double min, double max, double tolerable, int decimals)
+{
+    const auto number = [decimals, &unit](double value) {
+        return FormatDouble(value, decimals, -1, wxString(), wxT(" "), wxT(" "), wxString()) + unit;
+    };
+    const double highest = std::numeric_limits<double>::max();
+    wxString text;
+    if (min > -highest)
+        AddLimitLine(text, stdtext::EditCtrlMinimum, number(min));
+    if (max < highest)
+        AddLimitLine(text, stdtext::EditCtrlMaximum, number(max));
+    // A NaN tolerable value compares false both ways and adds no line.
+    if (min > tolerable || tolerable > max)
+        AddLimitLine(text, stdtext::EditCtrlTolerable, number(tolerable));
+    return text;
+}
+
+wxString FormatLongLimits(int32_t min, int32_t max, int32_t tolerable, const wxString& unit)
+{
+    wxString text;
+    if (min > std::numeric_limits<int32_t>::min())
+        AddLimitLine(text, stdtext::EditCtrlMinimum, FormatInt64(min) + unit);
+    if (max < std::numeric_limits<int32_t>::max())
+        AddLimitLine(text, stdtext::EditCtrlMaximum, FormatInt64(max) + unit);
+    if (tolerable < min || tolerable > max)
+        AddLimitLine(text, stdtext::EditCtrlTolerable, FormatInt64(tolerable) + unit);
+    return text;
+}
+
+wxString FormatULongLimits(uint32_t min, uint32_t max, uint32_t tolerable, const wxString& unit)
+{
+    wxString text;
+    if (min != 0)
+        AddLimitLine(text, stdtext::EditCtrlMinimum, FormatUInt64(min) + unit);
+    if (max != std::numeric_limits<uint32_t>::max())
+        AddLimitLine(text, stdtext::EditCtrlMaximum, FormatUInt64(max) + unit);
+    if (tolerable < min || tolerable > max)
+        AddLimitLine(text, stdtext::EditCtrlTolerable, FormatUInt64(tolerable) + unit);
+    return text;
 }
 
 wxString FormatInt64(int64_t value)

@@ -60,6 +60,13 @@ void SplitAtMiddleBlank(const wxString& text, wxString& first, wxString& second)
 // Every '0'..'9' becomes '8', so that measuring the text reserves the widest number of that shape.
 void ReplaceDigitsWith8(wxString& text);
 
+// Limit lines ("Min value = ...", "Max value = ...", "Tolerable value = ...") joined by line
+// breaks; only limits that narrow the type's full range, and a tolerable value outside the
+// limits, get a line. The unit follows each number directly.
+wxString FormatDoubleLimits(const wxString& unit, double min, double max, double tolerable, int decimals);
+wxString FormatLongLimits(int32_t min, int32_t max, int32_t tolerable, const wxString& unit);
+wxString FormatULongLimits(uint32_t min, uint32_t max, uint32_t tolerable, const wxString& unit);
+
 wxString FormatInt64(int64_t value);
 wxString FormatUInt64(uint64_t value);
 // prefix + upper-case hexadecimal digits + suffix; digits -1 writes no leading zeros,

@@ -1,4 +1,5 @@
 #include "common.wx/lmxnumberformat.h"
+#include "common.wx/lmxstandardtexts.h"
 #include "tests/common.wx/threadlocale_support.h"
 
 #include <gtest/gtest.h>
@@ -309,6 +310,61 @@ TEST(FormatDuration, ExtremeTimesAreWrittenWithoutOverflow)
     const lmx::DurationFormat clock = Format(2);
     EXPECT_EQ(lmx::FormatDuration(std::numeric_limits<int32_t>::min(), clock, nullptr), "-596:31:24");
     EXPECT_EQ(lmx::FormatDuration64(std::numeric_limits<int64_t>::min(), clock, nullptr), "-256204778:48:05");
+}
+
+struct DoubleLimitsCase {
+    double min;
+    double max;
+    double tolerable;
+    int decimals;
+    const char* expected;
+};
+
+class LimitsTest : public InLocale {};
+
+TEST_P(LimitsTest, DoubleLimitsNameOnlyWhatNarrowsTheRange)
+{
+    const double lowest = std::numeric_limits<double>::lowest();
+    const double highest = std::numeric_limits<double>::max();
+    const DoubleLimitsCase cases[] = {
+        {0, 10, 5, -1, "Min value = 0 V\nMax value = 10 V"},
+        {1234.5, highest, NaN, 2, "Min value = 1234.50 V"},
+        {lowest, 1234567, NaN, -1, "Max value = 1 234 567 V"},
+        {1, 10, 0, 1, "Min value = 1.0 V\nMax value = 10.0 V\nTolerable value = 0.0 V"},
+        {1, 10, 11, -1, "Min value = 1 V\nMax value = 10 V\nTolerable value = 11 V"},
+        {lowest, highest, -1, -1, ""},
+        {lowest, 0.5, 1, -1, "Max value = 0.5 V\nTolerable value = 1 V"},
+    };
+    for (const DoubleLimitsCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << " .. " << c.max << ", tolerable " << c.tolerable);
+        EXPECT_EQ(lmx::FormatDoubleLimits(" V", c.min, c.max, c.tolerable, c.decimals).utf8_string(),
+                  Localised(c.expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LimitsTest, testing::Values(lmtest::CLocale, lmtest::DecimalCommaLocale),
+                         LocaleName);
+
+TEST(Limits, IntegerLimitsNameOnlyWhatNarrowsTheRange)
+{
+    EXPECT_EQ(lmx::FormatLongLimits(INT32_MIN, INT32_MAX, 0, " rpm"), "");
+    EXPECT_EQ(lmx::FormatLongLimits(-5, 5, 0, "%"), "Min value = -5%\nMax value = 5%");
+    EXPECT_EQ(lmx::FormatLongLimits(INT32_MIN, -1, INT32_MIN, ""), "Max value = -1");
+    EXPECT_EQ(lmx::FormatLongLimits(1, INT32_MAX, -1, " A"), "Min value = 1 A\nTolerable value = -1 A");
+    EXPECT_EQ(lmx::FormatULongLimits(0, UINT32_MAX, 7, ""), "");
+    EXPECT_EQ(lmx::FormatULongLimits(10, 20, 0, " ms"),
+              "Min value = 10 ms\nMax value = 20 ms\nTolerable value = 0 ms");
+    EXPECT_EQ(lmx::FormatULongLimits(0, 4000000000u, 4294967295u, ""),
+              "Max value = 4000000000\nTolerable value = 4294967295");
+}
+
+TEST(Limits, FollowTheTranslationOfTheLimitTexts)
+{
+    lmx::ResText& minimum = lmx::stdtext::EditCtrlMinimum;
+    minimum.SetTranslation("Minimum: $1 (lower limit)");
+    const wxString text = lmx::FormatLongLimits(3, INT32_MAX, 3, " V");
+    minimum.SetTranslation(wxString());
+    EXPECT_EQ(text, "Minimum: 3 V (lower limit)");
 }
 
 TEST(BoolToText, WritesOneOrZero)

@@ -271,8 +271,15 @@ int FakeDrive::RepliesSent() const
 bool FakeDrive::WaitForReplies(int count, int timeoutMs) const
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_replied.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                               [&] { return m_repliesSent >= count; });
+}
+
+bool FakeDrive::WaitForRequests(size_t count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                              [&] { return m_requests.size() >= count; });
 }
 
 int FakeDrive::ConnectionFd() const
@@ -362,6 +369,7 @@ void FakeDrive::HandleFrame(const Bytes& stuffed, int64_t firstByteUs)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requests.push_back(*request);
+    m_changed.notify_all();
     if (!AddressedToMe(*request) || NowUs() < m_silentUntilUs)
         return;
     std::optional<Frame> reply = Answer(*request);
@@ -553,7 +561,7 @@ void FakeDrive::SendDue()
         if (out.countsAsReply) {
             std::lock_guard<std::mutex> lock(m_mutex);
             ++m_repliesSent;
-            m_replied.notify_all();
+            m_changed.notify_all();
         }
     }
 }

@@ -85,6 +85,8 @@ public:
     int RepliesSent() const;
     // Waits until at least count replies have left; false on time-out.
     bool WaitForReplies(int count, int timeoutMs) const;
+    // Waits until at least count request frames have arrived; false on time-out.
+    bool WaitForRequests(size_t count, int timeoutMs) const;
 
 private:
     struct Outgoing {
@@ -107,7 +109,7 @@ private:
     void Wake();
 
     mutable std::mutex m_mutex;
-    mutable std::condition_variable m_replied;
+    mutable std::condition_variable m_changed;
     std::thread m_worker;
     std::atomic<bool> m_stop {false};
     int m_wake[2] = {-1, -1};

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -18,9 +18,9 @@ ZspMessage Message(uint8_t header, const Bytes& address, const Bytes& data)
 {
     ZspMessage message;
     message.header = header;
-    std::memcpy(message.address, address.data(), address.size());
+    std::copy(address.begin(), address.end(), message.address);
     message.length = static_cast<uint8_t>(data.size());
-    std::memcpy(message.data, data.data(), data.size());
+    std::copy(data.begin(), data.end(), message.data);
     return message;
 }
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
@@ -32,7 +32,13 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& library)
     while (std::fgets(line, sizeof line, pipe)) {
         std::string text(line);
         text.erase(text.find_last_not_of("\r\n") + 1);
-        names.insert(text.substr(text.find_last_of(' ') + 1));
+        // "address type name"; lower-case types other than u, v and w are local
+        // (instrumented builds list a few section markers that way).
+        const size_t nameAt = text.find_last_of(' ');
+        const char type = nameAt >= 1 ? text[nameAt - 1] : '?';
+        if (std::islower(static_cast<unsigned char>(type)) && type != 'u' && type != 'v' && type != 'w')
+            continue;
+        names.insert(text.substr(nameAt + 1));
     }
     pclose(pipe);
     return names;

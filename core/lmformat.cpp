@@ -381,7 +381,7 @@ std::wstring FormatHms(double seconds, int precision, unsigned flags, int groupS
     precision = std::min(precision, 9);
     // Round the whole duration first so that a carry reaches minutes and hours.
     const double scale = Pow10(precision);
-    const double total = std::floor(std::fabs(seconds) * scale + 0.5) / scale;
+    const double total = RoundHalfUp(std::fabs(seconds) * scale) / scale;
     const bool negative = seconds < 0 && total > 0;
     const double hours = std::floor(total / 3600);
     const double rest = total - hours * 3600;
@@ -506,7 +506,7 @@ NumberTextParts SplitNumberText(const std::wstring& text)
 
 uint64_t RoundToUInt64(double value)
 {
-    const double rounded = std::floor(value + 0.5);
+    const double rounded = RoundHalfUp(value);
     if (!(rounded > 0))
         return 0;
     // 2^64 is the first double above the range.

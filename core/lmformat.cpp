@@ -373,6 +373,8 @@ std::wstring FormatReal(double value, int precision, unsigned flags, int groupSi
 
 std::wstring FormatHms(double seconds, int precision, unsigned flags, int groupSize, const std::wstring& separator)
 {
+    if (!std::isfinite(seconds))
+        return FormatReal(seconds, 0, flags);
     unsigned secondFlags = 0;
     if (precision < 0) {
         precision = 6;
@@ -422,6 +424,7 @@ std::wstring FormatDate(double seconds)
     // Outside this range time_t cannot hold the number, or the year no longer fits.
     if (std::fabs(seconds) > 6.7e16)
         return L"invalid";
+    // Rounded down rather than cut, so that a moment before 1970 falls on the day before.
     const std::time_t time = static_cast<std::time_t>(std::floor(seconds));
     std::tm parts{};
     if (!gmtime_r(&time, &parts))

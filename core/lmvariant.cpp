@@ -626,11 +626,8 @@ Variant::Status Variant::SetNumberOfKind(Kind kind, Type type, const Variant& so
     return conversion != kSuccess ? conversion : stored;
 }
 
-Variant::Status Variant::SetConverted(Type type, const Variant& source, bool strict)
+Variant::Status Variant::ConvertFrom(Type type, const Variant& source, bool strict)
 {
-    if (IsSharedNull())
-        return kUnchangeable;
-    m_flags &= ~kLastChangeFlags;
     const Kind kind = KindOf(type);
     if (kind == kKindNull)
         return SetNull();
@@ -638,12 +635,17 @@ Variant::Status Variant::SetConverted(Type type, const Variant& source, bool str
         return SetText(source.ToString());
     if (!IsNumericKind(kind))
         return kNoConversion;
-    if (&source == this) {
-        // Read from a copy: the setter overwrites what the conversion reads.
-        const Variant copy(*this);
-        return SetNumberOfKind(kind, type, copy, strict);
-    }
     return SetNumberOfKind(kind, type, source, strict);
+}
+
+Variant::Status Variant::SetConverted(Type type, const Variant& source, bool strict)
+{
+    if (&source == this)
+        return ChangeType(type);
+    if (IsSharedNull())
+        return kUnchangeable;
+    m_flags &= ~kLastChangeFlags;
+    return ConvertFrom(type, source, strict);
 }
 
 Variant::Status Variant::ChangeType(Type type)
@@ -653,7 +655,9 @@ Variant::Status Variant::ChangeType(Type type)
     m_flags &= ~kLastChangeFlags;
     if (type == m_type)
         return kSuccess;
-    return SetConverted(type, *this, true);
+    // Read from a copy: the setter overwrites what the conversion reads.
+    const Variant source(*this);
+    return ConvertFrom(type, source, true);
 }
 
 Variant::Status Variant::SetFromText(Type type, const std::wstring& text)
@@ -784,9 +788,9 @@ bool Variant::Update(std::wstring& v, bool* changed) const
 
 int Variant::Compare(const Variant& other) const
 {
-    if (m_type == kNull)
-        return other.m_type == kNull ? 0 : kNotComparable;
-    if (other.m_type == kNull)
+    if (GetKind() == kKindNull)
+        return other.GetKind() == kKindNull ? 0 : kNotComparable;
+    if (other.GetKind() == kKindNull)
         return kNotComparable;
     if (GetKind() == kKindText)
         return other.GetKind() == kKindText ? CompareUtf16(m_text.get(), other.m_text.get()) : kNotComparable;

@@ -222,6 +222,7 @@ private:
     void TakeFields(Variant& other);
     bool ReplaceText(const wchar_t* text, size_t length);
     Status StorePayload(Payload number, Type type);
+    Status ConvertFrom(Type type, const Variant& source, bool strict);
     Status SetNumberOfKind(Kind kind, Type type, const Variant& source, bool strict);
     template <typename T, typename Getter> bool UpdateWith(T& variable, bool* changed, Getter get) const;
 

@@ -1,6 +1,7 @@
-// Feeds arbitrary text to the number, duration and date readers and to the
-// value type's reading from a type name and a text, then converts the value
-// into every type and back to text.
+// Feeds arbitrary text to the number, duration and date readers (writing the
+// numbers read back as text) and to the value type's reading from a type name
+// and a text, then converts the value into every type and back to text.
+#include "core/lmformat.h"
 #include "core/lmparse.h"
 #include "core/lmvariant.h"
 
@@ -35,7 +36,13 @@ void ReadNumbers(const std::wstring& text, const std::string& narrow)
     lm::ParseInt64(wide, 0, 0);
     lm::ParseInt64(wide, 16, 0);
     lm::ParseUInt64(wide, 10, 0);
-    lm::ParseDouble(wide, 0, 15);
+    const double number = lm::ParseDouble(wide, 0, 15).value;
+    // What was read must also write back without fault.
+    lm::FormatReal(number, -1, 0xFFFF, 3, L",");
+    lm::FormatReal(number, 107, lm::kFormatWithExponent);
+    lm::WriteFixed(number, 15, lm::kFormatTrimZeros, 3, L" ");
+    lm::FormatDaysHms(number, 3, 0);
+    lm::FormatDateTime(number, -1, 0);
     for (int set = 0; set < 3; ++set) {
         const lm::RadixNotationList notations(set);
         lm::ParseInt64WithNotation(wide, notations, 8, 0);

@@ -660,6 +660,10 @@ TEST(VariantFromValue, StrictAndLenientReadings)
     V self(2.5);
     EXPECT_EQ(self.SetConverted(V::kLong, self, true), V::kSuccess);
     EXPECT_EQ(self.GetLong(), 3);
+    V outOfRange;
+    outOfRange.SetInt64(300, V::kInt8);
+    EXPECT_EQ(outOfRange.SetConverted(V::kInt8, outOfRange, true), V::kSuccess) << "on itself it is ChangeType";
+    EXPECT_EQ(outOfRange.SetConverted(V::kInt8, V(outOfRange), true), V::kOutOfRange);
 }
 
 TEST(VariantAssignWithMode, ModeWord)

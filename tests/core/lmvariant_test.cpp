@@ -587,6 +587,15 @@ TEST(VariantChangeType, ConversionsBetweenKinds)
     }
 }
 
+TEST(VariantChangeType, TextOutOfRangeKeepsTheNumber)
+{
+    V value(L"300");
+    EXPECT_EQ(value.ChangeType(V::kUInt8), V::kOutOfRange);
+    EXPECT_EQ(value.GetFlags() & V::kFlagOutOfRange, V::kFlagOutOfRange);
+    EXPECT_EQ(value.GetUInt8(9), 9);
+    EXPECT_EQ(value.ToString(), L"300");
+}
+
 TEST(VariantChangeType, SameTypeChangesNothingAndUnknownTypesAreRefused)
 {
     V value(int32_t(5));

@@ -274,6 +274,10 @@ public:
     // Decodes text[0, n); false on an unknown or malformed entity.
     static bool Decode(const wchar_t* text, size_t n, XmlOwnedText& out)
     {
+        if (!std::wmemchr(text, L'&', n)) {
+            out = XmlCopyText(text, n);
+            return true;
+        }
         size_t length = 0;
         if (!Walk(text, n, nullptr, length))
             return false;
@@ -524,10 +528,22 @@ private:
             if (length == 0)
                 return;
         }
-        element->attributes.push_back({XmlCopyText(name.start, length), nullptr});
+        m_attributes.push_back({XmlCopyText(name.start, length), nullptr});
     }
 
+    // The start tag's attributes are collected first and then moved into the
+    // element in one allocation of the exact size.
     Outcome ParseStartTag(XmlElement* element)
+    {
+        m_attributes.clear();
+        const Outcome outcome = ParseAttributes(element);
+        element->attributes.reserve(m_attributes.size());
+        for (XmlAttributeData& attribute : m_attributes)
+            element->attributes.push_back(std::move(attribute));
+        return outcome;
+    }
+
+    Outcome ParseAttributes(XmlElement* element)
     {
         enum class State { ExpectName, AfterName, AfterEquals } state = State::ExpectName;
         Token name;
@@ -583,7 +599,7 @@ private:
         XmlOwnedText decoded;
         if (!EntityDecoder::Decode(start, length, decoded))
             return false;
-        element->attributes.push_back({XmlCopyText(name.start, name.length), std::move(decoded)});
+        m_attributes.push_back({XmlCopyText(name.start, name.length), std::move(decoded)});
         return true;
     }
 
@@ -709,6 +725,7 @@ private:
         return true;
     }
 
+    std::vector<XmlAttributeData> m_attributes;
     const wchar_t* m_text;
     const wchar_t* m_end;
     const wchar_t* m_pos;

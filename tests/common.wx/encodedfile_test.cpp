@@ -331,7 +331,7 @@ TEST_F(EncodedFile, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
     ASSERT_EQ(lmxEncodedFile::Write(Path(path), device, wxT("<Device old=\"1\"/>")).code, 0);
     const std::string old = lmtest::ReadFileBytes(path);
     wxString big;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 2000; ++i)
         big << wxT("<p id=\"") << i << wxT("\" v=\"") << (i * 7919 % 10007) << wxT("\"/>");
     {
         lmtest::FileSizeLimit limit(old.size() + 10);

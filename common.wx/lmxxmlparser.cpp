@@ -4,6 +4,7 @@
 #include "common.wx/lmxmessagedialog.h"
 
 #include <wx/file.h>
+#include <wx/log.h>
 #include <wx/strconv.h>
 
 #include <algorithm>
@@ -831,6 +832,7 @@ XmlNode XmlNode::ParseFile(const wxString& fileName, const wxString& expectedRoo
     XmlResults& out = results ? *results : local;
     out.line = 0;
     out.column = 0;
+    wxLogNull quiet; // failures are reported through the results
     wxFile file;
     if (!wxFile::Exists(fileName) || !file.Open(fileName, wxFile::read)) {
         out.error = XmlErrorFileNotFound;

@@ -413,6 +413,22 @@ TEST_F(EncodedFile, XmlErrorsKeepWhatTheParserLeft)
     EXPECT_TRUE(xml.GetDocument().IsEmpty());
 }
 
+TEST(EncodedHelpers, FileRemoveGuardDeletesUnlessReleased)
+{
+    lmtest::TempDir dir;
+    const wxString kept = Path(dir.File("kept")), removed = Path(dir.File("removed"));
+    wxFile open(removed, wxFile::write);
+    lmtest::WriteFileBytes(dir.File("kept"), "x");
+    {
+        lmx::FileRemoveGuard guardRemoved(wxFileName(removed), &open);
+        lmx::FileRemoveGuard guardKept(kept, nullptr);
+        lmx::FileRemoveGuard unarmed(wxString(), nullptr);
+        guardKept.Release();
+    }
+    EXPECT_FALSE(open.IsOpened()) << "the guard closes the file it deletes";
+    EXPECT_EQ(lmtest::FolderEntries(dir.Path()), std::vector<std::string>{"kept"});
+}
+
 TEST(EncodedHelpers, ByteOrderMarks)
 {
     EXPECT_TRUE(lmx::HasUtf16Bom("\xFF\xFE", 2));

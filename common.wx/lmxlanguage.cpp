@@ -5,6 +5,7 @@
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
+#include "common.wx/lmxwindowpos.h"
 
 #include <wx/app.h>
 #include <wx/choicdlg.h>
@@ -474,6 +475,7 @@ bool SelectLanguage(wxWindow* parent)
         names.Add(entry.BeforeFirst(wxT('|')));
     wxSingleChoiceDialog dialog(parent, stdtext::LanguageDlgMessage.GetText(), stdtext::LanguageDlgTitle.GetText(),
                                 names);
+    PlaceNearParent(&dialog);
     if (current >= 0)
         dialog.SetSelection(current);
     if (dialog.ShowModal() != wxID_OK || dialog.GetSelection() < 0)

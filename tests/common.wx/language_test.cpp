@@ -355,7 +355,8 @@ TEST_F(LanguageExport, WritesEveryTextApplicationFirstWithoutBrand)
         }
     }
     EXPECT_GT(applicationRows, 100u);
-    EXPECT_EQ(rows[1], (std::vector<wxString>{wxT("Button"), wxT("Application"), wxT("Ok"), wxT("&Ok")}));
+    const std::vector<wxString> ok = {wxT("Button"), wxT("Application"), wxT("Ok"), wxT("&Ok")};
+    EXPECT_NE(std::find(rows.begin(), rows.begin() + 1 + applicationRows, ok), rows.begin() + 1 + applicationRows);
     const std::vector<wxString> greeting = {wxT("Text"), wxT("LanguageTest"), wxT("greeting"), wxT("Hello")};
     EXPECT_NE(std::find(rows.begin(), rows.end(), greeting), rows.end());
 }

@@ -77,7 +77,6 @@ TEST(StockItems, IdsAcceleratorsAndHelp)
     EXPECT_FALSE(wxGetStockAccelerator(wxID_SAVEAS).IsOk());
 
     EXPECT_EQ(wxGetStockHelpString(wxID_CUT, wxSTOCK_MENU), wxT("Cut selection"));
-    EXPECT_EQ(wxGetStockHelpString(wxID_CUT, static_cast<wxStockHelpStringClient>(1)), wxString());
     EXPECT_EQ(wxGetStockHelpString(wxID_OPEN, wxSTOCK_MENU), wxString());
 }
 

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes as a language file: the language listing, the reader of
-// standard and custom files and the export's merge reader.
+// Feeds arbitrary bytes as a language file: the language listing and the reader.
+// Custom files and the export's merge reader read the same way but keep what
+// they read (new texts, merge rows), which would grow without end over a run.
 #include "common.wx/lmxlanguage.h"
 #include "common.wx/lmxmessagehook.h"
 #include "common.wx/lmxrestext.h"
@@ -40,10 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (const wxString& entry : lmx::GetAvailableLanguages(wxT("text.csv"))) {
         lmx::ReadLanguageFile(entry, nullptr, false);
-        lmx::ReadLanguageFile(entry, nullptr, true);
     }
-    lmx::ReportMissingTranslations(wxT("x|y|3|") + path, nullptr);
-    lmx::LoadLanguageFileRows(path, nullptr);
     lmx::ClearTranslations();
     return 0;
 }

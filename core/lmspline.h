@@ -32,7 +32,7 @@ protected:
     double YAt(double t) const;
 };
 
-// A straight piece over [x0, x1]: y = b1 x + b0.
+// A straight segment over [x0, x1]: y = b1 x + b0.
 class SplineFunctionLinear : public SplineFunction {
 public:
     // The line through (xa, ya) and (xb, yb); flat at ya when the two x are equal.

@@ -101,12 +101,7 @@ std::wstring MultibyteToWide(const char* text)
     return std::wstring(buffer, length);
 }
 
-std::wstring LocaleText(nl_item item, const wchar_t* fallback)
-{
-    const char* text = nl_langinfo(item);
-    std::wstring result = text ? MultibyteToWide(text) : std::wstring();
-    return result.empty() ? fallback : result;
-}
+std::wstring NonEmpty(std::wstring text, const wchar_t* fallback) { return text.empty() ? fallback : text; }
 
 // Writes digit characters with a separator between groups counted from the units digit.
 void AppendGrouped(std::wstring& out, const std::wstring& digits, int groupSize, const std::wstring& separator)
@@ -188,8 +183,15 @@ std::wstring UInt64ToString(uint64_t value) { return std::to_wstring(static_cast
 std::wstring DoubleToString(double value) { return PrintGeneral(value, 16); }
 std::wstring FloatToString(float value) { return PrintGeneral(static_cast<double>(value), 7); }
 
-std::wstring GetDecimalPoint() { return LocaleText(RADIXCHAR, L"."); }
-std::wstring GetThousandsSeparator() { return LocaleText(THOUSEP, L","); }
+// nl_langinfo answers for the calling thread's locale, so a scoped switch applies.
+std::wstring NumericLocaleText(bool thousandsSeparator)
+{
+    const char* text = nl_langinfo(thousandsSeparator ? THOUSEP : RADIXCHAR);
+    return text ? MultibyteToWide(text) : std::wstring();
+}
+
+std::wstring GetDecimalPoint() { return NonEmpty(NumericLocaleText(false), L"."); }
+std::wstring GetThousandsSeparator() { return NonEmpty(NumericLocaleText(true), L","); }
 
 int CountDigits(uint64_t value) { return CountEntriesNotAbove(kPowersOfTen, 20, value); }
 int CountHexDigits(uint64_t value) { return CountEntriesNotAbove(kPowersOfSixteen, 16, value); }

@@ -32,7 +32,9 @@ std::wstring DoubleToString(double value);
 // The same with 7 significant digits.
 std::wstring FloatToString(float value);
 
-// The numeric conventions of the thread's locale ("." and "," when it gives none).
+// The decimal point or thousands separator of the thread's locale as it stands
+// (possibly empty), and with "." and "," in place of an empty one.
+std::wstring NumericLocaleText(bool thousandsSeparator);
 std::wstring GetDecimalPoint();
 std::wstring GetThousandsSeparator();
 

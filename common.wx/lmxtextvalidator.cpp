@@ -96,12 +96,13 @@ int TextValidator::GetValidationResult() const
                            __FILE__, __LINE__, ValidationResultFunction);
         return ResultOk;
     }
-    const wxTextCtrl* const control = wxDynamicCast(m_validatorWindow, wxTextCtrl);
-    if (control == nullptr) {
+    // The toolkit's kind-of test; its cast macro would convert before testing.
+    if (!m_validatorWindow->IsKindOf(wxCLASSINFO(wxTextCtrl))) {
         wxFAIL_COND_MSG_AT("m_validatorWindow is a wxTextCtrl", "TextValidator::GetValidationResult() with m_validator* != wxTextCtrl",
                            __FILE__, __LINE__, ValidationResultFunction);
         return ResultOk;
     }
+    const wxTextCtrl* const control = static_cast<const wxTextCtrl*>(m_validatorWindow);
     // A disabled field cannot be corrected by the user, so it always counts as valid.
     if (!control->IsEnabled())
         return ResultOk;
@@ -122,14 +123,14 @@ int TextValidator::GetValidationResult(wxWindow* window)
                            __FILE__, __LINE__, ValidationResultFunction);
         return ResultOk;
     }
-    const TextValidator* const validator = wxDynamicCast(window->GetValidator(), TextValidator);
-    if (validator == nullptr) {
+    const wxValidator* const validator = window->GetValidator();
+    if (validator == nullptr || !validator->IsKindOf(wxCLASSINFO(TextValidator))) {
         wxFAIL_COND_MSG_AT("window->GetValidator() is an lmx::TextValidator",
                            "TextValidator::GetValidationResult() with GetValidator != lmx::TextValidator", __FILE__,
                            __LINE__, ValidationResultFunction);
         return ResultOk;
     }
-    return validator->GetValidationResult();
+    return static_cast<const TextValidator*>(validator)->GetValidationResult();
 }
 
 wxString TextValidator::GetResultText(int result)

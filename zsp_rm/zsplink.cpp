@@ -266,7 +266,12 @@ uint8_t ZspLink::AwaitReply(ZspRequest& request)
 {
     const int64_t deadline = NowMs() + m_timeoutMs;
     ZspMessage frame;
+    // Right after sending nothing can be there yet unless bytes are still buffered.
+    bool waitFirst = m_readPos == m_readFill;
     while (NowMs() < deadline) {
+        if (waitFirst)
+            WaitReadable(deadline);
+        waitFirst = false;
         const uint8_t received = ReceiveFrame(frame);
         if (received == kZspOk) {
             RememberLastFrame(frame);

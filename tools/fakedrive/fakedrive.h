@@ -97,11 +97,16 @@ private:
     };
 
     void Run();
+    int64_t MicrosecondsToNextReply() const;
+    void AcceptClient();
     void ReadInput(int fd);
     void HandleFrame(const Bytes& stuffed, int64_t firstByteUs);
     std::optional<Frame> Answer(const Frame& request);
     Frame DeviceErrorReply(const Frame& request, uint8_t code) const;
     bool AddressedToMe(const Frame& request) const;
+    Fault TakeFault();
+    void DistortFrame(Fault fault, const Frame& request, Frame& reply) const;
+    Bytes DistortedWire(Fault fault, const Frame& reply) const;
     void Schedule(const Frame& request, Frame reply, int64_t firstByteUs, size_t requestWireBytes);
     void SendDue();
     void CloseConnection();

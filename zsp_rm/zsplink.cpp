@@ -196,10 +196,15 @@ void ZspLink::CloseTransport()
 
 void ZspLink::ResetReceiveState()
 {
+    DropBufferedInput();
+    m_peerGone = false;
+}
+
+void ZspLink::DropBufferedInput()
+{
     m_receiver.Reset();
     m_readPos = 0;
     m_readFill = 0;
-    m_peerGone = false;
 }
 
 int ZspLink::ActiveDescriptor() const
@@ -209,9 +214,7 @@ int ZspLink::ActiveDescriptor() const
 
 void ZspLink::DiscardInput(int64_t untilMs)
 {
-    m_receiver.Reset();
-    m_readPos = 0;
-    m_readFill = 0;
+    DropBufferedInput();
     const int fd = ActiveDescriptor();
     if (fd < 0)
         return;
@@ -265,37 +268,39 @@ uint8_t ZspLink::Transact(ZspRequest& request)
 uint8_t ZspLink::AwaitReply(ZspRequest& request)
 {
     const int64_t deadline = NowMs() + m_timeoutMs;
+    // The input was emptied before sending, so the first thing to do is wait.
+    if (m_timeoutMs > 0)
+        WaitReadable(deadline);
     ZspMessage frame;
-    // Right after sending nothing can be there yet unless bytes are still buffered.
-    bool waitFirst = m_readPos == m_readFill;
     while (NowMs() < deadline) {
-        if (waitFirst)
-            WaitReadable(deadline);
-        waitFirst = false;
         const uint8_t received = ReceiveFrame(frame);
         if (received == kZspOk) {
-            RememberLastFrame(frame);
-            const ZspReplyMatch match = ZspMatchReply(frame, m_addressLength, m_address);
-            if (match == ZspReplyMatch::Accepted) {
-                request.command = frame.header & kZspCommandMask;
-                request.length = frame.length;
-                std::memcpy(request.data, frame.data, frame.length);
-                return ZspReplyResult(frame);
-            }
-            if (match == ZspReplyMatch::NotReply)
-                ++m_counters.notReplies;
-            else if (match == ZspReplyMatch::AddressMismatch)
-                ++m_counters.addressMismatches;
-        } else if (received != kZspNoReply) {
-            return received;
-        } else if (m_peerGone) {
-            // Nothing more can arrive on a line whose peer has gone.
-            return kZspNoReply;
-        } else {
-            WaitReadable(deadline);
+            if (!IsReplyToUs(frame))
+                continue;
+            request.command = frame.header & kZspCommandMask;
+            request.length = frame.length;
+            std::memcpy(request.data, frame.data, frame.length);
+            return ZspReplyResult(frame);
         }
+        if (received != kZspNoReply)
+            return received;
+        // Nothing more can arrive on a line whose peer has gone.
+        if (m_peerGone)
+            return kZspNoReply;
+        WaitReadable(deadline);
     }
     return kZspNoReply;
+}
+
+bool ZspLink::IsReplyToUs(const ZspMessage& frame)
+{
+    RememberLastFrame(frame);
+    const ZspReplyMatch match = ZspMatchReply(frame, m_addressLength, m_address);
+    if (match == ZspReplyMatch::NotReply)
+        ++m_counters.notReplies;
+    else if (match == ZspReplyMatch::AddressMismatch)
+        ++m_counters.addressMismatches;
+    return match == ZspReplyMatch::Accepted;
 }
 
 void ZspLink::WaitReadable(int64_t deadlineMs)

@@ -114,9 +114,11 @@ private:
     void DetectByteOrder();
     void CloseTransport();
     void ResetReceiveState();
+    void DropBufferedInput();
     void DiscardInput(int64_t untilMs);
     uint8_t BuildMessage(const ZspRequest& request, ZspMessage& message) const;
     uint8_t AwaitReply(ZspRequest& request);
+    bool IsReplyToUs(const ZspMessage& frame);
     void WaitReadable(int64_t deadlineMs);
     uint8_t WriteSerial(const uint8_t* bytes, size_t length);
     uint8_t ReceiveSerial(ZspMessage& message);

@@ -115,11 +115,11 @@ private:
     void CloseTransport();
     void ResetReceiveState();
     void DropBufferedInput();
-    void DiscardInput(int64_t untilMs);
+    void DiscardInput(int64_t untilUs);
     uint8_t BuildMessage(const ZspRequest& request, ZspMessage& message) const;
     uint8_t AwaitReply(ZspRequest& request);
     bool IsReplyToUs(const ZspMessage& frame);
-    void WaitReadable(int64_t deadlineMs);
+    void WaitReadable(int64_t deadlineUs);
     uint8_t WriteSerial(const uint8_t* bytes, size_t length);
     uint8_t ReceiveSerial(ZspMessage& message);
     uint8_t ReceiveTcp(ZspMessage& message);

@@ -360,14 +360,14 @@ TEST_F(ZspSerialLinkTest, WriteByteGoesOutAsIs)
 TEST_F(ZspSerialLinkTest, ReopeningDropsWhatWaitedOnTheLine)
 {
     ASSERT_EQ(m_link.SetMonitor(1, Monitor), kZspOk);
-    m_drive.SetFault({Fault::LateReply, zsptest::kTestTimeoutMs, 1});
+    m_drive.SetFault({Fault::LateReply, zsptest::kTestTimeoutMs + 100, 1});
     ZspRequest request;
     request.command = 2;
     request.length = 1;
     request.data[0] = 9;
     EXPECT_EQ(m_link.Transact(request), kZspNoReply);
     ASSERT_TRUE(m_drive.WaitForReplies(1, 3000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(m_drive.WaitUntilHostCanRead(3000));
 
     ASSERT_EQ(m_link.Open(), kZspOk);
     g_monitored.clear();
@@ -385,7 +385,7 @@ TEST_F(ZspSerialLinkTest, ListenerTakesUnrequestedFramesWithoutFilter)
     request.data[0] = 9;
     ASSERT_EQ(m_link.SendOnly(request), kZspOk);
     ASSERT_TRUE(m_drive.WaitForReplies(1, 3000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(m_drive.WaitUntilHostCanRead(3000));
     g_monitored.clear();
     m_link.Listen();
     // Even a frame that is no reply reaches the monitor.

@@ -12,6 +12,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -193,19 +194,13 @@ Bytes FakeDrive::Table(uint16_t table) const
 void FakeDrive::SetPage(uint8_t kind, uint32_t address, const Bytes& bytes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        m_memory[MemoryKey(kind, address + static_cast<uint32_t>(i))] = bytes[i];
+    WriteMemory(kind, address, bytes);
 }
 
 Bytes FakeDrive::Page(uint8_t kind, uint32_t address, size_t count) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    Bytes bytes;
-    for (size_t i = 0; i < count; ++i) {
-        const auto found = m_memory.find(MemoryKey(kind, address + static_cast<uint32_t>(i)));
-        bytes.push_back(found == m_memory.end() ? 0 : found->second);
-    }
-    return bytes;
+    return ReadMemory(kind, address, count);
 }
 
 void FakeDrive::SetIdentification(const Bytes& identification)
@@ -282,6 +277,18 @@ bool FakeDrive::WaitForRequests(size_t count, int timeoutMs) const
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                               [&] { return m_requests.size() >= count; });
+}
+
+bool FakeDrive::WaitUntilHostCanRead(int timeoutMs) const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        int queued = 0;
+        if (m_slaveKeeper >= 0 && ioctl(m_slaveKeeper, FIONREAD, &queued) == 0 && queued > 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
 }
 
 int FakeDrive::ConnectionFd() const
@@ -385,9 +392,7 @@ void FakeDrive::HandleFrame(const Bytes& stuffed, int64_t firstByteUs)
     m_changed.notify_all();
     if (!AddressedToMe(*request) || NowUs() < m_silentUntilUs)
         return;
-    std::optional<Frame> reply = Answer(*request);
-    if (reply)
-        Schedule(*request, *reply, firstByteUs, stuffed.size() + 1);
+    Schedule(*request, Answer(*request), firstByteUs, stuffed.size() + 1);
 }
 
 bool FakeDrive::AddressedToMe(const Frame& request) const
@@ -408,68 +413,89 @@ Frame FakeDrive::DeviceErrorReply(const Frame& request, uint8_t code) const
     return reply;
 }
 
-std::optional<Frame> FakeDrive::Answer(const Frame& request)
+Frame FakeDrive::Answer(const Frame& request)
 {
-    Frame reply;
-    reply.header = static_cast<uint8_t>(request.header | 0x80);
-    reply.address = request.address;
+    const uint8_t command = request.Command();
+    if (command == 2 || command == 3 || command == 6 || command == 7)
+        return AnswerTable(request);
+    if (IsPageCommand(command))
+        return AnswerPage(request);
+    return DeviceErrorReply(request, kDeviceCommandNotSupported);
+}
+
+Frame FakeDrive::AnswerTable(const Frame& request)
+{
+    Frame reply {static_cast<uint8_t>(request.header | 0x80), request.address, {}};
     const uint8_t command = request.Command();
     const Bytes& data = request.data;
+    const size_t tableBytes = command >= 6 ? 2 : 1;
+    if (data.size() < tableBytes)
+        return DeviceErrorReply(request, kDeviceInvalidRequest);
+    const uint16_t table = tableBytes == 2 ? static_cast<uint16_t>(data[0] << 8 | data[1]) : data[0];
+    const Bytes payload(data.begin() + static_cast<long>(tableBytes), data.end());
+    const bool write = (command & 1) != 0;
+    if (table == 0 && write) {
+        Bytes expected(m_passphrase.begin(), m_passphrase.end());
+        expected.resize(kLoginFieldSize, 0);
+        m_loggedIn = payload == expected;
+        return m_loggedIn ? reply : DeviceErrorReply(request, kDeviceInvalidLogin);
+    }
+    if (table == 0) {
+        reply.data = m_identification;
+        return reply;
+    }
+    if (m_loginRequired && !m_loggedIn)
+        return DeviceErrorReply(request, kDeviceLoginRequired);
+    if (write) {
+        m_tables[table] = payload;
+        return reply;
+    }
+    const auto found = m_tables.find(table);
+    if (found == m_tables.end())
+        return DeviceErrorReply(request, kDeviceAddressNotAccessible);
+    reply.data = found->second;
+    return reply;
+}
 
-    if (command == 2 || command == 3 || command == 6 || command == 7) {
-        const size_t tableBytes = (command >= 6) ? 2 : 1;
-        if (data.size() < tableBytes)
-            return DeviceErrorReply(request, kDeviceInvalidRequest);
-        const uint16_t table = tableBytes == 2 ? static_cast<uint16_t>(data[0] << 8 | data[1]) : data[0];
-        const Bytes payload(data.begin() + static_cast<long>(tableBytes), data.end());
-        const bool write = (command & 1) != 0;
-        if (table == 0 && write) {
-            Bytes expected(m_passphrase.begin(), m_passphrase.end());
-            expected.resize(kLoginFieldSize, 0);
-            m_loggedIn = payload == expected;
-            return m_loggedIn ? reply : DeviceErrorReply(request, kDeviceInvalidLogin);
-        }
-        if (table == 0) {
-            reply.data = m_identification;
-            return reply;
-        }
-        if (m_loginRequired && !m_loggedIn)
-            return DeviceErrorReply(request, kDeviceLoginRequired);
-        if (write) {
-            m_tables[table] = payload;
-            return reply;
-        }
-        const auto found = m_tables.find(table);
-        if (found == m_tables.end())
-            return DeviceErrorReply(request, kDeviceAddressNotAccessible);
-        reply.data = found->second;
+Frame FakeDrive::AnswerPage(const Frame& request)
+{
+    Frame reply {static_cast<uint8_t>(request.header | 0x80), request.address, {}};
+    const uint8_t command = request.Command();
+    const Bytes& data = request.data;
+    const size_t addressBytes = static_cast<size_t>((command >> 2) & 3) + 1;
+    if (data.size() < addressBytes + 1)
+        return DeviceErrorReply(request, kDeviceInvalidRequest);
+    if (m_loginRequired && !m_loggedIn)
+        return DeviceErrorReply(request, kDeviceLoginRequired);
+    uint32_t address = 0;
+    for (size_t i = 0; i < addressBytes; ++i)
+        address = address << 8 | data[i];
+    const uint8_t kind = data[addressBytes] & 0xC0;
+    const size_t count = static_cast<size_t>(data[addressBytes] & 0x3F) + 1;
+    if ((command & 1) == 0) {
+        reply.data = ReadMemory(kind, address, count);
         return reply;
     }
-    if (IsPageCommand(command)) {
-        const size_t addressBytes = static_cast<size_t>((command >> 2) & 3) + 1;
-        if (data.size() < addressBytes + 1)
-            return DeviceErrorReply(request, kDeviceInvalidRequest);
-        if (m_loginRequired && !m_loggedIn)
-            return DeviceErrorReply(request, kDeviceLoginRequired);
-        uint32_t address = 0;
-        for (size_t i = 0; i < addressBytes; ++i)
-            address = address << 8 | data[i];
-        const uint8_t kind = data[addressBytes] & 0xC0;
-        const size_t count = static_cast<size_t>(data[addressBytes] & 0x3F) + 1;
-        if ((command & 1) == 0) {
-            for (size_t i = 0; i < count; ++i) {
-                const auto found = m_memory.find(MemoryKey(kind, address + static_cast<uint32_t>(i)));
-                reply.data.push_back(found == m_memory.end() ? 0 : found->second);
-            }
-            return reply;
-        }
-        if (data.size() != addressBytes + 1 + count)
-            return DeviceErrorReply(request, kDeviceWrongWriteSize);
-        for (size_t i = 0; i < count; ++i)
-            m_memory[MemoryKey(kind, address + static_cast<uint32_t>(i))] = data[addressBytes + 1 + i];
-        return reply;
+    if (data.size() != addressBytes + 1 + count)
+        return DeviceErrorReply(request, kDeviceWrongWriteSize);
+    WriteMemory(kind, address, Bytes(data.begin() + static_cast<long>(addressBytes + 1), data.end()));
+    return reply;
+}
+
+Bytes FakeDrive::ReadMemory(uint8_t kind, uint32_t address, size_t count) const
+{
+    Bytes bytes;
+    for (size_t i = 0; i < count; ++i) {
+        const auto found = m_memory.find(MemoryKey(kind, address + static_cast<uint32_t>(i)));
+        bytes.push_back(found == m_memory.end() ? 0 : found->second);
     }
-    return DeviceErrorReply(request, kDeviceCommandNotSupported);
+    return bytes;
+}
+
+void FakeDrive::WriteMemory(uint8_t kind, uint32_t address, const Bytes& bytes)
+{
+    for (size_t i = 0; i < bytes.size(); ++i)
+        m_memory[MemoryKey(kind, address + static_cast<uint32_t>(i))] = bytes[i];
 }
 
 Fault FakeDrive::TakeFault()

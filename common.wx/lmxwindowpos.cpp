@@ -1,6 +1,12 @@
 #include "common.wx/lmxwindowpos.h"
 
+#include "common.wx/lmxrestext.h"
+
 #include <wx/config.h>
+#include <wx/filefn.h>
+#include <wx/icon.h>
+#include <wx/image.h>
+#include <wx/log.h>
 #include <wx/display.h>
 #include <wx/event.h>
 #include <wx/toplevel.h>
@@ -125,6 +131,24 @@ bool HandleNavigationKey(wxWindow* window, const wxKeyEvent& event)
     if (wxWindow* parent = window->GetParent())
         wxPostEvent(parent, navigation);
     return true;
+}
+
+void SetAppIcon(wxTopLevelWindow* window)
+{
+    if (!window)
+        return;
+    const wxString path = GetResourceFilePath(wxT("app.ico"));
+    if (!wxFileExists(path))
+        return;
+    wxLogNull quiet; // a damaged icon file leaves the window without icon, unreported
+    // wxIcon::LoadFile reports success on GTK without giving a usable icon; the image path works.
+    wxImage image;
+    if (!image.LoadFile(path, wxBITMAP_TYPE_ICO) || !image.IsOk())
+        return;
+    wxIcon icon;
+    icon.CopyFromBitmap(wxBitmap(image));
+    if (icon.IsOk())
+        window->SetIcon(icon);
 }
 
 wxSize GetTextExtent(wxWindow* window, const wxString& text)

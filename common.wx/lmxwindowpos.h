@@ -20,6 +20,9 @@ namespace lmx {
 // window's parent; true when the key was such a navigation key.
 bool HandleNavigationKey(wxWindow* window, const wxKeyEvent& event);
 
+// Sets "app.ico" of the resources folder as the window's icon when it loads.
+void SetAppIcon(wxTopLevelWindow* window);
+
 // Width and height of the text in the window's current font; (0, 0) without a window.
 wxSize GetTextExtent(wxWindow* window, const wxString& text);
 // The window itself when top-level, else its nearest top-level ancestor; null when none.

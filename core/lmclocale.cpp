@@ -35,23 +35,32 @@ struct LocalesKeptForThread {
 
 thread_local LocalesKeptForThread t_keptLocales;
 
+// A copy of the current locale with the masked categories set to "C"; null on failure.
+locale_t NewCLocale(int mask, locale_t current)
+{
+    // With every category replaced no base is needed (glibc would not free one).
+    if (mask == LC_ALL_MASK)
+        return newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    // The other categories keep what the thread uses now.
+    const locale_t base = duplocale(current);
+    if (!base)
+        return static_cast<locale_t>(nullptr);
+    const locale_t result = newlocale(mask, "C", base);
+    if (!result)
+        freelocale(base);
+    return result;
+}
+
 } // namespace
 
-ScopedCLocale::ScopedCLocale(int category) : m_category(category)
+ScopedCLocale::ScopedCLocale(int category)
 {
     const int mask = CategoryMask(category);
     if (mask == 0)
         return;
     m_saved = uselocale(static_cast<locale_t>(nullptr));
-    // The other categories keep what the thread uses now.
-    const locale_t base = duplocale(m_saved);
-    if (!base) {
-        m_saved = static_cast<locale_t>(nullptr);
-        return;
-    }
-    m_current = newlocale(mask, "C", base);
+    m_current = NewCLocale(mask, m_saved);
     if (!m_current) {
-        freelocale(base);
         m_saved = static_cast<locale_t>(nullptr);
         return;
     }

@@ -20,7 +20,6 @@ public:
     bool SetActive(bool active);
 
 private:
-    int m_category;
     locale_t m_saved = static_cast<locale_t>(nullptr);
     locale_t m_current = static_cast<locale_t>(nullptr);
     bool m_active = false;

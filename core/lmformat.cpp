@@ -373,6 +373,8 @@ std::wstring FormatReal(double value, int precision, unsigned flags, int groupSi
 
 std::wstring FormatHms(double seconds, int precision, unsigned flags, int groupSize, const std::wstring& separator)
 {
+    if (!std::isfinite(seconds))
+        return FormatReal(seconds, 0, flags);
     unsigned secondFlags = 0;
     if (precision < 0) {
         precision = 6;
@@ -381,7 +383,7 @@ std::wstring FormatHms(double seconds, int precision, unsigned flags, int groupS
     precision = std::min(precision, 9);
     // Round the whole duration first so that a carry reaches minutes and hours.
     const double scale = Pow10(precision);
-    const double total = std::floor(std::fabs(seconds) * scale + 0.5) / scale;
+    const double total = RoundHalfUp(std::fabs(seconds) * scale) / scale;
     const bool negative = seconds < 0 && total > 0;
     const double hours = std::floor(total / 3600);
     const double rest = total - hours * 3600;
@@ -422,6 +424,7 @@ std::wstring FormatDate(double seconds)
     // Outside this range time_t cannot hold the number, or the year no longer fits.
     if (std::fabs(seconds) > 6.7e16)
         return L"invalid";
+    // Rounded down rather than cut, so that a moment before 1970 falls on the day before.
     const std::time_t time = static_cast<std::time_t>(std::floor(seconds));
     std::tm parts{};
     if (!gmtime_r(&time, &parts))
@@ -506,7 +509,7 @@ NumberTextParts SplitNumberText(const std::wstring& text)
 
 uint64_t RoundToUInt64(double value)
 {
-    const double rounded = std::floor(value + 0.5);
+    const double rounded = RoundHalfUp(value);
     if (!(rounded > 0))
         return 0;
     // 2^64 is the first double above the range.

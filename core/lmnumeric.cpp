@@ -34,7 +34,13 @@ float DoubleToFloat(double x, bool* overflow)
     return static_cast<float>(x);
 }
 
-double RoundHalfUp(double x) { return std::floor(x + 0.5); }
+// floor(x + 0.5) taken exactly: the sum itself would round first, turning
+// 0.49999999999999994 into 1 and odd integers above 2^52 into the next even one.
+double RoundHalfUp(double x)
+{
+    const double down = std::floor(x);
+    return x - down >= 0.5 ? down + 1.0 : down;
+}
 
 double RoundFloatToSignificant(float f)
 {

@@ -8,6 +8,7 @@ namespace lm {
 // The float nearest x; finite numbers beyond the float range become infinities
 // and set the optional overflow indicator.
 float DoubleToFloat(double x, bool* overflow = nullptr);
+// The largest integer not above x + 0.5, computed without rounding the sum.
 double RoundHalfUp(double x);
 // The float rounded to 7 significant decimal digits, as a double.
 double RoundFloatToSignificant(float f);

@@ -422,20 +422,15 @@ NotationChoice ChooseNotation(const wchar_t* p, const RadixNotationList& notatio
     return choice;
 }
 
-// Sets consumed and complete after a notation reading: sign, notation and digits count.
+// Sets consumed and complete after a notation reading: sign, notation and digits
+// count. Only the digit run of the chosen radix is read, so the number always
+// ends where a suffix begins.
 template <typename Result>
 void FinishNotation(Result& result, const wchar_t* text, const NotationChoice& choice, const wchar_t* numberEnd)
 {
     const wchar_t* end = numberEnd;
-    if (choice.notation && choice.notation->IsSuffix()) {
-        if (numberEnd != choice.digitsEnd) {
-            result.error = true;
-            result.consumed = TextLength(text);
-            result.complete = false;
-            return;
-        }
+    if (choice.notation && choice.notation->IsSuffix())
         end += choice.notation->Text().size();
-    }
     result.consumed = static_cast<size_t>(end - text);
     result.complete = *end == 0;
 }

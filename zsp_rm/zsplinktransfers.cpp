@@ -47,7 +47,8 @@ bool Appends(ZspRequest& request, const uint8_t* bytes, int count, int maxData)
 {
     if (request.length + count > maxData)
         return false;
-    std::memcpy(request.data + request.length, bytes, static_cast<size_t>(count));
+    if (count > 0)
+        std::memcpy(request.data + request.length, bytes, static_cast<size_t>(count));
     request.length = static_cast<uint8_t>(request.length + count);
     return true;
 }
@@ -60,7 +61,8 @@ uint8_t CopyReply(const ZspRequest& reply, uint8_t* length, uint8_t* data)
         return kZspInvalidFrame;
     if (length)
         *length = reply.length;
-    std::memcpy(data, reply.data, reply.length);
+    if (reply.length > 0)
+        std::memcpy(data, reply.data, reply.length);
     return kZspOk;
 }
 

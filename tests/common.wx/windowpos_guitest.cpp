@@ -1,3 +1,4 @@
+#include "common.wx/lmxrestext.h"
 #include "common.wx/lmxwindowpos.h"
 #include "tests/support/tempdir.h"
 
@@ -7,6 +8,7 @@
 #include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/panel.h>
 
 #include <gtest/gtest.h>
@@ -450,6 +452,28 @@ TEST_F(WindowPosTest, EnsureWidthForLabelWidensOnlyNarrowWindows)
     auto* wide = new wxButton(frame, wxID_ANY, wxT("x"), wxPoint(3, 40), wxSize(900, 30));
     lmx::EnsureWidthForLabel(wide);
     EXPECT_EQ(wide->GetSize(), wxSize(900, 30));
+}
+
+TEST_F(WindowPosTest, AppIconComesFromTheResourcesFolderWhenItLoads)
+{
+    lmx::SetResourcesDir(wxString(m_dir.Path()));
+    wxFrame* without = NewFrame(wxT("NoIcon"));
+    lmx::SetAppIcon(without);
+    EXPECT_EQ(without->GetIcons().GetIconCount(), 0u);
+
+    lmtest::WriteFileBytes(m_dir.File("app.ico"), "not an icon");
+    wxFrame* damaged = NewFrame(wxT("Damaged"));
+    lmx::SetAppIcon(damaged);
+    EXPECT_EQ(damaged->GetIcons().GetIconCount(), 0u);
+
+    wxImage image(16, 16);
+    image.SetRGB(wxRect(0, 0, 16, 16), 200, 10, 10);
+    ASSERT_TRUE(image.SaveFile(wxString(m_dir.File("app.ico")), wxBITMAP_TYPE_ICO));
+    wxFrame* with = NewFrame(wxT("Icon"));
+    lmx::SetAppIcon(with);
+    ASSERT_EQ(with->GetIcons().GetIconCount(), 1u);
+    EXPECT_EQ(with->GetIcons().GetIconByIndex(0).GetWidth(), 16);
+    lmx::SetResourcesDir(wxString());
 }
 
 } // namespace

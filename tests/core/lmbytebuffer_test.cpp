@@ -104,7 +104,8 @@ TEST(ByteBuffer, CopyAssignAndCopyTo)
     lm::ByteBuffer roomy(100);
     roomy = buffer;
     EXPECT_EQ(roomy.GetCapacity(), 100);
-    roomy = roomy;
+    const lm::ByteBuffer& alias = roomy;
+    roomy = alias;
     EXPECT_EQ(Contents(roomy), four);
 
     uint8_t out[4] = {};

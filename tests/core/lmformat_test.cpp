@@ -186,6 +186,8 @@ TEST(Durations, HoursMinutesSeconds)
     EXPECT_EQ(lm::FormatHms(90, 0, lm::kFormatPlusSign), L"+0:01:30");
     EXPECT_EQ(lm::FormatHms(-0.0004, 3, 0), L"0:00:00.000");
     EXPECT_EQ(lm::FormatHms(36000000, 0, 0, 3, L","), L"10,000:00:00");
+    EXPECT_EQ(lm::FormatHms(std::numeric_limits<double>::quiet_NaN(), 0, 0), L"nan");
+    EXPECT_EQ(lm::FormatHms(-HUGE_VAL, 0, 0), L"-inf");
     EXPECT_EQ(lm::FormatDays(86400 * 3 + 5, 0), L"3");
     EXPECT_EQ(lm::FormatDays(-86400 * 2, 0), L"-2");
     EXPECT_EQ(lm::FormatDays(-100, 0), L"0");
@@ -205,6 +207,7 @@ TEST(Dates, CalendarTexts)
     EXPECT_EQ(lm::FormatDateTime(1709208000, 0, 0), L"2024-02-29 12:00:00");
     EXPECT_EQ(lm::FormatDateTime(1709164805.25, 2, 0), L"2024-02-29 00:00:05.25");
     EXPECT_EQ(lm::FormatDateTime(-1, 0, 0), L"1969-12-31 23:59:59");
+    EXPECT_EQ(lm::FormatDateTime(-0.5, 1, 0), L"1969-12-31 23:59:59.5") << "date and time of day agree";
 }
 
 TEST(TextHelpers, PaddingAndNumberParts)

@@ -47,6 +47,9 @@ TEST(Rounding, HalvesGoUpward)
     EXPECT_EQ(lm::RoundHalfUp(2.5), 3.0);
     EXPECT_EQ(lm::RoundHalfUp(-2.5), -2.0);
     EXPECT_EQ(lm::RoundHalfUp(-3.4), -3.0);
+    EXPECT_EQ(lm::RoundHalfUp(0.49999999999999994), 0.0) << "the plain sum would round to 1";
+    EXPECT_EQ(lm::RoundHalfUp(4503599627370497.0), 4503599627370497.0) << "the plain sum would round to even";
+    EXPECT_EQ(lm::RoundHalfUp(HUGE_VAL), HUGE_VAL);
     EXPECT_EQ(lm::RoundFloatToSignificant(0.1f), 0.1);
     EXPECT_EQ(lm::RoundFloatToSignificant(0.0f), 0.0);
     EXPECT_EQ(lm::RoundFloatToSignificant(123456789.0f), 123456800.0);

@@ -1,0 +1,581 @@
+#include "tools/fakedrive/fakedrive.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace fakedrive {
+
+const char* const kDrivePassphrase = "PLOVIK";
+
+namespace {
+
+constexpr uint8_t kErrorCommand = 31;
+constexpr uint8_t kDeviceAddressNotAccessible = 1;
+constexpr uint8_t kDeviceCommandNotSupported = 2;
+constexpr uint8_t kDeviceInvalidRequest = 3;
+constexpr uint8_t kDeviceInvalidLogin = 6;
+constexpr uint8_t kDeviceLoginRequired = 11;
+constexpr uint8_t kDeviceWrongWriteSize = 0x88;
+constexpr size_t kLoginFieldSize = 7;
+constexpr size_t kOversizeBytes = 300;
+
+int64_t NowUs()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void SetNonBlocking(int fd)
+{
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+bool WriteAll(int fd, const Bytes& bytes, bool socket)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = socket ? send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL)
+                                 : write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        pollfd waiting {fd, POLLOUT, 0};
+        if (poll(&waiting, 1, 1000) <= 0)
+            return false;
+    }
+    return true;
+}
+
+std::string AliasFolder()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config)
+        return std::string(config) + "/dravonpc/ports";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.config/dravonpc/ports";
+}
+
+uint64_t MemoryKey(uint8_t kind, uint32_t address)
+{
+    return (static_cast<uint64_t>(kind) << 32) | address;
+}
+
+bool IsPageCommand(uint8_t command)
+{
+    return command < 16 && (command & 3) < 2;
+}
+
+} // namespace
+
+FakeDrive::FakeDrive() : m_passphrase(kDrivePassphrase) {}
+
+FakeDrive::~FakeDrive()
+{
+    Stop();
+}
+
+bool FakeDrive::StartPty(int comPort)
+{
+    char name[256] = {};
+    if (openpty(&m_master, &m_slaveKeeper, name, nullptr, nullptr) != 0)
+        return false;
+    // The drive keeps a slave descriptor of its own, so the master does not see
+    // a hang-up whenever the library closes its port.
+    termios raw {};
+    tcgetattr(m_slaveKeeper, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(m_slaveKeeper, TCSANOW, &raw);
+    SetNonBlocking(m_master);
+    m_slavePath = name;
+    if (comPort > 0) {
+        namespace fs = std::filesystem;
+        std::error_code ignored;
+        fs::create_directories(AliasFolder(), ignored);
+        m_aliasPath = AliasFolder() + "/COM" + std::to_string(comPort);
+        fs::remove(m_aliasPath, ignored);
+        fs::create_symlink(m_slavePath, m_aliasPath, ignored);
+        if (ignored)
+            return false;
+    }
+    if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    m_worker = std::thread(&FakeDrive::Run, this);
+    return true;
+}
+
+bool FakeDrive::StartTcp(uint16_t port)
+{
+    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listener < 0)
+        return false;
+    const int on = 1;
+    setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in local {};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof local;
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0
+        || listen(m_listener, 4) != 0
+        || getsockname(m_listener, reinterpret_cast<sockaddr*>(&local), &size) != 0)
+        return false;
+    m_tcpPort = ntohs(local.sin_port);
+    if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    m_worker = std::thread(&FakeDrive::Run, this);
+    return true;
+}
+
+void FakeDrive::Stop()
+{
+    m_stop = true;
+    Wake();
+    if (m_worker.joinable())
+        m_worker.join();
+    for (int* fd : {&m_master, &m_slaveKeeper, &m_listener, &m_client, &m_wake[0], &m_wake[1]}) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
+    if (!m_aliasPath.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(m_aliasPath, ignored);
+        m_aliasPath.clear();
+    }
+}
+
+void FakeDrive::Wake()
+{
+    if (m_wake[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t ignored = write(m_wake[1], &byte, 1);
+    }
+}
+
+void FakeDrive::AddBusAddress(const Bytes& address)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_busAddresses.push_back(address);
+}
+
+void FakeDrive::SetTable(uint16_t table, const Bytes& contents)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tables[table] = contents;
+}
+
+Bytes FakeDrive::Table(uint16_t table) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_tables.find(table);
+    return found == m_tables.end() ? Bytes() : found->second;
+}
+
+void FakeDrive::SetPage(uint8_t kind, uint32_t address, const Bytes& bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        m_memory[MemoryKey(kind, address + static_cast<uint32_t>(i))] = bytes[i];
+}
+
+Bytes FakeDrive::Page(uint8_t kind, uint32_t address, size_t count) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Bytes bytes;
+    for (size_t i = 0; i < count; ++i) {
+        const auto found = m_memory.find(MemoryKey(kind, address + static_cast<uint32_t>(i)));
+        bytes.push_back(found == m_memory.end() ? 0 : found->second);
+    }
+    return bytes;
+}
+
+void FakeDrive::SetIdentification(const Bytes& identification)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_identification = identification;
+}
+
+void FakeDrive::SetPassphrase(const std::string& passphrase)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_passphrase = passphrase;
+}
+
+void FakeDrive::SetLoginRequired(bool required)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_loginRequired = required;
+}
+
+bool FakeDrive::LoggedIn() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_loggedIn;
+}
+
+void FakeDrive::SetFault(const FaultSetting& fault)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fault = fault;
+}
+
+void FakeDrive::SetPacing(int baudRate, int turnaroundUs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_baudRate = baudRate;
+    m_turnaroundUs = turnaroundUs;
+}
+
+Bytes FakeDrive::ReceivedBytes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_log;
+}
+
+std::vector<Frame> FakeDrive::Requests() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+void FakeDrive::ClearLog()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_log.clear();
+    m_requests.clear();
+}
+
+int FakeDrive::RepliesSent() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_repliesSent;
+}
+
+bool FakeDrive::WaitForReplies(int count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                              [&] { return m_repliesSent >= count; });
+}
+
+bool FakeDrive::WaitForRequests(size_t count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                              [&] { return m_requests.size() >= count; });
+}
+
+int FakeDrive::ConnectionFd() const
+{
+    return m_master >= 0 ? m_master : m_client;
+}
+
+void FakeDrive::Run()
+{
+    while (!m_stop) {
+        std::vector<pollfd> fds {{m_wake[0], POLLIN, 0}};
+        if (ConnectionFd() >= 0)
+            fds.push_back({ConnectionFd(), POLLIN, 0});
+        else if (m_listener >= 0)
+            fds.push_back({m_listener, POLLIN, 0});
+        int waitMs = -1;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (const Outgoing& out : m_outgoing) {
+                const int64_t leftMs = (out.dueUs - NowUs() + 999) / 1000;
+                const int bounded = leftMs < 0 ? 0 : static_cast<int>(leftMs);
+                waitMs = waitMs < 0 ? bounded : std::min(waitMs, bounded);
+            }
+        }
+        poll(fds.data(), fds.size(), waitMs);
+        if (fds[0].revents & POLLIN) {
+            char drained[64];
+            while (read(m_wake[0], drained, sizeof drained) > 0) {
+            }
+        }
+        if (fds.size() > 1 && fds[1].revents) {
+            if (fds[1].fd == m_listener) {
+                m_client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                const int on = 1;
+                setsockopt(m_client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_loggedIn = false;
+                m_pending.clear();
+            } else {
+                ReadInput(fds[1].fd);
+            }
+        }
+        SendDue();
+    }
+}
+
+void FakeDrive::ReadInput(int fd)
+{
+    uint8_t buffer[512];
+    const ssize_t got = m_master >= 0 ? read(fd, buffer, sizeof buffer)
+                                      : recv(fd, buffer, sizeof buffer, 0);
+    if (got <= 0) {
+        if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+            // A pseudo-terminal master reads EIO while no slave is open; a TCP peer left.
+            if (m_client >= 0)
+                CloseConnection();
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return;
+    }
+    const int64_t now = NowUs();
+    std::vector<std::pair<Bytes, int64_t>> frames;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (ssize_t i = 0; i < got; ++i) {
+            const uint8_t byte = buffer[i];
+            m_log.push_back(byte);
+            if (m_pending.empty())
+                m_pendingFirstUs = now;
+            if (byte != 0) {
+                m_pending.push_back(byte);
+                continue;
+            }
+            frames.emplace_back(m_pending, m_pendingFirstUs);
+            m_pending.clear();
+        }
+    }
+    for (const auto& [stuffed, firstUs] : frames)
+        HandleFrame(stuffed, firstUs);
+}
+
+void FakeDrive::HandleFrame(const Bytes& stuffed, int64_t firstByteUs)
+{
+    const std::optional<Frame> request = DecodeFrame(stuffed);
+    if (!request || request->IsReply())
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requests.push_back(*request);
+    m_changed.notify_all();
+    if (!AddressedToMe(*request) || NowUs() < m_silentUntilUs)
+        return;
+    std::optional<Frame> reply = Answer(*request);
+    if (reply)
+        Schedule(*request, *reply, firstByteUs, stuffed.size() + 1);
+}
+
+bool FakeDrive::AddressedToMe(const Frame& request) const
+{
+    for (const Bytes& address : m_busAddresses) {
+        if (AddressSize(request.AddressCode()) == address.size() && request.address == address)
+            return true;
+    }
+    return false;
+}
+
+Frame FakeDrive::DeviceErrorReply(const Frame& request, uint8_t code) const
+{
+    Frame reply;
+    reply.header = static_cast<uint8_t>(0x80 | (request.AddressCode() << 5) | kErrorCommand);
+    reply.address = request.address;
+    reply.data = {0, code};
+    return reply;
+}
+
+std::optional<Frame> FakeDrive::Answer(const Frame& request)
+{
+    Frame reply;
+    reply.header = static_cast<uint8_t>(request.header | 0x80);
+    reply.address = request.address;
+    const uint8_t command = request.Command();
+    const Bytes& data = request.data;
+
+    if (command == 2 || command == 3 || command == 6 || command == 7) {
+        const size_t tableBytes = (command >= 6) ? 2 : 1;
+        if (data.size() < tableBytes)
+            return DeviceErrorReply(request, kDeviceInvalidRequest);
+        const uint16_t table = tableBytes == 2 ? static_cast<uint16_t>(data[0] << 8 | data[1]) : data[0];
+        const Bytes payload(data.begin() + static_cast<long>(tableBytes), data.end());
+        const bool write = (command & 1) != 0;
+        if (table == 0 && write) {
+            Bytes expected(m_passphrase.begin(), m_passphrase.end());
+            expected.resize(kLoginFieldSize, 0);
+            m_loggedIn = payload == expected;
+            return m_loggedIn ? reply : DeviceErrorReply(request, kDeviceInvalidLogin);
+        }
+        if (table == 0) {
+            reply.data = m_identification;
+            return reply;
+        }
+        if (m_loginRequired && !m_loggedIn)
+            return DeviceErrorReply(request, kDeviceLoginRequired);
+        if (write) {
+            m_tables[table] = payload;
+            return reply;
+        }
+        const auto found = m_tables.find(table);
+        if (found == m_tables.end())
+            return DeviceErrorReply(request, kDeviceAddressNotAccessible);
+        reply.data = found->second;
+        return reply;
+    }
+    if (IsPageCommand(command)) {
+        const size_t addressBytes = static_cast<size_t>((command >> 2) & 3) + 1;
+        if (data.size() < addressBytes + 1)
+            return DeviceErrorReply(request, kDeviceInvalidRequest);
+        if (m_loginRequired && !m_loggedIn)
+            return DeviceErrorReply(request, kDeviceLoginRequired);
+        uint32_t address = 0;
+        for (size_t i = 0; i < addressBytes; ++i)
+            address = address << 8 | data[i];
+        const uint8_t kind = data[addressBytes] & 0xC0;
+        const size_t count = static_cast<size_t>(data[addressBytes] & 0x3F) + 1;
+        if ((command & 1) == 0) {
+            for (size_t i = 0; i < count; ++i) {
+                const auto found = m_memory.find(MemoryKey(kind, address + static_cast<uint32_t>(i)));
+                reply.data.push_back(found == m_memory.end() ? 0 : found->second);
+            }
+            return reply;
+        }
+        if (data.size() != addressBytes + 1 + count)
+            return DeviceErrorReply(request, kDeviceWrongWriteSize);
+        for (size_t i = 0; i < count; ++i)
+            m_memory[MemoryKey(kind, address + static_cast<uint32_t>(i))] = data[addressBytes + 1 + i];
+        return reply;
+    }
+    return DeviceErrorReply(request, kDeviceCommandNotSupported);
+}
+
+void FakeDrive::Schedule(const Frame& request, Frame reply, int64_t firstByteUs,
+                         size_t requestWireBytes)
+{
+    Fault fault = m_fault.count == 0 ? Fault::None : m_fault.kind;
+    if (fault != Fault::None && m_fault.count > 0)
+        --m_fault.count;
+
+    Bytes noise;
+    Bytes wire;
+    int64_t extraDelayUs = 0;
+    bool closeInstead = false;
+    switch (fault) {
+    case Fault::NoReply: return;
+    case Fault::Silence: m_silentUntilUs = NowUs() + int64_t {m_fault.value} * 1000; return;
+    case Fault::LateReply: extraDelayUs = int64_t {m_fault.value} * 1000; break;
+    case Fault::DeviceError: reply = DeviceErrorReply(request, static_cast<uint8_t>(m_fault.value)); break;
+    case Fault::WrongAddress:
+        if (!reply.address.empty())
+            reply.address.back() ^= 0xFF;
+        break;
+    case Fault::WrongAddressLength: {
+        const int code = (reply.AddressCode() + 1) & 3;
+        reply.header = static_cast<uint8_t>((reply.header & 0x9F) | (code << 5));
+        reply.address.resize(AddressSize(code), 0x5A);
+        break;
+    }
+    case Fault::ReplyFlagClear: reply.header &= 0x7F; break;
+    case Fault::PeerClose: closeInstead = true; break;
+    default: break;
+    }
+
+    Bytes raw = RawFrame(reply);
+    if (fault == Fault::BadChecksum)
+        raw.back() = static_cast<uint8_t>(raw.back() + 1);
+    if (fault == Fault::ShortFrame) {
+        // Header and all but the last address byte, with a checksum that adds up.
+        Bytes head(raw.begin(), raw.begin() + static_cast<long>(reply.address.size()));
+        raw = head;
+        unsigned sum = 0;
+        for (uint8_t byte : raw)
+            sum += byte;
+        raw.push_back(static_cast<uint8_t>(0x100 - (sum & 0xFF)));
+    }
+    wire = WireForm(raw);
+    if (fault == Fault::DroppedBytes)
+        wire.erase(wire.begin() + static_cast<long>(wire.size() / 2));
+    if (fault == Fault::OversizeFrame)
+        noise.assign(kOversizeBytes, 0x55);
+    if (fault == Fault::LeadingNoise)
+        noise = {0x00, 0x13, 0x00};
+    if (fault == Fault::CoalescedReply)
+        noise = wire;
+
+    int64_t dueUs = NowUs();
+    if (m_baudRate > 0) {
+        const int64_t bits = int64_t {10} * static_cast<int64_t>(requestWireBytes + wire.size());
+        dueUs = firstByteUs + bits * 1000000 / m_baudRate + m_turnaroundUs;
+    }
+    dueUs = std::max(dueUs + extraDelayUs, m_lastDueUs);
+    m_lastDueUs = dueUs;
+
+    if (closeInstead) {
+        m_outgoing.push_back({dueUs, {}, true, false});
+        return;
+    }
+    noise.insert(noise.end(), wire.begin(), wire.end());
+    if (fault == Fault::SplitReply) {
+        const size_t half = noise.size() / 2;
+        m_outgoing.push_back({dueUs, Bytes(noise.begin(), noise.begin() + static_cast<long>(half)), false, false});
+        m_outgoing.push_back({dueUs + int64_t {m_fault.value} * 1000,
+                              Bytes(noise.begin() + static_cast<long>(half), noise.end()), false, true});
+        return;
+    }
+    m_outgoing.push_back({dueUs, noise, false, true});
+}
+
+void FakeDrive::SendDue()
+{
+    std::vector<Outgoing> due;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const int64_t now = NowUs();
+        for (auto it = m_outgoing.begin(); it != m_outgoing.end();) {
+            if (it->dueUs <= now) {
+                due.push_back(std::move(*it));
+                it = m_outgoing.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const Outgoing& out : due) {
+        if (out.closeAfter) {
+            CloseConnection();
+            continue;
+        }
+        const int fd = ConnectionFd();
+        if (fd >= 0)
+            WriteAll(fd, out.bytes, m_client >= 0);
+        if (out.countsAsReply) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_repliesSent;
+            m_changed.notify_all();
+        }
+    }
+}
+
+void FakeDrive::CloseConnection()
+{
+    int& fd = m_client >= 0 ? m_client : m_master;
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pending.clear();
+    m_outgoing.clear();
+    m_loggedIn = false;
+}
+
+} // namespace fakedrive

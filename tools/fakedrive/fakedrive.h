@@ -1,0 +1,145 @@
+// A first-family drive on the other end of a pseudo-terminal or a loopback TCP
+// connection: tables, memory pages, the login and its bus addresses, a log of
+// every request byte, fault switches and wire-time pacing.
+#pragma once
+
+#include "tools/fakedrive/fakeframe.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fakedrive {
+
+// The pass phrase every drive of the family accepts.
+extern const char* const kDrivePassphrase;
+
+enum class Fault {
+    None,
+    NoReply,            // the request is answered by nothing
+    LateReply,          // value: extra delay in ms
+    BadChecksum,        // the reply's checksum is off by one
+    ShortFrame,         // the reply ends inside its address
+    WrongAddress,       // the reply carries another bus address
+    WrongAddressLength, // the reply's address-length code differs from the request's
+    ReplyFlagClear,     // the reply's header has bit 7 clear
+    OversizeFrame,      // 300 non-zero bytes without a delimiter come before the reply
+    LeadingNoise,       // short noise fragments with delimiters come before the reply
+    DroppedBytes,       // one byte in the middle of the reply is lost
+    SplitReply,         // the reply leaves in two parts, value ms apart
+    CoalescedReply,     // the reply leaves twice in one write
+    PeerClose,          // the drive closes its end instead of answering
+    DeviceError,        // value: the device error code answered
+    Silence,            // value: ms during which every request goes unanswered
+};
+
+struct FaultSetting {
+    Fault kind = Fault::None;
+    int value = 0;
+    int count = -1; // requests it applies to; -1 for all
+};
+
+class FakeDrive {
+public:
+    FakeDrive();
+    ~FakeDrive();
+    FakeDrive(const FakeDrive&) = delete;
+    FakeDrive& operator=(const FakeDrive&) = delete;
+
+    // Serves a new pseudo-terminal; when comPort > 0 its slave is made reachable as
+    // COM<comPort> through the user's "dravonpc/ports" alias folder.
+    bool StartPty(int comPort);
+    // Serves one connection at a time on 127.0.0.1 (port 0: any free port).
+    bool StartTcp(uint16_t port = 0);
+    void Stop();
+    std::string SlavePath() const { return m_slavePath; }
+    uint16_t TcpPort() const { return m_tcpPort; }
+
+    // The drive answers requests whose address-length code and bytes equal one of
+    // these (an empty address: requests without address). Default: none.
+    void AddBusAddress(const Bytes& address);
+    void SetTable(uint16_t table, const Bytes& contents);
+    Bytes Table(uint16_t table) const;
+    void SetPage(uint8_t kind, uint32_t address, const Bytes& bytes);
+    Bytes Page(uint8_t kind, uint32_t address, size_t count) const;
+    // The 7 bytes answered for a read of table 0; byte 0 bit 0 set: reversed byte order.
+    void SetIdentification(const Bytes& identification);
+    void SetPassphrase(const std::string& passphrase);
+    void SetLoginRequired(bool required);
+    bool LoggedIn() const;
+
+    void SetFault(const FaultSetting& fault);
+    // Replies leave when a real line would have carried request and reply at this
+    // rate (10 bits per byte) plus the turnaround; 0 switches pacing off.
+    void SetPacing(int baudRate, int turnaroundUs);
+
+    // Every byte received, in order.
+    Bytes ReceivedBytes() const;
+    std::vector<Frame> Requests() const;
+    void ClearLog();
+    int RepliesSent() const;
+    // Waits until at least count replies have left; false on time-out.
+    bool WaitForReplies(int count, int timeoutMs) const;
+    // Waits until at least count request frames have arrived; false on time-out.
+    bool WaitForRequests(size_t count, int timeoutMs) const;
+
+private:
+    struct Outgoing {
+        int64_t dueUs;
+        Bytes bytes;
+        bool closeAfter;
+        bool countsAsReply;
+    };
+
+    void Run();
+    void ReadInput(int fd);
+    void HandleFrame(const Bytes& stuffed, int64_t firstByteUs);
+    std::optional<Frame> Answer(const Frame& request);
+    Frame DeviceErrorReply(const Frame& request, uint8_t code) const;
+    bool AddressedToMe(const Frame& request) const;
+    void Schedule(const Frame& request, Frame reply, int64_t firstByteUs, size_t requestWireBytes);
+    void SendDue();
+    void CloseConnection();
+    int ConnectionFd() const;
+    void Wake();
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    std::thread m_worker;
+    std::atomic<bool> m_stop {false};
+    int m_wake[2] = {-1, -1};
+    int m_master = -1;
+    int m_slaveKeeper = -1;
+    int m_listener = -1;
+    int m_client = -1;
+    std::string m_slavePath;
+    std::string m_aliasPath;
+    uint16_t m_tcpPort = 0;
+
+    std::vector<Bytes> m_busAddresses;
+    std::map<uint16_t, Bytes> m_tables;
+    std::map<uint64_t, uint8_t> m_memory;
+    Bytes m_identification {0, 0, 0, 0, 0, 0, 0};
+    std::string m_passphrase;
+    bool m_loginRequired = true;
+    bool m_loggedIn = false;
+    FaultSetting m_fault;
+    int64_t m_silentUntilUs = 0;
+    int m_baudRate = 0;
+    int m_turnaroundUs = 0;
+
+    Bytes m_pending;
+    int64_t m_pendingFirstUs = 0;
+    std::vector<Outgoing> m_outgoing;
+    int64_t m_lastDueUs = 0;
+    Bytes m_log;
+    std::vector<Frame> m_requests;
+    int m_repliesSent = 0;
+};
+
+} // namespace fakedrive

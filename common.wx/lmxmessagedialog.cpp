@@ -1,6 +1,7 @@
 #include "common.wx/lmxmessagedialog.h"
 
 #include "common.wx/lmxstandardtexts.h"
+#include "common.wx/lmxwindowpos.h"
 
 #include <wx/app.h>
 #include <wx/artprov.h>
@@ -18,10 +19,6 @@
 namespace lmx {
 
 ResText ErrorMessageTitle(wxT("ErrorMessage"), wxT("Title"), wxT("Error - $1"));
-ResTextError ErrorSwDefaultCase(wxT("Application"), wxT("SW.DefaultCase"),
-                                wxT("E99998 Software: Unexpected default case encountered, \nvalue=$1 in file \n'$2' \nat line $3"));
-ResTextError ErrorSwInternal(wxT("Application"), wxT("SW.Internal"),
-                             wxT("E99999 Software: Internal error encountered, \nin file \n'$1' \nat line $2"));
 
 namespace {
 
@@ -108,9 +105,7 @@ MessageDialog::MessageDialog(wxWindow* parent, const wxString& message, const wx
 {
     Build(message, true);
     AddStandardButtons();
-    m_topSizer->Add(m_buttonRow, 0, wxALL | wxCENTRE, kBorder);
-    SetSizer(m_topSizer);
-    m_topSizer->SetSizeHints(this);
+    FinishLayout();
 }
 
 MessageDialog::MessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, long style,
@@ -124,9 +119,7 @@ MessageDialog::MessageDialog(wxWindow* parent, const wxString& message, const wx
     const int ids[4] = {id1, id2, id3, id4};
     const wxString labels[4] = {label1, label2, label3, label4};
     AddOwnButtons(ids, labels);
-    m_topSizer->Add(m_buttonRow, 0, wxALL | wxCENTRE, kBorder);
-    SetSizer(m_topSizer);
-    m_topSizer->SetSizeHints(this);
+    FinishLayout();
 }
 
 void MessageDialog::Build(const wxString& message, bool withCopyEntry)
@@ -140,6 +133,15 @@ void MessageDialog::Build(const wxString& message, bool withCopyEntry)
     m_row->Add(CreateTextSizer(message), 0, wxALIGN_CENTER | wxLEFT, kBorder);
     m_topSizer->Add(m_row, 0, wxCENTRE | wxLEFT | wxRIGHT | wxTOP, kBorder);
     m_buttonRow = new wxBoxSizer(wxHORIZONTAL);
+}
+
+void MessageDialog::FinishLayout()
+{
+    m_topSizer->Add(m_buttonRow, 0, wxALL | wxCENTRE, kBorder);
+    SetSizer(m_topSizer);
+    m_topSizer->SetSizeHints(this);
+    WidenDialog(this);
+    PlaceNearParent(this);
 }
 
 void MessageDialog::AddIcon()

@@ -42,12 +42,9 @@ enum : long {
     MD_DETAILS = 0x10000000,
 };
 
-// Title of every error box, "$1" the application's display name.
+// Title of every error box, "$1" the application's display name. The internal-error
+// texts E99998 and E99999 live with their reports (lmxinternalerror.h).
 extern ResText ErrorMessageTitle;
-// E99998: a switch met a value without a case ($1 value, $2 source file, $3 line).
-extern ResTextError ErrorSwDefaultCase;
-// E99999: an internal inconsistency ($1 source file, $2 line).
-extern ResTextError ErrorSwInternal;
 
 class MessageDialog : public wxDialog {
 public:
@@ -69,6 +66,7 @@ public:
 
 private:
     void Build(const wxString& message, bool withCopyEntry);
+    void FinishLayout();
     void AddIcon();
     void AddButton(int id, const wxString& label);
     void AddStandardButtons();

@@ -1,5 +1,7 @@
 #include "common.wx/lmxpopupmenu.h"
 
+#include "common.wx/lmxwindowpos.h"
+
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -19,7 +21,7 @@ void PopupMenu::Popup(const wxPoint& pos)
 {
     if (!m_window)
         return;
-    m_helpFrame = wxDynamicCast(wxGetTopLevelParent(m_window), wxFrame);
+    m_helpFrame = wxDynamicCast(GetTopLevelParent(m_window), wxFrame);
     if (!m_helpFrame) {
         m_window->PopupMenu(this, pos);
         return;

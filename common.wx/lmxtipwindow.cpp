@@ -1,5 +1,7 @@
 #include "common.wx/lmxtipwindow.h"
 
+#include "common.wx/lmxwindowpos.h"
+
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
@@ -26,7 +28,7 @@ wxEND_EVENT_TABLE()
 
 TipWindow::TipWindow(wxWindow* parent, const wxString& text, wxRect rect)
 {
-    wxWindow* topLevel = wxGetTopLevelParent(parent);
+    wxWindow* topLevel = GetTopLevelParent(parent);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(topLevel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, wxT("panel"));
     Disable();

@@ -1,4 +1,5 @@
 #include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxwindowpos.h"
 #include "tests/common.wx/screenshot_support.h"
 
 #include <wx/button.h>
@@ -382,14 +383,34 @@ TEST(MessageDialog, CopyCommandOfTheContextMenu)
     EXPECT_EQ(ClipboardText(), "from the menu");
 }
 
-TEST(MessageDialog, InternalErrorTexts)
+TEST(MessageDialog, OpensNearItsParentAndIsWidened)
 {
-    EXPECT_EQ(lmx::ErrorSwDefaultCase.Format("7", "a.cpp", "12"),
-              "E99998 Software: Unexpected default case encountered, \nvalue=7 in file \n'a.cpp' \nat line 12");
-    EXPECT_EQ(lmx::ErrorSwInternal.Format("a.cpp", "12"),
-              "E99999 Software: Internal error encountered, \nin file \n'a.cpp' \nat line 12");
-    EXPECT_EQ(lmx::ErrorSwInternal.GetTextType(), "Error");
+    auto* parent = new wxFrame(nullptr, wxID_ANY, "parent", wxPoint(100, 100), wxSize(500, 400));
+    parent->Show();
+    lmx::MessageDialog dialog(parent, "one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine\nten", "c",
+                              lmx::MD_OK);
+    EXPECT_EQ(dialog.GetPosition(), lmx::GetPositionNearParent(parent));
+    // Halfway from the natural width towards one and a half times the height.
+    const wxSize size = dialog.GetSize();
+    const wxSize natural = dialog.GetBestSize();
+    ASSERT_LT(natural.x, natural.y * 3 / 2);
+    EXPECT_EQ(size.x, (natural.y * 3 / 2 + natural.x) / 2);
+    parent->Destroy();
+}
+
+TEST(MessageDialog, ErrorCaptionAndTextsAreRegisteredOnce)
+{
     EXPECT_EQ(lmx::GetErrorCaption(), "Error - DRAVONpc");
+    struct Key {
+        const char* group;
+        const char* key;
+    } const keys[] = {{"ErrorMessage", "Title"}, {"Application", "SW.DefaultCase"}, {"Application", "SW.Internal"}};
+    for (const Key& k : keys) {
+        int count = 0;
+        for (const lmx::ResText* text : lmx::GetResTextRegistry())
+            count += text->GetGroup() == k.group && text->GetKey() == k.key;
+        EXPECT_EQ(count, 1) << k.group << "/" << k.key;
+    }
 }
 
 TEST(MessageDialog, Screenshots)

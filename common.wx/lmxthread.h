@@ -82,15 +82,22 @@ private:
     wxCriticalSection m_startLock;
 };
 
-// The detached toolkit thread that runs one lmx::Thread once.
-class lmxLonelyThread : public wxThread {
+// The detached system thread that runs one lmx::Thread once and then deletes
+// itself. It is a plain POSIX thread rather than a toolkit thread: the
+// toolkit's own bookkeeping at the end of a detached thread runs after anything
+// the owner can wait for and may meet the program's exit; this thread touches
+// nothing after the body's end.
+class lmxLonelyThread {
 public:
-    explicit lmxLonelyThread(Thread* thread);
-
-protected:
-    ExitCode Entry() override;
+    // Starts a detached thread that runs the object's body; the toolkit's
+    // thread codes: no error, or no resource when no thread could be created.
+    static wxThreadError Launch(Thread* thread, uint32_t stackSize);
 
 private:
+    explicit lmxLonelyThread(Thread* thread) : m_thread(thread) {}
+    static void* Main(void* self);
+    void Entry();
+
     Thread* m_thread;
 };
 

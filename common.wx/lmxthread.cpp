@@ -29,7 +29,7 @@ wxThreadError Thread::Start()
         if (m_started.exchange(true))
             return wxTHREAD_RUNNING;
     }
-    // Marked running before the toolkit thread exists: an owner that stops and
+    // Marked running before the new thread exists: an owner that stops and
     // waits right after Start must not see "ended" and delete the object while
     // the new thread is still about to call Run.
     m_running = true;

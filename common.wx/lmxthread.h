@@ -21,9 +21,9 @@ namespace lmx {
 
 class DeviceComThread;
 
-// A body that runs once on its own detached toolkit thread. The object is not
-// owned by that toolkit thread: its owner deletes it after WaitUntilStopped
-// reported the end, or abandons it when the body does not end in time.
+// A body that runs once on its own detached thread. The object is not owned by
+// that thread: its owner deletes it after WaitUntilStopped reported the end, or
+// gives it up (DeleteWhenStopped) when the body does not end in time.
 class Thread {
 public:
     Thread() = default;
@@ -34,8 +34,8 @@ public:
     virtual ~Thread();
 
     // 0 on success; wxTHREAD_RUNNING (2) when the object was started before,
-    // wxTHREAD_NO_RESOURCE (1) when no toolkit thread could be created, else the
-    // toolkit's start code. A failed start still counts as started.
+    // wxTHREAD_NO_RESOURCE (1) when no thread could be created. A failed start
+    // still counts as started.
     wxThreadError Start();
 
     void RequestStop();
@@ -64,7 +64,7 @@ protected:
     virtual void Entry();
     virtual void OnStart() {}
     virtual void OnExit() {}
-    // The body's frame, called once on the new thread by the toolkit thread.
+    // The body's frame, called once on the new thread.
     virtual void Run();
 
 private:

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,6 +170,11 @@ struct EmptyNameCase {
     const char* name;
 };
 
+void PrintTo(const EmptyNameCase& c, std::ostream* os)
+{
+    *os << "board type " << int(c.boardType) << ", firmware " << std::hex << c.firmware;
+}
+
 class EmptyNameByFirmware : public ProfinetNameTest, public testing::WithParamInterface<EmptyNameCase> {};
 
 TEST_P(EmptyNameByFirmware, OlderFirstBoardsShowTheDefaultName)
@@ -192,6 +198,11 @@ struct StoredNameCase {
     Bytes compactBlock;
     std::string expected;
 };
+
+void PrintTo(const StoredNameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StoredName : public ProfinetNameTest, public testing::WithParamInterface<StoredNameCase> {};
 

@@ -473,7 +473,7 @@ TEST_F(TableOpsTest, MMIWritesRefuseUnknownModesReservedIndexesAndOtherRecords)
     }
 }
 
-TEST_F(TableOpsTest, MMINamesReplaceTheUserNameToOnlyForIndex35)
+TEST_F(TableOpsTest, MMINamesAlsoReplaceTheUserNameForIndex35)
 {
     for (unsigned index : {35u, 36u}) {
         SCOPED_TRACE(index);

@@ -24,12 +24,15 @@ constexpr int kResultUnknownWriteMode = 49;
 
 // Write modes of parameter and operating-panel records.
 enum WriteMode : int {
-    kWriteValues = 0,      // only the values, into the drive's current record
-    kWriteValuesAndAccess = 1, // also the access levels (and names and limits where the user defines them)
-    kWriteAsGiven = 2,     // the record as it is
+    // Only the values, into the drive's current record.
+    kWriteValues = 0,
+    // Also the access levels (and the names and limits of parameters the user defines).
+    kWriteValuesAndAccess = 1,
+    // The record as it is.
+    kWriteAsGiven = 2,
 };
 
-// Agreed with the drive: the word that hands remote on/off to the PC; its bit 0 runs the drive.
+// Agreed with the drive: the word that hands remote on/off to the PC; plus 1 it runs the drive.
 constexpr uint32_t kRemoteControlCode = 1118;
 // Agreed with the drive: the byte that starts the motor's self-commissioning.
 constexpr uint8_t kSelfCommissioningStartCode = 0xAA;

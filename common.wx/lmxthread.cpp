@@ -52,6 +52,11 @@ void Thread::Run()
     OnStart();
     Entry();
     OnExit();
+    if (m_fate.exchange(Fate::Ended) == Fate::Abandoned) {
+        m_running = false;
+        delete this;
+        return;
+    }
     // The last access to this object on the worker: the owner may delete it now.
     m_running = false;
 }
@@ -86,6 +91,22 @@ bool Thread::WaitUntilRunning(int count, int ms) const
         Sleep(ms);
     }
     return false;
+}
+
+bool Thread::DeleteWhenStopped(Thread* thread, int count, int ms)
+{
+    if (!thread)
+        return true;
+    thread->RequestStop();
+    if (!thread->WaitUntilStopped(count, ms)) {
+        if (thread->m_fate.exchange(Fate::Abandoned) != Fate::Ended)
+            return false;
+        // The body ended right now; only its last store of the running flag is left.
+        while (thread->IsRunning())
+            Yield();
+    }
+    delete thread;
+    return true;
 }
 
 void Thread::Sleep(unsigned ms)

@@ -14,6 +14,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace lmx {
@@ -52,6 +53,12 @@ public:
     static void Sleep(unsigned ms);
     static void Yield();
 
+    // How owners end a thread: asks it to stop and waits up to count x ms.
+    // A thread that ended is deleted at once (true). One that did not is given
+    // up (false): its body keeps the object alive and deletes it when it ends,
+    // so neither side ever uses a deleted object.
+    static bool DeleteWhenStopped(Thread* thread, int count, int ms);
+
 protected:
     virtual void OnStopRequested() {}
     virtual void Entry();
@@ -63,6 +70,10 @@ protected:
 private:
     friend class lmxLonelyThread;
 
+    // Who deletes the object: its owner, or the body's end once the owner gave it up.
+    enum class Fate : uint8_t { Owned, Abandoned, Ended };
+
+    std::atomic<Fate> m_fate{Fate::Owned};
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_running{false};

@@ -314,10 +314,8 @@ void ScopeRawData::Create(uint32_t maxNoOfSamples, uint32_t noOfChannels, bool w
     m_noOfChannels = noOfChannels;
     if (maxNoOfSamples == 0 || noOfChannels == 0)
         return;
-    if (withInput) {
+    if (withInput)
         m_input.Create(maxNoOfSamples, noOfChannels, true);
-        m_transferPosition = 0;
-    }
     m_store.Create(maxNoOfSamples, noOfChannels, false);
     m_channelIds.assign(noOfChannels, m_invalidId);
     m_slots.assign(noOfChannels, 0);

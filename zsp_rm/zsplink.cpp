@@ -24,19 +24,26 @@ constexpr int kConnectLimitMs = 3000;
 // Upper bound for handing one frame to a serial line that does not take it at once.
 constexpr int64_t kSerialWriteLimitMs = 1000;
 
-// Milliseconds of the monotonic clock. (No std::chrono here: its templates would
-// be instantiated in this library and exported beside its C functions.)
-int64_t NowMs()
+// Microseconds of the monotonic clock, so that a time-out never ends early.
+// (No std::chrono here: its templates would be instantiated in this library and
+// exported beside its C functions.)
+int64_t NowUs()
 {
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-int MillisecondsUntil(int64_t deadlineMs)
+int64_t DeadlineAfterMs(int64_t milliseconds)
 {
-    const int64_t left = deadlineMs - NowMs();
-    return left > 0 ? static_cast<int>(left) : 0;
+    return NowUs() + milliseconds * 1000;
+}
+
+// A poll time-out that does not wake before the deadline.
+int MillisecondsUntil(int64_t deadlineUs)
+{
+    const int64_t left = deadlineUs - NowUs();
+    return left > 0 ? static_cast<int>((left + 999) / 1000) : 0;
 }
 
 bool WouldBlock(int error)
@@ -120,7 +127,7 @@ uint8_t ZspLink::OpenSerial()
     if (m_serial < 0)
         return kZspPortNotAvailable;
     m_open = true;
-    DiscardInput(NowMs() + kOpenDrainLimitMs);
+    DiscardInput(DeadlineAfterMs(kOpenDrainLimitMs));
     return kZspOk;
 }
 
@@ -196,10 +203,15 @@ void ZspLink::CloseTransport()
 
 void ZspLink::ResetReceiveState()
 {
+    DropBufferedInput();
+    m_peerGone = false;
+}
+
+void ZspLink::DropBufferedInput()
+{
     m_receiver.Reset();
     m_readPos = 0;
     m_readFill = 0;
-    m_peerGone = false;
 }
 
 int ZspLink::ActiveDescriptor() const
@@ -207,11 +219,9 @@ int ZspLink::ActiveDescriptor() const
     return m_transport == kZspTransportSerial ? m_serial : m_socket;
 }
 
-void ZspLink::DiscardInput(int64_t untilMs)
+void ZspLink::DiscardInput(int64_t untilUs)
 {
-    m_receiver.Reset();
-    m_readPos = 0;
-    m_readFill = 0;
+    DropBufferedInput();
     const int fd = ActiveDescriptor();
     if (fd < 0)
         return;
@@ -222,7 +232,7 @@ void ZspLink::DiscardInput(int64_t untilMs)
                                 : recv(fd, scratch, sizeof scratch, MSG_DONTWAIT);
         if (got <= 0)
             return;
-    } while (NowMs() < untilMs);
+    } while (NowUs() < untilUs);
 }
 
 uint8_t ZspLink::BuildMessage(const ZspRequest& request, ZspMessage& message) const
@@ -250,7 +260,7 @@ uint8_t ZspLink::Transact(ZspRequest& request)
     uint8_t result = BuildMessage(request, message);
     if (result == kZspOk) {
         // A late reply to an earlier request must never pass for this one's answer.
-        DiscardInput(NowMs() + m_timeoutMs);
+        DiscardInput(DeadlineAfterMs(m_timeoutMs));
         result = SendFrame(message);
         if (result == kZspOk) {
             result = AwaitReply(request);
@@ -264,40 +274,47 @@ uint8_t ZspLink::Transact(ZspRequest& request)
 
 uint8_t ZspLink::AwaitReply(ZspRequest& request)
 {
-    const int64_t deadline = NowMs() + m_timeoutMs;
+    const int64_t deadline = DeadlineAfterMs(m_timeoutMs);
+    // The input was emptied before sending, so the first thing to do is wait.
+    if (m_timeoutMs > 0)
+        WaitReadable(deadline);
     ZspMessage frame;
-    while (NowMs() < deadline) {
+    while (NowUs() < deadline) {
         const uint8_t received = ReceiveFrame(frame);
         if (received == kZspOk) {
-            RememberLastFrame(frame);
-            const ZspReplyMatch match = ZspMatchReply(frame, m_addressLength, m_address);
-            if (match == ZspReplyMatch::Accepted) {
-                request.command = frame.header & kZspCommandMask;
-                request.length = frame.length;
-                std::memcpy(request.data, frame.data, frame.length);
-                return ZspReplyResult(frame);
-            }
-            if (match == ZspReplyMatch::NotReply)
-                ++m_counters.notReplies;
-            else if (match == ZspReplyMatch::AddressMismatch)
-                ++m_counters.addressMismatches;
-        } else if (received != kZspNoReply) {
-            return received;
-        } else if (m_peerGone) {
-            // Nothing more can arrive on a line whose peer has gone.
-            return kZspNoReply;
-        } else {
-            WaitReadable(deadline);
+            if (!IsReplyToUs(frame))
+                continue;
+            request.command = frame.header & kZspCommandMask;
+            request.length = frame.length;
+            std::memcpy(request.data, frame.data, frame.length);
+            return ZspReplyResult(frame);
         }
+        if (received != kZspNoReply)
+            return received;
+        // Nothing more can arrive on a line whose peer has gone.
+        if (m_peerGone)
+            return kZspNoReply;
+        WaitReadable(deadline);
     }
     return kZspNoReply;
 }
 
-void ZspLink::WaitReadable(int64_t deadlineMs)
+bool ZspLink::IsReplyToUs(const ZspMessage& frame)
+{
+    RememberLastFrame(frame);
+    const ZspReplyMatch match = ZspMatchReply(frame, m_addressLength, m_address);
+    if (match == ZspReplyMatch::NotReply)
+        ++m_counters.notReplies;
+    else if (match == ZspReplyMatch::AddressMismatch)
+        ++m_counters.addressMismatches;
+    return match == ZspReplyMatch::Accepted;
+}
+
+void ZspLink::WaitReadable(int64_t deadlineUs)
 {
     pollfd waiting {ActiveDescriptor(), POLLIN, 0};
     // A hang-up still lets the next read collect what arrived before it.
-    if (poll(&waiting, 1, MillisecondsUntil(deadlineMs)) > 0
+    if (poll(&waiting, 1, MillisecondsUntil(deadlineUs)) > 0
         && (waiting.revents & (POLLHUP | POLLERR | POLLNVAL)))
         m_peerGone = true;
 }
@@ -331,7 +348,7 @@ uint8_t ZspLink::SendFrame(ZspMessage& message)
 
 uint8_t ZspLink::WriteSerial(const uint8_t* bytes, size_t length)
 {
-    const int64_t deadline = NowMs() + kSerialWriteLimitMs;
+    const int64_t deadline = DeadlineAfterMs(kSerialWriteLimitMs);
     size_t written = 0;
     while (written < length) {
         const ssize_t done = write(m_serial, bytes + written, length - written);
@@ -340,7 +357,7 @@ uint8_t ZspLink::WriteSerial(const uint8_t* bytes, size_t length)
             continue;
         }
         pollfd waiting {m_serial, POLLOUT, 0};
-        const bool mayRetry = done < 0 && WouldBlock(errno) && NowMs() < deadline
+        const bool mayRetry = done < 0 && WouldBlock(errno) && NowUs() < deadline
                               && poll(&waiting, 1, MillisecondsUntil(deadline)) > 0
                               && (waiting.revents & POLLOUT);
         if (!mayRetry) {

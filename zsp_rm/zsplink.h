@@ -114,10 +114,12 @@ private:
     void DetectByteOrder();
     void CloseTransport();
     void ResetReceiveState();
-    void DiscardInput(int64_t untilMs);
+    void DropBufferedInput();
+    void DiscardInput(int64_t untilUs);
     uint8_t BuildMessage(const ZspRequest& request, ZspMessage& message) const;
     uint8_t AwaitReply(ZspRequest& request);
-    void WaitReadable(int64_t deadlineMs);
+    bool IsReplyToUs(const ZspMessage& frame);
+    void WaitReadable(int64_t deadlineUs);
     uint8_t WriteSerial(const uint8_t* bytes, size_t length);
     uint8_t ReceiveSerial(ZspMessage& message);
     uint8_t ReceiveTcp(ZspMessage& message);

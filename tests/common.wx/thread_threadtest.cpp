@@ -111,6 +111,56 @@ TEST(Thread, StopRightAfterStartNeverReportsTheEndBeforeTheBodyRan)
     }
 }
 
+namespace {
+
+// Ignores stop requests until released, and reports its destruction.
+class StubbornThread : public lmx::Thread {
+public:
+    StubbornThread(std::atomic<bool>& release, std::atomic<bool>& destroyed) : m_release(release), m_destroyed(destroyed) {}
+    ~StubbornThread() override { m_destroyed = true; }
+
+protected:
+    void Entry() override
+    {
+        while (!m_release)
+            Sleep(1);
+    }
+
+private:
+    std::atomic<bool>& m_release;
+    std::atomic<bool>& m_destroyed;
+};
+
+} // namespace
+
+TEST(Thread, DeleteWhenStoppedDeletesAThreadThatEnded)
+{
+    std::atomic<bool> release{true};
+    std::atomic<bool> destroyed{false};
+    auto* thread = new StubbornThread(release, destroyed);
+    ASSERT_EQ(thread->Start(), wxTHREAD_NO_ERROR);
+    EXPECT_TRUE(lmx::Thread::DeleteWhenStopped(thread, 200, 10));
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(lmx::Thread::DeleteWhenStopped(new lmx::Thread, 1, 1)) << "never started";
+}
+
+TEST(Thread, AThreadThatDoesNotEndInTimeDeletesItselfWhenItEnds)
+{
+    // The flags outlive the test: the thread may be the last to touch them.
+    static std::atomic<bool> release;
+    static std::atomic<bool> destroyed;
+    release = false;
+    destroyed = false;
+    auto* thread = new StubbornThread(release, destroyed);
+    ASSERT_EQ(thread->Start(), wxTHREAD_NO_ERROR);
+    EXPECT_FALSE(lmx::Thread::DeleteWhenStopped(thread, 2, 5));
+    EXPECT_FALSE(destroyed) << "given up, not deleted under the running body";
+    release = true;
+    for (int i = 0; i < 500 && !destroyed; ++i)
+        lmx::Thread::Sleep(10);
+    EXPECT_TRUE(destroyed);
+}
+
 TEST(SignalableThread, StopRequestWakesABodyWaitingOnItsEvent)
 {
     EndlessWaiter thread;

@@ -632,6 +632,19 @@ TEST(WString, AsciiConversion)
     EXPECT_EQ(lm::FromAscii(static_cast<const char*>(nullptr), L'_', true), L"");
 }
 
+// One character is one wchar_t here: a character beyond the 16-bit range counts
+// once, where a 16-bit text would hold a surrogate pair.
+TEST(WString, CharactersBeyondSixteenBitsCountOnce)
+{
+    const wstring text = L"a\U0001F600b";
+    EXPECT_EQ(lm::LastIndex(text), 2);
+    EXPECT_EQ(lm::Mid(text, 1, 1), L"\U0001F600");
+    EXPECT_EQ(lm::ToAscii(text, '?', false), "a?b");
+    wstring shortened = text;
+    EXPECT_TRUE(lm::Shorten(shortened, 2, 4, L'~'));
+    EXPECT_EQ(shortened, L"a~");
+}
+
 TEST(WString, SplitAndJoin)
 {
     struct Case {

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -319,6 +322,74 @@ TEST_F(ZspLinkTest, WriteByteNeedsASerialPort)
     ZspLink link;
     ChooseAndOpen(link);
     EXPECT_FALSE(link.WriteByte(0x55));
+}
+
+} // namespace
+
+namespace {
+
+class ZspSerialLinkTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(zsptest::StartDrive(m_drive, Link::Serial));
+        m_drive.SetLoginRequired(false);
+        ZspTransportSettings settings;
+        settings.comPort = zsptest::kTestComPort;
+        settings.baudRate = 57600;
+        settings.timeoutMs = zsptest::kTestTimeoutMs;
+        m_link.SetAutoConnect(false);
+        ASSERT_EQ(m_link.SetTransport(kZspTransportSerial, settings), kZspOk);
+        ASSERT_EQ(m_link.SetBusAddress(4, kBusAddress), kZspOk);
+        ASSERT_EQ(m_link.SetDataFormat(1), kZspOk);
+        ASSERT_EQ(m_link.Open(), kZspOk);
+    }
+
+    fakedrive::FakeDrive m_drive;
+    ZspLink m_link;
+};
+
+TEST_F(ZspSerialLinkTest, WriteByteGoesOutAsIs)
+{
+    EXPECT_TRUE(m_link.WriteByte(0x55));
+    for (int i = 0; i < 100 && m_drive.ReceivedBytes().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(m_drive.ReceivedBytes(), (Bytes {0x55}));
+}
+
+TEST_F(ZspSerialLinkTest, ReopeningDropsWhatWaitedOnTheLine)
+{
+    ASSERT_EQ(m_link.SetMonitor(1, Monitor), kZspOk);
+    m_drive.SetFault({Fault::LateReply, zsptest::kTestTimeoutMs + 100, 1});
+    ZspRequest request;
+    request.command = 2;
+    request.length = 1;
+    request.data[0] = 9;
+    EXPECT_EQ(m_link.Transact(request), kZspNoReply);
+    ASSERT_TRUE(m_drive.WaitForReplies(1, 3000));
+    ASSERT_TRUE(m_drive.WaitUntilHostCanRead(3000));
+
+    ASSERT_EQ(m_link.Open(), kZspOk);
+    g_monitored.clear();
+    m_link.Listen();
+    EXPECT_TRUE(g_monitored.empty());
+}
+
+TEST_F(ZspSerialLinkTest, ListenerTakesUnrequestedFramesWithoutFilter)
+{
+    ASSERT_EQ(m_link.SetMonitor(1, Monitor), kZspOk);
+    m_drive.SetFault({Fault::ReplyFlagClear, 0, 1});
+    ZspRequest request;
+    request.command = 2;
+    request.length = 1;
+    request.data[0] = 9;
+    ASSERT_EQ(m_link.SendOnly(request), kZspOk);
+    ASSERT_TRUE(m_drive.WaitForReplies(1, 3000));
+    ASSERT_TRUE(m_drive.WaitUntilHostCanRead(3000));
+    g_monitored.clear();
+    m_link.Listen();
+    // Even a frame that is no reply reaches the monitor.
+    EXPECT_EQ(g_monitored, (std::vector<std::pair<int, uint8_t>> {{1, 0x62}}));
 }
 
 } // namespace

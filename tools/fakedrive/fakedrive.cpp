@@ -12,6 +12,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -31,6 +32,8 @@ constexpr uint8_t kDeviceLoginRequired = 11;
 constexpr uint8_t kDeviceWrongWriteSize = 0x88;
 constexpr size_t kLoginFieldSize = 7;
 constexpr size_t kOversizeBytes = 300;
+constexpr int64_t kPunctualWindowUs = 1500;
+constexpr size_t kPacedTailBytes = 4;
 
 int64_t NowUs()
 {
@@ -191,19 +194,13 @@ Bytes FakeDrive::Table(uint16_t table) const
 void FakeDrive::SetPage(uint8_t kind, uint32_t address, const Bytes& bytes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        m_memory[MemoryKey(kind, address + static_cast<uint32_t>(i))] = bytes[i];
+    WriteMemory(kind, address, bytes);
 }
 
 Bytes FakeDrive::Page(uint8_t kind, uint32_t address, size_t count) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    Bytes bytes;
-    for (size_t i = 0; i < count; ++i) {
-        const auto found = m_memory.find(MemoryKey(kind, address + static_cast<uint32_t>(i)));
-        bytes.push_back(found == m_memory.end() ? 0 : found->second);
-    }
-    return bytes;
+    return ReadMemory(kind, address, count);
 }
 
 void FakeDrive::SetIdentification(const Bytes& identification)
@@ -282,45 +279,68 @@ bool FakeDrive::WaitForRequests(size_t count, int timeoutMs) const
                               [&] { return m_requests.size() >= count; });
 }
 
+bool FakeDrive::WaitUntilHostCanRead(int timeoutMs) const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        int queued = 0;
+        if (m_slaveKeeper >= 0 && ioctl(m_slaveKeeper, FIONREAD, &queued) == 0 && queued > 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
+
 int FakeDrive::ConnectionFd() const
 {
     return m_master >= 0 ? m_master : m_client;
 }
 
+int64_t FakeDrive::MicrosecondsToNextReply() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int64_t waitUs = -1;
+    const int64_t now = NowUs();
+    for (const Outgoing& out : m_outgoing) {
+        const int64_t left = std::max<int64_t>(out.dueUs - now, 0);
+        waitUs = waitUs < 0 ? left : std::min(waitUs, left);
+    }
+    return waitUs;
+}
+
+void FakeDrive::AcceptClient()
+{
+    m_client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int on = 1;
+    setsockopt(m_client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_loggedIn = false;
+    m_pending.clear();
+}
+
 void FakeDrive::Run()
 {
     while (!m_stop) {
-        std::vector<pollfd> fds {{m_wake[0], POLLIN, 0}};
-        if (ConnectionFd() >= 0)
-            fds.push_back({ConnectionFd(), POLLIN, 0});
-        else if (m_listener >= 0)
-            fds.push_back({m_listener, POLLIN, 0});
-        int waitMs = -1;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            for (const Outgoing& out : m_outgoing) {
-                const int64_t leftMs = (out.dueUs - NowUs() + 999) / 1000;
-                const int bounded = leftMs < 0 ? 0 : static_cast<int>(leftMs);
-                waitMs = waitMs < 0 ? bounded : std::min(waitMs, bounded);
-            }
-        }
-        poll(fds.data(), fds.size(), waitMs);
+        pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {ConnectionFd() >= 0 ? ConnectionFd() : m_listener, POLLIN, 0}};
+        const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+        // Paced replies must leave on time, like a UART's last bit: sleep until
+        // shortly before, then keep polling without sleeping, since a thread woken
+        // from a timed sleep may run hundreds of microseconds late.
+        int64_t waitUs = MicrosecondsToNextReply();
+        if (waitUs > 0)
+            waitUs = waitUs > kPunctualWindowUs ? waitUs - kPunctualWindowUs : 0;
+        const timespec wait {static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
+        ppoll(fds, count, waitUs < 0 ? nullptr : &wait, nullptr);
         if (fds[0].revents & POLLIN) {
             char drained[64];
             while (read(m_wake[0], drained, sizeof drained) > 0) {
             }
         }
-        if (fds.size() > 1 && fds[1].revents) {
-            if (fds[1].fd == m_listener) {
-                m_client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-                const int on = 1;
-                setsockopt(m_client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_loggedIn = false;
-                m_pending.clear();
-            } else {
+        if (count > 1 && fds[1].revents) {
+            if (fds[1].fd == m_listener)
+                AcceptClient();
+            else
                 ReadInput(fds[1].fd);
-            }
         }
         SendDue();
     }
@@ -372,9 +392,7 @@ void FakeDrive::HandleFrame(const Bytes& stuffed, int64_t firstByteUs)
     m_changed.notify_all();
     if (!AddressedToMe(*request) || NowUs() < m_silentUntilUs)
         return;
-    std::optional<Frame> reply = Answer(*request);
-    if (reply)
-        Schedule(*request, *reply, firstByteUs, stuffed.size() + 1);
+    Schedule(*request, Answer(*request), firstByteUs, stuffed.size() + 1);
 }
 
 bool FakeDrive::AddressedToMe(const Frame& request) const
@@ -395,85 +413,103 @@ Frame FakeDrive::DeviceErrorReply(const Frame& request, uint8_t code) const
     return reply;
 }
 
-std::optional<Frame> FakeDrive::Answer(const Frame& request)
+Frame FakeDrive::Answer(const Frame& request)
 {
-    Frame reply;
-    reply.header = static_cast<uint8_t>(request.header | 0x80);
-    reply.address = request.address;
     const uint8_t command = request.Command();
-    const Bytes& data = request.data;
-
-    if (command == 2 || command == 3 || command == 6 || command == 7) {
-        const size_t tableBytes = (command >= 6) ? 2 : 1;
-        if (data.size() < tableBytes)
-            return DeviceErrorReply(request, kDeviceInvalidRequest);
-        const uint16_t table = tableBytes == 2 ? static_cast<uint16_t>(data[0] << 8 | data[1]) : data[0];
-        const Bytes payload(data.begin() + static_cast<long>(tableBytes), data.end());
-        const bool write = (command & 1) != 0;
-        if (table == 0 && write) {
-            Bytes expected(m_passphrase.begin(), m_passphrase.end());
-            expected.resize(kLoginFieldSize, 0);
-            m_loggedIn = payload == expected;
-            return m_loggedIn ? reply : DeviceErrorReply(request, kDeviceInvalidLogin);
-        }
-        if (table == 0) {
-            reply.data = m_identification;
-            return reply;
-        }
-        if (m_loginRequired && !m_loggedIn)
-            return DeviceErrorReply(request, kDeviceLoginRequired);
-        if (write) {
-            m_tables[table] = payload;
-            return reply;
-        }
-        const auto found = m_tables.find(table);
-        if (found == m_tables.end())
-            return DeviceErrorReply(request, kDeviceAddressNotAccessible);
-        reply.data = found->second;
-        return reply;
-    }
-    if (IsPageCommand(command)) {
-        const size_t addressBytes = static_cast<size_t>((command >> 2) & 3) + 1;
-        if (data.size() < addressBytes + 1)
-            return DeviceErrorReply(request, kDeviceInvalidRequest);
-        if (m_loginRequired && !m_loggedIn)
-            return DeviceErrorReply(request, kDeviceLoginRequired);
-        uint32_t address = 0;
-        for (size_t i = 0; i < addressBytes; ++i)
-            address = address << 8 | data[i];
-        const uint8_t kind = data[addressBytes] & 0xC0;
-        const size_t count = static_cast<size_t>(data[addressBytes] & 0x3F) + 1;
-        if ((command & 1) == 0) {
-            for (size_t i = 0; i < count; ++i) {
-                const auto found = m_memory.find(MemoryKey(kind, address + static_cast<uint32_t>(i)));
-                reply.data.push_back(found == m_memory.end() ? 0 : found->second);
-            }
-            return reply;
-        }
-        if (data.size() != addressBytes + 1 + count)
-            return DeviceErrorReply(request, kDeviceWrongWriteSize);
-        for (size_t i = 0; i < count; ++i)
-            m_memory[MemoryKey(kind, address + static_cast<uint32_t>(i))] = data[addressBytes + 1 + i];
-        return reply;
-    }
+    if (command == 2 || command == 3 || command == 6 || command == 7)
+        return AnswerTable(request);
+    if (IsPageCommand(command))
+        return AnswerPage(request);
     return DeviceErrorReply(request, kDeviceCommandNotSupported);
 }
 
-void FakeDrive::Schedule(const Frame& request, Frame reply, int64_t firstByteUs,
-                         size_t requestWireBytes)
+Frame FakeDrive::AnswerTable(const Frame& request)
 {
-    Fault fault = m_fault.count == 0 ? Fault::None : m_fault.kind;
-    if (fault != Fault::None && m_fault.count > 0)
-        --m_fault.count;
+    Frame reply {static_cast<uint8_t>(request.header | 0x80), request.address, {}};
+    const uint8_t command = request.Command();
+    const Bytes& data = request.data;
+    const size_t tableBytes = command >= 6 ? 2 : 1;
+    if (data.size() < tableBytes)
+        return DeviceErrorReply(request, kDeviceInvalidRequest);
+    const uint16_t table = tableBytes == 2 ? static_cast<uint16_t>(data[0] << 8 | data[1]) : data[0];
+    const Bytes payload(data.begin() + static_cast<long>(tableBytes), data.end());
+    const bool write = (command & 1) != 0;
+    if (table == 0 && write) {
+        Bytes expected(m_passphrase.begin(), m_passphrase.end());
+        expected.resize(kLoginFieldSize, 0);
+        m_loggedIn = payload == expected;
+        return m_loggedIn ? reply : DeviceErrorReply(request, kDeviceInvalidLogin);
+    }
+    if (table == 0) {
+        reply.data = m_identification;
+        return reply;
+    }
+    if (m_loginRequired && !m_loggedIn)
+        return DeviceErrorReply(request, kDeviceLoginRequired);
+    if (write) {
+        m_tables[table] = payload;
+        return reply;
+    }
+    const auto found = m_tables.find(table);
+    if (found == m_tables.end())
+        return DeviceErrorReply(request, kDeviceAddressNotAccessible);
+    reply.data = found->second;
+    return reply;
+}
 
-    Bytes noise;
-    Bytes wire;
-    int64_t extraDelayUs = 0;
-    bool closeInstead = false;
+Frame FakeDrive::AnswerPage(const Frame& request)
+{
+    Frame reply {static_cast<uint8_t>(request.header | 0x80), request.address, {}};
+    const uint8_t command = request.Command();
+    const Bytes& data = request.data;
+    const size_t addressBytes = static_cast<size_t>((command >> 2) & 3) + 1;
+    if (data.size() < addressBytes + 1)
+        return DeviceErrorReply(request, kDeviceInvalidRequest);
+    if (m_loginRequired && !m_loggedIn)
+        return DeviceErrorReply(request, kDeviceLoginRequired);
+    uint32_t address = 0;
+    for (size_t i = 0; i < addressBytes; ++i)
+        address = address << 8 | data[i];
+    const uint8_t kind = data[addressBytes] & 0xC0;
+    const size_t count = static_cast<size_t>(data[addressBytes] & 0x3F) + 1;
+    if ((command & 1) == 0) {
+        reply.data = ReadMemory(kind, address, count);
+        return reply;
+    }
+    if (data.size() != addressBytes + 1 + count)
+        return DeviceErrorReply(request, kDeviceWrongWriteSize);
+    WriteMemory(kind, address, Bytes(data.begin() + static_cast<long>(addressBytes + 1), data.end()));
+    return reply;
+}
+
+Bytes FakeDrive::ReadMemory(uint8_t kind, uint32_t address, size_t count) const
+{
+    Bytes bytes;
+    for (size_t i = 0; i < count; ++i) {
+        const auto found = m_memory.find(MemoryKey(kind, address + static_cast<uint32_t>(i)));
+        bytes.push_back(found == m_memory.end() ? 0 : found->second);
+    }
+    return bytes;
+}
+
+void FakeDrive::WriteMemory(uint8_t kind, uint32_t address, const Bytes& bytes)
+{
+    for (size_t i = 0; i < bytes.size(); ++i)
+        m_memory[MemoryKey(kind, address + static_cast<uint32_t>(i))] = bytes[i];
+}
+
+Fault FakeDrive::TakeFault()
+{
+    if (m_fault.count == 0 || m_fault.kind == Fault::None)
+        return Fault::None;
+    if (m_fault.count > 0)
+        --m_fault.count;
+    return m_fault.kind;
+}
+
+void FakeDrive::DistortFrame(Fault fault, const Frame& request, Frame& reply) const
+{
     switch (fault) {
-    case Fault::NoReply: return;
-    case Fault::Silence: m_silentUntilUs = NowUs() + int64_t {m_fault.value} * 1000; return;
-    case Fault::LateReply: extraDelayUs = int64_t {m_fault.value} * 1000; break;
     case Fault::DeviceError: reply = DeviceErrorReply(request, static_cast<uint8_t>(m_fault.value)); break;
     case Fault::WrongAddress:
         if (!reply.address.empty())
@@ -486,53 +522,81 @@ void FakeDrive::Schedule(const Frame& request, Frame reply, int64_t firstByteUs,
         break;
     }
     case Fault::ReplyFlagClear: reply.header &= 0x7F; break;
-    case Fault::PeerClose: closeInstead = true; break;
     default: break;
     }
+}
 
+Bytes FakeDrive::DistortedWire(Fault fault, const Frame& reply) const
+{
     Bytes raw = RawFrame(reply);
     if (fault == Fault::BadChecksum)
         raw.back() = static_cast<uint8_t>(raw.back() + 1);
     if (fault == Fault::ShortFrame) {
         // Header and all but the last address byte, with a checksum that adds up.
-        Bytes head(raw.begin(), raw.begin() + static_cast<long>(reply.address.size()));
-        raw = head;
+        raw.resize(reply.address.size());
         unsigned sum = 0;
         for (uint8_t byte : raw)
             sum += byte;
         raw.push_back(static_cast<uint8_t>(0x100 - (sum & 0xFF)));
     }
-    wire = WireForm(raw);
+    Bytes wire = WireForm(raw);
     if (fault == Fault::DroppedBytes)
         wire.erase(wire.begin() + static_cast<long>(wire.size() / 2));
+    Bytes before;
     if (fault == Fault::OversizeFrame)
-        noise.assign(kOversizeBytes, 0x55);
+        before.assign(kOversizeBytes, 0x55);
     if (fault == Fault::LeadingNoise)
-        noise = {0x00, 0x13, 0x00};
+        before = {0x00, 0x13, 0x00};
     if (fault == Fault::CoalescedReply)
-        noise = wire;
+        before = wire;
+    before.insert(before.end(), wire.begin(), wire.end());
+    return before;
+}
 
-    int64_t dueUs = NowUs();
-    if (m_baudRate > 0) {
-        const int64_t bits = int64_t {10} * static_cast<int64_t>(requestWireBytes + wire.size());
-        dueUs = firstByteUs + bits * 1000000 / m_baudRate + m_turnaroundUs;
+void FakeDrive::Schedule(const Frame& request, Frame reply, int64_t firstByteUs,
+                         size_t requestWireBytes)
+{
+    const Fault fault = TakeFault();
+    if (fault == Fault::NoReply)
+        return;
+    if (fault == Fault::Silence) {
+        m_silentUntilUs = NowUs() + int64_t {m_fault.value} * 1000;
+        return;
     }
-    dueUs = std::max(dueUs + extraDelayUs, m_lastDueUs);
+    DistortFrame(fault, request, reply);
+    const Bytes bytes = DistortedWire(fault, reply);
+
+    // With pacing the last byte leaves when a line at that rate would have carried
+    // the whole request and reply; replies never overtake each other.
+    int64_t dueUs = NowUs();
+    const int64_t byteUs = m_baudRate > 0 ? 10 * 1000000 / m_baudRate : 0;
+    if (m_baudRate > 0)
+        dueUs = firstByteUs + static_cast<int64_t>(requestWireBytes + bytes.size()) * 10 * 1000000 / m_baudRate
+                + m_turnaroundUs;
+    if (fault == Fault::LateReply)
+        dueUs += int64_t {m_fault.value} * 1000;
+    dueUs = std::max(dueUs, m_lastDueUs);
     m_lastDueUs = dueUs;
 
-    if (closeInstead) {
+    if (fault == Fault::PeerClose) {
         m_outgoing.push_back({dueUs, {}, true, false});
         return;
     }
-    noise.insert(noise.end(), wire.begin(), wire.end());
     if (fault == Fault::SplitReply) {
-        const size_t half = noise.size() / 2;
-        m_outgoing.push_back({dueUs, Bytes(noise.begin(), noise.begin() + static_cast<long>(half)), false, false});
-        m_outgoing.push_back({dueUs + int64_t {m_fault.value} * 1000,
-                              Bytes(noise.begin() + static_cast<long>(half), noise.end()), false, true});
+        const auto half = bytes.begin() + static_cast<long>(bytes.size() / 2);
+        m_outgoing.push_back({dueUs, Bytes(bytes.begin(), half), false, false});
+        m_outgoing.push_back({dueUs + int64_t {m_fault.value} * 1000, Bytes(half, bytes.end()), false, true});
         return;
     }
-    m_outgoing.push_back({dueUs, noise, false, true});
+    if (byteUs > 0 && m_master >= 0 && bytes.size() > kPacedTailBytes) {
+        // A serial line delivers a reply while it is being sent: all but its tail
+        // arrive first, the tail when the last bit is through.
+        const auto tail = bytes.end() - static_cast<long>(kPacedTailBytes);
+        m_outgoing.push_back({dueUs - static_cast<int64_t>(kPacedTailBytes) * byteUs, Bytes(bytes.begin(), tail), false, false});
+        m_outgoing.push_back({dueUs, Bytes(tail, bytes.end()), false, true});
+        return;
+    }
+    m_outgoing.push_back({dueUs, bytes, false, true});
 }
 
 void FakeDrive::SendDue()

@@ -85,6 +85,9 @@ public:
     int RepliesSent() const;
     // Waits until at least count replies have left; false on time-out.
     bool WaitForReplies(int count, int timeoutMs) const;
+    // Pseudo-terminal only: waits until what the drive sent is readable on the
+    // host's side of the line; false on time-out.
+    bool WaitUntilHostCanRead(int timeoutMs) const;
     // Waits until at least count request frames have arrived; false on time-out.
     bool WaitForRequests(size_t count, int timeoutMs) const;
 
@@ -97,11 +100,21 @@ private:
     };
 
     void Run();
+    int64_t MicrosecondsToNextReply() const;
+    void AcceptClient();
     void ReadInput(int fd);
     void HandleFrame(const Bytes& stuffed, int64_t firstByteUs);
-    std::optional<Frame> Answer(const Frame& request);
+    // Answers of the drive; they run with the state locked.
+    Frame Answer(const Frame& request);
+    Frame AnswerTable(const Frame& request);
+    Frame AnswerPage(const Frame& request);
+    Bytes ReadMemory(uint8_t kind, uint32_t address, size_t count) const;
+    void WriteMemory(uint8_t kind, uint32_t address, const Bytes& bytes);
     Frame DeviceErrorReply(const Frame& request, uint8_t code) const;
     bool AddressedToMe(const Frame& request) const;
+    Fault TakeFault();
+    void DistortFrame(Fault fault, const Frame& request, Frame& reply) const;
+    Bytes DistortedWire(Fault fault, const Frame& reply) const;
     void Schedule(const Frame& request, Frame reply, int64_t firstByteUs, size_t requestWireBytes);
     void SendDue();
     void CloseConnection();

@@ -1,5 +1,6 @@
 #include "tools/fakedrive/fakeframe.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace fakedrive {
@@ -12,12 +13,12 @@ size_t AddressSize(int addressCode)
 
 Bytes RawFrame(const Frame& frame)
 {
-    Bytes raw;
-    raw.push_back(frame.header);
-    raw.insert(raw.end(), frame.address.begin(), frame.address.end());
-    raw.insert(raw.end(), frame.data.begin(), frame.data.end());
-    const unsigned sum = std::accumulate(raw.begin(), raw.end(), 0u);
-    raw.push_back(static_cast<uint8_t>(0x100 - (sum & 0xFF)));
+    Bytes raw(1 + frame.address.size() + frame.data.size() + 1);
+    raw[0] = frame.header;
+    const auto dataAt = std::copy(frame.address.begin(), frame.address.end(), raw.begin() + 1);
+    std::copy(frame.data.begin(), frame.data.end(), dataAt);
+    const unsigned sum = std::accumulate(raw.begin(), raw.end() - 1, 0u);
+    raw.back() = static_cast<uint8_t>(0x100 - (sum & 0xFF));
     return raw;
 }
 

@@ -1,15 +1,19 @@
-// The system's message box functions.
+// The system's message box: standard or caller-chosen buttons, an icon, which
+// button Esc and the close box stand for, optional detail lines, and Ctrl+C
+// (or the context menu's Copy) to put the text on the clipboard.
 //
-// Every box first goes through the message-box hook (lmxmessagehook.h);
-// without a handler the text is written to standard error and the box's
-// escape answer is returned, until the dialog window takes over that path.
+// Every box first goes through the message-box hook (lmxmessagehook.h), so
+// that tests and batch runs never wait on a modal window.
 #pragma once
 
 #include "common.wx/lmxmessagehook.h"
+#include "common.wx/lmxrestext.h"
 
-#include <wx/string.h>
 #include <wx/arrstr.h>
+#include <wx/dialog.h>
+#include <wx/string.h>
 
+class wxBoxSizer;
 class wxWindow;
 
 namespace lmx {
@@ -38,9 +42,74 @@ enum : long {
     MD_DETAILS = 0x10000000,
 };
 
+// Title of every error box, "$1" the application's display name. The internal-error
+// texts E99998 and E99999 live with their reports (lmxinternalerror.h).
+extern ResText ErrorMessageTitle;
+
+class MessageDialog : public wxDialog {
+public:
+    // The standard buttons that the style names.
+    MessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, long style);
+    // Up to four buttons of the caller's choice; a pair with id 0 or an empty
+    // label makes no button. Only the icon and escape bits of style count.
+    MessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, long style, int id1,
+                  const wxString& label1, int id2, const wxString& label2, int id3, const wxString& label3,
+                  int id4, const wxString& label4);
+
+    // Lists the lines under the message and appends them to the copy text.
+    void AddDetails(const wxArrayString* details);
+
+    // What Ctrl+C puts on the clipboard: the message, then any detail lines.
+    const wxString& GetCopyText() const { return m_copyText; }
+    // Puts the copy text on the clipboard; nothing when the clipboard cannot be opened.
+    void CopyToClipboard();
+
+private:
+    void Build(const wxString& message, bool withCopyEntry);
+    void FinishLayout();
+    void AddIcon();
+    void AddButton(int id, const wxString& label);
+    void AddStandardButtons();
+    void AddOwnButtons(const int ids[4], const wxString* labels);
+    void EndWith(int id);
+    void OnButton(wxCommandEvent& event);
+    void OnCancelCommand(wxCommandEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+
+    wxString m_copyText;
+    long m_style;
+    int m_buttonIds[4] = {0, 0, 0, 0};
+    bool m_withCopyEntry = false;
+    bool m_smallScreen = false;
+    wxBoxSizer* m_topSizer = nullptr;
+    wxBoxSizer* m_row = nullptr;
+    wxBoxSizer* m_buttonRow = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
 int ShowMessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, long style);
 
+// Button 1 wxID_OK labelled okLabel, button 2 wxID_ABORT labelled abortLabel.
+int ShowMessageDialogTwoButtons(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+                                const wxString& okLabel, const wxString& abortLabel);
+// Button 1 wxID_SAVE, button 2 secondId, button 3 wxID_ABORT.
+int ShowMessageDialogThreeButtons(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+                                  const wxString& saveLabel, int secondId, const wxString& secondLabel,
+                                  const wxString& abortLabel);
+int ShowMessageDialogOneButton(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+                               int id, const wxString& label);
+int ShowMessageDialogFourButtons(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+                                 int id1, const wxString& label1, int id2, const wxString& label2, int id3,
+                                 const wxString& label3, int id4, const wxString& label4);
+
+// An error box titled GetErrorCaption(); with details it is resizable and lists them.
 int ShowErrorMessage(wxWindow* parent, const wxString& message, const wxArrayString* details = nullptr,
                      long style = MD_ICON_ERROR | MD_CLOSE);
+
+// "Error - " and the application's display name (the title text filled).
+wxString GetErrorCaption();
 
 } // namespace lmx

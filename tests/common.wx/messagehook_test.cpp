@@ -29,3 +29,25 @@ TEST(MessageHook, RecorderRestoresThePreviousHandler)
     EXPECT_EQ(lmx::ShowMessageDialog(nullptr, wxT("b"), wxT("c"), lmx::MD_OK), 1);
     EXPECT_EQ(outer.Count(), 1u);
 }
+
+TEST(MessageHook, FormsWithOwnButtonsHandThemToTheHook)
+{
+    lmtest::MessageRecorder recorder(wxID_ABORT);
+    EXPECT_EQ(lmx::ShowMessageDialogThreeButtons(nullptr, "Save?", "c", 0x440000, "&Save", wxID_CLOSE, "&Discard",
+                                                 "&Cancel"),
+              wxID_ABORT);
+    EXPECT_EQ(lmx::ShowMessageDialogFourButtons(nullptr, "m", "c", 0, 1, "a", 0, "skipped", 3, "", 4, "d"),
+              wxID_ABORT);
+    ASSERT_EQ(recorder.Count(), 2u);
+    const std::vector<lmx::MessageBoxButton>& save = recorder.Messages()[0].buttons;
+    ASSERT_EQ(save.size(), 3u);
+    EXPECT_EQ(save[0].id, wxID_SAVE);
+    EXPECT_EQ(save[1].id, wxID_CLOSE);
+    EXPECT_EQ(save[1].label, wxT("&Discard"));
+    EXPECT_EQ(save[2].id, wxID_ABORT);
+    EXPECT_EQ(recorder.Messages()[0].style, 0x440000);
+    // Pairs without id or label make no button.
+    ASSERT_EQ(recorder.Messages()[1].buttons.size(), 2u);
+    EXPECT_EQ(recorder.Messages()[1].buttons[1].id, 4);
+    EXPECT_TRUE(recorder.Messages()[1].details.empty());
+}

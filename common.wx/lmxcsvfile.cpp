@@ -1,0 +1,348 @@
+#include "common.wx/lmxcsvfile.h"
+
+#include <wx/filefn.h>
+#include <wx/log.h>
+
+#include <string>
+
+namespace lmx {
+
+namespace {
+
+// UTF-16LE bytes of a text; characters beyond the Basic Multilingual Plane become surrogate pairs.
+std::string ToUtf16LE(const wxString& text)
+{
+    std::string bytes;
+    bytes.reserve(text.length() * 2);
+    auto put = [&bytes](uint32_t unit) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>((unit >> 8) & 0xFF));
+    };
+    for (wxUniChar c : text) {
+        uint32_t code = c.GetValue();
+        if (code > 0x10FFFF)
+            code = 0xFFFD;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            put(0xD800 + (code >> 10));
+            put(0xDC00 + (code & 0x3FF));
+        } else {
+            put(code);
+        }
+    }
+    return bytes;
+}
+
+// A new, exclusively created file beside the target.
+bool CreateTempBeside(const wxString& target, wxFile& file, wxString& tempPath)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = wxString::Format(wxT("%s.%lu-%d.tmp"), target, wxGetProcessId(), attempt);
+        if (wxFileExists(tempPath))
+            continue;
+        wxLogNull quiet;
+        if (file.Create(tempPath, false, wxS_DEFAULT))
+            return true;
+        if (!wxFileExists(tempPath))
+            break;
+    }
+    tempPath.clear();
+    return false;
+}
+
+} // namespace
+
+CsvFile::CsvFile() : m_quote(DefaultCsvQuote()) {}
+
+CsvFile::CsvFile(const wxString& fileName) : m_fileName(fileName), m_quote(DefaultCsvQuote()) {}
+
+CsvFile::CsvFile(const wxString& separator, const wxString& quote) : m_separator(separator), m_quote(quote) {}
+
+CsvFile::CsvFile(const wxString& fileName, const wxString& separator, const wxString& quote)
+    : m_fileName(fileName), m_separator(separator), m_quote(quote)
+{
+}
+
+bool CsvFile::Create(const wxString& fileName)
+{
+    if (!fileName.empty())
+        m_fileName = fileName;
+    CloseFile();
+    return CreateFile();
+}
+
+bool CsvFile::Open(const wxMBConv& conversion)
+{
+    CloseFile();
+    return OpenFile(conversion);
+}
+
+bool CsvFile::Open(const wxString& fileName, const wxMBConv& conversion)
+{
+    m_fileName = fileName;
+    return Open(conversion);
+}
+
+// ---- CsvFileSequential
+
+CsvFileSequential::CsvFileSequential() = default;
+
+CsvFileSequential::CsvFileSequential(const wxString& fileName) : CsvFile(fileName)
+{
+    OpenFile(wxConvAuto());
+}
+
+CsvFileSequential::CsvFileSequential(const wxString& separator, const wxString& quote) : CsvFile(separator, quote) {}
+
+CsvFileSequential::CsvFileSequential(const wxString& fileName, const wxString& separator, const wxString& quote)
+    : CsvFile(fileName, separator, quote)
+{
+    OpenFile(wxConvAuto());
+}
+
+CsvFileSequential::~CsvFileSequential()
+{
+    CloseFile();
+}
+
+void CsvFileSequential::Reset()
+{
+    if (m_file.IsOpened())
+        m_file.Seek(0);
+    m_atLineStart = true;
+}
+
+bool CsvFileSequential::Exists()
+{
+    return wxFileExists(m_fileName);
+}
+
+bool CsvFileSequential::IsOpened()
+{
+    return m_file.IsOpened();
+}
+
+bool CsvFileSequential::Eof()
+{
+    return m_file.IsOpened() && m_file.Eof();
+}
+
+bool CsvFileSequential::Write(const wxString& text)
+{
+    const std::string bytes = ToUtf16LE(text);
+    wxLogNull quiet;
+    const bool written = m_file.IsOpened() && m_file.Write(bytes.data(), bytes.size()) == bytes.size();
+    if (!written)
+        m_writeFailed = true;
+    return written;
+}
+
+bool CsvFileSequential::AddField(const wxString& value)
+{
+    if (!m_atLineStart && !Write(m_separator))
+        return false;
+    m_atLineStart = false;
+    return Write(CsvString::QuoteIfNeeded(CsvString::Mangle(value, m_quote), m_separator, m_quote));
+}
+
+bool CsvFileSequential::AddTextField(const wxString& value)
+{
+    return AddField(CsvString::MarkTextField(value));
+}
+
+bool CsvFileSequential::NewLine()
+{
+    m_atLineStart = true;
+    return Write(wxT("\r\n"));
+}
+
+bool CsvFileSequential::ReadFields(wxArrayString&)
+{
+    return false;
+}
+
+wxString CsvFileSequential::ReadLine()
+{
+    return wxString();
+}
+
+bool CsvFileSequential::OpenFile(const wxMBConv&)
+{
+    m_atLineStart = true;
+    wxLogNull quiet;
+    return m_file.Open(m_fileName, wxFile::read);
+}
+
+bool CsvFileSequential::CreateFile()
+{
+    m_atLineStart = true;
+    m_writeFailed = false;
+    if (!CreateTempBeside(m_fileName, m_file, m_tempPath))
+        return false;
+    static const char byteOrderMark[] = {'\xFF', '\xFE'};
+    m_file.Write(byteOrderMark, sizeof byteOrderMark);
+    return true;
+}
+
+bool CsvFileSequential::AddFieldUnmangled(const wxString& text)
+{
+    if (!m_atLineStart && !Write(m_separator))
+        return false;
+    return Write(text);
+}
+
+bool CsvFileSequential::AddRecord(const CsvString& record)
+{
+    if (!m_atLineStart && !NewLine())
+        return false;
+    if (!Write(CsvString::Join(record.GetFields(), m_separator, m_quote)))
+        return false;
+    m_atLineStart = false;
+    return NewLine();
+}
+
+bool CsvFileSequential::CloseFile()
+{
+    if (!m_file.IsOpened())
+        return true;
+    if (!m_atLineStart && !m_tempPath.empty())
+        NewLine();
+    return FinishFile();
+}
+
+bool CsvFileSequential::FinishFile()
+{
+    wxLogNull quiet;
+    if (m_tempPath.empty())
+        return m_file.Close();
+
+    const bool complete = !m_writeFailed && m_file.Flush() && m_file.Close();
+    m_file.Close();
+    const wxString tempPath = m_tempPath;
+    m_tempPath.clear();
+    if (complete && wxRenameFile(tempPath, m_fileName, true))
+        return true;
+    wxRemoveFile(tempPath);
+    return false;
+}
+
+// ---- CsvTextFile
+
+CsvTextFile::~CsvTextFile()
+{
+    CloseFile();
+}
+
+void CsvTextFile::Reset()
+{
+    m_text.Clear();
+    m_line.clear();
+    m_readIndex = 0;
+}
+
+bool CsvTextFile::Exists()
+{
+    return wxFileExists(m_fileName);
+}
+
+bool CsvTextFile::IsOpened()
+{
+    return m_text.IsOpened();
+}
+
+bool CsvTextFile::Eof()
+{
+    return m_readIndex >= m_text.GetLineCount();
+}
+
+bool CsvTextFile::AddField(const wxString& value)
+{
+    if (!m_line.empty())
+        m_line += m_separator;
+    m_line += CsvString::QuoteIfNeeded(CsvString::Mangle(value, m_quote), m_separator, m_quote);
+    return true;
+}
+
+bool CsvTextFile::AddTextField(const wxString& value)
+{
+    return AddField(CsvString::MarkTextField(value));
+}
+
+bool CsvTextFile::NewLine()
+{
+    m_text.AddLine(m_line, wxTextFileType_Dos);
+    m_line.clear();
+    return true;
+}
+
+bool CsvTextFile::ReadFields(wxArrayString& fields)
+{
+    CsvString::Split(ReadLine(), fields, m_separator, m_quote);
+    return true;
+}
+
+wxString CsvTextFile::ReadLine()
+{
+    if (m_readIndex >= m_text.GetLineCount())
+        return wxString();
+    return m_text.GetLine(m_readIndex++);
+}
+
+bool CsvTextFile::OpenFile(const wxMBConv& conversion)
+{
+    // The text-file class logs (and in a GUI shows) its own errors; a failure is reported by the result.
+    wxLogNull quiet;
+    if (!m_text.Open(m_fileName, conversion))
+        return false;
+    m_line.clear();
+    m_readIndex = 0;
+    if (m_separator.empty() && m_text.GetLineCount() > 0)
+        m_separator = CsvString::DetectSeparator(m_text.GetFirstLine(), m_quote);
+    JoinQuotedLineBreaks();
+    return true;
+}
+
+void CsvTextFile::JoinQuotedLineBreaks()
+{
+    // Rebuilt in one pass: removing lines one by one would make a long quoted run quadratic.
+    wxArrayString lines;
+    std::vector<wxTextFileType> types;
+    const size_t count = m_text.GetLineCount();
+    for (size_t i = 0; i < count; ++i) {
+        wxString line = m_text.GetLine(i);
+        bool open = CsvString::EndsInsideQuotes(line, m_quote);
+        while (open && i + 1 < count) {
+            const wxString& next = m_text.GetLine(++i);
+            line += wxT("\\n");
+            line += next;
+            open = open != CsvString::EndsInsideQuotes(next, m_quote);
+        }
+        lines.Add(line);
+        types.push_back(m_text.GetLineType(i));
+    }
+    if (lines.size() == count)
+        return;
+    m_text.Clear();
+    for (size_t i = 0; i < lines.size(); ++i)
+        m_text.AddLine(lines[i], types[i]);
+}
+
+bool CsvTextFile::CreateFile()
+{
+    m_line.clear();
+    m_readIndex = 0;
+    wxLogNull quiet;
+    return m_text.Create(m_fileName);
+}
+
+bool CsvTextFile::CloseFile()
+{
+    if (!m_text.IsOpened())
+        return true;
+    if (!m_line.empty())
+        NewLine();
+    // Lines added here stay in memory: the system writes files only sequentially.
+    return m_text.Close();
+}
+
+} // namespace lmx

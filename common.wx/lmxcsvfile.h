@@ -1,0 +1,122 @@
+// CSV files of the one dialect: a text file read whole into memory
+// (CsvTextFile) and a file written record by record in UTF-16LE (CsvFileSequential).
+#pragma once
+
+#include "common.wx/lmxcsvstring.h"
+
+#include <wx/file.h>
+#include <wx/strconv.h>
+#include <wx/textfile.h>
+
+namespace lmx {
+
+class CsvFile {
+public:
+    CsvFile();
+    explicit CsvFile(const wxString& fileName);
+    CsvFile(const wxString& separator, const wxString& quote);
+    CsvFile(const wxString& fileName, const wxString& separator, const wxString& quote);
+    virtual ~CsvFile() = default;
+    CsvFile(const CsvFile&) = delete;
+    CsvFile& operator=(const CsvFile&) = delete;
+
+    virtual void Reset() = 0;
+    virtual bool Exists() = 0;
+    virtual bool IsOpened() = 0;
+    virtual bool Eof() = 0;
+    virtual bool AddField(const wxString& value) = 0;
+    virtual bool AddTextField(const wxString& value) = 0;
+    virtual bool NewLine() = 0;
+    virtual bool ReadFields(wxArrayString& fields) = 0;
+    virtual wxString ReadLine() = 0;
+    virtual bool OpenFile(const wxMBConv& conversion) = 0;
+    virtual bool CreateFile() = 0;
+    virtual bool CloseFile() = 0;
+
+    // An empty file name keeps the current one.
+    bool Create(const wxString& fileName = wxString());
+    bool Open(const wxMBConv& conversion);
+    bool Open(const wxString& fileName, const wxMBConv& conversion);
+    bool Close() { return CloseFile(); }
+
+    void SetSeparator(const wxString& separator) { m_separator = separator; }
+    void SetQuote(const wxString& quote) { m_quote = quote; }
+    const wxString& GetSeparator() const { return m_separator; }
+    const wxString& GetQuote() const { return m_quote; }
+    const wxString& GetFileName() const { return m_fileName; }
+
+protected:
+    wxString m_fileName;
+    wxString m_separator;
+    wxString m_quote;
+};
+
+// Writes UTF-16LE with the byte-order mark FF FE and CR LF line ends. The
+// records go to a temporary file beside the target, which replaces the target
+// only when everything was written: a failure leaves the old file as it was.
+class CsvFileSequential : public CsvFile {
+public:
+    CsvFileSequential();
+    // Opens that file for reading at once.
+    explicit CsvFileSequential(const wxString& fileName);
+    CsvFileSequential(const wxString& separator, const wxString& quote);
+    CsvFileSequential(const wxString& fileName, const wxString& separator, const wxString& quote);
+    ~CsvFileSequential() override;
+
+    void Reset() override;
+    bool Exists() override;
+    bool IsOpened() override;
+    bool Eof() override;
+    bool AddField(const wxString& value) override;
+    bool AddTextField(const wxString& value) override;
+    bool NewLine() override;
+    bool ReadFields(wxArrayString& fields) override;
+    wxString ReadLine() override;
+    bool OpenFile(const wxMBConv& conversion) override;
+    bool CreateFile() override;
+    bool CloseFile() override;
+
+    // Writes text as it is (no escaping, no quoting); the start-of-line mark stays.
+    bool AddFieldUnmangled(const wxString& text);
+    bool AddRecord(const CsvString& record);
+
+private:
+    bool Write(const wxString& text);
+    bool FinishFile();
+
+    wxFile m_file;
+    bool m_atLineStart = true;
+    // Set while a created file is being written to its temporary twin.
+    wxString m_tempPath;
+    bool m_writeFailed = false;
+};
+
+// Reads a whole text file into memory; lines that end inside a quoted field are
+// joined with the next one (the line break kept as backslash and "n").
+class CsvTextFile : public CsvFile {
+public:
+    using CsvFile::CsvFile;
+    ~CsvTextFile() override;
+
+    void Reset() override;
+    bool Exists() override;
+    bool IsOpened() override;
+    bool Eof() override;
+    bool AddField(const wxString& value) override;
+    bool AddTextField(const wxString& value) override;
+    bool NewLine() override;
+    bool ReadFields(wxArrayString& fields) override;
+    wxString ReadLine() override;
+    bool OpenFile(const wxMBConv& conversion) override;
+    bool CreateFile() override;
+    bool CloseFile() override;
+
+private:
+    void JoinQuotedLineBreaks();
+
+    wxTextFile m_text;
+    wxString m_line;
+    size_t m_readIndex = 0;
+};
+
+} // namespace lmx

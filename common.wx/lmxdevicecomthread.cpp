@@ -1,0 +1,112 @@
+#include "common.wx/lmxdevicecomthread.h"
+
+#include <memory>
+
+namespace lmx {
+
+namespace {
+// The lock waits that this thread's own operations use.
+constexpr unsigned kQueueWaitMs = 50;
+} // namespace
+
+bool DeviceComThread::RequestValues(const std::vector<uint32_t>& keys, int queue, unsigned timeoutMs)
+{
+    bool allQueued = true;
+    for (uint32_t key : keys) {
+        if (!RequestValue(key, queue, timeoutMs))
+            allQueued = false;
+    }
+    Signal();
+    return allQueued;
+}
+
+bool DeviceComThread::RequestValue(uint32_t key, int queue, unsigned timeoutMs)
+{
+    RequestQueue& target = queue == kHighPriority ? m_highRequests : m_normalRequests;
+    const bool queued = target.PushBack(key, timeoutMs);
+    Signal();
+    return queued;
+}
+
+bool DeviceComThread::AddCommand(ThreadCommandProcessor* command, unsigned timeoutMs)
+{
+    if (!m_commands.PushBack(command, timeoutMs)) {
+        delete command;
+        return false;
+    }
+    Signal();
+    return true;
+}
+
+bool DeviceComThread::AddOrReplaceCommand(ThreadCommandProcessor* command)
+{
+    // The replaced command's position is kept and the body already knows
+    // about it, so no new signal is needed.
+    if (m_commands.ReplaceSameType(command))
+        return true;
+    return AddCommand(command, kQueueWaitMs);
+}
+
+void DeviceComThread::ClearQueues()
+{
+    m_commands.Clear(100);
+    m_highRequests.Clear();
+    m_normalRequests.Clear();
+}
+
+bool DeviceComThread::ProcessNextCommand()
+{
+    std::unique_ptr<ThreadCommandProcessor> command(m_commands.Pop(kQueueWaitMs));
+    if (!command)
+        return false;
+    ExecuteCommand(command.get());
+    return true;
+}
+
+bool DeviceComThread::ProcessNextRequestOf(RequestQueue& queue)
+{
+    uint32_t key = 0;
+    if (!queue.Pop(key))
+        return false;
+    // Served once whatever the reading returned: a failed key is not retried.
+    ReadValueNow(key);
+    return true;
+}
+
+bool DeviceComThread::ProcessNextHighPriorityRequest()
+{
+    return ProcessNextRequestOf(m_highRequests);
+}
+
+bool DeviceComThread::ProcessNextRequest()
+{
+    return ProcessNextRequestOf(m_normalRequests);
+}
+
+bool DeviceComThread::ProcessNextItem()
+{
+    return ProcessNextCommand() || ProcessNextHighPriorityRequest() || ProcessNextRequest();
+}
+
+void DeviceComThread::Entry()
+{
+    while (!IsStopRequested()) {
+        if (!ProcessNextItem())
+            WaitForSignal(100);
+    }
+}
+
+bool DeviceComThread::ExecuteCommand(ThreadCommandProcessor* command)
+{
+    if (!command)
+        return false;
+    command->Execute(this);
+    return true;
+}
+
+bool DeviceComThread::ReadValueNow(uint32_t)
+{
+    return false;
+}
+
+} // namespace lmx

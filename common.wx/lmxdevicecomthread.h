@@ -1,0 +1,62 @@
+// The base of every communication thread: a command queue and two value-request
+// queues served from the thread's body, commands first, then high-priority
+// requests, then normal ones, one item per pass.
+#pragma once
+
+#include "common.wx/lmxthread.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace lmx {
+
+class DeviceComThread : public SignalableThread {
+public:
+    // The queue number that selects the high-priority request queue; any other
+    // number selects the normal one.
+    static constexpr int kHighPriority = 1;
+
+    // Queues the keys one by one (through RequestValue), then signals once more;
+    // true only when every key was queued (true for none).
+    virtual bool RequestValues(const std::vector<uint32_t>& keys, int queue, unsigned timeoutMs);
+    // Queues a key unless it waits there already (which counts as success) and
+    // signals the thread, also when the push failed.
+    virtual bool RequestValue(uint32_t key, int queue, unsigned timeoutMs);
+    // Takes ownership of the command: queues it and signals, or deletes it and
+    // returns false when the queue's lock was not obtained.
+    virtual bool AddCommand(ThreadCommandProcessor* command, unsigned timeoutMs);
+
+    // Takes ownership of the command: it replaces the first waiting command of
+    // the same class in place, or is appended; deleted when neither succeeded.
+    bool AddOrReplaceCommand(ThreadCommandProcessor* command);
+    // Deletes every queued command and empties both request queues; a queue
+    // whose lock is not obtained is left unchanged.
+    void ClearQueues();
+
+    // Called from the thread's own body.
+    bool ProcessNextCommand();
+    bool ProcessNextHighPriorityRequest();
+    bool ProcessNextRequest();
+    bool ProcessNextItem();
+
+protected:
+    void Entry() override;
+    // Runs one command on this thread; false for no command.
+    virtual bool ExecuteCommand(ThreadCommandProcessor* command);
+    // Reads what a request key stands for; derived threads that serve requests
+    // override it.
+    virtual bool ReadValueNow(uint32_t key);
+
+    CommandQueue& Commands() { return m_commands; }
+    RequestQueue& HighRequests() { return m_highRequests; }
+    RequestQueue& NormalRequests() { return m_normalRequests; }
+
+private:
+    bool ProcessNextRequestOf(RequestQueue& queue);
+
+    CommandQueue m_commands;
+    RequestQueue m_highRequests;
+    RequestQueue m_normalRequests;
+};
+
+} // namespace lmx

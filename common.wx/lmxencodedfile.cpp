@@ -1,0 +1,548 @@
+#include "common.wx/lmxencodedfile.h"
+
+#include "common.wx/lmxnumberformat.h"
+#include "common.wx/lmxnumberparse.h"
+#include "common.wx/lmxrestext.h"
+#include "common.wx/lmxstandardtexts.h"
+
+#include <wx/datetime.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/zipstrm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Constant-initialised, so that descriptions made by other modules' global
+// objects already find them.
+const wchar_t kDefaultSignature[] = L"lmXDPV1";
+constexpr size_t kDefaultSignatureLength = 7;
+const wchar_t kDefaultEntryName[] = L"file.xml";
+const wchar_t kDefaultRootName[] = L"Device";
+const wchar_t kDefaultTypeValue[] = L"Unknown";
+const wchar_t kTypeAttributeName[] = L"type";
+
+// Key bytes of the file kinds. Written files depend on them: never change a
+// value; a new kind gets a new row. The golden files in the tests pin them.
+constexpr uint8_t kDefaultKey = 0xA5;
+struct KindKey {
+    const wchar_t* header;
+    uint8_t key;
+};
+const KindKey kKindKeys[] = {
+    {L"*HD*", 0x3C}, // first-family device parameters
+    {L"*HM*", 0x6B}, // motor parameters
+    {L"*U2*", 0x9E}, // parameter update
+    {L"*HS*", 0xD1}, // oscilloscope recording
+    {L"*HL*", 0x47}, // second-family device parameters
+};
+
+// A file this long or longer is not one of ours.
+constexpr uint64_t kMaxFileSize = 0x100000000ull;
+
+lmx::ResTextError ErrorZipEntry(wxT("lmxEncodedFile"), wxT("error.zipentry"), wxT("E10501 Unable to decrypt file '$1'!"));
+lmx::ResTextError ErrorZipSize(wxT("lmxEncodedFile"), wxT("error.zipsize"), wxT("E10502 Unable to decrypt file '$1'!"));
+lmx::ResTextError ErrorSetBufSize(wxT("lmxEncodedFile"), wxT("error.setbufsize"),
+                                  wxT("E10503 Unable to decrypt file '$1'!"));
+lmx::ResTextError ErrorXmlParser(wxT("lmxEncodedXMLFile"), wxT("XMLParserErr"),
+                                 wxT("E10601 XML decode failure ($1). File = '$2'"));
+
+using Result = lmxEncodedFile::Result;
+using Bytes = std::vector<uint8_t>;
+
+Result SystemFailure(int32_t code)
+{
+    return {code, static_cast<uint32_t>(errno)};
+}
+
+// An open file descriptor that closes itself.
+class InputFile {
+public:
+    explicit InputFile(const wxString& fileName) : m_fd(::open(fileName.fn_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~InputFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    uint64_t Length() const
+    {
+        struct stat info;
+        return ::fstat(m_fd, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+    }
+    // Reads up to n bytes; fewer only at the end of the file or on an error (errno set).
+    size_t Read(uint8_t* out, size_t n)
+    {
+        size_t done = 0;
+        while (done < n) {
+            const ssize_t got = ::read(m_fd, out + done, n - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                if (got == 0)
+                    errno = 0;
+                break;
+            }
+            done += static_cast<size_t>(got);
+        }
+        return done;
+    }
+
+private:
+    int m_fd;
+};
+
+// Opens the file after CheckFile and reads its first n bytes (all when
+// whole); the file must hold at least minimum bytes.
+Result ReadFileBytes(const wxString& fileName, size_t minimum, size_t n, bool whole, Bytes& bytes,
+                     int32_t shortReadCode)
+{
+    const int32_t check = lmxEncodedFile::CheckFile(fileName);
+    if (check != lmxEncodedFile::CodeOk)
+        return {check, 0};
+    InputFile file(fileName);
+    if (!file.IsOpen())
+        return SystemFailure(lmxEncodedFile::CodeOpen);
+    const uint64_t length = file.Length();
+    if (length >= kMaxFileSize || length < minimum)
+        return {lmxEncodedFile::CodeSize, 0};
+    const size_t wanted = whole ? static_cast<size_t>(length) : std::min<size_t>(n, static_cast<size_t>(length));
+    try {
+        bytes.resize(wanted);
+    } catch (const std::bad_alloc&) {
+        return {lmxEncodedFile::CodeBufferSize, 0};
+    }
+    const size_t got = file.Read(bytes.data(), wanted);
+    if (got < wanted || (got < minimum)) {
+        const uint32_t error = static_cast<uint32_t>(errno);
+        return {shortReadCode, error};
+    }
+    return {};
+}
+
+// The bytes as characters of one byte each.
+wxString Latin1(const uint8_t* bytes, size_t n)
+{
+    wxString text;
+    text.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        text += static_cast<wchar_t>(bytes[i]);
+    return text;
+}
+
+bool MatchesText(const uint8_t* bytes, const wxString& text)
+{
+    for (size_t i = 0; i < text.length(); ++i) {
+        if (static_cast<wchar_t>(bytes[i]) != text[i])
+            return false;
+    }
+    return true;
+}
+
+void Scramble(uint8_t* bytes, size_t n, uint8_t key)
+{
+    for (size_t i = 0; i < n; ++i)
+        bytes[i] ^= key;
+}
+
+// UTF-16LE code units up to the first zero unit; a lone surrogate becomes U+FFFD.
+wxString DecodeUtf16(const uint8_t* bytes, size_t n)
+{
+    std::wstring text;
+    text.reserve(n / 2);
+    for (size_t i = 0; i + 1 < n; i += 2) {
+        uint32_t unit = bytes[i] | (bytes[i + 1] << 8);
+        if (unit == 0)
+            break;
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < n) {
+            const uint32_t low = bytes[i + 2] | (bytes[i + 3] << 8);
+            if (low >= 0xDC00 && low < 0xE000) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        if (unit >= 0xD800 && unit < 0xE000)
+            unit = 0xFFFD;
+        text += static_cast<wchar_t>(unit);
+    }
+    return wxString(text);
+}
+
+void AppendUnit(Bytes& out, uint32_t unit)
+{
+    out.push_back(static_cast<uint8_t>(unit));
+    out.push_back(static_cast<uint8_t>(unit >> 8));
+}
+
+// Byte-order mark FF FE and the text in UTF-16LE, no terminator.
+Bytes EncodeUtf16(const wxString& text)
+{
+    Bytes out;
+    out.reserve(2 + text.length() * 2);
+    AppendUnit(out, 0xFEFF);
+    for (wxUniChar c : text) {
+        uint32_t code = c.GetValue();
+        if (code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+            code = 0xFFFD;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            AppendUnit(out, 0xD800 + (code >> 10));
+            AppendUnit(out, 0xDC00 + (code & 0x3FF));
+        } else {
+            AppendUnit(out, code);
+        }
+    }
+    return out;
+}
+
+// The first entry's bytes. The size the entry claims is checked, never
+// trusted: nothing is allocated beyond what really inflates.
+Result ExtractFirstEntry(const uint8_t* data, size_t n, Bytes& out)
+{
+    wxLogNull quiet; // a broken archive is reported through the result
+    wxMemoryInputStream memory(data, n);
+    wxZipInputStream zip(memory);
+    const std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry());
+    if (!entry)
+        return {lmxEncodedFile::CodeZipEntry, 0};
+    const wxFileOffset claimed = entry->GetSize();
+    if (claimed > static_cast<wxFileOffset>(lmxEncodedFile::kMaxEntrySize))
+        return {lmxEncodedFile::CodeBufferSize, 0};
+    const size_t wanted = claimed >= 0 ? static_cast<size_t>(claimed) : lmxEncodedFile::kMaxEntrySize + 1u;
+    uint8_t chunk[65536];
+    while (out.size() < wanted) {
+        zip.Read(chunk, std::min(sizeof chunk, wanted - out.size()));
+        const size_t got = zip.LastRead();
+        if (got == 0)
+            break;
+        try {
+            out.insert(out.end(), chunk, chunk + got);
+        } catch (const std::bad_alloc&) {
+            return {lmxEncodedFile::CodeBufferSize, 0};
+        }
+    }
+    if (claimed < 0 && out.size() > lmxEncodedFile::kMaxEntrySize)
+        return {lmxEncodedFile::CodeBufferSize, 0};
+    if (out.size() < wanted && claimed >= 0)
+        return {lmxEncodedFile::CodeZipSize, 0};
+    return {};
+}
+
+bool BuildArchive(const lmxEncodedFile& description, const wxString& text, Bytes& archive)
+{
+    wxLogNull quiet;
+    wxMemoryOutputStream memory;
+    {
+        wxZipOutputStream zip(memory);
+        const wxString entryName = description.GetEntryName();
+        zip.SetComment(entryName.empty() ? wxString(wxT("no comment")) : entryName);
+        if (!zip.PutNextEntry(entryName, wxDateTime::Now()))
+            return false;
+        const Bytes data = EncodeUtf16(text);
+        if (!zip.WriteAll(data.data(), data.size()) || !zip.Close())
+            return false;
+    }
+    archive.resize(static_cast<size_t>(memory.GetSize()));
+    memory.CopyTo(archive.data(), archive.size());
+    return memory.IsOk();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The description
+
+uint8_t lmxEncodedFile::KeyForHeader(const wxString& header)
+{
+    for (const KindKey& kind : kKindKeys) {
+        if (header == kind.header)
+            return kind.key;
+    }
+    return kDefaultKey;
+}
+
+lmxEncodedFile::lmxEncodedFile()
+    : m_signature(kDefaultSignature), m_entryName(kDefaultEntryName), m_rootName(kDefaultRootName),
+      m_typeValue(kDefaultTypeValue), m_typeAttributeName(kTypeAttributeName), m_key(kDefaultKey)
+{
+}
+
+lmxEncodedFile::lmxEncodedFile(const lmxEncodedFile* other) : lmxEncodedFile()
+{
+    if (other)
+        *this = *other;
+}
+
+lmxEncodedFile::lmxEncodedFile(const wxString& header, const wxString& typeValue, uint8_t key) : lmxEncodedFile()
+{
+    m_header = header;
+    m_typeValue = typeValue;
+    m_key = key;
+}
+
+wxString lmxEncodedFile::GetEntryName() const { return m_entryName.empty() ? wxString(kDefaultEntryName) : m_entryName; }
+
+wxString lmxEncodedFile::GetRootName() const { return m_rootName.empty() ? wxString(kDefaultRootName) : m_rootName; }
+
+wxString lmxEncodedFile::GetTypeValue() const { return m_typeValue.empty() ? wxString(kDefaultTypeValue) : m_typeValue; }
+
+wxString lmxEncodedFile::GetTypeAttributeName(const wxString& fallback) const
+{
+    return m_typeAttributeName.empty() ? fallback : m_typeAttributeName;
+}
+
+// ---------------------------------------------------------------------------
+// Reading and writing
+
+int32_t lmxEncodedFile::CheckFile(const wxString& fileName)
+{
+    struct stat info;
+    if (fileName.empty() || ::stat(fileName.fn_str(), &info) != 0)
+        return CodeNotFound;
+    return S_ISREG(info.st_mode) ? CodeOk : CodeNotAFile;
+}
+
+lmxEncodedFile::Result lmxEncodedFile::Read(const wxString& fileName, const lmxEncodedFile& description,
+                                            wxString& text)
+{
+    const wxString& signature = description.GetSignature();
+    const wxString& header = description.GetHeaderText();
+    const size_t plain = signature.length() + header.length();
+    Bytes bytes;
+    Result result = ReadFileBytes(fileName, plain, 0, true, bytes, CodeSize);
+    if (result.code != CodeOk)
+        return result;
+    if (!MatchesText(bytes.data(), signature))
+        return {CodeType, 0};
+    if (!MatchesText(bytes.data() + signature.length(), header))
+        return {CodeHeader, 0};
+    Scramble(bytes.data() + plain, bytes.size() - plain, description.GetKey());
+    Bytes entry;
+    result = ExtractFirstEntry(bytes.data() + plain, bytes.size() - plain, entry);
+    if (result.code != CodeOk)
+        return result;
+    const size_t skip = lmx::HasUtf16Bom(entry.data(), entry.size()) ? 2 : 0;
+    text = DecodeUtf16(entry.data() + skip, entry.size() - skip);
+    return {};
+}
+
+lmxEncodedFile::Result lmxEncodedFile::Read(const wxFileName& fileName, const lmxEncodedFile& description,
+                                            wxString& text)
+{
+    return Read(fileName.GetFullPath(), description, text);
+}
+
+lmxEncodedFile::Result lmxEncodedFile::Write(const wxString& fileName, const lmxEncodedFile& description,
+                                             const wxString& text)
+{
+    Bytes archive;
+    if (!BuildArchive(description, text, archive))
+        return {CodeWrite, 0};
+    Scramble(archive.data(), archive.size(), description.GetKey());
+
+    lmx::AtomicFile file;
+    if (!file.Open(fileName))
+        return {CodeCreate, file.GetLastError()};
+    const wxScopedCharBuffer signature = description.GetSignature().utf8_str();
+    const wxScopedCharBuffer header = description.GetHeaderText().utf8_str();
+    if (!file.Write(signature.data(), signature.length()) || !file.Write(header.data(), header.length()) ||
+        !file.Write(archive.data(), archive.size()) || !file.Commit())
+        return {CodeWrite, file.GetLastError()};
+    return {};
+}
+
+lmxEncodedFile::Result lmxEncodedFile::Write(const wxFileName& fileName, const lmxEncodedFile& description,
+                                             const wxString& text)
+{
+    return Write(fileName.GetFullPath(), description, text);
+}
+
+lmxEncodedFile::Result lmxEncodedFile::GetFileType(const wxString& fileName, const wxArrayString& headers,
+                                                   int32_t& index)
+{
+    index = -1;
+    size_t longest = 0;
+    for (const wxString& header : headers)
+        longest = std::max(longest, header.length());
+    if (longest == 0)
+        return {};
+    Bytes bytes;
+    const Result result =
+        ReadFileBytes(fileName, 0, kDefaultSignatureLength + longest, false, bytes, CodeBufferSize);
+    if (result.code != CodeOk)
+        return result;
+    // Every kind shares the one signature, whatever a description holds.
+    if (bytes.size() < kDefaultSignatureLength || !MatchesText(bytes.data(), wxString(kDefaultSignature)))
+        return {CodeType, 0};
+    const size_t s = kDefaultSignatureLength;
+    const wxString behind = Latin1(bytes.data() + s, bytes.size() - s);
+    for (size_t i = 0; i < headers.size(); ++i) {
+        if (behind.StartsWith(headers[i])) {
+            index = static_cast<int32_t>(i);
+            break;
+        }
+    }
+    return {};
+}
+
+lmxEncodedFile::Result lmxEncodedFile::ReadHeaderTexts(const wxString& fileName, size_t signatureLength,
+                                                       wxString& signature, size_t headerLength, wxString& header)
+{
+    signature.clear();
+    header.clear();
+    if (signatureLength == 0 && headerLength == 0)
+        return {};
+    const size_t total = signatureLength + headerLength;
+    Bytes bytes;
+    const Result result = ReadFileBytes(fileName, total, total, false, bytes, CodeSize);
+    if (result.code != CodeOk)
+        return result;
+    signature = Latin1(bytes.data(), signatureLength);
+    header = Latin1(bytes.data() + signatureLength, headerLength);
+    return {};
+}
+
+lmxEncodedFile::Result lmxEncodedFile::ReadHeaderTexts(const wxFileName& fileName, size_t signatureLength,
+                                                       wxString& signature, size_t headerLength, wxString& header)
+{
+    return ReadHeaderTexts(fileName.GetFullPath(), signatureLength, signature, headerLength, header);
+}
+
+lmxEncodedFile::Result lmxEncodedFile::ReadSignature(const wxString& fileName, size_t length, wxString& signature)
+{
+    wxString header;
+    return ReadHeaderTexts(fileName, length, signature, 0, header);
+}
+
+lmxEncodedFile::Result lmxEncodedFile::ReadSignature(const wxFileName& fileName, size_t length, wxString& signature)
+{
+    return ReadSignature(fileName.GetFullPath(), length, signature);
+}
+
+lmxEncodedFile::Result lmxEncodedFile::CheckSignature(const wxString& fileName, const wxString& expected,
+                                                      size_t headerLength, wxString& header)
+{
+    wxString signature;
+    const Result result = ReadHeaderTexts(fileName, expected.length(), signature, headerLength, header);
+    if (result.code == CodeOk && !expected.empty() && signature != expected)
+        return {CodeType, 0};
+    return result;
+}
+
+lmxEncodedFile::Result lmxEncodedFile::CheckSignature(const wxFileName& fileName, const wxString& expected,
+                                                      size_t headerLength, wxString& header)
+{
+    return CheckSignature(fileName.GetFullPath(), expected, headerLength, header);
+}
+
+wxString lmxEncodedFile::GetErrorText(const wxString& fileName, int32_t code, uint32_t detail)
+{
+    namespace std_ = lmx::stdtext;
+    const lmx::ResText* texts[] = {
+        nullptr,
+        &std_::ErrorFileCreate,
+        &std_::ErrorFileWrite,
+        &std_::ErrorFileOpen,
+        &std_::ErrorFileRead,
+        &std_::ErrorFileNotfound,
+        &std_::ErrorFileNotafile,
+        &std_::ErrorFileSize,
+        &std_::ErrorFileType,
+        &std_::ErrorFileHeader2,
+        &ErrorZipEntry,
+        &ErrorZipSize,
+        &ErrorSetBufSize,
+    };
+    wxString text;
+    if (code < 0 || code >= static_cast<int32_t>(sizeof(texts) / sizeof(texts[0])))
+        text = std_::ErrorUnknown.Format(fileName);
+    else if (texts[code])
+        text = texts[code]->Format(fileName);
+    if (detail != 0) {
+        lmx::AppendIfNotEmpty(text, wxT("\n"));
+        text += std_::ErrorSystem.Format(wxString::Format(wxT("%08XH"), detail), lmx::GetSystemErrorText(detail));
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// The XML form
+
+lmxEncodedXMLFile::lmxEncodedXMLFile(const lmxEncodedFile& description) : lmxEncodedFile(description) { Reset(); }
+
+void lmxEncodedXMLFile::Reset()
+{
+    m_document = lmx::XmlNode::CreateTopNode(GetRootName().wc_str());
+    m_document.AddAttribute(kTypeAttributeName, GetTypeValue().wc_str());
+}
+
+lmxEncodedFile::Result lmxEncodedXMLFile::Read(const wxString& fileName)
+{
+    wxString text;
+    const Result result = lmxEncodedFile::Read(fileName, *this, text);
+    if (result.code != CodeOk) {
+        Reset();
+        return result;
+    }
+    lmx::XmlResults parse;
+    m_document = lmx::XmlNode::ParseString(text.wc_str(), GetRootName().wc_str(), &parse);
+    if (parse.error == lmx::XmlErrorNone)
+        return {};
+    m_line = parse.line;
+    m_column = parse.column;
+    return {CodeXmlParse, static_cast<uint32_t>(parse.error)};
+}
+
+lmxEncodedFile::Result lmxEncodedXMLFile::Write(const wxString& fileName)
+{
+    return lmxEncodedFile::Write(fileName, *this, m_document.CreateString());
+}
+
+wxString lmxEncodedXMLFile::GetErrorText(const wxString& fileName, int32_t code, uint32_t detail)
+{
+    if (code == CodeXmlParse)
+        return ErrorXmlParser.Format(wxString::Format(wxT("%ud"), detail), fileName);
+    return lmxEncodedFile::GetErrorText(fileName, code, detail);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace lmx {
+
+wxFileName CombineFileName(const wxFileName& base, const wxFileName& relative)
+{
+    wxFileName combined(base);
+    for (const wxString& dir : relative.GetDirs())
+        combined.AppendDir(dir);
+    combined.SetFullName(relative.GetFullName());
+    combined.Normalize(wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE |
+                       wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT);
+    return combined;
+}
+
+bool HasUtf16Bom(const void* bytes, size_t length)
+{
+    const auto* b = static_cast<const uint8_t*>(bytes);
+    return length >= 2 && b[0] == 0xFF && b[1] == 0xFE;
+}
+
+bool HasUtf8Bom(const void* bytes, size_t length)
+{
+    const auto* b = static_cast<const uint8_t*>(bytes);
+    return length >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+}
+
+} // namespace lmx

@@ -1,0 +1,64 @@
+// The copies of one run-time loaded library that simultaneous connections use,
+// since such a library keeps one connection state per loaded instance.
+//
+// The copies are real files (the system loads a file only once per process, so
+// links would share one state): for "libX.so" they are "libX.so.1", "libX.so.2",
+// ... beside the file, or in a private folder of this process when the file's
+// folder cannot be written.
+#pragma once
+
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include <mutex>
+#include <vector>
+
+namespace lmx {
+
+using ModuleHandle = void*;
+
+class LibraryPool {
+public:
+    // Builds the pool from the file and the numbered copies found after it, up
+    // to the first one missing. With copies > 0 the copies 1 .. copies are first
+    // made (or refreshed when the file changed); a copy that cannot be made ends
+    // the pool there.
+    explicit LibraryPool(wxFileName file, int copies = 0);
+    // Frees every copy still loaded; copies made in a private folder are removed.
+    ~LibraryPool();
+    LibraryPool(const LibraryPool&) = delete;
+    LibraryPool& operator=(const LibraryPool&) = delete;
+
+    // Loads the first free copy; none when every copy is loaded or that load
+    // failed (the copy then stays free).
+    ModuleHandle Load();
+    // Frees the copy loaded with this handle; false when no copy has it.
+    bool Free(ModuleHandle module);
+    int GetAvailableCount() const;
+    int GetCount() const;
+    // Whether the copy with exactly this path is loaded.
+    bool IsLoaded(const wxString& path) const;
+    // The folder that holds the numbered copies.
+    wxString GetCopyFolder() const { return m_copyFolder; }
+
+private:
+    struct Entry {
+        wxString path;
+        ModuleHandle module = nullptr;
+    };
+
+    // Makes or refreshes copies 1 .. copies; the number of copies that are current.
+    int MakeCopies(const wxString& source, int copies);
+    bool ChooseCopyFolder(const wxString& fileFolder);
+
+    mutable std::mutex m_mutex;
+    std::vector<Entry> m_entries;
+    wxString m_copyFolder;
+    bool m_privateFolder = false;
+};
+
+// Loads one library file by its full path, outside any pool; none on failure
+// and for a path that is not absolute.
+ModuleHandle LoadLibraryFile(const wxString& path);
+
+} // namespace lmx

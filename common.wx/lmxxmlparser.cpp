@@ -1,0 +1,1722 @@
+#include "common.wx/lmxxmlparser.h"
+
+#include "common.wx/lmxatomicfile.h"
+#include "common.wx/lmxmessagedialog.h"
+
+#include <wx/file.h>
+#include <wx/log.h>
+#include <wx/strconv.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+
+namespace lmx {
+
+namespace {
+
+struct ClearTag {
+    const wchar_t* opening;
+    size_t openingLength;
+    const wchar_t* closing;
+    size_t closingLength;
+};
+
+// Tried in this order at the start of every token.
+const ClearTag kClearTags[] = {
+    {L"<![CDATA[", 9, L"]]>", 3},
+    {L"<PRE>", 5, L"</PRE>", 6},
+    {L"<Script>", 8, L"</Script>", 9},
+    {L"<!--", 4, L"-->", 3},
+    {L"<!DOCTYPE", 9, L">", 1},
+};
+
+struct NamedEntity {
+    const wchar_t* text;
+    size_t length;
+    wchar_t character;
+};
+
+const NamedEntity kEntities[] = {
+    {L"&amp;", 5, L'&'},
+    {L"&lt;", 4, L'<'},
+    {L"&gt;", 4, L'>'},
+    {L"&#09;", 5, L'\t'},
+    {L"&#10;", 5, L'\n'},
+};
+
+const wchar_t* const kErrorTexts[] = {
+    L"No error",
+    L"Error: Unmatched end tag",
+    L"Error: No XML data",
+    L"Error: First token not start tag",
+    L"Error: Missing start tag name",
+    L"Error: Missing end tag name",
+    L"Error: Unmatched quote",
+    L"Error: Unmatched end tag",
+    L"Error: Unmatched clear tag end",
+    L"Error: Unexpected token found",
+    L"Error: Invalid tag found",
+    L"Error: No elements found",
+    L"Error: File not found",
+    L"Error: First Tag not found",
+    L"Error: Unknown character entity",
+    L"Error: unable to convert between UNICODE and MultiByte chars",
+    L"Error: unable to open file for writing",
+    L"Error: cannot write into file",
+    L"Warning: Base64-string length is not a multiple of 4",
+    L"Error: Base64-string contains an illegal character",
+    L"Warning: Base64-string is truncated",
+    L"Error: Base64 decode output buffer is too small",
+};
+
+const wchar_t kXmlDeclarationLine[] = L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\n";
+
+inline bool IsBlank(wchar_t c)
+{
+    return c == L'\t' || c == L'\n' || c == L'\r' || c == L' ';
+}
+
+inline wchar_t FoldCase(wchar_t c)
+{
+    if (c < 128)
+        return (c >= L'A' && c <= L'Z') ? wchar_t(c + 32) : c;
+    return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+}
+
+bool EqualNoCase(const wchar_t* a, size_t n, const wchar_t* b)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (b[i] == 0 || FoldCase(a[i]) != FoldCase(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool EqualNoCase(const wchar_t* a, const wchar_t* b)
+{
+    if (!a || !b)
+        return a == b;
+    for (; *a && *b; ++a, ++b) {
+        if (FoldCase(*a) != FoldCase(*b))
+            return false;
+    }
+    return *a == *b;
+}
+
+const ClearTag& ClearTagByOpening(const wchar_t* opening)
+{
+    for (const ClearTag& tag : kClearTags) {
+        if (opening && EqualNoCase(opening, tag.opening))
+            return tag;
+    }
+    return kClearTags[0];
+}
+
+// Writing escapes the entity table's characters, and also carriage returns
+// and, in attribute values, the double quote: without those two a value
+// would not survive a save and a load.
+const wchar_t* EscapeFor(wchar_t c, bool attributeValue, size_t& length)
+{
+    switch (c) {
+    case L'&': length = 5; return L"&amp;";
+    case L'<': length = 4; return L"&lt;";
+    case L'>': length = 4; return L"&gt;";
+    case L'\t': length = 5; return L"&#09;";
+    case L'\n': length = 5; return L"&#10;";
+    case L'\r': length = 5; return L"&#13;";
+    case L'"':
+        if (attributeValue) {
+            length = 5;
+            return L"&#34;";
+        }
+        return nullptr;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+XmlOwnedText XmlCopyText(const wchar_t* text, size_t n)
+{
+    if (!text)
+        return nullptr;
+    if (n == std::wstring::npos)
+        n = std::wcslen(text);
+    XmlOwnedText copy(new wchar_t[n + 1]);
+    std::wmemcpy(copy.get(), text, n);
+    copy[n] = 0;
+    return copy;
+}
+
+struct XmlAttributeData {
+    XmlOwnedText name;
+    XmlOwnedText value;
+};
+
+struct XmlClearSectionData {
+    XmlOwnedText value;
+    const ClearTag* tag;
+};
+
+struct XmlElement {
+    XmlOwnedText name;
+    bool declaration = false;
+    XmlElement* parent = nullptr;
+    std::vector<XmlElement*> children;
+    std::vector<XmlOwnedText> texts;
+    std::vector<XmlClearSectionData> clearSections;
+    std::vector<XmlAttributeData> attributes;
+    // One entry per child, text and clear section: index within its kind * 4 + kind.
+    std::vector<int32_t> order;
+    int32_t references = 0;
+
+    int32_t ContentCount() const { return static_cast<int32_t>(order.size()); }
+
+    int32_t KindCount(XmlContentKind kind) const
+    {
+        switch (kind) {
+        case XmlKindChild: return static_cast<int32_t>(children.size());
+        case XmlKindText: return static_cast<int32_t>(texts.size());
+        case XmlKindClearSection: return static_cast<int32_t>(clearSections.size());
+        default: return 0;
+        }
+    }
+
+    // Makes room for a new item of a kind at a content position and returns
+    // its index within the kind's array.
+    int32_t InsertContent(XmlContentKind kind, int32_t position)
+    {
+        if (position < 0 || position >= ContentCount()) {
+            const int32_t index = KindCount(kind);
+            order.push_back(index * 4 + kind);
+            return index;
+        }
+        int32_t index = 0;
+        for (int32_t i = 0; i < position; ++i) {
+            if ((order[i] & 3) == kind)
+                ++index;
+        }
+        for (size_t i = position; i < order.size(); ++i) {
+            if ((order[i] & 3) == kind)
+                order[i] += 4;
+        }
+        order.insert(order.begin() + position, index * 4 + kind);
+        return index;
+    }
+
+    void RemoveContent(XmlContentKind kind, int32_t index)
+    {
+        const int32_t entry = index * 4 + kind;
+        order.erase(std::find(order.begin(), order.end(), entry));
+        for (int32_t& other : order) {
+            if ((other & 3) == kind && other > entry)
+                other -= 4;
+        }
+    }
+
+    void ShrinkToFit()
+    {
+        children.shrink_to_fit();
+        texts.shrink_to_fit();
+        clearSections.shrink_to_fit();
+        attributes.shrink_to_fit();
+        order.shrink_to_fit();
+    }
+};
+
+namespace {
+
+void Retain(XmlElement* element)
+{
+    if (element)
+        ++element->references;
+}
+
+void Release(XmlElement* element)
+{
+    if (!element || --element->references > 0)
+        return;
+    for (XmlElement* child : element->children) {
+        child->parent = nullptr;
+        Release(child);
+    }
+    delete element;
+}
+
+XmlElement* NewChild(XmlElement* parent, XmlOwnedText name, bool declaration, int32_t position)
+{
+    auto* child = new XmlElement;
+    child->name = std::move(name);
+    child->declaration = declaration;
+    child->parent = parent;
+    child->references = 1;
+    const int32_t index = parent->InsertContent(XmlKindChild, position);
+    parent->children.insert(parent->children.begin() + index, child);
+    return child;
+}
+
+int32_t OrderPosition(const XmlElement* element, XmlContentKind kind, int32_t index)
+{
+    const int32_t count = element->KindCount(kind);
+    if (count == 0)
+        return -1;
+    if (index < 0 || index >= count)
+        index = count - 1;
+    const auto it = std::find(element->order.begin(), element->order.end(), index * 4 + kind);
+    return static_cast<int32_t>(it - element->order.begin());
+}
+
+// Entity decoding: the first pass checks the text and counts the result,
+// the second builds it.
+class EntityDecoder {
+public:
+    // Decodes text[0, n); false on an unknown or malformed entity.
+    static bool Decode(const wchar_t* text, size_t n, XmlOwnedText& out)
+    {
+        if (!std::wmemchr(text, L'&', n)) {
+            out = XmlCopyText(text, n);
+            return true;
+        }
+        size_t length = 0;
+        if (!Walk(text, n, nullptr, length))
+            return false;
+        out.reset(new wchar_t[length + 1]);
+        Walk(text, n, out.get(), length);
+        out[length] = 0;
+        return true;
+    }
+
+private:
+    static bool Walk(const wchar_t* text, size_t n, wchar_t* out, size_t& length)
+    {
+        length = 0;
+        size_t i = 0;
+        while (i < n) {
+            wchar_t c = text[i];
+            if (c != L'&') {
+                ++i;
+            } else if (!DecodeEntity(text + i, n - i, c, i)) {
+                return false;
+            }
+            if (out)
+                out[length] = c;
+            ++length;
+        }
+        return true;
+    }
+
+    // One entity at text (left characters remain); advances i behind it.
+    static bool DecodeEntity(const wchar_t* text, size_t left, wchar_t& c, size_t& i)
+    {
+        if (left > 2 && text[1] == L'#')
+            return Numeric(text, left, c, i);
+        for (const NamedEntity& entity : kEntities) {
+            if (entity.length <= left && EqualNoCase(text, entity.length, entity.text)) {
+                c = entity.character;
+                i += entity.length;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static bool Numeric(const wchar_t* text, size_t left, wchar_t& c, size_t& i)
+    {
+        size_t p = 2;
+        uint32_t base = 10;
+        if (text[p] == L'x' || text[p] == L'X') {
+            base = 16;
+            ++p;
+        }
+        const size_t firstDigit = p;
+        uint32_t value = 0;
+        for (; p < left && text[p] != L';'; ++p) {
+            const int digit = DigitValue(text[p], base);
+            if (digit < 0)
+                return false;
+            value = ((value * base) + static_cast<uint32_t>(digit)) & 0xFFFFu;
+        }
+        if (p >= left || p == firstDigit)
+            return false;
+        c = static_cast<wchar_t>(value);
+        i += p + 1;
+        return true;
+    }
+
+    static int DigitValue(wchar_t c, uint32_t base)
+    {
+        if (c >= L'0' && c <= L'9')
+            return c - L'0';
+        if (base == 16 && c >= L'a' && c <= L'f')
+            return c - L'a' + 10;
+        if (base == 16 && c >= L'A' && c <= L'F')
+            return c - L'A' + 10;
+        return -1;
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Parser
+
+class XmlParser {
+public:
+    explicit XmlParser(const wchar_t* text) : m_text(text), m_end(text + std::wcslen(text)), m_pos(text) {}
+
+    XmlError Parse(XmlElement* wrapper)
+    {
+        ParseElement(wrapper, 0);
+        return m_error;
+    }
+
+    // The place an error is reported at: the mark for an unmatched end tag,
+    // else where the parser stopped.
+    void Locate(XmlResults& results) const
+    {
+        const wchar_t* stop = (m_error == XmlErrorUnmatchedEndTag) ? m_mark : m_pos;
+        int32_t line = 1;
+        int32_t column = 1;
+        for (const wchar_t* p = m_text; p < stop; ++p) {
+            if (*p == L'\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        results.line = line;
+        results.column = column;
+    }
+
+private:
+    enum class TokenKind { End, ClearTag, Quoted, ShortEnd, EndTagStart, DeclarationStart, TagStart, Equals, TagEnd, Text };
+
+    struct Token {
+        TokenKind kind = TokenKind::End;
+        const wchar_t* start = nullptr;
+        size_t length = 0;
+        const ClearTag* clearTag = nullptr;
+    };
+
+    enum class Outcome { Complete, Stop, Content };
+
+    Token NextToken()
+    {
+        while (m_pos < m_end && IsBlank(*m_pos))
+            ++m_pos;
+        Token token;
+        token.start = m_pos;
+        if (m_pos >= m_end)
+            return token;
+        if (*m_pos == L'<') {
+            for (const ClearTag& tag : kClearTags) {
+                if (static_cast<size_t>(m_end - m_pos) >= tag.openingLength &&
+                    EqualNoCase(m_pos, tag.openingLength, tag.opening)) {
+                    m_pos += tag.openingLength;
+                    token.kind = TokenKind::ClearTag;
+                    token.clearTag = &tag;
+                    return token;
+                }
+            }
+        }
+        const wchar_t c = *m_pos;
+        const wchar_t next = (m_pos + 1 < m_end) ? m_pos[1] : 0;
+        switch (c) {
+        case L'"':
+        case L'\'':
+            if (QuotedToken(c, token))
+                return token;
+            break;
+        case L'/':
+            if (next == L'>')
+                return Punctuation(token, TokenKind::ShortEnd, 2);
+            break;
+        case L'<':
+            if (next == L'/')
+                return Punctuation(token, TokenKind::EndTagStart, 2);
+            if (next == L'?')
+                return Punctuation(token, TokenKind::DeclarationStart, 2);
+            return Punctuation(token, TokenKind::TagStart, 1);
+        case L'=': return Punctuation(token, TokenKind::Equals, 1);
+        case L'>': return Punctuation(token, TokenKind::TagEnd, 1);
+        default: break;
+        }
+        return TextToken(token);
+    }
+
+    Token& Punctuation(Token& token, TokenKind kind, size_t length)
+    {
+        token.kind = kind;
+        token.length = length;
+        m_pos += length;
+        return token;
+    }
+
+    // A quote runs to the next same quote; a "<" or the end first makes it plain text.
+    bool QuotedToken(wchar_t quote, Token& token)
+    {
+        for (const wchar_t* p = m_pos + 1; p < m_end; ++p) {
+            if (*p == quote) {
+                token.kind = TokenKind::Quoted;
+                token.length = static_cast<size_t>(p + 1 - m_pos);
+                m_pos = p + 1;
+                return true;
+            }
+            if (*p == L'<')
+                return false;
+        }
+        return false;
+    }
+
+    Token& TextToken(Token& token)
+    {
+        token.kind = TokenKind::Text;
+        const wchar_t* p = m_pos;
+        while (p < m_end) {
+            const wchar_t c = *p;
+            if (c == L'<' || c == L'=' || c == L'>' || (c == L'/' && p + 1 < m_end && p[1] == L'>'))
+                break;
+            if (IsBlank(c)) {
+                token.length = static_cast<size_t>(p - m_pos);
+                m_pos = p + 1;
+                return token;
+            }
+            ++p;
+        }
+        // The first character always belongs to the token, whatever it is.
+        if (p == m_pos)
+            ++p;
+        token.length = static_cast<size_t>(p - m_pos);
+        m_pos = p;
+        return token;
+    }
+
+    Outcome Fail(XmlError error)
+    {
+        m_error = error;
+        return Outcome::Stop;
+    }
+
+    Outcome ParseElement(XmlElement* element, int32_t depth)
+    {
+        if (m_firstCall) {
+            m_firstCall = false;
+        } else {
+            const Outcome tag = ParseStartTag(element);
+            if (tag != Outcome::Content)
+                return Completed(element, tag);
+        }
+        return Completed(element, ParseContent(element, depth));
+    }
+
+    // A complete element's arrays are cut to the size they need.
+    static Outcome Completed(XmlElement* element, Outcome outcome)
+    {
+        if (outcome == Outcome::Complete)
+            element->ShrinkToFit();
+        return outcome;
+    }
+
+    void AddValuelessAttribute(XmlElement* element, const Token& name, bool closing)
+    {
+        size_t length = name.length;
+        if (closing && element->declaration) {
+            if (length > 0 && name.start[length - 1] == L'?')
+                --length;
+            if (length == 0)
+                return;
+        }
+        m_attributes.push_back({XmlCopyText(name.start, length), nullptr});
+    }
+
+    // The start tag's attributes are collected first and then moved into the
+    // element in one allocation of the exact size.
+    Outcome ParseStartTag(XmlElement* element)
+    {
+        m_attributes.clear();
+        const Outcome outcome = ParseAttributes(element);
+        element->attributes.reserve(m_attributes.size());
+        for (XmlAttributeData& attribute : m_attributes)
+            element->attributes.push_back(std::move(attribute));
+        return outcome;
+    }
+
+    Outcome ParseAttributes(XmlElement* element)
+    {
+        enum class State { ExpectName, AfterName, AfterEquals } state = State::ExpectName;
+        Token name;
+        for (;;) {
+            const Token token = NextToken();
+            const bool closes = token.kind == TokenKind::TagEnd || token.kind == TokenKind::ShortEnd;
+            const Outcome closedOutcome = token.kind == TokenKind::TagEnd ? Outcome::Content : Outcome::Complete;
+            switch (state) {
+            case State::ExpectName:
+                if (token.kind == TokenKind::Text) {
+                    name = token;
+                    state = State::AfterName;
+                } else if (closes) {
+                    return closedOutcome;
+                } else {
+                    return Fail(XmlErrorUnexpectedToken);
+                }
+                break;
+            case State::AfterName:
+                if (token.kind == TokenKind::Text) {
+                    AddValuelessAttribute(element, name, false);
+                    name = token;
+                } else if (closes) {
+                    AddValuelessAttribute(element, name, true);
+                    return closedOutcome;
+                } else if (token.kind == TokenKind::Equals) {
+                    state = State::AfterEquals;
+                } else {
+                    return Fail(XmlErrorUnexpectedToken);
+                }
+                break;
+            case State::AfterEquals:
+                if (token.kind != TokenKind::Text && token.kind != TokenKind::Quoted)
+                    return Fail(XmlErrorUnexpectedToken);
+                if (!AddAttribute(element, name, token))
+                    return Fail(XmlErrorUnknownEntity);
+                state = State::ExpectName;
+                break;
+            }
+        }
+    }
+
+    bool AddAttribute(XmlElement* element, const Token& name, const Token& value)
+    {
+        const wchar_t* start = value.start;
+        size_t length = value.length;
+        if (element->declaration && length > 0 && start[length - 1] == L'?')
+            --length;
+        if (value.kind == TokenKind::Quoted) {
+            ++start;
+            length -= 2;
+        }
+        XmlOwnedText decoded;
+        if (!EntityDecoder::Decode(start, length, decoded))
+            return false;
+        m_attributes.push_back({XmlCopyText(name.start, name.length), std::move(decoded)});
+        return true;
+    }
+
+    // Adds the text pending since textStart up to end, with trailing blanks cut.
+    bool FlushText(XmlElement* element, const wchar_t*& textStart, const wchar_t* end, bool decode)
+    {
+        if (!textStart)
+            return true;
+        const wchar_t* start = textStart;
+        textStart = nullptr;
+        while (end > start && IsBlank(end[-1]))
+            --end;
+        const size_t length = static_cast<size_t>(end - start);
+        XmlOwnedText text;
+        if (!decode)
+            text = XmlCopyText(start, length);
+        else if (!EntityDecoder::Decode(start, length, text))
+            return false;
+        element->order.push_back(static_cast<int32_t>(element->texts.size()) * 4 + XmlKindText);
+        element->texts.push_back(std::move(text));
+        return true;
+    }
+
+    // An end tag matches when the element's name starts its text and a
+    // separator follows.
+    static bool EndTagMatches(const XmlElement* element, const wchar_t* endTag)
+    {
+        if (!element->name)
+            return false;
+        const size_t length = std::wcslen(element->name.get());
+        if (!EqualNoCase(endTag, length, element->name.get()))
+            return false;
+        const wchar_t after = endTag[length];
+        return IsBlank(after) || after == L'/' || after == L'<' || after == L'=' || after == L'>';
+    }
+
+    Outcome ParseContent(XmlElement* element, int32_t depth)
+    {
+        const wchar_t* textStart = nullptr;
+        for (;;) {
+            const Token token = NextToken();
+            switch (token.kind) {
+            case TokenKind::Text:
+            case TokenKind::Quoted:
+            case TokenKind::TagEnd:
+            case TokenKind::Equals:
+            case TokenKind::ShortEnd:
+                if (!textStart)
+                    textStart = token.start;
+                break;
+            case TokenKind::TagStart:
+            case TokenKind::DeclarationStart: {
+                if (!FlushText(element, textStart, token.start, true))
+                    return Fail(XmlErrorUnknownEntity);
+                const Outcome outcome = ParseChild(element, token.kind == TokenKind::DeclarationStart, depth);
+                if (outcome != Outcome::Content)
+                    return outcome;
+                break;
+            }
+            case TokenKind::EndTagStart:
+                if (!FlushText(element, textStart, token.start, true))
+                    return Fail(XmlErrorUnknownEntity);
+                return ParseEndTag(element);
+            case TokenKind::ClearTag:
+                if (!FlushText(element, textStart, token.start, false))
+                    return Fail(XmlErrorUnknownEntity);
+                if (!ParseClearSection(element, *token.clearTag))
+                    return Fail(XmlErrorUnmatchedClearTagEnd);
+                break;
+            case TokenKind::End:
+                if (element->parent && !element->declaration) {
+                    m_error = XmlErrorUnmatchedEndTag;
+                    m_mark = m_pos;
+                }
+                return Outcome::Stop;
+            }
+        }
+    }
+
+    // Parses a child element; Content means this element goes on.
+    Outcome ParseChild(XmlElement* element, bool declaration, int32_t depth)
+    {
+        const Token name = NextToken();
+        if (name.kind != TokenKind::Text)
+            return Fail(XmlErrorMissingStartTagName);
+        if (depth >= kXmlMaxDepth)
+            return Fail(XmlErrorUnexpectedToken);
+        XmlElement* child = NewChild(element, XmlCopyText(name.start, name.length), declaration, -1);
+        if (ParseElement(child, depth + 1) == Outcome::Stop)
+            return Outcome::Stop;
+        if (!m_pendingEndTag)
+            return Outcome::Content;
+        if (!element->name)
+            return Fail(XmlErrorEndTagClosesNothing);
+        if (EndTagMatches(element, m_pendingEndTag))
+            m_pendingEndTag = nullptr;
+        return Outcome::Complete;
+    }
+
+    Outcome ParseEndTag(XmlElement* element)
+    {
+        const Token name = NextToken();
+        if (name.kind != TokenKind::Text)
+            return Fail(XmlErrorMissingEndTagName);
+        if (NextToken().kind != TokenKind::TagEnd)
+            return Fail(XmlErrorMissingEndTagName);
+        if (!EndTagMatches(element, name.start)) {
+            m_error = XmlErrorUnmatchedEndTag;
+            m_mark = m_pos;
+            m_pendingEndTag = name.start;
+        }
+        return Outcome::Complete;
+    }
+
+    bool ParseClearSection(XmlElement* element, const ClearTag& tag)
+    {
+        const wchar_t* found = std::search(m_pos, m_end, tag.closing, tag.closing + tag.closingLength);
+        if (found == m_end)
+            return false;
+        element->order.push_back(static_cast<int32_t>(element->clearSections.size()) * 4 + XmlKindClearSection);
+        element->clearSections.push_back({XmlCopyText(m_pos, static_cast<size_t>(found - m_pos)), &tag});
+        m_pos = found + tag.closingLength;
+        return true;
+    }
+
+    std::vector<XmlAttributeData> m_attributes;
+    const wchar_t* m_text;
+    const wchar_t* m_end;
+    const wchar_t* m_pos;
+    const wchar_t* m_mark = nullptr;
+    // Start of an end tag that closed an inner element but names an outer one.
+    const wchar_t* m_pendingEndTag = nullptr;
+    bool m_firstCall = true;
+    XmlError m_error = XmlErrorNone;
+};
+
+namespace {
+
+// The candidate's first descendant of the expected name, entering declarations.
+XmlElement* FindExpectedRoot(XmlElement* candidate, const wchar_t* expected)
+{
+    XmlElement* level = candidate;
+    size_t i = 0;
+    while (i < level->children.size()) {
+        XmlElement* child = level->children[i];
+        if (EqualNoCase(child->name.get(), expected))
+            return child;
+        if (child->declaration) {
+            level = child;
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+XmlNode XmlNode::ParseString(const wchar_t* text, const wchar_t* expectedRoot, XmlResults* results)
+{
+    XmlResults local;
+    XmlResults& out = results ? *results : local;
+    if (!text) {
+        out = {XmlErrorNoElements, 0, 0};
+        return XmlNode();
+    }
+    XmlNode wrapper(new XmlElement);
+    XmlParser parser(text);
+    const XmlError error = parser.Parse(wrapper.m_element);
+    out.error = error;
+    if (error != XmlErrorNone)
+        parser.Locate(out);
+    if (error != XmlErrorNone && error != XmlErrorUnmatchedEndTag)
+        return XmlNode();
+
+    const XmlElement* w = wrapper.m_element;
+    const bool single = w->children.size() == 1 && w->texts.empty() && w->clearSections.empty() &&
+                        w->attributes.empty();
+    XmlNode candidate = single ? XmlNode(w->children[0]) : wrapper;
+    wrapper = XmlNode(); // the candidate, when a child, becomes a top element
+    if (!expectedRoot || !*expectedRoot || EqualNoCase(candidate.GetName(), expectedRoot))
+        return candidate;
+    XmlElement* found = FindExpectedRoot(candidate.m_element, expectedRoot);
+    if (!found) {
+        out = {XmlErrorFirstTagNotFound, 0, 0};
+        return XmlNode();
+    }
+    return XmlNode(found);
+}
+
+XmlNode XmlNode::ParseString(const wxString& text, const wxString& expectedRoot, XmlResults* results)
+{
+    return ParseString(text.wc_str(), expectedRoot.wc_str(), results);
+}
+
+namespace {
+
+// Whether bytes without a byte-order mark still look like UTF-16LE text:
+// 8-bit text never holds zero bytes, UTF-16LE of Latin text does.
+bool LooksLikeUtf16(const std::vector<char>& bytes, size_t length)
+{
+    return length >= 2 && length % 2 == 0 && bytes[0] != 0 && bytes[1] == 0;
+}
+
+bool DecodeFileText(std::vector<char>& bytes, size_t length, wxString& text)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if ((length >= 2 && data[0] == 0xFF && data[1] == 0xFE) || LooksLikeUtf16(bytes, length)) {
+        const size_t skip = (data[0] == 0xFF) ? 2 : 0;
+        // The text ends at its first zero character.
+        size_t end = skip;
+        while (end + 1 < length && (data[end] || data[end + 1]))
+            end += 2;
+        text = wxString(bytes.data() + skip, wxMBConvUTF16LE(), end - skip);
+        return end == skip || !text.empty();
+    }
+    const size_t skip = (length >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) ? 3 : 0;
+    const size_t end = skip + std::strlen(bytes.data() + skip);
+    text = wxString(bytes.data() + skip, wxCSConv(wxT("CP1252")), end - skip);
+    return end == skip || !text.empty();
+}
+
+} // namespace
+
+XmlNode XmlNode::ParseFile(const wxString& fileName, const wxString& expectedRoot, XmlResults* results)
+{
+    XmlResults local;
+    XmlResults& out = results ? *results : local;
+    out.line = 0;
+    out.column = 0;
+    wxLogNull quiet; // failures are reported through the results
+    wxFile file;
+    if (!wxFile::Exists(fileName) || !file.Open(fileName, wxFile::read)) {
+        out.error = XmlErrorFileNotFound;
+        return XmlNode();
+    }
+    const wxFileOffset length = file.Length();
+    if (length <= 0) {
+        out.error = length == 0 ? XmlErrorNoData : XmlErrorFileNotFound;
+        return XmlNode();
+    }
+    // Two zero bytes behind the data end the text in either encoding.
+    std::vector<char> bytes(static_cast<size_t>(length) + 2, 0);
+    if (file.Read(bytes.data(), static_cast<size_t>(length)) != static_cast<ssize_t>(length)) {
+        out.error = XmlErrorFileNotFound;
+        return XmlNode();
+    }
+    wxString text;
+    if (!DecodeFileText(bytes, static_cast<size_t>(length), text)) {
+        out.error = XmlErrorCharConversion;
+        return XmlNode();
+    }
+    return ParseString(text.wc_str(), expectedRoot.wc_str(), &out);
+}
+
+XmlNode XmlNode::OpenFile(const wxString& fileName, const wxString& expectedRoot, XmlResults* results)
+{
+    XmlResults local;
+    XmlResults& out = results ? *results : local;
+    XmlNode node = ParseFile(fileName, expectedRoot, &out);
+    if (out.error == XmlErrorNone)
+        return node;
+    wxString message = wxString::Format(wxT("XML Parsing error inside file '%s'.\n%s\nAt line %i, column %i.\n"),
+                                        fileName, GetErrorText(out.error), out.line, out.column);
+    if (out.error == XmlErrorFirstTagNotFound)
+        message += wxT("First Tag should be '") + expectedRoot + wxT("'.\n");
+    ShowMessageDialog(nullptr, message.Left(2000), wxT("XML Parsing error"), MD_ICON_ERROR | MD_OK);
+    return XmlNode();
+}
+
+const wchar_t* XmlNode::GetErrorText(int32_t error)
+{
+    if (error < 0 || error >= static_cast<int32_t>(sizeof(kErrorTexts) / sizeof(kErrorTexts[0])))
+        return L"Unknown";
+    return kErrorTexts[error];
+}
+
+// ---------------------------------------------------------------------------
+// Writer: one pass measures, the second writes into one allocation.
+
+namespace {
+
+class MeasuringSink {
+public:
+    void Put(wchar_t) { ++m_length; }
+    void Put(const wchar_t*, size_t n) { m_length += n; }
+    void Indent(int32_t n) { m_length += static_cast<size_t>(n); }
+    size_t Length() const { return m_length; }
+
+private:
+    size_t m_length = 0;
+};
+
+class BufferSink {
+public:
+    explicit BufferSink(wchar_t* out) : m_out(out) {}
+    void Put(wchar_t c) { *m_out++ = c; }
+    void Put(const wchar_t* text, size_t n)
+    {
+        std::wmemcpy(m_out, text, n);
+        m_out += n;
+    }
+    void Indent(int32_t n)
+    {
+        std::wmemset(m_out, L' ', static_cast<size_t>(n));
+        m_out += n;
+    }
+
+private:
+    wchar_t* m_out;
+};
+
+template <class Sink>
+void PutEscaped(Sink& out, const wchar_t* text, bool attributeValue)
+{
+    const wchar_t* run = text;
+    for (const wchar_t* p = text; *p; ++p) {
+        size_t length = 0;
+        const wchar_t* entity = EscapeFor(*p, attributeValue, length);
+        if (!entity)
+            continue;
+        out.Put(run, static_cast<size_t>(p - run));
+        out.Put(entity, length);
+        run = p + 1;
+    }
+    out.Put(run, std::wcslen(run));
+}
+
+template <class Sink>
+class TreeWriter {
+public:
+    TreeWriter(Sink& out, bool formatted) : m_out(out), m_formatted(formatted) {}
+
+    void Write(const XmlElement* element, int32_t depth)
+    {
+        const bool named = element->name != nullptr;
+        const bool hasContent = !element->order.empty();
+        const bool onlyText = element->order.size() == 1 && (element->order[0] & 3) == XmlKindText;
+        if (named) {
+            WriteStartTag(element, depth, hasContent, onlyText);
+        }
+        const int32_t childDepth = (element->declaration || !named) ? depth : depth + 1;
+        for (int32_t entry : element->order)
+            WriteContent(element, entry, childDepth, depth);
+        if (!named || element->declaration)
+            return;
+        if (hasContent) {
+            if (m_formatted && depth > 0 && !onlyText)
+                m_out.Indent(depth);
+            m_out.Put(L"</", 2);
+            PutName(element);
+            m_out.Put(L'>');
+        } else {
+            m_out.Put(L"/>", 2);
+        }
+        NewLine();
+    }
+
+private:
+    void NewLine()
+    {
+        if (m_formatted)
+            m_out.Put(L'\n');
+    }
+
+    void PutName(const XmlElement* element) { m_out.Put(element->name.get(), std::wcslen(element->name.get())); }
+
+    void WriteStartTag(const XmlElement* element, int32_t depth, bool hasContent, bool onlyText)
+    {
+        if (m_formatted)
+            m_out.Indent(depth);
+        m_out.Put(L'<');
+        if (element->declaration)
+            m_out.Put(L'?');
+        PutName(element);
+        for (const XmlAttributeData& attribute : element->attributes) {
+            if (!attribute.name || !*attribute.name.get())
+                continue;
+            m_out.Put(L' ');
+            m_out.Put(attribute.name.get(), std::wcslen(attribute.name.get()));
+            if (attribute.value) {
+                m_out.Put(L"=\"", 2);
+                PutEscaped(m_out, attribute.value.get(), true);
+                m_out.Put(L'"');
+            }
+        }
+        if (element->declaration) {
+            m_out.Put(L"?>", 2);
+            NewLine();
+        } else if (hasContent) {
+            m_out.Put(L'>');
+            if (!onlyText)
+                NewLine();
+        }
+    }
+
+    void WriteContent(const XmlElement* element, int32_t entry, int32_t childDepth, int32_t depth)
+    {
+        const int32_t index = entry >> 2;
+        switch (entry & 3) {
+        case XmlKindChild:
+            Write(element->children[index], childDepth);
+            break;
+        case XmlKindText: {
+            const wchar_t* text = element->texts[index].get();
+            if (!text || !*text)
+                break;
+            const bool ownLine = m_formatted && element->order.size() > 1;
+            if (ownLine)
+                m_out.Indent(depth + 1);
+            PutEscaped(m_out, text, false);
+            if (ownLine)
+                NewLine();
+            break;
+        }
+        case XmlKindClearSection: {
+            const XmlClearSectionData& section = element->clearSections[index];
+            if (m_formatted)
+                m_out.Indent(depth + 1);
+            m_out.Put(section.tag->opening, section.tag->openingLength);
+            m_out.Put(section.value.get(), std::wcslen(section.value.get()));
+            m_out.Put(section.tag->closing, section.tag->closingLength);
+            NewLine();
+            break;
+        }
+        default: break;
+        }
+    }
+
+    Sink& m_out;
+    bool m_formatted;
+};
+
+// Writes the element into a buffer of exactly the measured size.
+std::wstring FormatElement(const XmlElement* element, bool formatted)
+{
+    MeasuringSink measure;
+    TreeWriter<MeasuringSink>(measure, formatted).Write(element, 0);
+    std::wstring text(measure.Length(), L'\0');
+    BufferSink sink(text.data());
+    TreeWriter<BufferSink>(sink, formatted).Write(element, 0);
+    return text;
+}
+
+} // namespace
+
+wxString XmlNode::CreateString() const
+{
+    if (!m_element)
+        return wxString();
+    return wxString(FormatElement(m_element, true));
+}
+
+XmlOwnedText XmlNode::CreateText(bool formatted, int32_t* length) const
+{
+    if (length)
+        *length = 0;
+    if (!m_element)
+        return nullptr;
+    MeasuringSink measure;
+    TreeWriter<MeasuringSink>(measure, formatted).Write(m_element, 0);
+    XmlOwnedText text(new wchar_t[measure.Length() + 1]);
+    BufferSink sink(text.get());
+    TreeWriter<BufferSink>(sink, formatted).Write(m_element, 0);
+    text[measure.Length()] = 0;
+    if (length)
+        *length = static_cast<int32_t>(measure.Length());
+    return text;
+}
+
+XmlError XmlNode::SaveFile(const wxString& fileName, bool formatted) const
+{
+    std::wstring text;
+    if (!IsDeclaration())
+        text = kXmlDeclarationLine;
+    if (m_element)
+        text += FormatElement(m_element, formatted);
+    size_t encodedLength = 0;
+    const wxCharBuffer encoded = wxMBConvUTF16LE().cWC2MB(text.c_str(), text.size(), &encodedLength);
+    if (encodedLength == wxCONV_FAILED)
+        return XmlErrorFileWrite;
+
+    AtomicFile file;
+    if (!file.Open(fileName))
+        return XmlErrorFileOpenForWriting;
+    static const unsigned char bom[] = {0xFF, 0xFE};
+    if (!file.Write(bom, sizeof bom) || !file.Write(encoded.data(), encodedLength) || !file.Commit())
+        return XmlErrorFileWrite;
+    return XmlErrorNone;
+}
+
+// ---------------------------------------------------------------------------
+// Handles and reading
+
+XmlNode::XmlNode(XmlElement* element) : m_element(element) { Retain(m_element); }
+
+XmlNode::XmlNode(const XmlNode& other) : m_element(other.m_element) { Retain(m_element); }
+
+XmlNode::XmlNode(XmlNode&& other) noexcept : m_element(other.m_element) { other.m_element = nullptr; }
+
+XmlNode& XmlNode::operator=(const XmlNode& other)
+{
+    Retain(other.m_element);
+    Release(m_element);
+    m_element = other.m_element;
+    return *this;
+}
+
+XmlNode& XmlNode::operator=(XmlNode&& other) noexcept
+{
+    if (this != &other) {
+        Release(m_element);
+        m_element = other.m_element;
+        other.m_element = nullptr;
+    }
+    return *this;
+}
+
+XmlNode::~XmlNode() { Release(m_element); }
+
+XmlNode XmlNode::CreateTopNode(const wchar_t* name) { return CreateTopNode(XmlCopyText(name), false); }
+
+XmlNode XmlNode::CreateTopNode(XmlOwnedText name, bool declaration)
+{
+    auto* element = new XmlElement;
+    element->name = std::move(name);
+    element->declaration = declaration;
+    return XmlNode(element);
+}
+
+const wchar_t* XmlNode::GetName() const { return m_element ? m_element->name.get() : nullptr; }
+
+XmlNode XmlNode::GetParent() const { return m_element ? XmlNode(m_element->parent) : XmlNode(); }
+
+bool XmlNode::IsDeclaration() const { return m_element && m_element->declaration; }
+
+int32_t XmlNode::CountChildNodes() const { return m_element ? m_element->KindCount(XmlKindChild) : 0; }
+
+int32_t XmlNode::CountChildNodes(const wchar_t* name) const
+{
+    if (!m_element)
+        return 0;
+    return static_cast<int32_t>(std::count_if(m_element->children.begin(), m_element->children.end(),
+                                              [name](const XmlElement* c) { return EqualNoCase(c->name.get(), name); }));
+}
+
+int32_t XmlNode::CountTexts() const { return m_element ? m_element->KindCount(XmlKindText) : 0; }
+
+int32_t XmlNode::CountClearSections() const { return m_element ? m_element->KindCount(XmlKindClearSection) : 0; }
+
+int32_t XmlNode::GetAttributeCount() const
+{
+    return m_element ? static_cast<int32_t>(m_element->attributes.size()) : 0;
+}
+
+int32_t XmlNode::CountContent() const { return m_element ? GetAttributeCount() + m_element->ContentCount() : 0; }
+
+XmlNode XmlNode::GetChildNode(int32_t index) const
+{
+    if (!m_element || index < 0 || index >= CountChildNodes())
+        return XmlNode();
+    return XmlNode(m_element->children[index]);
+}
+
+XmlNode XmlNode::GetChildNode(const wchar_t* name, int32_t* position) const
+{
+    return FindChildByAttribute(name, nullptr, nullptr, position);
+}
+
+XmlNode XmlNode::GetChildNode(const wchar_t* name, int32_t index) const
+{
+    int32_t position = 0;
+    for (XmlNode child = GetChildNode(name, &position); !child.IsEmpty(); child = GetChildNode(name, &position)) {
+        if (index-- == 0)
+            return child;
+    }
+    return XmlNode();
+}
+
+// A following search starts directly behind the match, so that adjacent
+// matches are all found.
+XmlNode XmlNode::FindChildByAttribute(const wchar_t* name, const wchar_t* attributeName,
+                                      const wchar_t* attributeValue, int32_t* position) const
+{
+    if (!m_element)
+        return XmlNode();
+    const int32_t count = CountChildNodes();
+    for (int32_t i = std::max(position ? *position : 0, 0); i < count; ++i) {
+        XmlNode child(m_element->children[i]);
+        if (!EqualNoCase(child.GetName(), name))
+            continue;
+        if (attributeName) {
+            if (!child.HasAttribute(attributeName))
+                continue;
+            if (attributeValue && !EqualNoCase(child.GetAttribute(attributeName), attributeValue))
+                continue;
+        }
+        if (position)
+            *position = i + 1;
+        return child;
+    }
+    return XmlNode();
+}
+
+const wchar_t* XmlNode::GetAttribute(const wchar_t* name, int32_t* position) const
+{
+    const int32_t count = GetAttributeCount();
+    for (int32_t i = std::max(position ? *position : 0, 0); i < count; ++i) {
+        const XmlAttributeData& attribute = m_element->attributes[i];
+        if (EqualNoCase(attribute.name.get(), name)) {
+            if (position)
+                *position = i + 1;
+            return attribute.value.get();
+        }
+    }
+    return nullptr;
+}
+
+const wchar_t* XmlNode::GetAttribute(const wchar_t* name, int32_t index) const
+{
+    const int32_t count = GetAttributeCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const XmlAttributeData& attribute = m_element->attributes[i];
+        if (EqualNoCase(attribute.name.get(), name) && index-- == 0)
+            return attribute.value.get();
+    }
+    return nullptr;
+}
+
+bool XmlNode::HasAttribute(const wchar_t* name) const
+{
+    const int32_t count = GetAttributeCount();
+    for (int32_t i = 0; i < count; ++i) {
+        if (EqualNoCase(m_element->attributes[i].name.get(), name))
+            return true;
+    }
+    return false;
+}
+
+XmlAttribute XmlNode::GetAttributeEntry(int32_t index) const
+{
+    if (index < 0 || index >= GetAttributeCount())
+        return XmlAttribute();
+    const XmlAttributeData& attribute = m_element->attributes[index];
+    return {attribute.name.get(), attribute.value.get()};
+}
+
+const wchar_t* XmlNode::GetAttributeName(int32_t index) const { return GetAttributeEntry(index).name; }
+
+const wchar_t* XmlNode::GetAttributeValue(int32_t index) const { return GetAttributeEntry(index).value; }
+
+const wchar_t* XmlNode::GetText(int32_t index) const
+{
+    if (index < 0 || index >= CountTexts())
+        return nullptr;
+    return m_element->texts[index].get();
+}
+
+XmlClearSection XmlNode::GetClearSection(int32_t index) const
+{
+    if (index < 0 || index >= CountClearSections())
+        return XmlClearSection();
+    const XmlClearSectionData& section = m_element->clearSections[index];
+    return {section.value.get(), section.tag->opening, section.tag->closing};
+}
+
+XmlContentItem XmlNode::GetContentItem(int32_t index) const
+{
+    XmlContentItem item;
+    if (!m_element || index < 0 || index >= CountContent())
+        return item;
+    const int32_t attributes = GetAttributeCount();
+    if (index < attributes) {
+        item.kind = XmlKindAttribute;
+        item.attribute = GetAttributeEntry(index);
+        return item;
+    }
+    const int32_t entry = m_element->order[index - attributes];
+    item.kind = static_cast<XmlContentKind>(entry & 3);
+    switch (item.kind) {
+    case XmlKindChild: item.child = GetChildNode(entry >> 2); break;
+    case XmlKindText: item.text = GetText(entry >> 2); break;
+    case XmlKindClearSection: item.clearSection = GetClearSection(entry >> 2); break;
+    default: break;
+    }
+    return item;
+}
+
+int32_t XmlNode::TextOrderIndex(int32_t index) const
+{
+    return m_element ? OrderPosition(m_element, XmlKindText, index) : -1;
+}
+
+namespace {
+
+// Index of the text that is this very pointer (the first when text is null); -1 when none.
+int32_t IndexOfText(const std::vector<XmlOwnedText>& texts, const wchar_t* text)
+{
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (!text || texts[i].get() == text)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+int32_t IndexOfSection(const std::vector<XmlClearSectionData>& sections, const wchar_t* value)
+{
+    for (size_t i = 0; i < sections.size(); ++i) {
+        if (!value || sections[i].value.get() == value)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+int32_t XmlNode::TextOrderIndex(const wchar_t* text) const
+{
+    if (!m_element)
+        return -1;
+    const int32_t index = IndexOfText(m_element->texts, text);
+    return index < 0 ? -1 : OrderPosition(m_element, XmlKindText, index);
+}
+
+int32_t XmlNode::ClearSectionOrderIndex(int32_t index) const
+{
+    return m_element ? OrderPosition(m_element, XmlKindClearSection, index) : -1;
+}
+
+int32_t XmlNode::ClearSectionOrderIndex(const wchar_t* value) const
+{
+    if (!m_element)
+        return -1;
+    const int32_t index = IndexOfSection(m_element->clearSections, value);
+    return index < 0 ? -1 : OrderPosition(m_element, XmlKindClearSection, index);
+}
+
+int32_t XmlNode::ChildOrderIndex(int32_t index) const
+{
+    return m_element ? OrderPosition(m_element, XmlKindChild, index) : -1;
+}
+
+int32_t XmlNode::ChildOrderIndex(const XmlNode& child) const
+{
+    if (!m_element)
+        return -1;
+    const auto& children = m_element->children;
+    const auto it = std::find(children.begin(), children.end(), child.m_element);
+    if (it == children.end())
+        return -1;
+    return OrderPosition(m_element, XmlKindChild, static_cast<int32_t>(it - children.begin()));
+}
+
+int32_t XmlNode::ChildOrderIndex(const wchar_t* name, int32_t index) const
+{
+    return ChildOrderIndex(GetChildNode(name, index));
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+XmlNode XmlNode::AddChild(const wchar_t* name) { return AddChild(XmlCopyText(name), false, -1); }
+
+XmlNode XmlNode::AddChild(const wchar_t* name, bool declaration, int32_t position)
+{
+    return AddChild(XmlCopyText(name), declaration, position);
+}
+
+XmlNode XmlNode::AddChild(XmlOwnedText name, bool declaration, int32_t position)
+{
+    if (!m_element)
+        return XmlNode();
+    return XmlNode(NewChild(m_element, std::move(name), declaration, position));
+}
+
+bool XmlNode::AdoptChild(XmlNode node, int32_t position)
+{
+    XmlElement* child = node.m_element;
+    if (!m_element || !child || child == m_element)
+        return false;
+    for (const XmlElement* up = m_element->parent; up; up = up->parent) {
+        if (up == child)
+            return false; // would make the tree a cycle
+    }
+    if (XmlElement* former = child->parent) {
+        auto& siblings = former->children;
+        const int32_t index = static_cast<int32_t>(std::find(siblings.begin(), siblings.end(), child) - siblings.begin());
+        former->RemoveContent(XmlKindChild, index);
+        siblings.erase(siblings.begin() + index);
+    } else {
+        Retain(child); // the new parent's reference
+    }
+    child->parent = m_element;
+    const int32_t index = m_element->InsertContent(XmlKindChild, position);
+    m_element->children.insert(m_element->children.begin() + index, child);
+    return true;
+}
+
+XmlAttribute XmlNode::AddAttribute(const wchar_t* name, const wchar_t* value)
+{
+    return AddAttribute(XmlCopyText(name), XmlCopyText(value));
+}
+
+XmlAttribute XmlNode::AddAttribute(XmlOwnedText name, XmlOwnedText value)
+{
+    if (!m_element)
+        return XmlAttribute();
+    m_element->attributes.push_back({std::move(name), std::move(value)});
+    return GetAttributeEntry(GetAttributeCount() - 1);
+}
+
+bool XmlNode::AddText(const wchar_t* text, int32_t position) { return AddText(XmlCopyText(text), position); }
+
+bool XmlNode::AddText(XmlOwnedText text, int32_t position)
+{
+    if (!m_element || !text || !text[0])
+        return false;
+    const int32_t index = m_element->InsertContent(XmlKindText, position);
+    m_element->texts.insert(m_element->texts.begin() + index, std::move(text));
+    return true;
+}
+
+bool XmlNode::AddClearSection(const wchar_t* value, const wchar_t* openingTag, const wchar_t* closingTag,
+                              int32_t position)
+{
+    return AddClearSection(XmlCopyText(value), openingTag, closingTag, position);
+}
+
+bool XmlNode::AddClearSection(XmlOwnedText value, const wchar_t* openingTag, const wchar_t* /*closingTag*/,
+                              int32_t position)
+{
+    if (!m_element)
+        return false;
+    if (!value)
+        value = XmlCopyText(L"");
+    const int32_t index = m_element->InsertContent(XmlKindClearSection, position);
+    m_element->clearSections.insert(m_element->clearSections.begin() + index,
+                                    {std::move(value), &ClearTagByOpening(openingTag)});
+    return true;
+}
+
+void XmlNode::SetName(const wchar_t* name) { SetName(XmlCopyText(name)); }
+
+void XmlNode::SetName(XmlOwnedText name)
+{
+    if (m_element)
+        m_element->name = std::move(name);
+}
+
+namespace {
+
+int32_t FindAttributeByName(const std::vector<XmlAttributeData>& attributes, const wchar_t* name)
+{
+    for (size_t i = 0; i < attributes.size(); ++i) {
+        if (EqualNoCase(attributes[i].name.get(), name))
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+int32_t FindAttributeByEntry(const std::vector<XmlAttributeData>& attributes, const XmlAttribute& entry)
+{
+    for (size_t i = 0; i < attributes.size(); ++i) {
+        if (attributes[i].name.get() == entry.name && entry.name)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+void XmlNode::ReplaceAttribute(int32_t index, const wchar_t* value, const wchar_t* newName)
+{
+    if (!m_element)
+        return;
+    if (index < 0 || index >= GetAttributeCount()) {
+        AddAttribute(newName, value);
+        return;
+    }
+    XmlAttributeData& attribute = m_element->attributes[index];
+    attribute.value = XmlCopyText(value);
+    if (newName)
+        attribute.name = XmlCopyText(newName);
+}
+
+void XmlNode::ReplaceAttribute(const XmlAttribute& entry, const wchar_t* value, const wchar_t* newName)
+{
+    if (!m_element)
+        return;
+    const int32_t index = FindAttributeByEntry(m_element->attributes, entry);
+    ReplaceAttribute(index, value, (index < 0 && !newName) ? entry.name : newName);
+}
+
+void XmlNode::ReplaceAttribute(const wchar_t* oldName, const wchar_t* value, const wchar_t* newName)
+{
+    if (!m_element)
+        return;
+    const int32_t index = FindAttributeByName(m_element->attributes, oldName);
+    ReplaceAttribute(index, value, (index < 0 && !newName) ? oldName : newName);
+}
+
+bool XmlNode::RemoveAttribute(int32_t index)
+{
+    if (index < 0 || index >= GetAttributeCount())
+        return false;
+    m_element->attributes.erase(m_element->attributes.begin() + index);
+    return true;
+}
+
+bool XmlNode::RemoveAttribute(const XmlAttribute& entry)
+{
+    return m_element && RemoveAttribute(FindAttributeByEntry(m_element->attributes, entry));
+}
+
+bool XmlNode::RemoveAttribute(const wchar_t* name)
+{
+    return m_element && RemoveAttribute(FindAttributeByName(m_element->attributes, name));
+}
+
+void XmlNode::ReplaceText(int32_t index, const wchar_t* text)
+{
+    if (!m_element)
+        return;
+    if (index < 0 || index >= CountTexts())
+        AddText(text);
+    else
+        m_element->texts[index] = XmlCopyText(text);
+}
+
+void XmlNode::ReplaceText(const wchar_t* oldText, const wchar_t* text)
+{
+    if (m_element)
+        ReplaceText(oldText ? IndexOfText(m_element->texts, oldText) : -1, text);
+}
+
+bool XmlNode::RemoveText(int32_t index)
+{
+    if (index < 0 || index >= CountTexts())
+        return false;
+    m_element->RemoveContent(XmlKindText, index);
+    m_element->texts.erase(m_element->texts.begin() + index);
+    return true;
+}
+
+bool XmlNode::RemoveText(const wchar_t* oldText)
+{
+    return m_element && oldText && RemoveText(IndexOfText(m_element->texts, oldText));
+}
+
+void XmlNode::ReplaceClearSection(int32_t index, const wchar_t* value)
+{
+    if (!m_element)
+        return;
+    if (index < 0 || index >= CountClearSections())
+        AddClearSection(value, kClearTags[0].opening, kClearTags[0].closing);
+    else
+        m_element->clearSections[index].value = XmlCopyText(value ? value : L"");
+}
+
+void XmlNode::ReplaceClearSection(const XmlClearSection& entry, const wchar_t* value)
+{
+    ReplaceClearSection(entry.value, value);
+}
+
+void XmlNode::ReplaceClearSection(const wchar_t* oldValue, const wchar_t* value)
+{
+    if (m_element)
+        ReplaceClearSection(oldValue ? IndexOfSection(m_element->clearSections, oldValue) : -1, value);
+}
+
+bool XmlNode::RemoveClearSection(int32_t index)
+{
+    if (index < 0 || index >= CountClearSections())
+        return false;
+    m_element->RemoveContent(XmlKindClearSection, index);
+    m_element->clearSections.erase(m_element->clearSections.begin() + index);
+    return true;
+}
+
+bool XmlNode::RemoveClearSection(const XmlClearSection& entry) { return RemoveClearSection(entry.value); }
+
+bool XmlNode::RemoveClearSection(const wchar_t* oldValue)
+{
+    return m_element && oldValue && RemoveClearSection(IndexOfSection(m_element->clearSections, oldValue));
+}
+
+// ---------------------------------------------------------------------------
+// Base64
+
+namespace {
+
+const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int Base64Value(wchar_t c)
+{
+    if (c >= L'A' && c <= L'Z')
+        return c - L'A';
+    if (c >= L'a' && c <= L'z')
+        return c - L'a' + 26;
+    if (c >= L'0' && c <= L'9')
+        return c - L'0' + 52;
+    if (c == L'+')
+        return 62;
+    if (c == L'/')
+        return 63;
+    return -1;
+}
+
+// Decodes into out (at most size bytes; out may be null to only check).
+// Returns the error (0, or the warning 20) and the bytes written.
+XmlError DecodeBase64(const wchar_t* text, uint8_t* out, int32_t size, int32_t& written)
+{
+    written = 0;
+    uint32_t group = 0;
+    int32_t inGroup = 0;
+    int32_t padding = 0;
+    const wchar_t* p = text;
+    for (; *p && *p != L'='; ++p) {
+        if (IsBlank(*p))
+            continue;
+        const int value = Base64Value(*p);
+        if (value < 0)
+            return XmlErrorBase64IllegalChar;
+        group = (group << 6) | static_cast<uint32_t>(value);
+        if (++inGroup < 4)
+            continue;
+        if (written + 3 > size)
+            return XmlErrorBase64BufferTooSmall;
+        out[written++] = static_cast<uint8_t>(group >> 16);
+        out[written++] = static_cast<uint8_t>(group >> 8);
+        out[written++] = static_cast<uint8_t>(group);
+        group = 0;
+        inGroup = 0;
+    }
+    for (; *p; ++p) {
+        if (*p == L'=')
+            ++padding;
+    }
+    if (inGroup == 0)
+        return XmlErrorNone;
+    // A last group of 2 or 3 characters still holds 1 or 2 whole bytes.
+    const int32_t bytes = inGroup - 1;
+    if (written + bytes > size)
+        return XmlErrorBase64BufferTooSmall;
+    group <<= 6 * (4 - inGroup);
+    for (int32_t i = 0; i < bytes; ++i)
+        out[written++] = static_cast<uint8_t>(group >> (16 - 8 * i));
+    return (inGroup + padding == 4 && bytes > 0) ? XmlErrorNone : XmlErrorBase64Truncated;
+}
+
+} // namespace
+
+int32_t XmlBase64::TextLength(int32_t count, bool lineBreaks)
+{
+    return (count - 1) / 3 * 4 + 5 + (lineBreaks ? count / 54 : 0);
+}
+
+const wchar_t* XmlBase64::ToText(const uint8_t* bytes, int32_t count, bool lineBreaks)
+{
+    m_text.clear();
+    m_text.reserve(static_cast<size_t>(std::max(TextLength(count, lineBreaks), 0)));
+    int32_t groups = 0;
+    for (int32_t i = 0; i < count; i += 3) {
+        const int32_t n = std::min(3, count - i);
+        uint32_t group = static_cast<uint32_t>(bytes[i]) << 16;
+        if (n > 1)
+            group |= static_cast<uint32_t>(bytes[i + 1]) << 8;
+        if (n > 2)
+            group |= bytes[i + 2];
+        for (int32_t k = 0; k < 4; ++k)
+            m_text += (k <= n) ? wchar_t(kBase64Alphabet[(group >> (18 - 6 * k)) & 63]) : L'=';
+        if (lineBreaks && ++groups % 18 == 0)
+            m_text += L'\n';
+    }
+    return m_text.c_str();
+}
+
+int32_t XmlBase64::ByteCount(const wchar_t* text, XmlError* error)
+{
+    int32_t characters = 0;
+    int32_t padding = 0;
+    for (const wchar_t* p = text; p && *p; ++p) {
+        if (*p == L'=') {
+            ++characters;
+            ++padding;
+        } else if (Base64Value(*p) >= 0) {
+            ++characters;
+            padding = 0;
+        }
+    }
+    if (error)
+        *error = (characters % 4 != 0) ? XmlErrorBase64Length : XmlErrorNone;
+    return (characters - padding) * 3 / 4;
+}
+
+bool XmlBase64::ToBytes(const wchar_t* text, uint8_t* buffer, int32_t size, XmlError* error, int32_t* written)
+{
+    int32_t count = 0;
+    const XmlError result = text ? DecodeBase64(text, buffer, buffer ? size : 0, count) : XmlErrorNone;
+    if (error)
+        *error = result;
+    if (written)
+        *written = count;
+    return result == XmlErrorNone || result == XmlErrorBase64Truncated;
+}
+
+const uint8_t* XmlBase64::ToBytes(const wchar_t* text, int32_t* size, XmlError* error)
+{
+    const int32_t capacity = ByteCount(text) + 3;
+    m_bytes.assign(static_cast<size_t>(capacity), 0);
+    int32_t written = 0;
+    const bool ok = ToBytes(text, m_bytes.data(), capacity, error, &written);
+    if (size)
+        *size = ok ? written : 0;
+    return (ok && written > 0) ? m_bytes.data() : nullptr;
+}
+
+} // namespace lmx

@@ -1,0 +1,245 @@
+// The system's own XML document library: a tree of reference-counted elements,
+// a tolerant parser for wide text, an indenting writer, UTF-16 / 8-bit file
+// reading, UTF-16 file writing and a small base64 coder.
+//
+// Element and attribute names are compared without regard to case everywhere.
+// Texts are wide, zero-terminated; an "absent" text is a null pointer. Texts
+// handed out point into the tree and stay valid until that item is changed or
+// the element is freed.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lmx {
+
+// A wide text owned by the tree. The adopting forms of the editing operations
+// take one of these and keep it; the other forms copy what they are given.
+using XmlOwnedText = std::unique_ptr<wchar_t[]>;
+
+// A copy of n characters (or of the whole zero-terminated text when n is npos);
+// null for a null text.
+XmlOwnedText XmlCopyText(const wchar_t* text, size_t n = std::wstring::npos);
+
+enum XmlError : int32_t {
+    XmlErrorNone = 0,
+    XmlErrorUnmatchedEndTag = 1,           // not fatal: the tree survives
+    XmlErrorNoData = 2,
+    XmlErrorFirstTokenNotStartTag = 3,
+    XmlErrorMissingStartTagName = 4,
+    XmlErrorMissingEndTagName = 5,
+    XmlErrorUnmatchedQuote = 6,
+    XmlErrorEndTagClosesNothing = 7,
+    XmlErrorUnmatchedClearTagEnd = 8,
+    XmlErrorUnexpectedToken = 9,
+    XmlErrorInvalidTag = 10,
+    XmlErrorNoElements = 11,
+    XmlErrorFileNotFound = 12,
+    XmlErrorFirstTagNotFound = 13,
+    XmlErrorUnknownEntity = 14,
+    XmlErrorCharConversion = 15,
+    XmlErrorFileOpenForWriting = 16,
+    XmlErrorFileWrite = 17,
+    XmlErrorBase64Length = 18,             // warning
+    XmlErrorBase64IllegalChar = 19,
+    XmlErrorBase64Truncated = 20,          // warning
+    XmlErrorBase64BufferTooSmall = 21,
+};
+
+// The kind of a content item; also the low two bits of a content-order entry.
+enum XmlContentKind : int32_t {
+    XmlKindChild = 0,
+    XmlKindAttribute = 1,
+    XmlKindText = 2,
+    XmlKindClearSection = 3,
+    XmlKindNone = 4,
+};
+
+// Deeper nesting than this is refused with XmlErrorUnexpectedToken: real
+// documents are a handful of levels deep, and the parser, writer and
+// destructor recurse once per level.
+constexpr int32_t kXmlMaxDepth = 1000;
+
+// A view of one attribute; the value is absent for an attribute written without "=".
+struct XmlAttribute {
+    const wchar_t* name = nullptr;
+    const wchar_t* value = nullptr;
+};
+
+// A raw section (comment, CDATA, DOCTYPE, PRE, Script), written back unchanged.
+struct XmlClearSection {
+    const wchar_t* value = nullptr;
+    const wchar_t* openingTag = nullptr;
+    const wchar_t* closingTag = nullptr;
+};
+
+struct XmlResults {
+    XmlError error = XmlErrorNone;
+    int32_t line = 0;
+    int32_t column = 0;
+};
+
+struct XmlElement;
+struct XmlContentItem;
+
+// A handle to an element, or the empty handle. Copies share the element.
+class XmlNode {
+public:
+    XmlNode() = default;
+    XmlNode(const XmlNode& other);
+    XmlNode(XmlNode&& other) noexcept;
+    XmlNode& operator=(const XmlNode& other);
+    XmlNode& operator=(XmlNode&& other) noexcept;
+    ~XmlNode();
+
+    bool operator==(const XmlNode& other) const { return m_element == other.m_element; }
+    bool operator!=(const XmlNode& other) const { return m_element != other.m_element; }
+
+    // Parsing. expectedRoot may be null or empty; results may be null.
+    static XmlNode ParseString(const wchar_t* text, const wchar_t* expectedRoot = nullptr,
+                               XmlResults* results = nullptr);
+    static XmlNode ParseString(const wxString& text, const wxString& expectedRoot,
+                               XmlResults* results = nullptr);
+    // Reads a file in UTF-16LE (byte-order mark FF FE) or Windows-1252
+    // (an UTF-8 byte-order mark is skipped) and parses it.
+    static XmlNode ParseFile(const wxString& fileName, const wxString& expectedRoot,
+                             XmlResults* results = nullptr);
+    // ParseFile that also shows the "XML Parsing error" box on failure. It
+    // returns the empty handle then and leaves ending the program to the caller.
+    static XmlNode OpenFile(const wxString& fileName, const wxString& expectedRoot,
+                            XmlResults* results = nullptr);
+    static const wchar_t* GetErrorText(int32_t error);
+
+    static XmlNode CreateTopNode(const wchar_t* name);
+    static XmlNode CreateTopNode(XmlOwnedText name, bool declaration);
+
+    // Writing: indented text without XML declaration.
+    wxString CreateString() const;
+    // Newly allocated text and its length in characters; null and 0 for the empty handle.
+    XmlOwnedText CreateText(bool formatted, int32_t* length = nullptr) const;
+    // UTF-16LE with byte-order mark and XML declaration, replacing the file
+    // only once it is completely written.
+    XmlError SaveFile(const wxString& fileName, bool formatted) const;
+
+    // Reading the tree.
+    const wchar_t* GetName() const;
+    XmlNode GetParent() const;
+    bool IsDeclaration() const;
+    bool IsEmpty() const { return m_element == nullptr; }
+    int32_t CountChildNodes() const;
+    int32_t CountChildNodes(const wchar_t* name) const;
+    int32_t CountTexts() const;
+    int32_t CountClearSections() const;
+    int32_t GetAttributeCount() const;
+    int32_t CountContent() const;
+
+    XmlNode GetChildNode(int32_t index) const;
+    // The next child of that name from *position on; *position moves behind it.
+    XmlNode GetChildNode(const wchar_t* name, int32_t* position = nullptr) const;
+    XmlNode GetChildNode(const wchar_t* name, int32_t index) const;
+    // Like GetChildNode(name, position), restricted to children that have the
+    // attribute (with that value, case-insensitively, when value is not null).
+    XmlNode FindChildByAttribute(const wchar_t* name, const wchar_t* attributeName,
+                                 const wchar_t* attributeValue, int32_t* position = nullptr) const;
+
+    const wchar_t* GetAttribute(const wchar_t* name, int32_t* position = nullptr) const;
+    const wchar_t* GetAttribute(const wchar_t* name, int32_t index) const;
+    bool HasAttribute(const wchar_t* name) const;
+    XmlAttribute GetAttributeEntry(int32_t index) const;
+    const wchar_t* GetAttributeName(int32_t index) const;
+    const wchar_t* GetAttributeValue(int32_t index) const;
+
+    const wchar_t* GetText(int32_t index) const;
+    XmlClearSection GetClearSection(int32_t index) const;
+    // Attributes first (0 .. count-1), then the content in document order.
+    XmlContentItem GetContentItem(int32_t index) const;
+
+    // Content-order positions; -1 when there is none of that kind.
+    int32_t TextOrderIndex(int32_t index) const;
+    int32_t TextOrderIndex(const wchar_t* text = nullptr) const;
+    int32_t ClearSectionOrderIndex(int32_t index) const;
+    int32_t ClearSectionOrderIndex(const wchar_t* value = nullptr) const;
+    int32_t ChildOrderIndex(int32_t index) const;
+    int32_t ChildOrderIndex(const XmlNode& child) const;
+    int32_t ChildOrderIndex(const wchar_t* name, int32_t index) const;
+
+    // Editing. A content position that is negative or past the end appends.
+    XmlNode AddChild(const wchar_t* name);
+    XmlNode AddChild(const wchar_t* name, bool declaration, int32_t position);
+    XmlNode AddChild(XmlOwnedText name, bool declaration, int32_t position);
+    bool AdoptChild(XmlNode node, int32_t position = -1);
+    XmlAttribute AddAttribute(const wchar_t* name, const wchar_t* value);
+    XmlAttribute AddAttribute(XmlOwnedText name, XmlOwnedText value);
+    bool AddText(const wchar_t* text, int32_t position = -1);
+    bool AddText(XmlOwnedText text, int32_t position = -1);
+    // The tags select a row of the clear-tag table by the opening tag; an
+    // unknown opening tag makes a CDATA section.
+    bool AddClearSection(const wchar_t* value, const wchar_t* openingTag, const wchar_t* closingTag,
+                         int32_t position = -1);
+    bool AddClearSection(XmlOwnedText value, const wchar_t* openingTag, const wchar_t* closingTag,
+                         int32_t position = -1);
+    void SetName(const wchar_t* name);
+    void SetName(XmlOwnedText name);
+
+    // The attribute is found by index, by an entry handed out before, or by
+    // its name; a new name is set when one is given. Missing: added.
+    void ReplaceAttribute(int32_t index, const wchar_t* value, const wchar_t* newName = nullptr);
+    void ReplaceAttribute(const XmlAttribute& entry, const wchar_t* value, const wchar_t* newName = nullptr);
+    void ReplaceAttribute(const wchar_t* oldName, const wchar_t* value, const wchar_t* newName = nullptr);
+    bool RemoveAttribute(int32_t index);
+    bool RemoveAttribute(const XmlAttribute& entry);
+    bool RemoveAttribute(const wchar_t* name);
+
+    // A text or clear section found "by its old text" is the one whose stored
+    // text is the very pointer handed out (identity, not equal content).
+    void ReplaceText(int32_t index, const wchar_t* text);
+    void ReplaceText(const wchar_t* oldText, const wchar_t* text);
+    bool RemoveText(int32_t index);
+    bool RemoveText(const wchar_t* oldText);
+    void ReplaceClearSection(int32_t index, const wchar_t* value);
+    void ReplaceClearSection(const XmlClearSection& entry, const wchar_t* value);
+    void ReplaceClearSection(const wchar_t* oldValue, const wchar_t* value);
+    bool RemoveClearSection(int32_t index);
+    bool RemoveClearSection(const XmlClearSection& entry);
+    bool RemoveClearSection(const wchar_t* oldValue);
+
+private:
+    friend class XmlParser;
+    explicit XmlNode(XmlElement* element);
+
+    XmlElement* m_element = nullptr;
+};
+
+struct XmlContentItem {
+    XmlContentKind kind = XmlKindNone;
+    XmlNode child;
+    XmlAttribute attribute;
+    const wchar_t* text = nullptr;
+    XmlClearSection clearSection;
+};
+
+// Base64 (RFC 4648 alphabet, "=" padding). Results live in the coder.
+class XmlBase64 {
+public:
+    // Room for the text of count bytes (with slack for a terminator).
+    static int32_t TextLength(int32_t count, bool lineBreaks);
+    // With line breaks a line feed follows every 72 characters.
+    const wchar_t* ToText(const uint8_t* bytes, int32_t count, bool lineBreaks);
+    // Bytes the text decodes to; warning 18 when the character count is not a multiple of 4.
+    static int32_t ByteCount(const wchar_t* text, XmlError* error = nullptr);
+    // Decodes into the caller's buffer; false on a fatal error. *written gets the byte count.
+    static bool ToBytes(const wchar_t* text, uint8_t* buffer, int32_t size, XmlError* error = nullptr,
+                        int32_t* written = nullptr);
+    // Decodes into the coder's buffer; null on failure or for an empty result.
+    const uint8_t* ToBytes(const wchar_t* text, int32_t* size, XmlError* error = nullptr);
+
+private:
+    std::wstring m_text;
+    std::vector<uint8_t> m_bytes;
+};
+
+} // namespace lmx

@@ -1,0 +1,74 @@
+// Feeds arbitrary text to the XML parser (as 8-bit characters or as UTF-16LE),
+// writes every tree it accepts back out and parses that again; also feeds the
+// same bytes to the file reader and the base64 decoder.
+#include "common.wx/lmxxmlparser.h"
+
+#include <wx/filename.h>
+#include <wx/init.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+wxString TempPath()
+{
+    static const wxString path = wxFileName::CreateTempFileName(wxT("fuzz-xml"));
+    return path;
+}
+
+// Mode bit 0: UTF-16LE units instead of one character per byte.
+std::wstring Text(const uint8_t* data, size_t size, bool utf16)
+{
+    std::wstring text;
+    if (utf16) {
+        for (size_t i = 0; i + 1 < size; i += 2)
+            text += static_cast<wchar_t>(data[i] | (data[i + 1] << 8));
+    } else {
+        text.assign(data, data + size);
+    }
+    // The parser works on zero-terminated text.
+    return text.substr(0, text.find(L'\0'));
+}
+
+void WriteBack(const lmx::XmlNode& node)
+{
+    if (node.IsEmpty())
+        return;
+    for (bool formatted : {false, true}) {
+        const lmx::XmlOwnedText written = node.CreateText(formatted);
+        lmx::XmlResults results;
+        lmx::XmlNode::ParseString(written.get(), nullptr, &results);
+    }
+    for (int32_t i = 0; i < node.CountContent() + 1; ++i)
+        node.GetContentItem(i);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static wxInitializer wx;
+    if (size == 0)
+        return 0;
+    const uint8_t mode = data[0];
+    const std::wstring text = Text(data + 1, size - 1, mode & 1);
+
+    lmx::XmlResults results;
+    WriteBack(lmx::XmlNode::ParseString(text.c_str(), (mode & 2) ? L"device" : nullptr, &results));
+
+    lmx::XmlBase64 coder;
+    int32_t count = 0;
+    coder.ToBytes(text.c_str(), &count);
+
+    if (mode & 4) {
+        FILE* out = std::fopen(TempPath().utf8_str(), "wb");
+        if (!out)
+            return 0;
+        std::fwrite(data + 1, 1, size - 1, out);
+        std::fclose(out);
+        WriteBack(lmx::XmlNode::ParseFile(TempPath(), wxString(), &results));
+    }
+    return 0;
+}

@@ -1,0 +1,347 @@
+#include "src/comm/zspconnection.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace ZSP {
+
+const char* const Connection::kPassphrase = "PLOVIK";
+
+namespace {
+
+constexpr uint16_t kTableCommand = 3;
+constexpr uint16_t kTableBoardIdentification = 2;
+constexpr uint16_t kTableVersion = 89;
+constexpr uint16_t kTableMMI = 90;
+constexpr uint16_t kTable179 = 179;
+constexpr uint16_t kTableFeatures01 = 199;
+constexpr uint16_t kTableFeatures23 = 200;
+constexpr unsigned kDeviceTextRecord = 31;
+constexpr uint8_t kCommandReboot = 0x80;
+constexpr uint8_t kFlashPageKind = 0x80;
+constexpr int kResultReadBackDiffers = 9;
+constexpr size_t kFeatureBytesPerSet = FeatureSet::kBits / 8;
+
+// Results after which the link is taken as gone.
+bool LinkIsGone(int result)
+{
+    return result == 3 || result == 4 || result == 7;
+}
+
+void FillFeatureSet(FeatureSet& set, const TransferBuffer& buffer, size_t firstByte)
+{
+    for (size_t i = 0; i < kFeatureBytesPerSet; ++i) {
+        const size_t at = firstByte + i;
+        const uint8_t byte = at < buffer.GetLength() ? buffer.Data()[at] : 0;
+        for (unsigned bit = 0; bit < 8; ++bit)
+            set.Set(static_cast<unsigned>(8 * i) + bit, (byte >> bit) & 1);
+    }
+}
+
+void SetAllFeatures(FeatureSet& set)
+{
+    for (unsigned bit = 0; bit < FeatureSet::kBits; ++bit)
+        set.Set(bit, true);
+}
+
+} // namespace
+
+Connection::Connection()
+    : m_sleep([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); })
+{
+}
+
+Connection::~Connection()
+{
+    Close();
+}
+
+std::unique_ptr<ZSP_RM> Connection::CreateWrapper()
+{
+    return std::make_unique<ZSP_RM>();
+}
+
+bool Connection::IsLibraryLoaded()
+{
+    return ZSP_RM::GetFreeCopyCount() > 0;
+}
+
+int Connection::Open()
+{
+    if (m_connected)
+        return 0;
+    if (!m_wrapper)
+        m_wrapper = CreateWrapper();
+    int result;
+    if (m_port.GetInterfaceType() == DevicePort::Tcp && !m_port.IsSimulator())
+        result = m_wrapper->SetTCPPort(kTcpPort, m_port.GetIpAddress().ToStdString().c_str());
+    else
+        result = m_wrapper->SetCOMPort(m_port.GetComPortNumber(), m_port.GetBaudRate(kDefaultBaudRate));
+    if (result == 0) {
+        ResetBusAddress();
+        result = m_wrapper->Online();
+    }
+    m_connected = result == 0;
+    return result;
+}
+
+int Connection::Connect()
+{
+    int result = Open();
+    if (result != 0)
+        return result;
+    if (m_port.IsBluetooth())
+        m_sleep(kBluetoothSettleMs);
+    result = Login();
+    if (result != 0) {
+        Close();
+        return result;
+    }
+    if (m_port.IsSimulator() || !m_readIdentification)
+        return 0;
+
+    result = ReadBoardIdentification();
+    if (result == 0)
+        result = ReadVersionRecord();
+    if (result == 0)
+        result = ReadTable179Value();
+    if (result != 0) {
+        Close();
+        return result;
+    }
+    ReadDeviceText();
+    const uint8_t boardType = GetApplBoardType();
+    if (boardType == 2 || boardType == 3)
+        ReadFeatureSets();
+    return 0;
+}
+
+int Connection::Close()
+{
+    if (m_connected) {
+        m_wrapper->Offline();
+        m_connected = false;
+    }
+    return 0;
+}
+
+int Connection::Login()
+{
+    m_loginBuffer.fill(0);
+    std::strncpy(m_loginBuffer.data(), kPassphrase, m_loginBuffer.size() - 1);
+    return m_wrapper->Login(m_loginBuffer.data());
+}
+
+int Connection::ReadRecord(uint16_t table, uint8_t* record, size_t size)
+{
+    TransferBuffer buffer;
+    const int result = ReadTable(table, buffer);
+    return result != 0 ? result : buffer.CopyTo(record, size);
+}
+
+int Connection::ReadBoardIdentification()
+{
+    const int result = ReadRecord(kTableBoardIdentification, m_boardIdentification.data(), kBoardIdentificationSize);
+    if (result == 0 && GetApplBoardType() == 2)
+        m_addressSlots = {1, 2}; // one controller per target
+    return result;
+}
+
+int Connection::ReadVersionRecord()
+{
+    return ReadRecord(kTableVersion, m_versionRecord.data(), kVersionRecordSize);
+}
+
+int Connection::ReadTable179Value()
+{
+    const uint8_t boardType = GetApplBoardType();
+    if (GetFirmwareVersion() < 0x30005 && (boardType == 0xFF || boardType == 1))
+        return 0; // older first boards have no table 179
+    uint8_t value = 0;
+    const int result = ReadRecord(kTable179, &value, 1);
+    if (result == 0)
+        m_table179Value = value;
+    return result;
+}
+
+void Connection::ReadDeviceText()
+{
+    MMIRecord record;
+    if (ReadMMIRecord(kDeviceTextRecord, record) != 0 || !record.IsValid())
+        return;
+    record.CopyUserName(m_deviceText.data());
+}
+
+int Connection::ReadFeatureTable(uint16_t table, FeatureSet& first, FeatureSet& second)
+{
+    TransferBuffer buffer;
+    const int result = ReadTable(table, buffer);
+    if (result != 0) {
+        // A drive that cannot tell is taken to offer everything.
+        SetAllFeatures(first);
+        SetAllFeatures(second);
+        return result;
+    }
+    FillFeatureSet(first, buffer, 0);
+    FillFeatureSet(second, buffer, kFeatureBytesPerSet);
+    return 0;
+}
+
+int Connection::ReadFeatureSets()
+{
+    for (FeatureSet& set : m_featureSets)
+        set.ClearAll();
+    int result = ReadFeatureTable(kTableFeatures01, m_featureSets[0], m_featureSets[1]);
+    if (result != 0) {
+        SetAllFeatures(m_featureSets[2]);
+        SetAllFeatures(m_featureSets[3]);
+        return result;
+    }
+    return ReadFeatureTable(kTableFeatures23, m_featureSets[2], m_featureSets[3]);
+}
+
+int Connection::ResetBusAddress()
+{
+    const uint8_t none[4] = {};
+    const int result = m_wrapper->SetBusAdr(0, none);
+    m_selectedAddress = 0;
+    m_addressSlots = {0, 0};
+    ApplyResultPolicy(result);
+    return result;
+}
+
+int Connection::SelectBusAddress(uint8_t address)
+{
+    // Only a closed link reconnects here, so that a reconnect made by the
+    // transfer itself keeps its state-change mark.
+    if (!m_connected) {
+        const int result = EnsureConnected();
+        if (result != 0)
+            return result;
+    }
+    const uint8_t bytes[4] = {address, 0, 0, 0};
+    int result = m_wrapper->SetBusAdr(1, bytes);
+    m_selectedAddress = address;
+    if (result == 0)
+        result = m_wrapper->Online(); // the library closes its port when the address changes
+    ApplyResultPolicy(result);
+    return result;
+}
+
+int Connection::SelectTargetAddress()
+{
+    const uint8_t address = m_addressSlots[static_cast<size_t>(m_targetIndex)];
+    return address == m_selectedAddress ? 0 : SelectBusAddress(address);
+}
+
+void Connection::ApplyResultPolicy(int result)
+{
+    if (m_connected && LinkIsGone(result)) {
+        m_stateChanged = true;
+        Close();
+    }
+}
+
+template <typename Call>
+int Connection::Transfer(Call call)
+{
+    int result = EnsureConnected();
+    if (result != 0)
+        return result;
+    result = SelectTargetAddress();
+    if (result != 0)
+        return result;
+    result = call();
+    ApplyResultPolicy(result);
+    return result;
+}
+
+int Connection::ReadTable(uint16_t table, TransferBuffer& buffer)
+{
+    return Transfer([&] {
+        uint8_t length = 0;
+        const int result = m_wrapper->RD_Table(table, &length, buffer.Data());
+        if (result == 0)
+            buffer.SetLength(length);
+        return result;
+    });
+}
+
+int Connection::WriteTable(uint16_t table, TransferBuffer& buffer)
+{
+    return Transfer([&] { return m_wrapper->WR_Table(table, buffer.GetLength(), buffer.Data()); });
+}
+
+int Connection::ReadPage(uint8_t kind, uint32_t address, TransferBuffer& buffer)
+{
+    return Transfer([&] { return m_wrapper->RD_Page(kind, address, buffer.GetLength(), buffer.Data()); });
+}
+
+int Connection::WritePage(uint8_t kind, uint32_t address, TransferBuffer& buffer)
+{
+    return Transfer([&] { return m_wrapper->WR_Page(kind, address, buffer.GetLength(), buffer.Data()); });
+}
+
+int Connection::ReadTableRequest(uint16_t table, TransferBuffer& buffer)
+{
+    return Transfer([&] {
+        uint8_t length = buffer.GetLength();
+        const int result = m_wrapper->WR_RD_Table(table, 1, &length, buffer.Data());
+        if (result == 0)
+            buffer.SetLength(length);
+        return result;
+    });
+}
+
+int Connection::WriteTableReply(uint16_t table, TransferBuffer& buffer)
+{
+    return Transfer([&] {
+        uint8_t length = buffer.GetLength();
+        const int result = m_wrapper->WR_RD_Table(table, 0, &length, buffer.Data());
+        if (result == 0)
+            buffer.SetLength(length);
+        return result;
+    });
+}
+
+int Connection::WriteFlashRecord(uint32_t address, TransferBuffer& buffer, bool verify)
+{
+    int result = WritePage(kFlashPageKind, address, buffer);
+    if (result != 0 || !verify)
+        return result;
+    TransferBuffer readBack;
+    readBack.SetLength(buffer.GetLength());
+    result = ReadPage(kFlashPageKind, address, readBack);
+    if (result != 0)
+        return result;
+    return readBack.Equals(buffer) ? 0 : kResultReadBackDiffers;
+}
+
+int Connection::SendCommandByte(uint8_t command)
+{
+    TransferBuffer buffer;
+    buffer.Data()[0] = command;
+    buffer.SetLength(1);
+    const int result = WriteTable(kTableCommand, buffer);
+    if (result == 0 && command == kCommandReboot)
+        Close(); // the drive restarts
+    return result;
+}
+
+int Connection::ReadMMIRecord(unsigned number, MMIRecord& record)
+{
+    TransferBuffer buffer;
+    buffer.Data()[0] = static_cast<uint8_t>(number);
+    buffer.Data()[1] = static_cast<uint8_t>(number >> 8);
+    buffer.Data()[2] = 5;
+    buffer.SetLength(3);
+    const int result = ReadTableRequest(kTableMMI, buffer);
+    if (result != 0) {
+        record.Clear();
+        return result == 1 ? kResultMMIIndexOutOfRange : result;
+    }
+    return buffer.CopyTo(record.Bytes(), RecordBase::kSize);
+}
+
+} // namespace ZSP

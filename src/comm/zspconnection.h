@@ -1,0 +1,97 @@
+// A first-family drive reached through the protocol library: opens the port,
+// logs in, reads the drive's identification, keeps the addressed controller's
+// bus address selected and closes itself when a transfer shows the link is gone.
+#pragma once
+
+#include "src/comm/connection.h"
+#include "src/comm/zspdatatypes.h"
+#include "src/comm/zsprm.h"
+#include "src/comm/zspvalueids.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace ZSP {
+
+class Connection : public ::Connection {
+public:
+    // The login every drive of the family expects. A protocol constant: never
+    // written to a log, a console line, a message or a file.
+    static const char* const kPassphrase;
+    // Every TCP drive listens on this port, whatever the port text says.
+    static constexpr int kTcpPort = 80;
+    static constexpr int kDefaultBaudRate = 38400;
+    static constexpr int kBluetoothSettleMs = 2000;
+
+    Connection();
+    ~Connection() override;
+
+    int Open() override;
+    int Connect() override;
+    int Close() override;
+    int GetProgress() override { return 0; }
+
+    void SelectTarget(int index) { m_targetIndex = index == 1 ? 1 : 0; }
+
+    int ReadTable(uint16_t table, TransferBuffer& buffer);
+    int WriteTable(uint16_t table, TransferBuffer& buffer);
+    int ReadPage(uint8_t kind, uint32_t address, TransferBuffer& buffer);
+    int WritePage(uint8_t kind, uint32_t address, TransferBuffer& buffer);
+    int ReadTableRequest(uint16_t table, TransferBuffer& buffer);
+    int WriteTableReply(uint16_t table, TransferBuffer& buffer);
+    int WriteFlashRecord(uint32_t address, TransferBuffer& buffer, bool verify);
+    int SendCommandByte(uint8_t command);
+    int ReadMMIRecord(unsigned number, MMIRecord& record);
+
+    // Whether another connection through the protocol library can still be opened.
+    static bool IsLibraryLoaded();
+
+    const uint8_t* GetBoardIdentification() const { return m_boardIdentification.data(); }
+    uint8_t GetApplBoardType() const { return m_boardIdentification[28]; }
+    const uint8_t* GetVersionRecord() const { return m_versionRecord.data(); }
+    int32_t GetFirmwareVersion() const { return GetVersionNumber(GetLE16(m_versionRecord.data())); }
+    uint32_t GetTable179Value() const { return m_table179Value; }
+    const FeatureSet& GetFeatureSet(int index) const { return m_featureSets[static_cast<size_t>(index)]; }
+    // The user-name text of MMI record 31, read at connect.
+    const char* GetDeviceText() const { return m_deviceText.data(); }
+    uint8_t GetAddressSlot(int index) const { return m_addressSlots[static_cast<size_t>(index)]; }
+
+    // How waits are made; tests replace it so that a Bluetooth connect does not sleep.
+    void SetSleep(std::function<void(int ms)> sleep) { m_sleep = std::move(sleep); }
+
+protected:
+    // The wrapper of one library copy, made on the first Open.
+    virtual std::unique_ptr<ZSP_RM> CreateWrapper();
+
+private:
+    int Login();
+    int ReadRecord(uint16_t table, uint8_t* record, size_t size);
+    int ReadBoardIdentification();
+    int ReadVersionRecord();
+    int ReadTable179Value();
+    int ReadFeatureSets();
+    int ReadFeatureTable(uint16_t table, FeatureSet& first, FeatureSet& second);
+    void ReadDeviceText();
+    int ResetBusAddress();
+    int SelectBusAddress(uint8_t address);
+    int SelectTargetAddress();
+    void ApplyResultPolicy(int result);
+    // The frame of every transfer: connect, select the target, call, apply the policy.
+    template <typename Call>
+    int Transfer(Call call);
+
+    std::unique_ptr<ZSP_RM> m_wrapper;
+    std::array<char, 64> m_loginBuffer{};
+    std::array<char, 17> m_deviceText{};
+    std::array<uint8_t, kBoardIdentificationSize> m_boardIdentification{};
+    std::array<uint8_t, kVersionRecordSize> m_versionRecord{};
+    uint32_t m_table179Value = 0;
+    std::array<FeatureSet, 4> m_featureSets;
+    int m_targetIndex = 0;
+    uint8_t m_selectedAddress = 0;
+    std::array<uint8_t, 2> m_addressSlots{};
+    std::function<void(int ms)> m_sleep;
+};
+
+} // namespace ZSP

@@ -1,0 +1,75 @@
+#include "src/shell/appservices.h"
+
+#include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxrestext.h"
+
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+
+#include <cstdio>
+
+namespace {
+
+struct AppState {
+    int accessLevel = 2;
+    bool quiet = false;
+};
+
+AppState& State()
+{
+    static AppState state;
+    return state;
+}
+
+} // namespace
+
+wxConfigBase* InstallConfiguration(const wxString& appName, const wxString& vendorName)
+{
+    // The XDG layout puts the user's file at $XDG_CONFIG_HOME/<appName>.conf.
+    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    auto* config = new wxFileConfig(appName, vendorName, wxEmptyString, wxEmptyString,
+                                    wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+    delete wxConfigBase::Set(config);
+    return config;
+}
+
+int GetAccessLevel()
+{
+    return State().accessLevel;
+}
+
+void SetAccessLevel(int level)
+{
+    State().accessLevel = level;
+}
+
+wxString GetResourcePath(const wxString& name)
+{
+    return lmx::GetResourceFilePath(name);
+}
+
+wxString GetDeveloperFilePath(const wxString& name)
+{
+    wxFileName path(lmx::GetProgramDataDir() + wxT("/developer"), name);
+    path.MakeAbsolute();
+    return path.GetFullPath();
+}
+
+void SetQuiet(bool quiet)
+{
+    State().quiet = quiet;
+}
+
+bool IsQuiet()
+{
+    return State().quiet;
+}
+
+void ReportError(wxWindow* parent, const wxString& text)
+{
+    std::fprintf(stderr, "Error: %s\n", static_cast<const char*>(text.utf8_str()));
+    std::fflush(stderr);
+    if (!IsQuiet())
+        lmx::ShowErrorMessage(parent, text);
+}

@@ -1,0 +1,29 @@
+// What the libraries take from the application: the configuration store, the
+// user's access level, the data folders beside the program and error reports.
+#pragma once
+
+#include <wx/string.h>
+
+class wxConfigBase;
+class wxWindow;
+
+// Opens the configuration store under the brand's application and vendor names
+// (the user's file under $XDG_CONFIG_HOME, the machine-wide file as read-only
+// fallback) and installs it process-wide, replacing and deleting any earlier one.
+wxConfigBase* InstallConfiguration(const wxString& appName, const wxString& vendorName);
+
+// The user's access level; 2 when the application starts.
+int GetAccessLevel();
+void SetAccessLevel(int level);
+
+// Full paths of files in the "resources" and "developer" folders beside the program.
+wxString GetResourcePath(const wxString& name);
+wxString GetDeveloperFilePath(const wxString& name);
+
+// A quiet run writes errors to the console only.
+void SetQuiet(bool quiet);
+bool IsQuiet();
+
+// Writes the text as an error line to the console and, unless the run is quiet,
+// shows it in the error box over the parent.
+void ReportError(wxWindow* parent, const wxString& text);

@@ -1,0 +1,450 @@
+#include "common.wx/lmxencodedfile.h"
+
+#include "tests/common.wx/filefault_support.h"
+#include "tests/support/tempdir.h"
+
+#include <wx/mstream.h>
+#include <wx/zipstrm.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+using Result = lmxEncodedFile::Result;
+
+const std::string kSignature = "lmXDPV1";
+
+wxString Path(const std::string& path) { return wxString::FromUTF8(path); }
+
+std::string GoldenFile(const std::string& name)
+{
+    return (std::filesystem::path(__FILE__).parent_path() / "golden" / name).string();
+}
+
+lmxEncodedFile Kind(const wxString& header, const wxString& typeValue)
+{
+    return lmxEncodedFile(header, typeValue, lmxEncodedFile::KeyForHeader(header));
+}
+
+void ExpectResult(const Result& result, int32_t code, uint32_t detail = 0)
+{
+    EXPECT_EQ(result.code, code);
+    EXPECT_EQ(result.detail, detail);
+}
+
+std::string Scrambled(std::string bytes, uint8_t key)
+{
+    for (char& c : bytes)
+        c = static_cast<char>(static_cast<uint8_t>(c) ^ key);
+    return bytes;
+}
+
+// A zip archive of the given entries, as raw data (no byte-order mark added).
+std::string Archive(const std::vector<std::pair<wxString, std::string>>& entries)
+{
+    wxMemoryOutputStream memory;
+    {
+        wxZipOutputStream zip(memory);
+        for (const auto& [name, data] : entries) {
+            zip.PutNextEntry(name);
+            zip.Write(data.data(), data.size());
+        }
+        zip.Close();
+    }
+    std::string bytes(static_cast<size_t>(memory.GetSize()), '\0');
+    memory.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+std::string Utf16(const std::wstring& text)
+{
+    size_t length = 0;
+    const wxCharBuffer bytes = wxMBConvUTF16LE().cWC2MB(text.c_str(), text.size(), &length);
+    return std::string(bytes.data(), length);
+}
+
+// Rewrites every uncompressed-size field of the archive's (only) entry.
+std::string WithClaimedSize(std::string zip, uint32_t size)
+{
+    auto put = [&zip](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            zip[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    for (size_t at = zip.find("PK\3\4"); at != std::string::npos; at = zip.find("PK\3\4", at + 4))
+        put(at + 22, size);
+    for (size_t at = zip.find("PK\7\10"); at != std::string::npos; at = zip.find("PK\7\10", at + 4))
+        put(at + 12, size);
+    for (size_t at = zip.find("PK\1\2"); at != std::string::npos; at = zip.find("PK\1\2", at + 4))
+        put(at + 24, size);
+    return zip;
+}
+
+class EncodedFile : public testing::Test {
+protected:
+    lmtest::TempDir dir;
+    const lmxEncodedFile device = Kind(wxT("*HD*"), wxT("Dravon"));
+    const lmxEncodedFile motor = Kind(wxT("*HM*"), wxT("DravonMotorParameter"));
+
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = dir.File(name);
+        lmtest::WriteFileBytes(path, bytes);
+        return path;
+    }
+
+    // A device file around the given archive bytes.
+    std::string DeviceFile(const std::string& archive)
+    {
+        return Write("f.drv", kSignature + "*HD*" + Scrambled(archive, device.GetKey()));
+    }
+};
+
+struct GoldenCase {
+    const char* file;
+    const wchar_t* header;
+    const wchar_t* typeValue;
+};
+
+class EncodedGolden : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(EncodedGolden, FilesWrittenWithEachKindsKeyStillOpen)
+{
+    const GoldenCase& c = GetParam();
+    const lmxEncodedFile kind = Kind(c.header, c.typeValue);
+    wxString text;
+    ExpectResult(lmxEncodedFile::Read(Path(GoldenFile(c.file)), kind, text), lmxEncodedFile::CodeOk);
+    EXPECT_EQ(text, wxString(L"<Device type=\"") + c.typeValue +
+                        L"\">\n <p id=\"#00020001\" unit=\"\u00b0C\" note=\"\U0001F600 &#34;x&#34;\">1.5</p>\n</Device>\n");
+
+    lmxEncodedXMLFile xml(kind);
+    ExpectResult(xml.Read(Path(GoldenFile(c.file))), lmxEncodedFile::CodeOk);
+    EXPECT_EQ(wxString(xml.GetDocument().GetAttribute(L"type")), c.typeValue);
+    EXPECT_EQ(wxString(xml.GetDocument().GetChildNode(L"p").GetAttribute(L"note")), wxString(L"\U0001F600 \"x\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EncodedGolden,
+                         testing::Values(GoldenCase{"device.bin", L"*HD*", L"Dravon"},
+                                         GoldenCase{"motor.bin", L"*HM*", L"DravonMotorParameter"},
+                                         GoldenCase{"update.bin", L"*U2*", L"DravonParameterUpdate"},
+                                         GoldenCase{"scope.bin", L"*HS*", L"DravonScope"},
+                                         GoldenCase{"solmara.bin", L"*HL*", L"Solmara"},
+                                         GoldenCase{"default.bin", L"", L"Unknown"}));
+
+TEST(EncodedKinds, EveryKindHasItsOwnKey)
+{
+    std::set<int> keys;
+    for (const wchar_t* header : {L"*HD*", L"*HM*", L"*U2*", L"*HS*", L"*HL*", L"other"})
+        keys.insert(lmxEncodedFile::KeyForHeader(header));
+    EXPECT_EQ(keys.size(), 6u);
+    EXPECT_EQ(keys.count(0), 0u) << "a zero key would leave the archive plain";
+}
+
+TEST(EncodedKinds, DescriptionDefaultsAndCopies)
+{
+    const lmxEncodedFile defaults;
+    EXPECT_EQ(defaults.GetSignature(), wxT("lmXDPV1"));
+    EXPECT_EQ(defaults.GetHeaderText(), wxString());
+    EXPECT_EQ(defaults.GetEntryName(), wxT("file.xml"));
+    EXPECT_EQ(defaults.GetRootName(), wxT("Device"));
+    EXPECT_EQ(defaults.GetTypeValue(), wxT("Unknown"));
+    EXPECT_EQ(defaults.GetTypeAttributeName(wxT("x")), wxT("type"));
+    EXPECT_EQ(defaults.GetKey(), lmxEncodedFile::KeyForHeader(wxString()));
+
+    lmxEncodedFile motor(wxT("*HM*"), wxT(""), 7);
+    EXPECT_EQ(motor.GetTypeValue(), wxT("Unknown")) << "an empty text falls back to the default";
+    motor.SetRootName(wxT(""));
+    EXPECT_EQ(motor.GetRootName(), wxT("Device"));
+    motor.SetRootName(wxT("Motor"));
+    const lmxEncodedFile copy(&motor);
+    EXPECT_EQ(copy.GetHeaderText(), wxT("*HM*"));
+    EXPECT_EQ(copy.GetRootName(), wxT("Motor"));
+    EXPECT_EQ(copy.GetKey(), 7);
+    EXPECT_EQ(lmxEncodedFile(nullptr).GetHeaderText(), wxString());
+}
+
+TEST_F(EncodedFile, WriteThenReadGivesTheTextBackInTheDesignedLayout)
+{
+    const wxString text = L"<Device a=\"\u00e9\U0001F600\"/>\n";
+    const std::string path = dir.File("x.drv");
+    ExpectResult(lmxEncodedFile::Write(Path(path), device, text), lmxEncodedFile::CodeOk);
+    const std::string bytes = lmtest::ReadFileBytes(path);
+    ASSERT_GT(bytes.size(), 11u + 4u);
+    EXPECT_EQ(bytes.substr(0, 11), "lmXDPV1*HD*");
+    EXPECT_EQ(Scrambled(bytes.substr(11, 4), device.GetKey()), "PK\3\4") << "the whole payload is scrambled";
+
+    wxString back;
+    ExpectResult(lmxEncodedFile::Read(wxFileName(Path(path)), device, back), lmxEncodedFile::CodeOk);
+    EXPECT_EQ(back, text);
+
+    // Up to the first zero character.
+    ExpectResult(lmxEncodedFile::Write(Path(path), device, wxString(L"ab\0cd", 5)), lmxEncodedFile::CodeOk);
+    ExpectResult(lmxEncodedFile::Read(Path(path), device, back), lmxEncodedFile::CodeOk);
+    EXPECT_EQ(back, wxT("ab"));
+}
+
+struct ReadFailure {
+    const char* name;
+    std::string bytes; // the file's content; "<dir>" makes a folder, "<none>" no file
+    int32_t code;
+};
+
+class EncodedReadFailures : public EncodedFile, public testing::WithParamInterface<ReadFailure> {};
+
+TEST_P(EncodedReadFailures, GiveTheDesignedCodeAndLeaveTheTextAlone)
+{
+    const ReadFailure& c = GetParam();
+    std::string path = dir.File("f.drv");
+    if (c.bytes == "<dir>")
+        std::filesystem::create_directory(path);
+    else if (c.bytes != "<none>")
+        lmtest::WriteFileBytes(path, c.bytes);
+    wxString text = wxT("untouched");
+    ExpectResult(lmxEncodedFile::Read(Path(path), device, text), c.code);
+    EXPECT_EQ(text, wxT("untouched"));
+}
+
+const std::string kDeviceArchive = Archive({{wxT("file.xml"), "\xFF\xFE" + Utf16(L"<Device/>")}});
+
+INSTANTIATE_TEST_SUITE_P(
+    Encoded, EncodedReadFailures,
+    testing::Values(ReadFailure{"missing", "<none>", lmxEncodedFile::CodeNotFound},
+                    ReadFailure{"folder", "<dir>", lmxEncodedFile::CodeNotAFile},
+                    ReadFailure{"shorter than signature and header", "lmXDPV1*HD", lmxEncodedFile::CodeSize},
+                    ReadFailure{"no payload", "lmXDPV1*HD*", lmxEncodedFile::CodeZipEntry},
+                    ReadFailure{"signature differs in case", "LMXDPV1*HD*" + Scrambled(kDeviceArchive, 0x3C),
+                                lmxEncodedFile::CodeType},
+                    ReadFailure{"motor header", "lmXDPV1*HM*" + Scrambled(kDeviceArchive, 0x6B),
+                                lmxEncodedFile::CodeHeader},
+                    ReadFailure{"another kind's key", "lmXDPV1*HD*" + Scrambled(kDeviceArchive, 0x6B),
+                                lmxEncodedFile::CodeZipEntry},
+                    ReadFailure{"not scrambled", "lmXDPV1*HD*" + kDeviceArchive, lmxEncodedFile::CodeZipEntry},
+                    ReadFailure{"entry claims more than it holds",
+                                "lmXDPV1*HD*" + Scrambled(WithClaimedSize(kDeviceArchive, 1000), 0x3C),
+                                lmxEncodedFile::CodeZipSize},
+                    ReadFailure{"entry claims gigabytes",
+                                "lmXDPV1*HD*" + Scrambled(WithClaimedSize(kDeviceArchive, 0xF0000000u), 0x3C),
+                                lmxEncodedFile::CodeBufferSize}),
+    [](const testing::TestParamInfo<ReadFailure>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST_F(EncodedFile, TruncatedFilesGiveAnErrorAtEveryLength)
+{
+    const std::string path = dir.File("full.drv");
+    ASSERT_EQ(lmxEncodedFile::Write(Path(path), device, wxT("<Device><p id=\"1\"/></Device>")).code, 0);
+    const std::string full = lmtest::ReadFileBytes(path);
+    for (size_t length = 0; length < full.size(); ++length) {
+        const std::string cut = Write("cut.drv", full.substr(0, length));
+        wxString text;
+        EXPECT_NE(lmxEncodedFile::Read(Path(cut), device, text).code, lmxEncodedFile::CodeOk) << length;
+        lmxEncodedXMLFile xml(device);
+        EXPECT_NE(xml.Read(Path(cut)).code, lmxEncodedFile::CodeOk) << length;
+    }
+}
+
+TEST_F(EncodedFile, FirstEntryCountsAndItsByteOrderMarkIsOptional)
+{
+    wxString text;
+    DeviceFile(Archive({{wxT("a.txt"), "\xFF\xFE" + Utf16(L"first")}, {wxT("file.xml"), Utf16(L"second")}}));
+    ExpectResult(lmxEncodedFile::Read(Path(dir.File("f.drv")), device, text), lmxEncodedFile::CodeOk);
+    EXPECT_EQ(text, wxT("first"));
+
+    DeviceFile(Archive({{wxT("file.xml"), Utf16(L"no mark \U0001F600") + std::string("\0\xD8", 2)}}));
+    ExpectResult(lmxEncodedFile::Read(Path(dir.File("f.drv")), device, text), lmxEncodedFile::CodeOk);
+    EXPECT_EQ(text, wxString(L"no mark \U0001F600\uFFFD")) << "a lone surrogate is replaced, not fatal";
+}
+
+struct FileTypeCase {
+    std::string bytes;
+    std::vector<const wchar_t*> headers;
+    int32_t code;
+    int32_t index;
+};
+
+class EncodedFileTypes : public EncodedFile, public testing::WithParamInterface<FileTypeCase> {};
+
+TEST_P(EncodedFileTypes, RecogniseTheKind)
+{
+    const FileTypeCase& c = GetParam();
+    const std::string path = Write("t.drv", c.bytes);
+    wxArrayString headers;
+    for (const wchar_t* header : c.headers)
+        headers.Add(header);
+    int32_t index = 99;
+    ExpectResult(lmxEncodedFile::GetFileType(Path(path), headers, index), c.code);
+    EXPECT_EQ(index, c.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encoded, EncodedFileTypes,
+    testing::Values(FileTypeCase{"lmXDPV1*HM*payload", {L"*HD*", L"*HM*"}, 0, 1},
+                    FileTypeCase{"lmXDPV1*HM*payload", {L"*H", L"*HM*"}, 0, 0},
+                    FileTypeCase{"lmXDPV1*HX*payload", {L"*HD*", L"*HM*"}, 0, -1},
+                    FileTypeCase{"lmXDPV1*H", {L"*HD*", L"*HM*"}, 0, -1},
+                    FileTypeCase{"lmXDPV", {L"*HD*"}, lmxEncodedFile::CodeType, -1},
+                    FileTypeCase{"lmxdpv1*HD*", {L"*HD*"}, lmxEncodedFile::CodeType, -1},
+                    FileTypeCase{"", {L"*HD*"}, lmxEncodedFile::CodeType, -1},
+                    FileTypeCase{"anything", {}, 0, -1},
+                    FileTypeCase{"anything", {L"", L""}, 0, -1}));
+
+TEST_F(EncodedFile, FileTypeOfMissingFileOrFolder)
+{
+    wxArrayString headers;
+    headers.Add(wxT("*HD*"));
+    int32_t index = 5;
+    ExpectResult(lmxEncodedFile::GetFileType(Path(dir.File("none")), headers, index), lmxEncodedFile::CodeNotFound);
+    EXPECT_EQ(index, -1);
+    ExpectResult(lmxEncodedFile::GetFileType(Path(dir.Path()), headers, index), lmxEncodedFile::CodeNotAFile);
+    EXPECT_EQ(lmxEncodedFile::CheckFile(Path(dir.Path())), lmxEncodedFile::CodeNotAFile);
+    EXPECT_EQ(lmxEncodedFile::CheckFile(wxString()), lmxEncodedFile::CodeNotFound);
+}
+
+TEST_F(EncodedFile, HeaderTextsAndSignature)
+{
+    const std::string path = Write("h.drv", "lmXDPV1*HS*rest");
+    wxString signature = wxT("x"), header = wxT("y");
+    ExpectResult(lmxEncodedFile::ReadHeaderTexts(Path(path), 7, signature, 4, header), 0);
+    EXPECT_EQ(signature, wxT("lmXDPV1"));
+    EXPECT_EQ(header, wxT("*HS*"));
+    ExpectResult(lmxEncodedFile::ReadHeaderTexts(Path(path), 7, signature, 20, header), lmxEncodedFile::CodeSize);
+    EXPECT_EQ(signature, wxString()) << "outputs are emptied first";
+    ExpectResult(lmxEncodedFile::ReadSignature(wxFileName(Path(path)), 3, signature), 0);
+    EXPECT_EQ(signature, wxT("lmX"));
+    ExpectResult(lmxEncodedFile::CheckSignature(Path(path), wxT("lmXDPV1"), 4, header), 0);
+    EXPECT_EQ(header, wxT("*HS*"));
+    ExpectResult(lmxEncodedFile::CheckSignature(Path(path), wxT("lmXDPV2"), 4, header), lmxEncodedFile::CodeType);
+    ExpectResult(lmxEncodedFile::ReadHeaderTexts(Path(dir.File("none")), 0, signature, 0, header), 0);
+}
+
+TEST_F(EncodedFile, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
+{
+    const std::string path = dir.File("keep.drv");
+    ASSERT_EQ(lmxEncodedFile::Write(Path(path), device, wxT("<Device old=\"1\"/>")).code, 0);
+    const std::string old = lmtest::ReadFileBytes(path);
+    wxString big;
+    for (int i = 0; i < 2000; ++i)
+        big << wxT("<p id=\"") << i << wxT("\" v=\"") << (i * 7919 % 10007) << wxT("\"/>");
+    {
+        lmtest::FileSizeLimit limit(old.size() + 10);
+        ExpectResult(lmxEncodedFile::Write(Path(path), device, big), lmxEncodedFile::CodeWrite, EFBIG);
+    }
+    EXPECT_EQ(lmtest::ReadFileBytes(path), old);
+    EXPECT_EQ(lmtest::FolderEntries(dir.Path()), std::vector<std::string>{"keep.drv"});
+
+    // The rename is the last step that can fail: a folder stands in the way.
+    const std::string folder = dir.File("folder.drv");
+    std::filesystem::create_directories(folder + "/inside");
+    ExpectResult(lmxEncodedFile::Write(Path(folder), device, big), lmxEncodedFile::CodeWrite, EISDIR);
+    EXPECT_EQ(lmtest::FolderEntries(dir.Path()), (std::vector<std::string>{"folder.drv", "keep.drv"}));
+
+    ExpectResult(lmxEncodedFile::Write(Path(dir.File("none/x.drv")), device, big), lmxEncodedFile::CodeCreate,
+                 ENOENT);
+}
+
+TEST(EncodedErrors, TextsWithTheSystemErrorLine)
+{
+    const wxString f = wxT("f.drv");
+    EXPECT_EQ(lmxEncodedFile::GetErrorText(f, 0, 0), wxString());
+    EXPECT_EQ(lmxEncodedFile::GetErrorText(f, 3, 2),
+              wxT("E10203 Unable to open file 'f.drv'!\nSystem error #00000002H - '") +
+                  wxString::FromUTF8(std::strerror(2)) + wxT("'."));
+    EXPECT_EQ(lmxEncodedFile::GetErrorText(f, 0, 2).Left(14), wxT("System error #")) << "no line feed first";
+    const std::pair<int32_t, const wchar_t*> texts[] = {
+        {1, L"E10202 Unable to create file 'f.drv'!"},
+        {2, L"E10205 Unable to write to file 'f.drv'!"},
+        {4, L"E10204 Unable to read from file 'f.drv'!"},
+        {5, L"E10200 File 'f.drv' not found!"},
+        {6, L"E10211 Incorrect file system object. 'f.drv' is not a file!"},
+        {7, L"E10207 Invalid size. File = 'f.drv'!"},
+        {8, L"E10208 Invalid type. File = 'f.drv'!"},
+        {9, L"E10210 Invalid file header. File = 'f.drv'!"},
+        {10, L"E10501 Unable to decrypt file 'f.drv'!"},
+        {11, L"E10502 Unable to decrypt file 'f.drv'!"},
+        {12, L"E10503 Unable to decrypt file 'f.drv'!"},
+        {13, L"Internal error."},
+        {-1, L"Internal error."},
+    };
+    for (const auto& [code, text] : texts)
+        EXPECT_EQ(lmxEncodedFile::GetErrorText(f, code, 0), wxString(text)) << code;
+    EXPECT_EQ(lmxEncodedXMLFile::GetErrorText(f, 13, 14), wxT("E10601 XML decode failure (14d). File = 'f.drv'"));
+    EXPECT_EQ(lmxEncodedXMLFile::GetErrorText(f, 5, 0), wxT("E10200 File 'f.drv' not found!"));
+}
+
+TEST_F(EncodedFile, XmlFormResetsReadsAndWrites)
+{
+    lmxEncodedXMLFile xml(device);
+    EXPECT_EQ(xml.GetDocument().CreateString(), wxT("<Device type=\"Dravon\"/>\n"));
+
+    const std::string path = dir.File("x.drv");
+    xml.GetDocument().AddChild(L"p").AddAttribute(L"v", L"\"<>&'\t\n\r\U0001F600");
+    ExpectResult(xml.Write(Path(path)), 0);
+    lmxEncodedXMLFile back(device);
+    back.GetDocument() = lmx::XmlNode();
+    ExpectResult(back.Read(Path(path)), 0);
+    EXPECT_EQ(back.GetDocument().CreateString(), xml.GetDocument().CreateString());
+
+    // A motor file read as a device file: the document starts afresh.
+    ExpectResult(lmxEncodedFile::Write(Path(path), motor, wxT("<Device type=\"x\"><q/></Device>")), 0);
+    ExpectResult(back.Read(Path(path)), lmxEncodedFile::CodeHeader);
+    EXPECT_EQ(back.GetDocument().CreateString(), wxT("<Device type=\"Dravon\"/>\n"));
+}
+
+TEST_F(EncodedFile, XmlErrorsKeepWhatTheParserLeft)
+{
+    const std::string path = dir.File("x.drv");
+    lmxEncodedXMLFile xml(device);
+    ExpectResult(lmxEncodedFile::Write(Path(path), device, wxT("<Device>\n<p></Device>")), 0);
+    ExpectResult(xml.Read(Path(path)), lmxEncodedFile::CodeXmlParse, lmx::XmlErrorUnmatchedEndTag);
+    EXPECT_EQ(xml.GetErrorLine(), 2);
+    EXPECT_EQ(xml.GetErrorColumn(), 13);
+    EXPECT_EQ(xml.GetDocument().CreateText(false).get(), std::wstring(L"<Device><p/></Device>"));
+
+    ExpectResult(lmxEncodedFile::Write(Path(path), device, wxT("<Motor/>")), 0);
+    ExpectResult(xml.Read(Path(path)), lmxEncodedFile::CodeXmlParse, lmx::XmlErrorFirstTagNotFound);
+    EXPECT_TRUE(xml.GetDocument().IsEmpty());
+}
+
+TEST(EncodedHelpers, FileRemoveGuardDeletesUnlessReleased)
+{
+    lmtest::TempDir dir;
+    const wxString kept = Path(dir.File("kept")), removed = Path(dir.File("removed"));
+    wxFile open(removed, wxFile::write);
+    lmtest::WriteFileBytes(dir.File("kept"), "x");
+    {
+        lmx::FileRemoveGuard guardRemoved(wxFileName(removed), &open);
+        lmx::FileRemoveGuard guardKept(kept, nullptr);
+        lmx::FileRemoveGuard unarmed(wxString(), nullptr);
+        guardKept.Release();
+    }
+    EXPECT_FALSE(open.IsOpened()) << "the guard closes the file it deletes";
+    EXPECT_EQ(lmtest::FolderEntries(dir.Path()), std::vector<std::string>{"kept"});
+}
+
+TEST(EncodedHelpers, ByteOrderMarks)
+{
+    EXPECT_TRUE(lmx::HasUtf16Bom("\xFF\xFE", 2));
+    EXPECT_FALSE(lmx::HasUtf16Bom("\xFF\xFE", 1));
+    EXPECT_FALSE(lmx::HasUtf16Bom("\xFE\xFF", 2));
+    EXPECT_TRUE(lmx::HasUtf8Bom("\xEF\xBB\xBFx", 4));
+    EXPECT_FALSE(lmx::HasUtf8Bom("\xEF\xBB", 2));
+}
+
+TEST(EncodedHelpers, CombineFileNameAppendsFoldersAndNormalises)
+{
+    const wxFileName base(wxT("/opt/app/bin/dravonpc"));
+    const wxFileName combined = lmx::CombineFileName(base, wxFileName(wxT("../lib/./libZsp_RM.so")));
+    EXPECT_EQ(combined.GetFullPath(), wxT("/opt/app/lib/libZsp_RM.so"));
+    EXPECT_EQ(lmx::CombineFileName(wxFileName(wxT("/a/b/x.txt")), wxFileName(wxT("Y.CSV"))).GetFullPath(),
+              wxT("/a/b/Y.CSV"));
+}
+
+} // namespace

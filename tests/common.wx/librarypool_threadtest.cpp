@@ -1,0 +1,214 @@
+#include "common.wx/lmxlibrarypool.h"
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The small test library that the build puts beside the test program.
+std::string TestLibrarySource()
+{
+    return (fs::read_symlink("/proc/self/exe").parent_path() / "libLmTestLib.so").string();
+}
+
+using Next = int (*)();
+
+int CallNext(lmx::ModuleHandle module)
+{
+    auto next = reinterpret_cast<Next>(dlsym(module, "LmTestLibNext"));
+    return next ? next() : -1;
+}
+
+// A program folder holding one copy of the test library.
+class LibraryFolder : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fs::exists(TestLibrarySource())) << TestLibrarySource();
+        fs::copy_file(TestLibrarySource(), Library());
+    }
+    std::string Library() const { return m_dir.File("libLmTestLib.so"); }
+    std::string Copy(int k) const { return Library() + "." + std::to_string(k); }
+
+    lmtest::TempDir m_dir;
+};
+
+} // namespace
+
+TEST_F(LibraryFolder, ThreeLoadsGiveThreeIndependentInstances)
+{
+    lmx::LibraryPool pool{wxFileName(Library()), 2};
+    ASSERT_EQ(pool.GetCount(), 3);
+    EXPECT_EQ(pool.GetCopyFolder(), wxString(m_dir.Path()));
+    EXPECT_EQ(lmtest::ReadFileBytes(Copy(2)), lmtest::ReadFileBytes(Library())) << "a real copy";
+
+    lmx::ModuleHandle first = pool.Load();
+    lmx::ModuleHandle second = pool.Load();
+    lmx::ModuleHandle third = pool.Load();
+    ASSERT_TRUE(first && second && third);
+    EXPECT_TRUE(pool.IsLoaded(Library()));
+    EXPECT_TRUE(pool.IsLoaded(Copy(1)));
+    EXPECT_TRUE(pool.IsLoaded(Copy(2)));
+    EXPECT_EQ(CallNext(first), 1);
+    EXPECT_EQ(CallNext(first), 2);
+    EXPECT_EQ(CallNext(second), 1);
+    EXPECT_EQ(CallNext(third), 1);
+
+    EXPECT_EQ(pool.Load(), nullptr) << "every copy is in use";
+    EXPECT_EQ(pool.GetAvailableCount(), 0);
+
+    ASSERT_TRUE(pool.Free(first));
+    EXPECT_FALSE(pool.IsLoaded(Library()));
+    EXPECT_EQ(pool.GetAvailableCount(), 1);
+    lmx::ModuleHandle again = pool.Load();
+    EXPECT_TRUE(pool.IsLoaded(Library()));
+    EXPECT_EQ(CallNext(again), 1) << "a freed copy really unloaded; the new load starts afresh";
+}
+
+TEST_F(LibraryFolder, FreeingAHandleNotInThePoolChangesNothing)
+{
+    lmx::LibraryPool pool{wxFileName(Library())};
+    ASSERT_NE(pool.Load(), nullptr);
+    int other = 0;
+    EXPECT_FALSE(pool.Free(nullptr));
+    EXPECT_FALSE(pool.Free(&other));
+    EXPECT_EQ(pool.GetAvailableCount(), 0);
+    EXPECT_FALSE(pool.IsLoaded("/no/such/path"));
+}
+
+TEST_F(LibraryFolder, FindsCopiesOnDiskUpToTheFirstMissingOne)
+{
+    struct Case {
+        const char* name;
+        bool withFile;
+        std::vector<int> copies;
+        int expectedCount;
+    };
+    const Case cases[] = {
+        {"file alone", true, {}, 1},
+        {"file and two copies", true, {1, 2}, 3},
+        {"a missing copy hides the ones after it", true, {1, 3}, 2},
+        {"no file, no pool", false, {1, 2}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lmtest::TempDir dir;
+        const std::string file = dir.File("libX.so");
+        if (c.withFile)
+            lmtest::WriteFileBytes(file, "x");
+        for (int k : c.copies)
+            lmtest::WriteFileBytes(file + "." + std::to_string(k), "x");
+        lmx::LibraryPool pool{wxFileName(file)};
+        EXPECT_EQ(pool.GetCount(), c.expectedCount);
+        EXPECT_EQ(pool.GetAvailableCount(), c.expectedCount);
+        if (c.expectedCount == 0) {
+            EXPECT_EQ(pool.Load(), nullptr);
+        }
+    }
+}
+
+TEST_F(LibraryFolder, StaleCopiesAreRefreshedAndExtraOnesIgnored)
+{
+    lmtest::WriteFileBytes(Copy(1), "an older build");
+    lmtest::WriteFileBytes(Copy(3), "left from a larger pool");
+    lmx::LibraryPool pool{wxFileName(Library()), 2};
+    EXPECT_EQ(pool.GetCount(), 3);
+    EXPECT_EQ(lmtest::ReadFileBytes(Copy(1)), lmtest::ReadFileBytes(Library()));
+    struct stat info;
+    ASSERT_EQ(stat(Copy(1).c_str(), &info), 0);
+    EXPECT_NE(info.st_mode & S_IXUSR, 0u);
+    for (const auto& entry : fs::directory_iterator(m_dir.Path()))
+        EXPECT_EQ(entry.path().string().find(".so.1."), std::string::npos) << "temporary file left: " << entry.path();
+}
+
+TEST_F(LibraryFolder, ACopyThatDoesNotLoadStaysFree)
+{
+    lmtest::WriteFileBytes(Copy(1), "not a library");
+    lmx::LibraryPool pool{wxFileName(Library())};
+    ASSERT_EQ(pool.GetCount(), 2);
+    EXPECT_NE(pool.Load(), nullptr);
+    EXPECT_EQ(pool.Load(), nullptr);
+    EXPECT_EQ(pool.GetAvailableCount(), 1);
+    EXPECT_EQ(pool.Load(), nullptr) << "the same copy is tried again";
+}
+
+TEST_F(LibraryFolder, CopiesGoToAPrivateFolderWhenTheProgramFolderIsReadOnly)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    fs::permissions(m_dir.Path(), fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    wxString folder;
+    {
+        lmx::LibraryPool pool{wxFileName(Library()), 2};
+        folder = pool.GetCopyFolder();
+        EXPECT_TRUE(folder.StartsWith(std::getenv("XDG_RUNTIME_DIR")));
+        struct stat info;
+        ASSERT_EQ(stat(folder.fn_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        ASSERT_EQ(pool.GetCount(), 3);
+        lmx::ModuleHandle first = pool.Load();
+        lmx::ModuleHandle second = pool.Load();
+        EXPECT_TRUE(pool.IsLoaded(folder + "/libLmTestLib.so.1"));
+        EXPECT_EQ(CallNext(first), 1);
+        EXPECT_EQ(CallNext(second), 1);
+    }
+    EXPECT_FALSE(fs::exists(std::string(folder.fn_str()))) << "the private copies go with the pool";
+    fs::permissions(m_dir.Path(), fs::perms::owner_all, fs::perm_options::replace);
+}
+
+TEST_F(LibraryFolder, LoadLibraryFileTakesOnlyFullPaths)
+{
+    lmx::ModuleHandle module = lmx::LoadLibraryFile(Library());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(CallNext(module), 1);
+    dlclose(module);
+    EXPECT_EQ(lmx::LoadLibraryFile("libLmTestLib.so"), nullptr);
+    EXPECT_EQ(lmx::LoadLibraryFile(m_dir.File("missing.so")), nullptr);
+}
+
+TEST_F(LibraryFolder, SeveralThreadsShareThePoolWithoutHandingOutACopyTwice)
+{
+    lmx::LibraryPool pool{wxFileName(Library()), 2};
+    ASSERT_EQ(pool.GetCount(), 3);
+    std::mutex mutex;
+    std::set<lmx::ModuleHandle> inUse;
+    bool handedOutTwice = false;
+    std::vector<std::thread> users;
+    for (int t = 0; t < 4; ++t) {
+        users.emplace_back([&] {
+            for (int i = 0; i < 100; ++i) {
+                lmx::ModuleHandle module = pool.Load();
+                if (!module)
+                    continue;
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    handedOutTwice |= !inUse.insert(module).second;
+                }
+                pool.GetAvailableCount();
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    inUse.erase(module);
+                }
+                pool.Free(module);
+            }
+        });
+    }
+    for (auto& user : users)
+        user.join();
+    EXPECT_FALSE(handedOutTwice);
+    EXPECT_EQ(pool.GetAvailableCount(), 3);
+}

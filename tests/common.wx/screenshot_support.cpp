@@ -1,0 +1,67 @@
+#include "tests/common.wx/screenshot_support.h"
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcclient.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+namespace lmtest {
+
+namespace {
+
+// The build tree: the test programs lie in its "bin" folder.
+wxString ArtifactsDir()
+{
+    wxFileName dir(wxStandardPaths::Get().GetExecutablePath());
+    dir.RemoveLastDir();
+    dir.AppendDir(wxT("artifacts"));
+    return dir.GetPath();
+}
+
+// Runs the active event loop for a while, so that newly shown windows are mapped and painted.
+void LetWindowsPaint()
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    wxStopWatch watch;
+    while (loop && watch.Time() < 300)
+        loop->DispatchTimeout(10);
+}
+
+} // namespace
+
+wxImage GrabWindow(wxWindow* window)
+{
+    // Without a window manager a new window need not come out on top.
+    window->Raise();
+    window->Refresh();
+    LetWindowsPaint();
+    const wxRect rect = window->GetScreenRect();
+    if (rect.IsEmpty())
+        return wxImage();
+    wxBitmap bitmap(rect.GetSize());
+    {
+        wxMemoryDC memory(bitmap);
+        wxWindowDC source(window);
+        if (!memory.Blit(0, 0, rect.width, rect.height, &source, 0, 0))
+            return wxImage();
+    }
+    return bitmap.ConvertToImage();
+}
+
+wxString SaveScreenshot(wxWindow* window, const wxString& name)
+{
+    const wxImage image = GrabWindow(window);
+    const wxString dir = ArtifactsDir();
+    if (!image.IsOk() || !wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return wxString();
+    const wxString path = dir + wxFILE_SEP_PATH + name + wxT(".png");
+    return image.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : wxString();
+}
+
+} // namespace lmtest

@@ -1,0 +1,531 @@
+#include "common.wx/lmxxmlparser.h"
+
+#include "tests/common.wx/filefault_support.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using lmx::XmlNode;
+using lmx::XmlResults;
+
+namespace {
+
+std::wstring Str(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(L"(absent)"); }
+
+std::wstring Unformatted(const XmlNode& node)
+{
+    return Str(node.CreateText(false).get());
+}
+
+struct ParseCase {
+    const wchar_t* text;
+    const wchar_t* expectedRoot;
+    lmx::XmlError error;
+    int32_t line;
+    int32_t column;
+    // The tree written back unformatted; empty for the empty handle.
+    const wchar_t* tree;
+};
+
+class XmlParseCases : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(XmlParseCases, GiveTheDesignedCodePositionAndTree)
+{
+    const ParseCase& c = GetParam();
+    XmlResults results;
+    results.line = results.column = -7;
+    const XmlNode node = XmlNode::ParseString(c.text, c.expectedRoot, &results);
+    EXPECT_EQ(results.error, c.error);
+    if (c.error == lmx::XmlErrorNone) {
+        EXPECT_EQ(results.line, -7) << "position is left alone without an error";
+    } else {
+        EXPECT_EQ(results.line, c.line);
+        EXPECT_EQ(results.column, c.column);
+    }
+    EXPECT_EQ(node.IsEmpty(), *c.tree == 0);
+    EXPECT_EQ(node.IsEmpty() ? std::wstring() : Unformatted(node), c.tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xml, XmlParseCases,
+    testing::Values(
+        ParseCase{L"<a><b></a>", nullptr, lmx::XmlErrorUnmatchedEndTag, 1, 11, L"<a><b/></a>"},
+        ParseCase{L"<a>\n <b>\n</a>", nullptr, lmx::XmlErrorUnmatchedEndTag, 3, 5, L"<a><b/></a>"},
+        ParseCase{L"<a><b><c></a>x", nullptr, lmx::XmlErrorUnmatchedEndTag, 1, 14, L"<a><b><c/></b></a>"},
+        ParseCase{L"<a></b>", nullptr, lmx::XmlErrorEndTagClosesNothing, 1, 8, L""},
+        ParseCase{L"<a>text", nullptr, lmx::XmlErrorUnmatchedEndTag, 1, 8, L"<a/>"},
+        ParseCase{L"<a/>trailing", nullptr, lmx::XmlErrorNone, 0, 0, L"<a/>"},
+        ParseCase{L"<a>1</a>", L"A", lmx::XmlErrorNone, 0, 0, L"<a>1</a>"},
+        ParseCase{L"<A>1</a >", nullptr, lmx::XmlErrorNone, 0, 0, L"<A>1</A>"},
+        ParseCase{L"<ab></a>", nullptr, lmx::XmlErrorEndTagClosesNothing, 1, 9, L""},
+        ParseCase{L"<a b>", nullptr, lmx::XmlErrorUnmatchedEndTag, 1, 6, L"<a b/>"},
+        ParseCase{L"<a b=c d = 'e f'/>", nullptr, lmx::XmlErrorNone, 0, 0, L"<a b=\"c\" d=\"e f\"/>"},
+        ParseCase{L"<a b=\"x<y\"/>", nullptr, lmx::XmlErrorUnexpectedToken, 1, 9, L""},
+        ParseCase{L"<a =\"x\"/>", nullptr, lmx::XmlErrorUnexpectedToken, 1, 5, L""},
+        ParseCase{L"<a b=/>", nullptr, lmx::XmlErrorUnexpectedToken, 1, 8, L""},
+        ParseCase{L"<a", nullptr, lmx::XmlErrorUnexpectedToken, 1, 3, L""},
+        ParseCase{L"< >", nullptr, lmx::XmlErrorMissingStartTagName, 1, 4, L""},
+        ParseCase{L"<a></>", nullptr, lmx::XmlErrorMissingEndTagName, 1, 7, L""},
+        ParseCase{L"<a></a/>", nullptr, lmx::XmlErrorMissingEndTagName, 1, 9, L""},
+        ParseCase{L"<a>&quot;</a>", nullptr, lmx::XmlErrorUnknownEntity, 1, 12, L""},
+        ParseCase{L"<a b='&apos;'/>", nullptr, lmx::XmlErrorUnknownEntity, 1, 14, L""},
+        ParseCase{L"<pre>x</pre>", nullptr, lmx::XmlErrorUnmatchedClearTagEnd, 1, 6, L""},
+        ParseCase{L"<a><!-- open", nullptr, lmx::XmlErrorUnmatchedClearTagEnd, 1, 8, L""},
+        ParseCase{L"<PRE>x</PRE>", nullptr, lmx::XmlErrorNone, 0, 0, L"<PRE>x</PRE>"},
+        ParseCase{L"<x/>", L"device", lmx::XmlErrorFirstTagNotFound, 0, 0, L""},
+        ParseCase{L"<!-- c --><device/>", L"device", lmx::XmlErrorNone, 0, 0, L"<device/>"},
+        ParseCase{L"<!-- c --><device/>", nullptr, lmx::XmlErrorNone, 0, 0, L"<!-- c --><device/>"},
+        ParseCase{L"<!-- c --><device/>", L"motor", lmx::XmlErrorFirstTagNotFound, 0, 0, L""},
+        ParseCase{L"<?xml version=\"1.0\"?>\n<device/>", L"DEVICE", lmx::XmlErrorNone, 0, 0, L"<device/>"},
+        ParseCase{L"<?xml version=1.0?><device/>", nullptr, lmx::XmlErrorNone, 0, 0,
+                  L"<?xml version=\"1.0\"?><device/>"},
+        ParseCase{L"<r><?pi a?><x/></r>", nullptr, lmx::XmlErrorUnmatchedEndTag, 1, 20, L"<r><?pi a?><x/></r>"}));
+
+TEST(XmlParse, AbsentTextIsNoElementsAtLineZero)
+{
+    XmlResults results{lmx::XmlErrorNone, 5, 5};
+    EXPECT_TRUE(XmlNode::ParseString(static_cast<const wchar_t*>(nullptr), nullptr, &results).IsEmpty());
+    EXPECT_EQ(results.error, lmx::XmlErrorNoElements);
+    EXPECT_EQ(results.line, 0);
+    EXPECT_EQ(results.column, 0);
+}
+
+TEST(XmlParse, EmptyTextGivesTheNamelessWrapper)
+{
+    const XmlNode node = XmlNode::ParseString(L"", nullptr);
+    ASSERT_FALSE(node.IsEmpty());
+    EXPECT_EQ(node.GetName(), nullptr);
+    EXPECT_EQ(node.CountContent(), 0);
+    EXPECT_EQ(node.CreateString(), wxString());
+}
+
+TEST(XmlParse, DeepNestingIsRefusedWithoutExhaustingTheStack)
+{
+    const int depth = 100000;
+    std::wstring text;
+    for (int i = 0; i < depth; ++i)
+        text += L"<a>";
+    XmlResults results;
+    EXPECT_TRUE(XmlNode::ParseString(text.c_str(), nullptr, &results).IsEmpty());
+    EXPECT_EQ(results.error, lmx::XmlErrorUnexpectedToken);
+
+    // The limit itself still parses.
+    text.clear();
+    for (int i = 0; i < lmx::kXmlMaxDepth; ++i)
+        text += L"<a>";
+    for (int i = 0; i < lmx::kXmlMaxDepth; ++i)
+        text += L"</a>";
+    EXPECT_FALSE(XmlNode::ParseString(text.c_str(), nullptr, &results).IsEmpty());
+    EXPECT_EQ(results.error, lmx::XmlErrorNone);
+}
+
+struct EntityCase {
+    const wchar_t* encoded;
+    const wchar_t* decoded; // null: error 14
+};
+
+class XmlEntityCases : public testing::TestWithParam<EntityCase> {};
+
+TEST_P(XmlEntityCases, DecodeInTextsAndAttributeValues)
+{
+    const EntityCase& c = GetParam();
+    for (const std::wstring& text : {L"<a>" + std::wstring(c.encoded) + L"</a>",
+                                     L"<a v=\"" + std::wstring(c.encoded) + L"\"/>"}) {
+        XmlResults results;
+        const XmlNode node = XmlNode::ParseString(text.c_str(), nullptr, &results);
+        if (!c.decoded) {
+            EXPECT_EQ(results.error, lmx::XmlErrorUnknownEntity) << text;
+            EXPECT_TRUE(node.IsEmpty());
+            continue;
+        }
+        ASSERT_EQ(results.error, lmx::XmlErrorNone) << text;
+        const wchar_t* value = node.GetAttributeCount() ? node.GetAttribute(L"v") : node.GetText(0);
+        EXPECT_EQ(Str(value), c.decoded) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xml, XmlEntityCases,
+    testing::Values(EntityCase{L"&amp;", L"&"}, EntityCase{L"&AMP;", L"&"}, EntityCase{L"&#65;", L"A"},
+                    EntityCase{L"&#x41;", L"A"}, EntityCase{L"&#X4a;", L"J"}, EntityCase{L"x&lt;y&gt;z", L"x<y>z"},
+                    EntityCase{L"&#09;&#10;&#13;&#34;", L"\t\n\r\""},
+                    EntityCase{L"&#65601;", L"A"}, // modulo 65536
+                    EntityCase{L"&quot;", nullptr}, EntityCase{L"&#1a;", nullptr}, EntityCase{L"&#;", nullptr},
+                    EntityCase{L"a & b", nullptr}, EntityCase{L"&#65", nullptr}, EntityCase{L"&am", nullptr}));
+
+TEST(XmlParse, KeepsContentOrderAndKinds)
+{
+    const XmlNode root = XmlNode::ParseString(
+        L"<r k=\"v\" flag>one<c1/>two<![CDATA[<raw & stuff>]]><c2>x</c2><!-- note --></r>", L"r");
+    ASSERT_FALSE(root.IsEmpty());
+    EXPECT_EQ(root.CountChildNodes(), 2);
+    EXPECT_EQ(root.CountTexts(), 2);
+    EXPECT_EQ(root.CountClearSections(), 2);
+    EXPECT_EQ(root.GetAttributeCount(), 2);
+    EXPECT_EQ(root.CountContent(), 8);
+    EXPECT_EQ(root.GetAttributeValue(1), nullptr) << "attribute written without =";
+
+    const lmx::XmlContentKind kinds[] = {lmx::XmlKindAttribute, lmx::XmlKindAttribute, lmx::XmlKindText,
+                                         lmx::XmlKindChild,     lmx::XmlKindText,      lmx::XmlKindClearSection,
+                                         lmx::XmlKindChild,     lmx::XmlKindClearSection, lmx::XmlKindNone};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(root.GetContentItem(i).kind, kinds[i]) << i;
+    EXPECT_EQ(Str(root.GetContentItem(4).text), L"two");
+    EXPECT_EQ(Str(root.GetContentItem(5).clearSection.value), L"<raw & stuff>");
+    EXPECT_EQ(Str(root.GetContentItem(5).clearSection.openingTag), L"<![CDATA[");
+    EXPECT_EQ(Str(root.GetContentItem(6).child.GetName()), L"c2");
+    EXPECT_EQ(Str(root.GetContentItem(7).clearSection.value), L" note ");
+
+    EXPECT_EQ(root.TextOrderIndex(1), 2);
+    EXPECT_EQ(root.TextOrderIndex(99), 2) << "past the end is the last";
+    EXPECT_EQ(root.ClearSectionOrderIndex(root.GetClearSection(1).value), 5);
+    EXPECT_EQ(root.ChildOrderIndex(L"c2", 0), 4);
+    EXPECT_EQ(root.ChildOrderIndex(root.GetChildNode(0)), 1);
+    EXPECT_EQ(XmlNode::ParseString(L"<r/>", nullptr).TextOrderIndex(0), -1);
+
+    EXPECT_EQ(Unformatted(root), L"<r k=\"v\" flag>one<c1/>two<![CDATA[<raw & stuff>]]><c2>x</c2><!-- note --></r>");
+}
+
+TEST(XmlParse, TextBeforeAClearSectionKeepsItsEntities)
+{
+    const XmlNode root = XmlNode::ParseString(L"<r>a&amp;b <!--c--> d&amp;e </r>", nullptr);
+    EXPECT_EQ(Str(root.GetText(0)), L"a&amp;b");
+    EXPECT_EQ(Str(root.GetText(1)), L"d&e");
+}
+
+TEST(XmlParse, DeclarationHoldsWhatFollowsIt)
+{
+    const XmlNode decl = XmlNode::ParseString(L"<?xml version=\"1.0\" encoding='utf-16'?>\n<device/>", nullptr);
+    ASSERT_FALSE(decl.IsEmpty());
+    EXPECT_TRUE(decl.IsDeclaration());
+    EXPECT_EQ(Str(decl.GetName()), L"xml");
+    EXPECT_EQ(decl.GetAttributeCount(), 2);
+    EXPECT_EQ(Str(decl.GetAttribute(L"VERSION")), L"1.0");
+    EXPECT_EQ(Str(decl.GetChildNode(0).GetName()), L"device");
+
+    const XmlNode device =
+        XmlNode::ParseString(L"<?xml version=\"1.0\"?><device/>", L"device");
+    EXPECT_TRUE(device.GetParent().IsEmpty()) << "the result is a top element";
+}
+
+TEST(XmlTree, LookupsByNameAndPosition)
+{
+    const XmlNode root = XmlNode::ParseString(
+        L"<r a=\"1\" b=\"2\" A=\"3\"><p id=\"x\"/><q/><P id=\"y\"/><p/><P id=\"Y\"/></r>", nullptr);
+    EXPECT_EQ(root.CountChildNodes(L"p"), 4);
+    EXPECT_EQ(Str(root.GetChildNode(L"p", 2).GetName()), L"p");
+    EXPECT_TRUE(root.GetChildNode(L"p", 4).IsEmpty());
+    EXPECT_TRUE(root.GetChildNode(7).IsEmpty());
+
+    int32_t position = 0;
+    std::wstring seen;
+    for (XmlNode p = root.GetChildNode(L"p", &position); !p.IsEmpty(); p = root.GetChildNode(L"p", &position))
+        seen += Str(p.GetAttribute(L"id")) + L",";
+    EXPECT_EQ(seen, L"x,y,(absent),Y,");
+
+    position = 0;
+    seen.clear();
+    for (XmlNode p = root.FindChildByAttribute(L"p", L"id", L"y", &position); !p.IsEmpty();
+         p = root.FindChildByAttribute(L"p", L"id", L"y", &position))
+        seen += Str(p.GetAttribute(L"id")) + L",";
+    EXPECT_EQ(seen, L"y,Y,") << "adjacent matches are all found";
+    EXPECT_EQ(Str(root.FindChildByAttribute(L"p", L"id", nullptr).GetAttribute(L"id")), L"x");
+
+    position = 0;
+    EXPECT_EQ(Str(root.GetAttribute(L"a", &position)), L"1");
+    EXPECT_EQ(position, 1);
+    EXPECT_EQ(Str(root.GetAttribute(L"a", &position)), L"3");
+    EXPECT_EQ(root.GetAttribute(L"a", &position), nullptr);
+    EXPECT_EQ(Str(root.GetAttribute(L"a", 1)), L"3");
+    EXPECT_TRUE(root.HasAttribute(L"B"));
+    EXPECT_FALSE(root.HasAttribute(L"c"));
+    EXPECT_EQ(root.GetAttributeEntry(3).name, nullptr);
+}
+
+TEST(XmlTree, EmptyHandleDoesNothing)
+{
+    XmlNode none;
+    EXPECT_TRUE(none.AddChild(L"x").IsEmpty());
+    EXPECT_EQ(none.CountContent(), 0);
+    EXPECT_EQ(none.GetName(), nullptr);
+    EXPECT_EQ(none.ChildOrderIndex(0), -1);
+    EXPECT_EQ(none.GetContentItem(0).kind, lmx::XmlKindNone);
+    EXPECT_EQ(none.CreateText(true).get(), nullptr);
+    EXPECT_EQ(none.CreateString(), wxString());
+    EXPECT_FALSE(none.AddText(L"t"));
+}
+
+TEST(XmlTree, ChildOutlivesItsParentAsTopElement)
+{
+    XmlNode child;
+    {
+        XmlNode top = XmlNode::CreateTopNode(L"top");
+        child = top.AddChild(L"child");
+        child.AddText(L"kept");
+        EXPECT_EQ(child.GetParent(), top);
+    }
+    EXPECT_TRUE(child.GetParent().IsEmpty());
+    EXPECT_EQ(Unformatted(child), L"<child>kept</child>");
+}
+
+TEST(XmlTree, InsertAndRemoveKeepTheContentOrder)
+{
+    XmlNode root = XmlNode::CreateTopNode(L"r");
+    root.AddText(L"t1");
+    root.AddChild(L"c1");
+    root.AddText(L"t3");
+    root.AddText(L"t2", 1);                         // before c1
+    root.AddChild(L"c0", false, 0);                 // first
+    root.AddClearSection(L" s ", L"<!--", L"-->", 3); // between t2 and c1
+    root.AddText(L"", 0);                           // empty texts are not added
+    EXPECT_EQ(Unformatted(root), L"<r><c0/>t1t2<!-- s --><c1/>t3</r>");
+    EXPECT_EQ(Str(root.GetText(1)), L"t2");
+
+    const wchar_t* t2 = root.GetText(1);
+    EXPECT_TRUE(root.RemoveText(t2));
+    EXPECT_FALSE(root.RemoveText(L"t1")) << "found by identity, not by content";
+    root.ReplaceText(root.GetText(1), L"T3");
+    root.ReplaceText(9, L"t4");
+    EXPECT_TRUE(root.RemoveClearSection(root.GetClearSection(0)));
+    root.ReplaceClearSection(0, L"new");
+    EXPECT_EQ(Unformatted(root), L"<r><c0/>t1<c1/>T3t4<![CDATA[new]]></r>");
+    EXPECT_EQ(root.TextOrderIndex(2), 4);
+
+    XmlNode moved = root.GetChildNode(L"c1");
+    XmlNode other = XmlNode::CreateTopNode(L"o");
+    ASSERT_TRUE(other.AdoptChild(moved));
+    EXPECT_EQ(moved.GetParent(), other);
+    EXPECT_FALSE(moved.AdoptChild(other)) << "a tree never becomes a cycle";
+    EXPECT_EQ(Unformatted(root), L"<r><c0/>t1T3t4<![CDATA[new]]></r>");
+    EXPECT_EQ(Unformatted(other), L"<o><c1/></o>");
+}
+
+TEST(XmlTree, AttributesAreReplacedAndRemovedByIndexEntryOrName)
+{
+    XmlNode node = XmlNode::CreateTopNode(L"n");
+    node.AddAttribute(L"a", L"1");
+    const lmx::XmlAttribute b = node.AddAttribute(L"b", nullptr);
+    node.AddAttribute(L"c", L"3");
+    node.ReplaceAttribute(0, L"one");
+    node.ReplaceAttribute(b, L"two", L"B");
+    node.ReplaceAttribute(L"C", L"three");
+    node.ReplaceAttribute(L"d", L"four");
+    EXPECT_EQ(Unformatted(node), L"<n a=\"one\" B=\"two\" c=\"three\" d=\"four\"/>");
+    EXPECT_TRUE(node.RemoveAttribute(L"B"));
+    EXPECT_TRUE(node.RemoveAttribute(node.GetAttributeEntry(0)));
+    EXPECT_TRUE(node.RemoveAttribute(1));
+    EXPECT_FALSE(node.RemoveAttribute(5));
+    EXPECT_EQ(Unformatted(node), L"<n c=\"three\"/>");
+}
+
+TEST(XmlWrite, FormattedLayout)
+{
+    XmlNode device = XmlNode::CreateTopNode(L"device");
+    device.AddAttribute(L"type", L"x");
+    device.AddChild(L"p").AddText(L"1");
+    device.AddChild(L"q");
+    EXPECT_EQ(device.CreateString(), wxString(L"<device type=\"x\">\n <p>1</p>\n <q/>\n</device>\n"));
+
+    XmlNode mixed = XmlNode::ParseString(L"<a>t<b><c/></b><!--x--></a>", nullptr);
+    EXPECT_EQ(mixed.CreateString(), wxString(L"<a>\n t\n <b>\n  <c/>\n </b>\n <!--x-->\n</a>\n"));
+
+    int32_t length = 0;
+    const lmx::XmlOwnedText text = device.CreateText(false, &length);
+    EXPECT_EQ(Str(text.get()), L"<device type=\"x\"><p>1</p><q/></device>");
+    EXPECT_EQ(length, 38);
+}
+
+TEST(XmlWrite, EscapesSoThatEveryAttributeValueAndTextSurvives)
+{
+    const std::wstring value = L"\"<>&'\t\n\r a=b /> \U0001F600 \u00e9";
+    XmlNode node = XmlNode::CreateTopNode(L"n");
+    node.AddAttribute(L"v", value.c_str());
+    node.AddText(value.c_str());
+    EXPECT_EQ(Unformatted(node),
+              L"<n v=\"&#34;&lt;&gt;&amp;'&#09;&#10;&#13; a=b /&gt; \U0001F600 \u00e9\">"
+              L"\"&lt;&gt;&amp;'&#09;&#10;&#13; a=b /&gt; \U0001F600 \u00e9</n>");
+    for (bool formatted : {false, true}) {
+        const XmlNode back = XmlNode::ParseString(node.CreateText(formatted).get(), L"n");
+        EXPECT_EQ(Str(back.GetAttribute(L"v")), value);
+        EXPECT_EQ(Str(back.GetText(0)), value);
+    }
+}
+
+class XmlFiles : public testing::Test {
+protected:
+    lmtest::TempDir dir;
+
+    XmlNode Parse(const std::string& bytes, XmlResults& results, const wchar_t* root = L"device")
+    {
+        const std::string path = dir.File("f.xml");
+        lmtest::WriteFileBytes(path, bytes);
+        return XmlNode::ParseFile(wxString::FromUTF8(path), root, &results);
+    }
+};
+
+std::string Utf16(const std::wstring& text, bool bom)
+{
+    size_t length = 0;
+    const wxCharBuffer bytes = wxMBConvUTF16LE().cWC2MB(text.c_str(), text.size(), &length);
+    return (bom ? std::string("\xFF\xFE") : std::string()) + std::string(bytes.data(), length);
+}
+
+TEST_F(XmlFiles, Utf16AndEightBitFilesGiveTheSameTree)
+{
+    const std::wstring text = L"<?xml version=\"1.0\"?>\r\n<device a=\"caf\u00e9 \u20ac\"><p>x</p></device>\r\n";
+    const std::string cp1252 = "<?xml version=\"1.0\"?>\r\n<device a=\"caf\xE9 \x80\"><p>x</p></device>\r\n";
+    const std::string encodings[] = {Utf16(text, true), Utf16(text, false), cp1252};
+    for (const std::string& bytes : encodings) {
+        XmlResults results;
+        const XmlNode node = Parse(bytes, results);
+        EXPECT_EQ(results.error, lmx::XmlErrorNone);
+        EXPECT_EQ(Unformatted(node), L"<device a=\"caf\u00e9 \u20ac\"><p>x</p></device>");
+    }
+    // UTF-8 is read through the 8-bit code page; only its byte-order mark is known.
+    XmlResults results;
+    EXPECT_EQ(Unformatted(Parse("\xEF\xBB\xBF<device a=\"\xC3\xA9\"/>", results)), L"<device a=\"\u00c3\u00a9\"/>");
+}
+
+TEST_F(XmlFiles, FileErrors)
+{
+    XmlResults results;
+    EXPECT_TRUE(Parse("", results).IsEmpty());
+    EXPECT_EQ(results.error, lmx::XmlErrorNoData);
+    EXPECT_TRUE(XmlNode::ParseFile(wxString::FromUTF8(dir.File("missing.xml")), L"", &results).IsEmpty());
+    EXPECT_EQ(results.error, lmx::XmlErrorFileNotFound);
+    EXPECT_TRUE(XmlNode::ParseFile(wxString::FromUTF8(dir.Path()), L"", &results).IsEmpty());
+    EXPECT_EQ(results.error, lmx::XmlErrorFileNotFound);
+    EXPECT_TRUE(Parse(Utf16(L"<device/>", true) + std::string("\x00\xD8", 2), results).IsEmpty()) << "lone surrogate";
+    EXPECT_EQ(results.error, lmx::XmlErrorCharConversion);
+}
+
+TEST_F(XmlFiles, SaveWritesUtf16WithDeclarationAndReadsBack)
+{
+    XmlNode device = XmlNode::CreateTopNode(L"device");
+    device.AddAttribute(L"v", L"\U0001F600\"\r");
+    const wxString path = wxString::FromUTF8(dir.File("out.xml"));
+    ASSERT_EQ(device.SaveFile(path, true), lmx::XmlErrorNone);
+    EXPECT_EQ(lmtest::ReadFileBytes(dir.File("out.xml")),
+              Utf16(L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<device v=\"\U0001F600&#34;&#13;\"/>\n", true));
+    XmlResults results;
+    const XmlNode back = XmlNode::ParseFile(path, L"device", &results);
+    EXPECT_EQ(results.error, lmx::XmlErrorNone);
+    EXPECT_EQ(Str(back.GetAttribute(L"v")), L"\U0001F600\"\r");
+
+    // A declaration writes no second declaration line.
+    const XmlNode decl = XmlNode::ParseString(L"<?xml version=\"1.0\"?><device/>", nullptr);
+    ASSERT_EQ(decl.SaveFile(path, false), lmx::XmlErrorNone);
+    EXPECT_EQ(lmtest::ReadFileBytes(dir.File("out.xml")), Utf16(L"<?xml version=\"1.0\"?><device/>", true));
+}
+
+TEST_F(XmlFiles, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile)
+{
+    const std::string path = dir.File("keep.xml");
+    const std::string old = "old content that must survive";
+    lmtest::WriteFileBytes(path, old);
+    XmlNode big = XmlNode::CreateTopNode(L"device");
+    big.AddText(std::wstring(5000, L'x').c_str());
+    {
+        lmtest::FileSizeLimit limit(100);
+        EXPECT_EQ(big.SaveFile(wxString::FromUTF8(path), true), lmx::XmlErrorFileWrite);
+    }
+    EXPECT_EQ(lmtest::ReadFileBytes(path), old);
+    EXPECT_EQ(lmtest::FolderEntries(dir.Path()), std::vector<std::string>{"keep.xml"});
+
+    EXPECT_EQ(big.SaveFile(wxString::FromUTF8(dir.File("no/such/folder.xml")), true), lmx::XmlErrorFileOpenForWriting);
+}
+
+TEST_F(XmlFiles, OpenFileReportsTheErrorAndReturnsToTheCaller)
+{
+    lmtest::MessageRecorder recorder;
+    lmtest::WriteFileBytes(dir.File("f.xml"), "<motor/>");
+    XmlResults results;
+    const wxString path = wxString::FromUTF8(dir.File("f.xml"));
+    EXPECT_TRUE(XmlNode::OpenFile(path, L"device", &results).IsEmpty());
+    EXPECT_EQ(results.error, lmx::XmlErrorFirstTagNotFound);
+    ASSERT_EQ(recorder.Count(), 1u);
+    EXPECT_EQ(recorder.Messages()[0].caption, wxT("XML Parsing error"));
+    EXPECT_EQ(recorder.LastMessage(), wxT("XML Parsing error inside file '") + path +
+                                          wxT("'.\nError: First Tag not found\nAt line 0, column 0.\n"
+                                              "First Tag should be 'device'.\n"));
+    EXPECT_FALSE(XmlNode::OpenFile(path, L"motor").IsEmpty());
+    EXPECT_EQ(recorder.Count(), 1u);
+}
+
+TEST(XmlErrors, TextsOfTheCodes)
+{
+    EXPECT_EQ(Str(XmlNode::GetErrorText(0)), L"No error");
+    EXPECT_EQ(Str(XmlNode::GetErrorText(14)), L"Error: Unknown character entity");
+    EXPECT_EQ(Str(XmlNode::GetErrorText(21)), L"Error: Base64 decode output buffer is too small");
+    EXPECT_EQ(Str(XmlNode::GetErrorText(22)), L"Unknown");
+    EXPECT_EQ(Str(XmlNode::GetErrorText(-1)), L"Unknown");
+}
+
+struct Base64Case {
+    const wchar_t* text;
+    const char* bytes;
+    lmx::XmlError error;
+};
+
+class XmlBase64Decode : public testing::TestWithParam<Base64Case> {};
+
+TEST_P(XmlBase64Decode, DecodesOrReports)
+{
+    const Base64Case& c = GetParam();
+    lmx::XmlBase64 coder;
+    int32_t size = -1;
+    lmx::XmlError error = lmx::XmlErrorNone;
+    const uint8_t* bytes = coder.ToBytes(c.text, &size, &error);
+    EXPECT_EQ(error, c.error);
+    const std::string got = bytes ? std::string(reinterpret_cast<const char*>(bytes), size) : std::string();
+    EXPECT_EQ(got, c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Xml, XmlBase64Decode,
+                         testing::Values(Base64Case{L"TWFu", "Man", lmx::XmlErrorNone},
+                                         Base64Case{L"TW E=", "Ma", lmx::XmlErrorNone},
+                                         Base64Case{L"TQ==", "M", lmx::XmlErrorNone},
+                                         Base64Case{L" T W\tF u\r\nTQ==", "ManM", lmx::XmlErrorNone},
+                                         Base64Case{L"TWFuT", "Man", lmx::XmlErrorBase64Truncated},
+                                         Base64Case{L"TWFuTQ", "ManM", lmx::XmlErrorBase64Truncated},
+                                         Base64Case{L"TW-u", "", lmx::XmlErrorBase64IllegalChar},
+                                         Base64Case{L"TW\u0141u", "", lmx::XmlErrorBase64IllegalChar},
+                                         Base64Case{L"", "", lmx::XmlErrorNone}));
+
+TEST(XmlBase64, EncodesWithOptionalLineBreaksAndRoundTrips)
+{
+    lmx::XmlBase64 coder;
+    EXPECT_EQ(Str(coder.ToText(reinterpret_cast<const uint8_t*>("Man"), 3, false)), L"TWFu");
+    EXPECT_EQ(Str(coder.ToText(reinterpret_cast<const uint8_t*>("Ma"), 2, false)), L"TWE=");
+    EXPECT_EQ(Str(coder.ToText(reinterpret_cast<const uint8_t*>("M"), 1, false)), L"TQ==");
+
+    uint8_t bytes[200];
+    for (int i = 0; i < 200; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 37);
+    const std::wstring text = coder.ToText(bytes, 200, true);
+    EXPECT_EQ(text.find(L'\n'), 72u);
+    EXPECT_EQ(text.size(), 268u + 3u);
+    EXPECT_LE(static_cast<int32_t>(text.size()), lmx::XmlBase64::TextLength(200, true));
+
+    lmx::XmlError error = lmx::XmlErrorNone;
+    EXPECT_EQ(lmx::XmlBase64::ByteCount(text.c_str(), &error), 200);
+    EXPECT_EQ(error, lmx::XmlErrorNone);
+    uint8_t back[200];
+    int32_t written = 0;
+    ASSERT_TRUE(lmx::XmlBase64::ToBytes(text.c_str(), back, 200, &error, &written));
+    EXPECT_EQ(written, 200);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(back), 200), std::string(reinterpret_cast<char*>(bytes), 200));
+    EXPECT_FALSE(lmx::XmlBase64::ToBytes(text.c_str(), back, 199, &error));
+    EXPECT_EQ(error, lmx::XmlErrorBase64BufferTooSmall);
+
+    EXPECT_EQ(lmx::XmlBase64::ByteCount(L"TWE", &error), 2);
+    EXPECT_EQ(error, lmx::XmlErrorBase64Length);
+    EXPECT_EQ(lmx::XmlBase64::TextLength(0, false), 5);
+    EXPECT_EQ(lmx::XmlBase64::TextLength(54, true), 74);
+}
+
+} // namespace

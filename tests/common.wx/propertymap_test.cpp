@@ -1,3 +1,4 @@
+#include "common.wx/lmxhashstring.h"
 #include "common.wx/lmxparameterkeys.h"
 #include "common.wx/lmxpropertymap.h"
 
@@ -349,6 +350,27 @@ TEST(PropertyMap, ScaledGeometryTruncatesTowardZero)
     EXPECT_EQ(lmx::GetScaledSize(empty, wxSize(4, 5)), wxSize(4, 5));
     EXPECT_EQ(lmx::GetSize(empty, wxSize(4, 5), wxT("w"), wxT("h")), wxSize(4, 5));
     EXPECT_EQ(lmx::GetPosition(empty, wxPoint(4, 5), wxT("x"), wxT("y")), wxPoint(4, 5));
+}
+
+TEST(Property, EntryOperations)
+{
+    Property entry(wxT("k"), Variant(int32_t(4)));
+    EXPECT_EQ(entry.GetKeyHash(), lmx::HashString(wxT("k")));
+    entry.SetKey(wxT("other"));
+    EXPECT_EQ(entry.GetKeyHash(), lmx::HashString(wxT("other")));
+
+    EXPECT_TRUE(entry.SetValueFromText(wxT("LONG"), wxT("9")));
+    EXPECT_EQ(entry.GetLong(0), 9);
+    EXPECT_EQ(entry.GetState(), Property::Modified);
+    EXPECT_FALSE(entry.SetValueFromText(wxT("string"), wxT("x")));
+
+    EXPECT_FALSE(entry.SetNullIfChangeable());
+    entry.SetState(Property::Unmodified);
+    entry.SetTypeChangeable(true);
+    EXPECT_TRUE(entry.SetNullIfChangeable());
+    EXPECT_TRUE(entry.GetValue().IsNull());
+    EXPECT_EQ(entry.GetState(), Property::Unmodified);
+    EXPECT_EQ(entry.GetValueText(wxT("none")), wxT("none"));
 }
 
 TEST(ParameterKeys, SixtySixDistinctKeysWithTheirOwnSpelling)

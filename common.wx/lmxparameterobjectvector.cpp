@@ -338,7 +338,16 @@ bool ParameterObjectVector::MarkPropertyUnmodified(ParameterId id, const wxStrin
 
 // ---- Ids as text ----
 
-wxString FormatParameterId(ParameterId id) { return wxString::Format(wxT("#%08x"), static_cast<unsigned>(id)); }
+// By hand: the toolkit's formatted output allocates a large buffer per call, which
+// dominated writing a device file.
+wxString FormatParameterId(ParameterId id)
+{
+    static const wchar_t digits[] = L"0123456789abcdef";
+    wchar_t text[10] = L"#";
+    for (int i = 0; i < 8; ++i)
+        text[8 - i] = digits[(id >> (4 * i)) & 0xF];
+    return wxString(text, 9);
+}
 
 bool ParseParameterId(const wxString& text, ParameterId& id)
 {

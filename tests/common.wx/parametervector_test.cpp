@@ -67,15 +67,17 @@ TEST(ParameterObjectVector, RemoveAndClearForgetObjectsFoundBefore)
 
 TEST(ParameterObjectVector, MoveFromKeepsOrderOnBothSides)
 {
+    const ParameterIdList threeAndOne{3, 1};
+    const ParameterIdList nothing;
     const struct {
         ParameterIdList source;
         const ParameterIdList* ids;
         ParameterIdList moved;
         ParameterIdList left;
     } cases[] = {
-        {{1, 2, 3}, new ParameterIdList{3, 1}, {1, 3}, {2}},
+        {{1, 2, 3}, &threeAndOne, {1, 3}, {2}},
         {{1, 2, 3}, nullptr, {1, 2, 3}, {}},
-        {{1, 2, 3}, new ParameterIdList{}, {}, {1, 2, 3}},
+        {{1, 2, 3}, &nothing, {}, {1, 2, 3}},
     };
     for (const auto& c : cases) {
         ParameterObjectVector source, target;
@@ -95,7 +97,6 @@ TEST(ParameterObjectVector, MoveFromKeepsOrderOnBothSides)
         if (target.Exists(c.source.front())) {
             EXPECT_EQ(target.Find(c.source.front()), moved); // the object itself moved
         }
-        delete c.ids;
     }
 }
 

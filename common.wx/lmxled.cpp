@@ -67,6 +67,8 @@ awxLed::awxLed(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize
     Create(parent, id, pos, size, 0, wxT("panel"));
     SetBackgroundColour(parent->GetBackgroundColour());
     SetColour(1);
+    // GTK reports the first size later; the icon is placed for the given size now.
+    PlaceIcon();
 }
 
 awxLed::~awxLed()
@@ -112,8 +114,7 @@ void awxLed::RenderPicture()
     wxMemoryDC dc(m_picture);
     dc.SetBackground(wxBrush(GetBackgroundColour(), wxBRUSHSTYLE_SOLID));
     dc.Clear();
-    const bool lit = m_state == kBlinking ? m_blinkPhase == 1 : m_state % 2 != 0;
-    dc.DrawIcon(lit ? m_onIcon : m_offIcon, m_offsetX, m_offsetY);
+    dc.DrawIcon(IsLit() ? m_onIcon : m_offIcon, m_offsetX, m_offsetY);
     dc.SelectObject(wxNullBitmap);
 }
 
@@ -124,12 +125,17 @@ void awxLed::OnPaint(wxPaintEvent& /*event*/)
         dc.DrawBitmap(m_picture, 0, 0, false);
 }
 
-void awxLed::OnSize(wxSizeEvent& /*event*/)
+void awxLed::PlaceIcon()
 {
     const wxPoint offset = lmx::CentreIconOffset(GetClientSize(), m_offIcon.GetSize());
     m_offsetX = offset.x;
     m_offsetY = offset.y;
     Redraw();
+}
+
+void awxLed::OnSize(wxSizeEvent& /*event*/)
+{
+    PlaceIcon();
 }
 
 namespace lmx {
@@ -206,9 +212,11 @@ bool TransparentStaticText::Create(wxWindow* parent, wxWindowID id, const wxStri
 
 void TransparentStaticText::SetLabel(const wxString& label)
 {
+    // The control may shrink to the new text: the area of the old one is repainted too.
+    const wxRect before(GetPosition(), GetSize());
     wxGenericStaticText::SetLabel(label);
     if (wxWindow* parent = GetParent())
-        parent->RefreshRect(wxRect(GetPosition(), GetSize()), true);
+        parent->RefreshRect(before.Union(wxRect(GetPosition(), GetSize())), true);
 }
 
 void TransparentStaticText::OnPaint(wxPaintEvent& /*event*/)

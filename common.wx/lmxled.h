@@ -44,12 +44,15 @@ public:
     // One blink tick: what the timer does every 500 ms.
     void ToggleBlinkPhase();
     bool IsBlinkTimerRunning() const { return m_blinkTimer->IsRunning(); }
+    // The picture shows the on icon.
+    bool IsLit() const { return m_state == kBlinking ? m_blinkPhase == 1 : m_state % 2 != 0; }
     wxPoint GetIconOffset() const { return wxPoint(m_offsetX, m_offsetY); }
 
     wxSize GetMinSize() const override { return wxSize(16, 16); }
     bool AcceptsFocus() const override { return false; }
 
 private:
+    void PlaceIcon();
     void RenderPicture();
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);

@@ -48,33 +48,43 @@ const std::wstring& Text(int scale)
     return it->second;
 }
 
+// Each benchmark runs its work once untimed first: the first run of the large
+// text would otherwise time the growth of the process's heap, not the parser.
+template <class Work>
+void Timed(benchmark::State& state, Work work)
+{
+    work();
+    for (auto _ : state)
+        work();
+}
+
 void ParseOurs(benchmark::State& state)
 {
     const std::wstring& text = Text(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    Timed(state, [&text] {
         lmx::XmlNode node = lmx::XmlNode::ParseString(text.c_str(), L"Device");
         benchmark::DoNotOptimize(node);
-    }
+    });
 }
 
 void ParsePugi(benchmark::State& state)
 {
     const std::wstring& text = Text(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    Timed(state, [&text] {
         pugi::xml_document document;
         document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
         benchmark::DoNotOptimize(document);
-    }
+    });
 }
 
 void WriteOurs(benchmark::State& state)
 {
     const lmx::XmlNode node = lmx::XmlNode::ParseString(Text(static_cast<int>(state.range(0))).c_str(), L"Device");
-    for (auto _ : state) {
+    Timed(state, [&node] {
         int32_t length = 0;
         lmx::XmlOwnedText written = node.CreateText(true, &length);
         benchmark::DoNotOptimize(written);
-    }
+    });
 }
 
 class WideWriter : public pugi::xml_writer {
@@ -88,11 +98,11 @@ void WritePugi(benchmark::State& state)
     const std::wstring& text = Text(static_cast<int>(state.range(0)));
     pugi::xml_document document;
     document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
-    for (auto _ : state) {
+    Timed(state, [&document] {
         WideWriter writer;
         document.save(writer, " ", pugi::format_default, pugi::encoding_wchar);
         benchmark::DoNotOptimize(writer.m_text);
-    }
+    });
 }
 
 // The encoded file: the same content as the 1x text.

@@ -4,6 +4,7 @@
 #include <wx/log.h>
 
 #include <string>
+#include <vector>
 
 namespace lmx {
 

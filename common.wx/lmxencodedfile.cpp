@@ -4,6 +4,7 @@
 #include "common.wx/lmxnumberparse.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
+#include "core/lmbytebuffer.h"
 
 #include <wx/datetime.h>
 #include <wx/log.h>
@@ -107,7 +108,7 @@ private:
 
 // Opens the file after CheckFile and reads its first n bytes (all when
 // whole); the file must hold at least minimum bytes.
-Result ReadFileBytes(const wxString& fileName, size_t minimum, size_t n, bool whole, Bytes& bytes,
+Result ReadFileBytes(const wxString& fileName, size_t minimum, size_t n, bool whole, lm::ByteBuffer& bytes,
                      int32_t shortReadCode)
 {
     const int32_t check = lmxEncodedFile::CheckFile(fileName);
@@ -120,16 +121,21 @@ Result ReadFileBytes(const wxString& fileName, size_t minimum, size_t n, bool wh
     if (length >= kMaxFileSize || length < minimum)
         return {lmxEncodedFile::CodeSize, 0};
     const size_t wanted = whole ? static_cast<size_t>(length) : std::min<size_t>(n, static_cast<size_t>(length));
+    // The buffer's lengths are 32-bit: a longer file does not fit.
+    if (wanted > static_cast<size_t>(INT32_MAX))
+        return {lmxEncodedFile::CodeBufferSize, 0};
     try {
-        bytes.resize(wanted);
+        bytes.Reserve(static_cast<int32_t>(wanted));
     } catch (const std::bad_alloc&) {
         return {lmxEncodedFile::CodeBufferSize, 0};
     }
-    const size_t got = file.Read(bytes.data(), wanted);
-    if (got < wanted || (got < minimum)) {
+    const size_t got = wanted ? file.Read(bytes.GetData(), wanted) : 0;
+    if (got < wanted || got < minimum) {
         const uint32_t error = static_cast<uint32_t>(errno);
         return {shortReadCode, error};
     }
+    if (!bytes.SetLength(static_cast<int32_t>(got)))
+        return {lmxEncodedFile::CodeBufferSize, 0};
     return {};
 }
 
@@ -321,17 +327,19 @@ lmxEncodedFile::Result lmxEncodedFile::Read(const wxString& fileName, const lmxE
     const wxString& signature = description.GetSignature();
     const wxString& header = description.GetHeaderText();
     const size_t plain = signature.length() + header.length();
-    Bytes bytes;
-    Result result = ReadFileBytes(fileName, plain, 0, true, bytes, CodeSize);
+    lm::ByteBuffer buffer;
+    Result result = ReadFileBytes(fileName, plain, 0, true, buffer, CodeSize);
     if (result.code != CodeOk)
         return result;
-    if (!MatchesText(bytes.data(), signature))
+    uint8_t* bytes = buffer.GetData();
+    const size_t length = static_cast<size_t>(buffer.GetLength());
+    if (!MatchesText(bytes, signature))
         return {CodeType, 0};
-    if (!MatchesText(bytes.data() + signature.length(), header))
+    if (!MatchesText(bytes + signature.length(), header))
         return {CodeHeader, 0};
-    Scramble(bytes.data() + plain, bytes.size() - plain, description.GetKey());
+    Scramble(bytes + plain, length - plain, description.GetKey());
     Bytes entry;
-    result = ExtractFirstEntry(bytes.data() + plain, bytes.size() - plain, entry);
+    result = ExtractFirstEntry(bytes + plain, length - plain, entry);
     if (result.code != CodeOk)
         return result;
     const size_t skip = lmx::HasUtf16Bom(entry.data(), entry.size()) ? 2 : 0;
@@ -379,16 +387,17 @@ lmxEncodedFile::Result lmxEncodedFile::GetFileType(const wxString& fileName, con
         longest = std::max(longest, header.length());
     if (longest == 0)
         return {};
-    Bytes bytes;
+    lm::ByteBuffer bytes;
     const Result result =
         ReadFileBytes(fileName, 0, kDefaultSignatureLength + longest, false, bytes, CodeBufferSize);
     if (result.code != CodeOk)
         return result;
+    const size_t length = static_cast<size_t>(bytes.GetLength());
     // Every kind shares the one signature, whatever a description holds.
-    if (bytes.size() < kDefaultSignatureLength || !MatchesText(bytes.data(), wxString(kDefaultSignature)))
+    if (length < kDefaultSignatureLength || !MatchesText(bytes.GetData(), wxString(kDefaultSignature)))
         return {CodeType, 0};
     const size_t s = kDefaultSignatureLength;
-    const wxString behind = Latin1(bytes.data() + s, bytes.size() - s);
+    const wxString behind = Latin1(bytes.GetData() + s, length - s);
     for (size_t i = 0; i < headers.size(); ++i) {
         if (behind.StartsWith(headers[i])) {
             index = static_cast<int32_t>(i);
@@ -406,12 +415,12 @@ lmxEncodedFile::Result lmxEncodedFile::ReadHeaderTexts(const wxString& fileName,
     if (signatureLength == 0 && headerLength == 0)
         return {};
     const size_t total = signatureLength + headerLength;
-    Bytes bytes;
+    lm::ByteBuffer bytes;
     const Result result = ReadFileBytes(fileName, total, total, false, bytes, CodeSize);
     if (result.code != CodeOk)
         return result;
-    signature = Latin1(bytes.data(), signatureLength);
-    header = Latin1(bytes.data() + signatureLength, headerLength);
+    signature = Latin1(bytes.GetData(), signatureLength);
+    header = Latin1(bytes.GetData() + signatureLength, headerLength);
     return {};
 }
 

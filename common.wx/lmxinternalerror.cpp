@@ -9,10 +9,10 @@
 
 namespace lmx {
 
-const ResTextError g_textDefaultCase(
+ResTextError g_textDefaultCase(
     wxT("Application"), wxT("SW.DefaultCase"),
     wxT("E99998 Software: Unexpected default case encountered, \nvalue=$1 in file \n'$2' \nat line $3"));
-const ResTextError g_textInternal(wxT("Application"), wxT("SW.Internal"),
+ResTextError g_textInternal(wxT("Application"), wxT("SW.Internal"),
                                   wxT("E99999 Software: Internal error encountered, \nin file \n'$1' \nat line $2"));
 
 void ShowErrorMessageFromAnyThread(const wxString& message)

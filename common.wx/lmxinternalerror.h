@@ -11,8 +11,8 @@
 
 namespace lmx {
 
-extern const ResTextError g_textDefaultCase; // "SW.DefaultCase"
-extern const ResTextError g_textInternal;    // "SW.Internal"
+extern ResTextError g_textDefaultCase; // "SW.DefaultCase"
+extern ResTextError g_textInternal;    // "SW.Internal"
 
 void ReportDefaultCase(int64_t value, const char* sourceFile, int line);
 void ReportInternalError(const char* sourceFile, int line);

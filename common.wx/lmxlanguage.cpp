@@ -475,6 +475,7 @@ bool SelectLanguage(wxWindow* parent)
         names.Add(entry.BeforeFirst(wxT('|')));
     wxSingleChoiceDialog dialog(parent, stdtext::LanguageDlgMessage.GetText(), stdtext::LanguageDlgTitle.GetText(),
                                 names);
+    SetAppIcon(&dialog);
     PlaceNearParent(&dialog);
     if (current >= 0)
         dialog.SetSelection(current);

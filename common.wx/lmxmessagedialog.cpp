@@ -142,6 +142,7 @@ void MessageDialog::FinishLayout()
     m_topSizer->SetSizeHints(this);
     WidenDialog(this);
     PlaceNearParent(this);
+    SetAppIcon(this);
 }
 
 void MessageDialog::AddIcon()

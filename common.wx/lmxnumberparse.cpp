@@ -1,6 +1,7 @@
 #include "common.wx/lmxnumberparse.h"
 
 #include "common.wx/lmxnumberformat.h"
+#include "core/lmvariant.h"
 
 #include <wx/tokenzr.h>
 
@@ -335,6 +336,11 @@ wxString RemovePrefix(const wxString& text, const wxString& prefix, bool caseSen
 {
     const bool hasPrefix = caseSensitive ? text.StartsWith(prefix) : text.Upper().StartsWith(prefix.Upper());
     return hasPrefix ? text.Mid(prefix.length()) : text;
+}
+
+bool EqualAsLong(const lm::Variant& a, const lm::Variant& b)
+{
+    return a.GetLong(0) == b.GetLong(0);
 }
 
 } // namespace lmx

@@ -11,6 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace lm {
+class Variant;
+}
+
 namespace lmx {
 
 // The standard text-to-number conversions for 32-bit values: leading white space and a sign
@@ -63,12 +67,16 @@ wxString InsertDigitGroups(const wxString& text, const wxString& decimalPoint,
 // nothing is left after it (or keeps one "0" after it when keepOneZero is set).
 wxString TrimTrailingZeros(const wxString& text, bool keepOneZero);
 wxString JoinStrings(const wxString& separator, const wxArrayString& items);
-// Cuts the text at every delimiter character, keeping empty pieces; returns the number of
-// pieces appended to items.
+// Cuts the text at every delimiter character, keeping empty tokens; returns the number of
+// tokens appended to items.
 int SplitString(wxArrayString& items, const wxString& text, const wxString& delimiters);
 int CountEqual(const wxArrayString& items, const wxString& text, bool caseSensitive);
 // Removes and returns the last item; empty for an empty list.
 wxString PopLast(wxArrayString& items);
 wxString RemovePrefix(const wxString& text, const wxString& prefix, bool caseSensitive);
+
+// Both values read as 32-bit signed integers with default 0 are equal; the grid editors use it
+// to decide whether an edit changed a value.
+bool EqualAsLong(const lm::Variant& a, const lm::Variant& b);
 
 } // namespace lmx

@@ -2,10 +2,13 @@
 
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <typeinfo>
 
+#include <limits.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace lmx {
@@ -26,22 +29,13 @@ wxThreadError Thread::Start()
         if (m_started.exchange(true))
             return wxTHREAD_RUNNING;
     }
-    // Marked running before the toolkit thread exists: an owner that stops and
+    // Marked running before the new thread exists: an owner that stops and
     // waits right after Start must not see "ended" and delete the object while
     // the new thread is still about to call Run.
     m_running = true;
-    auto* lonely = new lmxLonelyThread(this);
-    if (lonely->Create(m_stackSize) != wxTHREAD_NO_ERROR) {
-        delete lonely;
+    const wxThreadError result = lmxLonelyThread::Launch(this, m_stackSize);
+    if (result != wxTHREAD_NO_ERROR)
         m_running = false;
-        return wxTHREAD_NO_RESOURCE;
-    }
-    const wxThreadError result = lonely->Run();
-    if (result != wxTHREAD_NO_ERROR) {
-        // A detached thread that did not start is not deleted by the toolkit.
-        delete lonely;
-        m_running = false;
-    }
     return result;
 }
 
@@ -119,18 +113,38 @@ void Thread::Yield()
     std::this_thread::yield();
 }
 
-lmxLonelyThread::lmxLonelyThread(Thread* thread)
-    : wxThread(wxTHREAD_DETACHED), m_thread(thread)
+wxThreadError lmxLonelyThread::Launch(Thread* thread, uint32_t stackSize)
 {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return wxTHREAD_NO_RESOURCE;
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    if (stackSize != 0)
+        pthread_attr_setstacksize(&attributes, std::max<size_t>(stackSize, PTHREAD_STACK_MIN));
+    auto* lonely = new lmxLonelyThread(thread);
+    pthread_t id;
+    const int error = pthread_create(&id, &attributes, &lmxLonelyThread::Main, lonely);
+    pthread_attr_destroy(&attributes);
+    if (error != 0) {
+        delete lonely;
+        return wxTHREAD_NO_RESOURCE;
+    }
+    return wxTHREAD_NO_ERROR;
 }
 
-wxThread::ExitCode lmxLonelyThread::Entry()
+void* lmxLonelyThread::Main(void* self)
+{
+    std::unique_ptr<lmxLonelyThread> lonely(static_cast<lmxLonelyThread*>(self));
+    lonely->Entry();
+    return nullptr;
+}
+
+void lmxLonelyThread::Entry()
 {
     if (Thread* thread = m_thread) {
         m_thread = nullptr;
         thread->Run();
     }
-    return nullptr;
 }
 
 // ---------------------------------------------------------------- events

@@ -21,9 +21,9 @@ namespace lmx {
 
 class DeviceComThread;
 
-// A body that runs once on its own detached toolkit thread. The object is not
-// owned by that toolkit thread: its owner deletes it after WaitUntilStopped
-// reported the end, or abandons it when the body does not end in time.
+// A body that runs once on its own detached thread. The object is not owned by
+// that thread: its owner deletes it after WaitUntilStopped reported the end, or
+// gives it up (DeleteWhenStopped) when the body does not end in time.
 class Thread {
 public:
     Thread() = default;
@@ -34,8 +34,8 @@ public:
     virtual ~Thread();
 
     // 0 on success; wxTHREAD_RUNNING (2) when the object was started before,
-    // wxTHREAD_NO_RESOURCE (1) when no toolkit thread could be created, else the
-    // toolkit's start code. A failed start still counts as started.
+    // wxTHREAD_NO_RESOURCE (1) when no thread could be created. A failed start
+    // still counts as started.
     wxThreadError Start();
 
     void RequestStop();
@@ -64,7 +64,7 @@ protected:
     virtual void Entry();
     virtual void OnStart() {}
     virtual void OnExit() {}
-    // The body's frame, called once on the new thread by the toolkit thread.
+    // The body's frame, called once on the new thread.
     virtual void Run();
 
 private:
@@ -82,15 +82,22 @@ private:
     wxCriticalSection m_startLock;
 };
 
-// The detached toolkit thread that runs one lmx::Thread once.
-class lmxLonelyThread : public wxThread {
+// The detached system thread that runs one lmx::Thread once and then deletes
+// itself. It is a plain POSIX thread rather than a toolkit thread: the
+// toolkit's own bookkeeping at the end of a detached thread runs after anything
+// the owner can wait for and may meet the program's exit; this thread touches
+// nothing after the body's end.
+class lmxLonelyThread {
 public:
-    explicit lmxLonelyThread(Thread* thread);
-
-protected:
-    ExitCode Entry() override;
+    // Starts a detached thread that runs the object's body; the toolkit's
+    // thread codes: no error, or no resource when no thread could be created.
+    static wxThreadError Launch(Thread* thread, uint32_t stackSize);
 
 private:
+    explicit lmxLonelyThread(Thread* thread) : m_thread(thread) {}
+    static void* Main(void* self);
+    void Entry();
+
     Thread* m_thread;
 };
 

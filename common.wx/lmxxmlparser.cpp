@@ -150,9 +150,35 @@ XmlOwnedText XmlCopyText(const wchar_t* text, size_t n)
     return copy;
 }
 
-struct XmlAttributeData {
-    XmlOwnedText name;
-    XmlOwnedText value;
+// Name and value share one allocation: the name, a zero, the value, a zero.
+class XmlAttributeData {
+public:
+    // value null: an attribute written without "=". n: a length or npos.
+    XmlAttributeData(const wchar_t* name, size_t nameLength, const wchar_t* value, size_t valueLength)
+    {
+        if (!name)
+            name = L"";
+        if (nameLength == std::wstring::npos)
+            nameLength = std::wcslen(name);
+        if (value && valueLength == std::wstring::npos)
+            valueLength = std::wcslen(value);
+        const size_t size = nameLength + 1 + (value ? valueLength + 1 : 0);
+        m_text.reset(new wchar_t[size]);
+        std::wmemcpy(m_text.get(), name, nameLength);
+        m_text[nameLength] = 0;
+        if (value) {
+            m_value = m_text.get() + nameLength + 1;
+            std::wmemcpy(m_value, value, valueLength);
+            m_value[valueLength] = 0;
+        }
+    }
+
+    const wchar_t* Name() const { return m_text.get(); }
+    const wchar_t* Value() const { return m_value; }
+
+private:
+    XmlOwnedText m_text;
+    wchar_t* m_value = nullptr;
 };
 
 struct XmlClearSectionData {
@@ -529,7 +555,7 @@ private:
             if (length == 0)
                 return;
         }
-        m_attributes.push_back({XmlCopyText(name.start, length), nullptr});
+        m_attributes.emplace_back(name.start, length, nullptr, 0);
     }
 
     // The start tag's attributes are collected first and then moved into the
@@ -597,10 +623,14 @@ private:
             ++start;
             length -= 2;
         }
+        if (!std::wmemchr(start, L'&', length)) {
+            m_attributes.emplace_back(name.start, name.length, start, length);
+            return true;
+        }
         XmlOwnedText decoded;
         if (!EntityDecoder::Decode(start, length, decoded))
             return false;
-        m_attributes.push_back({XmlCopyText(name.start, name.length), std::move(decoded)});
+        m_attributes.emplace_back(name.start, name.length, decoded.get(), std::wstring::npos);
         return true;
     }
 
@@ -978,13 +1008,13 @@ private:
             m_out.Put(L'?');
         PutName(element);
         for (const XmlAttributeData& attribute : element->attributes) {
-            if (!attribute.name || !*attribute.name.get())
+            if (!*attribute.Name())
                 continue;
             m_out.Put(L' ');
-            m_out.Put(attribute.name.get(), std::wcslen(attribute.name.get()));
-            if (attribute.value) {
+            m_out.Put(attribute.Name(), std::wcslen(attribute.Name()));
+            if (attribute.Value()) {
                 m_out.Put(L"=\"", 2);
-                PutEscaped(m_out, attribute.value.get(), true);
+                PutEscaped(m_out, attribute.Value(), true);
                 m_out.Put(L'"');
             }
         }
@@ -1211,10 +1241,10 @@ const wchar_t* XmlNode::GetAttribute(const wchar_t* name, int32_t* position) con
     const int32_t count = GetAttributeCount();
     for (int32_t i = std::max(position ? *position : 0, 0); i < count; ++i) {
         const XmlAttributeData& attribute = m_element->attributes[i];
-        if (EqualNoCase(attribute.name.get(), name)) {
+        if (EqualNoCase(attribute.Name(), name)) {
             if (position)
                 *position = i + 1;
-            return attribute.value.get();
+            return attribute.Value();
         }
     }
     return nullptr;
@@ -1225,8 +1255,8 @@ const wchar_t* XmlNode::GetAttribute(const wchar_t* name, int32_t index) const
     const int32_t count = GetAttributeCount();
     for (int32_t i = 0; i < count; ++i) {
         const XmlAttributeData& attribute = m_element->attributes[i];
-        if (EqualNoCase(attribute.name.get(), name) && index-- == 0)
-            return attribute.value.get();
+        if (EqualNoCase(attribute.Name(), name) && index-- == 0)
+            return attribute.Value();
     }
     return nullptr;
 }
@@ -1235,7 +1265,7 @@ bool XmlNode::HasAttribute(const wchar_t* name) const
 {
     const int32_t count = GetAttributeCount();
     for (int32_t i = 0; i < count; ++i) {
-        if (EqualNoCase(m_element->attributes[i].name.get(), name))
+        if (EqualNoCase(m_element->attributes[i].Name(), name))
             return true;
     }
     return false;
@@ -1246,7 +1276,7 @@ XmlAttribute XmlNode::GetAttributeEntry(int32_t index) const
     if (index < 0 || index >= GetAttributeCount())
         return XmlAttribute();
     const XmlAttributeData& attribute = m_element->attributes[index];
-    return {attribute.name.get(), attribute.value.get()};
+    return {attribute.Name(), attribute.Value()};
 }
 
 const wchar_t* XmlNode::GetAttributeName(int32_t index) const { return GetAttributeEntry(index).name; }
@@ -1402,14 +1432,9 @@ bool XmlNode::AdoptChild(XmlNode node, int32_t position)
 
 XmlAttribute XmlNode::AddAttribute(const wchar_t* name, const wchar_t* value)
 {
-    return AddAttribute(XmlCopyText(name), XmlCopyText(value));
-}
-
-XmlAttribute XmlNode::AddAttribute(XmlOwnedText name, XmlOwnedText value)
-{
     if (!m_element)
         return XmlAttribute();
-    m_element->attributes.push_back({std::move(name), std::move(value)});
+    m_element->attributes.emplace_back(name, std::wstring::npos, value, std::wstring::npos);
     return GetAttributeEntry(GetAttributeCount() - 1);
 }
 
@@ -1456,7 +1481,7 @@ namespace {
 int32_t FindAttributeByName(const std::vector<XmlAttributeData>& attributes, const wchar_t* name)
 {
     for (size_t i = 0; i < attributes.size(); ++i) {
-        if (EqualNoCase(attributes[i].name.get(), name))
+        if (EqualNoCase(attributes[i].Name(), name))
             return static_cast<int32_t>(i);
     }
     return -1;
@@ -1465,7 +1490,7 @@ int32_t FindAttributeByName(const std::vector<XmlAttributeData>& attributes, con
 int32_t FindAttributeByEntry(const std::vector<XmlAttributeData>& attributes, const XmlAttribute& entry)
 {
     for (size_t i = 0; i < attributes.size(); ++i) {
-        if (attributes[i].name.get() == entry.name && entry.name)
+        if (attributes[i].Name() == entry.name && entry.name)
             return static_cast<int32_t>(i);
     }
     return -1;
@@ -1482,9 +1507,7 @@ void XmlNode::ReplaceAttribute(int32_t index, const wchar_t* value, const wchar_
         return;
     }
     XmlAttributeData& attribute = m_element->attributes[index];
-    attribute.value = XmlCopyText(value);
-    if (newName)
-        attribute.name = XmlCopyText(newName);
+    attribute = XmlAttributeData(newName ? newName : attribute.Name(), std::wstring::npos, value, std::wstring::npos);
 }
 
 void XmlNode::ReplaceAttribute(const XmlAttribute& entry, const wchar_t* value, const wchar_t* newName)

@@ -172,8 +172,8 @@ public:
     XmlNode AddChild(const wchar_t* name, bool declaration, int32_t position);
     XmlNode AddChild(XmlOwnedText name, bool declaration, int32_t position);
     bool AdoptChild(XmlNode node, int32_t position = -1);
+    // An attribute keeps its name and value in one allocation, so it always copies.
     XmlAttribute AddAttribute(const wchar_t* name, const wchar_t* value);
-    XmlAttribute AddAttribute(XmlOwnedText name, XmlOwnedText value);
     bool AddText(const wchar_t* text, int32_t position = -1);
     bool AddText(XmlOwnedText text, int32_t position = -1);
     // The tags select a row of the clear-tag table by the opening tag; an

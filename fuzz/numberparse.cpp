@@ -63,9 +63,9 @@ void CheckUtilities(const wxString& text, unsigned groupSize)
     const wxString grouped = lmx::GroupDigits(text, wxT(" "), wxT("--"), groupSize);
     Require(grouped.length() >= text.length());
     Require(lmx::TrimTrailingZeros(text, true).length() <= text.length());
-    wxArrayString pieces;
-    const int count = lmx::SplitString(pieces, text, wxT(",;"));
-    Require(static_cast<size_t>(count) == pieces.size());
+    wxArrayString tokens;
+    const int count = lmx::SplitString(tokens, text, wxT(",;"));
+    Require(static_cast<size_t>(count) == tokens.size());
     wxString base = text;
     lmx::GetNumberBase(base);
 }

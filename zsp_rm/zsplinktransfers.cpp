@@ -241,7 +241,13 @@ bool ZspLink::SingleValueRequest(uint16_t address, uint16_t& value, uint8_t func
     m_singleValue.valueLow = 0;
     m_singleValue.valueHigh = 0;
     const uint16_t table = static_cast<uint16_t>(address + m_tableOffset);
-    uint8_t bytes[kZspBufferSize] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    // Reads fill the bytes from the reply; writes send the value, low byte first.
+    const bool reads = function == 8 || function == 16 || function == 17;
+    uint8_t bytes[kZspBufferSize] = {};
+    if (!reads) {
+        bytes[0] = static_cast<uint8_t>(value);
+        bytes[1] = static_cast<uint8_t>(value >> 8);
+    }
     uint8_t length = 0;
     uint8_t result = kZspOk;
     switch (function) {

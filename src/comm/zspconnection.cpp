@@ -1,5 +1,7 @@
 #include "src/comm/zspconnection.h"
 
+#include "src/comm/zsprmsimulation.h"
+
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -59,6 +61,8 @@ Connection::~Connection()
 
 std::unique_ptr<ZSP_RM> Connection::CreateWrapper()
 {
+    if (m_port.IsSimulator())
+        return std::make_unique<ZSP_RM_Simulation>();
     return std::make_unique<ZSP_RM>();
 }
 

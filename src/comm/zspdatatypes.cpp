@@ -1,5 +1,9 @@
 #include "src/comm/zspdatatypes.h"
 
+#include "common.wx/lmxinternalerror.h"
+#include "common.wx/lmxrestext.h"
+#include "src/comm/deviceport.h"
+
 #include <cinttypes>
 #include <cmath>
 #include <cstring>
@@ -433,6 +437,14 @@ void ApplBoardTypeToString(uint8_t boardType, wxString& text)
     }
 }
 
+bool MatchesApplBoardType(uint32_t boardType, uint32_t mask)
+{
+    if (boardType <= 8)
+        return ((mask >> boardType) & 1) != 0;
+    lmx::ReportDefaultCase(boardType, "src/zspdatatypes", __LINE__);
+    return true;
+}
+
 // ---- Numbers held in doubles
 
 wxString SecondsToString(uint32_t seconds)
@@ -514,6 +526,55 @@ int GetDeviceAccessLevel(int programAccessLevel)
     if (programAccessLevel <= 2)
         return 0;
     return programAccessLevel <= 4 ? 1 : 2;
+}
+
+// ---- Connection error messages
+
+namespace {
+
+const lmx::ResTextError kTextCannotOpen(wxT("Application"), wxT("E102"), wxT("E102 Cannot open serial port '$1'!"));
+const lmx::ResTextError kTextCannotOpenTcp(wxT("Application"), wxT("E102TCP"),
+                                           wxT("E102 Cannot open socket on IP address '$1'!"));
+const lmx::ResTextError kTextNotOnline(wxT("Application"), wxT("E105"), wxT("E105 Not online '$1'!"));
+const lmx::ResTextError kTextNotOnlineTcp(wxT("Application"), wxT("E105TCP"), wxT("E105 Not online '$1'!"));
+const lmx::ResTextError kTextNoAnswer(wxT("Application"), wxT("E103"),
+                                      wxT("E103 No answer received at serial port '$1'!"));
+const lmx::ResTextError kTextNoAnswerTcp(wxT("Application"), wxT("E103TCP"),
+                                         wxT("E103 No answer received at IP address '$1'!"));
+const lmx::ResTextError kTextNotAccessible(wxT("Application"), wxT("E104"), wxT("E104 Address not accessible '$1'!"));
+const lmx::ResTextError kTextNotAccessibleTcp(wxT("Application"), wxT("E104TCP"),
+                                              wxT("E104 IP address not accessible '$1'!"));
+const lmx::ResTextError kTextUnknown(wxT("Application"), wxT("E109"), wxT("E109 Unknown error $2 at serial port '$1'!"));
+const lmx::ResTextError kTextUnknownTcp(wxT("Application"), wxT("E109TCP"),
+                                        wxT("E109 Unknown error $2 at IP address '$1'!"));
+
+const lmx::ResTextError& ConnectErrorText(int result, bool tcp)
+{
+    switch (result) {
+    case 2: return tcp ? kTextCannotOpenTcp : kTextCannotOpen;
+    case 3: return tcp ? kTextNotOnlineTcp : kTextNotOnline;
+    case 7: return tcp ? kTextNoAnswerTcp : kTextNoAnswer;
+    case 30: return tcp ? kTextNotAccessibleTcp : kTextNotAccessible;
+    default: return tcp ? kTextUnknownTcp : kTextUnknown;
+    }
+}
+
+} // namespace
+
+void GetConnectErrorText(const wxString& portText, wxString& message, int result)
+{
+    if (result == 0)
+        return;
+    const DevicePort port(portText);
+    wxString where;
+    if (port.GetInterfaceType() == DevicePort::Serial)
+        where = port.GetPortAndAddress();
+    else if (port.GetInterfaceType() == DevicePort::Tcp)
+        where = port.GetIpAddress();
+    else
+        return;
+    message = ConnectErrorText(result, port.GetInterfaceType() == DevicePort::Tcp)
+                  .Format(where, wxString::Format(wxT("%d"), result));
 }
 
 } // namespace ZSP

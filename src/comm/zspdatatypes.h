@@ -183,6 +183,9 @@ int32_t ParseVersionText(const wxString& text);
 void GetSerialNumber(const uint8_t* boardIdentification, wxString& text);
 void GetTypeDesignation(const uint8_t* boardIdentification, wxString& text);
 void ApplBoardTypeToString(uint8_t boardType, wxString& text);
+// Whether bit boardType of the mask is set, for the board types 0..8. Any other
+// type is a software fault: it is reported and counts as matching.
+bool MatchesApplBoardType(uint32_t boardType, uint32_t mask);
 
 // Numbers held in doubles.
 wxString SecondsToString(uint32_t seconds);
@@ -199,5 +202,10 @@ bool CheckCrc16(const uint8_t* bytes, size_t count, uint16_t expected);
 
 // The access level passed to device writes for a program access level.
 int GetDeviceAccessLevel(int programAccessLevel);
+
+// The message for a failed connect to the port named by portText: names the
+// serial port and bus address, or the IP address. Result 0, or a port of
+// neither kind, leaves the message unchanged.
+void GetConnectErrorText(const wxString& portText, wxString& message, int result);
 
 } // namespace ZSP

@@ -212,6 +212,22 @@ TEST_F(LanguageFiles, BadEntriesAndMissingFilesAreReported)
     EXPECT_EQ(recorder.Count(), 0u);
 }
 
+TEST_F(LanguageFiles, AFileThatLostTheColumnSinceListingLeavesTheLanguageAlone)
+{
+    Write("de.text.csv", kGermanText);
+    const wxString entry = lmx::FindLanguageFile(wxT("de_DE"), wxT("text.csv"), true);
+    ASSERT_TRUE(lmx::ReadLanguageFile(entry, nullptr, false));
+    Write("de.text.csv", wxT("Text Type\tDomain\tKey\r\nText\tLanguageTest\tgreeting\r\n"));
+    lmx::ClearTranslations();
+    lmtest::MessageRecorder recorder;
+    EXPECT_TRUE(lmx::ReadLanguageFile(entry, nullptr, false));
+    EXPECT_EQ(lmx::GetLanguageId(), wxT("de_DE"));
+    EXPECT_EQ(lmx::GetLanguageName(), wxT("Deutsch (Deutschland)"));
+    EXPECT_EQ(g_greeting.GetText(), wxT("Hello"));
+    ASSERT_EQ(recorder.Count(), 1u);
+    EXPECT_EQ(recorder.Messages()[0].details[0], wxT("E10103 Format error in line 2: too few fields!"));
+}
+
 TEST_F(LanguageFiles, ColumnsBeyondTheFirst4095CharactersAreNotOffered)
 {
     const wxString padding(wxT('x'), 4000);

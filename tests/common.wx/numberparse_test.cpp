@@ -1,5 +1,6 @@
 #include "common.wx/lmxnumberparse.h"
 #include "tests/common.wx/threadlocale_support.h"
+#include "core/lmvariant.h"
 
 #include <gtest/gtest.h>
 
@@ -308,7 +309,7 @@ TEST(TextUtilities, JoinAndSplitLists)
     const struct {
         const char* text;
         const char* delimiters;
-        wxArrayString pieces;
+        wxArrayString tokens;
     } cases[] = {
         {"a,,b", ",", Items({"a", "", "b"})},
         {"a;b,c", ";,", Items({"a", "b", "c"})},
@@ -318,10 +319,10 @@ TEST(TextUtilities, JoinAndSplitLists)
     };
     for (const auto& c : cases) {
         wxArrayString items = Items({"kept"});
-        EXPECT_EQ(lmx::SplitString(items, c.text, c.delimiters), static_cast<int>(c.pieces.size())) << c.text;
+        EXPECT_EQ(lmx::SplitString(items, c.text, c.delimiters), static_cast<int>(c.tokens.size())) << c.text;
         wxArrayString expected = Items({"kept"});
-        for (const wxString& piece : c.pieces)
-            expected.Add(piece);
+        for (const wxString& token : c.tokens)
+            expected.Add(token);
         EXPECT_EQ(items, expected) << c.text;
     }
 }
@@ -341,6 +342,26 @@ TEST(TextUtilities, CountPopAndRemovePrefix)
     EXPECT_EQ(lmx::RemovePrefix("ParamX", "param", false), "X");
     EXPECT_EQ(lmx::RemovePrefix("ParamX", "param", true), "ParamX");
     EXPECT_EQ(lmx::RemovePrefix("ab", "abc", false), "ab");
+}
+
+TEST(EqualAsLong, ComparesBothValuesAsSigned32BitIntegersWithDefaultZero)
+{
+    const struct {
+        lm::Variant a;
+        lm::Variant b;
+        bool equal;
+    } cases[] = {
+        {lm::Variant(int32_t(5)), lm::Variant(uint32_t(5)), true},
+        {lm::Variant(int32_t(1)), lm::Variant(int32_t(2)), false},
+        {lm::Variant(int32_t(-1)), lm::Variant(uint32_t(4294967295u)), false},
+        // Values that cannot be read as 32-bit integers count as 0.
+        {lm::Variant(L"abc"), lm::Variant(L"xyz"), true},
+        {lm::Variant(uint32_t(4294967295u)), lm::Variant(int32_t(0)), true},
+        {lm::Variant(), lm::Variant(int32_t(0)), true},
+        {lm::Variant(), lm::Variant(int32_t(3)), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lmx::EqualAsLong(c.a, c.b), c.equal) << c.a.ToString(L"null") << " / " << c.b.ToString(L"null");
 }
 
 } // namespace

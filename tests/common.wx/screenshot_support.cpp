@@ -11,6 +11,8 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <memory>
+
 namespace lmtest {
 
 namespace {
@@ -27,9 +29,16 @@ wxString ArtifactsDir()
 // Runs the active event loop for a while, so that newly shown windows are mapped and painted.
 void LetWindowsPaint()
 {
+    // Tests outside a modal loop run without an event loop: lend them one.
+    wxGUIEventLoop ownLoop;
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    std::unique_ptr<wxEventLoopActivator> activator;
+    if (!loop) {
+        activator = std::make_unique<wxEventLoopActivator>(&ownLoop);
+        loop = &ownLoop;
+    }
     wxStopWatch watch;
-    while (loop && watch.Time() < 300)
+    while (watch.Time() < 300)
         loop->DispatchTimeout(10);
 }
 

@@ -277,6 +277,7 @@ TEST(ZspExportsSerial, OpenCOMportUsesTheDefaultAddressAndOpens)
     drive.ClearLog();
     EXPECT_EQ(OpenCOMport(zsptest::kTestComPort, 0, 0), kZspOk);
     EXPECT_EQ(Hex(drive.ReceivedBytes()), Hex(Request(2, {0x00})));
+    EXPECT_EQ(drive.LineBaudRate(), 19200);
     CloseCOMport();
 }
 

@@ -1,5 +1,7 @@
 #include "tools/fakedrive/fakedrive.h"
 
+#include "tools/fakedrive/fakeline.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -277,6 +279,11 @@ bool FakeDrive::WaitForRequests(size_t count, int timeoutMs) const
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                               [&] { return m_requests.size() >= count; });
+}
+
+int FakeDrive::LineBaudRate() const
+{
+    return fakedrive::LineBaudRate(m_slaveKeeper);
 }
 
 bool FakeDrive::WaitUntilHostCanRead(int timeoutMs) const

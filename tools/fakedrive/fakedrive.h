@@ -58,6 +58,8 @@ public:
     bool StartTcp(uint16_t port = 0);
     void Stop();
     std::string SlavePath() const { return m_slavePath; }
+    // Pseudo-terminal only: the rate the host side has set; 0 when unknown.
+    int LineBaudRate() const;
     uint16_t TcpPort() const { return m_tcpPort; }
 
     // The drive answers requests whose address-length code and bytes equal one of

@@ -1,0 +1,283 @@
+#include "common.wx/lmxtextvalidator.h"
+#include "common.wx/lmxvalueeditpopup.h"
+#include "tests/common.wx/screenshot_support.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Popup = lmx::TextEditWithUnitPopupWindow;
+
+struct Results {
+    explicit Results(wxEvtHandler* handler)
+    {
+        handler->Bind(lmxEVT_POPUP_WINDOW_OK, [this](lmx::PopupWindowOKEvent& event) {
+            codes.push_back(event.GetClosingCode());
+            texts.push_back(wxString(event.GetValue().ToString()));
+        });
+        handler->Bind(lmxEVT_POPUP_WINDOW_CANCEL, [this](lmx::PopupWindowCancelEvent&) { ++cancels; });
+    }
+    std::vector<int> codes;
+    std::vector<wxString> texts;
+    int cancels = 0;
+};
+
+void Flush()
+{
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+}
+
+wxKeyEvent KeyDown(int key, bool ctrl = false, bool alt = false, bool shift = false)
+{
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.m_keyCode = key;
+    event.SetControlDown(ctrl);
+    event.SetAltDown(alt);
+    event.SetShiftDown(shift);
+    return event;
+}
+
+class ValueEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "values", wxPoint(60, 60), wxSize(500, 300));
+        control = new wxPanel(frame, wxID_ANY, wxPoint(30, 40), wxSize(120, 24));
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        Flush();
+    }
+    Popup* Open(const Popup::Options& options, const wxValidator& validator = wxDefaultValidator,
+                wxSize size = wxSize(120, 24))
+    {
+        Popup* popup = Popup::Popup(options, control, wxDefaultPosition, size, validator,
+                                    "lmxTextEditWithUnitPopupWindow");
+        popup->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+            destroyed = true;
+            event.Skip();
+        });
+        return popup;
+    }
+    static void Press(Popup* popup, const wxKeyEvent& key)
+    {
+        wxKeyEvent event(key);
+        event.SetEventObject(popup->GetTextCtrl());
+        popup->GetTextCtrl()->ProcessWindowEvent(event);
+    }
+    static Popup::Options Value(const wxString& text, const wxString& unit = wxString())
+    {
+        Popup::Options options;
+        options.value = text;
+        options.unit = unit;
+        return options;
+    }
+
+    wxFrame* frame = nullptr;
+    wxPanel* control = nullptr;
+    bool destroyed = false;
+};
+
+} // namespace
+
+TEST_F(ValueEditTest, StartsWithTheCaretAfterTheTextOrAllSelected)
+{
+    Popup::Options options = Value("123.5", "rpm");
+    Popup* caret = Open(options);
+    for (int i = 0; i < 10; ++i)
+        wxTheApp->Yield(true);
+    EXPECT_TRUE(caret->IsShown());
+    EXPECT_EQ(caret->GetName(), "lmxTextEditWithUnitPopupWindow");
+    EXPECT_EQ(caret->GetTextCtrl()->GetValue(), "123.5");
+    EXPECT_EQ(caret->GetTextCtrl()->GetInsertionPoint(), 5);
+    EXPECT_FALSE(caret->GetTextCtrl()->HasSelection());
+    caret->Cancel();
+
+    options.selectAll = true;
+    Popup* selected = Open(options);
+    for (int i = 0; i < 10; ++i)
+        wxTheApp->Yield(true);
+    EXPECT_EQ(selected->GetTextCtrl()->GetStringSelection(), "123.5");
+    selected->Cancel();
+    Flush();
+}
+
+TEST_F(ValueEditTest, TheTextFieldLiesOnTheAnchorOverTheParent)
+{
+    Popup* popup = Open(Value("1", "V"));
+    const wxPoint anchor = frame->ClientToScreen(control->GetPosition()) + wxPoint(1, 1);
+    EXPECT_EQ(popup->ClientToScreen(popup->GetTextCtrl()->GetPosition()), anchor);
+    popup->SetAnchor(wxPoint(200, 150));
+    EXPECT_EQ(popup->ClientToScreen(popup->GetTextCtrl()->GetPosition()), wxPoint(200, 150));
+    popup->Cancel();
+    Flush();
+}
+
+TEST_F(ValueEditTest, AnInvalidTextShowsTheRedLineAndStaysOpen)
+{
+    Results results(control);
+    Popup* popup = Open(Value("abc"), lmx::TextValidatorDouble(0.0, 100.0));
+    EXPECT_FALSE(popup->IsMessageShown());
+    Press(popup, KeyDown(WXK_RETURN));
+    Flush();
+    EXPECT_TRUE(popup->IsMessageShown());
+    EXPECT_EQ(popup->GetMessage(), "Invalid number!");
+    EXPECT_FALSE(destroyed);
+    EXPECT_TRUE(results.codes.empty());
+
+    // Each change re-checks while the line is shown.
+    popup->GetTextCtrl()->SetValue("150");
+    EXPECT_EQ(popup->GetMessage(), "Value too large!");
+    popup->GetTextCtrl()->SetValue("42");
+    EXPECT_FALSE(popup->IsMessageShown());
+    Press(popup, KeyDown(WXK_RETURN));
+    Flush();
+    EXPECT_EQ(results.codes, (std::vector<int>{Popup::ConfirmedByEnter}));
+    EXPECT_EQ(results.texts, (std::vector<wxString>{"42"}));
+    EXPECT_TRUE(destroyed);
+}
+
+TEST_F(ValueEditTest, ATooLongTextIsReportedWhileTyping)
+{
+    Popup* popup = Open(Value("ab"), lmx::TextValidatorString(3));
+    popup->GetTextCtrl()->SetValue("abc");
+    EXPECT_FALSE(popup->IsMessageShown());
+    popup->GetTextCtrl()->SetValue("abcd");
+    EXPECT_TRUE(popup->IsMessageShown());
+    EXPECT_EQ(popup->GetMessage(), "Text too long!");
+    popup->Cancel();
+    Flush();
+}
+
+TEST_F(ValueEditTest, KeysAndButtonsEndThePopupWithTheirCodes)
+{
+    struct Case {
+        wxKeyEvent key;
+        int button;
+        int code;
+        bool cancels;
+    } const cases[] = {
+        {KeyDown(WXK_RETURN), 0, Popup::ConfirmedByEnter, false},
+        {KeyDown(WXK_NUMPAD_ENTER), 0, Popup::ConfirmedByEnter, false},
+        {KeyDown(WXK_TAB), 0, Popup::ConfirmedByTab, false},
+        {KeyDown(WXK_TAB, false, false, true), 0, Popup::ConfirmedByShiftTab, false},
+        {KeyDown(WXK_ESCAPE), 0, 0, true},
+        {KeyDown(WXK_F4, false, true), 0, 0, true},
+        {KeyDown(WXK_F4, true), 0, 0, true},
+        {wxKeyEvent(), Popup::ConfirmButtonId, Popup::ConfirmedByEnter, false},
+        {wxKeyEvent(), Popup::CancelButtonId, 0, true},
+    };
+    for (const Case& c : cases) {
+        wxEvtHandler handler;
+        Results results(&handler);
+        destroyed = false;
+        Popup* popup = Open(Value("7"), lmx::TextValidatorDouble());
+        popup->SetResultHandler(&handler);
+        if (c.button) {
+            wxCommandEvent click(wxEVT_BUTTON, c.button);
+            click.SetEventObject(popup->FindWindow(c.button));
+            popup->FindWindow(c.button)->ProcessWindowEvent(click);
+        } else {
+            Press(popup, c.key);
+        }
+        Flush();
+        EXPECT_TRUE(destroyed) << c.key.GetKeyCode() << " " << c.button;
+        EXPECT_EQ(results.cancels, c.cancels ? 1 : 0) << c.key.GetKeyCode();
+        EXPECT_EQ(results.codes, c.cancels ? std::vector<int>{} : std::vector<int>{c.code}) << c.key.GetKeyCode();
+    }
+}
+
+TEST_F(ValueEditTest, ButtonPicturesFollowTheFieldHeight)
+{
+    for (int height : {18, 30}) {
+        Popup* popup = Open(Value("1"), wxDefaultValidator, wxSize(120, height));
+        const int fieldHeight = popup->GetTextCtrl()->GetSize().y;
+        auto* confirm = wxDynamicCast(popup->FindWindow(Popup::ConfirmButtonId), wxBitmapButton);
+        ASSERT_NE(confirm, nullptr);
+        const int picture = confirm->GetBitmapLabel().GetWidth();
+        EXPECT_EQ(picture, fieldHeight < 22 ? 10 : 16) << fieldHeight;
+        EXPECT_EQ(confirm->GetSize(), wxSize(fieldHeight, fieldHeight));
+        popup->Cancel();
+        Flush();
+    }
+}
+
+TEST_F(ValueEditTest, TheFrameCoversTextAndUnit)
+{
+    Popup* withUnit = Open(Value("1", "kWh"));
+    wxWindow* unit = withUnit->FindWindow(Popup::UnitId);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetLabel(), "kWh");
+    wxRect expected = withUnit->GetTextCtrl()->GetRect().Inflate(1);
+    expected.SetRight(unit->GetRect().GetRight() + 1);
+    EXPECT_EQ(withUnit->GetFrameRect(), expected);
+    withUnit->Cancel();
+
+    Popup* plain = Open(Value("1"));
+    EXPECT_EQ(plain->FindWindow(Popup::UnitId), nullptr);
+    EXPECT_EQ(plain->GetFrameRect(), plain->GetTextCtrl()->GetRect().Inflate(1));
+    // A gap of five pixels stands where the unit would be.
+    const wxWindow* confirm = plain->FindWindow(Popup::ConfirmButtonId);
+    EXPECT_EQ(confirm->GetPosition().x, plain->GetTextCtrl()->GetRect().GetRight() + 1 + 5);
+    plain->Cancel();
+    Flush();
+}
+
+TEST_F(ValueEditTest, AStartingKeyReplacesTheTextAndF2SelectsIt)
+{
+    Popup* popup = Open(Value("55"));
+    wxKeyEvent typed(wxEVT_CHAR);
+    typed.m_keyCode = '8';
+    typed.m_uniChar = '8';
+    popup->HandleStartingKey(typed);
+    EXPECT_EQ(popup->GetTextCtrl()->GetValue(), "8");
+    EXPECT_EQ(popup->GetTextCtrl()->GetInsertionPoint(), 1);
+    popup->HandleStartingKey(KeyDown(WXK_F2));
+    EXPECT_EQ(popup->GetTextCtrl()->GetStringSelection(), "8");
+    popup->Cancel();
+    Flush();
+}
+
+TEST_F(ValueEditTest, StaysInsideTheDisplayAtItsRightEdge)
+{
+    const wxRect display = wxDisplay(frame).GetGeometry();
+    frame->Move(display.GetRight() - 200, 100);
+    for (int i = 0; i < 10; ++i)
+        wxTheApp->Yield(true);
+    control->Move(150, 40);
+    Popup* popup = Open(Value("1", "Nm"));
+    // Anchored on the control, the buttons would reach past the edge: the popup moves left.
+    EXPECT_LE(popup->GetScreenRect().GetRight(), display.GetRight());
+    const wxWindow* cancel = popup->FindWindow(Popup::CancelButtonId);
+    EXPECT_LE(popup->ClientToScreen(cancel->GetPosition()).x + cancel->GetSize().x, display.GetRight() + 1);
+    EXPECT_LT(popup->ClientToScreen(popup->GetTextCtrl()->GetPosition()).x,
+              frame->ClientToScreen(control->GetPosition()).x + 1);
+    popup->Cancel();
+    Flush();
+}
+
+TEST_F(ValueEditTest, Screenshot)
+{
+    Popup::Options options = Value("12x.5", "rpm");
+    options.hasHelpText = true;
+    options.helpText = "Min value = 0\nMax value = 3000";
+    Popup* popup = Open(options, lmx::TextValidatorDouble(0.0, 3000.0));
+    Press(popup, KeyDown(WXK_RETURN));
+    ASSERT_TRUE(popup->IsMessageShown());
+    EXPECT_FALSE(lmtest::SaveScreenshot(popup, "valueeditpopup_invalid").empty());
+    popup->GetTextCtrl()->SetValue("1200");
+    EXPECT_FALSE(lmtest::SaveScreenshot(popup, "valueeditpopup_valid").empty());
+    popup->Cancel();
+    Flush();
+}

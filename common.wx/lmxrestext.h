@@ -11,6 +11,7 @@ namespace lmx {
 class ResText {
 public:
     ResText(const wxString& group, const wxString& key, const wxString& defaultText);
+    virtual ~ResText() = default;
 
     // The translation when there is one, else the English default.
     const wxString& GetText() const;

@@ -54,7 +54,8 @@ public:
     CountingPanel() { Bind(wxEVT_COMMAND_ENTER, &CountingPanel::OnLines, this); }
     int Received()
     {
-        ProcessPendingEvents();
+        if (HasPendingEvents())
+            ProcessPendingEvents();
         return m_received;
     }
 

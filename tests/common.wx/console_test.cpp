@@ -4,6 +4,8 @@
 #include <wx/event.h>
 #include <wx/msgout.h>
 
+#include <wx/app.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -54,8 +56,8 @@ public:
     CountingPanel() { Bind(wxEVT_COMMAND_ENTER, &CountingPanel::OnLines, this); }
     int Received()
     {
-        if (HasPendingEvents())
-            ProcessPendingEvents();
+        // The application delivers what was queued to every handler that has something.
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
         return m_received;
     }
 

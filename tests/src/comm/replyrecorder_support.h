@@ -2,6 +2,7 @@
 // communication threads.
 #pragma once
 
+#include <wx/app.h>
 #include <wx/event.h>
 
 #include <memory>
@@ -13,7 +14,12 @@ namespace zsptest {
 class ReplyRecorder : public wxEvtHandler {
 public:
     // Delivers what was posted so far (as the GUI thread's event loop would).
-    void Deliver() { ProcessPendingEvents(); }
+    void Deliver()
+    {
+        // Each call of the application's loop step delivers what is queued.
+        while (wxTheApp->HasPendingEvents())
+            wxTheApp->ProcessPendingEvents();
+    }
     size_t Count() const { return m_events.size(); }
     const wxEvent& At(size_t i) const { return *m_events.at(i); }
     template <typename Event>

@@ -15,10 +15,7 @@ DravonComThread::DravonComThread(std::unique_ptr<ZSP::Connection> connection)
 {
 }
 
-DravonComThread::~DravonComThread()
-{
-    SetReplyHandler(nullptr);
-}
+DravonComThread::~DravonComThread() = default;
 
 int DravonComThread::OpenConnection(const wxString& portText)
 {

@@ -17,8 +17,8 @@ public:
     void Deliver()
     {
         // Each call of the application's loop step delivers what is queued.
-        while (wxTheApp->HasPendingEvents())
-            wxTheApp->ProcessPendingEvents();
+        while (wxAppConsole::GetInstance()->HasPendingEvents())
+            wxAppConsole::GetInstance()->ProcessPendingEvents();
     }
     size_t Count() const { return m_events.size(); }
     const wxEvent& At(size_t i) const { return *m_events.at(i); }

@@ -15,7 +15,7 @@ namespace {
 using Lock = std::lock_guard<std::recursive_mutex>;
 
 constexpr double kTicksPerSecond = 1e7; // 100-ns units
-constexpr double kTicksPerMs = 1e4;
+constexpr uint64_t kTicksPerMs = 10000;
 constexpr double kTwoPi = 6.2831853;
 constexpr double kRpmToRadPerSecond = 0.10471975511965978;
 // The ramp rate (Hz per 100 ns) at which the acceleration torque is a tenth of the nominal torque.
@@ -209,7 +209,7 @@ void DravonSimulator::ApplySetpoint()
 
 bool DravonSimulator::Waited(double ms) const
 {
-    const uint64_t elapsedMs = (Now() - m_stepStamp) / 10000;
+    const uint64_t elapsedMs = (Now() - m_stepStamp) / kTicksPerMs;
     return elapsedMs >= static_cast<uint64_t>(ms);
 }
 

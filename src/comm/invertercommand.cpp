@@ -1,0 +1,91 @@
+#include "src/comm/invertercommand.h"
+
+#include "common.wx/lmxcommandevent.h"
+#include "src/comm/dravoncomthread.h"
+
+namespace TextCommand {
+const wchar_t* const kParameter = L"parameter";
+const wchar_t* const kSchematic = L"schematic";
+const wchar_t* const kCockpit = L"cockpit";
+const wchar_t* const kAddToSideBar = L"add2sidebar";
+const wchar_t* const kSetSideBarName = L"setsidebarname";
+const wchar_t* const kParameterPanel = L"parameterpanel";
+const wchar_t* const kActualValuesPanel = L"actualvaluespanel";
+const wchar_t* const kErrorPanel = L"errorpanel";
+const wchar_t* const kControlPanel = L"controlpanel";
+const wchar_t* const kScopePanel = L"scopepanel";
+const wchar_t* const kEmptyPanel = L"emptypanel";
+const wchar_t* const kErrorWindow = L"errorwindow";
+const wchar_t* const kDeviceConnect = L"deviceconnect";
+const wchar_t* const kLookupTable = L"lookuptable";
+} // namespace TextCommand
+
+InverterCommandProcessor::InverterCommandProcessor(wxEvtHandler* replyHandler)
+    : m_replyHandler(replyHandler), m_result(1)
+{
+}
+
+InverterCommandProcessor::~InverterCommandProcessor()
+{
+    m_replyHandler = nullptr;
+}
+
+void InverterCommandProcessor::PostReply(InverterComThread* thread, wxEvent& event) const
+{
+    if (thread != nullptr)
+        thread->PostReplyTo(m_replyHandler, event);
+    else if (m_replyHandler != nullptr)
+        wxPostEvent(m_replyHandler, event);
+}
+
+DravonCommandProcessor::DravonCommandProcessor(wxEvtHandler* replyHandler) : InverterCommandProcessor(replyHandler) {}
+
+DravonCommandProcessor::~DravonCommandProcessor() = default;
+
+void DravonCommandProcessor::Execute(lmx::DeviceComThread* thread)
+{
+    ExecuteOn(dynamic_cast<DravonComThread*>(thread));
+}
+
+int32_t DravonCommandProcessor::ExecuteOn(DravonComThread* thread)
+{
+    m_result = thread == nullptr ? 1 : DoExecute(thread);
+    return m_result;
+}
+
+int DravonCommandProcessor::DoExecute(DravonComThread*)
+{
+    return 1;
+}
+
+namespace {
+
+void PostText(wxEvtHandler* handler, const wxString& text)
+{
+    if (handler == nullptr)
+        return;
+    lmxCommandEvent event(text);
+    wxPostEvent(handler, event);
+}
+
+} // namespace
+
+void PostTextCommand(wxEvtHandler* handler, const std::wstring& command, const wxString& argument)
+{
+    PostText(handler, wxString::Format(wxT("%s(%s)"), wxString(command), argument));
+}
+
+void PostAddToSideBarCommand(wxEvtHandler* handler, int id)
+{
+    PostText(handler, wxString::Format(wxT("%s(%d)"), wxString(TextCommand::kAddToSideBar), id));
+}
+
+wxString MakeTextCommandNoArgument(const std::wstring& command)
+{
+    return wxString(command) + wxT("()");
+}
+
+void PostTextCommandNoArgument(wxEvtHandler* handler, const std::wstring& command)
+{
+    PostText(handler, MakeTextCommandNoArgument(command));
+}

@@ -1,0 +1,82 @@
+// Commands queued on a drive's communication thread, where their replies go,
+// and the text notifications posted to the main frame.
+#pragma once
+
+#include "common.wx/lmxthread.h"
+
+#include <wx/event.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <string>
+
+class InverterComThread;
+class DravonComThread;
+
+// The words of the text commands the main frame understands.
+namespace TextCommand {
+extern const wchar_t* const kParameter;
+extern const wchar_t* const kSchematic;
+extern const wchar_t* const kCockpit;
+extern const wchar_t* const kAddToSideBar;
+extern const wchar_t* const kSetSideBarName;
+extern const wchar_t* const kParameterPanel;
+extern const wchar_t* const kActualValuesPanel;
+extern const wchar_t* const kErrorPanel;
+extern const wchar_t* const kControlPanel;
+extern const wchar_t* const kScopePanel;
+extern const wchar_t* const kEmptyPanel;
+extern const wchar_t* const kErrorWindow;
+extern const wchar_t* const kDeviceConnect;
+extern const wchar_t* const kLookupTable;
+} // namespace TextCommand
+
+// A command of either drive family: it knows the window that wants its reply.
+class InverterCommandProcessor : public lmx::ThreadCommandProcessor {
+public:
+    explicit InverterCommandProcessor(wxEvtHandler* replyHandler);
+    ~InverterCommandProcessor() override;
+
+    // Posts a copy of the event to the command's own handler, else to the
+    // thread's; drops it when neither exists. Never waits for the receiver.
+    void PostReply(InverterComThread* thread, wxEvent& event) const;
+
+    wxEvtHandler* GetReplyHandler() const { return m_replyHandler; }
+    int32_t GetInverterResult() const { return m_result; }
+
+protected:
+    void SetInverterResult(int32_t result) { m_result = result; }
+
+private:
+    wxEvtHandler* m_replyHandler;
+    int32_t m_result;
+};
+
+// A first-family command: runs against the connection of a DravonComThread.
+class DravonCommandProcessor : public InverterCommandProcessor {
+public:
+    // A command's work asked without a thread.
+    static constexpr int kResultNoThread = 4205;
+
+    explicit DravonCommandProcessor(wxEvtHandler* replyHandler);
+    ~DravonCommandProcessor() override;
+
+    // Runs DoExecute on a first-family thread; any other thread (or none)
+    // gives result 1 without a transfer or a reply.
+    void Execute(lmx::DeviceComThread* thread) override;
+    int32_t ExecuteOn(DravonComThread* thread);
+    // The value of the last Execute; only meaningful after it ran.
+    int32_t GetResult() const { return m_result; }
+
+protected:
+    virtual int DoExecute(DravonComThread* thread);
+
+private:
+    int32_t m_result = 1;
+};
+
+// Text notifications to a window; nothing happens for a null handler.
+void PostTextCommand(wxEvtHandler* handler, const std::wstring& command, const wxString& argument);
+void PostAddToSideBarCommand(wxEvtHandler* handler, int id);
+wxString MakeTextCommandNoArgument(const std::wstring& command);
+void PostTextCommandNoArgument(wxEvtHandler* handler, const std::wstring& command);

@@ -84,7 +84,8 @@ TEST(Instruments, ScreenshotForReview)
     auto* text = new lmx::TransparentStaticText(panel, wxID_ANY, wxT("Transparent text"));
     text->SetPosition(wxPoint(620, 170));
 
-    new wxGradientButton(panel, wxID_ANY, wxT("Gradient button"), wxDefaultPosition, wxSize(140, 30));
+    auto* button = new wxGradientButton(panel, wxID_ANY, wxT("Gradient button"), wxDefaultPosition, wxSize(140, 30));
+    button->SetPosition(wxPoint(430, 230)); // it is created at the default position
     auto* host = new wxPanel(panel, wxID_ANY, wxPoint(730, 10), wxSize(160, 300));
     auto* taskBar = new lmx::TaskBar(host);
     const int group = taskBar->AddItem(100, wxT("group"), wxT("Parameters"));
@@ -94,10 +95,6 @@ TEST(Instruments, ScreenshotForReview)
     items->AddEntry(12, wxT("Write values"), wxBitmap(16, 16));
     taskBar->ExpandItem(group);
     taskBar->SetSize(wxSize(150, taskBar->GetBestSize().y + 10));
-
-    for (wxWindow* child : panel->GetChildren())
-        if (wxDynamicCast(child, wxGradientButton))
-            child->SetPosition(wxPoint(430, 230));
 
     frame->Show();
     wxString path;

@@ -46,7 +46,8 @@ public:
 // modal loop, and a watchdog ends a dialog that the steps left open.
 class DriveModal : public wxModalDialogHook {
 public:
-    explicit DriveModal(std::function<void(SelectComPortDialog&)> steps) : m_steps(std::move(steps))
+    explicit DriveModal(std::function<void(SelectComPortDialog&)> steps, int watchdogMs = 5000)
+        : m_steps(std::move(steps)), m_watchdogMs(watchdogMs)
     {
         Register();
         m_watchdog.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
@@ -65,7 +66,7 @@ protected:
             ASSERT_NE(portDialog, nullptr);
             m_steps(*portDialog);
         });
-        m_watchdog.StartOnce(5000);
+        m_watchdog.StartOnce(m_watchdogMs);
         return wxID_NONE;
     }
     void Exit(wxDialog*) override
@@ -76,6 +77,7 @@ protected:
 
 private:
     std::function<void(SelectComPortDialog&)> m_steps;
+    int m_watchdogMs;
     wxDialog* m_dialog = nullptr;
     wxTimer m_watchdog;
 };
@@ -389,6 +391,35 @@ TEST_F(PortDialogTest, SettingsAreSavedOnlyOnOk)
     Open(2, wxString());
     EXPECT_EQ(Control<wxChoice>(SelectComPortDialog::ID_TYPE)->GetSelection(), 2);
     EXPECT_FALSE(Control<wxChoice>(SelectComPortDialog::ID_TYPE)->IsEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PortDialogTest, DoubleClickConfirmsOnlyAValidChoice)
+{
+    AddPort(8);
+    struct Case {
+        bool libraryLoaded;
+        int expectedResult;
+    };
+    // Without the protocol library the double click does nothing; the watchdog ends the dialog.
+    const Case cases[] = {{true, wxID_OK}, {false, -1}};
+    for (const Case& c : cases) {
+        m_families->firstLoaded = c.libraryLoaded;
+        wxString port = wxT("serial.zsp:COM8");
+        DriveModal drive([&](SelectComPortDialog& dialog) {
+            m_dialog = &dialog;
+            ProbeAll();
+            wxCommandEvent doubleClick(wxEVT_LISTBOX_DCLICK, SelectComPortDialog::ID_PORT_LIST);
+            List()->ProcessWindowEvent(doubleClick);
+            m_dialog = nullptr;
+        }, 500);
+        EXPECT_EQ(ShowSelectComPortDialog(nullptr, wxT("Connect"), wxT("Port:"), port, 1, wxString(), 0),
+                  c.expectedResult);
+        EXPECT_EQ(port, wxT("serial.zsp:COM8"));
+    }
 }
 
 } // namespace

@@ -46,8 +46,7 @@ public:
 // modal loop, and a watchdog ends a dialog that the steps left open.
 class DriveModal : public wxModalDialogHook {
 public:
-    explicit DriveModal(std::function<void(SelectComPortDialog&)> steps, int watchdogMs = 5000)
-        : m_steps(std::move(steps)), m_watchdogMs(watchdogMs)
+    explicit DriveModal(std::function<void(SelectComPortDialog&)> steps) : m_steps(std::move(steps))
     {
         Register();
         m_watchdog.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
@@ -66,7 +65,7 @@ protected:
             ASSERT_NE(portDialog, nullptr);
             m_steps(*portDialog);
         });
-        m_watchdog.StartOnce(m_watchdogMs);
+        m_watchdog.StartOnce(5000);
         return wxID_NONE;
     }
     void Exit(wxDialog*) override
@@ -77,7 +76,6 @@ protected:
 
 private:
     std::function<void(SelectComPortDialog&)> m_steps;
-    int m_watchdogMs;
     wxDialog* m_dialog = nullptr;
     wxTimer m_watchdog;
 };
@@ -403,9 +401,10 @@ TEST_F(PortDialogTest, DoubleClickConfirmsOnlyAValidChoice)
     struct Case {
         bool libraryLoaded;
         int expectedResult;
+        const char* expectedPort;
     };
-    // Without the protocol library the double click does nothing; the watchdog ends the dialog.
-    const Case cases[] = {{true, wxID_OK}, {false, -1}};
+    // Without the protocol library the double click leaves the dialog open, and Cancel ends it.
+    const Case cases[] = {{true, wxID_OK, "serial.zsp:COM8"}, {false, wxID_CANCEL, "serial.zsp:"}};
     for (const Case& c : cases) {
         m_families->firstLoaded = c.libraryLoaded;
         wxString port = wxT("serial.zsp:COM8");
@@ -415,10 +414,14 @@ TEST_F(PortDialogTest, DoubleClickConfirmsOnlyAValidChoice)
             wxCommandEvent doubleClick(wxEVT_LISTBOX_DCLICK, SelectComPortDialog::ID_PORT_LIST);
             List()->ProcessWindowEvent(doubleClick);
             m_dialog = nullptr;
-        }, 500);
+            if (dialog.IsModal()) {
+                wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+                dialog.FindWindow(wxID_CANCEL)->ProcessWindowEvent(cancel);
+            }
+        });
         EXPECT_EQ(ShowSelectComPortDialog(nullptr, wxT("Connect"), wxT("Port:"), port, 1, wxString(), 0),
                   c.expectedResult);
-        EXPECT_EQ(port, wxT("serial.zsp:COM8"));
+        EXPECT_EQ(port, wxString::FromUTF8(c.expectedPort));
     }
 }
 

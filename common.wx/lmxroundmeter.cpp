@@ -145,4 +145,95 @@ void MeterAnimation::Finish()
     m_lastStep = 0;
 }
 
+wxIMPLEMENT_DYNAMIC_CLASS(CircularMeter, CircularGaugeControl);
+
+wxBEGIN_EVENT_TABLE(CircularMeter, CircularGaugeControl)
+    EVT_SIZE(CircularMeter::OnSize)
+    EVT_TIMER(CircularMeter::kTimerId, CircularMeter::OnTimer)
+wxEND_EVENT_TABLE()
+
+CircularMeter::CircularMeter() : m_timer(this, kTimerId) {}
+
+CircularMeter::CircularMeter(const PropertyMap& properties, wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                             const wxSize& size, long style, const wxString& name)
+    : m_timer(this, kTimerId)
+{
+    Create(properties, parent, id, pos, size, style, name);
+}
+
+bool CircularMeter::Create(const PropertyMap& properties, wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                           const wxSize& size, long style, const wxString& name)
+{
+    const bool created = CircularGaugeControl::Create(properties, parent, id, pos, size, style, name);
+    AutoScale(m_properties);
+    return created;
+}
+
+void CircularMeter::SetProperties(const PropertyMap& properties)
+{
+    PropertyMap copy(properties);
+    copy.SetFrom(wxT("value"), m_properties, PropertyMap::SetMode::CreateIfMissing);
+    copy.SetFrom(wxT("display value"), m_properties, PropertyMap::SetMode::CreateIfMissing);
+    AutoScale(copy);
+    CircularGaugeControl::SetProperties(copy);
+}
+
+void CircularMeter::SetValue(double value)
+{
+    m_animation.SetTarget(value);
+    SetDisplayValue(value);
+    if (m_timer.IsRunning())
+        return;
+    Step();
+    m_timer.Start(kStepMs, wxTIMER_CONTINUOUS);
+}
+
+void CircularMeter::AutoScale(PropertyMap& properties)
+{
+    const MeterScale scale =
+        ComputeMeterScale(properties.GetDouble(wxT("limit_lo"), 0), properties.GetDouble(wxT("limit_hi"), 0),
+                          GetSize().y, GetTextExtent(wxT("0.")).x);
+    auto set = [&properties](const wchar_t* key, const lm::Variant& value) {
+        properties.Set(key, value, PropertyMap::SetMode::AssignOrCreate);
+    };
+    set(L"start value", lm::Variant(scale.startValue));
+    set(L"end value", lm::Variant(scale.endValue));
+    if (!scale.valid)
+        return;
+    set(L"marker increment", lm::Variant(scale.markerIncrement));
+    set(L"thin marker factor", lm::Variant(uint32_t{scale.thinFactor}));
+    set(L"medium marker factor", lm::Variant(uint32_t{scale.mediumFactor}));
+    set(L"thick marker factor", lm::Variant(uint32_t{scale.thickFactor}));
+    set(L"scale text factor", lm::Variant(uint32_t{scale.textFactor}));
+    set(L"scale text precision", lm::Variant(int32_t{scale.textPrecision}));
+}
+
+void CircularMeter::Step()
+{
+    m_animation.Step();
+    CircularGaugeControl::SetValue(m_animation.GetShown());
+}
+
+void CircularMeter::AnimationTick()
+{
+    Step();
+    if (!m_animation.HasArrived())
+        return;
+    m_animation.Finish();
+    m_timer.Stop();
+    CircularGaugeControl::SetValue(m_animation.GetTarget());
+    SetDisplayValue(m_animation.GetTarget());
+}
+
+void CircularMeter::OnTimer(wxTimerEvent& /*event*/)
+{
+    AnimationTick();
+}
+
+void CircularMeter::OnSize(wxSizeEvent& event)
+{
+    AutoScale(m_properties);
+    event.Skip();
+}
+
 } // namespace lmx

@@ -3,7 +3,10 @@
 // new value. Also the conversion from hue, saturation and value to a colour.
 #pragma once
 
+#include "common.wx/lmxroundgauge.h"
+
 #include <wx/colour.h>
+#include <wx/timer.h>
 
 namespace lmx {
 
@@ -54,6 +57,41 @@ private:
     double m_target = 0;
     double m_shown = 0;
     double m_lastStep = 0;
+};
+
+class CircularMeter : public CircularGaugeControl {
+public:
+    static constexpr int kTimerId = 6001;
+    static constexpr int kStepMs = 50;
+
+    CircularMeter();
+    CircularMeter(const PropertyMap& properties, wxWindow* parent, wxWindowID id,
+                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
+                  const wxString& name = wxT("CircularMeter"));
+
+    bool Create(const PropertyMap& properties, wxWindow* parent, wxWindowID id,
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
+                const wxString& name = wxT("CircularMeter")) override;
+    // Keeps the current value unless the new list brings its own, and derives the scale.
+    void SetProperties(const PropertyMap& properties) override;
+    // The text shows the value at once; the pointer travels there step by step.
+    void SetValue(double value) override;
+
+    // What the timer does every 50 ms: one step, and the stop when the pointer arrived.
+    void AnimationTick();
+    bool IsAnimating() const { return m_timer.IsRunning(); }
+
+private:
+    void AutoScale(PropertyMap& properties);
+    void Step();
+    void OnTimer(wxTimerEvent& event);
+    void OnSize(wxSizeEvent& event);
+
+    wxTimer m_timer;
+    MeterAnimation m_animation;
+
+    wxDECLARE_DYNAMIC_CLASS(CircularMeter);
+    wxDECLARE_EVENT_TABLE();
 };
 
 } // namespace lmx

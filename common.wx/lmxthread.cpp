@@ -268,7 +268,7 @@ ThreadCommandProcessor::ThreadCommandProcessor() : m_id(NextProcessorId())
 
 // ---------------------------------------------------------------- locks
 
-TimedLock::TimedLock(wxSemaphore* semaphore, unsigned ms) : m_semaphore(semaphore)
+TimedLock::TimedLock(std::timed_mutex* mutex, unsigned ms) : m_mutex(mutex)
 {
     Lock(ms);
 }
@@ -276,33 +276,35 @@ TimedLock::TimedLock(wxSemaphore* semaphore, unsigned ms) : m_semaphore(semaphor
 TimedLock::~TimedLock()
 {
     Unlock();
-    m_semaphore = nullptr;
+    m_mutex = nullptr;
 }
 
 bool TimedLock::Lock(unsigned ms)
 {
-    if (!m_semaphore)
+    if (!m_mutex)
         return false;
     if (!m_locked)
-        m_locked = m_semaphore->WaitTimeout(ms) == wxSEMA_NO_ERROR;
+        m_locked = m_mutex->try_lock_for(std::chrono::milliseconds(ms));
     return m_locked;
 }
 
 bool TimedLock::Lock()
 {
-    if (!m_semaphore)
+    if (!m_mutex)
         return false;
-    if (!m_locked)
-        m_locked = m_semaphore->Wait() == wxSEMA_NO_ERROR;
+    if (!m_locked) {
+        m_mutex->lock();
+        m_locked = true;
+    }
     return m_locked;
 }
 
 bool TimedLock::Unlock()
 {
-    if (!m_semaphore || !m_locked)
+    if (!m_mutex || !m_locked)
         return false;
     m_locked = false;
-    m_semaphore->Post();
+    m_mutex->unlock();
     return true;
 }
 

@@ -231,10 +231,10 @@ private:
     int32_t m_id;
 };
 
-// A scoped hold of a binary semaphore used as a lock, taken with a time-out.
+// A scoped hold of a lock, taken with a time-out.
 class TimedLock {
 public:
-    TimedLock(wxSemaphore* semaphore, unsigned ms);
+    TimedLock(std::timed_mutex* mutex, unsigned ms);
     ~TimedLock();
     TimedLock(const TimedLock&) = delete;
     TimedLock& operator=(const TimedLock&) = delete;
@@ -246,14 +246,14 @@ public:
 
 private:
     bool m_locked = false;
-    wxSemaphore* m_semaphore;
+    std::timed_mutex* m_mutex;
 };
 
-// A list guarded by its own binary semaphore; the two queues below share it.
+// A list guarded by its own timed lock; the two queues below share it.
 template <typename T>
 class LockedList {
 public:
-    LockedList() : m_lock(1, 1) {}
+    LockedList() = default;
     LockedList(const LockedList&) = delete;
     LockedList& operator=(const LockedList&) = delete;
 
@@ -271,7 +271,7 @@ public:
     }
 
 protected:
-    wxSemaphore m_lock;
+    std::timed_mutex m_lock;
     std::list<T> m_items;
 };
 

@@ -281,7 +281,7 @@ TEST(GuardedValue, ChangesReturnTheNewValueAndExchangeTheOld)
     EXPECT_EQ(copy.Get(), 9);
 }
 
-TEST(TimedLock, WithoutSemaphoreEveryOperationFails)
+TEST(TimedLock, WithoutALockEveryOperationFails)
 {
     lmx::TimedLock lock(nullptr, 10);
     EXPECT_FALSE(lock.IsLocked());
@@ -290,21 +290,34 @@ TEST(TimedLock, WithoutSemaphoreEveryOperationFails)
     EXPECT_FALSE(lock.Unlock());
 }
 
-TEST(TimedLock, HoldsTheSemaphoreUntilUnlockedOrDestroyed)
+TEST(TimedLock, HoldsTheLockUntilUnlockedOrDestroyed)
 {
-    wxSemaphore semaphore(1, 1);
+    std::timed_mutex mutex;
+    // Another thread tries the lock while this one holds it or not.
+    auto triedElsewhere = [&mutex] {
+        bool locked = false;
+        std::thread other([&] {
+            lmx::TimedLock second(&mutex, 10);
+            locked = second.IsLocked();
+            if (locked)
+                EXPECT_TRUE(second.Unlock());
+            else
+                EXPECT_FALSE(second.Unlock());
+        });
+        other.join();
+        return locked;
+    };
     {
-        lmx::TimedLock first(&semaphore, 10);
+        lmx::TimedLock first(&mutex, 10);
         ASSERT_TRUE(first.IsLocked());
         EXPECT_TRUE(first.Lock(10)); // already held: no second wait
-        lmx::TimedLock second(&semaphore, 10);
-        EXPECT_FALSE(second.IsLocked());
-        EXPECT_FALSE(second.Unlock());
+        EXPECT_FALSE(triedElsewhere());
         EXPECT_TRUE(first.Unlock());
         EXPECT_FALSE(first.Unlock());
-        EXPECT_TRUE(second.Lock(10));
+        EXPECT_TRUE(triedElsewhere());
+        EXPECT_TRUE(first.Lock(10));
     }
-    lmx::TimedLock after(&semaphore, 0);
+    lmx::TimedLock after(&mutex, 0);
     EXPECT_TRUE(after.IsLocked());
 }
 

@@ -437,9 +437,16 @@ struct LanguageFile {
 // The entry is name|code|column|path; false without an entry.
 bool FindDeviceTextFile(const wxString& code, const wxString& suffix, LanguageFile& file)
 {
-    const wxString entry = lmx::FindLanguageFile(code, suffix, true);
-    if (entry.empty())
+    const wxString found = lmx::FindLanguageFile(code, suffix, true);
+    if (found.empty())
         return false;
+    // The lookup answers in lower case; the listed entry keeps the path's own letters.
+    wxString entry = found;
+    for (const wxString& listed : lmx::GetAvailableLanguages(suffix))
+        if (listed.Lower() == found) {
+            entry = listed;
+            break;
+        }
     const wxArrayString parts = wxStringTokenize(entry, wxT("|"), wxTOKEN_RET_EMPTY_ALL);
     file.name = Field(parts, 0);
     unsigned long column = 0;

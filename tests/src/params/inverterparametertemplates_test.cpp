@@ -31,7 +31,7 @@ protected:
 
     bool ReadDeviceTexts(const std::string& rows, IPT::DeviceType type, bool labelsOnly = false)
     {
-        const wxString path = Write("devicetexts.csv", "key;index;value;en|English\n" + rows);
+        const wxString path = Write("devicetexts.csv", "key;index;value;English|en\n" + rows);
         m_errorTexts.assign(type == IPT::DeviceTypeSolmara ? 80 : 64, wxT("?"));
         m_stateTexts.assign(7, wxT("?"));
         return IPT::ReadDeviceTextFile(nullptr, path, 3, m_templates, labelsOnly, type, m_errorTexts, m_stateTexts,

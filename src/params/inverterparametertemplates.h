@@ -18,7 +18,8 @@ using TemplateGroupNames = std::vector<std::pair<int, wxString>>;
 
 class InverterParameterTemplates {
 public:
-    enum DeviceType { DeviceTypeDravon = 0, DeviceTypeSolmara = 1 };
+    // A fixed underlying type: any other value is reported, not undefined.
+    enum DeviceType : int { DeviceTypeDravon = 0, DeviceTypeSolmara = 1 };
 
     virtual ~InverterParameterTemplates() = default;
 

@@ -154,7 +154,7 @@ TEST_F(TemplateFiles, DeviceTextsLabelsTablesAndTexts)
 {
     ASSERT_TRUE(ReadDeviceTexts("parameter;1;;Drehzahl\n"
                                 "parameter;2;;Siebzehn Zeichen!\n"
-                                "mmi;3;;Sch\xc3\xa4rfe\n"
+                                "mmi;3;;Sch\xc3\xa4rfeeinstellung\n"
                                 "pvalue;7;0;Aus\n"
                                 "pvalue;7;1;Ein\n"
                                 "pvalue;8;0;Null\n"
@@ -171,7 +171,8 @@ TEST_F(TemplateFiles, DeviceTextsLabelsTablesAndTexts)
                                 IPT::DeviceTypeDravon));
     EXPECT_EQ(Text(0x20001, wxT("label")), wxT("Drehzahl"));
     EXPECT_EQ(Text(0x20002, wxT("label")), wxT("Siebzehn Zeichen"));
-    EXPECT_EQ(Text(0xE0003, wxT("label")), wxString::FromUTF8("Sch\xc3\xa4rfe"));
+    // The cut counts characters: the umlaut is one.
+    EXPECT_EQ(Text(0xE0003, wxT("label")), wxString::FromUTF8("Sch\xc3\xa4rfeeinstellu"));
     EXPECT_EQ(Text(0x20007, wxT("value_table")), wxString(wxT("0:Aus")) + wxChar(0x1F) + wxT("1:Ein"));
     EXPECT_EQ(Text(0x20008, wxT("value_table")), wxT("0:Null"));
     EXPECT_EQ(Text(0x20009, wxT("value_table")), wxT("0:Null"));
@@ -185,6 +186,7 @@ TEST_F(TemplateFiles, DeviceTextsLabelsTablesAndTexts)
     ASSERT_EQ(m_messages.Count(), 1u);
     const std::vector<wxString> expected = {
         wxT("E10113 Line 3: text too long: key='parameter', index '2'!"),
+        wxT("E10113 Line 4: text too long: key='mmi', index '3'!"),
         wxT("E10108 Format error in line 12: wrong index '32'!"),
         wxT("E10108 Format error in line 14: wrong index '7'!"),
         wxT("E10109 Format error in line 16: unknown key 'parameter'!"),

@@ -9,13 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
 
 const char* const kValueInfo = "type;index;label\n"
                                "actvalue;1;Current default\n"
-                               "actvalue;2;Voltage default\n"
+                               "actvalue;2;Voltage default;V;;;3;0\n"
                                "parameter;0x86;Input type\n"
                                "parameter;0x70;Output type\n"
                                "control;0x5E;Enable default\n";
@@ -108,6 +109,17 @@ TEST_F(DravonTemplates, LoadsOnceAndChecksLabels)
     EXPECT_FALSE(Contains(*check, wxT("E8004 Label missing: E8005 Key ='actvalue' ID = 2")));
     EXPECT_EQ(templates.GetGroupName(3), wxT("Motor"));
     EXPECT_EQ(templates.GetGroupName(4), wxString());
+
+    // 0x60002 exists from version 3.0 on; ids already listed are not added again.
+    lmx::ParameterIdList ids = {0x60001};
+    templates.GetActualValueIds(ids, 0x20000);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 0x60001u), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 0x60002u), 0);
+    templates.GetActualValueIds(ids, 0x30000);
+    EXPECT_EQ(ids.back(), 0x60002u);
+    lmx::ParameterIdList controls;
+    templates.CollectTemplateIdsOfGroup(controls, 13);
+    EXPECT_EQ(controls.size(), 15u); // the fixed remote-control values
 }
 
 TEST_F(DravonTemplates, FixedTemplatesAndTheirLabels)
@@ -162,6 +174,28 @@ TEST_F(DravonTemplates, EtherCatDataTypes)
     EXPECT_EQ(vector.Find(0x20086)->GetString(wxT("ethercat_data_types"), wxString()), inputs.ToString());
     EXPECT_EQ(vector.Find(0x20070)->GetString(wxT("ethercat_data_types"), wxString()), wxT("3:Long"));
     EXPECT_EQ(vector.Find(0x20087), nullptr);
+}
+
+TEST_F(DravonTemplates, CustomTextsReplaceAndOneLanguageLoadsApart)
+{
+    WriteFiles("key;index;unit;English|en;Deutsch|de\n"
+               "actvalue;1;;Current;Strom\n"
+               "actvalue;2;;Voltage;Spannung\n"
+               "apperror;10;;Ten;Zehn\n");
+    lmtest::WriteFileBytes(m_dir.File("dravon.customdevicetexts.csv"),
+                           Utf16LE("key;index;unit;English|en\nactvalue;2;;Line voltage\napperror;10;;Ten!\n"));
+    DravonParameterTemplates templates;
+    const lmx::ParameterObjectVector& shared = templates.GetTemplateVector();
+    EXPECT_EQ(shared.Find(0x60001)->GetString(wxT("label"), wxString()), wxT("Current"));
+    EXPECT_EQ(shared.Find(0x60002)->GetString(wxT("label"), wxString()), wxT("Line voltage"));
+    EXPECT_EQ(templates.GetDeviceErrorText(10), wxT("Ten!"));
+
+    lmx::ParameterObjectVector german;
+    EXPECT_TRUE(templates.LoadTextsForLanguage(nullptr, german, wxT("de")));
+    ASSERT_NE(german.Find(0x60002), nullptr);
+    EXPECT_EQ(german.Find(0x60002)->GetString(wxT("label"), wxString()), wxT("Spannung"));
+    EXPECT_EQ(shared.Find(0x60002)->GetString(wxT("label"), wxString()), wxT("Line voltage"));
+    EXPECT_EQ(templates.GetDeviceErrorText(10), wxT("Ten!"));
 }
 
 TEST_F(DravonTemplates, MissingFilesAreReportedAndTheSetCountsAsLoaded)

@@ -1,5 +1,7 @@
 #include "common.wx/lmxcsvfile.h"
 
+#include "common.wx/lmxatomicfile.h"
+
 #include <wx/filefn.h>
 #include <wx/log.h>
 
@@ -32,23 +34,6 @@ std::string ToUtf16LE(const wxString& text)
         }
     }
     return bytes;
-}
-
-// A new, exclusively created file beside the target.
-bool CreateTempBeside(const wxString& target, wxFile& file, wxString& tempPath)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = wxString::Format(wxT("%s.%lu-%d.tmp"), target, wxGetProcessId(), attempt);
-        if (wxFileExists(tempPath))
-            continue;
-        wxLogNull quiet;
-        if (file.Create(tempPath, false, wxS_DEFAULT))
-            return true;
-        if (!wxFileExists(tempPath))
-            break;
-    }
-    tempPath.clear();
-    return false;
 }
 
 } // namespace
@@ -120,7 +105,7 @@ bool CsvFileSequential::Exists()
 
 bool CsvFileSequential::IsOpened()
 {
-    return m_file.IsOpened();
+    return m_file.IsOpened() || m_writer;
 }
 
 bool CsvFileSequential::Eof()
@@ -131,8 +116,7 @@ bool CsvFileSequential::Eof()
 bool CsvFileSequential::Write(const wxString& text)
 {
     const std::string bytes = ToUtf16LE(text);
-    wxLogNull quiet;
-    const bool written = m_file.IsOpened() && m_file.Write(bytes.data(), bytes.size()) == bytes.size();
+    const bool written = m_writer && m_writer->Write(bytes.data(), bytes.size());
     if (!written)
         m_writeFailed = true;
     return written;
@@ -178,10 +162,13 @@ bool CsvFileSequential::CreateFile()
 {
     m_atLineStart = true;
     m_writeFailed = false;
-    if (!CreateTempBeside(m_fileName, m_file, m_tempPath))
+    m_writer = std::make_unique<AtomicFile>();
+    if (!m_writer->Open(m_fileName)) {
+        m_writer.reset();
         return false;
+    }
     static const char byteOrderMark[] = {'\xFF', '\xFE'};
-    m_file.Write(byteOrderMark, sizeof byteOrderMark);
+    m_writeFailed = !m_writer->Write(byteOrderMark, sizeof byteOrderMark);
     return true;
 }
 
@@ -204,27 +191,16 @@ bool CsvFileSequential::AddRecord(const CsvString& record)
 
 bool CsvFileSequential::CloseFile()
 {
-    if (!m_file.IsOpened())
-        return true;
-    if (!m_atLineStart && !m_tempPath.empty())
-        NewLine();
-    return FinishFile();
-}
-
-bool CsvFileSequential::FinishFile()
-{
+    if (m_writer) {
+        if (!m_atLineStart)
+            NewLine();
+        // The old file is replaced only by a complete new one.
+        const bool complete = !m_writeFailed && m_writer->Commit();
+        m_writer.reset();
+        return complete;
+    }
     wxLogNull quiet;
-    if (m_tempPath.empty())
-        return m_file.Close();
-
-    const bool complete = !m_writeFailed && m_file.Flush() && m_file.Close();
-    m_file.Close();
-    const wxString tempPath = m_tempPath;
-    m_tempPath.clear();
-    if (complete && wxRenameFile(tempPath, m_fileName, true))
-        return true;
-    wxRemoveFile(tempPath);
-    return false;
+    return !m_file.IsOpened() || m_file.Close();
 }
 
 // ---- CsvTextFile

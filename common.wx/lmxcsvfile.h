@@ -8,7 +8,11 @@
 #include <wx/strconv.h>
 #include <wx/textfile.h>
 
+#include <memory>
+
 namespace lmx {
+
+class AtomicFile;
 
 class CsvFile {
 public:
@@ -82,12 +86,12 @@ public:
 
 private:
     bool Write(const wxString& text);
-    bool FinishFile();
 
+    // Reading.
     wxFile m_file;
+    // Writing a created file: its temporary twin, renamed over it when closed.
+    std::unique_ptr<AtomicFile> m_writer;
     bool m_atLineStart = true;
-    // Set while a created file is being written to its temporary twin.
-    wxString m_tempPath;
     bool m_writeFailed = false;
 };
 

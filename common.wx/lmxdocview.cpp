@@ -38,7 +38,7 @@ wxString AppDisplayName()
 // manager's own rule decides.
 void UpdateSaveCommand(wxDocManager& manager, wxUpdateUIEvent& event, bool Document::*allowed)
 {
-    const Document* doc = wxDynamicCast(manager.GetCurrentDocument(), Document);
+    const Document* doc = dynamic_cast<Document*>(manager.GetCurrentDocument());
     if (doc && !(doc->*allowed))
         event.Enable(false);
     else

@@ -3,7 +3,8 @@
 // (or the context menu's Copy) to put the text on the clipboard.
 //
 // Every box first goes through the message-box hook (lmxmessagehook.h), so
-// that tests and batch runs never wait on a modal window.
+// that tests and batch runs never wait on a modal window. A program without a
+// GUI application writes the box to standard error and takes its escape answer.
 #pragma once
 
 #include "common.wx/lmxmessagehook.h"

@@ -21,7 +21,7 @@ void PopupMenu::Popup(const wxPoint& pos)
 {
     if (!m_window)
         return;
-    m_helpFrame = wxDynamicCast(GetTopLevelParent(m_window), wxFrame);
+    m_helpFrame = dynamic_cast<wxFrame*>(GetTopLevelParent(m_window));
     if (!m_helpFrame) {
         m_window->PopupMenu(this, pos);
         return;

@@ -120,7 +120,7 @@ int StatusBar::ChildHeight() const
 wxTextCtrl* StatusBar::AddTextCtrl(int id)
 {
     if (wxWindow* existing = FindChild(id))
-        return wxDynamicCast(existing, wxTextCtrl);
+        return dynamic_cast<wxTextCtrl*>(existing);
     auto* text = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(wxDefaultCoord, ChildHeight()),
                                 wxTE_READONLY | wxTE_CENTRE | wxBORDER_NONE, wxDefaultValidator, wxT("text"));
     AddField(id, text->GetSize().x + kFieldInset);
@@ -130,7 +130,7 @@ wxTextCtrl* StatusBar::AddTextCtrl(int id)
 wxGauge* StatusBar::AddGauge()
 {
     if (wxWindow* existing = FindChild(GaugeId))
-        return wxDynamicCast(existing, wxGauge);
+        return dynamic_cast<wxGauge*>(existing);
     auto* gauge = new wxGauge(this, GaugeId, 100, wxDefaultPosition, wxSize(wxDefaultCoord, ChildHeight()),
                               wxGA_HORIZONTAL, wxDefaultValidator, wxT("gauge"));
     AddField(GaugeId, gauge->GetSize().x + kFieldInset);
@@ -152,12 +152,12 @@ void StatusBar::RemoveControl(int id)
 
 wxTextCtrl* StatusBar::GetTextCtrl(int id) const
 {
-    return wxDynamicCast(FindChild(id), wxTextCtrl);
+    return dynamic_cast<wxTextCtrl*>(FindChild(id));
 }
 
 wxGauge* StatusBar::GetGauge(int id) const
 {
-    return wxDynamicCast(FindChild(id), wxGauge);
+    return dynamic_cast<wxGauge*>(FindChild(id));
 }
 
 void StatusBar::ResetControl(int id)

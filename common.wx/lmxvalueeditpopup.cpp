@@ -258,7 +258,7 @@ void TextEditWithUnitPopupWindow::LayOut()
 bool TextEditWithUnitPopupWindow::Validate()
 {
     const wxString text = m_text->GetValue();
-    const auto* validator = wxDynamicCast(m_text->GetValidator(), TextValidator);
+    const auto* validator = dynamic_cast<TextValidator*>(m_text->GetValidator());
     const int result = validator ? validator->GetValidationResult(text) : TextValidator::ResultOk;
     m_message->SetLabel(result == TextValidator::ResultOk ? wxString() : TextValidator::GetResultText(result));
     m_messageShown = result != TextValidator::ResultOk;
@@ -331,7 +331,7 @@ void TextEditWithUnitPopupWindow::OnTextChanged(wxCommandEvent&)
 {
     if (!m_text)
         return;
-    const auto* validator = wxDynamicCast(m_text->GetValidator(), TextValidator);
+    const auto* validator = dynamic_cast<TextValidator*>(m_text->GetValidator());
     const bool tooLong = validator && validator->GetValidationResult(m_text->GetValue()) == TextValidator::ResultTooLong;
     if (m_messageShown || tooLong)
         Validate();

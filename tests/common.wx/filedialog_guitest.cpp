@@ -33,7 +33,7 @@ public:
 protected:
     int Enter(wxDialog* dialog) override
     {
-        auto* files = wxDynamicCast(dialog, wxFileDialog);
+        auto* files = dynamic_cast<wxFileDialog*>(dialog);
         if (!files)
             return wxID_NONE;
         seen = {files->GetMessage(), files->GetDirectory(), files->GetFilename(), files->GetWildcard(),

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 #include <vector>
 
 namespace {
@@ -113,7 +112,7 @@ std::vector<int> ButtonIds(const wxDialog& dialog)
 {
     std::vector<int> ids;
     for (const wxWindow* child : dialog.GetChildren()) {
-        if (wxDynamicCast(child, wxButton))
+        if (dynamic_cast<const wxButton*>(child))
             ids.push_back(child->GetId());
     }
     return ids;
@@ -127,7 +126,7 @@ wxString ButtonLabel(wxDialog& dialog, int id)
 
 wxStaticBitmap* IconOf(wxDialog& dialog)
 {
-    return wxDynamicCast(wxWindow::FindWindowByName("staticBitmap", &dialog), wxStaticBitmap);
+    return dynamic_cast<wxStaticBitmap*>(wxWindow::FindWindowByName("staticBitmap", &dialog));
 }
 
 wxString ClipboardText()
@@ -307,7 +306,7 @@ TEST(MessageDialog, ErrorBoxWithDetailsListsThemAndCopiesEverything)
     DriveModal drive([&](lmx::MessageDialog& dialog) {
         caption = dialog.GetTitle();
         resizable = dialog.HasFlag(wxRESIZE_BORDER);
-        auto* list = wxDynamicCast(wxWindow::FindWindowByName("listCtrl", &dialog), wxListCtrl);
+        auto* list = dynamic_cast<wxListCtrl*>(wxWindow::FindWindowByName("listCtrl", &dialog));
         ASSERT_NE(list, nullptr);
         for (int i = 0; i < list->GetItemCount(); ++i)
             rows.push_back(list->GetItemText(i));
@@ -332,7 +331,7 @@ TEST(MessageDialog, EmptyDetailsLeaveAnEmptyList)
     wxArrayString none;
     dialog.AddDetails(&none);
     EXPECT_EQ(dialog.GetCopyText(), "boom\n\n");
-    auto* list = wxDynamicCast(wxWindow::FindWindowByName("listCtrl", &dialog), wxListCtrl);
+    auto* list = dynamic_cast<wxListCtrl*>(wxWindow::FindWindowByName("listCtrl", &dialog));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetItemCount(), 0);
     dialog.AddDetails(nullptr);
@@ -449,12 +448,8 @@ TEST(MessageDialog, Screenshots)
         shot.show();
         EXPECT_FALSE(saved.empty()) << shot.name;
         ASSERT_TRUE(grabbed.IsOk());
-        // Something was drawn: the picture is not a single colour.
-        std::set<unsigned long> colours;
-        for (int y = 0; y < grabbed.GetHeight(); y += 3)
-            for (int x = 0; x < grabbed.GetWidth(); x += 3)
-                colours.insert((grabbed.GetRed(x, y) << 16) | (grabbed.GetGreen(x, y) << 8) | grabbed.GetBlue(x, y));
-        EXPECT_GT(colours.size(), 2u) << shot.name;
+        // Something was drawn: more than a plain background.
+        EXPECT_GT(lmtest::CountColours(grabbed), 2u) << shot.name;
     }
     parent->Destroy();
 }

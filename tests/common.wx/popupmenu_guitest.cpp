@@ -225,10 +225,14 @@ TEST_F(FrameTest, EnableCommandReachesMenuToolAndToolBarControl)
 
 namespace {
 
-// Runs the steps while the popup's modal loop runs, then closes the menu with Esc.
-void WhileMenuIsOpen(std::function<void()> steps)
+// Runs the steps while the popup's modal loop runs, then closes the menu with
+// Esc. When the menu could not open (another program holds the keyboard), the
+// steps find it closed and do nothing.
+void WhileMenuIsOpen(const bool& open, std::function<void()> steps)
 {
-    wxTheApp->CallAfter([steps] {
+    wxTheApp->CallAfter([&open, steps] {
+        if (!open)
+            return;
         steps();
         wxUIActionSimulator().Char(WXK_ESCAPE);
     });
@@ -247,7 +251,8 @@ TEST_F(FrameTest, PopupShowsHelpTextsAndForwardsCommandsToTheWindow)
     menu->Append(100, "Copy", "Copies the value");
     wxString shownForOwnItem;
     wxString shownForOtherItem;
-    WhileMenuIsOpen([&] {
+    bool open = true;
+    WhileMenuIsOpen(open, [&] {
         wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, 100, menu.get());
         frame->ProcessWindowEvent(highlight);
         shownForOwnItem = status->GetStatusText();
@@ -258,6 +263,8 @@ TEST_F(FrameTest, PopupShowsHelpTextsAndForwardsCommandsToTheWindow)
         frame->ProcessWindowEvent(command);
     });
     menu->PopupAt(5, 5);
+    open = false;
+    wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(shownForOwnItem, "Copies the value");
     EXPECT_EQ(shownForOtherItem, "");
     EXPECT_EQ(received, 100);
@@ -281,11 +288,14 @@ TEST(PopupMenu, OverADialogShowsNoHelpTexts)
     {
         lmx::PopupMenu menu(button);
         menu.Append(101, "Paste", "Pastes");
-        WhileMenuIsOpen([&] {
+        bool open = true;
+        WhileMenuIsOpen(open, [&] {
             wxCommandEvent command(wxEVT_MENU, 101);
             button->ProcessWindowEvent(command);
         });
         menu.Popup();
+        open = false;
+        wxTheApp->ProcessPendingEvents();
     }
     EXPECT_EQ(received, 101);
     dialog->Destroy();

@@ -131,6 +131,11 @@ TEST_F(PopupTest, AResultHandlerTakesTheResultsInsteadOfTheParent)
 TEST_F(PopupTest, ThePopupLiesOverItsParentAndFollowsIt)
 {
     lmx::PopupWindow* popup = OpenPopup();
+    // Other test programs on the same X server may take the focus meanwhile.
+    popup->Bind(wxEVT_ACTIVATE, [](wxActivateEvent& event) {
+        if (event.GetActive())
+            event.Skip();
+    });
     auto expected = [&] { return frame->ClientToScreen(control->GetPosition()) + wxPoint(1, 1); };
     EXPECT_EQ(popup->GetScreenPosition(), expected());
     frame->Move(120, 140);

@@ -11,7 +11,9 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <cstdint>
 #include <memory>
+#include <set>
 
 namespace lmtest {
 
@@ -44,12 +46,20 @@ void LetWindowsPaint()
 
 } // namespace
 
-wxImage GrabWindow(wxWindow* window)
+size_t CountColours(const wxImage& image)
 {
-    // Without a window manager a new window need not come out on top.
-    window->Raise();
-    window->Refresh();
-    LetWindowsPaint();
+    std::set<uint32_t> colours;
+    for (int y = 0; y < image.GetHeight(); y += 3) {
+        for (int x = 0; x < image.GetWidth(); x += 3)
+            colours.insert((image.GetRed(x, y) << 16) | (image.GetGreen(x, y) << 8) | image.GetBlue(x, y));
+    }
+    return colours.size();
+}
+
+namespace {
+
+wxImage GrabOnce(wxWindow* window)
+{
     const wxRect rect = window->GetScreenRect();
     if (rect.IsEmpty())
         return wxImage();
@@ -61,6 +71,24 @@ wxImage GrabWindow(wxWindow* window)
             return wxImage();
     }
     return bitmap.ConvertToImage();
+}
+
+} // namespace
+
+wxImage GrabWindow(wxWindow* window)
+{
+    // Without a window manager a new window need not come out on top.
+    window->Raise();
+    window->Refresh();
+    // A busy X server may paint late: wait until more than a plain background shows.
+    wxImage image;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        LetWindowsPaint();
+        image = GrabOnce(window);
+        if (image.IsOk() && CountColours(image) > 2)
+            break;
+    }
+    return image;
 }
 
 wxString SaveScreenshot(wxWindow* window, const wxString& name)

@@ -5,12 +5,17 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <cstddef>
+
 class wxWindow;
 
 namespace lmtest {
 
-// Lets the window paint, then grabs its screen area. An invalid image when nothing could be grabbed.
+// Lets the window paint, then grabs what it shows. An invalid image when nothing could be grabbed.
 wxImage GrabWindow(wxWindow* window);
+
+// The number of distinct colours on a grid of every third pixel.
+size_t CountColours(const wxImage& image);
 
 // GrabWindow, saved as artifacts/<name>.png; returns the file's path, empty on failure.
 wxString SaveScreenshot(wxWindow* window, const wxString& name);

@@ -27,7 +27,7 @@ protected:
 
     wxStaticBitmap* Lamp() const
     {
-        return wxDynamicCast(wxWindow::FindWindowByName("staticBitmap", bar), wxStaticBitmap);
+        return dynamic_cast<wxStaticBitmap*>(wxWindow::FindWindowByName("staticBitmap", bar));
     }
     wxString ToolTip() const { return Lamp()->GetToolTipText(); }
     // Colour of a pixel in the lamp picture on screen.

@@ -75,14 +75,14 @@ TEST_F(TipTest, TextSizerMakesStaticTextsAndSpacers)
 {
     wxBoxSizer* sizer = lmx::CreateTextSizer(frame, "Save & close\n\nlast");
     ASSERT_EQ(sizer->GetItemCount(), 3u);
-    auto* first = wxDynamicCast(sizer->GetItem(size_t(0))->GetWindow(), wxStaticText);
+    auto* first = dynamic_cast<wxStaticText*>(sizer->GetItem(size_t(0))->GetWindow());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetLabelText(), "Save & close");
     EXPECT_EQ(first->GetName(), "staticText");
     EXPECT_EQ(first->GetParent(), frame);
     ASSERT_TRUE(sizer->GetItem(1)->IsSpacer());
     EXPECT_EQ(sizer->GetItem(1)->GetSize(), wxSize(5, frame->GetCharHeight()));
-    EXPECT_NE(wxDynamicCast(sizer->GetItem(2)->GetWindow(), wxStaticText), nullptr);
+    EXPECT_NE(dynamic_cast<wxStaticText*>(sizer->GetItem(2)->GetWindow()), nullptr);
     delete sizer;
 }
 

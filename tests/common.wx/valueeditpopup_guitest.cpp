@@ -30,6 +30,17 @@ struct Results {
     int cancels = 0;
 };
 
+// Test programs running side by side on one X server take the focus from each
+// other; a popup here must not cancel itself for that (the popup window tests
+// cover cancelling on deactivation).
+void KeepOpenWhenOthersTakeTheFocus(wxWindow* popup)
+{
+    popup->Bind(wxEVT_ACTIVATE, [](wxActivateEvent& event) {
+        if (event.GetActive())
+            event.Skip();
+    });
+}
+
 void Flush()
 {
     wxTheApp->ProcessPendingEvents();
@@ -68,6 +79,7 @@ protected:
             destroyed = true;
             event.Skip();
         });
+        KeepOpenWhenOthersTakeTheFocus(popup);
         return popup;
     }
     static void Press(Popup* popup, const wxKeyEvent& key)
@@ -203,7 +215,7 @@ TEST_F(ValueEditTest, ButtonPicturesFollowTheFieldHeight)
     for (int height : {18, 30}) {
         Popup* popup = Open(Value("1"), wxDefaultValidator, wxSize(120, height));
         const int fieldHeight = popup->GetTextCtrl()->GetSize().y;
-        auto* confirm = wxDynamicCast(popup->FindWindow(Popup::ConfirmButtonId), wxBitmapButton);
+        auto* confirm = dynamic_cast<wxBitmapButton*>(popup->FindWindow(Popup::ConfirmButtonId));
         ASSERT_NE(confirm, nullptr);
         const int picture = confirm->GetBitmapLabel().GetWidth();
         EXPECT_EQ(picture, fieldHeight < 22 ? 10 : 16) << fieldHeight;

@@ -1,0 +1,196 @@
+// A device-sized parameter vector (3,000 parameters x 20 properties of every
+// value type) to parameter-list XML text and back, at that size and ten times
+// it. Prints the time per parameter at both sizes (a linear reader keeps it
+// flat) and each figure as a ratio to pugixml parsing the same text.
+#include "common.wx/lmxparameterxml.h"
+
+#include <wx/init.h>
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kParameters = 3000;
+constexpr int kProperties = 20;
+
+lm::Variant ValueFor(int parameter, int key)
+{
+    const int n = parameter * kProperties + key;
+    switch (key % 14) {
+    case 0: return lm::Variant();
+    case 1: return lm::Variant(n % 2 == 0);
+    case 2: return lm::Variant(static_cast<int8_t>(n % 100));
+    case 3: return lm::Variant(static_cast<uint8_t>(n % 200));
+    case 4: return lm::Variant(static_cast<int16_t>(-(n % 30000)));
+    case 5: return lm::Variant(static_cast<uint16_t>(n % 60000));
+    case 6: return lm::Variant(static_cast<int32_t>(-n));
+    case 7: return lm::Variant(static_cast<uint32_t>(n) * 7u);
+    case 8: return lm::Variant(static_cast<int64_t>(n) * -1000000007LL);
+    case 9: return lm::Variant(static_cast<uint64_t>(n) * 3000000019ULL);
+    case 10: return lm::Variant(static_cast<float>(n) / 3.0f);
+    case 11: return lm::Variant(n / 7.0);
+    case 12: return lm::Variant(L"text <with> \"marks\" & " + std::to_wstring(n));
+    default: return lm::Variant(std::to_wstring(n));
+    }
+}
+
+// Ids spread over several groups, in the order a device lists them.
+const lmx::ParameterObjectVector& Vector(int scale)
+{
+    static std::map<int, std::unique_ptr<lmx::ParameterObjectVector>> vectors;
+    auto& slot = vectors[scale];
+    if (!slot) {
+        slot = std::make_unique<lmx::ParameterObjectVector>();
+        for (int p = 0; p < kParameters * scale; ++p) {
+            const lmx::ParameterId id = (0x20000u + static_cast<lmx::ParameterId>(p % 4) * 0x10000u) + p / 4;
+            slot->Create(id, nullptr);
+            for (int k = 0; k < kProperties; ++k)
+                slot->SetProperty(id, wxString::Format(wxT("key%02d"), k), ValueFor(p, k),
+                                  lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+        }
+    }
+    return *slot;
+}
+
+std::wstring WriteText(const lmx::ParameterObjectVector& vector)
+{
+    lmx::XmlNode root = lmx::XmlNode::CreateTopNode(L"device");
+    lmx::WriteParameterObjectVectorXML(root, vector, nullptr);
+    int32_t length = 0;
+    const lmx::XmlOwnedText text = root.CreateText(true, &length);
+    return std::wstring(text.get(), static_cast<size_t>(length));
+}
+
+const std::wstring& Text(int scale)
+{
+    static std::map<int, std::wstring> texts;
+    auto it = texts.find(scale);
+    if (it == texts.end())
+        it = texts.emplace(scale, WriteText(Vector(scale))).first;
+    return it->second;
+}
+
+void SetPerParameter(benchmark::State& state, int scale)
+{
+    state.counters["per_parameter"] = benchmark::Counter(static_cast<double>(kParameters * scale),
+                                                         benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
+}
+
+void VectorToXml(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const lmx::ParameterObjectVector& vector = Vector(scale);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteText(vector));
+    SetPerParameter(state, scale);
+}
+
+void XmlToVector(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const std::wstring& text = Text(scale);
+    for (auto _ : state) {
+        const lmx::XmlNode root = lmx::XmlNode::ParseString(text.c_str(), L"device");
+        lmx::ParameterObjectVector vector;
+        lmx::ReadParameterObjectVectorXML(root, vector);
+        benchmark::DoNotOptimize(vector.GetCount());
+    }
+    SetPerParameter(state, scale);
+}
+
+void ParsePugi(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const std::wstring& text = Text(scale);
+    for (auto _ : state) {
+        pugi::xml_document document;
+        document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
+        benchmark::DoNotOptimize(document);
+    }
+    SetPerParameter(state, scale);
+}
+
+// Every id of the vector looked up once, in a scattered order.
+void FindEveryId(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const lmx::ParameterObjectVector& vector = Vector(scale);
+    const size_t count = vector.GetCount();
+    lmx::ParameterIdList ids;
+    for (size_t i = 0; i < count; ++i)
+        ids.push_back(vector.GetIdAt((i * 7919) % count));
+    for (auto _ : state) {
+        for (lmx::ParameterId id : ids)
+            benchmark::DoNotOptimize(vector.Find(id));
+    }
+    SetPerParameter(state, scale);
+}
+
+BENCHMARK(FindEveryId)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VectorToXml)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(XmlToVector)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParsePugi)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// Keeps the real time per iteration of every run, by benchmark name.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+    }
+
+    double Seconds(const std::string& name) const
+    {
+        const auto it = m_seconds.find(name);
+        return it == m_seconds.end() ? 0.0 : it->second;
+    }
+
+    void PrintRatio(const std::string& what, const std::string& ours, const std::string& anchor) const
+    {
+        if (Seconds(ours) > 0 && Seconds(anchor) > 0)
+            std::printf("%-44s %7.2fx  (%s / %s)\n", what.c_str(), Seconds(ours) / Seconds(anchor), ours.c_str(),
+                        anchor.c_str());
+    }
+
+private:
+    std::map<std::string, double> m_seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer wx;
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nTime per parameter (linear: the same at both sizes)\n");
+    for (const char* name : {"FindEveryId", "VectorToXml", "XmlToVector", "ParsePugi"}) {
+        const double small = reporter.Seconds(std::string(name) + "/1") / kParameters;
+        const double large = reporter.Seconds(std::string(name) + "/10") / (kParameters * 10);
+        if (small > 0 && large > 0)
+            std::printf("%-12s %8.4f us at x1  %8.4f us at x10  (x10 / x1 per parameter: %.2f)\n", name, small * 1e6,
+                        large * 1e6, large / small);
+    }
+    std::printf("\nRatios against pugixml parsing the same text\n");
+    for (const char* size : {"/1", "/10"}) {
+        reporter.PrintRatio(std::string("XML to vector vs pugixml parse, size x") + (size + 1),
+                            std::string("XmlToVector") + size, std::string("ParsePugi") + size);
+        reporter.PrintRatio(std::string("vector to XML vs pugixml parse, size x") + (size + 1),
+                            std::string("VectorToXml") + size, std::string("ParsePugi") + size);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

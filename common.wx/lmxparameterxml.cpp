@@ -1,0 +1,157 @@
+#include "common.wx/lmxparameterxml.h"
+
+#include "common.wx/lmxparameterkeys.h"
+
+namespace lmx {
+
+namespace {
+
+wxString AttributeText(const XmlNode& node, const wchar_t* name)
+{
+    const wchar_t* value = node.GetAttribute(name);
+    return value ? wxString(value) : wxString();
+}
+
+} // namespace
+
+// ---- Writing ----
+
+ParameterObjectXMLWriter::ParameterObjectXMLWriter(XmlNode parameterList)
+    : m_node(parameterList.AddChild(kXmlParameter))
+{
+}
+
+bool ParameterObjectXMLWriter::WriteId(const wxString& idText)
+{
+    m_node.AddAttribute(kXmlParameterId, idText.wc_str());
+    return true;
+}
+
+bool ParameterObjectXMLWriter::WriteProperties(const PropertyMap& properties)
+{
+    return WritePropertyMap(m_node, properties);
+}
+
+ParameterObjectVectorXMLWriter::ParameterObjectVectorXMLWriter(XmlNode parent)
+    : m_root(parent.AddChild(kXmlParameterList))
+{
+}
+
+ParameterObjectWriter* ParameterObjectVectorXMLWriter::CreateObjectWriter()
+{
+    return new ParameterObjectXMLWriter(m_root);
+}
+
+bool ParameterObjectVectorXMLWriter::ReleaseObjectWriter(ParameterObjectWriter* writer)
+{
+    delete writer;
+    return true;
+}
+
+bool WriteParameterObjectVectorXML(XmlNode parent, const ParameterObjectVector& vector, const ParameterIdList* ids)
+{
+    ParameterObjectVectorXMLWriter writer(std::move(parent));
+    return writer.Write(vector, ids);
+}
+
+bool WritePropertyMap(XmlNode element, const PropertyMap& properties)
+{
+    if (properties.IsEmpty())
+        return true;
+    XmlNode map = element.AddChild(kXmlPropertyMap);
+    for (size_t i = 0; i < properties.GetCount(); ++i) {
+        const Property* entry = properties.GetAt(i);
+        XmlNode property = map.AddChild(kXmlProperty);
+        property.AddAttribute(kXmlPropertyKey, entry->GetKey().wc_str());
+        property.AddAttribute(kXmlPropertyType, entry->GetTypeName().wc_str());
+        property.AddAttribute(kXmlPropertyValue, entry->GetValueText(wxString()).wc_str());
+    }
+    return true;
+}
+
+// ---- Reading ----
+
+wxString ParameterObjectXMLReader::Attribute(const wchar_t* name) const { return AttributeText(m_node, name); }
+
+bool ParameterObjectXMLReader::ReadId(wxString& text)
+{
+    text = Attribute(kXmlParameterId);
+    return true;
+}
+
+bool ParameterObjectXMLReader::ReadValueText(wxString& text)
+{
+    text = Attribute(kXmlParameterValue);
+    return true;
+}
+
+bool ParameterObjectXMLReader::ReadTypeName(wxString& text)
+{
+    text = Attribute(kXmlParameterType);
+    return true;
+}
+
+bool ParameterObjectXMLReader::ReadProperties(PropertyMap& properties)
+{
+    ReadPropertyMap(m_node, properties, &m_refused);
+    return true;
+}
+
+ParameterObjectVectorXMLReader::ParameterObjectVectorXMLReader(const XmlNode& parent)
+    : m_root(parent.GetChildNode(kXmlParameterList))
+{
+}
+
+bool ParameterObjectVectorXMLReader::Begin()
+{
+    if (m_root.IsEmpty())
+        return false;
+    m_position = 0;
+    return true;
+}
+
+ParameterObjectReader* ParameterObjectVectorXMLReader::NextObjectReader()
+{
+    if (m_root.IsEmpty())
+        return nullptr;
+    XmlNode next = m_root.GetChildNode(kXmlParameter, &m_position);
+    if (next.IsEmpty())
+        return nullptr;
+    m_objectReader.SetNode(std::move(next));
+    return &m_objectReader;
+}
+
+int32_t ParameterObjectVectorXMLReader::GetRefusedCount() const
+{
+    return ParameterObjectVectorReader::GetRefusedCount() + m_objectReader.GetRefusedCount();
+}
+
+bool ReadParameterObjectVectorXML(XmlNode parent, ParameterObjectVector& vector, int32_t* refused)
+{
+    ParameterObjectVectorXMLReader reader(parent);
+    const bool ok = reader.Read(vector);
+    if (refused)
+        *refused = reader.GetRefusedCount();
+    return ok;
+}
+
+int32_t ReadPropertyMap(XmlNode element, PropertyMap& properties, int32_t* refused)
+{
+    const XmlNode map = element.GetChildNode(kXmlPropertyMap);
+    if (map.IsEmpty())
+        return 0;
+    int32_t visited = 0;
+    int32_t position = 0;
+    for (XmlNode property = map.GetChildNode(kXmlProperty, &position); !property.IsEmpty();
+         property = map.GetChildNode(kXmlProperty, &position)) {
+        ++visited;
+        const lm::Variant value =
+            lm::Variant::FromTypeAndText(AttributeText(property, kXmlPropertyType).ToStdWstring(),
+                                         AttributeText(property, kXmlPropertyValue).ToStdWstring());
+        if (!properties.Set(AttributeText(property, kXmlPropertyKey), value, PropertyMap::SetMode::AssignOrCreate) && refused)
+            ++*refused;
+    }
+    return visited;
+}
+
+} // namespace lmx

@@ -1,0 +1,84 @@
+// The XML form of parameter vectors and property lists:
+//   <parameterlist>
+//     <parameter id="#00020058">
+//       <property-map>
+//         <property key="value" type="long" value="5"/>
+// Older files also carry the value as "type" and "value" attributes of <parameter>.
+#pragma once
+
+#include "common.wx/lmxparameterobjectvector.h"
+#include "common.wx/lmxxmlparser.h"
+
+namespace lmx {
+
+class ParameterObjectXMLWriter : public ParameterObjectWriter {
+public:
+    // Appends its "parameter" element to the list element at once.
+    explicit ParameterObjectXMLWriter(XmlNode parameterList);
+    bool IsOk() override { return true; }
+    bool WriteId(const wxString& idText) override;
+    bool WriteProperties(const PropertyMap& properties) override;
+    bool Finish() override { return true; }
+
+private:
+    XmlNode m_node;
+};
+
+class ParameterObjectVectorXMLWriter : public ParameterObjectVectorWriter {
+public:
+    // Adds the "parameterlist" element to the parent at once, so that an empty vector
+    // still gives an empty list.
+    explicit ParameterObjectVectorXMLWriter(XmlNode parent);
+    ParameterObjectWriter* CreateObjectWriter() override;
+    bool ReleaseObjectWriter(ParameterObjectWriter* writer) override;
+
+private:
+    XmlNode m_root;
+};
+
+class ParameterObjectXMLReader : public ParameterObjectReader {
+public:
+    void SetNode(XmlNode node) { m_node = std::move(node); }
+    bool IsOk() override { return true; }
+    bool ReadId(wxString& text) override;
+    bool ReadValueText(wxString& text) override;
+    bool ReadTypeName(wxString& text) override;
+    bool ReadProperties(PropertyMap& properties) override;
+    bool Finish() override { return true; }
+
+    // Properties that ReadProperties could not store, since construction.
+    int32_t GetRefusedCount() const { return m_refused; }
+
+private:
+    wxString Attribute(const wchar_t* name) const;
+
+    XmlNode m_node;
+    int32_t m_refused = 0;
+};
+
+class ParameterObjectVectorXMLReader : public ParameterObjectVectorReader {
+public:
+    // Takes the parent's first "parameterlist" child; none leaves the reader empty.
+    explicit ParameterObjectVectorXMLReader(const XmlNode& parent);
+    bool Begin() override;
+    ParameterObjectReader* NextObjectReader() override;
+    // Values of old-style attributes and properties alike.
+    int32_t GetRefusedCount() const override;
+
+private:
+    XmlNode m_root;
+    ParameterObjectXMLReader m_objectReader;
+    int32_t m_position = 0;
+};
+
+bool WriteParameterObjectVectorXML(XmlNode parent, const ParameterObjectVector& vector, const ParameterIdList* ids);
+// refused (when given) receives how many values and properties could not be stored.
+bool ReadParameterObjectVectorXML(XmlNode parent, ParameterObjectVector& vector, int32_t* refused = nullptr);
+
+// Appends a "property-map" child for a list that is not empty; always true.
+bool WritePropertyMap(XmlNode element, const PropertyMap& properties);
+// Reads the element's first "property-map" child with mode AssignOrCreate; returns how
+// many "property" elements it visited, and adds to *refused those that Set refused.
+int32_t ReadPropertyMap(XmlNode element, PropertyMap& properties, int32_t* refused = nullptr);
+
+} // namespace lmx

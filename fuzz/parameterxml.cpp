@@ -1,0 +1,69 @@
+// Feeds arbitrary text (8-bit or UTF-16LE) to the parameter-list reader, writes
+// every vector it read back out and reads that again: the second reading must
+// give the same ids, types and values.
+#include "common.wx/lmxparameterxml.h"
+
+#include <wx/init.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Mode bit 0: UTF-16LE units instead of one character per byte.
+std::wstring Text(const uint8_t* data, size_t size, bool utf16)
+{
+    std::wstring text;
+    if (utf16) {
+        for (size_t i = 0; i + 1 < size; i += 2)
+            text += static_cast<wchar_t>(data[i] | (data[i + 1] << 8));
+    } else {
+        text.assign(data, data + size);
+    }
+    return text.substr(0, text.find(L'\0'));
+}
+
+bool SameValues(const lmx::ParameterObjectVector& a, const lmx::ParameterObjectVector& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (size_t i = 0; i < a.GetCount(); ++i) {
+        const lmx::PropertyMap& pa = a.GetAt(i)->GetProperties();
+        const lmx::PropertyMap& pb = b.GetAt(i)->GetProperties();
+        if (a.GetIdAt(i) != b.GetIdAt(i) || pa.GetCount() != pb.GetCount())
+            return false;
+        for (size_t k = 0; k < pa.GetCount(); ++k) {
+            if (pa.GetAt(k)->GetKey() != pb.GetAt(k)->GetKey() || pa.GetAt(k)->GetType() != pb.GetAt(k)->GetType())
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static wxInitializer wx;
+    if (size == 0)
+        return 0;
+    const std::wstring text = Text(data + 1, size - 1, data[0] & 1);
+    const lmx::XmlNode root = lmx::XmlNode::ParseString(text.c_str());
+    if (root.IsEmpty())
+        return 0;
+
+    lmx::ParameterObjectVector vector;
+    int32_t refused = 0;
+    lmx::ReadParameterObjectVectorXML(root, vector, &refused);
+    lmx::PropertyMap loose;
+    lmx::ReadPropertyMap(root, loose, &refused);
+
+    lmx::XmlNode written = lmx::XmlNode::CreateTopNode(L"device");
+    lmx::WriteParameterObjectVectorXML(written, vector, nullptr);
+    const lmx::XmlNode reparsed = lmx::XmlNode::ParseString(written.CreateText(true).get());
+    lmx::ParameterObjectVector again;
+    if (!lmx::ReadParameterObjectVectorXML(reparsed, again, &refused) || !SameValues(vector, again))
+        std::abort();
+    return 0;
+}

@@ -50,7 +50,39 @@ void RestoreWidths(const wxString& path, int count, const std::function<void(int
     }
 }
 
+// The table of the grid when it lets the cell be read or written as text.
+wxGridTableBase* TextTable(wxGrid* grid, int row, int col, bool forWriting)
+{
+    if (grid == nullptr)
+        return nullptr;
+    wxGridTableBase* table = grid->GetTable();
+    if (table == nullptr)
+        return nullptr;
+    const bool allowed = forWriting ? table->CanSetValueAs(row, col, wxGRID_VALUE_STRING)
+                                    : table->CanGetValueAs(row, col, wxGRID_VALUE_STRING);
+    return allowed ? table : nullptr;
+}
+
 } // namespace
+
+GridGateway* GridGateway::Clone() const { return new GridGateway; }
+
+bool GridGateway::GetValue(int row, int col, wxGrid* grid, PropertyMap& properties, PropertyMap::SetMode mode)
+{
+    wxGridTableBase* table = TextTable(grid, row, col, false);
+    if (table == nullptr)
+        return false;
+    return properties.Set(wxT("value"), lm::Variant(table->GetValue(row, col).ToStdWstring()), mode);
+}
+
+bool GridGateway::SetValue(int row, int col, wxGrid* grid, const lm::Variant& value)
+{
+    wxGridTableBase* table = TextTable(grid, row, col, true);
+    if (table == nullptr)
+        return false;
+    table->SetValue(row, col, wxString(value.ToString()));
+    return true;
+}
 
 wxString GetGridColumnWidthsPath(wxWindow* grid)
 {

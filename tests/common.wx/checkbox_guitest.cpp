@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 class CheckBoxTest : public testing::Test {
@@ -80,6 +83,8 @@ TEST(DynamicCreation, ClassesAreKnownByName)
         ASSERT_NE(object, nullptr);
         delete object;
     }
+    // An uncreated toolkit combo box cannot be destroyed, so only its registration is checked.
+    EXPECT_NE(wxClassInfo::FindClass(wxT("ComboBox")), nullptr);
 }
 
 TEST_F(CheckBoxTest, SpinButtonKeepsToolkitRange)
@@ -88,6 +93,86 @@ TEST_F(CheckBoxTest, SpinButtonKeepsToolkitRange)
     EXPECT_EQ(spin->GetId(), 12);
     EXPECT_EQ(spin->GetMin(), 0);
     EXPECT_EQ(spin->GetMax(), 100);
+}
+
+} // namespace
+
+#include "common.wx/lmxcombobox.h"
+#include "common.wx/lmxvaluetable.h"
+
+namespace {
+
+wxString Table(std::initializer_list<std::pair<int, const wxChar*>> entries)
+{
+    wxString text;
+    for (const auto& entry : entries) {
+        if (!text.empty())
+            text += wxUniChar(lmx::ValueTable::kItemSeparator);
+        text += wxString::Format(wxT("%d:%s"), entry.first, entry.second);
+    }
+    return text;
+}
+
+class ComboBoxTest : public CheckBoxTest {
+protected:
+    lmx::ComboBox* NewCombo(const wxString& table)
+    {
+        auto* combo = new lmx::ComboBox;
+        combo->Create(m_frame, 6047, table, wxString());
+        return combo;
+    }
+    static std::vector<std::pair<wxString, int32_t>> Items(const lmx::ComboBox* combo)
+    {
+        std::vector<std::pair<wxString, int32_t>> items;
+        for (unsigned int i = 0; i < combo->GetCount(); ++i) {
+            const auto* data = dynamic_cast<const lmx::LongValueData*>(combo->GetClientObject(i));
+            items.emplace_back(combo->GetString(i), data != nullptr ? data->GetValue() : -999);
+        }
+        return items;
+    }
+};
+
+TEST_F(ComboBoxTest, ValueTableMakesItemsEqual)
+{
+    using Items_t = std::vector<std::pair<wxString, int32_t>>;
+    struct Case {
+        const char* name;
+        wxString table;
+        Items_t items;
+    };
+    const Case cases[] = {
+        {"B deleted", Table({{0, wxT("A")}, {2, wxT("C")}}), Items_t{{wxT("A"), 0}, {wxT("C"), 2}}},
+        {"empty table", wxString(), Items_t{}},
+        {"inserted and renumbered", Table({{5, wxT("A")}, {6, wxT("X")}, {7, wxT("B")}, {8, wxT("C")}, {9, wxT("D")}}),
+         Items_t{{wxT("A"), 5}, {wxT("X"), 6}, {wxT("B"), 7}, {wxT("C"), 8}, {wxT("D"), 9}}},
+        {"trailing items dropped", Table({{1, wxT("A")}}), Items_t{{wxT("A"), 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lmx::ComboBox* combo = NewCombo(Table({{0, wxT("A")}, {1, wxT("B")}, {2, wxT("C")}}));
+        combo->SetValueTable(c.table);
+        EXPECT_EQ(Items(combo), c.items);
+    }
+}
+
+TEST_F(ComboBoxTest, SelectionAndDefaultValue)
+{
+    lmx::ComboBox* combo = NewCombo(Table({{3, wxT("three")}, {4, wxT("four")}}));
+    EXPECT_EQ(combo->GetName(), wxT("lmxComboBox"));
+    EXPECT_TRUE(combo->HasFlag(wxCB_READONLY));
+    EXPECT_FALSE(combo->HasSelection());
+    EXPECT_EQ(combo->GetSelectedValue(), -1);
+    combo->SetDefaultValue(-5);
+    EXPECT_EQ(combo->GetSelectedValue(), -5);
+
+    EXPECT_TRUE(combo->SelectValue(4));
+    EXPECT_TRUE(combo->HasSelection());
+    EXPECT_EQ(combo->GetSelectedValue(), 4);
+    EXPECT_FALSE(combo->SelectValue(9));
+    EXPECT_EQ(combo->GetSelection(), 1);
+
+    combo->SetValueTable(wxString());
+    EXPECT_FALSE(combo->SelectValue(4));
 }
 
 } // namespace

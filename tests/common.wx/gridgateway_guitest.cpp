@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // A configuration store of its own per test, and a frame to hold the controls.
@@ -102,6 +104,62 @@ TEST_F(ColumnWidthsTest, ListControlRoundTrip)
     m_config->Write(wxT("/LastRun/ListErrorList/Column0"), 64L);
     lmx::RestoreListColumnWidths(errors);
     EXPECT_EQ(errors->GetColumnWidth(0), 64);
+}
+
+} // namespace
+
+namespace {
+
+using Mode = lmx::PropertyMap::SetMode;
+
+class GridGatewayTest : public testing::Test {
+protected:
+    void SetUp() override { m_frame = new wxFrame(nullptr, wxID_ANY, wxT("gateway")); }
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        wxTheApp->ProcessPendingEvents();
+    }
+    wxFrame* m_frame = nullptr;
+};
+
+TEST_F(GridGatewayTest, WithoutGridOrTableBothDirectionsFail)
+{
+    lmx::GridGateway gateway;
+    lmx::PropertyMap properties;
+    auto* bare = new wxGrid(m_frame, wxID_ANY);
+    for (wxGrid* grid : {static_cast<wxGrid*>(nullptr), bare}) {
+        EXPECT_FALSE(gateway.GetValue(0, 0, grid, properties, Mode::ConvertOrCreate));
+        EXPECT_FALSE(gateway.SetValue(0, 0, grid, lm::Variant(L"x")));
+    }
+    EXPECT_FALSE(properties.HasKey(wxT("value")));
+}
+
+TEST_F(GridGatewayTest, TextTableMovesCellTextIntoValueAndBack)
+{
+    auto* grid = new wxGrid(m_frame, wxID_ANY);
+    grid->CreateGrid(2, 2);
+    grid->SetCellValue(1, 1, wxT("12.5"));
+    std::unique_ptr<lmx::GridGateway> gateway(lmx::GridGateway().Clone());
+
+    lmx::PropertyMap properties;
+    ASSERT_TRUE(gateway->GetValue(1, 1, grid, properties, Mode::ConvertOrCreate));
+    EXPECT_EQ(properties.GetStringStrict(wxT("value"), wxT("?")), wxT("12.5"));
+
+    EXPECT_TRUE(gateway->SetValue(0, 1, grid, lm::Variant(int32_t(-7))));
+    EXPECT_EQ(grid->GetCellValue(0, 1), wxT("-7"));
+    EXPECT_TRUE(gateway->SetValue(0, 0, grid, lm::Variant()));
+    EXPECT_EQ(grid->GetCellValue(0, 0), wxString());
+}
+
+TEST_F(GridGatewayTest, ResultOfSetIsPassedOn)
+{
+    auto* grid = new wxGrid(m_frame, wxID_ANY);
+    grid->CreateGrid(1, 1);
+    lmx::GridGateway gateway;
+    lmx::PropertyMap empty;
+    EXPECT_FALSE(gateway.GetValue(0, 0, grid, empty, Mode::ConvertExisting)); // no entry to convert into
+    EXPECT_FALSE(empty.HasKey(wxT("value")));
 }
 
 } // namespace

@@ -200,6 +200,19 @@ wxString DravonParameterObjectVector::GetTemplateLabel(ParameterId /*id*/) const
     return wxString(); // no template set is attached to this vector yet
 }
 
+wxString DravonParameterObjectVector::ChooseLabel(const wxString& languageCode, const wxString& deviceName,
+                                                  const wxString& defaultName, const wxString& userName,
+                                                  const wxString& templateLabel)
+{
+    // The drive's own names are in English (user name) and in the language of
+    // the device name (default name); other languages come from the templates.
+    if (languageCode.StartsWith(wxS("en")))
+        return userName;
+    if (languageCode.Left(2).Lower() == deviceName.Lower())
+        return defaultName;
+    return templateLabel.empty() ? userName : templateLabel;
+}
+
 void DravonParameterObjectVector::ApplyTemplateTexts(ParameterId id)
 {
     const uint32_t type = IdGroup(id);
@@ -210,17 +223,9 @@ void DravonParameterObjectVector::ApplyTemplateTexts(ParameterId id)
         MarkPropertyUnmodified(id, key);
     };
 
-    const wxString templateLabel = GetTemplateLabel(id);
-    const wxString language = lmx::GetLanguageId();
-    wxString label;
-    if (language.StartsWith(wxS("en")))
-        label = GetPropertyText(id, wxS("usr_name"), wxS("???"));
-    else if (language.Left(2).Lower() == GetDeviceName().Lower())
-        label = GetPropertyText(id, wxS("def_name"), wxS("???"));
-    else if (!templateLabel.empty())
-        label = templateLabel;
-    else
-        label = GetPropertyText(id, wxS("usr_name"), wxS("???"));
+    const wxString label =
+        ChooseLabel(lmx::GetLanguageId(), GetDeviceName(), GetPropertyText(id, wxS("def_name"), wxS("???")),
+                    GetPropertyText(id, wxS("usr_name"), wxS("???")), GetTemplateLabel(id));
     setDerived(kLabel, label.ToStdWstring());
     if (type != kParameterType)
         return;

@@ -46,6 +46,9 @@ public:
     // The shown texts of a parameter or MMI entry; they never count as changes.
     void ApplyTemplateTexts(lmx::ParameterId id) override;
     void ApplyValueTables() override;
+    // Which name a parameter shows in the user's language.
+    static wxString ChooseLabel(const wxString& languageCode, const wxString& deviceName, const wxString& defaultName,
+                                const wxString& userName, const wxString& templateLabel);
 
     wxString GetEtherCatDataTypeText(lmx::ParameterId id, const wxString& defaultText) const;
     void CollectParametersOfGroup(lmx::ParameterIdList& ids, uint16_t group) const;

@@ -195,9 +195,10 @@ void DravonParameterObjectVector::MoveFrom(lmx::ParameterObjectVector& source, c
         ApplyTemplateTexts(id);
 }
 
-wxString DravonParameterObjectVector::GetTemplateLabel(ParameterId /*id*/) const
+wxString DravonParameterObjectVector::GetTemplateLabel(ParameterId id) const
 {
-    return wxString(); // no template set is attached to this vector yet
+    InverterParameterTemplates* templates = GetTemplates();
+    return templates != nullptr ? templates->GetTemplateVector().GetPropertyText(id, kLabel, wxString()) : wxString();
 }
 
 wxString DravonParameterObjectVector::ChooseLabel(const wxString& languageCode, const wxString& deviceName,
@@ -248,6 +249,17 @@ void DravonParameterObjectVector::ApplyTemplateTexts(ParameterId id)
 
 void DravonParameterObjectVector::ApplyValueTables()
 {
+    const wxString kValueTable = wxS("value_table");
+    InverterParameterTemplates* templates = GetTemplates();
+    for (size_t i = 0; i < GetCount(); ++i) {
+        const ParameterId id = GetIdAt(i);
+        if (templates != nullptr && templates->GetTemplateVector().Exists(id)) {
+            const lmx::PropertyMap& source = templates->GetTemplateVector().GetProperties(id);
+            for (const wxString& key : {kLabel, kValueTable})
+                SetPropertyFromMap(id, key, source, key, SetMode::AssignOrCreate, true, nullptr);
+            MarkPropertyUnmodified(id, kValueTable);
+        }
+    }
     for (size_t i = 0; i < GetCount(); ++i) {
         const ParameterId id = GetIdAt(i);
         ApplyTemplateTexts(id);

@@ -4,6 +4,7 @@
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxvaluetable.h"
 #include "src/comm/zspdatatypes.h"
+#include "src/params/dravonparameterfilters.h"
 
 #include <cmath>
 #include <limits>
@@ -28,6 +29,18 @@ int32_t TruncateToInt32(double value)
 }
 
 } // namespace
+
+bool InverterParameterObjectVector::Create(lmx::ParameterId id, lmx::ParameterObjectObserver* observer)
+{
+    if (!lmx::ParameterObjectVector::Create(id, observer))
+        return false;
+    if (m_templates != nullptr) {
+        const lmx::ParameterObjectVector& templates = m_templates->GetTemplateVector();
+        if (templates.Exists(id))
+            SetProperties(id, templates.GetProperties(id), lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    }
+    return true;
+}
 
 bool InverterParameterObjectVector::SetValue(lmx::ParameterId id, const lm::Variant& value,
                                              lmx::ParameterObjectObserver* observer)
@@ -148,7 +161,11 @@ void InverterParameterObjectVector::ConvertSecondsProperty(lmx::ParameterId id, 
 
 wxString InverterParameterObjectVector::GetGroupName(uint32_t group) const
 {
-    return group < m_groupNames.size() ? m_groupNames[group] : wxString();
+    if (group < m_groupNames.size())
+        return m_groupNames[group];
+    if (m_templates != nullptr && group <= static_cast<uint32_t>(std::numeric_limits<int>::max()))
+        return m_templates->GetGroupName(static_cast<int>(group));
+    return wxString();
 }
 
 bool InverterParameterObjectVector::SetGroupName(uint32_t group, const wxString& name)
@@ -221,8 +238,6 @@ void InverterParameterObjectVector::ConvertLegacyProperties()
 {
     ConvertSecondsProperty(0x40001, kValue);
     ConvertSecondsProperty(0x40002, kValue);
-    lmx::ParameterIdList parameters;
-    CollectIdsOfGroup(2, parameters);
-    for (lmx::ParameterId id : parameters)
-        RenameProperty(id, wxS("value_def"), wxS("value_2"));
+    const DravonZSPParameterFilter parameters;
+    RenamePropertyAll(&parameters, wxS("value_def"), wxS("value_2"));
 }

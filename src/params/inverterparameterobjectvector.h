@@ -5,6 +5,7 @@
 
 #include "common.wx/lmxparameterobjectvector.h"
 #include "common.wx/lmxxmlparser.h"
+#include "src/params/inverterparametertemplates.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -14,6 +15,13 @@ public:
     // Group names come from group-name parameters: ucsel (0 or 1) times 32 plus
     // the group (0..31). Larger numbers from a drive or file are refused.
     static constexpr uint32_t kMaxGroupNames = 64;
+
+    // Not owned; set before the first Create. Without a set objects start empty.
+    void SetTemplates(InverterParameterTemplates* templates) { m_templates = templates; }
+    InverterParameterTemplates* GetTemplates() const { return m_templates; }
+    // A new object starts with its template's properties (the observer hears of
+    // the creation only); false for an id that is present.
+    bool Create(lmx::ParameterId id, lmx::ParameterObjectObserver* observer) override;
 
     // What a drive family adds; empty or false here.
     virtual void UpdateInfoTexts(lmx::ParameterObjectObserver* /*observer*/) {}
@@ -28,7 +36,7 @@ public:
 
     const wxString& GetDeviceName() const { return m_deviceName; }
     void SetDeviceName(const wxString& name) { m_deviceName = name; }
-    // Empty for a group without a name.
+    // The vector's own name of the group, else the template set's; empty for none.
     wxString GetGroupName(uint32_t group) const;
     // False (and nothing stored) for a group of kMaxGroupNames or above.
     bool SetGroupName(uint32_t group, const wxString& name);
@@ -76,6 +84,7 @@ protected:
                              const wxString& defaultText) const;
 
 private:
+    InverterParameterTemplates* m_templates = nullptr;
     wxString m_deviceName;
     std::vector<wxString> m_groupNames;
 

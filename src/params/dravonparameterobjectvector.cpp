@@ -1,6 +1,7 @@
 #include "src/params/dravonparameterobjectvector.h"
 
 #include "common.wx/lmxlanguage.h"
+#include "common.wx/lmxrestext.h"
 #include "src/comm/zspvalueids.h"
 
 namespace {
@@ -16,6 +17,8 @@ const wxString kIpv4Unit = wxS("ipv4");
 const wxString kLabel = wxS("label");
 const wxString kValue = wxS("value");
 const wxString kNoDataSet = wxS("no_data_set");
+
+lmx::ResTextError g_textMissingLanguageData(wxS("Application"), wxS("E541"), wxS("E541 Missing language data for $1!"));
 
 // The first-family inputs whose "infotext" names the conversion parameters set to them.
 const ParameterId kInputIds[] = {0x30001, 0x30002, 0x30003, 0x30004, 0x3000F, 0x90001, 0x90002, 0x150011, 0x150012};
@@ -307,5 +310,21 @@ void DravonParameterObjectVector::CollectParametersOfGroup(lmx::ParameterIdList&
         const ParameterId id = GetIdAt(i);
         if (IdGroup(id) == kParameterType && GetPropertyLong(id, wxS("group"), -1) == group)
             lmx::AddUniqueId(ids, id);
+    }
+}
+
+void DravonParameterObjectVector::CollectMissingLanguageData(wxArrayString& problems) const
+{
+    // Hidden values, error history entries and counters need no text of their own.
+    constexpr uint32_t kHiddenReadLevel = 5;
+    InverterParameterTemplates* templates = GetTemplates();
+    for (size_t i = 0; i < GetCount(); ++i) {
+        const ParameterId id = GetIdAt(i);
+        const uint32_t type = IdGroup(id);
+        if (GetPropertyULong(id, wxS("pwl_rd"), 0) >= kHiddenReadLevel || type == 11 || type == 15 || type == 19)
+            continue;
+        const bool hasLabel = templates != nullptr && templates->GetTemplateVector().HasProperty(id, kLabel);
+        if (!hasLabel)
+            problems.Add(g_textMissingLanguageData.Format(DescribeParameter(id)));
     }
 }

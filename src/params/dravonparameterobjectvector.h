@@ -46,6 +46,8 @@ public:
     // The shown texts of a parameter or MMI entry; they never count as changes.
     void ApplyTemplateTexts(lmx::ParameterId id) override;
     void ApplyValueTables() override;
+    // One "E541" text for every shown object whose template lacks a label.
+    void CollectMissingLanguageData(wxArrayString& problems) const override;
     // Which name a parameter shows in the user's language.
     static wxString ChooseLabel(const wxString& languageCode, const wxString& deviceName, const wxString& defaultName,
                                 const wxString& userName, const wxString& templateLabel);

@@ -49,6 +49,16 @@ TEST(DravonDeviceFile, OpensWithTheTemplateLabels)
     EXPECT_TRUE(observer.m_modified.empty());
     EXPECT_TRUE(vector.Create(0x7FFFF, nullptr));
     EXPECT_EQ(vector.Find(0x7FFFF)->GetProperties().GetCount(), 0u);
+
+    // Only the object without a template label is reported; hidden ones are not.
+    vector.CreateAndSetProperty(0x7FFFE, wxS("pwl_rd"), int32_t{5}, lmx::PropertyMap::SetMode::ConvertOrCreate,
+                                nullptr);
+    vector.Create(0xB0001, nullptr);
+    vector.Remove(0x20101);
+    wxArrayString problems;
+    vector.CollectMissingLanguageData(problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], wxS("E541 Missing language data for #0007FFFF!"));
     DravonParameterTemplates::Invalidate();
 }
 

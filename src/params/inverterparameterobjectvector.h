@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common.wx/lmxparameterobjectvector.h"
+#include "common.wx/lmxparametervariables.h"
 #include "common.wx/lmxxmlparser.h"
 #include "src/params/inverterparametertemplates.h"
 
@@ -15,6 +16,11 @@ public:
     // Group names come from group-name parameters: ucsel (0 or 1) times 32 plus
     // the group (0..31). Larger numbers from a drive or file are refused.
     static constexpr uint32_t kMaxGroupNames = 64;
+
+    InverterParameterObjectVector() : m_rpnVariables(*this) {}
+
+    // Formula variables ("id:key") resolved in this vector.
+    lmx::ParameterObjectRPNCalcVar& GetRPNCalcVar() { return m_rpnVariables; }
 
     // Not owned; set before the first Create. Without a set objects start empty.
     void SetTemplates(InverterParameterTemplates* templates) { m_templates = templates; }
@@ -84,6 +90,7 @@ protected:
                              const wxString& defaultText) const;
 
 private:
+    lmx::ParameterObjectRPNCalcVar m_rpnVariables;
     InverterParameterTemplates* m_templates = nullptr;
     wxString m_deviceName;
     std::vector<wxString> m_groupNames;

@@ -86,6 +86,16 @@ TEST(InverterVector, CollectIdsToWriteByGroupLevelAndChanges)
     }
 }
 
+TEST(InverterVector, FormulaVariablesReadThisVector)
+{
+    InverterParameterObjectVector vector;
+    Set(vector, 0x20005, L"value", 12.5);
+    lm::RPNCalcVar& variables = vector.GetRPNCalcVar();
+    const int32_t index = variables.GetVariableIndex("0x20005:value");
+    ASSERT_GE(index, 0);
+    EXPECT_DOUBLE_EQ(static_cast<double>(variables.GetVariable(static_cast<uint32_t>(index))), 12.5);
+}
+
 TEST(InverterVector, GroupQueries)
 {
     InverterParameterObjectVector vector;

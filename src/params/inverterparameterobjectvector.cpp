@@ -1,0 +1,243 @@
+#include "src/params/inverterparameterobjectvector.h"
+
+#include "common.wx/lmxparameterxml.h"
+#include "common.wx/lmxrestext.h"
+#include "common.wx/lmxvaluetable.h"
+#include "src/comm/zspdatatypes.h"
+#include "src/params/dravonparameterfilters.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const wxString kValue = wxS("value");
+
+lmx::ResText g_textDescribeParameter(wxS("Application"), wxS("describe_parameter"), wxS("Parameter $1 $2:"));
+lmx::ResText g_textDescribeMMIData(wxS("Application"), wxS("describe_mmi_data"), wxS("MMI data $1:"));
+
+// Cut toward zero; values a table cannot hold (NaN, out of range) become the nearest end or 0.
+int32_t TruncateToInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+} // namespace
+
+bool InverterParameterObjectVector::Create(lmx::ParameterId id, lmx::ParameterObjectObserver* observer)
+{
+    if (!lmx::ParameterObjectVector::Create(id, observer))
+        return false;
+    if (m_templates != nullptr) {
+        const lmx::ParameterObjectVector& templates = m_templates->GetTemplateVector();
+        if (templates.Exists(id))
+            SetProperties(id, templates.GetProperties(id), lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    }
+    return true;
+}
+
+bool InverterParameterObjectVector::SetValue(lmx::ParameterId id, const lm::Variant& value,
+                                             lmx::ParameterObjectObserver* observer)
+{
+    CreateAndSetProperty(id, kValue, value, lmx::PropertyMap::SetMode::ConvertOrCreate, observer);
+    return Exists(id);
+}
+
+bool InverterParameterObjectVector::SetValueBool(lmx::ParameterId id, bool value,
+                                                 lmx::ParameterObjectObserver* observer)
+{
+    return SetValue(id, lm::Variant(value), observer);
+}
+
+bool InverterParameterObjectVector::SetValueULong(lmx::ParameterId id, uint32_t value,
+                                                  lmx::ParameterObjectObserver* observer)
+{
+    return SetValue(id, lm::Variant(value), observer);
+}
+
+bool InverterParameterObjectVector::SetValueDouble(lmx::ParameterId id, double value,
+                                                   lmx::ParameterObjectObserver* observer)
+{
+    return SetValue(id, lm::Variant(value), observer);
+}
+
+bool InverterParameterObjectVector::SetValueString(lmx::ParameterId id, const wxString& value,
+                                                   lmx::ParameterObjectObserver* observer)
+{
+    return SetValue(id, lm::Variant(value.ToStdWstring()), observer);
+}
+
+bool InverterParameterObjectVector::HasIdGroup(uint32_t group) const
+{
+    for (size_t i = 0; i < GetCount(); ++i) {
+        if (IdGroup(GetIdAt(i)) == group)
+            return true;
+    }
+    return false;
+}
+
+void InverterParameterObjectVector::CollectIdsOfGroup(uint32_t group, lmx::ParameterIdList& ids) const
+{
+    for (size_t i = 0; i < GetCount(); ++i) {
+        if (IdGroup(GetIdAt(i)) == group)
+            lmx::AddUniqueId(ids, GetIdAt(i));
+    }
+}
+
+bool InverterParameterObjectVector::IsSelectedForWrite(const lmx::ParameterObject& object, int32_t what) const
+{
+    const lmx::PropertyMap& properties = object.GetProperties();
+    if (what == AnyModified)
+        return properties.IsModified();
+    if (what == ValueModified)
+        return properties.IsPropertyModified(kValue) || properties.IsPropertyModified(wxS("value_2"));
+    return true;
+}
+
+void InverterParameterObjectVector::CollectIdsToWrite(lmx::ParameterIdList& ids, uint32_t accessLevel,
+                                                      uint32_t group, int32_t what) const
+{
+    for (size_t i = 0; i < GetCount(); ++i) {
+        const lmx::ParameterObject* object = GetAt(i);
+        if (group != kAllGroups && IdGroup(object->GetId()) != group)
+            continue;
+        const int64_t writeLevel = object->GetProperties().GetLong(wxS("pwl_wr"), 255);
+        if (writeLevel > static_cast<int64_t>(accessLevel))
+            continue;
+        if (IsSelectedForWrite(*object, what))
+            lmx::AddUniqueId(ids, object->GetId());
+    }
+}
+
+uint32_t InverterParameterObjectVector::GetSortKey(lmx::ParameterId id) const
+{
+    const lmx::ParameterObject* object = Find(id);
+    if (object == nullptr)
+        return 0;
+    const lmx::PropertyMap& properties = object->GetProperties();
+    if (!properties.HasKey(wxS("filter_group")) || !properties.HasKey(wxS("group_index")))
+        return 0;
+    return properties.GetULong(wxS("filter_group"), 0) * 1000u + properties.GetULong(wxS("group_index"), 0);
+}
+
+void InverterParameterObjectVector::SortIdsByGroup(lmx::ParameterIdList& result,
+                                                   const lmx::ParameterIdList& ids) const
+{
+    result.clear();
+    std::vector<uint32_t> keys;
+    for (lmx::ParameterId id : ids) {
+        const uint32_t key = GetSortKey(id);
+        size_t position = 0;
+        while (position < keys.size() && keys[position] <= key)
+            ++position;
+        result.insert(result.begin() + static_cast<std::ptrdiff_t>(position), id);
+        keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(position), key);
+    }
+}
+
+void InverterParameterObjectVector::ConvertSecondsProperty(lmx::ParameterId id, const wxString& key)
+{
+    lmx::ParameterObject* object = Find(id);
+    if (object == nullptr)
+        return;
+    lmx::PropertyMap& properties = object->GetProperties();
+    if (!properties.HasKey(key) || properties.GetType(key) == lm::Variant::kString)
+        return;
+    const bool wasModified = properties.IsPropertyModified(key);
+    const bool wasChangeable = properties.IsTypeChangeable(key);
+    const wxString text = ZSP::SecondsToString(properties.GetULong(key, 0));
+    properties.SetTypeChangeable(key, true);
+    object->SetProperty(key, lm::Variant(text.ToStdWstring()), lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    properties.SetTypeChangeable(key, wasChangeable);
+    if (!wasModified)
+        properties.MarkUnmodified(key);
+}
+
+wxString InverterParameterObjectVector::GetGroupName(uint32_t group) const
+{
+    if (group < m_groupNames.size())
+        return m_groupNames[group];
+    if (m_templates != nullptr && group <= static_cast<uint32_t>(std::numeric_limits<int>::max()))
+        return m_templates->GetGroupName(static_cast<int>(group));
+    return wxString();
+}
+
+bool InverterParameterObjectVector::SetGroupName(uint32_t group, const wxString& name)
+{
+    if (group >= kMaxGroupNames)
+        return false;
+    if (m_groupNames.size() <= group)
+        m_groupNames.resize(group + 1);
+    m_groupNames[group] = name;
+    return true;
+}
+
+bool InverterParameterObjectVector::IsGroupModified(uint32_t group) const
+{
+    for (size_t i = 0; i < GetCount(); ++i) {
+        if (IdGroup(GetIdAt(i)) == group && GetAt(i)->IsModified())
+            return true;
+    }
+    return false;
+}
+
+bool InverterParameterObjectVector::HasCompareValues() const
+{
+    for (size_t i = 0; i < GetCount(); ++i) {
+        if (IdGroup(GetIdAt(i)) == 2 && GetAt(i)->GetProperties().HasKey(wxS("compare_value")))
+            return true;
+    }
+    return false;
+}
+
+wxString InverterParameterObjectVector::GetValueTableText(lmx::ParameterId id, const wxString& key,
+                                                          const wxString& defaultText) const
+{
+    return LookUpTableText(id, wxS("value_table"), key, defaultText);
+}
+
+wxString InverterParameterObjectVector::LookUpTableText(lmx::ParameterId id, const wxString& tableKey,
+                                                        const wxString& key, const wxString& defaultText) const
+{
+    if (!HasProperty(id, tableKey))
+        return defaultText;
+    const lmx::ValueTable table(GetPropertyText(id, tableKey, wxString()));
+    return table.GetText(TruncateToInt32(GetPropertyDouble(id, key, 0)), defaultText);
+}
+
+wxString InverterParameterObjectVector::DescribeParameter(lmx::ParameterId id) const
+{
+    const uint32_t index = id & 0xFFFF;
+    if (IdGroup(id) == 2) {
+        const wxString number = wxString::Format(wxS("%d :"), static_cast<int>(index)) +
+                                GetPropertyText(id, wxS("dravon_id"), wxString());
+        return g_textDescribeParameter.Format(number, GetPropertyText(id, wxS("label"), wxS("???")));
+    }
+    if (IdGroup(id) == 14)
+        return g_textDescribeMMIData.Format(wxString::Format(wxS("%u"), index));
+    return wxString::Format(wxS("#%08lX"), static_cast<unsigned long>(id));
+}
+
+bool InverterParameterObjectVector::ReadXML(const lmx::XmlNode& parent)
+{
+    if (!lmx::ReadParameterObjectVectorXML(parent, *this))
+        return false;
+    ConvertLegacyProperties();
+    SetDeviceName(GetPropertyText(0x20101, wxS("def_name"), wxString()));
+    ApplyValueTables();
+    return true;
+}
+
+void InverterParameterObjectVector::ConvertLegacyProperties()
+{
+    ConvertSecondsProperty(0x40001, kValue);
+    ConvertSecondsProperty(0x40002, kValue);
+    const DravonZSPParameterFilter parameters;
+    RenamePropertyAll(&parameters, wxS("value_def"), wxS("value_2"));
+}

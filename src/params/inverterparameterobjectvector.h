@@ -1,0 +1,100 @@
+// The parameter vector of one drive, device file or motor file: the value
+// setters that create a missing object, and the family-independent queries
+// (which parameters to write, in which order to show them).
+#pragma once
+
+#include "common.wx/lmxparameterobjectvector.h"
+#include "common.wx/lmxparametervariables.h"
+#include "common.wx/lmxxmlparser.h"
+#include "src/params/inverterparametertemplates.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+class InverterParameterObjectVector : public lmx::ParameterObjectVector {
+public:
+    // Group names come from group-name parameters: ucsel (0 or 1) times 32 plus
+    // the group (0..31). Larger numbers from a drive or file are refused.
+    static constexpr uint32_t kMaxGroupNames = 64;
+
+    InverterParameterObjectVector() : m_rpnVariables(*this) {}
+
+    // Formula variables ("id:key") resolved in this vector.
+    lmx::ParameterObjectRPNCalcVar& GetRPNCalcVar() { return m_rpnVariables; }
+
+    // Not owned; set before the first Create. Without a set objects start empty.
+    void SetTemplates(InverterParameterTemplates* templates) { m_templates = templates; }
+    InverterParameterTemplates* GetTemplates() const { return m_templates; }
+    // A new object starts with its template's properties (the observer hears of
+    // the creation only); false for an id that is present.
+    bool Create(lmx::ParameterId id, lmx::ParameterObjectObserver* observer) override;
+
+    // What a drive family adds; empty or false here.
+    virtual void UpdateInfoTexts(lmx::ParameterObjectObserver* /*observer*/) {}
+    virtual void ApplyTemplateTexts(lmx::ParameterId /*id*/) {}
+    virtual bool CreateParameter(uint32_t /*idType*/, uint32_t /*index*/, bool /*markModified*/) { return false; }
+    virtual void CollectMissingLanguageData(wxArrayString& /*problems*/) const {}
+    virtual void ApplyValueTables() {}
+    virtual bool IsSolmara() const { return false; }
+    virtual bool IsDravon() const { return false; }
+    virtual bool IsSolmaraStandard() const { return false; }
+    virtual bool IsSolmaraE() const { return false; }
+
+    const wxString& GetDeviceName() const { return m_deviceName; }
+    void SetDeviceName(const wxString& name) { m_deviceName = name; }
+    // The vector's own name of the group, else the template set's; empty for none.
+    wxString GetGroupName(uint32_t group) const;
+    // False (and nothing stored) for a group of kMaxGroupNames or above.
+    bool SetGroupName(uint32_t group, const wxString& name);
+
+    // Id group of an id: its upper 16 bits.
+    static uint32_t IdGroup(lmx::ParameterId id) { return id >> 16; }
+    // The group that stands for every group in CollectIdsToWrite.
+    static constexpr uint32_t kAllGroups = 9999;
+
+    // Each creates the object when missing and sets "value" converting or creating.
+    bool SetValueBool(lmx::ParameterId id, bool value, lmx::ParameterObjectObserver* observer);
+    bool SetValueULong(lmx::ParameterId id, uint32_t value, lmx::ParameterObjectObserver* observer);
+    bool SetValueDouble(lmx::ParameterId id, double value, lmx::ParameterObjectObserver* observer);
+    bool SetValueString(lmx::ParameterId id, const wxString& value, lmx::ParameterObjectObserver* observer);
+
+    bool HasIdGroup(uint32_t group) const;
+    bool IsGroupModified(uint32_t group) const;
+    bool HasCompareValues() const;
+    void CollectIdsOfGroup(uint32_t group, lmx::ParameterIdList& ids) const;
+
+    enum WriteSelection : int32_t { AllOfGroup = 0, AnyModified = 1, ValueModified = 3 };
+    // Appends (without duplicates) the ids of the group that the access level may
+    // write; a missing "pwl_wr" counts as 255, writable only at the highest level.
+    void CollectIdsToWrite(lmx::ParameterIdList& ids, uint32_t accessLevel, uint32_t group,
+                           int32_t what) const;
+    // Stable order by "filter_group" * 1000 + "group_index"; ids lacking either go first.
+    void SortIdsByGroup(lmx::ParameterIdList& result, const lmx::ParameterIdList& ids) const;
+    uint32_t GetSortKey(lmx::ParameterId id) const;
+
+    // The text of the property's value in the object's "value_table"; the default without one.
+    wxString GetValueTableText(lmx::ParameterId id, const wxString& key, const wxString& defaultText) const;
+    // Names an object in lists of problems.
+    wxString DescribeParameter(lmx::ParameterId id) const;
+
+    // Reads a parameter list, converts what older files held differently and
+    // takes the device name from parameter 0x20101.
+    bool ReadXML(const lmx::XmlNode& parent);
+    void ConvertLegacyProperties();
+    // Older files held these times as plain seconds; they are shown as text now.
+    void ConvertSecondsProperty(lmx::ParameterId id, const wxString& key);
+
+protected:
+    // The entry of the value of key in the table held in tableKey.
+    wxString LookUpTableText(lmx::ParameterId id, const wxString& tableKey, const wxString& key,
+                             const wxString& defaultText) const;
+
+private:
+    lmx::ParameterObjectRPNCalcVar m_rpnVariables;
+    InverterParameterTemplates* m_templates = nullptr;
+    wxString m_deviceName;
+    std::vector<wxString> m_groupNames;
+
+    bool SetValue(lmx::ParameterId id, const lm::Variant& value, lmx::ParameterObjectObserver* observer);
+    bool IsSelectedForWrite(const lmx::ParameterObject& object, int32_t what) const;
+};

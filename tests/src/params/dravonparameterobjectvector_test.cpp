@@ -1,0 +1,281 @@
+#include "src/params/dravonparameterobjectvector.h"
+
+#include "common.wx/lmxvaluetable.h"
+#include "src/comm/zspdatatypes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using SetMode = lmx::PropertyMap::SetMode;
+
+ZSP::ParameterRecord MakeParameterRecord(unsigned index, const wchar_t* unit, float value, float value2)
+{
+    ZSP::ParameterRecord record;
+    record.Clear();
+    record.SetIndexWord(index, 3, false);
+    record.SetAccess(1, 2, 3);
+    record.SetGroupIndex(7);
+    record.SetDefaultName(wxS("Drehzahl"));
+    record.SetUserName(wxS("Speed"));
+    record.SetUnit(unit);
+    record.SetFloat(ZSP::RecordBase::kLimitLo, -100.0f);
+    record.SetFloat(ZSP::RecordBase::kLimitHi, 100.0f);
+    record.SetFloat(ZSP::RecordBase::kValue2, value2);
+    record.SetFloat(ZSP::RecordBase::kValue, value);
+    return record;
+}
+
+bool SameBytes(const ZSP::RecordBase& a, const ZSP::RecordBase& b)
+{
+    return std::equal(a.Bytes(), a.Bytes() + ZSP::RecordBase::kSize, b.Bytes());
+}
+
+TEST(DravonRecords, ParameterRecordRoundTripsByteExact)
+{
+    DravonParameterObjectVector vector;
+    const ZSP::ParameterRecord record = MakeParameterRecord(5, L"rpm", 1500.5f, -3.25f);
+    EXPECT_TRUE(vector.ImportParameter(record, nullptr));
+    EXPECT_EQ(vector.GetPropertyLong(0x20005, wxS("group"), -1), 3);
+    EXPECT_EQ(vector.GetPropertyLong(0x20005, wxS("pwl_wr"), -1), 2);
+    EXPECT_EQ(vector.GetPropertyText(0x20005, wxS("def_name"), wxString()), wxS("Drehzahl"));
+    EXPECT_DOUBLE_EQ(vector.GetPropertyDouble(0x20005, wxS("value_2"), 0), -3.25);
+
+    ZSP::ParameterRecord exported;
+    EXPECT_TRUE(vector.ExportParameter(0x20005, exported));
+    EXPECT_TRUE(SameBytes(record, exported));
+}
+
+TEST(DravonRecords, Ipv4ValuesAreUnsignedAddresses)
+{
+    ZSP::ParameterRecord record = MakeParameterRecord(9, L"ipv4", 0, 0);
+    record.SetDword(ZSP::RecordBase::kValue, 0xC0A80001);
+    record.SetDword(ZSP::RecordBase::kValue2, 0x0A000001);
+    DravonParameterObjectVector vector;
+    vector.ImportParameter(record, nullptr);
+    EXPECT_DOUBLE_EQ(vector.GetPropertyDouble(0x20009, wxS("value"), 0), 3232235521.0);
+    EXPECT_DOUBLE_EQ(vector.GetPropertyDouble(0x20009, wxS("limit_lo"), -1), 0.0);
+    EXPECT_DOUBLE_EQ(vector.GetPropertyDouble(0x20009, wxS("limit_hi"), 0), 4294967295.0);
+
+    ZSP::ParameterRecord exported;
+    vector.ExportParameter(0x20009, exported);
+    EXPECT_EQ(exported.GetDword(ZSP::RecordBase::kValue), 0xC0A80001u);
+    EXPECT_EQ(exported.GetDword(ZSP::RecordBase::kValue2), 0x0A000001u);
+}
+
+TEST(DravonRecords, ParameterWithoutDataSetShowsItsValueTwice)
+{
+    DravonParameterObjectVector vector;
+    vector.CreateAndSetProperty(0x20004, wxS("no_data_set"), true, SetMode::ConvertOrCreate, nullptr);
+    vector.ImportParameter(MakeParameterRecord(4, L"s", 2.0f, 9.0f), nullptr);
+    EXPECT_DOUBLE_EQ(vector.GetPropertyDouble(0x20004, wxS("value_2"), 0), 2.0);
+
+    vector.SetProperty(0x20004, wxS("value_2"), 5.0, SetMode::ConvertOrCreate, nullptr);
+    ZSP::ParameterRecord exported;
+    vector.ExportParameter(0x20004, exported);
+    EXPECT_EQ(exported.GetFloat(ZSP::RecordBase::kValue2), 2.0f);
+}
+
+TEST(DravonRecords, MMIRecordRoundTripsByteExact)
+{
+    ZSP::MMIRecord record;
+    record.SetIndexWord(12, 4, true);
+    record.SetAccess(0, 5, 1);
+    record.SetGroupIndex(200);
+    record.SetUnit(wxS("Hz"));
+    record.SetUserName(wxS("Frequency"));
+    const uint32_t numbers[] = {1, 0xFFFFFFFF, 3, 42};
+    const size_t offsets[] = {ZSP::RecordBase::kLimitLo, ZSP::RecordBase::kLimitHi, ZSP::RecordBase::kValue2,
+                              ZSP::RecordBase::kValue};
+    for (size_t i = 0; i < 4; ++i)
+        record.SetDword(offsets[i], numbers[i]);
+    DravonParameterObjectVector vector;
+    vector.ImportMMIData(record, nullptr);
+    EXPECT_EQ(vector.GetPropertyULong(0xE000C, wxS("mmi_limit_hi"), 0), 0xFFFFFFFFu);
+    EXPECT_FALSE(vector.HasProperty(0xE000C, wxS("value")));
+
+    ZSP::MMIRecord exported;
+    EXPECT_TRUE(vector.ExportMMIData(0xE000C, exported));
+    EXPECT_TRUE(SameBytes(record, exported));
+}
+
+TEST(DravonRecords, ExportOfTheWrongIdTypeGivesTheClearedRecord)
+{
+    DravonParameterObjectVector vector;
+    vector.CreateMMIDataFromIndex(3, false);
+    ZSP::ParameterRecord parameter;
+    parameter.SetDword(0, 0x12345678);
+    EXPECT_FALSE(vector.ExportParameter(0xE0003, parameter));
+    ZSP::ParameterRecord zero;
+    zero.Clear();
+    EXPECT_TRUE(SameBytes(parameter, zero));
+    ZSP::MMIRecord mmi;
+    EXPECT_FALSE(vector.ExportMMIData(0x20003, mmi));
+    EXPECT_TRUE(SameBytes(mmi, ZSP::MMIRecord()));
+}
+
+TEST(DravonRecords, CreationByIndex)
+{
+    DravonParameterObjectVector vector;
+    EXPECT_FALSE(vector.CreateParameterFromIndex(1024, false));
+    EXPECT_TRUE(vector.CreateParameterFromIndex(7, true));
+    EXPECT_FALSE(vector.CreateParameterFromIndex(7, true));
+    EXPECT_TRUE(vector.IsPropertyModified(0x20007, wxS("value")));
+    EXPECT_EQ(vector.GetPropertyLong(0x20007, wxS("group"), -1), 0);
+
+    EXPECT_TRUE(vector.CreateParameter(14, 3, false));
+    EXPECT_EQ(vector.GetPropertyLong(0xE0003, wxS("group"), -1), 31);
+    EXPECT_EQ(vector.GetPropertyLong(0xE0003, wxS("ucsel"), -1), 1);
+    EXPECT_EQ(vector.GetPropertyLong(0xE0003, wxS("index"), -1), 3);
+    EXPECT_FALSE(vector.IsModified(0xE0003));
+    EXPECT_FALSE(vector.CreateParameter(3, 1, false));
+}
+
+TEST(DravonTexts, LabelByLanguageAndDeviceName)
+{
+    struct Case {
+        const wchar_t* language;
+        const wchar_t* deviceName;
+        const wchar_t* templateLabel;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {L"de_DE", L"DE", L"Vorlage", L"def"},  {L"en_US", L"EN", L"Vorlage", L"usr"},
+        {L"fr_FR", L"de", L"Vorlage", L"Vorlage"}, {L"fr_FR", L"de", L"", L"usr"},
+        {L"En_US", L"de", L"Vorlage", L"Vorlage"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DravonParameterObjectVector::ChooseLabel(c.language, c.deviceName, wxS("def"), wxS("usr"),
+                                                           c.templateLabel),
+                  c.expected)
+            << c.language << " " << c.deviceName;
+    }
+}
+
+class CountingObserver : public lmx::ParameterObjectObserver {
+public:
+    bool OnPropertyChanged(lmx::ParameterId, const lmx::ParameterObject*, const wxString& key) override
+    {
+        keys.push_back(key);
+        return true;
+    }
+    std::vector<wxString> keys;
+};
+
+TEST(DravonTexts, DerivedTextsNeverCountAsChanges)
+{
+    DravonParameterObjectVector vector;
+    vector.ImportParameter(MakeParameterRecord(5, L"rpm", 1, 1), nullptr);
+    EXPECT_EQ(vector.GetPropertyText(0x20005, wxS("dravon_id"), wxString()), wxS(" 3.007"));
+    EXPECT_EQ(vector.GetPropertyLong(0x20005, wxS("filter_group"), 0), 3);
+    const wxString label = vector.GetPropertyText(0x20005, wxS("label"), wxString());
+    EXPECT_EQ(vector.GetPropertyText(0x20005, wxS("helptext"), wxString()), wxS(" 3.007 ") + label);
+    vector.MarkAllUnmodified(nullptr);
+
+    // The device name changes: every label is rebuilt, nothing is to be saved.
+    CountingObserver observer;
+    ZSP::ParameterRecord name = MakeParameterRecord(0x101, L"", 0, 0);
+    name.SetDefaultName(wxS("XY"));
+    vector.ImportParameter(name, &observer);
+    EXPECT_EQ(vector.GetDeviceName(), wxS("XY"));
+    EXPECT_FALSE(vector.IsModified(0x20005));
+    for (const wxString& key : observer.keys) {
+        EXPECT_NE(key, wxS("label"));
+        EXPECT_NE(key, wxS("dravon_id"));
+        EXPECT_NE(key, wxS("helptext"));
+        EXPECT_NE(key, wxS("filter_group"));
+    }
+    lmx::ParameterIdList toWrite;
+    vector.CollectIdsToWrite(toWrite, 255, InverterParameterObjectVector::kAllGroups,
+                             InverterParameterObjectVector::AnyModified);
+    EXPECT_EQ(std::count(toWrite.begin(), toWrite.end(), 0x20005u), 0);
+}
+
+TEST(DravonTexts, GroupNameParametersNameTheirGroupWithinBounds)
+{
+    struct Case {
+        bool ucsel;
+        float value;
+        uint32_t group;
+        bool named;
+    };
+    const Case cases[] = {{true, 4.6f, 37, true}, {false, 0.2f, 0, true}, {true, 4e9f, 0, false},
+                          {false, -5.0f, 0, true}, {true, std::nanf(""), 32, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        DravonParameterObjectVector vector;
+        ZSP::ParameterRecord record = MakeParameterRecord(40, L"", c.value, 0);
+        record.SetIndexWord(40, 31, c.ucsel);
+        vector.ImportParameter(record, nullptr);
+        const wxString label = vector.GetPropertyText(0x20028, wxS("label"), wxString());
+        EXPECT_FALSE(label.empty());
+        EXPECT_EQ(vector.GetGroupName(c.group) == label, c.named);
+    }
+}
+
+TEST(DravonVector, ParametersOfGroupAndEtherCatTypes)
+{
+    DravonParameterObjectVector vector;
+    vector.ImportParameter(MakeParameterRecord(1, L"", 0, 0), nullptr);
+    vector.ImportParameter(MakeParameterRecord(2, L"", 0, 0), nullptr);
+    vector.SetProperty(0x20002, wxS("group"), int32_t{4}, SetMode::ConvertOrCreate, nullptr);
+    vector.CreateMMIDataFromIndex(1, false);
+    lmx::ParameterIdList ids;
+    vector.CollectParametersOfGroup(ids, 3);
+    EXPECT_EQ(ids, (lmx::ParameterIdList{0x20001}));
+
+    lmx::ValueTable types;
+    types.Add(0, wxS("UINT16"));
+    vector.SetProperty(0x20001, wxS("ethercat_data_types"), types.ToString().ToStdWstring(),
+                       SetMode::ConvertOrCreate, nullptr);
+    EXPECT_EQ(vector.GetEtherCatDataTypeText(0x20001, wxS("?")), wxS("UINT16"));
+    EXPECT_EQ(vector.GetEtherCatDataTypeText(0x20002, wxS("?")), wxS("?"));
+}
+
+TEST(DravonVector, InfoTextsNameTheConversionParametersOfAnInput)
+{
+    DravonParameterObjectVector vector;
+    lmx::ValueTable functions;
+    functions.Add(1, wxS("Freigabe"));
+    functions.Add(2, wxS("Reset"));
+    const struct {
+        lmx::ParameterId id;
+        const wchar_t* name;
+        double value;
+    } conversions[] = {{0x20005, L"Eingang 1", 1}, {0x20007, L"Eingang 2", 2}, {0x20029, L"Eingang 3", 1},
+                       {0x20035, L"", 1}};
+    for (const auto& c : conversions) {
+        vector.CreateAndSetProperty(c.id, wxS("def_name"), c.name, SetMode::ConvertOrCreate, nullptr);
+        vector.SetProperty(c.id, wxS("value"), c.value, SetMode::ConvertOrCreate, nullptr);
+        vector.SetProperty(c.id, wxS("value_table"), functions.ToString().ToStdWstring(), SetMode::ConvertOrCreate,
+                           nullptr);
+    }
+    const auto input = [&](lmx::ParameterId id, const wchar_t* label) {
+        vector.CreateAndSetProperty(id, wxS("label"), label, SetMode::ConvertOrCreate, nullptr);
+        vector.SetProperty(id, wxS("infotext"), L"old", SetMode::ConvertOrCreate, nullptr);
+    };
+    input(0x30001, L"Freigabe");
+    input(0x30002, L"Tippen");
+    input(0x30003, L"");
+    vector.UpdateInfoTexts(nullptr);
+    EXPECT_EQ(vector.GetPropertyText(0x30001, wxS("infotext"), wxString()), wxS("Eingang 1, Eingang 3"));
+    EXPECT_EQ(vector.GetPropertyText(0x30002, wxS("infotext"), wxS("x")), wxString());
+    EXPECT_EQ(vector.GetPropertyText(0x30003, wxS("infotext"), wxString()), wxS("old"));
+}
+
+TEST(DravonVector, MovedObjectsGetTheirTexts)
+{
+    DravonParameterObjectVector source;
+    source.CreateAndSetProperty(0x20003, wxS("group"), int32_t{2}, SetMode::ConvertOrCreate, nullptr);
+    source.SetProperty(0x20003, wxS("ucsel"), int32_t{1}, SetMode::ConvertOrCreate, nullptr);
+    source.SetProperty(0x20003, wxS("group_index"), int32_t{12}, SetMode::ConvertOrCreate, nullptr);
+    DravonParameterObjectVector vector;
+    vector.MoveFrom(source, nullptr);
+    EXPECT_EQ(source.GetCount(), 0u);
+    EXPECT_EQ(vector.GetPropertyText(0x20003, wxS("dravon_id"), wxString()), wxS("34.012"));
+    EXPECT_TRUE(vector.IsDravon());
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include <wx/window.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -58,6 +59,12 @@ size_t CountColours(const wxImage& image)
 
 namespace {
 
+bool SamePixels(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::memcmp(a.GetData(), b.GetData(), static_cast<size_t>(a.GetWidth()) * a.GetHeight() * 3) == 0;
+}
+
 wxImage GrabOnce(wxWindow* window)
 {
     const wxRect rect = window->GetScreenRect();
@@ -80,15 +87,18 @@ wxImage GrabWindow(wxWindow* window)
     // Without a window manager a new window need not come out on top.
     window->Raise();
     window->Refresh();
-    // A busy X server may paint late: wait until more than a plain background shows.
-    wxImage image;
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    window->Update();
+    // A busy X server may paint late, and a grab taken before the repaint shows
+    // the old picture: grab until two grabs in a row agree on a painted window.
+    wxImage previous;
+    for (int attempt = 0; attempt < 8; ++attempt) {
         LetWindowsPaint();
-        image = GrabOnce(window);
-        if (image.IsOk() && CountColours(image) > 2)
-            break;
+        wxImage image = GrabOnce(window);
+        if (image.IsOk() && previous.IsOk() && SamePixels(image, previous) && CountColours(image) > 2)
+            return image;
+        previous = image;
     }
-    return image;
+    return previous;
 }
 
 wxString SaveScreenshot(wxWindow* window, const wxString& name)

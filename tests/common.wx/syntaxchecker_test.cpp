@@ -126,7 +126,8 @@ TEST(SyntaxChecker, CharacterTestsDoNotLookAtThePosition)
 TEST(SyntaxChecker, DigitKeysAreTheDigitClass)
 {
     for (const CheckerCase& c : Cases()) {
-        if (typeid(*c.checker) == typeid(lmx::SyntaxChecker))
+        const lmx::SyntaxChecker& checker = *c.checker;
+        if (typeid(checker) == typeid(lmx::SyntaxChecker))
             continue;
         for (int key : Keys(Digits))
             EXPECT_TRUE(c.checker->IsValidChar(key)) << c.name << ": " << key;
@@ -150,7 +151,9 @@ TEST(SyntaxChecker, CloneKeepsClassAndBehaviour)
     for (const CheckerCase& c : Cases()) {
         std::unique_ptr<lmx::SyntaxChecker> clone(c.checker->Clone());
         ASSERT_NE(clone, nullptr);
-        EXPECT_EQ(typeid(*clone), typeid(*c.checker)) << c.name;
+        const lmx::SyntaxChecker& original = *c.checker;
+        const lmx::SyntaxChecker& copy = *clone;
+        EXPECT_EQ(typeid(copy), typeid(original)) << c.name;
         for (const char* text : c.invalidTexts)
             EXPECT_FALSE(clone->IsValidText(text)) << c.name << ": '" << text << "'";
         for (const char* text : c.validTexts)

@@ -290,7 +290,7 @@ bool TextWithUnitCtrl::ShowEditPopup(const wxString& text, bool selectAll)
     options.hasHelpText = !options.helpText.empty();
     options.selectAll = selectAll;
     m_editStartText = text;
-    const wxPoint origin = ClientToScreen(wxPoint(0, 0)) + wxPoint(m_clientOriginX, m_clientOriginY);
+    const wxPoint origin = ClientToScreen(wxPoint(m_clientOriginX, m_clientOriginY));
     TextEditWithUnitPopupWindow::Popup(options, this, origin, GetClientSize(), *GetValueValidator(),
                                        wxT("lmxTextEditWithUnitPopupWindow"));
     return true;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr unsigned kQueueTimeoutMs = 50;
 constexpr uint8_t kRebootCommandByte = DravonCommandReplyWxEvent::kRebootCommandByte;
+constexpr uint32_t kIoStimulationId = 0xD0000;
 constexpr uint32_t kMMIIdBase = 0xE0000;
 constexpr uint32_t kLookupTableId = 0x180001;
 constexpr int32_t kLookupTableReplyKind = 1;
@@ -46,6 +47,59 @@ int WriteAndReply(DravonCommandProcessor& command, DravonComThread* thread, Writ
 }
 
 } // namespace
+
+// ---- Connection
+
+DravonConnectCommand::DravonConnectCommand(const std::wstring& portText, wxEvtHandler* replyHandler)
+    : DravonCommandProcessor(replyHandler), m_portText(portText)
+{
+}
+
+int DravonConnectCommand::DoExecute(DravonComThread* thread)
+{
+    if (thread == nullptr)
+        return kResultNoThread;
+    const int result = thread->OpenConnection(wxString(m_portText));
+    DravonConnectInfoWxEvent reply(result);
+    PostReply(thread, reply);
+    return result;
+}
+
+DravonDisconnectCommand::DravonDisconnectCommand() : DravonCommandProcessor(nullptr) {}
+
+int DravonDisconnectCommand::DoExecute(DravonComThread* thread)
+{
+    if (thread == nullptr)
+        return kResultNoThread;
+    const int result = thread->CloseConnection();
+    DravonDisconnectInfoWxEvent reply(result);
+    PostReply(thread, reply);
+    return result;
+}
+
+// ---- I/O stimulation
+
+DravonWriteIOStimulationCommand::DravonWriteIOStimulationCommand(const ZSP::IoStimulationValues& first,
+                                                                 const ZSP::IoStimulationWord& second,
+                                                                 uint32_t word, wxEvtHandler* replyHandler)
+    : DravonCommandProcessor(replyHandler), m_word(word)
+{
+    std::memcpy(m_first, first, sizeof m_first);
+    std::memcpy(m_second, second, sizeof m_second);
+}
+
+int DravonWriteIOStimulationCommand::DoExecute(DravonComThread* thread)
+{
+    if (thread == nullptr)
+        return kResultNoThread;
+    thread->SelectTarget(0);
+    const int result = ZSP::WriteIoStimulation(thread->GetConnection(), m_word, m_first, m_second);
+    DravonParameterSetWxEvent reply;
+    reply.GetValueBlock().SetId(kIoStimulationId);
+    reply.GetValueBlock().SetResult(result);
+    PostReply(thread, reply);
+    return result;
+}
 
 // ---- Set parameter
 
@@ -283,6 +337,22 @@ int DravonSetNameCommand::Write(ZSP::Connection& connection, ZSP::ValueBlock& bl
 }
 
 // ---- Queueing
+
+bool DravonSendConnect(DravonComThread* thread, const std::wstring& portText, wxEvtHandler* replyHandler)
+{
+    return Queue(thread, std::make_unique<DravonConnectCommand>(portText, replyHandler));
+}
+
+bool DravonSendDisconnect(DravonComThread* thread)
+{
+    return Queue(thread, std::make_unique<DravonDisconnectCommand>());
+}
+
+bool DravonSendIOStimulation(DravonComThread* thread, uint32_t word, const ZSP::IoStimulationValues& first,
+                             const ZSP::IoStimulationWord& second, wxEvtHandler* replyHandler)
+{
+    return Queue(thread, std::make_unique<DravonWriteIOStimulationCommand>(first, second, word, replyHandler));
+}
 
 bool DravonSendSetParameter(DravonComThread* thread, const ZSP::ParameterRecord& record, int32_t accessByte,
                             int32_t writeKind)

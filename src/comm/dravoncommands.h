@@ -15,6 +15,39 @@ namespace ZSP {
 class ValueBlock;
 }
 
+class DravonConnectCommand : public DravonCommandProcessor {
+public:
+    DravonConnectCommand(const std::wstring& portText, wxEvtHandler* replyHandler);
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+
+private:
+    std::wstring m_portText;
+};
+
+class DravonDisconnectCommand : public DravonCommandProcessor {
+public:
+    DravonDisconnectCommand();
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+};
+
+class DravonWriteIOStimulationCommand : public DravonCommandProcessor {
+public:
+    DravonWriteIOStimulationCommand(const ZSP::IoStimulationValues& first, const ZSP::IoStimulationWord& second,
+                                    uint32_t word, wxEvtHandler* replyHandler);
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+
+private:
+    ZSP::IoStimulationValues m_first;
+    ZSP::IoStimulationWord m_second;
+    uint32_t m_word;
+};
+
 class DravonSetParameterCommand : public DravonCommandProcessor {
 public:
     DravonSetParameterCommand(const ZSP::ParameterRecord& record, int32_t writeKind, int32_t accessByte);
@@ -164,6 +197,10 @@ private:
 
 // Queueing functions (GUI thread): false without a thread or when the queue
 // stayed locked for 50 ms.
+bool DravonSendConnect(DravonComThread* thread, const std::wstring& portText, wxEvtHandler* replyHandler);
+bool DravonSendDisconnect(DravonComThread* thread);
+bool DravonSendIOStimulation(DravonComThread* thread, uint32_t word, const ZSP::IoStimulationValues& first,
+                             const ZSP::IoStimulationWord& second, wxEvtHandler* replyHandler);
 bool DravonSendSetParameter(DravonComThread* thread, const ZSP::ParameterRecord& record, int32_t accessByte,
                             int32_t writeKind);
 bool DravonSendSetMMIData(DravonComThread* thread, const ZSP::MMIRecord& record, int32_t writeKind);

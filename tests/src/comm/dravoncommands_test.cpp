@@ -340,6 +340,54 @@ TEST_F(DravonCommandsTest, CommandByteIsSentAndHandedBackWithTheArgument)
     EXPECT_EQ(reply.GetCommandByte(), 0x12);
 }
 
+// ---- I/O stimulation and the connection
+
+TEST_F(DravonCommandsTest, IoStimulationWritesBothBlocksThenTheWord)
+{
+    ZSP::IoStimulationValues first;
+    ZSP::IoStimulationWord second;
+    for (size_t i = 0; i < sizeof first; ++i)
+        first[i] = static_cast<uint8_t>(i + 1);
+    for (size_t i = 0; i < sizeof second; ++i)
+        second[i] = static_cast<uint8_t>(0x80 + i);
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        Mark();
+        m_drive.ClearLog();
+        m_connection->failure.table = fails ? 155 : -1;
+        DravonWriteIOStimulationCommand command(first, second, 0x01020304, nullptr);
+        const int expected = fails ? 33 : 0;
+        EXPECT_EQ(Run(command), expected);
+        EXPECT_EQ(ExchangeNames(), fails ? std::vector<std::string>{"w154"}
+                                         : (std::vector<std::string>{"w154", "w155", "w153"}));
+        const auto& reply = OnlyReply<DravonParameterSetWxEvent>();
+        EXPECT_EQ(reply.GetKind(), 0);
+        EXPECT_EQ(reply.GetValueBlock().GetId(), 0xD0000u);
+        EXPECT_EQ(reply.GetValueBlock().GetResult(), expected);
+    }
+    EXPECT_EQ(m_drive.Table(153), (Bytes{4, 3, 2, 1}));
+}
+
+TEST_F(DravonCommandsTest, DisconnectClosesAndAnswersWithTheResult)
+{
+    DravonDisconnectCommand command;
+    EXPECT_EQ(Run(command), 0);
+    EXPECT_FALSE(m_connection->IsConnected());
+    ASSERT_GE(m_document.Count(), 1u);
+    EXPECT_EQ(m_document.As<DravonDisconnectInfoWxEvent>(0).GetResult(), 0);
+}
+
+TEST_F(DravonCommandsTest, ConnectAnswersWithTheOpeningsCode)
+{
+    ReplyRecorder own;
+    DravonConnectCommand command(L"not a port", &own);
+    const int result = command.ExecuteOn(m_thread.get());
+    EXPECT_NE(result, 0);
+    own.Deliver();
+    ASSERT_EQ(own.Count(), 1u);
+    EXPECT_EQ(own.As<DravonConnectInfoWxEvent>(0).GetCode(), result);
+}
+
 // ---- Reboot
 
 TEST_F(DravonCommandsTest, RebootAnswersAfterTwelveSeconds)
@@ -398,7 +446,12 @@ TEST(DravonCommandQueueing, EveryFunctionRefusesAMissingThread)
 {
     ZSP::LookupTableData data{};
     ZSP::LookupTableHeader header{};
+    ZSP::IoStimulationValues first{};
+    ZSP::IoStimulationWord second{};
     const std::function<bool()> calls[] = {
+        [] { return DravonSendConnect(nullptr, L"COM1", nullptr); },
+        [] { return DravonSendDisconnect(nullptr); },
+        [&] { return DravonSendIOStimulation(nullptr, 0, first, second, nullptr); },
         [] { return DravonSendSetParameter(nullptr, ZSP::ParameterRecord(), 0, 0); },
         [] { return DravonSendSetMMIData(nullptr, ZSP::MMIRecord(), 2); },
         [&] { return DravonSendLookupTable(nullptr, data, header); },

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -18,6 +19,29 @@ constexpr uint32_t kLookupTableId = 0x180001;
 constexpr int32_t kLookupTableReplyKind = 1;
 constexpr int32_t kNameReplyKind = 3;
 constexpr size_t kNameFieldSize = 256;
+constexpr int kNormalQueue = 0;
+constexpr uint32_t kErrorHistoryFirstId = 0xB0000;
+constexpr uint32_t kErrorHistoryCount = 20;
+constexpr uint32_t kParameterFirstId = 0x20000;
+constexpr uint32_t kParameterLastId = 0x201E0;
+
+std::vector<uint32_t> IdRange(uint32_t first, uint32_t last)
+{
+    std::vector<uint32_t> ids;
+    for (uint32_t id = first; id <= last; ++id)
+        ids.push_back(id);
+    return ids;
+}
+
+bool RequestIds(DravonComThread* thread, const std::vector<uint32_t>& ids)
+{
+    return thread != nullptr && thread->RequestValues(ids, kNormalQueue, kQueueTimeoutMs);
+}
+
+bool RequestId(DravonComThread* thread, uint32_t id, int queue)
+{
+    return thread != nullptr && thread->RequestValue(ZSP::GetValueRequestKey(id), queue, kQueueTimeoutMs);
+}
 
 bool Queue(DravonComThread* thread, std::unique_ptr<DravonCommandProcessor> command)
 {
@@ -415,4 +439,26 @@ bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl,
 bool DravonSendSetName(DravonComThread* thread, uint32_t id, const std::wstring& name)
 {
     return Queue(thread, std::make_unique<DravonSetNameCommand>(id, name));
+}
+
+// ---- Value requests
+
+bool DravonRequestParameterValue(DravonComThread* thread, uint32_t id)
+{
+    return RequestId(thread, id, kNormalQueue);
+}
+
+bool DravonRequestParameterValueHigh(DravonComThread* thread, uint32_t id)
+{
+    return RequestId(thread, id, lmx::DeviceComThread::kHighPriority);
+}
+
+bool DravonRequestValueList(DravonComThread* thread)
+{
+    return RequestIds(thread, IdRange(kErrorHistoryFirstId, kErrorHistoryFirstId + kErrorHistoryCount - 1));
+}
+
+bool DravonRequestParameterList(DravonComThread* thread)
+{
+    return RequestIds(thread, IdRange(kParameterFirstId, kParameterLastId));
 }

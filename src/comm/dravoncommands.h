@@ -216,3 +216,12 @@ bool DravonSendReboot(DravonComThread* thread, int32_t argument, wxEvtHandler* r
 bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint);
 bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl, wxEvtHandler* replyHandler);
 bool DravonSendSetName(DravonComThread* thread, uint32_t id, const std::wstring& name);
+
+// Value requests (GUI thread): the thread reads them between commands and
+// answers each with a DravonValueWxEvent. False without a thread.
+bool DravonRequestParameterValue(DravonComThread* thread, uint32_t id);
+bool DravonRequestParameterValueHigh(DravonComThread* thread, uint32_t id);
+// The 20 error-history entries.
+bool DravonRequestValueList(DravonComThread* thread);
+// Every parameter record.
+bool DravonRequestParameterList(DravonComThread* thread);

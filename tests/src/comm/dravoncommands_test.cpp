@@ -442,6 +442,46 @@ TEST_F(DravonCommandsTest, QueuedCommandsRunOnTheThreadAndAnswerItsHandler)
     EXPECT_EQ(m_document.As<DravonCommandReplyWxEvent>(1).GetArgument(), 3);
 }
 
+TEST_F(DravonCommandsTest, ValueListsAskForTheErrorHistoryAndEveryParameter)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(DravonComThread*)> request;
+        uint32_t firstId;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"error history", DravonRequestValueList, 0xB0000, 20},
+        {"parameters", DravonRequestParameterList, 0x20000, 0x1E1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mark();
+        ASSERT_TRUE(c.request(m_thread.get()));
+        for (size_t i = 0; i < 2 * c.count && m_thread->RunOnePass(); ++i) {
+        }
+        m_document.Deliver();
+        std::vector<uint32_t> ids;
+        for (size_t i = m_mark; i < m_document.Count(); ++i)
+            if (auto* value = dynamic_cast<const DravonValueWxEvent*>(&m_document.At(i)))
+                ids.push_back(value->GetValueBlock().GetId());
+        ASSERT_EQ(ids.size(), c.count);
+        EXPECT_EQ(ids.front(), c.firstId);
+        EXPECT_EQ(ids.back(), c.firstId + c.count - 1);
+    }
+}
+
+TEST_F(DravonCommandsTest, AHighRequestIsServedBeforeANormalOne)
+{
+    m_drive.SetTable(108, LE32(0));
+    m_drive.SetTable(109, LE32(0));
+    ASSERT_TRUE(DravonRequestParameterValue(m_thread.get(), 0x6006C));
+    ASSERT_TRUE(DravonRequestParameterValueHigh(m_thread.get(), 0x7006D));
+    for (int i = 0; i < 10 && m_thread->RunOnePass(); ++i) {
+    }
+    EXPECT_EQ(ExchangeNames(), (std::vector<std::string>{"r109", "r108"}));
+}
+
 TEST(DravonCommandQueueing, EveryFunctionRefusesAMissingThread)
 {
     ZSP::LookupTableData data{};
@@ -464,6 +504,10 @@ TEST(DravonCommandQueueing, EveryFunctionRefusesAMissingThread)
         [] { return DravonSendSetpoint(nullptr, nullptr, 1.0); },
         [] { return DravonSendRemoteOnOff(nullptr, true, true, nullptr); },
         [] { return DravonSendSetName(nullptr, 0x20001, L"Name"); },
+        [] { return DravonRequestParameterValue(nullptr, 0x20001); },
+        [] { return DravonRequestParameterValueHigh(nullptr, 0x20001); },
+        [] { return DravonRequestValueList(nullptr); },
+        [] { return DravonRequestParameterList(nullptr); },
     };
     for (size_t i = 0; i < std::size(calls); ++i) {
         SCOPED_TRACE(i);

@@ -106,6 +106,21 @@ wxBEGIN_EVENT_TABLE(TextEditWithUnitPopupWindow, PopupWindow)
     EVT_PAINT(TextEditWithUnitPopupWindow::OnPaint)
 wxEND_EVENT_TABLE()
 
+TextEditWithUnitPopupWindow::Options TextEditWithUnitPopupWindow::OptionsFromProperties(const PropertyMap& properties)
+{
+    const auto text = [&](const wxString& key) {
+        return properties.HasType(key, lm::Variant::kString) ? properties.GetString(key, wxString()) : wxString();
+    };
+    Options options;
+    options.value = text(wxT("value"));
+    options.unit = text(wxT("unit"));
+    options.selectAll =
+        properties.HasType(wxT("selectall"), lm::Variant::kBool) && properties.GetBool(wxT("selectall"), false);
+    options.hasHelpText = properties.HasKey(wxT("helptext"));
+    options.helpText = text(wxT("helptext"));
+    return options;
+}
+
 TextEditWithUnitPopupWindow::TextEditWithUnitPopupWindow() = default;
 
 TextEditWithUnitPopupWindow::TextEditWithUnitPopupWindow(const Options& options, wxWindow* parent, wxWindowID id,
@@ -117,6 +132,15 @@ TextEditWithUnitPopupWindow::TextEditWithUnitPopupWindow(const Options& options,
     SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
     BuildControls(options, size, validator);
+}
+
+TextEditWithUnitPopupWindow::TextEditWithUnitPopupWindow(const PropertyMap& properties, wxWindow* parent,
+                                                         wxWindowID id, const wxPoint& position, const wxSize& size,
+                                                         long style, const wxValidator& validator,
+                                                         const wxString& name)
+    : TextEditWithUnitPopupWindow(OptionsFromProperties(properties), parent, id, position, size, style, validator,
+                                  name)
+{
 }
 
 void TextEditWithUnitPopupWindow::BuildControls(const Options& options, const wxSize& size,
@@ -185,6 +209,23 @@ TextEditWithUnitPopupWindow* TextEditWithUnitPopupWindow::Popup(const Options& o
                                                                 const wxValidator& validator, const wxString& name)
 {
     return Popup(nullptr, options, parent, wxID_ANY, position, size, wxBORDER_NONE, validator, name);
+}
+
+TextEditWithUnitPopupWindow* TextEditWithUnitPopupWindow::Popup(const PropertyMap& properties, wxWindow* parent,
+                                                                const wxPoint& position, const wxSize& size,
+                                                                const wxValidator& validator, const wxString& name)
+{
+    return Popup(OptionsFromProperties(properties), parent, position, size, validator, name);
+}
+
+TextEditWithUnitPopupWindow* TextEditWithUnitPopupWindow::Popup(wxEvtHandler* resultHandler,
+                                                                const PropertyMap& properties, wxWindow* parent,
+                                                                wxWindowID id, const wxPoint& position,
+                                                                const wxSize& size, long style,
+                                                                const wxValidator& validator, const wxString& name)
+{
+    return Popup(resultHandler, OptionsFromProperties(properties), parent, id, position, size, style, validator,
+                 name);
 }
 
 TextEditWithUnitPopupWindow* TextEditWithUnitPopupWindow::Popup(wxEvtHandler* resultHandler,

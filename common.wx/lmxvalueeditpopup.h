@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common.wx/lmxpopupwindow.h"
+#include "common.wx/lmxpropertymap.h"
 
 #include <wx/gdicmn.h>
 #include <wx/validate.h>
@@ -28,13 +29,27 @@ public:
         wxString helpText;
     };
 
+    // Reads the options from a property list; an entry of another type than the one
+    // expected counts as missing ("helptext" of another type gives an empty help text).
+    static Options OptionsFromProperties(const PropertyMap& properties);
+
     TextEditWithUnitPopupWindow();
     // size: the size of the field being edited; validator: the text field's.
     TextEditWithUnitPopupWindow(const Options& options, wxWindow* parent, wxWindowID id, const wxPoint& position,
                                 const wxSize& size, long style, const wxValidator& validator,
                                 const wxString& name);
+    TextEditWithUnitPopupWindow(const PropertyMap& properties, wxWindow* parent, wxWindowID id,
+                                const wxPoint& position, const wxSize& size, long style, const wxValidator& validator,
+                                const wxString& name);
 
     // Create the popup and show it at once.
+    static TextEditWithUnitPopupWindow* Popup(const PropertyMap& properties, wxWindow* parent, const wxPoint& position,
+                                              const wxSize& size, const wxValidator& validator,
+                                              const wxString& name);
+    static TextEditWithUnitPopupWindow* Popup(wxEvtHandler* resultHandler, const PropertyMap& properties,
+                                              wxWindow* parent, wxWindowID id, const wxPoint& position,
+                                              const wxSize& size, long style, const wxValidator& validator,
+                                              const wxString& name);
     static TextEditWithUnitPopupWindow* Popup(const Options& options, wxWindow* parent, const wxPoint& position,
                                               const wxSize& size, const wxValidator& validator,
                                               const wxString& name);

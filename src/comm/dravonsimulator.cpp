@@ -1,5 +1,7 @@
 #include "src/comm/dravonsimulator.h"
 
+#include "common.wx/lmxparameterkeys.h"
+#include "common.wx/lmxparameterobjectvector.h"
 #include "core/lmparse.h"
 #include "src/comm/zspdatatypes.h"
 
@@ -30,6 +32,32 @@ const wchar_t* const kLoadCurve = L"-1;-1|-0.75;-0.5625|-0.5;-0.25|-0.25;-0.0625
 double Ratio(double numerator, double denominator)
 {
     return denominator != 0 ? numerator / denominator : 0.0;
+}
+
+// Parameters the model reads and writes.
+constexpr lmx::ParameterId kMaxFrequencyId = 0x20001;
+constexpr lmx::ParameterId kNominalVoltageId = 0x20144;
+constexpr lmx::ParameterId kNominalCurrentId = 0x20146;
+constexpr lmx::ParameterId kNominalPowerId = 0x20147;
+constexpr lmx::ParameterId kCosPhiId = 0x20148;
+constexpr lmx::ParameterId kNominalSpeedId = 0x20149;
+constexpr lmx::ParameterId kNominalFrequencyId = 0x2014A;
+constexpr lmx::ParameterId kMotorTypeId = 0x20170;
+constexpr lmx::ParameterId kResistanceId = 0x20173;
+constexpr lmx::ParameterId kFirstSplineId = 0x120000;
+constexpr lmx::ParameterId kManualControlId = 0xD005B;
+constexpr lmx::ParameterId kManualSetpointId = 0xD005D;
+constexpr lmx::ParameterId kRemoteOnOffId = 0xD005E;
+constexpr lmx::ParameterId kStateWordId = 0x70058;
+constexpr lmx::ParameterId kErrorWordIds[] = {0x70076, 0x70077, 0x7008D, 0x70075};
+constexpr lmx::ParameterId kActualValueBaseId = 0x60000;
+// The value codes whose simulated values are written into the parameters.
+constexpr uint16_t kWrittenValueCodes[] = {73, 74, 75, 78, 97, 98, 100, 101, 104};
+constexpr uint32_t kSplineCount = 3;
+
+float ReadFloat(const lmx::ParameterObjectVector& parameters, lmx::ParameterId id, float present)
+{
+    return static_cast<float>(parameters.GetPropertyDouble(id, lmx::kKeyValue, present));
 }
 
 uint64_t SystemTime()
@@ -137,6 +165,80 @@ bool DravonSimulator::SetSplinePoints(uint32_t index, const std::wstring& points
 {
     Lock lock(m_lock);
     return m_splines.SetPoints(index, points);
+}
+
+void DravonSimulator::InitFromParameters(lmx::ParameterObjectVector& parameters)
+{
+    Lock lock(m_lock);
+    lmx::ModifiedOrCreatedCollector collector;
+    ReadModelData(parameters);
+    ReadManualControl(parameters);
+    DeriveMotorData();
+    m_nominal.maxFrequency = ReadFloat(parameters, kMaxFrequencyId, m_nominal.maxFrequency);
+    ReadSplines(parameters);
+    ReadManualSetpoint(parameters, collector);
+    WriteSimulatedValues(parameters, collector);
+    parameters.MarkAllUnmodified(&collector.m_ids);
+}
+
+void DravonSimulator::ReadModelData(const lmx::ParameterObjectVector& parameters)
+{
+    NominalData& n = m_nominal;
+    n.voltage = ReadFloat(parameters, kNominalVoltageId, n.voltage);
+    n.current = ReadFloat(parameters, kNominalCurrentId, n.current);
+    n.power = ReadFloat(parameters, kNominalPowerId, n.power);
+    n.frequency = ReadFloat(parameters, kNominalFrequencyId, n.frequency);
+    n.speed = ReadFloat(parameters, kNominalSpeedId, n.speed);
+    n.cosPhi = ReadFloat(parameters, kCosPhiId, n.cosPhi);
+    n.motorType = ReadFloat(parameters, kMotorTypeId, n.motorType);
+    n.resistance = ReadFloat(parameters, kResistanceId, n.resistance);
+}
+
+// Remote on/off, when present, overrides the manual control parameter.
+void DravonSimulator::ReadManualControl(const lmx::ParameterObjectVector& parameters)
+{
+    bool manual = parameters.GetPropertyBool(kManualControlId, lmx::kKeyManualOverride, m_manualOverride);
+    manual = parameters.GetPropertyBool(kRemoteOnOffId, lmx::kKeyManualOverride, manual);
+    SetManualOverride(manual);
+    bool running = parameters.GetPropertyBool(kManualControlId, lmx::kKeySpcIsStarted, m_runFlag);
+    running = parameters.GetPropertyBool(kRemoteOnOffId, lmx::kKeyValue, running);
+    SetRunning(running);
+}
+
+void DravonSimulator::ReadSplines(const lmx::ParameterObjectVector& parameters)
+{
+    for (uint32_t k = 0; k < kSplineCount; ++k) {
+        const lmx::ParameterId id = kFirstSplineId + k;
+        if (parameters.HasProperty(id, lmx::kKeySplineDataPoints))
+            m_splines.SetPoints(k, parameters.GetPropertyText(id, lmx::kKeySplineDataPoints, wxEmptyString).ToStdWstring());
+    }
+}
+
+void DravonSimulator::ReadManualSetpoint(const lmx::ParameterObjectVector& parameters,
+                                         lmx::ModifiedOrCreatedCollector& collector)
+{
+    if (!m_manualOverride)
+        return;
+    const lmx::ParameterId id = parameters.Exists(kManualSetpointId) ? kManualSetpointId : kManualControlId;
+    const double value = parameters.GetPropertyDouble(id, lmx::kKeyValue, 0);
+    const double limit = parameters.GetPropertyDouble(id, lmx::kKeyLimitHi, 0);
+    SetSetpoint(static_cast<float>(Ratio(value * 100, limit)));
+    lmx::AddUniqueId(collector.m_ids, id);
+}
+
+// Only values that exist are assigned, without conversion: the document's parameter
+// set decides which of them the simulator fills in.
+void DravonSimulator::WriteSimulatedValues(lmx::ParameterObjectVector& parameters,
+                                           lmx::ModifiedOrCreatedCollector& collector)
+{
+    const auto write = [&](lmx::ParameterId id, const lm::Variant& value) {
+        parameters.SetProperty(id, lmx::kKeyValue, value, lmx::PropertyMap::SetMode::AssignIfExists, &collector);
+    };
+    for (uint16_t code : kWrittenValueCodes)
+        write(kActualValueBaseId + code, lm::Variant(ValueOfCode(code)));
+    write(kStateWordId, lm::Variant(static_cast<uint32_t>(m_state)));
+    for (lmx::ParameterId id : kErrorWordIds)
+        write(id, lm::Variant(int32_t{0}));
 }
 
 void DravonSimulator::DeriveMotorData()

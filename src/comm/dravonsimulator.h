@@ -22,6 +22,11 @@
 #include <random>
 #include <vector>
 
+namespace lmx {
+class ParameterObjectVector;
+class ModifiedOrCreatedCollector;
+}
+
 class DravonSimulator : public wxEvtHandler {
 public:
     // The current time in 100-ns units since 1601.
@@ -78,6 +83,10 @@ public:
         float maxFrequency = 50;
     };
     void SetNominalData(const NominalData& data);
+    // Takes the model's data from the document's parameters (missing ones keep the
+    // present values) and writes the simulated values back, leaving them unmodified so
+    // that they do not count as the user's changes.
+    void InitFromParameters(lmx::ParameterObjectVector& parameters);
     bool SetSplinePoints(uint32_t index, const std::wstring& points);
     bool IsManualOverride();
     bool IsRunFlagSet();
@@ -98,6 +107,11 @@ private:
     bool Waited(double ms) const;
     void ResetModel();
     void DeriveMotorData();
+    void ReadModelData(const lmx::ParameterObjectVector& parameters);
+    void ReadManualControl(const lmx::ParameterObjectVector& parameters);
+    void ReadSplines(const lmx::ParameterObjectVector& parameters);
+    void ReadManualSetpoint(const lmx::ParameterObjectVector& parameters, lmx::ModifiedOrCreatedCollector& collector);
+    void WriteSimulatedValues(lmx::ParameterObjectVector& parameters, lmx::ModifiedOrCreatedCollector& collector);
 
     struct Motor {
         float voltage = 0, current = 0, torque = 0, speed = 0, mechanicalPower = 0, electricalPower = 0;

@@ -6,6 +6,7 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,78 @@ TEST_F(ValueEditTest, StartsWithTheCaretAfterTheTextOrAllSelected)
     EXPECT_EQ(selected->GetTextCtrl()->GetStringSelection(), "123.5");
     selected->Cancel();
     Flush();
+}
+
+TEST(ValueEditOptions, AreReadFromPropertiesOfTheirOwnTypeOnly)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const wchar_t*, lm::Variant>> properties;
+        const wchar_t* value;
+        const wchar_t* unit;
+        bool selectAll;
+        bool hasHelpText;
+        const wchar_t* helpText;
+    };
+    const Case cases[] = {
+        {"empty list", {}, L"", L"", false, false, L""},
+        {"all as text and bool",
+         {{L"value", lm::Variant(L"12.5")},
+          {L"unit", lm::Variant(L"Hz")},
+          {L"selectall", lm::Variant(true)},
+          {L"helptext", lm::Variant(L"0 ... 50 Hz")}},
+         L"12.5", L"Hz", true, true, L"0 ... 50 Hz"},
+        {"other types count as missing",
+         {{L"value", lm::Variant(12.5)}, {L"unit", lm::Variant(int32_t{3})}, {L"selectall", lm::Variant(int32_t{1})}},
+         L"", L"", false, false, L""},
+        {"a help text of another type is present but empty", {{L"helptext", lm::Variant(int32_t{7})}}, L"", L"",
+         false, true, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lmx::PropertyMap properties;
+        for (const auto& [key, value] : c.properties)
+            properties.Add(key, value);
+        const Popup::Options options = Popup::OptionsFromProperties(properties);
+        EXPECT_EQ(options.value, c.value);
+        EXPECT_EQ(options.unit, c.unit);
+        EXPECT_EQ(options.selectAll, c.selectAll);
+        EXPECT_EQ(options.hasHelpText, c.hasHelpText);
+        EXPECT_EQ(options.helpText, c.helpText);
+    }
+}
+
+TEST_F(ValueEditTest, OpensFromAPropertyListAndReportsToItsResultHandler)
+{
+    wxEvtHandler handler;
+    Results results(&handler);
+    lmx::PropertyMap properties;
+    properties.Add(wxT("value"), wxString(wxT("7")));
+    properties.Add(wxT("unit"), wxString(wxT("kW")));
+    properties.Add(wxT("helptext"), wxString(wxT("1 ... 10 kW")));
+    Popup* popup = Popup::Popup(&handler, properties, control, 4711, wxDefaultPosition, wxSize(120, 24),
+                                wxBORDER_NONE, lmx::TextValidatorDouble(1.0, 10.0), "popup");
+    KeepOpenWhenOthersTakeTheFocus(popup);
+    EXPECT_EQ(popup->GetId(), 4711);
+    EXPECT_EQ(popup->GetTextCtrl()->GetValue(), "7");
+    auto* unit = dynamic_cast<wxStaticText*>(popup->FindWindow(Popup::UnitId));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetLabel(), "kW");
+    bool helpShown = false;
+    for (wxWindow* child : popup->GetChildren()) {
+        auto* label = dynamic_cast<wxStaticText*>(child);
+        helpShown = helpShown || (label && label->GetLabel() == "1 ... 10 kW");
+    }
+    EXPECT_TRUE(helpShown);
+
+    popup->GetTextCtrl()->SetValue("11");
+    Press(popup, KeyDown(WXK_RETURN));
+    Flush();
+    EXPECT_EQ(popup->GetMessage(), "Value too large!");
+    popup->GetTextCtrl()->SetValue("9");
+    Press(popup, KeyDown(WXK_RETURN));
+    Flush();
+    EXPECT_EQ(results.texts, (std::vector<wxString>{"9"}));
 }
 
 TEST_F(ValueEditTest, TheTextFieldLiesOnTheAnchorOverTheParent)

@@ -1,5 +1,7 @@
 #include "src/comm/dravonsimulator.h"
 
+#include "common.wx/lmxparameterkeys.h"
+#include "common.wx/lmxparameterobjectvector.h"
 #include "src/comm/zspdatatypes.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +219,163 @@ TEST_F(SimulatorTest, LoadCurveCanBeReplaced)
     m_simulator.SetSplinePoints(0, L"");
     // Without a load curve and without acceleration there is no torque but the noise.
     EXPECT_LT(m_simulator.GetValue(101), 0.0151f * 4000 / (1450 * 0.10471975511965978f));
+}
+
+// Initialisation from a document's parameters: a small vector built per case.
+class SimulatorInitTest : public SimulatorTest {
+protected:
+    void Put(lmx::ParameterId id, const wxString& key, const lm::Variant& value)
+    {
+        m_parameters.CreateAndSetProperty(id, key, value, lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    }
+    void PutValue(lmx::ParameterId id, double value) { Put(id, lmx::kKeyValue, lm::Variant(value)); }
+    // Manual control switched on and running at the given setpoint of 0xD005B.
+    void PutManualRun(double value, double limitHi)
+    {
+        Put(0xD005B, lmx::kKeyManualOverride, lm::Variant(true));
+        Put(0xD005B, lmx::kKeySpcIsStarted, lm::Variant(true));
+        PutValue(0xD005B, value);
+        Put(0xD005B, lmx::kKeyLimitHi, lm::Variant(limitHi));
+    }
+
+    lmx::ParameterObjectVector m_parameters;
+};
+
+TEST_F(SimulatorInitTest, NominalDataComeFromParametersOrKeepTheirPresentValues)
+{
+    // The motor at f_N with a torque of M_N: motor voltage U_N, motor current I_N
+    // (asynchronous model off), torque M_N, each with its running noise.
+    const float voltage = 230, current = 8, power = 3000, frequency = 50, speed = 3000;
+    const float torque = power / (speed * 0.10471975511965978f);
+    for (bool fromParameters : {true, false}) {
+        SCOPED_TRACE(fromParameters ? "from parameters" : "present values");
+        m_nowMs = 0;
+        DravonSimulator simulator([this] { return m_nowMs * 10000; });
+        m_parameters.Clear();
+        if (fromParameters) {
+            PutValue(0x20144, voltage);
+            PutValue(0x20146, current);
+            PutValue(0x20147, power);
+            PutValue(0x2014A, frequency);
+            PutValue(0x20149, speed);
+            PutValue(0x20170, 0);
+        } else {
+            DravonSimulator::NominalData data;
+            data.voltage = voltage;
+            data.current = current;
+            data.power = power;
+            data.frequency = frequency;
+            data.speed = speed;
+            simulator.SetNominalData(data);
+        }
+        PutValue(0x20001, 100); // f_max: the 50 % setpoint below is f_N
+        PutManualRun(50, 100);
+        simulator.InitFromParameters(m_parameters);
+        EXPECT_EQ(simulator.GetState(), DravonSimulator::Running);
+        m_nowMs = 2000; // the ramp (100 Hz in 3 s) has reached 50 Hz
+        EXPECT_FLOAT_EQ(simulator.GetValue(73), frequency);
+        EXPECT_NEAR(simulator.GetValue(74), voltage, 1e-3);
+        EXPECT_GE(simulator.GetValue(75), current * 1.005f - 1e-3f);
+        EXPECT_LE(simulator.GetValue(75), current * 1.015f + 1e-3f);
+        EXPECT_GE(simulator.GetValue(101), torque * 1.005f - 1e-3f);
+        EXPECT_LE(simulator.GetValue(101), torque * 1.015f + 1e-3f);
+    }
+}
+
+TEST_F(SimulatorInitTest, ManualSetpointIsTakenFromItsParameter)
+{
+    struct Case {
+        const char* name;
+        bool manual;
+        bool withSetpointParameter; // 0xD005D present
+        bool remoteOff;             // 0xD005E switches manual control off
+        double limitHi;
+        float rampTarget;
+        lmx::ParameterId collected; // 0 when none
+    };
+    // f_max is 100 Hz: 0xD005D holds 30 of 60 (50 %), 0xD005B holds 20 of limitHi.
+    const Case cases[] = {
+        {"0xD005D wins", true, true, false, 100, 50, 0xD005D},
+        {"0xD005B when 0xD005D is missing", true, false, false, 100, 20, 0xD005B},
+        {"limit 0 gives setpoint 0", true, false, false, 0, 0, 0xD005B},
+        {"manual control off", false, true, false, 100, 0, 0},
+        {"remote on/off overrides", true, true, true, 100, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DravonSimulator simulator([this] { return m_nowMs * 10000; });
+        m_parameters.Clear();
+        PutValue(0x20001, 100);
+        PutManualRun(20, c.limitHi);
+        Put(0xD005B, lmx::kKeyManualOverride, lm::Variant(c.manual));
+        if (c.withSetpointParameter) {
+            PutValue(0xD005D, 30);
+            Put(0xD005D, lmx::kKeyLimitHi, lm::Variant(60.0));
+        }
+        if (c.remoteOff) {
+            Put(0xD005E, lmx::kKeyManualOverride, lm::Variant(false));
+            Put(0xD005E, lmx::kKeyValue, lm::Variant(false));
+        }
+        simulator.InitFromParameters(m_parameters);
+        EXPECT_EQ(simulator.IsManualOverride(), c.manual && !c.remoteOff);
+        EXPECT_FLOAT_EQ(simulator.GetValue(78), c.rampTarget);
+        for (lmx::ParameterId id : {0xD005B, 0xD005D}) {
+            if (!m_parameters.Exists(id))
+                continue;
+            const bool collected = id == c.collected;
+            EXPECT_EQ(m_parameters.GetProperties(id).GetState(lmx::kKeyLimitHi),
+                      collected ? lmx::Property::Unmodified : lmx::Property::Created)
+                << std::hex << id;
+        }
+    }
+}
+
+TEST_F(SimulatorInitTest, SplinesAreReplacedByTheirParameters)
+{
+    Put(0x120001, lmx::kKeySplineDataPoints, lm::Variant(L"-1;1|1;1"));
+    Put(0x120002, lmx::kKeySplineDataPoints, lm::Variant(L"-1;3|1;3"));
+    Put(0x120000, lmx::kKeySplineDataPoints, lm::Variant(L"0;0|1;0.5"));
+    Put(0x120003, lmx::kKeySplineDataPoints, lm::Variant(L"0;7|1;7")); // no fourth spline
+    UseMotor(50, 3000);
+    PutValue(0x20001, 50);
+    PutManualRun(100, 100);
+    m_simulator.InitFromParameters(m_parameters);
+    const auto inNoiseBand = [](float value, float base) {
+        return value >= base + 0.025f - 1e-4f && value <= base + 0.075f + 1e-4f;
+    };
+    EXPECT_TRUE(inNoiseBand(m_simulator.GetValueByCode(135), 1)) << m_simulator.GetValueByCode(135);
+    EXPECT_TRUE(inNoiseBand(m_simulator.GetValueByCode(136), 3)) << m_simulator.GetValueByCode(136);
+    m_nowMs = 5000; // at f_N, ramp over: the load curve gives half the nominal torque
+    const float torque = 4000 / (3000 * 0.10471975511965978f);
+    EXPECT_GE(m_simulator.GetValue(101), torque * 0.505f - 1e-3f);
+    EXPECT_LE(m_simulator.GetValue(101), torque * 0.515f + 1e-3f);
+}
+
+TEST_F(SimulatorInitTest, SimulatedValuesAreWrittenOnlyWhereTheyExistAndLeftUnmodified)
+{
+    PutValue(0x20001, 50);
+    Put(0x60049, lmx::kKeyValue, lm::Variant(7.0f));
+    Put(0x6004E, lmx::kKeyValue, lm::Variant(7.0f));
+    Put(0x6004B, lmx::kKeyUnit, lm::Variant(L"A")); // an object without a value
+    Put(0x70058, lmx::kKeyValue, lm::Variant(uint32_t{9}));
+    Put(0x70076, lmx::kKeyValue, lm::Variant(int32_t{5}));
+    Put(0x70077, lmx::kKeyValue, lm::Variant(int32_t{0})); // unchanged: never collected
+    PutManualRun(40, 100);
+    m_simulator.InitFromParameters(m_parameters);
+
+    EXPECT_FLOAT_EQ(m_parameters.GetPropertyFloat(0x60049, lmx::kKeyValue, -1), 0);
+    EXPECT_FLOAT_EQ(m_parameters.GetPropertyFloat(0x6004E, lmx::kKeyValue, -1), 20);
+    EXPECT_EQ(m_parameters.GetPropertyULong(0x70058, lmx::kKeyValue, 0), 3u);
+    EXPECT_EQ(m_parameters.GetPropertyLong(0x70076, lmx::kKeyValue, -1), 0);
+    EXPECT_FALSE(m_parameters.HasProperty(0x6004B, lmx::kKeyValue));
+    for (lmx::ParameterId id : {0x6004A, 0x60061, 0x60062, 0x60064, 0x60065, 0x60068, 0x70075, 0x7008D})
+        EXPECT_FALSE(m_parameters.Exists(id)) << std::hex << id;
+    for (lmx::ParameterId id : {0x60049, 0x6004E, 0x70058, 0x70076, 0xD005B}) {
+        EXPECT_FALSE(m_parameters.IsModified(id)) << std::hex << id;
+        EXPECT_EQ(m_parameters.GetProperties(id).GetState(lmx::kKeyValue), lmx::Property::Unmodified)
+            << std::hex << id;
+    }
+    EXPECT_EQ(m_parameters.GetProperties(0x70077).GetState(lmx::kKeyValue), lmx::Property::Created);
 }
 
 } // namespace

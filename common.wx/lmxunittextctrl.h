@@ -1,0 +1,199 @@
+// Flat fields that show one value followed by its unit and are edited in the
+// value edit popup rather than in place. The base shows a text; three kinds
+// keep a double, a signed or an unsigned 32-bit number and format it from
+// their properties. Results reach the parent as queued command events.
+#pragma once
+
+#include "common.wx/lmxpropertymap.h"
+
+#include <wx/control.h>
+#include <wx/event.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace lmx {
+
+class PopupWindowOKEvent;
+class PopupWindowCancelEvent;
+class TextValidator;
+class TextValidatorDouble;
+class TextValidatorInt;
+class TextValidatorUnsignedInt;
+
+class TextWithUnitCtrl : public wxControl {
+public:
+    TextWithUnitCtrl();
+    TextWithUnitCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxString& unit,
+                     const PropertyMap& properties, const wxPoint& position = wxDefaultPosition,
+                     const wxSize& size = wxDefaultSize, long style = 0,
+                     const wxString& name = wxT("TextWithUnitCtrl"));
+    ~TextWithUnitCtrl() override;
+
+    virtual bool SetProperties(const PropertyMap& properties, PropertyMap::SetMode mode);
+    virtual bool SetProperty(const wxString& key, const lm::Variant& value, PropertyMap::SetMode mode);
+    // Brought up to date from the current properties; owned by the control.
+    virtual TextValidator* GetValueValidator();
+    virtual wxString GetEditHelpText();
+    // The text the popup opens with on double-click and F2.
+    virtual wxString GetEditText();
+    // Takes a confirmed text; true when the value changed.
+    virtual bool ApplyEditText(const wxString& text);
+
+    void SetLabel(const wxString& text) override;
+    void SetUnit(const wxString& unit);
+    void SetLabelAndUnit(const wxString& text, const wxString& unit);
+    void SetUnitFont(const wxFont& font);
+    void SetUnitTextColour(const wxColour& colour);
+    void SetDisabledBackgroundColour(const wxColour& colour);
+    void SetDisabledTextColour(const wxColour& colour);
+    // There is no way back: a read-only control never opens the popup again.
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool IsReadOnly() const { return m_readOnly; }
+    bool SetBackgroundColour(const wxColour& colour) override;
+    bool Enable(bool enable = true) override;
+
+    // Opens the value edit popup over the control; false when read-only.
+    bool ShowEditPopup(const wxString& text, bool selectAll);
+
+    const PropertyMap& GetProperties() const { return m_properties; }
+    const wxString& GetUnit() const { return m_unit; }
+    const wxString& GetUnitText() const { return m_unitText; }
+    const wxString& GetEditStartText() const { return m_editStartText; }
+
+protected:
+    wxSize DoGetBestSize() const override;
+    const PropertyMap& Properties() const { return m_properties; }
+    // "helptext", then the limits text on a line of its own.
+    wxString JoinHelpText(const wxString& limits) const;
+
+private:
+    void UpdateToolTip();
+    void PostToParent(wxEventType type);
+    void MoveFocus(bool forward);
+    void OnMouse(wxMouseEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    void OnSetFocus(wxFocusEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+    void OnPopupCancel(PopupWindowCancelEvent& event);
+    void OnPopupOK(PopupWindowOKEvent& event);
+
+    PropertyMap m_properties;
+    wxString m_editStartText;
+    wxString m_unit;
+    wxString m_unitText;
+    std::unique_ptr<TextValidator> m_textValidator;
+    bool m_hasFocus = false;
+    wxColour m_backgroundColour;
+    wxColour m_unitBackgroundColour;
+    wxColour m_unitTextColour;
+    wxColour m_disabledBackgroundColour;
+    wxColour m_disabledTextColour;
+    wxFont m_unitFont;
+    bool m_readOnly = false;
+    int32_t m_unitX = 0;
+    int32_t m_clientHeight = 0;
+    int32_t m_clientOriginX = 0;
+    int32_t m_clientOriginY = 0;
+
+    wxDECLARE_DYNAMIC_CLASS(TextWithUnitCtrl);
+    wxDECLARE_EVENT_TABLE();
+};
+
+class DoubleWithUnitCtrl : public TextWithUnitCtrl {
+public:
+    DoubleWithUnitCtrl();
+    DoubleWithUnitCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxString& unit,
+                       const PropertyMap& properties, const wxPoint& position = wxDefaultPosition,
+                       const wxSize& size = wxDefaultSize, long style = 0,
+                       const wxString& name = wxT("TextWithUnitCtrl"));
+    ~DoubleWithUnitCtrl() override;
+
+    TextValidator* GetValueValidator() override;
+    wxString GetEditHelpText() override;
+    wxString GetEditText() override;
+    bool ApplyEditText(const wxString& text) override;
+
+    void SetValue(double value);
+    double GetValue() const { return m_value; }
+
+private:
+    double m_value;
+    std::unique_ptr<TextValidatorDouble> m_validator;
+
+    wxDECLARE_DYNAMIC_CLASS(DoubleWithUnitCtrl);
+    wxDECLARE_EVENT_TABLE();
+};
+
+class Int32WithUnitCtrl : public TextWithUnitCtrl {
+public:
+    enum : int { DefaultId = 6049 };
+
+    Int32WithUnitCtrl();
+    // The id, size and style given are not used: the control always takes its own.
+    Int32WithUnitCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxString& unit,
+                      const PropertyMap& properties, const wxPoint& position = wxDefaultPosition,
+                      const wxSize& size = wxDefaultSize, long style = 0,
+                      const wxString& name = wxT("TextWithUnitCtrl"));
+    ~Int32WithUnitCtrl() override;
+
+    TextValidator* GetValueValidator() override;
+    wxString GetEditHelpText() override;
+    wxString GetEditText() override;
+    bool ApplyEditText(const wxString& text) override;
+
+    void SetValue(int value);
+    int GetValue() const { return m_value; }
+
+private:
+    int m_value = 0;
+    std::unique_ptr<TextValidatorInt> m_validator;
+
+    wxDECLARE_DYNAMIC_CLASS(Int32WithUnitCtrl);
+    wxDECLARE_EVENT_TABLE();
+};
+
+class UInt32WithUnitCtrl : public TextWithUnitCtrl {
+public:
+    enum : int { DefaultId = 6057 };
+
+    UInt32WithUnitCtrl();
+    // The id and style given are not used.
+    UInt32WithUnitCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxString& unit,
+                       const PropertyMap& properties, const wxPoint& position = wxDefaultPosition,
+                       const wxSize& size = wxDefaultSize, long style = 0,
+                       const wxString& name = wxT("TextWithUnitCtrl"));
+    ~UInt32WithUnitCtrl() override;
+
+    TextValidator* GetValueValidator() override;
+    wxString GetEditHelpText() override;
+    wxString GetEditText() override;
+    bool ApplyEditText(const wxString& text) override;
+
+    void SetValue(unsigned int value);
+    unsigned int GetValue() const { return m_value; }
+
+private:
+    unsigned int m_value = 0;
+    std::unique_ptr<TextValidatorUnsignedInt> m_validator;
+
+    wxDECLARE_DYNAMIC_CLASS(UInt32WithUnitCtrl);
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The unit as drawn: " unit ", " [unit] " when it begins with a digit, " " without unit.
+wxString MakeUnitText(const wxString& unit);
+// The hexadecimal form of the integer kinds: upper-case digits, zero-padded to
+// digits (< 0: no padding), then "h".
+wxString FormatHexWithSuffix(uint64_t bits, int digits);
+// Parses a whole text as an integer in the base; a trailing "h" is allowed in base 16.
+bool ParseWholeInteger(const wxString& text, int base, int64_t& value);
+
+} // namespace lmx
+
+wxDECLARE_EVENT(lmxEVT_TEXT_WITH_UNIT_EDIT_STARTED, wxCommandEvent);
+wxDECLARE_EVENT(lmxEVT_TEXT_WITH_UNIT_CHANGED, wxCommandEvent);
+wxDECLARE_EVENT(lmxEVT_TEXT_WITH_UNIT_CONFIRMED, wxCommandEvent);
+wxDECLARE_EVENT(lmxEVT_TEXT_WITH_UNIT_CANCELLED, wxCommandEvent);

@@ -1,0 +1,464 @@
+#include "src/comm/dravoncommands.h"
+
+#include "src/comm/dravoncomthread.h"
+#include "src/comm/dravonreplyevents.h"
+#include "src/comm/zspprofinetname.h"
+#include "src/comm/zspvalueids.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kQueueTimeoutMs = 50;
+constexpr uint8_t kRebootCommandByte = DravonCommandReplyWxEvent::kRebootCommandByte;
+constexpr uint32_t kIoStimulationId = 0xD0000;
+constexpr uint32_t kMMIIdBase = 0xE0000;
+constexpr uint32_t kLookupTableId = 0x180001;
+constexpr int32_t kLookupTableReplyKind = 1;
+constexpr int32_t kNameReplyKind = 3;
+constexpr size_t kNameFieldSize = 256;
+constexpr int kNormalQueue = 0;
+constexpr uint32_t kErrorHistoryFirstId = 0xB0000;
+constexpr uint32_t kErrorHistoryCount = 20;
+constexpr uint32_t kParameterFirstId = 0x20000;
+constexpr uint32_t kParameterLastId = 0x201E0;
+
+std::vector<uint32_t> IdRange(uint32_t first, uint32_t last)
+{
+    std::vector<uint32_t> ids;
+    for (uint32_t id = first; id <= last; ++id)
+        ids.push_back(id);
+    return ids;
+}
+
+bool RequestIds(DravonComThread* thread, const std::vector<uint32_t>& ids)
+{
+    return thread != nullptr && thread->RequestValues(ids, kNormalQueue, kQueueTimeoutMs);
+}
+
+bool RequestId(DravonComThread* thread, uint32_t id, int queue)
+{
+    return thread != nullptr && thread->RequestValue(ZSP::GetValueRequestKey(id), queue, kQueueTimeoutMs);
+}
+
+bool Queue(DravonComThread* thread, std::unique_ptr<DravonCommandProcessor> command)
+{
+    if (thread == nullptr)
+        return false;
+    // The queue owns the command from here, and deletes one it could not take.
+    return thread->AddCommand(command.release(), kQueueTimeoutMs);
+}
+
+template <typename Record>
+void PlaceRecord(ZSP::ValueBlock& block, const Record& record)
+{
+    std::memcpy(block.Data(), record.Bytes(), Record::kSize);
+}
+
+// The commands that write one thing and answer with its result only.
+template <typename Reply, typename Write>
+int WriteAndReply(DravonCommandProcessor& command, DravonComThread* thread, Write write)
+{
+    if (thread == nullptr)
+        return DravonCommandProcessor::kResultNoThread;
+    thread->SelectTarget(0);
+    const int result = write(thread->GetConnection());
+    Reply reply(result);
+    command.PostReply(thread, reply);
+    return result;
+}
+
+} // namespace
+
+// ---- Connection
+
+DravonConnectCommand::DravonConnectCommand(const std::wstring& portText, wxEvtHandler* replyHandler)
+    : DravonCommandProcessor(replyHandler), m_portText(portText)
+{
+}
+
+int DravonConnectCommand::DoExecute(DravonComThread* thread)
+{
+    if (thread == nullptr)
+        return kResultNoThread;
+    const int result = thread->OpenConnection(wxString(m_portText));
+    DravonConnectInfoWxEvent reply(result);
+    PostReply(thread, reply);
+    return result;
+}
+
+DravonDisconnectCommand::DravonDisconnectCommand() : DravonCommandProcessor(nullptr) {}
+
+int DravonDisconnectCommand::DoExecute(DravonComThread* thread)
+{
+    if (thread == nullptr)
+        return kResultNoThread;
+    const int result = thread->CloseConnection();
+    DravonDisconnectInfoWxEvent reply(result);
+    PostReply(thread, reply);
+    return result;
+}
+
+// ---- I/O stimulation
+
+DravonWriteIOStimulationCommand::DravonWriteIOStimulationCommand(const ZSP::IoStimulationValues& first,
+                                                                 const ZSP::IoStimulationWord& second,
+                                                                 uint32_t word, wxEvtHandler* replyHandler)
+    : DravonCommandProcessor(replyHandler), m_word(word)
+{
+    std::memcpy(m_first, first, sizeof m_first);
+    std::memcpy(m_second, second, sizeof m_second);
+}
+
+int DravonWriteIOStimulationCommand::DoExecute(DravonComThread* thread)
+{
+    if (thread == nullptr)
+        return kResultNoThread;
+    thread->SelectTarget(0);
+    const int result = ZSP::WriteIoStimulation(thread->GetConnection(), m_word, m_first, m_second);
+    DravonParameterSetWxEvent reply;
+    reply.GetValueBlock().SetId(kIoStimulationId);
+    reply.GetValueBlock().SetResult(result);
+    PostReply(thread, reply);
+    return result;
+}
+
+// ---- Set parameter
+
+DravonSetParameterCommand::DravonSetParameterCommand(const ZSP::ParameterRecord& record, int32_t writeKind,
+                                                     int32_t accessByte)
+    : DravonCommandProcessor(nullptr), m_record(record), m_writeKind(writeKind), m_accessByte(accessByte)
+{
+}
+
+int DravonSetParameterCommand::DoExecute(DravonComThread* thread)
+{
+    if (thread == nullptr)
+        return kResultNoThread;
+    thread->SelectTarget(0);
+    DravonParameterSetWxEvent reply;
+    ZSP::ValueBlock& block = reply.GetValueBlock();
+    ZSP::ParameterRecord written;
+    const int result = ZSP::WriteParameterRecord(thread->GetConnection(), m_record,
+                                                 static_cast<uint8_t>(m_accessByte), m_writeKind, written);
+    PlaceRecord(block, written);
+    block.SetId(ZSP::ParameterIndexToId(m_record.GetIndex()));
+    block.SetResult(result);
+    reply.SetKind(m_writeKind);
+    PostReply(thread, reply);
+    return result;
+}
+
+// ---- Operating-panel record
+
+DravonSetMMIDataCommand::DravonSetMMIDataCommand(const ZSP::MMIRecord& record, int32_t writeKind)
+    : DravonCommandProcessor(nullptr), m_record(record), m_writeKind(writeKind)
+{
+}
+
+int DravonSetMMIDataCommand::DoExecute(DravonComThread* thread)
+{
+    if (thread == nullptr)
+        return kResultNoThread;
+    thread->SelectTarget(0);
+    DravonParameterSetWxEvent reply;
+    ZSP::ValueBlock& block = reply.GetValueBlock();
+    ZSP::MMIRecord written;
+    const int result = ZSP::WriteMMIRecord(thread->GetConnection(), m_record, m_writeKind, written);
+    PlaceRecord(block, written);
+    block.SetId(kMMIIdBase + m_record.GetIndex());
+    block.SetResult(result);
+    reply.SetKind(m_writeKind);
+    PostReply(thread, reply);
+    return result;
+}
+
+// ---- Lookup table
+
+DravonSetSendLUTCommand::DravonSetSendLUTCommand(const ZSP::LookupTableData& data,
+                                                 const ZSP::LookupTableHeader& header)
+    : DravonCommandProcessor(nullptr)
+{
+    std::memcpy(m_data, data, sizeof m_data);
+    std::memcpy(m_header, header, sizeof m_header);
+}
+
+int DravonSetSendLUTCommand::DoExecute(DravonComThread* thread)
+{
+    if (thread == nullptr)
+        return kResultNoThread;
+    thread->SelectTarget(0);
+    const int result = ZSP::WriteLookupTable(thread->GetConnection(), m_header, m_data);
+    DravonParameterSetWxEvent reply;
+    reply.SetKind(kLookupTableReplyKind);
+    reply.GetValueBlock().SetId(kLookupTableId);
+    reply.GetValueBlock().SetResult(result);
+    PostReply(thread, reply);
+    return result;
+}
+
+// ---- Single writes
+
+DravonErrorAckCommand::DravonErrorAckCommand(wxEvtHandler* replyHandler) : DravonCommandProcessor(replyHandler) {}
+
+int DravonErrorAckCommand::DoExecute(DravonComThread* thread)
+{
+    return WriteAndReply<DravonErrorAckReplyWxEvent>(*this, thread, ZSP::AcknowledgeErrors);
+}
+
+DravonDeleteErrorHistoryCommand::DravonDeleteErrorHistoryCommand(wxEvtHandler* replyHandler)
+    : DravonCommandProcessor(replyHandler)
+{
+}
+
+int DravonDeleteErrorHistoryCommand::DoExecute(DravonComThread* thread)
+{
+    return WriteAndReply<DravonDeleteErrorHistoryReplyWxEvent>(*this, thread, ZSP::DeleteErrorHistory);
+}
+
+DravonStartSelfComCommand::DravonStartSelfComCommand(wxEvtHandler* replyHandler)
+    : DravonCommandProcessor(replyHandler)
+{
+}
+
+int DravonStartSelfComCommand::DoExecute(DravonComThread* thread)
+{
+    return WriteAndReply<DravonStartSelfComReplyWxEvent>(*this, thread, ZSP::StartSelfCommissioning);
+}
+
+DravonSendSetpointCommand::DravonSendSetpointCommand(double setpoint, wxEvtHandler* replyHandler)
+    : DravonCommandProcessor(replyHandler), m_setpoint(setpoint)
+{
+}
+
+int DravonSendSetpointCommand::DoExecute(DravonComThread* thread)
+{
+    return WriteAndReply<DravonSendSetpointReplyWxEvent>(*this, thread, [this](ZSP::Connection& c) {
+        return ZSP::WriteSetpoint(c, static_cast<float>(m_setpoint));
+    });
+}
+
+DravonSendRemoteOnOffCommand::DravonSendRemoteOnOffCommand(bool on, bool manualControl,
+                                                           wxEvtHandler* replyHandler)
+    : DravonCommandProcessor(replyHandler), m_on(on), m_manualControl(manualControl)
+{
+}
+
+int DravonSendRemoteOnOffCommand::DoExecute(DravonComThread* thread)
+{
+    return WriteAndReply<DravonSendRemoteOnOffReplyWxEvent>(*this, thread, [this](ZSP::Connection& c) {
+        return ZSP::WriteRemoteOnOff(c, m_on ? 1 : 0, m_manualControl);
+    });
+}
+
+// ---- Command byte, flash record, reboot
+
+DravonSendCommandCommand::DravonSendCommandCommand(int32_t commandByte, int32_t argument)
+    : DravonCommandProcessor(nullptr), m_commandByte(commandByte), m_argument(argument)
+{
+}
+
+int DravonSendCommandCommand::DoExecute(DravonComThread* thread)
+{
+    if (thread == nullptr)
+        return kResultNoThread;
+    thread->SelectTarget(0);
+    const int result = thread->GetConnection().SendCommandByte(static_cast<uint8_t>(m_commandByte));
+    DravonCommandReplyWxEvent reply(result, m_argument, m_commandByte);
+    PostReply(thread, reply);
+    return result;
+}
+
+DravonWriteFlashRecordCommand::DravonWriteFlashRecordCommand(int32_t address, bool verify,
+                                                             const ZSP::TransferBuffer& record)
+    : DravonCommandProcessor(nullptr), m_address(address), m_verify(verify), m_record(record)
+{
+}
+
+int DravonWriteFlashRecordCommand::DoExecute(DravonComThread* thread)
+{
+    if (thread == nullptr)
+        return kResultNoThread;
+    thread->SelectTarget(0);
+    ZSP::TransferBuffer record = m_record;
+    const int result = thread->GetConnection().WriteFlashRecord(static_cast<uint32_t>(m_address), record, m_verify);
+    DravonWriteFlashRecordReplyWxEvent reply(result, m_address);
+    PostReply(thread, reply);
+    return result;
+}
+
+DravonRebootCommand::DravonRebootCommand(int32_t argument, wxEvtHandler* replyHandler)
+    : DravonCommandProcessor(replyHandler), m_argument(argument), m_sleep(lmx::Thread::Sleep)
+{
+}
+
+int DravonRebootCommand::DoExecute(DravonComThread* thread)
+{
+    if (thread == nullptr)
+        return kResultNoThread;
+    thread->SelectTarget(0);
+    const int result = thread->GetConnection().SendCommandByte(kRebootCommandByte);
+    DravonPostConnectInfo(thread, false);
+    // The drive takes about 12 s to come back; a stop request must not wait that long.
+    for (int step = 0; step < kWaitSteps; ++step) {
+        m_sleep(kWaitStepMs);
+        if (thread->IsStopRequested())
+            return kResultNoThread;
+    }
+    DravonCommandReplyWxEvent reply(result, m_argument, kRebootCommandByte);
+    PostReply(thread, reply);
+    return result;
+}
+
+// ---- Names
+
+DravonSetNameCommand::DravonSetNameCommand(uint32_t id, const std::wstring& name)
+    : DravonCommandProcessor(nullptr), m_id(id), m_name(name)
+{
+}
+
+int DravonSetNameCommand::DoExecute(DravonComThread* thread)
+{
+    if (thread == nullptr)
+        return kResultNoThread;
+    thread->SelectTarget(0);
+    DravonParameterSetWxEvent reply;
+    ZSP::ValueBlock& block = reply.GetValueBlock();
+    const int result = Write(thread->GetConnection(), block);
+    block.SetId(m_id);
+    block.SetResult(result);
+    reply.SetKind(kNameReplyKind);
+    PostReply(thread, reply);
+    return result;
+}
+
+int DravonSetNameCommand::Write(ZSP::Connection& connection, ZSP::ValueBlock& block) const
+{
+    char name[kNameFieldSize];
+    ZSP::StringToChars(wxString(m_name), name, sizeof name);
+    name[kNameFieldSize - 1] = '\0';
+    const unsigned index = m_id & 0x3FF;
+    switch (m_id >> 16) {
+    case kParameterType: {
+        ZSP::ParameterRecord written;
+        const int result = ZSP::WriteParameterName(connection, index, name, written);
+        PlaceRecord(block, written);
+        return result;
+    }
+    case kMMIType: {
+        ZSP::MMIRecord written;
+        const int result = ZSP::WriteMMIName(connection, index, name, written);
+        PlaceRecord(block, written);
+        return result;
+    }
+    case kProfinetNameType:
+        return ZSP::WriteProfinetName(connection, name);
+    default:
+        return kResultUnknownType;
+    }
+}
+
+// ---- Queueing
+
+bool DravonSendConnect(DravonComThread* thread, const std::wstring& portText, wxEvtHandler* replyHandler)
+{
+    return Queue(thread, std::make_unique<DravonConnectCommand>(portText, replyHandler));
+}
+
+bool DravonSendDisconnect(DravonComThread* thread)
+{
+    return Queue(thread, std::make_unique<DravonDisconnectCommand>());
+}
+
+bool DravonSendIOStimulation(DravonComThread* thread, uint32_t word, const ZSP::IoStimulationValues& first,
+                             const ZSP::IoStimulationWord& second, wxEvtHandler* replyHandler)
+{
+    return Queue(thread, std::make_unique<DravonWriteIOStimulationCommand>(first, second, word, replyHandler));
+}
+
+bool DravonSendSetParameter(DravonComThread* thread, const ZSP::ParameterRecord& record, int32_t accessByte,
+                            int32_t writeKind)
+{
+    return Queue(thread, std::make_unique<DravonSetParameterCommand>(record, writeKind, accessByte));
+}
+
+bool DravonSendSetMMIData(DravonComThread* thread, const ZSP::MMIRecord& record, int32_t writeKind)
+{
+    return Queue(thread, std::make_unique<DravonSetMMIDataCommand>(record, writeKind));
+}
+
+bool DravonSendLookupTable(DravonComThread* thread, const ZSP::LookupTableData& data,
+                           const ZSP::LookupTableHeader& header)
+{
+    return Queue(thread, std::make_unique<DravonSetSendLUTCommand>(data, header));
+}
+
+bool DravonSendErrorAck(DravonComThread* thread, wxEvtHandler* replyHandler)
+{
+    return Queue(thread, std::make_unique<DravonErrorAckCommand>(replyHandler));
+}
+
+bool DravonSendDeleteErrorHistory(DravonComThread* thread, wxEvtHandler* replyHandler)
+{
+    return Queue(thread, std::make_unique<DravonDeleteErrorHistoryCommand>(replyHandler));
+}
+
+bool DravonSendCommand(DravonComThread* thread, int32_t commandByte, int32_t argument)
+{
+    return Queue(thread, std::make_unique<DravonSendCommandCommand>(commandByte, argument));
+}
+
+bool DravonSendWriteFlashRecord(DravonComThread* thread, int32_t address, const ZSP::TransferBuffer& record,
+                                bool verify)
+{
+    return Queue(thread, std::make_unique<DravonWriteFlashRecordCommand>(address, verify, record));
+}
+
+bool DravonSendStartSelfCom(DravonComThread* thread, wxEvtHandler* replyHandler)
+{
+    return Queue(thread, std::make_unique<DravonStartSelfComCommand>(replyHandler));
+}
+
+bool DravonSendReboot(DravonComThread* thread, int32_t argument, wxEvtHandler* replyHandler)
+{
+    return Queue(thread, std::make_unique<DravonRebootCommand>(argument, replyHandler));
+}
+
+bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint)
+{
+    return Queue(thread, std::make_unique<DravonSendSetpointCommand>(setpoint, replyHandler));
+}
+
+bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl, wxEvtHandler* replyHandler)
+{
+    return Queue(thread, std::make_unique<DravonSendRemoteOnOffCommand>(on, manualControl, replyHandler));
+}
+
+bool DravonSendSetName(DravonComThread* thread, uint32_t id, const std::wstring& name)
+{
+    return Queue(thread, std::make_unique<DravonSetNameCommand>(id, name));
+}
+
+// ---- Value requests
+
+bool DravonRequestParameterValue(DravonComThread* thread, uint32_t id)
+{
+    return RequestId(thread, id, kNormalQueue);
+}
+
+bool DravonRequestParameterValueHigh(DravonComThread* thread, uint32_t id)
+{
+    return RequestId(thread, id, lmx::DeviceComThread::kHighPriority);
+}
+
+bool DravonRequestValueList(DravonComThread* thread)
+{
+    return RequestIds(thread, IdRange(kErrorHistoryFirstId, kErrorHistoryFirstId + kErrorHistoryCount - 1));
+}
+
+bool DravonRequestParameterList(DravonComThread* thread)
+{
+    return RequestIds(thread, IdRange(kParameterFirstId, kParameterLastId));
+}

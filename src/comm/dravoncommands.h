@@ -1,0 +1,227 @@
+// What a window or document asks of a first-family drive besides value reads:
+// each request is a command run on the drive's communication thread, answered
+// with one reply event, and queued by one function on the GUI thread.
+#pragma once
+
+#include "src/comm/invertercommand.h"
+#include "src/comm/zspdatatypes.h"
+#include "src/comm/zsptableops.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace ZSP {
+class ValueBlock;
+}
+
+class DravonConnectCommand : public DravonCommandProcessor {
+public:
+    DravonConnectCommand(const std::wstring& portText, wxEvtHandler* replyHandler);
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+
+private:
+    std::wstring m_portText;
+};
+
+class DravonDisconnectCommand : public DravonCommandProcessor {
+public:
+    DravonDisconnectCommand();
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+};
+
+class DravonWriteIOStimulationCommand : public DravonCommandProcessor {
+public:
+    DravonWriteIOStimulationCommand(const ZSP::IoStimulationValues& first, const ZSP::IoStimulationWord& second,
+                                    uint32_t word, wxEvtHandler* replyHandler);
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+
+private:
+    ZSP::IoStimulationValues m_first;
+    ZSP::IoStimulationWord m_second;
+    uint32_t m_word;
+};
+
+class DravonSetParameterCommand : public DravonCommandProcessor {
+public:
+    DravonSetParameterCommand(const ZSP::ParameterRecord& record, int32_t writeKind, int32_t accessByte);
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+
+private:
+    ZSP::ParameterRecord m_record;
+    int32_t m_writeKind;
+    int32_t m_accessByte;
+};
+
+class DravonSetMMIDataCommand : public DravonCommandProcessor {
+public:
+    DravonSetMMIDataCommand(const ZSP::MMIRecord& record, int32_t writeKind);
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+
+private:
+    ZSP::MMIRecord m_record;
+    int32_t m_writeKind;
+};
+
+class DravonSetSendLUTCommand : public DravonCommandProcessor {
+public:
+    DravonSetSendLUTCommand(const ZSP::LookupTableData& data, const ZSP::LookupTableHeader& header);
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+
+private:
+    ZSP::LookupTableData m_data;
+    ZSP::LookupTableHeader m_header;
+};
+
+class DravonErrorAckCommand : public DravonCommandProcessor {
+public:
+    explicit DravonErrorAckCommand(wxEvtHandler* replyHandler);
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+};
+
+class DravonDeleteErrorHistoryCommand : public DravonCommandProcessor {
+public:
+    explicit DravonDeleteErrorHistoryCommand(wxEvtHandler* replyHandler);
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+};
+
+class DravonSendCommandCommand : public DravonCommandProcessor {
+public:
+    DravonSendCommandCommand(int32_t commandByte, int32_t argument);
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+
+private:
+    int32_t m_commandByte;
+    int32_t m_argument;
+};
+
+class DravonSendSetpointCommand : public DravonCommandProcessor {
+public:
+    DravonSendSetpointCommand(double setpoint, wxEvtHandler* replyHandler);
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+
+private:
+    double m_setpoint;
+};
+
+class DravonSendRemoteOnOffCommand : public DravonCommandProcessor {
+public:
+    DravonSendRemoteOnOffCommand(bool on, bool manualControl, wxEvtHandler* replyHandler);
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+
+private:
+    bool m_on;
+    bool m_manualControl;
+};
+
+class DravonWriteFlashRecordCommand : public DravonCommandProcessor {
+public:
+    DravonWriteFlashRecordCommand(int32_t address, bool verify, const ZSP::TransferBuffer& record);
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+
+private:
+    int32_t m_address;
+    bool m_verify;
+    ZSP::TransferBuffer m_record;
+};
+
+class DravonStartSelfComCommand : public DravonCommandProcessor {
+public:
+    explicit DravonStartSelfComCommand(wxEvtHandler* replyHandler);
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+};
+
+class DravonRebootCommand : public DravonCommandProcessor {
+public:
+    // How the wait for the drive's restart passes time; tests replace it.
+    using Sleeper = std::function<void(unsigned ms)>;
+    static constexpr int kWaitSteps = 120;
+    static constexpr unsigned kWaitStepMs = 100;
+
+    DravonRebootCommand(int32_t argument, wxEvtHandler* replyHandler);
+    void SetSleeper(Sleeper sleeper) { m_sleep = std::move(sleeper); }
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+
+private:
+    int32_t m_argument;
+    Sleeper m_sleep;
+};
+
+class DravonSetNameCommand : public DravonCommandProcessor {
+public:
+    // Id types whose name can be written.
+    static constexpr uint32_t kParameterType = 2;
+    static constexpr uint32_t kMMIType = 14;
+    static constexpr uint32_t kProfinetNameType = 22;
+    static constexpr int kResultUnknownType = 8;
+
+    DravonSetNameCommand(uint32_t id, const std::wstring& name);
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+
+private:
+    int Write(ZSP::Connection& connection, ZSP::ValueBlock& block) const;
+
+    uint32_t m_id;
+    std::wstring m_name;
+};
+
+// Queueing functions (GUI thread): false without a thread or when the queue
+// stayed locked for 50 ms.
+bool DravonSendConnect(DravonComThread* thread, const std::wstring& portText, wxEvtHandler* replyHandler);
+bool DravonSendDisconnect(DravonComThread* thread);
+bool DravonSendIOStimulation(DravonComThread* thread, uint32_t word, const ZSP::IoStimulationValues& first,
+                             const ZSP::IoStimulationWord& second, wxEvtHandler* replyHandler);
+bool DravonSendSetParameter(DravonComThread* thread, const ZSP::ParameterRecord& record, int32_t accessByte,
+                            int32_t writeKind);
+bool DravonSendSetMMIData(DravonComThread* thread, const ZSP::MMIRecord& record, int32_t writeKind);
+bool DravonSendLookupTable(DravonComThread* thread, const ZSP::LookupTableData& data,
+                           const ZSP::LookupTableHeader& header);
+bool DravonSendErrorAck(DravonComThread* thread, wxEvtHandler* replyHandler);
+bool DravonSendDeleteErrorHistory(DravonComThread* thread, wxEvtHandler* replyHandler);
+bool DravonSendCommand(DravonComThread* thread, int32_t commandByte, int32_t argument);
+bool DravonSendWriteFlashRecord(DravonComThread* thread, int32_t address, const ZSP::TransferBuffer& record,
+                                bool verify);
+bool DravonSendStartSelfCom(DravonComThread* thread, wxEvtHandler* replyHandler);
+bool DravonSendReboot(DravonComThread* thread, int32_t argument, wxEvtHandler* replyHandler);
+bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint);
+bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl, wxEvtHandler* replyHandler);
+bool DravonSendSetName(DravonComThread* thread, uint32_t id, const std::wstring& name);
+
+// Value requests (GUI thread): the thread reads them between commands and
+// answers each with a DravonValueWxEvent. False without a thread.
+bool DravonRequestParameterValue(DravonComThread* thread, uint32_t id);
+bool DravonRequestParameterValueHigh(DravonComThread* thread, uint32_t id);
+// The 20 error-history entries.
+bool DravonRequestValueList(DravonComThread* thread);
+// Every parameter record.
+bool DravonRequestParameterList(DravonComThread* thread);

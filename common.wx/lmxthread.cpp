@@ -268,7 +268,7 @@ ThreadCommandProcessor::ThreadCommandProcessor() : m_id(NextProcessorId())
 
 // ---------------------------------------------------------------- locks
 
-TimedLock::TimedLock(std::timed_mutex* mutex, unsigned ms) : m_mutex(mutex)
+TimedLock::TimedLock(std::mutex* mutex, unsigned ms) : m_mutex(mutex)
 {
     Lock(ms);
 }
@@ -283,8 +283,15 @@ bool TimedLock::Lock(unsigned ms)
 {
     if (!m_mutex)
         return false;
-    if (!m_locked)
-        m_locked = m_mutex->try_lock_for(std::chrono::milliseconds(ms));
+    // Polled with try_lock: timed waits on a mutex are not seen by the thread
+    // sanitizer, and an uncontended lock is taken at once either way.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!m_locked) {
+        m_locked = m_mutex->try_lock();
+        if (m_locked || std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     return m_locked;
 }
 

@@ -234,7 +234,7 @@ private:
 // A scoped hold of a lock, taken with a time-out.
 class TimedLock {
 public:
-    TimedLock(std::timed_mutex* mutex, unsigned ms);
+    TimedLock(std::mutex* mutex, unsigned ms);
     ~TimedLock();
     TimedLock(const TimedLock&) = delete;
     TimedLock& operator=(const TimedLock&) = delete;
@@ -246,7 +246,7 @@ public:
 
 private:
     bool m_locked = false;
-    std::timed_mutex* m_mutex;
+    std::mutex* m_mutex;
 };
 
 // A list guarded by its own timed lock; the two queues below share it.
@@ -271,7 +271,7 @@ public:
     }
 
 protected:
-    std::timed_mutex m_lock;
+    std::mutex m_lock;
     std::list<T> m_items;
 };
 

@@ -292,7 +292,7 @@ TEST(TimedLock, WithoutALockEveryOperationFails)
 
 TEST(TimedLock, HoldsTheLockUntilUnlockedOrDestroyed)
 {
-    std::timed_mutex mutex;
+    std::mutex mutex;
     // Another thread tries the lock while this one holds it or not.
     auto triedElsewhere = [&mutex] {
         bool locked = false;

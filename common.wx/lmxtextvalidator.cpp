@@ -237,14 +237,12 @@ TextValidatorDecimal::TextValidatorDecimal(int32_t min, int32_t max)
 
 void TextValidatorDecimal::SetRange(int32_t min, int32_t max)
 {
-    m_limits.min = min;
-    m_limits.max = max;
+    m_limits.SetRange(min, max);
 }
 
 void TextValidatorDecimal::SetTolerable(int32_t value)
 {
-    m_limits.hasTolerable = true;
-    m_limits.tolerable = value;
+    m_limits.SetTolerable(value);
 }
 
 int TextValidatorDecimal::CheckLimits(const wxString& text) const
@@ -262,14 +260,12 @@ TextValidatorUnsignedDecimal::TextValidatorUnsignedDecimal(uint32_t min, uint32_
 
 void TextValidatorUnsignedDecimal::SetRange(uint32_t min, uint32_t max)
 {
-    m_limits.min = min;
-    m_limits.max = max;
+    m_limits.SetRange(min, max);
 }
 
 void TextValidatorUnsignedDecimal::SetTolerable(uint32_t value)
 {
-    m_limits.hasTolerable = true;
-    m_limits.tolerable = value;
+    m_limits.SetTolerable(value);
 }
 
 int TextValidatorUnsignedDecimal::CheckLimits(const wxString& text) const
@@ -287,14 +283,12 @@ TextValidatorInt::TextValidatorInt(int32_t min, int32_t max)
 
 void TextValidatorInt::SetRange(int32_t min, int32_t max)
 {
-    m_limits.min = min;
-    m_limits.max = max;
+    m_limits.SetRange(min, max);
 }
 
 void TextValidatorInt::SetTolerable(int32_t value)
 {
-    m_limits.hasTolerable = true;
-    m_limits.tolerable = value;
+    m_limits.SetTolerable(value);
 }
 
 int TextValidatorInt::CheckLimits(const wxString& text) const
@@ -312,14 +306,12 @@ TextValidatorUnsignedInt::TextValidatorUnsignedInt(uint32_t min, uint32_t max)
 
 void TextValidatorUnsignedInt::SetRange(uint32_t min, uint32_t max)
 {
-    m_limits.min = min;
-    m_limits.max = max;
+    m_limits.SetRange(min, max);
 }
 
 void TextValidatorUnsignedInt::SetTolerable(uint32_t value)
 {
-    m_limits.hasTolerable = true;
-    m_limits.tolerable = value;
+    m_limits.SetTolerable(value);
 }
 
 int TextValidatorUnsignedInt::CheckLimits(const wxString& text) const
@@ -337,8 +329,7 @@ TextValidatorHex::TextValidatorHex(uint32_t min, uint32_t max)
 
 void TextValidatorHex::SetRange(uint32_t min, uint32_t max)
 {
-    m_limits.min = min;
-    m_limits.max = max;
+    m_limits.SetRange(min, max);
 }
 
 int TextValidatorHex::CheckLimits(const wxString& text) const

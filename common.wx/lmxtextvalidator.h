@@ -79,6 +79,17 @@ struct IntegerLimits {
     bool hasTolerable = false;
     T tolerable = 0;
 
+    void SetRange(T low, T high)
+    {
+        min = low;
+        max = high;
+    }
+    void SetTolerable(T value)
+    {
+        hasTolerable = true;
+        tolerable = value;
+    }
+
     int Check(T value) const
     {
         if (hasTolerable && value == tolerable)

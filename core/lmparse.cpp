@@ -34,11 +34,7 @@ locale_t CLocale()
 template <typename CharT> struct Chars;
 
 template <> struct Chars<char> {
-    static long long ToInt64(const char* s, char** end, int radix) { return std::strtoll(s, end, radix); }
-    static unsigned long long ToUInt64(const char* s, char** end, int radix) { return std::strtoull(s, end, radix); }
     static double ToDouble(const char* s, char** end) { return std::strtod(s, end); }
-    static double ToDoubleC(const char* s, char** end) { return strtod_l(s, end, CLocale()); }
-    static bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
     static int Lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
     static const char* const* InfinityWords() { return kInfinityWordsNarrow; }
     static const char* const* NaNWords() { return kNaNWordsNarrow; }
@@ -50,13 +46,7 @@ template <> struct Chars<char> {
 };
 
 template <> struct Chars<wchar_t> {
-    static long long ToInt64(const wchar_t* s, wchar_t** end, int radix) { return std::wcstoll(s, end, radix); }
-    static unsigned long long ToUInt64(const wchar_t* s, wchar_t** end, int radix)
-    {
-        return std::wcstoull(s, end, radix);
-    }
     static double ToDouble(const wchar_t* s, wchar_t** end) { return std::wcstod(s, end); }
-    static double ToDoubleC(const wchar_t* s, wchar_t** end) { return wcstod_l(s, end, CLocale()); }
     static bool IsSpace(wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; }
     static int Lower(wchar_t c) { return static_cast<int>(std::towlower(static_cast<wint_t>(c))); }
     static const wchar_t* const* InfinityWords() { return kInfinityWords; }
@@ -262,17 +252,18 @@ template <typename CharT> DoubleParseResult DateOf(const CharT* text)
     return result;
 }
 
-template <typename CharT> DoubleParseResult DaysOf(const CharT* text)
+// The wide reader takes the radix from the number's prefix and reports range errors.
+DoubleParseResult DaysOf(const wchar_t* text)
 {
     if (!text)
         return Failed();
-    const CharT* p = SkipBlanks(text);
-    CharT* end = nullptr;
+    const wchar_t* p = SkipBlanks(text);
+    wchar_t* end = nullptr;
     int conversionErrno = 0;
-    const long long days = Guarded([&] { return Chars<CharT>::ToInt64(p, &end, 0); }, conversionErrno);
+    const long long days = Guarded([&] { return std::wcstoll(p, &end, 0); }, conversionErrno);
     if (conversionErrno != 0)
         return Failed();
-    return Succeeded(static_cast<double>(days) * 86400.0, text, static_cast<const CharT*>(end));
+    return Succeeded(static_cast<double>(days) * 86400.0, text, static_cast<const wchar_t*>(end));
 }
 
 // The narrow reader takes a 32-bit decimal count and reports no error; a count
@@ -528,8 +519,8 @@ DoubleParseResult ParseDouble(const wchar_t* text, double defaultValue, unsigned
     int conversionErrno = 0;
     double value = Guarded(
         [&] {
-            return (options & kParseInCLocale) != 0 ? Chars<wchar_t>::ToDoubleC(text, &numberEnd)
-                                                    : Chars<wchar_t>::ToDouble(text, &numberEnd);
+            return (options & kParseInCLocale) != 0 ? wcstod_l(text, &numberEnd, CLocale())
+                                                    : std::wcstod(text, &numberEnd);
         },
         conversionErrno);
     const wchar_t* end = numberEnd;

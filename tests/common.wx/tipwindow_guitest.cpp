@@ -52,15 +52,16 @@ TEST_F(TipTest, OpensAboveAControlNearTheBottomEdge)
 {
     wxPanel* control = Control(10, frameClient.y - 30, 100, 20);
     lmx::TipWindow tip(control, "tip", wxRect());
-    EXPECT_EQ(tip.GetPosition().y, frameClient.y - 30 - 20 - tip.GetSize().y);
+    EXPECT_EQ(tip.GetPosition().y, control->GetPosition().y - 20 - tip.GetSize().y);
 }
 
 TEST_F(TipTest, AWideTipEndsAtTheRightClientEdge)
 {
     wxPanel* control = Control(10, 10, 100, 20);
     lmx::TipWindow tip(control, wxString('W', 200), wxRect());
-    ASSERT_GT(tip.GetSize().x, frameClient.x);
-    EXPECT_EQ(tip.GetPosition().x, frameClient.x - tip.GetSize().x);
+    const int clientWidth = frame->GetClientSize().x;
+    ASSERT_GT(tip.GetSize().x, clientWidth);
+    EXPECT_EQ(tip.GetPosition().x, clientWidth - tip.GetSize().x);
     EXPECT_LT(tip.GetPosition().x, 0);
 }
 

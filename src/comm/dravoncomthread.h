@@ -9,11 +9,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class DravonComThread : public InverterComThread {
 public:
     // The wall clock in 100-ns units; tests replace it.
     using Clock = std::function<uint64_t()>;
+    // How the thread pauses; tests replace it.
+    using Sleeper = std::function<void(unsigned ms)>;
+
+    // Scope time-outs in a row that pass without an error report.
+    static constexpr int32_t kToleratedScopeTimeouts = 3;
+    // The pause after a failed scope poll before the next try.
+    static constexpr unsigned kScopeRetryPauseMs = 20;
 
     DravonComThread();
     // A thread on a given connection (tests pass one that talks to a fake drive).
@@ -37,6 +45,17 @@ public:
     void DisableIdentificationRead() { m_connection->SetReadIdentification(false); }
 
     void SetClock(Clock clock) { m_clock = std::move(clock); }
+    void SetSleeper(Sleeper sleeper) { m_sleep = std::move(sleeper); }
+
+    int StartInternalScope(uint32_t durationMs, uint32_t intervalMs, bool endless, bool triggerOnState,
+                           bool triggerOnStatusBit) override;
+    int StopInternalScope() override;
+    // The drive's own scope settings, status and information records, kept in
+    // the sample store; they run on whichever controller the caller selected.
+    int WriteScopeSettings(int32_t start, int32_t setting1, int32_t setting6, double floatSetting,
+                           int32_t setting8);
+    int ReadScopeStatus();
+    int ReadScopeInfo(int32_t address, uint8_t block, uint8_t index);
 
     // One pass of the loop; whether it did something (false: it waited).
     bool RunOnePass();
@@ -47,15 +66,21 @@ public:
 protected:
     void OnStopRequested() override;
     void Entry() override;
-    // The drive's oscilloscope is read here while a recording runs.
-    virtual void PollInternalScope() {}
+    // Reads one sample set of a running recording into the sample store.
+    virtual void PollInternalScope();
 
 private:
     // Reports a connection lost or regained underneath a transfer, once.
     void ReportConnectionChange();
+    void ReportScopeError(int code);
+    // Stores one sample set; false when its size does not fit the selection.
+    bool TakeScopeSamples(lm::ScopeRawData& data, const ZSP::TransferBuffer& samples, uint64_t now);
+    void CheckScopeTrigger(const std::vector<uint32_t>& values, uint64_t now, const wxString& boardType,
+                           int32_t version);
 
     std::unique_ptr<ZSP::Connection> m_connection;
     Clock m_clock;
+    Sleeper m_sleep;
 
     wxDECLARE_ABSTRACT_CLASS(DravonComThread);
 };

@@ -79,6 +79,6 @@ void InverterComThread::SetReadIdentification(bool read)
 
 void InverterComThread::SetScope(lm::ScopeRawData* data, InverterScopeEventNotifier* notifier)
 {
-    m_scopeData = data;
-    m_scopeNotifier = notifier;
+    m_scopeData.store(data);
+    m_scopeNotifier.store(notifier);
 }

@@ -9,6 +9,7 @@
 #include <wx/object.h>
 #include <wx/string.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -31,6 +32,11 @@ public:
     // should start at once. Times in 100-ns units of the wall clock.
     static int IdleWaitMs(bool pollingActive, uint64_t now, uint64_t nextPollTime);
 
+    // Results of the drive's internal oscilloscope.
+    static constexpr int kResultNoScopeData = 4201;
+    static constexpr int kResultScopeValueCount = 4202;
+    static constexpr int kResultScopeReplyLength = 4207;
+
     InverterComThread();
     ~InverterComThread() override;
 
@@ -51,11 +57,20 @@ public:
     virtual void GetDeviceIdentification(wxString& text) const = 0;
     void SetReadIdentification(bool read);
 
+    // The document hands over its sample store and notifier while the thread
+    // runs; neither is owned.
     void SetScope(lm::ScopeRawData* data, InverterScopeEventNotifier* notifier);
 
+    // The internal oscilloscope, on the thread: selects the channels of the
+    // sample store on the drive and starts polling them (times in ms).
+    virtual int StartInternalScope(uint32_t durationMs, uint32_t intervalMs, bool endless, bool triggerOnState,
+                                   bool triggerOnStatusBit) = 0;
+    virtual int StopInternalScope() = 0;
+
 protected:
-    lm::ScopeRawData* m_scopeData = nullptr;
-    InverterScopeEventNotifier* m_scopeNotifier = nullptr;
+    // Both are set from the GUI thread while this thread may read them.
+    std::atomic<lm::ScopeRawData*> m_scopeData{nullptr};
+    std::atomic<InverterScopeEventNotifier*> m_scopeNotifier{nullptr};
     uint64_t m_nextPollTime = kNever;
     uint64_t m_pollInterval = 20000;
     uint64_t m_recordDuration = 0;

@@ -302,10 +302,10 @@ bool IsStatusFlagChannel(uint32_t id)
 int GetScopeChannelKind(uint32_t id)
 {
     if (IsStatusBitChannel(id) || IsStatusFlagChannel(id))
-        return 1;
+        return kScopeChannelStatusBit;
     if (id == 0x70098 || id == 0x700B9)
-        return 2;
-    return 0;
+        return kScopeChannelUnsigned;
+    return kScopeChannelFloat;
 }
 
 unsigned GetScopeChannelTable(const wxString& boardTypeText, int32_t version, uint32_t id)

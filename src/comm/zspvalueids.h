@@ -61,7 +61,12 @@ int AddIdsOfGroups(const GroupList& groups, IdList& ids);
 void AddBaseReadIds(IdList& ids);
 void GetReadIdList(IdList& ids);
 
-// Channels of the drive's internal oscilloscope.
+// Channels of the drive's internal oscilloscope: how a channel's 32-bit value reads.
+enum ScopeChannelKind : int {
+    kScopeChannelFloat = 0,
+    kScopeChannelStatusBit = 1,
+    kScopeChannelUnsigned = 2,
+};
 int GetScopeChannelKind(uint32_t id);
 unsigned GetScopeChannelTable(const wxString& boardTypeText, int32_t version, uint32_t id);
 bool GetScopeChannelBit(const wxString& boardTypeText, int32_t version, uint32_t statusWord, uint32_t id);

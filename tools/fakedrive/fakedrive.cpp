@@ -193,6 +193,21 @@ Bytes FakeDrive::Table(uint16_t table) const
     return found == m_tables.end() ? Bytes() : found->second;
 }
 
+void FakeDrive::SetTableReads(uint16_t table, const std::vector<Bytes>& replies)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tableReads[table].assign(replies.begin(), replies.end());
+}
+
+void FakeDrive::SetPageKindReadOnly(uint8_t kind, bool readOnly)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (readOnly)
+        m_readOnlyPageKinds.insert(kind);
+    else
+        m_readOnlyPageKinds.erase(kind);
+}
+
 void FakeDrive::SetPage(uint8_t kind, uint32_t address, const Bytes& bytes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -457,6 +472,13 @@ Frame FakeDrive::AnswerTable(const Frame& request)
         m_tables[table] = payload;
         return reply;
     }
+    auto& reads = m_tableReads[table];
+    if (!reads.empty()) {
+        reply.data = reads.front();
+        if (reads.size() > 1)
+            reads.pop_front();
+        return reply;
+    }
     const auto found = m_tables.find(table);
     if (found == m_tables.end())
         return DeviceErrorReply(request, kDeviceAddressNotAccessible);
@@ -485,7 +507,8 @@ Frame FakeDrive::AnswerPage(const Frame& request)
     }
     if (data.size() != addressBytes + 1 + count)
         return DeviceErrorReply(request, kDeviceWrongWriteSize);
-    WriteMemory(kind, address, Bytes(data.begin() + static_cast<long>(addressBytes + 1), data.end()));
+    if (m_readOnlyPageKinds.count(kind) == 0)
+        WriteMemory(kind, address, Bytes(data.begin() + static_cast<long>(addressBytes + 1), data.end()));
     return reply;
 }
 

@@ -8,8 +8,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,8 +69,15 @@ public:
     void AddBusAddress(const Bytes& address);
     void SetTable(uint16_t table, const Bytes& contents);
     Bytes Table(uint16_t table) const;
+    // Reads of the table answer these in turn, the last one from then on, while
+    // writes still land in Table(): a table like the scope's, where the drive
+    // takes a selection and answers with samples. No replies: plain reads again.
+    void SetTableReads(uint16_t table, const std::vector<Bytes>& replies);
     void SetPage(uint8_t kind, uint32_t address, const Bytes& bytes);
     Bytes Page(uint8_t kind, uint32_t address, size_t count) const;
+    // Writes to pages of this kind are acknowledged but change nothing, as on a
+    // flash that does not take them.
+    void SetPageKindReadOnly(uint8_t kind, bool readOnly);
     // The 7 bytes answered for a read of table 0; byte 0 bit 0 set: reversed byte order.
     void SetIdentification(const Bytes& identification);
     void SetPassphrase(const std::string& passphrase);
@@ -138,6 +147,8 @@ private:
 
     std::vector<Bytes> m_busAddresses;
     std::map<uint16_t, Bytes> m_tables;
+    std::map<uint16_t, std::deque<Bytes>> m_tableReads;
+    std::set<uint8_t> m_readOnlyPageKinds;
     std::map<uint64_t, uint8_t> m_memory;
     Bytes m_identification {0, 0, 0, 0, 0, 0, 0};
     std::string m_passphrase;

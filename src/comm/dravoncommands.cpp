@@ -360,6 +360,76 @@ int DravonSetNameCommand::Write(ZSP::Connection& connection, ZSP::ValueBlock& bl
     }
 }
 
+// ---- Oscilloscope
+
+DravonOscilloscopeCommand::DravonOscilloscopeCommand(int32_t mode, uint32_t durationMs, uint32_t intervalMs,
+                                                     bool endless, bool triggerOnState, bool triggerOnStatusBit)
+    : DravonCommandProcessor(nullptr),
+      m_mode(mode),
+      m_durationMs(durationMs),
+      m_intervalMs(intervalMs),
+      m_endless(endless),
+      m_triggerOnState(triggerOnState),
+      m_triggerOnStatusBit(triggerOnStatusBit)
+{
+}
+
+int DravonOscilloscopeCommand::DoExecute(DravonComThread* thread)
+{
+    if (thread == nullptr)
+        return kResultNoThread;
+    thread->SelectTarget(0);
+    int32_t kind = DravonOscilloscopeWxEvent::kNeither;
+    int result = 0;
+    if (m_mode == kStart) {
+        kind = DravonOscilloscopeWxEvent::kStarted;
+        result = thread->StartInternalScope(m_durationMs, m_intervalMs, m_endless, m_triggerOnState,
+                                            m_triggerOnStatusBit);
+    } else if (m_mode == kStop) {
+        kind = DravonOscilloscopeWxEvent::kStopped;
+        result = thread->StopInternalScope();
+    }
+    DravonOscilloscopeWxEvent reply(kind, result);
+    PostReply(thread, reply);
+    return result;
+}
+
+DravonInternalScopeCommand::DravonInternalScopeCommand(int32_t mode, int32_t setting1, int32_t setting6,
+                                                       double floatSetting, int32_t setting8, int32_t infoAddress,
+                                                       uint8_t infoBlock, uint8_t infoIndex)
+    : DravonCommandProcessor(nullptr),
+      m_mode(mode),
+      m_setting1(setting1),
+      m_setting6(setting6),
+      m_floatSetting(floatSetting),
+      m_setting8(setting8),
+      m_infoAddress(infoAddress),
+      m_infoBlock(infoBlock),
+      m_infoIndex(infoIndex)
+{
+}
+
+int DravonInternalScopeCommand::DoExecute(DravonComThread* thread)
+{
+    if (thread == nullptr)
+        return kResultNoThread;
+    // The drive's own scope lives on its second controller.
+    thread->SelectTarget(1);
+    switch (m_mode) {
+    case kWriteAndStart:
+    case kWriteWithoutStart:
+    case kWriteSettingsOnly:
+        return thread->WriteScopeSettings(m_mode == kWriteAndStart ? 1 : 0, m_setting1, m_setting6, m_floatSetting,
+                                          m_setting8);
+    case kReadStatus:
+        return thread->ReadScopeStatus();
+    case kReadInfo:
+        return thread->ReadScopeInfo(m_infoAddress, m_infoBlock, m_infoIndex);
+    default:
+        return 0;
+    }
+}
+
 // ---- Queueing
 
 bool DravonSendConnect(DravonComThread* thread, const std::wstring& portText, wxEvtHandler* replyHandler)
@@ -439,6 +509,49 @@ bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl,
 bool DravonSendSetName(DravonComThread* thread, uint32_t id, const std::wstring& name)
 {
     return Queue(thread, std::make_unique<DravonSetNameCommand>(id, name));
+}
+
+bool DravonSendScopeStart(DravonComThread* thread, uint32_t durationMs, uint32_t intervalMs, bool endless,
+                          bool triggerOnState, bool triggerOnStatusBit)
+{
+    return Queue(thread, std::make_unique<DravonOscilloscopeCommand>(DravonOscilloscopeCommand::kStart, durationMs,
+                                                                     intervalMs, endless, triggerOnState,
+                                                                     triggerOnStatusBit));
+}
+
+bool DravonSendScopeStop(DravonComThread* thread)
+{
+    return Queue(thread,
+                 std::make_unique<DravonOscilloscopeCommand>(DravonOscilloscopeCommand::kStop, 0, 0, false, false, false));
+}
+
+bool DravonSendScopeSettings(DravonComThread* thread, int32_t setting1, int32_t setting6, double floatSetting,
+                             int32_t setting8, int32_t start)
+{
+    const int32_t mode =
+        start == 1 ? DravonInternalScopeCommand::kWriteAndStart : DravonInternalScopeCommand::kWriteWithoutStart;
+    return Queue(thread,
+                 std::make_unique<DravonInternalScopeCommand>(mode, setting1, setting6, floatSetting, setting8));
+}
+
+bool DravonSendScopeSettingsOnly(DravonComThread* thread, int32_t setting1, int32_t setting6, double floatSetting,
+                                 int32_t setting8)
+{
+    return Queue(thread, std::make_unique<DravonInternalScopeCommand>(DravonInternalScopeCommand::kWriteSettingsOnly,
+                                                                      setting1, setting6, floatSetting, setting8));
+}
+
+bool DravonSendReadScopeStatus(DravonComThread* thread, int32_t setting1, int32_t setting6, double floatSetting,
+                               int32_t setting8)
+{
+    return Queue(thread, std::make_unique<DravonInternalScopeCommand>(DravonInternalScopeCommand::kReadStatus,
+                                                                      setting1, setting6, floatSetting, setting8));
+}
+
+bool DravonSendReadScopeInfo(DravonComThread* thread, int32_t address, uint8_t block, uint8_t index)
+{
+    return Queue(thread, std::make_unique<DravonInternalScopeCommand>(DravonInternalScopeCommand::kReadInfo, 0, 0, 0.0,
+                                                                      0, address, block, index));
 }
 
 // ---- Value requests

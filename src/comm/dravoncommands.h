@@ -195,6 +195,57 @@ private:
     std::wstring m_name;
 };
 
+// Starts (mode 0) or stops (mode 1) the polling of the drive's internal
+// oscilloscope; answers with a DravonOscilloscopeWxEvent.
+class DravonOscilloscopeCommand : public DravonCommandProcessor {
+public:
+    enum Mode : int32_t { kStart = 0, kStop = 1 };
+
+    DravonOscilloscopeCommand(int32_t mode, uint32_t durationMs, uint32_t intervalMs, bool endless,
+                              bool triggerOnState, bool triggerOnStatusBit);
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+
+private:
+    int32_t m_mode;
+    uint32_t m_durationMs;
+    uint32_t m_intervalMs;
+    bool m_endless;
+    bool m_triggerOnState;
+    bool m_triggerOnStatusBit;
+};
+
+// The drive's own scope records on its second controller; the scope notifier
+// reports, no reply event is posted.
+class DravonInternalScopeCommand : public DravonCommandProcessor {
+public:
+    enum Mode : int32_t {
+        kWriteAndStart = 0,
+        kWriteWithoutStart = 1,
+        kWriteSettingsOnly = 2,
+        kReadStatus = 3,
+        kReadInfo = 4,
+    };
+
+    DravonInternalScopeCommand(int32_t mode, int32_t setting1, int32_t setting6, double floatSetting,
+                               int32_t setting8, int32_t infoAddress = 0, uint8_t infoBlock = 0,
+                               uint8_t infoIndex = 0);
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+
+private:
+    int32_t m_mode;
+    int32_t m_setting1;
+    int32_t m_setting6;
+    double m_floatSetting;
+    int32_t m_setting8;
+    int32_t m_infoAddress;
+    uint8_t m_infoBlock;
+    uint8_t m_infoIndex;
+};
+
 // Queueing functions (GUI thread): false without a thread or when the queue
 // stayed locked for 50 ms.
 bool DravonSendConnect(DravonComThread* thread, const std::wstring& portText, wxEvtHandler* replyHandler);
@@ -216,6 +267,18 @@ bool DravonSendReboot(DravonComThread* thread, int32_t argument, wxEvtHandler* r
 bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint);
 bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl, wxEvtHandler* replyHandler);
 bool DravonSendSetName(DravonComThread* thread, uint32_t id, const std::wstring& name);
+bool DravonSendScopeStart(DravonComThread* thread, uint32_t durationMs, uint32_t intervalMs, bool endless,
+                          bool triggerOnState, bool triggerOnStatusBit);
+bool DravonSendScopeStop(DravonComThread* thread);
+// start 1 writes the settings and starts the drive's scope; any other value only writes them.
+bool DravonSendScopeSettings(DravonComThread* thread, int32_t setting1, int32_t setting6, double floatSetting,
+                             int32_t setting8, int32_t start);
+bool DravonSendScopeSettingsOnly(DravonComThread* thread, int32_t setting1, int32_t setting6, double floatSetting,
+                                 int32_t setting8);
+// The settings are carried but not used.
+bool DravonSendReadScopeStatus(DravonComThread* thread, int32_t setting1, int32_t setting6, double floatSetting,
+                               int32_t setting8);
+bool DravonSendReadScopeInfo(DravonComThread* thread, int32_t address, uint8_t block, uint8_t index);
 
 // Value requests (GUI thread): the thread reads them between commands and
 // answers each with a DravonValueWxEvent. False without a thread.

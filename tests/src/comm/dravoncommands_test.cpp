@@ -2,7 +2,9 @@
 
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"
+#include "core/lmscoperawdata.h"
 #include "tests/src/comm/replyrecorder_support.h"
+#include "tests/src/comm/scopenotifier_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 
 #include <gtest/gtest.h>
@@ -326,6 +328,32 @@ TEST_F(DravonCommandsTest, FlashRecordIsWrittenAndReadBackWhenVerified)
     }
 }
 
+TEST_F(DravonCommandsTest, AFlashRecordThatReadsBackDifferentlyGives9)
+{
+    ZSP::TransferBuffer record;
+    record.Fill(0x5A);
+    record.SetLength(8);
+    m_drive.SetPage(0x80, 0x3000, Bytes(8, 0xFF));
+    m_drive.SetPageKindReadOnly(0x80, true);
+    struct Case {
+        bool verify;
+        int result;
+        std::vector<std::string> wire;
+    };
+    const Case cases[] = {{false, 0, {"W3000"}}, {true, 9, {"W3000", "R3000"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verify);
+        Mark();
+        m_drive.ClearLog();
+        DravonWriteFlashRecordCommand command(0x3000, c.verify, record);
+        EXPECT_EQ(Run(command), c.result);
+        EXPECT_EQ(ExchangeNames(), c.wire);
+        const auto& reply = OnlyReply<DravonWriteFlashRecordReplyWxEvent>();
+        EXPECT_EQ(reply.GetResult(), c.result);
+        EXPECT_EQ(reply.GetAddress(), 0x3000);
+    }
+}
+
 TEST_F(DravonCommandsTest, CommandByteIsSentAndHandedBackWithTheArgument)
 {
     DravonSendCommandCommand command(0x12, 77);
@@ -427,7 +455,232 @@ TEST_F(DravonCommandsTest, RebootStoppedDuringTheWaitAnswersNothing)
     EXPECT_EQ(own.Count(), 0u);
 }
 
+// ---- Oscilloscope
+
+class DravonScopeCommandsTest : public DravonCommandsTest {
+protected:
+    void SetUp() override
+    {
+        DravonCommandsTest::SetUp();
+        m_data.SetInvalidId(0);
+        m_data.SetChannelId(0, 0x7006C);
+        m_data.SetChannelId(1, 12);
+        m_thread->SetScope(&m_data, &m_notifier);
+    }
+
+    lm::ScopeRawData m_data {10, 4, true};
+    RecordingScopeNotifier m_notifier;
+};
+
+TEST_F(DravonScopeCommandsTest, OscilloscopeCommandsStartAndStopPollingAndAnswerWithTheirKind)
+{
+    struct Case {
+        const char* name;
+        int32_t mode;
+        bool withStore;
+        std::vector<std::string> wire;
+        int32_t kind;
+        int result;
+        ScopeCalls said;
+    };
+    const Case cases[] = {
+        {"start", 0, true, {"w1"}, 1, 0, {{"started", 0}}},
+        {"stop", 1, true, {}, 2, 0, {{"stopped", 0}}},
+        {"start without sample store", 0, false, {}, 1, 4201, {}},
+        {"unknown mode", 5, true, {}, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mark();
+        m_drive.ClearLog();
+        m_notifier.calls.clear();
+        m_thread->SetScope(c.withStore ? &m_data : nullptr, &m_notifier);
+        DravonOscilloscopeCommand command(c.mode, 100, 10, false, false, false);
+        EXPECT_EQ(Run(command), c.result);
+        EXPECT_EQ(ExchangeNames(), c.wire);
+        EXPECT_EQ(m_notifier.calls, c.said);
+        const auto& reply = OnlyReply<DravonOscilloscopeWxEvent>();
+        EXPECT_EQ(reply.GetKind(), c.kind);
+        EXPECT_EQ(reply.GetResult(), c.result);
+    }
+    EXPECT_EQ(m_drive.Table(1), (Bytes{88, 108, 12, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(DravonScopeCommandsTest, InternalScopeCommandsReachTheDrivesOwnScopeWithoutAReply)
+{
+    m_drive.SetTable(197, Bytes(48, 0));
+    struct Case {
+        const char* name;
+        int32_t mode;
+        std::vector<std::string> wire;
+        uint32_t startWord; // word 0 of a settings write
+        ScopeCalls said;
+    };
+    const Case cases[] = {
+        {"write and start", 0, {"w197"}, 1, {{"started", 0}}},
+        {"write without start", 1, {"w197"}, 0, {{"started", 0}}},
+        {"settings only", 2, {"w197"}, 0, {{"started", 0}}},
+        {"status", 3, {"r197"}, 0, {{"status", 0}}},
+        {"information", 4, {"R30000"}, 0, {{"info", 0}}},
+        {"unknown mode", 9, {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mark();
+        m_drive.ClearLog();
+        m_notifier.calls.clear();
+        DravonInternalScopeCommand command(c.mode, 3, 6, 1.5, 8, 0x30000, 0, 0);
+        EXPECT_EQ(Run(command), 0);
+        EXPECT_EQ(ExchangeNames(), c.wire);
+        EXPECT_EQ(m_notifier.calls, c.said);
+        EXPECT_EQ(m_document.Count(), m_mark);
+        if (c.wire == std::vector<std::string>{"w197"}) {
+            const Bytes written = m_drive.Table(197);
+            ASSERT_EQ(written.size(), 36u);
+            EXPECT_EQ(ZSP::GetLE32(written.data()), c.startWord);
+            EXPECT_EQ(ZSP::GetLE32(written.data() + 4), 3u);
+            EXPECT_EQ(ZSP::GetLE32(written.data() + 28), ZSP::FloatToBits(1.5f));
+        }
+    }
+}
+
+TEST(DravonScopeCommandTargets, TheDrivesOwnScopeIsOnTheSecondController)
+{
+    DriveHarness harness;
+    harness.StartDrive(2, 0x0390);
+    auto connection = std::make_unique<TestConnection>();
+    harness.Connect(*connection);
+    DravonComThread thread(std::move(connection));
+    lm::ScopeRawData data(10, 4, true);
+    thread.SetScope(&data, nullptr);
+    // The last request: its exchange and the bus address it went to.
+    const auto last = [&] {
+        const std::vector<fakedrive::Frame> requests = harness.m_drive.Requests();
+        const std::vector<std::string> names = harness.ExchangeNames();
+        return requests.empty() ? std::make_pair(std::string(), Bytes())
+                                : std::make_pair(names.back(), requests.back().address);
+    };
+
+    DravonInternalScopeCommand status(DravonInternalScopeCommand::kReadStatus, 0, 0, 0.0, 0);
+    status.ExecuteOn(&thread);
+    EXPECT_EQ(last(), std::make_pair(std::string("r80"), Bytes{2}));
+    DravonOscilloscopeCommand start(DravonOscilloscopeCommand::kStart, 100, 10, false, false, false);
+    start.ExecuteOn(&thread);
+    EXPECT_EQ(last(), std::make_pair(std::string("w1"), Bytes{1}));
+}
+
 // ---- Queueing
+
+// Keeps the lock time-out each queueing function asks for.
+class TimeoutRecordingThread : public DravonComThread {
+public:
+    using DravonComThread::DravonComThread;
+
+    bool RequestValue(uint32_t key, int queue, unsigned timeoutMs) override
+    {
+        timeouts.push_back(timeoutMs);
+        return DravonComThread::RequestValue(key, queue, timeoutMs);
+    }
+    bool AddCommand(lmx::ThreadCommandProcessor* command, unsigned timeoutMs) override
+    {
+        timeouts.push_back(timeoutMs);
+        return DravonComThread::AddCommand(command, timeoutMs);
+    }
+
+    std::vector<unsigned> timeouts;
+};
+
+TEST_F(DravonScopeCommandsTest, QueuedScopeCommandsBuildTheirModes)
+{
+    m_drive.SetTable(197, Bytes(48, 0));
+    struct Case {
+        const char* name;
+        std::function<bool(DravonComThread*)> queue;
+        std::vector<std::string> wire;
+        int32_t replyKind; // -1: no reply
+        uint32_t startWord;
+    };
+    const Case cases[] = {
+        {"start", [](DravonComThread* t) { return DravonSendScopeStart(t, 100, 10, true, false, false); }, {"w1"}, 1,
+         0},
+        {"stop", DravonSendScopeStop, {}, 2, 0},
+        {"settings with start 1",
+         [](DravonComThread* t) { return DravonSendScopeSettings(t, 1, 0, 0.0, 0, 1); }, {"w197"}, -1, 1},
+        {"settings with start 0",
+         [](DravonComThread* t) { return DravonSendScopeSettings(t, 1, 0, 0.0, 0, 0); }, {"w197"}, -1, 0},
+        {"settings with start 2",
+         [](DravonComThread* t) { return DravonSendScopeSettings(t, 1, 0, 0.0, 0, 2); }, {"w197"}, -1, 0},
+        {"settings only", [](DravonComThread* t) { return DravonSendScopeSettingsOnly(t, 1, 0, 0.0, 0); }, {"w197"},
+         -1, 0},
+        {"status", [](DravonComThread* t) { return DravonSendReadScopeStatus(t, 1, 0, 0.0, 0); }, {"r197"}, -1, 0},
+        {"information", [](DravonComThread* t) { return DravonSendReadScopeInfo(t, 0x1000, 1, 2); }, {"R2FC0"}, -1,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mark();
+        m_drive.ClearLog();
+        ASSERT_TRUE(c.queue(m_thread.get()));
+        EXPECT_TRUE(m_thread->RunOnePass());
+        m_thread->StopInternalScope();
+        m_document.Deliver();
+        EXPECT_EQ(ExchangeNames(), c.wire);
+        if (c.replyKind >= 0) {
+            EXPECT_EQ(OnlyReply<DravonOscilloscopeWxEvent>().GetKind(), c.replyKind);
+        } else {
+            EXPECT_EQ(m_document.Count(), m_mark);
+        }
+        if (c.wire == std::vector<std::string>{"w197"}) {
+            EXPECT_EQ(ZSP::GetLE32(m_drive.Table(197).data()), c.startWord);
+        }
+    }
+}
+
+TEST(DravonCommandQueueing, EveryFunctionRefusesAMissingThread)
+{
+    TimeoutRecordingThread thread;
+    ZSP::LookupTableData data{};
+    ZSP::LookupTableHeader header{};
+    ZSP::IoStimulationValues first{};
+    ZSP::IoStimulationWord second{};
+    const std::function<bool(DravonComThread*)> calls[] = {
+        [](DravonComThread* t) { return DravonSendConnect(t, L"COM1", nullptr); },
+        [](DravonComThread* t) { return DravonSendDisconnect(t); },
+        [&](DravonComThread* t) { return DravonSendIOStimulation(t, 0, first, second, nullptr); },
+        [](DravonComThread* t) { return DravonSendSetParameter(t, ZSP::ParameterRecord(), 0, 0); },
+        [](DravonComThread* t) { return DravonSendSetMMIData(t, ZSP::MMIRecord(), 2); },
+        [&](DravonComThread* t) { return DravonSendLookupTable(t, data, header); },
+        [](DravonComThread* t) { return DravonSendErrorAck(t, nullptr); },
+        [](DravonComThread* t) { return DravonSendDeleteErrorHistory(t, nullptr); },
+        [](DravonComThread* t) { return DravonSendCommand(t, 1, 0); },
+        [](DravonComThread* t) { return DravonSendWriteFlashRecord(t, 0, ZSP::TransferBuffer(), true); },
+        [](DravonComThread* t) { return DravonSendStartSelfCom(t, nullptr); },
+        [](DravonComThread* t) { return DravonSendReboot(t, 0, nullptr); },
+        [](DravonComThread* t) { return DravonSendSetpoint(t, nullptr, 1.0); },
+        [](DravonComThread* t) { return DravonSendRemoteOnOff(t, true, true, nullptr); },
+        [](DravonComThread* t) { return DravonSendSetName(t, 0x20001, L"Name"); },
+        [](DravonComThread* t) { return DravonSendScopeStart(t, 100, 10, false, false, false); },
+        [](DravonComThread* t) { return DravonSendScopeStop(t); },
+        [](DravonComThread* t) { return DravonSendScopeSettings(t, 1, 2, 3.0, 4, 1); },
+        [](DravonComThread* t) { return DravonSendScopeSettingsOnly(t, 1, 2, 3.0, 4); },
+        [](DravonComThread* t) { return DravonSendReadScopeStatus(t, 1, 2, 3.0, 4); },
+        [](DravonComThread* t) { return DravonSendReadScopeInfo(t, 0, 0, 0); },
+        [](DravonComThread* t) { return DravonRequestParameterValue(t, 0x20001); },
+        [](DravonComThread* t) { return DravonRequestParameterValueHigh(t, 0x20001); },
+        [](DravonComThread* t) { return DravonRequestValueList(t); },
+        [](DravonComThread* t) { return DravonRequestParameterList(t); },
+    };
+    for (size_t i = 0; i < std::size(calls); ++i) {
+        SCOPED_TRACE(i);
+        thread.timeouts.clear();
+        EXPECT_FALSE(calls[i](nullptr));
+        // With a thread, no function waits longer for the queue than its timed lock.
+        EXPECT_TRUE(calls[i](&thread));
+        ASSERT_FALSE(thread.timeouts.empty());
+        for (unsigned timeout : thread.timeouts)
+            EXPECT_EQ(timeout, 50u);
+    }
+}
 
 TEST_F(DravonCommandsTest, QueuedCommandsRunOnTheThreadAndAnswerItsHandler)
 {
@@ -480,39 +733,6 @@ TEST_F(DravonCommandsTest, AHighRequestIsServedBeforeANormalOne)
     for (int i = 0; i < 10 && m_thread->RunOnePass(); ++i) {
     }
     EXPECT_EQ(ExchangeNames(), (std::vector<std::string>{"r109", "r108"}));
-}
-
-TEST(DravonCommandQueueing, EveryFunctionRefusesAMissingThread)
-{
-    ZSP::LookupTableData data{};
-    ZSP::LookupTableHeader header{};
-    ZSP::IoStimulationValues first{};
-    ZSP::IoStimulationWord second{};
-    const std::function<bool()> calls[] = {
-        [] { return DravonSendConnect(nullptr, L"COM1", nullptr); },
-        [] { return DravonSendDisconnect(nullptr); },
-        [&] { return DravonSendIOStimulation(nullptr, 0, first, second, nullptr); },
-        [] { return DravonSendSetParameter(nullptr, ZSP::ParameterRecord(), 0, 0); },
-        [] { return DravonSendSetMMIData(nullptr, ZSP::MMIRecord(), 2); },
-        [&] { return DravonSendLookupTable(nullptr, data, header); },
-        [] { return DravonSendErrorAck(nullptr, nullptr); },
-        [] { return DravonSendDeleteErrorHistory(nullptr, nullptr); },
-        [] { return DravonSendCommand(nullptr, 1, 0); },
-        [] { return DravonSendWriteFlashRecord(nullptr, 0, ZSP::TransferBuffer(), true); },
-        [] { return DravonSendStartSelfCom(nullptr, nullptr); },
-        [] { return DravonSendReboot(nullptr, 0, nullptr); },
-        [] { return DravonSendSetpoint(nullptr, nullptr, 1.0); },
-        [] { return DravonSendRemoteOnOff(nullptr, true, true, nullptr); },
-        [] { return DravonSendSetName(nullptr, 0x20001, L"Name"); },
-        [] { return DravonRequestParameterValue(nullptr, 0x20001); },
-        [] { return DravonRequestParameterValueHigh(nullptr, 0x20001); },
-        [] { return DravonRequestValueList(nullptr); },
-        [] { return DravonRequestParameterList(nullptr); },
-    };
-    for (size_t i = 0; i < std::size(calls); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_FALSE(calls[i]());
-    }
 }
 
 } // namespace

@@ -197,21 +197,23 @@ TEST_F(InternalScopeTest, ASampleSetOfTheWrongSizeStopsTheRecording)
     struct Case {
         const char* name;
         size_t bytes;
+        uint64_t at;
         int code;
     };
     const Case cases[] = {
-        {"not whole words", 18, 4207},
-        {"a value short", 12, 4202},
-        {"a value too many", 20, 4202},
+        {"not whole words", 18, kStart + 1, 4207},
+        {"a value short", 12, kStart + 1, 4202},
+        {"a value too many", 20, kStart + 1, 4202},
+        {"a value short after the end: one stop only", 12, kStart + 2000 * kMs, 4202},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_drive.SetTableReads(1, {Bytes(c.bytes, 0)});
         ASSERT_EQ(Start(1000, 10), 0);
-        EXPECT_TRUE(PassAt(kStart + 1));
+        EXPECT_TRUE(PassAt(c.at));
         EXPECT_EQ(m_notifier.calls, (Calls{{"error", c.code}, {"stopped", 0}}));
         EXPECT_TRUE(StoredSamples().empty());
-        EXPECT_FALSE(PassAt(kStart + 20 * kMs));
+        EXPECT_FALSE(PassAt(c.at + 20 * kMs));
     }
 }
 

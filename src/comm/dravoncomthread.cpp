@@ -15,7 +15,6 @@ wxIMPLEMENT_ABSTRACT_CLASS(DravonComThread, InverterComThread);
 
 namespace {
 
-constexpr uint64_t kTicksPerMs = 10000;
 // Result of a transfer that got no answer in time.
 constexpr int kResultTimeout = 7;
 // The drive's scope state when its own trigger fired.
@@ -191,21 +190,7 @@ int DravonComThread::StartInternalScope(uint32_t durationMs, uint32_t intervalMs
     m_headerEntries = triggerOnStatusBit ? 2 : 1;
     data->Clear();
 
-    wxString boardType;
-    GetApplBoardTypeText(boardType);
-    const int32_t version = GetFirmwareVersion();
-    ZSP::TransferBuffer selection;
-    const size_t entries =
-        std::min<size_t>(m_headerEntries + data->GetNoOfValidChannels(), ZSP::TransferBuffer::kDataSize);
-    selection.SetLength(static_cast<uint8_t>(entries));
-    selection.Data()[0] = kScopeStateTable;
-    if (triggerOnStatusBit)
-        selection.Data()[1] =
-            static_cast<uint8_t>(ZSP::GetScopeChannelTable(boardType, version, kTriggerStatusSignal));
-    for (size_t entry = m_headerEntries; entry < entries; ++entry) {
-        const auto id = static_cast<uint32_t>(data->GetValidChannelId(static_cast<uint32_t>(entry - m_headerEntries)));
-        selection.Data()[entry] = static_cast<uint8_t>(ZSP::GetScopeChannelTable(boardType, version, id));
-    }
+    ZSP::TransferBuffer selection = ScopeSelection(*data);
     const int result = ZSP::WriteScopeSelection(*m_connection, selection);
 
     if (result == 0) {
@@ -220,6 +205,27 @@ int DravonComThread::StartInternalScope(uint32_t durationMs, uint32_t intervalMs
     if (InverterScopeEventNotifier* notifier = m_scopeNotifier.load())
         notifier->OnScopeStarted(result);
     return result;
+}
+
+ZSP::TransferBuffer DravonComThread::ScopeSelection(const lm::ScopeRawData& data) const
+{
+    wxString boardType;
+    GetApplBoardTypeText(boardType);
+    const int32_t version = GetFirmwareVersion();
+    const auto tableOf = [&](uint32_t id) {
+        return static_cast<uint8_t>(ZSP::GetScopeChannelTable(boardType, version, id));
+    };
+    ZSP::TransferBuffer selection;
+    const size_t entries =
+        std::min<size_t>(m_headerEntries + data.GetNoOfValidChannels(), ZSP::TransferBuffer::kDataSize);
+    selection.SetLength(static_cast<uint8_t>(entries));
+    selection.Data()[0] = kScopeStateTable;
+    if (m_headerEntries > 1)
+        selection.Data()[1] = tableOf(kTriggerStatusSignal);
+    for (size_t entry = m_headerEntries; entry < entries; ++entry)
+        selection.Data()[entry] =
+            tableOf(static_cast<uint32_t>(data.GetValidChannelId(static_cast<uint32_t>(entry - m_headerEntries))));
+    return selection;
 }
 
 int DravonComThread::StopInternalScope()

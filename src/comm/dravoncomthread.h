@@ -73,6 +73,9 @@ private:
     // Reports a connection lost or regained underneath a transfer, once.
     void ReportConnectionChange();
     void ReportScopeError(int code);
+    // The drive tables to sample: the scope state, the trigger's status word
+    // when it is wanted, then one per valid channel of the store.
+    ZSP::TransferBuffer ScopeSelection(const lm::ScopeRawData& data) const;
     // Stores one sample set; false when its size does not fit the selection.
     bool TakeScopeSamples(lm::ScopeRawData& data, const ZSP::TransferBuffer& samples, uint64_t now);
     void CheckScopeTrigger(const std::vector<uint32_t>& values, uint64_t now, const wxString& boardType,

@@ -6,10 +6,6 @@
 
 wxIMPLEMENT_ABSTRACT_CLASS(InverterComThread, wxObject);
 
-namespace {
-constexpr uint64_t kTicksPerMs = 10000;
-} // namespace
-
 int InverterComThread::IdleWaitMs(bool pollingActive, uint64_t now, uint64_t nextPollTime)
 {
     if (!pollingActive)

@@ -22,6 +22,8 @@ class ScopeRawData;
 
 class InverterComThread : public lmx::DeviceComThread, public wxObject {
 public:
+    // The thread's times are in 100-ns units.
+    static constexpr uint64_t kTicksPerMs = 10000;
     // All ones: never (for the next poll) or endless (for the end time).
     static constexpr uint64_t kNever = ~uint64_t(0);
     // Idle passes sleep this long unless signalled.

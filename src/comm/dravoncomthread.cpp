@@ -1,6 +1,5 @@
 #include "src/comm/dravoncomthread.h"
 
-#include "core/lmparse.h"
 #include "core/lmscoperawdata.h"
 #include "src/comm/dravonreadvaluecommand.h"
 #include "src/comm/dravonreplyevents.h"
@@ -9,11 +8,20 @@
 #include "src/scope/inverterscopeeventnotifier.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 wxIMPLEMENT_ABSTRACT_CLASS(DravonComThread, InverterComThread);
 
 namespace {
+
+// The scope schedule only compares times, so it runs on the steady clock: a
+// change of the system time must neither stall polling nor end a recording.
+uint64_t SteadyTicks()
+{
+    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count() / 100);
+}
 
 // Result of a transfer that got no answer in time.
 constexpr int kResultTimeout = 7;
@@ -64,7 +72,7 @@ double ScopeChannelValue(uint32_t raw, uint32_t id, const wxString& boardType, i
 DravonComThread::DravonComThread() : DravonComThread(std::make_unique<ZSP::Connection>()) {}
 
 DravonComThread::DravonComThread(std::unique_ptr<ZSP::Connection> connection)
-    : m_connection(std::move(connection)), m_clock(lm::GetCurrentFileTime), m_sleep(lmx::Thread::Sleep)
+    : m_connection(std::move(connection)), m_clock(SteadyTicks), m_sleep(lmx::Thread::Sleep)
 {
 }
 

@@ -13,7 +13,7 @@
 
 class DravonComThread : public InverterComThread {
 public:
-    // The wall clock in 100-ns units; tests replace it.
+    // A steady clock in 100-ns units; tests replace it.
     using Clock = std::function<uint64_t()>;
     // How the thread pauses; tests replace it.
     using Sleeper = std::function<void(unsigned ms)>;

@@ -31,7 +31,7 @@ public:
     // A scope poll due sooner than this is not waited for.
     static constexpr unsigned kShortestWaitMs = 20;
     // The idle wait before the next scope poll, in ms; -1 when the next pass
-    // should start at once. Times in 100-ns units of the wall clock.
+    // should start at once. Times in 100-ns units of the thread's clock.
     static int IdleWaitMs(bool pollingActive, uint64_t now, uint64_t nextPollTime);
 
     // Results of the drive's internal oscilloscope.

@@ -2,6 +2,7 @@
 // value type) to parameter-list XML text and back, at that size and ten times
 // it. Prints the time per parameter at both sizes (a linear reader keeps it
 // flat) and each figure as a ratio to pugixml parsing the same text.
+#include "bench/ratioreporter.h"
 #include "common.wx/lmxparameterxml.h"
 
 #include <wx/init.h>
@@ -137,35 +138,6 @@ BENCHMARK(FindEveryId)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VectorToXml)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(XmlToVector)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParsePugi)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
-
-// Keeps the real time per iteration of every run, by benchmark name.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-    }
-
-    double Seconds(const std::string& name) const
-    {
-        const auto it = m_seconds.find(name);
-        return it == m_seconds.end() ? 0.0 : it->second;
-    }
-
-    void PrintRatio(const std::string& what, const std::string& ours, const std::string& anchor) const
-    {
-        if (Seconds(ours) > 0 && Seconds(anchor) > 0)
-            std::printf("%-44s %7.2fx  (%s / %s)\n", what.c_str(), Seconds(ours) / Seconds(anchor), ours.c_str(),
-                        anchor.c_str());
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // parameter-list text (3,000 parameters x 20 properties, and ten times that),
 // and open/save of the same content as an encoded device file against zlib
 // alone on the same data. Prints each figure as a ratio to its anchor.
+#include "bench/ratioreporter.h"
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxxmlparser.h"
 
@@ -181,30 +182,6 @@ BENCHMARK(SaveEncoded)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveZlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenEncoded)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenZlib)->Unit(benchmark::kMillisecond);
-
-// Keeps the real time per iteration of every run, by benchmark name.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-    }
-
-    void PrintRatio(const char* what, const std::string& ours, const std::string& anchor) const
-    {
-        const auto a = m_seconds.find(ours);
-        const auto b = m_seconds.find(anchor);
-        if (a != m_seconds.end() && b != m_seconds.end() && b->second > 0)
-            std::printf("%-40s %6.2fx  (%s / %s)\n", what, a->second / b->second, ours.c_str(), anchor.c_str());
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
 
 } // namespace
 

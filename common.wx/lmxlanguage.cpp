@@ -65,6 +65,14 @@ wxString EntryCode(const wxString& entry)
     return EntryPart(entry, 1, false);
 }
 
+// Entries are matched in lower case, but file names are case-sensitive here,
+// so the path keeps its own letters.
+wxString LowerBeforePath(const wxString& entry)
+{
+    const wxString path = EntryPart(entry, 3, true);
+    return entry.substr(0, entry.length() - path.length()).Lower() + path;
+}
+
 wxString LanguagePart(const wxString& code)
 {
     return code.BeforeFirst(wxT('_'));
@@ -287,7 +295,7 @@ wxString FindLanguageFile(const wxString& code, const wxString& suffix, bool qui
     auto find = [&entries](auto fits) -> wxString {
         for (const wxString& entry : entries) {
             if (fits(EntryCode(entry).Lower()))
-                return entry.Lower();
+                return LowerBeforePath(entry);
         }
         return wxString();
     };

@@ -580,40 +580,22 @@ double ScopeRawData::GetOffset(uint32_t index, double defaultValue) const
     return HasTables() && index < m_noOfChannels ? m_offsets[index] : defaultValue;
 }
 
-void ScopeRawData::SetScopeSettings(const uint32_t (&words)[9])
+namespace {
+
+// The drive's scope records are read and written whole, under the input lock.
+template <size_t N> void CopyLocked(std::mutex& lock, const uint32_t (&from)[N], uint32_t (&to)[N])
 {
-    std::lock_guard<std::mutex> inputLock(m_inputLock);
-    std::copy(words, words + 9, m_scopeSettings);
+    std::lock_guard<std::mutex> inputLock(lock);
+    std::copy(from, from + N, to);
 }
 
-void ScopeRawData::GetScopeSettings(uint32_t (&words)[9]) const
-{
-    std::lock_guard<std::mutex> inputLock(m_inputLock);
-    std::copy(m_scopeSettings, m_scopeSettings + 9, words);
-}
+} // namespace
 
-void ScopeRawData::SetScopeStatus(const uint32_t (&words)[3])
-{
-    std::lock_guard<std::mutex> inputLock(m_inputLock);
-    std::copy(words, words + 3, m_scopeStatus);
-}
-
-void ScopeRawData::GetScopeStatus(uint32_t (&words)[3]) const
-{
-    std::lock_guard<std::mutex> inputLock(m_inputLock);
-    std::copy(m_scopeStatus, m_scopeStatus + 3, words);
-}
-
-void ScopeRawData::SetScopeInfo(const uint32_t (&words)[16])
-{
-    std::lock_guard<std::mutex> inputLock(m_inputLock);
-    std::copy(words, words + 16, m_scopeInfo);
-}
-
-void ScopeRawData::GetScopeInfo(uint32_t (&words)[16]) const
-{
-    std::lock_guard<std::mutex> inputLock(m_inputLock);
-    std::copy(m_scopeInfo, m_scopeInfo + 16, words);
-}
+void ScopeRawData::SetScopeSettings(const uint32_t (&words)[9]) { CopyLocked(m_inputLock, words, m_scopeSettings); }
+void ScopeRawData::GetScopeSettings(uint32_t (&words)[9]) const { CopyLocked(m_inputLock, m_scopeSettings, words); }
+void ScopeRawData::SetScopeStatus(const uint32_t (&words)[3]) { CopyLocked(m_inputLock, words, m_scopeStatus); }
+void ScopeRawData::GetScopeStatus(uint32_t (&words)[3]) const { CopyLocked(m_inputLock, m_scopeStatus, words); }
+void ScopeRawData::SetScopeInfo(const uint32_t (&words)[16]) { CopyLocked(m_inputLock, words, m_scopeInfo); }
+void ScopeRawData::GetScopeInfo(uint32_t (&words)[16]) const { CopyLocked(m_inputLock, m_scopeInfo, words); }
 
 } // namespace lm

@@ -398,18 +398,27 @@ int8_t Variant::GetInt8(int8_t defaultValue) const
     return status == kSuccess ? static_cast<int8_t>(number) : defaultValue;
 }
 
+namespace {
+
+// Every typed getter converts with one status and falls back to its default
+// when the conversion does not succeed.
+template <typename T, typename Convert> T ConvertedOr(T defaultValue, Convert convert)
+{
+    Variant::Status status;
+    const auto number = convert(status);
+    return status == Variant::kSuccess ? static_cast<T>(number) : defaultValue;
+}
+
+} // namespace
+
 int16_t Variant::GetInt16(int16_t defaultValue) const
 {
-    Status status;
-    const int64_t number = ToInt64InRange(status, INT16_MIN, INT16_MAX);
-    return status == kSuccess ? static_cast<int16_t>(number) : defaultValue;
+    return ConvertedOr(defaultValue, [this](Status& s) { return ToInt64InRange(s, INT16_MIN, INT16_MAX); });
 }
 
 int32_t Variant::GetInt32(int32_t defaultValue) const
 {
-    Status status;
-    const int64_t number = ToInt64InRange(status, INT32_MIN, INT32_MAX);
-    return status == kSuccess ? static_cast<int32_t>(number) : defaultValue;
+    return ConvertedOr(defaultValue, [this](Status& s) { return ToInt64InRange(s, INT32_MIN, INT32_MAX); });
 }
 
 int32_t Variant::GetInt(int32_t defaultValue) const { return GetInt32(defaultValue); }
@@ -417,37 +426,27 @@ int32_t Variant::GetLong(int32_t defaultValue) const { return GetInt32(defaultVa
 
 int64_t Variant::GetInt64(int64_t defaultValue) const
 {
-    Status status;
-    const int64_t number = ToInt64(status, true);
-    return status == kSuccess ? number : defaultValue;
+    return ConvertedOr(defaultValue, [this](Status& s) { return ToInt64(s, true); });
 }
 
 uint8_t Variant::GetUInt8(uint8_t defaultValue) const
 {
-    Status status;
-    const uint64_t number = ToUInt64InRange(status, UINT8_MAX);
-    return status == kSuccess ? static_cast<uint8_t>(number) : defaultValue;
+    return ConvertedOr(defaultValue, [this](Status& s) { return ToUInt64InRange(s, UINT8_MAX); });
 }
 
 uint16_t Variant::GetUInt16(uint16_t defaultValue) const
 {
-    Status status;
-    const uint64_t number = ToUInt64InRange(status, UINT16_MAX);
-    return status == kSuccess ? static_cast<uint16_t>(number) : defaultValue;
+    return ConvertedOr(defaultValue, [this](Status& s) { return ToUInt64InRange(s, UINT16_MAX); });
 }
 
 wchar_t Variant::GetWChar(wchar_t defaultValue) const
 {
-    Status status;
-    const uint64_t number = ToUInt64InRange(status, UINT16_MAX);
-    return status == kSuccess ? static_cast<wchar_t>(number) : defaultValue;
+    return ConvertedOr(defaultValue, [this](Status& s) { return ToUInt64InRange(s, UINT16_MAX); });
 }
 
 uint32_t Variant::GetUInt32(uint32_t defaultValue) const
 {
-    Status status;
-    const uint64_t number = ToUInt64InRange(status, UINT32_MAX);
-    return status == kSuccess ? static_cast<uint32_t>(number) : defaultValue;
+    return ConvertedOr(defaultValue, [this](Status& s) { return ToUInt64InRange(s, UINT32_MAX); });
 }
 
 uint32_t Variant::GetUInt(uint32_t defaultValue) const { return GetUInt32(defaultValue); }
@@ -455,16 +454,12 @@ uint32_t Variant::GetULong(uint32_t defaultValue) const { return GetUInt32(defau
 
 uint64_t Variant::GetUInt64(uint64_t defaultValue) const
 {
-    Status status;
-    const uint64_t number = ToUInt64(status, true);
-    return status == kSuccess ? number : defaultValue;
+    return ConvertedOr(defaultValue, [this](Status& s) { return ToUInt64(s, true); });
 }
 
 double Variant::GetDouble(double defaultValue) const
 {
-    Status status;
-    const double number = ToDouble(status, true);
-    return status == kSuccess ? number : defaultValue;
+    return ConvertedOr(defaultValue, [this](Status& s) { return ToDouble(s, true); });
 }
 
 float Variant::GetFloat(float defaultValue) const

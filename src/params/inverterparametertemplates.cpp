@@ -440,10 +440,10 @@ bool FindDeviceTextFile(const wxString& code, const wxString& suffix, LanguageFi
     const wxString found = lmx::FindLanguageFile(code, suffix, true);
     if (found.empty())
         return false;
-    // The lookup answers in lower case; the listed entry keeps the path's own letters.
+    // The lookup answers the language name in lower case; the listed entry keeps its own letters.
     wxString entry = found;
     for (const wxString& listed : lmx::GetAvailableLanguages(suffix))
-        if (listed.Lower() == found) {
+        if (listed.Lower() == found.Lower()) {
             entry = listed;
             break;
         }

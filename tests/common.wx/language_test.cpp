@@ -118,7 +118,7 @@ TEST_F(LanguageFiles, CodesMatchInThreePasses)
     for (const auto& c : cases) {
         const wxString entry = lmx::FindLanguageFile(c.code, wxT("text.csv"), true);
         EXPECT_EQ(entry.AfterFirst(wxT('|')).BeforeFirst(wxT('|')), c.fittingCode) << wxString(c.code).utf8_str().data();
-        EXPECT_EQ(entry, entry.Lower());
+        EXPECT_EQ(entry.BeforeLast(wxT('|')), entry.BeforeLast(wxT('|')).Lower());
     }
     // An English column suppresses the built-in entry.
     EXPECT_EQ(lmx::GetAvailableLanguages(wxT("text.csv")).size(), 3u);
@@ -139,7 +139,8 @@ TEST_F(LanguageFiles, FilesAreFoundWhateverTheCaseOfTheirNames)
     Write("German.TEXT.CSV", kGermanText);
     const wxString entry = lmx::FindLanguageFile(wxT("de_DE"), wxT("text.csv"), true);
     ASSERT_FALSE(entry.empty());
-    // The entry is lower-cased, path included; the reader still finds the file.
+    // The entry is lower-cased except for its path, which keeps the file's own letters.
+    EXPECT_TRUE(entry.EndsWith(wxT("/German.TEXT.CSV")));
     lmtest::MessageRecorder recorder;
     EXPECT_TRUE(lmx::ReadLanguageFile(entry, nullptr, false));
     EXPECT_EQ(recorder.Count(), 0u);
@@ -162,7 +163,7 @@ TEST_F(LanguageFiles, RowErrorsAreListedUnderTheFile)
     EXPECT_TRUE(lmx::ReadLanguageFile(lmx::FindLanguageFile(wxT("de_DE"), wxT("text.csv"), true), nullptr, false));
     ASSERT_EQ(recorder.Count(), 1u);
     const lmx::MessageBoxRequest& box = recorder.Messages()[0];
-    EXPECT_EQ(box.message, wxT("Errors in file '") + path.Lower() + wxT("':\n"));
+    EXPECT_EQ(box.message, wxT("Errors in file '") + path + wxT("':\n"));
     const wxString expected[] = {
         wxT("E10103 Format error in line 4: too few fields!"),
         wxT("E10107 Line 5: duplicate text entry type='Text', domain='LanguageTest', key='greeting'!"),

@@ -1,0 +1,40 @@
+// Console reporter that keeps the real time per iteration of every run by
+// benchmark name, so a program can print its figures as ratios against an
+// anchor measured in the same run (absolute times differ from machine to machine).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+    }
+
+    // 0 for a benchmark that did not run.
+    double Seconds(const std::string& name) const
+    {
+        const auto it = m_seconds.find(name);
+        return it == m_seconds.end() ? 0.0 : it->second;
+    }
+
+    void PrintRatio(const std::string& what, const std::string& ours, const std::string& anchor) const
+    {
+        if (Seconds(ours) > 0 && Seconds(anchor) > 0)
+            std::printf("%-44s %7.2fx  (%s / %s)\n", what.c_str(), Seconds(ours) / Seconds(anchor), ours.c_str(),
+                        anchor.c_str());
+    }
+
+private:
+    std::map<std::string, double> m_seconds;
+};

@@ -120,10 +120,10 @@ TEST(ComThreadFactory, ValueRequestsQueueTheIdsKeyInTheChosenQueueOfEitherFamily
         uint32_t key;
     };
     const Case cases[] = {
-        {0x30005, 0x30000},   // a whole table read at once
-        {0x20001, 0x20001},   // a parameter
-        {0x100007, 0x20007},  // a parameter's second view
-        {0x150009, 0x150000}, // a whole table read at once
+        {0x30005, 0x30000},   // a group read as one record
+        {0x20001, 0x20001},   // a parameter on its own
+        {0x100007, 0x20007},  // read through the parameter of its index
+        {0x150011, 0x150000}, // a group read as one record
     };
     for (ProbedThread (*make)() : {MakeProbed<DravonProbe>, MakeProbed<SolmaraProbe>, MakeProbed<ForeignComThread>}) {
         ProbedThread probed = make();

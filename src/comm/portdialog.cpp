@@ -1,6 +1,7 @@
 #include "src/comm/portdialog.h"
 
 #include "src/comm/zspconnection.h"
+#include "src/family2/solmaraconnection.h"
 
 #include "common.wx/lmxcomport.h"
 #include "common.wx/lmxrestext.h"
@@ -86,6 +87,24 @@ wxString EntryName(const wxString& entry)
 bool PortDialogFamilies::IsFirstFamilyLibraryLoaded() const
 {
     return ZSP::Connection::IsLibraryLoaded();
+}
+
+bool PortDialogFamilies::IsSecondFamilyLibraryLoaded() const
+{
+    return Solmara::Connection::IsLibraryLoaded();
+}
+
+wxArrayString PortDialogFamilies::GetSecondFamilyPortsInUse() const
+{
+    wxArrayString ports;
+    for (const wxString& port : Solmara::Connection::GetPortsInUse())
+        ports.Add(port);
+    return ports;
+}
+
+std::vector<unsigned> PortDialogFamilies::GetSecondFamilyAddressesInUse(const wxString& port) const
+{
+    return Solmara::Connection::GetAddressesInUse(port);
 }
 
 void SetPortDialogFamilies(std::unique_ptr<PortDialogFamilies> families)

@@ -24,16 +24,16 @@ class wxStaticText;
 class wxTextCtrl;
 
 // What the dialog asks about the two drive families' libraries and the second
-// family's open connections. The default knows the first family's protocol
-// library and treats the second family as not available.
+// family's open connections. The default asks both families' connections; it
+// does not offer the second family, which the application decides.
 class PortDialogFamilies {
 public:
     virtual ~PortDialogFamilies() = default;
     virtual bool IsFirstFamilyLibraryLoaded() const;
     virtual bool IsSecondFamilySupported() const { return false; }
-    virtual bool IsSecondFamilyLibraryLoaded() const { return false; }
-    virtual wxArrayString GetSecondFamilyPortsInUse() const { return wxArrayString(); }
-    virtual std::vector<unsigned> GetSecondFamilyAddressesInUse(const wxString& /*port*/) const { return {}; }
+    virtual bool IsSecondFamilyLibraryLoaded() const;
+    virtual wxArrayString GetSecondFamilyPortsInUse() const;
+    virtual std::vector<unsigned> GetSecondFamilyAddressesInUse(const wxString& port) const;
 };
 
 // Replaces the families' services of every later dialog (none may be open); null restores the default.

@@ -1,15 +1,19 @@
 // What windows that edit single parameters of a drive ask of its document:
 // watching a parameter, reading it from the drive, writing it, feature flags
-// read at connect and error texts. The inverter document implements it.
+// read at connect and error texts; and what dialogs that talk to the drive on
+// their own ask of it: its port, and its connection given up for a while or
+// its communication thread lent out. The inverter document implements it.
 #pragma once
 
 #include "core/lmvariant.h"
+#include "src/comm/deviceport.h"
 
 #include <wx/string.h>
 
 #include <cstdint>
 #include <string>
 
+class InverterComThread;
 class wxEvtHandler;
 
 class InverterDocumentInterface {
@@ -32,4 +36,24 @@ public:
     virtual wxString GetParameterErrorText(int error, uint32_t parameterId) = 0;
     // A device feature flag read at connect; false when unset.
     virtual bool HasFeature(const std::wstring& name) = 0;
+
+    // The connection operations answer as a document bound to a file does: no
+    // port, never online, nothing to open or lend. A drive's document overrides them.
+
+    // Bound to a device port (serial, TCP, drive-support library or simulator).
+    virtual bool HasDevicePort() const { return false; }
+    virtual DevicePort GetDevicePort() const { return DevicePort(); }
+    // Has a communication thread.
+    virtual bool IsOnline() const { return false; }
+    // Creates and starts the communication thread and queues the connect
+    // command; false when the thread cannot be created or started.
+    virtual bool OpenDevice() { return false; }
+    // Stops a running oscilloscope and stops and deletes the communication thread.
+    virtual void Disconnect() {}
+    // Clears the thread's queues and reply handler and hands the running thread
+    // over; the document no longer owns it.
+    virtual InverterComThread* DetachComThread() { return nullptr; }
+    // Clears the thread's queues, owns it again, becomes its reply handler and
+    // updates the views.
+    virtual void AttachComThread(InverterComThread* /*thread*/) {}
 };

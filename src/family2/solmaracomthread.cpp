@@ -1,0 +1,36 @@
+#include "src/family2/solmaracomthread.h"
+
+wxIMPLEMENT_ABSTRACT_CLASS(SolmaraComThread, InverterComThread);
+
+SolmaraComThread::SolmaraComThread() = default;
+
+SolmaraComThread::~SolmaraComThread() = default;
+
+int SolmaraComThread::OpenConnection(const wxString& portText)
+{
+    if (m_connection.HasPort(portText))
+        return 0;
+    if (m_connection.IsConnected())
+        m_connection.Close();
+    return m_connection.ConnectTo(DevicePort(portText));
+}
+
+int SolmaraComThread::CloseConnection()
+{
+    return m_connection.Close();
+}
+
+void SolmaraComThread::GetDeviceIdentification(wxString& text) const
+{
+    // Without the drive-support library no drive is ever identified.
+    text.clear();
+}
+
+void SolmaraComThread::Entry()
+{
+    while (!IsStopRequested()) {
+        if (!ProcessNextItem())
+            WaitForSignal(kIdleWaitMs);
+    }
+    m_connection.Close();
+}

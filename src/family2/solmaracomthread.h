@@ -1,0 +1,27 @@
+// The communication thread of a second-family drive: runs the queued commands
+// and value requests against its connection, one item per pass.
+#pragma once
+
+#include "src/comm/invertercomthread.h"
+#include "src/family2/solmaraconnection.h"
+
+class SolmaraComThread : public InverterComThread {
+public:
+    SolmaraComThread();
+    ~SolmaraComThread() override;
+
+    int OpenConnection(const wxString& portText) override;
+    virtual int CloseConnection();
+    Solmara::Connection& GetConnection() override { return m_connection; }
+    const Solmara::Connection& GetConnection() const override { return m_connection; }
+    // The drive's serial number; empty while no drive was identified.
+    void GetDeviceIdentification(wxString& text) const override;
+
+protected:
+    void Entry() override;
+
+private:
+    Solmara::Connection m_connection;
+
+    wxDECLARE_ABSTRACT_CLASS(SolmaraComThread);
+};

@@ -1,0 +1,51 @@
+#include "src/family2/solmaracomthread.h"
+
+#include "src/comm/dravoncomthread.h"
+#include "src/family2/solmaracommands.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kNoLibrary = Solmara::Connection::kResultNoLibrary;
+
+TEST(SolmaraComThread, ConnectingWithoutTheLibraryFailsAndKeepsThePort)
+{
+    SolmaraComThread thread;
+    EXPECT_EQ(thread.OpenConnection(wxT("serial.axleassist:COM3[2]")), kNoLibrary);
+    EXPECT_FALSE(thread.GetConnection().IsConnected());
+    EXPECT_EQ(thread.GetConnection().GetPort().GetAddress(), 2);
+    // The same port again is left alone; the next drive service would reconnect.
+    EXPECT_EQ(thread.OpenConnection(wxT("serial.axleassist:COM3[2]")), 0);
+    EXPECT_EQ(thread.OpenConnection(wxT("serial.axleassist:COM3[3]")), kNoLibrary);
+    EXPECT_EQ(thread.CloseConnection(), 0);
+}
+
+TEST(SolmaraCommands, RunOnlyOnASecondFamilyThread)
+{
+    struct Case {
+        const char* name;
+        std::unique_ptr<SolmaraCommandProcessor> command;
+        int onSolmara;
+    };
+    Case cases[] = {
+        {"connect", std::make_unique<SolmaraConnectCommand>(L"serial.axleassist:COM3[1]"), kNoLibrary},
+        {"disconnect", std::make_unique<SolmaraDisconnectCommand>(), 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DravonComThread other;
+        c.command->Execute(&other);
+        EXPECT_EQ(c.command->GetInverterResult(), 1);
+        c.command->Execute(nullptr);
+        EXPECT_EQ(c.command->GetInverterResult(), 1);
+
+        SolmaraComThread thread;
+        c.command->Execute(&thread);
+        EXPECT_EQ(c.command->GetInverterResult(), c.onSolmara);
+    }
+}
+
+} // namespace

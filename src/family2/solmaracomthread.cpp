@@ -26,6 +26,11 @@ void SolmaraComThread::GetDeviceIdentification(wxString& text) const
     text.clear();
 }
 
+int SolmaraComThread::StartInternalScope(uint32_t, uint32_t, bool, bool, bool)
+{
+    return Solmara::Connection::kResultNoLibrary;
+}
+
 void SolmaraComThread::Entry()
 {
     while (!IsStopRequested()) {

@@ -16,6 +16,10 @@ public:
     const Solmara::Connection& GetConnection() const override { return m_connection; }
     // The drive's serial number; empty while no drive was identified.
     void GetDeviceIdentification(wxString& text) const override;
+    // The drive-support library records nothing while it is not available.
+    int StartInternalScope(uint32_t durationMs, uint32_t intervalMs, bool endless, bool triggerOnState,
+                           bool triggerOnStatusBit) override;
+    int StopInternalScope() override { return 0; }
 
 protected:
     void Entry() override;

@@ -28,6 +28,8 @@ public:
     Connection& GetConnection() override { return m_connection; }
     const Connection& GetConnection() const override { return m_connection; }
     void GetDeviceIdentification(wxString& text) const override { text.clear(); }
+    int StartInternalScope(uint32_t, uint32_t, bool, bool, bool) override { return 0; }
+    int StopInternalScope() override { return 0; }
 
 private:
     Solmara::Connection m_connection;

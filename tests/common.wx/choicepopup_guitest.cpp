@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -425,4 +426,26 @@ TEST_F(ChoicePopupTest, TheListDropsDownOnceWhenAsked)
     EXPECT_FALSE(IsListShown(popup->GetChoice()));
     popup->Cancel();
     Flush();
+}
+
+TEST_F(ChoicePopupTest, KeystrokesOnTheServerReachTheChoiceBox)
+{
+    struct Case {
+        int key;
+        int code; // 0: cancelled
+    } const cases[] = {{WXK_RETURN, Popup::ConfirmedByEnter}, {WXK_TAB, Popup::ConfirmedByTab}, {WXK_ESCAPE, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Results results(control);
+        destroyed = false;
+        Popup* popup = Open(Props({{L"choice_list", Text("a,b,c")}, {L"value", Long(1)}}));
+        Yield();
+        ASSERT_EQ(wxWindow::FindFocus(), popup->GetChoice());
+        wxUIActionSimulator().Char(c.key);
+        Yield();
+        Flush();
+        EXPECT_TRUE(destroyed);
+        EXPECT_EQ(results.codes, c.code ? std::vector<int>{c.code} : std::vector<int>{});
+        EXPECT_EQ(results.cancels, c.code ? 0 : 1);
+    }
 }

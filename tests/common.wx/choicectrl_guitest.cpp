@@ -10,6 +10,7 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -461,4 +462,30 @@ TEST_F(ChoiceCtrlTest, ADisabledControlDrawsInItsDisabledColours)
         step.change();
         EXPECT_EQ(fill(), step.expected.GetRGB());
     }
+}
+
+TEST_F(ChoiceCtrlTest, KeystrokesOnTheServerReachTheControlAndItsPopup)
+{
+    lmx::ChoiceCtrl* control =
+        Make(Props({{L"choice_list", Text("alpha,Beta,gamma")}, {L"value", Long(0)}}), wxTE_PROCESS_ENTER);
+    control->SetFocus();
+    Yield();
+    ASSERT_EQ(wxWindow::FindFocus(), control);
+    wxUIActionSimulator().Char(WXK_RETURN);
+    Yield();
+    EXPECT_EQ(Events(), (std::vector<Posted>{{lmxEVT_CHOICE_CTRL_CONFIRMED, 0}}));
+    posted.clear();
+
+    control->SetFocus();
+    Yield();
+    wxUIActionSimulator().Char('b');
+    Yield();
+    lmx::ChoicePopupWindow* popup = OpenPopup(control);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetChoice()->GetSelection(), 1);
+    wxUIActionSimulator().Char(WXK_RETURN);
+    Yield();
+    EXPECT_EQ(Events(), (std::vector<Posted>{{lmxEVT_CHOICE_CTRL_EDIT_STARTED, 0}, {lmxEVT_CHOICE_CTRL_CHANGED, 1}}));
+    EXPECT_EQ(control->GetShownText(), "Beta");
+    EXPECT_EQ(OpenPopup(control), nullptr);
 }

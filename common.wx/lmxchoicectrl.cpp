@@ -8,7 +8,6 @@
 #include "common.wx/lmxwindowpos.h"
 
 #include <wx/dcclient.h>
-#include <wx/settings.h>
 
 wxDEFINE_EVENT(lmxEVT_CHOICE_CTRL_CONFIRMED, wxCommandEvent);
 wxDEFINE_EVENT(lmxEVT_CHOICE_CTRL_CHANGED, wxCommandEvent);
@@ -73,21 +72,13 @@ wxBEGIN_EVENT_TABLE(ChoiceCtrl, wxControl)
     EVT_POPUP_WINDOW_OK(wxID_ANY, ChoiceCtrl::OnPopupOK)
 wxEND_EVENT_TABLE()
 
-ChoiceCtrl::ChoiceCtrl()
-    : m_backgroundColour(*wxWHITE),
-      m_disabledBackgroundColour(212, 208, 200),
-      m_disabledTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT))
-{
-}
+ChoiceCtrl::ChoiceCtrl() = default;
 
 ChoiceCtrl::ChoiceCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style,
                        const wxValidator& validator, const wxString& name)
-    : wxControl(parent, id, position, size, WithWantedKeys(style), validator, name),
-      m_backgroundColour(*wxWHITE),
-      m_disabledBackgroundColour(212, 208, 200),
-      m_disabledTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT))
+    : wxControl(parent, id, position, size, WithWantedKeys(style), validator, name)
 {
-    Init();
+    FinishConstruction();
 }
 
 ChoiceCtrl::ChoiceCtrl(const wxArrayString& choices, wxWindow* parent, wxWindowID id, const wxPoint& position,
@@ -100,15 +91,12 @@ ChoiceCtrl::ChoiceCtrl(const wxArrayString& choices, wxWindow* parent, wxWindowI
 ChoiceCtrl::ChoiceCtrl(const PropertyMap& properties, wxWindow* parent, wxWindowID id, const wxPoint& position,
                        const wxSize& size, long style, const wxValidator& validator, const wxString& name)
     : wxControl(parent, id, position, size, WithWantedKeys(style), validator, name),
-      m_properties(properties),
-      m_backgroundColour(*wxWHITE),
-      m_disabledBackgroundColour(212, 208, 200),
-      m_disabledTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT))
+      m_properties(properties)
 {
-    Init();
+    FinishConstruction();
 }
 
-void ChoiceCtrl::Init()
+void ChoiceCtrl::FinishConstruction()
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(*wxWHITE);

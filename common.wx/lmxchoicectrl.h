@@ -10,6 +10,7 @@
 #include <wx/arrstr.h>
 #include <wx/control.h>
 #include <wx/event.h>
+#include <wx/settings.h>
 
 #include <cstdint>
 
@@ -63,7 +64,7 @@ protected:
     wxSize DoGetBestSize() const override;
 
 private:
-    void Init();
+    void FinishConstruction();
     void PostToParent(wxEventType type);
     void OnMouse(wxMouseEvent& event);
     void OnChar(wxKeyEvent& event);
@@ -78,9 +79,9 @@ private:
     wxString m_shownText;
     bool m_hasFocus = false;
     bool m_readOnly = false;
-    wxColour m_backgroundColour;
-    wxColour m_disabledBackgroundColour;
-    wxColour m_disabledTextColour;
+    wxColour m_backgroundColour{*wxWHITE};
+    wxColour m_disabledBackgroundColour{212, 208, 200};
+    wxColour m_disabledTextColour{wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)};
 
     wxDECLARE_DYNAMIC_CLASS(ChoiceCtrl);
     wxDECLARE_EVENT_TABLE();

@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 
 #include <limits>
+#include <utility>
 
 #ifdef __WXGTK__
 #include <dlfcn.h>

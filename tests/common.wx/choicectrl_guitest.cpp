@@ -10,6 +10,7 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
@@ -434,33 +435,42 @@ TEST_F(ChoiceCtrlTest, BestSizeIsAHundredPixelsWideWhateverTheTexts)
 
 TEST_F(ChoiceCtrlTest, ADisabledControlDrawsInItsDisabledColours)
 {
-    lmx::ChoiceCtrl* control = Make(Props({{L"choice_list", Text("a,b")}}));
-    // 0x00BBGGRR of a pixel of the fill: right of the text, clear of the frame the theme draws.
-    const auto fill = [control] {
-        const wxImage image = lmtest::GrabWindow(control);
-        EXPECT_TRUE(image.IsOk());
-        if (!image.IsOk())
-            return 0u;
-        const int x = image.GetWidth() - 10;
-        const int y = image.GetHeight() / 2;
-        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)).GetRGB();
-    };
+    lmx::ChoiceCtrl* control = Make(Props({{L"choice_list", Text("MMMM")}}));
+    const wxColour grey = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
     struct Step {
         const char* name;
         std::function<void()> change;
-        wxColour expected;
+        wxColour fill;
+        wxColour text;
     } const steps[] = {
-        {"enabled", [] {}, *wxWHITE},
-        {"disabled", [control] { control->Disable(); }, wxColour(212, 208, 200)},
-        {"own disabled colour", [control] { control->SetDisabledBackgroundColour(wxColour(10, 20, 30)); },
-         wxColour(10, 20, 30)},
-        {"enabled again", [control] { control->Enable(); }, *wxWHITE},
-        {"own background", [control] { control->SetBackgroundColour(wxColour(0, 0, 200)); }, wxColour(0, 0, 200)},
+        {"enabled", [] {}, *wxWHITE, *wxBLACK},
+        {"disabled", [control] { control->Disable(); }, wxColour(212, 208, 200), grey},
+        {"own disabled colours",
+         [control] {
+             control->SetDisabledBackgroundColour(wxColour(10, 20, 30));
+             control->SetDisabledForegroundColour(wxColour(255, 0, 0));
+         },
+         wxColour(10, 20, 30), wxColour(255, 0, 0)},
+        {"enabled again", [control] { control->Enable(); }, *wxWHITE, *wxBLACK},
+        {"own background", [control] { control->SetBackgroundColour(wxColour(0, 0, 200)); }, wxColour(0, 0, 200),
+         *wxBLACK},
+    };
+    const auto colourAt = [](const wxImage& image, int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)).GetRGB();
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
-        EXPECT_EQ(fill(), step.expected.GetRGB());
+        const wxImage image = lmtest::GrabWindow(control);
+        ASSERT_TRUE(image.IsOk());
+        // Right of the text, clear of the frame the theme draws.
+        EXPECT_EQ(colourAt(image, image.GetWidth() - 10, image.GetHeight() / 2), step.fill.GetRGB());
+        // Inside the frame, where the text begins.
+        bool textFound = false;
+        for (int y = 3; y < image.GetHeight() - 3 && !textFound; ++y)
+            for (int x = 3; x < image.GetWidth() / 2 && !textFound; ++x)
+                textFound = colourAt(image, x, y) == step.text.GetRGB();
+        EXPECT_TRUE(textFound);
     }
 }
 

@@ -96,6 +96,16 @@ wxBitmap ErrorIcon()
 
 } // namespace
 
+wxBitmap PopupConfirmPicture(int size)
+{
+    return CheckMark(size);
+}
+
+wxBitmap PopupCancelPicture(int size)
+{
+    return Cross(size);
+}
+
 wxIMPLEMENT_DYNAMIC_CLASS(TextEditWithUnitPopupWindow, PopupWindow);
 
 wxBEGIN_EVENT_TABLE(TextEditWithUnitPopupWindow, PopupWindow)

@@ -6,6 +6,7 @@
 #include "common.wx/lmxpopupwindow.h"
 #include "common.wx/lmxpropertymap.h"
 
+#include <wx/bitmap.h>
 #include <wx/gdicmn.h>
 #include <wx/validate.h>
 
@@ -14,6 +15,11 @@ class wxStaticText;
 class wxTextCtrl;
 
 namespace lmx {
+
+// The pictures of the editing popups' buttons, size x size pixels: a green
+// check mark (confirm) and a red cross (cancel).
+wxBitmap PopupConfirmPicture(int size);
+wxBitmap PopupCancelPicture(int size);
 
 class TextEditWithUnitPopupWindow : public PopupWindow {
 public:

@@ -1,0 +1,451 @@
+#include "common.wx/lmxchoicepopup.h"
+#include "common.wx/lmxvaluetable.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/choice.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <initializer_list>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Popup = lmx::ChoicePopupWindow;
+
+const wxString kSep(lmx::ValueTable::kItemSeparator);
+
+lmx::PropertyMap Props(std::initializer_list<std::pair<const wchar_t*, lm::Variant>> entries)
+{
+    lmx::PropertyMap map;
+    for (const auto& entry : entries)
+        map.Set(entry.first, entry.second, lmx::PropertyMap::SetMode::AssignOrCreate);
+    return map;
+}
+
+lm::Variant Long(int32_t value)
+{
+    return lm::Variant(value);
+}
+
+lm::Variant Text(const wxString& text)
+{
+    return lm::Variant(text.ToStdWstring());
+}
+
+std::vector<wxString> Strings(const wxArrayString& texts)
+{
+    return std::vector<wxString>(texts.begin(), texts.end());
+}
+
+struct Results {
+    explicit Results(wxEvtHandler* handler)
+    {
+        handler->Bind(lmxEVT_POPUP_WINDOW_OK, [this](lmx::PopupWindowOKEvent& event) {
+            codes.push_back(event.GetClosingCode());
+            values.push_back(event.GetValue().GetLong(-99));
+            ids.push_back(event.GetId());
+        });
+        handler->Bind(lmxEVT_POPUP_WINDOW_CANCEL, [this](lmx::PopupWindowCancelEvent&) { ++cancels; });
+    }
+    std::vector<int> codes;
+    std::vector<int32_t> values;
+    std::vector<int> ids;
+    int cancels = 0;
+};
+
+// Test programs running side by side on one X server take the focus from each
+// other; a popup here must not cancel itself for that (the popup window tests
+// cover cancelling on deactivation).
+void KeepOpenWhenOthersTakeTheFocus(wxWindow* popup)
+{
+    popup->Bind(wxEVT_ACTIVATE, [](wxActivateEvent& event) {
+        if (event.GetActive())
+            event.Skip();
+    });
+}
+
+void Flush()
+{
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+}
+
+void Yield()
+{
+    for (int i = 0; i < 10; ++i)
+        wxTheApp->Yield(true);
+}
+
+wxKeyEvent KeyDown(int key, bool ctrl = false, bool alt = false, bool shift = false)
+{
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.m_keyCode = key;
+    event.SetControlDown(ctrl);
+    event.SetAltDown(alt);
+    event.SetShiftDown(shift);
+    return event;
+}
+
+// Whether the native list of the choice box is open (GTK's "popup-shown").
+bool IsListShown(wxChoice* choice)
+{
+    using GetProperty = void (*)(void*, const char*, ...);
+    auto get = reinterpret_cast<GetProperty>(dlsym(RTLD_DEFAULT, "g_object_get"));
+    int shown = 0;
+    if (get && choice->GetHandle())
+        get(choice->GetHandle(), "popup-shown", &shown, nullptr);
+    return shown != 0;
+}
+
+class ChoicePopupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "choices", wxPoint(60, 60), wxSize(500, 300));
+        control = new wxPanel(frame, wxID_ANY, wxPoint(30, 40), wxSize(120, 24));
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        Flush();
+    }
+    Popup* Open(const lmx::PropertyMap& properties, wxSize size = wxSize(120, 24))
+    {
+        Popup* popup = Popup::Popup(properties, control, wxDefaultPosition, size);
+        popup->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+            destroyed = true;
+            event.Skip();
+        });
+        KeepOpenWhenOthersTakeTheFocus(popup);
+        return popup;
+    }
+    // True when the popup consumed the key rather than passing it on.
+    static bool Press(Popup* popup, const wxKeyEvent& key)
+    {
+        wxKeyEvent event(key);
+        event.SetEventObject(popup->GetChoice());
+        return popup->GetChoice()->ProcessWindowEvent(event);
+    }
+
+    wxFrame* frame = nullptr;
+    wxPanel* control = nullptr;
+    bool destroyed = false;
+};
+
+} // namespace
+
+TEST(ChoicePopupEntries, ComeFromTheValueTableTheChoiceListOrTheValue)
+{
+    const wxString zeroOne = "1:one" + kSep + "0:zero";
+    struct Case {
+        const char* name;
+        lmx::PropertyMap properties;
+        std::vector<wxString> texts;
+        int selection;
+        bool fromValueTable;
+    };
+    const Case cases[] = {
+        {"a value table lists in value order", Props({{L"value_table", Text(zeroOne)}, {L"value", Long(0)}}),
+         {"0: zero", "1: one"}, 0, true},
+        {"the limits drop entries; the current value comes back with an empty text",
+         Props({{L"value_table", Text(zeroOne)}, {L"value", Long(0)}, {L"limit_lo", Long(1)}}),
+         {"0:", "1: one"}, 0, true},
+        {"an upper limit", Props({{L"value_table", Text(zeroOne)}, {L"value", Long(0)}, {L"limit_hi", Long(0)}}),
+         {"0: zero"}, 0, true},
+        {"a value the table lacks is added and selected",
+         Props({{L"value_table", Text(zeroOne)}, {L"value", Long(5)}}), {"0: zero", "1: one", "5:"}, 2, true},
+        {"the template formats each entry",
+         Props({{L"value_table", Text(zeroOne)},
+                {L"value", Long(1)},
+                {L"value_table_generate_template", Text("$ (#)")}}),
+         {"zero (0)", "one (1)"}, 1, true},
+        {"a value table wins over a choice list",
+         Props({{L"value_table", Text(zeroOne)}, {L"choice_list", Text("a,b")}, {L"value", Long(1)}}),
+         {"0: zero", "1: one"}, 1, true},
+        {"a value table of another type than text is empty",
+         Props({{L"value_table", Long(3)}, {L"value", Long(3)}}), {"3:"}, 0, true},
+        {"a choice list selects the value's position", Props({{L"choice_list", Text("a,b,c")}, {L"value", Long(1)}}),
+         {"a", "b", "c"}, 1, false},
+        {"quoted entries keep their commas", Props({{L"choice_list", Text("\"x,y\",z")}, {L"value", Long(0)}}),
+         {"x,y", "z"}, 0, false},
+        {"a position past the end selects nothing", Props({{L"choice_list", Text("a,b,c")}, {L"value", Long(3)}}),
+         {"a", "b", "c"}, wxNOT_FOUND, false},
+        {"a negative position selects nothing", Props({{L"choice_list", Text("a,b,c")}, {L"value", Long(-1)}}),
+         {"a", "b", "c"}, wxNOT_FOUND, false},
+        {"a start key selects the first entry beginning with it in either case",
+         Props({{L"choice_list", Text("Alpha,beta,Bravo")}, {L"value", Long(0)}, {L"choice_start_key", Text("b")}}),
+         {"Alpha", "beta", "Bravo"}, 1, false},
+        {"a start key of several letters",
+         Props({{L"choice_list", Text("Alpha,beta,Bravo")}, {L"value", Long(0)}, {L"choice_start_key", Text("BR")}}),
+         {"Alpha", "beta", "Bravo"}, 2, false},
+        {"a start key without match keeps the value",
+         Props({{L"choice_list", Text("Alpha,beta,Bravo")}, {L"value", Long(2)}, {L"choice_start_key", Text("x")}}),
+         {"Alpha", "beta", "Bravo"}, 2, false},
+        {"without list the value is the only entry", Props({{L"value", Long(0)}}), {"0"}, 0, false},
+        {"a text value", Props({{L"value", Text("abc")}}), {"abc"}, 0, false},
+        {"a value that is no position of the single entry", Props({{L"value", Long(7)}}), {"7"}, wxNOT_FOUND,
+         false},
+        {"an empty list", Props({}), {""}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Popup::Entries entries = Popup::EntriesFromProperties(c.properties);
+        EXPECT_EQ(Strings(entries.texts), c.texts);
+        EXPECT_EQ(entries.selection, c.selection);
+        EXPECT_EQ(entries.fromValueTable, c.fromValueTable);
+    }
+}
+
+TEST_F(ChoicePopupTest, AValueTableAnswersTheChosenValue)
+{
+    Results results(control);
+    Popup* popup = Open(Props({{L"value_table", Text("1:on" + kSep + "0:off")}, {L"value", Long(0)}}));
+    EXPECT_EQ(popup->GetName(), "lmxChoicePopupWindowNameStr");
+    EXPECT_TRUE(popup->IsValueTableMode());
+    EXPECT_EQ(Strings(popup->GetChoice()->GetStrings()), (std::vector<wxString>{"0: off", "1: on"}));
+    EXPECT_EQ(popup->GetChoice()->GetSelection(), 0);
+    Press(popup, KeyDown(WXK_RETURN));
+    Flush();
+    EXPECT_EQ(results.codes, (std::vector<int>{Popup::ConfirmedByEnter}));
+    EXPECT_EQ(results.values, (std::vector<int32_t>{0}));
+    EXPECT_TRUE(destroyed);
+
+    Results second(control);
+    Popup* other = Open(Props({{L"value_table", Text("10:ten" + kSep + "20:twenty")}, {L"value", Long(10)}}));
+    other->GetChoice()->SetSelection(1);
+    Press(other, KeyDown(WXK_RETURN));
+    Flush();
+    EXPECT_EQ(second.values, (std::vector<int32_t>{20}));
+}
+
+TEST_F(ChoicePopupTest, AListAnswersThePositionAndMinusOneWithoutSelection)
+{
+    struct Case {
+        lmx::PropertyMap properties;
+        int32_t answer;
+    } const cases[] = {
+        {Props({{L"choice_list", Text("a,b,c")}, {L"value", Long(2)}}), 2},
+        {Props({{L"choice_list", Text("a,b,c")}, {L"value", Long(9)}}), -1},
+        {Props({{L"value", Text("only")}}), 0},
+    };
+    for (const Case& c : cases) {
+        Results results(control);
+        Popup* popup = Open(c.properties);
+        EXPECT_FALSE(popup->IsValueTableMode());
+        Press(popup, KeyDown(WXK_RETURN));
+        Flush();
+        EXPECT_EQ(results.values, (std::vector<int32_t>{c.answer}));
+    }
+}
+
+TEST_F(ChoicePopupTest, KeysAndButtonsEndThePopupWithTheirCodes)
+{
+    struct Case {
+        const char* name;
+        wxKeyEvent key;
+        int button;
+        bool ends;
+        int code; // 0: cancelled
+        bool consumed;
+    } const cases[] = {
+        {"Enter", KeyDown(WXK_RETURN), 0, true, Popup::ConfirmedByEnter, false},
+        {"numpad Enter", KeyDown(WXK_NUMPAD_ENTER), 0, true, Popup::ConfirmedByEnter, false},
+        {"Tab", KeyDown(WXK_TAB), 0, true, Popup::ConfirmedByTab, true},
+        {"Shift+Tab", KeyDown(WXK_TAB, false, false, true), 0, true, Popup::ConfirmedByShiftTab, true},
+        {"Escape", KeyDown(WXK_ESCAPE), 0, true, 0, false},
+        {"Alt+F4", KeyDown(WXK_F4, false, true), 0, true, 0, false},
+        {"Ctrl+F4", KeyDown(WXK_F4, true), 0, false, 0, false},
+        {"a letter", KeyDown('A'), 0, false, 0, false},
+        {"confirm button", wxKeyEvent(), Popup::ConfirmButtonId, true, Popup::ConfirmedByEnter, true},
+        {"cancel button", wxKeyEvent(), Popup::CancelButtonId, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxEvtHandler handler;
+        Results results(&handler);
+        destroyed = false;
+        Popup* popup = Open(Props({{L"choice_list", Text("a,b,c")}, {L"value", Long(1)}}));
+        popup->SetResultHandler(&handler);
+        bool consumed = true;
+        if (c.button) {
+            wxCommandEvent click(wxEVT_BUTTON, c.button);
+            click.SetEventObject(popup->FindWindow(c.button));
+            popup->FindWindow(c.button)->ProcessWindowEvent(click);
+        } else {
+            consumed = Press(popup, c.key);
+        }
+        Flush();
+        EXPECT_EQ(consumed, c.consumed);
+        EXPECT_EQ(destroyed, c.ends);
+        const bool cancelled = c.ends && c.code == 0;
+        EXPECT_EQ(results.cancels, cancelled ? 1 : 0);
+        EXPECT_EQ(results.codes, c.ends && !cancelled ? std::vector<int>{c.code} : std::vector<int>{});
+        EXPECT_EQ(results.values, c.ends && !cancelled ? std::vector<int32_t>{1} : std::vector<int32_t>{});
+        if (!c.ends) {
+            popup->Cancel();
+            Flush();
+        }
+    }
+}
+
+TEST_F(ChoicePopupTest, OpensWithItsOwnIdForAResultHandler)
+{
+    wxEvtHandler handler;
+    Results atHandler(&handler);
+    Results atParent(control);
+    Popup* popup = Popup::Popup(&handler, Props({{L"choice_list", Text("a,b")}, {L"value", Long(1)}}), control,
+                                4711, wxDefaultPosition, wxSize(120, 24), wxBORDER_NONE, "popup");
+    KeepOpenWhenOthersTakeTheFocus(popup);
+    EXPECT_EQ(popup->GetName(), "popup");
+    Press(popup, KeyDown(WXK_TAB));
+    Flush();
+    EXPECT_EQ(atHandler.ids, (std::vector<int>{4711}));
+    EXPECT_EQ(atHandler.codes, (std::vector<int>{Popup::ConfirmedByTab}));
+    EXPECT_TRUE(atParent.codes.empty());
+}
+
+TEST_F(ChoicePopupTest, AStartingKeySelectsTheFirstEntryBeginningWithItsCharacter)
+{
+    struct Case {
+        const char* name;
+        wxChar typed;
+        int selection;
+    } const cases[] = {
+        {"exact case", 'b', 1},
+        {"the comparison is case-sensitive", 'B', 2},
+        {"no match keeps the selection", 'x', 0},
+        {"a key without character keeps the selection", WXK_NONE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Popup* popup = Open(Props({{L"choice_list", Text("alpha,beta,Bravo")}, {L"value", Long(0)}}));
+        wxKeyEvent typed(wxEVT_CHAR);
+        typed.m_keyCode = c.typed == WXK_NONE ? int{WXK_F2} : int{c.typed};
+        typed.m_uniChar = c.typed;
+        popup->HandleStartingKey(typed);
+        EXPECT_EQ(popup->GetChoice()->GetSelection(), c.selection);
+        popup->Cancel();
+        Flush();
+    }
+}
+
+TEST_F(ChoicePopupTest, TheChoiceBoxLiesOnTheAnchorOverTheParent)
+{
+    Popup* popup = Open(Props({{L"choice_list", Text("a,b")}}));
+    const wxPoint anchor = frame->ClientToScreen(control->GetPosition()) + wxPoint(1, 1);
+    EXPECT_EQ(popup->ClientToScreen(popup->GetChoice()->GetPosition()), anchor);
+    popup->SetAnchor(wxPoint(200, 150));
+    EXPECT_EQ(popup->ClientToScreen(popup->GetChoice()->GetPosition()), wxPoint(200, 150));
+    popup->Cancel();
+    Flush();
+}
+
+TEST_F(ChoicePopupTest, StaysInsideTheDisplayAtItsRightEdge)
+{
+    const wxRect display = wxDisplay(frame).GetGeometry();
+    frame->Move(display.GetRight() - 200, 100);
+    Yield();
+    control->Move(150, 40);
+    Popup* popup = Open(Props({{L"choice_list", Text("a,b")}}));
+    EXPECT_LE(popup->GetScreenRect().GetRight(), display.GetRight());
+    popup->Cancel();
+    Flush();
+}
+
+TEST_F(ChoicePopupTest, ButtonPicturesFollowTheChoiceBoxHeight)
+{
+    struct Case {
+        int height;
+        int picture;
+    } const cases[] = {{18, 10}, {22, 10}, {23, 16}, {40, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        Popup* popup = Open(Props({{L"choice_list", Text("a,b")}}), wxSize(120, c.height));
+        ASSERT_EQ(popup->GetChoice()->GetSize().y, c.height);
+        auto* confirm = dynamic_cast<wxBitmapButton*>(popup->FindWindow(Popup::ConfirmButtonId));
+        auto* cancel = dynamic_cast<wxBitmapButton*>(popup->FindWindow(Popup::CancelButtonId));
+        ASSERT_NE(confirm, nullptr);
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(confirm->GetBitmapLabel().GetWidth(), c.picture);
+        EXPECT_EQ(cancel->GetBitmapLabel().GetWidth(), c.picture);
+        EXPECT_EQ(confirm->GetSize(), wxSize(c.height, c.height));
+        popup->Cancel();
+        Flush();
+    }
+}
+
+TEST_F(ChoicePopupTest, AHelpTextIsShownBelowWhenNotEmpty)
+{
+    const auto helpLabels = [](Popup* popup) {
+        std::vector<wxString> labels;
+        for (wxWindow* child : popup->GetChildren())
+            if (auto* label = dynamic_cast<wxStaticText*>(child))
+                labels.push_back(label->GetLabel());
+        return labels;
+    };
+    Popup* withHelp = Open(Props({{L"choice_list", Text("a,b")}, {L"helptext", Text("Pick one\nor cancel")}}));
+    EXPECT_EQ(helpLabels(withHelp), (std::vector<wxString>{"Pick one", "or cancel"}));
+    withHelp->Cancel();
+    Popup* notText = Open(Props({{L"choice_list", Text("a,b")}, {L"helptext", Long(5)}}));
+    EXPECT_TRUE(helpLabels(notText).empty());
+    notText->Cancel();
+    Flush();
+}
+
+TEST_F(ChoicePopupTest, TheListDropsDownOnceWhenAsked)
+{
+    Popup* closed = Open(Props({{L"choice_list", Text("a,b")}}));
+    Yield();
+    EXPECT_FALSE(IsListShown(closed->GetChoice()));
+    closed->Cancel();
+    Flush();
+
+    Popup* popup = Open(Props({{L"choice_list", Text("a,b")}, {L"show_drop_down_list", lm::Variant(true)}}));
+    Yield();
+    EXPECT_TRUE(IsListShown(popup->GetChoice()));
+
+    using PopDown = void (*)(void*);
+    auto popDown = reinterpret_cast<PopDown>(dlsym(RTLD_DEFAULT, "gtk_combo_box_popdown"));
+    ASSERT_NE(popDown, nullptr);
+    popDown(popup->GetChoice()->GetHandle());
+    popup->Hide();
+    Yield();
+    popup->Show();
+    Yield();
+    EXPECT_FALSE(IsListShown(popup->GetChoice()));
+    popup->Cancel();
+    Flush();
+}
+
+TEST_F(ChoicePopupTest, KeystrokesOnTheServerReachTheChoiceBox)
+{
+    struct Case {
+        int key;
+        int code; // 0: cancelled
+    } const cases[] = {{WXK_RETURN, Popup::ConfirmedByEnter}, {WXK_TAB, Popup::ConfirmedByTab}, {WXK_ESCAPE, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Results results(control);
+        destroyed = false;
+        Popup* popup = Open(Props({{L"choice_list", Text("a,b,c")}, {L"value", Long(1)}}));
+        Yield();
+        ASSERT_EQ(wxWindow::FindFocus(), popup->GetChoice());
+        wxUIActionSimulator().Char(c.key);
+        Yield();
+        Flush();
+        EXPECT_TRUE(destroyed);
+        EXPECT_EQ(results.codes, c.code ? std::vector<int>{c.code} : std::vector<int>{});
+        EXPECT_EQ(results.cancels, c.code ? 0 : 1);
+    }
+}

@@ -1,5 +1,6 @@
 #include "common.wx/lmxgridcelleditors.h"
 
+#include "common.wx/lmxchoicepopup.h"
 #include "common.wx/lmxgridgateway.h"
 #include "common.wx/lmxnumberformat.h"
 #include "common.wx/lmxpopupwindow.h"
@@ -321,6 +322,33 @@ void GridCellPopupEditor::OpenTextPopup(PropertyMap& properties, const wxString&
     TextEditWithUnitPopupWindow::Popup(properties, GetPopupCtrl(), GetPopupPosition(), GetPopupSize(), validator,
                                        TextPopupName);
 }
+
+// ---------------------------------------------------------------------------
+
+GridCellChoicePopupEditor::GridCellChoicePopupEditor(GridGateway* gateway) : GridCellPopupEditor(gateway) {}
+
+GridCellChoicePopupEditor::~GridCellChoicePopupEditor() = default;
+
+bool GridCellChoicePopupEditor::IsAcceptedKey(wxKeyEvent& event)
+{
+    m_dropDown = event.GetKeyCode() == WXK_F4;
+    return m_dropDown || GridCellPopupEditor::IsAcceptedKey(event);
+}
+
+wxGridCellEditor* GridCellChoicePopupEditor::Clone() const { return new GridCellChoicePopupEditor(GetGateway()); }
+
+void GridCellChoicePopupEditor::ApplyProperties(PropertyMap& properties)
+{
+    // The popup chooses a number: a table value or a position in the list.
+    properties.SetTypeChangeable(ValueKey, true);
+    properties.ConvertType(ValueKey, lm::Variant::kLong);
+    properties.SetBool(wxT("show_drop_down_list"), m_dropDown);
+    // Only the key that started this edit drops the list down.
+    m_dropDown = false;
+    ChoicePopupWindow::Popup(properties, GetPopupCtrl(), GetPopupPosition(), GetPopupSize());
+}
+
+bool GridCellChoicePopupEditor::IsChanged() const { return IsChangedAsLong(); }
 
 // ---------------------------------------------------------------------------
 

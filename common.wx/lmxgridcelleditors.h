@@ -129,6 +129,23 @@ private:
     lm::Variant m_newValue;
 };
 
+// One entry of the cell's value table or choice list, chosen in the choice
+// popup; the answer is a number, so no text is typed and no validator checks it.
+class GridCellChoicePopupEditor : public GridCellPopupEditor {
+public:
+    explicit GridCellChoicePopupEditor(GridGateway* gateway = nullptr);
+    ~GridCellChoicePopupEditor() override;
+
+    // F4 starts the edit with the list dropped down; other keys as the base.
+    bool IsAcceptedKey(wxKeyEvent& event) override;
+    wxGridCellEditor* Clone() const override;
+    void ApplyProperties(PropertyMap& properties) override;
+    bool IsChanged() const override;
+
+private:
+    bool m_dropDown = false;
+};
+
 // The text kinds: the popup edits text checked by the kind's validator, and a
 // key starts an edit only when the validator takes its character.
 template <typename Kind, typename Validator>

@@ -1,8 +1,10 @@
+#include "common.wx/lmxchoicepopup.h"
 #include "common.wx/lmxgridcelleditors.h"
 #include "common.wx/lmxgridgateway.h"
 #include "common.wx/lmxvalueeditpopup.h"
 
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/stattext.h>
@@ -188,6 +190,7 @@ TEST_F(GridEditorTest, EachKindDecidesWhetherTheAnswerIsAChange)
 {
     using Properties = std::vector<std::pair<const wchar_t*, lm::Variant>>;
     const Properties tolerant = {{L"epsilon_rel", lm::Variant(0.01)}};
+    const Properties choices = {{L"choice_list", lm::Variant(L"a,b,c")}};
     struct Case {
         const char* name;
         EditorFactory make;
@@ -228,6 +231,10 @@ TEST_F(GridEditorTest, EachKindDecidesWhetherTheAnswerIsAChange)
          lm::Variant(uint32_t{2415919104u}), L"2415919104", {}},
         {"hexadecimal unchanged", Make<lmx::GridCellHexPopupEditor>(), lm::Variant(uint32_t{3000000000u}),
          lm::Variant(uint32_t{3000000000u}), nullptr, {}},
+        {"choice moved", Make<lmx::GridCellChoicePopupEditor>(), lm::Variant(int32_t{1}), lm::Variant(int32_t{2}),
+         L"2", choices},
+        {"choice unchanged", Make<lmx::GridCellChoicePopupEditor>(), lm::Variant(int32_t{1}),
+         lm::Variant(int32_t{1}), nullptr, choices},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,7 +265,7 @@ TEST_F(GridEditorTest, CancellingEndsTheEditWithoutWriting)
 {
     const EditorFactory kinds[] = {Make<lmx::GridCellStringPopupEditor>(), Make<lmx::GridCellDoublePopupEditor>(),
                                    Make<lmx::GridCellLongPopupEditor>(), Make<lmx::GridCellULongPopupEditor>(),
-                                   Make<lmx::GridCellHexPopupEditor>()};
+                                   Make<lmx::GridCellHexPopupEditor>(), Make<lmx::GridCellChoicePopupEditor>()};
     for (const EditorFactory& make : kinds) {
         MemoryGateway gateway;
         gateway.Cell(1, 1).Add(wxT("value"), lm::Variant(L"1"));
@@ -536,28 +543,31 @@ TEST(GridEditorKeys, OnlyKeysThatCanBeginAValueStartAnEdit)
         bool text;
         bool number;
         bool hex;
+        bool choice;
     };
     const Case cases[] = {
-        {"letter", Char('a'), true, false, true},
-        {"digit", Char('5'), true, true, true},
-        {"minus", Char('-'), true, true, false},
-        {"letter beyond hex digits", Char('g'), true, false, false},
-        {"blank", Char(' '), true, false, false},
-        {"Delete", Key(WXK_DELETE, WXK_DELETE), false, false, false},
-        {"Tab", Key(WXK_TAB, WXK_TAB), false, false, false},
-        {"F3", Special(WXK_F3), false, false, false},
-        {"Shift alone", Special(WXK_SHIFT), false, false, false},
-        {"a special hardware key", Key(WXK_SPECIAL1, 'a'), false, false, false},
-        {"Ctrl+letter", Char('a', true), false, false, false},
-        {"Alt+digit", Char('5', false, true), false, false, false},
-        {"AltGr character", Char('@', true, true), true, false, false},
-        {"AltGr digit", Char('5', true, true), true, true, true},
+        {"letter", Char('a'), true, false, true, true},
+        {"digit", Char('5'), true, true, true, true},
+        {"minus", Char('-'), true, true, false, true},
+        {"letter beyond hex digits", Char('g'), true, false, false, true},
+        {"blank", Char(' '), true, false, false, true},
+        {"Delete", Key(WXK_DELETE, WXK_DELETE), false, false, false, false},
+        {"Tab", Key(WXK_TAB, WXK_TAB), false, false, false, false},
+        {"F3", Special(WXK_F3), false, false, false, false},
+        {"F4 drops the choice list down", Special(WXK_F4), false, false, false, true},
+        {"Shift alone", Special(WXK_SHIFT), false, false, false, false},
+        {"a special hardware key", Key(WXK_SPECIAL1, 'a'), false, false, false, false},
+        {"Ctrl+letter", Char('a', true), false, false, false, false},
+        {"Alt+digit", Char('5', false, true), false, false, false, false},
+        {"AltGr character", Char('@', true, true), true, false, false, true},
+        {"AltGr digit", Char('5', true, true), true, true, true, true},
     };
     wxGridCellEditorPtr text(new lmx::GridCellStringPopupEditor);
     wxGridCellEditorPtr base(new GridCellPopupEditor);
     wxGridCellEditorPtr number(new lmx::GridCellLongPopupEditor);
     wxGridCellEditorPtr unsignedNumber(new lmx::GridCellULongPopupEditor);
     wxGridCellEditorPtr hex(new lmx::GridCellHexPopupEditor);
+    wxGridCellEditorPtr choice(new lmx::GridCellChoicePopupEditor);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         wxKeyEvent key(c.key);
@@ -565,10 +575,66 @@ TEST(GridEditorKeys, OnlyKeysThatCanBeginAValueStartAnEdit)
         EXPECT_EQ(base->IsAcceptedKey(key), c.text);
         EXPECT_EQ(number->IsAcceptedKey(key), c.number);
         EXPECT_EQ(hex->IsAcceptedKey(key), c.hex);
+        EXPECT_EQ(choice->IsAcceptedKey(key), c.choice);
     }
     // No sign in an unsigned number.
     wxKeyEvent minus = Char('-');
     EXPECT_FALSE(unsignedNumber->IsAcceptedKey(minus));
+}
+
+TEST_F(GridEditorTest, F4OpensTheChoiceListDroppedDownOtherKeysClosed)
+{
+    struct Case {
+        const char* name;
+        wxKeyEvent key;
+        bool dropDown;
+        int selection;
+    };
+    const Case cases[] = {
+        {"F4", Special(WXK_F4), true, 0},
+        {"F2 after F4", Special(WXK_F2), false, 0},
+        {"a letter selects its entry", Char('b'), false, 1},
+        {"F4 again", Special(WXK_F4), true, 0},
+    };
+    MemoryGateway gateway;
+    gateway.Cell(1, 1).Add(wxT("value"), lm::Variant(L"0"));
+    gateway.Cell(1, 1).Add(wxT("choice_list"), lm::Variant(L"alpha,beta"));
+    auto* editor = Install(new Capturing<lmx::GridCellChoicePopupEditor>(&gateway));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TypeIntoGrid(c.key);
+        auto* popup = wxDynamicCast(editor->GetOpenPopup(), lmx::ChoicePopupWindow);
+        ASSERT_NE(popup, nullptr);
+        KeepOpenWhenOthersTakeTheFocus(popup);
+        EXPECT_EQ(popup->GetName(), wxT("lmxChoicePopupWindowNameStr"));
+        EXPECT_EQ(editor->seen.GetBoolStrict(wxT("show_drop_down_list")), c.dropDown);
+        EXPECT_EQ(editor->seen.GetType(wxT("value")), lm::Variant::kLong);
+        EXPECT_EQ(popup->GetChoice()->GetSelection(), c.selection);
+        popup->Cancel();
+        Flush();
+        EXPECT_FALSE(grid->IsCellEditControlEnabled());
+    }
+    EXPECT_TRUE(gateway.writes.empty());
+}
+
+TEST_F(GridEditorTest, TheChosenEntryIsWrittenBackInTheCellsType)
+{
+    MemoryGateway gateway;
+    gateway.Cell(1, 1).Add(wxT("value"), lm::Variant(uint32_t{0}));
+    gateway.Cell(1, 1).Add(wxT("choice_list"), lm::Variant(L"off,slow,fast"));
+    auto* editor = Install(new lmx::GridCellChoicePopupEditor(&gateway));
+    auto* popup = wxDynamicCast(StartEdit(editor), lmx::ChoicePopupWindow);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetChoice()->GetSelection(), 0);
+    popup->GetChoice()->SetSelection(2);
+    wxCommandEvent confirm(wxEVT_BUTTON, lmx::ChoicePopupWindow::ConfirmButtonId);
+    confirm.SetEventObject(popup);
+    popup->ProcessWindowEvent(confirm);
+    Flush();
+    EXPECT_FALSE(grid->IsCellEditControlEnabled());
+    ASSERT_EQ(gateway.writes.size(), 1u);
+    EXPECT_EQ(gateway.writes[0].value.GetType(), lm::Variant::kULong);
+    EXPECT_EQ(gateway.writes[0].value.GetULong(), 2u);
 }
 
 TEST(GridEditorWithoutGrid, DoesNothingAndReportsNoChange)

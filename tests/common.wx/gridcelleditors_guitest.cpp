@@ -9,6 +9,7 @@
 #include <wx/grid.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,13 @@ void Flush()
 {
     wxTheApp->ProcessPendingEvents();
     wxTheApp->ProcessIdle();
+}
+
+// Lets events from the X server arrive and be handled.
+void YieldToTheServer()
+{
+    for (int i = 0; i < 10; ++i)
+        wxTheApp->Yield(true);
 }
 
 // Test programs sharing one X server take the focus from each other; a popup
@@ -535,6 +543,46 @@ TEST_F(GridEditorTest, AKeyStartingTheNextEditReachesTheNewPopupBeforeTheOldIsGo
     Flush();
 }
 
+TEST_F(GridEditorTest, KeystrokesOnTheServerEditACellAndGiveTheGridBackItsKeys)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        const wchar_t* cell;
+    };
+    const Case cases[] = {
+        {"typed and confirmed", {'7', '3', WXK_RETURN}, L"73"},
+        {"typed and escaped", {'7', WXK_ESCAPE}, L"42"},
+        {"a letter the number validator refuses is not typed", {'7', 'x', '1', WXK_RETURN}, L"71"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetCellValue(1, 1, wxT("42"));
+        auto* editor = Install(new lmx::GridCellLongPopupEditor);
+        grid->SetGridCursor(1, 1);
+        grid->SetFocus();
+        YieldToTheServer();
+        wxWindow* gridFocus = wxWindow::FindFocus();
+        ASSERT_TRUE(gridFocus == grid || gridFocus == grid->GetGridWindow());
+
+        wxUIActionSimulator keyboard;
+        for (int key : c.keys) {
+            keyboard.Char(key);
+            YieldToTheServer();
+            if (auto* popup = editor->GetOpenPopup())
+                KeepOpenWhenOthersTakeTheFocus(popup);
+        }
+        Flush();
+        EXPECT_FALSE(grid->IsCellEditControlEnabled());
+        EXPECT_EQ(grid->GetCellValue(1, 1), c.cell);
+        EXPECT_EQ(wxWindow::FindFocus(), gridFocus);
+        keyboard.Char(WXK_DOWN);
+        YieldToTheServer();
+        EXPECT_EQ(grid->GetGridCursorRow(), 2);
+        grid->SetCellEditor(1, 1, nullptr);
+    }
+}
+
 TEST(GridEditorKeys, OnlyKeysThatCanBeginAValueStartAnEdit)
 {
     struct Case {
@@ -659,3 +707,4 @@ TEST(GridEditorWithoutGrid, DoesNothingAndReportsNoChange)
 }
 
 } // namespace
+

@@ -138,11 +138,11 @@ protected:
         Flush();
     }
 
-    // The grid owns the editor; the pointer stays valid while the grid lives.
+    // Edits cell (1, 1); the grid owns the editor, which stays valid while the grid lives.
     template <typename Editor>
-    Editor* Install(Editor* editor, int row = 1, int col = 1)
+    Editor* Install(Editor* editor)
     {
-        grid->SetCellEditor(row, col, editor);
+        grid->SetCellEditor(1, 1, editor);
         return editor;
     }
 
@@ -192,6 +192,19 @@ template <typename Kind>
 EditorFactory Make()
 {
     return [](lmx::GridGateway* gateway) { return new Kind(gateway); };
+}
+
+// A new editor of the kind that keeps its completed list where *seen points.
+using CapturingFactory = std::function<GridCellPopupEditor*(lmx::GridGateway*, lmx::PropertyMap** seen)>;
+
+template <typename Kind>
+CapturingFactory MakeCapturing()
+{
+    return [](lmx::GridGateway* gateway, lmx::PropertyMap** seen) {
+        auto* editor = new Capturing<Kind>(gateway);
+        *seen = &editor->seen;
+        return editor;
+    };
 }
 
 TEST_F(GridEditorTest, EachKindDecidesWhetherTheAnswerIsAChange)
@@ -343,31 +356,17 @@ TEST_F(GridEditorTest, ThePopupIsCompletedFromTheCellsProperties)
     using Properties = std::vector<std::pair<const wchar_t*, lm::Variant>>;
     struct Case {
         const char* name;
-        std::function<GridCellPopupEditor*(lmx::GridGateway*, lmx::PropertyMap**)> make;
+        CapturingFactory make;
         Properties properties;
         const wchar_t* unit;     // null: no "unit" text
         const wchar_t* helpText; // null: no "helptext"
         const wchar_t* value;
     };
-    auto capture = [](auto* editor, lmx::PropertyMap** seen) {
-        *seen = &editor->seen;
-        return editor;
-    };
-    auto string = [capture](lmx::GridGateway* g, lmx::PropertyMap** seen) {
-        return capture(new Capturing<lmx::GridCellStringPopupEditor>(g), seen);
-    };
-    auto real = [capture](lmx::GridGateway* g, lmx::PropertyMap** seen) {
-        return capture(new Capturing<lmx::GridCellDoublePopupEditor>(g), seen);
-    };
-    auto integer = [capture](lmx::GridGateway* g, lmx::PropertyMap** seen) {
-        return capture(new Capturing<lmx::GridCellLongPopupEditor>(g), seen);
-    };
-    auto unsignedInteger = [capture](lmx::GridGateway* g, lmx::PropertyMap** seen) {
-        return capture(new Capturing<lmx::GridCellULongPopupEditor>(g), seen);
-    };
-    auto hex = [capture](lmx::GridGateway* g, lmx::PropertyMap** seen) {
-        return capture(new Capturing<lmx::GridCellHexPopupEditor>(g), seen);
-    };
+    const auto string = MakeCapturing<lmx::GridCellStringPopupEditor>();
+    const auto real = MakeCapturing<lmx::GridCellDoublePopupEditor>();
+    const auto integer = MakeCapturing<lmx::GridCellLongPopupEditor>();
+    const auto unsignedInteger = MakeCapturing<lmx::GridCellULongPopupEditor>();
+    const auto hex = MakeCapturing<lmx::GridCellHexPopupEditor>();
     const Case cases[] = {
         {"string with a length and a help text", string,
          {{L"value", lm::Variant(L"ab")}, {L"limit_hi", lm::Variant(int32_t{10})}, {L"helptext", lm::Variant(L"Name")},

@@ -50,6 +50,15 @@ int SelectionIfValid(const wxArrayString& texts, int32_t position)
     return position >= 0 && static_cast<size_t>(position) < texts.size() ? position : wxNOT_FOUND;
 }
 
+#ifdef __WXGTK__
+// GTK's headers are not part of the build; the toolkit has loaded GTK, so its
+// functions are looked up by name. A choice box's handle is its GtkComboBox.
+template <typename Function> Function GtkFunction(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+#endif
+
 } // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(ChoicePopupWindow, PopupWindow);
@@ -58,6 +67,7 @@ wxBEGIN_EVENT_TABLE(ChoicePopupWindow, PopupWindow)
     EVT_BUTTON(ChoicePopupWindow::CancelButtonId, ChoicePopupWindow::OnCancelButton)
     EVT_BUTTON(ChoicePopupWindow::ConfirmButtonId, ChoicePopupWindow::OnConfirm)
     EVT_SHOW(ChoicePopupWindow::OnShow)
+    EVT_ACTIVATE(ChoicePopupWindow::OnActivate)
     EVT_PAINT(ChoicePopupWindow::OnPaint)
 wxEND_EVENT_TABLE()
 
@@ -203,13 +213,34 @@ void ChoicePopupWindow::SendResult(int32_t closingCode)
 void ChoicePopupWindow::OpenDropDownList()
 {
 #ifdef __WXGTK__
-    // GTK's headers are not part of the build; the toolkit has loaded GTK, so the
-    // function is looked up by name. The choice box's handle is its GtkComboBox.
     using PopupFunction = void (*)(void*);
-    auto popup = reinterpret_cast<PopupFunction>(dlsym(RTLD_DEFAULT, "gtk_combo_box_popup"));
+    auto popup = GtkFunction<PopupFunction>("gtk_combo_box_popup");
     if (popup && m_choice && m_choice->GetHandle())
         popup(m_choice->GetHandle());
 #endif
+}
+
+bool ChoicePopupWindow::IsListShown() const
+{
+#ifdef __WXGTK__
+    using GetProperties = void (*)(void*, const char*, ...);
+    auto get = GtkFunction<GetProperties>("g_object_get");
+    int shown = 0; // a gboolean
+    if (get && m_choice && m_choice->GetHandle())
+        get(m_choice->GetHandle(), "popup-shown", &shown, nullptr);
+    return shown != 0;
+#else
+    return false;
+#endif
+}
+
+void ChoicePopupWindow::OnActivate(wxActivateEvent& event)
+{
+    // GTK's list takes the keyboard while it is open, which deactivates the
+    // popup; the popup stays, as a native list's opening leaves it on Windows.
+    if (!event.GetActive() && IsListShown())
+        return;
+    event.Skip();
 }
 
 void ChoicePopupWindow::OnShow(wxShowEvent& event)

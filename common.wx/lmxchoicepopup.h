@@ -55,6 +55,8 @@ public:
     void HandleStartingKey(const wxKeyEvent& event) override;
 
     wxChoice* GetChoice() const { return m_choice; }
+    // Whether the choice box's own list is open.
+    bool IsListShown() const;
     bool IsValueTableMode() const { return m_valueTableMode; }
     const ValueTable& GetValueTable() const { return m_valueTable; }
 
@@ -64,6 +66,7 @@ private:
     void SendResult(int32_t closingCode);
     void OpenDropDownList();
     void OnShow(wxShowEvent& event);
+    void OnActivate(wxActivateEvent& event);
     void OnConfirm(wxCommandEvent& event);
     void OnCancelButton(wxCommandEvent& event);
     void OnChoiceKey(wxKeyEvent& event);

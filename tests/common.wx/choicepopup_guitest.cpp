@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <initializer_list>
 #include <limits>
 #include <utility>
@@ -94,17 +92,6 @@ wxKeyEvent KeyDown(int key, bool ctrl = false, bool alt = false, bool shift = fa
     event.SetAltDown(alt);
     event.SetShiftDown(shift);
     return event;
-}
-
-// Whether the native list of the choice box is open (GTK's "popup-shown").
-bool IsListShown(wxChoice* choice)
-{
-    using GetProperty = void (*)(void*, const char*, ...);
-    auto get = reinterpret_cast<GetProperty>(dlsym(RTLD_DEFAULT, "g_object_get"));
-    int shown = 0;
-    if (get && choice->GetHandle())
-        get(choice->GetHandle(), "popup-shown", &shown, nullptr);
-    return shown != 0;
 }
 
 class ChoicePopupTest : public ::testing::Test {
@@ -407,23 +394,22 @@ TEST_F(ChoicePopupTest, TheListDropsDownOnceWhenAsked)
 {
     Popup* closed = Open(Props({{L"choice_list", Text("a,b")}}));
     Yield();
-    EXPECT_FALSE(IsListShown(closed->GetChoice()));
+    EXPECT_FALSE(closed->IsListShown());
     closed->Cancel();
     Flush();
 
     Popup* popup = Open(Props({{L"choice_list", Text("a,b")}, {L"show_drop_down_list", lm::Variant(true)}}));
     Yield();
-    EXPECT_TRUE(IsListShown(popup->GetChoice()));
+    EXPECT_TRUE(popup->IsListShown());
 
-    using PopDown = void (*)(void*);
-    auto popDown = reinterpret_cast<PopDown>(dlsym(RTLD_DEFAULT, "gtk_combo_box_popdown"));
-    ASSERT_NE(popDown, nullptr);
-    popDown(popup->GetChoice()->GetHandle());
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    Yield();
+    ASSERT_FALSE(popup->IsListShown());
     popup->Hide();
     Yield();
     popup->Show();
     Yield();
-    EXPECT_FALSE(IsListShown(popup->GetChoice()));
+    EXPECT_FALSE(popup->IsListShown());
     popup->Cancel();
     Flush();
 }
@@ -448,4 +434,37 @@ TEST_F(ChoicePopupTest, KeystrokesOnTheServerReachTheChoiceBox)
         EXPECT_EQ(results.codes, c.code ? std::vector<int>{c.code} : std::vector<int>{});
         EXPECT_EQ(results.cancels, c.code ? 0 : 1);
     }
+}
+
+TEST_F(ChoicePopupTest, ItsOwnListTakingTheKeyboardDoesNotCancelIt)
+{
+    Results results(control);
+    // No guard against losing activation here: the list must not cost the popup.
+    Popup* popup = Popup::Popup(Props({{L"choice_list", Text("a,b,c")}, {L"show_drop_down_list", lm::Variant(true)}}),
+                                control, wxDefaultPosition, wxSize(120, 24));
+    popup->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+        destroyed = true;
+        event.Skip();
+    });
+    Yield();
+    Flush();
+    ASSERT_FALSE(destroyed);
+    EXPECT_TRUE(popup->IsListShown());
+    EXPECT_EQ(results.cancels, 0);
+
+    // Down and Enter choose in the list; the next Enter confirms the popup.
+    wxUIActionSimulator().Char(WXK_DOWN);
+    Yield();
+    wxUIActionSimulator().Char(WXK_RETURN);
+    Yield();
+    Flush();
+    ASSERT_FALSE(destroyed);
+    EXPECT_FALSE(popup->IsListShown());
+    EXPECT_EQ(popup->GetChoice()->GetSelection(), 1);
+    wxUIActionSimulator().Char(WXK_RETURN);
+    Yield();
+    Flush();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(results.cancels, 0);
+    EXPECT_EQ(results.values, (std::vector<int32_t>{1}));
 }

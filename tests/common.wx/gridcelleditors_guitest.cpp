@@ -655,6 +655,8 @@ TEST_F(GridEditorTest, F4OpensTheChoiceListDroppedDownOtherKeysClosed)
         KeepOpenWhenOthersTakeTheFocus(popup);
         EXPECT_EQ(popup->GetName(), wxT("lmxChoicePopupWindowNameStr"));
         EXPECT_EQ(editor->seen.GetBoolStrict(wxT("show_drop_down_list")), c.dropDown);
+        YieldToTheServer();
+        EXPECT_EQ(popup->IsListShown(), c.dropDown);
         EXPECT_EQ(editor->seen.GetType(wxT("value")), lm::Variant::kLong);
         EXPECT_EQ(popup->GetChoice()->GetSelection(), c.selection);
         popup->Cancel();

@@ -102,7 +102,6 @@ public:
     // The popup open over the placeholder, if any.
     PopupWindow* GetOpenPopup() const;
     const lm::Variant& GetOldValue() const { return m_oldValue; }
-    const lm::Variant& GetNewValue() const { return m_newValue; }
 
 protected:
     // Where a popup opens: one pixel inside the placeholder, on screen.

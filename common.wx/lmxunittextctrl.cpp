@@ -77,12 +77,17 @@ wxString FormatHexWithSuffix(uint64_t bits, int digits)
 
 bool ParseWholeInteger(const wxString& text, int base, int64_t& value)
 {
-    wxString digits = text;
-    if (base == 16 && (digits.EndsWith(wxT("h")) || digits.EndsWith(wxT("H"))))
-        digits.RemoveLast();
-    if (digits.empty() || wxIsspace(digits[0]))
+    if (base == 16) {
+        // The popup's validator reads the hexadecimal form the same way.
+        uint64_t bits = 0;
+        if (!ParseHexadecimalBits(text, bits))
+            return false;
+        value = static_cast<int64_t>(bits);
+        return true;
+    }
+    if (text.empty() || wxIsspace(text[0]))
         return false;
-    const std::wstring wide = digits.ToStdWstring();
+    const std::wstring wide = text.ToStdWstring();
     wchar_t* end = nullptr;
     errno = 0;
     const long long parsed = std::wcstoll(wide.c_str(), &end, base);
@@ -521,6 +526,7 @@ TextValidator* Int32WithUnitCtrl::GetValueValidator()
     const PropertyMap& props = Properties();
     m_validator->SetRange(props.GetLong(KeyMin, std::numeric_limits<int32_t>::min()),
                           props.GetLong(KeyMax, std::numeric_limits<int32_t>::max()));
+    m_validator->SetHexadecimal(props.GetBool(KeyHex, false));
     if (props.HasKey(KeyTolerable))
         m_validator->SetTolerable(props.GetLong(KeyTolerable, 0));
     return m_validator.get();
@@ -584,6 +590,7 @@ TextValidator* UInt32WithUnitCtrl::GetValueValidator()
 {
     const PropertyMap& props = Properties();
     m_validator->SetRange(props.GetULong(KeyMin, 0), props.GetULong(KeyMax, std::numeric_limits<uint32_t>::max()));
+    m_validator->SetHexadecimal(props.GetBool(KeyHex, false));
     if (props.HasKey(KeyTolerable))
         m_validator->SetTolerable(static_cast<uint32_t>(props.GetLong(KeyTolerable, 0)));
     return m_validator.get();

@@ -188,7 +188,8 @@ wxString MakeUnitText(const wxString& unit);
 // The hexadecimal form of the integer kinds: upper-case digits, zero-padded to
 // digits (< 0: no padding), then "h".
 wxString FormatHexWithSuffix(uint64_t bits, int digits);
-// Parses a whole text as an integer in the base; a trailing "h" is allowed in base 16.
+// Parses a whole text as an integer in the base. Base 16 takes the hexadecimal
+// form of ParseHexadecimalBits and gives the 64-bit pattern as a signed number.
 bool ParseWholeInteger(const wxString& text, int base, int64_t& value);
 
 } // namespace lmx

@@ -11,6 +11,7 @@
 
 #include <cfloat>
 #include <limits>
+#include <memory>
 
 namespace lmx {
 
@@ -77,6 +78,15 @@ public:
     }
     SyntaxChecker* Clone() const override { return new HexadecimalFormChecker(*this); }
 };
+
+// The checker of an integer kind: the hexadecimal form, or the kind's own.
+template <typename OwnForm>
+std::unique_ptr<SyntaxChecker> IntegerFormChecker(bool hexadecimal)
+{
+    if (hexadecimal)
+        return std::make_unique<HexadecimalFormChecker>();
+    return std::make_unique<OwnForm>();
+}
 
 } // namespace
 
@@ -363,10 +373,7 @@ void TextValidatorInt::SetTolerable(int32_t value)
 void TextValidatorInt::SetHexadecimal(bool hexadecimal)
 {
     m_hexadecimal = hexadecimal;
-    if (hexadecimal)
-        SetChecker(HexadecimalFormChecker());
-    else
-        SetChecker(SyntaxCheckerInt());
+    SetChecker(*IntegerFormChecker<SyntaxCheckerInt>(hexadecimal));
 }
 
 // In hexadecimal the digits are the pattern of the value sign-extended to 64
@@ -406,10 +413,7 @@ void TextValidatorUnsignedInt::SetTolerable(uint32_t value)
 void TextValidatorUnsignedInt::SetHexadecimal(bool hexadecimal)
 {
     m_hexadecimal = hexadecimal;
-    if (hexadecimal)
-        SetChecker(HexadecimalFormChecker());
-    else
-        SetChecker(SyntaxCheckerUnsignedInt());
+    SetChecker(*IntegerFormChecker<SyntaxCheckerUnsignedInt>(hexadecimal));
 }
 
 int TextValidatorUnsignedInt::CheckLimits(const wxString& text) const

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -328,6 +329,32 @@ TEST_F(UnitTextCtrlTest, ToolTipShowsATextThatDoesNotFit)
     EXPECT_EQ(control->GetToolTipText(), "123456789012345678901234567890 [2x] ");
     control->SetLabel("2");
     EXPECT_EQ(control->GetToolTip(), nullptr);
+}
+
+TEST_F(UnitTextCtrlTest, KindsAreCreatableByNameWithTheirInitialValues)
+{
+    const struct {
+        const wchar_t* name;
+        const wchar_t* base;
+    } cases[] = {
+        {L"TextWithUnitCtrl", L"wxControl"},
+        {L"DoubleWithUnitCtrl", L"TextWithUnitCtrl"},
+        {L"Int32WithUnitCtrl", L"TextWithUnitCtrl"},
+        {L"UInt32WithUnitCtrl", L"TextWithUnitCtrl"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<wxObject> object(wxCreateDynamicObject(c.name));
+        auto* control = dynamic_cast<lmx::TextWithUnitCtrl*>(object.get());
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_STREQ(control->GetClassInfo()->GetClassName(), c.name);
+        EXPECT_STREQ(control->GetClassInfo()->GetBaseClassName1(), c.base);
+        EXPECT_TRUE(control->GetEditText().empty()) << c.name;
+        EXPECT_NE(control->GetValueValidator(), nullptr) << c.name;
+    }
+    lmx::DoubleWithUnitCtrl real;
+    EXPECT_TRUE(std::isnan(real.GetValue()));
+    EXPECT_EQ(lmx::Int32WithUnitCtrl().GetValue(), 0);
+    EXPECT_EQ(lmx::UInt32WithUnitCtrl().GetValue(), 0u);
 }
 
 TEST_F(UnitTextCtrlTest, BestSizeAndStyle)

@@ -17,8 +17,9 @@ namespace lmx {
 
 namespace {
 
-ResText RefreshLabel(wxT("Application"), wxT("tool.refresh"), wxT("Refresh"));
-ResText RefreshHelp(wxT("Application"), wxT("help tool.refresh"), wxT("Refresh values periodically"));
+// The tool bar's texts of the same keys, hence their text type.
+ResTextMenu RefreshLabel(wxT("Application"), wxT("tool.refresh"), wxT("Refresh"));
+ResTextMenu RefreshHelp(wxT("Application"), wxT("help tool.refresh"), wxT("Refresh values periodically"));
 
 const wxChar* const KeyRefreshTime = wxT("RefreshTime");
 const wxChar* const KeyCheckboxSelected = wxT("CheckboxSelected");

@@ -1,5 +1,7 @@
 #include "common.wx/lmxdrawutil.h"
 
+#include "common.wx/lmxpropertymap.h"
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/renderer.h>
@@ -98,6 +100,11 @@ wxColour ARGBToColour(uint32_t argb)
 {
     return wxColour(static_cast<unsigned char>(argb >> 16), static_cast<unsigned char>(argb >> 8),
                     static_cast<unsigned char>(argb), static_cast<unsigned char>(argb >> 24));
+}
+
+wxColour GetColourPropertyARGB(const PropertyMap& properties, const wxString& key)
+{
+    return ARGBToColour(properties.GetULong(key, 0));
 }
 
 void Draw3DFrame(wxDC& dc, const wxRect& rect, int width)

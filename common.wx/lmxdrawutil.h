@@ -18,9 +18,13 @@ class wxWindow;
 
 namespace lmx {
 
+class PropertyMap;
+
 // Colours as 0xAARRGGBB integers (alpha in the top byte).
 uint32_t ColourToARGB(const wxColour& colour);
 wxColour ARGBToColour(uint32_t argb);
+// A colour kept as a 0xAARRGGBB integer property; transparent black when the key is missing.
+wxColour GetColourPropertyARGB(const PropertyMap& properties, const wxString& key);
 
 // A raised frame: highlight on the left and top, shadow on the right and bottom.
 void Draw3DFrame(wxDC& dc, const wxRect& rect, int width);

@@ -10,6 +10,8 @@
 #include <wx/utils.h>
 
 #include <cfloat>
+#include <limits>
+#include <memory>
 
 namespace lmx {
 
@@ -31,7 +33,77 @@ bool IsFilteredKey(int keyCode)
     return keyCode >= WXK_SPACE && keyCode <= 300 && keyCode != WXK_DELETE;
 }
 
+int HexDigit(wxUniChar ch)
+{
+    if (ch >= wxT('0') && ch <= wxT('9'))
+        return static_cast<int>(ch - wxT('0'));
+    if (ch >= wxT('a') && ch <= wxT('f'))
+        return static_cast<int>(ch - wxT('a')) + 10;
+    if (ch >= wxT('A') && ch <= wxT('F'))
+        return static_cast<int>(ch - wxT('A')) + 10;
+    return -1;
+}
+
+// The digits of the hexadecimal form without its "h" suffix or "0x" prefix;
+// false when the text is not of that form.
+bool HexadecimalDigits(const wxString& text, wxString& digits)
+{
+    digits = text;
+    if (digits.EndsWith(wxT("h")) || digits.EndsWith(wxT("H")))
+        digits.RemoveLast();
+    else if (digits.StartsWith(wxT("0x")) || digits.StartsWith(wxT("0X")))
+        digits.Remove(0, 2);
+    if (digits.empty())
+        return false;
+    for (wxUniChar ch : digits) {
+        if (HexDigit(ch) < 0)
+            return false;
+    }
+    return true;
+}
+
+// The form the integer fields show in hexadecimal mode ("FFh"); the conversion
+// catches values too large for 64 bits.
+class HexadecimalFormChecker : public SyntaxChecker {
+public:
+    bool IsValidChar(int keyCode) const override
+    {
+        return (keyCode >= 0 && HexDigit(wxUniChar(static_cast<unsigned>(keyCode))) >= 0) ||
+               keyCode == 'h' || keyCode == 'H' || keyCode == 'x' || keyCode == 'X';
+    }
+    bool IsValidText(const wxString& text) const override
+    {
+        wxString digits;
+        return HexadecimalDigits(text, digits);
+    }
+    SyntaxChecker* Clone() const override { return new HexadecimalFormChecker(*this); }
+};
+
+// The checker of an integer kind: the hexadecimal form, or the kind's own.
+template <typename OwnForm>
+std::unique_ptr<SyntaxChecker> IntegerFormChecker(bool hexadecimal)
+{
+    if (hexadecimal)
+        return std::make_unique<HexadecimalFormChecker>();
+    return std::make_unique<OwnForm>();
+}
+
 } // namespace
+
+bool ParseHexadecimalBits(const wxString& text, uint64_t& bits)
+{
+    wxString digits;
+    if (!HexadecimalDigits(text, digits))
+        return false;
+    uint64_t value = 0;
+    for (wxUniChar ch : digits) {
+        if (value > (std::numeric_limits<uint64_t>::max() >> 4))
+            return false;
+        value = (value << 4) | static_cast<uint64_t>(HexDigit(ch));
+    }
+    bits = value;
+    return true;
+}
 
 wxIMPLEMENT_DYNAMIC_CLASS(TextValidator, wxTextValidator);
 
@@ -73,6 +145,13 @@ bool TextValidator::Copy(const TextValidator& other)
 wxObject* TextValidator::Clone() const
 {
     return new TextValidator(*this);
+}
+
+void TextValidator::SetChecker(const SyntaxChecker& checker)
+{
+    SyntaxChecker* const replacement = checker.Clone();
+    delete m_checker;
+    m_checker = replacement;
 }
 
 bool TextValidator::Validate(wxWindow* parent)
@@ -291,8 +370,25 @@ void TextValidatorInt::SetTolerable(int32_t value)
     m_limits.SetTolerable(value);
 }
 
+void TextValidatorInt::SetHexadecimal(bool hexadecimal)
+{
+    m_hexadecimal = hexadecimal;
+    SetChecker(*IntegerFormChecker<SyntaxCheckerInt>(hexadecimal));
+}
+
+// In hexadecimal the digits are the pattern of the value sign-extended to 64
+// bits, as the signed field shows a negative value.
 int TextValidatorInt::CheckLimits(const wxString& text) const
 {
+    if (m_hexadecimal) {
+        uint64_t bits = 0;
+        if (!ParseHexadecimalBits(text, bits))
+            return ResultInvalidNumber;
+        const auto value = static_cast<int64_t>(bits);
+        if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+            return ResultInvalidNumber;
+        return m_limits.Check(static_cast<int32_t>(value));
+    }
     int32_t value = 0;
     return ConvertToInt32(text, 0, value) ? m_limits.Check(value) : ResultInvalidNumber;
 }
@@ -314,8 +410,20 @@ void TextValidatorUnsignedInt::SetTolerable(uint32_t value)
     m_limits.SetTolerable(value);
 }
 
+void TextValidatorUnsignedInt::SetHexadecimal(bool hexadecimal)
+{
+    m_hexadecimal = hexadecimal;
+    SetChecker(*IntegerFormChecker<SyntaxCheckerUnsignedInt>(hexadecimal));
+}
+
 int TextValidatorUnsignedInt::CheckLimits(const wxString& text) const
 {
+    if (m_hexadecimal) {
+        uint64_t bits = 0;
+        if (!ParseHexadecimalBits(text, bits) || bits > std::numeric_limits<uint32_t>::max())
+            return ResultInvalidNumber;
+        return m_limits.Check(static_cast<uint32_t>(bits));
+    }
     uint32_t value = 0;
     return ConvertToUInt32(text, 0, value) ? m_limits.Check(value) : ResultInvalidNumber;
 }

@@ -61,6 +61,8 @@ protected:
 
     const SyntaxChecker* GetChecker() const { return m_checker; }
     SyntaxChecker* GetChecker() { return m_checker; }
+    // Replaces the checker by a clone of the given one.
+    void SetChecker(const SyntaxChecker& checker);
 
 private:
     void OnChar(wxKeyEvent& event);
@@ -196,12 +198,17 @@ public:
 
     void SetRange(int32_t min, int32_t max);
     void SetTolerable(int32_t value);
+    // Reads texts in the hexadecimal form of ParseHexadecimalBits, as the integer
+    // fields that show their value in hexadecimal do; off: the form above.
+    void SetHexadecimal(bool hexadecimal);
+    bool IsHexadecimal() const { return m_hexadecimal; }
 
 protected:
     int CheckLimits(const wxString& text) const override;
 
 private:
     IntegerLimits<int32_t> m_limits;
+    bool m_hexadecimal = false;
 
     wxDECLARE_DYNAMIC_CLASS(TextValidatorInt);
 };
@@ -214,12 +221,17 @@ public:
 
     void SetRange(uint32_t min, uint32_t max);
     void SetTolerable(uint32_t value);
+    // Reads texts in the hexadecimal form of ParseHexadecimalBits, as the integer
+    // fields that show their value in hexadecimal do; off: the form above.
+    void SetHexadecimal(bool hexadecimal);
+    bool IsHexadecimal() const { return m_hexadecimal; }
 
 protected:
     int CheckLimits(const wxString& text) const override;
 
 private:
     IntegerLimits<uint32_t> m_limits;
+    bool m_hexadecimal = false;
 
     wxDECLARE_DYNAMIC_CLASS(TextValidatorUnsignedInt);
 };
@@ -254,5 +266,10 @@ public:
 private:
     wxDECLARE_DYNAMIC_CLASS(TextValidatorTime);
 };
+
+// The hexadecimal form of the integer fields: hexadecimal digits, either with a
+// trailing "h" or "H" ("FFh", as the fields show it) or after "0x" or "0X", or bare.
+// The digits are a 64-bit pattern; more significant digits than that fail.
+bool ParseHexadecimalBits(const wxString& text, uint64_t& bits);
 
 } // namespace lmx

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 wxDEFINE_EVENT(lmxEVT_TEXT_WITH_UNIT_EDIT_STARTED, wxCommandEvent);
 wxDEFINE_EVENT(lmxEVT_TEXT_WITH_UNIT_CHANGED, wxCommandEvent);
@@ -77,12 +78,17 @@ wxString FormatHexWithSuffix(uint64_t bits, int digits)
 
 bool ParseWholeInteger(const wxString& text, int base, int64_t& value)
 {
-    wxString digits = text;
-    if (base == 16 && (digits.EndsWith(wxT("h")) || digits.EndsWith(wxT("H"))))
-        digits.RemoveLast();
-    if (digits.empty() || wxIsspace(digits[0]))
+    if (base == 16) {
+        // The popup's validator reads the hexadecimal form the same way.
+        uint64_t bits = 0;
+        if (!ParseHexadecimalBits(text, bits))
+            return false;
+        value = static_cast<int64_t>(bits);
+        return true;
+    }
+    if (text.empty() || wxIsspace(text[0]))
         return false;
-    const std::wstring wide = digits.ToStdWstring();
+    const std::wstring wide = text.ToStdWstring();
     wchar_t* end = nullptr;
     errno = 0;
     const long long parsed = std::wcstoll(wide.c_str(), &end, base);
@@ -430,202 +436,236 @@ void TextWithUnitCtrl::OnPopupOK(PopupWindowOKEvent& event)
 
 // ---------------------------------------------------------------------------
 
-wxBEGIN_EVENT_TABLE(DoubleWithUnitCtrl, TextWithUnitCtrl)
-wxEND_EVENT_TABLE()
-wxIMPLEMENT_DYNAMIC_CLASS(DoubleWithUnitCtrl, TextWithUnitCtrl);
+namespace {
 
-DoubleWithUnitCtrl::DoubleWithUnitCtrl()
-    : m_value(std::numeric_limits<double>::quiet_NaN()), m_validator(new TextValidatorDouble())
+// What the number kinds do differently, chosen by the type of their value.
+
+// The double kind is created as asked; the integer kinds take their own id and
+// the signed kind also its own size and style.
+struct Creation {
+    wxWindowID id;
+    wxSize size;
+    long style;
+};
+
+Creation CreationOf(double, wxWindowID id, const wxSize& size, long style)
+{
+    return {id, size, style};
+}
+
+Creation CreationOf(int, wxWindowID, const wxSize&, long)
+{
+    return {Int32WithUnitCtrl::DefaultId, wxDefaultSize, wxTE_PROCESS_ENTER};
+}
+
+Creation CreationOf(unsigned int, wxWindowID, const wxSize& size, long)
+{
+    return {UInt32WithUnitCtrl::DefaultId, size, 0};
+}
+
+double InitialValue(double)
+{
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+template <typename Integer>
+Integer InitialValue(Integer)
+{
+    return 0;
+}
+
+double ReadLimit(const PropertyMap& props, const wxString& key, double defaultValue)
+{
+    return props.GetDouble(key, defaultValue);
+}
+
+int ReadLimit(const PropertyMap& props, const wxString& key, int defaultValue)
+{
+    return props.GetLong(key, defaultValue);
+}
+
+unsigned int ReadLimit(const PropertyMap& props, const wxString& key, unsigned int defaultValue)
+{
+    return props.GetULong(key, defaultValue);
+}
+
+double ReadTolerable(const PropertyMap& props, double defaultValue)
+{
+    return props.GetDouble(KeyTolerable, defaultValue);
+}
+
+// Both integer kinds read the tolerable value as a signed number.
+template <typename Integer>
+Integer ReadTolerable(const PropertyMap& props, Integer defaultValue)
+{
+    return static_cast<Integer>(props.GetLong(KeyTolerable, static_cast<int32_t>(defaultValue)));
+}
+
+void UpdateForm(TextValidatorDouble& validator, const PropertyMap& props)
+{
+    validator.SetEpsilons(props.GetDouble(KeyEpsilonRel, DBL_EPSILON), props.GetDouble(KeyEpsilonAbs, DBL_MIN));
+}
+
+template <typename IntegerValidator>
+void UpdateForm(IntegerValidator& validator, const PropertyMap& props)
+{
+    validator.SetHexadecimal(props.GetBool(KeyHex, false));
+}
+
+wxString LimitsText(double min, double max, double tolerable, const wxString& unitText, const PropertyMap& props)
+{
+    return FormatDoubleLimits(unitText, min, max, tolerable, props.GetLong(KeyPrec, -1));
+}
+
+wxString LimitsText(int min, int max, int tolerable, const wxString& unitText, const PropertyMap&)
+{
+    return FormatLongLimits(min, max, tolerable, unitText);
+}
+
+wxString LimitsText(unsigned int min, unsigned int max, unsigned int tolerable, const wxString& unitText,
+                    const PropertyMap&)
+{
+    return FormatULongLimits(min, max, tolerable, unitText);
+}
+
+wxString FormatValue(double value, const PropertyMap& props)
+{
+    return FormatDouble(value, props.GetLong(KeyPrec, -1), -1, wxString(), wxT(" "), wxString(), wxString());
+}
+
+// In hexadecimal the signed kind shows its value sign-extended to 64 bits.
+template <typename Integer>
+wxString FormatValue(Integer value, const PropertyMap& props)
+{
+    if (props.GetBool(KeyHex, false))
+        return FormatHexWithSuffix(static_cast<uint64_t>(static_cast<int64_t>(value)), props.GetLong(KeyPrec, -1));
+    return wxString(std::to_string(value));
+}
+
+// The popup opens with the automatic form of the double; the integer kinds
+// open with what they show.
+wxString EditTextOf(double value, const wxString&)
+{
+    return FormatDoublePlain(value, -1, -1);
+}
+
+template <typename Integer>
+wxString EditTextOf(Integer, const wxString& label)
+{
+    return label;
+}
+
+bool ParseValue(const wxString& text, const PropertyMap&, double& value)
+{
+    return text.ToDouble(&value);
+}
+
+// Display, edit text and parsing share one form, so that an edited hexadecimal
+// text parses back.
+template <typename Integer>
+bool ParseValue(const wxString& text, const PropertyMap& props, Integer& value)
+{
+    int64_t parsed = 0;
+    if (!ParseWholeInteger(text, props.GetBool(KeyHex, false) ? 16 : 10, parsed))
+        return false;
+    if (parsed < std::numeric_limits<Integer>::min() || parsed > std::numeric_limits<Integer>::max())
+        return false;
+    value = static_cast<Integer>(parsed);
+    return true;
+}
+
+bool SameValue(double a, double b, const PropertyMap& props)
+{
+    return lm::AlmostEqual(a, b, props.GetDouble(KeyEpsilonRel, DBL_EPSILON), props.GetDouble(KeyEpsilonAbs, DBL_MIN));
+}
+
+template <typename Integer>
+bool SameValue(Integer a, Integer b, const PropertyMap&)
+{
+    return a == b;
+}
+
+} // namespace
+
+template <typename Value, typename Validator>
+NumberWithUnitCtrl<Value, Validator>::NumberWithUnitCtrl()
+    : m_value(InitialValue(Value())), m_validator(std::make_unique<Validator>())
 {
 }
 
-DoubleWithUnitCtrl::DoubleWithUnitCtrl(wxWindow* parent, wxWindowID id, const wxString& value,
-                                       const wxString& unit, const PropertyMap& properties,
-                                       const wxPoint& position, const wxSize& size, long style,
-                                       const wxString& name)
-    : TextWithUnitCtrl(parent, id, value, unit, properties, position, size, style, name),
-      m_value(std::numeric_limits<double>::quiet_NaN()),
-      m_validator(new TextValidatorDouble(std::numeric_limits<double>::lowest(),
-                                          std::numeric_limits<double>::max(), DBL_EPSILON, DBL_MIN))
+template <typename Value, typename Validator>
+NumberWithUnitCtrl<Value, Validator>::NumberWithUnitCtrl(wxWindow* parent, wxWindowID id, const wxString& value,
+                                                         const wxString& unit, const PropertyMap& properties,
+                                                         const wxPoint& position, const wxSize& size, long style,
+                                                         const wxString& name)
+    : TextWithUnitCtrl(parent, CreationOf(Value(), id, size, style).id, value, unit, properties, position,
+                       CreationOf(Value(), id, size, style).size, CreationOf(Value(), id, size, style).style, name),
+      m_value(InitialValue(Value())),
+      m_validator(std::make_unique<Validator>())
 {
 }
 
-DoubleWithUnitCtrl::~DoubleWithUnitCtrl() = default;
+template <typename Value, typename Validator>
+NumberWithUnitCtrl<Value, Validator>::~NumberWithUnitCtrl() = default;
 
-TextValidator* DoubleWithUnitCtrl::GetValueValidator()
+template <typename Value, typename Validator>
+TextValidator* NumberWithUnitCtrl<Value, Validator>::GetValueValidator()
 {
     const PropertyMap& props = Properties();
-    m_validator->SetRange(props.GetDouble(KeyMin, std::numeric_limits<double>::lowest()),
-                          props.GetDouble(KeyMax, std::numeric_limits<double>::max()));
+    m_validator->SetRange(ReadLimit(props, KeyMin, std::numeric_limits<Value>::lowest()),
+                          ReadLimit(props, KeyMax, std::numeric_limits<Value>::max()));
     if (props.HasKey(KeyTolerable))
-        m_validator->SetTolerable(props.GetDouble(KeyTolerable, 0.0));
-    m_validator->SetEpsilons(props.GetDouble(KeyEpsilonRel, DBL_EPSILON), props.GetDouble(KeyEpsilonAbs, DBL_MIN));
+        m_validator->SetTolerable(ReadTolerable(props, Value()));
+    UpdateForm(*m_validator, props);
     return m_validator.get();
 }
 
-wxString DoubleWithUnitCtrl::GetEditHelpText()
+template <typename Value, typename Validator>
+wxString NumberWithUnitCtrl<Value, Validator>::GetEditHelpText()
 {
     const PropertyMap& props = Properties();
-    const double min = props.GetDouble(KeyMin, std::numeric_limits<double>::lowest());
-    const double max = props.GetDouble(KeyMax, std::numeric_limits<double>::max());
-    const double tolerable = props.GetDouble(KeyTolerable, min);
-    return JoinHelpText(FormatDoubleLimits(GetUnitText(), min, max, tolerable, props.GetLong(KeyPrec, -1)));
+    const Value min = ReadLimit(props, KeyMin, std::numeric_limits<Value>::lowest());
+    const Value max = ReadLimit(props, KeyMax, std::numeric_limits<Value>::max());
+    return JoinHelpText(LimitsText(min, max, ReadTolerable(props, min), GetUnitText(), props));
 }
 
-wxString DoubleWithUnitCtrl::GetEditText()
+template <typename Value, typename Validator>
+wxString NumberWithUnitCtrl<Value, Validator>::GetEditText()
 {
-    return FormatDoublePlain(m_value, -1, -1);
+    return EditTextOf(m_value, GetLabel());
 }
 
-bool DoubleWithUnitCtrl::ApplyEditText(const wxString& text)
+template <typename Value, typename Validator>
+bool NumberWithUnitCtrl<Value, Validator>::ApplyEditText(const wxString& text)
 {
-    double parsed = 0;
-    if (!text.ToDouble(&parsed))
-        return false;
-    const PropertyMap& props = Properties();
-    if (lm::AlmostEqual(parsed, m_value, props.GetDouble(KeyEpsilonRel, DBL_EPSILON),
-                        props.GetDouble(KeyEpsilonAbs, DBL_MIN)))
+    Value parsed = 0;
+    if (!ParseValue(text, Properties(), parsed) || SameValue(parsed, m_value, Properties()))
         return false;
     SetValue(parsed);
     return true;
 }
 
-void DoubleWithUnitCtrl::SetValue(double value)
+template <typename Value, typename Validator>
+void NumberWithUnitCtrl<Value, Validator>::SetValue(Value value)
 {
     m_value = value;
-    SetLabel(FormatDouble(value, Properties().GetLong(KeyPrec, -1), -1, wxString(), wxT(" "), wxString(),
-                          wxString()));
+    SetLabel(FormatValue(value, Properties()));
 }
 
-// ---------------------------------------------------------------------------
+template class NumberWithUnitCtrl<double, TextValidatorDouble>;
+template class NumberWithUnitCtrl<int, TextValidatorInt>;
+template class NumberWithUnitCtrl<unsigned int, TextValidatorUnsignedInt>;
+
+wxBEGIN_EVENT_TABLE(DoubleWithUnitCtrl, TextWithUnitCtrl)
+wxEND_EVENT_TABLE()
+wxIMPLEMENT_DYNAMIC_CLASS(DoubleWithUnitCtrl, TextWithUnitCtrl);
 
 wxBEGIN_EVENT_TABLE(Int32WithUnitCtrl, TextWithUnitCtrl)
 wxEND_EVENT_TABLE()
 wxIMPLEMENT_DYNAMIC_CLASS(Int32WithUnitCtrl, TextWithUnitCtrl);
 
-Int32WithUnitCtrl::Int32WithUnitCtrl() : m_validator(new TextValidatorInt()) {}
-
-Int32WithUnitCtrl::Int32WithUnitCtrl(wxWindow* parent, wxWindowID, const wxString& value, const wxString& unit,
-                                     const PropertyMap& properties, const wxPoint& position, const wxSize&, long,
-                                     const wxString& name)
-    : TextWithUnitCtrl(parent, DefaultId, value, unit, properties, position, wxDefaultSize, wxTE_PROCESS_ENTER,
-                       name),
-      m_validator(new TextValidatorInt(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()))
-{
-}
-
-Int32WithUnitCtrl::~Int32WithUnitCtrl() = default;
-
-TextValidator* Int32WithUnitCtrl::GetValueValidator()
-{
-    const PropertyMap& props = Properties();
-    m_validator->SetRange(props.GetLong(KeyMin, std::numeric_limits<int32_t>::min()),
-                          props.GetLong(KeyMax, std::numeric_limits<int32_t>::max()));
-    if (props.HasKey(KeyTolerable))
-        m_validator->SetTolerable(props.GetLong(KeyTolerable, 0));
-    return m_validator.get();
-}
-
-wxString Int32WithUnitCtrl::GetEditHelpText()
-{
-    const PropertyMap& props = Properties();
-    const int32_t min = props.GetLong(KeyMin, std::numeric_limits<int32_t>::min());
-    const int32_t max = props.GetLong(KeyMax, std::numeric_limits<int32_t>::max());
-    return JoinHelpText(FormatLongLimits(min, max, props.GetLong(KeyTolerable, min), GetUnitText()));
-}
-
-wxString Int32WithUnitCtrl::GetEditText()
-{
-    return GetLabel();
-}
-
-bool Int32WithUnitCtrl::ApplyEditText(const wxString& text)
-{
-    int64_t parsed = 0;
-    if (!ParseWholeInteger(text, Properties().GetBool(KeyHex, false) ? 16 : 10, parsed))
-        return false;
-    if (parsed < std::numeric_limits<int32_t>::min() || parsed > std::numeric_limits<int32_t>::max())
-        return false;
-    if (parsed == m_value)
-        return false;
-    SetValue(static_cast<int>(parsed));
-    return true;
-}
-
-void Int32WithUnitCtrl::SetValue(int value)
-{
-    m_value = value;
-    const PropertyMap& props = Properties();
-    if (props.GetBool(KeyHex, false))
-        SetLabel(FormatHexWithSuffix(static_cast<uint64_t>(static_cast<int64_t>(value)), props.GetLong(KeyPrec, -1)));
-    else
-        SetLabel(wxString::Format(wxT("%d"), value));
-}
-
-// ---------------------------------------------------------------------------
-
 wxBEGIN_EVENT_TABLE(UInt32WithUnitCtrl, TextWithUnitCtrl)
 wxEND_EVENT_TABLE()
 wxIMPLEMENT_DYNAMIC_CLASS(UInt32WithUnitCtrl, TextWithUnitCtrl);
-
-UInt32WithUnitCtrl::UInt32WithUnitCtrl() : m_validator(new TextValidatorUnsignedInt()) {}
-
-UInt32WithUnitCtrl::UInt32WithUnitCtrl(wxWindow* parent, wxWindowID, const wxString& value,
-                                       const wxString& unit, const PropertyMap& properties,
-                                       const wxPoint& position, const wxSize& size, long, const wxString& name)
-    : TextWithUnitCtrl(parent, DefaultId, value, unit, properties, position, size, 0, name),
-      m_validator(new TextValidatorUnsignedInt(0, std::numeric_limits<uint32_t>::max()))
-{
-}
-
-UInt32WithUnitCtrl::~UInt32WithUnitCtrl() = default;
-
-TextValidator* UInt32WithUnitCtrl::GetValueValidator()
-{
-    const PropertyMap& props = Properties();
-    m_validator->SetRange(props.GetULong(KeyMin, 0), props.GetULong(KeyMax, std::numeric_limits<uint32_t>::max()));
-    if (props.HasKey(KeyTolerable))
-        m_validator->SetTolerable(static_cast<uint32_t>(props.GetLong(KeyTolerable, 0)));
-    return m_validator.get();
-}
-
-wxString UInt32WithUnitCtrl::GetEditHelpText()
-{
-    const PropertyMap& props = Properties();
-    const uint32_t min = props.GetULong(KeyMin, 0);
-    const uint32_t max = props.GetULong(KeyMax, std::numeric_limits<uint32_t>::max());
-    const uint32_t tolerable = props.HasKey(KeyTolerable) ? static_cast<uint32_t>(props.GetLong(KeyTolerable, 0)) : min;
-    return JoinHelpText(FormatULongLimits(min, max, tolerable, GetUnitText()));
-}
-
-wxString UInt32WithUnitCtrl::GetEditText()
-{
-    return GetLabel();
-}
-
-// Display, edit text and parsing share one form, so that an edited hexadecimal
-// text parses back.
-bool UInt32WithUnitCtrl::ApplyEditText(const wxString& text)
-{
-    int64_t parsed = 0;
-    if (!ParseWholeInteger(text, Properties().GetBool(KeyHex, false) ? 16 : 10, parsed))
-        return false;
-    if (parsed < 0 || parsed > std::numeric_limits<uint32_t>::max())
-        return false;
-    if (parsed == m_value)
-        return false;
-    SetValue(static_cast<unsigned int>(parsed));
-    return true;
-}
-
-void UInt32WithUnitCtrl::SetValue(unsigned int value)
-{
-    m_value = value;
-    const PropertyMap& props = Properties();
-    if (props.GetBool(KeyHex, false))
-        SetLabel(FormatHexWithSuffix(value, props.GetLong(KeyPrec, -1)));
-    else
-        SetLabel(wxString::Format(wxT("%u"), value));
-}
 
 } // namespace lmx

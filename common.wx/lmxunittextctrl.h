@@ -102,83 +102,64 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-class DoubleWithUnitCtrl : public TextWithUnitCtrl {
+// The three number kinds: a value of their type, shown as formatted from the
+// properties, and a validator of their own type that the properties bring up to
+// date. Value is double, int or unsigned int.
+template <typename Value, typename Validator>
+class NumberWithUnitCtrl : public TextWithUnitCtrl {
 public:
-    DoubleWithUnitCtrl();
-    DoubleWithUnitCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxString& unit,
+    NumberWithUnitCtrl();
+    // The signed kind uses none of id, size and style given, the unsigned kind
+    // neither id nor style: both always take their own.
+    NumberWithUnitCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxString& unit,
                        const PropertyMap& properties, const wxPoint& position = wxDefaultPosition,
                        const wxSize& size = wxDefaultSize, long style = 0,
                        const wxString& name = wxT("TextWithUnitCtrl"));
-    ~DoubleWithUnitCtrl() override;
+    ~NumberWithUnitCtrl() override;
 
     TextValidator* GetValueValidator() override;
     wxString GetEditHelpText() override;
     wxString GetEditText() override;
     bool ApplyEditText(const wxString& text) override;
 
-    void SetValue(double value);
-    double GetValue() const { return m_value; }
+    void SetValue(Value value);
+    Value GetValue() const { return m_value; }
 
 private:
-    double m_value;
-    std::unique_ptr<TextValidatorDouble> m_validator;
+    Value m_value;
+    std::unique_ptr<Validator> m_validator;
+};
 
+extern template class NumberWithUnitCtrl<double, TextValidatorDouble>;
+extern template class NumberWithUnitCtrl<int, TextValidatorInt>;
+extern template class NumberWithUnitCtrl<unsigned int, TextValidatorUnsignedInt>;
+
+// Its value is NaN until one is set.
+class DoubleWithUnitCtrl : public NumberWithUnitCtrl<double, TextValidatorDouble> {
+public:
+    using NumberWithUnitCtrl::NumberWithUnitCtrl;
+
+private:
     wxDECLARE_DYNAMIC_CLASS(DoubleWithUnitCtrl);
     wxDECLARE_EVENT_TABLE();
 };
 
-class Int32WithUnitCtrl : public TextWithUnitCtrl {
+class Int32WithUnitCtrl : public NumberWithUnitCtrl<int, TextValidatorInt> {
 public:
     enum : int { DefaultId = 6049 };
-
-    Int32WithUnitCtrl();
-    // The id, size and style given are not used: the control always takes its own.
-    Int32WithUnitCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxString& unit,
-                      const PropertyMap& properties, const wxPoint& position = wxDefaultPosition,
-                      const wxSize& size = wxDefaultSize, long style = 0,
-                      const wxString& name = wxT("TextWithUnitCtrl"));
-    ~Int32WithUnitCtrl() override;
-
-    TextValidator* GetValueValidator() override;
-    wxString GetEditHelpText() override;
-    wxString GetEditText() override;
-    bool ApplyEditText(const wxString& text) override;
-
-    void SetValue(int value);
-    int GetValue() const { return m_value; }
+    using NumberWithUnitCtrl::NumberWithUnitCtrl;
 
 private:
-    int m_value = 0;
-    std::unique_ptr<TextValidatorInt> m_validator;
-
     wxDECLARE_DYNAMIC_CLASS(Int32WithUnitCtrl);
     wxDECLARE_EVENT_TABLE();
 };
 
-class UInt32WithUnitCtrl : public TextWithUnitCtrl {
+class UInt32WithUnitCtrl : public NumberWithUnitCtrl<unsigned int, TextValidatorUnsignedInt> {
 public:
     enum : int { DefaultId = 6057 };
-
-    UInt32WithUnitCtrl();
-    // The id and style given are not used.
-    UInt32WithUnitCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxString& unit,
-                       const PropertyMap& properties, const wxPoint& position = wxDefaultPosition,
-                       const wxSize& size = wxDefaultSize, long style = 0,
-                       const wxString& name = wxT("TextWithUnitCtrl"));
-    ~UInt32WithUnitCtrl() override;
-
-    TextValidator* GetValueValidator() override;
-    wxString GetEditHelpText() override;
-    wxString GetEditText() override;
-    bool ApplyEditText(const wxString& text) override;
-
-    void SetValue(unsigned int value);
-    unsigned int GetValue() const { return m_value; }
+    using NumberWithUnitCtrl::NumberWithUnitCtrl;
 
 private:
-    unsigned int m_value = 0;
-    std::unique_ptr<TextValidatorUnsignedInt> m_validator;
-
     wxDECLARE_DYNAMIC_CLASS(UInt32WithUnitCtrl);
     wxDECLARE_EVENT_TABLE();
 };
@@ -188,7 +169,8 @@ wxString MakeUnitText(const wxString& unit);
 // The hexadecimal form of the integer kinds: upper-case digits, zero-padded to
 // digits (< 0: no padding), then "h".
 wxString FormatHexWithSuffix(uint64_t bits, int digits);
-// Parses a whole text as an integer in the base; a trailing "h" is allowed in base 16.
+// Parses a whole text as an integer in the base. Base 16 takes the hexadecimal
+// form of ParseHexadecimalBits and gives the 64-bit pattern as a signed number.
 bool ParseWholeInteger(const wxString& text, int base, int64_t& value);
 
 } // namespace lmx

@@ -37,6 +37,15 @@ std::shared_ptr<TextValidator> WithTolerable(T min, T max, T tolerable)
     return validator;
 }
 
+// The integer kinds as the fields that show their value in hexadecimal ("FFh") use them.
+template <typename Validator, typename T>
+std::shared_ptr<TextValidator> Hexadecimal(T min, T max)
+{
+    auto validator = std::make_shared<Validator>(min, max);
+    validator->SetHexadecimal(true);
+    return validator;
+}
+
 std::shared_ptr<TextValidator> DoubleWithEpsilons(double relative, double absolute)
 {
     auto validator = std::make_shared<lmx::TextValidatorDouble>(0.0, 10.0);
@@ -102,6 +111,18 @@ std::vector<KindCase> Kinds()
         {"unsigned int 1..10, tolerable 4294967295",
          WithTolerable<lmx::TextValidatorUnsignedInt>(1u, 10u, 4294967295u),
          {{"0xffffffff", Ok}, {"0", TooSmall}, {"0xB", TooLarge}}},
+        {"int -10..255 in hexadecimal",
+         Hexadecimal<lmx::TextValidatorInt>(-10, 255),
+         {{"FFh", Ok}, {"ffH", Ok}, {"FF", Ok}, {"0xFF", Ok}, {"00000000000000000FFh", Ok}, {"100h", TooLarge},
+          {"FFFFFFFFFFFFFFFFh", Ok}, {"FFFFFFFFFFFFFFF5h", TooSmall}, {"FFFFFFFFh", Invalid},
+          {"10000000000000000h", Invalid}, {"-1", Invalid}, {"0xFFh", Invalid}, {"h", Invalid}, {"0x", Invalid},
+          {"", Invalid}, {"F F", Invalid}}},
+        {"int 0..10 in hexadecimal",
+         Hexadecimal<lmx::TextValidatorInt>(0, 10),
+         {{"10", TooLarge}, {"A", Ok}, {"Ah", Ok}}},
+        {"unsigned int in hexadecimal",
+         Hexadecimal<lmx::TextValidatorUnsignedInt>(0u, 4294967295u),
+         {{"FFFFFFFFh", Ok}, {"0h", Ok}, {"100000000h", Invalid}, {"FFFFFFFFFFFFFFFFh", Invalid}, {"-1", Invalid}}},
         {"hex 0x10..0xFF",
          Make<lmx::TextValidatorHex>(0x10u, 0xFFu),
          {{"F", TooSmall}, {"100", TooLarge}, {"ff", Ok}, {"0010", Ok}, {"0x1F", Invalid}, {"100000000", Invalid}}},
@@ -234,6 +255,30 @@ TEST(TextValidator, CharacterTestIsTheCheckers)
     lmx::TextValidatorHex hex;
     EXPECT_TRUE(hex.IsValidChar('a'));
     EXPECT_FALSE(lmx::TextValidatorUnsignedInt().IsValidChar('-'));
+}
+
+TEST(TextValidator, IntegerKindsSwitchBetweenDecimalAndHexadecimalForms)
+{
+    lmx::TextValidatorInt signedKind(-100, 100);
+    lmx::TextValidatorUnsignedInt unsignedKind(0u, 100u);
+    for (TextValidator* validator : std::vector<TextValidator*>{&signedKind, &unsignedKind}) {
+        EXPECT_FALSE(validator->IsValidChar('h'));
+        EXPECT_EQ(validator->GetValidationResult("1Fh"), Invalid);
+    }
+    signedKind.SetHexadecimal(true);
+    unsignedKind.SetHexadecimal(true);
+    for (TextValidator* validator : std::vector<TextValidator*>{&signedKind, &unsignedKind}) {
+        for (int key : {'h', 'H', 'x', 'X', 'f', 'F', '0', '9'})
+            EXPECT_TRUE(validator->IsValidChar(key)) << static_cast<char>(key);
+        for (int key : {'g', '-', '+', ' ', '.'})
+            EXPECT_FALSE(validator->IsValidChar(key)) << static_cast<char>(key);
+        EXPECT_EQ(validator->GetValidationResult("1Fh"), Ok);
+        EXPECT_EQ(validator->GetValidationResult("99"), TooLarge) << "0x99 is 153";
+    }
+    signedKind.SetHexadecimal(false);
+    EXPECT_FALSE(signedKind.IsHexadecimal());
+    EXPECT_EQ(signedKind.GetValidationResult("1Fh"), Invalid);
+    EXPECT_EQ(signedKind.GetValidationResult("-99"), Ok);
 }
 
 class DoubleInLocale : public testing::TestWithParam<lmtest::NumberLocale> {

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -146,6 +147,71 @@ TEST_F(UnitTextCtrlTest, HexadecimalEditTextParsesBack)
     EXPECT_EQ(unsignedCtrl.GetValue(), 16u);
 }
 
+// The popup's validator reads the hexadecimal form the control shows, and in
+// the same base as the control that takes the confirmed text.
+TEST_F(UnitTextCtrlTest, HexadecimalControlsConfirmTheFormTheyShow)
+{
+    const lm::Variant hex(true);
+    const struct {
+        const char* name;
+        bool isSigned;
+        lmx::PropertyMap props;
+        int64_t value;
+        const wchar_t* typed; // null: the edit text unchanged
+        int64_t after;
+        wxEventType posted; // 0: refused in the popup
+        const wchar_t* message;
+    } cases[] = {
+        {"signed, unchanged", true, Props({{L"display int as hex", hex}}), 255, nullptr, 255,
+         lmxEVT_TEXT_WITH_UNIT_CONFIRMED, L""},
+        {"signed negative, unchanged", true, Props({{L"display int as hex", hex}}), -1, nullptr, -1,
+         lmxEVT_TEXT_WITH_UNIT_CONFIRMED, L""},
+        {"signed, new value", true, Props({{L"display int as hex", hex}}), 0, L"1Ah", 26,
+         lmxEVT_TEXT_WITH_UNIT_CHANGED, L""},
+        {"digits are hexadecimal for the limits too", true,
+         Props({{L"display int as hex", hex}, {L"maxvalue", lm::Variant(int32_t{10})}}), 1, L"10", 1, 0,
+         L"Value too large!"},
+        {"unsigned, unchanged", false, Props({{L"display int as hex", hex}}), 0xFFFFFFFF, nullptr, 0xFFFFFFFF,
+         lmxEVT_TEXT_WITH_UNIT_CONFIRMED, L""},
+    };
+    for (const auto& c : cases) {
+        events.clear();
+        lmx::TextWithUnitCtrl* control = nullptr;
+        if (c.isSigned) {
+            auto* kind = new lmx::Int32WithUnitCtrl(panel, wxID_ANY, wxString(), wxString(), c.props);
+            kind->SetValue(static_cast<int>(c.value));
+            control = kind;
+        } else {
+            auto* kind = new lmx::UInt32WithUnitCtrl(panel, wxID_ANY, wxString(), wxString(), c.props);
+            kind->SetValue(static_cast<unsigned int>(c.value));
+            control = kind;
+        }
+        Char(control, WXK_F2);
+        lmx::TextEditWithUnitPopupWindow* popup = OpenPopup(control);
+        ASSERT_NE(popup, nullptr) << c.name;
+        EXPECT_EQ(popup->GetTextCtrl()->GetValue(), control->GetLabel()) << c.name;
+        if (c.typed)
+            popup->GetTextCtrl()->ChangeValue(c.typed);
+        wxKeyEvent enter(wxEVT_KEY_DOWN);
+        enter.m_keyCode = WXK_RETURN;
+        popup->GetTextCtrl()->ProcessWindowEvent(enter);
+        EXPECT_EQ(popup->GetMessage(), c.message) << c.name;
+        if (c.posted == 0)
+            popup->Cancel();
+        const std::vector<wxEventType> posted = Events();
+        ASSERT_GE(posted.size(), 2u) << c.name;
+        const wxEventType expected = c.posted == 0 ? wxEventType(lmxEVT_TEXT_WITH_UNIT_CANCELLED) : c.posted;
+        EXPECT_EQ(posted[1], expected) << c.name;
+        int64_t after = 0;
+        if (c.isSigned)
+            after = static_cast<lmx::Int32WithUnitCtrl*>(control)->GetValue();
+        else
+            after = static_cast<lmx::UInt32WithUnitCtrl*>(control)->GetValue();
+        EXPECT_EQ(after, c.after) << c.name;
+        control->Destroy();
+    }
+}
+
 TEST_F(UnitTextCtrlTest, ConfirmedTextPostsChangedOnlyForANewValue)
 {
     auto* control = new lmx::DoubleWithUnitCtrl(panel, 33, wxString(), "A", Props({}));
@@ -263,6 +329,32 @@ TEST_F(UnitTextCtrlTest, ToolTipShowsATextThatDoesNotFit)
     EXPECT_EQ(control->GetToolTipText(), "123456789012345678901234567890 [2x] ");
     control->SetLabel("2");
     EXPECT_EQ(control->GetToolTip(), nullptr);
+}
+
+TEST_F(UnitTextCtrlTest, KindsAreCreatableByNameWithTheirInitialValues)
+{
+    const struct {
+        const wchar_t* name;
+        const wchar_t* base;
+    } cases[] = {
+        {L"TextWithUnitCtrl", L"wxControl"},
+        {L"DoubleWithUnitCtrl", L"TextWithUnitCtrl"},
+        {L"Int32WithUnitCtrl", L"TextWithUnitCtrl"},
+        {L"UInt32WithUnitCtrl", L"TextWithUnitCtrl"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<wxObject> object(wxCreateDynamicObject(c.name));
+        auto* control = dynamic_cast<lmx::TextWithUnitCtrl*>(object.get());
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_STREQ(control->GetClassInfo()->GetClassName(), c.name);
+        EXPECT_STREQ(control->GetClassInfo()->GetBaseClassName1(), c.base);
+        EXPECT_TRUE(control->GetEditText().empty()) << c.name;
+        EXPECT_NE(control->GetValueValidator(), nullptr) << c.name;
+    }
+    lmx::DoubleWithUnitCtrl real;
+    EXPECT_TRUE(std::isnan(real.GetValue()));
+    EXPECT_EQ(lmx::Int32WithUnitCtrl().GetValue(), 0);
+    EXPECT_EQ(lmx::UInt32WithUnitCtrl().GetValue(), 0u);
 }
 
 TEST_F(UnitTextCtrlTest, BestSizeAndStyle)

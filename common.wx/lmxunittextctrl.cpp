@@ -561,12 +561,14 @@ bool ParseValue(const wxString& text, const PropertyMap&, double& value)
 }
 
 // Display, edit text and parsing share one form, so that an edited hexadecimal
-// text parses back.
+// text parses back. A decimal text is read with the popup validator's radix
+// rule ("0x" hexadecimal, a leading 0 octal): the value stored is then the one
+// the validator checked against the limits.
 template <typename Integer>
 bool ParseValue(const wxString& text, const PropertyMap& props, Integer& value)
 {
     int64_t parsed = 0;
-    if (!ParseWholeInteger(text, props.GetBool(KeyHex, false) ? 16 : 10, parsed))
+    if (!ParseWholeInteger(text, props.GetBool(KeyHex, false) ? 16 : 0, parsed))
         return false;
     if (parsed < std::numeric_limits<Integer>::min() || parsed > std::numeric_limits<Integer>::max())
         return false;

@@ -149,7 +149,7 @@ TEST_F(UnitTextCtrlTest, HexadecimalEditTextParsesBack)
 
 // The popup's validator reads the hexadecimal form the control shows, and in
 // the same base as the control that takes the confirmed text.
-TEST_F(UnitTextCtrlTest, HexadecimalControlsConfirmTheFormTheyShow)
+TEST_F(UnitTextCtrlTest, IntegerControlsStoreTheValueTheirPopupChecked)
 {
     const lm::Variant hex(true);
     const struct {
@@ -173,6 +173,11 @@ TEST_F(UnitTextCtrlTest, HexadecimalControlsConfirmTheFormTheyShow)
          L"Value too large!"},
         {"unsigned, unchanged", false, Props({{L"display int as hex", hex}}), 0xFFFFFFFF, nullptr, 0xFFFFFFFF,
          lmxEVT_TEXT_WITH_UNIT_CONFIRMED, L""},
+        // The limits saw octal 8; storing decimal 10 would pass a value above the maximum.
+        {"decimal with a leading zero stores what the limits checked", true,
+         Props({{L"maxvalue", lm::Variant(int32_t{9})}}), 1, L"010", 8, lmxEVT_TEXT_WITH_UNIT_CHANGED, L""},
+        {"unsigned decimal with a leading zero", false, Props({{L"maxvalue", lm::Variant(uint32_t{9})}}), 1, L"010",
+         8, lmxEVT_TEXT_WITH_UNIT_CHANGED, L""},
     };
     for (const auto& c : cases) {
         events.clear();

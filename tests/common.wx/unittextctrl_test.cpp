@@ -51,6 +51,9 @@ TEST(ParseWholeInteger, AcceptsOnlyTheWholeTextInItsBase)
         {L"4x", 10, false, 0},
         {L" 4", 10, false, 0},
         {L"99999999999999999999", 10, false, 0},
+        {L"010", 0, true, 8},
+        {L"0x1F", 0, true, 31},
+        {L"09", 0, false, 0},
     };
     for (const auto& c : cases) {
         int64_t value = 0;

@@ -3,7 +3,7 @@
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"
 #include "core/lmscoperawdata.h"
-#include "tests/src/comm/replyrecorder_support.h"
+#include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/scopenotifier_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 
@@ -50,18 +50,8 @@ Bytes LeadingData(const ZSP::ValueBlock& block, size_t count)
     return ToBytes(block.Data(), count);
 }
 
-class DravonCommandsTest : public DriveTest {
+class DravonCommandsTest : public DravonThreadTest {
 protected:
-    void SetUp() override
-    {
-        StartDrive(1, 0x0390);
-        auto connection = std::make_unique<TestConnection>();
-        m_connection = connection.get();
-        Connect(*m_connection);
-        m_thread = std::make_unique<DravonComThread>(std::move(connection));
-        m_thread->SetReplyHandler(&m_document);
-    }
-
     // Runs a command as the thread would and delivers what it posted.
     int Run(DravonCommandProcessor& command)
     {
@@ -80,10 +70,7 @@ protected:
         return m_document.As<Event>(m_document.Count() - 1);
     }
 
-    ReplyRecorder m_document;
     size_t m_mark = 0;
-    TestConnection* m_connection = nullptr;
-    std::unique_ptr<DravonComThread> m_thread;
 };
 
 // ---- Single writes answered with their result

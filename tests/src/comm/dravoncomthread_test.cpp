@@ -4,7 +4,7 @@
 #include "src/comm/dravonreadvaluecommand.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/invertercommand.h"
-#include "tests/src/comm/replyrecorder_support.h"
+#include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 
 #include <gtest/gtest.h>
@@ -147,18 +147,8 @@ TEST(InverterComThreadWait, DependsOnWhenTheNextScopePollIsDue)
 
 // ---- The thread against the fake drive
 
-class DravonComThreadTest : public DriveTest {
+class DravonComThreadTest : public DravonThreadTest {
 protected:
-    void SetUp() override
-    {
-        StartDrive(1, 0x0390);
-        auto connection = std::make_unique<TestConnection>();
-        m_connection = connection.get();
-        Connect(*m_connection);
-        m_thread = std::make_unique<DravonComThread>(std::move(connection));
-        m_thread->SetReplyHandler(&m_document);
-    }
-
     // Runs passes until one finds nothing to do.
     void RunUntilIdle()
     {
@@ -181,9 +171,6 @@ protected:
         return none;
     }
 
-    ReplyRecorder m_document;
-    TestConnection* m_connection = nullptr;
-    std::unique_ptr<DravonComThread> m_thread;
 };
 
 // What a reply stands for: a command's marker, or the id of a value.

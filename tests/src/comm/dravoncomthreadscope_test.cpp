@@ -2,7 +2,7 @@
 
 #include "core/lmscoperawdata.h"
 #include "src/comm/dravonreplyevents.h"
-#include "tests/src/comm/replyrecorder_support.h"
+#include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/scopenotifier_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 
@@ -40,16 +40,11 @@ constexpr uint32_t kUnsignedChannel = 0x70098;
 constexpr uint32_t kStatusFlagChannel = 0x80002;
 constexpr uint8_t kStatusFlagTable = 187;
 
-class InternalScopeTest : public DriveTest {
+class InternalScopeTest : public DravonThreadTest {
 protected:
     void SetUp() override
     {
-        StartDrive(1, 0x0390);
-        auto connection = std::make_unique<TestConnection>();
-        m_connection = connection.get();
-        Connect(*m_connection);
-        m_thread = std::make_unique<DravonComThread>(std::move(connection));
-        m_thread->SetReplyHandler(&m_document);
+        DravonThreadTest::SetUp();
         m_thread->SetClock([this] { return m_now; });
         m_thread->SetSleeper([this](unsigned ms) { m_pauses.push_back(ms); });
         m_data.SetInvalidId(kInvalidChannel);
@@ -98,11 +93,8 @@ protected:
         return samples;
     }
 
-    ReplyRecorder m_document;
     RecordingScopeNotifier m_notifier;
     lm::ScopeRawData m_data {100, 4, true};
-    TestConnection* m_connection = nullptr;
-    std::unique_ptr<DravonComThread> m_thread;
     uint64_t m_now = kStart;
     std::vector<unsigned> m_pauses;
 };

@@ -55,6 +55,8 @@ void AddIdentificationKeys(IdList& ids);
 void AddStatusValueIds(IdList& ids);
 void AddGroup13BaseIds(IdList& ids);
 void GetConversionParameterIds(IdList& ids);
+// The drive inputs whose value text may name a conversion parameter.
+void GetInputIds(IdList& ids);
 void AddDeviceInfoIds(IdList& ids);
 void AddGroupIds(unsigned group, IdList& ids);
 int AddIdsOfGroups(const GroupList& groups, IdList& ids);

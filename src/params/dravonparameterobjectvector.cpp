@@ -20,9 +20,6 @@ const wxString kNoDataSet = wxS("no_data_set");
 
 lmx::ResTextError g_textMissingLanguageData(wxS("Application"), wxS("E541"), wxS("E541 Missing language data for $1!"));
 
-// The first-family inputs whose "infotext" names the conversion parameters set to them.
-const ParameterId kInputIds[] = {0x30001, 0x30002, 0x30003, 0x30004, 0x3000F, 0x90001, 0x90002, 0x150011, 0x150012};
-
 wxString ReadText(const ZSP::RecordBase& record, void (ZSP::RecordBase::*get)(wxString&) const)
 {
     wxString text;
@@ -283,7 +280,10 @@ void DravonParameterObjectVector::UpdateInfoTexts(lmx::ParameterObjectObserver* 
         conversions.push_back({GetPropertyText(id, wxS("def_name"), wxString()),
                                GetValueTableText(id, kValue, wxString())});
 
-    for (ParameterId input : kInputIds) {
+    // The inputs' "infotext" names the conversion parameters set to them.
+    ZSP::IdList inputIds;
+    ZSP::GetInputIds(inputIds);
+    for (ParameterId input : inputIds) {
         const wxString label = GetPropertyText(input, kLabel, wxString());
         if (!Exists(input) || label.empty())
             continue;

@@ -121,8 +121,10 @@ TEST(ZspValueIds, ReadListAfterConnecting)
     ZSP::AddErrorWordIds(small);
     ZSP::AddIdentificationKeys(small);
     ZSP::GetConversionParameterIds(small);
+    ZSP::GetInputIds(small);
     EXPECT_EQ(small, (ZSP::IdList{0x7008D, 0x70075, 0x70076, 0x70077, 0x40000, 0x50000, 0xC0000, 0x20005, 0x20007,
-                                  0x20029, 0x20035}));
+                                  0x20029, 0x20035, 0x30001, 0x30002, 0x30003, 0x30004, 0x3000F, 0x90001, 0x90002,
+                                  0x150011, 0x150012}));
 }
 
 TEST(ZspValueIds, InternalScopeChannels)

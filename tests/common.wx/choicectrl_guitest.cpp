@@ -68,16 +68,11 @@ protected:
     }
     static void Confirm(wxWindow* window, int32_t value, int32_t code = lmx::PopupWindow::ConfirmedByEnter)
     {
-        lmx::PopupWindowOKEvent event(lm::Variant(value), code);
-        window->ProcessWindowEvent(event);
+        lmtest::ConfirmWith(window, lm::Variant(value), code);
     }
     static lmx::ChoicePopupWindow* OpenPopup(wxWindow* control)
     {
-        for (wxWindow* child : control->GetChildren())
-            if (auto* popup = dynamic_cast<lmx::ChoicePopupWindow*>(child))
-                if (!popup->IsBeingDeleted())
-                    return popup;
-        return nullptr;
+        return lmtest::FindOpenPopup<lmx::ChoicePopupWindow>(control);
     }
     static void ClosePopup(wxWindow* control)
     {

@@ -43,17 +43,11 @@ protected:
     Popup* Open(const lmx::PropertyMap& properties, wxSize size = wxSize(120, 24))
     {
         Popup* popup = Popup::Popup(properties, control, wxDefaultPosition, size);
-        WatchDestruction(popup);
-        KeepOpenWhenOthersTakeTheFocus(popup);
+        WatchEditor(popup);
         return popup;
     }
     // True when the popup consumed the key rather than passing it on.
-    static bool Press(Popup* popup, const wxKeyEvent& key)
-    {
-        wxKeyEvent event(key);
-        event.SetEventObject(popup->GetChoice());
-        return popup->GetChoice()->ProcessWindowEvent(event);
-    }
+    static bool Press(Popup* popup, const wxKeyEvent& key) { return lmtest::SendKey(popup->GetChoice(), key); }
 };
 
 } // namespace
@@ -266,10 +260,7 @@ TEST_F(ChoicePopupTest, TheChoiceBoxLiesOnTheAnchorOverTheParent)
 
 TEST_F(ChoicePopupTest, StaysInsideTheDisplayAtItsRightEdge)
 {
-    const wxRect display = wxDisplay(frame).GetGeometry();
-    frame->Move(display.GetRight() - 200, 100);
-    Yield();
-    control->Move(150, 40);
+    const wxRect display = MoveToTheDisplaysRightEdge();
     Popup* popup = Open(Props({{L"choice_list", Text("a,b")}}));
     EXPECT_LE(popup->GetScreenRect().GetRight(), display.GetRight());
     popup->Cancel();

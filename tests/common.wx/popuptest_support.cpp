@@ -3,6 +3,7 @@
 #include "common.wx/lmxpopupwindow.h"
 
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 
@@ -56,6 +57,19 @@ bool Char(wxWindow* window, int key, bool shift)
     event.SetShiftDown(shift);
     event.SetEventObject(window);
     return window->ProcessWindowEvent(event);
+}
+
+bool SendKey(wxWindow* window, const wxKeyEvent& key)
+{
+    wxKeyEvent event(key);
+    event.SetEventObject(window);
+    return window->ProcessWindowEvent(event);
+}
+
+void ConfirmWith(wxWindow* window, const lm::Variant& value, int32_t closingCode)
+{
+    lmx::PopupWindowOKEvent event(value, closingCode);
+    window->ProcessWindowEvent(event);
 }
 
 void KeepOpenWhenOthersTakeTheFocus(wxWindow* popup)
@@ -119,6 +133,21 @@ void PopupFixture::WatchDestruction(wxWindow* popup)
         destroyed = true;
         event.Skip();
     });
+}
+
+void PopupFixture::WatchEditor(wxWindow* popup)
+{
+    WatchDestruction(popup);
+    KeepOpenWhenOthersTakeTheFocus(popup);
+}
+
+wxRect PopupFixture::MoveToTheDisplaysRightEdge()
+{
+    const wxRect display = wxDisplay(frame).GetGeometry();
+    frame->Move(display.GetRight() - 200, 100);
+    Yield();
+    control->Move(150, 40);
+    return display;
 }
 
 FieldFixture::FieldFixture(const wxString& title, std::initializer_list<wxEventTypeTag<wxCommandEvent>> eventTypes)

@@ -35,6 +35,21 @@ void Yield();
 wxKeyEvent KeyDown(int key, bool ctrl = false, bool alt = false, bool shift = false);
 // Sends a typed character to the window; true when the window consumed it.
 bool Char(wxWindow* window, int key, bool shift = false);
+// Sends the key event to the window as its own; true when the window consumed it.
+bool SendKey(wxWindow* window, const wxKeyEvent& key);
+// Hands the window the OK event a popup posts when it is confirmed.
+void ConfirmWith(wxWindow* window, const lm::Variant& value, int32_t closingCode);
+
+// The popup of the type that the control opened and that is not being deleted, or nullptr.
+template <typename Popup>
+Popup* FindOpenPopup(wxWindow* control)
+{
+    for (wxWindow* child : control->GetChildren())
+        if (auto* popup = dynamic_cast<Popup*>(child))
+            if (!popup->IsBeingDeleted())
+                return popup;
+    return nullptr;
+}
 
 // Test programs running side by side on one X server take the focus from each
 // other; a popup here must not cancel itself for that (the popup window tests
@@ -62,6 +77,11 @@ protected:
     void TearDown() override;
     // Sets destroyed once the popup is gone.
     void WatchDestruction(wxWindow* popup);
+    // WatchDestruction, and the popup stays open when other programs take the focus.
+    void WatchEditor(wxWindow* popup);
+    // Puts the frame near the right edge of its display and the control at the
+    // frame's right; gives the display's rectangle.
+    wxRect MoveToTheDisplaysRightEdge();
 
     wxFrame* frame = nullptr;
     wxPanel* control = nullptr;

@@ -31,15 +31,11 @@ protected:
     void Record(const wxCommandEvent& event) override { events.push_back(event.GetEventType()); }
     static void Confirm(wxWindow* window, const wxString& text, int32_t code = lmx::PopupWindow::ConfirmedByEnter)
     {
-        lmx::PopupWindowOKEvent event(lm::Variant(text.ToStdWstring()), code);
-        window->ProcessWindowEvent(event);
+        lmtest::ConfirmWith(window, lm::Variant(text.ToStdWstring()), code);
     }
     static lmx::TextEditWithUnitPopupWindow* OpenPopup(wxWindow* control)
     {
-        for (wxWindow* child : control->GetChildren())
-            if (auto* popup = dynamic_cast<lmx::TextEditWithUnitPopupWindow*>(child))
-                return popup;
-        return nullptr;
+        return lmtest::FindOpenPopup<lmx::TextEditWithUnitPopupWindow>(control);
     }
     std::vector<wxEventType> Events()
     {

@@ -32,16 +32,10 @@ protected:
     {
         Popup* popup = Popup::Popup(options, control, wxDefaultPosition, size, validator,
                                     "lmxTextEditWithUnitPopupWindow");
-        WatchDestruction(popup);
-        KeepOpenWhenOthersTakeTheFocus(popup);
+        WatchEditor(popup);
         return popup;
     }
-    static void Press(Popup* popup, const wxKeyEvent& key)
-    {
-        wxKeyEvent event(key);
-        event.SetEventObject(popup->GetTextCtrl());
-        popup->GetTextCtrl()->ProcessWindowEvent(event);
-    }
+    static void Press(Popup* popup, const wxKeyEvent& key) { lmtest::SendKey(popup->GetTextCtrl(), key); }
     static Popup::Options Value(const wxString& text, const wxString& unit = wxString())
     {
         Popup::Options options;
@@ -283,10 +277,7 @@ TEST_F(ValueEditTest, AStartingKeyReplacesTheTextAndF2SelectsIt)
 
 TEST_F(ValueEditTest, StaysInsideTheDisplayAtItsRightEdge)
 {
-    const wxRect display = wxDisplay(frame).GetGeometry();
-    frame->Move(display.GetRight() - 200, 100);
-    Yield();
-    control->Move(150, 40);
+    const wxRect display = MoveToTheDisplaysRightEdge();
     Popup* popup = Open(Value("1", "Nm"));
     // Anchored on the control, the buttons would reach past the edge: the popup moves left.
     EXPECT_LE(popup->GetScreenRect().GetRight(), display.GetRight());

@@ -481,7 +481,7 @@ NumberWithUnitCtrl<Value, Validator>::~NumberWithUnitCtrl() = default;
 template <typename Value, typename Validator>
 TextValidator* NumberWithUnitCtrl<Value, Validator>::GetValueValidator()
 {
-    const PropertyMap& props = Properties();
+    const PropertyMap& props = GetProperties();
     m_validator->SetRange(ReadLimit(props, KeyMin, std::numeric_limits<Value>::lowest()),
                           ReadLimit(props, KeyMax, std::numeric_limits<Value>::max()));
     if (props.HasKey(KeyTolerable))
@@ -493,7 +493,7 @@ TextValidator* NumberWithUnitCtrl<Value, Validator>::GetValueValidator()
 template <typename Value, typename Validator>
 wxString NumberWithUnitCtrl<Value, Validator>::GetEditHelpText()
 {
-    const PropertyMap& props = Properties();
+    const PropertyMap& props = GetProperties();
     const Value min = ReadLimit(props, KeyMin, std::numeric_limits<Value>::lowest());
     const Value max = ReadLimit(props, KeyMax, std::numeric_limits<Value>::max());
     return JoinHelpText(LimitsText(min, max, ReadTolerable(props, min), GetUnitText(), props));
@@ -509,7 +509,7 @@ template <typename Value, typename Validator>
 bool NumberWithUnitCtrl<Value, Validator>::ApplyEditText(const wxString& text)
 {
     Value parsed = 0;
-    if (!ParseValue(text, Properties(), parsed) || SameValue(parsed, m_value, Properties()))
+    if (!ParseValue(text, GetProperties(), parsed) || SameValue(parsed, m_value, GetProperties()))
         return false;
     SetValue(parsed);
     return true;
@@ -519,7 +519,7 @@ template <typename Value, typename Validator>
 void NumberWithUnitCtrl<Value, Validator>::SetValue(Value value)
 {
     m_value = value;
-    SetLabel(FormatValue(value, Properties()));
+    SetLabel(FormatValue(value, GetProperties()));
 }
 
 template class NumberWithUnitCtrl<double, TextValidatorDouble>;

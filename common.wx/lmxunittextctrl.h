@@ -49,7 +49,6 @@ public:
     const wxString& GetEditStartText() const { return m_editStartText; }
 
 protected:
-    const PropertyMap& Properties() const { return GetProperties(); }
     // "helptext", then the limits text on a line of its own.
     wxString JoinHelpText(const wxString& limits) const;
 

@@ -16,7 +16,6 @@ namespace lmx {
 
 namespace {
 
-constexpr int kGap = 5;
 // Choice boxes lower than this get the small button pictures.
 constexpr int kLargeButtonHeight = 23;
 
@@ -113,7 +112,7 @@ void ChoicePopupWindow::BuildControls(const PropertyMap& properties, const wxSiz
                             wxDefaultValidator, wxT("choice"));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(m_choice, 0, wxLEFT, 1);
-    row->AddSpacer(kGap);
+    row->AddSpacer(Gap);
     AddButtons(row, m_choice->GetSize().y, kLargeButtonHeight);
     m_choice->Bind(wxEVT_KEY_DOWN, &ChoicePopupWindow::OnChoiceKey, this);
 

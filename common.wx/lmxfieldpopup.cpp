@@ -16,7 +16,6 @@ namespace lmx {
 
 namespace {
 
-constexpr int kGap = 5;
 constexpr int kSmallPicture = 10;
 constexpr int kLargePicture = 16;
 const wxColour kConfirmGreen(0x00, 0xC0, 0x00);
@@ -109,13 +108,13 @@ void FieldPopupWindow::AddButtons(wxSizer* row, int fieldHeight, int largeButton
 void FieldPopupWindow::StartRows(wxSizer* fieldRow)
 {
     m_mainSizer = new wxBoxSizer(wxVERTICAL);
-    m_mainSizer->AddSpacer(kGap);
-    m_mainSizer->Add(fieldRow, 0, wxEXPAND | wxLEFT | wxRIGHT, kGap);
+    m_mainSizer->AddSpacer(Gap);
+    m_mainSizer->Add(fieldRow, 0, wxEXPAND | wxLEFT | wxRIGHT, Gap);
 }
 
 void FieldPopupWindow::AddRow(wxSizer* row)
 {
-    m_mainSizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kGap);
+    m_mainSizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, Gap);
 }
 
 void FieldPopupWindow::AddHelpText(const wxString& text)
@@ -125,7 +124,7 @@ void FieldPopupWindow::AddHelpText(const wxString& text)
 
 void FieldPopupWindow::FinishRows()
 {
-    m_mainSizer->AddSpacer(kGap);
+    m_mainSizer->AddSpacer(Gap);
     SetSizer(m_mainSizer);
 }
 

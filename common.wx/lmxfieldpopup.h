@@ -30,6 +30,9 @@ public:
     void SetAnchor(const wxPoint& screenPosition) override;
 
 protected:
+    // Between the rows and around them, and between a field and its buttons.
+    static constexpr int Gap = 5;
+
     FieldPopupWindow();
     FieldPopupWindow(wxWindow* parent, wxWindowID id, const wxPoint& position, long style, const wxString& name);
 

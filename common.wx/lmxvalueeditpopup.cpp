@@ -14,7 +14,6 @@ namespace lmx {
 
 namespace {
 
-constexpr int kGap = 5;
 // Text fields lower than this get the small button pictures.
 constexpr int kLargeButtonHeight = 22;
 
@@ -93,9 +92,9 @@ void TextEditWithUnitPopupWindow::BuildControls(const Options& options, const wx
         // The unit reads like part of the field it stands in.
         m_unit->SetBackgroundColour(m_text->GetBackgroundColour());
         m_unit->SetForegroundColour(m_text->GetForegroundColour());
-        row->Add(m_unit, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, kGap);
+        row->Add(m_unit, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, Gap);
     } else {
-        row->AddSpacer(kGap);
+        row->AddSpacer(Gap);
     }
     AddButtons(row, height, kLargeButtonHeight);
 
@@ -115,7 +114,7 @@ void TextEditWithUnitPopupWindow::BuildControls(const Options& options, const wx
                                     wxT("staticBitmap"));
     icon->SetBackgroundColour(*wxRED);
     m_messageRow->Add(icon, 0, wxALIGN_CENTRE_VERTICAL | wxLEFT, 2);
-    m_messageRow->AddSpacer(kGap);
+    m_messageRow->AddSpacer(Gap);
     m_message = new wxStaticText(this, wxID_ANY, wxT("!"), wxDefaultPosition, wxDefaultSize, 0, wxT("staticText"));
     m_message->SetBackgroundColour(*wxRED);
     m_message->SetForegroundColour(*wxWHITE);

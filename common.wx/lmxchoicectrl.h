@@ -5,21 +5,15 @@
 // What happens reaches the parent as queued command events carrying the value.
 #pragma once
 
-#include "common.wx/lmxpropertymap.h"
+#include "common.wx/lmxpopupfieldctrl.h"
 
 #include <wx/arrstr.h>
-#include <wx/control.h>
-#include <wx/event.h>
-#include <wx/settings.h>
 
 #include <cstdint>
 
 namespace lmx {
 
-class PopupWindowOKEvent;
-class PopupWindowCancelEvent;
-
-class ChoiceCtrl : public wxControl {
+class ChoiceCtrl : public PopupFieldCtrl {
 public:
     ChoiceCtrl();
     ChoiceCtrl(wxWindow* parent, wxWindowID id, const wxPoint& position = wxDefaultPosition,
@@ -32,11 +26,6 @@ public:
                const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
                const wxValidator& validator = wxDefaultValidator, const wxString& name = wxT("lmxChoiceCtrl"));
 
-    bool Enable(bool enable = true) override;
-    bool SetBackgroundColour(const wxColour& colour) override;
-    // Merges the list into the control's properties; the shown text is not rebuilt.
-    virtual bool SetProperties(const PropertyMap& properties, PropertyMap::SetMode mode);
-
     // "value": a table value, or a position in the choice list.
     int32_t GetValue() const;
     // True when the value changed; false when it is the same or the properties refuse it.
@@ -47,44 +36,31 @@ public:
     void AppendChoice(const wxString& text);
     void ClearChoices();
 
-    void SetReadOnly(bool readOnly);
-    bool IsReadOnly() const { return m_readOnly; }
-    void SetDisabledBackgroundColour(const wxColour& colour);
-    void SetDisabledForegroundColour(const wxColour& colour);
+    void SetDisabledForegroundColour(const wxColour& colour) { SetDisabledTextColour(colour); }
 
-    const PropertyMap& GetProperties() const { return m_properties; }
     const wxString& GetShownText() const { return m_shownText; }
 
     // Opens the choice popup over the control; false when read-only.
     bool OpenPopup(bool dropDown, const wxString& startText);
-    // Rebuilds the shown text from the value and the list.
+    // Rebuilds the shown text from the value and the list; SetProperties leaves it as it was.
     void UpdateText();
 
 protected:
-    wxSize DoGetBestSize() const override;
+    void DescribeEvent(wxCommandEvent& event) override;
+    wxString TextToCopy() const override;
+    void OpenPopupOnDoubleClick() override;
+    void HandleFieldKey(wxKeyEvent& event) override;
+    bool TakePopupAnswer(const lm::Variant& value) override;
+    void DrawContent(wxDC& dc, const wxRect& client) override;
+    // Moves the focus at once, the toolkit's own way.
+    void MoveFocus(bool forward) override;
 
 private:
     void FinishConstruction();
-    void PostToParent(wxEventType type);
-    void OnMouse(wxMouseEvent& event);
-    void OnChar(wxKeyEvent& event);
-    void OnPaint(wxPaintEvent& event);
-    void OnKillFocus(wxFocusEvent& event);
-    void OnSetFocus(wxFocusEvent& event);
-    void OnEraseBackground(wxEraseEvent& event);
-    void OnPopupCancel(PopupWindowCancelEvent& event);
-    void OnPopupOK(PopupWindowOKEvent& event);
 
-    PropertyMap m_properties;
     wxString m_shownText;
-    bool m_hasFocus = false;
-    bool m_readOnly = false;
-    wxColour m_backgroundColour{*wxWHITE};
-    wxColour m_disabledBackgroundColour{212, 208, 200};
-    wxColour m_disabledTextColour{wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)};
 
     wxDECLARE_DYNAMIC_CLASS(ChoiceCtrl);
-    wxDECLARE_EVENT_TABLE();
 };
 
 } // namespace lmx

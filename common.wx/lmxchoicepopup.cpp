@@ -1,14 +1,8 @@
 #include "common.wx/lmxchoicepopup.h"
 
 #include "common.wx/lmxcsvstring.h"
-#include "common.wx/lmxtextsizer.h"
-#include "common.wx/lmxvalueeditpopup.h"
-#include "common.wx/lmxwindowpos.h"
 
-#include <wx/bmpbuttn.h>
 #include <wx/choice.h>
-#include <wx/dcclient.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include <limits>
@@ -22,11 +16,8 @@ namespace lmx {
 
 namespace {
 
-constexpr int kGap = 5;
 // Choice boxes lower than this get the small button pictures.
 constexpr int kLargeButtonHeight = 23;
-constexpr int kSmallPicture = 10;
-constexpr int kLargePicture = 16;
 
 // An entry of another type than text counts as an empty text.
 wxString TextOf(const PropertyMap& properties, const wxString& key)
@@ -64,12 +55,9 @@ template <typename Function> Function GtkFunction(const char* name)
 
 wxIMPLEMENT_DYNAMIC_CLASS(ChoicePopupWindow, PopupWindow);
 
-wxBEGIN_EVENT_TABLE(ChoicePopupWindow, PopupWindow)
-    EVT_BUTTON(ChoicePopupWindow::CancelButtonId, ChoicePopupWindow::OnCancelButton)
-    EVT_BUTTON(ChoicePopupWindow::ConfirmButtonId, ChoicePopupWindow::OnConfirm)
+wxBEGIN_EVENT_TABLE(ChoicePopupWindow, FieldPopupWindow)
     EVT_SHOW(ChoicePopupWindow::OnShow)
     EVT_ACTIVATE(ChoicePopupWindow::OnActivate)
-    EVT_PAINT(ChoicePopupWindow::OnPaint)
 wxEND_EVENT_TABLE()
 
 ChoicePopupWindow::Entries ChoicePopupWindow::EntriesFromProperties(const PropertyMap& properties)
@@ -107,11 +95,8 @@ ChoicePopupWindow::ChoicePopupWindow() = default;
 
 ChoicePopupWindow::ChoicePopupWindow(const PropertyMap& properties, wxWindow* parent, wxWindowID id,
                                      const wxPoint& position, const wxSize& size, long style, const wxString& name)
-    : PopupWindow(parent, id, position, style, name), m_anchor(position)
+    : FieldPopupWindow(parent, id, position, style, name)
 {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
-    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
     BuildControls(properties, size);
     LayOut();
 }
@@ -125,33 +110,20 @@ void ChoicePopupWindow::BuildControls(const PropertyMap& properties, const wxSiz
     m_choice = new wxChoice(this, ChoiceId, wxDefaultPosition, size, entries.texts,
                             wxBORDER_NONE | wxWANTS_CHARS | wxTE_PROCESS_ENTER | wxTE_PROCESS_TAB,
                             wxDefaultValidator, wxT("choice"));
-    const int height = m_choice->GetSize().y;
-    const int picture = height < kLargeButtonHeight ? kSmallPicture : kLargePicture;
-    const long buttonStyle = wxBORDER_SIMPLE | wxBU_AUTODRAW;
-    auto* confirm = new wxBitmapButton(this, ConfirmButtonId, PopupConfirmPicture(picture), wxDefaultPosition,
-                                       wxSize(height, height), buttonStyle, wxDefaultValidator, wxT("button"));
-    auto* cancel = new wxBitmapButton(this, CancelButtonId, PopupCancelPicture(picture), wxDefaultPosition,
-                                      wxSize(height, height), buttonStyle, wxDefaultValidator, wxT("button"));
-
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(m_choice, 0, wxLEFT, 1);
-    row->AddSpacer(kGap);
-    row->Add(confirm);
-    row->Add(cancel);
+    row->AddSpacer(Gap);
+    AddButtons(row, m_choice->GetSize().y, kLargeButtonHeight);
     m_choice->Bind(wxEVT_KEY_DOWN, &ChoicePopupWindow::OnChoiceKey, this);
 
-    m_mainSizer = new wxBoxSizer(wxVERTICAL);
-    m_mainSizer->AddSpacer(kGap);
-    m_mainSizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, kGap);
+    StartRows(row);
     const wxString helpText = TextOf(properties, wxT("helptext"));
     if (!helpText.empty())
-        m_mainSizer->Add(CreateTextSizer(this, helpText), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kGap);
+        AddHelpText(helpText);
 
     m_choice->SetSelection(entries.selection);
     m_openDropDownList = properties.GetBool(wxT("show_drop_down_list"), false);
-
-    m_mainSizer->AddSpacer(kGap);
-    SetSizer(m_mainSizer);
+    FinishRows();
 }
 
 ChoicePopupWindow* ChoicePopupWindow::Popup(const PropertyMap& properties, wxWindow* parent,
@@ -166,16 +138,8 @@ ChoicePopupWindow* ChoicePopupWindow::Popup(wxEvtHandler* resultHandler, const P
                                             const wxSize& size, long style, const wxString& name)
 {
     auto* popup = new ChoicePopupWindow(properties, parent, id, position, size, style, name);
-    if (resultHandler)
-        popup->SetResultHandler(resultHandler);
-    popup->Show();
+    ShowWithResultHandler(popup, resultHandler);
     return popup;
-}
-
-void ChoicePopupWindow::SetAnchor(const wxPoint& screenPosition)
-{
-    m_anchor = screenPosition;
-    LayOut();
 }
 
 void ChoicePopupWindow::HandleStartingKey(const wxKeyEvent& event)
@@ -188,19 +152,22 @@ void ChoicePopupWindow::HandleStartingKey(const wxKeyEvent& event)
         m_choice->SetSelection(found);
 }
 
+wxWindow* ChoicePopupWindow::GetField() const
+{
+    return m_choice;
+}
+
+void ChoicePopupWindow::FocusField()
+{
+    if (m_choice)
+        m_choice->SetFocus();
+}
+
 void ChoicePopupWindow::LayOut()
 {
-    if (!m_mainSizer)
+    if (!MainSizer())
         return;
-    m_mainSizer->SetSizeHints(this);
-    Layout();
-
-    // wx's own record of the child position: GTK places children only later. The
-    // popup has no frame, and a hidden one cannot ask the server for its client origin.
-    const wxPoint choiceOnScreen = GetPosition() + GetClientAreaOrigin() + m_choice->GetPosition();
-    if (choiceOnScreen != m_anchor)
-        Move(GetPosition() + (m_anchor - choiceOnScreen));
-    FitWindowIntoDisplay(this, GetParent());
+    FitOverAnchor();
     Refresh();
 }
 
@@ -257,38 +224,9 @@ void ChoicePopupWindow::OnShow(wxShowEvent& event)
     event.Skip();
 }
 
-void ChoicePopupWindow::OnConfirm(wxCommandEvent&)
-{
-    if (m_choice)
-        m_choice->SetFocus();
-    SendResult(ConfirmedByEnter);
-}
-
-void ChoicePopupWindow::OnCancelButton(wxCommandEvent&)
-{
-    Cancel();
-}
-
 void ChoicePopupWindow::OnChoiceKey(wxKeyEvent& event)
 {
-    const int key = event.GetKeyCode();
-    if (key == WXK_ESCAPE || (key == WXK_F4 && event.AltDown())) {
-        Cancel();
-    } else if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
-        SendResult(ConfirmedByEnter);
-    } else if (key == WXK_TAB) {
-        SendResult(event.ShiftDown() ? ConfirmedByShiftTab : ConfirmedByTab);
-        return;
-    }
-    event.Skip();
-}
-
-void ChoicePopupWindow::OnPaint(wxPaintEvent&)
-{
-    wxPaintDC dc(this);
-    dc.SetPen(wxPen(GetForegroundColour()));
-    dc.SetBrush(wxBrush(GetBackgroundColour()));
-    dc.DrawRectangle(wxPoint(0, 0), GetClientSize());
+    HandleFieldKey(event, false);
 }
 
 } // namespace lmx

@@ -5,7 +5,7 @@
 // chosen table value, or the chosen position in the list.
 #pragma once
 
-#include "common.wx/lmxpopupwindow.h"
+#include "common.wx/lmxfieldpopup.h"
 #include "common.wx/lmxpropertymap.h"
 #include "common.wx/lmxvaluetable.h"
 
@@ -14,14 +14,13 @@
 
 #include <cstdint>
 
-class wxBoxSizer;
 class wxChoice;
 
 namespace lmx {
 
-class ChoicePopupWindow : public PopupWindow {
+class ChoicePopupWindow : public FieldPopupWindow {
 public:
-    enum : int { ConfirmButtonId = 6001, CancelButtonId = 6002, ChoiceId = 6003 };
+    enum : int { ChoiceId = 6003 };
 
     // The entries of the choice box and the position to select at the start
     // (wxNOT_FOUND when the value is no position of the list).
@@ -49,8 +48,6 @@ public:
                                     wxWindowID id, const wxPoint& position, const wxSize& size, long style,
                                     const wxString& name);
 
-    // Brings the choice box's top-left corner to the screen point.
-    void SetAnchor(const wxPoint& screenPosition) override;
     // A typed character selects the first entry that begins with it (case-sensitive).
     void HandleStartingKey(const wxKeyEvent& event) override;
 
@@ -60,25 +57,24 @@ public:
     bool IsValueTableMode() const { return m_valueTableMode; }
     const ValueTable& GetValueTable() const { return m_valueTable; }
 
+protected:
+    wxWindow* GetField() const override;
+    void FocusField() override;
+    void SendResult(int32_t closingCode) override;
+    void LayOut() override;
+
 private:
     void BuildControls(const PropertyMap& properties, const wxSize& size);
-    void LayOut();
-    void SendResult(int32_t closingCode);
     void OpenDropDownList();
     void OnShow(wxShowEvent& event);
     void OnActivate(wxActivateEvent& event);
-    void OnConfirm(wxCommandEvent& event);
-    void OnCancelButton(wxCommandEvent& event);
     void OnChoiceKey(wxKeyEvent& event);
-    void OnPaint(wxPaintEvent& event);
 
     wxChoice* m_choice = nullptr;
-    wxBoxSizer* m_mainSizer = nullptr;
     ValueTable m_valueTable;
     bool m_valueTableMode = false;
     // Open the choice box's list when the popup is first shown.
     bool m_openDropDownList = false;
-    wxPoint m_anchor;
 
     wxDECLARE_DYNAMIC_CLASS(ChoicePopupWindow);
     wxDECLARE_EVENT_TABLE();

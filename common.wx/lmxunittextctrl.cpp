@@ -10,8 +10,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
-#include <wx/dcclient.h>
-#include <wx/settings.h>
+#include <wx/dc.h>
 
 #include <cerrno>
 #include <cfloat>
@@ -38,7 +37,6 @@ const wxChar* const KeyTolerable = wxT("value_tolerable");
 const wxChar* const KeyEpsilonAbs = wxT("epsilon_abs");
 const wxChar* const KeyEpsilonRel = wxT("epsilon_rel");
 
-constexpr int KeyCtrlC = 3;
 constexpr int KeyCtrlV = 22;
 
 wxString ReadClipboardText()
@@ -55,12 +53,9 @@ wxString ReadClipboardText()
     return text;
 }
 
-void WriteClipboardText(const wxString& text)
-{
-    wxClipboardLocker locker;
-    if (!!locker)
-        wxTheClipboard->SetData(new wxTextDataObject(text));
-}
+const PopupFieldCtrl::EventTypes TextWithUnitEvents{lmxEVT_TEXT_WITH_UNIT_CONFIRMED, lmxEVT_TEXT_WITH_UNIT_CHANGED,
+                                                     lmxEVT_TEXT_WITH_UNIT_EDIT_STARTED,
+                                                     lmxEVT_TEXT_WITH_UNIT_CANCELLED};
 
 } // namespace
 
@@ -102,32 +97,16 @@ bool ParseWholeInteger(const wxString& text, int base, int64_t& value)
 
 wxIMPLEMENT_DYNAMIC_CLASS(TextWithUnitCtrl, wxControl);
 
-wxBEGIN_EVENT_TABLE(TextWithUnitCtrl, wxControl)
-    EVT_MOUSE_EVENTS(TextWithUnitCtrl::OnMouse)
-    EVT_MAGNIFY(TextWithUnitCtrl::OnMouse)
-    EVT_CHAR(TextWithUnitCtrl::OnChar)
-    EVT_PAINT(TextWithUnitCtrl::OnPaint)
-    EVT_KILL_FOCUS(TextWithUnitCtrl::OnKillFocus)
-    EVT_SET_FOCUS(TextWithUnitCtrl::OnSetFocus)
-    EVT_ERASE_BACKGROUND(TextWithUnitCtrl::OnEraseBackground)
-    EVT_POPUP_WINDOW_CANCEL(wxID_ANY, TextWithUnitCtrl::OnPopupCancel)
-    EVT_POPUP_WINDOW_OK(wxID_ANY, TextWithUnitCtrl::OnPopupOK)
-wxEND_EVENT_TABLE()
-
-TextWithUnitCtrl::TextWithUnitCtrl() : m_textValidator(new TextValidator()) {}
+TextWithUnitCtrl::TextWithUnitCtrl() : PopupFieldCtrl(TextWithUnitEvents), m_textValidator(new TextValidator()) {}
 
 TextWithUnitCtrl::TextWithUnitCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxString& unit,
                                    const PropertyMap& properties, const wxPoint&, const wxSize& size, long style,
                                    const wxString& name)
-    : wxControl(parent, id, wxDefaultPosition, size,
-                (style & wxTE_PROCESS_ENTER) ? (style | wxWANTS_CHARS) : style, wxDefaultValidator, name),
-      m_properties(properties),
+    : PopupFieldCtrl(TextWithUnitEvents, properties, parent, id, wxDefaultPosition, size, style, wxDefaultValidator,
+                     name),
       m_textValidator(new TextValidator()),
-      m_backgroundColour(*wxWHITE),
       m_unitBackgroundColour(*wxWHITE),
-      m_unitTextColour(*wxBLACK),
-      m_disabledBackgroundColour(212, 208, 200, 255),
-      m_disabledTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT))
+      m_unitTextColour(*wxBLACK)
 {
     wxControl::SetLabel(value);
     SetUnit(unit);
@@ -143,14 +122,9 @@ TextWithUnitCtrl::TextWithUnitCtrl(wxWindow* parent, wxWindowID id, const wxStri
 
 TextWithUnitCtrl::~TextWithUnitCtrl() = default;
 
-bool TextWithUnitCtrl::SetProperties(const PropertyMap& properties, PropertyMap::SetMode mode)
-{
-    return m_properties.Merge(properties, mode);
-}
-
 bool TextWithUnitCtrl::SetProperty(const wxString& key, const lm::Variant& value, PropertyMap::SetMode mode)
 {
-    return m_properties.Set(key, value, mode);
+    return MutableProperties().Set(key, value, mode);
 }
 
 TextValidator* TextWithUnitCtrl::GetValueValidator()
@@ -161,8 +135,8 @@ TextValidator* TextWithUnitCtrl::GetValueValidator()
 wxString TextWithUnitCtrl::JoinHelpText(const wxString& limits) const
 {
     wxString help;
-    if (m_properties.GetType(KeyHelpText) == lm::Variant::kString)
-        help = m_properties.GetString(KeyHelpText, wxString());
+    if (GetProperties().GetType(KeyHelpText) == lm::Variant::kString)
+        help = GetProperties().GetString(KeyHelpText, wxString());
     if (!limits.empty()) {
         AppendIfNotEmpty(help, wxT("\n"));
         help += limits;
@@ -221,37 +195,10 @@ void TextWithUnitCtrl::SetUnitTextColour(const wxColour& colour)
     Refresh();
 }
 
-void TextWithUnitCtrl::SetDisabledBackgroundColour(const wxColour& colour)
-{
-    m_disabledBackgroundColour = colour;
-    Refresh();
-}
-
-void TextWithUnitCtrl::SetDisabledTextColour(const wxColour& colour)
-{
-    m_disabledTextColour = colour;
-    Refresh();
-}
-
 bool TextWithUnitCtrl::SetBackgroundColour(const wxColour& colour)
 {
-    m_backgroundColour = colour;
     m_unitBackgroundColour = colour;
-    return wxControl::SetBackgroundColour(colour);
-}
-
-bool TextWithUnitCtrl::Enable(bool enable)
-{
-    const bool changed = wxControl::Enable(enable);
-    if (changed)
-        Refresh();
-    return changed;
-}
-
-wxSize TextWithUnitCtrl::DoGetBestSize() const
-{
-    const wxSize extent = lmx::GetTextExtent(const_cast<TextWithUnitCtrl*>(this), wxT("MMMMMM"));
-    return wxSize(100, extent.GetHeight() + 10);
+    return PopupFieldCtrl::SetBackgroundColour(colour);
 }
 
 void TextWithUnitCtrl::UpdateToolTip()
@@ -266,29 +213,10 @@ void TextWithUnitCtrl::UpdateToolTip()
     }
 }
 
-void TextWithUnitCtrl::PostToParent(wxEventType type)
-{
-    wxWindow* parent = GetParent();
-    if (!parent)
-        return;
-    wxCommandEvent event(type, GetId());
-    event.SetEventObject(this);
-    wxPostEvent(parent, event);
-}
-
-void TextWithUnitCtrl::MoveFocus(bool forward)
-{
-    wxKeyEvent tab(wxEVT_CHAR);
-    tab.m_keyCode = WXK_TAB;
-    tab.SetShiftDown(!forward);
-    HandleNavigationKey(this, tab);
-}
-
 bool TextWithUnitCtrl::ShowEditPopup(const wxString& text, bool selectAll)
 {
-    if (m_readOnly)
+    if (!BeginEdit())
         return false;
-    PostToParent(lmxEVT_TEXT_WITH_UNIT_EDIT_STARTED);
     TextEditWithUnitPopupWindow::Options options;
     options.value = text;
     options.unit = m_unit;
@@ -302,32 +230,25 @@ bool TextWithUnitCtrl::ShowEditPopup(const wxString& text, bool selectAll)
     return true;
 }
 
-void TextWithUnitCtrl::OnMouse(wxMouseEvent& event)
+void TextWithUnitCtrl::DescribeEvent(wxCommandEvent& event)
 {
-    if (!IsEnabled()) {
-        event.Skip();
-        return;
-    }
-    if (event.LeftDClick())
-        ShowEditPopup(GetEditText(), true);
-    if (event.ButtonDown())
-        SetFocus();
-    if (event.GetEventType() == wxEVT_MOUSEWHEEL)
-        event.Skip();
+    event.SetEventObject(this);
 }
 
-void TextWithUnitCtrl::OnChar(wxKeyEvent& event)
+wxString TextWithUnitCtrl::TextToCopy() const
 {
-    if (!IsEnabled()) {
-        event.Skip();
-        return;
-    }
+    return GetLabel();
+}
+
+void TextWithUnitCtrl::OpenPopupOnDoubleClick()
+{
+    ShowEditPopup(GetEditText(), true);
+}
+
+void TextWithUnitCtrl::HandleFieldKey(wxKeyEvent& event)
+{
     const int key = event.GetKeyCode();
     switch (key) {
-    case KeyCtrlC:
-        WriteClipboardText(GetLabel());
-        event.Skip();
-        return;
     case KeyCtrlV: {
         const wxString text = ReadClipboardText();
         if (!text.empty())
@@ -336,17 +257,6 @@ void TextWithUnitCtrl::OnChar(wxKeyEvent& event)
             event.Skip();
         return;
     }
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        if (!m_readOnly)
-            PostToParent(lmxEVT_TEXT_WITH_UNIT_CONFIRMED);
-        HandleNavigationKey(this, event);
-        return;
-    case WXK_TAB:
-    case WXK_UP:
-    case WXK_DOWN:
-        HandleNavigationKey(this, event);
-        return;
     case WXK_F2:
         ShowEditPopup(GetEditText(), true);
         return;
@@ -361,18 +271,8 @@ void TextWithUnitCtrl::OnChar(wxKeyEvent& event)
         ShowEditPopup(wxString(wxUniChar(static_cast<unsigned>(key))), false);
 }
 
-void TextWithUnitCtrl::OnPaint(wxPaintEvent&)
+void TextWithUnitCtrl::DrawContent(wxDC& dc, const wxRect& client)
 {
-    wxPaintDC dc(this);
-    const SavedDC saved = SaveDC(dc);
-    const wxSize client = GetClientSize();
-    const wxPoint origin = GetClientAreaOrigin();
-    const bool enabled = IsEnabled();
-    const wxColour& fill = enabled ? m_backgroundColour : m_disabledBackgroundColour;
-    dc.SetBrush(wxBrush(fill));
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.DrawRectangle(origin.x, origin.y, client.x, client.y);
-
     const wxString label = GetLabel();
     dc.SetFont(GetFont());
     const int valueHeight = dc.GetTextExtent(wxT(" ")).GetHeight();
@@ -382,56 +282,24 @@ void TextWithUnitCtrl::OnPaint(wxPaintEvent&)
     const int unitWidth = dc.GetTextExtent(m_unitText).GetWidth();
 
     const int lineHeight = std::max(unitHeight, valueHeight);
-    const int top = (client.y - lineHeight) / 2;
-    const int valueX = std::max(0, client.x - unitWidth - valueWidth);
+    const int top = (client.height - lineHeight) / 2;
+    const int valueX = std::max(0, client.width - unitWidth - valueWidth);
     m_unitX = valueX + valueWidth;
-    m_clientHeight = client.y;
-    m_clientOriginX = origin.x;
-    m_clientOriginY = origin.y;
+    m_clientHeight = client.height;
+    m_clientOriginX = client.x;
+    m_clientOriginY = client.y;
 
-    dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
-    dc.SetTextForeground(enabled ? m_unitTextColour : m_disabledTextColour);
-    dc.SetTextBackground(enabled ? m_unitBackgroundColour : m_disabledBackgroundColour);
+    SetTextColours(dc, m_unitTextColour, m_unitBackgroundColour);
     dc.DrawText(m_unitText, m_unitX, top + lineHeight - unitHeight);
 
     dc.SetFont(GetFont());
-    dc.SetTextForeground(enabled ? GetForegroundColour() : m_disabledTextColour);
-    dc.SetTextBackground(enabled ? GetBackgroundColour() : m_disabledBackgroundColour);
+    SetTextColours(dc, GetForegroundColour(), GetBackgroundColour());
     dc.DrawText(label, valueX, top + lineHeight - valueHeight);
-    RestoreDC(dc, saved);
-
-    if (m_hasFocus)
-        DrawFocusRect(dc, wxRect(origin.x, origin.y, client.x, client.y));
 }
 
-void TextWithUnitCtrl::OnKillFocus(wxFocusEvent&)
+bool TextWithUnitCtrl::TakePopupAnswer(const lm::Variant& value)
 {
-    m_hasFocus = false;
-    Refresh();
-}
-
-void TextWithUnitCtrl::OnSetFocus(wxFocusEvent&)
-{
-    m_hasFocus = true;
-    Refresh();
-}
-
-void TextWithUnitCtrl::OnEraseBackground(wxEraseEvent&) {}
-
-void TextWithUnitCtrl::OnPopupCancel(PopupWindowCancelEvent&)
-{
-    Refresh();
-    PostToParent(lmxEVT_TEXT_WITH_UNIT_CANCELLED);
-}
-
-void TextWithUnitCtrl::OnPopupOK(PopupWindowOKEvent& event)
-{
-    const wxString text(event.GetValue().ToString());
-    const bool changed = ApplyEditText(text);
-    Refresh();
-    PostToParent(changed ? lmxEVT_TEXT_WITH_UNIT_CHANGED : lmxEVT_TEXT_WITH_UNIT_CONFIRMED);
-    if (GetParent())
-        MoveFocus(event.GetClosingCode() != PopupWindow::ConfirmedByShiftTab);
+    return ApplyEditText(wxString(value.ToString()));
 }
 
 // ---------------------------------------------------------------------------
@@ -613,7 +481,7 @@ NumberWithUnitCtrl<Value, Validator>::~NumberWithUnitCtrl() = default;
 template <typename Value, typename Validator>
 TextValidator* NumberWithUnitCtrl<Value, Validator>::GetValueValidator()
 {
-    const PropertyMap& props = Properties();
+    const PropertyMap& props = GetProperties();
     m_validator->SetRange(ReadLimit(props, KeyMin, std::numeric_limits<Value>::lowest()),
                           ReadLimit(props, KeyMax, std::numeric_limits<Value>::max()));
     if (props.HasKey(KeyTolerable))
@@ -625,7 +493,7 @@ TextValidator* NumberWithUnitCtrl<Value, Validator>::GetValueValidator()
 template <typename Value, typename Validator>
 wxString NumberWithUnitCtrl<Value, Validator>::GetEditHelpText()
 {
-    const PropertyMap& props = Properties();
+    const PropertyMap& props = GetProperties();
     const Value min = ReadLimit(props, KeyMin, std::numeric_limits<Value>::lowest());
     const Value max = ReadLimit(props, KeyMax, std::numeric_limits<Value>::max());
     return JoinHelpText(LimitsText(min, max, ReadTolerable(props, min), GetUnitText(), props));
@@ -641,7 +509,7 @@ template <typename Value, typename Validator>
 bool NumberWithUnitCtrl<Value, Validator>::ApplyEditText(const wxString& text)
 {
     Value parsed = 0;
-    if (!ParseValue(text, Properties(), parsed) || SameValue(parsed, m_value, Properties()))
+    if (!ParseValue(text, GetProperties(), parsed) || SameValue(parsed, m_value, GetProperties()))
         return false;
     SetValue(parsed);
     return true;
@@ -651,7 +519,7 @@ template <typename Value, typename Validator>
 void NumberWithUnitCtrl<Value, Validator>::SetValue(Value value)
 {
     m_value = value;
-    SetLabel(FormatValue(value, Properties()));
+    SetLabel(FormatValue(value, GetProperties()));
 }
 
 template class NumberWithUnitCtrl<double, TextValidatorDouble>;

@@ -4,24 +4,19 @@
 // their properties. Results reach the parent as queued command events.
 #pragma once
 
-#include "common.wx/lmxpropertymap.h"
-
-#include <wx/control.h>
-#include <wx/event.h>
+#include "common.wx/lmxpopupfieldctrl.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace lmx {
 
-class PopupWindowOKEvent;
-class PopupWindowCancelEvent;
 class TextValidator;
 class TextValidatorDouble;
 class TextValidatorInt;
 class TextValidatorUnsignedInt;
 
-class TextWithUnitCtrl : public wxControl {
+class TextWithUnitCtrl : public PopupFieldCtrl {
 public:
     TextWithUnitCtrl();
     TextWithUnitCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxString& unit,
@@ -30,7 +25,6 @@ public:
                      const wxString& name = wxT("TextWithUnitCtrl"));
     ~TextWithUnitCtrl() override;
 
-    virtual bool SetProperties(const PropertyMap& properties, PropertyMap::SetMode mode);
     virtual bool SetProperty(const wxString& key, const lm::Variant& value, PropertyMap::SetMode mode);
     // Brought up to date from the current properties; owned by the control.
     virtual TextValidator* GetValueValidator();
@@ -45,61 +39,42 @@ public:
     void SetLabelAndUnit(const wxString& text, const wxString& unit);
     void SetUnitFont(const wxFont& font);
     void SetUnitTextColour(const wxColour& colour);
-    void SetDisabledBackgroundColour(const wxColour& colour);
-    void SetDisabledTextColour(const wxColour& colour);
-    // There is no way back: a read-only control never opens the popup again.
-    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
-    bool IsReadOnly() const { return m_readOnly; }
     bool SetBackgroundColour(const wxColour& colour) override;
-    bool Enable(bool enable = true) override;
 
     // Opens the value edit popup over the control; false when read-only.
     bool ShowEditPopup(const wxString& text, bool selectAll);
 
-    const PropertyMap& GetProperties() const { return m_properties; }
     const wxString& GetUnit() const { return m_unit; }
     const wxString& GetUnitText() const { return m_unitText; }
     const wxString& GetEditStartText() const { return m_editStartText; }
 
 protected:
-    wxSize DoGetBestSize() const override;
-    const PropertyMap& Properties() const { return m_properties; }
     // "helptext", then the limits text on a line of its own.
     wxString JoinHelpText(const wxString& limits) const;
 
+    void DescribeEvent(wxCommandEvent& event) override;
+    wxString TextToCopy() const override;
+    void OpenPopupOnDoubleClick() override;
+    void HandleFieldKey(wxKeyEvent& event) override;
+    bool TakePopupAnswer(const lm::Variant& value) override;
+    void DrawContent(wxDC& dc, const wxRect& client) override;
+
 private:
     void UpdateToolTip();
-    void PostToParent(wxEventType type);
-    void MoveFocus(bool forward);
-    void OnMouse(wxMouseEvent& event);
-    void OnChar(wxKeyEvent& event);
-    void OnPaint(wxPaintEvent& event);
-    void OnKillFocus(wxFocusEvent& event);
-    void OnSetFocus(wxFocusEvent& event);
-    void OnEraseBackground(wxEraseEvent& event);
-    void OnPopupCancel(PopupWindowCancelEvent& event);
-    void OnPopupOK(PopupWindowOKEvent& event);
 
-    PropertyMap m_properties;
     wxString m_editStartText;
     wxString m_unit;
     wxString m_unitText;
     std::unique_ptr<TextValidator> m_textValidator;
-    bool m_hasFocus = false;
-    wxColour m_backgroundColour;
     wxColour m_unitBackgroundColour;
     wxColour m_unitTextColour;
-    wxColour m_disabledBackgroundColour;
-    wxColour m_disabledTextColour;
     wxFont m_unitFont;
-    bool m_readOnly = false;
     int32_t m_unitX = 0;
     int32_t m_clientHeight = 0;
     int32_t m_clientOriginX = 0;
     int32_t m_clientOriginY = 0;
 
     wxDECLARE_DYNAMIC_CLASS(TextWithUnitCtrl);
-    wxDECLARE_EVENT_TABLE();
 };
 
 // The three number kinds: a value of their type, shown as formatted from the

@@ -1,119 +1,45 @@
 #include "common.wx/lmxvalueeditpopup.h"
 
-#include "common.wx/lmxtextsizer.h"
 #include "common.wx/lmxtextvalidator.h"
 #include "common.wx/lmxwindowpos.h"
 
-#include <wx/bmpbuttn.h>
-#include <wx/dcclient.h>
+#include <wx/dc.h>
 #include <wx/image.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <algorithm>
-#include <cstdlib>
-
 namespace lmx {
 
 namespace {
 
-constexpr int kGap = 5;
 // Text fields lower than this get the small button pictures.
 constexpr int kLargeButtonHeight = 22;
-constexpr int kSmallPicture = 10;
-constexpr int kLargePicture = 16;
-const wxColour kConfirmGreen(0x00, 0xC0, 0x00);
-const wxColour kCancelRed(0xFF, 0x00, 0x00);
-
-wxImage TransparentImage(int width, int height)
-{
-    wxImage image(width, height);
-    image.InitAlpha();
-    std::fill_n(image.GetAlpha(), width * height, wxALPHA_TRANSPARENT);
-    return image;
-}
-
-void SetPixel(wxImage& image, int x, int y, const wxColour& colour)
-{
-    if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight())
-        return;
-    image.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
-    image.SetAlpha(x, y, wxALPHA_OPAQUE);
-}
-
-// A line two pixels thick (the pixel below each point doubles it).
-void DrawThickLine(wxImage& image, wxPoint from, wxPoint to, const wxColour& colour)
-{
-    const int steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
-    for (int i = 0; i <= steps; ++i) {
-        const int x = from.x + (to.x - from.x) * i / std::max(steps, 1);
-        const int y = from.y + (to.y - from.y) * i / std::max(steps, 1);
-        SetPixel(image, x, y, colour);
-        SetPixel(image, x, y + 1, colour);
-    }
-}
-
-wxBitmap CheckMark(int size)
-{
-    wxImage image = TransparentImage(size, size);
-    const wxPoint knee(size * 2 / 5, size - 3);
-    DrawThickLine(image, wxPoint(1, size / 2 - 1), knee, kConfirmGreen);
-    DrawThickLine(image, knee, wxPoint(size - 2, 1), kConfirmGreen);
-    return wxBitmap(image);
-}
-
-wxBitmap Cross(int size)
-{
-    wxImage image = TransparentImage(size, size);
-    DrawThickLine(image, wxPoint(1, 0), wxPoint(size - 2, size - 2), kCancelRed);
-    DrawThickLine(image, wxPoint(size - 2, 0), wxPoint(1, size - 2), kCancelRed);
-    return wxBitmap(image);
-}
 
 // A white square with a red border and a black exclamation mark.
 wxBitmap ErrorIcon()
 {
     constexpr int width = 16;
     constexpr int height = 14;
-    wxImage image = TransparentImage(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool border = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
-            SetPixel(image, x, y, border ? *wxRED : *wxWHITE);
-        }
-    }
+    wxImage image(width, height);
+    image.SetRGB(wxRect(0, 0, width, height), 0xFF, 0x00, 0x00);
+    image.SetRGB(wxRect(2, 2, width - 4, height - 4), 0xFF, 0xFF, 0xFF);
     for (int y = 3; y < height - 3; ++y) {
         if (y == height - 5)
             continue;
-        SetPixel(image, width / 2 - 1, y, *wxBLACK);
-        SetPixel(image, width / 2, y, *wxBLACK);
+        image.SetRGB(wxRect(width / 2 - 1, y, 2, 1), 0x00, 0x00, 0x00);
     }
     return wxBitmap(image);
 }
 
 } // namespace
 
-wxBitmap PopupConfirmPicture(int size)
-{
-    return CheckMark(size);
-}
-
-wxBitmap PopupCancelPicture(int size)
-{
-    return Cross(size);
-}
-
 wxIMPLEMENT_DYNAMIC_CLASS(TextEditWithUnitPopupWindow, PopupWindow);
 
-wxBEGIN_EVENT_TABLE(TextEditWithUnitPopupWindow, PopupWindow)
-    EVT_BUTTON(TextEditWithUnitPopupWindow::CancelButtonId, TextEditWithUnitPopupWindow::OnCancelButton)
-    EVT_BUTTON(TextEditWithUnitPopupWindow::ConfirmButtonId, TextEditWithUnitPopupWindow::OnConfirm)
+wxBEGIN_EVENT_TABLE(TextEditWithUnitPopupWindow, FieldPopupWindow)
     EVT_SHOW(TextEditWithUnitPopupWindow::OnShow)
     EVT_TEXT(TextEditWithUnitPopupWindow::TextId, TextEditWithUnitPopupWindow::OnTextChanged)
-    EVT_PAINT(TextEditWithUnitPopupWindow::OnPaint)
 wxEND_EVENT_TABLE()
 
 TextEditWithUnitPopupWindow::Options TextEditWithUnitPopupWindow::OptionsFromProperties(const PropertyMap& properties)
@@ -136,11 +62,8 @@ TextEditWithUnitPopupWindow::TextEditWithUnitPopupWindow() = default;
 TextEditWithUnitPopupWindow::TextEditWithUnitPopupWindow(const Options& options, wxWindow* parent, wxWindowID id,
                                                          const wxPoint& position, const wxSize& size, long style,
                                                          const wxValidator& validator, const wxString& name)
-    : PopupWindow(parent, id, position, style, name)
+    : FieldPopupWindow(parent, id, position, style, name)
 {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
-    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
     BuildControls(options, size, validator);
 }
 
@@ -161,13 +84,6 @@ void TextEditWithUnitPopupWindow::BuildControls(const Options& options, const wx
                             wxBORDER_NONE | wxWANTS_CHARS | wxTE_PROCESS_ENTER | wxTE_PROCESS_TAB, validator,
                             wxT("text"));
     const int height = m_text->GetSize().y;
-    const int picture = height < kLargeButtonHeight ? kSmallPicture : kLargePicture;
-    const long buttonStyle = wxBORDER_SIMPLE | wxBU_AUTODRAW;
-    auto* confirm = new wxBitmapButton(this, ConfirmButtonId, CheckMark(picture), wxDefaultPosition,
-                                       wxSize(height, height), buttonStyle, wxDefaultValidator, wxT("button"));
-    auto* cancel = new wxBitmapButton(this, CancelButtonId, Cross(picture), wxDefaultPosition,
-                                      wxSize(height, height), buttonStyle, wxDefaultValidator, wxT("button"));
-
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(m_text, 0, wxLEFT, 1);
     if (unitWidth != 0) {
@@ -176,12 +92,11 @@ void TextEditWithUnitPopupWindow::BuildControls(const Options& options, const wx
         // The unit reads like part of the field it stands in.
         m_unit->SetBackgroundColour(m_text->GetBackgroundColour());
         m_unit->SetForegroundColour(m_text->GetForegroundColour());
-        row->Add(m_unit, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, kGap);
+        row->Add(m_unit, 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, Gap);
     } else {
-        row->AddSpacer(kGap);
+        row->AddSpacer(Gap);
     }
-    row->Add(confirm);
-    row->Add(cancel);
+    AddButtons(row, height, kLargeButtonHeight);
 
     // The field keeps its text when the focus leaves it; keys steer the popup.
     m_text->Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent&) {});
@@ -193,25 +108,22 @@ void TextEditWithUnitPopupWindow::BuildControls(const Options& options, const wx
         m_text->SetInsertionPointEnd();
     KeepSelection();
 
-    m_mainSizer = new wxBoxSizer(wxVERTICAL);
-    m_mainSizer->AddSpacer(kGap);
-    m_mainSizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, kGap);
+    StartRows(row);
     m_messageRow = new wxBoxSizer(wxHORIZONTAL);
     auto* icon = new wxStaticBitmap(this, wxID_ANY, ErrorIcon(), wxDefaultPosition, wxDefaultSize, 0,
                                     wxT("staticBitmap"));
     icon->SetBackgroundColour(*wxRED);
     m_messageRow->Add(icon, 0, wxALIGN_CENTRE_VERTICAL | wxLEFT, 2);
-    m_messageRow->AddSpacer(kGap);
+    m_messageRow->AddSpacer(Gap);
     m_message = new wxStaticText(this, wxID_ANY, wxT("!"), wxDefaultPosition, wxDefaultSize, 0, wxT("staticText"));
     m_message->SetBackgroundColour(*wxRED);
     m_message->SetForegroundColour(*wxWHITE);
     m_messageRow->Add(m_message, 0, wxALIGN_CENTRE_VERTICAL);
-    m_mainSizer->Add(m_messageRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kGap);
+    AddRow(m_messageRow);
     if (options.hasHelpText)
-        m_mainSizer->Add(CreateTextSizer(this, options.helpText), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kGap);
-    m_mainSizer->AddSpacer(kGap);
-    SetSizer(m_mainSizer);
-    m_mainSizer->Show(m_messageRow, false);
+        AddHelpText(options.helpText);
+    FinishRows();
+    MainSizer()->Show(m_messageRow, false);
 }
 
 TextEditWithUnitPopupWindow* TextEditWithUnitPopupWindow::Popup(const Options& options, wxWindow* parent,
@@ -245,21 +157,13 @@ TextEditWithUnitPopupWindow* TextEditWithUnitPopupWindow::Popup(wxEvtHandler* re
                                                                 const wxValidator& validator, const wxString& name)
 {
     auto* popup = new TextEditWithUnitPopupWindow(options, parent, id, position, size, style, validator, name);
-    if (resultHandler)
-        popup->SetResultHandler(resultHandler);
-    popup->Show();
+    ShowWithResultHandler(popup, resultHandler);
     return popup;
 }
 
 wxString TextEditWithUnitPopupWindow::GetMessage() const
 {
     return m_message ? m_message->GetLabel() : wxString();
-}
-
-void TextEditWithUnitPopupWindow::SetAnchor(const wxPoint& screenPosition)
-{
-    m_anchor = screenPosition;
-    LayOut();
 }
 
 void TextEditWithUnitPopupWindow::HandleStartingKey(const wxKeyEvent& event)
@@ -282,22 +186,26 @@ void TextEditWithUnitPopupWindow::KeepSelection()
     m_text->GetSelection(&m_keptFrom, &m_keptTo);
 }
 
+wxWindow* TextEditWithUnitPopupWindow::GetField() const
+{
+    return m_text;
+}
+
+void TextEditWithUnitPopupWindow::FocusField()
+{
+    FocusTextKeepingSelection(true);
+}
+
 void TextEditWithUnitPopupWindow::LayOut()
 {
-    if (!m_mainSizer)
+    wxBoxSizer* mainSizer = MainSizer();
+    if (!mainSizer)
         return;
-    if (m_mainSizer->IsShown(m_messageRow) != m_messageShown) {
-        m_mainSizer->Show(m_messageRow, m_messageShown);
+    if (mainSizer->IsShown(m_messageRow) != m_messageShown) {
+        mainSizer->Show(m_messageRow, m_messageShown);
         Refresh(true);
     }
-    m_mainSizer->SetSizeHints(this);
-    Layout();
-
-    // wx's own record of the child position: GTK places children only later.
-    const wxPoint textOnScreen = ClientToScreen(m_text->GetPosition());
-    if (textOnScreen != m_anchor)
-        Move(GetPosition() + (m_anchor - textOnScreen));
-    FitWindowIntoDisplay(this, GetParent());
+    FitOverAnchor();
 
     m_frameRect = m_text->GetRect();
     m_frameRect.Inflate(1);
@@ -352,30 +260,9 @@ void TextEditWithUnitPopupWindow::OnShow(wxShowEvent& event)
     event.Skip();
 }
 
-void TextEditWithUnitPopupWindow::OnConfirm(wxCommandEvent&)
-{
-    FocusTextKeepingSelection(true);
-    SendResult(ConfirmedByEnter);
-}
-
-void TextEditWithUnitPopupWindow::OnCancelButton(wxCommandEvent&)
-{
-    Cancel();
-}
-
 void TextEditWithUnitPopupWindow::OnTextKey(wxKeyEvent& event)
 {
-    const int key = event.GetKeyCode();
-    const bool closeKey = key == WXK_F4 && (event.ControlDown() || event.AltDown());
-    if (key == WXK_ESCAPE || closeKey) {
-        Cancel();
-    } else if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
-        SendResult(ConfirmedByEnter);
-    } else if (key == WXK_TAB) {
-        SendResult(event.ShiftDown() ? ConfirmedByShiftTab : ConfirmedByTab);
-        return;
-    }
-    event.Skip();
+    HandleFieldKey(event, true);
 }
 
 void TextEditWithUnitPopupWindow::OnTextChanged(wxCommandEvent&)
@@ -388,18 +275,13 @@ void TextEditWithUnitPopupWindow::OnTextChanged(wxCommandEvent&)
         Validate();
 }
 
-void TextEditWithUnitPopupWindow::OnPaint(wxPaintEvent&)
+void TextEditWithUnitPopupWindow::PaintOverBackground(wxDC& dc)
 {
-    wxPaintDC dc(this);
-    const wxPen outline(GetForegroundColour());
-    dc.SetPen(outline);
-    dc.SetBrush(wxBrush(GetBackgroundColour()));
-    dc.DrawRectangle(wxPoint(0, 0), GetClientSize());
     if (m_frameRect.width > 0 && m_frameRect.height > 0) {
         dc.SetBrush(wxBrush(m_text->GetBackgroundColour()));
         dc.DrawRectangle(m_frameRect);
     }
-    if (m_mainSizer && m_mainSizer->IsShown(m_messageRow)) {
+    if (MainSizer() && MainSizer()->IsShown(m_messageRow)) {
         wxRect band(m_messageRow->GetPosition(), m_messageRow->GetSize());
         band.Inflate(0, 2);
         dc.SetPen(*wxRED_PEN);

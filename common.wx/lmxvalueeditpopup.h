@@ -3,11 +3,9 @@
 // an optional help text. Only a text its validator accepts is confirmed.
 #pragma once
 
-#include "common.wx/lmxpopupwindow.h"
+#include "common.wx/lmxfieldpopup.h"
 #include "common.wx/lmxpropertymap.h"
 
-#include <wx/bitmap.h>
-#include <wx/gdicmn.h>
 #include <wx/validate.h>
 
 class wxBoxSizer;
@@ -16,14 +14,9 @@ class wxTextCtrl;
 
 namespace lmx {
 
-// The pictures of the editing popups' buttons, size x size pixels: a green
-// check mark (confirm) and a red cross (cancel).
-wxBitmap PopupConfirmPicture(int size);
-wxBitmap PopupCancelPicture(int size);
-
-class TextEditWithUnitPopupWindow : public PopupWindow {
+class TextEditWithUnitPopupWindow : public FieldPopupWindow {
 public:
-    enum : int { ConfirmButtonId = 6001, CancelButtonId = 6002, TextId = 6003, UnitId = 6004 };
+    enum : int { TextId = 6003, UnitId = 6004 };
 
     // What the popup shows: the properties "value", "unit", "selectall" and "helptext".
     struct Options {
@@ -63,8 +56,6 @@ public:
                                               wxWindowID id, const wxPoint& position, const wxSize& size,
                                               long style, const wxValidator& validator, const wxString& name);
 
-    // Brings the text field's top-left corner to the screen point.
-    void SetAnchor(const wxPoint& screenPosition) override;
     // F2 selects the whole text; a typed character replaces it.
     void HandleStartingKey(const wxKeyEvent& event) override;
 
@@ -74,29 +65,29 @@ public:
     // The frame drawn around text field and unit, in client coordinates.
     const wxRect& GetFrameRect() const { return m_frameRect; }
 
+protected:
+    wxWindow* GetField() const override;
+    void FocusField() override;
+    void SendResult(int32_t closingCode) override;
+    void LayOut() override;
+    void PaintOverBackground(wxDC& dc) override;
+
 private:
     void BuildControls(const Options& options, const wxSize& size, const wxValidator& validator);
     bool Validate() override;
-    void SendResult(int32_t closingCode);
-    void LayOut();
     void KeepSelection();
     // takeCurrent false: the selection the popup set itself.
     void FocusTextKeepingSelection(bool takeCurrent);
     void OnShow(wxShowEvent& event);
-    void OnConfirm(wxCommandEvent& event);
-    void OnCancelButton(wxCommandEvent& event);
     void OnTextKey(wxKeyEvent& event);
     void OnTextFocus(wxFocusEvent& event);
     void OnTextChanged(wxCommandEvent& event);
-    void OnPaint(wxPaintEvent& event);
 
     wxTextCtrl* m_text = nullptr;
     wxStaticText* m_unit = nullptr;
     wxStaticText* m_message = nullptr;
-    wxBoxSizer* m_mainSizer = nullptr;
     wxBoxSizer* m_messageRow = nullptr;
     wxRect m_frameRect;
-    wxPoint m_anchor;
     bool m_messageShown = false;
     // The selection to keep when the text field takes the focus.
     long m_keptFrom = 0;

@@ -4,6 +4,7 @@
 #include "common.wx/lmxpopupwindow.h"
 #include "common.wx/lmxvaluetable.h"
 #include "common.wx/lmxwindowpos.h"
+#include "tests/common.wx/popuptest_support.h"
 #include "tests/common.wx/screenshot_support.h"
 
 #include <wx/button.h>
@@ -22,37 +23,14 @@
 
 namespace {
 
+using lmtest::Char;
+using lmtest::Flush;
+using lmtest::Long;
+using lmtest::Props;
+using lmtest::Text;
+using lmtest::Yield;
+
 const wxString kSep(lmx::ValueTable::kItemSeparator);
-
-lmx::PropertyMap Props(std::initializer_list<std::pair<const wchar_t*, lm::Variant>> entries)
-{
-    lmx::PropertyMap map;
-    for (const auto& entry : entries)
-        map.Set(entry.first, entry.second, lmx::PropertyMap::SetMode::AssignOrCreate);
-    return map;
-}
-
-lm::Variant Long(int32_t value)
-{
-    return lm::Variant(value);
-}
-
-lm::Variant Text(const wxString& text)
-{
-    return lm::Variant(text.ToStdWstring());
-}
-
-void Flush()
-{
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-}
-
-void Yield()
-{
-    for (int i = 0; i < 10; ++i)
-        wxTheApp->Yield(true);
-}
 
 // An event the control received, as its parent sees it.
 struct Posted {
@@ -66,41 +44,21 @@ std::ostream& operator<<(std::ostream& out, const Posted& posted)
     return out << "{" << posted.type << ", " << posted.value << "}";
 }
 
-class ChoiceCtrlTest : public ::testing::Test {
+class ChoiceCtrlTest : public lmtest::FieldFixture {
 protected:
-    void SetUp() override
+    ChoiceCtrlTest()
+        : FieldFixture("choices", {lmxEVT_CHOICE_CTRL_CONFIRMED, lmxEVT_CHOICE_CTRL_CHANGED,
+                                   lmxEVT_CHOICE_CTRL_EDIT_STARTED, lmxEVT_CHOICE_CTRL_CANCELLED})
     {
-        frame = new wxFrame(nullptr, wxID_ANY, "choices", wxPoint(60, 60), wxSize(500, 300));
-        panel = new wxPanel(frame);
-        for (const wxEventTypeTag<wxCommandEvent>& type :
-             {lmxEVT_CHOICE_CTRL_CONFIRMED, lmxEVT_CHOICE_CTRL_CHANGED, lmxEVT_CHOICE_CTRL_EDIT_STARTED,
-              lmxEVT_CHOICE_CTRL_CANCELLED})
-            panel->Bind(type, [this](wxCommandEvent& event) {
-                posted.push_back({event.GetEventType(), event.GetInt()});
-                ids.push_back(event.GetId());
-            });
-        panel->Bind(wxEVT_NAVIGATION_KEY,
-                    [this](wxNavigationKeyEvent& event) { navigations.push_back(event.GetDirection()); });
-        frame->Show();
     }
-    void TearDown() override
+    void Record(const wxCommandEvent& event) override
     {
-        frame->Destroy();
-        Flush();
+        posted.push_back({event.GetEventType(), event.GetInt()});
+        ids.push_back(event.GetId());
     }
     lmx::ChoiceCtrl* Make(const lmx::PropertyMap& properties, long style = 0)
     {
         return new lmx::ChoiceCtrl(properties, panel, 17, wxPoint(20, 20), wxSize(120, 24), style);
-    }
-    // True when the control consumed the key.
-    static bool Char(wxWindow* window, int key, bool shift = false)
-    {
-        wxKeyEvent event(wxEVT_CHAR);
-        event.m_keyCode = key;
-        event.m_uniChar = key;
-        event.SetShiftDown(shift);
-        event.SetEventObject(window);
-        return window->ProcessWindowEvent(event);
     }
     static void DoubleClick(wxWindow* window)
     {
@@ -110,16 +68,11 @@ protected:
     }
     static void Confirm(wxWindow* window, int32_t value, int32_t code = lmx::PopupWindow::ConfirmedByEnter)
     {
-        lmx::PopupWindowOKEvent event(lm::Variant(value), code);
-        window->ProcessWindowEvent(event);
+        lmtest::ConfirmWith(window, lm::Variant(value), code);
     }
     static lmx::ChoicePopupWindow* OpenPopup(wxWindow* control)
     {
-        for (wxWindow* child : control->GetChildren())
-            if (auto* popup = dynamic_cast<lmx::ChoicePopupWindow*>(child))
-                if (!popup->IsBeingDeleted())
-                    return popup;
-        return nullptr;
+        return lmtest::FindOpenPopup<lmx::ChoicePopupWindow>(control);
     }
     static void ClosePopup(wxWindow* control)
     {
@@ -140,11 +93,8 @@ protected:
         return types;
     }
 
-    wxFrame* frame = nullptr;
-    wxPanel* panel = nullptr;
     std::vector<Posted> posted;
     std::vector<int> ids;
-    std::vector<bool> navigations;
 };
 
 } // namespace

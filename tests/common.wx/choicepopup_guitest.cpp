@@ -1,5 +1,6 @@
 #include "common.wx/lmxchoicepopup.h"
 #include "common.wx/lmxvaluetable.h"
+#include "tests/common.wx/popuptest_support.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/choice.h>
@@ -20,114 +21,33 @@ namespace {
 
 using Popup = lmx::ChoicePopupWindow;
 
+using lmtest::Flush;
+using lmtest::KeepOpenWhenOthersTakeTheFocus;
+using lmtest::KeyDown;
+using lmtest::Long;
+using lmtest::Props;
+using lmtest::Text;
+using lmtest::Yield;
+using Results = lmtest::PopupResults;
+
 const wxString kSep(lmx::ValueTable::kItemSeparator);
-
-lmx::PropertyMap Props(std::initializer_list<std::pair<const wchar_t*, lm::Variant>> entries)
-{
-    lmx::PropertyMap map;
-    for (const auto& entry : entries)
-        map.Set(entry.first, entry.second, lmx::PropertyMap::SetMode::AssignOrCreate);
-    return map;
-}
-
-lm::Variant Long(int32_t value)
-{
-    return lm::Variant(value);
-}
-
-lm::Variant Text(const wxString& text)
-{
-    return lm::Variant(text.ToStdWstring());
-}
 
 std::vector<wxString> Strings(const wxArrayString& texts)
 {
     return std::vector<wxString>(texts.begin(), texts.end());
 }
 
-struct Results {
-    explicit Results(wxEvtHandler* handler)
-    {
-        handler->Bind(lmxEVT_POPUP_WINDOW_OK, [this](lmx::PopupWindowOKEvent& event) {
-            codes.push_back(event.GetClosingCode());
-            values.push_back(event.GetValue().GetLong(-99));
-            ids.push_back(event.GetId());
-        });
-        handler->Bind(lmxEVT_POPUP_WINDOW_CANCEL, [this](lmx::PopupWindowCancelEvent&) { ++cancels; });
-    }
-    std::vector<int> codes;
-    std::vector<int32_t> values;
-    std::vector<int> ids;
-    int cancels = 0;
-};
-
-// Test programs running side by side on one X server take the focus from each
-// other; a popup here must not cancel itself for that (the popup window tests
-// cover cancelling on deactivation).
-void KeepOpenWhenOthersTakeTheFocus(wxWindow* popup)
-{
-    popup->Bind(wxEVT_ACTIVATE, [](wxActivateEvent& event) {
-        if (event.GetActive())
-            event.Skip();
-    });
-}
-
-void Flush()
-{
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-}
-
-void Yield()
-{
-    for (int i = 0; i < 10; ++i)
-        wxTheApp->Yield(true);
-}
-
-wxKeyEvent KeyDown(int key, bool ctrl = false, bool alt = false, bool shift = false)
-{
-    wxKeyEvent event(wxEVT_KEY_DOWN);
-    event.m_keyCode = key;
-    event.SetControlDown(ctrl);
-    event.SetAltDown(alt);
-    event.SetShiftDown(shift);
-    return event;
-}
-
-class ChoicePopupTest : public ::testing::Test {
+class ChoicePopupTest : public lmtest::PopupFixture {
 protected:
-    void SetUp() override
-    {
-        frame = new wxFrame(nullptr, wxID_ANY, "choices", wxPoint(60, 60), wxSize(500, 300));
-        control = new wxPanel(frame, wxID_ANY, wxPoint(30, 40), wxSize(120, 24));
-        frame->Show();
-    }
-    void TearDown() override
-    {
-        frame->Destroy();
-        Flush();
-    }
+    ChoicePopupTest() : PopupFixture("choices", wxRect(60, 60, 500, 300), wxRect(30, 40, 120, 24)) {}
     Popup* Open(const lmx::PropertyMap& properties, wxSize size = wxSize(120, 24))
     {
         Popup* popup = Popup::Popup(properties, control, wxDefaultPosition, size);
-        popup->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-            destroyed = true;
-            event.Skip();
-        });
-        KeepOpenWhenOthersTakeTheFocus(popup);
+        WatchEditor(popup);
         return popup;
     }
     // True when the popup consumed the key rather than passing it on.
-    static bool Press(Popup* popup, const wxKeyEvent& key)
-    {
-        wxKeyEvent event(key);
-        event.SetEventObject(popup->GetChoice());
-        return popup->GetChoice()->ProcessWindowEvent(event);
-    }
-
-    wxFrame* frame = nullptr;
-    wxPanel* control = nullptr;
-    bool destroyed = false;
+    static bool Press(Popup* popup, const wxKeyEvent& key) { return lmtest::SendKey(popup->GetChoice(), key); }
 };
 
 } // namespace
@@ -205,7 +125,7 @@ TEST_F(ChoicePopupTest, AValueTableAnswersTheChosenValue)
     Press(popup, KeyDown(WXK_RETURN));
     Flush();
     EXPECT_EQ(results.codes, (std::vector<int>{Popup::ConfirmedByEnter}));
-    EXPECT_EQ(results.values, (std::vector<int32_t>{0}));
+    EXPECT_EQ(results.Longs(), (std::vector<int32_t>{0}));
     EXPECT_TRUE(destroyed);
 
     Results second(control);
@@ -213,7 +133,7 @@ TEST_F(ChoicePopupTest, AValueTableAnswersTheChosenValue)
     other->GetChoice()->SetSelection(1);
     Press(other, KeyDown(WXK_RETURN));
     Flush();
-    EXPECT_EQ(second.values, (std::vector<int32_t>{20}));
+    EXPECT_EQ(second.Longs(), (std::vector<int32_t>{20}));
 }
 
 TEST_F(ChoicePopupTest, AListAnswersThePositionAndMinusOneWithoutSelection)
@@ -232,7 +152,7 @@ TEST_F(ChoicePopupTest, AListAnswersThePositionAndMinusOneWithoutSelection)
         EXPECT_FALSE(popup->IsValueTableMode());
         Press(popup, KeyDown(WXK_RETURN));
         Flush();
-        EXPECT_EQ(results.values, (std::vector<int32_t>{c.answer}));
+        EXPECT_EQ(results.Longs(), (std::vector<int32_t>{c.answer}));
     }
 }
 
@@ -278,7 +198,7 @@ TEST_F(ChoicePopupTest, KeysAndButtonsEndThePopupWithTheirCodes)
         const bool cancelled = c.ends && c.code == 0;
         EXPECT_EQ(results.cancels, cancelled ? 1 : 0);
         EXPECT_EQ(results.codes, c.ends && !cancelled ? std::vector<int>{c.code} : std::vector<int>{});
-        EXPECT_EQ(results.values, c.ends && !cancelled ? std::vector<int32_t>{1} : std::vector<int32_t>{});
+        EXPECT_EQ(results.Longs(), c.ends && !cancelled ? std::vector<int32_t>{1} : std::vector<int32_t>{});
         if (!c.ends) {
             popup->Cancel();
             Flush();
@@ -340,10 +260,7 @@ TEST_F(ChoicePopupTest, TheChoiceBoxLiesOnTheAnchorOverTheParent)
 
 TEST_F(ChoicePopupTest, StaysInsideTheDisplayAtItsRightEdge)
 {
-    const wxRect display = wxDisplay(frame).GetGeometry();
-    frame->Move(display.GetRight() - 200, 100);
-    Yield();
-    control->Move(150, 40);
+    const wxRect display = MoveToTheDisplaysRightEdge();
     Popup* popup = Open(Props({{L"choice_list", Text("a,b")}}));
     EXPECT_LE(popup->GetScreenRect().GetRight(), display.GetRight());
     popup->Cancel();
@@ -466,5 +383,5 @@ TEST_F(ChoicePopupTest, ItsOwnListTakingTheKeyboardDoesNotCancelIt)
     Flush();
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(results.cancels, 0);
-    EXPECT_EQ(results.values, (std::vector<int32_t>{1}));
+    EXPECT_EQ(results.Longs(), (std::vector<int32_t>{1}));
 }

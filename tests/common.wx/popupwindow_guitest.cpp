@@ -1,4 +1,5 @@
 #include "common.wx/lmxpopupwindow.h"
+#include "tests/common.wx/popuptest_support.h"
 
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -9,55 +10,18 @@
 
 namespace {
 
-// Collects the results a popup posts.
-struct Results {
-    explicit Results(wxEvtHandler* handler)
-    {
-        handler->Bind(lmxEVT_POPUP_WINDOW_OK, [this](lmx::PopupWindowOKEvent& event) {
-            oks.push_back(event.GetClosingCode());
-            values.push_back(event.GetValue().ToString());
-            ids.push_back(event.GetId());
-        });
-        handler->Bind(lmxEVT_POPUP_WINDOW_CANCEL, [this](lmx::PopupWindowCancelEvent& event) {
-            ++cancels;
-            ids.push_back(event.GetId());
-        });
-    }
-    std::vector<int> oks;
-    std::vector<std::wstring> values;
-    std::vector<int> ids;
-    int cancels = 0;
-};
+using lmtest::Flush;
+using Results = lmtest::PopupResults;
 
-// Delivers posted events and deletes windows whose destruction is pending.
-void Flush()
-{
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-}
-
-class PopupTest : public ::testing::Test {
+class PopupTest : public lmtest::PopupFixture {
 protected:
-    void SetUp() override
-    {
-        frame = new wxFrame(nullptr, wxID_ANY, "popups", wxPoint(50, 50), wxSize(400, 300));
-        control = new wxPanel(frame, wxID_ANY, wxPoint(20, 30), wxSize(100, 20));
-        frame->Show();
-    }
-    void TearDown() override
-    {
-        frame->Destroy();
-        Flush();
-    }
+    PopupTest() : PopupFixture("popups", wxRect(50, 50, 400, 300), wxRect(20, 30, 100, 20)) {}
     // A shown popup over the control; destroyed tells when it is gone.
     lmx::PopupWindow* OpenPopup(wxWindowID id = wxID_ANY)
     {
         auto* popup = new lmx::PopupWindow(control, id, wxDefaultPosition, wxBORDER_NONE, "popup");
         popup->SetSize(80, 20);
-        popup->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-            destroyed = true;
-            event.Skip();
-        });
+        WatchDestruction(popup);
         popup->Show();
         return popup;
     }
@@ -67,10 +31,6 @@ protected:
         event.SetEventObject(popup);
         popup->ProcessWindowEvent(event);
     }
-
-    wxFrame* frame = nullptr;
-    wxPanel* control = nullptr;
-    bool destroyed = false;
 };
 
 } // namespace
@@ -84,10 +44,10 @@ TEST_F(PopupTest, ConfirmingPostsOneResultAndClosesThePopup)
     // The deactivation that follows closing counts for nothing.
     Deactivate(popup);
     popup->Confirm(lm::Variant(L"again"), lmx::PopupWindow::ConfirmedByEnter);
-    EXPECT_TRUE(results.oks.empty()) << "results are posted, not sent";
+    EXPECT_TRUE(results.codes.empty()) << "results are posted, not sent";
     Flush();
-    EXPECT_EQ(results.oks, (std::vector<int>{3}));
-    EXPECT_EQ(results.values, (std::vector<std::wstring>{L"12.5"}));
+    EXPECT_EQ(results.codes, (std::vector<int>{3}));
+    EXPECT_EQ(results.Texts(), (std::vector<wxString>{L"12.5"}));
     EXPECT_EQ(results.ids, (std::vector<int>{4711}));
     EXPECT_EQ(results.cancels, 0);
     EXPECT_TRUE(destroyed);
@@ -109,7 +69,7 @@ TEST_F(PopupTest, DeactivationOrACharacterCancels)
         Deactivate(popup);
         Flush();
         EXPECT_EQ(results.cancels, 1) << byCharacter;
-        EXPECT_TRUE(results.oks.empty());
+        EXPECT_TRUE(results.codes.empty());
         EXPECT_TRUE(destroyed);
     }
 }
@@ -193,8 +153,8 @@ TEST(PopupWindow, ATwoStepPopupHidesAndSendsAgainWhenShownAgain)
     EXPECT_FALSE(popup->IsResultSent());
     popup->Confirm(lm::Variant(L"2"), lmx::PopupWindow::ConfirmedByShiftTab);
     Flush();
-    EXPECT_EQ(results.oks, (std::vector<int>{2, 4}));
-    EXPECT_EQ(results.values, (std::vector<std::wstring>{L"1", L"2"}));
+    EXPECT_EQ(results.codes, (std::vector<int>{2, 4}));
+    EXPECT_EQ(results.Texts(), (std::vector<wxString>{L"1", L"2"}));
     parent->Destroy();
     Flush();
 }

@@ -1,6 +1,7 @@
 #include "common.wx/lmxpopupwindow.h"
 #include "common.wx/lmxunittextctrl.h"
 #include "common.wx/lmxvalueeditpopup.h"
+#include "tests/common.wx/popuptest_support.h"
 
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -16,59 +17,25 @@
 
 namespace {
 
-void Flush()
-{
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-}
+using lmtest::Char;
+using lmtest::Flush;
+using lmtest::Props;
 
-lmx::PropertyMap Props(std::initializer_list<std::pair<const wchar_t*, lm::Variant>> entries)
-{
-    lmx::PropertyMap map;
-    for (const auto& entry : entries)
-        map.Set(entry.first, entry.second, lmx::PropertyMap::SetMode::AssignOrCreate);
-    return map;
-}
-
-class UnitTextCtrlTest : public ::testing::Test {
+class UnitTextCtrlTest : public lmtest::FieldFixture {
 protected:
-    void SetUp() override
+    UnitTextCtrlTest()
+        : FieldFixture("units", {lmxEVT_TEXT_WITH_UNIT_EDIT_STARTED, lmxEVT_TEXT_WITH_UNIT_CHANGED,
+                                 lmxEVT_TEXT_WITH_UNIT_CONFIRMED, lmxEVT_TEXT_WITH_UNIT_CANCELLED})
     {
-        frame = new wxFrame(nullptr, wxID_ANY, "units", wxPoint(60, 60), wxSize(500, 300));
-        panel = new wxPanel(frame);
-        for (const wxEventTypeTag<wxCommandEvent>& type :
-             {lmxEVT_TEXT_WITH_UNIT_EDIT_STARTED, lmxEVT_TEXT_WITH_UNIT_CHANGED, lmxEVT_TEXT_WITH_UNIT_CONFIRMED,
-              lmxEVT_TEXT_WITH_UNIT_CANCELLED})
-            panel->Bind(type, [this](wxCommandEvent& event) { events.push_back(event.GetEventType()); });
-        panel->Bind(wxEVT_NAVIGATION_KEY,
-                    [this](wxNavigationKeyEvent& event) { navigations.push_back(event.GetDirection()); });
-        frame->Show();
     }
-    void TearDown() override
-    {
-        frame->Destroy();
-        Flush();
-    }
-    static void Char(wxWindow* window, int key, bool shift = false)
-    {
-        wxKeyEvent event(wxEVT_CHAR);
-        event.m_keyCode = key;
-        event.m_uniChar = key;
-        event.SetShiftDown(shift);
-        event.SetEventObject(window);
-        window->ProcessWindowEvent(event);
-    }
+    void Record(const wxCommandEvent& event) override { events.push_back(event.GetEventType()); }
     static void Confirm(wxWindow* window, const wxString& text, int32_t code = lmx::PopupWindow::ConfirmedByEnter)
     {
-        lmx::PopupWindowOKEvent event(lm::Variant(text.ToStdWstring()), code);
-        window->ProcessWindowEvent(event);
+        lmtest::ConfirmWith(window, lm::Variant(text.ToStdWstring()), code);
     }
     static lmx::TextEditWithUnitPopupWindow* OpenPopup(wxWindow* control)
     {
-        for (wxWindow* child : control->GetChildren())
-            if (auto* popup = dynamic_cast<lmx::TextEditWithUnitPopupWindow*>(child))
-                return popup;
-        return nullptr;
+        return lmtest::FindOpenPopup<lmx::TextEditWithUnitPopupWindow>(control);
     }
     std::vector<wxEventType> Events()
     {
@@ -76,10 +43,7 @@ protected:
         return events;
     }
 
-    wxFrame* frame = nullptr;
-    wxPanel* panel = nullptr;
     std::vector<wxEventType> events;
-    std::vector<bool> navigations;
 };
 
 TEST_F(UnitTextCtrlTest, DoubleShowsItsValueInTheFormOfItsPrecision)

@@ -1,5 +1,6 @@
 #include "common.wx/lmxtextvalidator.h"
 #include "common.wx/lmxvalueeditpopup.h"
+#include "tests/common.wx/popuptest_support.h"
 #include "tests/common.wx/screenshot_support.h"
 
 #include <wx/bmpbuttn.h>
@@ -17,78 +18,24 @@ namespace {
 
 using Popup = lmx::TextEditWithUnitPopupWindow;
 
-struct Results {
-    explicit Results(wxEvtHandler* handler)
-    {
-        handler->Bind(lmxEVT_POPUP_WINDOW_OK, [this](lmx::PopupWindowOKEvent& event) {
-            codes.push_back(event.GetClosingCode());
-            texts.push_back(wxString(event.GetValue().ToString()));
-        });
-        handler->Bind(lmxEVT_POPUP_WINDOW_CANCEL, [this](lmx::PopupWindowCancelEvent&) { ++cancels; });
-    }
-    std::vector<int> codes;
-    std::vector<wxString> texts;
-    int cancels = 0;
-};
+using lmtest::Flush;
+using lmtest::KeepOpenWhenOthersTakeTheFocus;
+using lmtest::KeyDown;
+using lmtest::Yield;
+using Results = lmtest::PopupResults;
 
-// Test programs running side by side on one X server take the focus from each
-// other; a popup here must not cancel itself for that (the popup window tests
-// cover cancelling on deactivation).
-void KeepOpenWhenOthersTakeTheFocus(wxWindow* popup)
-{
-    popup->Bind(wxEVT_ACTIVATE, [](wxActivateEvent& event) {
-        if (event.GetActive())
-            event.Skip();
-    });
-}
-
-void Flush()
-{
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-}
-
-wxKeyEvent KeyDown(int key, bool ctrl = false, bool alt = false, bool shift = false)
-{
-    wxKeyEvent event(wxEVT_KEY_DOWN);
-    event.m_keyCode = key;
-    event.SetControlDown(ctrl);
-    event.SetAltDown(alt);
-    event.SetShiftDown(shift);
-    return event;
-}
-
-class ValueEditTest : public ::testing::Test {
+class ValueEditTest : public lmtest::PopupFixture {
 protected:
-    void SetUp() override
-    {
-        frame = new wxFrame(nullptr, wxID_ANY, "values", wxPoint(60, 60), wxSize(500, 300));
-        control = new wxPanel(frame, wxID_ANY, wxPoint(30, 40), wxSize(120, 24));
-        frame->Show();
-    }
-    void TearDown() override
-    {
-        frame->Destroy();
-        Flush();
-    }
+    ValueEditTest() : PopupFixture("values", wxRect(60, 60, 500, 300), wxRect(30, 40, 120, 24)) {}
     Popup* Open(const Popup::Options& options, const wxValidator& validator = wxDefaultValidator,
                 wxSize size = wxSize(120, 24))
     {
         Popup* popup = Popup::Popup(options, control, wxDefaultPosition, size, validator,
                                     "lmxTextEditWithUnitPopupWindow");
-        popup->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-            destroyed = true;
-            event.Skip();
-        });
-        KeepOpenWhenOthersTakeTheFocus(popup);
+        WatchEditor(popup);
         return popup;
     }
-    static void Press(Popup* popup, const wxKeyEvent& key)
-    {
-        wxKeyEvent event(key);
-        event.SetEventObject(popup->GetTextCtrl());
-        popup->GetTextCtrl()->ProcessWindowEvent(event);
-    }
+    static void Press(Popup* popup, const wxKeyEvent& key) { lmtest::SendKey(popup->GetTextCtrl(), key); }
     static Popup::Options Value(const wxString& text, const wxString& unit = wxString())
     {
         Popup::Options options;
@@ -96,10 +43,6 @@ protected:
         options.unit = unit;
         return options;
     }
-
-    wxFrame* frame = nullptr;
-    wxPanel* control = nullptr;
-    bool destroyed = false;
 };
 
 } // namespace
@@ -108,8 +51,7 @@ TEST_F(ValueEditTest, StartsWithTheCaretAfterTheTextOrAllSelected)
 {
     Popup::Options options = Value("123.5", "rpm");
     Popup* caret = Open(options);
-    for (int i = 0; i < 10; ++i)
-        wxTheApp->Yield(true);
+    Yield();
     EXPECT_TRUE(caret->IsShown());
     EXPECT_EQ(caret->GetName(), "lmxTextEditWithUnitPopupWindow");
     EXPECT_EQ(caret->GetTextCtrl()->GetValue(), "123.5");
@@ -119,8 +61,7 @@ TEST_F(ValueEditTest, StartsWithTheCaretAfterTheTextOrAllSelected)
 
     options.selectAll = true;
     Popup* selected = Open(options);
-    for (int i = 0; i < 10; ++i)
-        wxTheApp->Yield(true);
+    Yield();
     EXPECT_EQ(selected->GetTextCtrl()->GetStringSelection(), "123.5");
     selected->Cancel();
     Flush();
@@ -195,7 +136,7 @@ TEST_F(ValueEditTest, OpensFromAPropertyListAndReportsToItsResultHandler)
     popup->GetTextCtrl()->SetValue("9");
     Press(popup, KeyDown(WXK_RETURN));
     Flush();
-    EXPECT_EQ(results.texts, (std::vector<wxString>{"9"}));
+    EXPECT_EQ(results.Texts(), (std::vector<wxString>{"9"}));
 }
 
 TEST_F(ValueEditTest, TheTextFieldLiesOnTheAnchorOverTheParent)
@@ -229,7 +170,7 @@ TEST_F(ValueEditTest, AnInvalidTextShowsTheRedLineAndStaysOpen)
     Press(popup, KeyDown(WXK_RETURN));
     Flush();
     EXPECT_EQ(results.codes, (std::vector<int>{Popup::ConfirmedByEnter}));
-    EXPECT_EQ(results.texts, (std::vector<wxString>{"42"}));
+    EXPECT_EQ(results.Texts(), (std::vector<wxString>{"42"}));
     EXPECT_TRUE(destroyed);
 }
 
@@ -336,11 +277,7 @@ TEST_F(ValueEditTest, AStartingKeyReplacesTheTextAndF2SelectsIt)
 
 TEST_F(ValueEditTest, StaysInsideTheDisplayAtItsRightEdge)
 {
-    const wxRect display = wxDisplay(frame).GetGeometry();
-    frame->Move(display.GetRight() - 200, 100);
-    for (int i = 0; i < 10; ++i)
-        wxTheApp->Yield(true);
-    control->Move(150, 40);
+    const wxRect display = MoveToTheDisplaysRightEdge();
     Popup* popup = Open(Value("1", "Nm"));
     // Anchored on the control, the buttons would reach past the edge: the popup moves left.
     EXPECT_LE(popup->GetScreenRect().GetRight(), display.GetRight());

@@ -5,7 +5,7 @@
 #include "common.wx/lmxvaluetable.h"
 #include "common.wx/lmxwindowpos.h"
 #include "tests/common.wx/popuptest_support.h"
-#include "tests/common.wx/screenshot_support.h"
+#include "tests/support/screenshot.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>

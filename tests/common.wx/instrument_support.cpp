@@ -1,6 +1,6 @@
 #include "tests/common.wx/instrument_support.h"
 
-#include "tests/common.wx/screenshot_support.h"
+#include "tests/support/screenshot.h"
 
 #include <wx/evtloop.h>
 

@@ -8,7 +8,7 @@
 #include "common.wx/lmxxygraph.h"
 
 #include "tests/common.wx/instrument_support.h"
-#include "tests/common.wx/screenshot_support.h"
+#include "tests/support/screenshot.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>

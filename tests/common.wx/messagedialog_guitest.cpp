@@ -1,6 +1,6 @@
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxwindowpos.h"
-#include "tests/common.wx/screenshot_support.h"
+#include "tests/support/screenshot.h"
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>

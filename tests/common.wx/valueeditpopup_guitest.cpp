@@ -1,7 +1,7 @@
 #include "common.wx/lmxtextvalidator.h"
 #include "common.wx/lmxvalueeditpopup.h"
 #include "tests/common.wx/popuptest_support.h"
-#include "tests/common.wx/screenshot_support.h"
+#include "tests/support/screenshot.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/display.h>

@@ -1,7 +1,7 @@
 #include "src/comm/portdialog.h"
 
 #include "common.wx/lmxcomport.h"
-#include "tests/common.wx/screenshot_support.h"
+#include "tests/support/screenshot.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

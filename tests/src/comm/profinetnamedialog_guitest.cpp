@@ -1,7 +1,7 @@
 #include "src/comm/profinetnamedialog.h"
 #include "src/documents/inverterdocumentinterface.h"
 
-#include "tests/common.wx/screenshot_support.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/messagerecorder.h"
 
 #include <wx/button.h>

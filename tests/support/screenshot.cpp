@@ -1,4 +1,4 @@
-#include "tests/common.wx/screenshot_support.h"
+#include "tests/support/screenshot.h"
 
 #include <wx/app.h>
 #include <wx/bitmap.h>

@@ -310,18 +310,8 @@ int TextValidatorDouble::CheckLimits(const wxString& text) const
 wxIMPLEMENT_DYNAMIC_CLASS(TextValidatorDecimal, TextValidator);
 
 TextValidatorDecimal::TextValidatorDecimal(int32_t min, int32_t max)
-    : TextValidator(SyntaxCheckerDecimal(), nullptr), m_limits{min, max}
+    : IntegerTextValidator(SyntaxCheckerDecimal(), min, max)
 {
-}
-
-void TextValidatorDecimal::SetRange(int32_t min, int32_t max)
-{
-    m_limits.SetRange(min, max);
-}
-
-void TextValidatorDecimal::SetTolerable(int32_t value)
-{
-    m_limits.SetTolerable(value);
 }
 
 int TextValidatorDecimal::CheckLimits(const wxString& text) const
@@ -333,18 +323,8 @@ int TextValidatorDecimal::CheckLimits(const wxString& text) const
 wxIMPLEMENT_DYNAMIC_CLASS(TextValidatorUnsignedDecimal, TextValidator);
 
 TextValidatorUnsignedDecimal::TextValidatorUnsignedDecimal(uint32_t min, uint32_t max)
-    : TextValidator(SyntaxCheckerUnsignedDecimal(), nullptr), m_limits{min, max}
+    : IntegerTextValidator(SyntaxCheckerUnsignedDecimal(), min, max)
 {
-}
-
-void TextValidatorUnsignedDecimal::SetRange(uint32_t min, uint32_t max)
-{
-    m_limits.SetRange(min, max);
-}
-
-void TextValidatorUnsignedDecimal::SetTolerable(uint32_t value)
-{
-    m_limits.SetTolerable(value);
 }
 
 int TextValidatorUnsignedDecimal::CheckLimits(const wxString& text) const
@@ -356,18 +336,8 @@ int TextValidatorUnsignedDecimal::CheckLimits(const wxString& text) const
 wxIMPLEMENT_DYNAMIC_CLASS(TextValidatorInt, TextValidator);
 
 TextValidatorInt::TextValidatorInt(int32_t min, int32_t max)
-    : TextValidator(SyntaxCheckerInt(), nullptr), m_limits{min, max}
+    : IntegerTextValidator(SyntaxCheckerInt(), min, max)
 {
-}
-
-void TextValidatorInt::SetRange(int32_t min, int32_t max)
-{
-    m_limits.SetRange(min, max);
-}
-
-void TextValidatorInt::SetTolerable(int32_t value)
-{
-    m_limits.SetTolerable(value);
 }
 
 void TextValidatorInt::SetHexadecimal(bool hexadecimal)
@@ -396,18 +366,8 @@ int TextValidatorInt::CheckLimits(const wxString& text) const
 wxIMPLEMENT_DYNAMIC_CLASS(TextValidatorUnsignedInt, TextValidator);
 
 TextValidatorUnsignedInt::TextValidatorUnsignedInt(uint32_t min, uint32_t max)
-    : TextValidator(SyntaxCheckerUnsignedInt(), nullptr), m_limits{min, max}
+    : IntegerTextValidator(SyntaxCheckerUnsignedInt(), min, max)
 {
-}
-
-void TextValidatorUnsignedInt::SetRange(uint32_t min, uint32_t max)
-{
-    m_limits.SetRange(min, max);
-}
-
-void TextValidatorUnsignedInt::SetTolerable(uint32_t value)
-{
-    m_limits.SetTolerable(value);
 }
 
 void TextValidatorUnsignedInt::SetHexadecimal(bool hexadecimal)

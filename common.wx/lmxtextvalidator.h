@@ -104,6 +104,22 @@ struct IntegerLimits {
     }
 };
 
+// The range and tolerable value that the integer kinds check a number against.
+template <typename T>
+class IntegerTextValidator : public TextValidator {
+public:
+    void SetRange(T min, T max) { m_limits.SetRange(min, max); }
+    void SetTolerable(T value) { m_limits.SetTolerable(value); }
+
+protected:
+    IntegerTextValidator(const SyntaxChecker& checker, T min, T max)
+        : TextValidator(checker, nullptr), m_limits{min, max}
+    {
+    }
+
+    IntegerLimits<T> m_limits;
+};
+
 // Free text up to a number of characters.
 class TextValidatorString : public TextValidator {
 public:
@@ -153,51 +169,39 @@ private:
 };
 
 // A signed decimal number.
-class TextValidatorDecimal : public TextValidator {
+class TextValidatorDecimal : public IntegerTextValidator<int32_t> {
 public:
     TextValidatorDecimal(int32_t min = std::numeric_limits<int32_t>::min(),
                          int32_t max = std::numeric_limits<int32_t>::max());
     wxObject* Clone() const override { return new TextValidatorDecimal(*this); }
 
-    void SetRange(int32_t min, int32_t max);
-    void SetTolerable(int32_t value);
-
 protected:
     int CheckLimits(const wxString& text) const override;
 
 private:
-    IntegerLimits<int32_t> m_limits;
-
     wxDECLARE_DYNAMIC_CLASS(TextValidatorDecimal);
 };
 
 // An unsigned decimal number.
-class TextValidatorUnsignedDecimal : public TextValidator {
+class TextValidatorUnsignedDecimal : public IntegerTextValidator<uint32_t> {
 public:
     TextValidatorUnsignedDecimal(uint32_t min = 0, uint32_t max = std::numeric_limits<uint32_t>::max());
     wxObject* Clone() const override { return new TextValidatorUnsignedDecimal(*this); }
-
-    void SetRange(uint32_t min, uint32_t max);
-    void SetTolerable(uint32_t value);
 
 protected:
     int CheckLimits(const wxString& text) const override;
 
 private:
-    IntegerLimits<uint32_t> m_limits;
-
     wxDECLARE_DYNAMIC_CLASS(TextValidatorUnsignedDecimal);
 };
 
 // A signed number, hexadecimal after "0x", octal after a leading "0", else decimal.
-class TextValidatorInt : public TextValidator {
+class TextValidatorInt : public IntegerTextValidator<int32_t> {
 public:
     TextValidatorInt(int32_t min = std::numeric_limits<int32_t>::min(),
                      int32_t max = std::numeric_limits<int32_t>::max());
     wxObject* Clone() const override { return new TextValidatorInt(*this); }
 
-    void SetRange(int32_t min, int32_t max);
-    void SetTolerable(int32_t value);
     // Reads texts in the hexadecimal form of ParseHexadecimalBits, as the integer
     // fields that show their value in hexadecimal do; off: the form above.
     void SetHexadecimal(bool hexadecimal);
@@ -207,20 +211,17 @@ protected:
     int CheckLimits(const wxString& text) const override;
 
 private:
-    IntegerLimits<int32_t> m_limits;
     bool m_hexadecimal = false;
 
     wxDECLARE_DYNAMIC_CLASS(TextValidatorInt);
 };
 
 // An unsigned number, hexadecimal after "0x", octal after a leading "0", else decimal.
-class TextValidatorUnsignedInt : public TextValidator {
+class TextValidatorUnsignedInt : public IntegerTextValidator<uint32_t> {
 public:
     TextValidatorUnsignedInt(uint32_t min = 0, uint32_t max = std::numeric_limits<uint32_t>::max());
     wxObject* Clone() const override { return new TextValidatorUnsignedInt(*this); }
 
-    void SetRange(uint32_t min, uint32_t max);
-    void SetTolerable(uint32_t value);
     // Reads texts in the hexadecimal form of ParseHexadecimalBits, as the integer
     // fields that show their value in hexadecimal do; off: the form above.
     void SetHexadecimal(bool hexadecimal);
@@ -230,7 +231,6 @@ protected:
     int CheckLimits(const wxString& text) const override;
 
 private:
-    IntegerLimits<uint32_t> m_limits;
     bool m_hexadecimal = false;
 
     wxDECLARE_DYNAMIC_CLASS(TextValidatorUnsignedInt);

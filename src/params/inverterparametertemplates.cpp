@@ -70,6 +70,21 @@ wxString LineText(size_t line)
     return wxString::Format(wxT("%zu"), line);
 }
 
+// Every row starts with a type name and an index; false with the row's error
+// added when either is missing or the index is no 16-bit number.
+bool ReadRowIndex(const wxArrayString& fields, size_t line, wxArrayString& errors, unsigned& index)
+{
+    if (fields.size() < 2) {
+        errors.push_back(stdtext::ReadLangErrorFields.Format(LineText(line)));
+        return false;
+    }
+    bool bad = false;
+    index = lmx::ParseUInt16(fields[1], &bad);
+    if (bad)
+        errors.push_back(stdtext::ReadLangErrorFileFormat.Format(LineText(line)));
+    return !bad;
+}
+
 wxString Field(const wxArrayString& fields, size_t column)
 {
     return column < fields.size() ? fields[column] : wxString();
@@ -100,12 +115,9 @@ public:
 
     void ReadRecord(const wxArrayString& fields, size_t line, wxArrayString& errors) override
     {
-        if (fields.size() < 2)
-            return errors.push_back(stdtext::ReadLangErrorFields.Format(LineText(line)));
-        bool bad = false;
-        const unsigned index = lmx::ParseUInt16(fields[1], &bad);
-        if (bad)
-            return errors.push_back(stdtext::ReadLangErrorFileFormat.Format(LineText(line)));
+        unsigned index = 0;
+        if (!ReadRowIndex(fields, line, errors, index))
+            return;
         if (fields.size() < 3 || fields[2].empty())
             return errors.push_back(stdtext::ReadLangErrorFields.Format(LineText(line)));
         const uint32_t id = InverterParameterTemplates::GetIdFromTypeName(fields[0], index, m_type);
@@ -172,12 +184,9 @@ public:
 
     void ReadRecord(const wxArrayString& fields, size_t line, wxArrayString& errors) override
     {
-        if (fields.size() < 2)
-            return errors.push_back(stdtext::ReadLangErrorFields.Format(LineText(line)));
-        bool bad = false;
-        const unsigned index = lmx::ParseUInt16(fields[1], &bad);
-        if (bad)
-            return errors.push_back(stdtext::ReadLangErrorFileFormat.Format(LineText(line)));
+        unsigned index = 0;
+        if (!ReadRowIndex(fields, line, errors, index))
+            return;
         const wxString& key = fields[0];
         if (key == wxT("copypvalues"))
             return m_labelsOnly ? void() : CopyValueTable(fields, index, line, errors);

@@ -23,6 +23,13 @@ TEST(SolmaraComThread, ConnectingWithoutTheLibraryFailsAndKeepsThePort)
     EXPECT_EQ(thread.CloseConnection(), 0);
 }
 
+TEST(SolmaraComThread, InternalOscilloscopeCannotStartWithoutTheLibrary)
+{
+    SolmaraComThread thread;
+    EXPECT_EQ(thread.StartInternalScope(1000, 10, false, false, false), kNoLibrary);
+    EXPECT_EQ(thread.StopInternalScope(), 0);
+}
+
 TEST(SolmaraCommands, RunOnlyOnASecondFamilyThread)
 {
     struct Case {

@@ -1,6 +1,7 @@
 #include "common.wx/lmxcsvfile.h"
 
 #include "common.wx/lmxatomicfile.h"
+#include "core/lmwstring.h"
 
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -9,34 +10,6 @@
 #include <vector>
 
 namespace lmx {
-
-namespace {
-
-// UTF-16LE bytes of a text; characters beyond the Basic Multilingual Plane become surrogate pairs.
-std::string ToUtf16LE(const wxString& text)
-{
-    std::string bytes;
-    bytes.reserve(text.length() * 2);
-    auto put = [&bytes](uint32_t unit) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>((unit >> 8) & 0xFF));
-    };
-    for (wxUniChar c : text) {
-        uint32_t code = c.GetValue();
-        if (code > 0x10FFFF)
-            code = 0xFFFD;
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            put(0xD800 + (code >> 10));
-            put(0xDC00 + (code & 0x3FF));
-        } else {
-            put(code);
-        }
-    }
-    return bytes;
-}
-
-} // namespace
 
 CsvFile::CsvFile() : m_quote(DefaultCsvQuote()) {}
 
@@ -86,8 +59,10 @@ CsvFileSequential::CsvFileSequential(const wxString& fileName, const wxString& s
     OpenFile(wxConvAuto());
 }
 
+// An abandoned writer's temporary file goes with it; only Close commits.
 CsvFileSequential::~CsvFileSequential()
 {
+    m_writer.reset();
     CloseFile();
 }
 
@@ -115,7 +90,7 @@ bool CsvFileSequential::Eof()
 
 bool CsvFileSequential::Write(const wxString& text)
 {
-    const std::string bytes = ToUtf16LE(text);
+    const std::string bytes = lm::EncodeUtf16LE(text.ToStdWstring());
     const bool written = m_writer && m_writer->Write(bytes.data(), bytes.size());
     if (!written)
         m_writeFailed = true;
@@ -163,7 +138,7 @@ bool CsvFileSequential::CreateFile()
     m_atLineStart = true;
     m_writeFailed = false;
     m_writer = std::make_unique<AtomicFile>();
-    if (!m_writer->Open(m_fileName)) {
+    if (!m_writer->Open(m_fileName, m_keepExisting ? AtomicFile::Existing::Keep : AtomicFile::Existing::Replace)) {
         m_writer.reset();
         return false;
     }

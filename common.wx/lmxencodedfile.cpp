@@ -5,11 +5,14 @@
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "core/lmbytebuffer.h"
+#include "core/lmwstring.h"
 
 #include <wx/datetime.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/zipstrm.h>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -164,56 +167,6 @@ void Scramble(uint8_t* bytes, size_t n, uint8_t key)
         bytes[i] ^= key;
 }
 
-// UTF-16LE code units up to the first zero unit; a lone surrogate becomes U+FFFD.
-wxString DecodeUtf16(const uint8_t* bytes, size_t n)
-{
-    std::wstring text;
-    text.reserve(n / 2);
-    for (size_t i = 0; i + 1 < n; i += 2) {
-        uint32_t unit = bytes[i] | (bytes[i + 1] << 8);
-        if (unit == 0)
-            break;
-        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < n) {
-            const uint32_t low = bytes[i + 2] | (bytes[i + 3] << 8);
-            if (low >= 0xDC00 && low < 0xE000) {
-                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        if (unit >= 0xD800 && unit < 0xE000)
-            unit = 0xFFFD;
-        text += static_cast<wchar_t>(unit);
-    }
-    return wxString(text);
-}
-
-void AppendUnit(Bytes& out, uint32_t unit)
-{
-    out.push_back(static_cast<uint8_t>(unit));
-    out.push_back(static_cast<uint8_t>(unit >> 8));
-}
-
-// Byte-order mark FF FE and the text in UTF-16LE, no terminator.
-Bytes EncodeUtf16(const wxString& text)
-{
-    Bytes out;
-    out.reserve(2 + text.length() * 2);
-    AppendUnit(out, 0xFEFF);
-    for (wxUniChar c : text) {
-        uint32_t code = c.GetValue();
-        if (code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
-            code = 0xFFFD;
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            AppendUnit(out, 0xD800 + (code >> 10));
-            AppendUnit(out, 0xDC00 + (code & 0x3FF));
-        } else {
-            AppendUnit(out, code);
-        }
-    }
-    return out;
-}
-
 // The first entry's bytes. The size the entry claims is checked, never
 // trusted: nothing is allocated beyond what really inflates.
 Result ExtractFirstEntry(const uint8_t* data, size_t n, Bytes& out)
@@ -235,6 +188,9 @@ Result ExtractFirstEntry(const uint8_t* data, size_t n, Bytes& out)
         if (got == 0)
             break;
         try {
+            // Grown by hand: doubling could reserve twice the cap for an entry of unknown size.
+            if (out.capacity() < out.size() + got)
+                out.reserve(std::min(std::max(2 * out.capacity(), out.size() + got), wanted));
             out.insert(out.end(), chunk, chunk + got);
         } catch (const std::bad_alloc&) {
             return {lmxEncodedFile::CodeBufferSize, 0};
@@ -243,6 +199,11 @@ Result ExtractFirstEntry(const uint8_t* data, size_t n, Bytes& out)
     if (claimed < 0 && out.size() > lmxEncodedFile::kMaxEntrySize)
         return {lmxEncodedFile::CodeBufferSize, 0};
     if (out.size() < wanted && claimed >= 0)
+        return {lmxEncodedFile::CodeZipSize, 0};
+    // A damaged payload can still inflate: only the checksum tells.
+    const uint32_t checksum = static_cast<uint32_t>(
+        crc32(crc32(0L, Z_NULL, 0), out.data(), static_cast<uInt>(out.size())));
+    if (checksum != entry->GetCrc())
         return {lmxEncodedFile::CodeZipSize, 0};
     return {};
 }
@@ -257,7 +218,9 @@ bool BuildArchive(const lmxEncodedFile& description, const wxString& text, Bytes
         zip.SetComment(entryName.empty() ? wxString(wxT("no comment")) : entryName);
         if (!zip.PutNextEntry(entryName, wxDateTime::Now()))
             return false;
-        const Bytes data = EncodeUtf16(text);
+        // Byte-order mark FF FE and the text, no terminator.
+        std::string data("\xFF\xFE", 2);
+        lm::AppendUtf16LE(data, text.wc_str(), text.length());
         if (!zip.WriteAll(data.data(), data.size()) || !zip.Close())
             return false;
     }
@@ -343,7 +306,7 @@ lmxEncodedFile::Result lmxEncodedFile::Read(const wxString& fileName, const lmxE
     if (result.code != CodeOk)
         return result;
     const size_t skip = lmx::HasUtf16Bom(entry.data(), entry.size()) ? 2 : 0;
-    text = DecodeUtf16(entry.data() + skip, entry.size() - skip);
+    text = lm::DecodeUtf16LE(entry.data() + skip, entry.size() - skip);
     return {};
 }
 

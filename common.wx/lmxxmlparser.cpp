@@ -2,6 +2,7 @@
 
 #include "common.wx/lmxatomicfile.h"
 #include "common.wx/lmxmessagedialog.h"
+#include "core/lmwstring.h"
 
 #include <wx/file.h>
 #include <wx/log.h>
@@ -114,12 +115,19 @@ const ClearTag& ClearTagByOpening(const wchar_t* opening)
     return kClearTags[0];
 }
 
-// Writing escapes the entity table's characters, and also carriage returns
-// and, in attribute values, the double quote: without those two a value
-// would not survive a save and a load.
-const wchar_t* EscapeFor(wchar_t c, bool attributeValue, size_t& length)
+// Writing escapes the entity table's characters, and also carriage returns,
+// in attribute values the double quote, and a blank at either end of a text
+// (which the reader would drop): without them a value would not survive a
+// save and a load.
+const wchar_t* EscapeFor(wchar_t c, bool attributeValue, bool edgeOfText, size_t& length)
 {
     switch (c) {
+    case L' ':
+        if (edgeOfText) {
+            length = 5;
+            return L"&#32;";
+        }
+        return nullptr;
     case L'&': length = 5; return L"&amp;";
     case L'<': length = 4; return L"&lt;";
     case L'>': length = 4; return L"&gt;";
@@ -635,7 +643,7 @@ private:
     }
 
     // Adds the text pending since textStart up to end, with trailing blanks cut.
-    bool FlushText(XmlElement* element, const wchar_t*& textStart, const wchar_t* end, bool decode)
+    bool FlushText(XmlElement* element, const wchar_t*& textStart, const wchar_t* end)
     {
         if (!textStart)
             return true;
@@ -644,10 +652,10 @@ private:
         while (end > start && IsBlank(end[-1]))
             --end;
         const size_t length = static_cast<size_t>(end - start);
+        // Decoded wherever it stands, before a comment or CDATA section too: the
+        // writer escapes every text, and an undecoded one would grow on each save.
         XmlOwnedText text;
-        if (!decode)
-            text = XmlCopyText(start, length);
-        else if (!EntityDecoder::Decode(start, length, text))
+        if (!EntityDecoder::Decode(start, length, text))
             return false;
         element->order.push_back(static_cast<int32_t>(element->texts.size()) * 4 + XmlKindText);
         element->texts.push_back(std::move(text));
@@ -683,7 +691,7 @@ private:
                 break;
             case TokenKind::TagStart:
             case TokenKind::DeclarationStart: {
-                if (!FlushText(element, textStart, token.start, true))
+                if (!FlushText(element, textStart, token.start))
                     return Fail(XmlErrorUnknownEntity);
                 const Outcome outcome = ParseChild(element, token.kind == TokenKind::DeclarationStart, depth);
                 if (outcome != Outcome::Content)
@@ -691,11 +699,11 @@ private:
                 break;
             }
             case TokenKind::EndTagStart:
-                if (!FlushText(element, textStart, token.start, true))
+                if (!FlushText(element, textStart, token.start))
                     return Fail(XmlErrorUnknownEntity);
                 return ParseEndTag(element);
             case TokenKind::ClearTag:
-                if (!FlushText(element, textStart, token.start, false))
+                if (!FlushText(element, textStart, token.start))
                     return Fail(XmlErrorUnknownEntity);
                 if (!ParseClearSection(element, *token.clearTag))
                     return Fail(XmlErrorUnmatchedClearTagEnd);
@@ -718,7 +726,12 @@ private:
             return Fail(XmlErrorMissingStartTagName);
         if (depth >= kXmlMaxDepth)
             return Fail(XmlErrorUnexpectedToken);
-        XmlElement* child = NewChild(element, XmlCopyText(name.start, name.length), declaration, -1);
+        // The writer closes a declaration with "?>": a "?" that ends its name is
+        // that closing, which would otherwise grow by one on every save.
+        size_t nameLength = name.length;
+        if (declaration && nameLength > 0 && name.start[nameLength - 1] == L'?')
+            --nameLength;
+        XmlElement* child = NewChild(element, XmlCopyText(name.start, nameLength), declaration, -1);
         if (ParseElement(child, depth + 1) == Outcome::Stop)
             return Outcome::Stop;
         if (!m_pendingEndTag)
@@ -836,22 +849,18 @@ bool LooksLikeUtf16(const std::vector<char>& bytes, size_t length)
     return length >= 2 && length % 2 == 0 && bytes[0] != 0 && bytes[1] == 0;
 }
 
-bool DecodeFileText(std::vector<char>& bytes, size_t length, wxString& text)
+// UTF-16LE (with byte-order mark, or recognised without) or else Windows-1252,
+// which also reads UTF-8 byte by byte; every byte sequence gives a text.
+wxString DecodeFileText(const std::vector<char>& bytes, size_t length)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     if ((length >= 2 && data[0] == 0xFF && data[1] == 0xFE) || LooksLikeUtf16(bytes, length)) {
         const size_t skip = (data[0] == 0xFF) ? 2 : 0;
-        // The text ends at its first zero character.
-        size_t end = skip;
-        while (end + 1 < length && (data[end] || data[end + 1]))
-            end += 2;
-        text = wxString(bytes.data() + skip, wxMBConvUTF16LE(), end - skip);
-        return end == skip || !text.empty();
+        return wxString(lm::DecodeUtf16LE(data + skip, length - skip));
     }
     const size_t skip = (length >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) ? 3 : 0;
-    const size_t end = skip + std::strlen(bytes.data() + skip);
-    text = wxString(bytes.data() + skip, wxCSConv(wxT("CP1252")), end - skip);
-    return end == skip || !text.empty();
+    // The text ends at its first zero byte.
+    return wxString(lm::DecodeCp1252(bytes.data() + skip, std::strlen(bytes.data() + skip)));
 }
 
 } // namespace
@@ -879,11 +888,7 @@ XmlNode XmlNode::ParseFile(const wxString& fileName, const wxString& expectedRoo
         out.error = XmlErrorFileNotFound;
         return XmlNode();
     }
-    wxString text;
-    if (!DecodeFileText(bytes, static_cast<size_t>(length), text)) {
-        out.error = XmlErrorCharConversion;
-        return XmlNode();
-    }
+    const wxString text = DecodeFileText(bytes, static_cast<size_t>(length));
     return ParseString(text.wc_str(), expectedRoot.wc_str(), &out);
 }
 
@@ -947,10 +952,12 @@ private:
 template <class Sink>
 void PutEscaped(Sink& out, const wchar_t* text, bool attributeValue)
 {
+    const size_t n = std::wcslen(text);
     const wchar_t* run = text;
     for (const wchar_t* p = text; *p; ++p) {
         size_t length = 0;
-        const wchar_t* entity = EscapeFor(*p, attributeValue, length);
+        const bool edgeOfText = !attributeValue && (p == text || p == text + n - 1);
+        const wchar_t* entity = EscapeFor(*p, attributeValue, edgeOfText, length);
         if (!entity)
             continue;
         out.Put(run, static_cast<size_t>(p - run));
@@ -1109,16 +1116,13 @@ XmlError XmlNode::SaveFile(const wxString& fileName, bool formatted) const
         text = kXmlDeclarationLine;
     if (m_element)
         text += FormatElement(m_element, formatted);
-    size_t encodedLength = 0;
-    const wxCharBuffer encoded = wxMBConvUTF16LE().cWC2MB(text.c_str(), text.size(), &encodedLength);
-    if (encodedLength == wxCONV_FAILED)
-        return XmlErrorFileWrite;
+    std::string encoded("\xFF\xFE", 2);
+    lm::AppendUtf16LE(encoded, text.data(), text.size());
 
     AtomicFile file;
     if (!file.Open(fileName))
         return XmlErrorFileOpenForWriting;
-    static const unsigned char bom[] = {0xFF, 0xFE};
-    if (!file.Write(bom, sizeof bom) || !file.Write(encoded.data(), encodedLength) || !file.Commit())
+    if (!file.Write(encoded.data(), encoded.size()) || !file.Commit())
         return XmlErrorFileWrite;
     return XmlErrorNone;
 }

@@ -835,19 +835,32 @@ int ReplaceNoCase(std::wstring& text, const std::wstring& find, const std::wstri
 
 // --- File names ------------------------------------------------------------------------------------------
 
+namespace {
+
+// The dot that starts the extension: the last one of the last path element.
+size_t ExtensionDot(const std::wstring& path)
+{
+    const size_t dot = path.rfind(L'.');
+    const size_t separator = path.find_last_of(L"\\/");
+    if (dot == std::wstring::npos || (separator != std::wstring::npos && separator > dot))
+        return std::wstring::npos;
+    return dot;
+}
+
+} // namespace
+
 std::wstring ChangeExtension(const std::wstring& path, const std::wstring& extension)
 {
     std::wstring result = path;
-    const size_t dot = result.rfind(L'.');
-    const size_t separator = result.find_last_of(L"\\/");
-    if (dot != std::wstring::npos && (separator == std::wstring::npos || separator < dot))
+    const size_t dot = ExtensionDot(result);
+    if (dot != std::wstring::npos)
         result.erase(dot);
     return result + L"." + extension;
 }
 
 int32_t RemoveExtension(std::wstring& path)
 {
-    const size_t dot = path.rfind(L'.');
+    const size_t dot = ExtensionDot(path);
     if (dot == std::wstring::npos)
         return kNotFound;
     path.erase(dot);
@@ -1146,6 +1159,81 @@ void SortChars(std::wstring& text, bool descending, uint32_t start, uint32_t cou
         std::sort(first, last, std::greater<wchar_t>());
     else
         std::sort(first, last);
+}
+
+// --- Encodings of the files the system reads and writes -------------------------------------
+
+namespace {
+
+// Code points of the bytes 0x80 ... 0x9F; the unassigned ones keep their own value.
+constexpr wchar_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+bool IsSurrogate(uint32_t unit) { return unit >= 0xD800 && unit < 0xE000; }
+
+void AppendUnit(std::string& out, uint32_t unit)
+{
+    out.push_back(static_cast<char>(unit & 0xFF));
+    out.push_back(static_cast<char>((unit >> 8) & 0xFF));
+}
+
+} // namespace
+
+std::wstring DecodeCp1252(const char* bytes, size_t n)
+{
+    std::wstring text(n, L'\0');
+    for (size_t i = 0; i < n; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text[i] = (byte >= 0x80 && byte < 0xA0) ? kCp1252High[byte - 0x80] : static_cast<wchar_t>(byte);
+    }
+    return text;
+}
+
+void AppendUtf16LE(std::string& out, const wchar_t* text, size_t n)
+{
+    out.reserve(out.size() + 2 * n);
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t code = static_cast<uint32_t>(text[i]);
+        if (code > 0x10FFFF || IsSurrogate(code))
+            code = 0xFFFD;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            AppendUnit(out, 0xD800 + (code >> 10));
+            AppendUnit(out, 0xDC00 + (code & 0x3FF));
+        } else {
+            AppendUnit(out, code);
+        }
+    }
+}
+
+std::string EncodeUtf16LE(const std::wstring& text)
+{
+    std::string out;
+    AppendUtf16LE(out, text.data(), text.size());
+    return out;
+}
+
+std::wstring DecodeUtf16LE(const unsigned char* bytes, size_t n)
+{
+    std::wstring text;
+    text.reserve(n / 2);
+    for (size_t i = 0; i + 1 < n; i += 2) {
+        uint32_t unit = bytes[i] | (bytes[i + 1] << 8);
+        if (unit == 0)
+            break;
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < n) {
+            const uint32_t low = bytes[i + 2] | (bytes[i + 3] << 8);
+            if (low >= 0xDC00 && low < 0xE000) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        text += static_cast<wchar_t>(IsSurrogate(unit) ? 0xFFFD : unit);
+    }
+    return text;
 }
 
 } // namespace lm

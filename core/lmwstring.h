@@ -150,7 +150,7 @@ int ReplaceNoCase(std::wstring& text, const std::wstring& find, const std::wstri
 
 // --- File names ("/" and "\" both separate folders) ---------------------------------------
 std::wstring ChangeExtension(const std::wstring& path, const std::wstring& extension);
-// Cuts the path at its last "." wherever it lies; that index, or -1 when there is none.
+// Cuts the path at the last "." of its last element; that index, or -1 when there is none.
 int32_t RemoveExtension(std::wstring& path);
 void FileNamePart(std::wstring& path);
 
@@ -187,5 +187,18 @@ std::wstring Join(const std::vector<std::wstring>& list, const std::wstring& sep
 std::wstring RandomText(uint32_t count, wchar_t lo, wchar_t hi);
 std::wstring CharRange(wchar_t from, wchar_t to);
 void SortChars(std::wstring& text, bool descending, uint32_t start, uint32_t count);
+
+// --- Encodings of the files the system reads and writes ---------------------------------------
+// Windows-1252 bytes as text. The five bytes the code page leaves unassigned
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for U+0081 ... U+009D, as the code
+// page's own conversion gives them, so that every byte reads.
+std::wstring DecodeCp1252(const char* bytes, size_t n);
+// UTF-16LE code units (no byte-order mark) appended to out. Characters beyond
+// the Basic Multilingual Plane become surrogate pairs; a lone surrogate or a
+// value beyond U+10FFFF becomes U+FFFD, so that every reader takes the result.
+void AppendUtf16LE(std::string& out, const wchar_t* text, size_t n);
+std::string EncodeUtf16LE(const std::wstring& text);
+// UTF-16LE bytes up to the first zero unit as text; a lone surrogate becomes U+FFFD.
+std::wstring DecodeUtf16LE(const unsigned char* bytes, size_t n);
 
 } // namespace lm

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -32,14 +34,30 @@ std::wstring Text(const uint8_t* data, size_t size, bool utf16)
     return text.substr(0, text.find(L'\0'));
 }
 
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// Whatever the parser accepts is written and parsed again. For a document (a
+// named element) that parses without error, the parse of the written text must
+// write the very same text, so that no load and save changes it. (Loose text at
+// the top level is not kept by the parser, and names are written as they are,
+// so a tolerated name such as one holding a quote need not read back.)
 void WriteBack(const lmx::XmlNode& node)
 {
     if (node.IsEmpty())
         return;
+    const bool document = node.GetName() && *node.GetName();
     for (bool formatted : {false, true}) {
         const lmx::XmlOwnedText written = node.CreateText(formatted);
         lmx::XmlResults results;
-        lmx::XmlNode::ParseString(written.get(), nullptr, &results);
+        const lmx::XmlNode again = lmx::XmlNode::ParseString(written.get(), nullptr, &results);
+        if (!document || results.error != lmx::XmlErrorNone)
+            continue;
+        const lmx::XmlOwnedText rewritten = again.CreateText(formatted);
+        Require(std::wcscmp(written.get(), rewritten.get()) == 0);
     }
     for (int32_t i = 0; i < node.CountContent() + 1; ++i)
         node.GetContentItem(i);

@@ -69,20 +69,33 @@ std::string Utf16(const std::wstring& text)
     return std::string(bytes.data(), length);
 }
 
-// Rewrites every uncompressed-size field of the archive's (only) entry.
-std::string WithClaimedSize(std::string zip, uint32_t size)
+// Rewrites one field of the archive's (only) entry wherever the archive holds
+// it: at these offsets in the local header, the data descriptor and the central
+// directory.
+struct EntryField {
+    size_t local, descriptor, central;
+};
+const EntryField kUncompressedSize{22, 12, 24};
+const EntryField kChecksum{14, 4, 16};
+
+std::string WithEntryField(std::string zip, EntryField field, uint32_t value)
 {
-    auto put = [&zip](size_t at, uint32_t v) {
+    auto put = [&zip, value](size_t at) {
         for (int i = 0; i < 4; ++i)
-            zip[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+            zip[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
     };
     for (size_t at = zip.find("PK\3\4"); at != std::string::npos; at = zip.find("PK\3\4", at + 4))
-        put(at + 22, size);
+        put(at + field.local);
     for (size_t at = zip.find("PK\7\10"); at != std::string::npos; at = zip.find("PK\7\10", at + 4))
-        put(at + 12, size);
+        put(at + field.descriptor);
     for (size_t at = zip.find("PK\1\2"); at != std::string::npos; at = zip.find("PK\1\2", at + 4))
-        put(at + 24, size);
+        put(at + field.central);
     return zip;
+}
+
+std::string WithClaimedSize(const std::string& zip, uint32_t size)
+{
+    return WithEntryField(zip, kUncompressedSize, size);
 }
 
 class EncodedFile : public testing::Test {
@@ -226,6 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadFailure{"not scrambled", "lmXDPV1*HD*" + kDeviceArchive, lmxEncodedFile::CodeZipEntry},
                     ReadFailure{"entry claims more than it holds",
                                 "lmXDPV1*HD*" + Scrambled(WithClaimedSize(kDeviceArchive, 1000), 0x3C),
+                                lmxEncodedFile::CodeZipSize},
+                    // A damaged payload may still inflate: its checksum tells.
+                    ReadFailure{"entry content does not match its checksum",
+                                "lmXDPV1*HD*" + Scrambled(WithEntryField(kDeviceArchive, kChecksum, 0x12345678u), 0x3C),
                                 lmxEncodedFile::CodeZipSize},
                     ReadFailure{"entry claims gigabytes",
                                 "lmXDPV1*HD*" + Scrambled(WithClaimedSize(kDeviceArchive, 0xF0000000u), 0x3C),

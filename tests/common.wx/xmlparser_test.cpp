@@ -190,11 +190,45 @@ TEST(XmlParse, KeepsContentOrderAndKinds)
     EXPECT_EQ(Unformatted(root), L"<r k=\"v\" flag>one<c1/>two<![CDATA[<raw & stuff>]]><c2>x</c2><!-- note --></r>");
 }
 
-TEST(XmlParse, TextBeforeAClearSectionKeepsItsEntities)
+// Every text is decoded, wherever it stands: the writer escapes every text, so an
+// undecoded one would grow an "amp;" on each load and save.
+TEST(XmlParse, TextBeforeAClearSectionIsDecodedLikeAnyText)
 {
-    const XmlNode root = XmlNode::ParseString(L"<r>a&amp;b <!--c--> d&amp;e </r>", nullptr);
-    EXPECT_EQ(Str(root.GetText(0)), L"a&amp;b");
+    const XmlNode root = XmlNode::ParseString(L"<r>a&amp;b <!--c--> d&amp;e <![CDATA[x]]></r>", nullptr);
+    EXPECT_EQ(Str(root.GetText(0)), L"a&b");
     EXPECT_EQ(Str(root.GetText(1)), L"d&e");
+
+}
+
+// What the writer writes reads back to a tree that writes the very same text:
+// no load and save changes a document.
+TEST(XmlWrite, LoadAndSaveChangeNothing)
+{
+    const struct {
+        const char* name;
+        const wchar_t* source;
+        const wchar_t* written;
+    } cases[] = {
+        {"text before a comment", L"<r>a&amp;b<!--c--></r>", L"<r>a&amp;b<!--c--></r>"},
+        {"text before a CDATA section", L"<r>x&lt;y<![CDATA[z]]></r>", L"<r>x&lt;y<![CDATA[z]]></r>"},
+        {"declaration whose name ends in a question mark", L"<?pi?><r/>", L"<?pi?><r/>"},
+        {"declaration name that is a question mark", L"<?\?><r/>", L"<?\?><r/>"},
+        {"text ending in blanks", L"<r><!--c-->t &lt;&#32;&#32;</r>", L"<r><!--c-->t &lt; &#32;</r>"},
+        {"text beginning with a blank", L"<r>&#32;a<b/></r>", L"<r>&#32;a<b/></r>"},
+        {"text that is one blank", L"<r>&#32;</r>", L"<r>&#32;</r>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring text = c.source;
+        for (int cycle = 1; cycle <= 3; ++cycle) {
+            XmlResults results;
+            text = Unformatted(XmlNode::ParseString(text.c_str(), nullptr, &results));
+            EXPECT_EQ(results.error, lmx::XmlErrorNone);
+            EXPECT_EQ(text, c.written) << "load and save " << cycle;
+        }
+    }
+    const XmlNode blanks = XmlNode::ParseString(L"<r>&#32;a b&#32;</r>", nullptr);
+    EXPECT_EQ(Str(blanks.GetText(0)), L" a b ");
 }
 
 TEST(XmlParse, DeclarationHoldsWhatFollowsIt)
@@ -390,6 +424,31 @@ TEST_F(XmlFiles, Utf16AndEightBitFilesGiveTheSameTree)
     EXPECT_EQ(Unformatted(Parse("\xEF\xBB\xBF<device a=\"\xC3\xA9\"/>", results)), L"<device a=\"\u00c3\u00a9\"/>");
 }
 
+// The code page leaves five bytes unassigned; its own conversion reads them as
+// U+0081 ... U+009D, and so must this one, or such a file does not open at all.
+// UTF-8 files meet them too: "Á", "Í", "Ł" and "”" end in such bytes.
+TEST_F(XmlFiles, EveryEightBitByteReads)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        const wchar_t* value;
+    } cases[] = {
+        {"8-bit", "<device a=\"\x81\x8D\x8F\x90\x9D \x80\x9F\xFF\"/>",
+         L"\u0081\u008D\u008F\u0090\u009D \u20AC\u0178\u00FF"},
+        {"UTF-8 with byte-order mark", "\xEF\xBB\xBF<device a=\"\xC3\x81 \xC3\x8D \xC5\x81 \xE2\x80\x9D\"/>",
+         L"\u00C3\u0081 \u00C3\u008D \u00C5\u0081 \u00E2\u20AC\u009D"},
+        {"UTF-8 without byte-order mark", "<device a=\"\xC3\x81\"/>", L"\u00C3\u0081"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlResults results;
+        const XmlNode node = Parse(c.bytes, results);
+        EXPECT_EQ(results.error, lmx::XmlErrorNone);
+        EXPECT_EQ(Str(node.GetAttribute(L"a")), c.value);
+    }
+}
+
 TEST_F(XmlFiles, FileErrors)
 {
     XmlResults results;
@@ -399,8 +458,29 @@ TEST_F(XmlFiles, FileErrors)
     EXPECT_EQ(results.error, lmx::XmlErrorFileNotFound);
     EXPECT_TRUE(XmlNode::ParseFile(wxString::FromUTF8(dir.Path()), L"", &results).IsEmpty());
     EXPECT_EQ(results.error, lmx::XmlErrorFileNotFound);
-    EXPECT_TRUE(Parse(Utf16(L"<device/>", true) + std::string("\x00\xD8", 2), results).IsEmpty()) << "lone surrogate";
-    EXPECT_EQ(results.error, lmx::XmlErrorCharConversion);
+}
+
+// A lone surrogate is no character: it is written, and read, as U+FFFD, so that
+// every file the program writes opens again (also those an earlier version wrote).
+TEST_F(XmlFiles, LoneSurrogatesBecomeTheReplacementCharacter)
+{
+    const std::wstring lone = std::wstring(L"a") + wchar_t(0xD800) + L"b" + wchar_t(0xDC00);
+    XmlNode device = XmlNode::CreateTopNode(L"device");
+    device.AddAttribute(L"v", lone.c_str());
+    device.AddText(lone.c_str());
+    const wxString path = wxString::FromUTF8(dir.File("out.xml"));
+    ASSERT_EQ(device.SaveFile(path, false), lmx::XmlErrorNone);
+    EXPECT_EQ(lmtest::ReadFileBytes(dir.File("out.xml")),
+              Utf16(L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<device v=\"a\uFFFDb\uFFFD\">a\uFFFDb\uFFFD</device>",
+                    true));
+    XmlResults results;
+    const XmlNode back = XmlNode::ParseFile(path, L"device", &results);
+    EXPECT_EQ(results.error, lmx::XmlErrorNone);
+    EXPECT_EQ(Str(back.GetText(0)), L"a\uFFFDb\uFFFD");
+
+    // A file that holds one reads too.
+    EXPECT_FALSE(Parse(Utf16(L"<device/>", true) + std::string("\x00\xD8", 2), results).IsEmpty());
+    EXPECT_EQ(results.error, lmx::XmlErrorNone);
 }
 
 TEST_F(XmlFiles, SaveWritesUtf16WithDeclarationAndReadsBack)

@@ -34,14 +34,20 @@ private:
 
 class AtomicFile {
 public:
+    // What Commit does when the target exists.
+    enum class Existing { Replace, Keep };
+
     AtomicFile();
     // Discards the temporary file unless Commit succeeded.
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Creates the temporary file beside target.
-    bool Open(const wxString& target);
+    // Creates the temporary file beside target. A symbolic link is followed, so
+    // that the file it names is replaced in its own folder. An existing target
+    // that cannot be opened for writing fails here with that error; with Keep,
+    // an existing target fails with EEXIST here and at Commit.
+    bool Open(const wxString& target, Existing existing = Existing::Replace);
     // Writes all n bytes; a failure discards the temporary file.
     bool Write(const void* data, size_t n);
     // Flushes, closes and renames the temporary file over the target.
@@ -55,6 +61,7 @@ private:
 
     wxString m_target;
     wxString m_tempName;
+    Existing m_existing = Existing::Replace;
     wxFile m_file;
     std::unique_ptr<FileRemoveGuard> m_guard;
     uint32_t m_lastError = 0;

@@ -57,7 +57,8 @@ protected:
 
 // Writes UTF-16LE with the byte-order mark FF FE and CR LF line ends. The
 // records go to a temporary file beside the target, which replaces the target
-// only when everything was written: a failure leaves the old file as it was.
+// only when everything was written and the file is closed: a failure, or a
+// writer destroyed without Close, leaves the old file as it was.
 class CsvFileSequential : public CsvFile {
 public:
     CsvFileSequential();
@@ -80,6 +81,9 @@ public:
     bool CreateFile() override;
     bool CloseFile() override;
 
+    // With keep set, Create and Close fail rather than replace a file that exists.
+    void SetKeepExisting(bool keep) { m_keepExisting = keep; }
+
     // Writes text as it is (no escaping, no quoting); the start-of-line mark stays.
     bool AddFieldUnmangled(const wxString& text);
     bool AddRecord(const CsvString& record);
@@ -93,6 +97,7 @@ private:
     std::unique_ptr<AtomicFile> m_writer;
     bool m_atLineStart = true;
     bool m_writeFailed = false;
+    bool m_keepExisting = false;
 };
 
 // Reads a whole text file into memory; lines that end inside a quoted field are

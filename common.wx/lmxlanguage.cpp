@@ -582,8 +582,15 @@ void WriteLanguageFile(const wxString& sourcePath, wxWindow* parent)
         return;
     }
     CsvFileSequential writer(wxT("\t"), DefaultCsvQuote());
+    // A file that appears while the rows are written is not replaced either.
+    writer.SetKeepExisting(true);
+    // A failure because the file appeared meanwhile is told as such.
+    const auto failed = [&] {
+        ShowError(parent, (output.Exists() ? stdtext::WriteLangErrorFileExists : stdtext::WriteLangErrorFileOpen)
+                              .Format(path));
+    };
     if (!writer.Create(path)) {
-        ShowError(parent, stdtext::WriteLangErrorFileOpen.Format(path));
+        failed();
         return;
     }
     WriteHeader(writer);
@@ -597,7 +604,7 @@ void WriteLanguageFile(const wxString& sourcePath, wxWindow* parent)
             WriteLanguageFileRow(i, writer);
     }
     if (!writer.Close()) {
-        ShowError(parent, stdtext::WriteLangErrorFileOpen.Format(path));
+        failed();
         return;
     }
     ShowWritten(path, parent);

@@ -1,4 +1,5 @@
 #include "common.wx/lmxcomport.h"
+#include "tests/support/unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -94,15 +95,20 @@ TEST_F(ComAliasTest, APortHeldByAnotherProgramCountsAsAbsent)
     EXPECT_TRUE(lmx::ComPortExists(7));
 }
 
+// Root may open any device: the check runs as an unprivileged user, who
+// reaches the alias folder but not the device behind it.
 TEST_F(ComAliasTest, AnUnreadableDeviceIsReportedAsMissingRights)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may open any device";
     const std::string file = lmx::GetComAliasDir().ToStdString() + "/locked";
     { std::FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
-    fs::permissions(file, fs::perms::none);
     Alias(8, file);
-    EXPECT_EQ(lmx::ProbeComDevice(lmx::ResolveComPort(8)), lmx::ComDeviceState::NoAccess);
+    lmtest::GiveToUnprivileged(std::getenv("HOME"));
+    fs::permissions(file, fs::perms::none);
+    EXPECT_TRUE(lmtest::RunUnprivileged([](std::string& why) {
+        const lmx::ComDeviceState state = lmx::ProbeComDevice(lmx::ResolveComPort(8));
+        why = "state " + std::to_string(static_cast<int>(state));
+        return state == lmx::ComDeviceState::NoAccess;
+    }));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "common.wx/lmxcsvstring.h"
 #include "common.wx/lmxcsvtable.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/unprivileged.h"
 
 #include <wx/dir.h>
 
@@ -217,16 +218,18 @@ TEST(CsvFileSequential, FailureLeavesNoTraceAndTheTargetUntouched)
     EXPECT_EQ(CountEntries(dir.Path()), 0u);
 }
 
+// Root writes into any folder: the check runs as an unprivileged user.
 TEST(CsvFileSequential, CreateFailsInAFolderThatCannotBeWritten)
 {
     lmtest::TempDir dir;
-    lmx::CsvFileSequential file(wxT(","), kQuote);
     const std::string locked = dir.File("locked");
     ASSERT_EQ(mkdir(locked.c_str(), 0500), 0);
-    if (access(locked.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    EXPECT_FALSE(file.Create(wxString::FromUTF8(locked + "/x.csv")));
-    EXPECT_FALSE(file.AddField(wxT("x")));
+    lmtest::GiveToUnprivileged(dir.Path());
+    EXPECT_TRUE(lmtest::RunUnprivileged([&](std::string& why) {
+        lmx::CsvFileSequential file(wxT(","), kQuote);
+        why = "created or wrote in a read-only folder";
+        return !file.Create(wxString::FromUTF8(locked + "/x.csv")) && !file.AddField(wxT("x"));
+    }));
 }
 
 TEST(CsvFileSequential, CannotRead)

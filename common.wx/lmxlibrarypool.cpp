@@ -2,11 +2,14 @@
 
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -22,6 +25,43 @@ bool IsRegularFile(const wxString& path)
     struct stat info;
     return stat(path.fn_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+// A copy must be a file of its own: the system loads one file (inode) only once
+// per process, so a symbolic or hard link to the original or to another copy
+// would share that one's state.
+class DistinctFiles {
+public:
+    // Whether path is a regular file itself (not a link to one) whose inode
+    // was not taken yet.
+    bool IsDistinct(const wxString& path) const
+    {
+        Id id;
+        return Identify(path, id) && std::find(m_taken.begin(), m_taken.end(), id) == m_taken.end();
+    }
+    // IsDistinct, and the file's inode is then taken.
+    bool Take(const wxString& path)
+    {
+        Id id;
+        if (!IsDistinct(path) || !Identify(path, id))
+            return false;
+        m_taken.push_back(id);
+        return true;
+    }
+
+private:
+    using Id = std::pair<dev_t, ino_t>;
+
+    static bool Identify(const wxString& path, Id& id)
+    {
+        struct stat info;
+        if (lstat(path.fn_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            return false;
+        id = {info.st_dev, info.st_ino};
+        return true;
+    }
+
+    std::vector<Id> m_taken;
+};
 
 bool IsDirectory(const wxString& path)
 {
@@ -105,6 +145,8 @@ LibraryPool::LibraryPool(wxFileName file, int copies)
         return;
     m_entries.push_back({path, nullptr});
     m_copyFolder = file.GetPath();
+    DistinctFiles files;
+    files.Take(path);
 
     int limit = -1; // without copies of our own, whatever lies on disk
     if (copies > 0) {
@@ -114,7 +156,7 @@ LibraryPool::LibraryPool(wxFileName file, int copies)
     }
     for (int k = 1; limit < 0 || k <= limit; ++k) {
         const wxString copy = m_copyFolder + "/" + file.GetFullName() + wxString::Format(".%d", k);
-        if (!IsRegularFile(copy))
+        if (!files.Take(copy))
             break;
         m_entries.push_back({copy, nullptr});
     }
@@ -155,11 +197,16 @@ int LibraryPool::MakeCopies(const wxString& source, int copies)
     if (!ReadBytes(source, bytes) || stat(source.fn_str(), &info) != 0)
         return 0;
     const wxString name = wxFileName(source).GetFullName();
+    DistinctFiles files;
+    files.Take(source);
     for (int k = 1; k <= copies; ++k) {
         const wxString target = m_copyFolder + "/" + name + wxString::Format(".%d", k);
         std::string existing;
-        const bool current = IsRegularFile(target) && ReadBytes(target, existing) && existing == bytes;
+        // Anything but a current copy of its own is replaced (a link by a file).
+        const bool current = files.IsDistinct(target) && ReadBytes(target, existing) && existing == bytes;
         if (!current && !WriteCopy(target, bytes, info.st_mode & 0777))
+            return k - 1;
+        if (!files.Take(target))
             return k - 1;
     }
     return copies;

@@ -1,10 +1,12 @@
 #include "common.wx/lmxlibrarypool.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -146,28 +148,82 @@ TEST_F(LibraryFolder, ACopyThatDoesNotLoadStaysFree)
     EXPECT_EQ(pool.Load(), nullptr) << "the same copy is tried again";
 }
 
+// Root writes into read-only folders: the check runs as an unprivileged user.
 TEST_F(LibraryFolder, CopiesGoToAPrivateFolderWhenTheProgramFolderIsReadOnly)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-    fs::permissions(m_dir.Path(), fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-    wxString folder;
-    {
-        lmx::LibraryPool pool{wxFileName(Library()), 2};
-        folder = pool.GetCopyFolder();
-        EXPECT_TRUE(folder.StartsWith(std::getenv("XDG_RUNTIME_DIR")));
-        struct stat info;
-        ASSERT_EQ(stat(folder.fn_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0700u);
-        ASSERT_EQ(pool.GetCount(), 3);
-        lmx::ModuleHandle first = pool.Load();
-        lmx::ModuleHandle second = pool.Load();
-        EXPECT_TRUE(pool.IsLoaded(folder + "/libLmTestLib.so.1"));
-        EXPECT_EQ(CallNext(first), 1);
-        EXPECT_EQ(CallNext(second), 1);
+    lmtest::TempDir runtime;
+    lmtest::GiveToUnprivileged(m_dir.Path());
+    lmtest::GiveToUnprivileged(runtime.Path());
+    const std::string library = Library();
+    const std::string program = m_dir.Path();
+    const std::string runtimePath = runtime.Path();
+    EXPECT_TRUE(lmtest::RunUnprivileged([&](std::string& why) {
+        setenv("XDG_RUNTIME_DIR", runtimePath.c_str(), 1);
+        fs::permissions(program, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+        wxString folder;
+        {
+            lmx::LibraryPool pool{wxFileName(library), 2};
+            folder = pool.GetCopyFolder();
+            struct stat info;
+            if (!folder.StartsWith(runtimePath) || stat(folder.fn_str(), &info) != 0 || (info.st_mode & 0777) != 0700) {
+                why = "copy folder " + folder.ToStdString();
+                return false;
+            }
+            if (pool.GetCount() != 3) {
+                why = "count " + std::to_string(pool.GetCount());
+                return false;
+            }
+            lmx::ModuleHandle first = pool.Load();
+            lmx::ModuleHandle second = pool.Load();
+            if (!pool.IsLoaded(folder + "/libLmTestLib.so.1") || CallNext(first) != 1 || CallNext(second) != 1) {
+                why = "the private copies are not independent";
+                return false;
+            }
+        }
+        why = "the private copies stay behind the pool";
+        return !fs::exists(std::string(folder.fn_str()));
+    }));
+}
+
+// A link, symbolic or hard, would load the one file it names a second time,
+// sharing that instance's state: every copy must be a file of its own.
+TEST_F(LibraryFolder, LinksAreReplacedByCopiesOfTheirOwn)
+{
+    const struct {
+        const char* name;
+        std::function<void(const std::string& source, const std::string& copy)> make;
+    } cases[] = {
+        {"symbolic link to the original", [](const std::string& s, const std::string& c) { fs::create_symlink(s, c); }},
+        {"hard link to the original", [](const std::string& s, const std::string& c) { fs::create_hard_link(s, c); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Copy(1));
+        fs::remove(Copy(2));
+        c.make(Library(), Copy(1));
+        // The second copy links to the first: only one of them may stay.
+        fs::create_symlink(Copy(1), Copy(2));
+        {
+            lmx::LibraryPool pool{wxFileName(Library()), 2};
+            ASSERT_EQ(pool.GetCount(), 3);
+            std::set<std::pair<dev_t, ino_t>> inodes;
+            for (const std::string& path : {Library(), Copy(1), Copy(2)}) {
+                struct stat info;
+                ASSERT_EQ(lstat(path.c_str(), &info), 0);
+                EXPECT_TRUE(S_ISREG(info.st_mode)) << path;
+                inodes.insert({info.st_dev, info.st_ino});
+            }
+            EXPECT_EQ(inodes.size(), 3u);
+            lmx::ModuleHandle modules[] = {pool.Load(), pool.Load(), pool.Load()};
+            for (lmx::ModuleHandle module : modules)
+                EXPECT_EQ(CallNext(module), 1) << "each load has a state of its own";
+        }
+        // Without copies of its own the pool takes what lies on disk, but no link.
+        fs::remove(Copy(1));
+        fs::create_symlink(Library(), Copy(1));
+        lmx::LibraryPool existing{wxFileName(Library())};
+        EXPECT_EQ(existing.GetCount(), 1);
     }
-    EXPECT_FALSE(fs::exists(std::string(folder.fn_str()))) << "the private copies go with the pool";
-    fs::permissions(m_dir.Path(), fs::perms::owner_all, fs::perm_options::replace);
 }
 
 TEST_F(LibraryFolder, LoadLibraryFileTakesOnlyFullPaths)

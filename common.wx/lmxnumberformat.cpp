@@ -6,6 +6,7 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@ namespace {
 
 wxString PadLeft(const wxString& text, int width)
 {
+    width = ClampFormatWidth(width);
     if (width <= 0 || text.length() >= static_cast<size_t>(width))
         return text;
     return wxString(wxT(' '), static_cast<size_t>(width) - text.length()) + text;
@@ -173,10 +175,22 @@ wxString GetLocaleDecimalPoint()
     return point.empty() ? wxString(wxT(".")) : point;
 }
 
+int ClampFormatDecimals(int decimals)
+{
+    return decimals < 0 ? -1 : std::min(decimals, kMaxFormatDecimals);
+}
+
+int ClampFormatWidth(int width)
+{
+    return width < 0 ? -1 : std::min(width, kMaxFormatWidth);
+}
+
 wxString FormatDouble(double value, int decimals, int width, const wxString& unit,
                       const wxString& groupSeparator, const wxString& beforeUnit,
                       const wxString& afterUnit)
 {
+    decimals = ClampFormatDecimals(decimals);
+    width = ClampFormatWidth(width);
     if (decimals >= 0)
         return FormatDoubleFixed(value, decimals, width, unit, beforeUnit, afterUnit);
     wxString text = FormatDoubleAutomatic(value, width, groupSeparator);
@@ -197,6 +211,8 @@ wxString FormatDoubleFixed(double value, int decimals, int width, const wxString
 {
     if (std::isnan(value))
         return wxString();
+    decimals = ClampFormatDecimals(decimals);
+    width = ClampFormatWidth(width);
     // "%f" writes six decimals when none are asked for; the zero threshold follows what is written.
     const int written = decimals < 0 ? 6 : decimals;
     // A value that vanishes one digit below the last written one is written as 0, not "-0.00".
@@ -218,6 +234,8 @@ wxString FormatUnit(const wxString& unit, const wxString& beforeUnit, const wxSt
 
 wxString MakeFixedFormat(int decimals, int width)
 {
+    decimals = ClampFormatDecimals(decimals);
+    width = ClampFormatWidth(width);
     if (decimals < 0)
         return width < 0 ? wxString(wxT("%f")) : wxString::Format(wxT("%%%d.f"), width);
     if (width < 0)

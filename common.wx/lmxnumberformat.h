@@ -33,6 +33,13 @@ struct DurationFormat {
 // The toolkit's decimal point for numbers in the current locale ("." when it gives none).
 wxString GetLocaleDecimalPoint();
 
+// Decimals and field widths come from parameter files: larger ones are cut to these
+// before any arithmetic (a double has no more digits to show, and no field is wider).
+constexpr int kMaxFormatDecimals = 100;
+constexpr int kMaxFormatWidth = 255;
+int ClampFormatDecimals(int decimals); // negative stays negative (automatic)
+int ClampFormatWidth(int width);       // negative stays negative (no width)
+
 // decimals >= 0: FormatDoubleFixed; decimals < 0: the automatic form (about seven
 // significant digits, digit groups split by groupSeparator when it is not empty, an
 // engineering exponent from 1e10 up), followed by FormatUnit when the unit is not empty.

@@ -1,5 +1,7 @@
 #include "common.wx/lmxroundmeter.h"
 
+#include "common.wx/lmxnumberformat.h"
+
 #include <cmath>
 
 namespace lmx {
@@ -115,13 +117,18 @@ MeterScale ComputeMeterScale(double limitLow, double limitHigh, int windowHeight
 
     // Enough decimals to show the first significant digit of the distance between two numbers.
     const double distance = scale.textFactor * scale.markerIncrement;
-    scale.textPrecision = distance >= 1 ? 0 : static_cast<int>(-std::floor(std::log10(distance)));
+    // A subnormal limit can make the distance vanish, and its logarithm infinite.
+    if (distance >= 1 || !(distance > 0))
+        scale.textPrecision = 0;
+    else
+        scale.textPrecision = static_cast<int>(std::fmin(-std::floor(std::log10(distance)), double{kMaxFormatDecimals}));
     return scale;
 }
 
 void MeterAnimation::Step()
 {
-    if (std::isnan(m_shown)) {
+    // The pointer jumps from no number, and onto a target that is no finite number.
+    if (std::isnan(m_shown) || !std::isfinite(m_target)) {
         m_lastStep = 0;
         m_shown = m_target;
         return;
@@ -132,7 +139,8 @@ void MeterAnimation::Step()
 
 bool MeterAnimation::HasArrived() const
 {
-    if (std::isnan(m_target))
+    // Infinity minus infinity is no number: a pointer never settles on such a target.
+    if (!std::isfinite(m_target))
         return true;
     const double rest = std::fabs(m_shown - m_target);
     const bool close = m_target == 0 || std::fabs(m_target) * 0.001 > rest;

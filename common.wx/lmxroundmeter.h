@@ -44,7 +44,7 @@ public:
     // The pointer rests at the target. Positive targets arrive when the rest is
     // below 0.1 % of the target and the last step below 0.0001; negative targets
     // likewise with the target's magnitude, a target of 0 once the last step is
-    // below 0.0001, a NaN target at once.
+    // below 0.0001, a target that is no finite number (NaN, infinity) at once.
     bool HasArrived() const;
     // Puts the pointer onto the target.
     void Finish();

@@ -77,8 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static wxInitializer wx;
     if (size == 0)
         return 0;
-    const int decimals = static_cast<int>(data[0] % 24) - 4;
-    const wxString text = ToText(data + 1, size - 1);
+    // A first byte with its top bit set takes the decimals from the next four
+    // bytes, so that every int a parameter file can hold is tried.
+    int decimals = static_cast<int>(data[0] % 24) - 4;
+    size_t skip = 1;
+    if ((data[0] & 0x80) && size >= 5) {
+        uint32_t wide = 0;
+        for (size_t i = 1; i < 5; ++i)
+            wide = (wide << 8) | data[i];
+        decimals = static_cast<int32_t>(wide);
+        skip = 5;
+    }
+    const wxString text = ToText(data + skip, size - skip);
     CheckIntegerReaders(text);
     CheckFloatingReaders(text, decimals);
     CheckUtilities(text, data[0] % 5);

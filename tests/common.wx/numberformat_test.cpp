@@ -122,6 +122,34 @@ TEST(MakeFixedFormat, BuildsTheConversionFromDecimalsAndWidth)
         EXPECT_EQ(lmx::MakeFixedFormat(c.decimals, c.width), c.expected) << c.decimals << " " << c.width;
 }
 
+// Decimals and widths come from parameter files ("prec", "double_width"): any
+// int is cut to at most 100 decimals and 255 characters before formatting.
+TEST(FormatDouble, DecimalsAndWidthFromFilesAreClamped)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const struct {
+        int decimals;
+        int width;
+        int sameDecimals;
+        int sameWidth;
+    } cases[] = {
+        {kMax, -1, 100, -1}, {kMax - 1, -1, 100, -1}, {101, -1, 100, -1}, {2, kMax, 2, 255}, {2, 256, 2, 255},
+        {kMax, kMax, 100, 255}, {kMin, kMin, -1, -1}, {-7, 10, -1, 10}, {kMin, kMax, -1, 255}, {100, 255, 100, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " " << c.width);
+        for (double value : {1.5, -1e300, 1e-300, 0.0}) {
+            EXPECT_EQ(lmx::FormatDouble(value, c.decimals, c.width, wxT("V"), wxT(" "), wxT(" "), wxString()),
+                      lmx::FormatDouble(value, c.sameDecimals, c.sameWidth, wxT("V"), wxT(" "), wxT(" "), wxString()));
+            EXPECT_EQ(lmx::FormatDoubleFixed(value, c.decimals, c.width, wxString(), wxString(), wxString()),
+                      lmx::FormatDoubleFixed(value, c.sameDecimals, c.sameWidth, wxString(), wxString(), wxString()));
+        }
+        EXPECT_EQ(lmx::MakeFixedFormat(c.decimals, c.width), lmx::MakeFixedFormat(c.sameDecimals, c.sameWidth));
+    }
+    EXPECT_EQ(lmx::FormatDoubleFixed(1.0, kMax, kMax, wxString(), wxString(), wxString()).length(), 255u);
+}
+
 TEST(FormatUnit, PutsUnitsThatBeginWithADigitInBrackets)
 {
     EXPECT_EQ(lmx::FormatUnit("1/min", " ", ""), " [1/min]");

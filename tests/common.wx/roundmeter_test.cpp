@@ -142,6 +142,35 @@ TEST(MeterAnimation, ArrivesAlsoAtTargetsAtOrBelowZero)
     }
 }
 
+// A target that is no finite number is where the pointer stays: infinity minus
+// infinity is no number, and the animation would never settle.
+TEST(MeterAnimation, NonFiniteTargetsCountAsArrived)
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    for (double target : {kInf, -kInf, kNaN}) {
+        for (double from : {0.0, 1000.0, kInf, -kInf}) {
+            lmx::MeterAnimation animation;
+            animation.SetTarget(from);
+            animation.Finish();
+            animation.SetTarget(target);
+            EXPECT_EQ(StepsToArrive(animation), 1) << from << " -> " << target;
+        }
+    }
+}
+
+// Limits so small that the distance between two numbers of the scale vanishes
+// still give a defined number of decimals.
+TEST(MeterScale, SubnormalLimitsGiveDefinedDecimals)
+{
+    for (double high : {5e-323, 1e-320, 2.5e-315, 1e-310, std::numeric_limits<double>::denorm_min() * 3}) {
+        for (int height : {10, 200, 5000}) {
+            const lmx::MeterScale scale = lmx::ComputeMeterScale(-high, high, height, 10);
+            EXPECT_GE(scale.textPrecision, 0) << high;
+            EXPECT_LE(scale.textPrecision, 100) << high;
+        }
+    }
+}
+
 TEST(MeterAnimation, NaNShownOrTarget)
 {
     lmx::MeterAnimation animation;

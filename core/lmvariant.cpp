@@ -277,11 +277,13 @@ bool Variant::ReplaceText(const wchar_t* text, size_t length)
         m_text.reset();
         return true;
     }
-    m_text.reset(new (std::nothrow) wchar_t[length + 1]);
-    if (!m_text)
+    // The text may lie inside the buffer it replaces: copy before freeing.
+    std::unique_ptr<wchar_t[]> copy(new (std::nothrow) wchar_t[length + 1]);
+    if (!copy)
         return false;
-    std::wmemcpy(m_text.get(), text, length);
-    m_text[length] = 0;
+    std::wmemcpy(copy.get(), text, length);
+    copy[length] = 0;
+    m_text = std::move(copy);
     return true;
 }
 

@@ -882,3 +882,18 @@ TEST(VariantPayloadReaders, MissingValues)
 }
 
 } // namespace
+
+// A value's own text, or a part of it, is a valid argument: it is copied before
+// the old buffer goes.
+TEST(VariantSetters, SetTextFromItsOwnText)
+{
+    const struct {
+        size_t offset;
+        const wchar_t* expected;
+    } cases[] = {{0, L"abcdef"}, {1, L"bcdef"}, {5, L"f"}, {6, L""}};
+    for (const auto& c : cases) {
+        lm::Variant v(std::wstring(L"abcdef"));
+        EXPECT_EQ(v.SetText(v.GetText() + c.offset), lm::Variant::kSuccess);
+        EXPECT_EQ(std::wstring(v.GetText() ? v.GetText() : L""), c.expected) << c.offset;
+    }
+}

@@ -491,8 +491,12 @@ TEST(WString, FileNames)
         EXPECT_EQ(lm::ChangeExtension(c.path, c.extension), c.expected);
 
     RunEdits({
-        {"RemoveExtension cuts at the last dot anywhere", L"dir.d\\file",
-         [](wstring& t) { EXPECT_EQ(lm::RemoveExtension(t), 3); }, L"dir"},
+        {"RemoveExtension keeps a dotted folder (backslash)", L"dir.d\\file",
+         [](wstring& t) { EXPECT_EQ(lm::RemoveExtension(t), -1); }, L"dir.d\\file"},
+        {"RemoveExtension keeps a dotted folder (slash)", L"dir.d/file",
+         [](wstring& t) { EXPECT_EQ(lm::RemoveExtension(t), -1); }, L"dir.d/file"},
+        {"RemoveExtension in the last element", L"dir.d/file.txt",
+         [](wstring& t) { EXPECT_EQ(lm::RemoveExtension(t), 10); }, L"dir.d/file"},
         {"RemoveExtension", L"a/b.txt", [](wstring& t) { EXPECT_EQ(lm::RemoveExtension(t), 3); }, L"a/b"},
         {"RemoveExtension none", L"a/b", [](wstring& t) { EXPECT_EQ(lm::RemoveExtension(t), -1); }, L"a/b"},
         {"FileNamePart backslash", L"c:\\dir\\f.txt", [](wstring& t) { lm::FileNamePart(t); }, L"f.txt"},
@@ -693,7 +697,7 @@ TEST(WString, LocaleSeparators)
 {
     const locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
     if (!german)
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+        FAIL() << "de_DE.UTF-8 is not installed (the install step provides it)";
     const locale_t previous = uselocale(german);
     EXPECT_TRUE(lm::IsDecimalPointAt(L"1,5", 1));
     EXPECT_FALSE(lm::IsDecimalPointAt(L"1.5", 1));

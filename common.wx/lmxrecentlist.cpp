@@ -1,5 +1,7 @@
 #include "common.wx/lmxrecentlist.h"
 
+#include "common.wx/lmxwindowpos.h"
+
 #include <wx/config.h>
 
 #include <algorithm>
@@ -33,7 +35,7 @@ void RecentList::Load()
                                                            std::numeric_limits<int32_t>::max()));
     m_entries.clear();
     wxString entry;
-    for (int32_t number = 1; number <= m_maxCount && config->Read(EntryKey(static_cast<size_t>(number)), &entry);
+    for (int32_t number = 1; number <= m_maxCount && ReadConfigText(*config, EntryKey(static_cast<size_t>(number)), entry);
          ++number)
         m_entries.push_back(entry);
 }

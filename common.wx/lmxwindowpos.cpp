@@ -103,6 +103,20 @@ int32_t To32Bits(long value)
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long>(value)));
 }
 
+// Stored geometry is cut to this many pixels either way before any arithmetic, so
+// that a damaged setting cannot overflow a sum or product; no display is larger.
+constexpr int32_t kMaxStoredPixels = 100000;
+
+int StoredCoordinate(long value)
+{
+    return std::clamp(To32Bits(value), -kMaxStoredPixels, kMaxStoredPixels);
+}
+
+int StoredLength(long value)
+{
+    return std::clamp(To32Bits(value), 0, kMaxStoredPixels);
+}
+
 } // namespace
 
 bool HandleNavigationKey(wxWindow* window, const wxKeyEvent& event)
@@ -336,7 +350,7 @@ void RestoreWindowState(wxWindow* window)
     long x = 0, y = 0, width = 0, height = 0;
     if (ReadLong(config, kKeyX, x) && ReadLong(config, kKeyY, y) && ReadLong(config, kKeyWidth, width) &&
         ReadLong(config, kKeyHeight, height)) {
-        const wxRect rect(To32Bits(x), To32Bits(y), To32Bits(width), To32Bits(height));
+        const wxRect rect(StoredCoordinate(x), StoredCoordinate(y), StoredLength(width), StoredLength(height));
         if (IsRectVisibleOnDisplay(rect))
             window->SetSize(wxRect(ScreenToPlacement(window, rect.GetPosition()), rect.GetSize()));
     }
@@ -350,7 +364,7 @@ void RestoreWindowPosition(wxWindow* window)
         return;
     long x = 0, y = 0;
     if (ReadLong(config, kKeyX, x) && ReadLong(config, kKeyY, y)) {
-        const wxPoint position(To32Bits(x), To32Bits(y));
+        const wxPoint position(StoredCoordinate(x), StoredCoordinate(y));
         if (IsRectVisibleOnDisplay(wxRect(position, window->GetSize())))
             MoveToScreen(window, position);
     }
@@ -360,14 +374,17 @@ void RestoreWindowPosition(wxWindow* window)
 bool ReadWindowSetting(wxWindow* window, const wxString& key, wxString& value)
 {
     wxConfigBase* config = ConfigForWindow(window);
-    if (!config)
-        return false;
+    return config && ReadConfigText(*config, key, value);
+}
+
+bool ReadConfigText(wxConfigBase& config, const wxString& key, wxString& value)
+{
     // Stored folders and texts come back as written, "$" and "%" included.
-    const bool expanding = config->IsExpandingEnvVars();
-    config->SetExpandEnvVars(false);
+    const bool expanding = config.IsExpandingEnvVars();
+    config.SetExpandEnvVars(false);
     wxString stored;
-    const bool found = config->Read(key, &stored);
-    config->SetExpandEnvVars(expanding);
+    const bool found = config.Read(key, &stored);
+    config.SetExpandEnvVars(expanding);
     if (found)
         value = stored;
     return found;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <wx/gdicmn.h>
+
+class wxConfigBase;
 #include <wx/string.h>
 
 #include <cstdint>
@@ -60,6 +62,8 @@ void RestoreWindowPosition(wxWindow* window);
 // window's path and leaves it there. A read of a missing key returns false and
 // leaves value unchanged; texts are returned exactly as stored.
 bool ReadWindowSetting(wxWindow* window, const wxString& key, wxString& value);
+// Reads a stored text exactly as written: "$" and "%" are not expanded.
+bool ReadConfigText(wxConfigBase& config, const wxString& key, wxString& value);
 bool ReadWindowSetting(wxWindow* window, const wxString& key, int32_t& value);
 bool ReadWindowSetting(wxWindow* window, const wxString& key, uint32_t& value);
 bool ReadWindowSetting(wxWindow* window, const wxString& key, double& value);

@@ -117,3 +117,22 @@ TEST_F(RecentListTest, ClearRemovesTheStoreButKeepsTheLimit)
     EXPECT_EQ(list.GetMaxCount(), 4);
     EXPECT_FALSE(wxConfigBase::Get()->HasGroup(kPath));
 }
+
+// Entries are file names, read as they were stored: a "$" or "%" in a name is
+// not an environment variable, neither when read nor when saved again.
+TEST_F(RecentListTest, EntriesAreReadLiterally)
+{
+    const wchar_t* const names[] = {L"/data/$HOME/x.drv", L"/data/%HOME%/y.drv", L"/data/${PATH}/z.drv"};
+    Store({names[0], names[1], names[2]}, 5);
+    lmx::RecentList list(kPath);
+    ASSERT_EQ(list.GetCount(), 3);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(list[i], names[i]);
+
+    list.Add(wxT("/new.drv"));
+    wxConfigBase* config = wxConfigBase::Get();
+    config->SetExpandEnvVars(false);
+    const std::vector<wxString> stored = Stored();
+    config->SetExpandEnvVars(true);
+    EXPECT_EQ(stored, (std::vector<wxString>{wxT("/new.drv"), names[0], names[1], names[2]}));
+}

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -218,6 +220,40 @@ TEST_F(WindowPosTest, AStoredRectangleOffEveryDisplayIsIgnored)
     EXPECT_EQ(frame->GetSize(), wxSize(250, 150));
     lmx::RestoreWindowPosition(frame);
     EXPECT_EQ(frame->GetPosition(), start);
+}
+
+// A damaged settings file can hold any number: stored geometry is cut to a
+// sane range before any sum or product, and such a rectangle is off every display.
+TEST_F(WindowPosTest, HugeStoredGeometryIsIgnoredWithoutOverflow)
+{
+    const long kMax = std::numeric_limits<int32_t>::max();
+    const long kMin = std::numeric_limits<int32_t>::min();
+    const struct {
+        long x, y, width, height;
+    } cases[] = {
+        {10, 10, 300, kMax}, {10, 10, kMax, 200}, {kMax, kMax, kMax, kMax}, {kMin, kMin, kMax, kMax},
+        {10, kMin, 300, kMax}, {10, 10, 4294967296L * 3 + 300, kMax - 1}, {kMax - 5, 10, 300, 200},
+    };
+    const wxRect client = Client();
+    const wxPoint start(client.x + 30, client.y + 40);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.width << " " << c.height);
+        const wxString path = wxT("/LastRun/WndHuge");
+        m_config->Write(path + wxT("/XPosition"), c.x);
+        m_config->Write(path + wxT("/YPosition"), c.y);
+        m_config->Write(path + wxT("/Width"), c.width);
+        m_config->Write(path + wxT("/Height"), c.height);
+        wxFrame* frame = NewFrame(wxT("Huge"), start, wxSize(250, 150));
+        lmx::RestoreWindowState(frame);
+        EXPECT_EQ(frame->GetPosition(), start);
+        EXPECT_EQ(frame->GetSize(), wxSize(250, 150));
+        lmx::RestoreWindowPosition(frame);
+        if (c.x == 10 && c.y == 10)
+            EXPECT_EQ(frame->GetPosition(), wxPoint(10, 10)) << "a sane position alone still moves";
+        else
+            EXPECT_EQ(frame->GetPosition(), start);
+    }
+    EXPECT_FALSE(lmx::IsRectVisibleOnDisplay(wxRect(0, 0, 100000, 100000)));
 }
 
 TEST_F(WindowPosTest, APositionAloneMovesOnlyThroughRestoreWindowPosition)

@@ -31,14 +31,6 @@ constexpr int TextAlignment = wxALIGN_CENTER_VERTICAL;
 const PopupFieldCtrl::EventTypes ChoiceEvents{lmxEVT_CHOICE_CTRL_CONFIRMED, lmxEVT_CHOICE_CTRL_CHANGED,
                                               lmxEVT_CHOICE_CTRL_EDIT_STARTED, lmxEVT_CHOICE_CTRL_CANCELLED};
 
-// Keys without a character of their own: control codes, Delete, the mouse
-// buttons and modifiers, and the special hardware keys.
-bool IsPrintableKey(int key)
-{
-    return key >= 32 && key != WXK_DELETE && !(key >= WXK_START && key <= WXK_CONTROL) &&
-           !(key >= WXK_SPECIAL1 && key <= WXK_SPECIAL20);
-}
-
 wxArrayString SplitChoices(const wxString& text)
 {
     wxArrayString choices;
@@ -178,8 +170,8 @@ void ChoiceCtrl::HandleFieldKey(wxKeyEvent& event)
     default:
         break;
     }
-    if (IsPrintableKey(key))
-        OpenPopup(false, wxString(wxUniChar(static_cast<unsigned>(key))));
+    if (const wxChar c = TypedCharacter(event))
+        OpenPopup(false, wxString(c));
     else
         event.Skip();
 }

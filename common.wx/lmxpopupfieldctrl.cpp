@@ -146,6 +146,12 @@ void PopupFieldCtrl::OnMouse(wxMouseEvent& event)
         event.Skip();
 }
 
+wxChar PopupFieldCtrl::TypedCharacter(const wxKeyEvent& event)
+{
+    const wxChar c = event.GetUnicodeKey();
+    return (c == WXK_NONE || c < 32 || c == WXK_DELETE) ? 0 : c;
+}
+
 void PopupFieldCtrl::OnChar(wxKeyEvent& event)
 {
     if (!IsEnabled()) {

@@ -60,6 +60,9 @@ protected:
     virtual wxString TextToCopy() const = 0;
     // The keys other than Ctrl+C, Enter, Tab and the arrows up and down.
     virtual void HandleFieldKey(wxKeyEvent& event) = 0;
+    // The printable character a key carries; 0 for keys that carry none
+    // (arrows, Home, page keys, function keys, control codes, Delete).
+    static wxChar TypedCharacter(const wxKeyEvent& event);
     // Takes the popup's confirmed value; true when the field's value changed.
     virtual bool TakePopupAnswer(const lm::Variant& value) = 0;
     // Draws the value over the background already filled.

@@ -263,12 +263,13 @@ void TextWithUnitCtrl::HandleFieldKey(wxKeyEvent& event)
     default:
         break;
     }
-    if (key < 32 || key == 127 || key >= 300) {
+    const wxChar c = TypedCharacter(event);
+    if (!c) {
         event.Skip();
         return;
     }
-    if (GetValueValidator()->IsValidChar(key))
-        ShowEditPopup(wxString(wxUniChar(static_cast<unsigned>(key))), false);
+    if (GetValueValidator()->IsValidChar(c))
+        ShowEditPopup(wxString(c), false);
 }
 
 void TextWithUnitCtrl::DrawContent(wxDC& dc, const wxRect& client)

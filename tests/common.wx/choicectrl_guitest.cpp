@@ -247,18 +247,27 @@ TEST_F(ChoiceCtrlTest, KeysAndDoubleClickOpenThePopup)
     }
 }
 
+// Only a key that carries a character opens the list with it, as in the grid
+// editors and the text field; the keys of their own (arrows, Home, page keys,
+// function keys other than F2 and F4) pass on.
 TEST_F(ChoiceCtrlTest, KeysWithoutACharacterOpenNothing)
 {
     lmx::ChoiceCtrl* control = Make(Props({{L"choice_list", Text("a,b")}}));
-    for (int key : {1, 8, 27, 31, 127, 300, 305, 308, 397, 416}) {
+    for (int key : {1, 8, 27, 31, 127, 300, 305, 308, 309, int(WXK_LEFT), int(WXK_RIGHT), int(WXK_HOME),
+                    int(WXK_END), int(WXK_PAGEUP), int(WXK_PAGEDOWN), int(WXK_INSERT), int(WXK_F1), int(WXK_F5),
+                    int(WXK_F12), 396, 397, 416, 417, int(WXK_NUMPAD_LEFT)}) {
         EXPECT_FALSE(Char(control, key)) << key;
         EXPECT_EQ(OpenPopup(control), nullptr) << key;
     }
     EXPECT_TRUE(Events().empty());
-    // Just outside the ranges of keys without a character.
-    for (int key : {32, 309, 396, 417}) {
-        EXPECT_TRUE(Char(control, key)) << key;
-        EXPECT_NE(OpenPopup(control), nullptr) << key;
+    // Characters, also beyond ASCII; the key code of such a character is no key of its own.
+    for (wxChar character : {wxChar(' '), wxChar('~'), wxChar(0xE9), wxChar(0x20AC)}) {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = character < 256 ? int(character) : int(WXK_NONE);
+        event.m_uniChar = character;
+        EXPECT_TRUE(lmtest::SendKey(control, event)) << int(character);
+        lmx::ChoicePopupWindow* popup = OpenPopup(control);
+        ASSERT_NE(popup, nullptr) << int(character);
         ClosePopup(control);
     }
 }

@@ -52,8 +52,9 @@ wxKeyEvent KeyDown(int key, bool ctrl, bool alt, bool shift)
 bool Char(wxWindow* window, int key, bool shift)
 {
     wxKeyEvent event(wxEVT_CHAR);
+    // As the toolkit sends them: keys of their own (arrows, F-keys) carry no character.
     event.m_keyCode = key;
-    event.m_uniChar = key;
+    event.m_uniChar = key < WXK_START ? key : WXK_NONE;
     event.SetShiftDown(shift);
     event.SetEventObject(window);
     return window->ProcessWindowEvent(event);

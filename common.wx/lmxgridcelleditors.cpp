@@ -401,9 +401,10 @@ bool GridCellDoublePopupEditor::IsChanged() const
     if (!newConverted)
         return false;
     bool oldConverted = false;
-    double oldValue = ReadAsDouble(GetOldValue(), &oldConverted);
+    const double oldValue = ReadAsDouble(GetOldValue(), &oldConverted);
+    // A number typed into a cell without a value is a change.
     if (!oldConverted)
-        oldValue = newValue;
+        return true;
     if (std::isnan(newValue))
         return !std::isnan(oldValue);
     if (std::isnan(oldValue))

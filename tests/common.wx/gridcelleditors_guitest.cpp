@@ -233,8 +233,10 @@ TEST_F(GridEditorTest, EachKindDecidesWhetherTheAnswerIsAChange)
         {"double to NaN", Make<lmx::GridCellDoublePopupEditor>(), lm::Variant(1.0), lm::Variant(NaN), L"nan", {}},
         {"NaN to NaN", Make<lmx::GridCellDoublePopupEditor>(), lm::Variant(NaN), lm::Variant(NaN), nullptr, {}},
         {"NaN to a number", Make<lmx::GridCellDoublePopupEditor>(), lm::Variant(NaN), lm::Variant(5.0), nullptr, {}},
+        // A number typed into a cell without a value is written.
         {"old text that is no number", Make<lmx::GridCellDoublePopupEditor>(), lm::Variant(L"n/a"),
-         lm::Variant(5.0), nullptr, {}},
+         lm::Variant(5.0), L"5", {}},
+        {"empty cell", Make<lmx::GridCellDoublePopupEditor>(), lm::Variant(L""), lm::Variant(L"2.5"), L"2.5", {}},
         {"answer that is no number", Make<lmx::GridCellDoublePopupEditor>(), lm::Variant(1.0), lm::Variant(L"x"),
          nullptr, {}},
         {"double within the cell's own epsilon", Make<lmx::GridCellDoublePopupEditor>(), lm::Variant(100.0),

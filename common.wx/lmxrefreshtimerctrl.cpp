@@ -100,12 +100,16 @@ void RefreshTimerCtrl::BuildChildren()
 void RefreshTimerCtrl::SetMinRefreshTime(double seconds)
 {
     m_minRefreshTime = seconds;
-    m_timeField->SetProperty(KeyMinValue, lm::Variant(seconds), PropertyMap::SetMode::AssignOrCreate);
+    if (m_timeField)
+        m_timeField->SetProperty(KeyMinValue, lm::Variant(seconds), PropertyMap::SetMode::AssignOrCreate);
     Restart();
 }
 
 bool RefreshTimerCtrl::Enable(bool enable)
 {
+    // A control made by name has no children to enable.
+    if (!m_checkBox)
+        return true;
     m_checkBox->Enable(enable);
     m_timeField->Enable(enable);
     Restart();
@@ -117,6 +121,8 @@ void RefreshTimerCtrl::Restart()
 {
     if (m_timer.IsRunning())
         m_timer.Stop();
+    if (!m_timeField || !m_checkBox)
+        return;
     double seconds = m_timeField->GetValue();
     // Written so that a value that is not a number also becomes the minimum.
     if (!(seconds >= m_minRefreshTime))

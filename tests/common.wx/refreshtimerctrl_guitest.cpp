@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -302,6 +303,35 @@ TEST_F(RefreshTimerCtrlTest, ADynamicallyCreatedControlKeepsNoSettings)
     ASSERT_NE(dynamic_cast<lmx::RefreshTimerCtrl*>(created.get()), nullptr);
     created.reset();
     EXPECT_FALSE(HasStoredEntries());
+}
+
+} // namespace
+
+namespace {
+
+// The toolkit can make the control by its class name, without parent and
+// children: every operation is then safe and starts no timer.
+TEST(RefreshTimerCtrlByName, OperationsWithoutChildrenAreSafe)
+{
+    std::unique_ptr<wxObject> object(wxCreateDynamicObject(wxT("RefreshTimerCtrl")));
+    auto* control = dynamic_cast<lmx::RefreshTimerCtrl*>(object.get());
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetCheckBox(), nullptr);
+    const struct {
+        const char* name;
+        std::function<void(lmx::RefreshTimerCtrl&)> operation;
+    } cases[] = {
+        {"Enable", [](lmx::RefreshTimerCtrl& c) { EXPECT_TRUE(c.Enable(true)); }},
+        {"Disable", [](lmx::RefreshTimerCtrl& c) { EXPECT_TRUE(c.Enable(false)); }},
+        {"Restart", [](lmx::RefreshTimerCtrl& c) { c.Restart(); }},
+        {"SetMinRefreshTime", [](lmx::RefreshTimerCtrl& c) { c.SetMinRefreshTime(2.5); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.operation(*control);
+        EXPECT_FALSE(control->GetTimer().IsRunning());
+    }
+    EXPECT_EQ(control->GetMinRefreshTime(), 2.5);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "common.wx/lmxdrawutil.h"
+#include "tests/support/screenshot.h"
 
 #include <wx/bitmap.h>
 #include <wx/clipbrd.h>
@@ -293,14 +294,37 @@ TEST(DrawUtil, SavedStateComesBack)
     });
 }
 
+// A window's context takes the native renderer: the rectangle shows along its
+// outline and leaves its inside alone.
 TEST(DrawUtil, FocusRectangleOnAWindow)
 {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("focus"), wxDefaultPosition, wxSize(100, 80));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("focus"), wxDefaultPosition, wxSize(160, 120));
+    auto* panel = new wxPanel(frame);
+    const wxRect rect(20, 20, 60, 40);
+    panel->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    panel->Bind(wxEVT_PAINT, [panel, rect](wxPaintEvent&) {
+        wxPaintDC dc(panel);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        lmx::DrawFocusRect(dc, rect);
+    });
     frame->Show();
-    {
-        wxClientDC dc(frame);
-        lmx::DrawFocusRect(dc, wxRect(5, 5, 30, 20));
-    }
+    const wxImage image = lmtest::GrabWindow(panel);
+    ASSERT_TRUE(image.IsOk());
+    lmtest::SaveScreenshot(panel, wxT("drawutil_focusrect"));
+    const auto isWhite = [&image](int x, int y) {
+        return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
+    };
+    // The outline, within two pixels of the rectangle's edges (themes inset it a little).
+    int marked = 0;
+    for (int x = rect.x; x < rect.GetRight(); ++x)
+        for (int inset = 0; inset <= 2; ++inset)
+            marked += !isWhite(x, rect.y + inset) + !isWhite(x, rect.GetBottom() - inset);
+    EXPECT_GT(marked, rect.width / 2) << "the outline is drawn";
+    for (int y = rect.y + 6; y < rect.GetBottom() - 6; ++y)
+        for (int x = rect.x + 6; x < rect.GetRight() - 6; ++x)
+            ASSERT_TRUE(isWhite(x, y)) << x << "," << y << ": the inside stays as it was";
+    EXPECT_TRUE(isWhite(5, 5)) << "nothing outside the rectangle";
     frame->Destroy();
 }
 

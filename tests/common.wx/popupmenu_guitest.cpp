@@ -278,18 +278,30 @@ TEST_F(FrameTest, PopupShowsHelpTextsAndForwardsCommandsToTheWindow)
     EXPECT_EQ(received, 0);
 }
 
+// A dialog has no status bar of its own: the owning frame's status text stays
+// as it was while the menu is open and after, and the command still arrives.
 TEST(PopupMenu, OverADialogShowsNoHelpTexts)
 {
-    auto* dialog = new wxDialog(nullptr, wxID_ANY, "dialog");
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "frame");
+    wxStatusBar* status = frame->CreateStatusBar();
+    status->SetStatusText("frame text");
+    frame->Show();
+    auto* dialog = new wxDialog(frame, wxID_ANY, "dialog");
     auto* button = new wxButton(dialog, wxID_ANY, "b");
     dialog->Show();
     int received = 0;
     button->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { received = event.GetId(); });
+    bool opened = false;
+    wxString shownWhileOpen;
     {
         lmx::PopupMenu menu(button);
         menu.Append(101, "Paste", "Pastes");
         bool open = true;
         WhileMenuIsOpen(open, [&] {
+            opened = true;
+            wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, 101, &menu);
+            dialog->ProcessWindowEvent(highlight);
+            shownWhileOpen = status->GetStatusText();
             wxCommandEvent command(wxEVT_MENU, 101);
             button->ProcessWindowEvent(command);
         });
@@ -297,13 +309,24 @@ TEST(PopupMenu, OverADialogShowsNoHelpTexts)
         open = false;
         wxTheApp->ProcessPendingEvents();
     }
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(shownWhileOpen, "frame text");
+    EXPECT_EQ(status->GetStatusText(), "frame text");
     EXPECT_EQ(received, 101);
     dialog->Destroy();
+    frame->Destroy();
 }
 
+// Without a window there is nothing to show the menu over: Popup returns at
+// once, without running an event loop of its own.
 TEST(PopupMenu, WithoutWindowDoesNothing)
 {
     lmx::PopupMenu menu(nullptr);
     menu.Append(1, "x");
+    bool ranMeanwhile = false;
+    wxTheApp->CallAfter([&ranMeanwhile] { ranMeanwhile = true; });
     menu.Popup(wxPoint(1, 1));
+    EXPECT_FALSE(ranMeanwhile) << "no menu loop ran";
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(ranMeanwhile);
 }

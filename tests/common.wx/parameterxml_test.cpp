@@ -55,7 +55,7 @@ TEST(ParameterListXml, NumbersUseAPointInEveryLocaleAndTheLocaleComesBack)
 {
     lmtest::ThreadLocale german(lmtest::DecimalCommaLocale.name);
     if (!german.IsOk())
-        GTEST_SKIP() << "locale not installed";
+        FAIL() << "the decimal-comma locale is not installed (the install step provides it)";
     ParameterObjectVector vector;
     vector.CreateAndSetProperty(1, wxT("third"), Variant(1.0 / 3.0), PropertyMap::SetMode::AssignOrCreate, nullptr);
     vector.SetProperty(1, wxT("tenth"), Variant(0.1), PropertyMap::SetMode::AssignOrCreate, nullptr);

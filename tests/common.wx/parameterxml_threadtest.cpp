@@ -18,7 +18,7 @@ TEST(ParameterListXmlThreads, LocaleSwitchStaysInTheWritingThread)
     {
         lmtest::ThreadLocale probe(lmtest::DecimalCommaLocale.name);
         if (!probe.IsOk())
-            GTEST_SKIP() << "locale not installed";
+            FAIL() << "the decimal-comma locale is not installed (the install step provides it)";
     }
     constexpr int kRounds = 300;
     std::atomic<bool> go{false};

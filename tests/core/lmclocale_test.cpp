@@ -15,7 +15,7 @@ protected:
     {
         m_german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
         if (!m_german)
-            GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+            FAIL() << "de_DE.UTF-8 is not installed (the install step provides it)";
         m_previous = uselocale(m_german);
     }
     void TearDown() override

@@ -14,7 +14,7 @@ TEST(ScopedCLocaleThreads, SwitchIsPrivateToTheThread)
 {
     const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
     if (!german)
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+        FAIL() << "de_DE.UTF-8 is not installed (the install step provides it)";
 
     constexpr int kRounds = 2000;
     std::atomic<bool> go{false};

@@ -345,7 +345,7 @@ TEST(RPNCalc, NumbersIgnoreTheUsersLocale)
 {
     const locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
     if (!german)
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+        FAIL() << "de_DE.UTF-8 is not installed (the install step provides it)";
     const locale_t previous = uselocale(german);
     lm::RPNCalc calc;
     EXPECT_TRUE(calc.Compile("push 2.5|push 2|*", nullptr));

@@ -137,7 +137,7 @@ TEST(Spline, PointTextsIgnoreTheUsersLocale)
 {
     const locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
     if (!german)
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+        FAIL() << "de_DE.UTF-8 is not installed (the install step provides it)";
     const locale_t previous = uselocale(german);
     lm::Spline spline;
     EXPECT_TRUE(spline.SetPoints(L"0.5;1.5|2.5;3.5"));

@@ -2,11 +2,14 @@
 // every vector it read back out and reads that again: the second reading must
 // give the same ids, types and values.
 #include "common.wx/lmxparameterxml.h"
+#include "core/lmtolerance.h"
 
 #include <wx/init.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace {
@@ -24,6 +27,22 @@ std::wstring Text(const uint8_t* data, size_t size, bool utf16)
     return text.substr(0, text.find(L'\0'));
 }
 
+// Floating values are written with 16 significant digits (floats with 7), so
+// they come back within the last written digit; everything else exactly.
+bool SameValue(const lm::Variant& a, const lm::Variant& b)
+{
+    if (a.GetKind() != lm::Variant::kKindFloating)
+        return a.IsIdentical(b) || a.ToString() == b.ToString();
+    const double x = a.GetDouble();
+    const double y = b.GetDouble();
+    if (std::isnan(x) || std::isnan(y))
+        return std::isnan(x) && std::isnan(y);
+    if (std::isinf(x) || std::isinf(y))
+        return x == y;
+    const double relative = a.GetType() == lm::Variant::kFloat ? 1e-6 : 1e-15;
+    return lm::AlmostEqual(y, x, relative, std::numeric_limits<double>::denorm_min());
+}
+
 bool SameValues(const lmx::ParameterObjectVector& a, const lmx::ParameterObjectVector& b)
 {
     if (a.GetCount() != b.GetCount())
@@ -34,7 +53,8 @@ bool SameValues(const lmx::ParameterObjectVector& a, const lmx::ParameterObjectV
         if (a.GetIdAt(i) != b.GetIdAt(i) || pa.GetCount() != pb.GetCount())
             return false;
         for (size_t k = 0; k < pa.GetCount(); ++k) {
-            if (pa.GetAt(k)->GetKey() != pb.GetAt(k)->GetKey() || pa.GetAt(k)->GetType() != pb.GetAt(k)->GetType())
+            if (pa.GetAt(k)->GetKey() != pb.GetAt(k)->GetKey() || pa.GetAt(k)->GetType() != pb.GetAt(k)->GetType() ||
+                !SameValue(pa.GetAt(k)->GetValue(), pb.GetAt(k)->GetValue()))
                 return false;
         }
     }

@@ -1,29 +1,136 @@
-// The serial receiver fed arbitrary bytes in arbitrary chunks, as reads deliver them.
+// The serial receiver fed arbitrary bytes in arbitrary chunks, as reads deliver
+// them: once byte by byte, and once through a link on a pseudo-terminal, whose
+// reads take whatever arrived in one go and hand it on from the read-ahead.
+#include "zsp_rm/zsplink.h"
 #include "zsp_rm/zspreceiver.h"
 #include "zsp_rm/zspresult.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+#include <poll.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kComPort = 9;
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+bool IsKnown(int result)
+{
+    return result == ZspSerialReceiver::kPending || result == kZspOk || result == kZspInvalidFrame
+           || result == kZspChecksumError;
+}
+
+// Calls chunk(first, length) for each chunk: the first byte of each chunk sets
+// how many of the following bytes it holds; a chunk ending in 0xFF ends with a reset.
+template <class Chunk>
+void ForEachChunk(const uint8_t* data, size_t size, Chunk chunk)
+{
+    size_t at = 0;
+    while (at < size) {
+        const size_t wanted = data[at++] % 64 + 1;
+        const size_t length = std::min(wanted, size - at);
+        chunk(data + at, length, length > 0 && data[at + length - 1] == 0xFF);
+        at += length;
+    }
+}
+
+void FeedReceiver(const uint8_t* data, size_t size)
 {
     ZspSerialReceiver receiver;
     ZspFrameCounters counters;
     ZspMessage message;
-    size_t at = 0;
-    while (at < size) {
-        // The first byte of each chunk sets how many of the following bytes it holds.
-        const size_t chunk = data[at++] % 64 + 1;
-        for (size_t i = 0; i < chunk && at < size; ++i, ++at) {
-            const int result = receiver.Push(data[at], message, counters);
-            const bool known = result == ZspSerialReceiver::kPending || result == kZspOk
-                               || result == kZspInvalidFrame || result == kZspChecksumError;
-            if (!known || receiver.Buffered() >= kZspBufferSize)
-                std::abort();
-            if (result == kZspOk && message.length > kZspBufferSize - 2)
-                std::abort();
+    ForEachChunk(data, size, [&](const uint8_t* bytes, size_t length, bool reset) {
+        for (size_t i = 0; i < length; ++i) {
+            const int result = receiver.Push(bytes[i], message, counters);
+            Require(IsKnown(result) && receiver.Buffered() < kZspBufferSize);
+            Require(result != kZspOk || message.length <= kZspBufferSize - 2);
         }
-        if (data[at - 1] == 0xFF)
+        if (reset)
             receiver.Reset();
+    });
+}
+
+// A link whose serial port is a pseudo-terminal reached through a COM alias.
+struct PtyLink {
+    int master = -1;
+    int slave = -1;
+    ZspLink link;
+
+    PtyLink()
+    {
+        char folder[] = "/tmp/fuzz-zsp-XXXXXX";
+        Require(mkdtemp(folder) != nullptr && openpty(&master, &slave, nullptr, nullptr, nullptr) == 0);
+        setenv("XDG_CONFIG_HOME", folder, 1);
+        const std::string ports = std::string(folder) + "/dravonpc/ports";
+        mkdir((std::string(folder) + "/dravonpc").c_str(), 0700);
+        mkdir(ports.c_str(), 0700);
+        Require(symlink(ttyname(slave), (ports + "/COM" + std::to_string(kComPort)).c_str()) == 0);
+        ZspTransportSettings settings;
+        settings.comPort = kComPort;
+        settings.baudRate = 57600;
+        settings.timeoutMs = 10;
+        link.SetAutoConnect(false);
+        Require(link.SetTransport(kZspTransportSerial, settings) == kZspOk);
+        // A fixed data format: opening sends no identification request.
+        Require(link.SetDataFormat(1) == kZspOk);
     }
+};
+
+void WriteAll(int fd, const uint8_t* bytes, size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = write(fd, bytes, length);
+        Require(written > 0);
+        bytes += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
+// Takes every frame the chunk completes; a read may hold several frames or parts of them.
+void Drain(PtyLink& pty)
+{
+    pollfd readable{pty.slave, POLLIN, 0};
+    if (poll(&readable, 1, 100) <= 0)
+        return;
+    ZspMessage message;
+    for (int frames = 0; frames < 4096; ++frames) {
+        const int result = pty.link.ReceiveFrame(message);
+        if (result == kZspNoReply)
+            return;
+        Require(result == kZspOk || result == kZspInvalidFrame || result == kZspChecksumError);
+        Require(result != kZspOk || message.length <= kZspBufferSize - 2);
+    }
+    std::abort();
+}
+
+void FeedLink(const uint8_t* data, size_t size)
+{
+    static PtyLink pty;
+    // Opening drops what an earlier input left on the line and in the receiver.
+    Require(pty.link.Open() == kZspOk);
+    ForEachChunk(data, size, [&](const uint8_t* bytes, size_t length, bool) {
+        WriteAll(pty.master, bytes, length);
+        Drain(pty);
+    });
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FeedReceiver(data, size);
+    FeedLink(data, size);
     return 0;
 }

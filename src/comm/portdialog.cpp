@@ -29,7 +29,7 @@ lmx::ResText g_textType(wxT("SelectComPortDialog"), wxT("type"), wxT("&Type"));
 lmx::ResText g_textAuto(wxT("ComPortType"), wxT("auto"), wxT("Auto"));
 lmx::ResText g_textBrandDevice(wxT("Brand"), wxT("Device"), wxT(""));
 lmx::ResText g_textBrandDevice2(wxT("Brand"), wxT("Device2"), wxT(""));
-lmx::ResText g_textInterface(wxT("SelectComPortDialog"), wxT("interface"), wxT("&Bluetooth"));
+lmx::ResText g_textInterface(wxT("SelectComPortDialog"), wxT("interface"), wxT("&Interface"));
 lmx::ResText g_textIpAddress(wxT("SelectComPortDialog"), wxT("ipaddress"), wxT("IP Address"));
 lmx::ResText g_textAddress(wxT("SelectComPortDialog"), wxT("address"), wxT("&Address"));
 lmx::ResText g_textBluetooth(wxT("SelectComPortDialog"), wxT("bt"), wxT("&Bluetooth"));
@@ -390,10 +390,9 @@ void SelectComPortDialog::OnFirstIdle()
     if (const unsigned preselected = ParseComNumber(m_portText))
         AddComPort(preselected, false);
     SelectPortEntry(m_portText);
-    if (m_portList->GetSelection() != wxNOT_FOUND) {
-        wxCommandEvent selected(wxEVT_LISTBOX, ID_PORT_LIST);
-        OnPortSelected(selected);
-    }
+    // The stored address stays for the preselected port.
+    if (m_portList->GetSelection() != wxNOT_FOUND)
+        PortSelected(true);
     m_probeTimer.StartOnce(kProbeSliceMs);
     Layout();
 }
@@ -408,6 +407,11 @@ void SelectComPortDialog::EnableOk(bool focus)
 
 void SelectComPortDialog::OnPortSelected(wxCommandEvent&)
 {
+    PortSelected(false);
+}
+
+void SelectComPortDialog::PortSelected(bool keepAddress)
+{
     if (m_portList->GetSelection() == wxNOT_FOUND) {
         m_portText.clear();
         m_okButton->Disable();
@@ -417,7 +421,7 @@ void SelectComPortDialog::OnPortSelected(wxCommandEvent&)
     if (IsSecondFamilyPortInUse(m_portText)) {
         m_typeChoice->SetSelection(2);
         m_addressChoice->Enable();
-    } else {
+    } else if (!keepAddress) {
         m_addressText = wxT("1");
     }
     RebuildAddressList(m_portText);

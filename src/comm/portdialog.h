@@ -88,6 +88,8 @@ private:
     bool IsInputValid() const;
     void EnableOk(bool focus);
     void OnFirstIdle();
+    // A port entry was selected; keepAddress keeps the address text of a port not in use.
+    void PortSelected(bool keepAddress);
     int GetTypeIndex() const;
     int GetInterfaceIndex() const;
     wxString GetSelectedPortName() const;

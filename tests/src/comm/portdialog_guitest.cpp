@@ -1,6 +1,7 @@
 #include "src/comm/portdialog.h"
 
 #include "common.wx/lmxcomport.h"
+#include "common.wx/lmxrestext.h"
 #include "tests/support/screenshot.h"
 
 #include <wx/app.h>
@@ -10,6 +11,7 @@
 #include <wx/config.h>
 #include <wx/listbox.h>
 #include <wx/modalhook.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -422,6 +424,60 @@ TEST_F(PortDialogTest, DoubleClickConfirmsOnlyAValidChoice)
         EXPECT_EQ(ShowSelectComPortDialog(nullptr, wxT("Connect"), wxT("Port:"), port, 1, wxString(), 0),
                   c.expectedResult);
         EXPECT_EQ(port, wxString::FromUTF8(c.expectedPort));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The interface row names what it chooses.
+TEST_F(PortDialogTest, TheInterfaceRowIsLabelledInterface)
+{
+    const lmx::ResText* found = nullptr;
+    for (const lmx::ResText* text : lmx::GetResTextRegistry())
+        if (text->GetGroup() == wxT("SelectComPortDialog") && text->GetKey() == wxT("interface"))
+            found = text;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetDefaultText(), wxT("&Interface"));
+
+    AddPort(7);
+    Open(1, wxT("COM7"));
+    bool labelled = false;
+    for (wxWindow* child : m_dialog->GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(child))
+            labelled = labelled || label->GetLabelText() == wxT("Interface");
+    EXPECT_TRUE(labelled);
+}
+
+// The stored bus address comes back when the caller preselects a port, unless
+// an open connection on that port already uses it.
+TEST_F(PortDialogTest, TheStoredAddressComesBackForAPreselectedPort)
+{
+    m_families->secondSupported = true;
+    m_families->secondLoaded = true;
+    AddPort(7);
+    m_families->portsInUse.Add(wxT("COM21"));
+    m_families->addressesInUse = {7, 1};
+    const struct {
+        const char* name;
+        const wchar_t* preselected;
+        const wchar_t* expected;
+    } cases[] = {
+        {"a free port", L"COM7", L"serial.axleassist:COM7[7]"},
+        {"no port", L"", L"serial.axleassist:[7]"},
+        {"a port in use with that address", L"COM21", L"serial.axleassist:COM21[2]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxConfigBase* config = wxConfigBase::Get();
+        config->Write(wxT("/LastRun/WndwxDialog/Type"), 2L);
+        config->Write(wxT("/LastRun/WndwxDialog/Address"), 7L);
+        Open(0, c.preselected);
+        ProbeAll();
+        EXPECT_EQ(m_dialog->GetPort(), wxString(c.expected));
+        delete m_dialog;
+        m_dialog = nullptr;
     }
 }
 

@@ -66,17 +66,18 @@ void FeedReceiver(const uint8_t* data, size_t size)
 struct PtyLink {
     int master = -1;
     int slave = -1;
+    std::string folder;
     ZspLink link;
 
     PtyLink()
     {
-        char folder[] = "/tmp/fuzz-zsp-XXXXXX";
-        Require(mkdtemp(folder) != nullptr && openpty(&master, &slave, nullptr, nullptr, nullptr) == 0);
-        setenv("XDG_CONFIG_HOME", folder, 1);
-        const std::string ports = std::string(folder) + "/dravonpc/ports";
-        mkdir((std::string(folder) + "/dravonpc").c_str(), 0700);
-        mkdir(ports.c_str(), 0700);
-        Require(symlink(ttyname(slave), (ports + "/COM" + std::to_string(kComPort)).c_str()) == 0);
+        char made[] = "/tmp/fuzz-zsp-XXXXXX";
+        Require(mkdtemp(made) != nullptr && openpty(&master, &slave, nullptr, nullptr, nullptr) == 0);
+        folder = made;
+        setenv("XDG_CONFIG_HOME", made, 1);
+        mkdir(Brand().c_str(), 0700);
+        mkdir(Ports().c_str(), 0700);
+        Require(symlink(ttyname(slave), Alias().c_str()) == 0);
         ZspTransportSettings settings;
         settings.comPort = kComPort;
         settings.baudRate = 57600;
@@ -86,6 +87,19 @@ struct PtyLink {
         // A fixed data format: opening sends no identification request.
         Require(link.SetDataFormat(1) == kZspOk);
     }
+    ~PtyLink()
+    {
+        link.Close();
+        unlink(Alias().c_str());
+        rmdir(Ports().c_str());
+        rmdir(Brand().c_str());
+        rmdir(folder.c_str());
+        close(master);
+        close(slave);
+    }
+    std::string Brand() const { return folder + "/dravonpc"; }
+    std::string Ports() const { return Brand() + "/ports"; }
+    std::string Alias() const { return Ports() + "/COM" + std::to_string(kComPort); }
 };
 
 void WriteAll(int fd, const uint8_t* bytes, size_t length)

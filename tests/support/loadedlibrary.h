@@ -41,3 +41,7 @@ private:
 };
 
 } // namespace lmtest
+
+// The function a loaded library exports under the name of a declared C function,
+// typed as that declaration: LMTEST_BIND(library, ReadDriveID)(1, &id).
+#define LMTEST_BIND(library, name) (library).Bind<decltype(name)>(#name)

@@ -78,6 +78,16 @@ protected:
         EXPECT_EQ(AX(ReadSingleParameterFromDrive)(address, a, b, c, record.data()), 0);
         return Word(record, index);
     }
+    // A read into a fresh buffer gives exactly these 44 bytes and nothing behind them.
+    void ExpectRecord(const std::function<int32_t(uint8_t*)>& read, std::vector<uint8_t> golden, const char* what)
+    {
+        golden.resize(kAxRecordSize, 0);
+        RecordBuffer record = FreshRecord();
+        ASSERT_EQ(read(record.data()), 0) << what;
+        EXPECT_EQ(RecordBytes(record), golden) << what;
+        for (size_t i = kAxRecordSize; i < record.size(); ++i)
+            EXPECT_EQ(record[i], kUntouched) << what << ": nothing past the record";
+    }
     std::string CallLog()
     {
         char buffer[4096];
@@ -231,14 +241,8 @@ TEST_F(Axlebridge, DriveInfoRecordsHoldSixteenBitWords)
         0x56, 0x04, 0x02, 0x00, 0x64, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x3D, 0x2C, 0xD2, 0x00,
         0xE4, 0x00, 0x68, 0x00, 0xFE, 0xCA, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    RecordBuffer record = FreshRecord();
-    ASSERT_EQ(AX(ReadDriveInfo)(kStandard, kStandardType, record.data()), 0);
-    EXPECT_EQ(RecordBytes(record), standard);
-    EXPECT_EQ(record[44], kUntouched) << "nothing past 44 bytes";
-    record = FreshRecord();
-    ASSERT_EQ(AX(ReadDriveInfo)(kE, kEType, record.data()), 0);
-    EXPECT_EQ(RecordBytes(record), e);
-    EXPECT_EQ(record[47], kUntouched);
+    ExpectRecord([&](uint8_t* r) { return AX(ReadDriveInfo)(kStandard, kStandardType, r); }, standard, "standard");
+    ExpectRecord([&](uint8_t* r) { return AX(ReadDriveInfo)(kE, kEType, r); }, e, "E");
 }
 
 TEST_F(Axlebridge, StatusAndVariablesRecordsOfARunningDrive)
@@ -254,20 +258,15 @@ TEST_F(Axlebridge, StatusAndVariablesRecordsOfARunningDrive)
         0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
         0x24, 0xFA, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    RecordBuffer record = FreshRecord();
-    ASSERT_EQ(AX(ReadDriveStatus)(kStandard, kStandardType, record.data()), 0);
-    EXPECT_EQ(RecordBytes(record), status);
-    EXPECT_EQ(record[44], kUntouched);
+    ExpectRecord([&](uint8_t* r) { return AX(ReadDriveStatus)(kStandard, kStandardType, r); }, status, "status");
 
     // Motor current 2.0 A in tenths, energy, hours, measurements, last fault, temperatures.
     const std::vector<uint8_t> variables = {
         0x14, 0x00, 0x00, 0x00, 0xD2, 0x04, 0x00, 0x00, 0xD2, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
         0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0xC7, 0x01, 0x00, 0x00};
-    record = FreshRecord();
-    ASSERT_EQ(AX(ReadDriveVariables)(kStandard, kStandardType, record.data()), 0);
-    EXPECT_EQ(RecordBytes(record), variables);
-    EXPECT_EQ(record[44], kUntouched);
+    ExpectRecord([&](uint8_t* r) { return AX(ReadDriveVariables)(kStandard, kStandardType, r); }, variables,
+                 "variables");
 }
 
 // Parameter records: six 32-bit words (value, maximum, minimum, decimals, extra, unit).
@@ -295,14 +294,9 @@ TEST_F(Axlebridge, ParameterRecordsCarryTheSpecialForms)
         {"E minutes and seconds", kE, 0, 73, 0,
          {0x7D, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
-    for (const Case& c : cases) {
-        RecordBuffer record = FreshRecord();
-        ASSERT_EQ(AX(ReadSingleParameterFromDrive)(c.address, c.a, c.b, c.c, record.data()), 0) << c.what;
-        std::vector<uint8_t> expected = c.bytes;
-        expected.resize(44, 0);
-        EXPECT_EQ(RecordBytes(record), expected) << c.what;
-        EXPECT_EQ(record[44], kUntouched) << c.what;
-    }
+    for (const Case& c : cases)
+        ExpectRecord([&](uint8_t* r) { return AX(ReadSingleParameterFromDrive)(c.address, c.a, c.b, c.c, r); },
+                     c.bytes, c.what);
 }
 
 TEST_F(Axlebridge, RawBytesReplaceTheNextRecordOnly)
@@ -310,12 +304,8 @@ TEST_F(Axlebridge, RawBytesReplaceTheNextRecordOnly)
     StartCommunication();
     const uint8_t raw[] = {0xFF, 0xFF, 0xFF, 0x7F, 9};
     ASSERT_EQ(AX(AxSim_SetNextRecord)(raw, sizeof raw), 0);
-    RecordBuffer record = FreshRecord();
-    ASSERT_EQ(AX(ReadDriveStatus)(kStandard, kStandardType, record.data()), 0);
-    std::vector<uint8_t> expected(raw, raw + sizeof raw);
-    expected.resize(44, 0);
-    EXPECT_EQ(RecordBytes(record), expected);
-    EXPECT_EQ(record[44], kUntouched);
+    ExpectRecord([&](uint8_t* r) { return AX(ReadDriveStatus)(kStandard, kStandardType, r); },
+                 std::vector<uint8_t>(raw, raw + sizeof raw), "raw bytes");
     EXPECT_EQ(State(), 0) << "the drive's own record again";
     EXPECT_EQ(AX(AxSim_SetNextRecord)(raw, 45), 8);
 }
@@ -561,20 +551,16 @@ TEST(AxlebridgeCopies, EachLoadedFileHoldsItsOwnBus)
     ASSERT_TRUE(first.IsLoaded() && second.IsLoaded()) << first.Error() << second.Error();
     ASSERT_NE(first.Handle(), second.Handle());
 
-    auto setId = [](const lmtest::LoadedLibrary& l) { return l.Bind<decltype(AxSim_SetDriveId)>("AxSim_SetDriveId"); };
-    auto init = [](const lmtest::LoadedLibrary& l) { return l.Bind<decltype(InitializeAxleassist)>("InitializeAxleassist"); };
-    auto enable = [](const lmtest::LoadedLibrary& l) { return l.Bind<decltype(EnableCommunication)>("EnableCommunication"); };
-    auto readId = [](const lmtest::LoadedLibrary& l) { return l.Bind<decltype(ReadDriveID)>("ReadDriveID"); };
-    ASSERT_EQ(setId(first)(1, 0x0302), 0);
-    ASSERT_EQ(init(first)(L"COM1", 0), 0);
-    ASSERT_EQ(enable(first)(), 0);
+    ASSERT_EQ(LMTEST_BIND(first, AxSim_SetDriveId)(1, 0x0302), 0);
+    ASSERT_EQ(LMTEST_BIND(first, InitializeAxleassist)(L"COM1", 0), 0);
+    ASSERT_EQ(LMTEST_BIND(first, EnableCommunication)(), 0);
     int32_t id = 0;
-    EXPECT_EQ(readId(second)(1, &id), 10) << "the second copy has no port yet";
-    ASSERT_EQ(init(second)(L"COM2", 1), 0);
-    ASSERT_EQ(enable(second)(), 0);
-    ASSERT_EQ(readId(second)(1, &id), 0);
+    EXPECT_EQ(LMTEST_BIND(second, ReadDriveID)(1, &id), 10) << "the second copy has no port yet";
+    ASSERT_EQ(LMTEST_BIND(second, InitializeAxleassist)(L"COM2", 1), 0);
+    ASSERT_EQ(LMTEST_BIND(second, EnableCommunication)(), 0);
+    ASSERT_EQ(LMTEST_BIND(second, ReadDriveID)(1, &id), 0);
     EXPECT_EQ(id, 2);
-    ASSERT_EQ(readId(first)(1, &id), 0);
+    ASSERT_EQ(LMTEST_BIND(first, ReadDriveID)(1, &id), 0);
     EXPECT_EQ(id, 0x0302);
 }
 
@@ -582,8 +568,8 @@ TEST(AxlebridgeIncomplete, LacksGetProgressOnly)
 {
     lmtest::LoadedLibrary library(lmtest::BesideTestProgram("libAxlebridgeIncomplete.so"));
     ASSERT_TRUE(library.IsLoaded()) << library.Error();
-    EXPECT_EQ(library.Bind<decltype(GetProgress)>("GetProgress"), nullptr);
-    auto readVersion = library.Bind<decltype(ReadDLLVersionNumber)>("ReadDLLVersionNumber");
+    EXPECT_EQ(LMTEST_BIND(library, GetProgress), nullptr);
+    auto readVersion = LMTEST_BIND(library, ReadDLLVersionNumber);
     ASSERT_NE(readVersion, nullptr);
     EXPECT_EQ(readVersion(), 0x0100);
 }

@@ -11,30 +11,29 @@
 #include <vector>
 
 using axlebridge::Bus;
+using axlebridge::Call;
 using axlebridge::CallArgs;
+using axlebridge::DriveCommand;
 using axlebridge::Function;
 using axlebridge::RecordKind;
-using axlebridge::DriveCommand;
 
 namespace {
 
-std::optional<int32_t> Enter(Function function, const std::string& arguments = std::string())
-{
-    return Bus::Instance().Enter(function, arguments);
-}
-
 int32_t ReadRecord(Function function, RecordKind kind, int32_t address, int32_t driveType, uint8_t* record)
 {
-    if (const auto forced = Enter(function, CallArgs(address, driveType)))
-        return *forced;
-    return Bus::Instance().ReadRecord(kind, address, driveType, record);
+    return Call(function, CallArgs(address, driveType),
+                [&](Bus& bus) { return bus.ReadRecord(kind, address, driveType, record); });
 }
 
 int32_t DriveCommandCall(Function function, DriveCommand command, int32_t address, int32_t driveType)
 {
-    if (const auto forced = Enter(function, CallArgs(address, driveType)))
-        return *forced;
-    return Bus::Instance().Command(command, address);
+    return Call(function, CallArgs(address, driveType), [&](Bus& bus) { return bus.Command(command, address); });
+}
+
+// What this stand-in does not offer answers so, whatever it is given.
+int32_t NotSupported(Bus&)
+{
+    return axlebridge::kNotSupported;
 }
 
 } // namespace
@@ -43,58 +42,48 @@ extern "C" {
 
 int32_t InitializeAxleassist(const wchar_t* port, int32_t bluetooth)
 {
-    if (const auto forced = Enter(Function::InitializeAxleassist, CallArgs(port, bluetooth)))
-        return *forced;
-    return Bus::Instance().Initialize(port, bluetooth);
+    return Call(Function::InitializeAxleassist, CallArgs(port, bluetooth),
+                [&](Bus& bus) { return bus.Initialize(port, bluetooth); });
 }
 
 int32_t EnableCommunication(void)
 {
-    if (const auto forced = Enter(Function::EnableCommunication))
-        return *forced;
-    return Bus::Instance().EnableCommunication();
+    return Call(Function::EnableCommunication, CallArgs(), [](Bus& bus) { return bus.EnableCommunication(); });
 }
 
 // Takes a new port as InitializeAxleassist does.
 int32_t UpdateComms(const wchar_t* port, int32_t bluetooth)
 {
-    if (const auto forced = Enter(Function::UpdateComms, CallArgs(port, bluetooth)))
-        return *forced;
-    return Bus::Instance().Initialize(port, bluetooth);
+    return Call(Function::UpdateComms, CallArgs(port, bluetooth),
+                [&](Bus& bus) { return bus.Initialize(port, bluetooth); });
 }
 
 int32_t DisableCommunication(void)
 {
-    if (const auto forced = Enter(Function::DisableCommunication))
-        return *forced;
-    return Bus::Instance().DisableCommunication();
+    return Call(Function::DisableCommunication, CallArgs(), [](Bus& bus) { return bus.DisableCommunication(); });
 }
 
 int32_t ReadDLLVersionNumber(void)
 {
-    if (const auto forced = Enter(Function::ReadDLLVersionNumber))
-        return *forced;
-    return axlebridge::kLibraryVersion;
+    return Call(Function::ReadDLLVersionNumber, CallArgs(), [](Bus&) { return axlebridge::kLibraryVersion; });
 }
 
 int32_t ReadDriveID(int32_t address, int32_t* driveId)
 {
-    if (const auto forced = Enter(Function::ReadDriveID, CallArgs(address)))
-        return *forced;
-    return Bus::Instance().ReadDriveId(address, driveId);
+    return Call(Function::ReadDriveID, CallArgs(address), [&](Bus& bus) { return bus.ReadDriveId(address, driveId); });
 }
 
 int32_t ReadDriveSerialNumber(int32_t address, int32_t driveType, AxTextCallback callback, void* context)
 {
-    if (const auto forced = Enter(Function::ReadDriveSerialNumber, CallArgs(address, driveType)))
-        return *forced;
-    if (callback == nullptr)
-        return axlebridge::kReadRefused;
-    std::vector<std::wstring> texts;
-    const int32_t result = Bus::Instance().ReadSerialNumber(address, texts);
-    for (const std::wstring& text : texts)
-        callback(context, text.c_str());
-    return result;
+    return Call(Function::ReadDriveSerialNumber, CallArgs(address, driveType), [&](Bus& bus) {
+        if (callback == nullptr)
+            return int32_t(axlebridge::kReadRefused);
+        std::vector<std::wstring> texts;
+        const int32_t result = bus.ReadSerialNumber(address, texts);
+        for (const std::wstring& text : texts)
+            callback(context, text.c_str());
+        return result;
+    });
 }
 
 int32_t ReadDriveInfo(int32_t address, int32_t driveType, uint8_t* record)
@@ -110,59 +99,50 @@ int32_t ReadDriveStatus(int32_t address, int32_t driveType, uint8_t* record)
 int32_t UpgradeDriveFirmware(int32_t address, int32_t driveType, const wchar_t* firmwareFile,
                              const wchar_t* description, int32_t options)
 {
-    if (const auto forced = Enter(Function::UpgradeDriveFirmware,
-                                  CallArgs(address, driveType, firmwareFile, description, options)))
-        return *forced;
-    return axlebridge::kNotSupported;
+    return Call(Function::UpgradeDriveFirmware, CallArgs(address, driveType, firmwareFile, description, options),
+                NotSupported);
 }
 
 int32_t ReadParameterListFromDrive(int32_t address, int32_t driveType, AxPairCallback callback, void* context)
 {
-    if (const auto forced = Enter(Function::ReadParameterListFromDrive, CallArgs(address, driveType)))
-        return *forced;
-    if (callback == nullptr)
-        return axlebridge::kReadRefused;
-    std::vector<std::pair<int32_t, int32_t>> list;
-    const int32_t result = Bus::Instance().ReadParameterList(address, driveType, list);
-    for (const auto& [number, flag] : list)
-        callback(context, number, flag);
-    return result;
+    return Call(Function::ReadParameterListFromDrive, CallArgs(address, driveType), [&](Bus& bus) {
+        if (callback == nullptr)
+            return int32_t(axlebridge::kReadRefused);
+        std::vector<std::pair<int32_t, int32_t>> list;
+        const int32_t result = bus.ReadParameterList(address, driveType, list);
+        for (const auto& [number, flag] : list)
+            callback(context, number, flag);
+        return result;
+    });
 }
 
 int32_t WriteParameterListToDrive(int32_t address, const AxIntList* /*numbers*/, const AxIntList* /*values*/,
                                   int32_t driveType, int32_t set, int32_t options)
 {
-    if (const auto forced = Enter(Function::WriteParameterListToDrive, CallArgs(address, driveType, set, options)))
-        return *forced;
-    return axlebridge::kNotSupported;
+    return Call(Function::WriteParameterListToDrive, CallArgs(address, driveType, set, options), NotSupported);
 }
 
 int32_t ReadUserParameterFromDrive(int32_t address, int32_t driveType, AxIntList* /*values*/)
 {
-    if (const auto forced = Enter(Function::ReadUserParameterFromDrive, CallArgs(address, driveType)))
-        return *forced;
-    return axlebridge::kNotSupported;
+    return Call(Function::ReadUserParameterFromDrive, CallArgs(address, driveType), NotSupported);
 }
 
 int32_t ReadSingleParameterFromDrive(int32_t address, int32_t a, int32_t b, int32_t c, uint8_t* record)
 {
-    if (const auto forced = Enter(Function::ReadSingleParameterFromDrive, CallArgs(address, a, b, c)))
-        return *forced;
-    return Bus::Instance().ReadValue(address, {a, b, c}, record);
+    return Call(Function::ReadSingleParameterFromDrive, CallArgs(address, a, b, c),
+                [&](Bus& bus) { return bus.ReadValue(address, {a, b, c}, record); });
 }
 
 int32_t WriteSingleParameterToDrive(int32_t address, int32_t a, int32_t b, uint16_t value)
 {
-    if (const auto forced = Enter(Function::WriteSingleParameterToDrive, CallArgs(address, a, b, int32_t(value))))
-        return *forced;
-    return Bus::Instance().WriteParameter(address, a, b, value);
+    return Call(Function::WriteSingleParameterToDrive, CallArgs(address, a, b, int32_t(value)),
+                [&](Bus& bus) { return bus.WriteParameter(address, a, b, value); });
 }
 
 int32_t RestoreDefaultParamSet(int32_t address, int32_t set)
 {
-    if (const auto forced = Enter(Function::RestoreDefaultParamSet, CallArgs(address, set)))
-        return *forced;
-    return Bus::Instance().RestoreDefaults(address, set);
+    return Call(Function::RestoreDefaultParamSet, CallArgs(address, set),
+                [&](Bus& bus) { return bus.RestoreDefaults(address, set); });
 }
 
 int32_t RunDrive(int32_t address, int32_t driveType)
@@ -182,9 +162,8 @@ int32_t ResetDrive(int32_t address, int32_t driveType)
 
 int32_t SetDriveSpeedRef(int32_t address, int32_t driveType, int32_t speedReference)
 {
-    if (const auto forced = Enter(Function::SetDriveSpeedRef, CallArgs(address, driveType, speedReference)))
-        return *forced;
-    return Bus::Instance().SetSpeedReference(address, speedReference);
+    return Call(Function::SetDriveSpeedRef, CallArgs(address, driveType, speedReference),
+                [&](Bus& bus) { return bus.SetSpeedReference(address, speedReference); });
 }
 
 int32_t ReadDriveVariables(int32_t address, int32_t driveType, uint8_t* record)

@@ -3,12 +3,11 @@
 // of its functions.
 #include "src/family2/axlebridgeapi.h"
 
+#include "tools/axlebridge/callargs.h"
 #include "tools/axlebridge/simbus.h"
 
 extern "C" int32_t GetProgress(void)
 {
-    axlebridge::Bus& bus = axlebridge::Bus::Instance();
-    if (const auto forced = bus.Enter(axlebridge::Function::GetProgress, std::string()))
-        return *forced;
-    return bus.Progress();
+    return axlebridge::Call(axlebridge::Function::GetProgress, axlebridge::CallArgs(),
+                            [](axlebridge::Bus& bus) { return bus.Progress(); });
 }

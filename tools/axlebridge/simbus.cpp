@@ -126,12 +126,14 @@ SimDrive* Bus::DriveAt(int32_t address)
     return &found->second;
 }
 
-int32_t Bus::Reach(int32_t address, SimDrive*& drive)
+template <typename Work>
+int32_t Bus::OnDrive(int32_t address, Work work)
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_communicating)
         return kNotCommunicating;
-    drive = DriveAt(address);
-    return drive ? kOk : kNoDrive;
+    SimDrive* drive = DriveAt(address);
+    return drive ? work(*drive) : kNoDrive;
 }
 
 void Bus::Deliver(const Record& computed, uint8_t* record)
@@ -169,113 +171,89 @@ int32_t Bus::DisableCommunication()
 
 int32_t Bus::ReadDriveId(int32_t address, int32_t* driveId)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    SimDrive* drive = nullptr;
-    if (const int32_t result = Reach(address, drive))
-        return result;
-    if (driveId == nullptr)
-        return kReadRefused;
-    *driveId = drive->Id();
-    return kOk;
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t {
+        if (driveId == nullptr)
+            return kReadRefused;
+        *driveId = drive.Id();
+        return kOk;
+    });
 }
 
 int32_t Bus::ReadSerialNumber(int32_t address, std::vector<std::wstring>& texts)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    SimDrive* drive = nullptr;
-    if (const int32_t result = Reach(address, drive))
-        return result;
-    if (m_serialCallbacks >= 2)
-        texts.push_back(kStaleSerial);
-    if (m_serialCallbacks >= 1)
-        texts.push_back(drive->SerialNumber());
-    return kOk;
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t {
+        if (m_serialCallbacks >= 2)
+            texts.push_back(kStaleSerial);
+        if (m_serialCallbacks >= 1)
+            texts.push_back(drive.SerialNumber());
+        return kOk;
+    });
 }
 
 int32_t Bus::ReadRecord(RecordKind kind, int32_t address, int32_t driveType, uint8_t* record)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    SimDrive* drive = nullptr;
-    if (const int32_t result = Reach(address, drive))
-        return result;
-    if (record == nullptr || driveType != DriveTypeOfId(drive->Id()))
-        return kReadRefused;
-    Record computed;
-    switch (kind) {
-    case RecordKind::Info: drive->WriteInfo(computed); break;
-    case RecordKind::Status: drive->WriteStatus(computed); break;
-    case RecordKind::Variables: drive->WriteVariables(computed); break;
-    }
-    Deliver(computed, record);
-    return kOk;
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t {
+        if (record == nullptr || driveType != DriveTypeOfId(drive.Id()))
+            return kReadRefused;
+        Record computed;
+        switch (kind) {
+        case RecordKind::Info: drive.WriteInfo(computed); break;
+        case RecordKind::Status: drive.WriteStatus(computed); break;
+        case RecordKind::Variables: drive.WriteVariables(computed); break;
+        }
+        Deliver(computed, record);
+        return kOk;
+    });
 }
 
 int32_t Bus::ReadValue(int32_t address, const Coordinates& at, uint8_t* record)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    SimDrive* drive = nullptr;
-    if (const int32_t result = Reach(address, drive))
-        return result;
-    if (record == nullptr)
-        return kReadRefused;
-    Record computed;
-    if (const int32_t result = drive->WriteValue(at, computed))
-        return result;
-    Deliver(computed, record);
-    return kOk;
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t {
+        if (record == nullptr)
+            return kReadRefused;
+        Record computed;
+        if (const int32_t result = drive.WriteValue(at, computed))
+            return result;
+        Deliver(computed, record);
+        return kOk;
+    });
 }
 
 int32_t Bus::ReadParameterList(int32_t address, int32_t driveType, std::vector<std::pair<int32_t, int32_t>>& list)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    SimDrive* drive = nullptr;
-    if (const int32_t result = Reach(address, drive))
-        return result;
-    if (driveType != DriveTypeOfId(drive->Id()))
-        return kReadRefused;
-    list = drive->ParameterList();
-    return kOk;
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t {
+        if (driveType != DriveTypeOfId(drive.Id()))
+            return kReadRefused;
+        list = drive.ParameterList();
+        return kOk;
+    });
 }
 
 int32_t Bus::WriteParameter(int32_t address, int32_t a, int32_t b, uint16_t word)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    SimDrive* drive = nullptr;
-    if (const int32_t result = Reach(address, drive))
-        return result;
-    return drive->WriteParameter(a, b, word);
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t { return drive.WriteParameter(a, b, word); });
 }
 
 int32_t Bus::RestoreDefaults(int32_t address, int32_t set)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    SimDrive* drive = nullptr;
-    if (const int32_t result = Reach(address, drive))
-        return result;
-    return drive->RestoreDefaults(set);
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t { return drive.RestoreDefaults(set); });
 }
 
 int32_t Bus::Command(DriveCommand command, int32_t address)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    SimDrive* drive = nullptr;
-    if (const int32_t result = Reach(address, drive))
-        return result;
-    switch (command) {
-    case DriveCommand::Run: return drive->Run();
-    case DriveCommand::Stop: drive->Stop(); break;
-    case DriveCommand::Reset: drive->Reset(); break;
-    }
-    return kOk;
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t {
+        switch (command) {
+        case DriveCommand::Run: return drive.Run();
+        case DriveCommand::Stop: drive.Stop(); break;
+        case DriveCommand::Reset: drive.Reset(); break;
+        }
+        return kOk;
+    });
 }
 
 int32_t Bus::SetSpeedReference(int32_t address, int32_t reference)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    SimDrive* drive = nullptr;
-    if (const int32_t result = Reach(address, drive))
-        return result;
-    return drive->SetSpeedReference(reference);
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t { return drive.SetSpeedReference(reference); });
 }
 
 int32_t Bus::Progress()
@@ -306,37 +284,41 @@ void Bus::Reset()
     m_holdChanged.notify_all();
 }
 
-int32_t Bus::ForceResults(const char* function, int32_t result, int32_t count)
+Bus::Switches* Bus::SwitchesOf(const char* function)
 {
     Function f;
-    if (!FindFunction(function, f))
+    return FindFunction(function, f) ? &m_switches[static_cast<int>(f)] : nullptr;
+}
+
+int32_t Bus::ForceResults(const char* function, int32_t result, int32_t count)
+{
+    Switches* s = SwitchesOf(function);
+    if (s == nullptr)
         return kUnknownCoordinates;
     std::lock_guard<std::mutex> lock(m_mutex);
-    Switches& s = m_switches[static_cast<int>(f)];
-    s.forcedResult = result;
-    s.forcedCount = count;
+    s->forcedResult = result;
+    s->forcedCount = count;
     return kOk;
 }
 
 int32_t Bus::Hold(const char* function, bool hold)
 {
-    Function f;
-    if (!FindFunction(function, f))
+    Switches* s = SwitchesOf(function);
+    if (s == nullptr)
         return kUnknownCoordinates;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_switches[static_cast<int>(f)].held = hold;
+    s->held = hold;
     m_holdChanged.notify_all();
     return kOk;
 }
 
 bool Bus::WaitForHeldCall(const char* function, int32_t timeoutMs)
 {
-    Function f;
-    if (!FindFunction(function, f))
+    const Switches* s = SwitchesOf(function);
+    if (s == nullptr)
         return false;
     std::unique_lock<std::mutex> lock(m_mutex);
-    const Switches& s = m_switches[static_cast<int>(f)];
-    return m_holdChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&s] { return s.waiting > 0; });
+    return m_holdChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [s] { return s->waiting > 0; });
 }
 
 template <typename Change>
@@ -454,11 +436,11 @@ void Bus::AdvanceClock(int32_t milliseconds)
 
 int32_t Bus::CallCount(const char* function)
 {
-    Function f;
-    if (!FindFunction(function, f))
+    const Switches* s = SwitchesOf(function);
+    if (s == nullptr)
         return -1;
     std::lock_guard<std::mutex> lock(m_mutex);
-    return int32_t(m_switches[static_cast<int>(f)].calls);
+    return int32_t(s->calls);
 }
 
 std::string Bus::CallLog()

@@ -104,8 +104,10 @@ private:
     void PlaceDefaultDrives();
     // Under the lock: the drive at the address moved on to now, or null.
     SimDrive* DriveAt(int32_t address);
-    // Under the lock: kNotCommunicating, kNoDrive or 0 with the drive.
-    int32_t Reach(int32_t address, SimDrive*& drive);
+    // The work's result on the drive at the address, under the lock; without
+    // communication or without a drive there, kNotCommunicating or kNoDrive.
+    template <typename Work>
+    int32_t OnDrive(int32_t address, Work work);
     // Under the lock: the computed record, or the bytes a test gave for the next read.
     void Deliver(const Record& computed, uint8_t* record);
     template <typename Change>
@@ -129,8 +131,22 @@ private:
         bool held = false;
         int32_t waiting = 0;
     };
+    // The switches of one of the 22 names; null for any other name.
+    Switches* SwitchesOf(const char* function);
+
     Switches m_switches[kFunctionCount];
     std::deque<std::string> m_log;
 };
+
+// Runs an exported function: its bookkeeping on entry, then its work on the
+// bus unless a test forced the result.
+template <typename Work>
+int32_t Call(Function function, const std::string& arguments, Work work)
+{
+    Bus& bus = Bus::Instance();
+    if (const std::optional<int32_t> forced = bus.Enter(function, arguments))
+        return *forced;
+    return work(bus);
+}
 
 } // namespace axlebridge

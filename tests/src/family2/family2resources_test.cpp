@@ -52,9 +52,9 @@ protected:
     {
         lmx::SetResourcesDir(wxString::FromUTF8(lmtest::BesideTestProgram("resources")));
         ASSERT_TRUE(m_library.IsLoaded()) << m_library.Error();
-        m_library.Bind<decltype(AxSim_Reset)>("AxSim_Reset")();
-        ASSERT_EQ(m_library.Bind<decltype(InitializeAxleassist)>("InitializeAxleassist")(L"COM1", 0), 0);
-        ASSERT_EQ(m_library.Bind<decltype(EnableCommunication)>("EnableCommunication")(), 0);
+        LMTEST_BIND(m_library, AxSim_Reset)();
+        ASSERT_EQ(LMTEST_BIND(m_library, InitializeAxleassist)(L"COM1", 0), 0);
+        ASSERT_EQ(LMTEST_BIND(m_library, EnableCommunication)(), 0);
     }
     void TearDown() override { lmx::SetResourcesDir(wxString()); }
 
@@ -97,7 +97,7 @@ TEST_F(ShippedDriveTexts, ReadCleanlyInEveryLanguage)
 
 TEST_F(ShippedDriveTexts, NameOnlyWhatTheSimulatedDrivesAnswer)
 {
-    auto readValue = m_library.Bind<decltype(ReadSingleParameterFromDrive)>("ReadSingleParameterFromDrive");
+    auto readValue = LMTEST_BIND(m_library, ReadSingleParameterFromDrive);
     for (const DriveTexts& texts : kTexts) {
         const wxString entry = lmx::FindLanguageFile(wxT("en_US"), texts.suffix, true);
         lmx::ParameterObjectVector templates;

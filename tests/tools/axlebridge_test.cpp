@@ -109,6 +109,8 @@ TEST_F(Axlebridge, EachResultCodeComesFromItsCondition)
         EXPECT_EQ(AX(InitializeAxleassist)(port, 0), kBadPortName) << port;
     EXPECT_EQ(AX(InitializeAxleassist)(nullptr, 0), kBadPortName);
     StartCommunication();
+    EXPECT_EQ(AX(UpdateComms)(L"COM", 1), kBadPortName);
+    EXPECT_EQ(AX(UpdateComms)(L"COM99", 1), kOk) << "a new port as InitializeAxleassist takes it";
 
     struct Case {
         const char* condition;

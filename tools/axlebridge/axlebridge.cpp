@@ -43,7 +43,7 @@ extern "C" {
 int32_t InitializeAxleassist(const wchar_t* port, int32_t bluetooth)
 {
     return Call(Function::InitializeAxleassist, CallArgs(port, bluetooth),
-                [&](Bus& bus) { return bus.Initialize(port, bluetooth); });
+                [&](Bus& bus) { return bus.Initialize(port); });
 }
 
 int32_t EnableCommunication(void)
@@ -55,7 +55,7 @@ int32_t EnableCommunication(void)
 int32_t UpdateComms(const wchar_t* port, int32_t bluetooth)
 {
     return Call(Function::UpdateComms, CallArgs(port, bluetooth),
-                [&](Bus& bus) { return bus.Initialize(port, bluetooth); });
+                [&](Bus& bus) { return bus.Initialize(port); });
 }
 
 int32_t DisableCommunication(void)

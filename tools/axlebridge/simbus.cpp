@@ -143,12 +143,11 @@ void Bus::Deliver(const Record& computed, uint8_t* record)
     m_nextRecord.reset();
 }
 
-int32_t Bus::Initialize(const wchar_t* port, int32_t /*bluetooth*/)
+int32_t Bus::Initialize(const wchar_t* port)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!IsComPortName(port))
         return kBadPortName;
-    m_port = port;
     m_initialised = true;
     return kOk;
 }
@@ -265,7 +264,6 @@ int32_t Bus::Progress()
 void Bus::Reset()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_port.clear();
     m_initialised = false;
     m_communicating = false;
     m_manualClock = false;

@@ -59,7 +59,8 @@ public:
     // function is to answer with it instead of acting.
     std::optional<int32_t> Enter(Function function, const std::string& arguments);
 
-    int32_t Initialize(const wchar_t* port, int32_t bluetooth);
+    // The Bluetooth flag changes nothing on a simulated bus; it is only logged.
+    int32_t Initialize(const wchar_t* port);
     int32_t EnableCommunication();
     int32_t DisableCommunication();
     int32_t ReadDriveId(int32_t address, int32_t* driveId);
@@ -115,7 +116,6 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_holdChanged;
-    std::wstring m_port;
     bool m_initialised = false;
     bool m_communicating = false;
     std::map<int32_t, SimDrive> m_drives;

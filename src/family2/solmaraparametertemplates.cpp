@@ -36,15 +36,10 @@ struct SharedTemplates {
     TemplateGroupNames groupNames;
 };
 
-SharedTemplates& StandardSet()
+template <bool E> SharedTemplates& Shared()
 {
-    static SharedTemplates shared(L"devicetexts2.csv", L"customdevicetexts2.csv", false);
-    return shared;
-}
-
-SharedTemplates& ESet()
-{
-    static SharedTemplates shared(L"devicetexts3.csv", L"customdevicetexts3.csv", true);
+    static SharedTemplates shared(E ? L"devicetexts3.csv" : L"devicetexts2.csv",
+                                  E ? L"customdevicetexts3.csv" : L"customdevicetexts2.csv", E);
     return shared;
 }
 
@@ -192,72 +187,97 @@ bool LoadOnce(SharedTemplates& shared, wxWindow* parent, InverterParameterTempla
     return true;
 }
 
-bool LoadLabels(SharedTemplates& shared, wxWindow* parent, InverterParameterTemplates& reader,
-                const wxString& languageCode, ParameterObjectVector& templates)
-{
-    return reader.LoadDeviceTexts(parent, templates, InverterParameterTemplates::DeviceTypeSolmara,
-                                  shared.errorTexts, shared.stateTexts, shared.textSuffix, shared.customSuffix,
-                                  shared.groupNames, true, languageCode);
-}
-
-wxString GroupName(const SharedTemplates& shared, int group)
-{
-    for (const auto& entry : shared.groupNames)
-        if (entry.first == group)
-            return entry.second;
-    return wxString();
-}
-
-wxString StateText(const SharedTemplates& shared, unsigned state)
-{
-    return state < shared.stateTexts.size() ? shared.stateTexts[state]
-                                            : InverterParameterTemplates::UnknownErrorText(state);
-}
-
-wxString ErrorText(const SharedTemplates& shared, unsigned number)
-{
-    return number < shared.errorTexts.size() ? shared.errorTexts[number]
-                                             : InverterParameterTemplates::UnknownErrorText(number);
-}
-
-void CollectGroup(const SharedTemplates& shared, lmx::ParameterIdList& ids, unsigned group)
-{
-    const DravonZSPGroupFilter filter(group);
-    shared.templates.CollectIds(ids, &filter);
-}
-
 } // namespace
 
-// ---- Standard variant ----
-
-SolmaraParameterTemplates::SolmaraParameterTemplates(wxWindow* parent)
+template <bool E> bool SolmaraTemplateSet<E>::LoadOnce(wxWindow* parent)
 {
-    LoadOnce(parent);
-}
-
-bool SolmaraParameterTemplates::LoadOnce(wxWindow* parent)
-{
-    if (StandardSet().loaded)
+    SharedTemplates& shared = Shared<E>();
+    if (shared.loaded)
         return true;
-    SolmaraParameterTemplates reader = MakeReader<SolmaraParameterTemplates>(StandardSet());
-    return ::LoadOnce(StandardSet(), parent, reader);
+    SolmaraTemplateSet<E> reader = MakeReader<SolmaraTemplateSet<E>>(shared);
+    return ::LoadOnce(shared, parent, reader);
 }
 
-void SolmaraParameterTemplates::Invalidate()
+template <bool E> void SolmaraTemplateSet<E>::Invalidate()
 {
-    StandardSet().loaded = false;
+    Shared<E>().loaded = false;
 }
 
-bool SolmaraParameterTemplates::Load(wxWindow* parent)
+template <bool E> bool SolmaraTemplateSet<E>::Load(wxWindow* parent)
 {
     Invalidate();
     return LoadOnce(parent);
 }
 
-void SolmaraParameterTemplates::BuildTemplates()
+template <bool E> void SolmaraTemplateSet<E>::BuildTemplates()
 {
-    Build(StandardSet());
+    Build(Shared<E>());
 }
+
+template <bool E>
+bool SolmaraTemplateSet<E>::LoadDeviceTextsInto(wxWindow* parent, const wxString& languageCode,
+                                                ParameterObjectVector& templates)
+{
+    SolmaraTemplateSet<E> reader = MakeReader<SolmaraTemplateSet<E>>(Shared<E>());
+    return reader.LoadDeviceTexts(parent, templates, DeviceTypeSolmara, Shared<E>().errorTexts,
+                                  Shared<E>().stateTexts, Shared<E>().textSuffix, Shared<E>().customSuffix,
+                                  Shared<E>().groupNames, true, languageCode);
+}
+
+template <bool E> wxString SolmaraTemplateSet<E>::GetGroupName(int group)
+{
+    for (const auto& entry : Shared<E>().groupNames)
+        if (entry.first == group)
+            return entry.second;
+    return wxString();
+}
+
+template <bool E> ParameterObjectVector& SolmaraTemplateSet<E>::GetTemplateVector()
+{
+    LoadOnce(nullptr);
+    return Shared<E>().templates;
+}
+
+template <bool E> wxString SolmaraTemplateSet<E>::GetIndexText(unsigned index)
+{
+    LoadOnce(nullptr);
+    const wxArrayString& texts = Shared<E>().stateTexts;
+    return index < texts.size() ? texts[index] : UnknownErrorText(index);
+}
+
+template <bool E> void SolmaraTemplateSet<E>::GetActualValueIds(lmx::ParameterIdList& ids, uint32_t version)
+{
+    LoadOnce(nullptr);
+    if constexpr (E) {
+        const SolmaraActualValuesFilter filter;
+        Shared<E>().templates.CollectIds(ids, &filter);
+    } else {
+        const DravonActualValuesFilter filter(version);
+        Shared<E>().templates.CollectIds(ids, &filter);
+    }
+}
+
+template <bool E> wxString SolmaraTemplateSet<E>::GetDeviceErrorText(unsigned errorNumber)
+{
+    LoadOnce(nullptr);
+    const wxArrayString& texts = Shared<E>().errorTexts;
+    return errorNumber < texts.size() ? texts[errorNumber] : UnknownErrorText(errorNumber);
+}
+
+template <bool E> void SolmaraTemplateSet<E>::CollectGroupIds(lmx::ParameterIdList& ids, unsigned group)
+{
+    LoadOnce(nullptr);
+    const DravonZSPGroupFilter filter(group);
+    Shared<E>().templates.CollectIds(ids, &filter);
+}
+
+template <bool E> wxArrayString SolmaraTemplateSet<E>::GetAvailableLanguages()
+{
+    return lmx::GetAvailableLanguages(Shared<E>().textSuffix);
+}
+
+template class SolmaraTemplateSet<false>;
+template class SolmaraTemplateSet<true>;
 
 void SolmaraParameterTemplates::AddBuiltInEntries(ParameterObjectVector& templates)
 {
@@ -273,131 +293,4 @@ void SolmaraParameterTemplates::AddBuiltInEntries(ParameterObjectVector& templat
     SetTemplateProperty(templates, 0xD005C, wxT("bitmap_file"), TextValue(GetResourcePath(wxT("controlstop.png"))));
     SetTemplateProperty(templates, 0xD005C, wxT("label"), Variant(L"Manuelle Steuerung Aus"),
                         PropertyMap::SetMode::CreateIfMissing);
-}
-
-bool SolmaraParameterTemplates::LoadDeviceTextsInto(wxWindow* parent, const wxString& languageCode,
-                                                    ParameterObjectVector& templates)
-{
-    SolmaraParameterTemplates reader = MakeReader<SolmaraParameterTemplates>(StandardSet());
-    return LoadLabels(StandardSet(), parent, reader, languageCode, templates);
-}
-
-wxString SolmaraParameterTemplates::GetGroupName(int group)
-{
-    return GroupName(StandardSet(), group);
-}
-
-ParameterObjectVector& SolmaraParameterTemplates::GetTemplateVector()
-{
-    LoadOnce(nullptr);
-    return StandardSet().templates;
-}
-
-wxString SolmaraParameterTemplates::GetIndexText(unsigned index)
-{
-    LoadOnce(nullptr);
-    return StateText(StandardSet(), index);
-}
-
-void SolmaraParameterTemplates::GetActualValueIds(lmx::ParameterIdList& ids, uint32_t version)
-{
-    LoadOnce(nullptr);
-    const DravonActualValuesFilter filter(version);
-    StandardSet().templates.CollectIds(ids, &filter);
-}
-
-wxString SolmaraParameterTemplates::GetDeviceErrorText(unsigned errorNumber)
-{
-    LoadOnce(nullptr);
-    return ErrorText(StandardSet(), errorNumber);
-}
-
-void SolmaraParameterTemplates::CollectGroupIds(lmx::ParameterIdList& ids, unsigned group)
-{
-    LoadOnce(nullptr);
-    CollectGroup(StandardSet(), ids, group);
-}
-
-wxArrayString SolmaraParameterTemplates::GetAvailableLanguages()
-{
-    return lmx::GetAvailableLanguages(StandardSet().textSuffix);
-}
-
-// ---- E variant ----
-
-SolmaraEParameterTemplates::SolmaraEParameterTemplates(wxWindow* parent)
-{
-    LoadOnce(parent);
-}
-
-bool SolmaraEParameterTemplates::LoadOnce(wxWindow* parent)
-{
-    if (ESet().loaded)
-        return true;
-    SolmaraEParameterTemplates reader = MakeReader<SolmaraEParameterTemplates>(ESet());
-    return ::LoadOnce(ESet(), parent, reader);
-}
-
-void SolmaraEParameterTemplates::Invalidate()
-{
-    ESet().loaded = false;
-}
-
-bool SolmaraEParameterTemplates::Load(wxWindow* parent)
-{
-    Invalidate();
-    return LoadOnce(parent);
-}
-
-void SolmaraEParameterTemplates::BuildTemplates()
-{
-    Build(ESet());
-}
-
-bool SolmaraEParameterTemplates::LoadDeviceTextsInto(wxWindow* parent, const wxString& languageCode,
-                                                     ParameterObjectVector& templates)
-{
-    SolmaraEParameterTemplates reader = MakeReader<SolmaraEParameterTemplates>(ESet());
-    return LoadLabels(ESet(), parent, reader, languageCode, templates);
-}
-
-wxString SolmaraEParameterTemplates::GetGroupName(int group)
-{
-    return GroupName(ESet(), group);
-}
-
-ParameterObjectVector& SolmaraEParameterTemplates::GetTemplateVector()
-{
-    LoadOnce(nullptr);
-    return ESet().templates;
-}
-
-wxString SolmaraEParameterTemplates::GetIndexText(unsigned index)
-{
-    LoadOnce(nullptr);
-    return StateText(ESet(), index);
-}
-
-void SolmaraEParameterTemplates::GetActualValueIds(lmx::ParameterIdList& ids, uint32_t /*version*/)
-{
-    LoadOnce(nullptr);
-    const SolmaraActualValuesFilter filter;
-    ESet().templates.CollectIds(ids, &filter);
-}
-
-wxString SolmaraEParameterTemplates::GetDeviceErrorText(unsigned errorNumber)
-{
-    LoadOnce(nullptr);
-    return ErrorText(ESet(), errorNumber);
-}
-
-void SolmaraEParameterTemplates::CollectGroupIds(lmx::ParameterIdList& ids, unsigned group)
-{
-    LoadOnce(nullptr);
-    CollectGroup(ESet(), ids, group);
-}
-
-wxArrayString SolmaraEParameterTemplates::GetAvailableLanguages()
-{
-    return lmx::GetAvailableLanguages(ESet().textSuffix);
 }

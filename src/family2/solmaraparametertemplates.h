@@ -7,10 +7,11 @@
 
 #include "src/params/inverterparametertemplates.h"
 
-class SolmaraParameterTemplates : public InverterParameterTemplates {
+// What both sets do; E chooses the variant, and each variant has static data of its own.
+template <bool E> class SolmaraTemplateSet : public InverterParameterTemplates {
 public:
     // Loads the shared set unless it is loaded; parent owns the boxes of that load.
-    explicit SolmaraParameterTemplates(wxWindow* parent = nullptr);
+    explicit SolmaraTemplateSet(wxWindow* parent = nullptr) { LoadOnce(parent); }
 
     wxString GetGroupName(int group) override;
     void CheckDeviceTexts(wxWindow* /*parent*/, const wxString& /*path*/,
@@ -21,6 +22,8 @@ public:
     lmx::ParameterObjectVector& GetTemplateVector() override;
     // A state above 8 gives the unknown-error text with its number.
     wxString GetIndexText(unsigned index) override;
+    // The standard set lists the actual values of the firmware version; the E
+    // set every actual value.
     void GetActualValueIds(lmx::ParameterIdList& ids, uint32_t version) override;
     wxString GetDeviceErrorText(unsigned errorNumber) override;
 
@@ -29,9 +32,6 @@ public:
     // The next use reads the device texts again (after a change of language).
     static void Invalidate();
     static void BuildTemplates();
-    // The setpoint, enable and stop entries of manual control, and the access
-    // levels of the drive's information and variables; both sets use them.
-    static void AddBuiltInEntries(lmx::ParameterObjectVector& templates);
     // Labels and units of one language into a separate vector; the shared texts stay.
     static bool LoadDeviceTextsInto(wxWindow* parent, const wxString& languageCode,
                                     lmx::ParameterObjectVector& templates);
@@ -39,27 +39,19 @@ public:
     static wxArrayString GetAvailableLanguages();
 };
 
-class SolmaraEParameterTemplates : public InverterParameterTemplates {
+extern template class SolmaraTemplateSet<false>;
+extern template class SolmaraTemplateSet<true>;
+
+class SolmaraParameterTemplates : public SolmaraTemplateSet<false> {
 public:
-    explicit SolmaraEParameterTemplates(wxWindow* parent = nullptr);
+    using SolmaraTemplateSet::SolmaraTemplateSet;
 
-    wxString GetGroupName(int group) override;
-    void CheckDeviceTexts(wxWindow* /*parent*/, const wxString& /*path*/,
-                          lmx::ParameterObjectVector& /*templates*/) override
-    {
-    }
-    bool Load(wxWindow* parent) override;
-    lmx::ParameterObjectVector& GetTemplateVector() override;
-    wxString GetIndexText(unsigned index) override;
-    // Every actual value of the set; the firmware version is not used.
-    void GetActualValueIds(lmx::ParameterIdList& ids, uint32_t version) override;
-    wxString GetDeviceErrorText(unsigned errorNumber) override;
+    // The setpoint, enable and stop entries of manual control, and the access
+    // levels of the drive's information and variables; both sets use them.
+    static void AddBuiltInEntries(lmx::ParameterObjectVector& templates);
+};
 
-    static bool LoadOnce(wxWindow* parent);
-    static void Invalidate();
-    static void BuildTemplates();
-    static bool LoadDeviceTextsInto(wxWindow* parent, const wxString& languageCode,
-                                    lmx::ParameterObjectVector& templates);
-    static void CollectGroupIds(lmx::ParameterIdList& ids, unsigned group);
-    static wxArrayString GetAvailableLanguages();
+class SolmaraEParameterTemplates : public SolmaraTemplateSet<true> {
+public:
+    using SolmaraTemplateSet::SolmaraTemplateSet;
 };

@@ -421,7 +421,8 @@ bool SolmaraParameterObjectVector::EncodeWord(ParameterId id, uint16_t& out) con
     double number = object->GetProperties().GetValue(kValue).ToDouble(status, true);
     if (status != Variant::kSuccess)
         return false;
-    if (IsSpeedId(id) || GetPropertyUShort(id, kPrec) != 0)
+    // Any decimals, negative ones too, mean the value is shown scaled.
+    if (IsSpeedId(id) || GetPropertyLong(id, kPrec, 0) != 0)
         number /= GetPropertyDouble(id, kScalingFactor, 1.0);
     const double word = std::floor(number + 0.5);
     // Also false for NaN and infinities.

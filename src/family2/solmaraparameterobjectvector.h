@@ -15,7 +15,6 @@ public:
     // The variant: standard (false, the start) or E. It selects the special
     // decodings, the speed ids, the base speed factor and the rated-speed parameters.
     void SetE(bool e) { m_e = e; }
-    bool IsE() const { return m_e; }
 
     bool IsSolmara() const override { return true; }
     bool IsSolmaraStandard() const override { return !m_e; }

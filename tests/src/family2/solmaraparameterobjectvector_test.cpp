@@ -421,6 +421,34 @@ TEST_F(SolmaraVector, EncodeValueGivesTheDrivesWordOrRefuses)
     }
 }
 
+TEST_F(SolmaraVector, ADecodedParameterEncodesBackToItsRawWord)
+{
+    struct Case {
+        const char* name;
+        bool e;
+        ParameterId id;
+        std::initializer_list<int32_t> words;
+        uint16_t word;
+    };
+    const Case cases[] = {
+        {"two decimals", false, 0x20005, {1234, 0, 0, 2, 0, 0}, 1234},
+        {"negative", false, 0x20005, {-5, 0, 0, 1, 0, 0}, 0xFFFB},
+        {"whole", false, 0x20005, {-5, 0, 0, 0, 0, 0}, 0xFFFB},
+        {"negative decimals", false, 0x20005, {12, 0, 0, -2, 0, 0}, 12},
+        {"E unit 109", true, 0x20005, {1234, 0, 0, 1, 0, 109}, 1234},
+        {"standard speed", false, 0x20001, {1500, 0, 0, 0, 0, 0}, 1500},
+        {"E speed with decimals", true, 0x20065, {1500, 0, 0, 1, 0, 0}, 1500},
+        {"piece", false, 0x20020, {0xABCD, 0, 0, 0, 0, 0}, 0xABCD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Decode(c.e, c.id, c.words);
+        uint16_t word = 0;
+        EXPECT_TRUE(m_vector.EncodeValue(c.id, word));
+        EXPECT_EQ(word, c.word);
+    }
+}
+
 TEST_F(SolmaraVector, EncodeValueOfOtherGroupsSpeedsAndPieces)
 {
     uint16_t word = 1;

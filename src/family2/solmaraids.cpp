@@ -9,7 +9,7 @@ namespace {
 constexpr uint32_t kParameterGroup = 2;
 constexpr unsigned kParameterIndexLimit = 4000;
 constexpr lmx::ParameterId kStateWordId = 0x70058;
-constexpr lmx::ParameterId kRatedSpeedVariableId = 0x70102;
+constexpr lmx::ParameterId kDriveVariableValueId = 0x70102;
 constexpr lmx::ParameterId kDriveVariablesRequestId = 0x170000;
 constexpr lmx::ParameterId kDriveInfoRequestId = 0x50000;
 
@@ -86,7 +86,7 @@ lmx::ParameterId GetRequestId(lmx::ParameterId id)
     case 6:
         return IsElementWiseActualValue(f % 100) ? id : MakeId(6, f % 1000);
     case 7:
-        return id == kRatedSpeedVariableId ? kDriveVariablesRequestId : kStateWordId;
+        return id == kDriveVariableValueId ? kDriveVariablesRequestId : kStateWordId;
     default:
         return id;
     }

@@ -45,7 +45,8 @@ constexpr ParameterId kStandardRatedFrequencyId = 0x20009;
 constexpr ParameterId kERatedFrequencyId = 0x2006D;
 constexpr ParameterId kEMaximumSpeedId = 0x20065;
 constexpr ParameterId kSpeedId = 0x70101;
-constexpr ParameterId kMotorLoadId = 0x70102;
+// The value the drive variables record carries in its word 0, in tenths.
+constexpr ParameterId kDriveVariableValueId = 0x70102;
 constexpr ParameterId kFirstErrorId = 0xB0000;
 
 // The standard variant's parameter list covers parameters 1..60.
@@ -76,11 +77,6 @@ bool Contains(std::initializer_list<ParameterId> ids, ParameterId id)
 template <size_t N> bool Contains(const ParameterId (&ids)[N], ParameterId id)
 {
     return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
-}
-
-uint32_t GroupOf(ParameterId id)
-{
-    return id >> 16;
 }
 
 // Products of drive words as a 32-bit machine forms them: wrapped, never overflowing.
@@ -152,11 +148,11 @@ void SolmaraParameterObjectVector::DecodeScaledValue(ParameterId id, const Recor
     SetProperty(id, wxS("rawvalue"), Variant(r[Record::Value]), SetMode::AssignOrCreate, nullptr);
     SetProperty(id, kPrec, Variant(decimals), SetMode::AssignOrCreate, nullptr);
     SetProperty(id, kScalingFactor, Variant(factor), SetMode::AssignOrCreate, nullptr);
-    if (GroupOf(id) == kActualValueGroup) {
+    if (IdGroup(id) == kActualValueGroup) {
         Stamp(id, observer);
         SetProperty(id, kPhysSlop, Variant(factor), SetMode::AssignOrCreate, nullptr);
     }
-    const bool parameter = GroupOf(id) == kParameterGroup;
+    const bool parameter = IdGroup(id) == kParameterGroup;
     // A speed always carries its factor, so that its value goes back to the drive unchanged.
     if (decimals != 0 || IsSpeedId(id)) {
         SetProperty(id, kValue, Variant(r[Record::Value] * factor), SetMode::ConvertOrCreate, observer);
@@ -381,10 +377,10 @@ bool SolmaraParameterObjectVector::DecodeDriveStatus(const Solmara::DriveStatusR
 bool SolmaraParameterObjectVector::DecodeDriveVariables(const Solmara::DriveVariablesRecord& record,
                                                         ParameterObjectObserver* observer)
 {
-    SetValueDouble(kMotorLoadId, record.words[0] * 0.1, observer);
-    Stamp(kMotorLoadId, observer);
-    SetProperty(kMotorLoadId, kPhysSlop, Variant(0.1), SetMode::AssignOrCreate, nullptr);
-    ApplyTemplateTexts(kMotorLoadId);
+    SetValueDouble(kDriveVariableValueId, record.words[0] * 0.1, observer);
+    Stamp(kDriveVariableValueId, observer);
+    SetProperty(kDriveVariableValueId, kPhysSlop, Variant(0.1), SetMode::AssignOrCreate, nullptr);
+    ApplyTemplateTexts(kDriveVariableValueId);
     const size_t words[] = {0, 1, 2, 3, 4, 9, 10};
     for (size_t i = 0; i < std::size(words); ++i)
         SetValueULong(0x170001 + static_cast<ParameterId>(i), static_cast<uint32_t>(record.words[words[i]]),
@@ -395,7 +391,7 @@ bool SolmaraParameterObjectVector::DecodeDriveVariables(const Solmara::DriveVari
 bool SolmaraParameterObjectVector::EncodeValue(ParameterId id, uint16_t& out) const
 {
     out = 0;
-    if (GroupOf(id) != kParameterGroup)
+    if (IdGroup(id) != kParameterGroup)
         return false;
     const PackedParameter* packed = m_e ? nullptr : FindPackedParameter(id);
     if (packed == nullptr)
@@ -569,7 +565,7 @@ void SolmaraParameterObjectVector::ApplyTemplateTexts(ParameterId id)
         return;
     if (!object->HasKey(kLabel) && IsTemplateId(id))
         object->SetProperties(GetTemplates()->GetTemplateVector().GetProperties(id), SetMode::AssignOrCreate, nullptr);
-    if (GroupOf(id) == kParameterGroup) {
+    if (IdGroup(id) == kParameterGroup) {
         // The filter and sort of parameter lists group a parameter by "filter_group".
         object->SetProperty(wxS("filter_group"), Variant(object->GetLong(kGroup, -1)), SetMode::AssignOrCreate,
                             nullptr);

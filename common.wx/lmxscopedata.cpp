@@ -21,7 +21,6 @@ constexpr double kPixelLimit = 1000000.0;
 // range of doubles takes fewer than 2000 steps of the 1-2-5 series.
 constexpr int kMaxAutoScaleSteps = 2000;
 
-constexpr double kSecondsPerTick = 1e-7;
 constexpr double kTicksPerSecond = 1e7;
 
 int ToPixel(double coordinate)
@@ -274,9 +273,10 @@ void ScopeData::StepUpScale(uint32_t channel)
         return;
     }
     const double decade = std::pow(10.0, std::floor(std::log10(scale)));
-    const double ratio = scale / decade;
+    // The products are compared, not scale / decade: that ratio can round
+    // just below a step (4.9999...) and the scale would never grow.
     for (double step : {0.5, 1.0, 2.0, 5.0, 10.0}) {
-        if (step > ratio) {
+        if (step * decade > scale) {
             scale = step * decade;
             return;
         }
@@ -505,13 +505,13 @@ void ScopeData::DiscardToDurationBefore(uint64_t windowEnd)
 {
     const int64_t end = static_cast<int64_t>(windowEnd);
     const double window = m_duration + kDurationSlack;
-    if (TickDifference(end, m_rawData.GetFirstSampleTime()) * kSecondsPerTick < window)
+    if (TickDifference(end, m_rawData.GetFirstSampleTime()) / kTicksPerSecond < window)
         return;
     const int64_t nearest = FindSampleAtTimeStamp(windowEnd - SecondsToTicks(m_duration));
     if (nearest < 0)
         return;
     Index index = static_cast<Index>(nearest);
-    if (TickDifference(end, m_rawData.GetSampleTime(index)) * kSecondsPerTick > window)
+    if (TickDifference(end, m_rawData.GetSampleTime(index)) / kTicksPerSecond > window)
         ++index;
     m_rawData.DiscardSamplesBefore(std::min(index, m_rawData.GetLastSampleIndex()));
 }
@@ -575,7 +575,7 @@ double ScopeData::GetRecordedDuration() const
     if (m_rawData.GetNoOfSamples() == 0)
         return 0.0;
     const int64_t last = m_rawData.GetSampleTime(m_rawData.GetLastSampleIndex());
-    return TickDifference(last, m_rawData.GetFirstSampleTime()) * kSecondsPerTick;
+    return TickDifference(last, m_rawData.GetFirstSampleTime()) / kTicksPerSecond;
 }
 
 // ---------------------------------------------------------------- queries
@@ -585,7 +585,7 @@ double ScopeData::GetSampleTime(Index index) const
     if (m_rawData.GetNoOfSamples() == 0 || index < m_rawData.GetFirstSampleIndex() ||
         index > m_rawData.GetLastSampleIndex())
         return 0.0;
-    return TickDifference(m_rawData.GetSampleTime(index), m_rawData.GetFirstSampleTime()) * kSecondsPerTick;
+    return TickDifference(m_rawData.GetSampleTime(index), m_rawData.GetFirstSampleTime()) / kTicksPerSecond;
 }
 
 double ScopeData::GetSampleValue(uint32_t channel, Index index) const

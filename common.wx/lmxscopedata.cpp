@@ -415,8 +415,10 @@ void ScopeData::MapTimes(Index from, Index last)
     const double pixelsPerSecond = (m_width - 1.0) / (m_timeDivisions * m_timePerDivision);
     const double zeroX = GetTimeZeroX();
     const uint32_t channels = static_cast<uint32_t>(m_channels.size());
+    const int64_t firstTime = m_rawData.GetFirstSampleTime();
     for (Index k = from; k <= last; ++k) {
-        const int x = ToPixel(GetSampleTime(k) * pixelsPerSecond + zeroX);
+        const double seconds = TickDifference(m_rawData.GetSampleTime(k), firstTime) / kTicksPerSecond;
+        const int x = ToPixel(seconds * pixelsPerSecond + zeroX);
         for (uint32_t channel = 0; channel < channels; ++channel)
             PointAt(channel, k).x = x;
     }

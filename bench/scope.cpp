@@ -13,6 +13,8 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,8 +29,8 @@ constexpr uint32_t kRecords = 393216;
 constexpr uint32_t kChannels = 4;
 // One diagram tick of 100 ms at a sample interval of 0.1 ms.
 constexpr int kRecordsPerTick = 1000;
-// Ticks measured per run: 5 % of the store, so 10 % and 90 % stay apart.
-constexpr int kTicks = 20;
+// Ticks measured per run: 9 % of the store, so 10 % and 90 % stay apart.
+constexpr int kTicks = 35;
 constexpr int64_t kStart = 130000000000000000;
 constexpr int64_t kTicksPerRecord = 1000; // 0.1 ms
 
@@ -86,6 +88,16 @@ std::unique_ptr<Recording> FilledRecording(uint32_t records)
     return recording;
 }
 
+// Each file benchmark runs its work once untimed first: the first run of the
+// large text would otherwise time the growth of the process's heap.
+template <class Work>
+void Timed(benchmark::State& state, Work work)
+{
+    work();
+    for (auto _ : state)
+        work();
+}
+
 uint32_t RecordsFor(const benchmark::State& state) { return kRecords / static_cast<uint32_t>(state.range(0)); }
 
 const std::wstring& ScopeText(uint32_t records)
@@ -103,11 +115,11 @@ const std::wstring& ScopeText(uint32_t records)
 void WriteScopeFile(benchmark::State& state)
 {
     const std::unique_ptr<Recording> recording = FilledRecording(RecordsFor(state));
-    for (auto _ : state) {
+    Timed(state, [&] {
         lmx::XmlNode root = lmx::XmlNode::CreateTopNode(L"Doc");
         lmx::WriteScopeXml(root, recording->data);
         benchmark::DoNotOptimize(root.CreateText(true));
-    }
+    });
 }
 
 void ReadScopeFile(benchmark::State& state)
@@ -115,51 +127,59 @@ void ReadScopeFile(benchmark::State& state)
     const std::wstring& text = ScopeText(RecordsFor(state));
     state.counters["MB"] = text.size() / 1e6;
     Recording recording(false);
-    for (auto _ : state) {
+    Timed(state, [&] {
         const lmx::XmlNode root = lmx::XmlNode::ParseString(text.c_str());
         if (!lmx::ReadScopeXml(root, recording.data))
             state.SkipWithError("the scope file was not read");
-    }
+    });
 }
 
 void ParseOurs(benchmark::State& state)
 {
-    const std::wstring& text = ScopeText(kRecords);
-    for (auto _ : state) {
+    const std::wstring& text = ScopeText(RecordsFor(state));
+    Timed(state, [&] {
         lmx::XmlNode root = lmx::XmlNode::ParseString(text.c_str());
         benchmark::DoNotOptimize(root);
-    }
+    });
 }
 
 void ParsePugi(benchmark::State& state)
 {
-    const std::wstring& text = ScopeText(kRecords);
-    for (auto _ : state) {
+    const std::wstring& text = ScopeText(RecordsFor(state));
+    Timed(state, [&] {
         pugi::xml_document document;
         document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
         benchmark::DoNotOptimize(document);
-    }
+    });
 }
 
 BENCHMARK(UpdatePointsPerTick)->Arg(10)->Arg(90)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriteScopeFile)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadScopeFile)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(ParseOurs)->Unit(benchmark::kMillisecond);
-BENCHMARK(ParsePugi)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseOurs)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParsePugi)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The full-size text is a single attribute of over 100 MB. Blocks that
+    // large would each come from fresh pages of the kernel, and what the
+    // figures then show is the cost of a page fault on this machine; kept
+    // in the heap, they show the code's own work.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     wxInitializer wx;
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios\n");
-    reporter.PrintRatio("mapping per tick, 90 % / 10 % full (goal ~1)", "UpdatePointsPerTick/90/iterations:20",
-                        "UpdatePointsPerTick/10/iterations:20");
+    reporter.PrintRatio("mapping per tick, 90 % / 10 % full (goal ~1)", "UpdatePointsPerTick/90/iterations:35",
+                        "UpdatePointsPerTick/10/iterations:35");
     reporter.PrintRatio("write, full / quarter size (goal ~4)", "WriteScopeFile/1", "WriteScopeFile/4");
     reporter.PrintRatio("read, full / quarter size (goal ~4)", "ReadScopeFile/1", "ReadScopeFile/4");
-    reporter.PrintRatio("parse of the full text vs pugixml", "ParseOurs", "ParsePugi");
+    reporter.PrintRatio("parse, full / quarter size", "ParseOurs/1", "ParseOurs/4");
+    reporter.PrintRatio("parse of the full text vs pugixml", "ParseOurs/1", "ParsePugi/1");
+    reporter.PrintRatio("parse of the quarter text vs pugixml", "ParseOurs/4", "ParsePugi/4");
     return 0;
 }

@@ -30,17 +30,6 @@ void AppendHexWord(std::wstring& text, uint64_t word)
     text += L';';
 }
 
-int HexDigitValue(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
 // count words of hexadecimal digits, each closed by ";", and then the end of
 // the text; a word too large for 64 bits is malformed.
 bool ParseSampleWords(const wchar_t* text, uint64_t* words, uint64_t count)
@@ -49,7 +38,7 @@ bool ParseSampleWords(const wchar_t* text, uint64_t* words, uint64_t count)
     for (uint64_t i = 0; i < count; ++i) {
         uint64_t value = 0;
         const wchar_t* start = p;
-        for (int digit; (digit = HexDigitValue(*p)) >= 0; ++p) {
+        for (int digit; (digit = lm::HexDigitValueOr(*p, -1)) >= 0; ++p) {
             if (value >> 60 != 0)
                 return false;
             value = value << 4 | static_cast<uint64_t>(digit);

@@ -18,6 +18,20 @@ constexpr int64_t kTicksPerSecond = 10000000;
 
 int64_t At(double seconds) { return kStart + static_cast<int64_t>(std::llround(seconds * kTicksPerSecond)); }
 
+// One channel with a signal, for the tables that need a fresh model per case.
+struct OneChannel {
+    OneChannel() { data.SetChannelId(0, 1); }
+
+    void Add(double seconds, double value)
+    {
+        std::vector<double> values{value};
+        data.AddSampleAt(values, At(seconds));
+    }
+
+    lm::ScopeRawData raw{16, 1, true};
+    ScopeData data{raw};
+};
+
 // A store with an input ring and a model over it; channels get the ids 1, 2, ...
 // unless a test chooses others.
 class ScopeModel : public testing::Test {
@@ -248,20 +262,17 @@ TEST_F(ScopeModel, RollModeTrimsToTheNewestRecordOrToTheClockWhileRecording)
         {"cut-off after the newest", {0, 1.0, 2.0}, ScopeData::StateRecording, 3.5, {0, 1.0, 2.0}},
     };
     for (const auto& c : cases) {
-        lm::ScopeRawData raw(16, 1, true);
-        ScopeData data(raw);
-        data.SetChannelId(0, 1);
+        OneChannel one;
+        ScopeData& data = one.data;
         data.SetRollMode(true);
         data.SetClock([&] { return static_cast<uint64_t>(At(c.clock)); });
         data.SetState(c.state);
         data.SetDuration(1.0);
-        for (double t : c.times) {
-            std::vector<double> values{t};
-            data.AddSampleAt(values, At(t));
-        }
+        for (double t : c.times)
+            one.Add(t, t);
         data.UpdatePoints();
         std::vector<double> kept;
-        for (auto k = raw.GetFirstSampleIndex(); k <= raw.GetLastSampleIndex(); ++k)
+        for (auto k = one.raw.GetFirstSampleIndex(); k <= one.raw.GetLastSampleIndex(); ++k)
             kept.push_back(data.GetSampleValue(0, k));
         EXPECT_EQ(kept, c.kept) << c.name;
     }
@@ -283,17 +294,14 @@ TEST_F(ScopeModel, AutoScalingGrowsTheScaleUntilTheValuesFit)
         {"a position without value ends", NAN, {100}, 1},
     };
     for (const auto& c : cases) {
-        lm::ScopeRawData raw(16, 1, true);
-        ScopeData data(raw);
-        data.SetChannelId(0, 1);
+        OneChannel one;
+        ScopeData& data = one.data;
         data.SetDiagramSize(wxSize(101, 101));
         data.SetChannelPosition(c.position, 0);
         data.SetAutoScale(true);
         double t = 0;
-        for (double v : c.values) {
-            std::vector<double> values{v};
-            data.AddSampleAt(values, At(t += 0.01));
-        }
+        for (double v : c.values)
+            one.Add(t += 0.01, v);
         data.UpdatePoints();
         if (std::isinf(c.scale))
             EXPECT_GT(data.GetChannelScale(0), 1e307) << c.name;
@@ -374,13 +382,10 @@ TEST_F(ScopeModel, FinishingRoundsTheDurationToWholeSecondsOnce)
         double duration;
     } cases[] = {{9.98, 10}, {10.04, 10}, {10.06, 11}, {0.0, 0}};
     for (const auto& c : cases) {
-        lm::ScopeRawData raw(16, 1, true);
-        ScopeData data(raw);
-        data.SetChannelId(0, 1);
-        for (double t : {0.0, c.span}) {
-            std::vector<double> values{1};
-            data.AddSampleAt(values, At(t));
-        }
+        OneChannel one;
+        ScopeData& data = one.data;
+        one.Add(0.0, 1);
+        one.Add(c.span, 1);
         const int before = data.UpdatePoints();
         data.SetState(ScopeData::StateFinished);
         EXPECT_EQ(data.GetDuration(), c.duration) << c.span;

@@ -23,12 +23,15 @@ constexpr int kMaxAutoScaleSteps = 2000;
 
 constexpr double kTicksPerSecond = 1e7;
 
-int ToPixel(double coordinate)
+// Truncates toward zero, as a plain cast would.
+int ClampToPixel(double coordinate)
 {
     if (std::isnan(coordinate))
         return 0;
-    return static_cast<int>(std::clamp(std::floor(coordinate), -kPixelLimit, kPixelLimit));
+    return static_cast<int>(std::clamp(coordinate, -kPixelLimit, kPixelLimit));
 }
+
+int ToPixel(double coordinate) { return ClampToPixel(std::floor(coordinate)); }
 
 // Ticks between two time stamps; wrapping arithmetic keeps odd stamps defined.
 int64_t TickDifference(int64_t later, int64_t earlier)
@@ -348,7 +351,7 @@ wxPoint ScopeData::GetZeroPoint(uint32_t channel) const
 {
     if (!HasChannel(channel))
         return wxPoint(0, 0);
-    return wxPoint(ToPixel(GetTimeZeroX()), ToPixel(GetZeroY(channel)));
+    return wxPoint(ClampToPixel(GetTimeZeroX()), ClampToPixel(GetZeroY(channel)));
 }
 
 // ---------------------------------------------------------------- mapping

@@ -161,6 +161,8 @@ TEST_F(ScopeModel, MapsTimesAndValuesToDiagramPixels)
     EXPECT_EQ(Point(0, 2), wxPoint(120, 100));
     EXPECT_EQ(Point(1, 1), wxPoint(70, -10));
     EXPECT_EQ(m_data.GetZeroPoint(1), wxPoint(20, 40));
+    m_data.SetChannelPosition(6, 0); // zero line at y = -9.5: truncated, not floored
+    EXPECT_EQ(m_data.GetZeroPoint(0), wxPoint(20, -9));
     EXPECT_DOUBLE_EQ(m_data.GetChannelTop(1), 2.0);
     EXPECT_DOUBLE_EQ(m_data.GetChannelBottom(1), -3.0);
     EXPECT_DOUBLE_EQ(m_data.GetVisibleStartTime(), -0.2);

@@ -6,6 +6,7 @@
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxwindowpos.h"
+#include "core/lmwstring.h"
 
 #include <wx/app.h>
 #include <wx/choicdlg.h>
@@ -88,27 +89,6 @@ size_t EntryColumn(const wxString& entry)
     return column;
 }
 
-// Text of UTF-16LE code units; unpaired surrogates become U+FFFD.
-wxString FromUtf16LE(const char* bytes, size_t count)
-{
-    wxString text;
-    const size_t units = count / 2;
-    auto unit = [bytes](size_t i) {
-        return static_cast<uint32_t>(static_cast<unsigned char>(bytes[2 * i])) |
-               (static_cast<uint32_t>(static_cast<unsigned char>(bytes[2 * i + 1])) << 8);
-    };
-    for (size_t i = 0; i < units; ++i) {
-        uint32_t code = unit(i);
-        if (code >= 0xD800 && code < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (unit(++i) - 0xDC00);
-        } else if (code >= 0xD800 && code < 0xE000) {
-            code = 0xFFFD;
-        }
-        text += wxUniChar(code);
-    }
-    return text;
-}
-
 // The first line of a language file, read as raw UTF-16LE; false when unreadable.
 bool ReadHeaderLine(const wxString& path, wxString& line)
 {
@@ -120,7 +100,8 @@ bool ReadHeaderLine(const wxString& path, wxString& line)
     const ssize_t read = file.Read(bytes.data(), bytes.size());
     if (read == wxInvalidOffset)
         return false;
-    line = FromUtf16LE(bytes.data(), static_cast<size_t>(read)).BeforeFirst(wxT('\n'));
+    const auto* units = reinterpret_cast<const unsigned char*>(bytes.data());
+    line = wxString(lm::DecodeUtf16LE(units, static_cast<size_t>(read))).BeforeFirst(wxT('\n'));
     return true;
 }
 

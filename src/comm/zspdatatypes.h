@@ -5,6 +5,8 @@
 // fields at their fixed offsets.
 #pragma once
 
+#include "src/comm/commresults.h"
+
 #include <wx/string.h>
 
 #include <array>
@@ -14,7 +16,7 @@
 namespace ZSP {
 
 // Result of a buffer access outside the received length or the data area.
-constexpr int kResultBadLength = 4200;
+constexpr int kResultBadLength = CommResult::kBadLength;
 
 // Little-endian field access on raw record bytes.
 uint16_t GetLE16(const uint8_t* bytes);

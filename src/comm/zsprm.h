@@ -7,13 +7,14 @@
 #pragma once
 
 #include "common.wx/lmxlibrarypool.h"
+#include "src/comm/commresults.h"
 
 #include <cstdint>
 
 namespace ZSP {
 
 // The program's own result for a library function that could not be bound.
-constexpr uint8_t kResultNoLibraryFunction = 0x70;
+constexpr uint8_t kResultNoLibraryFunction = CommResult::kNoLibraryFunction;
 
 // How many numbered copies of the library the program makes beside the file:
 // with the file itself, eight drives can be connected at once.

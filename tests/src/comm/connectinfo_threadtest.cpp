@@ -172,4 +172,47 @@ TEST_F(ConnectInfoOfCommands, EveryLossAndEveryRegainIsReportedExactlyOnce)
     }
 }
 
+class ConnectInfoOfReboot : public DravonThreadTest {};
+
+TEST_F(ConnectInfoOfReboot, TheDrivesEndIsReportedOnceAfterWhatCameBefore)
+{
+    struct RebootCase {
+        const char* name;
+        bool closedBefore;
+        int commandByteResult; // 0: the drive takes the byte
+        std::vector<int32_t> codes;
+    };
+    const RebootCase cases[] = {
+        {"the drive takes the byte", false, 0, {kNotConnected}},
+        {"the byte finds the link gone", false, 7, {kNotConnected}},
+        {"the byte cannot be sent", false, 4, {kNotConnected}},
+        {"the link comes back for the byte", true, 0, {kConnected, kNotConnected}},
+    };
+    size_t mark = 0;
+    for (const RebootCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_connection->failure = InjectedFailure();
+        ASSERT_EQ(m_connection->EnsureConnected(), 0);
+        m_connection->TakeStateChanges();
+        if (c.closedBefore)
+            m_connection->Close();
+        if (c.commandByteResult != 0) {
+            m_connection->failure.table = 3;
+            m_connection->failure.result = static_cast<uint8_t>(c.commandByteResult);
+        }
+        auto reboot = std::make_unique<DravonRebootCommand>(0, nullptr);
+        reboot->SetSleeper([](unsigned) {});
+        m_thread->ExecuteCommand(reboot.get());
+
+        m_document.Deliver();
+        std::vector<int32_t> codes;
+        for (size_t i = mark; i < m_document.Count(); ++i)
+            if (auto* info = dynamic_cast<const DravonConnectInfoWxEvent*>(&m_document.At(i)))
+                codes.push_back(info->GetCode());
+        mark = m_document.Count();
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_FALSE(m_connection->IsConnected());
+    }
+}
+
 } // namespace

@@ -469,4 +469,26 @@ TEST_F(InternalScopeTest, OperationsWithoutSampleStoreAnswer4201WithoutATransfer
     EXPECT_TRUE(m_notifier.calls.empty());
 }
 
+TEST(InverterComThreadScopeObjects, StayAliveUntilTheThreadEnds)
+{
+    auto thread = std::make_unique<DravonComThread>();
+    auto store = std::make_shared<lm::ScopeRawData>(10, 4, true);
+    auto notifier = std::make_shared<RecordingScopeNotifier>();
+    const std::weak_ptr<lm::ScopeRawData> storeLeft = store;
+    const std::weak_ptr<RecordingScopeNotifier> notifierLeft = notifier;
+    thread->SetScope(store, notifier);
+
+    // The document goes while a thread it let go still runs.
+    store.reset();
+    notifier.reset();
+    ASSERT_FALSE(storeLeft.expired());
+    ASSERT_FALSE(notifierLeft.expired());
+    thread->StopInternalScope();
+    EXPECT_EQ(notifierLeft.lock()->Only("stopped").size(), 1u);
+
+    thread.reset();
+    EXPECT_TRUE(storeLeft.expired());
+    EXPECT_TRUE(notifierLeft.expired());
+}
+
 } // namespace

@@ -166,6 +166,25 @@ TEST_P(ZspLinkFaults, ClosedPeerEndsTheWaitAndTheProcessSurvives)
     }
 }
 
+TEST_P(ZspLinkFaults, AShortFrameIsAnInvalidFrameInBothAddressForms)
+{
+    struct Form {
+        const char* name;
+        int length;
+        const uint8_t* address;
+    };
+    const uint8_t none[4] = {};
+    const Form forms[] = {{"four-byte address", 4, kBusAddress.data()}, {"no address", 0, none}};
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        ASSERT_EQ(SetBusAdr(form.length, form.address), kZspOk);
+        ASSERT_EQ(Online(), kZspOk);
+        m_drive.SetFault({Fault::ShortFrame, 0, 1});
+        EXPECT_EQ(ReadTable9(), kZspInvalidFrame);
+        EXPECT_EQ(ReadTable9(), kZspOk);
+    }
+}
+
 TEST_P(ZspLinkFaults, RepeatedFaultsKeepFailingUntilCleared)
 {
     m_drive.SetFault({Fault::BadChecksum, 0, -1});

@@ -1,5 +1,5 @@
 // Every fault switch of the fake drive against the library over both links: the
-// designed result within the designed time-out, and a link that goes on working.
+// result it stands for within the time-out, and a link that goes on working.
 #include "zsp_rm/zsp_rm.h"
 #include "zsp_rm/zspresult.h"
 
@@ -91,7 +91,7 @@ protected:
     std::chrono::steady_clock::duration m_elapsed {};
 };
 
-TEST_P(ZspFaults, DesignedResultWithinTheTimeoutThenTheLinkRecovers)
+TEST_P(ZspFaults, ItsResultWithinTheTimeoutThenTheLinkRecovers)
 {
     const Link link = std::get<0>(GetParam());
     const FaultCase& c = std::get<1>(GetParam());

@@ -21,33 +21,6 @@ using namespace zsptest;
 constexpr int kConnected = 0;
 constexpr int kNotConnected = 3;
 
-ZSP::ParameterRecord Parameter(unsigned index)
-{
-    ZSP::ParameterRecord record;
-    record.Clear();
-    record.SetIndexWord(index, 2, false);
-    record.SetAccess(1, 2, 1);
-    record.SetDefaultName("Speed");
-    record.SetFloat(ZSP::RecordBase::kValue, 1.5f);
-    return record;
-}
-
-ZSP::MMIRecord PanelRecord(unsigned index)
-{
-    ZSP::MMIRecord record;
-    record.Clear();
-    record.SetIndexWord(index, 0, false);
-    record.SetAccess(1, 1, 2);
-    record.SetDefaultName("Panel");
-    return record;
-}
-
-template <typename Record>
-Bytes RecordBytes(const Record& record)
-{
-    return ToBytes(record.Bytes(), ZSP::RecordBase::kSize);
-}
-
 ZSP::TransferBuffer FlashRecord()
 {
     ZSP::TransferBuffer record;
@@ -79,10 +52,10 @@ void ReadValue(DravonComThread& thread, uint32_t id)
 
 const Case kCases[] = {
     {"parameter write with read-back",
-     [](DravonComThread& t) { Execute(t, new DravonSetParameterCommand(Parameter(20), 0, 1)); }, false},
+     [](DravonComThread& t) { Execute(t, new DravonSetParameterCommand(MakeParameter(20, "Speed", 1.5f), 0, 1)); }, false},
     {"name write", [](DravonComThread& t) { Execute(t, new DravonSetNameCommand(0x20014, L"Name")); }, false},
     {"operating-panel write kind 1",
-     [](DravonComThread& t) { Execute(t, new DravonSetMMIDataCommand(PanelRecord(7), 1)); }, false},
+     [](DravonComThread& t) { Execute(t, new DravonSetMMIDataCommand(MakeMMI(7, "Panel"), 1)); }, false},
     {"flash write with verify",
      [](DravonComThread& t) { Execute(t, new DravonWriteFlashRecordCommand(0x3000, true, FlashRecord())); }, false},
     {"I/O stimulation",
@@ -122,8 +95,8 @@ protected:
     void SetUp() override
     {
         DravonThreadTest::SetUp();
-        m_drive.SetTable(9, RecordBytes(Parameter(20)));
-        m_drive.SetTable(90, RecordBytes(PanelRecord(7)));
+        m_drive.SetTable(9, RecordBytes(MakeParameter(20, "Speed", 1.5f)));
+        m_drive.SetTable(90, RecordBytes(MakeMMI(7, "Panel")));
         // An unusable first label makes the name read fall back to the compact block.
         m_drive.SetPage(0, 0x1007CF0, Bytes(16, 0xFF));
     }

@@ -17,34 +17,6 @@ namespace {
 
 using namespace zsptest;
 
-ZSP::ParameterRecord MakeParameter(unsigned index, const char* name, float value)
-{
-    ZSP::ParameterRecord record;
-    record.Clear();
-    record.SetIndexWord(index, 2, false);
-    record.SetAccess(1, 2, 1);
-    record.SetDefaultName(name);
-    record.SetFloat(ZSP::RecordBase::kValue, value);
-    record.SetFloat(ZSP::RecordBase::kValue2, value);
-    return record;
-}
-
-ZSP::MMIRecord MakeMMI(unsigned index, const char* name)
-{
-    ZSP::MMIRecord record;
-    record.Clear();
-    record.SetIndexWord(index, 0, false);
-    record.SetAccess(1, 1, 2);
-    record.SetDefaultName(name);
-    return record;
-}
-
-template <typename Record>
-Bytes RecordBytes(const Record& record)
-{
-    return ToBytes(record.Bytes(), ZSP::RecordBase::kSize);
-}
-
 Bytes LeadingData(const ZSP::ValueBlock& block, size_t count)
 {
     return ToBytes(block.Data(), count);

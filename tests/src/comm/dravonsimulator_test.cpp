@@ -16,7 +16,7 @@ class SimulatorTest : public testing::Test {
 protected:
     SimulatorTest() : m_simulator([this] { return m_nowMs * 10000; }) {}
 
-    void UseMotor(float frequency, float speed = 1450, float motorType = 0)
+    static DravonSimulator::NominalData Motor(float frequency, float speed = 1450, float motorType = 0)
     {
         DravonSimulator::NominalData data;
         data.frequency = frequency;
@@ -25,7 +25,11 @@ protected:
         data.power = 4000;
         data.cosPhi = 0.8f;
         data.motorType = motorType;
-        m_simulator.SetNominalData(data);
+        return data;
+    }
+    void UseMotor(float frequency, float speed = 1450, float motorType = 0)
+    {
+        m_simulator.SetNominalData(Motor(frequency, speed, motorType));
     }
     // Ticks every 50 ms up to the given time.
     void RunUntil(uint64_t ms)
@@ -208,14 +212,7 @@ TEST_F(SimulatorTest, EveryMissingNominalDatumStillGivesFiniteValues)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DravonSimulator simulator([this] { return m_nowMs * 10000; });
-        Data data;
-        data.voltage = 400;
-        data.current = 10;
-        data.power = 4000;
-        data.frequency = 50;
-        data.speed = 1450;
-        data.cosPhi = 0.8f;
-        data.motorType = 1;
+        Data data = Motor(50, 1450, 1);
         if (c.datum != nullptr) {
             data.*(c.datum) = 0;
         } else {

@@ -77,6 +77,18 @@ const Case kCases[] = {
     {"PROFINET name (value type 22)", [](DravonComThread& t) { ReadValue(t, 0x160001); }, false},
 };
 
+// The codes of the connect-info replies delivered since mark; moves mark on.
+std::vector<int32_t> NewConnectInfoCodes(ReplyRecorder& document, size_t& mark)
+{
+    document.Deliver();
+    std::vector<int32_t> codes;
+    for (size_t i = mark; i < document.Count(); ++i)
+        if (auto* info = dynamic_cast<const DravonConnectInfoWxEvent*>(&document.At(i)))
+            codes.push_back(info->GetCode());
+    mark = document.Count();
+    return codes;
+}
+
 struct Scenario {
     const char* name;
     bool closedBefore;
@@ -101,16 +113,7 @@ protected:
         m_drive.SetPage(0, 0x1007CF0, Bytes(16, 0xFF));
     }
 
-    std::vector<int32_t> ConnectInfoCodes()
-    {
-        m_document.Deliver();
-        std::vector<int32_t> codes;
-        for (size_t i = m_mark; i < m_document.Count(); ++i)
-            if (auto* info = dynamic_cast<const DravonConnectInfoWxEvent*>(&m_document.At(i)))
-                codes.push_back(info->GetCode());
-        m_mark = m_document.Count();
-        return codes;
-    }
+    std::vector<int32_t> ConnectInfoCodes() { return NewConnectInfoCodes(m_document, m_mark); }
 
     size_t m_mark = 0;
 };
@@ -177,13 +180,7 @@ TEST_F(ConnectInfoOfReboot, TheDrivesEndIsReportedOnceAfterWhatCameBefore)
         reboot->SetSleeper([](unsigned) {});
         m_thread->ExecuteCommand(reboot.get());
 
-        m_document.Deliver();
-        std::vector<int32_t> codes;
-        for (size_t i = mark; i < m_document.Count(); ++i)
-            if (auto* info = dynamic_cast<const DravonConnectInfoWxEvent*>(&m_document.At(i)))
-                codes.push_back(info->GetCode());
-        mark = m_document.Count();
-        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(NewConnectInfoCodes(m_document, mark), c.codes);
         EXPECT_FALSE(m_connection->IsConnected());
     }
 }

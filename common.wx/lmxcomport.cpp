@@ -1,8 +1,11 @@
 #include "common.wx/lmxcomport.h"
 
+#include "zsp_rm/zspcomname.h"
+
 #include <wx/utils.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,26 +17,6 @@
 namespace lmx {
 
 namespace {
-
-struct ComBlock {
-    unsigned first;
-    unsigned last;
-    const char* device;
-};
-
-// Fixed mapping of COM numbers onto the usual Linux serial devices.
-constexpr ComBlock kComBlocks[] = {
-    {1, 9, "/dev/ttyS"},
-    {10, 19, "/dev/ttyUSB"},
-    {20, 29, "/dev/ttyACM"},
-    {30, 39, "/dev/rfcomm"},
-};
-
-bool IsSymlinkOrFile(const wxString& path)
-{
-    struct stat st;
-    return lstat(path.fn_str(), &st) == 0;
-}
 
 // "COM" followed by 1 to 5 digits, as a number; 0 otherwise.
 unsigned ComNumberOfName(const wxString& name)
@@ -53,21 +36,14 @@ unsigned ComNumberOfName(const wxString& name)
 
 wxString GetComAliasDir()
 {
-    wxString base;
-    if (!wxGetEnv(wxT("XDG_CONFIG_HOME"), &base) || base.empty())
-        base = wxGetHomeDir() + wxT("/.config");
-    return base + wxT("/dravonpc/ports");
+    char path[PATH_MAX];
+    return zspcom::AliasFolder(path, sizeof path) ? wxString(path, *wxConvFileName) : wxString();
 }
 
 wxString ResolveComPort(unsigned short n)
 {
-    const wxString alias = wxString::Format(wxT("%s/COM%u"), GetComAliasDir(), static_cast<unsigned>(n));
-    if (IsSymlinkOrFile(alias))
-        return alias;
-    for (const ComBlock& block : kComBlocks)
-        if (n >= block.first && n <= block.last)
-            return wxString::Format(wxT("%s%u"), block.device, n - block.first);
-    return wxString();
+    char path[PATH_MAX];
+    return zspcom::ResolveComPort(n, path, sizeof path) ? wxString(path, *wxConvFileName) : wxString();
 }
 
 void FormatComDevicePath(unsigned short n, wxString& out)

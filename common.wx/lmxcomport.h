@@ -1,10 +1,8 @@
-// Serial port names. Ports keep their names COM1 … COM99 everywhere; on this
-// platform a name resolves to a character device:
-//  1. an alias: $XDG_CONFIG_HOME/dravonpc/ports/COMn (~/.config/… without the
-//     variable), a symbolic link to any character device;
-//  2. otherwise fixed blocks: COM1–9 /dev/ttyS0–8, COM10–19 /dev/ttyUSB0–9,
-//     COM20–29 /dev/ttyACM0–9, COM30–39 /dev/rfcomm0–9;
-//  3. any other name does not exist.
+// Serial port names. Ports keep their names COM1 … COM99 everywhere; a name
+// resolves to a device exactly as the protocol library resolves it
+// (zsp_rm/zspcomname.h): an existing alias in the "dravonpc/ports" config
+// folder, else the fixed blocks. An alias that leads to no usable character
+// device makes the port missing.
 #pragma once
 
 #include <wx/arrstr.h>

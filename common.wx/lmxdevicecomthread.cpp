@@ -11,13 +11,12 @@ constexpr unsigned kQueueWaitMs = 50;
 
 bool DeviceComThread::RequestValues(const std::vector<uint32_t>& keys, int queue, unsigned timeoutMs)
 {
-    bool allQueued = true;
-    for (uint32_t key : keys) {
-        if (!RequestValue(key, queue, timeoutMs))
-            allQueued = false;
-    }
+    // One lock hold for the whole list: a caller on the GUI thread waits at
+    // most one lock wait, however long the list.
+    RequestQueue& target = queue == kHighPriority ? m_highRequests : m_normalRequests;
+    const bool queued = keys.empty() || target.PushBackEach(keys, timeoutMs);
     Signal();
-    return allQueued;
+    return queued;
 }
 
 bool DeviceComThread::RequestValue(uint32_t key, int queue, unsigned timeoutMs)

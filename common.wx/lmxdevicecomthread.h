@@ -16,8 +16,8 @@ public:
     // number selects the normal one.
     static constexpr int kHighPriority = 1;
 
-    // Queues the keys one by one (through RequestValue), then signals once more;
-    // true only when every key was queued (true for none).
+    // Queues every key not waiting yet under one hold of the queue's lock, then
+    // signals; true when the lock was obtained (true for no keys).
     virtual bool RequestValues(const std::vector<uint32_t>& keys, int queue, unsigned timeoutMs);
     // Queues a key unless it waits there already (which counts as success) and
     // signals the thread, also when the push failed.

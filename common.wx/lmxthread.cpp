@@ -425,11 +425,8 @@ bool RequestQueue::PushFront(uint32_t key, unsigned ms)
     return true;
 }
 
-uint32_t RequestQueue::PushBackAll(const std::vector<uint32_t>& keys, unsigned ms)
+uint32_t RequestQueue::AppendNew(const std::vector<uint32_t>& keys)
 {
-    TimedLock lock(&m_lock, ms);
-    if (!lock.IsLocked())
-        return 0;
     uint32_t appended = 0;
     for (uint32_t key : keys) {
         if (!Holds(key)) {
@@ -438,6 +435,21 @@ uint32_t RequestQueue::PushBackAll(const std::vector<uint32_t>& keys, unsigned m
         }
     }
     return appended;
+}
+
+uint32_t RequestQueue::PushBackAll(const std::vector<uint32_t>& keys, unsigned ms)
+{
+    TimedLock lock(&m_lock, ms);
+    return lock.IsLocked() ? AppendNew(keys) : 0;
+}
+
+bool RequestQueue::PushBackEach(const std::vector<uint32_t>& keys, unsigned ms)
+{
+    TimedLock lock(&m_lock, ms);
+    if (!lock.IsLocked())
+        return false;
+    AppendNew(keys);
+    return true;
 }
 
 bool RequestQueue::Pop(uint32_t& key)

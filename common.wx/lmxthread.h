@@ -308,12 +308,17 @@ public:
     bool PushFront(uint32_t key, unsigned ms);
     // The number of keys appended (repeated keys once); 0 without the lock.
     uint32_t PushBackAll(const std::vector<uint32_t>& keys, unsigned ms);
+    // Appends every key not queued yet under one hold of the lock, so a long
+    // list costs one lock wait; false only without the lock.
+    bool PushBackEach(const std::vector<uint32_t>& keys, unsigned ms);
     // Takes the first key, waiting 50 ms for the lock.
     bool Pop(uint32_t& key);
     bool Contains(uint32_t key, unsigned ms);
 
 private:
     bool Holds(uint32_t key) const;
+    // The number of keys appended; runs with the lock held.
+    uint32_t AppendNew(const std::vector<uint32_t>& keys);
 };
 
 } // namespace lmx

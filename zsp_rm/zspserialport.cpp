@@ -1,5 +1,7 @@
 #include "zsp_rm/zspserialport.h"
 
+#include "zsp_rm/zspcomname.h"
+
 // termios2 reaches rates outside the classic table; its header clashes with
 // <termios.h>, so this file talks to the line through ioctl only.
 #include <asm/termbits.h>
@@ -9,8 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -18,43 +18,6 @@ bool IsCharacterDevice(const char* path)
 {
     struct stat info {};
     return stat(path, &info) == 0 && S_ISCHR(info.st_mode);
-}
-
-// Writes a formatted path; false when it does not fit.
-template <typename... Args>
-bool FormatPath(char* device, size_t size, const char* format, Args... args)
-{
-    const int written = std::snprintf(device, size, format, args...);
-    return written > 0 && static_cast<size_t>(written) < size;
-}
-
-bool AliasDevice(int32_t comPort, char* device, size_t size)
-{
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config)
-        return FormatPath(device, size, "%s/dravonpc/ports/COM%d", config, comPort);
-    const char* home = std::getenv("HOME");
-    return FormatPath(device, size, "%s/.config/dravonpc/ports/COM%d", home ? home : "", comPort);
-}
-
-bool FixedBlockDevice(int32_t comPort, char* device, size_t size)
-{
-    struct Block {
-        int32_t first;
-        int32_t last;
-        const char* prefix;
-    };
-    static const Block kBlocks[] = {
-        {1, 9, "/dev/ttyS"},
-        {10, 19, "/dev/ttyUSB"},
-        {20, 29, "/dev/ttyACM"},
-        {30, 39, "/dev/rfcomm"},
-    };
-    for (const Block& block : kBlocks) {
-        if (comPort >= block.first && comPort <= block.last)
-            return FormatPath(device, size, "%s%d", block.prefix, comPort - block.first);
-    }
-    return false;
 }
 
 void SetParity(struct termios2& tio, int parity)
@@ -97,9 +60,7 @@ bool ZspResolveComPort(int32_t comPort, char* device, size_t size)
 {
     if (comPort < 1 || comPort > 99)
         return false;
-    if (AliasDevice(comPort, device, size) && IsCharacterDevice(device))
-        return true;
-    return FixedBlockDevice(comPort, device, size);
+    return zspcom::ResolveComPort(static_cast<unsigned>(comPort), device, size);
 }
 
 int32_t ZspEffectiveBaudRate(int32_t baudRate)

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstddef>
 
-// The device behind COM<number>: an alias link in the user's "dravonpc/ports" config
-// folder first, then the fixed blocks (COM1-9 ttyS0-8, COM10-19 ttyUSB0-9,
-// COM20-29 ttyACM0-9, COM30-39 rfcomm0-9). Writes the path into device (size
-// bytes); false when the number has no device.
+// The device behind COM<number> (1 to 99), as zspcom::ResolveComPort names it:
+// an existing alias in the user's "dravonpc/ports" config folder, else the fixed
+// blocks. Writes the path into device (size bytes); false when the number has
+// no device or the path does not fit.
 bool ZspResolveComPort(int32_t comPort, char* device, size_t size);
 
 // The rate a port is set to: one of the supported rates as given, anything else 9600.

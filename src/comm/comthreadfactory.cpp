@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr unsigned kQueueTimeoutMs = 50;
-
 enum class Family { Neither, Dravon, Solmara };
 
 Family FamilyOf(const InverterComThread& thread)
@@ -22,20 +20,6 @@ Family FamilyOf(const InverterComThread& thread)
     if (thread.IsKindOf(wxCLASSINFO(SolmaraComThread)))
         return Family::Solmara;
     return Family::Neither;
-}
-
-bool Queue(InverterComThread* thread, std::unique_ptr<lmx::ThreadCommandProcessor> command)
-{
-    // The queue owns the command from here, and deletes one it could not take.
-    return thread->AddCommand(command.release(), kQueueTimeoutMs);
-}
-
-bool Request(InverterComThread* thread, uint32_t id, int queue)
-{
-    if (thread == nullptr)
-        return false;
-    // Both families queue their values under the same keys.
-    return thread->RequestValue(ZSP::GetValueRequestKey(id), queue, kQueueTimeoutMs);
 }
 
 } // namespace
@@ -53,9 +37,9 @@ bool SendConnect(InverterComThread* thread, const std::wstring& portText)
         return false;
     switch (FamilyOf(*thread)) {
     case Family::Dravon:
-        return Queue(thread, std::make_unique<DravonConnectCommand>(portText, nullptr));
+        return QueueCommand(thread, std::make_unique<DravonConnectCommand>(portText, nullptr));
     case Family::Solmara:
-        return Queue(thread, std::make_unique<SolmaraConnectCommand>(portText));
+        return QueueCommand(thread, std::make_unique<SolmaraConnectCommand>(portText));
     case Family::Neither:
         break;
     }
@@ -68,9 +52,9 @@ bool SendDisconnect(InverterComThread* thread)
         return false;
     switch (FamilyOf(*thread)) {
     case Family::Dravon:
-        return Queue(thread, std::make_unique<DravonDisconnectCommand>());
+        return QueueCommand(thread, std::make_unique<DravonDisconnectCommand>());
     case Family::Solmara:
-        return Queue(thread, std::make_unique<SolmaraDisconnectCommand>());
+        return QueueCommand(thread, std::make_unique<SolmaraDisconnectCommand>());
     case Family::Neither:
         break;
     }
@@ -79,10 +63,10 @@ bool SendDisconnect(InverterComThread* thread)
 
 bool RequestParameterValue(InverterComThread* thread, uint32_t id)
 {
-    return Request(thread, id, 0);
+    return QueueValueRequest(thread, id, 0);
 }
 
 bool RequestParameterValueHigh(InverterComThread* thread, uint32_t id)
 {
-    return Request(thread, id, lmx::DeviceComThread::kHighPriority);
+    return QueueValueRequest(thread, id, lmx::DeviceComThread::kHighPriority);
 }

@@ -1,13 +1,16 @@
 #include "src/comm/connection.h"
 
+#include "src/comm/commresults.h"
+
 int Connection::EnsureConnected()
 {
-    m_stateChanged = false;
     if (m_connected)
-        return 0;
+        return CommResult::kOk;
+    if (m_connecting)
+        return CommResult::kPortNotOpen;
     const int result = Connect();
-    if (result == 0)
-        m_stateChanged = true;
+    if (result == CommResult::kOk)
+        MarkStateChange(true);
     return result;
 }
 
@@ -22,9 +25,19 @@ bool Connection::HasPort(const wxString& portText) const
     return m_port.ToString() == portText;
 }
 
-bool Connection::TakeStateChanged()
+std::vector<bool> Connection::TakeStateChanges()
 {
-    const bool changed = m_stateChanged;
-    m_stateChanged = false;
-    return changed;
+    std::vector<bool> changes;
+    changes.swap(m_stateChanges);
+    return changes;
+}
+
+void Connection::MarkStateChange(bool connected)
+{
+    if (m_connecting)
+        return;
+    // A state already reported last needs no second entry.
+    if (!m_stateChanges.empty() && m_stateChanges.back() == connected)
+        return;
+    m_stateChanges.push_back(connected);
 }

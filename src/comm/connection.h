@@ -3,6 +3,8 @@
 
 #include "src/comm/deviceport.h"
 
+#include <vector>
+
 class Connection {
 public:
     virtual ~Connection() = default;
@@ -12,7 +14,9 @@ public:
     virtual int Connect() = 0;
     virtual int Close() = 0;
     virtual int GetProgress() = 0;
-    // Connects again when the link is down; a successful reconnect marks a state change.
+    // Connects again when the link is down; a successful reconnect marks a
+    // state change. While a connect runs it never connects again: the link
+    // that connect is building counts as not there.
     virtual int EnsureConnected();
 
     int ConnectTo(const DevicePort& port);
@@ -20,15 +24,44 @@ public:
     const DevicePort& GetPort() const { return m_port; }
 
     bool IsConnected() const { return m_connected; }
-    // Whether the link went down or came back underneath the caller; reading clears it.
-    bool TakeStateChanged();
-    bool HasStateChanged() const { return m_stateChanged; }
+    // The states the link went to underneath the caller since the last call,
+    // oldest first (true: connected); taking them clears them. A loss and a
+    // regain in one command are two entries, so each is reported once.
+    std::vector<bool> TakeStateChanges();
+    // Whether any change waits; taking them clears them.
+    bool TakeStateChanged() { return !TakeStateChanges().empty(); }
+    bool HasStateChanged() const { return !m_stateChanges.empty(); }
     // Cleared by the firmware update: connecting then stops after the login.
     void SetReadIdentification(bool read) { m_readIdentification = read; }
 
 protected:
+    // Notes that the link went down or came back without the caller asking.
+    // Changes made while a connect runs belong to that connect's own result.
+    void MarkStateChange(bool connected);
+    bool IsConnecting() const { return m_connecting; }
+
+    // Marks the span of a connect: from its start to its end, losses and
+    // reconnects are the connect's own business.
+    class ConnectingScope {
+    public:
+        explicit ConnectingScope(Connection& connection) : m_connection(connection), m_outer(connection.m_connecting)
+        {
+            m_connection.m_connecting = true;
+        }
+        ~ConnectingScope() { m_connection.m_connecting = m_outer; }
+        ConnectingScope(const ConnectingScope&) = delete;
+        ConnectingScope& operator=(const ConnectingScope&) = delete;
+
+    private:
+        Connection& m_connection;
+        bool m_outer;
+    };
+
     DevicePort m_port;
     bool m_connected = false;
-    bool m_stateChanged = false;
     bool m_readIdentification = true;
+
+private:
+    std::vector<bool> m_stateChanges;
+    bool m_connecting = false;
 };

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr unsigned kQueueTimeoutMs = 50;
 constexpr uint8_t kRebootCommandByte = DravonCommandReplyWxEvent::kRebootCommandByte;
 constexpr uint32_t kIoStimulationId = 0xD0000;
 constexpr uint32_t kMMIIdBase = 0xE0000;
@@ -35,20 +34,7 @@ std::vector<uint32_t> IdRange(uint32_t first, uint32_t last)
 
 bool RequestIds(DravonComThread* thread, const std::vector<uint32_t>& ids)
 {
-    return thread != nullptr && thread->RequestValues(ids, kNormalQueue, kQueueTimeoutMs);
-}
-
-bool RequestId(DravonComThread* thread, uint32_t id, int queue)
-{
-    return thread != nullptr && thread->RequestValue(ZSP::GetValueRequestKey(id), queue, kQueueTimeoutMs);
-}
-
-bool Queue(DravonComThread* thread, std::unique_ptr<DravonCommandProcessor> command)
-{
-    if (thread == nullptr)
-        return false;
-    // The queue owns the command from here, and deletes one it could not take.
-    return thread->AddCommand(command.release(), kQueueTimeoutMs);
+    return QueueValueRequests(thread, ids, kNormalQueue);
 }
 
 template <typename Record>
@@ -299,7 +285,15 @@ int DravonRebootCommand::DoExecute(DravonComThread* thread)
     if (thread == nullptr)
         return kResultNoThread;
     thread->SelectTarget(0);
-    const int result = thread->GetConnection().SendCommandByte(kRebootCommandByte);
+    ZSP::Connection& connection = thread->GetConnection();
+    const int result = connection.SendCommandByte(kRebootCommandByte);
+    // The reboot tells the window that the drive is gone; a link the command
+    // byte already found gone is that same end and is not told twice.
+    std::vector<bool> changes = connection.TakeStateChanges();
+    if (!changes.empty() && !changes.back())
+        changes.pop_back();
+    for (const bool connected : changes)
+        DravonPostConnectInfo(thread, connected);
     DravonPostConnectInfo(thread, false);
     // The drive takes about 12 s to come back; a stop request must not wait that long.
     for (int step = 0; step < kWaitSteps; ++step) {
@@ -434,94 +428,94 @@ int DravonInternalScopeCommand::DoExecute(DravonComThread* thread)
 
 bool DravonSendConnect(DravonComThread* thread, const std::wstring& portText, wxEvtHandler* replyHandler)
 {
-    return Queue(thread, std::make_unique<DravonConnectCommand>(portText, replyHandler));
+    return QueueCommand(thread, std::make_unique<DravonConnectCommand>(portText, replyHandler));
 }
 
 bool DravonSendDisconnect(DravonComThread* thread)
 {
-    return Queue(thread, std::make_unique<DravonDisconnectCommand>());
+    return QueueCommand(thread, std::make_unique<DravonDisconnectCommand>());
 }
 
 bool DravonSendIOStimulation(DravonComThread* thread, uint32_t word, const ZSP::IoStimulationValues& first,
                              const ZSP::IoStimulationWord& second, wxEvtHandler* replyHandler)
 {
-    return Queue(thread, std::make_unique<DravonWriteIOStimulationCommand>(first, second, word, replyHandler));
+    return QueueCommand(thread, std::make_unique<DravonWriteIOStimulationCommand>(first, second, word, replyHandler));
 }
 
 bool DravonSendSetParameter(DravonComThread* thread, const ZSP::ParameterRecord& record, int32_t accessByte,
                             int32_t writeKind)
 {
-    return Queue(thread, std::make_unique<DravonSetParameterCommand>(record, writeKind, accessByte));
+    return QueueCommand(thread, std::make_unique<DravonSetParameterCommand>(record, writeKind, accessByte));
 }
 
 bool DravonSendSetMMIData(DravonComThread* thread, const ZSP::MMIRecord& record, int32_t writeKind)
 {
-    return Queue(thread, std::make_unique<DravonSetMMIDataCommand>(record, writeKind));
+    return QueueCommand(thread, std::make_unique<DravonSetMMIDataCommand>(record, writeKind));
 }
 
 bool DravonSendLookupTable(DravonComThread* thread, const ZSP::LookupTableData& data,
                            const ZSP::LookupTableHeader& header)
 {
-    return Queue(thread, std::make_unique<DravonSetSendLUTCommand>(data, header));
+    return QueueCommand(thread, std::make_unique<DravonSetSendLUTCommand>(data, header));
 }
 
 bool DravonSendErrorAck(DravonComThread* thread, wxEvtHandler* replyHandler)
 {
-    return Queue(thread, std::make_unique<DravonErrorAckCommand>(replyHandler));
+    return QueueCommand(thread, std::make_unique<DravonErrorAckCommand>(replyHandler));
 }
 
 bool DravonSendDeleteErrorHistory(DravonComThread* thread, wxEvtHandler* replyHandler)
 {
-    return Queue(thread, std::make_unique<DravonDeleteErrorHistoryCommand>(replyHandler));
+    return QueueCommand(thread, std::make_unique<DravonDeleteErrorHistoryCommand>(replyHandler));
 }
 
 bool DravonSendCommand(DravonComThread* thread, int32_t commandByte, int32_t argument)
 {
-    return Queue(thread, std::make_unique<DravonSendCommandCommand>(commandByte, argument));
+    return QueueCommand(thread, std::make_unique<DravonSendCommandCommand>(commandByte, argument));
 }
 
 bool DravonSendWriteFlashRecord(DravonComThread* thread, int32_t address, const ZSP::TransferBuffer& record,
                                 bool verify)
 {
-    return Queue(thread, std::make_unique<DravonWriteFlashRecordCommand>(address, verify, record));
+    return QueueCommand(thread, std::make_unique<DravonWriteFlashRecordCommand>(address, verify, record));
 }
 
 bool DravonSendStartSelfCom(DravonComThread* thread, wxEvtHandler* replyHandler)
 {
-    return Queue(thread, std::make_unique<DravonStartSelfComCommand>(replyHandler));
+    return QueueCommand(thread, std::make_unique<DravonStartSelfComCommand>(replyHandler));
 }
 
 bool DravonSendReboot(DravonComThread* thread, int32_t argument, wxEvtHandler* replyHandler)
 {
-    return Queue(thread, std::make_unique<DravonRebootCommand>(argument, replyHandler));
+    return QueueCommand(thread, std::make_unique<DravonRebootCommand>(argument, replyHandler));
 }
 
 bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint)
 {
-    return Queue(thread, std::make_unique<DravonSendSetpointCommand>(setpoint, replyHandler));
+    return QueueCommand(thread, std::make_unique<DravonSendSetpointCommand>(setpoint, replyHandler));
 }
 
 bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl, wxEvtHandler* replyHandler)
 {
-    return Queue(thread, std::make_unique<DravonSendRemoteOnOffCommand>(on, manualControl, replyHandler));
+    return QueueCommand(thread, std::make_unique<DravonSendRemoteOnOffCommand>(on, manualControl, replyHandler));
 }
 
 bool DravonSendSetName(DravonComThread* thread, uint32_t id, const std::wstring& name)
 {
-    return Queue(thread, std::make_unique<DravonSetNameCommand>(id, name));
+    return QueueCommand(thread, std::make_unique<DravonSetNameCommand>(id, name));
 }
 
 bool DravonSendScopeStart(DravonComThread* thread, uint32_t durationMs, uint32_t intervalMs, bool endless,
                           bool triggerOnState, bool triggerOnStatusBit)
 {
-    return Queue(thread, std::make_unique<DravonOscilloscopeCommand>(DravonOscilloscopeCommand::kStart, durationMs,
+    return QueueCommand(thread, std::make_unique<DravonOscilloscopeCommand>(DravonOscilloscopeCommand::kStart, durationMs,
                                                                      intervalMs, endless, triggerOnState,
                                                                      triggerOnStatusBit));
 }
 
 bool DravonSendScopeStop(DravonComThread* thread)
 {
-    return Queue(thread,
+    return QueueCommand(thread,
                  std::make_unique<DravonOscilloscopeCommand>(DravonOscilloscopeCommand::kStop, 0, 0, false, false, false));
 }
 
@@ -530,27 +524,27 @@ bool DravonSendScopeSettings(DravonComThread* thread, int32_t setting1, int32_t 
 {
     const int32_t mode =
         start == 1 ? DravonInternalScopeCommand::kWriteAndStart : DravonInternalScopeCommand::kWriteWithoutStart;
-    return Queue(thread,
+    return QueueCommand(thread,
                  std::make_unique<DravonInternalScopeCommand>(mode, setting1, setting6, floatSetting, setting8));
 }
 
 bool DravonSendScopeSettingsOnly(DravonComThread* thread, int32_t setting1, int32_t setting6, double floatSetting,
                                  int32_t setting8)
 {
-    return Queue(thread, std::make_unique<DravonInternalScopeCommand>(DravonInternalScopeCommand::kWriteSettingsOnly,
+    return QueueCommand(thread, std::make_unique<DravonInternalScopeCommand>(DravonInternalScopeCommand::kWriteSettingsOnly,
                                                                       setting1, setting6, floatSetting, setting8));
 }
 
 bool DravonSendReadScopeStatus(DravonComThread* thread, int32_t setting1, int32_t setting6, double floatSetting,
                                int32_t setting8)
 {
-    return Queue(thread, std::make_unique<DravonInternalScopeCommand>(DravonInternalScopeCommand::kReadStatus,
+    return QueueCommand(thread, std::make_unique<DravonInternalScopeCommand>(DravonInternalScopeCommand::kReadStatus,
                                                                       setting1, setting6, floatSetting, setting8));
 }
 
 bool DravonSendReadScopeInfo(DravonComThread* thread, int32_t address, uint8_t block, uint8_t index)
 {
-    return Queue(thread, std::make_unique<DravonInternalScopeCommand>(DravonInternalScopeCommand::kReadInfo, 0, 0, 0.0,
+    return QueueCommand(thread, std::make_unique<DravonInternalScopeCommand>(DravonInternalScopeCommand::kReadInfo, 0, 0, 0.0,
                                                                       0, address, block, index));
 }
 
@@ -558,12 +552,12 @@ bool DravonSendReadScopeInfo(DravonComThread* thread, int32_t address, uint8_t b
 
 bool DravonRequestParameterValue(DravonComThread* thread, uint32_t id)
 {
-    return RequestId(thread, id, kNormalQueue);
+    return QueueValueRequest(thread, id, kNormalQueue);
 }
 
 bool DravonRequestParameterValueHigh(DravonComThread* thread, uint32_t id)
 {
-    return RequestId(thread, id, lmx::DeviceComThread::kHighPriority);
+    return QueueValueRequest(thread, id, lmx::DeviceComThread::kHighPriority);
 }
 
 bool DravonRequestValueList(DravonComThread* thread)

@@ -181,7 +181,7 @@ public:
     static constexpr uint32_t kParameterType = 2;
     static constexpr uint32_t kMMIType = 14;
     static constexpr uint32_t kProfinetNameType = 22;
-    static constexpr int kResultUnknownType = 8;
+    static constexpr int kResultUnknownType = CommResult::kUnknownType;
 
     DravonSetNameCommand(uint32_t id, const std::wstring& name);
 

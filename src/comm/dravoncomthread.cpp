@@ -24,7 +24,7 @@ uint64_t SteadyTicks()
 }
 
 // Result of a transfer that got no answer in time.
-constexpr int kResultTimeout = 7;
+constexpr int kResultTimeout = CommResult::kNoReply;
 // The drive's scope state when its own trigger fired.
 constexpr uint32_t kScopeStateTriggered = 5;
 // The scope state is always the first entry of a sample set.
@@ -78,28 +78,14 @@ DravonComThread::DravonComThread(std::unique_ptr<ZSP::Connection> connection)
 
 DravonComThread::~DravonComThread() = default;
 
-int DravonComThread::OpenConnection(const wxString& portText)
-{
-    if (m_connection->HasPort(portText))
-        return 0;
-    if (m_connection->IsConnected())
-        m_connection->Close();
-    return m_connection->ConnectTo(DevicePort(portText));
-}
-
-int DravonComThread::CloseConnection()
-{
-    return m_connection->Close();
-}
-
 void DravonComThread::GetDeviceIdentification(wxString& text) const
 {
-    ZSP::GetSerialNumber(m_connection->GetBoardIdentification(), text);
+    ZSP::GetSerialNumber(m_connection->GetBoardIdentification().data(), text);
 }
 
 wxString DravonComThread::GetDeviceBrand() const
 {
-    return wxString::FromAscii(m_connection->GetDeviceText());
+    return wxString::FromAscii(m_connection->GetDeviceText().c_str());
 }
 
 int32_t DravonComThread::GetFirmwareVersion() const
@@ -114,17 +100,19 @@ void DravonComThread::GetApplBoardTypeText(wxString& text) const
 
 void DravonComThread::GetBoardInfo(uint8_t (&record)[ZSP::kBoardIdentificationSize]) const
 {
-    std::memcpy(record, m_connection->GetBoardIdentification(), sizeof record);
+    const auto board = m_connection->GetBoardIdentification();
+    std::memcpy(record, board.data(), sizeof record);
 }
 
 void DravonComThread::GetVersionInfo(uint8_t (&record)[ZSP::kVersionRecordSize]) const
 {
-    std::memcpy(record, m_connection->GetVersionRecord(), sizeof record);
+    const auto version = m_connection->GetVersionRecord();
+    std::memcpy(record, version.data(), sizeof record);
 }
 
 int32_t DravonComThread::GetBoardFirmwareVersion() const
 {
-    return ZSP::GetVersionNumber(ZSP::GetLE16(m_connection->GetBoardIdentification() + 2));
+    return ZSP::GetVersionNumber(ZSP::GetLE16(m_connection->GetBoardIdentification().data() + 2));
 }
 
 bool DravonComThread::IsBaudRate115200() const
@@ -180,8 +168,8 @@ bool DravonComThread::ReadValueNow(uint32_t key)
 
 void DravonComThread::ReportConnectionChange()
 {
-    if (m_connection->TakeStateChanged())
-        DravonPostConnectInfo(this, m_connection->IsConnected());
+    for (const bool connected : m_connection->TakeStateChanges())
+        DravonPostConnectInfo(this, connected);
 }
 
 // ---- The drive's internal oscilloscope
@@ -190,7 +178,7 @@ int DravonComThread::StartInternalScope(uint32_t durationMs, uint32_t intervalMs
                                         bool triggerOnState, bool triggerOnStatusBit)
 {
     m_pollingActive = false;
-    lm::ScopeRawData* data = m_scopeData.load();
+    const std::shared_ptr<lm::ScopeRawData> data = ScopeData();
     if (data == nullptr)
         return kResultNoScopeData;
     m_triggerOnState = triggerOnState;
@@ -210,7 +198,7 @@ int DravonComThread::StartInternalScope(uint32_t durationMs, uint32_t intervalMs
         m_busyResultCount = 0;
         m_pollingActive = true;
     }
-    if (InverterScopeEventNotifier* notifier = m_scopeNotifier.load())
+    if (const auto notifier = ScopeNotifier())
         notifier->OnScopeStarted(result);
     return result;
 }
@@ -240,20 +228,20 @@ int DravonComThread::StopInternalScope()
 {
     m_pollingActive = false;
     m_nextPollTime = kNever;
-    if (InverterScopeEventNotifier* notifier = m_scopeNotifier.load())
+    if (const auto notifier = ScopeNotifier())
         notifier->OnScopeStopped(0);
     return 0;
 }
 
 void DravonComThread::ReportScopeError(int code)
 {
-    if (InverterScopeEventNotifier* notifier = m_scopeNotifier.load())
+    if (const auto notifier = ScopeNotifier())
         notifier->OnScopeError(code);
 }
 
 void DravonComThread::PollInternalScope()
 {
-    lm::ScopeRawData* data = m_scopeData.load();
+    const std::shared_ptr<lm::ScopeRawData> data = ScopeData();
     if (data == nullptr) {
         ReportScopeError(kResultNoScopeData);
         StopInternalScope();
@@ -282,9 +270,8 @@ void DravonComThread::PollInternalScope()
         }
     }
 
-    if (m_connection->TakeStateChanged()) {
-        const bool connected = m_connection->IsConnected();
-        if (InverterScopeEventNotifier* notifier = m_scopeNotifier.load())
+    for (const bool connected : m_connection->TakeStateChanges()) {
+        if (const auto notifier = ScopeNotifier())
             notifier->OnScopeConnectionChanged(connected ? 1 : 0);
         DravonPostConnectInfo(this, connected);
     }
@@ -336,7 +323,7 @@ void DravonComThread::CheckScopeTrigger(const std::vector<uint32_t>& values, uin
 int DravonComThread::WriteScopeSettings(int32_t start, int32_t setting1, int32_t setting6, double floatSetting,
                                         int32_t setting8)
 {
-    lm::ScopeRawData* data = m_scopeData.load();
+    const std::shared_ptr<lm::ScopeRawData> data = ScopeData();
     if (data == nullptr)
         return kResultNoScopeData;
     uint32_t words[kScopeSettingsWords];
@@ -357,7 +344,7 @@ int DravonComThread::WriteScopeSettings(int32_t start, int32_t setting1, int32_t
     data->SetScopeSettings(words);
     const int result = ZSP::WriteScopeSettingsTable(*m_connection, buffer);
 
-    if (InverterScopeEventNotifier* notifier = m_scopeNotifier.load()) {
+    if (const auto notifier = ScopeNotifier()) {
         if (start == 0 && setting1 == 0)
             notifier->OnScopeStopped(result);
         else
@@ -368,7 +355,7 @@ int DravonComThread::WriteScopeSettings(int32_t start, int32_t setting1, int32_t
 
 int DravonComThread::ReadScopeStatus()
 {
-    lm::ScopeRawData* data = m_scopeData.load();
+    const std::shared_ptr<lm::ScopeRawData> data = ScopeData();
     if (data == nullptr)
         return kResultNoScopeData;
     ZSP::TransferBuffer buffer;
@@ -386,14 +373,14 @@ int DravonComThread::ReadScopeStatus()
     data->SetScopeStatus(status);
     data->SetScopeSettings(settings);
 
-    if (InverterScopeEventNotifier* notifier = m_scopeNotifier.load())
+    if (const auto notifier = ScopeNotifier())
         notifier->OnScopeStatusRead();
     return result;
 }
 
 int DravonComThread::ReadScopeInfo(int32_t address, uint8_t block, uint8_t index)
 {
-    lm::ScopeRawData* data = m_scopeData.load();
+    const std::shared_ptr<lm::ScopeRawData> data = ScopeData();
     if (data == nullptr)
         return kResultNoScopeData;
     const uint32_t page = static_cast<uint32_t>(address) + block * kScopeInfoBlockSize + index * kScopeInfoPageSize;
@@ -406,7 +393,7 @@ int DravonComThread::ReadScopeInfo(int32_t address, uint8_t block, uint8_t index
     for (size_t i = 0; i < kScopeInfoWords; ++i)
         info[i] = ZSP::GetLE32(buffer.Data() + 4 * i);
     data->SetScopeInfo(info);
-    if (InverterScopeEventNotifier* notifier = m_scopeNotifier.load())
+    if (const auto notifier = ScopeNotifier())
         notifier->OnScopeInfoRead();
     return 0;
 }

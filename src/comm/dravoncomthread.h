@@ -28,8 +28,6 @@ public:
     explicit DravonComThread(std::unique_ptr<ZSP::Connection> connection);
     ~DravonComThread() override;
 
-    int OpenConnection(const wxString& portText) override;
-    virtual int CloseConnection();
     ZSP::Connection& GetConnection() override { return *m_connection; }
     const ZSP::Connection& GetConnection() const override { return *m_connection; }
 

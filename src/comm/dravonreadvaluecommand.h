@@ -12,7 +12,7 @@ class ValueBlock;
 class DravonReadValueCommand : public DravonCommandProcessor {
 public:
     // A key whose type the drive has nothing for.
-    static constexpr int kResultUnknownType = 8;
+    static constexpr int kResultUnknownType = CommResult::kUnknownType;
 
     DravonReadValueCommand(uint32_t key, wxEvtHandler* replyHandler);
     ~DravonReadValueCommand() override;

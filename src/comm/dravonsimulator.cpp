@@ -6,6 +6,7 @@
 #include "src/comm/zspdatatypes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 wxBEGIN_EVENT_TABLE(DravonSimulator, wxEvtHandler)
@@ -60,9 +61,12 @@ float ReadFloat(const lmx::ParameterObjectVector& parameters, lmx::ParameterId i
     return static_cast<float>(parameters.GetPropertyDouble(id, lmx::kKeyValue, present));
 }
 
-uint64_t SystemTime()
+// The model only measures intervals, so it runs on the steady clock: a change
+// of the system time must not jump the cycle. In 100-ns units.
+uint64_t SteadyTime()
 {
-    return lm::GetCurrentFileTime();
+    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count() / 100);
 }
 
 } // namespace
@@ -74,7 +78,7 @@ DravonSimulator& DravonSimulator::GetInstance()
 }
 
 DravonSimulator::DravonSimulator(Clock clock)
-    : m_clock(clock ? std::move(clock) : Clock(SystemTime)), m_timer(this, kTimerId)
+    : m_clock(clock ? std::move(clock) : Clock(SteadyTime)), m_timer(this, kTimerId)
 {
     m_stepStamp = Now();
     m_splines.SetPoints(0, kLoadCurve);
@@ -253,8 +257,8 @@ void DravonSimulator::DeriveMotorData()
     m_activeCurrent = m_nominal.current;
     m_magnetisingCurrent = 0;
     if (m_nominal.motorType == 1) {
-        const float apparent = static_cast<float>(Ratio(fN, nN * m_polePairs / 60) * m_nominal.power * 1.1 /
-                                                  (std::sqrt(3.0) * m_nominal.voltage));
+        const float apparent = static_cast<float>(
+            Ratio(Ratio(fN, nN * m_polePairs / 60) * m_nominal.power * 1.1, std::sqrt(3.0) * m_nominal.voltage));
         m_activeCurrent = 0.5f * apparent + 0.5f * m_nominal.cosPhi * m_nominal.current;
         const float squared = m_nominal.current * m_nominal.current - m_activeCurrent * m_activeCurrent;
         m_magnetisingCurrent = std::sqrt(std::max(0.0f, squared));
@@ -271,7 +275,7 @@ float DravonSimulator::Noise(float amplitude)
 
 double DravonSimulator::RampValue()
 {
-    const double elapsed = static_cast<double>(Now() - m_stepStamp);
+    const double elapsed = static_cast<double>(TicksSinceStep());
     const double delta = m_rampRate * elapsed;
     if (delta > m_rampSpan) {
         m_rampBase = static_cast<float>(m_rampBase + m_rampSpan);
@@ -309,9 +313,16 @@ void DravonSimulator::ApplySetpoint()
     StartRamp(m_nominal.maxFrequency * m_setpoint * 0.01f);
 }
 
+uint64_t DravonSimulator::TicksSinceStep() const
+{
+    // A clock that went back counts as no time passed, never as a huge span.
+    const uint64_t now = Now();
+    return now > m_stepStamp ? now - m_stepStamp : 0;
+}
+
 bool DravonSimulator::Waited(double ms) const
 {
-    const uint64_t elapsedMs = (Now() - m_stepStamp) / kTicksPerMs;
+    const uint64_t elapsedMs = TicksSinceStep() / kTicksPerMs;
     return elapsedMs >= static_cast<uint64_t>(ms);
 }
 

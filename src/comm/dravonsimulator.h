@@ -29,7 +29,7 @@ class ModifiedOrCreatedCollector;
 
 class DravonSimulator : public wxEvtHandler {
 public:
-    // The current time in 100-ns units since 1601.
+    // A steady time in 100-ns units; tests replace it.
     using Clock = std::function<uint64_t()>;
 
     static constexpr int kTimerId = 100;
@@ -104,6 +104,7 @@ private:
     void ApplySetpoint();
     void EnterStep(Step step);
     void EnterManual();
+    uint64_t TicksSinceStep() const;
     bool Waited(double ms) const;
     void ResetModel();
     void DeriveMotorData();

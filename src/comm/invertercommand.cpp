@@ -2,6 +2,7 @@
 
 #include "common.wx/lmxcommandevent.h"
 #include "src/comm/dravoncomthread.h"
+#include "src/comm/zspvalueids.h"
 
 namespace TextCommand {
 const wchar_t* const kParameter = L"parameter";
@@ -21,19 +22,20 @@ const wchar_t* const kLookupTable = L"lookuptable";
 } // namespace TextCommand
 
 InverterCommandProcessor::InverterCommandProcessor(wxEvtHandler* replyHandler)
-    : m_replyHandler(replyHandler), m_result(1)
+    : m_replyHandler(replyHandler), m_result(1), m_generation(ReplyGeneration::OpenRequest())
 {
 }
 
 InverterCommandProcessor::~InverterCommandProcessor()
 {
     m_replyHandler = nullptr;
+    ReplyGeneration::CloseRequest(m_generation);
 }
 
 void InverterCommandProcessor::PostReply(InverterComThread* thread, wxEvent& event) const
 {
     if (thread != nullptr)
-        thread->PostReplyTo(m_replyHandler, event);
+        thread->PostReplyTo(m_replyHandler, event, m_generation);
     else if (m_replyHandler != nullptr)
         wxPostEvent(m_replyHandler, event);
 }
@@ -56,6 +58,25 @@ int32_t DravonCommandProcessor::ExecuteOn(DravonComThread* thread)
 int DravonCommandProcessor::DoExecute(DravonComThread*)
 {
     return 1;
+}
+
+bool QueueCommand(InverterComThread* thread, std::unique_ptr<lmx::ThreadCommandProcessor> command)
+{
+    if (thread == nullptr)
+        return false;
+    // The queue owns the command from here, and deletes one it could not take.
+    return thread->AddCommand(command.release(), kQueueTimeoutMs);
+}
+
+bool QueueValueRequest(InverterComThread* thread, uint32_t id, int queue)
+{
+    // Both families queue their values under the same keys.
+    return thread != nullptr && thread->RequestValue(ZSP::GetValueRequestKey(id), queue, kQueueTimeoutMs);
+}
+
+bool QueueValueRequests(InverterComThread* thread, const std::vector<uint32_t>& keys, int queue)
+{
+    return thread != nullptr && thread->RequestValues(keys, queue, kQueueTimeoutMs);
 }
 
 namespace {

@@ -3,12 +3,15 @@
 #pragma once
 
 #include "common.wx/lmxthread.h"
+#include "src/comm/commresults.h"
 
 #include <wx/event.h>
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class InverterComThread;
 class DravonComThread;
@@ -36,6 +39,8 @@ class InverterCommandProcessor : public lmx::ThreadCommandProcessor {
 public:
     explicit InverterCommandProcessor(wxEvtHandler* replyHandler);
     ~InverterCommandProcessor() override;
+    InverterCommandProcessor(const InverterCommandProcessor&) = delete;
+    InverterCommandProcessor& operator=(const InverterCommandProcessor&) = delete;
 
     // Posts a copy of the event to the command's own handler, else to the
     // thread's; drops it when neither exists. Never waits for the receiver.
@@ -50,13 +55,15 @@ protected:
 private:
     wxEvtHandler* m_replyHandler;
     int32_t m_result;
+    // When the request was made: a revocation of the handler after it drops the reply.
+    uint64_t m_generation;
 };
 
 // A first-family command: runs against the connection of a DravonComThread.
 class DravonCommandProcessor : public InverterCommandProcessor {
 public:
     // A command's work asked without a thread.
-    static constexpr int kResultNoThread = 4205;
+    static constexpr int kResultNoThread = CommResult::kNoThread;
 
     explicit DravonCommandProcessor(wxEvtHandler* replyHandler);
     ~DravonCommandProcessor() override;
@@ -74,6 +81,17 @@ protected:
 private:
     int32_t m_result = 1;
 };
+
+// Queueing on the GUI thread, for both families. A caller waits at most this
+// long for a queue's lock, once per call.
+constexpr unsigned kQueueTimeoutMs = 50;
+// Hands the command to the thread's queue, which deletes one it could not
+// take; false without a thread or when the lock stayed taken.
+bool QueueCommand(InverterComThread* thread, std::unique_ptr<lmx::ThreadCommandProcessor> command);
+// Queues the value of an id under its request key; false as above.
+bool QueueValueRequest(InverterComThread* thread, uint32_t id, int queue);
+// Queues every key of the list under one hold of the queue's lock; false as above.
+bool QueueValueRequests(InverterComThread* thread, const std::vector<uint32_t>& keys, int queue);
 
 // Text notifications to a window; nothing happens for a null handler.
 void PostTextCommand(wxEvtHandler* handler, const std::wstring& command, const wxString& argument);

@@ -3,6 +3,7 @@
 #include "src/comm/connection.h"
 
 #include <algorithm>
+#include <set>
 
 wxIMPLEMENT_ABSTRACT_CLASS(InverterComThread, wxObject);
 
@@ -18,6 +19,58 @@ int InverterComThread::IdleWaitMs(bool pollingActive, uint64_t now, uint64_t nex
     return remainingMs < kIdleWaitMs ? static_cast<int>(remainingMs) : static_cast<int>(kIdleWaitMs);
 }
 
+namespace ReplyGeneration {
+
+namespace {
+
+struct Registry {
+    std::mutex lock;
+    uint64_t next = 1;
+    std::multiset<uint64_t> open;
+};
+
+Registry& TheRegistry()
+{
+    static Registry registry;
+    return registry;
+}
+
+} // namespace
+
+uint64_t OpenRequest()
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.lock);
+    const uint64_t generation = registry.next++;
+    registry.open.insert(generation);
+    return generation;
+}
+
+void CloseRequest(uint64_t generation)
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.lock);
+    const auto it = registry.open.find(generation);
+    if (it != registry.open.end())
+        registry.open.erase(it);
+}
+
+uint64_t NextRevocation()
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.lock);
+    return registry.next++;
+}
+
+uint64_t OldestOpenRequest()
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.lock);
+    return registry.open.empty() ? registry.next : *registry.open.begin();
+}
+
+} // namespace ReplyGeneration
+
 InverterComThread::InverterComThread() = default;
 
 InverterComThread::~InverterComThread()
@@ -28,9 +81,6 @@ InverterComThread::~InverterComThread()
 wxEvtHandler* InverterComThread::SetReplyHandler(wxEvtHandler* handler)
 {
     std::lock_guard<std::mutex> lock(m_replyLock);
-    // An object given as handler is alive, even at the address of a revoked one.
-    m_revokedHandlers.erase(std::remove(m_revokedHandlers.begin(), m_revokedHandlers.end(), handler),
-                            m_revokedHandlers.end());
     std::swap(handler, m_replyHandler);
     return handler;
 }
@@ -45,27 +95,50 @@ void InverterComThread::RevokeReplyHandler(wxEvtHandler* handler)
 {
     if (handler == nullptr)
         return;
+    const uint64_t generation = ReplyGeneration::NextRevocation();
+    // Revocations older than every request still held can drop nothing more.
+    const uint64_t oldest = ReplyGeneration::OldestOpenRequest();
     std::lock_guard<std::mutex> lock(m_replyLock);
     if (m_replyHandler == handler)
         m_replyHandler = nullptr;
-    if (!IsRevoked(handler))
-        m_revokedHandlers.push_back(handler);
+    m_revocations.erase(std::remove_if(m_revocations.begin(), m_revocations.end(),
+                                       [&](const Revocation& r) { return r.generation <= oldest || r.handler == handler; }),
+                        m_revocations.end());
+    m_revocations.push_back({handler, generation});
 }
 
-bool InverterComThread::IsRevoked(wxEvtHandler* handler) const
+bool InverterComThread::RevokedSince(wxEvtHandler* handler, uint64_t askedAt) const
 {
-    return std::find(m_revokedHandlers.begin(), m_revokedHandlers.end(), handler) != m_revokedHandlers.end();
+    return std::any_of(m_revocations.begin(), m_revocations.end(),
+                       [&](const Revocation& r) { return r.handler == handler && r.generation > askedAt; });
 }
 
-bool InverterComThread::PostReplyTo(wxEvtHandler* receiver, wxEvent& event)
+bool InverterComThread::PostReplyTo(wxEvtHandler* receiver, wxEvent& event, uint64_t askedAt)
 {
     std::lock_guard<std::mutex> lock(m_replyLock);
     if (receiver == nullptr)
         receiver = m_replyHandler;
-    if (receiver == nullptr || IsRevoked(receiver))
+    else if (RevokedSince(receiver, askedAt))
+        return false;
+    if (receiver == nullptr)
         return false;
     wxPostEvent(receiver, event);
     return true;
+}
+
+int InverterComThread::OpenConnection(const wxString& portText)
+{
+    Connection& connection = GetConnection();
+    if (connection.HasPort(portText))
+        return 0;
+    if (connection.IsConnected())
+        connection.Close();
+    return connection.ConnectTo(DevicePort(portText));
+}
+
+int InverterComThread::CloseConnection()
+{
+    return GetConnection().Close();
 }
 
 void InverterComThread::SetReadIdentification(bool read)
@@ -73,8 +146,22 @@ void InverterComThread::SetReadIdentification(bool read)
     GetConnection().SetReadIdentification(read);
 }
 
-void InverterComThread::SetScope(lm::ScopeRawData* data, InverterScopeEventNotifier* notifier)
+void InverterComThread::SetScope(std::shared_ptr<lm::ScopeRawData> data,
+                                 std::shared_ptr<InverterScopeEventNotifier> notifier)
 {
-    m_scopeData.store(data);
-    m_scopeNotifier.store(notifier);
+    std::lock_guard<std::mutex> lock(m_scopeLock);
+    m_scopeData = std::move(data);
+    m_scopeNotifier = std::move(notifier);
+}
+
+std::shared_ptr<lm::ScopeRawData> InverterComThread::ScopeData() const
+{
+    std::lock_guard<std::mutex> lock(m_scopeLock);
+    return m_scopeData;
+}
+
+std::shared_ptr<InverterScopeEventNotifier> InverterComThread::ScopeNotifier() const
+{
+    std::lock_guard<std::mutex> lock(m_scopeLock);
+    return m_scopeNotifier;
 }

@@ -4,14 +4,16 @@
 #pragma once
 
 #include "common.wx/lmxdevicecomthread.h"
+#include "src/comm/commresults.h"
 
 #include <wx/event.h>
 #include <wx/object.h>
 #include <wx/string.h>
 
-#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class Connection;
@@ -19,6 +21,19 @@ class InverterScopeEventNotifier;
 namespace lm {
 class ScopeRawData;
 }
+
+// Generations of reply requests, from one counter for the whole process: a
+// command takes one when it is made and holds it while it lives; a revocation
+// takes the next one. A revocation thus concerns exactly the requests made
+// before it.
+namespace ReplyGeneration {
+uint64_t OpenRequest();
+void CloseRequest(uint64_t generation);
+uint64_t NextRevocation();
+// The generation of the oldest request still held; revocations up to it can
+// concern no request any more.
+uint64_t OldestOpenRequest();
+} // namespace ReplyGeneration
 
 class InverterComThread : public lmx::DeviceComThread, public wxObject {
 public:
@@ -35,9 +50,9 @@ public:
     static int IdleWaitMs(bool pollingActive, uint64_t now, uint64_t nextPollTime);
 
     // Results of the drive's internal oscilloscope.
-    static constexpr int kResultNoScopeData = 4201;
-    static constexpr int kResultScopeValueCount = 4202;
-    static constexpr int kResultScopeReplyLength = 4207;
+    static constexpr int kResultNoScopeData = CommResult::kNoScopeData;
+    static constexpr int kResultScopeValueCount = CommResult::kScopeValueCount;
+    static constexpr int kResultScopeReplyLength = CommResult::kScopeReplyLength;
 
     InverterComThread();
     ~InverterComThread() override;
@@ -47,21 +62,30 @@ public:
     wxEvtHandler* GetReplyHandler() const;
     // Called by a window or document before it is destroyed: from then on no
     // reply reaches it, neither as this thread's handler nor as the handler a
-    // queued command names. Waits for a post in progress to finish.
+    // command asked before names. A new object that is later made at the same
+    // address is another registration and receives what it asks for. Waits for
+    // a post in progress to finish.
     void RevokeReplyHandler(wxEvtHandler* handler);
+    // What a post names when it was asked for now, not by an earlier request.
+    static constexpr uint64_t kAskedNow = ~uint64_t(0);
     // Posts a copy of the event to receiver, or to the reply handler when
-    // receiver is null; false when it was dropped.
-    bool PostReplyTo(wxEvtHandler* receiver, wxEvent& event);
+    // receiver is null; false when it was dropped. askedAt is the request
+    // generation of the command that names receiver (see NextReplyGeneration):
+    // a revocation after it drops the post.
+    bool PostReplyTo(wxEvtHandler* receiver, wxEvent& event, uint64_t askedAt = kAskedNow);
 
-    virtual int OpenConnection(const wxString& portText) = 0;
+    // Connects to the port unless the connection has that port already; a link
+    // to another port is closed first.
+    virtual int OpenConnection(const wxString& portText);
+    virtual int CloseConnection();
     virtual Connection& GetConnection() = 0;
     virtual const Connection& GetConnection() const = 0;
     virtual void GetDeviceIdentification(wxString& text) const = 0;
     void SetReadIdentification(bool read);
 
-    // The document hands over its sample store and notifier while the thread
-    // runs; neither is owned.
-    void SetScope(lm::ScopeRawData* data, InverterScopeEventNotifier* notifier);
+    // The document shares its sample store and notifier with the thread: a
+    // thread that is let go and ends later keeps both alive until then.
+    void SetScope(std::shared_ptr<lm::ScopeRawData> data, std::shared_ptr<InverterScopeEventNotifier> notifier);
 
     // The internal oscilloscope, on the thread: selects the channels of the
     // sample store on the drive and starts polling them (times in ms).
@@ -70,9 +94,11 @@ public:
     virtual int StopInternalScope() = 0;
 
 protected:
-    // Both are set from the GUI thread while this thread may read them.
-    std::atomic<lm::ScopeRawData*> m_scopeData{nullptr};
-    std::atomic<InverterScopeEventNotifier*> m_scopeNotifier{nullptr};
+    // The scope's store and notifier as they are now; the GUI thread may
+    // exchange them at any time.
+    std::shared_ptr<lm::ScopeRawData> ScopeData() const;
+    std::shared_ptr<InverterScopeEventNotifier> ScopeNotifier() const;
+
     uint64_t m_nextPollTime = kNever;
     uint64_t m_pollInterval = 20000;
     uint64_t m_recordDuration = 0;
@@ -85,13 +111,22 @@ protected:
     uint32_t m_headerEntries = 1;
 
 private:
-    bool IsRevoked(wxEvtHandler* handler) const;
+    struct Revocation {
+        wxEvtHandler* handler;
+        uint64_t generation;
+    };
+    // Whether the handler was revoked after a request of that generation.
+    bool RevokedSince(wxEvtHandler* handler, uint64_t askedAt) const;
 
     // Held while the handler is exchanged and while a reply is posted, so a
     // revocation never overlaps a post to the revoked object.
     mutable std::mutex m_replyLock;
     wxEvtHandler* m_replyHandler = nullptr;
-    std::vector<wxEvtHandler*> m_revokedHandlers;
+    std::vector<Revocation> m_revocations;
+
+    mutable std::mutex m_scopeLock;
+    std::shared_ptr<lm::ScopeRawData> m_scopeData;
+    std::shared_ptr<InverterScopeEventNotifier> m_scopeNotifier;
 
     wxDECLARE_ABSTRACT_CLASS(InverterComThread);
 };

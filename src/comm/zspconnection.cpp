@@ -22,14 +22,7 @@ constexpr uint16_t kTableFeatures23 = 200;
 constexpr unsigned kDeviceTextRecord = 31;
 constexpr uint8_t kCommandReboot = 0x80;
 constexpr uint8_t kFlashPageKind = 0x80;
-constexpr int kResultReadBackDiffers = 9;
 constexpr size_t kFeatureBytesPerSet = FeatureSet::kBits / 8;
-
-// Results after which the link is taken as gone.
-bool LinkIsGone(int result)
-{
-    return result == 3 || result == 4 || result == 7;
-}
 
 void FillFeatureSet(FeatureSet& set, const TransferBuffer& buffer, size_t firstByte)
 {
@@ -71,12 +64,22 @@ bool Connection::IsLibraryLoaded()
     return ZSP_RM::GetFreeCopyCount() > 0;
 }
 
+void Connection::ChooseWrapper()
+{
+    const bool simulated = m_port.IsSimulator();
+    if (m_wrapper && m_wrapperIsSimulated == simulated)
+        return;
+    // The old wrapper hands its library copy back before the new one takes one.
+    m_wrapper.reset();
+    m_wrapper = CreateWrapper();
+    m_wrapperIsSimulated = simulated;
+}
+
 int Connection::Open()
 {
     if (m_connected)
         return 0;
-    if (!m_wrapper)
-        m_wrapper = CreateWrapper();
+    ChooseWrapper();
     int result;
     if (m_port.GetInterfaceType() == DevicePort::Tcp && !m_port.IsSimulator())
         result = m_wrapper->SetTCPPort(kTcpPort, m_port.GetIpAddress().ToStdString().c_str());
@@ -92,16 +95,24 @@ int Connection::Open()
 
 int Connection::Connect()
 {
+    // A link that goes while connecting fails the connect; it never connects anew.
+    const ConnectingScope connecting(*this);
+    const int result = ConnectAndIdentify();
+    if (result != 0)
+        Close();
+    return result;
+}
+
+int Connection::ConnectAndIdentify()
+{
     int result = Open();
     if (result != 0)
         return result;
     if (m_port.IsBluetooth())
         m_sleep(kBluetoothSettleMs);
     result = Login();
-    if (result != 0) {
-        Close();
+    if (result != 0)
         return result;
-    }
     if (m_port.IsSimulator() || !m_readIdentification)
         return 0;
 
@@ -110,14 +121,19 @@ int Connection::Connect()
         result = ReadVersionRecord();
     if (result == 0)
         result = ReadTable179Value();
-    if (result != 0) {
-        Close();
+    if (result != 0)
         return result;
-    }
-    ReadDeviceText();
+    // A drive that does not know the device text or its features still
+    // connects; one that stopped answering does not.
+    result = ReadDeviceText();
+    if (CommResult::LinkIsGone(result))
+        return result;
     const uint8_t boardType = GetApplBoardType();
-    if (boardType == 2 || boardType == 3)
-        ReadFeatureSets();
+    if (boardType == 2 || boardType == 3) {
+        result = ReadFeatureSets();
+        if (CommResult::LinkIsGone(result))
+            return result;
+    }
     return 0;
 }
 
@@ -128,6 +144,48 @@ int Connection::Close()
         m_connected = false;
     }
     return 0;
+}
+
+Connection::BoardIdentificationRecord Connection::GetBoardIdentification() const
+{
+    std::lock_guard<std::mutex> lock(m_identificationLock);
+    return m_identification.board;
+}
+
+uint8_t Connection::GetApplBoardType() const
+{
+    std::lock_guard<std::mutex> lock(m_identificationLock);
+    return m_identification.board[28];
+}
+
+Connection::VersionRecordBytes Connection::GetVersionRecord() const
+{
+    std::lock_guard<std::mutex> lock(m_identificationLock);
+    return m_identification.version;
+}
+
+int32_t Connection::GetFirmwareVersion() const
+{
+    std::lock_guard<std::mutex> lock(m_identificationLock);
+    return GetVersionNumber(GetLE16(m_identification.version.data()));
+}
+
+uint32_t Connection::GetTable179Value() const
+{
+    std::lock_guard<std::mutex> lock(m_identificationLock);
+    return m_identification.table179Value;
+}
+
+FeatureSet Connection::GetFeatureSet(int index) const
+{
+    std::lock_guard<std::mutex> lock(m_identificationLock);
+    return m_identification.featureSets.at(static_cast<size_t>(index));
+}
+
+std::string Connection::GetDeviceText() const
+{
+    std::lock_guard<std::mutex> lock(m_identificationLock);
+    return m_identification.deviceText.data();
 }
 
 int Connection::Login()
@@ -146,15 +204,25 @@ int Connection::ReadRecord(uint16_t table, uint8_t* record, size_t size)
 
 int Connection::ReadBoardIdentification()
 {
-    const int result = ReadRecord(kTableBoardIdentification, m_boardIdentification.data(), kBoardIdentificationSize);
-    if (result == 0 && GetApplBoardType() == 2)
+    // Read into a copy and stored whole, so that a reader never sees half a record.
+    BoardIdentificationRecord board = GetBoardIdentification();
+    const int result = ReadRecord(kTableBoardIdentification, board.data(), board.size());
+    {
+        std::lock_guard<std::mutex> lock(m_identificationLock);
+        m_identification.board = board;
+    }
+    if (result == 0 && board[28] == 2)
         m_addressSlots = {1, 2}; // one controller per target
     return result;
 }
 
 int Connection::ReadVersionRecord()
 {
-    return ReadRecord(kTableVersion, m_versionRecord.data(), kVersionRecordSize);
+    VersionRecordBytes version = GetVersionRecord();
+    const int result = ReadRecord(kTableVersion, version.data(), version.size());
+    std::lock_guard<std::mutex> lock(m_identificationLock);
+    m_identification.version = version;
+    return result;
 }
 
 int Connection::ReadTable179Value()
@@ -164,17 +232,24 @@ int Connection::ReadTable179Value()
         return 0; // older first boards have no table 179
     uint8_t value = 0;
     const int result = ReadRecord(kTable179, &value, 1);
-    if (result == 0)
-        m_table179Value = value;
+    if (result == 0) {
+        std::lock_guard<std::mutex> lock(m_identificationLock);
+        m_identification.table179Value = value;
+    }
     return result;
 }
 
-void Connection::ReadDeviceText()
+int Connection::ReadDeviceText()
 {
     MMIRecord record;
-    if (ReadMMIRecord(kDeviceTextRecord, record) != 0 || !record.IsValid())
-        return;
-    record.CopyUserName(m_deviceText.data());
+    const int result = ReadMMIRecord(kDeviceTextRecord, record);
+    if (result != 0 || !record.IsValid())
+        return result;
+    std::array<char, 17> text{};
+    record.CopyUserName(text.data());
+    std::lock_guard<std::mutex> lock(m_identificationLock);
+    m_identification.deviceText = text;
+    return 0;
 }
 
 int Connection::ReadFeatureTable(uint16_t table, FeatureSet& first, FeatureSet& second)
@@ -194,15 +269,17 @@ int Connection::ReadFeatureTable(uint16_t table, FeatureSet& first, FeatureSet& 
 
 int Connection::ReadFeatureSets()
 {
-    for (FeatureSet& set : m_featureSets)
-        set.ClearAll();
-    int result = ReadFeatureTable(kTableFeatures01, m_featureSets[0], m_featureSets[1]);
+    std::array<FeatureSet, 4> sets;
+    int result = ReadFeatureTable(kTableFeatures01, sets[0], sets[1]);
     if (result != 0) {
-        SetAllFeatures(m_featureSets[2]);
-        SetAllFeatures(m_featureSets[3]);
-        return result;
+        SetAllFeatures(sets[2]);
+        SetAllFeatures(sets[3]);
+    } else {
+        result = ReadFeatureTable(kTableFeatures23, sets[2], sets[3]);
     }
-    return ReadFeatureTable(kTableFeatures23, m_featureSets[2], m_featureSets[3]);
+    std::lock_guard<std::mutex> lock(m_identificationLock);
+    m_identification.featureSets = sets;
+    return result;
 }
 
 int Connection::ResetBusAddress()
@@ -241,8 +318,8 @@ int Connection::SelectTargetAddress()
 
 void Connection::ApplyResultPolicy(int result)
 {
-    if (m_connected && LinkIsGone(result)) {
-        m_stateChanged = true;
+    if (m_connected && CommResult::LinkIsGone(result)) {
+        MarkStateChange(false);
         Close();
     }
 }
@@ -319,7 +396,7 @@ int Connection::WriteFlashRecord(uint32_t address, TransferBuffer& buffer, bool 
     result = ReadPage(kFlashPageKind, address, readBack);
     if (result != 0)
         return result;
-    return readBack.Equals(buffer) ? 0 : kResultReadBackDiffers;
+    return readBack.Equals(buffer) ? 0 : CommResult::kReadBackDiffers;
 }
 
 int Connection::SendCommandByte(uint8_t command)

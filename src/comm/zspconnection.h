@@ -11,6 +11,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
 
 namespace ZSP {
 
@@ -47,14 +49,20 @@ public:
     // Whether another connection through the protocol library can still be opened.
     static bool IsLibraryLoaded();
 
-    const uint8_t* GetBoardIdentification() const { return m_boardIdentification.data(); }
-    uint8_t GetApplBoardType() const { return m_boardIdentification[28]; }
-    const uint8_t* GetVersionRecord() const { return m_versionRecord.data(); }
-    int32_t GetFirmwareVersion() const { return GetVersionNumber(GetLE16(m_versionRecord.data())); }
-    uint32_t GetTable179Value() const { return m_table179Value; }
-    const FeatureSet& GetFeatureSet(int index) const { return m_featureSets[static_cast<size_t>(index)]; }
+    using BoardIdentificationRecord = std::array<uint8_t, kBoardIdentificationSize>;
+    using VersionRecordBytes = std::array<uint8_t, kVersionRecordSize>;
+
+    // What the connect read of the drive. Every automatic reconnect rewrites it
+    // on the communication thread while windows read it on the GUI thread, so
+    // each reader gets a copy taken under the records' lock.
+    BoardIdentificationRecord GetBoardIdentification() const;
+    uint8_t GetApplBoardType() const;
+    VersionRecordBytes GetVersionRecord() const;
+    int32_t GetFirmwareVersion() const;
+    uint32_t GetTable179Value() const;
+    FeatureSet GetFeatureSet(int index) const;
     // The user-name text of MMI record 31, read at connect.
-    const char* GetDeviceText() const { return m_deviceText.data(); }
+    std::string GetDeviceText() const;
     uint8_t GetAddressSlot(int index) const { return m_addressSlots[static_cast<size_t>(index)]; }
 
     // How waits are made; tests replace it so that a Bluetooth connect does not sleep.
@@ -65,6 +73,16 @@ protected:
     virtual std::unique_ptr<ZSP_RM> CreateWrapper();
 
 private:
+    // The records a connect reads, kept together under one lock.
+    struct Identification {
+        BoardIdentificationRecord board{};
+        VersionRecordBytes version{};
+        uint32_t table179Value = 0;
+        std::array<FeatureSet, 4> featureSets;
+        std::array<char, 17> deviceText{};
+    };
+
+    int ConnectAndIdentify();
     int Login();
     int ReadRecord(uint16_t table, uint8_t* record, size_t size);
     int ReadBoardIdentification();
@@ -72,7 +90,9 @@ private:
     int ReadTable179Value();
     int ReadFeatureSets();
     int ReadFeatureTable(uint16_t table, FeatureSet& first, FeatureSet& second);
-    void ReadDeviceText();
+    int ReadDeviceText();
+    // Replaces the wrapper when the port's kind (simulator or drive) changed.
+    void ChooseWrapper();
     int ResetBusAddress();
     int SelectBusAddress(uint8_t address);
     int SelectTargetAddress();
@@ -82,12 +102,10 @@ private:
     int Transfer(Call call);
 
     std::unique_ptr<ZSP_RM> m_wrapper;
+    bool m_wrapperIsSimulated = false;
     std::array<char, 64> m_loginBuffer{};
-    std::array<char, 17> m_deviceText{};
-    std::array<uint8_t, kBoardIdentificationSize> m_boardIdentification{};
-    std::array<uint8_t, kVersionRecordSize> m_versionRecord{};
-    uint32_t m_table179Value = 0;
-    std::array<FeatureSet, 4> m_featureSets;
+    mutable std::mutex m_identificationLock;
+    Identification m_identification;
     int m_targetIndex = 0;
     uint8_t m_selectedAddress = 0;
     std::array<uint8_t, 2> m_addressSlots{};

@@ -248,8 +248,6 @@ constexpr wchar_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-constexpr size_t kMaxFieldText = 63;
-
 wxChar ByteToChar(uint8_t byte)
 {
     return (byte >= 0x80 && byte < 0xA0) ? kCp1252High[byte - 0x80] : static_cast<wxChar>(byte);
@@ -267,10 +265,10 @@ char CharToByte(wxChar ch)
 
 } // namespace
 
-void CharsToString(const char* chars, size_t length, wxString& text)
+void CharsToString(const char* chars, size_t length, wxString& text, size_t maxChars)
 {
     text.clear();
-    for (size_t i = 0; i < length && chars[i] != 0 && text.length() < kMaxFieldText; ++i) {
+    for (size_t i = 0; i < length && chars[i] != 0 && text.length() < maxChars; ++i) {
         const uint8_t byte = static_cast<uint8_t>(chars[i]);
         if (byte >= 32)
             text += ByteToChar(byte);
@@ -437,8 +435,15 @@ void ApplBoardTypeToString(uint8_t boardType, wxString& text)
     }
 }
 
+uint32_t ApplBoardFamily(uint32_t boardType)
+{
+    return boardType == static_cast<uint32_t>(ApplBoardType::GAOld) ? static_cast<uint32_t>(ApplBoardType::GA)
+                                                                     : boardType;
+}
+
 bool MatchesApplBoardType(uint32_t boardType, uint32_t mask)
 {
+    boardType = ApplBoardFamily(boardType);
     if (boardType <= 8)
         return ((mask >> boardType) & 1) != 0;
     lmx::ReportDefaultCase(boardType, "src/zspdatatypes", __LINE__);

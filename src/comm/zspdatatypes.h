@@ -5,6 +5,8 @@
 // fields at their fixed offsets.
 #pragma once
 
+#include "src/comm/commresults.h"
+
 #include <wx/string.h>
 
 #include <array>
@@ -14,7 +16,7 @@
 namespace ZSP {
 
 // Result of a buffer access outside the received length or the data area.
-constexpr int kResultBadLength = 4200;
+constexpr int kResultBadLength = CommResult::kBadLength;
 
 // Little-endian field access on raw record bytes.
 uint16_t GetLE16(const uint8_t* bytes);
@@ -165,7 +167,10 @@ private:
 enum class ApplBoardType : uint8_t { GA = 1, GD = 2, GDS = 3, GAOld = 0xFF };
 
 // Device character fields (8-bit code page, zero-padded, not always terminated).
-void CharsToString(const char* chars, size_t length, wxString& text);
+// At most 63 characters, as a record's text field holds; texts the drive keeps
+// longer (the PROFINET station name) give their own limit.
+constexpr size_t kMaxFieldText = 63;
+void CharsToString(const char* chars, size_t length, wxString& text, size_t maxChars = kMaxFieldText);
 void StringToChars(const wxString& text, char* chars, size_t length);
 void GetLookupTableHeaderName(const uint8_t* header, wxString& text);
 
@@ -183,8 +188,12 @@ int32_t ParseVersionText(const wxString& text);
 void GetSerialNumber(const uint8_t* boardIdentification, wxString& text);
 void GetTypeDesignation(const uint8_t* boardIdentification, wxString& text);
 void ApplBoardTypeToString(uint8_t boardType, wxString& text);
-// Whether bit boardType of the mask is set, for the board types 0..8. Any other
-// type is a software fault: it is reported and counts as matching.
+// The board type a drive's identification names: 0xFF ("GA/GB", older first
+// boards) is the first control-unit family, 1; any other type is itself.
+uint32_t ApplBoardFamily(uint32_t boardType);
+// Whether bit boardType of the mask is set, for the board types 0..8 (0xFF
+// counts as 1). Any other type is a software fault: it is reported and counts
+// as matching.
 bool MatchesApplBoardType(uint32_t boardType, uint32_t mask);
 
 // Numbers held in doubles.

@@ -32,6 +32,12 @@ constexpr std::array<LabelSlot, 4> kLabels = {{
     {0x1007C76, 56},
     {0x1007CAE, 63},
 }};
+static_assert(kProfinetNameMaxLength == [] {
+    size_t length = kLabels.size() - 1; // the dots
+    for (const LabelSlot& label : kLabels)
+        length += label.room;
+    return length;
+}(), "the longest name fills every label");
 
 // Firmware of the first control-unit type before these versions keeps the
 // name differently: labels without CRC, and no compact block.

@@ -11,6 +11,9 @@ namespace ZSP {
 
 constexpr size_t kProfinetNameSize = 256;
 using ProfinetName = char[kProfinetNameSize];
+// The longest name the drive keeps: four labels of 63, 55, 56 and 63
+// characters joined by dots.
+constexpr size_t kProfinetNameMaxLength = 63 + 55 + 56 + 63 + 3;
 
 // What a drive without a usable name answers.
 extern const char* const kDefaultProfinetName;

@@ -9,6 +9,8 @@ namespace ZSP {
 
 namespace {
 
+const wxString kLibraryFileName = wxT("libZsp_RM.so");
+
 template <typename Function>
 void BindFunction(lmx::ModuleHandle module, const char* name, Function& function)
 {
@@ -64,12 +66,27 @@ bool ZSP_RM::IsComplete() const
            m_wrRdTable;
 }
 
+wxFileName ZSP_RM::FindLibraryFile(const wxString& programPath)
+{
+    const wxFileName program(programPath);
+    const wxFileName beside(program.GetPath(), kLibraryFileName);
+    if (beside.FileExists())
+        return beside;
+    wxFileName installed = wxFileName::DirName(program.GetPath());
+    if (installed.GetDirCount() > 0 && installed.GetDirs().Last() == wxT("bin")) {
+        installed.RemoveLastDir();
+        installed.AppendDir(wxT("lib"));
+        installed.AppendDir(program.GetName());
+        installed.SetFullName(kLibraryFileName);
+        if (installed.FileExists())
+            return installed;
+    }
+    return beside;
+}
+
 lmx::LibraryPool& ZSP_RM::GetLibraryPool()
 {
-    // Beside the program, never through the working folder or the loader's search path.
-    static lmx::LibraryPool pool(
-        wxFileName(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath(), wxT("libZsp_RM.so")),
-        kLibraryCopies);
+    static lmx::LibraryPool pool(FindLibraryFile(wxStandardPaths::Get().GetExecutablePath()), kLibraryCopies);
     return pool;
 }
 

@@ -7,13 +7,15 @@
 #pragma once
 
 #include "common.wx/lmxlibrarypool.h"
+#include "src/comm/commresults.h"
+#include "zsp_rm/zsp_rm.h"
 
 #include <cstdint>
 
 namespace ZSP {
 
 // The program's own result for a library function that could not be bound.
-constexpr uint8_t kResultNoLibraryFunction = 0x70;
+constexpr uint8_t kResultNoLibraryFunction = CommResult::kNoLibraryFunction;
 
 // How many numbered copies of the library the program makes beside the file:
 // with the file itself, eight drives can be connected at once.
@@ -48,6 +50,11 @@ public:
     bool IsComplete() const;
     bool HasLibrary() const { return m_module != nullptr; }
 
+    // The library file of a program at this path: beside the program (a build
+    // tree), else, for a program in an installed "bin" folder, in
+    // <prefix>/lib/<program>/. Never the working folder or the loader's path;
+    // the file beside the program when neither exists.
+    static wxFileName FindLibraryFile(const wxString& programPath);
     // The program's pool of library copies, made on first use.
     static lmx::LibraryPool& GetLibraryPool();
     static int GetFreeCopyCount();
@@ -57,20 +64,22 @@ private:
 
     lmx::LibraryPool& m_pool;
     lmx::ModuleHandle m_module = nullptr;
-    uint8_t (*m_setCOMPort)(int32_t, int32_t) = nullptr;
-    uint8_t (*m_setCOMPortEx)(int32_t, int32_t, int32_t) = nullptr;
-    uint8_t (*m_setTCPPort)(int32_t, const char*) = nullptr;
-    uint8_t (*m_setTCPPortEx)(int32_t, const char*, int32_t) = nullptr;
-    uint8_t (*m_setContrDataFormat)(int32_t) = nullptr;
-    uint8_t (*m_setBusAdr)(int32_t, const uint8_t*) = nullptr;
-    uint8_t (*m_online)() = nullptr;
-    void (*m_offline)() = nullptr;
-    uint8_t (*m_login)(const char*) = nullptr;
-    uint8_t (*m_rdTable)(uint16_t, uint8_t*, uint8_t*) = nullptr;
-    uint8_t (*m_wrTable)(uint16_t, uint8_t, const uint8_t*) = nullptr;
-    uint8_t (*m_rdPage)(uint8_t, uint32_t, uint8_t, uint8_t*) = nullptr;
-    uint8_t (*m_wrPage)(uint8_t, uint32_t, uint8_t, const uint8_t*) = nullptr;
-    uint8_t (*m_wrRdTable)(uint16_t, uint8_t, uint8_t*, uint8_t*) = nullptr;
+    // The types come from the library's own declarations: a signature that
+    // drifts there does not compile here.
+    decltype(&::SetCOMPort) m_setCOMPort = nullptr;
+    decltype(&::SetCOMPortEx) m_setCOMPortEx = nullptr;
+    decltype(&::SetTCPPort) m_setTCPPort = nullptr;
+    decltype(&::SetTCPPortEx) m_setTCPPortEx = nullptr;
+    decltype(&::SetContrDataFormat) m_setContrDataFormat = nullptr;
+    decltype(&::SetBusAdr) m_setBusAdr = nullptr;
+    decltype(&::Online) m_online = nullptr;
+    decltype(&::Offline) m_offline = nullptr;
+    decltype(&::Login) m_login = nullptr;
+    decltype(&::RD_Table) m_rdTable = nullptr;
+    decltype(&::WR_Table) m_wrTable = nullptr;
+    decltype(&::RD_Page) m_rdPage = nullptr;
+    decltype(&::WR_Page) m_wrPage = nullptr;
+    decltype(&::WR_RD_Table) m_wrRdTable = nullptr;
 };
 
 } // namespace ZSP

@@ -18,9 +18,9 @@
 namespace ZSP {
 
 // The record read back from the drive has another index than the one to be written.
-constexpr int kResultIndexMismatch = 4206;
+constexpr int kResultIndexMismatch = CommResult::kIndexMismatch;
 // An operating-panel record written in a mode the drive does not know.
-constexpr int kResultUnknownWriteMode = 49;
+constexpr int kResultUnknownWriteMode = CommResult::kUnknownWriteMode;
 
 // Write modes of parameter and operating-panel records.
 enum WriteMode : int {

@@ -5,6 +5,8 @@
 // value and the key under which a read is queued.
 #pragma once
 
+#include "src/comm/commresults.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -16,8 +18,8 @@ using IdList = std::vector<uint32_t>;
 using GroupList = std::vector<uint32_t>;
 
 // The program's own results for MMI indices that cannot be used.
-constexpr int kResultMMIIndexOutOfRange = 4203;
-constexpr int kResultMMIIndexReserved = 4204;
+constexpr int kResultMMIIndexOutOfRange = CommResult::kMMIIndexOutOfRange;
+constexpr int kResultMMIIndexReserved = CommResult::kMMIIndexReserved;
 
 constexpr unsigned kParameterIndexLimit = 1024;
 constexpr unsigned kLastParameterIndexInUse = 480;

@@ -6,20 +6,6 @@ SolmaraComThread::SolmaraComThread() = default;
 
 SolmaraComThread::~SolmaraComThread() = default;
 
-int SolmaraComThread::OpenConnection(const wxString& portText)
-{
-    if (m_connection.HasPort(portText))
-        return 0;
-    if (m_connection.IsConnected())
-        m_connection.Close();
-    return m_connection.ConnectTo(DevicePort(portText));
-}
-
-int SolmaraComThread::CloseConnection()
-{
-    return m_connection.Close();
-}
-
 void SolmaraComThread::GetDeviceIdentification(wxString& text) const
 {
     // Without the drive-support library no drive is ever identified.

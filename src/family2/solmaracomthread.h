@@ -10,8 +10,6 @@ public:
     SolmaraComThread();
     ~SolmaraComThread() override;
 
-    int OpenConnection(const wxString& portText) override;
-    virtual int CloseConnection();
     Solmara::Connection& GetConnection() override { return m_connection; }
     const Solmara::Connection& GetConnection() const override { return m_connection; }
     // The drive's serial number; empty while no drive was identified.

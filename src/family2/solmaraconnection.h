@@ -4,6 +4,7 @@
 // address is ever in use.
 #pragma once
 
+#include "src/comm/commresults.h"
 #include "src/comm/connection.h"
 
 #include <wx/string.h>
@@ -15,7 +16,7 @@ namespace Solmara {
 class Connection : public ::Connection {
 public:
     // No copy of the drive-support library could be loaded.
-    static constexpr int kResultNoLibrary = 4208;
+    static constexpr int kResultNoLibrary = CommResult::kNoDriveSupportLibrary;
 
     int Open() override;
     int Connect() override;

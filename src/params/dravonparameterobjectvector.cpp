@@ -4,6 +4,8 @@
 #include "common.wx/lmxrestext.h"
 #include "src/comm/zspvalueids.h"
 
+#include <cstdint>
+
 namespace {
 
 using lmx::ParameterId;
@@ -232,7 +234,11 @@ void DravonParameterObjectVector::ApplyTemplateTexts(ParameterId id)
         return;
 
     const int32_t group = GetPropertyLong(id, wxS("group"), -1);
-    const int32_t filterGroup = GetPropertyLong(id, wxS("ucsel"), 2) * 32 + group;
+    // Wide: ucsel and group from a file may be anything; a sum outside 32 bits is no filter group.
+    const int64_t wideFilterGroup = int64_t{GetPropertyLong(id, wxS("ucsel"), 2)} * 32 + group;
+    const int32_t filterGroup = wideFilterGroup >= INT32_MIN && wideFilterGroup <= INT32_MAX
+                                    ? static_cast<int32_t>(wideFilterGroup)
+                                    : -1;
     setDerived(wxS("filter_group"), filterGroup);
     const wxString shownId =
         wxString::Format(wxS("%2d.%03d"), static_cast<int>(filterGroup),
@@ -241,9 +247,11 @@ void DravonParameterObjectVector::ApplyTemplateTexts(ParameterId id)
     setDerived(wxS("helptext"), (shownId + wxS(" ") + label).ToStdWstring());
 
     if (group == kGroupNameGroup) {
-        const uint32_t number = GetPropertyULong(id, wxS("ucsel"), 2) * 32 +
+        // Wide, so that a large ucsel or value from a file cannot wrap into range.
+        const uint64_t number = uint64_t{GetPropertyULong(id, wxS("ucsel"), 2)} * 32 +
                                 ZSP::DoubleToUInt(GetPropertyDouble(id, kValue, 0));
-        SetGroupName(number, label);
+        if (number < kMaxGroupNames)
+            SetGroupName(static_cast<uint32_t>(number), label);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "src/params/dravonparameterobjectvector.h"
 
 #include "src/comm/zspdatatypes.h"
+#include "src/comm/zspprofinetname.h"
 
 #include <cstring>
 
@@ -480,7 +481,8 @@ bool DravonParameterObjectVector::ImportValueBlock(ParameterId id, const DravonV
     case 22: {
         wxString text;
         if (block.bytes != nullptr)
-            ZSP::CharsToString(reinterpret_cast<const char*>(block.bytes), block.size, text);
+            ZSP::CharsToString(reinterpret_cast<const char*>(block.bytes), block.size, text,
+                               ZSP::kProfinetNameMaxLength);
         return SetValueString(id, text, observer);
     }
     case 24:

@@ -17,9 +17,10 @@ class InverterParameterObjectVector : public lmx::ParameterObjectVector {
 public:
     using Clock = std::function<uint64_t()>; // UTC milliseconds since 1970
 
-    // Group names come from group-name parameters: ucsel (0 or 1) times 32 plus
-    // the group (0..31). Larger numbers from a drive or file are refused.
-    static constexpr uint32_t kMaxGroupNames = 64;
+    // Group names come from group-name parameters: ucsel times 32 plus the
+    // group (0..31); a parameter without "ucsel" counts as ucsel 2, so the
+    // numbers run to 95. Larger numbers from a drive or file are refused.
+    static constexpr uint32_t kMaxGroupNames = 96;
 
     InverterParameterObjectVector();
 

@@ -47,7 +47,7 @@ protected:
     fakedrive::FakeDrive m_drive;
 };
 
-TEST_P(ZspExports, OnlineLoginAndTransfersPutTheDesignedBytesOnTheWire)
+TEST_P(ZspExports, OnlineLoginAndTransfersPutTheirFramesOnTheWire)
 {
     uint8_t data[256] = {};
     uint8_t length = 0;

@@ -1,5 +1,5 @@
 // Every fault switch of the fake drive against the library over both links: the
-// designed result within the designed time-out, and a link that goes on working.
+// result it stands for within the time-out, and a link that goes on working.
 #include "zsp_rm/zsp_rm.h"
 #include "zsp_rm/zspresult.h"
 
@@ -91,7 +91,7 @@ protected:
     std::chrono::steady_clock::duration m_elapsed {};
 };
 
-TEST_P(ZspFaults, DesignedResultWithinTheTimeoutThenTheLinkRecovers)
+TEST_P(ZspFaults, ItsResultWithinTheTimeoutThenTheLinkRecovers)
 {
     const Link link = std::get<0>(GetParam());
     const FaultCase& c = std::get<1>(GetParam());
@@ -163,6 +163,25 @@ TEST_P(ZspLinkFaults, ClosedPeerEndsTheWaitAndTheProcessSurvives)
         // A failed serial write closes the port.
         EXPECT_EQ(next, kZspSendFailed);
         EXPECT_EQ(ReadTable9(), kZspPortNotOpen);
+    }
+}
+
+TEST_P(ZspLinkFaults, AShortFrameIsAnInvalidFrameInBothAddressForms)
+{
+    struct Form {
+        const char* name;
+        int length;
+        const uint8_t* address;
+    };
+    const uint8_t none[4] = {};
+    const Form forms[] = {{"four-byte address", 4, kBusAddress.data()}, {"no address", 0, none}};
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        ASSERT_EQ(SetBusAdr(form.length, form.address), kZspOk);
+        ASSERT_EQ(Online(), kZspOk);
+        m_drive.SetFault({Fault::ShortFrame, 0, 1});
+        EXPECT_EQ(ReadTable9(), kZspInvalidFrame);
+        EXPECT_EQ(ReadTable9(), kZspOk);
     }
 }
 

@@ -1,6 +1,9 @@
 // COM names, rates and the exclusive raw open of a serial port.
 #include "zsp_rm/zspserialport.h"
 
+#include "zsp_rm/zsp_rm.h"
+#include "zsp_rm/zspresult.h"
+
 #include "tests/support/tempdir.h"
 #include "tests/zsp_rm/zspdrive.h"
 
@@ -13,6 +16,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -46,13 +50,42 @@ TEST(ZspSerialPort, AliasInTheConfigFolderComesFirst)
     const std::string alias = std::string(std::getenv("XDG_CONFIG_HOME")) + "/dravonpc/ports/COM3";
     EXPECT_EQ(Resolve(3), alias);
     EXPECT_EQ(fs::canonical(Resolve(3)), fs::canonical(drive.SlavePath()));
-    // COM51 has neither alias nor block; a link to a plain file is no device.
+    // COM51 has no block; its alias names it, and a link to a plain file is no device.
     lmtest::TempDir folder;
     ASSERT_TRUE(lmtest::WriteFileBytes(folder.File("plain"), "x"));
-    fs::create_symlink(folder.File("plain"),
-                       std::string(std::getenv("XDG_CONFIG_HOME")) + "/dravonpc/ports/COM51");
-    EXPECT_EQ(Resolve(51), "");
-    EXPECT_EQ(ZspOpenSerialPort(folder.File("plain").c_str(), 19200, 0, 0), -1);
+    const std::string plainAlias = std::string(std::getenv("XDG_CONFIG_HOME")) + "/dravonpc/ports/COM51";
+    fs::create_symlink(folder.File("plain"), plainAlias);
+    EXPECT_EQ(Resolve(51), plainAlias);
+    EXPECT_EQ(ZspOpenSerialPort(Resolve(51).c_str(), 19200, 0, 0), -1);
+    fs::remove(plainAlias);
+}
+
+TEST(ZspSerialPort, AnAliasThatLeadsToNoDeviceMakesThePortMissingNeverAFixedBlockDevice)
+{
+    lmtest::TempDir folder;
+    ASSERT_TRUE(lmtest::WriteFileBytes(folder.File("plain"), "x"));
+    const std::string ports = std::string(std::getenv("XDG_CONFIG_HOME")) + "/dravonpc/ports";
+    fs::create_directories(ports);
+    const std::string alias = ports + "/COM5";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a link whose device is gone", [&] { fs::create_symlink(folder.File("gone"), alias); }},
+        {"a link to a plain file", [&] { fs::create_symlink(folder.File("plain"), alias); }},
+        {"a plain file", [&] { ASSERT_TRUE(lmtest::WriteFileBytes(alias, "x")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        EXPECT_EQ(Resolve(5), alias);
+        EXPECT_EQ(SetCOMPort(5, 19200), kZspOk);
+        EXPECT_EQ(Online(), kZspPortNotAvailable);
+        Offline();
+        fs::remove(alias);
+    }
+    EXPECT_EQ(Resolve(5), "/dev/ttyS4");
 }
 
 TEST(ZspSerialPort, UnsupportedRatesFallBackTo9600)

@@ -563,7 +563,11 @@ Bytes FakeDrive::DistortedWire(Fault fault, const Frame& reply) const
         raw.back() = static_cast<uint8_t>(raw.back() + 1);
     if (fault == Fault::ShortFrame) {
         // Header and all but the last address byte, with a checksum that adds up.
+        // A reply without address announces one address byte and ends before it,
+        // so that the frame still ends inside its address.
         raw.resize(reply.address.size());
+        if (reply.address.empty())
+            raw.push_back(static_cast<uint8_t>((reply.header & 0x9F) | (1 << 5)));
         unsigned sum = 0;
         for (uint8_t byte : raw)
             sum += byte;

@@ -17,34 +17,6 @@ namespace {
 
 using namespace zsptest;
 
-ZSP::ParameterRecord MakeParameter(unsigned index, const char* name, float value)
-{
-    ZSP::ParameterRecord record;
-    record.Clear();
-    record.SetIndexWord(index, 2, false);
-    record.SetAccess(1, 2, 1);
-    record.SetDefaultName(name);
-    record.SetFloat(ZSP::RecordBase::kValue, value);
-    record.SetFloat(ZSP::RecordBase::kValue2, value);
-    return record;
-}
-
-ZSP::MMIRecord MakeMMI(unsigned index, const char* name)
-{
-    ZSP::MMIRecord record;
-    record.Clear();
-    record.SetIndexWord(index, 0, false);
-    record.SetAccess(1, 1, 2);
-    record.SetDefaultName(name);
-    return record;
-}
-
-template <typename Record>
-Bytes RecordBytes(const Record& record)
-{
-    return ToBytes(record.Bytes(), ZSP::RecordBase::kSize);
-}
-
 Bytes LeadingData(const ZSP::ValueBlock& block, size_t count)
 {
     return ToBytes(block.Data(), count);
@@ -452,11 +424,13 @@ protected:
         m_data.SetInvalidId(0);
         m_data.SetChannelId(0, 0x7006C);
         m_data.SetChannelId(1, 12);
-        m_thread->SetScope(&m_data, &m_notifier);
+        m_thread->SetScope(m_store, m_sharedNotifier);
     }
 
-    lm::ScopeRawData m_data {10, 4, true};
-    RecordingScopeNotifier m_notifier;
+    std::shared_ptr<lm::ScopeRawData> m_store = std::make_shared<lm::ScopeRawData>(10, 4, true);
+    std::shared_ptr<RecordingScopeNotifier> m_sharedNotifier = std::make_shared<RecordingScopeNotifier>();
+    lm::ScopeRawData& m_data = *m_store;
+    RecordingScopeNotifier& m_notifier = *m_sharedNotifier;
 };
 
 TEST_F(DravonScopeCommandsTest, OscilloscopeCommandsStartAndStopPollingAndAnswerWithTheirKind)
@@ -481,7 +455,7 @@ TEST_F(DravonScopeCommandsTest, OscilloscopeCommandsStartAndStopPollingAndAnswer
         Mark();
         m_drive.ClearLog();
         m_notifier.calls.clear();
-        m_thread->SetScope(c.withStore ? &m_data : nullptr, &m_notifier);
+        m_thread->SetScope(c.withStore ? m_store : nullptr, m_sharedNotifier);
         DravonOscilloscopeCommand command(c.mode, 100, 10, false, false, false);
         EXPECT_EQ(Run(command), c.result);
         EXPECT_EQ(ExchangeNames(), c.wire);
@@ -538,8 +512,9 @@ TEST(DravonScopeCommandTargets, TheDrivesOwnScopeIsOnTheSecondController)
     auto connection = std::make_unique<TestConnection>();
     harness.Connect(*connection);
     DravonComThread thread(std::move(connection));
-    lm::ScopeRawData data(10, 4, true);
-    thread.SetScope(&data, nullptr);
+    auto store = std::make_shared<lm::ScopeRawData>(10, 4, true);
+    lm::ScopeRawData& data = *store;
+    thread.SetScope(store, nullptr);
     // The last request: its exchange and the bus address it went to.
     const auto last = [&] {
         const std::vector<fakedrive::Frame> requests = harness.m_drive.Requests();
@@ -567,6 +542,11 @@ public:
     {
         timeouts.push_back(timeoutMs);
         return DravonComThread::RequestValue(key, queue, timeoutMs);
+    }
+    bool RequestValues(const std::vector<uint32_t>& keys, int queue, unsigned timeoutMs) override
+    {
+        timeouts.push_back(timeoutMs);
+        return DravonComThread::RequestValues(keys, queue, timeoutMs);
     }
     bool AddCommand(lmx::ThreadCommandProcessor* command, unsigned timeoutMs) override
     {
@@ -623,7 +603,7 @@ TEST_F(DravonScopeCommandsTest, QueuedScopeCommandsBuildTheirModes)
     }
 }
 
-TEST(DravonCommandQueueing, EveryFunctionRefusesAMissingThread)
+TEST(DravonCommandQueueing, EveryFunctionRefusesAMissingThreadAndWaitsForTheQueueOnce)
 {
     TimeoutRecordingThread thread;
     ZSP::LookupTableData data{};
@@ -661,11 +641,10 @@ TEST(DravonCommandQueueing, EveryFunctionRefusesAMissingThread)
         SCOPED_TRACE(i);
         thread.timeouts.clear();
         EXPECT_FALSE(calls[i](nullptr));
-        // With a thread, no function waits longer for the queue than its timed lock.
+        // With a thread, every function waits at most one timed lock wait, also
+        // for a list of 481 parameters.
         EXPECT_TRUE(calls[i](&thread));
-        ASSERT_FALSE(thread.timeouts.empty());
-        for (unsigned timeout : thread.timeouts)
-            EXPECT_EQ(timeout, 50u);
+        EXPECT_EQ(thread.timeouts, std::vector<unsigned>{50u});
     }
 }
 

@@ -103,6 +103,29 @@ TEST(InverterCommandReply, AHandlerSetAgainAfterARevocationReceives)
     EXPECT_EQ(window.Count(), 1u);
 }
 
+TEST(InverterCommandReply, ARevocationHitsOnlyTheRequestsMadeBeforeIt)
+{
+    DravonComThread thread;
+    // One object stands for a window and for a new one later made at its address.
+    ReplyRecorder window;
+    MarkerCommand askedBefore(1, &window);
+    thread.RevokeReplyHandler(&window);
+    MarkerCommand askedAfter(2, &window);
+
+    askedBefore.ExecuteOn(&thread);
+    askedAfter.ExecuteOn(&thread);
+    window.Deliver();
+    ASSERT_EQ(window.Count(), 1u);
+    EXPECT_EQ(window.As<DravonErrorAckReplyWxEvent>(0).GetResult(), 2);
+
+    // Revoked again, the new window's earlier request is dropped too.
+    MarkerCommand askedBeforeSecond(3, &window);
+    thread.RevokeReplyHandler(&window);
+    askedBeforeSecond.ExecuteOn(&thread);
+    window.Deliver();
+    EXPECT_EQ(window.Count(), 1u);
+}
+
 TEST(TextCommands, PostTheWordWithItsArgument)
 {
     ReplyRecorder frame;

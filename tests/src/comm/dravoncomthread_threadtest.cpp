@@ -5,6 +5,7 @@
 #include "src/comm/invertercommand.h"
 #include "tests/src/comm/replyrecorder_support.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "src/comm/zspvalueids.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,52 @@ TEST_F(ComThreadsBesideTheGuiThread, ServeTheirQueuesWhileTheGuiTicksAndSwapsHan
     EXPECT_EQ(simulatorDocument.As<DravonErrorAckReplyWxEvent>(0).GetResult(), 0);
     EXPECT_GT(simulatorDocument.Count(), 1u);
     EXPECT_GT(driveDocument.Count() + dialog.Count(), 0u);
+}
+
+TEST_F(ComThreadsBesideTheGuiThread, IdentificationIsReadWhileTheThreadReconnects)
+{
+    // Board 2 reads every record on a reconnect, the feature tables too.
+    StartDrive(2, 0x0390);
+    m_drive.SetTable(109, LE32(1));
+    auto connection = std::make_unique<TestConnection>();
+    Connect(*connection);
+    ZSP::Connection& link = *connection;
+
+    ReplyRecorder document;
+    DravonComThread thread(std::move(connection));
+    thread.SetReplyHandler(&document);
+    ASSERT_EQ(thread.Start(), wxTHREAD_NO_ERROR);
+    // One unanswered request: the thread closes the link and reconnects with the next.
+    m_drive.SetFault({fakedrive::Fault::NoReply, 0, 1});
+
+    std::vector<int32_t> codes;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (codes.size() < 2 && std::chrono::steady_clock::now() < end) {
+        thread.RequestValue(ZSP::GetValueRequestKey(0x7006D), 0, 50);
+        // What a window shows of the drive, read as the reconnect rewrites it.
+        wxString text;
+        thread.GetDeviceIdentification(text);
+        thread.GetApplBoardTypeText(text);
+        text = thread.GetDeviceBrand();
+        uint8_t board[ZSP::kBoardIdentificationSize];
+        thread.GetBoardInfo(board);
+        uint8_t version[ZSP::kVersionRecordSize];
+        thread.GetVersionInfo(version);
+        EXPECT_EQ(thread.GetFirmwareVersion(), 0x3005A);
+        thread.GetBoardFirmwareVersion();
+        link.GetFeatureSet(2).Test(7);
+        link.GetTable179Value();
+
+        document.Deliver();
+        codes.clear();
+        for (size_t i = 0; i < document.Count(); ++i)
+            if (auto* info = dynamic_cast<const DravonConnectInfoWxEvent*>(&document.At(i)))
+                codes.push_back(info->GetCode());
+        lmx::Thread::Sleep(5);
+    }
+    thread.RequestStop();
+    EXPECT_TRUE(thread.WaitUntilStopped(100, 50));
+    EXPECT_EQ(codes, (std::vector<int32_t>{3, 0}));
 }
 
 } // namespace

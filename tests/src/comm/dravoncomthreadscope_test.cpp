@@ -48,7 +48,7 @@ protected:
         m_thread->SetClock([this] { return m_now; });
         m_thread->SetSleeper([this](unsigned ms) { m_pauses.push_back(ms); });
         m_data.SetInvalidId(kInvalidChannel);
-        m_thread->SetScope(&m_data, &m_notifier);
+        m_thread->SetScope(m_store, m_sharedNotifier);
     }
 
     void SetChannels(const std::vector<uint32_t>& ids)
@@ -93,8 +93,10 @@ protected:
         return samples;
     }
 
-    RecordingScopeNotifier m_notifier;
-    lm::ScopeRawData m_data {100, 4, true};
+    std::shared_ptr<RecordingScopeNotifier> m_sharedNotifier = std::make_shared<RecordingScopeNotifier>();
+    std::shared_ptr<lm::ScopeRawData> m_store = std::make_shared<lm::ScopeRawData>(100, 4, true);
+    RecordingScopeNotifier& m_notifier = *m_sharedNotifier;
+    lm::ScopeRawData& m_data = *m_store;
     uint64_t m_now = kStart;
     std::vector<unsigned> m_pauses;
 };
@@ -285,7 +287,7 @@ TEST_F(InternalScopeTest, APollWithoutSampleStoreStops)
 {
     SetChannels({kFloatChannel});
     ASSERT_EQ(Start(1000, 10), 0);
-    m_thread->SetScope(nullptr, &m_notifier);
+    m_thread->SetScope(nullptr, m_sharedNotifier);
     m_now = kStart + 1;
     m_thread->RunOnePass();
     EXPECT_TRUE(ExchangeNames().empty());
@@ -458,13 +460,35 @@ TEST_F(InternalScopeTest, InformationPagesAreReadByAddressBlockAndIndex)
 
 TEST_F(InternalScopeTest, OperationsWithoutSampleStoreAnswer4201WithoutATransfer)
 {
-    m_thread->SetScope(nullptr, &m_notifier);
+    m_thread->SetScope(nullptr, m_sharedNotifier);
     EXPECT_EQ(m_thread->StartInternalScope(100, 10, false, false, false), 4201);
     EXPECT_EQ(m_thread->WriteScopeSettings(1, 1, 0, 0.0, 0), 4201);
     EXPECT_EQ(m_thread->ReadScopeStatus(), 4201);
     EXPECT_EQ(m_thread->ReadScopeInfo(0, 0, 0), 4201);
     EXPECT_TRUE(ExchangeNames().empty());
     EXPECT_TRUE(m_notifier.calls.empty());
+}
+
+TEST(InverterComThreadScopeObjects, StayAliveUntilTheThreadEnds)
+{
+    auto thread = std::make_unique<DravonComThread>();
+    auto store = std::make_shared<lm::ScopeRawData>(10, 4, true);
+    auto notifier = std::make_shared<RecordingScopeNotifier>();
+    const std::weak_ptr<lm::ScopeRawData> storeLeft = store;
+    const std::weak_ptr<RecordingScopeNotifier> notifierLeft = notifier;
+    thread->SetScope(store, notifier);
+
+    // The document goes while a thread it let go still runs.
+    store.reset();
+    notifier.reset();
+    ASSERT_FALSE(storeLeft.expired());
+    ASSERT_FALSE(notifierLeft.expired());
+    thread->StopInternalScope();
+    EXPECT_EQ(notifierLeft.lock()->Only("stopped").size(), 1u);
+
+    thread.reset();
+    EXPECT_TRUE(storeLeft.expired());
+    EXPECT_TRUE(notifierLeft.expired());
 }
 
 } // namespace

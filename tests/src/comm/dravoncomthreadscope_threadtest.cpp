@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <condition_variable>
 #include <mutex>
 
@@ -56,16 +57,18 @@ TEST_F(ScopeBesideTheGuiThread, SamplesArriveWhileTheGuiThreadMovesThemIntoTheSt
     auto connection = std::make_unique<TestConnection>();
     Connect(*connection);
 
-    lm::ScopeRawData data(10000, 2, true);
+    auto store = std::make_shared<lm::ScopeRawData>(10000, 2, true);
+    lm::ScopeRawData& data = *store;
     data.SetInvalidId(0);
     data.SetChannelId(0, 0x7006C);
-    StopCountingNotifier notifier;
+    auto sharedNotifier = std::make_shared<StopCountingNotifier>();
+    StopCountingNotifier& notifier = *sharedNotifier;
     ReplyRecorder document;
     DravonComThread thread(std::move(connection));
     thread.SetReplyHandler(&document);
     ASSERT_EQ(thread.Start(), wxTHREAD_NO_ERROR);
     // As the document does: the store and notifier come after the thread started.
-    thread.SetScope(&data, &notifier);
+    thread.SetScope(store, sharedNotifier);
     ASSERT_TRUE(DravonSendScopeStart(&thread, 300, 2, false, false, false));
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -16,7 +16,7 @@ class SimulatorTest : public testing::Test {
 protected:
     SimulatorTest() : m_simulator([this] { return m_nowMs * 10000; }) {}
 
-    void UseMotor(float frequency, float speed = 1450, float motorType = 0)
+    static DravonSimulator::NominalData Motor(float frequency, float speed = 1450, float motorType = 0)
     {
         DravonSimulator::NominalData data;
         data.frequency = frequency;
@@ -25,7 +25,11 @@ protected:
         data.power = 4000;
         data.cosPhi = 0.8f;
         data.motorType = motorType;
-        m_simulator.SetNominalData(data);
+        return data;
+    }
+    void UseMotor(float frequency, float speed = 1450, float motorType = 0)
+    {
+        m_simulator.SetNominalData(Motor(frequency, speed, motorType));
     }
     // Ticks every 50 ms up to the given time.
     void RunUntil(uint64_t ms)
@@ -193,19 +197,55 @@ TEST_F(SimulatorTest, IoRecordFollowsTheStimulation)
     EXPECT_EQ(ZSP::GetLE32(&record[12]), 0u);
 }
 
-TEST_F(SimulatorTest, MissingNominalDataStillGivesFiniteValues)
+TEST_F(SimulatorTest, EveryMissingNominalDatumStillGivesFiniteValues)
 {
-    DravonSimulator::NominalData zero;
-    zero.voltage = 0;
-    zero.power = 0;
-    zero.motorType = 1;
-    m_simulator.SetNominalData(zero);
-    m_simulator.SetManualOverride(true);
-    m_simulator.SetSetpoint(100);
-    m_simulator.SetRunning(true);
-    RunUntil(1000);
-    for (uint16_t code : {73, 74, 75, 78, 97, 98, 100, 101, 104})
-        EXPECT_TRUE(std::isfinite(m_simulator.GetValue(code))) << code;
+    using Data = DravonSimulator::NominalData;
+    struct Case {
+        const char* name;
+        float Data::*datum; // null: every datum is zero
+    };
+    const Case cases[] = {
+        {"voltage", &Data::voltage},     {"current", &Data::current},   {"power", &Data::power},
+        {"frequency", &Data::frequency}, {"speed", &Data::speed},       {"cos phi", &Data::cosPhi},
+        {"resistance", &Data::resistance}, {"maximum frequency", &Data::maxFrequency}, {"all", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DravonSimulator simulator([this] { return m_nowMs * 10000; });
+        Data data = Motor(50, 1450, 1);
+        if (c.datum != nullptr) {
+            data.*(c.datum) = 0;
+        } else {
+            data = Data();
+            data.voltage = data.power = data.resistance = data.maxFrequency = 0;
+            data.motorType = 1;
+        }
+        simulator.SetNominalData(data);
+        simulator.SetManualOverride(true);
+        simulator.SetSetpoint(100);
+        simulator.SetRunning(true);
+        for (int tick = 0; tick < 20; ++tick) {
+            m_nowMs += DravonSimulator::kTickMs;
+            simulator.Tick();
+        }
+        for (uint16_t code : {73, 74, 75, 76, 77, 78, 96, 97, 98, 100, 101, 102, 104})
+            EXPECT_TRUE(std::isfinite(simulator.GetValue(code))) << code;
+    }
+}
+
+TEST_F(SimulatorTest, AClockThatStepsBackDoesNotJumpTheCycle)
+{
+    UseMotor(50);
+    RunUntil(2000);
+    ASSERT_EQ(m_simulator.GetState(), DravonSimulator::Ready);
+    // The clock goes back half a second, then on: the ready second starts over
+    // from where the step began, not at once.
+    m_nowMs = 1500;
+    m_simulator.Tick();
+    EXPECT_EQ(m_simulator.GetState(), DravonSimulator::Ready);
+    EXPECT_NEAR(Frequency(), 0, 1e-3);
+    RunUntil(2950);
+    EXPECT_EQ(m_simulator.GetState(), DravonSimulator::Ready);
 }
 
 TEST_F(SimulatorTest, LoadCurveCanBeReplaced)

@@ -10,6 +10,35 @@
 
 namespace zsptest {
 
+// A parameter record of group 2 with a name and one value.
+inline ZSP::ParameterRecord MakeParameter(unsigned index, const char* name, float value)
+{
+    ZSP::ParameterRecord record;
+    record.Clear();
+    record.SetIndexWord(index, 2, false);
+    record.SetAccess(1, 2, 1);
+    record.SetDefaultName(name);
+    record.SetFloat(ZSP::RecordBase::kValue, value);
+    record.SetFloat(ZSP::RecordBase::kValue2, value);
+    return record;
+}
+
+inline ZSP::MMIRecord MakeMMI(unsigned index, const char* name)
+{
+    ZSP::MMIRecord record;
+    record.Clear();
+    record.SetIndexWord(index, 0, false);
+    record.SetAccess(1, 1, 2);
+    record.SetDefaultName(name);
+    return record;
+}
+
+template <typename Record>
+Bytes RecordBytes(const Record& record)
+{
+    return ToBytes(record.Bytes(), ZSP::RecordBase::kSize);
+}
+
 class DravonThreadTest : public DriveTest {
 protected:
     void SetUp() override

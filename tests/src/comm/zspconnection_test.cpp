@@ -99,7 +99,7 @@ TEST_F(ZspConnectionTest, ConnectLogsInAndReadsTheIdentificationInOrder)
     ZSP::Connection connection;
     ASSERT_EQ(connection.ConnectTo(Port()), 0);
     EXPECT_TRUE(connection.IsConnected());
-    EXPECT_STREQ(connection.GetDeviceText(), "Pump 7");
+    EXPECT_EQ(connection.GetDeviceText(), "Pump 7");
     EXPECT_EQ(connection.GetTable179Value(), 7u);
     EXPECT_EQ(connection.GetFirmwareVersion(), 0x30005);
 

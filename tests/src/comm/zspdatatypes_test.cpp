@@ -97,7 +97,7 @@ TEST(ZspRecords, RandomBytesReadBackUnchangedThroughTheAccessors)
     EXPECT_EQ(std::memcmp(copy.Bytes(), original.Bytes(), ZSP::RecordBase::kSize), 0);
 }
 
-TEST(ZspRecords, MMIRecordClearMarksNoEntryAndCheckGivesTheDesignedCodes)
+TEST(ZspRecords, MMIRecordClearMarksNoEntryAndCheckGivesItsResultCodes)
 {
     ZSP::MMIRecord record;
     EXPECT_FALSE(record.IsValid());

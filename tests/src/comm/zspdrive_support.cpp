@@ -6,7 +6,7 @@ namespace {
 
 class FailingWrapper : public ZSP::ZSP_RM {
 public:
-    FailingWrapper(const InjectedFailure& failure, bool redirect, int comPort)
+    FailingWrapper(InjectedFailure& failure, bool redirect, int comPort)
         : m_failure(failure), m_redirect(redirect), m_comPort(comPort)
     {
     }
@@ -15,28 +15,59 @@ public:
     {
         return ZSP_RM::SetCOMPort(m_redirect ? m_comPort : comPort, baudRate);
     }
+    uint8_t Login(const char* passphrase) override
+    {
+        return LinkGone() ? m_failure.goneResult : ZSP_RM::Login(passphrase);
+    }
+    uint8_t RD_Table(uint16_t table, uint8_t* length, uint8_t* data) override
+    {
+        return LinkGone() ? m_failure.goneResult : ZSP_RM::RD_Table(table, length, data);
+    }
     uint8_t WR_Table(uint16_t table, uint8_t length, const uint8_t* data) override
     {
+        if (LinkGone())
+            return m_failure.goneResult;
         return Fails(table) ? m_failure.result : ZSP_RM::WR_Table(table, length, data);
     }
     uint8_t WR_RD_Table(uint16_t table, uint8_t mode, uint8_t* length, uint8_t* data) override
     {
+        if (LinkGone())
+            return m_failure.goneResult;
         return Fails(table) ? m_failure.result : ZSP_RM::WR_RD_Table(table, mode, length, data);
     }
     uint8_t RD_Page(uint8_t kind, uint32_t address, uint8_t count, uint8_t* data) override
     {
+        if (LinkGone())
+            return m_failure.goneResult;
         return FailsAt(address) ? m_failure.result : ZSP_RM::RD_Page(kind, address, count, data);
     }
     uint8_t WR_Page(uint8_t kind, uint32_t address, uint8_t count, const uint8_t* data) override
     {
+        if (LinkGone())
+            return m_failure.goneResult;
         return FailsAt(address) ? m_failure.result : ZSP_RM::WR_Page(kind, address, count, data);
     }
 
 private:
     bool Fails(uint16_t table) const { return m_failure.table == table; }
     bool FailsAt(uint32_t address) const { return m_failure.address == address; }
+    // Counts one call that talks to the drive; whether the link is gone for it.
+    bool LinkGone()
+    {
+        if (m_failure.passing < 0)
+            return false;
+        if (m_failure.passing > 0) {
+            --m_failure.passing;
+            return false;
+        }
+        if (m_failure.failing == 0)
+            return false;
+        if (m_failure.failing > 0)
+            --m_failure.failing;
+        return true;
+    }
 
-    const InjectedFailure& m_failure;
+    InjectedFailure& m_failure;
     bool m_redirect;
     int m_comPort;
 };

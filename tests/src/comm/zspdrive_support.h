@@ -33,6 +33,12 @@ struct InjectedFailure {
     int table = -1;       // table writes and table requests of this table
     int64_t address = -1; // page reads and writes at this address
     uint8_t result = 33;
+    // A link that goes away: once `passing` more calls that talk to the drive
+    // (logins and transfers) went through, the next `failing` ones (-1: all)
+    // answer goneResult. passing -1: the link stays.
+    int passing = -1;
+    int failing = -1;
+    uint8_t goneResult = 7;
 };
 
 // A connection whose wrapper fails what InjectedFailure names and, for a

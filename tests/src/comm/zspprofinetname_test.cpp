@@ -1,5 +1,6 @@
 #include "src/comm/zspprofinetname.h"
 
+#include "src/params/dravonparameterobjectvector.h"
 #include "tests/src/comm/zspdrive_support.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,31 @@ TEST_F(ProfinetNameTest, NamesAreWrittenAsLabelsWithADirectoryAndReadBack)
         EXPECT_EQ(sent, expected);
         EXPECT_EQ(ReadName(), c.readBack);
     }
+}
+
+TEST_F(ProfinetNameTest, TheLongestNameSurvivesImportAndWriteBack)
+{
+    Start(2, 0x0400);
+    const std::vector<std::string> labels = {std::string(63, 'a'), std::string(55, 'b'), std::string(56, 'c'),
+                                             std::string(63, 'd')};
+    const std::string name = labels[0] + "." + labels[1] + "." + labels[2] + "." + labels[3];
+    ASSERT_EQ(name.size(), ZSP::kProfinetNameMaxLength);
+    StoreLabels(labels);
+    const std::string read = ReadName();
+    ASSERT_EQ(read, name);
+
+    // The value block as the read hands it over, imported into the parameters.
+    DravonParameterObjectVector parameters;
+    const DravonValueBlock block{reinterpret_cast<const uint8_t*>(read.data()), read.size()};
+    ASSERT_TRUE(parameters.ImportValueBlock(0x160001, block, DravonDriveState{}, nullptr));
+    const wxString imported = parameters.GetPropertyText(0x160001, wxS("value"), wxString());
+    EXPECT_EQ(imported.ToStdString(), name);
+
+    // Written back, every label reaches the drive whole.
+    m_drive.SetPage(0, kDirectory, Bytes(16, 0));
+    ASSERT_EQ(ZSP::WriteProfinetName(m_connection, imported.ToStdString().c_str()), 0);
+    EXPECT_EQ(m_drive.Page(0, kDirectory, 16), DirectoryOf(labels));
+    EXPECT_EQ(ReadName(), name);
 }
 
 TEST_F(ProfinetNameTest, AnEmptyNameClearsTheCompactBlockAndTheDirectory)

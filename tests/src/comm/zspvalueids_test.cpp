@@ -61,7 +61,7 @@ TEST(ZspValueIds, UniqueListsAppendOnceAndCountOnce)
     EXPECT_FALSE(ZSP::AddUniqueGroup(groups, 5));
 }
 
-TEST(ZspValueIds, GroupListsInTheirDesignedOrder)
+TEST(ZspValueIds, GroupListsInTheirFixedOrder)
 {
     struct Case {
         unsigned group;

@@ -215,6 +215,48 @@ TEST(DravonTexts, GroupNameParametersNameTheirGroupWithinBounds)
     }
 }
 
+TEST(DravonTexts, GroupNumbersAreComputedWideAndCoverParametersWithoutUcsel)
+{
+    struct Case {
+        const char* name;
+        bool hasUcsel;
+        double ucsel;
+        double value;
+        uint32_t group; // the group that must carry the name, or kNone
+    };
+    constexpr uint32_t kNone = ~0u;
+    const Case cases[] = {
+        // Without "ucsel" a parameter counts as ucsel 2: groups 64 to 95.
+        {"no ucsel, value 0", false, 0, 0, 64},
+        {"no ucsel, value 31", false, 0, 31, 95},
+        // 2 * 32 + 4294967237 wraps to 5 in 32 bits.
+        {"no ucsel, value near the top", false, 0, 4294967237.0, kNone},
+        // 134217728 * 32 wraps to 0 in 32 bits.
+        {"huge ucsel", true, 134217728.0, 3, kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DravonParameterObjectVector vector;
+        const lmx::ParameterId id = 0x20028;
+        vector.CreateAndSetProperty(id, wxS("group"), lm::Variant(int32_t{31}), lmx::PropertyMap::SetMode::AssignOrCreate,
+                           nullptr);
+        vector.SetProperty(id, wxS("value"), lm::Variant(c.value), lmx::PropertyMap::SetMode::AssignOrCreate,
+                           nullptr);
+        if (c.hasUcsel)
+            vector.SetProperty(id, wxS("ucsel"), lm::Variant(c.ucsel),
+                               lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+        vector.SetProperty(id, wxS("usr_name"), lm::Variant(std::wstring(L"Drive")),
+                           lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+        vector.ApplyTemplateTexts(id);
+        const wxString label = vector.GetPropertyText(id, wxS("label"), wxString());
+        ASSERT_FALSE(label.empty());
+        for (uint32_t group = 0; group < 128; ++group) {
+            const bool named = vector.GetGroupName(group) == label;
+            EXPECT_EQ(named, group == c.group) << group;
+        }
+    }
+}
+
 TEST(DravonVector, ParametersOfGroupAndEtherCatTypes)
 {
     DravonParameterObjectVector vector;

@@ -1,0 +1,37 @@
+// The result codes of the communication layer in one place: the protocol
+// library's codes that the layer acts on, the program's own code for an
+// unbound library function, and the layer's codes from 4200 on. 0 is success.
+#pragma once
+
+namespace CommResult {
+
+constexpr int kOk = 0;
+// The protocol library's codes.
+constexpr int kUndefined = 1;
+constexpr int kPortNotOpen = 3;
+constexpr int kSendFailed = 4;
+constexpr int kNoReply = 7;
+constexpr int kUnknownType = 8;
+constexpr int kReadBackDiffers = 9;
+constexpr int kUnknownWriteMode = 49;
+// A library function that could not be bound.
+constexpr int kNoLibraryFunction = 0x70;
+// The communication layer's own codes.
+constexpr int kBadLength = 4200;
+constexpr int kNoScopeData = 4201;
+constexpr int kScopeValueCount = 4202;
+constexpr int kMMIIndexOutOfRange = 4203;
+constexpr int kMMIIndexReserved = 4204;
+constexpr int kNoThread = 4205;
+constexpr int kIndexMismatch = 4206;
+constexpr int kScopeReplyLength = 4207;
+// No copy of the second family's drive-support library could be loaded.
+constexpr int kNoDriveSupportLibrary = 4208;
+
+// Results after which the link is taken as gone.
+constexpr bool LinkIsGone(int result)
+{
+    return result == kPortNotOpen || result == kSendFailed || result == kNoReply;
+}
+
+} // namespace CommResult

@@ -1,4 +1,5 @@
 #include "src/documents/inverterdocument.h"
+#include "src/documents/documentkeys.h"
 
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxmessagedialog.h"
@@ -24,6 +25,9 @@
 
 namespace {
 
+const wxString& kKeyValue = documentkeys::kValue;
+using documentkeys::kGroupParameters;
+
 lmx::ResText g_textSaveTitle(wxT("SaveDlg"), wxT("Title"), wxT("$1 - $2"));
 lmx::ResText g_textSaveQuestion(wxT("SaveDlg"), wxT("Question"),
                                 wxT("File '$1' has changed. Do you want to save changes?"));
@@ -45,7 +49,6 @@ lmx::ResText g_textCompareDifferent(wxT("Document"), wxT("compare values differe
 lmx::ResText g_textAllGroups(wxT("Document"), wxT("mmi.all groups"), wxT("All Groups"));
 lmx::ResText g_textMMIGroup(wxT("Document"), wxT("mmi.group"), wxT("$1 : group $2"));
 
-const wxString kKeyValue = wxT("value");
 
 // Style of the save question: question icon, third button marked.
 constexpr long kSaveQuestionStyle = 0x440000;
@@ -54,7 +57,6 @@ constexpr long kSaveQuestionStyle = 0x440000;
 constexpr int kStopScopeTries = 40;
 constexpr unsigned kStopScopeIntervalMs = 50;
 
-constexpr uint32_t kIdGroupParameters = 2;
 
 // What a thread that was abandoned while it held a sample store may still
 // use; kept until the program ends, deliberately never freed.
@@ -195,7 +197,7 @@ bool InverterDocument::HasActualValues() const
 
 bool InverterDocument::HasParameters() const
 {
-    return m_parameters->HasIdGroup(kIdGroupParameters);
+    return m_parameters->HasIdGroup(kGroupParameters);
 }
 
 bool InverterDocument::HasDeviceInfo() const

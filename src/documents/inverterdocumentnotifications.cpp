@@ -3,21 +3,23 @@
 #include "src/cockpit/controlwarningdialog.h"
 #include "src/comm/zspvalueids.h"
 #include "src/documents/inverterdocument.h"
+#include "src/documents/documentkeys.h"
 #include "src/shell/appservices.h"
 
 #include <algorithm>
 
 namespace {
 
-const wxString kKeyValue = wxT("value");
-const wxString kKeyValue2 = wxT("value_2");
-const wxString kKeyManualOverride = wxT("manual override");
-const wxString kKeyLabel = wxT("label");
+const wxString& kKeyValue = documentkeys::kValue;
+const wxString& kKeyValue2 = documentkeys::kValue2;
+const wxString& kKeyManualOverride = documentkeys::kManualOverride;
+const wxString& kKeyLabel = documentkeys::kLabel;
+using documentkeys::kGroupParameters;
+using documentkeys::kGroupMMI;
+using documentkeys::kGroupDocumentTexts;
+using documentkeys::kGroupTexts;
 
-constexpr uint32_t kIdGroupParameters = 2;
-constexpr uint32_t kIdGroupMMI = 14;
-constexpr uint32_t kIdGroupDocumentTexts = 0x11;
-constexpr uint32_t kIdGroupTexts = 22;
+
 // A parameter of this group holds the name of a parameter group.
 constexpr int32_t kGroupNameGroup = 31;
 // The parameter index that holds the group list.
@@ -30,7 +32,7 @@ uint32_t IdGroup(lmx::ParameterId id)
 
 bool IsParameterId(lmx::ParameterId id)
 {
-    return IdGroup(id) == kIdGroupParameters;
+    return IdGroup(id) == kGroupParameters;
 }
 
 } // namespace
@@ -191,7 +193,7 @@ void InverterDocument::FollowPropertyChange(lmx::ParameterId id, const wxString&
                                             wxEvtHandler* replyHandler, int replyId)
 {
     const uint32_t group = IdGroup(id);
-    if (!IsSimulator() && (group == kIdGroupParameters || group == kIdGroupMMI || group == kIdGroupTexts))
+    if (!IsSimulator() && (group == kGroupParameters || group == kGroupMMI || group == kGroupTexts))
         Modify(true);
     if (key == kKeyManualOverride || key == wxT("spc is started"))
         m_parameters->MarkPropertyModified(id, kKeyValue);
@@ -209,7 +211,7 @@ void InverterDocument::FollowPropertyChange(lmx::ParameterId id, const wxString&
     m_parameters->MarkPropertyUnmodified(id, kKeyLabel);
     if (key == kKeyValue && m_parameters->GetPropertyLong(id, wxT("index"), -1) == kGroupListIndex)
         NotifyParameterChanged(kIdGroupsChanged);
-    if (group == kIdGroupDocumentTexts) {
+    if (group == kGroupDocumentTexts) {
         // A document-side text is never written as such; its parts are.
         m_parameters->MarkPropertyUnmodified(id, kKeyValue);
         if (id == kIdTextParameter)
@@ -236,7 +238,7 @@ bool InverterDocument::IsPropertyModified(lmx::ParameterId id, const wxString& k
 
 bool InverterDocument::HasModifiedParameters() const
 {
-    return m_parameters->IsGroupModified(kIdGroupParameters) || m_parameters->IsGroupModified(kIdGroupMMI);
+    return m_parameters->IsGroupModified(kGroupParameters) || m_parameters->IsGroupModified(kGroupMMI);
 }
 
 void InverterDocument::MarkSaved()

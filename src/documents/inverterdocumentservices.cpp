@@ -3,6 +3,7 @@
 // compare values, the text the drive keeps as single characters, and the
 // checks of device and language texts.
 #include "src/documents/inverterdocument.h"
+#include "src/documents/documentkeys.h"
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxmessagedialog.h"
@@ -17,15 +18,16 @@
 
 namespace {
 
+const wxString& kKeyValue = documentkeys::kValue;
+const wxString& kKeyValue2 = documentkeys::kValue2;
+using documentkeys::kGroupParameters;
+using documentkeys::kGroupMMI;
+
 lmx::ResText g_textLanguageMissing(wxT("Document"), wxT("LangTextMissing"), wxT("Text missing in language '$1'!"));
 
-const wxString kKeyValue = wxT("value");
-const wxString kKeyValue2 = wxT("value_2");
 const wxString kKeyCompare = wxT("compare_value");
 const wxString kKeyCompare2 = wxT("compare_value_2");
 
-constexpr uint32_t kIdGroupParameters = 2;
-constexpr uint32_t kIdGroupMMI = 14;
 constexpr lmx::ParameterId kIdExtraGD = 0x180001;
 constexpr lmx::ParameterId kIdLanguageSkipped = 0xE0029;
 
@@ -204,16 +206,16 @@ int InverterDocument::WriteParameters(wxWindow* parent, WhatToWrite what, lmx::P
     int answer = wxID_YES;
     switch (what) {
     case WriteAllParametersAndMMI:
-        collect(kIdGroupParameters, InverterParameterObjectVector::AllOfGroup);
-        collect(kIdGroupMMI, InverterParameterObjectVector::AllOfGroup);
+        collect(kGroupParameters, InverterParameterObjectVector::AllOfGroup);
+        collect(kGroupMMI, InverterParameterObjectVector::AllOfGroup);
         addExtraGD();
         break;
     case WriteModifiedParametersAndMMI:
-        collect(kIdGroupParameters, InverterParameterObjectVector::AnyModified);
-        collect(kIdGroupMMI, InverterParameterObjectVector::AnyModified);
+        collect(kGroupParameters, InverterParameterObjectVector::AnyModified);
+        collect(kGroupMMI, InverterParameterObjectVector::AnyModified);
         break;
     case WriteAllParameters:
-        collect(kIdGroupParameters, InverterParameterObjectVector::AllOfGroup);
+        collect(kGroupParameters, InverterParameterObjectVector::AllOfGroup);
         addExtraGD();
         if (IsSolmaraStandard())
             RemoveIds(ids, {0x2000E, 0x20025});
@@ -222,24 +224,24 @@ int InverterDocument::WriteParameters(wxWindow* parent, WhatToWrite what, lmx::P
         deviceLevel = 0;
         break;
     case WriteModifiedValues:
-        collect(kIdGroupParameters, InverterParameterObjectVector::ValueModified);
+        collect(kGroupParameters, InverterParameterObjectVector::ValueModified);
         deviceLevel = 0;
         break;
     case WriteModifiedValuesOrAsk:
         deviceLevel = 0;
-        answer = collectOrAsk(kIdGroupParameters, InverterParameterObjectVector::ValueModified,
+        answer = collectOrAsk(kGroupParameters, InverterParameterObjectVector::ValueModified,
                               wxT("writeValuesQuestion"), wxT("title.writeValuesQuestion"),
-                              [&] { collect(kIdGroupParameters, InverterParameterObjectVector::AllOfGroup); });
+                              [&] { collect(kGroupParameters, InverterParameterObjectVector::AllOfGroup); });
         break;
     case WriteModifiedParametersOrAsk:
-        answer = collectOrAsk(kIdGroupParameters, InverterParameterObjectVector::AnyModified,
+        answer = collectOrAsk(kGroupParameters, InverterParameterObjectVector::AnyModified,
                               wxT("writeParameterQuestion"), wxT("title.writeParameterQuestion"),
-                              [&] { collect(kIdGroupParameters, InverterParameterObjectVector::AllOfGroup); });
+                              [&] { collect(kGroupParameters, InverterParameterObjectVector::AllOfGroup); });
         break;
     case WriteModifiedMMIOrAsk:
-        answer = collectOrAsk(kIdGroupMMI, InverterParameterObjectVector::AnyModified, wxT("writeMMIQuestion"),
+        answer = collectOrAsk(kGroupMMI, InverterParameterObjectVector::AnyModified, wxT("writeMMIQuestion"),
                               wxT("title.writeMMIQuestion"),
-                              [&] { collect(kIdGroupMMI, InverterParameterObjectVector::AllOfGroup); });
+                              [&] { collect(kGroupMMI, InverterParameterObjectVector::AllOfGroup); });
         break;
     default:
         lmx::ReportDefaultCase(what, __FILE__, __LINE__);
@@ -402,7 +404,7 @@ int InverterDocument::CheckLanguageTexts(const lmx::ParameterObjectVector& texts
     for (size_t i = 0; i < m_parameters->GetCount(); ++i) {
         const lmx::ParameterId id = m_parameters->GetIdAt(i);
         const uint32_t group = InverterParameterObjectVector::IdGroup(id);
-        if (group != kIdGroupParameters && group != kIdGroupMMI)
+        if (group != kGroupParameters && group != kGroupMMI)
             continue;
         if (!texts.GetPropertyText(id, wxT("label"), wxString()).empty() || id == kIdLanguageSkipped ||
             !IsParameterReadable(id) || m_parameters->GetPropertyLong(id, wxT("pwl_rd"), 0) > 3)

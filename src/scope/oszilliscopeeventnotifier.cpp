@@ -45,8 +45,9 @@ void OszilliscopeEventNotifier::Post(int eventId, int value)
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_target == nullptr)
         return;
-    wxCommandEvent event(EVT_SCOPE_NOTIFIER, eventId);
-    event.SetInt(value);
-    // AddPendingEvent copies the event and is safe from any thread.
-    m_target->AddPendingEvent(event);
+    auto* event = new wxCommandEvent(EVT_SCOPE_NOTIFIER, eventId);
+    event->SetInt(value);
+    // Queued without a virtual call: while the document is being destroyed
+    // (until it revokes) its most derived part may already be gone.
+    m_target->wxEvtHandler::QueueEvent(event);
 }

@@ -40,6 +40,12 @@ public:
     virtual bool CreateParameter(uint32_t /*idType*/, uint32_t /*index*/, bool /*markModified*/) { return false; }
     virtual void CollectMissingLanguageData(wxArrayString& /*problems*/) const {}
     virtual void ApplyValueTables() {}
+    // Recomputes what depends on the conversion parameters; the observer
+    // learns every changed id.
+    virtual void ApplyConversions(lmx::ParameterObjectObserver* /*observer*/) {}
+    // Gives objects without a label their template's label; a family appends
+    // one line per problem to errors.
+    virtual void ApplyLabels(wxArrayString& errors);
     virtual bool IsSolmara() const { return false; }
     virtual bool IsDravon() const { return false; }
     virtual bool IsSolmaraStandard() const { return false; }

@@ -132,21 +132,39 @@ TEST_F(MainFrameTest, FollowsTheDocumentThroughConnectingReadingAndReady)
 
 TEST_F(MainFrameTest, AGivenUpConnectionIsReportedAndClosesOnlyItsOwnDocument)
 {
-    lmtest::TestFamilyDocument* first = OpenDocument(wxT("serial.zsp:COM3"));
-    lmtest::TestFamilyDocument* second = OpenDocument(wxT("serial.zsp:COM4"));
-    MainFrame* firstFrame = FrameOf(first);
-    ASSERT_NE(FrameOf(second), firstFrame);
-    // The manager's current document is the first one; the failure is the second's.
-    first->GetFirstView()->Activate(true);
+    // Without the second family an automatic port that failed is given up too.
+    for (InverterDocument::ConnectionState failed :
+         {InverterDocument::StateEnded, InverterDocument::StateAutoPortFailed}) {
+        SCOPED_TRACE(static_cast<int>(failed));
+        lmtest::TestFamilyDocument* first = OpenDocument(wxT("serial.zsp:COM3"));
+        lmtest::TestFamilyDocument* second = OpenDocument(wxT("serial.auto:COM4"));
+        MainFrame* firstFrame = FrameOf(first);
+        ASSERT_NE(FrameOf(second), firstFrame);
+        // The manager's current document is the first one; the failure is the second's.
+        first->GetFirstView()->Activate(true);
 
-    lmtest::MessageRecorder recorder;
-    Enter(second, InverterDocument::StateEnded);
-    ASSERT_EQ(recorder.Count(), 1u);
-    EXPECT_EQ(recorder.LastMessage(), wxT("E122 Cannot load data from Device!"));
-    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
-    EXPECT_EQ(manager->GetDocumentsVector()[0], first);
+        lmtest::MessageRecorder recorder;
+        Enter(second, failed);
+        ASSERT_EQ(recorder.Count(), 1u);
+        EXPECT_EQ(recorder.LastMessage(), wxT("E122 Cannot load data from Device!"));
+        ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+        EXPECT_EQ(manager->GetDocumentsVector()[0], first);
+        EXPECT_EQ(lmx::DocFrame::GetFrames().size(), 1u);
+        EXPECT_EQ(FrameOf(first), firstFrame);
+        manager->CloseDocuments(true);
+        Settle();
+    }
+}
+
+TEST_F(MainFrameTest, AFirstDocumentTakesTheFrameThatWaitsForOne)
+{
+    MainFrame* frame = MainFrame::FindOrCreate(manager.get());
+    frame->Show();
+    Settle();
+    lmtest::TestFamilyDocument* doc = OpenDocument();
+    EXPECT_EQ(FrameOf(doc), frame);
     EXPECT_EQ(lmx::DocFrame::GetFrames().size(), 1u);
-    EXPECT_EQ(FrameOf(first), firstFrame);
+    EXPECT_EQ(frame->GetTitle(), manager->MakeFrameTitle(doc));
 }
 
 TEST_F(MainFrameTest, ASecondDocumentGetsAFrameOfItsOwnMovedDownAndRight)

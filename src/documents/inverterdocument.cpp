@@ -44,7 +44,6 @@ lmx::ResText g_textDataSetsDifferent(wxT("Document"), wxT("data sets different")
 lmx::ResText g_textCompareDifferent(wxT("Document"), wxT("compare values different"), wxT("Values Different"));
 lmx::ResText g_textAllGroups(wxT("Document"), wxT("mmi.all groups"), wxT("All Groups"));
 lmx::ResText g_textMMIGroup(wxT("Document"), wxT("mmi.group"), wxT("$1 : group $2"));
-lmx::ResText g_textLanguageMissing(wxT("Document"), wxT("LangTextMissing"), wxT("Text missing in language '$1'!"));
 
 const wxString kKeyValue = wxT("value");
 
@@ -124,7 +123,8 @@ bool InverterDocument::OnSaveModified()
         return true;
     }
     const wxString verb = g_textSaveClose.GetText();
-    const wxString caption = g_textSaveTitle.Format(verb, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString());
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    const wxString caption = g_textSaveTitle.Format(verb, app ? app->GetAppDisplayName() : wxString());
     const wxString message = GetFilename().empty()
                                  ? g_textSaveQuestionNew.GetText()
                                  : g_textSaveQuestion.Format(wxFileName(GetFilename()).GetFullName());
@@ -376,7 +376,7 @@ void InverterDocument::StopScope()
     for (int tries = 0; tries < kStopScopeTries; ++tries) {
         // The thread reports the end of the recording through events posted
         // to this document; only handling them here lets the state change.
-        ProcessPendingEvents();
+        HandleOwnPostedEvents();
         if (m_scopeData->GetState() != lmx::ScopeData::StateRecording)
             return;
         if (m_sleeper)
@@ -384,9 +384,22 @@ void InverterDocument::StopScope()
         else
             wxMilliSleep(kStopScopeIntervalMs);
     }
-    ProcessPendingEvents();
+    HandleOwnPostedEvents();
     if (m_scopeData->GetState() == lmx::ScopeData::StateRecording)
         m_scopeData->SetState(lmx::ScopeData::StateFinished);
+}
+
+void InverterDocument::HandleOwnPostedEvents()
+{
+    size_t pending = 0;
+    {
+        // The communication thread posts to this queue.
+        wxCriticalSectionLocker lock(m_pendingEventsLock);
+        pending = m_pendingEvents != nullptr ? m_pendingEvents->GetCount() : 0;
+    }
+    // One event per call; those posted meanwhile wait for the next look.
+    for (; pending > 0; --pending)
+        ProcessPendingEvents();
 }
 
 void InverterDocument::SetScopeState(int state)

@@ -440,6 +440,8 @@ private:
     void FollowPropertyChange(lmx::ParameterId id, const wxString& key, bool writeToDevice,
                               wxEvtHandler* replyHandler, int replyId);
     void ResetFilenameAndViews();
+    // Handles the events queued for this document alone, such as the scope reports.
+    void HandleOwnPostedEvents();
 
     wxDECLARE_ABSTRACT_CLASS(InverterDocument);
     wxDECLARE_EVENT_TABLE();

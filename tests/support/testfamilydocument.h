@@ -35,6 +35,28 @@ private:
     lmx::ParameterObjectVector m_templateVector;
 };
 
+// A window stand-in that records the notifications a document posts to it.
+class NotificationRecorder : public wxEvtHandler {
+public:
+    struct Notification {
+        int eventId;
+        int id;
+        long extra;
+        bool operator==(const Notification& other) const
+        {
+            return eventId == other.eventId && id == other.id && extra == other.extra;
+        }
+    };
+
+    NotificationRecorder();
+    std::vector<Notification> received;
+    // Runs after each notification was recorded.
+    std::function<void(const Notification&)> onNotification;
+};
+
+// Runs the event loop's pending work until nothing is left.
+void DeliverPostedEvents();
+
 class TestFamilyDocument : public InverterDocument {
 public:
     // One family operation as it was asked.
@@ -69,6 +91,7 @@ public:
         bool solmaraStandard = false;
         bool solmaraE = false;
         int documentAccessLevel = -1;  // -1: the application's level
+        bool saved = true;             // OnSaveDocument
         InverterComThread* thread = nullptr;
     };
 
@@ -92,6 +115,10 @@ public:
     // What a family sets in its document.
     void SetState(ConnectionState state) { SetConnectionState(state); }
     void ConfirmManualControl() { SetManualControlConfirmed(); }
+    using InverterDocument::KeepScopeForAbandonedThread;
+
+    // Records the file it was asked to save to.
+    bool OnSaveDocument(const wxString& file) override;
 
     // ---- The family operations ----
     bool CreateComThread() override;

@@ -10,7 +10,7 @@
 #include "src/comm/invertercomthread.h"
 #include "src/comm/zspconnection.h"
 #include "src/comm/zspvalueids.h"
-#include "src/documents/scopedata.h"
+#include "common.wx/lmxscopedata.h"
 #include "src/family2/solmaraconnection.h"
 #include "src/scope/oszilliscopeeventnotifier.h"
 #include "src/shell/appservices.h"
@@ -344,7 +344,7 @@ lmx::ScopeData* InverterDocument::CreateScopeData(int maxNoOfSamples, int noOfCh
     m_scopeNotifier = std::make_shared<OszilliscopeEventNotifier>(this);
     if (InverterComThread* thread = GetComThread())
         HandScopeToThread(thread);
-    m_scopeData = std::make_unique<lmx::ScopeData>(m_scopeRawData.get());
+    m_scopeData = std::make_unique<lmx::ScopeData>(*m_scopeRawData);
     return m_scopeData.get();
 }
 
@@ -406,7 +406,7 @@ void InverterDocument::SetScopeState(int state)
 {
     if (!m_scopeData || m_scopeData->GetState() == state)
         return;
-    m_scopeData->SetState(state);
+    m_scopeData->SetState(static_cast<lmx::ScopeData::ScopeState>(state));
     UpdateAllViews();
 }
 
@@ -415,7 +415,7 @@ void InverterDocument::OnScopeStarted(wxCommandEvent& event)
     const int code = event.GetInt();
     if (code != 0) {
         NotifyScopeResult(code);
-        SetScopeState(lmx::ScopeData::StateNoData);
+        SetScopeState(lmx::ScopeData::StateIdle);
     } else {
         SetScopeState(lmx::ScopeData::StateRecording);
     }
@@ -430,7 +430,7 @@ void InverterDocument::OnScopeStopped(wxCommandEvent& event)
         SetScopeState(lmx::ScopeData::StateFinished);
         return;
     }
-    SetScopeState(lmx::ScopeData::StateNoData);
+    SetScopeState(lmx::ScopeData::StateIdle);
     NotifyScopeResult(event.GetInt());
 }
 

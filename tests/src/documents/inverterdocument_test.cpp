@@ -1,6 +1,6 @@
 #include "common.wx/lmxmessagedialog.h"
 #include "core/lmscoperawdata.h"
-#include "src/documents/scopedata.h"
+#include "common.wx/lmxscopedata.h"
 #include "src/scope/oszilliscopeeventnotifier.h"
 #include "src/shell/appservices.h"
 #include "tests/support/messagerecorder.h"
@@ -215,7 +215,7 @@ TEST(InverterDocument, ScopeModelIsBuiltOnce)
     EXPECT_EQ(500u, doc.GetScopeRawData()->GetMaxNoOfSamples());
     EXPECT_EQ(2u, doc.GetScopeRawData()->GetNoOfChannels());
     EXPECT_EQ(0, doc.GetScopeRawData()->GetInvalidId());
-    EXPECT_EQ(lmx::ScopeData::StateNoData, first->GetState());
+    EXPECT_EQ(lmx::ScopeData::StateIdle, first->GetState());
     EXPECT_TRUE(doc.HasOscilloscope());
 }
 
@@ -251,7 +251,7 @@ TEST_F(StopScope, EndsAsSoonAsTheThreadReportsTheStop)
     });
     doc.StopScope();
     EXPECT_EQ(2, looks);
-    EXPECT_EQ(lmx::ScopeData::StateNoData, doc.GetScopeData()->GetState());
+    EXPECT_EQ(lmx::ScopeData::StateIdle, doc.GetScopeData()->GetState());
     EXPECT_EQ(1u, doc.CountCalls("SendScopeCommand"));
 }
 
@@ -299,7 +299,7 @@ TEST(InverterDocument, ScopeEventsMoveTheRecordingAndReachTheListeners)
     notifier->OnScopeStatusRead();
     notifier->OnScopeInfoRead();
     DeliverPostedEvents();
-    EXPECT_EQ(lmx::ScopeData::StateNoData, scope->GetState());
+    EXPECT_EQ(lmx::ScopeData::StateIdle, scope->GetState());
 
     EXPECT_EQ((Notifications{{InverterDocument::kScopeResultEventId, 0, InverterDocument::ErrorOffline},
                              {InverterDocument::kScopeResultEventId, 0, InverterDocument::ErrorComThread},
@@ -317,7 +317,7 @@ TEST(InverterDocument, StopWithoutSamplesReportsTheResultEvenOnSuccess)
     doc.RegisterScopeListener(&panel);
     doc.GetScopeNotifier()->OnScopeStopped(0);
     DeliverPostedEvents();
-    EXPECT_EQ(lmx::ScopeData::StateNoData, doc.GetScopeData()->GetState());
+    EXPECT_EQ(lmx::ScopeData::StateIdle, doc.GetScopeData()->GetState());
     EXPECT_EQ((Notifications{{InverterDocument::kScopeResultEventId, 0, 0}}), panel.received);
 }
 

@@ -18,6 +18,8 @@
 #include <wx/textctrl.h>
 #include <wx/thread.h>
 
+#include <vector>
+
 namespace {
 
 lmx::ResTextError g_textCannotLoad(wxT("Error"), wxT("E122"), wxT("E122 Cannot load data from Device!"));
@@ -319,9 +321,10 @@ void MainFrame::CloseViewFrames()
     if (!document)
         return;
     // Closing a frame may end its view, which changes the document's list.
-    wxList views = document->GetViews();
-    for (wxList::compatibility_iterator node = views.GetFirst(); node; node = node->GetNext()) {
-        auto* view = static_cast<wxView*>(node->GetData());
+    std::vector<wxView*> views;
+    for (wxList::compatibility_iterator node = document->GetViews().GetFirst(); node; node = node->GetNext())
+        views.push_back(static_cast<wxView*>(node->GetData()));
+    for (wxView* view : views) {
         if (view->GetViewName() == kMainViewName || !view->GetFrame())
             continue;
         if (!view->GetFrame()->Close(false))

@@ -55,8 +55,9 @@ TEST(BrandTexts, ShippedBrandFileGivesEveryTextItsDefaultWithoutComplaint)
     lmx::ReloadBrandTexts();
     EXPECT_EQ(recorder.Count(), 0u) << recorder.LastMessage();
     for (const lmx::ResText* text : lmx::GetResTextRegistry()) {
-        if (text->GetGroup() == wxT("Brand") && !text->GetDefaultText().empty())
+        if (text->GetGroup() == wxT("Brand") && !text->GetDefaultText().empty()) {
             EXPECT_EQ(text->GetTranslation(), text->GetDefaultText()) << text->GetKey();
+        }
     }
     lmx::ClearBrandTranslations();
     lmx::SetResourcesDir(wxEmptyString);

@@ -24,7 +24,7 @@ wxString Path(const std::string& path) { return wxString::FromUTF8(path); }
 
 std::string GoldenFile(const std::string& name)
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "golden" / name).string();
+    return (std::filesystem::path(LM_TEST_SOURCE_DIR) / "common.wx" / "golden" / name).string();
 }
 
 lmxEncodedFile Kind(const wxString& header, const wxString& typeValue)

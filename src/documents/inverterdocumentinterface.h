@@ -25,8 +25,9 @@ public:
     virtual void RegisterListener(wxEvtHandler* handler, int eventId, uint32_t parameterId) = 0;
     // Removes every registration and pending write reply of the handler.
     virtual void UnregisterListener(wxEvtHandler* handler) = 0;
-    // Queues a read of the parameter from the drive; the value arrives as a change.
-    virtual void RequestValue(uint32_t parameterId) = 0;
+    // Queues a read of the parameter from the drive; the value arrives as a
+    // change. False when the read was not queued.
+    virtual bool RequestValue(uint32_t parameterId) = 0;
     virtual wxString GetPropertyText(uint32_t parameterId, const wxString& key, const wxString& defaultText) = 0;
     // Sets the property and, when asked, queues the write to the drive; its reply
     // is posted to replyHandler as a command-enter event with replyId carrying

@@ -35,6 +35,9 @@ public:
     virtual bool CreateParameter(uint32_t /*idType*/, uint32_t /*index*/, bool /*markModified*/) { return false; }
     virtual void CollectMissingLanguageData(wxArrayString& /*problems*/) const {}
     virtual void ApplyValueTables() {}
+    // Recomputes what depends on the conversion parameters; the observer
+    // learns every changed id.
+    virtual void ApplyConversions(lmx::ParameterObjectObserver* /*observer*/) {}
     virtual bool IsSolmara() const { return false; }
     virtual bool IsDravon() const { return false; }
     virtual bool IsSolmaraStandard() const { return false; }

@@ -40,7 +40,7 @@ public:
 
     void RegisterListener(wxEvtHandler*, int, uint32_t) override {}
     void UnregisterListener(wxEvtHandler*) override {}
-    void RequestValue(uint32_t) override {}
+    bool RequestValue(uint32_t) override { return false; }
     wxString GetPropertyText(uint32_t, const wxString&, const wxString& defaultText) override { return defaultText; }
     int SetParameterProperty(uint32_t, const wxString&, const lm::Variant&, bool, wxEvtHandler*, int) override
     {

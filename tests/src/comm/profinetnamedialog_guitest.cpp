@@ -30,7 +30,11 @@ public:
             listener = nullptr;
         ++unregisterCount;
     }
-    void RequestValue(uint32_t parameterId) override { requested.push_back(parameterId); }
+    bool RequestValue(uint32_t parameterId) override
+    {
+        requested.push_back(parameterId);
+        return true;
+    }
     wxString GetPropertyText(uint32_t parameterId, const wxString& key, const wxString& defaultText) override
     {
         return parameterId == ProfinetNameDialog::kNameParameterId && key == wxT("value") ? driveName : defaultText;

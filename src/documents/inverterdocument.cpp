@@ -1,0 +1,481 @@
+#include "src/documents/inverterdocument.h"
+
+#include "common.wx/lmxencodedfile.h"
+#include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxrestext.h"
+#include "common.wx/lmxstandardtexts.h"
+#include "core/lmrpncalc.h"
+#include "core/lmscoperawdata.h"
+#include "src/cockpit/controlwarningdialog.h"
+#include "src/comm/invertercomthread.h"
+#include "src/comm/zspconnection.h"
+#include "src/comm/zspvalueids.h"
+#include "src/documents/scopedata.h"
+#include "src/family2/solmaraconnection.h"
+#include "src/scope/oszilliscopeeventnotifier.h"
+#include "src/shell/appservices.h"
+
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+lmx::ResText g_textSaveTitle(wxT("SaveDlg"), wxT("Title"), wxT("$1 - $2"));
+lmx::ResText g_textSaveQuestion(wxT("SaveDlg"), wxT("Question"),
+                                wxT("File '$1' has changed. Do you want to save changes?"));
+lmx::ResText g_textSaveQuestionNew(wxT("SaveDlg"), wxT("QuestionNew"),
+                                   wxT("The Data has not been saved yet. Do you want to save the data?"));
+lmx::ResText g_textSaveClose(wxT("SaveDlg"), wxT("Close"), wxT("close"));
+lmx::ResText g_textSaveExit(wxT("SaveDlg"), wxT("Exit"), wxT("exit"));
+lmx::ResText g_textWriteQuestion(wxT("SaveDlg"), wxT("WriteQuestion"),
+                                 wxT("There are changed parameters. Write changed parameters to device?"));
+lmx::ResTextButton g_buttonWriteAnd(wxT("SaveDlg"), wxT("&Write and $1"));
+lmx::ResTextButton g_buttonSaveAnd(wxT("SaveDlg"), wxT("&Save and $1"));
+lmx::ResTextButton g_buttonDiscardAnd(wxT("SaveDlg"), wxT("&Discard and $1"));
+lmx::ResTextButton g_buttonAbortVerb(wxT("SaveDlg"), wxT("&Abort $1"));
+lmx::ResText g_textNewFile(wxT("Application"), wxT("new file"), wxT("new file"));
+lmx::ResText g_textGroup(wxT("Document"), wxT("group"), wxT("group $1"));
+lmx::ResText g_textAllParameters(wxT("Document"), wxT("all parameters"), wxT("All Parameters"));
+lmx::ResText g_textDataSetsDifferent(wxT("Document"), wxT("data sets different"), wxT("Data Sets Different"));
+lmx::ResText g_textCompareDifferent(wxT("Document"), wxT("compare values different"), wxT("Values Different"));
+lmx::ResText g_textAllGroups(wxT("Document"), wxT("mmi.all groups"), wxT("All Groups"));
+lmx::ResText g_textMMIGroup(wxT("Document"), wxT("mmi.group"), wxT("$1 : group $2"));
+lmx::ResText g_textLanguageMissing(wxT("Document"), wxT("LangTextMissing"), wxT("Text missing in language '$1'!"));
+
+const wxString kKeyValue = wxT("value");
+
+// Style of the save question: question icon, third button marked.
+constexpr long kSaveQuestionStyle = 0x440000;
+
+// How StopScope looks for the end of a recording.
+constexpr int kStopScopeTries = 40;
+constexpr unsigned kStopScopeIntervalMs = 50;
+
+constexpr uint32_t kIdGroupParameters = 2;
+
+// What a thread that was abandoned while it held a sample store may still
+// use; kept until the program ends, deliberately never freed.
+std::vector<std::shared_ptr<void>>& AbandonedScopeObjects()
+{
+    static auto* objects = new std::vector<std::shared_ptr<void>>;
+    return *objects;
+}
+
+} // namespace
+
+wxIMPLEMENT_ABSTRACT_CLASS(InverterDocument, lmx::Document);
+
+wxBEGIN_EVENT_TABLE(InverterDocument, lmx::Document)
+    EVT_COMMAND(OszilliscopeEventNotifier::kScopeStarted, EVT_SCOPE_NOTIFIER, InverterDocument::OnScopeStarted)
+    EVT_COMMAND(OszilliscopeEventNotifier::kScopeStopped, EVT_SCOPE_NOTIFIER, InverterDocument::OnScopeStopped)
+    EVT_COMMAND(OszilliscopeEventNotifier::kScopeError, EVT_SCOPE_NOTIFIER, InverterDocument::OnScopeError)
+    EVT_COMMAND(OszilliscopeEventNotifier::kScopeUpdate, EVT_SCOPE_NOTIFIER, InverterDocument::OnScopeUpdate)
+    EVT_COMMAND(OszilliscopeEventNotifier::kScopeStatusRead, EVT_SCOPE_NOTIFIER,
+                InverterDocument::OnInternalScopeSettings)
+    EVT_COMMAND(OszilliscopeEventNotifier::kScopeInfoRead, EVT_SCOPE_NOTIFIER, InverterDocument::OnInternalScopeData)
+wxEND_EVENT_TABLE()
+
+InverterDocument::InverterDocument(InverterParameterObjectVector* parameters, InverterParameterTemplates* templates)
+    : m_parameters(parameters), m_templates(templates)
+{
+    m_parameters->SetTemplates(m_templates.get());
+}
+
+InverterDocument::~InverterDocument()
+{
+    // A thread that still holds the notifier must not post to a dead document.
+    if (m_scopeNotifier)
+        m_scopeNotifier->Revoke();
+    m_scopeData.reset();
+    m_parameters.reset();
+    m_templates.reset();
+}
+
+// ---- Toolkit document operations ----
+
+bool InverterDocument::OnSaveDocument(const wxString& /*file*/)
+{
+    return false;
+}
+
+bool InverterDocument::OnOpenDocument(const wxString& /*file*/)
+{
+    return false;
+}
+
+bool InverterDocument::OnNewDocument()
+{
+    UpdateSchematicFile();
+    m_connectionState = StateReady;
+    UpdateAllViews();
+    return true;
+}
+
+bool InverterDocument::OnSaveModified()
+{
+    if (m_connectionState != StateReady)
+        return true;
+    if (!IsModified()) {
+        MarkSaved();
+        return true;
+    }
+    const wxString verb = g_textSaveClose.GetText();
+    const wxString caption = g_textSaveTitle.Format(verb, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString());
+    const wxString message = GetFilename().empty()
+                                 ? g_textSaveQuestionNew.GetText()
+                                 : g_textSaveQuestion.Format(wxFileName(GetFilename()).GetFullName());
+    const int answer = lmx::ShowMessageDialogThreeButtons(
+        GetDocumentWindow(), message, caption, kSaveQuestionStyle, g_buttonSaveAnd.Format(verb), wxID_CLOSE,
+        g_buttonDiscardAnd.Format(verb), lmx::stdtext::ButtonAbort.GetText());
+    switch (answer) {
+    case wxID_SAVE:
+        if (!Save())
+            return false;
+        MarkSaved();
+        return true;
+    case wxID_CLOSE:
+        // Only the explicit discard button throws the edits away.
+        MarkSaved();
+        return true;
+    default:
+        // Abort, Esc and the close box keep the document open with its edits.
+        return false;
+    }
+}
+
+wxString InverterDocument::GetUserReadableName() const
+{
+    const wxString fileName = GetFilename().empty() ? wxString() : wxFileName(GetFilename()).GetFullName();
+    if (HasDevicePort()) {
+        wxString name = m_devicePort.GetPortAndAddress();
+        if (!fileName.empty())
+            name << wxT("|") << fileName;
+        return name;
+    }
+    return fileName.empty() ? g_textNewFile.GetText() : fileName;
+}
+
+wxWindow* InverterDocument::GetDocumentWindow() const
+{
+    wxView* view = GetFirstView();
+    return view ? view->GetFrame() : nullptr;
+}
+
+wxWindow* InverterDocument::GetDialogParent() const
+{
+    if (wxDocManager* manager = GetDocumentManager()) {
+        if (wxView* view = manager->GetCurrentView()) {
+            if (wxWindow* frame = view->GetFrame())
+                return frame;
+        }
+    }
+    return GetDocumentWindow();
+}
+
+// ---- Capabilities and accessors ----
+
+int InverterDocument::GetDocumentAccessLevel() const
+{
+    return ::GetAccessLevel();
+}
+
+bool InverterDocument::HasDevicePort() const
+{
+    return m_devicePort.IsDevicePort();
+}
+
+bool InverterDocument::HasActualValues() const
+{
+    return m_parameters->HasIdGroup(6);
+}
+
+bool InverterDocument::HasParameters() const
+{
+    return m_parameters->HasIdGroup(kIdGroupParameters);
+}
+
+bool InverterDocument::HasDeviceInfo() const
+{
+    return m_parameters->HasIdGroup(5);
+}
+
+bool InverterDocument::HasControl() const
+{
+    return m_parameters->HasIdGroup(13);
+}
+
+bool InverterDocument::HasLookupTable() const
+{
+    return m_parameters->HasIdGroup(24) && m_parameters->HasIdGroup(25);
+}
+
+bool InverterDocument::HasErrorHistory() const
+{
+    return m_parameters->Exists(0xB0000);
+}
+
+bool InverterDocument::HasOscilloscope() const
+{
+    return HasDevicePort() || m_scopeData != nullptr;
+}
+
+bool InverterDocument::IsAnyFamilyAvailable()
+{
+    return ZSP::Connection::IsLibraryLoaded() || Solmara::Connection::IsLibraryLoaded();
+}
+
+bool InverterDocument::IsParameterReadable(lmx::ParameterId id) const
+{
+    return ::GetAccessLevel() >= m_parameters->GetPropertyLong(id, wxT("pwl_rd"), 0);
+}
+
+bool InverterDocument::IsParameterWritable(lmx::ParameterId id) const
+{
+    const int level = ::GetAccessLevel();
+    if (level < GetDocumentAccessLevel())
+        return false;
+    return level >= m_parameters->GetPropertyLong(id, wxT("pwl_wr"), 10);
+}
+
+InverterParameterTemplates* InverterDocument::SetParameterTemplates(InverterParameterTemplates* templates)
+{
+    if (templates != m_templates.get())
+        m_templates.reset(templates);
+    m_parameters->SetTemplates(m_templates.get());
+    return m_templates.get();
+}
+
+void InverterDocument::SetAutoWrite(bool autoWrite)
+{
+    m_autoWrite = autoWrite;
+    UpdateAllViews();
+}
+
+wxString InverterDocument::GetDeviceErrorText(unsigned errorNumber) const
+{
+    return m_templates ? m_templates->GetDeviceErrorText(errorNumber) : wxString();
+}
+
+int InverterDocument::GetActiveDataSet() const
+{
+    const int32_t active = m_parameters->GetPropertyLong(0x700C2, kKeyValue, 0);
+    if (active > 0)
+        return active;
+    const int32_t selected = m_parameters->GetPropertyLong(kIdDataSetSelector, kKeyValue, 0);
+    return selected == 1 || selected == 2 ? selected : 0;
+}
+
+wxView* InverterDocument::FindView(const wxString& typeName) const
+{
+    for (wxView* view : GetViewsVector()) {
+        if (view->GetViewName() == typeName)
+            return view;
+    }
+    return nullptr;
+}
+
+// ---- Connection ----
+
+void InverterDocument::ResetFilenameAndViews()
+{
+    SetFilename(GetFilename(), true);
+    UpdateAllViews();
+}
+
+bool InverterDocument::Connect(const wxString& port)
+{
+    if (IsConnected())
+        return false;
+    if (!port.empty())
+        m_devicePort.Assign(port);
+    if (!HasDevicePort())
+        return false;
+    if (!OpenDevice()) {
+        DetachDevicePort();
+        return false;
+    }
+    ResetFilenameAndViews();
+    m_connectionState = StateConnectingOnRequest;
+    UpdateAllViews();
+    return true;
+}
+
+void InverterDocument::DetachDevicePort()
+{
+    ReleaseComThread(100, 50);
+    m_devicePort.Clear();
+    ResetFilenameAndViews();
+}
+
+void InverterDocument::Disconnect()
+{
+    StopScope();
+    ReleaseComThread(100, 50);
+}
+
+bool InverterDocument::AbortConnect(int state)
+{
+    if (m_connectionState == StateReady)
+        return false;
+    StopComThread(100, 50);
+    m_connectionState = static_cast<ConnectionState>(state);
+    Modify(false);
+    UpdateAllViews();
+    return true;
+}
+
+// ---- Oscilloscope ----
+
+lmx::ScopeData* InverterDocument::CreateScopeData(int maxNoOfSamples, int noOfChannels)
+{
+    if (m_scopeData)
+        return m_scopeData.get();
+    const uint32_t samples = static_cast<uint32_t>(std::max(maxNoOfSamples, 0));
+    const uint32_t channels = static_cast<uint32_t>(std::max(noOfChannels, 0));
+    if (m_scopeRawData)
+        m_scopeRawData->Create(samples, channels, HasDevicePort());
+    else
+        m_scopeRawData = std::make_shared<lm::ScopeRawData>(samples, channels, HasDevicePort());
+    m_scopeRawData->SetInvalidId(0);
+    m_scopeNotifier = std::make_shared<OszilliscopeEventNotifier>(this);
+    if (InverterComThread* thread = GetComThread())
+        HandScopeToThread(thread);
+    m_scopeData = std::make_unique<lmx::ScopeData>(m_scopeRawData.get());
+    return m_scopeData.get();
+}
+
+void InverterDocument::HandScopeToThread(InverterComThread* thread)
+{
+    if (thread != nullptr)
+        thread->SetScope(m_scopeRawData.get(), m_scopeNotifier.get());
+}
+
+void InverterDocument::KeepScopeForAbandonedThread()
+{
+    if (m_scopeRawData)
+        AbandonedScopeObjects().push_back(m_scopeRawData);
+    if (m_scopeNotifier)
+        AbandonedScopeObjects().push_back(m_scopeNotifier);
+}
+
+void InverterDocument::SetSleeper(Sleeper sleeper)
+{
+    m_sleeper = std::move(sleeper);
+}
+
+void InverterDocument::StopScope()
+{
+    if (!IsOnline() || !m_scopeData || m_scopeData->GetState() != lmx::ScopeData::StateRecording)
+        return;
+    wxBusyCursor busy;
+    SendScopeCommand(ScopeStop, 0, 0, 0, 0, 0);
+    for (int tries = 0; tries < kStopScopeTries; ++tries) {
+        // The thread reports the end of the recording through events posted
+        // to this document; only handling them here lets the state change.
+        ProcessPendingEvents();
+        if (m_scopeData->GetState() != lmx::ScopeData::StateRecording)
+            return;
+        if (m_sleeper)
+            m_sleeper(kStopScopeIntervalMs);
+        else
+            wxMilliSleep(kStopScopeIntervalMs);
+    }
+    ProcessPendingEvents();
+    if (m_scopeData->GetState() == lmx::ScopeData::StateRecording)
+        m_scopeData->SetState(lmx::ScopeData::StateFinished);
+}
+
+void InverterDocument::SetScopeState(int state)
+{
+    if (!m_scopeData || m_scopeData->GetState() == state)
+        return;
+    m_scopeData->SetState(state);
+    UpdateAllViews();
+}
+
+void InverterDocument::OnScopeStarted(wxCommandEvent& event)
+{
+    const int code = event.GetInt();
+    if (code != 0) {
+        NotifyScopeResult(code);
+        SetScopeState(lmx::ScopeData::StateNoData);
+    } else {
+        SetScopeState(lmx::ScopeData::StateRecording);
+    }
+}
+
+void InverterDocument::OnScopeStopped(wxCommandEvent& event)
+{
+    if (!m_scopeData)
+        return;
+    m_scopeData->UpdatePoints();
+    if (m_scopeData->GetNoOfSamples() != 0) {
+        SetScopeState(lmx::ScopeData::StateFinished);
+        return;
+    }
+    SetScopeState(lmx::ScopeData::StateNoData);
+    NotifyScopeResult(event.GetInt());
+}
+
+void InverterDocument::OnScopeError(wxCommandEvent& event)
+{
+    NotifyScopeResult(event.GetInt());
+}
+
+void InverterDocument::OnScopeUpdate(wxCommandEvent& /*event*/)
+{
+    UpdateAllViews();
+}
+
+void InverterDocument::OnInternalScopeSettings(wxCommandEvent& /*event*/)
+{
+    NotifyParameterChanged(kIdInternalScopeSettings);
+}
+
+void InverterDocument::OnInternalScopeData(wxCommandEvent& /*event*/)
+{
+    NotifyParameterChanged(kIdInternalScopeData);
+}
+
+// ---- Features ----
+
+bool InverterDocument::HasFeature(const std::wstring& name)
+{
+    return m_features.GetBool(wxString(name), false);
+}
+
+void InverterDocument::SetFeature(const std::wstring& name, const lm::Variant& value)
+{
+    m_features.Set(wxString(name), value, lmx::PropertyMap::SetMode::AssignOrCreate);
+}
+
+// ---- Cockpit screen ----
+
+namespace {
+
+wxFileName ResolveBesideProgram(const wxFileName& relative)
+{
+    return lmx::CombineFileName(wxFileName(lmx::GetProgramDataDir() + wxFileName::GetPathSeparator()), relative);
+}
+
+} // namespace
+
+void InverterDocument::UpdateSchematicFile()
+{
+    if (HasDevicePort()) {
+        if (IsDravon())
+            m_schematicFile = wxFileName(wxT("schematics/cockpit.xml"));
+        if (IsSolmaraStandard())
+            m_schematicFile = wxFileName(wxT("schematics/cockpit2.xml"));
+        if (IsSolmaraE())
+            m_schematicFile = wxFileName(wxT("schematics/cockpit3.xml"));
+    }
+    if (m_schematicFile.GetFullName().empty() || !ResolveBesideProgram(m_schematicFile).FileExists())
+        m_schematicFile = wxFileName(wxT("schematics/standard.xml"));
+    if (!ResolveBesideProgram(m_schematicFile).FileExists())
+        m_schematicFile.Clear();
+}

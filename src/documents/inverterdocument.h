@@ -1,0 +1,446 @@
+// The family-independent document of a drive or device file: the hub between
+// the windows and the drive. Windows ask it for parameter values and texts,
+// register for change notifications, hand edited values to it and ask it to
+// connect, disconnect and send commands; each drive family derives its own
+// document and supplies the operations that reach its communication thread.
+//
+// Everything here runs on the GUI thread. Notifications are posted, never
+// sent from inside the operation that causes them, so a handler may call back
+// into the document freely.
+#pragma once
+
+#include "common.wx/lmxdocview.h"
+#include "common.wx/lmxparameterobjectvector.h"
+#include "common.wx/lmxparametervariables.h"
+#include "common.wx/lmxpropertymap.h"
+#include "core/lmspline.h"
+#include "core/lmvariant.h"
+#include "src/comm/deviceport.h"
+#include "src/comm/zsptableops.h"
+#include "src/documents/inverterdocumentinterface.h"
+#include "src/params/inverterparameterobjectvector.h"
+#include "src/params/inverterparametertemplates.h"
+
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include <array>
+#include <functional>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class InverterComThread;
+class OszilliscopeEventNotifier;
+class wxCommandEvent;
+class wxEvtHandler;
+class wxTextCtrl;
+class wxWindow;
+namespace lm {
+class RPNCalc;
+class ScopeRawData;
+} // namespace lm
+namespace lmx {
+class ScopeData;
+} // namespace lmx
+
+class InverterDocument : public lmx::Document, public InverterDocumentInterface {
+public:
+    enum ConnectionState : int32_t {
+        StateNew = 0,
+        StateEnded = 1,
+        StateAutoPortFailed = 2,
+        StateFailed = 3,
+        StateOpening = 4,
+        StateConnectingAfterOpen = 5,
+        StateConnectingOnRequest = 6,
+        StateReadingDevice = 7,
+        StateReady = 10,
+    };
+
+    // The result of a device request as the windows see it: 0 success, 1 to
+    // 106 errors, each with its numbered text (GetErrorText). Values without a
+    // name here come from ToParameterError by number.
+    enum ParameterError : int32_t {
+        ErrorNone = 0,
+        ErrorInvalidValue = 1,
+        ErrorNotWritable = 2,
+        ErrorUnknownParameter = 3,
+        ErrorComThread = 4,
+        ErrorOffline = 5,
+        ErrorSendFailed = 6,
+        ErrorUnknownCommunication = 7,
+        ErrorNoAnswer = 8,
+        ErrorLast = 106,
+    };
+
+    // What WriteParameters writes.
+    enum WhatToWrite : int32_t {
+        WriteAllParametersAndMMI = 0,
+        WriteModifiedParametersAndMMI = 1,
+        WriteAllParameters = 2,
+        WriteModifiedValues = 3,
+        WriteModifiedValuesOrAsk = 4,
+        WriteModifiedParametersOrAsk = 5,
+        WriteModifiedMMIOrAsk = 6,
+    };
+
+    // Oscilloscope commands; the families give the other values their meaning.
+    enum ScopeCommand : int32_t {
+        ScopeNothing = 0,
+        ScopeStart = 1,
+        ScopeStop = 2,
+        ScopeReset = 3,
+    };
+
+    // One registration: the handler gets a posted command-enter event with
+    // eventId whose int is the id.
+    struct Listener {
+        wxEvtHandler* handler = nullptr;
+        int32_t eventId = 0;
+        lmx::ParameterId id = 0;
+        bool operator==(const Listener& other) const
+        {
+            return handler == other.handler && eventId == other.eventId && id == other.id;
+        }
+    };
+    using ListenerList = std::vector<Listener>;
+
+    // The event id of oscilloscope result registrations.
+    static constexpr int kScopeResultEventId = 6191;
+    // The event id under which formula listeners are registered.
+    static constexpr int kFormulaEventId = 6001;
+
+    // Pseudo ids announcing collective changes.
+    static constexpr lmx::ParameterId kIdDeviceReadComplete = 0x10001;
+    static constexpr lmx::ParameterId kIdMMIReadEnded = 0x10006;
+    static constexpr lmx::ParameterId kIdConnectionChanged = 0x10007;
+    static constexpr lmx::ParameterId kIdInputsRescaled = 0x10008;
+    static constexpr lmx::ParameterId kIdDataSetsChanged = 0x10009;
+    static constexpr lmx::ParameterId kIdGroupsChanged = 0x1000A;
+    static constexpr lmx::ParameterId kIdInternalScopeSettings = 0x1000C;
+    static constexpr lmx::ParameterId kIdInternalScopeData = 0x1000D;
+    // The document-side text that the drive keeps as twenty character parameters.
+    static constexpr lmx::ParameterId kIdTextParameter = 0x110401;
+    // The file-side record of the writer's access level.
+    static constexpr lmx::ParameterId kIdUserAccessLevel = 0xF0001;
+    static constexpr lmx::ParameterId kIdDataSetSelector = 0x2008A;
+    static constexpr lmx::ParameterId kIdDeviceName = 0x20101;
+
+    // The Continue button of the manual-control warning.
+    static constexpr int kControlWarningContinue = 5106;
+
+    // A lookup table as the drive keeps it: the table, then its 32-byte header.
+    using LookupTable = std::array<uint8_t, ZSP::kLookupTableImageSize>;
+    // The device information block: four feature bit sets of 200 bits in 32 bytes each.
+    static constexpr size_t kDeviceInfoBlockSize = 128;
+
+    // Takes ownership of both; the templates are linked into the vector.
+    InverterDocument(InverterParameterObjectVector* parameters, InverterParameterTemplates* templates);
+    ~InverterDocument() override;
+    InverterDocument(const InverterDocument&) = delete;
+    InverterDocument& operator=(const InverterDocument&) = delete;
+
+    // ---- Toolkit document operations ----
+    bool OnSaveDocument(const wxString& file) override;
+    bool OnOpenDocument(const wxString& file) override;
+    bool OnNewDocument() override;
+    // Asks whether edits are saved before the document closes; Esc and the
+    // close box keep the document open with its edits.
+    bool OnSaveModified() override;
+    wxString GetUserReadableName() const override;
+    // The frame of the first view; null without views.
+    wxWindow* GetDocumentWindow() const override;
+    // The frame of the document manager's current view, else the document window.
+    wxWindow* GetDialogParent() const;
+
+    // ---- The family interface ----
+    virtual bool CreateComThread() = 0;
+    virtual void ReleaseComThread(int tries, int waitMs) = 0;
+    InverterComThread* DetachComThread() override = 0;
+    virtual InverterComThread* GetComThread() const = 0;
+    void AttachComThread(InverterComThread* thread) override = 0;
+    virtual bool StartComThread() = 0;
+    virtual bool StopComThread(int tries, int waitMs) = 0;
+    virtual bool SendConnectCommand() = 0;
+    virtual bool HasComThread() const = 0;
+    // Queues a normal-priority read; false when it was not queued.
+    bool RequestValue(uint32_t parameterId) override = 0;
+    virtual bool RequestValueHighPriority(lmx::ParameterId id) = 0;
+    virtual bool RequestAllParameters() = 0;
+    virtual bool RequestListedValues() = 0;
+    virtual bool RequestErrorHistory() = 0;
+    virtual bool SendLUT(LookupTable table) = 0;
+    // A null reply handler sends the reply to the document.
+    virtual bool AcknowledgeError(wxEvtHandler* replyHandler) = 0;
+    virtual bool DeleteErrorHistory(wxEvtHandler* replyHandler) = 0;
+    virtual bool Reboot(int mode, wxEvtHandler* replyHandler) = 0;
+    virtual int SendManualControl(wxEvtHandler* replyHandler) = 0;
+    virtual int SendSetpoint(wxEvtHandler* replyHandler) = 0;
+    virtual int SendRemoteOnOff(wxEvtHandler* replyHandler) = 0;
+    virtual int WriteIOStimulation(wxEvtHandler* replyHandler) = 0;
+    virtual bool IsConnected() const = 0;
+    bool IsOnline() const override = 0;
+    virtual void GetDeviceInfoBlock(uint8_t (&block)[kDeviceInfoBlockSize]) = 0;
+    bool OpenDevice() override = 0;
+    virtual bool StartSelfCommissioning(wxEvtHandler* replyHandler) = 0;
+    virtual int SendScopeCommand(ScopeCommand command, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                                 int32_t a5) = 0;
+    virtual int SendScopeCommandTimed(ScopeCommand command, int32_t panel, int32_t a, double x, int32_t b) = 0;
+    virtual int StartInternalScope(int32_t a, int32_t b, int32_t c) = 0;
+    // Writes one property to the drive and keeps the reply registration;
+    // the result is what SetParameterProperty returns.
+    virtual int WriteParameterValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler,
+                                    int replyId) = 0;
+    virtual void RequestMMIData() = 0;
+    virtual void WriteEtherCatFile(const wxString& path) = 0;
+    virtual void GetIdentificationIds(lmx::ParameterIdList& ids) = 0;
+    virtual void ShowActualState(wxTextCtrl* stateField) = 0;
+    // Recomputes the derived properties of one parameter after a value change.
+    virtual void UpdateParameterProperties(lmx::ParameterId id) = 0;
+    virtual bool IsDeviceDocument() const { return false; }
+    virtual bool IsDravon() const { return false; }
+    virtual bool IsKindGAGB() const { return false; }
+    virtual bool IsKindGD() const { return false; }
+    virtual bool IsKindGDS() const { return false; }
+    virtual bool IsSolmara() const { return false; }
+    virtual bool IsSolmaraStandard() const { return false; }
+    virtual bool IsSolmaraE() const { return false; }
+    // The document's own access level: the application's here.
+    virtual int GetDocumentAccessLevel() const;
+    // Takes over the other document's parameter objects (the listed ids, all
+    // for null) and refreshes them; false for no document.
+    virtual bool ImportParameters(InverterDocument* other, const lmx::ParameterIdList* ids);
+    virtual void ResetManualControl(wxEvtHandler* panel, int replyId) = 0;
+    virtual void CollectReadIds(lmx::ParameterIdList& ids) = 0;
+
+    // ---- Capabilities and accessors ----
+    bool HasDevicePort() const override;
+    DevicePort GetDevicePort() const override { return m_devicePort; }
+    void SetDevicePort(const DevicePort& port) { m_devicePort = port; }
+    bool HasActualValues() const;
+    bool HasParameters() const;
+    bool HasDeviceInfo() const;
+    bool HasControl() const;
+    bool HasLookupTable() const;
+    bool HasErrorHistory() const;
+    bool HasOscilloscope() const;
+    // The protocol library or the second family's library can be used.
+    static bool IsAnyFamilyAvailable();
+    bool IsParameterReadable(lmx::ParameterId id) const;
+    bool IsParameterWritable(lmx::ParameterId id) const;
+
+    InverterParameterObjectVector* GetParameterVector() const { return m_parameters.get(); }
+    InverterParameterTemplates* GetParameterTemplates() const { return m_templates.get(); }
+    // Replaces the owned template set and links it into the vector.
+    InverterParameterTemplates* SetParameterTemplates(InverterParameterTemplates* templates);
+    ConnectionState GetConnectionState() const { return m_connectionState; }
+    // Ready without updating the views.
+    void SetOnlineState() { m_connectionState = StateReady; }
+    void SetAutoWrite(bool autoWrite);
+    bool IsAutoWrite() const { return m_autoWrite; }
+    bool IsAttachingThread() const { return m_attachingThread; }
+    bool IsManualControlConfirmed() const { return m_manualControlConfirmed; }
+    wxString GetDeviceErrorText(unsigned errorNumber) const;
+    // 0x700C2 when above 0, else 0x2008A when 1 or 2, else 0.
+    int GetActiveDataSet() const;
+    // The first view whose type name is the text; null when none.
+    wxView* FindView(const wxString& typeName) const;
+
+    // ---- Connection and oscilloscope ----
+    bool Connect(const wxString& port);
+    void DetachDevicePort();
+    // Stops a running recording and releases the thread; the port stays.
+    void Disconnect() override;
+    // Gives up a connection attempt; false (nothing changes) once the document is ready.
+    bool AbortConnect(int state);
+    // The oscilloscope data model, created on first use; later arguments are ignored.
+    lmx::ScopeData* CreateScopeData(int maxNoOfSamples, int noOfChannels);
+    lmx::ScopeData* GetScopeData() const { return m_scopeData.get(); }
+    lm::ScopeRawData* GetScopeRawData() const { return m_scopeRawData.get(); }
+    OszilliscopeEventNotifier* GetScopeNotifier() const { return m_scopeNotifier.get(); }
+    // Stops a running recording and waits for the thread to run the stop.
+    void StopScope();
+    // How StopScope waits between its looks at the recording; tests count instead.
+    using Sleeper = std::function<void(unsigned ms)>;
+    void SetSleeper(Sleeper sleeper);
+    // Sets the acquisition state when it differs and updates all views.
+    void SetScopeState(int state);
+
+    // ---- Registrations and notifications ----
+    void RegisterListener(wxEvtHandler* handler, int eventId, uint32_t id) override;
+    void RegisterScopeListener(wxEvtHandler* handler);
+    // A one-shot registration for the answer to a write of id.
+    void RegisterWriteReplyListener(wxEvtHandler* handler, int eventId, lmx::ParameterId id);
+    // Removes the handler from every list; nothing reaches it afterwards.
+    void UnregisterListener(wxEvtHandler* handler) override;
+    // Returns the number of change registrations.
+    size_t NotifyParameterChanged(lmx::ParameterId id);
+    void NotifyParametersChanged(const lmx::ParameterIdList& ids);
+    // Every registration of a parameter (0x20000..0x2FFFF) with its own id.
+    void NotifyAllParametersChanged();
+    void NotifyWriteResult(lmx::ParameterId id, ParameterError error);
+    void ReportWriteResult(lmx::ParameterId id, int resultCode);
+    void NotifyScopeListeners(ParameterError error);
+    void NotifyScopeResult(int resultCode);
+    const ListenerList& GetListeners() const { return m_listeners; }
+    const ListenerList& GetWriteReplyListeners() const { return m_writeReplyListeners; }
+    const ListenerList& GetScopeListeners() const { return m_scopeListeners; }
+
+    // ---- The edit path ----
+    // Stores the property, keeps dependent properties consistent, notifies and,
+    // when asked and bound to a port, hands the property to the family for
+    // writing. 0: done or queued; 1: not set; otherwise the family's result.
+    int SetParameterProperty(uint32_t id, const wxString& key, const lm::Variant& value, bool writeToDevice,
+                             wxEvtHandler* replyHandler, int replyId) override;
+    bool SetProperties(lmx::ParameterId id, const lmx::PropertyMap& properties, lmx::PropertyMap::SetMode mode,
+                       lmx::ParameterObjectObserver* observer);
+    bool IsPropertyModified(lmx::ParameterId id, const wxString& key) const;
+    // Some parameter or MMI entry has a modified property.
+    bool HasModifiedParameters() const;
+    // Every property back to clean; the writable parameters are notified.
+    void MarkSaved();
+
+    // ---- Texts for display ----
+    wxString GetParameterLabel(lmx::ParameterId id) const;
+    wxString GetParameterUnit(lmx::ParameterId id) const;
+    int GetParameterPrecision(lmx::ParameterId id) const;
+    // The unit beside the value of key; empty for the type markers "int" and "ipv4".
+    wxString GetDisplayUnit(lmx::ParameterId id, const wxString& key) const;
+
+    // ---- Follow-ups the families call ----
+    void UpdateConversions(lmx::ParameterId id);
+    bool UpdateAnalogInputType(lmx::ParameterId id, lmx::ParameterObjectObserver* observer);
+    void AddControlValue(lmx::ParameterId sourceId, lmx::ParameterId controlId, const lm::Variant& initialValue);
+    // The new id, or 0 when there is no such id or it exists.
+    lmx::ParameterId AddParameter(int type, int index, int flags);
+    void ReloadTemplateTexts();
+
+    // ---- Cockpit screen ----
+    // Chooses the family's cockpit screen, else the standard one, else none.
+    void UpdateSchematicFile();
+    wxFileName GetSchematicFile() const { return m_schematicFile; }
+
+    // ---- Error codes and texts ----
+    // The result code of a device request as the windows see it. A code
+    // without a mapping is reported (E99998) and counts as an unknown
+    // communication error; with reportedCodes, each code is reported in a box
+    // once and later only logged.
+    static ParameterError ToParameterError(int resultCode, std::set<int>* reportedCodes = nullptr);
+    // The numbered text of the error with "$1" replaced by the subject.
+    static wxString GetErrorText(ParameterError error, const wxString& subject);
+    wxString GetParameterErrorText(int error, uint32_t id) override;
+    // The subject naming the parameter in lists of problems.
+    wxString GetParameterName(lmx::ParameterId id) const;
+    // ToParameterError with this document's record of reported codes.
+    ParameterError ConvertResultCode(int resultCode);
+
+    // ---- Parameter services ----
+    int GetAccessLevel() const;
+    void StoreUserAccessLevel();
+    bool ParameterExists(lmx::ParameterId id) const;
+    bool CopyPropertyAs(lmx::PropertyMap& destination, const wxString& destinationKey, lmx::ParameterId id,
+                        const wxString& sourceKey) const;
+    bool CopyProperty(lmx::PropertyMap& destination, const wxString& key, lmx::ParameterId id) const;
+    lm::Variant GetPropertyValue(lmx::ParameterId id, const wxString& key, const lm::Variant& defaultValue) const;
+    bool GetPropertyBool(lmx::ParameterId id, const wxString& key, bool defaultValue) const;
+    int32_t GetPropertyLong(lmx::ParameterId id, const wxString& key, int32_t defaultValue) const;
+    double GetPropertyDouble(lmx::ParameterId id, const wxString& key, double defaultValue) const;
+    wxString GetPropertyText(uint32_t id, const wxString& key, const wxString& defaultText) override;
+    uint32_t GetPropertyULong(lmx::ParameterId id, const wxString& key, uint32_t defaultValue) const;
+    bool HasProperty(lmx::ParameterId id, const wxString& key) const;
+    bool HasPropertyTypeName(lmx::ParameterId id, const wxString& key, const wxString& typeName) const;
+    bool HasPropertyType(lmx::ParameterId id, const wxString& key, lm::Variant::Type type) const;
+    lmx::ParameterObjectRPNCalcVar& GetCalcVariables();
+    bool ArePropertiesEqual(lmx::ParameterId id, const wxString& key1, const wxString& key2) const;
+    bool IsSimulator() const;
+    bool HasTwoDataSets() const;
+    bool HasCompareValues() const;
+    wxString GetIndexText(int index) const;
+
+    int WriteParameters(wxWindow* parent, WhatToWrite what, lmx::ParameterIdList* written);
+    void KeepParameters(const lmx::ParameterIdList* ids);
+    void AddDeviceIdentityIds(lmx::ParameterIdList& ids) const;
+    void CollectDifferingIds(lmx::ParameterIdList& out, const lmx::ParameterIdList& ids, const wxString& key,
+                             double tolerance1, double tolerance2) const;
+    void SetCompareValues(const lmx::ParameterObjectVector& other);
+    void ClearCompareValues();
+    void SplitTextParameter(bool writeToDevice, wxEvtHandler* replyHandler, int replyId);
+    void JoinTextParameter();
+    void WidenSmallIntegerProperties();
+    int CheckLanguageTexts(const lmx::ParameterObjectVector& texts, const wxString& language);
+    void ApplyDeviceTexts(wxArrayString& errors);
+
+    // ---- Features ----
+    bool HasFeature(const std::wstring& name) override;
+    void SetFeature(const std::wstring& name, const lm::Variant& value);
+
+protected:
+    void SetConnectionState(ConnectionState state) { m_connectionState = state; }
+    void SetAttachingThread(bool attaching) { m_attachingThread = attaching; }
+    void SetManualControlConfirmed() { m_manualControlConfirmed = true; }
+    ListenerList& WriteReplyListeners() { return m_writeReplyListeners; }
+    // Hands the sample store and notifier to the thread (null takes them back).
+    void HandScopeToThread(InverterComThread* thread);
+    // A family calls this when it abandons a thread that holds the sample
+    // store: store and notifier then stay alive until the program ends.
+    void KeepScopeForAbandonedThread();
+
+    // The families' fields of the base.
+    uint32_t m_progressValue = 0;
+    int32_t m_progressRange = 0;
+    wxString m_factorySettingsFile;
+    int32_t m_firmwareVersion = 0;
+    struct Formula {
+        uint32_t id = 0;
+        lm::RPNCalc* calc = nullptr;
+    };
+    // Filled and freed by the first family.
+    std::vector<Formula> m_formulas;
+    wxFileName m_schematicFile;
+    lm::SplineArray m_splines;
+    lmx::PropertyMap m_features;
+
+    // The scope notifier's events.
+    void OnScopeStarted(wxCommandEvent& event);
+    void OnScopeStopped(wxCommandEvent& event);
+    void OnScopeError(wxCommandEvent& event);
+    void OnScopeUpdate(wxCommandEvent& event);
+    void OnInternalScopeSettings(wxCommandEvent& event);
+    void OnInternalScopeData(wxCommandEvent& event);
+
+private:
+    DevicePort m_devicePort;
+    ConnectionState m_connectionState = StateNew;
+    std::unique_ptr<InverterParameterObjectVector> m_parameters;
+    std::unique_ptr<InverterParameterTemplates> m_templates;
+    ListenerList m_listeners;
+    ListenerList m_writeReplyListeners;
+    bool m_autoWrite = true;
+    // Kept alive (shared) so that a thread that was abandoned while it still
+    // held them never writes into freed memory.
+    std::shared_ptr<lm::ScopeRawData> m_scopeRawData;
+    std::shared_ptr<OszilliscopeEventNotifier> m_scopeNotifier;
+    std::unique_ptr<lmx::ScopeData> m_scopeData;
+    ListenerList m_scopeListeners;
+    bool m_manualControlConfirmed = false;
+    bool m_attachingThread = false;
+    std::set<int> m_reportedResultCodes;
+    // Counts each handler's unregistrations; an event posted before the
+    // latest one is dropped on arrival.
+    std::unordered_map<wxEvtHandler*, uint32_t> m_postedEpochs;
+    Sleeper m_sleeper;
+
+    void PostToListener(const Listener& listener, int intValue, long extraLong);
+    bool ConfirmManualControl(lmx::ParameterId id, const wxString& key, const lm::Variant& value);
+    bool KeepSingleDataSet(lmx::ParameterId id, const wxString& key, const lm::Variant& value);
+    void FollowPropertyChange(lmx::ParameterId id, const wxString& key, bool writeToDevice,
+                              wxEvtHandler* replyHandler, int replyId);
+    void ResetFilenameAndViews();
+
+    wxDECLARE_ABSTRACT_CLASS(InverterDocument);
+    wxDECLARE_EVENT_TABLE();
+};

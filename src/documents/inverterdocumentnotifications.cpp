@@ -1,0 +1,361 @@
+// The document's registration lists, the events it posts to them, and the
+// one edit path every property change goes through.
+#include "src/cockpit/controlwarningdialog.h"
+#include "src/comm/zspvalueids.h"
+#include "src/documents/inverterdocument.h"
+#include "src/shell/appservices.h"
+
+#include <algorithm>
+
+namespace {
+
+const wxString kKeyValue = wxT("value");
+const wxString kKeyValue2 = wxT("value_2");
+const wxString kKeyManualOverride = wxT("manual override");
+const wxString kKeyLabel = wxT("label");
+
+constexpr uint32_t kIdGroupParameters = 2;
+constexpr uint32_t kIdGroupMMI = 14;
+constexpr uint32_t kIdGroupDocumentTexts = 0x11;
+constexpr uint32_t kIdGroupTexts = 22;
+// A parameter of this group holds the name of a parameter group.
+constexpr int32_t kGroupNameGroup = 31;
+// The parameter index that holds the group list.
+constexpr int32_t kGroupListIndex = 366;
+
+uint32_t IdGroup(lmx::ParameterId id)
+{
+    return InverterParameterObjectVector::IdGroup(id);
+}
+
+bool IsParameterId(lmx::ParameterId id)
+{
+    return IdGroup(id) == kIdGroupParameters;
+}
+
+} // namespace
+
+// ---- Registration ----
+
+void InverterDocument::RegisterListener(wxEvtHandler* handler, int eventId, uint32_t id)
+{
+    const Listener listener{handler, eventId, id};
+    if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void InverterDocument::RegisterScopeListener(wxEvtHandler* handler)
+{
+    m_scopeListeners.push_back(Listener{handler, kScopeResultEventId, 0});
+}
+
+void InverterDocument::RegisterWriteReplyListener(wxEvtHandler* handler, int eventId, lmx::ParameterId id)
+{
+    if (handler != nullptr)
+        m_writeReplyListeners.push_back(Listener{handler, eventId, id});
+}
+
+void InverterDocument::UnregisterListener(wxEvtHandler* handler)
+{
+    const auto ofHandler = [handler](const Listener& listener) { return listener.handler == handler; };
+    for (ListenerList* list : {&m_listeners, &m_writeReplyListeners, &m_scopeListeners})
+        list->erase(std::remove_if(list->begin(), list->end(), ofHandler), list->end());
+    // Events already on their way to the handler are dropped on arrival.
+    const auto posted = m_postedEpochs.find(handler);
+    if (posted != m_postedEpochs.end())
+        ++posted->second;
+}
+
+// ---- Notification ----
+
+void InverterDocument::PostToListener(const Listener& listener, int intValue, long extraLong)
+{
+    wxCommandEvent event(wxEVT_TEXT_ENTER, listener.eventId);
+    event.SetInt(intValue);
+    event.SetExtraLong(extraLong);
+    event.SetEventObject(this);
+    wxEvtHandler* handler = listener.handler;
+    const uint32_t epoch = m_postedEpochs[handler];
+    // Delivered on a later pass of the event loop, and only while the handler
+    // has not unregistered since.
+    CallAfter([this, handler, epoch, event]() mutable {
+        const auto posted = m_postedEpochs.find(handler);
+        if (posted != m_postedEpochs.end() && posted->second == epoch)
+            handler->ProcessEvent(event);
+    });
+}
+
+size_t InverterDocument::NotifyParameterChanged(lmx::ParameterId id)
+{
+    for (const Listener& listener : m_listeners) {
+        if (listener.id == id)
+            PostToListener(listener, static_cast<int>(id), 0);
+    }
+    return m_listeners.size();
+}
+
+void InverterDocument::NotifyParametersChanged(const lmx::ParameterIdList& ids)
+{
+    for (lmx::ParameterId id : ids)
+        NotifyParameterChanged(id);
+}
+
+void InverterDocument::NotifyAllParametersChanged()
+{
+    for (const Listener& listener : m_listeners) {
+        if (IsParameterId(listener.id))
+            PostToListener(listener, static_cast<int>(listener.id), 0);
+    }
+}
+
+void InverterDocument::NotifyWriteResult(lmx::ParameterId id, ParameterError error)
+{
+    for (auto it = m_writeReplyListeners.begin(); it != m_writeReplyListeners.end();) {
+        if (it->id == id) {
+            PostToListener(*it, static_cast<int>(id), error);
+            it = m_writeReplyListeners.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void InverterDocument::ReportWriteResult(lmx::ParameterId id, int resultCode)
+{
+    NotifyWriteResult(id, ConvertResultCode(resultCode));
+}
+
+void InverterDocument::NotifyScopeListeners(ParameterError error)
+{
+    for (const Listener& listener : m_scopeListeners)
+        PostToListener(listener, 0, error);
+}
+
+void InverterDocument::NotifyScopeResult(int resultCode)
+{
+    NotifyScopeListeners(ConvertResultCode(resultCode));
+}
+
+// ---- The edit path ----
+
+bool InverterDocument::ConfirmManualControl(lmx::ParameterId id, const wxString& key, const lm::Variant& value)
+{
+    if (key != kKeyManualOverride || m_manualControlConfirmed || !value.GetBool(false))
+        return true;
+    if (ShowControlWarningDialog(GetDialogParent()) != kControlWarningContinue) {
+        // The windows of the id show the unchanged value again.
+        NotifyParameterChanged(id);
+        return false;
+    }
+    m_manualControlConfirmed = true;
+    return true;
+}
+
+bool InverterDocument::KeepSingleDataSet(lmx::ParameterId id, const wxString& key, const lm::Variant& value)
+{
+    if (key != kKeyValue)
+        return true;
+    const bool ownDataSet = m_parameters->GetPropertyBool(id, wxT("no_data_set"), false) || !HasTwoDataSets();
+    if (!ownDataSet || !m_parameters->HasProperty(id, kKeyValue2))
+        return true;
+    return m_parameters->SetProperty(id, kKeyValue2, value, lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
+}
+
+int InverterDocument::SetParameterProperty(uint32_t id, const wxString& key, const lm::Variant& value,
+                                           bool writeToDevice, wxEvtHandler* replyHandler, int replyId)
+{
+    if (!ConfirmManualControl(id, key, value))
+        return 0;
+    // Whether this very edit changed the property: a value that is still
+    // waiting to be written stays marked modified, so the state alone cannot tell.
+    const lm::Variant before = m_parameters->GetPropertyValue(id, key, lm::Variant());
+    if (!m_parameters->SetProperty(id, key, value, lmx::PropertyMap::SetMode::ConvertExisting, nullptr))
+        return ErrorInvalidValue;
+    if (!KeepSingleDataSet(id, key, value))
+        return ErrorInvalidValue;
+    if (key == wxT("unit") && wxString(value.ToString()) == wxT("ipv4")) {
+        m_parameters->SetProperty(id, wxT("limit_lo"), lm::Variant(0.0), lmx::PropertyMap::SetMode::AssignOrCreate,
+                                  nullptr);
+        m_parameters->SetProperty(id, wxT("limit_hi"), lm::Variant(4294967295.0),
+                                  lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    }
+    const lm::Variant& after = m_parameters->GetProperties(id).GetValue(key);
+    if (before.GetType() != after.GetType() || !(before == after))
+        FollowPropertyChange(id, key, writeToDevice, replyHandler, replyId);
+    if (writeToDevice && HasDevicePort())
+        return WriteParameterValue(id, key, replyHandler, replyId);
+    return 0;
+}
+
+void InverterDocument::FollowPropertyChange(lmx::ParameterId id, const wxString& key, bool writeToDevice,
+                                            wxEvtHandler* replyHandler, int replyId)
+{
+    const uint32_t group = IdGroup(id);
+    if (!IsSimulator() && (group == kIdGroupParameters || group == kIdGroupMMI || group == kIdGroupTexts))
+        Modify(true);
+    if (key == kKeyManualOverride || key == wxT("spc is started"))
+        m_parameters->MarkPropertyModified(id, kKeyValue);
+    if (IsDravon())
+        m_parameters->ApplyTemplateTexts(id);
+    if (id == kIdDeviceName && key == wxT("def_name")) {
+        m_parameters->SetDeviceName(m_parameters->GetPropertyText(id, wxT("def_name"), wxString()));
+        ReloadTemplateTexts();
+        NotifyAllParametersChanged();
+        NotifyParameterChanged(kIdGroupsChanged);
+    }
+    if (m_parameters->GetPropertyLong(id, wxT("group"), -1) == kGroupNameGroup &&
+        m_parameters->IsPropertyModified(id, kKeyLabel))
+        NotifyParameterChanged(kIdGroupsChanged);
+    m_parameters->MarkPropertyUnmodified(id, kKeyLabel);
+    if (key == kKeyValue && m_parameters->GetPropertyLong(id, wxT("index"), -1) == kGroupListIndex)
+        NotifyParameterChanged(kIdGroupsChanged);
+    if (group == kIdGroupDocumentTexts) {
+        // A document-side text is never written as such; its parts are.
+        m_parameters->MarkPropertyUnmodified(id, kKeyValue);
+        if (id == kIdTextParameter)
+            SplitTextParameter(writeToDevice, replyHandler, replyId);
+    }
+    if (key == kKeyValue) {
+        UpdateParameterProperties(id);
+        if (id == kIdDataSetSelector)
+            NotifyParameterChanged(kIdDataSetsChanged);
+    }
+    NotifyParameterChanged(id);
+}
+
+bool InverterDocument::SetProperties(lmx::ParameterId id, const lmx::PropertyMap& properties,
+                                     lmx::PropertyMap::SetMode mode, lmx::ParameterObjectObserver* observer)
+{
+    return m_parameters->SetProperties(id, properties, mode, observer);
+}
+
+bool InverterDocument::IsPropertyModified(lmx::ParameterId id, const wxString& key) const
+{
+    return m_parameters->IsPropertyModified(id, key);
+}
+
+bool InverterDocument::HasModifiedParameters() const
+{
+    return m_parameters->IsGroupModified(kIdGroupParameters) || m_parameters->IsGroupModified(kIdGroupMMI);
+}
+
+void InverterDocument::MarkSaved()
+{
+    m_parameters->MarkAllUnmodified(nullptr);
+    lmx::ParameterIdList ids;
+    m_parameters->CollectIdsToWrite(ids, 5, InverterParameterObjectVector::kAllGroups,
+                                    InverterParameterObjectVector::AllOfGroup);
+    NotifyParametersChanged(ids);
+}
+
+// ---- Texts for display ----
+
+wxString InverterDocument::GetParameterLabel(lmx::ParameterId id) const
+{
+    return m_parameters->GetPropertyText(id, kKeyLabel, wxString());
+}
+
+wxString InverterDocument::GetParameterUnit(lmx::ParameterId id) const
+{
+    return m_parameters->GetPropertyText(id, wxT("unit"), wxString());
+}
+
+int InverterDocument::GetParameterPrecision(lmx::ParameterId id) const
+{
+    return m_parameters->GetPropertyLong(id, wxT("prec"), 0);
+}
+
+wxString InverterDocument::GetDisplayUnit(lmx::ParameterId id, const wxString& key) const
+{
+    wxString unit = GetParameterUnit(id);
+    if (key == kKeyValue2)
+        unit = m_parameters->GetPropertyText(id, wxT("unit_2"), unit);
+    return unit == wxT("int") || unit == wxT("ipv4") ? wxString() : unit;
+}
+
+// ---- Follow-ups the families call ----
+
+void InverterDocument::UpdateConversions(lmx::ParameterId id)
+{
+    ZSP::IdList conversionIds;
+    ZSP::GetConversionParameterIds(conversionIds);
+    if (!ZSP::ContainsId(conversionIds, id))
+        return;
+    lmx::ModifiedOrCreatedCollector collector;
+    m_parameters->ApplyConversions(&collector);
+    NotifyParametersChanged(collector.m_ids);
+}
+
+bool InverterDocument::UpdateAnalogInputType(lmx::ParameterId id, lmx::ParameterObjectObserver* observer)
+{
+    lmx::ParameterId actualId = 0;
+    lmx::ParameterId controlId = 0;
+    if (id == 0x20019) {
+        actualId = 0x90001;
+        controlId = 0xD0001;
+    } else if (id == 0x20022) {
+        actualId = 0x90002;
+        controlId = 0xD0002;
+    } else {
+        return false;
+    }
+    const int32_t type = static_cast<int32_t>(m_parameters->GetPropertyDouble(id, kKeyValue, 1.0));
+    if (type == m_parameters->GetPropertyLong(controlId, wxT("analog input type"), 0))
+        return true;
+    if (!m_parameters->Exists(actualId))
+        m_parameters->Create(actualId, observer);
+    const auto assign = lmx::PropertyMap::SetMode::AssignOrCreate;
+    const bool hasControl = m_parameters->Exists(controlId);
+    if (hasControl) {
+        if (m_manualControlConfirmed)
+            SetParameterProperty(controlId, kKeyManualOverride, lm::Variant(false), true, nullptr, -1);
+        m_parameters->SetProperty(controlId, kKeyValue, lm::Variant(0.0), assign, nullptr);
+        m_parameters->SetProperty(controlId, wxT("analog input type"), lm::Variant(type), assign, nullptr);
+    }
+    const bool current = type == 2;
+    const wxString unit = current ? wxT("mA") : wxT("V");
+    const int32_t precision = current ? 1 : 2;
+    if (hasControl) {
+        m_parameters->SetProperty(controlId, wxT("limit_lo"), lm::Variant(current ? 0.0 : -10.0), assign, observer);
+        m_parameters->SetProperty(controlId, wxT("limit_hi"), lm::Variant(current ? 20.0 : 10.0), assign, observer);
+        m_parameters->SetProperty(controlId, wxT("unit"), lm::Variant(unit.ToStdWstring()), assign, observer);
+        m_parameters->SetProperty(controlId, wxT("prec"), lm::Variant(precision), assign, observer);
+    }
+    m_parameters->SetProperty(actualId, wxT("unit"), lm::Variant(unit.ToStdWstring()), assign, observer);
+    m_parameters->SetProperty(actualId, wxT("prec"), lm::Variant(precision), assign, observer);
+    m_parameters->SetProperty(actualId, wxT("phys slop"), lm::Variant(current ? 2.0 : 1.0), assign, observer);
+    m_parameters->SetProperty(actualId, wxT("phys yintercept"), lm::Variant(0.0), assign, observer);
+    return true;
+}
+
+void InverterDocument::AddControlValue(lmx::ParameterId sourceId, lmx::ParameterId controlId,
+                                       const lm::Variant& initialValue)
+{
+    if (sourceId != 0 && !m_parameters->Exists(sourceId))
+        return;
+    m_parameters->Create(controlId, nullptr);
+    const auto ifMissing = lmx::PropertyMap::SetMode::CreateIfMissing;
+    m_parameters->SetProperty(controlId, kKeyValue, initialValue, ifMissing, nullptr);
+    m_parameters->SetProperty(controlId, kKeyManualOverride, lm::Variant(false), ifMissing, nullptr);
+}
+
+lmx::ParameterId InverterDocument::AddParameter(int type, int index, int flags)
+{
+    if (type < 0 || index < 0)
+        return 0;
+    const lmx::ParameterId id = ZSP::IndexToId(static_cast<unsigned>(type), static_cast<unsigned>(index));
+    if (id == 0 || m_parameters->Exists(id))
+        return 0;
+    if (!m_parameters->CreateParameter(static_cast<uint32_t>(type), static_cast<uint32_t>(index), flags != 0))
+        return 0;
+    m_parameters->ApplyTemplateTexts(id);
+    return id;
+}
+
+void InverterDocument::ReloadTemplateTexts()
+{
+    if (!m_templates)
+        return;
+    m_templates->Load(GetDocumentWindow());
+    m_parameters->ApplyValueTables();
+}

@@ -2,6 +2,7 @@
 
 #include "src/comm/zspconnection.h"
 #include "src/family2/solmaraconnection.h"
+#include "src/shell/brandtexts.h"
 
 #include "common.wx/lmxcomport.h"
 #include "common.wx/lmxrestext.h"
@@ -27,8 +28,6 @@ namespace {
 
 lmx::ResText g_textType(wxT("SelectComPortDialog"), wxT("type"), wxT("&Type"));
 lmx::ResText g_textAuto(wxT("ComPortType"), wxT("auto"), wxT("Auto"));
-lmx::ResText g_textBrandDevice(wxT("Brand"), wxT("Device"), wxT(""));
-lmx::ResText g_textBrandDevice2(wxT("Brand"), wxT("Device2"), wxT(""));
 lmx::ResText g_textInterface(wxT("SelectComPortDialog"), wxT("interface"), wxT("&Bluetooth"));
 lmx::ResText g_textIpAddress(wxT("SelectComPortDialog"), wxT("ipaddress"), wxT("IP Address"));
 lmx::ResText g_textAddress(wxT("SelectComPortDialog"), wxT("address"), wxT("&Address"));
@@ -158,8 +157,8 @@ void SelectComPortDialog::CreateControls(const wxString& message)
     m_typeLabel = new wxStaticText(this, wxID_ANY, g_textType.GetText());
     m_typeChoice = new wxChoice(this, ID_TYPE);
     m_typeChoice->Append(g_textAuto.GetText());
-    m_typeChoice->Append(g_textBrandDevice.GetText());
-    m_typeChoice->Append(g_textBrandDevice2.GetText());
+    m_typeChoice->Append(brand::Text(brand::kDevice));
+    m_typeChoice->Append(brand::Text(brand::kDevice2));
     const bool secondFamily = m_families.IsSecondFamilySupported();
     m_typeChoice->SetSelection(secondFamily && m_deviceTypeIndex >= 0 && m_deviceTypeIndex <= 2 ? m_deviceTypeIndex
                                                                                                 : 1);

@@ -1,5 +1,8 @@
 #include "src/shell/appservices.h"
 
+#include "src/shell/appsession.h"
+
+#include "common.wx/lmxconsole.h"
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxrestext.h"
 
@@ -7,13 +10,13 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
-#include <cstdio>
 
 namespace {
 
 struct AppState {
     int accessLevel = 2;
     bool quiet = false;
+    bool batch = false;
 };
 
 AppState& State()
@@ -36,12 +39,22 @@ wxConfigBase* InstallConfiguration(const wxString& appName, const wxString& vend
 
 int GetAccessLevel()
 {
+    if (const AppSession* session = AppSession::Current())
+        return session->GetAccessLevel();
     return State().accessLevel;
 }
 
 void SetAccessLevel(int level)
 {
-    State().accessLevel = level;
+    if (AppSession* session = AppSession::Current())
+        session->SetAccessLevel(level);
+    else
+        State().accessLevel = level;
+}
+
+bool HasAccessLevel(int level)
+{
+    return GetAccessLevel() >= level;
 }
 
 wxString GetResourcePath(const wxString& name)
@@ -66,10 +79,19 @@ bool IsQuiet()
     return State().quiet;
 }
 
+void SetBatchMode(bool batch)
+{
+    State().batch = batch;
+}
+
+bool IsBatchMode()
+{
+    return State().batch;
+}
+
 void ReportError(wxWindow* parent, const wxString& text)
 {
-    std::fprintf(stderr, "Error: %s\n", static_cast<const char*>(text.utf8_str()));
-    std::fflush(stderr);
+    lmx::ConsoleError(text);
     if (!IsQuiet())
         lmx::ShowErrorMessage(parent, text);
 }

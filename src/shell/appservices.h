@@ -12,9 +12,11 @@ class wxWindow;
 // fallback) and installs it process-wide, replacing and deleting any earlier one.
 wxConfigBase* InstallConfiguration(const wxString& appName, const wxString& vendorName);
 
-// The user's access level; 2 when the application starts.
+// The user's access level; 2 when the application starts. While the program
+// runs they are the application's (levels outside 2 to 5 are then ignored).
 int GetAccessLevel();
 void SetAccessLevel(int level);
+bool HasAccessLevel(int level);
 
 // Full paths of files in the "resources" and "developer" folders beside the program.
 wxString GetResourcePath(const wxString& name);
@@ -23,7 +25,10 @@ wxString GetDeveloperFilePath(const wxString& name);
 // A quiet run writes errors to the console only.
 void SetQuiet(bool quiet);
 bool IsQuiet();
+// An unattended run: nothing waits for a person.
+void SetBatchMode(bool batch);
+bool IsBatchMode();
 
-// Writes the text as an error line to the console and, unless the run is quiet,
+// Writes the text as an error line to the console (and its line store) and, unless the run is quiet,
 // shows it in the error box over the parent.
 void ReportError(wxWindow* parent, const wxString& text);

@@ -1,0 +1,36 @@
+// The pages of the main frame's centre pane. The frame shows one page at a
+// time, docks the page's host window and hands the page its document.
+#pragma once
+
+#include <wx/panel.h>
+
+class InverterDocument;
+
+class MainPanel : public wxPanel {
+public:
+    MainPanel(InverterDocument* doc, wxWindow* parent, const wxString& name);
+
+    // Null detaches the page from its document.
+    virtual void SetDocument(InverterDocument* doc) { m_document = doc; }
+    InverterDocument* GetDocument() const { return m_document; }
+    // The window the frame docks: the page's own scrolled parent or the page itself.
+    virtual wxWindow* GetHostWindow() { return this; }
+    // The page wants the periodic value refresh.
+    virtual bool NeedsUpdate() const { return false; }
+    virtual void RequestValues() {}
+
+private:
+    InverterDocument* m_document;
+};
+
+// A cockpit screen page. Until cockpit screens are drawn it shows an empty
+// screen, for the welcome page as for a document.
+class SchematicMainPanel : public MainPanel {
+public:
+    SchematicMainPanel(InverterDocument* doc, wxWindow* parent, const wxString& schematicFile, const wxString& name);
+
+    const wxString& GetSchematicFile() const { return m_schematicFile; }
+
+private:
+    wxString m_schematicFile;
+};

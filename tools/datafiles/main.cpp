@@ -1,21 +1,14 @@
-// Writes the data files that ship beside the program from their readable
-// sources in resources/sources, with the program's own writers:
-//   datafiles device <parameter list XML> <device file>
-//     the parameter list as a first-family device file;
-//   datafiles texts <UTF-8 CSV> <language file>
-//     the text table as a language file (UTF-16LE with byte-order mark).
-// Exits with 1 and a line on standard error when a source cannot be read or
+// Writes a device file that ships beside the program from its readable source
+// in resources/sources, with the program's own writers:
+//   datafiles <parameter list XML> <device file>
+// Exits with 1 and a line on standard error when the source cannot be read or
 // holds a value the program would not take.
-#include "common.wx/lmxatomicfile.h"
 #include "common.wx/lmxparameterxml.h"
 #include "src/documents/dravonfileformat.h"
 
-#include <wx/ffile.h>
 #include <wx/init.h>
-#include <wx/strconv.h>
 
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -46,24 +39,6 @@ int WriteDeviceFile(const wxString& source, const wxString& target)
     return 0;
 }
 
-int WriteLanguageFile(const wxString& source, const wxString& target)
-{
-    wxFFile in(source, wxT("rb"));
-    wxString text;
-    if (!in.IsOpened() || !in.ReadAll(&text, wxConvUTF8))
-        return Fail(source + wxT(": cannot be read as UTF-8"));
-    text.Replace(wxT("\r\n"), wxT("\n"));
-    text.Replace(wxT("\n"), wxT("\r\n"));
-    const wxCharBuffer encoded = wxMBConvUTF16LE().cWC2MB(text.wc_str());
-    const size_t length = wxMBConvUTF16LE().FromWChar(nullptr, 0, text.wc_str(), text.length());
-    const unsigned char bom[] = {0xFF, 0xFE};
-    lmx::AtomicFile out;
-    if (encoded.data() == nullptr || !out.Open(target) || !out.Write(bom, sizeof bom) ||
-        !out.Write(encoded.data(), length) || !out.Commit())
-        return Fail(target + wxT(": cannot be written"));
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,14 +46,7 @@ int main(int argc, char** argv)
     wxInitializer initializer;
     if (!initializer.IsOk())
         return Fail(wxT("the toolkit cannot start"));
-    if (argc != 4)
-        return Fail(wxT("usage: datafiles device|texts <source> <target>"));
-    const wxString kind = wxString::FromUTF8(argv[1]);
-    const wxString source = wxString::FromUTF8(argv[2]);
-    const wxString target = wxString::FromUTF8(argv[3]);
-    if (kind == wxT("device"))
-        return WriteDeviceFile(source, target);
-    if (kind == wxT("texts"))
-        return WriteLanguageFile(source, target);
-    return Fail(wxT("unknown kind ") + kind);
+    if (argc != 3)
+        return Fail(wxT("usage: datafiles <parameter list XML> <device file>"));
+    return WriteDeviceFile(wxString::FromUTF8(argv[1]), wxString::FromUTF8(argv[2]));
 }

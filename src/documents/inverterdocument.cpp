@@ -44,7 +44,6 @@ lmx::ResText g_textDataSetsDifferent(wxT("Document"), wxT("data sets different")
 lmx::ResText g_textCompareDifferent(wxT("Document"), wxT("compare values different"), wxT("Values Different"));
 lmx::ResText g_textAllGroups(wxT("Document"), wxT("mmi.all groups"), wxT("All Groups"));
 lmx::ResText g_textMMIGroup(wxT("Document"), wxT("mmi.group"), wxT("$1 : group $2"));
-lmx::ResText g_textLanguageMissing(wxT("Document"), wxT("LangTextMissing"), wxT("Text missing in language '$1'!"));
 
 const wxString kKeyValue = wxT("value");
 

@@ -4,14 +4,70 @@
 // checks of device and language texts.
 #include "src/documents/inverterdocument.h"
 
+#include "common.wx/lmxinternalerror.h"
+#include "common.wx/lmxmessagedialog.h"
+#include "src/comm/zspdatatypes.h"
+#include "src/comm/zspvalueids.h"
+#include "src/documents/errortexts.h"
+#include "src/params/dravonparameterfilters.h"
+#include "src/paramviews/writeparametersdialog.h"
 #include "src/shell/appservices.h"
+
+#include <algorithm>
+
+namespace {
+
+lmx::ResText g_textLanguageMissing(wxT("Document"), wxT("LangTextMissing"), wxT("Text missing in language '$1'!"));
+
+const wxString kKeyValue = wxT("value");
+const wxString kKeyValue2 = wxT("value_2");
+const wxString kKeyCompare = wxT("compare_value");
+const wxString kKeyCompare2 = wxT("compare_value_2");
+
+constexpr uint32_t kIdGroupParameters = 2;
+constexpr uint32_t kIdGroupMMI = 14;
+constexpr lmx::ParameterId kIdExtraGD = 0x180001;
+constexpr lmx::ParameterId kIdLanguageSkipped = 0xE0029;
+
+// The twenty character parameters that hold the text of 0x110401.
+constexpr size_t kTextLength = 20;
+lmx::ParameterId TextCharacterId(size_t position)
+{
+    return position < 10 ? 0x20046 + position : 0x20090 + (position - 10);
+}
+
+// Yes and No buttons, no icon.
+constexpr long kQuestionStyle = lmx::MD_YES | lmx::MD_NO;
+
+bool IsParameterRange(lmx::ParameterId id)
+{
+    return id >= 0x20000 && id <= 0x2FFFF;
+}
+
+void RemoveIds(lmx::ParameterIdList& ids, std::initializer_list<lmx::ParameterId> unwanted)
+{
+    ids.erase(std::remove_if(ids.begin(), ids.end(),
+                             [&unwanted](lmx::ParameterId id) {
+                                 return std::find(unwanted.begin(), unwanted.end(), id) != unwanted.end();
+                             }),
+              ids.end());
+}
+
+} // namespace
 
 int InverterDocument::GetAccessLevel() const
 {
     return std::min(::GetAccessLevel(), GetDocumentAccessLevel());
 }
 
-void InverterDocument::StoreUserAccessLevel() {}
+void InverterDocument::StoreUserAccessLevel()
+{
+    const auto assign = lmx::PropertyMap::SetMode::AssignOrCreate;
+    m_parameters->Create(kIdUserAccessLevel, nullptr);
+    m_parameters->SetProperty(kIdUserAccessLevel, wxT("pwl_user"), lm::Variant(int32_t(GetAccessLevel())), assign,
+                              nullptr);
+    m_parameters->SetProperty(kIdUserAccessLevel, kKeyValue, lm::Variant(int32_t(0)), assign, nullptr);
+}
 
 bool InverterDocument::ParameterExists(lmx::ParameterId id) const
 {
@@ -80,9 +136,11 @@ lmx::ParameterObjectRPNCalcVar& InverterDocument::GetCalcVariables()
     return m_parameters->GetRPNCalcVar();
 }
 
-bool InverterDocument::ArePropertiesEqual(lmx::ParameterId, const wxString&, const wxString&) const
+bool InverterDocument::ArePropertiesEqual(lmx::ParameterId id, const wxString& key1, const wxString& key2) const
 {
-    return false;
+    const lmx::ParameterObject* object = m_parameters->Find(id);
+    return object != nullptr &&
+           object->ArePropertiesEqual(key1, key2, kFloatRelativeTolerance, kFloatAbsoluteTolerance);
 }
 
 bool InverterDocument::IsSimulator() const
@@ -92,7 +150,7 @@ bool InverterDocument::IsSimulator() const
 
 bool InverterDocument::HasTwoDataSets() const
 {
-    return m_parameters->GetPropertyLong(kIdDataSetSelector, wxT("value"), 0) != 0;
+    return m_parameters->GetPropertyLong(kIdDataSetSelector, kKeyValue, 0) != 0;
 }
 
 bool InverterDocument::HasCompareValues() const
@@ -105,29 +163,259 @@ wxString InverterDocument::GetIndexText(int index) const
     return m_templates ? m_templates->GetIndexText(static_cast<unsigned>(index)) : wxString(wxT("?"));
 }
 
-int InverterDocument::WriteParameters(wxWindow*, WhatToWrite, lmx::ParameterIdList*)
+// ---- Writing and reshaping parameter sets ----
+
+namespace {
+
+// Asks whether everything is to be written when nothing was modified.
+int AskWriteAll(wxWindow* parent, const wxString& textKey, const wxString& titleKey)
 {
-    return wxID_CANCEL;
+    return lmx::ShowMessageDialog(parent, GetApplicationText(textKey), GetApplicationText(titleKey), kQuestionStyle);
 }
 
-bool InverterDocument::ImportParameters(InverterDocument* other, const lmx::ParameterIdList*)
+} // namespace
+
+int InverterDocument::WriteParameters(wxWindow* parent, WhatToWrite what, lmx::ParameterIdList* written)
 {
-    return other != nullptr;
+    if (!HasDevicePort())
+        return wxID_CANCEL;
+    const int level = GetAccessLevel();
+    int deviceLevel = ZSP::GetDeviceAccessLevel(level);
+    const uint32_t writeLevel = static_cast<uint32_t>(std::max(level, 0));
+    lmx::ParameterIdList ids;
+    const auto collect = [&](uint32_t group, int32_t mode) {
+        m_parameters->CollectIdsToWrite(ids, writeLevel, group, mode);
+    };
+    const auto addExtraGD = [&] {
+        if ((IsKindGD() || IsKindGDS()) && m_parameters->Exists(kIdExtraGD))
+            lmx::AddUniqueId(ids, kIdExtraGD);
+    };
+    // Collects with the first mode; when that finds nothing, asks and collects with the second.
+    const auto collectOrAsk = [&](uint32_t group, int32_t mode, const wxString& textKey, const wxString& titleKey,
+                                  const std::function<void()>& collectAll) {
+        collect(group, mode);
+        if (!ids.empty())
+            return int(wxID_YES);
+        const int answer = AskWriteAll(parent, textKey, titleKey);
+        if (answer == wxID_YES)
+            collectAll();
+        return answer;
+    };
+    int answer = wxID_YES;
+    switch (what) {
+    case WriteAllParametersAndMMI:
+        collect(kIdGroupParameters, InverterParameterObjectVector::AllOfGroup);
+        collect(kIdGroupMMI, InverterParameterObjectVector::AllOfGroup);
+        addExtraGD();
+        break;
+    case WriteModifiedParametersAndMMI:
+        collect(kIdGroupParameters, InverterParameterObjectVector::AnyModified);
+        collect(kIdGroupMMI, InverterParameterObjectVector::AnyModified);
+        break;
+    case WriteAllParameters:
+        collect(kIdGroupParameters, InverterParameterObjectVector::AllOfGroup);
+        addExtraGD();
+        if (IsSolmaraStandard())
+            RemoveIds(ids, {0x2000E, 0x20025});
+        if (IsSolmaraE())
+            RemoveIds(ids, {0x20072, 0x200F0, 0x20276});
+        deviceLevel = 0;
+        break;
+    case WriteModifiedValues:
+        collect(kIdGroupParameters, InverterParameterObjectVector::ValueModified);
+        deviceLevel = 0;
+        break;
+    case WriteModifiedValuesOrAsk:
+        deviceLevel = 0;
+        answer = collectOrAsk(kIdGroupParameters, InverterParameterObjectVector::ValueModified,
+                              wxT("writeValuesQuestion"), wxT("title.writeValuesQuestion"),
+                              [&] { collect(kIdGroupParameters, InverterParameterObjectVector::AllOfGroup); });
+        break;
+    case WriteModifiedParametersOrAsk:
+        answer = collectOrAsk(kIdGroupParameters, InverterParameterObjectVector::AnyModified,
+                              wxT("writeParameterQuestion"), wxT("title.writeParameterQuestion"),
+                              [&] { collect(kIdGroupParameters, InverterParameterObjectVector::AllOfGroup); });
+        break;
+    case WriteModifiedMMIOrAsk:
+        answer = collectOrAsk(kIdGroupMMI, InverterParameterObjectVector::AnyModified, wxT("writeMMIQuestion"),
+                              wxT("title.writeMMIQuestion"),
+                              [&] { collect(kIdGroupMMI, InverterParameterObjectVector::AllOfGroup); });
+        break;
+    default:
+        lmx::ReportDefaultCase(what, __FILE__, __LINE__);
+        return wxID_CANCEL;
+    }
+    if (answer != wxID_YES)
+        return answer;
+    if (ids.empty())
+        return wxID_CANCEL;
+    WriteParametersRequest request;
+    request.parameters = m_parameters.get();
+    request.ids = ids;
+    request.accessLevel = static_cast<uint8_t>(writeLevel);
+    request.deviceAccessLevel = deviceLevel;
+    request.written = written;
+    request.family = 0;
+    request.portText = m_devicePort.ToString();
+    return ShowWriteParametersDialog(this, parent, request);
 }
 
-void InverterDocument::KeepParameters(const lmx::ParameterIdList*) {}
-void InverterDocument::AddDeviceIdentityIds(lmx::ParameterIdList&) const {}
-void InverterDocument::CollectDifferingIds(lmx::ParameterIdList&, const lmx::ParameterIdList&, const wxString&,
-                                           double, double) const
+bool InverterDocument::ImportParameters(InverterDocument* other, const lmx::ParameterIdList* ids)
 {
+    if (other == nullptr)
+        return false;
+    lmx::ParameterIdList otherIds;
+    other->m_parameters->CollectIds(otherIds, nullptr);
+    m_parameters->MoveFrom(*other->m_parameters, ids);
+    for (lmx::ParameterId id : otherIds)
+        UpdateParameterProperties(id);
+    return true;
 }
-void InverterDocument::SetCompareValues(const lmx::ParameterObjectVector&) {}
-void InverterDocument::ClearCompareValues() {}
-void InverterDocument::SplitTextParameter(bool, wxEvtHandler*, int) {}
-void InverterDocument::JoinTextParameter() {}
-void InverterDocument::WidenSmallIntegerProperties() {}
-int InverterDocument::CheckLanguageTexts(const lmx::ParameterObjectVector&, const wxString&)
+
+void InverterDocument::KeepParameters(const lmx::ParameterIdList* ids)
 {
-    return wxID_OK;
+    lmx::ParameterObjectVector kept;
+    kept.lmx::ParameterObjectVector::MoveFrom(*m_parameters, ids);
+    m_parameters->Clear();
+    m_parameters->MoveFrom(kept, nullptr);
+    lmx::ParameterIdList heldIds;
+    m_parameters->CollectIds(heldIds, nullptr);
+    for (lmx::ParameterId id : heldIds)
+        UpdateParameterProperties(id);
 }
-void InverterDocument::ApplyDeviceTexts(wxArrayString&) {}
+
+void InverterDocument::AddDeviceIdentityIds(lmx::ParameterIdList& ids) const
+{
+    ZSP::AddIdentificationKeys(ids);
+    if (m_connectionState != StateConnectingOnRequest)
+        return;
+    ids.erase(std::remove_if(ids.begin(), ids.end(), [this](lmx::ParameterId id) { return m_parameters->Exists(id); }),
+              ids.end());
+}
+
+void InverterDocument::CollectDifferingIds(lmx::ParameterIdList& out, const lmx::ParameterIdList& ids,
+                                           const wxString& key, double tolerance1, double tolerance2) const
+{
+    const lmx::ParameterObjectFilterAND filter(DravonZSPNativeIDFilter(ids),
+                                               DifferentPropertyValuesFilter(key, kKeyValue2, tolerance1, tolerance2));
+    m_parameters->CollectIds(out, &filter);
+}
+
+void InverterDocument::ClearCompareValues()
+{
+    for (size_t i = 0; i < m_parameters->GetCount(); ++i) {
+        const lmx::ParameterId id = m_parameters->GetIdAt(i);
+        if (!IsParameterRange(id))
+            continue;
+        m_parameters->RemoveProperty(id, kKeyCompare);
+        m_parameters->RemoveProperty(id, kKeyCompare2);
+    }
+    NotifyParameterChanged(kIdDataSetsChanged);
+}
+
+void InverterDocument::SetCompareValues(const lmx::ParameterObjectVector& other)
+{
+    ClearCompareValues();
+    const auto assign = lmx::PropertyMap::SetMode::AssignOrCreate;
+    for (size_t i = 0; i < other.GetCount(); ++i) {
+        const lmx::ParameterId id = other.GetIdAt(i);
+        if (!IsParameterRange(id) || !m_parameters->Exists(id))
+            continue;
+        m_parameters->SetProperty(id, kKeyCompare, other.GetPropertyValue(id, kKeyValue, lm::Variant()), assign,
+                                  nullptr);
+        m_parameters->SetProperty(id, kKeyCompare2, other.GetPropertyValue(id, kKeyValue2, lm::Variant()), assign,
+                                  nullptr);
+    }
+    NotifyParameterChanged(kIdDataSetsChanged);
+}
+
+// ---- The text parameter ----
+
+void InverterDocument::SplitTextParameter(bool writeToDevice, wxEvtHandler* replyHandler, int replyId)
+{
+    wxString text = m_parameters->GetPropertyText(kIdTextParameter, kKeyValue, wxString());
+    bool corrected = false;
+    for (size_t i = 0; i < text.length(); ++i) {
+        const wxUniChar c = text[i];
+        if (c < 32 || c > 125) {
+            text[i] = wxT('?');
+            corrected = true;
+        }
+    }
+    if (corrected)
+        m_parameters->SetProperty(kIdTextParameter, kKeyValue, lm::Variant(text.ToStdWstring()),
+                                  lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    for (size_t position = 0; position < kTextLength; ++position) {
+        const int32_t code = position < text.length() ? static_cast<int32_t>(text[position].GetValue()) : 0;
+        SetParameterProperty(TextCharacterId(position), kKeyValue, lm::Variant(code), writeToDevice, replyHandler,
+                             replyId);
+        if (code == 0)
+            break;
+    }
+}
+
+void InverterDocument::JoinTextParameter()
+{
+    if (!m_parameters->Exists(kIdTextParameter))
+        return;
+    wxString text;
+    bool partModified = false;
+    for (size_t position = 0; position < kTextLength; ++position) {
+        const lmx::ParameterId id = TextCharacterId(position);
+        const int32_t code = m_parameters->GetPropertyLong(id, kKeyValue, 0);
+        partModified = partModified || m_parameters->IsPropertyModified(id, kKeyValue);
+        if (code == 0)
+            break;
+        text += wxUniChar(static_cast<unsigned>(code));
+    }
+    if (m_parameters->SetProperty(kIdTextParameter, kKeyValue, lm::Variant(text.ToStdWstring()),
+                                  lmx::PropertyMap::SetMode::AssignOrCreate, nullptr) &&
+        !partModified)
+        m_parameters->MarkPropertyUnmodified(kIdTextParameter, kKeyValue);
+    NotifyParameterChanged(kIdTextParameter);
+}
+
+void InverterDocument::WidenSmallIntegerProperties()
+{
+    static const wxString kSmallTypes[] = {wxT("int8"), wxT("uint8"), wxT("int16"), wxT("uint16")};
+    for (size_t i = 0; i < m_parameters->GetCount(); ++i) {
+        lmx::ParameterObject* object = m_parameters->GetAt(i);
+        lmx::PropertyMap& properties = object->GetProperties();
+        wxArrayString keys;
+        properties.GetKeys(keys);
+        for (const wxString& key : keys) {
+            const wxString typeName = properties.GetTypeName(key);
+            if (std::find(std::begin(kSmallTypes), std::end(kSmallTypes), typeName) == std::end(kSmallTypes))
+                continue;
+            const int32_t value = properties.GetValue(key).GetLong(0);
+            properties.Remove(key);
+            properties.Set(key, lm::Variant(value), lmx::PropertyMap::SetMode::AssignOrCreate);
+        }
+    }
+}
+
+// ---- Texts ----
+
+int InverterDocument::CheckLanguageTexts(const lmx::ParameterObjectVector& texts, const wxString& language)
+{
+    wxArrayString lines;
+    for (size_t i = 0; i < m_parameters->GetCount(); ++i) {
+        const lmx::ParameterId id = m_parameters->GetIdAt(i);
+        const uint32_t group = InverterParameterObjectVector::IdGroup(id);
+        if (group != kIdGroupParameters && group != kIdGroupMMI)
+            continue;
+        if (!texts.GetPropertyText(id, wxT("label"), wxString()).empty() || id == kIdLanguageSkipped ||
+            !IsParameterReadable(id) || m_parameters->GetPropertyLong(id, wxT("pwl_rd"), 0) > 3)
+            continue;
+        lines.Add(FindApplicationText(wxT("E1501"))->Format(GetParameterName(id)));
+    }
+    if (lines.empty())
+        return wxID_OK;
+    return lmx::ShowErrorMessage(GetDocumentWindow(), g_textLanguageMissing.Format(language), &lines,
+                                 lmx::MD_ICON_ERROR | lmx::MD_OK | lmx::MD_CANCEL);
+}
+
+void InverterDocument::ApplyDeviceTexts(wxArrayString& errors)
+{
+    m_parameters->ApplyLabels(errors);
+}

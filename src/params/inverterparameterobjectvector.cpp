@@ -241,3 +241,17 @@ void InverterParameterObjectVector::ConvertLegacyProperties()
     const DravonZSPParameterFilter parameters;
     RenamePropertyAll(&parameters, wxS("value_def"), wxS("value_2"));
 }
+
+void InverterParameterObjectVector::ApplyLabels(wxArrayString& /*errors*/)
+{
+    if (m_templates == nullptr)
+        return;
+    const lmx::ParameterObjectVector& templates = m_templates->GetTemplateVector();
+    for (size_t i = 0; i < GetCount(); ++i) {
+        const lmx::ParameterId id = GetIdAt(i);
+        if (HasProperty(id, wxT("label")) || !templates.HasProperty(id, wxT("label")))
+            continue;
+        CreateAndSetProperty(id, wxT("label"), templates.GetPropertyValue(id, wxT("label"), lm::Variant()),
+                             lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    }
+}

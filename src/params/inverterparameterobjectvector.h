@@ -38,6 +38,9 @@ public:
     // Recomputes what depends on the conversion parameters; the observer
     // learns every changed id.
     virtual void ApplyConversions(lmx::ParameterObjectObserver* /*observer*/) {}
+    // Gives objects without a label their template's label; a family appends
+    // one line per problem to errors.
+    virtual void ApplyLabels(wxArrayString& errors);
     virtual bool IsSolmara() const { return false; }
     virtual bool IsDravon() const { return false; }
     virtual bool IsSolmaraStandard() const { return false; }

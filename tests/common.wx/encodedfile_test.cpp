@@ -1,6 +1,6 @@
 #include "common.wx/lmxencodedfile.h"
 
-#include "tests/common.wx/filefault_support.h"
+#include "tests/support/filefault.h"
 #include "tests/support/tempdir.h"
 
 #include <wx/mstream.h>

@@ -1,10 +1,4 @@
-// The program's entry. Until the application object stands, it prints its version.
-#include "lmbuildinfo.h"
+// The program's entry: the toolkit creates the application object and runs it.
+#include "src/shell/dravonpc.h"
 
-#include <cstdio>
-
-int main()
-{
-    std::printf("dravonpc %s (build %d)\n", LM_VERSION_STRING, LM_BUILD_NUMBER);
-    return 0;
-}
+wxIMPLEMENT_APP(DRAVONpc);

@@ -4,6 +4,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/dcclient.h>
+#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -101,14 +102,36 @@ wxImage GrabWindow(wxWindow* window)
     return previous;
 }
 
-wxString SaveScreenshot(wxWindow* window, const wxString& name)
+namespace {
+
+wxString SaveArtifact(const wxImage& image, const wxString& name)
 {
-    const wxImage image = GrabWindow(window);
     const wxString dir = ArtifactsDir();
     if (!image.IsOk() || !wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return wxString();
     const wxString path = dir + wxFILE_SEP_PATH + name + wxT(".png");
     return image.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : wxString();
+}
+
+} // namespace
+
+wxString SaveScreenshot(wxWindow* window, const wxString& name)
+{
+    return SaveArtifact(GrabWindow(window), name);
+}
+
+wxString SaveScreenArea(const wxRect& rect, const wxString& name)
+{
+    if (rect.IsEmpty())
+        return wxString();
+    wxBitmap bitmap(rect.GetSize());
+    {
+        wxMemoryDC memory(bitmap);
+        wxScreenDC screen;
+        if (!memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y))
+            return wxString();
+    }
+    return SaveArtifact(bitmap.ConvertToImage(), name);
 }
 
 } // namespace lmtest

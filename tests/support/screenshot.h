@@ -2,6 +2,7 @@
 // "artifacts" folder, for people to review.
 #pragma once
 
+#include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/string.h>
 
@@ -19,5 +20,7 @@ size_t CountColours(const wxImage& image);
 
 // GrabWindow, saved as artifacts/<name>.png; returns the file's path, empty on failure.
 wxString SaveScreenshot(wxWindow* window, const wxString& name);
+// What the screen shows in the rectangle (such as another program's window), saved the same way.
+wxString SaveScreenArea(const wxRect& rect, const wxString& name);
 
 } // namespace lmtest

@@ -1,6 +1,7 @@
 #include "src/shell/appsession.h"
 #include "src/shell/appservices.h"
 #include "src/shell/brandtexts.h"
+#include "src/shell/dravonpc.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/support/tempdir.h"
 
@@ -176,8 +177,18 @@ TEST_F(AppSessionTest, PortsOpenForTheSecondFamilyWhenTheEditionHasIt)
     brand.Set(brand::kFiles2, wxT("sol files"));
     brand.Set(brand::kFileExtension2, wxT("sol"));
     AppSession session(manager.get());
+    EXPECT_TRUE(IsSolmaraSupported());
     session.OpenFileArguments(wxArrayString(1, wxT("COM7")));
     ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
     EXPECT_EQ(manager->GetDocumentsVector()[0]->GetFilename(), wxT("serial.auto:COM7"));
     manager->CloseDocuments(true);
+}
+
+TEST(AppSessionLevels, LevelsHaveNamesInTheCurrentLanguage)
+{
+    const wxChar* const names[] = {wxT(""), wxT("MMI"), wxT("User"), wxT("OEM"), wxT("Application"), wxT("Developer"),
+                                   wxT("")};
+    for (int level = 0; level <= 6; ++level)
+        EXPECT_EQ(GetAccessLevelName(level), names[level]) << level;
+    EXPECT_FALSE(IsSolmaraSupported());
 }

@@ -1,0 +1,209 @@
+#include "src/shell/dravonpc.h"
+
+#include "src/comm/deviceport.h"
+#include "src/shell/appservices.h"
+#include "src/shell/appsession.h"
+#include "src/shell/brandtexts.h"
+#include "src/shell/mainframe.h"
+
+#include "common.wx/lmxconsole.h"
+#include "common.wx/lmxdocview.h"
+#include "common.wx/lmxlanguage.h"
+#include "common.wx/lmxrestext.h"
+
+#include <wx/cmdline.h>
+#include <wx/config.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+namespace {
+
+lmx::ResText g_accessLevelNames[] = {
+    {wxT("AccessLevel"), wxT("MMI"), wxT("MMI")},
+    {wxT("AccessLevel"), wxT("User"), wxT("User")},
+    {wxT("AccessLevel"), wxT("Oem"), wxT("OEM")},
+    {wxT("AccessLevel"), wxT("Application"), wxT("Application")},
+    {wxT("AccessLevel"), wxT("Developer"), wxT("Developer")},
+};
+
+} // namespace
+
+DRAVONpc::DRAVONpc() = default;
+
+DRAVONpc::~DRAVONpc() = default;
+
+bool DRAVONpc::OnInit()
+{
+    // Toolkit warnings (such as a file whose format no template accepts) are never shown.
+    wxLog::EnableLogging(false);
+    m_exitCode = 0;
+    lmx::AttachParentConsole();
+    // Before any communication thread exists: the locale is process-wide.
+    StartLocale();
+    lmx::ReloadBrandTexts();
+    InstallConfiguration(brand::Text(brand::kName), brand::Text(brand::kVendor));
+    lmx::LoadLanguage(nullptr);
+
+    if (!wxApp::OnInit())
+        return EndStartUp();
+    if (!m_options.language.empty()) {
+        lmx::SetLanguageId(m_options.language);
+        lmx::ConsoleOutput(brand::Text(brand::kName) + wxT(": ") + m_options.language);
+        return EndStartUp();
+    }
+    SetQuiet(m_options.quiet);
+    SetBatchMode(m_options.batch);
+
+    wxInitAllImageHandlers();
+    m_docManager = new lmx::DocManager;
+    m_session = std::make_unique<AppSession>(m_docManager);
+    m_session->LoadLastRunSettings();
+    ApplyBrandTexts();
+
+    MainFrame* frame = MainFrame::FindOrCreate(m_docManager);
+    if (!m_options.batchRequest.IsEmpty())
+        frame->SetBatchRequest(&m_options.batchRequest);
+    frame->Show();
+    m_session->OpenFileArguments(m_options.fileArguments);
+    return true;
+}
+
+bool DRAVONpc::EndStartUp()
+{
+    delete wxConfigBase::Set(nullptr);
+    return false;
+}
+
+void DRAVONpc::StartLocale()
+{
+    m_locale.reset();
+    m_locale = std::make_unique<wxLocale>(wxLANGUAGE_DEFAULT);
+}
+
+int DRAVONpc::OnRun()
+{
+    wxApp::OnRun();
+    return m_exitCode;
+}
+
+int DRAVONpc::OnExit()
+{
+    if (m_session) {
+        m_session->SaveLastRunSettings();
+        // No frame may reach the manager while it is destroyed.
+        for (lmx::DocFrame* frame : lmx::DocFrame::GetFrames())
+            frame->SetDocManager(nullptr);
+    }
+    // The session hands the parameter-update template back, so the manager frees it too.
+    m_session.reset();
+    delete m_docManager;
+    m_docManager = nullptr;
+    wxApp::OnExit();
+    return 0;
+}
+
+void DRAVONpc::OnInitCmdLine(wxCmdLineParser& parser)
+{
+    DescribeCommandLine(parser);
+}
+
+bool DRAVONpc::OnCmdLineParsed(wxCmdLineParser& parser)
+{
+    return ReadCommandLine(parser, m_options);
+}
+
+wxString DRAVONpc::GetInterfacePort() const
+{
+    return DevicePort::kSerialZsp + wxT(":") + m_options.interfaceOption;
+}
+
+int DRAVONpc::GetAccessLevel() const
+{
+    return m_session ? m_session->GetAccessLevel() : static_cast<int>(User);
+}
+
+void DRAVONpc::SetAccessLevel(int level)
+{
+    if (m_session)
+        m_session->SetAccessLevel(level);
+}
+
+void DRAVONpc::LoadLastRunSettings()
+{
+    if (m_session)
+        m_session->LoadLastRunSettings();
+}
+
+void DRAVONpc::SaveLastRunSettings()
+{
+    if (m_session)
+        m_session->SaveLastRunSettings();
+}
+
+wxDocTemplate* DRAVONpc::GetDravonDocTemplate() const
+{
+    return m_session ? m_session->GetTemplates().GetDevice() : nullptr;
+}
+
+wxDocTemplate* DRAVONpc::GetProduct2DocTemplate() const
+{
+    return m_session ? m_session->GetTemplates().GetProduct2() : nullptr;
+}
+
+wxDocTemplate* DRAVONpc::GetProduct3DocTemplate() const
+{
+    return m_session ? m_session->GetTemplates().GetProduct3() : nullptr;
+}
+
+void DRAVONpc::ApplyBrandTexts()
+{
+    SetAppDisplayName(brand::Text(brand::kName));
+    SetVendorDisplayName(brand::Text(brand::kVendor));
+    if (m_session)
+        m_session->ApplyBrandTexts();
+}
+
+wxString DRAVONpc::BuildAllFilesFilter() const
+{
+    return AppTemplates::BuildAllFilesFilter(GetAccessLevel());
+}
+
+wxString DRAVONpc::GetScopeFileExtensions()
+{
+    return AppTemplates::GetScopeFileExtensions();
+}
+
+wxDocManager* GetDocManager()
+{
+    return wxDocManager::GetDocumentManager();
+}
+
+bool IsSolmaraSupported()
+{
+    const AppSession* session = AppSession::Current();
+    return session && session->IsSolmaraSupported();
+}
+
+wxString GetAccessLevelName(int level)
+{
+    if (level < 1 || level > 5)
+        return wxString();
+    return g_accessLevelNames[level - 1].GetText();
+}
+
+wxString GetManualsDir()
+{
+    return lmx::GetProgramDataDir() + wxT("/manuals");
+}
+
+void GetManualFiles(wxArrayString& files)
+{
+    const wxString folder = GetManualsDir();
+    if (!wxDir::Exists(folder))
+        return;
+    wxLogNull quiet;
+    wxDir::GetAllFiles(folder, &files, wxT("*.pdf"), wxDIR_FILES);
+}

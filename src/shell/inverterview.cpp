@@ -1,0 +1,246 @@
+#include "src/shell/inverterview.h"
+
+#include "src/documents/inverterdocument.h"
+#include "src/shell/mainframe.h"
+
+#include "common.wx/lmxdocview.h"
+#include "common.wx/lmxinternalerror.h"
+#include "common.wx/lmxrestext.h"
+
+#include <array>
+
+namespace {
+
+struct FrameKind {
+    const wxChar* viewName;
+    lmx::ResText caption;
+};
+
+std::array<FrameKind, 6> g_kinds{{
+    {wxT("control"), {wxT("ControlFrame"), wxT("Name"), wxT("Control")}},
+    {wxT("actValues"), {wxT("ActualValuesFrame"), wxT("Name"), wxT("Actual Values")}},
+    {wxT("deviceInfo"), {wxT("DeviceInfoFrame"), wxT("Name"), wxT("Device Info")}},
+    {wxT("errState"), {wxT("ErrorStateFrame"), wxT("Name"), wxT("Error")}},
+    {wxT("oscilOnline"), {wxT("OscilloscopeFrame"), wxT("Name"), wxT("Oscilloscope")}},
+    {wxT("LookupTable"), {wxT("LookupTableFrame"), wxT("Name"), wxT("Lookup Table")}},
+}};
+
+std::array<InverterView::FrameMaker, 6>& FrameMakers()
+{
+    static std::array<InverterView::FrameMaker, 6> makers{};
+    return makers;
+}
+
+InverterViewParameter::FrameMaker& ParameterFrameMaker()
+{
+    static InverterViewParameter::FrameMaker maker = nullptr;
+    return maker;
+}
+
+bool IsKnownKind(int frameType)
+{
+    return frameType >= 0 && frameType < static_cast<int>(g_kinds.size());
+}
+
+// The frame of the document's first view: device frames stay above their main frame.
+wxWindow* FirstViewFrame(wxDocument* doc)
+{
+    wxView* first = doc ? doc->GetFirstView() : nullptr;
+    return first ? first->GetFrame() : nullptr;
+}
+
+void FocusFrame(wxView* view, bool activate)
+{
+    if (activate && view->GetFrame())
+        view->GetFrame()->SetFocus();
+}
+
+void UpdateFrameStatusBar(wxView* view)
+{
+    if (auto* frame = dynamic_cast<lmx::DocViewFrame*>(view->GetFrame()))
+        frame->UpdateStatusBar();
+}
+
+// Detaches the device frame from its view and document and lets the toolkit destroy it.
+bool CloseFrame(wxView* view, bool deleteWindow)
+{
+    if (!deleteWindow)
+        return true;
+    auto* frame = dynamic_cast<lmx::DocViewFrame*>(view->GetFrame());
+    if (!frame)
+        return true;
+    view->SetFrame(nullptr);
+    frame->SetView(nullptr);
+    frame->SetDocument(nullptr);
+    frame->Destroy();
+    return true;
+}
+
+} // namespace
+
+wxIMPLEMENT_ABSTRACT_CLASS(InverterView, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(InverterViewMain, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(InverterViewParameter, wxView);
+
+wxString InverterView::GetKindName(int frameType)
+{
+    return IsKnownKind(frameType) ? wxString(g_kinds[static_cast<size_t>(frameType)].viewName) : wxString();
+}
+
+void InverterView::RegisterFrameMaker(int frameType, FrameMaker maker)
+{
+    if (IsKnownKind(frameType))
+        FrameMakers()[static_cast<size_t>(frameType)] = maker;
+}
+
+void InverterView::OnActivateView(bool activate, wxView*, wxView*)
+{
+    FocusFrame(this, activate);
+}
+
+void InverterView::OnDraw(wxDC*) {}
+
+void InverterView::OnUpdate(wxView*, wxObject*)
+{
+    UpdateFrameStatusBar(this);
+}
+
+void InverterView::OnClosingDocument() {}
+
+bool InverterView::OnCreate(wxDocument* doc, long)
+{
+    SetDocument(doc);
+    auto* document = dynamic_cast<InverterDocument*>(doc);
+    if (!document)
+        return false;
+    if (!IsKnownKind(m_frameType)) {
+        lmx::ReportDefaultCase(m_frameType, "src/inverterview", __LINE__);
+        SetViewName(wxT("InverterView"));
+        return false;
+    }
+    const FrameKind& kind = g_kinds[static_cast<size_t>(m_frameType)];
+    SetViewName(kind.viewName);
+    FrameMaker maker = FrameMakers()[static_cast<size_t>(m_frameType)];
+    lmx::DocViewFrame* frame = maker ? maker(document, this, FirstViewFrame(doc), kind.caption.GetText()) : nullptr;
+    if (!frame)
+        return false;
+    SetFrame(frame);
+    frame->Show();
+    Activate(true);
+    return true;
+}
+
+bool InverterView::OnClose(bool deleteWindow)
+{
+    return CloseFrame(this, deleteWindow);
+}
+
+void InverterViewMain::OnDraw(wxDC*) {}
+
+void InverterViewMain::OnUpdate(wxView*, wxObject*)
+{
+    if (auto* frame = dynamic_cast<MainFrame*>(GetFrame()))
+        frame->UpdateFromDocument();
+}
+
+void InverterViewMain::OnClosingDocument() {}
+
+void InverterViewMain::OnChangeFilename()
+{
+    wxWindow* frame = GetFrame();
+    wxDocManager* manager = GetDocumentManager();
+    if (frame && manager)
+        frame->SetLabel(manager->MakeFrameTitle(GetDocument()));
+}
+
+bool InverterViewMain::OnCreate(wxDocument* doc, long)
+{
+    SetDocument(doc);
+    SetViewName(wxT("InverterViewMain"));
+    MainFrame* frame = MainFrame::FindOrCreate(doc->GetDocumentManager());
+    SetFrame(frame);
+    frame->Show();
+    Activate(true);
+    frame->SetDocument(doc);
+    frame->SetView(this);
+    return true;
+}
+
+bool InverterViewMain::Close(bool deleteWindow)
+{
+    if (!OnClose(deleteWindow))
+        return false;
+    if (auto* frame = dynamic_cast<MainFrame*>(GetFrame())) {
+        frame->SetView(nullptr);
+        frame->SetDocument(nullptr);
+        frame->UpdateFromDocument();
+    }
+    return true;
+}
+
+wxString InverterViewParameter::GetModeName(int mode)
+{
+    switch (mode) {
+    case 0:
+        return wxT("para");
+    case 1:
+        return wxT("paraAdmin");
+    case 3:
+        return wxT("MMIAdmin");
+    default:
+        return wxT("InverterViewParameter");
+    }
+}
+
+void InverterViewParameter::RegisterFrameMaker(FrameMaker maker)
+{
+    ParameterFrameMaker() = maker;
+}
+
+void InverterViewParameter::OnActivateView(bool activate, wxView*, wxView*)
+{
+    FocusFrame(this, activate);
+}
+
+void InverterViewParameter::OnDraw(wxDC*) {}
+
+void InverterViewParameter::OnUpdate(wxView*, wxObject*)
+{
+    UpdateFrameStatusBar(this);
+}
+
+void InverterViewParameter::OnClosingDocument() {}
+
+bool InverterViewParameter::OnCreate(wxDocument* doc, long)
+{
+    SetDocument(doc);
+    SetViewName(GetModeName(m_mode));
+    FrameMaker maker = ParameterFrameMaker();
+    auto* document = dynamic_cast<InverterDocument*>(doc);
+    lmx::DocViewFrame* frame =
+        maker && document ? maker(m_mode, m_secondArgument, document, this, FirstViewFrame(doc), wxString()) : nullptr;
+    if (!frame)
+        return false;
+    SetFrame(frame);
+    Activate(true);
+    return true;
+}
+
+bool InverterViewParameter::OnClose(bool deleteWindow)
+{
+    return CloseFrame(this, deleteWindow);
+}
+
+InverterView* CreateInverterView(InverterDocument* document, int frameType)
+{
+    auto* view = new InverterView(frameType);
+    view->OnCreate(document, 0);
+    return view;
+}
+
+InverterViewParameter* CreateParameterView(InverterDocument* document, int mode)
+{
+    auto* view = new InverterViewParameter(mode);
+    view->OnCreate(document, 0);
+    return view;
+}

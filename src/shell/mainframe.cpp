@@ -1,0 +1,402 @@
+#include "src/shell/mainframe.h"
+
+#include "src/documents/inverterdocument.h"
+#include "src/shell/dravonpc.h"
+#include "src/shell/mainpanel.h"
+#include "src/shell/mainpanelconnect.h"
+#include "src/shell/mainpanelconsole.h"
+
+#include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxrestext.h"
+#include "common.wx/lmxstandardtexts.h"
+#include "common.wx/lmxstatusbar.h"
+#include "common.wx/lmxversion.h"
+#include "common.wx/lmxwindowpos.h"
+
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/thread.h>
+
+namespace {
+
+lmx::ResTextError g_textCannotLoad(wxT("Error"), wxT("E122"), wxT("E122 Cannot load data from Device!"));
+
+constexpr int kRecentFilesMenuId = 8049;
+constexpr int kManualOverrideFieldId = 6042;
+constexpr int kDeviceStateFieldId = 6043;
+constexpr int kRetryWithSecondFamilyId = 8279;
+// A Bluetooth link needs this long before the port can be opened again.
+constexpr unsigned long kBluetoothRetryDelayMs = 500;
+
+const wxSize kInitialSize(1000, 700);
+const wxSize kMinimumSize(700, 500);
+
+const wxChar* const kWelcomeScreen = wxT("schematics/welcome.xml");
+const wxChar* const kSchematicPane = wxT("Schematic");
+const wxChar* const kConnectPane = wxT("Connect");
+const wxChar* const kLogPane = wxT("Log");
+const wxChar* const kMainViewName = wxT("InverterViewMain");
+const wxChar* const kPanelName = wxT("panel");
+
+bool IsOwnDocumentCommand(const wxEvent& event)
+{
+    const int id = event.GetId();
+    const bool command = id == wxID_CLOSE || id == wxID_SAVE || id == wxID_SAVEAS;
+    return command && (event.GetEventType() == wxEVT_MENU || event.GetEventType() == wxEVT_UPDATE_UI);
+}
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(MainFrame, lmx::DocFrame);
+
+wxBEGIN_EVENT_TABLE(MainFrame, lmx::DocFrame)
+    EVT_MENU(wxID_CLOSE, MainFrame::OnFileClose)
+    EVT_MENU(wxID_SAVE, MainFrame::OnFileSave)
+    EVT_MENU(wxID_SAVEAS, MainFrame::OnFileSaveAs)
+    EVT_UPDATE_UI(wxID_CLOSE, MainFrame::OnUpdateFileClose)
+    EVT_UPDATE_UI(wxID_SAVE, MainFrame::OnUpdateFileSave)
+    EVT_UPDATE_UI(wxID_SAVEAS, MainFrame::OnUpdateFileSaveAs)
+wxEND_EVENT_TABLE()
+
+MainFrame::MainFrame() = default;
+
+MainFrame::MainFrame(wxDocManager* manager, const wxString& title)
+    : lmx::DocFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, kInitialSize, wxDEFAULT_FRAME_STYLE,
+                    wxT("frame"))
+{
+    m_auiManager.SetManagedWindow(this);
+    SetTitle(MakePlainTitle());
+    lmx::SetAppIcon(this);
+    BuildMenuBar();
+    lmx::RestoreWindowState(this);
+    SetMinSize(kMinimumSize);
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+}
+
+MainFrame::~MainFrame()
+{
+    lmx::SaveWindowState(this);
+    if (wxDocManager* manager = GetDocumentManager(); manager && m_recentFilesMenu)
+        manager->FileHistoryRemoveMenu(m_recentFilesMenu);
+    m_auiManager.UnInit();
+}
+
+MainFrame* MainFrame::FindOrCreate(wxDocManager* manager)
+{
+    if (auto* free = dynamic_cast<MainFrame*>(lmx::DocFrame::FindFrameWithoutDocument()))
+        return free;
+    auto* frame = new MainFrame(manager, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString());
+    frame->Cascade();
+    return frame;
+}
+
+wxString MainFrame::MakePlainTitle()
+{
+    return (wxTheApp ? wxTheApp->GetAppDisplayName() : wxString()) + wxT(" ") + lmx::GetProgramVersion();
+}
+
+void MainFrame::BuildMenuBar()
+{
+    auto* statusBar = new lmx::StatusBar(this);
+    SetStatusBar(statusBar);
+    statusBar->SetConnectionState(lmx::StatusBar::NoDevice);
+
+    auto* menuBar = new wxMenuBar;
+    menuBar->Append(BuildFileMenu(), lmx::stdtext::MenuFile.GetText());
+    SetMenuBar(menuBar);
+}
+
+wxMenu* MainFrame::BuildFileMenu()
+{
+    using namespace lmx::stdtext;
+    auto* menu = new wxMenu;
+    menu->Append(wxID_OPEN, MenuFileOpen.GetText(), HelpTextFileOpen.GetText());
+    menu->AppendSeparator();
+    menu->Append(wxID_CLOSE, MenuFileClose.GetText(), HelpTextFileClose.GetText());
+    menu->Append(wxID_SAVE, MenuFileSave.GetText(), HelpTextFileSave.GetText());
+    menu->Append(wxID_SAVEAS, MenuFileSaveAs.GetText(), HelpTextFileSaveAs.GetText());
+    menu->AppendSeparator();
+    m_recentFilesMenu = new wxMenu;
+    menu->AppendSubMenu(m_recentFilesMenu, MenuFileFile.GetText())->SetId(kRecentFilesMenuId);
+    if (wxDocManager* manager = GetDocumentManager()) {
+        manager->FileHistoryUseMenu(m_recentFilesMenu);
+        manager->FileHistoryAddFilesToMenu(m_recentFilesMenu);
+    }
+    menu->AppendSeparator();
+    menu->Append(wxID_EXIT, MenuFileExit.GetText(), HelpTextFileExit.GetText());
+    return menu;
+}
+
+InverterDocument* MainFrame::GetInverterDocument() const
+{
+    return dynamic_cast<InverterDocument*>(GetDocument());
+}
+
+void MainFrame::SetDocument(wxDocument* doc)
+{
+    wxASSERT(wxIsMainThread());
+    if (InverterDocument* old = GetInverterDocument())
+        old->UnregisterListener(this);
+    lmx::DocFrame::SetDocument(doc);
+    if (IsClosing()) {
+        RemovePage();
+        CloseViewFrames();
+        return;
+    }
+    m_lastConnectionState = 0;
+    m_lastPageCommand.clear();
+    if (!doc) {
+        Enable();
+        if (auto* statusBar = dynamic_cast<lmx::StatusBar*>(GetStatusBar())) {
+            statusBar->RemoveControl(kDeviceStateFieldId);
+            statusBar->SetConnectionState(lmx::StatusBar::NoDevice);
+        }
+        ShowWelcomePage();
+        return;
+    }
+    InverterDocument* document = GetInverterDocument();
+    if (!document || document->GetConnectionState() != InverterDocument::StateReady)
+        ShowEmptySchematicPage();
+}
+
+void MainFrame::UpdateFromDocument()
+{
+    wxASSERT(wxIsMainThread());
+    if (IsClosing() || m_closing)
+        return;
+    auto* statusBar = dynamic_cast<lmx::StatusBar*>(GetStatusBar());
+    InverterDocument* document = GetInverterDocument();
+    if (!document) {
+        if (statusBar)
+            statusBar->RemoveControl(kManualOverrideFieldId);
+        SetTitle(MakePlainTitle());
+        return;
+    }
+    const InverterDocument::ConnectionState state = document->GetConnectionState();
+    if (state != m_lastConnectionState) {
+        m_lastConnectionState = state;
+        switch (state) {
+        case InverterDocument::StateEnded:
+            ShowFailure();
+            return;
+        case InverterDocument::StateAutoPortFailed:
+            if (IsSolmaraSupported() && document->GetDevicePort().IsAuto()) {
+                if (document->GetDevicePort().IsBluetooth())
+                    wxMilliSleep(kBluetoothRetryDelayMs);
+                RemovePage();
+                m_lastConnectionState = 0;
+                wxPostEvent(this, wxCommandEvent(wxEVT_MENU, kRetryWithSecondFamilyId));
+                return;
+            }
+            ShowFailure();
+            return;
+        case InverterDocument::StateConnectingAfterOpen:
+            ShowConnectPage();
+            break;
+        case InverterDocument::StateReadingDevice:
+            ShowEmptySchematicPage();
+            break;
+        case InverterDocument::StateReady:
+            OnDocumentReady();
+            break;
+        default:
+            break;
+        }
+    }
+    ShowConnectionInStatusBar();
+}
+
+void MainFrame::ShowFailure()
+{
+    lmx::ShowErrorMessage(this, g_textCannotLoad.GetText());
+    wxPostEvent(this, wxCommandEvent(wxEVT_MENU, wxID_CLOSE));
+}
+
+void MainFrame::ShowConnectionInStatusBar()
+{
+    InverterDocument* document = GetInverterDocument();
+    auto* statusBar = dynamic_cast<lmx::StatusBar*>(GetStatusBar());
+    if (!statusBar || !document || !document->HasDevicePort())
+        return;
+    if (document->IsConnected() || document->GetConnectionState() == InverterDocument::StateReadingDevice) {
+        statusBar->SetConnectionState(lmx::StatusBar::Connected);
+        return;
+    }
+    statusBar->SetConnectionState(lmx::StatusBar::Disconnected);
+    if (wxTextCtrl* field = statusBar->GetTextCtrl(kDeviceStateFieldId))
+        document->ShowActualState(field);
+}
+
+void MainFrame::OnDocumentReady()
+{
+    wxASSERT(wxIsMainThread());
+    InverterDocument* document = GetInverterDocument();
+    if (!document)
+        return;
+    if (document->HasDevicePort()) {
+        if (auto* statusBar = dynamic_cast<lmx::StatusBar*>(GetStatusBar())) {
+            if (wxTextCtrl* field = statusBar->AddTextCtrl(kDeviceStateFieldId))
+                document->ShowActualState(field);
+        }
+    }
+    m_auiManager.Update();
+    Refresh();
+    Update();
+    ShowDocumentSchematicPage();
+}
+
+void MainFrame::ShowPage(MainPanel* page, const wxString& paneName)
+{
+    m_currentPage = page;
+    m_currentPageName = paneName;
+    m_auiManager.AddPane(page->GetHostWindow(), wxAuiPaneInfo().Name(paneName).CenterPane());
+    page->Show();
+    m_auiManager.Update();
+    Refresh();
+}
+
+void MainFrame::ShowWelcomePage()
+{
+    RemovePage();
+    if (auto* statusBar = dynamic_cast<lmx::StatusBar*>(GetStatusBar())) {
+        statusBar->RemoveControl(lmx::StatusBar::GaugeId);
+        statusBar->RemoveControl(kManualOverrideFieldId);
+    }
+    ShowPage(new SchematicMainPanel(nullptr, this, kWelcomeScreen, kPanelName), kSchematicPane);
+}
+
+void MainFrame::ShowEmptySchematicPage()
+{
+    RemovePage();
+    ShowPage(new SchematicMainPanel(nullptr, this, wxString(), kPanelName), kSchematicPane);
+}
+
+void MainFrame::ShowDocumentSchematicPage()
+{
+    RemovePage();
+    InverterDocument* document = GetInverterDocument();
+    if (!document)
+        return;
+    ShowPage(new SchematicMainPanel(document, this, document->GetSchematicFile().GetFullPath(), kPanelName), kSchematicPane);
+}
+
+void MainFrame::ShowConnectPage()
+{
+    RemovePage();
+    InverterDocument* document = GetInverterDocument();
+    if (!document)
+        return;
+    ShowPage(new MainPanelConnect(document, this, kPanelName), kConnectPane);
+}
+
+void MainFrame::ShowLogPage()
+{
+    RemovePage();
+    ShowPage(new MainPanelConsole(this, kPanelName), kLogPane);
+}
+
+void MainFrame::RemovePage()
+{
+    if (!m_currentPage)
+        return;
+    wxWindow* host = m_currentPage->GetHostWindow();
+    m_auiManager.DetachPane(host);
+    m_currentPage->SetDocument(nullptr);
+    m_currentPage = nullptr;
+    m_currentPageName.clear();
+    host->Destroy();
+}
+
+wxString MainFrame::GetCurrentPageName() const
+{
+    return m_currentPageName;
+}
+
+void MainFrame::CloseViewFrames()
+{
+    wxDocument* document = GetDocument();
+    if (!document)
+        return;
+    // Closing a frame may end its view, which changes the document's list.
+    wxList views = document->GetViews();
+    for (wxList::compatibility_iterator node = views.GetFirst(); node; node = node->GetNext()) {
+        auto* view = static_cast<wxView*>(node->GetData());
+        if (view->GetViewName() == kMainViewName || !view->GetFrame())
+            continue;
+        if (!view->GetFrame()->Close(false))
+            return;
+    }
+}
+
+void MainFrame::OnInternalIdle()
+{
+    lmx::DocFrame::OnInternalIdle();
+    if (!m_firstIdle)
+        return;
+    m_firstIdle = false;
+    // A file named on the command line has opened by now and keeps its page.
+    if (!GetDocument() && !m_currentPage)
+        ShowWelcomePage();
+}
+
+bool MainFrame::TryBefore(wxEvent& event)
+{
+    if (IsOwnDocumentCommand(event))
+        return wxFrame::TryBefore(event);
+    return lmx::DocFrame::TryBefore(event);
+}
+
+void MainFrame::OnClose(wxCloseEvent& event)
+{
+    wxASSERT(wxIsMainThread());
+    wxDocument* document = GetDocument();
+    wxDocManager* manager = GetDocumentManager();
+    if (document && manager && !m_closing) {
+        m_closing = true;
+        if (!manager->CloseDocument(document, !event.CanVeto())) {
+            m_closing = false;
+            event.Veto();
+            return;
+        }
+    }
+    Destroy();
+}
+
+void MainFrame::OnFileClose(wxCommandEvent&)
+{
+    wxASSERT(wxIsMainThread());
+    wxDocument* document = GetDocument();
+    wxDocManager* manager = GetDocumentManager();
+    if (document && manager)
+        manager->CloseDocument(document);
+}
+
+void MainFrame::OnFileSave(wxCommandEvent&)
+{
+    if (wxDocument* document = GetDocument())
+        document->Save();
+}
+
+void MainFrame::OnFileSaveAs(wxCommandEvent&)
+{
+    if (wxDocument* document = GetDocument())
+        document->SaveAs();
+}
+
+void MainFrame::OnUpdateFileClose(wxUpdateUIEvent& event)
+{
+    event.Enable(GetDocument() != nullptr);
+}
+
+void MainFrame::OnUpdateFileSave(wxUpdateUIEvent& event)
+{
+    auto* document = dynamic_cast<lmx::Document*>(GetDocument());
+    event.Enable(document && document->saveAllowed && !document->AlreadySaved());
+}
+
+void MainFrame::OnUpdateFileSaveAs(wxUpdateUIEvent& event)
+{
+    auto* document = dynamic_cast<lmx::Document*>(GetDocument());
+    event.Enable(document && document->saveAsAllowed);
+}

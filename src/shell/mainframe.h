@@ -1,0 +1,92 @@
+// The program's main window. It shows at most one document (a drive connection
+// or a file) and follows it: the connection page while the drive connects, the
+// document's cockpit once its data are complete, and the welcome page when the
+// document closes, after which it waits for the next document. Its centre pane
+// shows one page at a time.
+#pragma once
+
+#include "common.wx/lmxdocview.h"
+
+#include <wx/aui/framemanager.h>
+
+struct BatchRequest;
+class InverterDocument;
+class MainPanel;
+class wxMenu;
+
+class MainFrame : public lmx::DocFrame {
+public:
+    // Creation by class name; builds no window.
+    MainFrame();
+    MainFrame(wxDocManager* manager, const wxString& title);
+    ~MainFrame() override;
+
+    // The first main frame without a document, else a new one placed 30 pixels
+    // right and down per open frame. Not shown here.
+    static MainFrame* FindOrCreate(wxDocManager* manager);
+
+    // Attaches (null: detaches) the document; leaving the last document shows the welcome page.
+    void SetDocument(wxDocument* doc) override;
+    InverterDocument* GetInverterDocument() const;
+
+    // Follows the document's connection state; called on every update of the main view.
+    void UpdateFromDocument();
+    // Builds the frame for a document whose data are complete.
+    void OnDocumentReady();
+
+    void ShowWelcomePage();
+    void ShowEmptySchematicPage();
+    void ShowDocumentSchematicPage();
+    void ShowConnectPage();
+    void ShowLogPage();
+    void RemovePage();
+    MainPanel* GetCurrentPage() const { return m_currentPage; }
+    // The pane name of the current page ("Schematic", "Connect", "Log"); empty without one.
+    wxString GetCurrentPageName() const;
+
+    // Asks the frames of the document's other views to close, in view order,
+    // and stops at the first that refuses.
+    void CloseViewFrames();
+
+    // The command line's batch work; the application keeps it.
+    void SetBatchRequest(BatchRequest* request) { m_batchRequest = request; }
+    BatchRequest* GetBatchRequest() const { return m_batchRequest; }
+
+    void OnInternalIdle() override;
+
+    // The title without a document: the application's name and the program version.
+    static wxString MakePlainTitle();
+
+protected:
+    // File Close, Save and Save As act on this frame's document, never on
+    // another frame's document that the manager holds as current.
+    bool TryBefore(wxEvent& event) override;
+
+private:
+    void BuildMenuBar();
+    wxMenu* BuildFileMenu();
+    void ShowPage(MainPanel* page, const wxString& paneName);
+    void ShowFailure();
+    void ShowConnectionInStatusBar();
+
+    void OnClose(wxCloseEvent& event);
+    void OnFileClose(wxCommandEvent& event);
+    void OnFileSave(wxCommandEvent& event);
+    void OnFileSaveAs(wxCommandEvent& event);
+    void OnUpdateFileClose(wxUpdateUIEvent& event);
+    void OnUpdateFileSave(wxUpdateUIEvent& event);
+    void OnUpdateFileSaveAs(wxUpdateUIEvent& event);
+
+    bool m_firstIdle = true;
+    bool m_closing = false;
+    wxMenu* m_recentFilesMenu = nullptr;
+    MainPanel* m_currentPage = nullptr;
+    wxString m_currentPageName;
+    wxAuiManager m_auiManager;
+    int m_lastConnectionState = 0;
+    BatchRequest* m_batchRequest = nullptr;
+    wxString m_lastPageCommand;
+
+    wxDECLARE_DYNAMIC_CLASS(MainFrame);
+    wxDECLARE_EVENT_TABLE();
+};

@@ -144,16 +144,15 @@ void DravonDocument::ReleaseComThread(int tries, int waitMs)
     m_comThread->RevokeReplyHandler(this);
     m_comThread->SetReplyHandler(nullptr);
     DravonComThread* thread = m_comThread;
-    if (StopComThread(tries, waitMs)) {
-        thread->SetScope(nullptr, nullptr);
-        delete thread;
-    } else {
-        // A thread that does not stop may still run: it is abandoned, never deleted,
-        // and what it may still use is kept alive.
-        KeepScopeForAbandonedThread();
-        wxLogWarning(wxT("A communication thread did not stop in time and was abandoned."));
-    }
     m_comThread = nullptr;
+    // A thread that does not stop in time is abandoned, never deleted while it
+    // runs: it deletes itself when it ends, and what it may still use stays alive.
+    if (!lmx::Thread::DeleteWhenStopped(thread, tries, waitMs)) {
+        KeepScopeForAbandonedThread();
+        wxLogDebug(wxT("A communication thread did not stop in time and was abandoned."));
+    }
+    UpdateAllViews();
+    NotifyConnectionChanged();
 }
 
 InverterComThread* DravonDocument::DetachComThread()

@@ -3,6 +3,7 @@
 #include "src/documents/dravondevicedocument.h"
 
 #include "common.wx/lmxrestext.h"
+#include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/dravonsimulator.h"
 #include "src/comm/zspvalueids.h"
@@ -19,6 +20,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 
@@ -334,6 +336,54 @@ TEST(DravonDeviceDocument, SavesADeviceFile)
     EXPECT_FALSE(reopened.IsSimulator());
     EXPECT_DOUBLE_EQ(reopened.GetPropertyDouble(0x20144, wxT("value"), 0), 400);
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A thread that ends only when the test lets it, whatever it is asked.
+class StubbornThread : public DravonComThread {
+public:
+    StubbornThread() { ++Live(); }
+    ~StubbornThread() override { --Live(); }
+    static std::atomic<int>& Live()
+    {
+        static std::atomic<int> live{0};
+        return live;
+    }
+    std::atomic<bool> release{false};
+
+protected:
+    void Entry() override
+    {
+        while (!release.load())
+            lmx::Thread::Sleep(5);
+    }
+};
+
+// A thread that does not stop in time is given up, never deleted while it runs;
+// it goes away by itself once it ends, and no reply reaches the document.
+TEST(DravonDocumentThreads, AThreadThatDoesNotStopIsAbandoned)
+{
+    lmtest::MessageRecorder messages;
+    auto* thread = new StubbornThread();
+    ASSERT_EQ(thread->Start(), wxTHREAD_NO_ERROR);
+    ASSERT_TRUE(thread->WaitUntilRunning(100, 10));
+    {
+        TestDravonDocument document;
+        document.AttachComThread(thread);
+        EXPECT_EQ(document.GetComThread(), thread);
+        EXPECT_EQ(thread->GetReplyHandler(), &document);
+        document.ReleaseComThread(2, 10);
+        EXPECT_EQ(document.GetComThread(), nullptr);
+        EXPECT_EQ(StubbornThread::Live().load(), 1);
+        EXPECT_EQ(thread->GetReplyHandler(), nullptr);
+    }
+    thread->release = true;
+    for (int i = 0; i < 200 && StubbornThread::Live().load() != 0; ++i)
+        lmx::Thread::Sleep(10);
+    EXPECT_EQ(StubbornThread::Live().load(), 0);
 }
 
 } // namespace

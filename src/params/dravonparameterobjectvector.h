@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 // A value block as received: every read is bounded by the bytes actually there.
 struct DravonValueBlock {
@@ -26,10 +25,6 @@ struct DravonDriveState {
 
 class DravonParameterObjectVector : public InverterParameterObjectVector {
 public:
-    using Clock = std::function<uint64_t()>; // UTC milliseconds since 1970
-
-    DravonParameterObjectVector();
-
     bool IsDravon() const override { return true; }
 
     // Parameter and operating-panel (MMI) records of the device protocol.
@@ -59,8 +54,6 @@ public:
     // this vector does not import.
     bool ImportValueBlock(lmx::ParameterId id, const DravonValueBlock& block, const DravonDriveState& drive,
                           lmx::ParameterObjectObserver* observer);
-    // Tests fix the time stamps of timestamped values.
-    void SetClock(Clock clock) { m_clock = std::move(clock); }
 
     // Each fills what the block holds; a field beyond the block's end is left alone.
     bool ImportBlock3(const DravonValueBlock& block, uint32_t firmwareVersion, const wxString& deviceKind,
@@ -99,7 +92,4 @@ private:
     void ExportRecordHeader(lmx::ParameterId id, ZSP::RecordBase& record) const;
     // The label of the id in the template set; empty without one.
     wxString GetTemplateLabel(lmx::ParameterId id) const;
-    void Stamp(lmx::ParameterId id, lmx::ParameterObjectObserver* observer);
-
-    Clock m_clock;
 };

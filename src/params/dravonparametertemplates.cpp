@@ -18,7 +18,6 @@ using lmx::ParameterObjectVector;
 using lmx::PropertyMap;
 namespace stdtext = lmx::stdtext;
 
-lmx::ResTextError g_textUnknownError(wxT("ParameterTemplates"), wxT("UnknownError"), wxT("E8001 Unknown error $1"));
 lmx::ResTextError g_textErrorsInFile(wxT("ParameterTemplates"), wxT("ErrorsInFile"), wxT("E8002 Errors in file '$1'."));
 lmx::ResTextError g_textItemMissing(wxT("ParameterTemplates"), wxT("ItemMissing"), wxT("E8003 Item missing : $1"));
 lmx::ResTextError g_textLabelMissing(wxT("ParameterTemplates"), wxT("LabelMissing"), wxT("E8004 Label missing: $1"));
@@ -40,11 +39,6 @@ SharedTemplates& Shared()
 constexpr unsigned kStateTextCount = 7;
 constexpr unsigned kGeneralErrorEntry = 5;
 
-wxString UnknownErrorText(unsigned number)
-{
-    return g_textUnknownError.Format(wxString::Format(wxT("%u"), number));
-}
-
 bool IsOneOf(unsigned value, std::initializer_list<unsigned> values)
 {
     for (unsigned v : values)
@@ -56,8 +50,7 @@ bool IsOneOf(unsigned value, std::initializer_list<unsigned> values)
 void Set(ParameterObjectVector& templates, uint32_t id, const wxString& key, const Variant& value,
          PropertyMap::SetMode mode = PropertyMap::SetMode::AssignOrCreate)
 {
-    templates.Create(id, nullptr);
-    templates.Find(id)->SetProperty(key, value, mode, nullptr);
+    InverterParameterTemplates::SetTemplateProperty(templates, id, key, value, mode);
 }
 
 Variant TextValue(const wxString& text)
@@ -71,12 +64,9 @@ void SetReadLevel(ParameterObjectVector& templates, std::initializer_list<uint32
         Set(templates, id, wxT("pwl_rd"), Variant(level));
 }
 
-// Remote-control values: readable and writable at level 2, the label only where the texts gave none.
 void SetControl(ParameterObjectVector& templates, uint32_t id, const wchar_t* label)
 {
-    Set(templates, id, wxT("pwl_rd"), Variant(int32_t(2)));
-    Set(templates, id, wxT("pwl_wr"), Variant(int32_t(2)));
-    Set(templates, id, wxT("label"), Variant(label), PropertyMap::SetMode::CreateIfMissing);
+    InverterParameterTemplates::SetControlTemplate(templates, id, label);
 }
 
 void SetZeroPermitted(ParameterObjectVector& templates, uint32_t id)

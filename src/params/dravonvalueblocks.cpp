@@ -6,7 +6,6 @@
 
 #include "src/comm/zspdatatypes.h"
 
-#include <chrono>
 #include <cstring>
 
 namespace {
@@ -107,12 +106,6 @@ bool IsExtended(uint32_t firmwareVersion, const wxString& deviceKind)
     return firmwareVersion >= 0x30046 || deviceKind != wxS("GA/GB");
 }
 
-uint64_t NowUtcMilliseconds()
-{
-    using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
-}
-
 } // namespace
 
 // One field of a status word: a single bit becomes a bool, a wider field an unsigned number.
@@ -124,7 +117,6 @@ struct DravonParameterObjectVector::BitRow {
     bool onlyExtended;
 };
 
-DravonParameterObjectVector::DravonParameterObjectVector() : m_clock(NowUtcMilliseconds) {}
 
 void DravonParameterObjectVector::ImportStatusBits(const DravonValueBlock& block, const BitRow* rows, size_t count,
                                                    bool extended, uint32_t boardType,
@@ -498,14 +490,6 @@ bool DravonParameterObjectVector::ImportValueBlock(ParameterId id, const DravonV
     default:
         return false;
     }
-}
-
-void DravonParameterObjectVector::Stamp(ParameterId id, lmx::ParameterObjectObserver* observer)
-{
-    SetProperty(id, wxS("timestamp"), lm::Variant(static_cast<uint64_t>(m_clock())), SetMode::AssignOrCreate,
-                nullptr);
-    if (observer != nullptr)
-        observer->OnObjectModified(id, nullptr);
 }
 
 bool DravonParameterObjectVector::SetValueTimestamped(ParameterId id, uint32_t value,

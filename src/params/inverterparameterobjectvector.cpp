@@ -6,6 +6,7 @@
 #include "src/comm/zspdatatypes.h"
 #include "src/params/dravonparameterfilters.h"
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -28,7 +29,23 @@ int32_t TruncateToInt32(double value)
     return static_cast<int32_t>(value);
 }
 
+uint64_t NowUtcMilliseconds()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
 } // namespace
+
+InverterParameterObjectVector::InverterParameterObjectVector() : m_rpnVariables(*this), m_clock(NowUtcMilliseconds) {}
+
+void InverterParameterObjectVector::Stamp(lmx::ParameterId id, lmx::ParameterObjectObserver* observer)
+{
+    SetProperty(id, wxS("timestamp"), lm::Variant(static_cast<uint64_t>(m_clock())),
+                lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    if (observer != nullptr)
+        observer->OnObjectModified(id, nullptr);
+}
 
 bool InverterParameterObjectVector::Create(lmx::ParameterId id, lmx::ParameterObjectObserver* observer)
 {

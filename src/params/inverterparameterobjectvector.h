@@ -11,13 +11,17 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <functional>
+
 class InverterParameterObjectVector : public lmx::ParameterObjectVector {
 public:
+    using Clock = std::function<uint64_t()>; // UTC milliseconds since 1970
+
     // Group names come from group-name parameters: ucsel (0 or 1) times 32 plus
     // the group (0..31). Larger numbers from a drive or file are refused.
     static constexpr uint32_t kMaxGroupNames = 64;
 
-    InverterParameterObjectVector() : m_rpnVariables(*this) {}
+    InverterParameterObjectVector();
 
     // Formula variables ("id:key") resolved in this vector.
     lmx::ParameterObjectRPNCalcVar& GetRPNCalcVar() { return m_rpnVariables; }
@@ -90,7 +94,13 @@ public:
     // Older files held these times as plain seconds; they are shown as text now.
     void ConvertSecondsProperty(lmx::ParameterId id, const wxString& key);
 
+    // Tests fix the time stamps of timestamped values.
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+
 protected:
+    // "timestamp" := now; the observer (when given) hears that the id changed.
+    void Stamp(lmx::ParameterId id, lmx::ParameterObjectObserver* observer);
+
     // The entry of the value of key in the table held in tableKey.
     wxString LookUpTableText(lmx::ParameterId id, const wxString& tableKey, const wxString& key,
                              const wxString& defaultText) const;
@@ -100,6 +110,7 @@ private:
     InverterParameterTemplates* m_templates = nullptr;
     wxString m_deviceName;
     std::vector<wxString> m_groupNames;
+    Clock m_clock;
 
     bool SetValue(lmx::ParameterId id, const lm::Variant& value, lmx::ParameterObjectObserver* observer);
     bool IsSelectedForWrite(const lmx::ParameterObject& object, int32_t what) const;

@@ -23,6 +23,7 @@ using lmx::PropertyMap;
 namespace stdtext = lmx::stdtext;
 
 lmx::ResTextError g_textCannotOpen(wxT("ParameterTemplates"), wxT("ErrorOpen"), wxT("E1003 Can not open '$1'!"));
+lmx::ResTextError g_textUnknownError(wxT("ParameterTemplates"), wxT("UnknownError"), wxT("E8001 Unknown error $1"));
 lmx::ResTextError g_textDescribeId(wxT("ParameterTemplates"), wxT("DescribeId"), wxT("E8005 Key ='$1' ID = $2"));
 
 struct TypeName {
@@ -92,8 +93,7 @@ wxString Field(const wxArrayString& fields, size_t column)
 
 void Set(ParameterObjectVector& templates, uint32_t id, const wxString& key, const Variant& value)
 {
-    templates.Create(id, nullptr);
-    templates.Find(id)->SetProperty(key, value, PropertyMap::SetMode::AssignOrCreate, nullptr);
+    InverterParameterTemplates::SetTemplateProperty(templates, id, key, value);
 }
 
 Variant TextValue(const wxString& text)
@@ -402,7 +402,7 @@ uint32_t InverterParameterTemplates::GetIdFromTypeName(const wxString& name, uns
     case DeviceTypeDravon:
         return ZSP::IndexToId(code, index);
     case DeviceTypeSolmara:
-        return SolmaraIndexToId(code, index);
+        return Solmara::IndexToId(code, index);
     }
     lmx::ReportDefaultCase(deviceType, __FILE__, __LINE__);
     return 0;
@@ -520,4 +520,25 @@ void InverterParameterTemplates::SetGroupName(int group, const wxString& text, T
             return;
         }
     groupNames.emplace_back(group, text);
+}
+
+wxString InverterParameterTemplates::UnknownErrorText(unsigned number)
+{
+    return g_textUnknownError.Format(wxString::Format(wxT("%u"), number));
+}
+
+void InverterParameterTemplates::SetTemplateProperty(ParameterObjectVector& templates, uint32_t id,
+                                                     const wxString& key, const Variant& value,
+                                                     PropertyMap::SetMode mode)
+{
+    templates.Create(id, nullptr);
+    templates.Find(id)->SetProperty(key, value, mode, nullptr);
+}
+
+void InverterParameterTemplates::SetControlTemplate(ParameterObjectVector& templates, uint32_t id,
+                                                    const wchar_t* label)
+{
+    SetTemplateProperty(templates, id, wxT("pwl_rd"), Variant(int32_t(2)));
+    SetTemplateProperty(templates, id, wxT("pwl_wr"), Variant(int32_t(2)));
+    SetTemplateProperty(templates, id, wxT("label"), Variant(label), PropertyMap::SetMode::CreateIfMissing);
 }

@@ -56,6 +56,16 @@ public:
     // The same from a given path, whatever the access level.
     static void ReadActualValuesFileAt(wxWindow* parent, const wxString& path, lmx::ParameterObjectVector& templates);
     static void SetGroupName(int group, const wxString& text, TemplateGroupNames& groupNames);
+
+    // "E8001 Unknown error <number>": the text of a state or error number no table holds.
+    static wxString UnknownErrorText(unsigned number);
+    // Creates the template object when missing and sets one property.
+    static void SetTemplateProperty(lmx::ParameterObjectVector& templates, uint32_t id, const wxString& key,
+                                    const lm::Variant& value,
+                                    lmx::PropertyMap::SetMode mode = lmx::PropertyMap::SetMode::AssignOrCreate);
+    // A manual-control value, readable and writable at level 2; the label only
+    // where the device texts gave none.
+    static void SetControlTemplate(lmx::ParameterObjectVector& templates, uint32_t id, const wchar_t* label);
 };
 
 // Reads a template CSV file record by record (the header skipped, records

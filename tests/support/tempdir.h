@@ -27,6 +27,8 @@ void IsolateHome();
 
 // Writes bytes to a file; returns false on failure.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
+// ASCII text as UTF-16LE with a byte-order mark, the form of the shipped text files.
+std::string AsciiToUtf16LE(const std::string& text);
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 

@@ -1,13 +1,11 @@
 // The shared library file itself: its export table, and one connection per loaded copy.
 #include "zsp_rm/zspresult.h"
 
+#include "tests/support/loadedlibrary.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <cstdio>
-#include <dlfcn.h>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -15,33 +13,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using lmtest::DefinedDynamicSymbols;
 
 std::string LibraryPath()
 {
-    return (fs::read_symlink("/proc/self/exe").parent_path() / "libZsp_RM.so").string();
-}
-
-std::set<std::string> DefinedDynamicSymbols(const std::string& library)
-{
-    std::set<std::string> names;
-    const std::string command = "nm -D --defined-only '" + library + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return names;
-    char line[1024];
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        text.erase(text.find_last_not_of("\r\n") + 1);
-        // "address type name"; lower-case types other than u, v and w are local
-        // (instrumented builds list a few section markers that way).
-        const size_t nameAt = text.find_last_of(' ');
-        const char type = nameAt >= 1 ? text[nameAt - 1] : '?';
-        if (std::islower(static_cast<unsigned char>(type)) && type != 'u' && type != 'v' && type != 'w')
-            continue;
-        names.insert(text.substr(nameAt + 1));
-    }
-    pclose(pipe);
-    return names;
+    return lmtest::BesideTestProgram("libZsp_RM.so");
 }
 
 TEST(ZspLibrary, ExportsExactlyItsSixteenFunctions)
@@ -58,22 +34,14 @@ TEST(ZspLibrary, ExportsExactlyItsSixteenFunctions)
 // A loaded copy of the library file, and two of its functions.
 class LoadedCopy {
 public:
-    explicit LoadedCopy(const std::string& path) : m_handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+    explicit LoadedCopy(const std::string& path)
+        : m_library(path), m_setComPort(m_library.Bind<SetComPortFn>("SetCOMPort")),
+          m_readTable(m_library.Bind<ReadTableFn>("RD_Table"))
     {
-        if (m_handle) {
-            m_setComPort = reinterpret_cast<SetComPortFn>(dlsym(m_handle, "SetCOMPort"));
-            m_readTable = reinterpret_cast<ReadTableFn>(dlsym(m_handle, "RD_Table"));
-        }
     }
-    ~LoadedCopy()
-    {
-        if (m_handle)
-            dlclose(m_handle);
-    }
-    LoadedCopy(const LoadedCopy&) = delete;
-    LoadedCopy& operator=(const LoadedCopy&) = delete;
 
     bool Usable() const { return m_setComPort && m_readTable; }
+    const std::string& Error() const { return m_library.Error(); }
     uint8_t SetComPort(int32_t port) { return m_setComPort(port, 19200); }
     uint8_t ReadTable()
     {
@@ -83,11 +51,11 @@ public:
     }
 
 private:
-    using SetComPortFn = uint8_t (*)(int32_t, int32_t);
-    using ReadTableFn = uint8_t (*)(uint16_t, uint8_t*, uint8_t*);
-    void* m_handle;
-    SetComPortFn m_setComPort = nullptr;
-    ReadTableFn m_readTable = nullptr;
+    using SetComPortFn = uint8_t(int32_t, int32_t);
+    using ReadTableFn = uint8_t(uint16_t, uint8_t*, uint8_t*);
+    lmtest::LoadedLibrary m_library;
+    SetComPortFn* m_setComPort;
+    ReadTableFn* m_readTable;
 };
 
 TEST(ZspLibrary, EveryLoadedCopyHoldsItsOwnConnection)
@@ -103,7 +71,7 @@ TEST(ZspLibrary, EveryLoadedCopyHoldsItsOwnConnection)
     {
         LoadedCopy a(first);
         LoadedCopy b(second);
-        ASSERT_TRUE(a.Usable() && b.Usable()) << dlerror();
+        ASSERT_TRUE(a.Usable() && b.Usable()) << a.Error() << b.Error();
         ASSERT_EQ(a.SetComPort(98), kZspOk);
         // A chose a port that is not open; B has no transport at all.
         EXPECT_EQ(a.ReadTable(), kZspPortNotOpen);

@@ -38,17 +38,6 @@ const char* const kEtherCat = "direction;value;text\n"
                               "Prozessda Out;-1;Bad\n"
                               "Elsewhere;1;Bad\n";
 
-// Language files are stored as UTF-16LE with a byte-order mark (ASCII text here).
-std::string Utf16LE(const std::string& text)
-{
-    std::string bytes = "\xFF\xFE";
-    for (char c : text) {
-        bytes += c;
-        bytes += '\0';
-    }
-    return bytes;
-}
-
 class DravonTemplates : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,7 +56,7 @@ protected:
     void WriteFiles(const char* deviceTexts = kDeviceTexts)
     {
         lmtest::WriteFileBytes(m_dir.File("valueinfo.csv"), kValueInfo);
-        lmtest::WriteFileBytes(m_dir.File("dravon.devicetexts.csv"), Utf16LE(deviceTexts));
+        lmtest::WriteFileBytes(m_dir.File("dravon.devicetexts.csv"), lmtest::AsciiToUtf16LE(deviceTexts));
         lmtest::WriteFileBytes(m_dir.File("EtherCatDataTypes.csv"), kEtherCat);
     }
 
@@ -183,7 +172,7 @@ TEST_F(DravonTemplates, CustomTextsReplaceAndOneLanguageLoadsApart)
                "actvalue;2;;Voltage;Spannung\n"
                "apperror;10;;Ten;Zehn\n");
     lmtest::WriteFileBytes(m_dir.File("dravon.customdevicetexts.csv"),
-                           Utf16LE("key;index;unit;English|en\nactvalue;2;;Line voltage\napperror;10;;Ten!\n"));
+                           lmtest::AsciiToUtf16LE("key;index;unit;English|en\nactvalue;2;;Line voltage\napperror;10;;Ten!\n"));
     DravonParameterTemplates templates;
     const lmx::ParameterObjectVector& shared = templates.GetTemplateVector();
     EXPECT_EQ(shared.Find(0x60001)->GetString(wxT("label"), wxString()), wxT("Current"));

@@ -1,0 +1,135 @@
+// What the program ships for the second family: the device texts of the simulated
+// drives read without errors in every language they offer, every parameter and
+// actual value they name is one the drive behind libAxlebridge.so answers, and
+// the pictures load.
+#include "src/params/inverterparametertemplates.h"
+#include "src/family2/axlebridgeapi.h"
+#include "tools/axlebridge/axsim.h"
+
+#include "common.wx/lmxlanguage.h"
+#include "common.wx/lmxrestext.h"
+#include "src/shell/appservices.h"
+#include "tests/support/loadedlibrary.h"
+#include "tests/support/messagerecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/image.h>
+
+namespace {
+
+using IPT = InverterParameterTemplates;
+
+struct DriveTexts {
+    const char* suffix;
+    int32_t address; // of the drive the texts describe on the simulated bus
+    bool isE;
+};
+const DriveTexts kTexts[] = {{"devicetexts2.csv", 1, false}, {"devicetexts3.csv", 2, true}};
+
+// Where the library receives an id: the id that a read delivers it through,
+// split as the drive expects.
+void Coordinates(uint32_t id, bool isE, int32_t& a, int32_t& b, int32_t& c)
+{
+    const int32_t f = int16_t(id & 0xFFFF);
+    const int32_t g = f % 100;
+    const bool elementWise = g == 13 || g == 15 || g == 16 || g == 17 || g == 18 || g == 47;
+    if (id >> 16 == 6) {
+        a = 0;
+        b = g;
+        c = elementWise ? f / 1000 : 0;
+        return;
+    }
+    const int32_t parameter = f % 1000;
+    a = isE ? parameter / 100 : parameter % 100;
+    b = isE ? parameter % 100 : 0;
+    c = 0;
+}
+
+class ShippedDriveTexts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        lmx::SetResourcesDir(wxString::FromUTF8(lmtest::BesideTestProgram("resources")));
+        ASSERT_TRUE(m_library.IsLoaded()) << m_library.Error();
+        LMTEST_BIND(m_library, AxSim_Reset)();
+        ASSERT_EQ(LMTEST_BIND(m_library, InitializeAxleassist)(L"COM1", 0), 0);
+        ASSERT_EQ(LMTEST_BIND(m_library, EnableCommunication)(), 0);
+    }
+    void TearDown() override { lmx::SetResourcesDir(wxString()); }
+
+    bool Read(const wxString& path, size_t column, lmx::ParameterObjectVector& templates)
+    {
+        m_errorTexts.assign(80, wxT("?"));
+        m_stateTexts.assign(9, wxT("?"));
+        m_groups.clear();
+        return IPT::ReadDeviceTextFile(nullptr, path, column, templates, false, IPT::DeviceTypeSolmara,
+                                       m_errorTexts, m_stateTexts, m_groups);
+    }
+
+    lmtest::LoadedLibrary m_library{lmtest::BesideTestProgram("libAxlebridge.so")};
+    lmtest::MessageRecorder m_messages;
+    wxArrayString m_errorTexts;
+    wxArrayString m_stateTexts;
+    TemplateGroupNames m_groups;
+};
+
+TEST_F(ShippedDriveTexts, ReadCleanlyInEveryLanguage)
+{
+    for (const DriveTexts& texts : kTexts) {
+        for (const char* code : {"en_US", "de_DE"}) {
+            const wxString entry = lmx::FindLanguageFile(code, texts.suffix, true);
+            ASSERT_FALSE(entry.empty()) << texts.suffix << " " << code;
+            lmx::ParameterObjectVector templates;
+            unsigned long column = 0;
+            // The entry is name|code|column|path.
+            ASSERT_TRUE(wxSplit(entry, '|', 0)[2].ToULong(&column)) << entry;
+            ASSERT_TRUE(Read(lmx::GetLanguageFilePath(entry), column, templates)) << entry;
+            EXPECT_EQ(m_messages.Count(), 0u) << texts.suffix << " " << code << ": " << m_messages.LastMessage();
+            m_messages.Clear();
+            for (size_t state = 0; state < m_stateTexts.size(); ++state)
+                EXPECT_NE(m_stateTexts[state], wxT("?")) << texts.suffix << " state " << state;
+            EXPECT_NE(m_errorTexts[21], wxT("?")) << "the fault of a failed measurement";
+            EXPECT_FALSE(m_groups.empty());
+        }
+    }
+}
+
+TEST_F(ShippedDriveTexts, NameOnlyWhatTheSimulatedDrivesAnswer)
+{
+    auto readValue = LMTEST_BIND(m_library, ReadSingleParameterFromDrive);
+    for (const DriveTexts& texts : kTexts) {
+        const wxString entry = lmx::FindLanguageFile(wxT("en_US"), texts.suffix, true);
+        lmx::ParameterObjectVector templates;
+        ASSERT_TRUE(Read(lmx::GetLanguageFilePath(entry), 3, templates));
+        size_t named = 0;
+        for (size_t i = 0; i < templates.GetCount(); ++i) {
+            const uint32_t id = templates.GetIdAt(i);
+            if (id >> 16 != 2 && id >> 16 != 6)
+                continue;
+            int32_t a = 0, b = 0, c = 0;
+            Coordinates(id, texts.isE, a, b, c);
+            uint8_t record[kAxRecordSize];
+            EXPECT_EQ(readValue(texts.address, a, b, c, record), 0)
+                << texts.suffix << wxString::Format(wxT(" id 0x%X"), id) << " at " << a << "," << b << "," << c;
+            ++named;
+        }
+        EXPECT_GT(named, 50u) << texts.suffix;
+    }
+}
+
+TEST(ShippedImages, LoadAsPng)
+{
+    wxImage::AddHandler(new wxPNGHandler);
+    const std::pair<const char*, int> images[] = {{"selfcom.png", 116}, {"controlstop.png", 32}};
+    for (const auto& [name, width] : images) {
+        wxImage image;
+        ASSERT_TRUE(image.LoadFile(wxString::FromUTF8(lmtest::BesideTestProgram(std::string("resources/") + name)),
+                                   wxBITMAP_TYPE_PNG))
+            << name;
+        EXPECT_EQ(image.GetWidth(), width) << name;
+    }
+    wxImage::CleanUpHandlers();
+}
+
+} // namespace

@@ -1,0 +1,453 @@
+#include "tools/axlebridge/simbus.h"
+
+#include "tools/axlebridge/axresult.h"
+
+#include <chrono>
+#include <cstring>
+#include <cwchar>
+
+namespace axlebridge {
+
+namespace {
+
+const char* const kFunctionNames[kFunctionCount] = {
+    "InitializeAxleassist", "EnableCommunication", "UpdateComms", "DisableCommunication",
+    "ReadDLLVersionNumber", "ReadDriveID", "ReadDriveSerialNumber", "ReadDriveInfo", "ReadDriveStatus",
+    "UpgradeDriveFirmware", "GetProgress", "ReadParameterListFromDrive", "WriteParameterListToDrive",
+    "ReadUserParameterFromDrive", "ReadSingleParameterFromDrive", "WriteSingleParameterToDrive",
+    "RestoreDefaultParamSet", "RunDrive", "StopDrive", "ResetDrive", "SetDriveSpeedRef", "ReadDriveVariables",
+};
+
+// The simulated bus at load time: a standard drive and an E drive.
+constexpr int32_t kStandardAddress = 1;
+constexpr int32_t kStandardDriveId = 0x0002;
+constexpr int32_t kEAddress = 2;
+constexpr int32_t kEDriveId = 0x1234;
+// RS-485 bus addresses a drive can take.
+constexpr int32_t kFirstAddress = 1;
+constexpr int32_t kLastAddress = 247;
+// The log keeps the latest calls only, so a long run does not grow it without bound.
+constexpr size_t kLogLines = 512;
+// A serial-number read that calls back twice first gives this stale text.
+constexpr const wchar_t* kStaleSerial = L"-";
+
+// "COM<n>" with n from 1 to 99 and no leading zero.
+bool IsComPortName(const wchar_t* port)
+{
+    if (port == nullptr || std::wcsncmp(port, L"COM", 3) != 0)
+        return false;
+    const wchar_t* digits = port + 3;
+    const size_t length = std::wcslen(digits);
+    if (length < 1 || length > 2 || digits[0] == L'0')
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        if (digits[i] < L'0' || digits[i] > L'9')
+            return false;
+    }
+    return true;
+}
+
+bool IsAddress(int32_t address)
+{
+    return address >= kFirstAddress && address <= kLastAddress;
+}
+
+} // namespace
+
+const char* FunctionName(Function function)
+{
+    return kFunctionNames[static_cast<int>(function)];
+}
+
+bool FindFunction(const char* name, Function& function)
+{
+    for (int i = 0; name != nullptr && i < kFunctionCount; ++i) {
+        if (std::strcmp(name, kFunctionNames[i]) == 0) {
+            function = static_cast<Function>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+Bus& Bus::Instance()
+{
+    static Bus bus;
+    return bus;
+}
+
+Bus::Bus()
+{
+    PlaceDefaultDrives();
+}
+
+void Bus::PlaceDefaultDrives()
+{
+    m_drives.clear();
+    m_drives.emplace(kStandardAddress, SimDrive(kStandardDriveId, NowMs()));
+    m_drives.emplace(kEAddress, SimDrive(kEDriveId, NowMs()));
+}
+
+int64_t Bus::NowMs() const
+{
+    if (m_manualClock)
+        return m_manualMs;
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::optional<int32_t> Bus::Enter(Function function, const std::string& arguments)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    Switches& s = m_switches[static_cast<int>(function)];
+    ++s.calls;
+    m_log.push_back(std::string(FunctionName(function)) + "(" + arguments + ")");
+    if (m_log.size() > kLogLines)
+        m_log.pop_front();
+    if (s.held) {
+        ++s.waiting;
+        m_holdChanged.notify_all();
+        m_holdChanged.wait(lock, [&s] { return !s.held; });
+        --s.waiting;
+    }
+    if (s.forcedCount == 0)
+        return std::nullopt;
+    if (s.forcedCount > 0)
+        --s.forcedCount;
+    return s.forcedResult;
+}
+
+SimDrive* Bus::DriveAt(int32_t address)
+{
+    const auto found = m_drives.find(address);
+    if (found == m_drives.end())
+        return nullptr;
+    found->second.Advance(NowMs());
+    return &found->second;
+}
+
+template <typename Work>
+int32_t Bus::OnDrive(int32_t address, Work work)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_communicating)
+        return kNotCommunicating;
+    SimDrive* drive = DriveAt(address);
+    return drive ? work(*drive) : kNoDrive;
+}
+
+void Bus::Deliver(const Record& computed, uint8_t* record)
+{
+    const Record& delivered = m_nextRecord ? *m_nextRecord : computed;
+    std::memcpy(record, delivered.Bytes().data(), kRecordBytes);
+    m_nextRecord.reset();
+}
+
+int32_t Bus::Initialize(const wchar_t* port)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!IsComPortName(port))
+        return kBadPortName;
+    m_initialised = true;
+    return kOk;
+}
+
+int32_t Bus::EnableCommunication()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_initialised)
+        return kNotCommunicating;
+    m_communicating = true;
+    return kOk;
+}
+
+int32_t Bus::DisableCommunication()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_communicating = false;
+    return kOk;
+}
+
+int32_t Bus::ReadDriveId(int32_t address, int32_t* driveId)
+{
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t {
+        if (driveId == nullptr)
+            return kReadRefused;
+        *driveId = drive.Id();
+        return kOk;
+    });
+}
+
+int32_t Bus::ReadSerialNumber(int32_t address, std::vector<std::wstring>& texts)
+{
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t {
+        if (m_serialCallbacks >= 2)
+            texts.push_back(kStaleSerial);
+        if (m_serialCallbacks >= 1)
+            texts.push_back(drive.SerialNumber());
+        return kOk;
+    });
+}
+
+int32_t Bus::ReadRecord(RecordKind kind, int32_t address, int32_t driveType, uint8_t* record)
+{
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t {
+        if (record == nullptr || driveType != DriveTypeOfId(drive.Id()))
+            return kReadRefused;
+        Record computed;
+        switch (kind) {
+        case RecordKind::Info: drive.WriteInfo(computed); break;
+        case RecordKind::Status: drive.WriteStatus(computed); break;
+        case RecordKind::Variables: drive.WriteVariables(computed); break;
+        }
+        Deliver(computed, record);
+        return kOk;
+    });
+}
+
+int32_t Bus::ReadValue(int32_t address, const Coordinates& at, uint8_t* record)
+{
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t {
+        if (record == nullptr)
+            return kReadRefused;
+        Record computed;
+        if (const int32_t result = drive.WriteValue(at, computed))
+            return result;
+        Deliver(computed, record);
+        return kOk;
+    });
+}
+
+int32_t Bus::ReadParameterList(int32_t address, int32_t driveType, std::vector<std::pair<int32_t, int32_t>>& list)
+{
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t {
+        if (driveType != DriveTypeOfId(drive.Id()))
+            return kReadRefused;
+        list = drive.ParameterList();
+        return kOk;
+    });
+}
+
+int32_t Bus::WriteParameter(int32_t address, int32_t a, int32_t b, uint16_t word)
+{
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t { return drive.WriteParameter(a, b, word); });
+}
+
+int32_t Bus::RestoreDefaults(int32_t address, int32_t set)
+{
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t { return drive.RestoreDefaults(set); });
+}
+
+int32_t Bus::Command(DriveCommand command, int32_t address)
+{
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t {
+        switch (command) {
+        case DriveCommand::Run: return drive.Run();
+        case DriveCommand::Stop: drive.Stop(); break;
+        case DriveCommand::Reset: drive.Reset(); break;
+        }
+        return kOk;
+    });
+}
+
+int32_t Bus::SetSpeedReference(int32_t address, int32_t reference)
+{
+    return OnDrive(address, [&](SimDrive& drive) -> int32_t { return drive.SetSpeedReference(reference); });
+}
+
+int32_t Bus::Progress()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_progress;
+}
+
+void Bus::Reset()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_initialised = false;
+    m_communicating = false;
+    m_manualClock = false;
+    m_manualMs = 0;
+    PlaceDefaultDrives();
+    m_serialCallbacks = 1;
+    m_nextRecord.reset();
+    m_progress = 0;
+    for (Switches& s : m_switches) {
+        // A call waiting in a hold is let go; its own bookkeeping stays consistent.
+        const int32_t waiting = s.waiting;
+        s = Switches();
+        s.waiting = waiting;
+    }
+    m_log.clear();
+    m_holdChanged.notify_all();
+}
+
+Bus::Switches* Bus::SwitchesOf(const char* function)
+{
+    Function f;
+    return FindFunction(function, f) ? &m_switches[static_cast<int>(f)] : nullptr;
+}
+
+int32_t Bus::ForceResults(const char* function, int32_t result, int32_t count)
+{
+    Switches* s = SwitchesOf(function);
+    if (s == nullptr)
+        return kUnknownCoordinates;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    s->forcedResult = result;
+    s->forcedCount = count;
+    return kOk;
+}
+
+int32_t Bus::Hold(const char* function, bool hold)
+{
+    Switches* s = SwitchesOf(function);
+    if (s == nullptr)
+        return kUnknownCoordinates;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    s->held = hold;
+    m_holdChanged.notify_all();
+    return kOk;
+}
+
+bool Bus::WaitForHeldCall(const char* function, int32_t timeoutMs)
+{
+    const Switches* s = SwitchesOf(function);
+    if (s == nullptr)
+        return false;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_holdChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [s] { return s->waiting > 0; });
+}
+
+template <typename Change>
+int32_t Bus::ChangeDrive(int32_t address, Change change)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SimDrive* drive = DriveAt(address);
+    if (drive == nullptr)
+        return kNoDrive;
+    change(*drive);
+    return kOk;
+}
+
+int32_t Bus::SetDrivePresent(int32_t address, bool present)
+{
+    if (!IsAddress(address))
+        return kUnknownCoordinates;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!present)
+        m_drives.erase(address);
+    else if (m_drives.count(address) == 0)
+        m_drives.emplace(address, SimDrive(address == kEAddress ? kEDriveId : kStandardDriveId, NowMs()));
+    return kOk;
+}
+
+int32_t Bus::SetDriveId(int32_t address, int32_t driveId)
+{
+    if (!IsAddress(address))
+        return kUnknownCoordinates;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_drives.find(address);
+    if (found == m_drives.end())
+        m_drives.emplace(address, SimDrive(driveId, NowMs()));
+    else
+        found->second.SetId(driveId);
+    return kOk;
+}
+
+int32_t Bus::SetSerialNumber(int32_t address, const wchar_t* serial)
+{
+    if (serial == nullptr)
+        return kUnknownCoordinates;
+    return ChangeDrive(address, [serial](SimDrive& d) { d.SetSerialNumber(serial); });
+}
+
+int32_t Bus::SetSerialCallbackCount(int32_t count)
+{
+    if (count < 0 || count > 2)
+        return kUnknownCoordinates;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_serialCallbacks = count;
+    return kOk;
+}
+
+int32_t Bus::SetNextRecord(const uint8_t* bytes, int32_t count)
+{
+    if (count < 0 || count > kRecordBytes || (bytes == nullptr && count > 0))
+        return kUnknownCoordinates;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Record record;
+    record.Assign(bytes, count);
+    m_nextRecord = record;
+    return kOk;
+}
+
+int32_t Bus::SetDriveState(int32_t address, int32_t state)
+{
+    return ChangeDrive(address, [state](SimDrive& d) { d.ForceState(state); });
+}
+
+int32_t Bus::SetDriveFault(int32_t address, int32_t fault)
+{
+    const int64_t now = NowMs();
+    return ChangeDrive(address, [fault, now](SimDrive& d) { d.SetFault(fault, now); });
+}
+
+int32_t Bus::SetDriveInputs(int32_t address, int32_t bits)
+{
+    return ChangeDrive(address, [bits](SimDrive& d) { d.SetInputs(bits); });
+}
+
+int32_t Bus::SetDriveOutputs(int32_t address, int32_t bits)
+{
+    return ChangeDrive(address, [bits](SimDrive& d) { d.SetOutputs(bits); });
+}
+
+int32_t Bus::SetMeasurementFault(int32_t address, int32_t fault)
+{
+    return ChangeDrive(address, [fault](SimDrive& d) { d.SetMeasurementFault(fault); });
+}
+
+void Bus::SetProgress(int32_t progress)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_progress = progress;
+}
+
+void Bus::UseManualClock(bool manual)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // Drives catch up with the clock they leave, then continue from the new one.
+    for (auto& entry : m_drives)
+        entry.second.Advance(NowMs());
+    m_manualClock = manual;
+    for (auto& entry : m_drives)
+        entry.second.Rebase(NowMs());
+}
+
+void Bus::AdvanceClock(int32_t milliseconds)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (milliseconds > 0)
+        m_manualMs += milliseconds;
+}
+
+int32_t Bus::CallCount(const char* function)
+{
+    const Switches* s = SwitchesOf(function);
+    if (s == nullptr)
+        return -1;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int32_t(s->calls);
+}
+
+std::string Bus::CallLog()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string text;
+    for (const std::string& line : m_log)
+        text += line + "\n";
+    return text;
+}
+
+} // namespace axlebridge

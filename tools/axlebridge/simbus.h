@@ -1,0 +1,152 @@
+// The state of one loaded copy of the library: the port, the simulated RS-485
+// bus with its drives, the clock and the switches that tests set. Every exported
+// function passes through Enter (counted, logged, held or given a forced result)
+// and then works on the bus under its lock. Callbacks are never called under it.
+#pragma once
+
+#include "tools/axlebridge/simdrive.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace axlebridge {
+
+// The exported functions, in the order of the interface table.
+enum class Function {
+    InitializeAxleassist,
+    EnableCommunication,
+    UpdateComms,
+    DisableCommunication,
+    ReadDLLVersionNumber,
+    ReadDriveID,
+    ReadDriveSerialNumber,
+    ReadDriveInfo,
+    ReadDriveStatus,
+    UpgradeDriveFirmware,
+    GetProgress,
+    ReadParameterListFromDrive,
+    WriteParameterListToDrive,
+    ReadUserParameterFromDrive,
+    ReadSingleParameterFromDrive,
+    WriteSingleParameterToDrive,
+    RestoreDefaultParamSet,
+    RunDrive,
+    StopDrive,
+    ResetDrive,
+    SetDriveSpeedRef,
+    ReadDriveVariables,
+};
+constexpr int kFunctionCount = 22;
+const char* FunctionName(Function function);
+// False for a name that is none of the 22.
+bool FindFunction(const char* name, Function& function);
+
+enum class RecordKind { Info, Status, Variables };
+enum class DriveCommand { Run, Stop, Reset };
+
+class Bus {
+public:
+    static Bus& Instance();
+
+    // Bookkeeping on entry of an exported function; a forced result when the
+    // function is to answer with it instead of acting.
+    std::optional<int32_t> Enter(Function function, const std::string& arguments);
+
+    // The Bluetooth flag changes nothing on a simulated bus; it is only logged.
+    int32_t Initialize(const wchar_t* port);
+    int32_t EnableCommunication();
+    int32_t DisableCommunication();
+    int32_t ReadDriveId(int32_t address, int32_t* driveId);
+    // The texts to hand to the callback, in order.
+    int32_t ReadSerialNumber(int32_t address, std::vector<std::wstring>& texts);
+    int32_t ReadRecord(RecordKind kind, int32_t address, int32_t driveType, uint8_t* record);
+    int32_t ReadValue(int32_t address, const Coordinates& at, uint8_t* record);
+    int32_t ReadParameterList(int32_t address, int32_t driveType, std::vector<std::pair<int32_t, int32_t>>& list);
+    int32_t WriteParameter(int32_t address, int32_t a, int32_t b, uint16_t word);
+    int32_t RestoreDefaults(int32_t address, int32_t set);
+    int32_t Command(DriveCommand command, int32_t address);
+    int32_t SetSpeedReference(int32_t address, int32_t reference);
+    int32_t Progress();
+
+    // Test switches; each returns 0, or kNoDrive / kUnknownCoordinates for an
+    // address or argument it cannot take.
+    void Reset();
+    int32_t ForceResults(const char* function, int32_t result, int32_t count);
+    int32_t Hold(const char* function, bool hold);
+    // True once a call of the function waits in a hold, within the time-out.
+    bool WaitForHeldCall(const char* function, int32_t timeoutMs);
+    int32_t SetDrivePresent(int32_t address, bool present);
+    int32_t SetDriveId(int32_t address, int32_t driveId);
+    int32_t SetSerialNumber(int32_t address, const wchar_t* serial);
+    int32_t SetSerialCallbackCount(int32_t count);
+    int32_t SetNextRecord(const uint8_t* bytes, int32_t count);
+    int32_t SetDriveState(int32_t address, int32_t state);
+    int32_t SetDriveFault(int32_t address, int32_t fault);
+    int32_t SetDriveInputs(int32_t address, int32_t bits);
+    int32_t SetDriveOutputs(int32_t address, int32_t bits);
+    int32_t SetMeasurementFault(int32_t address, int32_t fault);
+    void SetProgress(int32_t progress);
+    void UseManualClock(bool manual);
+    void AdvanceClock(int32_t milliseconds);
+    int32_t CallCount(const char* function);
+    // The call log, oldest line first, one "Name(arguments)" per line.
+    std::string CallLog();
+
+private:
+    Bus();
+    int64_t NowMs() const;
+    void PlaceDefaultDrives();
+    // Under the lock: the drive at the address moved on to now, or null.
+    SimDrive* DriveAt(int32_t address);
+    // The work's result on the drive at the address, under the lock; without
+    // communication or without a drive there, kNotCommunicating or kNoDrive.
+    template <typename Work>
+    int32_t OnDrive(int32_t address, Work work);
+    // Under the lock: the computed record, or the bytes a test gave for the next read.
+    void Deliver(const Record& computed, uint8_t* record);
+    template <typename Change>
+    int32_t ChangeDrive(int32_t address, Change change);
+
+    std::mutex m_mutex;
+    std::condition_variable m_holdChanged;
+    bool m_initialised = false;
+    bool m_communicating = false;
+    std::map<int32_t, SimDrive> m_drives;
+    bool m_manualClock = false;
+    int64_t m_manualMs = 0;
+    int32_t m_serialCallbacks = 1;
+    std::optional<Record> m_nextRecord;
+    int32_t m_progress = 0;
+    struct Switches {
+        int64_t calls = 0;
+        int32_t forcedResult = 0;
+        int32_t forcedCount = 0;
+        bool held = false;
+        int32_t waiting = 0;
+    };
+    // The switches of one of the 22 names; null for any other name.
+    Switches* SwitchesOf(const char* function);
+
+    Switches m_switches[kFunctionCount];
+    std::deque<std::string> m_log;
+};
+
+// Runs an exported function: its bookkeeping on entry, then its work on the
+// bus unless a test forced the result.
+template <typename Work>
+int32_t Call(Function function, const std::string& arguments, Work work)
+{
+    Bus& bus = Bus::Instance();
+    if (const std::optional<int32_t> forced = bus.Enter(function, arguments))
+        return *forced;
+    return work(bus);
+}
+
+} // namespace axlebridge

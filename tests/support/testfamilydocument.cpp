@@ -1,5 +1,7 @@
 #include "tests/support/testfamilydocument.h"
 
+#include <wx/app.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -18,6 +20,23 @@ wxString LookUp(const std::vector<std::pair<Key, wxString>>& table, Key key, con
 }
 
 } // namespace
+
+NotificationRecorder::NotificationRecorder()
+{
+    Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent& event) {
+        received.push_back({event.GetId(), event.GetInt(), event.GetExtraLong()});
+        if (onNotification)
+            onNotification(received.back());
+    });
+}
+
+void DeliverPostedEvents()
+{
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    // A delivery may post further events; a few rounds settle every chain the tests build.
+    for (int round = 0; round < 10 && app->HasPendingEvents(); ++round)
+        app->ProcessPendingEvents();
+}
 
 wxString TestParameterTemplates::GetGroupName(int group)
 {

@@ -35,6 +35,28 @@ private:
     lmx::ParameterObjectVector m_templateVector;
 };
 
+// A window stand-in that records the notifications a document posts to it.
+class NotificationRecorder : public wxEvtHandler {
+public:
+    struct Notification {
+        int eventId;
+        int id;
+        long extra;
+        bool operator==(const Notification& other) const
+        {
+            return eventId == other.eventId && id == other.id && extra == other.extra;
+        }
+    };
+
+    NotificationRecorder();
+    std::vector<Notification> received;
+    // Runs after each notification was recorded.
+    std::function<void(const Notification&)> onNotification;
+};
+
+// Runs the event loop's pending work until nothing is left.
+void DeliverPostedEvents();
+
 class TestFamilyDocument : public InverterDocument {
 public:
     // One family operation as it was asked.

@@ -49,38 +49,53 @@ wxWindow* FirstViewFrame(wxDocument* doc)
     return first ? first->GetFrame() : nullptr;
 }
 
-void FocusFrame(wxView* view, bool activate)
+} // namespace
+
+wxIMPLEMENT_ABSTRACT_CLASS(InverterFrameView, wxView);
+wxIMPLEMENT_ABSTRACT_CLASS(InverterView, InverterFrameView);
+wxIMPLEMENT_DYNAMIC_CLASS(InverterViewMain, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(InverterViewParameter, InverterFrameView);
+
+void InverterFrameView::OnActivateView(bool activate, wxView*, wxView*)
 {
-    if (activate && view->GetFrame())
-        view->GetFrame()->SetFocus();
+    if (activate && GetFrame())
+        GetFrame()->SetFocus();
 }
 
-void UpdateFrameStatusBar(wxView* view)
+void InverterFrameView::OnDraw(wxDC*) {}
+
+void InverterFrameView::OnUpdate(wxView*, wxObject*)
 {
-    if (auto* frame = dynamic_cast<lmx::DocViewFrame*>(view->GetFrame()))
+    if (auto* frame = dynamic_cast<lmx::DocViewFrame*>(GetFrame()))
         frame->UpdateStatusBar();
 }
 
-// Detaches the device frame from its view and document and lets the toolkit destroy it.
-bool CloseFrame(wxView* view, bool deleteWindow)
+void InverterFrameView::OnClosingDocument() {}
+
+bool InverterFrameView::AttachFrame(lmx::DocViewFrame* frame, bool show)
+{
+    if (!frame)
+        return false;
+    SetFrame(frame);
+    if (show)
+        frame->Show();
+    Activate(true);
+    return true;
+}
+
+bool InverterFrameView::OnClose(bool deleteWindow)
 {
     if (!deleteWindow)
         return true;
-    auto* frame = dynamic_cast<lmx::DocViewFrame*>(view->GetFrame());
+    auto* frame = dynamic_cast<lmx::DocViewFrame*>(GetFrame());
     if (!frame)
         return true;
-    view->SetFrame(nullptr);
+    SetFrame(nullptr);
     frame->SetView(nullptr);
     frame->SetDocument(nullptr);
     frame->Destroy();
     return true;
 }
-
-} // namespace
-
-wxIMPLEMENT_ABSTRACT_CLASS(InverterView, wxView);
-wxIMPLEMENT_DYNAMIC_CLASS(InverterViewMain, wxView);
-wxIMPLEMENT_DYNAMIC_CLASS(InverterViewParameter, wxView);
 
 wxString InverterView::GetKindName(int frameType)
 {
@@ -92,20 +107,6 @@ void InverterView::RegisterFrameMaker(int frameType, FrameMaker maker)
     if (IsKnownKind(frameType))
         FrameMakers()[static_cast<size_t>(frameType)] = maker;
 }
-
-void InverterView::OnActivateView(bool activate, wxView*, wxView*)
-{
-    FocusFrame(this, activate);
-}
-
-void InverterView::OnDraw(wxDC*) {}
-
-void InverterView::OnUpdate(wxView*, wxObject*)
-{
-    UpdateFrameStatusBar(this);
-}
-
-void InverterView::OnClosingDocument() {}
 
 bool InverterView::OnCreate(wxDocument* doc, long)
 {
@@ -121,18 +122,7 @@ bool InverterView::OnCreate(wxDocument* doc, long)
     const FrameKind& kind = g_kinds[static_cast<size_t>(m_frameType)];
     SetViewName(kind.viewName);
     FrameMaker maker = FrameMakers()[static_cast<size_t>(m_frameType)];
-    lmx::DocViewFrame* frame = maker ? maker(document, this, FirstViewFrame(doc), kind.caption.GetText()) : nullptr;
-    if (!frame)
-        return false;
-    SetFrame(frame);
-    frame->Show();
-    Activate(true);
-    return true;
-}
-
-bool InverterView::OnClose(bool deleteWindow)
-{
-    return CloseFrame(this, deleteWindow);
+    return AttachFrame(maker ? maker(document, this, FirstViewFrame(doc), kind.caption.GetText()) : nullptr);
 }
 
 void InverterViewMain::OnDraw(wxDC*) {}
@@ -197,38 +187,16 @@ void InverterViewParameter::RegisterFrameMaker(FrameMaker maker)
     ParameterFrameMaker() = maker;
 }
 
-void InverterViewParameter::OnActivateView(bool activate, wxView*, wxView*)
-{
-    FocusFrame(this, activate);
-}
-
-void InverterViewParameter::OnDraw(wxDC*) {}
-
-void InverterViewParameter::OnUpdate(wxView*, wxObject*)
-{
-    UpdateFrameStatusBar(this);
-}
-
-void InverterViewParameter::OnClosingDocument() {}
-
 bool InverterViewParameter::OnCreate(wxDocument* doc, long)
 {
     SetDocument(doc);
     SetViewName(GetModeName(m_mode));
     FrameMaker maker = ParameterFrameMaker();
     auto* document = dynamic_cast<InverterDocument*>(doc);
-    lmx::DocViewFrame* frame =
-        maker && document ? maker(m_mode, m_secondArgument, document, this, FirstViewFrame(doc), wxString()) : nullptr;
-    if (!frame)
-        return false;
-    SetFrame(frame);
-    Activate(true);
-    return true;
-}
-
-bool InverterViewParameter::OnClose(bool deleteWindow)
-{
-    return CloseFrame(this, deleteWindow);
+    // The parameter frame shows itself.
+    return AttachFrame(
+        maker && document ? maker(m_mode, m_secondArgument, document, this, FirstViewFrame(doc), wxString()) : nullptr,
+        false);
 }
 
 InverterView* CreateInverterView(InverterDocument* document, int frameType)

@@ -12,18 +12,33 @@ namespace lmx {
 class DocViewFrame;
 }
 
-class InverterView : public wxView {
+// A view that owns its frame: it gives the frame the focus when activated,
+// refreshes the frame's status bar on updates and destroys the frame when it
+// closes; the document stays open.
+class InverterFrameView : public wxView {
+public:
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
+    void OnDraw(wxDC* dc) override;
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+    void OnClosingDocument() override;
+    bool OnClose(bool deleteWindow) override;
+
+protected:
+    // Makes the frame the view's, shows it when asked and activates the view;
+    // false without a frame.
+    bool AttachFrame(lmx::DocViewFrame* frame, bool show = true);
+
+private:
+    wxDECLARE_ABSTRACT_CLASS(InverterFrameView);
+};
+
+class InverterView : public InverterFrameView {
 public:
     enum FrameType { Control = 0, ActualValues = 1, DeviceInfo = 2, ErrorState = 3, Oscilloscope = 4, LookupTable = 5 };
 
     explicit InverterView(int frameType) : m_frameType(frameType) {}
 
-    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
-    void OnDraw(wxDC* dc) override;
-    void OnUpdate(wxView* sender, wxObject* hint) override;
-    void OnClosingDocument() override;
     bool OnCreate(wxDocument* doc, long flags) override;
-    bool OnClose(bool deleteWindow) override;
 
     int GetFrameType() const { return m_frameType; }
     // "control", "actValues", "deviceInfo", "errState", "oscilOnline", "LookupTable"; empty for other kinds.
@@ -55,16 +70,11 @@ private:
     wxDECLARE_DYNAMIC_CLASS(InverterViewMain);
 };
 
-class InverterViewParameter : public wxView {
+class InverterViewParameter : public InverterFrameView {
 public:
     explicit InverterViewParameter(int mode = 0) : m_mode(mode) {}
 
-    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
-    void OnDraw(wxDC* dc) override;
-    void OnUpdate(wxView* sender, wxObject* hint) override;
-    void OnClosingDocument() override;
     bool OnCreate(wxDocument* doc, long flags) override;
-    bool OnClose(bool deleteWindow) override;
 
     int GetMode() const { return m_mode; }
     // "para", "paraAdmin", "MMIAdmin", else "InverterViewParameter".

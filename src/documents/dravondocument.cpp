@@ -3,6 +3,7 @@
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxnumberparse.h"
+#include "common.wx/lmxparameterkeys.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstatusbar.h"
 #include "src/comm/dravoncommands.h"
@@ -31,7 +32,7 @@ namespace {
 lmx::ResText g_textNoThreadMessage(wxT("Document"), wxT("NoThread.msg"), wxT("Unable to start communication thread"));
 lmx::ResText g_textNoThreadTitle(wxT("Document"), wxT("NoThread.title"), wxT("Error"));
 
-const wxString kKeyValue = wxT("value");
+using lmx::kKeyValue;
 const wxString kKeyLabel = wxT("label");
 
 constexpr lmx::ParameterId kIdSerialNumber = 0x50006;

@@ -8,6 +8,7 @@
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxparameterfilter.h"
+#include "common.wx/lmxparameterkeys.h"
 #include "common.wx/lmxparameterxml.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "src/comm/zspdatatypes.h"
@@ -29,10 +30,10 @@
 
 namespace {
 
-const wxString kKeyValue = wxT("value");
-const wxString kKeyWriteLevel = wxT("pwl_wr");
-const wxString kKeyGroup = wxT("group");
-const wxString kKeyFilterGroup = wxT("filter_group");
+using lmx::kKeyFilterGroup;
+using lmx::kKeyGroup;
+using lmx::kKeyValue;
+constexpr const wchar_t* kKeyWriteLevel = lmx::kKeyPwlWr;
 
 constexpr uint32_t kIdGroupParameters = 2;
 constexpr uint32_t kIdGroupMMI = 14;

@@ -189,6 +189,7 @@ public:
     // The linear store, for the oscilloscope file that fills it directly; only
     // for a store without input ring.
     ScopeSampleBuffer& GetStore() { return m_store; }
+    const ScopeSampleBuffer& GetStore() const { return m_store; }
     const ScopeSampleBuffer& GetInput() const { return m_input; }
 
 private:

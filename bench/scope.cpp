@@ -1,0 +1,185 @@
+// The oscilloscope model and file at the size every oscilloscope window asks
+// for (393216 records of 4 channels):
+//  - mapping per diagram tick while the store fills: the cost of a tick at 90 %
+//    full over that at 10 % full (only new records are mapped, so near 1);
+//  - the scope file's XML text (about 33 MB at full size) written and read at
+//    full and at quarter size (linear, so near 4), and our parse of the full
+//    text beside pugixml parsing the same text.
+#include "bench/ratioreporter.h"
+#include "common.wx/lmxscopefile.h"
+
+#include <wx/init.h>
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <malloc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kRecords = 393216;
+constexpr uint32_t kChannels = 4;
+// One diagram tick of 100 ms at a sample interval of 0.1 ms.
+constexpr int kRecordsPerTick = 1000;
+// Ticks measured per run: 9 % of the store, so 10 % and 90 % stay apart.
+constexpr int kTicks = 35;
+constexpr int64_t kStart = 130000000000000000;
+constexpr int64_t kTicksPerRecord = 1000; // 0.1 ms
+
+struct Recording {
+    explicit Recording(bool withInput) : raw(kRecords, kChannels, withInput), data(raw)
+    {
+        for (uint32_t channel = 0; channel < kChannels; ++channel)
+            data.SetChannelId(channel, channel + 1);
+        data.SetDiagramSize(wxSize(800, 400));
+        data.SetTimePerDivision(kRecords * kTicksPerRecord / 1e7 / 10);
+    }
+
+    void Add(int64_t count)
+    {
+        std::vector<double> values(kChannels);
+        for (int64_t i = 0; i < count; ++i, ++next) {
+            for (uint32_t channel = 0; channel < kChannels; ++channel)
+                values[channel] = std::sin(next * 0.001 + channel) * 10;
+            data.AddSampleAt(values, kStart + next * kTicksPerRecord);
+        }
+    }
+
+    lm::ScopeRawData raw;
+    lmx::ScopeData data;
+    int64_t next = 0;
+};
+
+void UpdatePointsPerTick(benchmark::State& state)
+{
+    Recording recording(true);
+    recording.Add(kRecords * state.range(0) / 100);
+    recording.data.UpdatePoints();
+    for (auto _ : state) {
+        state.PauseTiming();
+        recording.Add(kRecordsPerTick);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(recording.data.UpdatePoints());
+    }
+}
+
+// A store filled directly, as the file reader fills it.
+std::unique_ptr<Recording> FilledRecording(uint32_t records)
+{
+    auto recording = std::make_unique<Recording>(false);
+    lm::ScopeSampleBuffer& store = recording->raw.GetStore();
+    uint64_t* word = store.GetData();
+    for (uint32_t k = 0; k < records; ++k) {
+        *word++ = static_cast<uint64_t>(kStart + k * kTicksPerRecord);
+        for (uint32_t channel = 0; channel < kChannels; ++channel) {
+            const double value = std::sin(k * 0.001 + channel) * 10;
+            std::memcpy(word++, &value, sizeof value);
+        }
+    }
+    store.SetNoOfSamples(records);
+    return recording;
+}
+
+// Each file benchmark runs its work once untimed first: the first run of the
+// large text would otherwise time the growth of the process's heap.
+template <class Work>
+void Timed(benchmark::State& state, Work work)
+{
+    work();
+    for (auto _ : state)
+        work();
+}
+
+uint32_t RecordsFor(const benchmark::State& state) { return kRecords / static_cast<uint32_t>(state.range(0)); }
+
+const std::wstring& ScopeText(uint32_t records)
+{
+    static std::map<uint32_t, std::wstring> texts;
+    auto it = texts.find(records);
+    if (it == texts.end()) {
+        lmx::XmlNode root = lmx::XmlNode::CreateTopNode(L"Doc");
+        lmx::WriteScopeXml(root, FilledRecording(records)->data);
+        it = texts.emplace(records, std::wstring(root.CreateText(true).get())).first;
+    }
+    return it->second;
+}
+
+void WriteScopeFile(benchmark::State& state)
+{
+    const std::unique_ptr<Recording> recording = FilledRecording(RecordsFor(state));
+    Timed(state, [&] {
+        lmx::XmlNode root = lmx::XmlNode::CreateTopNode(L"Doc");
+        lmx::WriteScopeXml(root, recording->data);
+        benchmark::DoNotOptimize(root.CreateText(true));
+    });
+}
+
+void ReadScopeFile(benchmark::State& state)
+{
+    const std::wstring& text = ScopeText(RecordsFor(state));
+    state.counters["MB"] = text.size() / 1e6;
+    Recording recording(false);
+    Timed(state, [&] {
+        const lmx::XmlNode root = lmx::XmlNode::ParseString(text.c_str());
+        if (!lmx::ReadScopeXml(root, recording.data))
+            state.SkipWithError("the scope file was not read");
+    });
+}
+
+void ParseOurs(benchmark::State& state)
+{
+    const std::wstring& text = ScopeText(RecordsFor(state));
+    Timed(state, [&] {
+        lmx::XmlNode root = lmx::XmlNode::ParseString(text.c_str());
+        benchmark::DoNotOptimize(root);
+    });
+}
+
+void ParsePugi(benchmark::State& state)
+{
+    const std::wstring& text = ScopeText(RecordsFor(state));
+    Timed(state, [&] {
+        pugi::xml_document document;
+        document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
+        benchmark::DoNotOptimize(document);
+    });
+}
+
+BENCHMARK(UpdatePointsPerTick)->Arg(10)->Arg(90)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriteScopeFile)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadScopeFile)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseOurs)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParsePugi)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The full-size text is a single attribute of over 100 MB. Blocks that
+    // large would each come from fresh pages of the kernel, and what the
+    // figures then show is the cost of a page fault on this machine; kept
+    // in the heap, they show the code's own work.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    wxInitializer wx;
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nRatios\n");
+    reporter.PrintRatio("mapping per tick, 90 % / 10 % full (goal ~1)", "UpdatePointsPerTick/90/iterations:35",
+                        "UpdatePointsPerTick/10/iterations:35");
+    reporter.PrintRatio("write, full / quarter size (goal ~4)", "WriteScopeFile/1", "WriteScopeFile/4");
+    reporter.PrintRatio("read, full / quarter size (goal ~4)", "ReadScopeFile/1", "ReadScopeFile/4");
+    reporter.PrintRatio("parse, full / quarter size", "ParseOurs/1", "ParseOurs/4");
+    reporter.PrintRatio("parse of the full text vs pugixml", "ParseOurs/1", "ParsePugi/1");
+    reporter.PrintRatio("parse of the quarter text vs pugixml", "ParseOurs/4", "ParsePugi/4");
+    return 0;
+}

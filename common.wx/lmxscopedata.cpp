@@ -1,0 +1,665 @@
+#include "common.wx/lmxscopedata.h"
+
+#include "common.wx/lmxcsvtable.h"
+#include "common.wx/lmxdrawutil.h"
+#include "core/lmparse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace lmx {
+
+namespace {
+
+// Diagram coordinates are clamped to this many pixels either way: far off any
+// screen, yet small enough that a drawing offset added to them cannot overflow.
+// NaN (a value or scale without a position) maps to 0.
+constexpr double kPixelLimit = 1000000.0;
+
+// Auto scaling of one channel ends after this many scale steps; the whole
+// range of doubles takes fewer than 2000 steps of the 1-2-5 series.
+constexpr int kMaxAutoScaleSteps = 2000;
+
+constexpr double kTicksPerSecond = 1e7;
+
+// Truncates toward zero, as a plain cast would.
+int ClampToPixel(double coordinate)
+{
+    if (std::isnan(coordinate))
+        return 0;
+    return static_cast<int>(std::clamp(coordinate, -kPixelLimit, kPixelLimit));
+}
+
+int ToPixel(double coordinate) { return ClampToPixel(std::floor(coordinate)); }
+
+// Ticks between two time stamps; wrapping arithmetic keeps odd stamps defined.
+int64_t TickDifference(int64_t later, int64_t earlier)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(later) - static_cast<uint64_t>(earlier));
+}
+
+uint64_t SecondsToTicks(double seconds)
+{
+    const double ticks = seconds * kTicksPerSecond;
+    if (!(ticks > 0.0))
+        return 0;
+    if (ticks >= 18446744073709551615.0)
+        return UINT64_MAX;
+    return static_cast<uint64_t>(ticks);
+}
+
+// Bisection for the first position in [0, count) whose key is not below the
+// target, then the nearer of it and the one before (the later one on a tie).
+template <typename IsBelow, typename DistanceAbove, typename DistanceBelow>
+uint64_t FindNearest(uint64_t count, IsBelow isBelow, DistanceAbove distanceAbove, DistanceBelow distanceBelow)
+{
+    uint64_t low = 0;
+    uint64_t high = count - 1;
+    while (low < high) {
+        const uint64_t middle = low + (high - low) / 2;
+        if (isBelow(middle))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low > 0 && distanceAbove(low) > distanceBelow(low - 1))
+        return low - 1;
+    return low;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- ChannelInfo
+
+ChannelInfo::ChannelInfo() : m_colour(0, 0, 0) {}
+
+ChannelInfo::ChannelInfo(const wxString& name, const wxString& unit, int precision, const wxColour& colour)
+    : m_name(name), m_unit(unit), m_precision(precision), m_colour(colour)
+{
+}
+
+// ---------------------------------------------------------------- structure
+
+ScopeData::ScopeData(lm::ScopeRawData& rawData) : m_rawData(rawData), m_clock(lm::GetCurrentFileTime)
+{
+    CreateChannelArrays();
+}
+
+ScopeData::~ScopeData() = default;
+
+void ScopeData::SetClock(FileTimeClock clock)
+{
+    m_clock = clock ? std::move(clock) : FileTimeClock(lm::GetCurrentFileTime);
+}
+
+void ScopeData::CreateChannelArrays()
+{
+    const uint32_t channels = m_rawData.GetNoOfChannels();
+    const uint32_t capacity = m_rawData.GetMaxNoOfSamples();
+    m_channels.assign(channels, ChannelState());
+    m_points.assign(size_t(channels) * capacity, wxPoint(0, 0));
+    m_rowLength = capacity;
+    m_comment.clear();
+    m_timePerDivision = 0.1;
+    m_rollMode = false;
+    m_autoScale = false;
+    m_width = 0;
+    m_height = 0;
+    m_timeDivisions = 10;
+    m_valueDivisions = 10;
+    m_timePosition = 0.0;
+    m_duration = 1.0;
+    m_sampleInterval = 0.02;
+    m_state = StateIdle;
+    m_changeCounter = 0;
+    ResetPoints();
+    RebuildValidChannels();
+}
+
+uint32_t ScopeData::GetNoOfChannels() const { return m_rawData.GetNoOfChannels(); }
+uint32_t ScopeData::GetNoOfValidChannels() const { return m_rawData.GetNoOfValidChannels(); }
+uint32_t ScopeData::GetMaxNoOfSamples() const { return m_rawData.GetMaxNoOfSamples(); }
+uint32_t ScopeData::GetNoOfSamples() const { return m_rawData.GetNoOfSamples(); }
+
+uint32_t ScopeData::GetChannelId(uint32_t channel) const
+{
+    return static_cast<uint32_t>(m_rawData.GetChannelId(channel));
+}
+
+bool ScopeData::IsChannelValid(uint32_t channel) const { return m_rawData.IsChannelValid(channel); }
+
+void ScopeData::SetChannelId(uint32_t channel, uint32_t id)
+{
+    m_rawData.SetChannelId(channel, static_cast<int32_t>(id));
+    RebuildValidChannels();
+    CountChange();
+}
+
+void ScopeData::SetInvalidId(uint32_t id)
+{
+    m_rawData.SetInvalidId(static_cast<int32_t>(id));
+    RebuildValidChannels();
+    CountChange();
+}
+
+void ScopeData::RebuildValidChannels()
+{
+    m_validChannels.clear();
+    const uint32_t channels = m_rawData.GetNoOfChannels();
+    for (uint32_t channel = 0; channel < channels; ++channel) {
+        if (m_rawData.IsChannelValid(channel))
+            m_validChannels.push_back(channel);
+    }
+}
+
+void ScopeData::ClearData()
+{
+    CountChange();
+    ResetPoints();
+    m_rawData.Clear();
+}
+
+bool ScopeData::AddSampleAt(std::vector<double>& values, int64_t time)
+{
+    return m_rawData.AddSampleAt(values, time);
+}
+
+// ---------------------------------------------------------------- channels
+
+const ChannelInfo& ScopeData::GetChannelInfo(uint32_t channel) const
+{
+    static const ChannelInfo kNoChannel;
+    return HasChannel(channel) ? m_channels[channel].info : kNoChannel;
+}
+
+void ScopeData::SetChannelInfo(uint32_t channel, const ChannelInfo& info)
+{
+    if (!HasChannel(channel))
+        return;
+    m_channels[channel].info = info;
+    CountChange();
+}
+
+void ScopeData::SetChannelScale(double valuePerDivision, uint32_t channel)
+{
+    if (!HasChannel(channel))
+        return;
+    ChannelState& state = m_channels[channel];
+    if (state.scale != valuePerDivision) {
+        state.scale = valuePerDivision;
+        state.remap = true;
+    }
+    CountChange();
+}
+
+double ScopeData::GetChannelScale(uint32_t channel) const
+{
+    return HasChannel(channel) ? m_channels[channel].scale : 0.0;
+}
+
+void ScopeData::SetChannelPosition(double divisions, uint32_t channel)
+{
+    if (!HasChannel(channel) || m_channels[channel].position == divisions)
+        return;
+    m_channels[channel].position = divisions;
+    m_channels[channel].remap = true;
+    CountChange();
+}
+
+double ScopeData::GetChannelPosition(uint32_t channel) const
+{
+    return HasChannel(channel) ? m_channels[channel].position : 0.0;
+}
+
+void ScopeData::SetChannelVisible(uint32_t channel, bool visible)
+{
+    if (!HasChannel(channel) || m_channels[channel].visible == visible)
+        return;
+    m_channels[channel].visible = visible;
+    CountChange();
+}
+
+bool ScopeData::IsChannelVisible(uint32_t channel) const
+{
+    return HasChannel(channel) && m_channels[channel].visible;
+}
+
+void ScopeData::SetChannelScaleRaw(double factor, uint32_t channel)
+{
+    if (!HasChannel(channel))
+        return;
+    m_rawData.SetScale(channel, factor);
+    CountChange();
+}
+
+void ScopeData::SetChannelOffsetRaw(double offset, uint32_t channel)
+{
+    if (!HasChannel(channel))
+        return;
+    m_rawData.SetOffset(channel, offset);
+    CountChange();
+}
+
+double ScopeData::GetChannelScaleRaw(uint32_t channel) const
+{
+    return HasChannel(channel) ? m_rawData.GetScale(channel, 0.0) : 0.0;
+}
+
+double ScopeData::GetChannelOffsetRaw(uint32_t channel) const
+{
+    return HasChannel(channel) ? m_rawData.GetOffset(channel, 0.0) : 0.0;
+}
+
+double ScopeData::GetChannelTop(uint32_t channel) const
+{
+    if (!HasChannel(channel))
+        return 0.0;
+    return (kHalfValueDivisions - m_channels[channel].position) * m_channels[channel].scale;
+}
+
+double ScopeData::GetChannelBottom(uint32_t channel) const
+{
+    if (!HasChannel(channel))
+        return 0.0;
+    return (-kHalfValueDivisions - m_channels[channel].position) * m_channels[channel].scale;
+}
+
+void ScopeData::StepUpScale(uint32_t channel)
+{
+    if (!HasChannel(channel))
+        return;
+    CountChange();
+    double& scale = m_channels[channel].scale;
+    if (!(scale > 0.0)) {
+        scale = 1.0;
+        return;
+    }
+    const double decade = std::pow(10.0, std::floor(std::log10(scale)));
+    // The products are compared, not scale / decade: that ratio can round
+    // just below a step (4.9999...) and the scale would never grow.
+    for (double step : {0.5, 1.0, 2.0, 5.0, 10.0}) {
+        if (step * decade > scale) {
+            scale = step * decade;
+            return;
+        }
+    }
+    scale = 10.0 * decade;
+}
+
+// ---------------------------------------------------------------- time axis
+
+void ScopeData::SetTimePerDivision(double seconds)
+{
+    if (m_timePerDivision == seconds)
+        return;
+    CountChange();
+    m_timePerDivision = seconds;
+    m_timeRemap = true;
+}
+
+void ScopeData::SetTimePosition(double divisions)
+{
+    if (m_timePosition == divisions)
+        return;
+    CountChange();
+    m_timePosition = divisions;
+    m_timeRemap = true;
+}
+
+double ScopeData::GetVisibleStartTime() const { return -(m_timePosition * m_timePerDivision); }
+
+double ScopeData::GetVisibleEndTime() const
+{
+    return (m_timeDivisions - m_timePosition) * m_timePerDivision;
+}
+
+double ScopeData::GetLastDivisionStartTime() const
+{
+    const double start = GetVisibleStartTime();
+    const double end = GetVisibleEndTime();
+    return start + (end - start) * (m_timeDivisions - 1) / m_timeDivisions;
+}
+
+void ScopeData::SetDiagramSize(const wxSize& size)
+{
+    if (size.GetWidth() != m_width) {
+        m_width = size.GetWidth();
+        m_timeRemap = true;
+    }
+    if (size.GetHeight() != m_height) {
+        m_height = size.GetHeight();
+        for (ChannelState& channel : m_channels)
+            channel.remap = true;
+    }
+}
+
+double ScopeData::GetTimeZeroX() const
+{
+    return (m_width - 1.0) * m_timePosition / m_timeDivisions + 0.5;
+}
+
+double ScopeData::GetZeroY(uint32_t channel) const
+{
+    if (!HasChannel(channel))
+        return 0.0;
+    const double span = m_height - 1.0;
+    return span / 2.0 - span / m_valueDivisions * m_channels[channel].position + 0.5;
+}
+
+wxPoint ScopeData::GetZeroPoint(uint32_t channel) const
+{
+    if (!HasChannel(channel))
+        return wxPoint(0, 0);
+    return wxPoint(ClampToPixel(GetTimeZeroX()), ClampToPixel(GetZeroY(channel)));
+}
+
+// ---------------------------------------------------------------- mapping
+
+const wxPoint* ScopeData::GetChannelPoints(uint32_t channel) const
+{
+    if (!HasChannel(channel) || m_points.empty())
+        return nullptr;
+    return m_points.data() + size_t(channel) * m_rowLength;
+}
+
+wxPoint& ScopeData::PointAt(uint32_t channel, Index index)
+{
+    return m_points[size_t(channel) * m_rowLength + size_t(index - m_firstMapped)];
+}
+
+int ScopeData::UpdatePoints()
+{
+    m_rawData.Update(m_rollMode);
+    if (m_rawData.GetNoOfSamples() == 0)
+        return m_changeCounter;
+    // Tables from before the store was re-created with another size hold no
+    // room for its records: nothing is mapped until CreateChannelArrays ran.
+    if (m_channels.size() != m_rawData.GetNoOfChannels() || m_rowLength != m_rawData.GetMaxNoOfSamples())
+        return m_changeCounter;
+    if (m_rollMode) {
+        if (m_state == StateRecording)
+            DiscardToDurationLive();
+        else
+            DiscardToDuration();
+    }
+    const Index first = m_rawData.GetFirstSampleIndex();
+    const Index last = m_rawData.GetLastSampleIndex();
+    // The store was emptied or restarted below what is mapped.
+    if (m_lastMapped > last || (m_noOfPoints != 0 && first < m_firstMapped))
+        ResetPoints();
+    if (m_noOfPoints != 0 && first > m_firstMapped) {
+        DropPointsBefore(first);
+        m_timeRemap = true;
+    }
+    Index firstNew = m_lastMapped + 1;
+    if (m_noOfPoints == 0) {
+        m_firstMapped = first;
+        firstNew = first;
+    }
+
+    MapTimes(m_timeRemap ? first : firstNew, last);
+    m_timeRemap = false;
+    for (uint32_t channel : m_validChannels) {
+        if (!HasChannel(channel))
+            continue;
+        if (m_autoScale)
+            AutoScale(channel, firstNew, last);
+        MapValues(channel, m_channels[channel].remap ? first : firstNew, last);
+        m_channels[channel].remap = false;
+    }
+    m_lastMapped = last;
+    m_noOfPoints = static_cast<uint32_t>(last - first + 1);
+    return m_changeCounter;
+}
+
+void ScopeData::MapTimes(Index from, Index last)
+{
+    const double pixelsPerSecond = (m_width - 1.0) / (m_timeDivisions * m_timePerDivision);
+    const double zeroX = GetTimeZeroX();
+    const uint32_t channels = static_cast<uint32_t>(m_channels.size());
+    const int64_t firstTime = m_rawData.GetFirstSampleTime();
+    for (Index k = from; k <= last; ++k) {
+        const double seconds = TickDifference(m_rawData.GetSampleTime(k), firstTime) / kTicksPerSecond;
+        const int x = ToPixel(seconds * pixelsPerSecond + zeroX);
+        for (uint32_t channel = 0; channel < channels; ++channel)
+            PointAt(channel, k).x = x;
+    }
+}
+
+void ScopeData::AutoScale(uint32_t channel, Index from, Index last)
+{
+    ChannelState& state = m_channels[channel];
+    for (Index k = from; k <= last; ++k) {
+        const double value = m_rawData.GetSampleValue(channel, k, 0.0);
+        if (!std::isfinite(value))
+            continue;
+        state.maximum = std::max(state.maximum, value);
+        state.minimum = std::min(state.minimum, value);
+    }
+    for (int step = 0; step < kMaxAutoScaleSteps; ++step) {
+        const double top = GetChannelTop(channel);
+        const double bottom = GetChannelBottom(channel);
+        const bool above = state.maximum > top && top > 0.0;
+        const bool below = state.minimum < bottom && bottom < 0.0;
+        if (!above && !below)
+            break;
+        StepUpScale(channel);
+        state.remap = true;
+    }
+}
+
+void ScopeData::MapValues(uint32_t channel, Index from, Index last)
+{
+    const double pixelsPerValue = (1.0 - m_height) / (m_valueDivisions * m_channels[channel].scale);
+    const double zeroY = GetZeroY(channel);
+    for (Index k = from; k <= last; ++k)
+        PointAt(channel, k).y = ToPixel(m_rawData.GetSampleValue(channel, k, 0.0) * pixelsPerValue + zeroY);
+}
+
+void ScopeData::ResetPoints()
+{
+    m_noOfPoints = 0;
+    m_firstMapped = 0;
+    m_lastMapped = 0;
+    for (ChannelState& channel : m_channels) {
+        channel.remap = true;
+        channel.maximum = 0.0;
+        channel.minimum = 0.0;
+    }
+    m_timeRemap = true;
+}
+
+void ScopeData::DropPointsBefore(Index first)
+{
+    if (first > m_lastMapped) {
+        ResetPoints();
+        m_firstMapped = first;
+        m_lastMapped = first;
+        return;
+    }
+    if (first <= m_firstMapped)
+        return;
+    const size_t shift = size_t(first - m_firstMapped);
+    const size_t kept = m_noOfPoints - shift;
+    for (uint32_t channel : m_validChannels) {
+        if (!HasChannel(channel))
+            continue;
+        wxPoint* row = m_points.data() + size_t(channel) * m_rowLength;
+        std::memmove(static_cast<void*>(row), row + shift, kept * sizeof(wxPoint));
+    }
+    m_noOfPoints = static_cast<uint32_t>(kept);
+    m_firstMapped = first;
+}
+
+void ScopeData::DiscardToDuration()
+{
+    if (m_rawData.GetNoOfSamples() == 0)
+        return;
+    DiscardToDurationBefore(static_cast<uint64_t>(m_rawData.GetSampleTime(m_rawData.GetLastSampleIndex())));
+}
+
+void ScopeData::DiscardToDurationLive()
+{
+    if (m_rawData.GetNoOfSamples() == 0)
+        return;
+    DiscardToDurationBefore(m_clock());
+}
+
+void ScopeData::DiscardToDurationBefore(uint64_t windowEnd)
+{
+    const int64_t end = static_cast<int64_t>(windowEnd);
+    const double window = m_duration + kDurationSlack;
+    if (TickDifference(end, m_rawData.GetFirstSampleTime()) / kTicksPerSecond < window)
+        return;
+    const int64_t nearest = FindSampleAtTimeStamp(windowEnd - SecondsToTicks(m_duration));
+    if (nearest < 0)
+        return;
+    Index index = static_cast<Index>(nearest);
+    if (TickDifference(end, m_rawData.GetSampleTime(index)) / kTicksPerSecond > window)
+        ++index;
+    m_rawData.DiscardSamplesBefore(std::min(index, m_rawData.GetLastSampleIndex()));
+}
+
+// ---------------------------------------------------------------- settings
+
+void ScopeData::SetDuration(double seconds)
+{
+    m_duration = seconds;
+    CountChange();
+}
+
+void ScopeData::SetSampleInterval(double seconds)
+{
+    m_sampleInterval = seconds;
+    CountChange();
+}
+
+void ScopeData::SetRollMode(bool rollMode)
+{
+    if (m_rawData.GetNoOfSamples() != 0)
+        return;
+    m_rollMode = rollMode;
+    CountChange();
+}
+
+void ScopeData::GetScopeSettings(uint32_t (&words)[9]) const { m_rawData.GetScopeSettings(words); }
+void ScopeData::SetScopeSettings(const uint32_t (&words)[9]) { m_rawData.SetScopeSettings(words); }
+void ScopeData::GetScopeStatus(uint32_t (&words)[3]) const { m_rawData.GetScopeStatus(words); }
+void ScopeData::SetScopeStatus(const uint32_t (&words)[3]) { m_rawData.SetScopeStatus(words); }
+void ScopeData::GetScopeInfo(uint32_t (&words)[16]) const { m_rawData.GetScopeInfo(words); }
+
+void ScopeData::SetState(ScopeState state)
+{
+    if (state == StateFinished && state != m_state) {
+        m_rawData.Update(m_rollMode);
+        if (m_rollMode)
+            DiscardToDuration();
+        // A span of a little more than whole seconds still counts as those seconds.
+        m_duration = std::max(0.0, std::ceil(GetRecordedDuration() - kDurationSlack));
+    }
+    CountChange();
+    m_state = state;
+}
+
+void ScopeData::SetComment(const wxString& comment)
+{
+    m_comment = comment;
+    CountChange();
+}
+
+wxDateTime ScopeData::GetStartDateTime() const
+{
+    if (m_rawData.GetNoOfSamples() == 0)
+        return wxDateTime();
+    return FileTimeToDateTime(static_cast<uint64_t>(m_rawData.GetFirstSampleTime()));
+}
+
+double ScopeData::GetRecordedDuration() const
+{
+    if (m_rawData.GetNoOfSamples() == 0)
+        return 0.0;
+    const int64_t last = m_rawData.GetSampleTime(m_rawData.GetLastSampleIndex());
+    return TickDifference(last, m_rawData.GetFirstSampleTime()) / kTicksPerSecond;
+}
+
+// ---------------------------------------------------------------- queries
+
+double ScopeData::GetSampleTime(Index index) const
+{
+    if (m_rawData.GetNoOfSamples() == 0 || index < m_rawData.GetFirstSampleIndex() ||
+        index > m_rawData.GetLastSampleIndex())
+        return 0.0;
+    return TickDifference(m_rawData.GetSampleTime(index), m_rawData.GetFirstSampleTime()) / kTicksPerSecond;
+}
+
+double ScopeData::GetSampleValue(uint32_t channel, Index index) const
+{
+    if (!m_rawData.IsChannelValid(channel))
+        return 0.0;
+    return m_rawData.GetSampleValue(channel, index, 0.0);
+}
+
+int64_t ScopeData::FindSampleAtX(int x) const
+{
+    if (m_noOfPoints == 0)
+        return -1;
+    if (m_validChannels.empty() || !HasChannel(m_validChannels.front()))
+        return 0;
+    const wxPoint* row = GetChannelPoints(m_validChannels.front());
+    if (x < GetTimeZeroX() || x > row[m_noOfPoints - 1].x)
+        return -1;
+    const uint64_t position = FindNearest(
+        m_noOfPoints, [&](uint64_t i) { return row[i].x < x; },
+        [&](uint64_t i) -> int64_t { return int64_t(row[i].x) - x; },
+        [&](uint64_t i) -> int64_t { return int64_t(x) - row[i].x; });
+    return static_cast<int64_t>(m_firstMapped + position);
+}
+
+int64_t ScopeData::FindSampleAtTime(double seconds) const
+{
+    if (m_rawData.GetMaxNoOfSamples() == 0 || m_rawData.GetNoOfSamples() == 0)
+        return -1;
+    const Index first = m_rawData.GetFirstSampleIndex();
+    const Index last = m_rawData.GetLastSampleIndex();
+    if (!(seconds >= 0.0 && seconds <= GetSampleTime(last)))
+        return -1;
+    const uint64_t position = FindNearest(
+        last - first + 1, [&](uint64_t i) { return GetSampleTime(first + i) < seconds; },
+        [&](uint64_t i) { return GetSampleTime(first + i) - seconds; },
+        [&](uint64_t i) { return seconds - GetSampleTime(first + i); });
+    return static_cast<int64_t>(first + position);
+}
+
+int64_t ScopeData::FindSampleAtTimeStamp(uint64_t timeStamp) const
+{
+    if (m_rawData.GetMaxNoOfSamples() == 0 || m_rawData.GetNoOfSamples() == 0)
+        return -1;
+    const Index first = m_rawData.GetFirstSampleIndex();
+    const Index last = m_rawData.GetLastSampleIndex();
+    const auto stamp = [&](uint64_t i) { return static_cast<uint64_t>(m_rawData.GetSampleTime(first + i)); };
+    if (timeStamp < stamp(0) || timeStamp > stamp(last - first))
+        return -1;
+    const uint64_t position = FindNearest(
+        last - first + 1, [&](uint64_t i) { return stamp(i) < timeStamp; },
+        [&](uint64_t i) { return stamp(i) - timeStamp; }, [&](uint64_t i) { return timeStamp - stamp(i); });
+    return static_cast<int64_t>(first + position);
+}
+
+wxString ScopeData::FormatCsvRows(const wxString& separator, const wxString& quote) const
+{
+    CsvTableSequential table(separator, wxT("\n"), quote);
+    if (m_rawData.GetNoOfSamples() == 0)
+        return table.GetText();
+    const Index first = m_rawData.GetFirstSampleIndex();
+    const Index last = m_rawData.GetLastSampleIndex();
+    for (Index k = first; k <= last; ++k) {
+        table.AddField(wxString::Format(wxT("%f"), GetSampleTime(k)));
+        for (uint32_t channel : m_validChannels)
+            table.AddField(wxString::Format(wxT("%f"), m_rawData.GetSampleValue(channel, k, 0.0)));
+        table.NewLine();
+    }
+    return table.GetText();
+}
+
+} // namespace lmx

@@ -10,7 +10,7 @@
 #include "src/comm/invertercomthread.h"
 #include "src/comm/zspconnection.h"
 #include "src/comm/zspvalueids.h"
-#include "src/documents/scopedata.h"
+#include "common.wx/lmxscopedata.h"
 #include "src/family2/solmaraconnection.h"
 #include "src/scope/oszilliscopeeventnotifier.h"
 #include "src/shell/appservices.h"
@@ -123,7 +123,8 @@ bool InverterDocument::OnSaveModified()
         return true;
     }
     const wxString verb = g_textSaveClose.GetText();
-    const wxString caption = g_textSaveTitle.Format(verb, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString());
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    const wxString caption = g_textSaveTitle.Format(verb, app ? app->GetAppDisplayName() : wxString());
     const wxString message = GetFilename().empty()
                                  ? g_textSaveQuestionNew.GetText()
                                  : g_textSaveQuestion.Format(wxFileName(GetFilename()).GetFullName());
@@ -343,7 +344,7 @@ lmx::ScopeData* InverterDocument::CreateScopeData(int maxNoOfSamples, int noOfCh
     m_scopeNotifier = std::make_shared<OszilliscopeEventNotifier>(this);
     if (InverterComThread* thread = GetComThread())
         HandScopeToThread(thread);
-    m_scopeData = std::make_unique<lmx::ScopeData>(m_scopeRawData.get());
+    m_scopeData = std::make_unique<lmx::ScopeData>(*m_scopeRawData);
     return m_scopeData.get();
 }
 
@@ -375,7 +376,7 @@ void InverterDocument::StopScope()
     for (int tries = 0; tries < kStopScopeTries; ++tries) {
         // The thread reports the end of the recording through events posted
         // to this document; only handling them here lets the state change.
-        ProcessPendingEvents();
+        HandleOwnPostedEvents();
         if (m_scopeData->GetState() != lmx::ScopeData::StateRecording)
             return;
         if (m_sleeper)
@@ -383,16 +384,29 @@ void InverterDocument::StopScope()
         else
             wxMilliSleep(kStopScopeIntervalMs);
     }
-    ProcessPendingEvents();
+    HandleOwnPostedEvents();
     if (m_scopeData->GetState() == lmx::ScopeData::StateRecording)
         m_scopeData->SetState(lmx::ScopeData::StateFinished);
+}
+
+void InverterDocument::HandleOwnPostedEvents()
+{
+    size_t pending = 0;
+    {
+        // The communication thread posts to this queue.
+        wxCriticalSectionLocker lock(m_pendingEventsLock);
+        pending = m_pendingEvents != nullptr ? m_pendingEvents->GetCount() : 0;
+    }
+    // One event per call; those posted meanwhile wait for the next look.
+    for (; pending > 0; --pending)
+        ProcessPendingEvents();
 }
 
 void InverterDocument::SetScopeState(int state)
 {
     if (!m_scopeData || m_scopeData->GetState() == state)
         return;
-    m_scopeData->SetState(state);
+    m_scopeData->SetState(static_cast<lmx::ScopeData::ScopeState>(state));
     UpdateAllViews();
 }
 
@@ -401,7 +415,7 @@ void InverterDocument::OnScopeStarted(wxCommandEvent& event)
     const int code = event.GetInt();
     if (code != 0) {
         NotifyScopeResult(code);
-        SetScopeState(lmx::ScopeData::StateNoData);
+        SetScopeState(lmx::ScopeData::StateIdle);
     } else {
         SetScopeState(lmx::ScopeData::StateRecording);
     }
@@ -416,7 +430,7 @@ void InverterDocument::OnScopeStopped(wxCommandEvent& event)
         SetScopeState(lmx::ScopeData::StateFinished);
         return;
     }
-    SetScopeState(lmx::ScopeData::StateNoData);
+    SetScopeState(lmx::ScopeData::StateIdle);
     NotifyScopeResult(event.GetInt());
 }
 

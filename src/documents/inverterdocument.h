@@ -463,6 +463,8 @@ private:
     void AddKindAndGroupNames(lmx::ParameterIdList& ids) const;
     bool WriteEncodedFile(const wxString& path, const lmxEncodedFile& format, const lmx::ParameterIdList& ids,
                           bool reportToConsole);
+    // Handles the events queued for this document alone, such as the scope reports.
+    void HandleOwnPostedEvents();
 
     wxDECLARE_ABSTRACT_CLASS(InverterDocument);
     wxDECLARE_EVENT_TABLE();

@@ -108,6 +108,12 @@ void TestFamilyDocument::Record(Call call)
         onCall(m_calls.back());
 }
 
+bool TestFamilyDocument::OnSaveDocument(const wxString& file)
+{
+    Record({"OnSaveDocument", 0, file});
+    return answers.saved;
+}
+
 bool TestFamilyDocument::CreateComThread()
 {
     Record({"CreateComThread"});

@@ -91,6 +91,7 @@ public:
         bool solmaraStandard = false;
         bool solmaraE = false;
         int documentAccessLevel = -1;  // -1: the application's level
+        bool saved = true;             // OnSaveDocument
         InverterComThread* thread = nullptr;
     };
 
@@ -114,6 +115,10 @@ public:
     // What a family sets in its document.
     void SetState(ConnectionState state) { SetConnectionState(state); }
     void ConfirmManualControl() { SetManualControlConfirmed(); }
+    using InverterDocument::KeepScopeForAbandonedThread;
+
+    // Records the file it was asked to save to.
+    bool OnSaveDocument(const wxString& file) override;
 
     // ---- The family operations ----
     bool CreateComThread() override;

@@ -34,6 +34,7 @@
 #include <vector>
 
 class InverterComThread;
+class lmxEncodedFile;
 class OszilliscopeEventNotifier;
 class wxCommandEvent;
 class wxEvtHandler;
@@ -374,6 +375,23 @@ public:
     int CheckLanguageTexts(const lmx::ParameterObjectVector& texts, const wxString& language);
     void ApplyDeviceTexts(wxArrayString& errors);
 
+    // ---- Device files, report and XML export (inverterdocumentfiles.cpp) ----
+    // Each shows its own errors over the document window; the result says
+    // whether the file was read or written. Files are written beside the
+    // target and renamed over it, so a failure leaves the old file as it was.
+    bool ReadDeviceFile(const wxString& path, const lmxEncodedFile& format);
+    bool WriteParameterFile(const wxString& path, const lmxEncodedFile& format);
+    bool SaveMotorFile(const wxString& path);
+    bool SaveParameterUpdateFile(const wxString& path);
+    // Appends the drive's identity lines to the text file.
+    bool WriteDeviceReport(const wxString& path);
+    bool ExportXMLFile(const wxString& path, bool all);
+    // Each appends, in the order of the vector.
+    void GetDeviceFileIds(lmx::ParameterIdList& out) const;
+    void GetParameterUpdateIds(lmx::ParameterIdList& out) const;
+    void GetMotorParameterIds(lmx::ParameterIdList& out) const;
+    void GetLookupTableIds(lmx::ParameterIdList& out) const;
+
     // ---- Features ----
     bool HasFeature(const std::wstring& name) override;
     void SetFeature(const std::wstring& name, const lm::Variant& value);
@@ -440,6 +458,11 @@ private:
     void FollowPropertyChange(lmx::ParameterId id, const wxString& key, bool writeToDevice,
                               wxEvtHandler* replyHandler, int replyId);
     void ResetFilenameAndViews();
+    // The files' helpers (inverterdocumentfiles.cpp).
+    bool ConfirmDifferentValues(const lmx::ParameterIdList& ids);
+    void AddKindAndGroupNames(lmx::ParameterIdList& ids) const;
+    bool WriteEncodedFile(const wxString& path, const lmxEncodedFile& format, const lmx::ParameterIdList& ids,
+                          bool reportToConsole);
     // Handles the events queued for this document alone, such as the scope reports.
     void HandleOwnPostedEvents();
 

@@ -1,6 +1,6 @@
 #include "common.wx/lmxencodedfile.h"
 
-#include "tests/common.wx/filefault_support.h"
+#include "tests/support/filefault.h"
 #include "tests/support/tempdir.h"
 
 #include <wx/mstream.h>
@@ -24,7 +24,7 @@ wxString Path(const std::string& path) { return wxString::FromUTF8(path); }
 
 std::string GoldenFile(const std::string& name)
 {
-    return (std::filesystem::path(LM_GOLDEN_DIR) / name).string();
+    return (std::filesystem::path(LM_TEST_SOURCE_DIR) / "common.wx" / "golden" / name).string();
 }
 
 lmxEncodedFile Kind(const wxString& header, const wxString& typeValue)

@@ -1,6 +1,6 @@
 #include "common.wx/lmxxmlparser.h"
 
-#include "tests/common.wx/filefault_support.h"
+#include "tests/support/filefault.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"
 

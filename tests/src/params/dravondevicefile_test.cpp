@@ -3,7 +3,9 @@
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/params/dravonparametertemplates.h"
 
+#include "common.wx/lmxrestext.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,10 @@ namespace {
 // vector whose objects carry the labels of the built-in templates.
 TEST(DravonDeviceFile, OpensWithTheTemplateLabels)
 {
-    lmtest::MessageRecorder messages; // template files are absent here; only the built-in set counts
+    // Without template files only the built-in set counts.
+    lmtest::TempDir noTemplateFiles;
+    lmx::SetResourcesDir(wxString::FromUTF8(noTemplateFiles.Path()));
+    lmtest::MessageRecorder messages;
     DravonParameterTemplates::Invalidate();
     DravonParameterTemplates templates;
 
@@ -60,6 +65,7 @@ TEST(DravonDeviceFile, OpensWithTheTemplateLabels)
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0], wxS("E541 Missing language data for #0007FFFF!"));
     DravonParameterTemplates::Invalidate();
+    lmx::SetResourcesDir(wxString());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tests/common.wx/filefault_support.h"
+#include "tests/support/filefault.h"
 
 #include <algorithm>
 #include <csignal>

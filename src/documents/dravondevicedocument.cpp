@@ -1,0 +1,127 @@
+#include "src/documents/dravondevicedocument.h"
+
+#include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxrestext.h"
+#include "common.wx/lmxstandardtexts.h"
+#include "src/comm/dravonsimulator.h"
+#include "src/documents/dravonfileformat.h"
+
+#include <wx/app.h>
+#include <wx/filename.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(DravonDeviceDocument, DravonDocument);
+
+namespace {
+
+lmx::ResText g_textSaveTitle(wxT("SaveDlg"), wxT("Title"), wxT("$1 - $2"));
+lmx::ResText g_textWriteQuestion(wxT("SaveDlg"), wxT("WriteQuestion"),
+                                 wxT("There are changed parameters. Write changed parameters to device?"));
+lmx::ResText g_textSaveClose(wxT("SaveDlg"), wxT("Close"), wxT("close"));
+lmx::ResTextButton g_buttonWriteAnd(wxT("SaveDlg"), wxT("&Write and $1"));
+lmx::ResTextButton g_buttonDiscardAnd(wxT("SaveDlg"), wxT("&Discard and $1"));
+
+const wxString kSimulatorName = wxT("@SIMULATOR@");
+// Style of the write question: question icon, third button marked.
+constexpr long kWriteQuestionStyle = 0x440000;
+
+DravonDocumentProcessor*& ProcessorSlot()
+{
+    static DravonDocumentProcessor* processor = nullptr;
+    return processor;
+}
+
+} // namespace
+
+DravonDeviceDocument::~DravonDeviceDocument()
+{
+    if (IsSimulator())
+        DravonSimulator::GetInstance().Detach();
+}
+
+void DravonDeviceDocument::SetDocumentProcessor(DravonDocumentProcessor* processor)
+{
+    ProcessorSlot() = processor;
+}
+
+bool DravonDeviceDocument::IsSimulatorFileName(const wxString& path)
+{
+    return wxFileName(path).GetFullName().Upper().StartsWith(kSimulatorName);
+}
+
+bool DravonDeviceDocument::OnOpenDocument(const wxString& path)
+{
+    const DevicePort port(path);
+    if (port.IsAuto() || port.IsZsp()) {
+        if (!OpenOnline(path.ToStdWstring()))
+            return false;
+        UpdateAllViews();
+        return true;
+    }
+    SetFilename(path, true);
+    SetConnectionState(StateOpening);
+    Modify(false);
+    if (!ReadDeviceFile(path, DravonDeviceFileFormat()))
+        return false;
+    if (IsSimulatorFileName(path))
+        BecomeSimulator();
+    else
+        CompileFormulas();
+    UpdateAllViews();
+    return true;
+}
+
+void DravonDeviceDocument::BecomeSimulator()
+{
+    SetDevicePort(DevicePort(DevicePort::Simulator, wxString(), wxString(), wxString(), wxString(), wxString(),
+                             wxString()));
+    DravonSimulator::GetInstance().Attach();
+    OpenDevice();
+    CreateControlValues();
+    for (lmx::ParameterId id : {0x20147u, 0x20149u, 0x20146u, 0x20144u})
+        UpdateParameterProperties(id);
+    CompileFormulas();
+    UpdateSchematicFile();
+    if (DravonDocumentProcessor* processor = ProcessorSlot()) {
+        ProcessorSlot() = nullptr;
+        processor->Process(this);
+    }
+    UpdateFeatures();
+    DravonSimulator::GetInstance().InitFromParameters(*GetParameterVector());
+}
+
+bool DravonDeviceDocument::OnSaveDocument(const wxString& path)
+{
+    if (!WriteParameterFile(path, DravonDeviceFileFormat()))
+        return false;
+    // A connected drive keeps its changed values: they still have to reach the drive.
+    if (!HasDevicePort())
+        MarkSaved();
+    Modify(false);
+    return true;
+}
+
+bool DravonDeviceDocument::OnSaveModified()
+{
+    if (GetConnectionState() != StateReady || IsSimulator())
+        return true;
+    if (HasDevicePort() && HasModifiedParameters()) {
+        const wxString verb = g_textSaveClose.GetText();
+        wxApp* app = dynamic_cast<wxApp*>(wxAppConsole::GetInstance());
+        const wxString caption = g_textSaveTitle.Format(verb, app ? app->GetAppDisplayName() : wxString());
+        const int answer = lmx::ShowMessageDialogThreeButtons(
+            GetDocumentWindow(), g_textWriteQuestion.GetText(), caption, kWriteQuestionStyle,
+            g_buttonWriteAnd.Format(verb), wxID_CLOSE, g_buttonDiscardAnd.Format(verb),
+            lmx::stdtext::ButtonAbort.GetText());
+        if (answer == wxID_SAVE) {
+            if (WriteParameters(GetDocumentWindow(), WriteModifiedParametersAndMMI, nullptr) != wxID_OK)
+                return false;
+        } else if (answer != wxID_CLOSE) {
+            // Abort, Esc and the close box keep the document open.
+            return false;
+        }
+    }
+    if (!InverterDocument::OnSaveModified())
+        return false;
+    ResetManualControl(nullptr, -1);
+    return true;
+}

@@ -1,0 +1,788 @@
+#include "src/documents/dravondocument.h"
+
+#include "common.wx/lmxinternalerror.h"
+#include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxnumberparse.h"
+#include "common.wx/lmxparameterkeys.h"
+#include "common.wx/lmxrestext.h"
+#include "common.wx/lmxstatusbar.h"
+#include "src/comm/dravoncommands.h"
+#include "src/comm/dravoncomthread.h"
+#include "src/comm/dravonreplyevents.h"
+#include "src/comm/invertercommand.h"
+#include "src/comm/zspdatatypes.h"
+#include "src/comm/zspvalueids.h"
+#include "src/documents/errortexts.h"
+#include "src/params/dravonparameterobjectvector.h"
+#include "src/params/dravonparametertemplates.h"
+#include "src/shell/appservices.h"
+
+#include <wx/app.h>
+#include <wx/log.h>
+#include <wx/textctrl.h>
+#include <wx/tokenzr.h>
+
+#include <algorithm>
+#include <cstring>
+
+wxIMPLEMENT_DYNAMIC_CLASS(DravonDocument, InverterDocument);
+
+namespace {
+
+lmx::ResText g_textNoThreadMessage(wxT("Document"), wxT("NoThread.msg"), wxT("Unable to start communication thread"));
+lmx::ResText g_textNoThreadTitle(wxT("Document"), wxT("NoThread.title"), wxT("Error"));
+
+using lmx::kKeyValue;
+const wxString kKeyLabel = wxT("label");
+
+constexpr lmx::ParameterId kIdSerialNumber = 0x50006;
+constexpr lmx::ParameterId kIdDeviceKind = 0x5000C;
+constexpr lmx::ParameterId kIdStateWord = 0x70058;
+constexpr lmx::ParameterId kIdErrorWord = 0x70075;
+constexpr lmx::ParameterId kIdProfinetMarker = 0x700C1;
+constexpr lmx::ParameterId kIdActiveDataSet = 0x700C2;
+constexpr lmx::ParameterId kIdUserName = 0x200BD;
+constexpr lmx::ParameterId kIdEtherCatOutput = 0x20077;
+// 0x700C1 holds this when the firmware has no such entry.
+constexpr uint32_t kNoProfinetEntry = 4711;
+constexpr uint32_t kProfinetDevice = 21;
+// The state word that asks for the error word, and the error word's bit that ends manual control.
+constexpr uint32_t kStateFault = 5;
+constexpr uint32_t kManualControlEnded = 0x100000;
+constexpr unsigned kHighestStateNumber = 6;
+constexpr int32_t kGroupNameGroup = 31;
+
+uint32_t IdGroup(lmx::ParameterId id)
+{
+    return id >> 16;
+}
+
+// Text from a drive made into a file name: no folders, no hidden or relative names.
+wxString SafeFileName(wxString name)
+{
+    name.Replace(wxT("/"), wxT(""));
+    name.Replace(wxT("\\"), wxT(""));
+    while (name.StartsWith(wxT(".")))
+        name.Remove(0, 1);
+    return name;
+}
+
+wxWindow* ApplicationTopWindow()
+{
+    wxApp* app = dynamic_cast<wxApp*>(wxAppConsole::GetInstance());
+    return app != nullptr ? app->GetTopWindow() : nullptr;
+}
+
+// Firmware versions compare as unsigned numbers: -1 (no valid version) is newer than every threshold.
+bool IsBelow(int32_t version, uint32_t threshold)
+{
+    return static_cast<uint32_t>(version) < threshold;
+}
+
+} // namespace
+
+DravonDocument::DravonDocument()
+    : InverterDocument(new DravonParameterObjectVector(),
+                       new DravonParameterTemplates(ApplicationTopWindow())),
+      m_connectTimer(this, kConnectTimerId)
+{
+    m_dravonParameters = static_cast<DravonParameterObjectVector*>(GetParameterVector());
+    // The reply events' types are made at start-up in another file: bound here, not in a static table.
+    wxEvtHandler::Connect(wxID_ANY, DravonConnectInfoWxEvent::EventType, wxCommandEventHandler(DravonDocument::OnConnectInfoEvent));
+    wxEvtHandler::Connect(wxID_ANY, DravonValueWxEvent::EventType, wxCommandEventHandler(DravonDocument::OnValueEvent));
+    Bind(wxEVT_TIMER, &DravonDocument::OnConnectTimeout, this, kConnectTimerId);
+}
+
+DravonDocument::~DravonDocument()
+{
+    m_connectTimer.Stop();
+    ReleaseComThread(50, 50);
+    for (Formula& formula : m_formulas)
+        delete formula.calc;
+    m_formulas.clear();
+}
+
+// ---- The thread ----
+
+bool DravonDocument::CreateComThread()
+{
+    if (m_comThread != nullptr)
+        return false;
+    m_comThread = IsSimulator() ? CreateDravonComThreadUnchecked() : CreateDravonComThread();
+    if (m_comThread == nullptr) {
+        lmx::ShowMessageDialog(nullptr, g_textNoThreadMessage.GetText(), g_textNoThreadTitle.GetText(),
+                               lmx::MD_ICON_WARNING | lmx::MD_OK);
+        return false;
+    }
+    return true;
+}
+
+bool DravonDocument::StartComThread()
+{
+    if (m_comThread == nullptr || m_comThread->IsRunning())
+        return false;
+    m_comThread->SetReplyHandler(this);
+    m_comThread->Start();
+    return true;
+}
+
+bool DravonDocument::StopComThread(int tries, int waitMs)
+{
+    if (m_comThread == nullptr)
+        return true;
+    m_comThread->RequestStop();
+    const bool stopped = m_comThread->WaitUntilStopped(tries, waitMs);
+    UpdateAllViews();
+    NotifyConnectionChanged();
+    return stopped;
+}
+
+void DravonDocument::ReleaseComThread(int tries, int waitMs)
+{
+    if (m_comThread == nullptr)
+        return;
+    // No reply reaches this document from here on, also none already being posted.
+    m_comThread->RevokeReplyHandler(this);
+    m_comThread->SetReplyHandler(nullptr);
+    DravonComThread* thread = m_comThread;
+    m_comThread = nullptr;
+    // A thread that does not stop in time is abandoned, never deleted while it
+    // runs: it deletes itself when it ends, and what it may still use stays alive.
+    if (!lmx::Thread::DeleteWhenStopped(thread, tries, waitMs)) {
+        KeepScopeForAbandonedThread();
+        wxLogDebug(wxT("A communication thread did not stop in time and was abandoned."));
+    }
+    UpdateAllViews();
+    NotifyConnectionChanged();
+}
+
+InverterComThread* DravonDocument::DetachComThread()
+{
+    StopScope();
+    DravonComThread* thread = m_comThread;
+    if (thread != nullptr) {
+        thread->SetReplyHandler(nullptr);
+        thread->ClearQueues();
+        thread->WaitUntilIdle();
+    }
+    m_comThread = nullptr;
+    UpdateAllViews();
+    NotifyConnectionChanged();
+    return thread;
+}
+
+InverterComThread* DravonDocument::GetComThread() const
+{
+    return m_comThread;
+}
+
+void DravonDocument::AttachComThread(InverterComThread* thread)
+{
+    auto* dravonThread = wxDynamicCast(thread, DravonComThread);
+    if (dravonThread == nullptr)
+        return;
+    dravonThread->ClearQueues();
+    dravonThread->WaitUntilIdle();
+    m_comThread = dravonThread;
+    m_comThread->SetReplyHandler(this);
+    SetAttachingThread(true);
+    UpdateAllViews();
+    NotifyConnectionChanged();
+    SetAttachingThread(false);
+}
+
+bool DravonDocument::IsConnected() const
+{
+    return m_comThread != nullptr && m_comThread->IsRunning() && m_comThread->GetConnection().IsConnected();
+}
+
+// ---- Connecting ----
+
+bool DravonDocument::OpenDevice()
+{
+    if (!CreateComThread())
+        return false;
+    if (!StartComThread()) {
+        ReleaseComThread(100, 50);
+        return false;
+    }
+    if (GetScopeRawData() != nullptr && GetScopeNotifier() != nullptr)
+        HandScopeToThread(m_comThread);
+    return SendConnectCommand();
+}
+
+bool DravonDocument::SendConnectCommand()
+{
+    if (!DravonSendConnect(m_comThread, GetDevicePort().ToString().ToStdWstring(), nullptr))
+        return false;
+    m_connectTimer.StartOnce(GetDevicePort().IsBluetooth() ? kBluetoothConnectTimeoutMs : kConnectTimeoutMs);
+    return true;
+}
+
+bool DravonDocument::OpenOnline(const std::wstring& portText)
+{
+    DevicePort port;
+    port.Assign(portText);
+    SetDevicePort(port);
+    SetTitle(port.GetPortAndAddress());
+    SetFilename(wxString(), true);
+    SetConnectionState(StateOpening);
+    UpdateAllViews();
+    if (!OpenDevice())
+        return false;
+    SetConnectionState(StateConnectingAfterOpen);
+    return true;
+}
+
+void DravonDocument::NotifyConnectionChanged()
+{
+    NotifyParameterChanged(kIdStateWord);
+    NotifyParameterChanged(kIdConnectionChanged);
+}
+
+void DravonDocument::UpdateFeatures()
+{
+    const int32_t version = m_firmwareVersion;
+    const bool oldGAGB56 = IsBelow(version, 0x30056) && IsKindGAGB();
+    const uint32_t profinet = Parameters().GetPropertyULong(kIdProfinetMarker, kKeyValue, 0);
+    const bool ready = GetConnectionState() == StateReady;
+    SetFeature(L"FeatureProfiNetName", lm::Variant(ready && IsOnline() &&
+                                                   (profinet == kProfinetDevice ||
+                                                    (oldGAGB56 && profinet != kNoProfinetEntry))));
+    SetFeature(L"FeatureWriteProfiNetName", lm::Variant(!(IsBelow(version, 0x30058) && IsKindGAGB())));
+    SetFeature(L"FeatureProfiNetNameExtended", lm::Variant(!(IsBelow(version, 0x3005A) && IsKindGAGB())));
+    SetFeature(L"FeatureEthercatFile",
+               lm::Variant(ready && IsDeviceDocument() && Parameters().Exists(kIdEtherCatOutput)));
+}
+
+void DravonDocument::OnConnectInfoEvent(wxCommandEvent& event)
+{
+    OnConnectInfo(static_cast<DravonConnectInfoWxEvent&>(event));
+}
+
+void DravonDocument::OnConnectInfo(DravonConnectInfoWxEvent& event)
+{
+    m_connectTimer.Stop();
+    const int32_t result = event.GetCode();
+    if (result == 0) {
+        const wxString known = Parameters().GetPropertyText(kIdSerialNumber, kKeyValue, wxString());
+        wxString answering;
+        if (m_comThread != nullptr)
+            m_comThread->GetDeviceIdentification(answering);
+        if (m_comThread != nullptr && !known.empty() && answering != known && !IsSimulator()) {
+            HandOverPort();
+            return;
+        }
+        TakeIdentity();
+    }
+    switch (GetConnectionState()) {
+    case StateConnectingAfterOpen:
+    case StateConnectingOnRequest:
+        if (result != 0) {
+            if (result == 7 && GetDevicePort().IsAuto()) {
+                AbortConnect(StateAutoPortFailed);
+            } else {
+                SetConnectionState(StateFailed);
+                wxString message;
+                ZSP::GetConnectErrorText(GetDevicePort().ToString(), message, result);
+                ReportError(GetDocumentWindow(), message);
+                AbortConnect(StateEnded);
+            }
+            return;
+        }
+        SetConnectionState(StateReadingDevice);
+        if (wxWindow* window = GetDocumentWindow()) {
+            wxCommandEvent readAll(wxEVT_MENU, kReadAllCommandId);
+            wxPostEvent(window, readAll);
+        }
+        break;
+    case StateReady:
+        if (m_mmiReadIndex != -1)
+            RequestMMIData();
+        break;
+    default:
+        break;
+    }
+    UpdateAllViews();
+    NotifyConnectionChanged();
+}
+
+void DravonDocument::HandOverPort()
+{
+    const wxString portText = GetDevicePort().ToString();
+    Disconnect();
+    if (wxWindow* window = GetDocumentWindow())
+        PostTextCommand(window, L"deviceconnect", portText);
+    SetDevicePort(DevicePort());
+    if (GetFilename().empty()) {
+        const wxString name = Parameters().GetPropertyText(kIdSerialNumber, kKeyLabel, wxString()) + wxT(" ") +
+                              Parameters().GetPropertyText(kIdSerialNumber, kKeyValue, wxString());
+        SetFilename(SafeFileName(name), true);
+    }
+    // The document stays usable as an offline document of the drive it held.
+    SetConnectionState(StateReady);
+    UpdateAllViews();
+}
+
+void DravonDocument::TakeIdentity()
+{
+    if (m_comThread == nullptr)
+        return;
+    const ZSP::Connection& connection = m_comThread->GetConnection();
+    m_firmwareVersion = m_comThread->GetFirmwareVersion();
+    m_boardType = connection.GetApplBoardType();
+    std::memset(m_deviceInfoBlock, 0, sizeof m_deviceInfoBlock);
+    // Four sets of 200 bits, each in four 64-bit words: bit k in word k / 64.
+    for (int set = 0; set < 4; ++set) {
+        for (unsigned bit = 0; bit < ZSP::FeatureSet::kBits; ++bit) {
+            if (connection.GetFeatureSet(set).Test(bit))
+                m_deviceInfoBlock[set * 32 + bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
+        }
+    }
+    ZSP::ApplBoardTypeToString(connection.GetApplBoardType(), m_deviceKindText);
+    if (m_firmwareVersion != -1 && (m_firmwareVersion & 1) != 0)
+        Parameters().SetValueTimestamped(kIdProfinetMarker, kNoProfinetEntry, nullptr);
+}
+
+void DravonDocument::OnConnectTimeout(wxTimerEvent& /*event*/)
+{
+    if (GetConnectionState() != StateReady) {
+        SetConnectionState(StateFailed);
+        UpdateAllViews();
+    }
+    if (!IsQuiet())
+        lmx::ShowErrorMessage(GetDocumentWindow(), GetApplicationText(wxT("E100")));
+    if (GetConnectionState() != StateReady) {
+        SetConnectionState(StateEnded);
+        UpdateAllViews();
+    }
+}
+
+// ---- Requests ----
+
+bool DravonDocument::RequestValue(uint32_t id)
+{
+    if (GetConnectionState() != StateReady || m_comThread == nullptr)
+        return false;
+    if (Parameters().HasProperty(id, wxT("request_ids"))) {
+        const wxString list = Parameters().GetPropertyText(id, wxT("request_ids"), wxString());
+        for (const wxString& piece : wxStringTokenize(list, wxT("|"), wxTOKEN_STRTOK)) {
+            unsigned long number = 0;
+            if (piece.ToULong(&number, 0))
+                RequestValue(static_cast<uint32_t>(number));
+        }
+        return false;
+    }
+    if (IdGroup(id) == 13 || IdGroup(id) == 17)
+        return false;
+    if ((id == 0x90005 || id == 0x90006) && Parameters().Exists(kIdActiveDataSet))
+        DravonRequestParameterValue(m_comThread, kIdActiveDataSet);
+    return DravonRequestParameterValue(m_comThread, id);
+}
+
+bool DravonDocument::RequestValueHighPriority(lmx::ParameterId id)
+{
+    if (GetConnectionState() != StateReady || IdGroup(id) == 13)
+        return false;
+    return DravonRequestParameterValueHigh(m_comThread, id);
+}
+
+bool DravonDocument::RequestAllParameters()
+{
+    return DravonRequestParameterList(m_comThread);
+}
+
+bool DravonDocument::RequestListedValues()
+{
+    lmx::ParameterIdList ids;
+    GetMotorParameterIds(ids);
+    for (lmx::ParameterId id : ids)
+        RequestValue(id);
+    return true;
+}
+
+bool DravonDocument::RequestErrorHistory()
+{
+    return DravonRequestValueList(m_comThread);
+}
+
+void DravonDocument::CollectReadIds(lmx::ParameterIdList& ids)
+{
+    lmx::ParameterIdList collected;
+    GetParameterTemplates()->GetActualValueIds(collected, static_cast<uint32_t>(m_firmwareVersion));
+    ZSP::GetReadIdList(collected);
+    const bool oldGAGB = IsBelow(m_firmwareVersion, 0x30056) && IsKindGAGB();
+    const bool oddVersion = m_firmwareVersion != -1 && (m_firmwareVersion & 1) != 0;
+    if (!oldGAGB && !oddVersion)
+        collected.push_back(kIdProfinetMarker);
+    for (lmx::ParameterId id : collected) {
+        // A reconnect on request reads only what the document lacks.
+        if (GetConnectionState() == StateConnectingOnRequest && Parameters().Exists(id))
+            continue;
+        ids.push_back(id);
+    }
+}
+
+void DravonDocument::GetIdentificationIds(lmx::ParameterIdList& ids)
+{
+    GetParameterTemplates()->GetActualValueIds(ids, static_cast<uint32_t>(m_firmwareVersion));
+    for (lmx::ParameterId id : {0x90001u, 0x90002u, 0x90005u, 0x90006u, 0x90003u, 0x30001u, 0x30002u, 0x30003u,
+                                0x30004u, 0x3000Fu, 0x30005u, 0x80001u, 0x80002u, 0x80003u, 0x80004u, 0x80005u}) {
+        if (Parameters().Exists(id))
+            ids.push_back(id);
+    }
+}
+
+// ---- Value replies ----
+
+void DravonDocument::OnValueEvent(wxCommandEvent& event)
+{
+    OnValue(static_cast<DravonValueWxEvent&>(event));
+}
+
+void DravonDocument::OnValue(DravonValueWxEvent& event)
+{
+    if (!HasDevicePort())
+        return;
+    const ZSP::ValueBlock& block = event.GetValueBlock();
+    const lmx::ParameterId id = block.GetId();
+    if (id == kIdDeviceReadComplete) {
+        FinishDeviceRead();
+        return;
+    }
+    lmx::ModifiedOrCreatedCollector collector;
+    const int result = block.GetResult();
+    if (result == 0) {
+        ImportValue(event, collector);
+    } else {
+        if (!IsConnected()) {
+            if (GetConnectionState() != StateReady) {
+                AbortConnect(StateEnded);
+                return;
+            }
+            NotifyConnectionChanged();
+        }
+        if (IdGroup(id) == 14 && m_mmiReadIndex != -1)
+            ContinueMMIRead(result);
+        if (IdGroup(id) == 22) {
+            wxString text;
+            ZSP::CharsToString(reinterpret_cast<const char*>(block.Data()), ZSP::ValueBlock::kDataSize, text);
+            Parameters().SetValueString(id, text, nullptr);
+            NotifyParameterChanged(id);
+        }
+    }
+    Parameters().MarkAllUnmodified(&collector.m_ids);
+    NotifyParametersChanged(collector.m_ids);
+}
+
+void DravonDocument::FinishDeviceRead()
+{
+    Parameters().ApplyConversions(nullptr);
+    if (!HasTwoDataSets())
+        Parameters().Remove(kIdActiveDataSet);
+    CreateControlValues();
+    CompileFormulas();
+    if (GetConnectionState() != StateReady) {
+        UpdateSchematicFile();
+        SetConnectionState(StateReady);
+        UpdateFeatures();
+        // Closing it asks: the values were read, never saved.
+        SetDocumentSaved(false);
+        Modify(true);
+        UpdateAllViews();
+    }
+    RequestMMIData();
+}
+
+void DravonDocument::ImportValue(const DravonValueWxEvent& event, lmx::ModifiedOrCreatedCollector& collector)
+{
+    const ZSP::ValueBlock& block = event.GetValueBlock();
+    const lmx::ParameterId id = block.GetId();
+    const uint32_t group = IdGroup(id);
+    DravonDriveState drive;
+    drive.firmwareVersion = static_cast<uint32_t>(m_firmwareVersion);
+    drive.deviceKind = m_deviceKindText;
+    drive.boardType = m_boardType;
+    drive.layoutVersion = block.GetFormat() != 0 ? block.GetFormat() : 2;
+    const DravonValueBlock bytes{block.Data(), ZSP::ValueBlock::kDataSize};
+    switch (group) {
+    case 1:
+        lmx::AddUniqueId(collector.m_ids, id);
+        break;
+    case 2:
+        Parameters().ImportValueBlock(id, bytes, drive, &collector);
+        ImportParameterReply(id, collector);
+        break;
+    case 6:
+        Parameters().ImportValueBlock(id, bytes, drive, &collector);
+        UpdateParameterProperties(id);
+        break;
+    case 7:
+        Parameters().ImportValueBlock(id, bytes, drive, &collector);
+        ImportStateOrWord(id, collector);
+        break;
+    case 9: {
+        Parameters().ImportValueBlock(id, bytes, drive, &collector);
+        const lmx::ParameterIdList changed = collector.m_ids;
+        for (lmx::ParameterId changedId : changed)
+            UpdateParameterProperties(changedId);
+        break;
+    }
+    case 14:
+        Parameters().ImportValueBlock(id, bytes, drive, &collector);
+        if (!collector.m_ids.empty() && !IsSimulator())
+            Modify(true);
+        if (m_mmiReadIndex != -1)
+            ContinueMMIRead(0);
+        break;
+    case 22:
+    case 24:
+        Parameters().ImportValueBlock(id, bytes, drive, &collector);
+        NotifyParameterChanged(id);
+        break;
+    case 3:
+    case 4:
+    case 5:
+    case 8:
+    case 10:
+    case 11:
+    case 12:
+    case 19:
+    case 20:
+    case 21:
+    case 25:
+        Parameters().ImportValueBlock(id, bytes, drive, &collector);
+        break;
+    default:
+        break;
+    }
+}
+
+void DravonDocument::ImportParameterReply(lmx::ParameterId id, lmx::ModifiedOrCreatedCollector& collector)
+{
+    if (id == kIdUserName)
+        NotifyParameterChanged(id);
+    if (id == kIdDataSetSelector)
+        NotifyParameterChanged(kIdDataSetsChanged);
+    if (id == kIdDeviceName && Parameters().IsPropertyModified(id, wxT("def_name"))) {
+        NotifyAllParametersChanged();
+        NotifyParameterChanged(kIdGroupsChanged);
+    }
+    if (Parameters().GetPropertyLong(id, wxT("group"), -1) == kGroupNameGroup &&
+        Parameters().IsPropertyModified(id, kKeyLabel))
+        NotifyParameterChanged(kIdGroupsChanged);
+    const bool stillModified = Parameters().IsPropertyModified(id, kKeyValue);
+    Parameters().MarkPropertyUnmodified(id, kKeyLabel);
+    Parameters().MarkPropertyUnmodified(id, wxT("*"));
+    UpdateParameterProperties(id);
+    if (!collector.m_ids.empty()) {
+        if (!IsSimulator())
+            Modify(true);
+    } else if (stillModified) {
+        lmx::AddUniqueId(collector.m_ids, id);
+    }
+}
+
+void DravonDocument::ImportStateOrWord(lmx::ParameterId id, lmx::ModifiedOrCreatedCollector& collector)
+{
+    if (id == kIdStateWord) {
+        lmx::AddUniqueId(collector.m_ids, id);
+        if (Parameters().GetPropertyULong(id, kKeyValue, 0) == kStateFault)
+            RequestValue(kIdErrorWord);
+    }
+    if (id == kIdActiveDataSet && Parameters().IsPropertyModified(id, kKeyValue)) {
+        UpdateParameterProperties(0x20067);
+        UpdateParameterProperties(0x2006A);
+    }
+    if (id == kIdErrorWord && (Parameters().GetPropertyULong(id, kKeyValue, 0) & kManualControlEnded) != 0) {
+        for (lmx::ParameterId control : {0xD005Bu, 0xD005Du, 0xD005Eu})
+            SetParameterProperty(control, wxT("manual override"), lm::Variant(false), true, nullptr, -1);
+    }
+}
+
+// ---- The MMI read ----
+
+void DravonDocument::RequestMMIData()
+{
+    if (IsSimulator()) {
+        m_mmiReadIndex = -1;
+        return;
+    }
+    m_progressRange = kMMIProgressRange;
+    m_progressValue = kMMIProgressStart;
+    UpdateAllViews();
+    m_mmiReadIndex = 0;
+    DravonRequestParameterValue(m_comThread, ZSP::MMIIndexToId(0));
+}
+
+bool DravonDocument::RequestNextMMIEntry()
+{
+    ++m_mmiReadIndex;
+    const uint32_t id = ZSP::MMIIndexToId(static_cast<unsigned>(m_mmiReadIndex));
+    return id != 0 && DravonRequestParameterValue(m_comThread, id);
+}
+
+void DravonDocument::EndMMIRead()
+{
+    m_mmiReadIndex = -1;
+    m_progressRange = 0;
+    UpdateAllViews();
+    NotifyParameterChanged(kIdMMIReadEnded);
+}
+
+void DravonDocument::ContinueMMIRead(int result)
+{
+    if (result == ZSP::kResultMMIIndexOutOfRange)
+        return EndMMIRead();
+    if (result != 0 && result != ZSP::kResultMMIIndexReserved)
+        return;
+    // Past the last index there is nothing more to ask for.
+    if (!RequestNextMMIEntry() && ZSP::MMIIndexToId(static_cast<unsigned>(m_mmiReadIndex)) == 0)
+        return EndMMIRead();
+    if (result == ZSP::kResultMMIIndexReserved)
+        return;
+    // The gauge never runs past its end, however many entries the drive has.
+    if (m_progressValue < static_cast<uint32_t>(kMMIProgressRange))
+        ++m_progressValue;
+    if (m_progressValue % 10 == 0)
+        UpdateAllViews();
+}
+
+// ---- Display ----
+
+void DravonDocument::ShowActualState(wxTextCtrl* field)
+{
+    if (field == nullptr)
+        return;
+    const uint32_t state = Parameters().GetPropertyULong(kIdStateWord, kKeyValue, 0);
+    if (state > kHighestStateNumber) {
+        field->SetValue(wxString());
+        field->SetBackgroundColour(*wxWHITE);
+        field->UnsetToolTip();
+        // Shown once per document; the drive reports it again on every refresh.
+        if (!m_stateWordReported) {
+            m_stateWordReported = true;
+            lmx::ReportDefaultCase(state, __FILE__, __LINE__);
+        } else {
+            wxLogDebug(wxT("Device state %u out of range"), state);
+        }
+        return;
+    }
+    field->SetValue(GetParameterTemplates()->GetIndexText(state));
+    const bool connected = IsConnected();
+    if (connected) {
+        static const wxColour kColours[] = {{255, 128, 0}, {255, 128, 0}, {152, 255, 152}, {0, 255, 0},
+                                            {0, 255, 255}, {255, 64, 64}, {255, 128, 0}};
+        field->SetBackgroundColour(kColours[state]);
+        if (field->GetForegroundColour() != *wxBLACK) {
+            field->SetForegroundColour(*wxBLACK);
+            field->UnsetToolTip();
+        }
+    } else if (field->GetForegroundColour() != *wxLIGHT_GREY) {
+        field->SetBackgroundColour(*wxWHITE);
+        field->SetForegroundColour(*wxLIGHT_GREY);
+        field->SetToolTip(lmx::StatusBar::GetDisconnectedText());
+    }
+    field->Refresh();
+    field->Update();
+}
+
+// ---- Identity ----
+
+bool DravonDocument::IsKindGAGB() const
+{
+    return Parameters().GetPropertyText(kIdDeviceKind, kKeyValue, wxString()) == wxT("GA/GB");
+}
+
+bool DravonDocument::IsKindGD() const
+{
+    return Parameters().GetPropertyText(kIdDeviceKind, kKeyValue, wxString()) == wxT("GD");
+}
+
+bool DravonDocument::IsKindGDS() const
+{
+    return Parameters().GetPropertyText(kIdDeviceKind, kKeyValue, wxString()) == wxT("GDS");
+}
+
+void DravonDocument::GetDeviceInfoBlock(uint8_t (&block)[kDeviceInfoBlockSize])
+{
+    std::memcpy(block, m_deviceInfoBlock, sizeof block);
+}
+
+// ---- Filled by the work on writes, commands, formulas and the EtherCAT export ----
+
+bool DravonDocument::SendLUT(LookupTable /*table*/)
+{
+    return false;
+}
+
+bool DravonDocument::AcknowledgeError(wxEvtHandler* /*replyHandler*/)
+{
+    return false;
+}
+
+bool DravonDocument::DeleteErrorHistory(wxEvtHandler* /*replyHandler*/)
+{
+    return false;
+}
+
+bool DravonDocument::Reboot(int /*mode*/, wxEvtHandler* /*replyHandler*/)
+{
+    return false;
+}
+
+int DravonDocument::SendManualControl(wxEvtHandler* /*replyHandler*/)
+{
+    return 0;
+}
+
+int DravonDocument::SendSetpoint(wxEvtHandler* /*replyHandler*/)
+{
+    return 0;
+}
+
+int DravonDocument::SendRemoteOnOff(wxEvtHandler* /*replyHandler*/)
+{
+    return 0;
+}
+
+int DravonDocument::WriteIOStimulation(wxEvtHandler* /*replyHandler*/)
+{
+    return 0;
+}
+
+bool DravonDocument::StartSelfCommissioning(wxEvtHandler* /*replyHandler*/)
+{
+    return false;
+}
+
+int DravonDocument::SendScopeCommand(ScopeCommand /*command*/, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+int DravonDocument::SendScopeCommandTimed(ScopeCommand /*command*/, int32_t, int32_t, double, int32_t)
+{
+    return 0;
+}
+
+int DravonDocument::StartInternalScope(int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+int DravonDocument::WriteParameterValue(lmx::ParameterId /*id*/, const wxString& /*key*/,
+                                        wxEvtHandler* /*replyHandler*/, int /*replyId*/)
+{
+    return 0;
+}
+
+void DravonDocument::WriteEtherCatFile(const wxString& /*path*/) {}
+
+void DravonDocument::UpdateParameterProperties(lmx::ParameterId /*id*/) {}
+
+void DravonDocument::ResetManualControl(wxEvtHandler* /*panel*/, int /*replyId*/) {}
+
+void DravonDocument::CreateControlValues() {}
+
+void DravonDocument::CompileFormulas() {}

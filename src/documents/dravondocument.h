@@ -1,0 +1,139 @@
+// The document of a first-family drive: it owns the drive's communication
+// thread, connects and watches the connect, takes the connect reply apart,
+// merges the value replies into its parameters and reads the operating-panel
+// (MMI) entries one after another. Device files and the simulator are
+// documents of its subclass DravonDeviceDocument.
+//
+// Everything runs on the GUI thread; the thread only posts reply events.
+#pragma once
+
+#include "src/documents/inverterdocument.h"
+
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <string>
+
+class DravonComThread;
+class DravonConnectInfoWxEvent;
+class DravonParameterObjectVector;
+class DravonValueWxEvent;
+
+class DravonDocument : public InverterDocument {
+public:
+    static constexpr int kConnectTimerId = 6051;
+    static constexpr int kConnectTimeoutMs = 5000;
+    static constexpr int kBluetoothConnectTimeoutMs = 10000;
+    // The main frame's read-all command, posted once the drive answered the connect.
+    static constexpr int kReadAllCommandId = 6003;
+    // The status-bar gauge of the MMI read.
+    static constexpr int32_t kMMIProgressRange = 300;
+    static constexpr uint32_t kMMIProgressStart = 20;
+
+    DravonDocument();
+    ~DravonDocument() override;
+
+    // ---- The thread ----
+    bool CreateComThread() override;
+    void ReleaseComThread(int tries, int waitMs) override;
+    InverterComThread* DetachComThread() override;
+    InverterComThread* GetComThread() const override;
+    void AttachComThread(InverterComThread* thread) override;
+    bool StartComThread() override;
+    bool StopComThread(int tries, int waitMs) override;
+    bool HasComThread() const override { return m_comThread != nullptr; }
+    bool IsOnline() const override { return m_comThread != nullptr; }
+    bool IsConnected() const override;
+
+    // ---- Connecting ----
+    bool OpenDevice() override;
+    bool SendConnectCommand() override;
+    // Binds the document to the port and connects; false when no thread could be started.
+    bool OpenOnline(const std::wstring& portText);
+    void NotifyConnectionChanged();
+    // The feature flags that follow the firmware version and the kind of control unit.
+    void UpdateFeatures();
+
+    // ---- Requests and replies ----
+    bool RequestValue(uint32_t id) override;
+    bool RequestValueHighPriority(lmx::ParameterId id) override;
+    bool RequestAllParameters() override;
+    bool RequestListedValues() override;
+    bool RequestErrorHistory() override;
+    void RequestMMIData() override;
+    void CollectReadIds(lmx::ParameterIdList& ids) override;
+    void GetIdentificationIds(lmx::ParameterIdList& ids) override;
+    // Shows the device state word in the status bar's state field.
+    void ShowActualState(wxTextCtrl* stateField) override;
+
+    // ---- Identity ----
+    bool IsDravon() const override { return true; }
+    bool IsKindGAGB() const override;
+    bool IsKindGD() const override;
+    bool IsKindGDS() const override;
+    void GetDeviceInfoBlock(uint8_t (&block)[kDeviceInfoBlockSize]) override;
+    uint32_t GetBoardType() const { return m_boardType; }
+    wxString GetDeviceKindText() const { return m_deviceKindText; }
+    int32_t GetFirmwareVersion() const { return m_firmwareVersion; }
+
+    // ---- Writes, commands, formulas and the EtherCAT export come with their own work ----
+    bool SendLUT(LookupTable table) override;
+    bool AcknowledgeError(wxEvtHandler* replyHandler) override;
+    bool DeleteErrorHistory(wxEvtHandler* replyHandler) override;
+    bool Reboot(int mode, wxEvtHandler* replyHandler) override;
+    int SendManualControl(wxEvtHandler* replyHandler) override;
+    int SendSetpoint(wxEvtHandler* replyHandler) override;
+    int SendRemoteOnOff(wxEvtHandler* replyHandler) override;
+    int WriteIOStimulation(wxEvtHandler* replyHandler) override;
+    bool StartSelfCommissioning(wxEvtHandler* replyHandler) override;
+    int SendScopeCommand(ScopeCommand command, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) override;
+    int SendScopeCommandTimed(ScopeCommand command, int32_t panel, int32_t a, double x, int32_t b) override;
+    int StartInternalScope(int32_t a, int32_t b, int32_t c) override;
+    int WriteParameterValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler,
+                            int replyId) override;
+    void WriteEtherCatFile(const wxString& path) override;
+    void UpdateParameterProperties(lmx::ParameterId id) override;
+    void ResetManualControl(wxEvtHandler* panel, int replyId) override;
+    void CreateControlValues();
+    void CompileFormulas();
+
+    // ---- For tests ----
+    int32_t GetMMIReadIndex() const { return m_mmiReadIndex; }
+    uint32_t GetProgressValue() const { return m_progressValue; }
+    int32_t GetProgressRange() const { return m_progressRange; }
+    wxTimer& GetConnectTimer() { return m_connectTimer; }
+
+    // The replies of the communication thread and the connect watchdog.
+    void OnConnectInfo(DravonConnectInfoWxEvent& event);
+    void OnValue(DravonValueWxEvent& event);
+    void OnConnectTimeout(wxTimerEvent& event);
+
+protected:
+    DravonParameterObjectVector& Parameters() const { return *m_dravonParameters; }
+
+private:
+    void OnConnectInfoEvent(wxCommandEvent& event);
+    void OnValueEvent(wxCommandEvent& event);
+    // A different drive answered on the port: give the port up and stay an offline document.
+    void HandOverPort();
+    void TakeIdentity();
+    void ImportValue(const DravonValueWxEvent& event, lmx::ModifiedOrCreatedCollector& collector);
+    void ImportParameterReply(lmx::ParameterId id, lmx::ModifiedOrCreatedCollector& collector);
+    void ImportStateOrWord(lmx::ParameterId id, lmx::ModifiedOrCreatedCollector& collector);
+    void FinishDeviceRead();
+    void ContinueMMIRead(int result);
+    void EndMMIRead();
+    bool RequestNextMMIEntry();
+
+    DravonParameterObjectVector* m_dravonParameters;
+    uint32_t m_boardType = 0;
+    uint8_t m_deviceInfoBlock[kDeviceInfoBlockSize] = {};
+    wxString m_deviceKindText = wxT("GA/GB");
+    DravonComThread* m_comThread = nullptr;
+    int32_t m_mmiReadIndex = -1;
+    wxTimer m_connectTimer;
+    // A state word out of range is shown once per document, then only logged.
+    bool m_stateWordReported = false;
+
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(DravonDocument);
+};

@@ -1,0 +1,389 @@
+// The first-family document against the fake drive on a pseudo-terminal COM
+// alias, and its value replies, watchdog and simulator file.
+#include "src/documents/dravondevicedocument.h"
+
+#include "common.wx/lmxrestext.h"
+#include "src/comm/dravoncomthread.h"
+#include "src/comm/dravonreplyevents.h"
+#include "src/comm/dravonsimulator.h"
+#include "src/comm/zspvalueids.h"
+#include "src/documents/dravonfileformat.h"
+#include "src/shell/appservices.h"
+#include "tests/src/comm/replyrecorder_support.h"
+#include "tests/src/comm/zspdrive_support.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using lmx::ParameterId;
+
+// A document whose connection state a test may set, as the family does.
+class TestDravonDocument : public DravonDeviceDocument {
+public:
+    using InverterDocument::SetConnectionState;
+};
+
+void DeliverPending()
+{
+    while (wxAppConsole::GetInstance()->HasPendingEvents())
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+}
+
+// Delivers the thread's replies until the condition holds or 5 s have passed.
+bool DeliverUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 250 && !condition(); ++i) {
+        DeliverPending();
+        wxMilliSleep(20);
+    }
+    DeliverPending();
+    return condition();
+}
+
+DravonValueWxEvent ValueReply(ParameterId id, int result)
+{
+    DravonValueWxEvent event;
+    event.GetValueBlock().SetId(id);
+    event.GetValueBlock().SetResult(result);
+    return event;
+}
+
+const wxString kDrivePort = wxString::Format(wxT("serial.zsp:COM%d"), zsptest::DriveHarness::kComPort);
+
+class DravonDocumentOnline : public testing::Test, public zsptest::DriveHarness {
+protected:
+    void TearDown() override { SetQuiet(false); }
+    lmtest::MessageRecorder m_messages;
+};
+
+TEST_F(DravonDocumentOnline, ConnectsAndTakesTheIdentityFromTheConnectReply)
+{
+    StartDrive(2, 0x0391);
+    TestDravonDocument document;
+    ASSERT_TRUE(document.OpenOnline(kDrivePort.ToStdWstring()));
+    EXPECT_EQ(document.GetConnectionState(), InverterDocument::StateConnectingAfterOpen);
+    EXPECT_TRUE(document.GetConnectTimer().IsRunning());
+    EXPECT_EQ(document.GetConnectTimer().GetInterval(), DravonDocument::kConnectTimeoutMs);
+    EXPECT_EQ(document.GetTitle(), wxString::Format(wxT("COM%d"), zsptest::DriveHarness::kComPort));
+    ASSERT_TRUE(DeliverUntil([&] { return document.GetConnectionState() != InverterDocument::StateConnectingAfterOpen; }));
+    EXPECT_EQ(document.GetConnectionState(), InverterDocument::StateReadingDevice);
+    EXPECT_FALSE(document.GetConnectTimer().IsRunning());
+    EXPECT_TRUE(document.IsConnected());
+    EXPECT_EQ(document.GetBoardType(), 2u);
+    EXPECT_EQ(document.GetDeviceKindText(), wxT("GD"));
+    EXPECT_EQ(document.GetFirmwareVersion(), 0x3005B);
+    // An odd firmware has no PROFINET entry.
+    EXPECT_EQ(document.GetPropertyULong(0x700C1, wxT("value"), 0), 4711u);
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+// Another drive answers on the port: the document hands the port over and
+// stays a usable offline document under a file name made from its serial number.
+TEST_F(DravonDocumentOnline, ADifferentDriveMakesTheDocumentGiveUpThePort)
+{
+    StartDrive(1, 0x0390);
+    TestDravonDocument document;
+    auto* vector = document.GetParameterVector();
+    vector->CreateAndSetProperty(0x50006, wxT("value"), lm::Variant(L"SN 1"), lmx::PropertyMap::SetMode::ConvertOrCreate,
+                                 nullptr);
+    vector->CreateAndSetProperty(0x50006, wxT("label"), lm::Variant(L"../.Serial/"),
+                                 lmx::PropertyMap::SetMode::ConvertOrCreate, nullptr);
+    ASSERT_TRUE(document.OpenOnline(kDrivePort.ToStdWstring()));
+    ASSERT_TRUE(DeliverUntil([&] { return !document.HasDevicePort(); }));
+    EXPECT_EQ(document.GetConnectionState(), InverterDocument::StateReady);
+    EXPECT_FALSE(document.IsOnline());
+    EXPECT_EQ(document.GetFilename(), wxT("Serial SN 1"));
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+// The watchdog: 5 s, 10 s on Bluetooth; when it fires the connect has failed
+// and a later reply changes nothing.
+TEST_F(DravonDocumentOnline, WatchdogEndsAConnectThatGetsNoAnswer)
+{
+    struct Row {
+        const wchar_t* port;
+        int interval;
+    };
+    for (const Row& row : {Row{L"serial.zsp:COM42", 5000}, Row{L"serial.zsp:COM42#bluetooth", 10000}}) {
+        m_messages.Clear();
+        TestDravonDocument document;
+        ASSERT_TRUE(document.OpenOnline(row.port));
+        EXPECT_EQ(document.GetConnectTimer().GetInterval(), row.interval);
+        document.GetConnectTimer().Stop();
+        wxTimerEvent fired(document.GetConnectTimer());
+        document.OnConnectTimeout(fired);
+        EXPECT_EQ(document.GetConnectionState(), InverterDocument::StateEnded);
+        ASSERT_EQ(m_messages.Count(), 1u);
+        EXPECT_EQ(m_messages.LastMessage(), wxT("E100 Communication DLL hanging!"));
+        document.Disconnect();
+        DravonConnectInfoWxEvent late(0);
+        document.OnConnectInfo(late);
+        EXPECT_EQ(document.GetConnectionState(), InverterDocument::StateEnded);
+    }
+    // Quiet runs show no box.
+    SetQuiet(true);
+    m_messages.Clear();
+    TestDravonDocument document;
+    document.SetConnectionState(InverterDocument::StateConnectingAfterOpen);
+    wxTimerEvent fired(document.GetConnectTimer());
+    document.OnConnectTimeout(fired);
+    EXPECT_EQ(document.GetConnectionState(), InverterDocument::StateEnded);
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+TEST_F(DravonDocumentOnline, AConnectThatFailsEndsTheConnect)
+{
+    struct Row {
+        const wchar_t* port;
+        int result;
+        InverterDocument::ConnectionState state;
+        size_t boxes;
+    };
+    const Row rows[] = {
+        {L"serial.auto:COM7", 7, InverterDocument::StateAutoPortFailed, 0},
+        {L"serial.zsp:COM7", 7, InverterDocument::StateEnded, 1},
+        {L"serial.auto:COM7", 2, InverterDocument::StateEnded, 1},
+    };
+    for (const Row& row : rows) {
+        m_messages.Clear();
+        TestDravonDocument document;
+        document.SetDevicePort(DevicePort(row.port));
+        document.SetConnectionState(InverterDocument::StateConnectingAfterOpen);
+        DravonConnectInfoWxEvent reply(row.result);
+        document.OnConnectInfo(reply);
+        EXPECT_EQ(document.GetConnectionState(), row.state) << row.port << " " << row.result;
+        EXPECT_EQ(m_messages.Count(), row.boxes);
+    }
+}
+
+class DravonValueReplies : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_document.SetDevicePort(DevicePort(wxT("serial.zsp:COM7")));
+        m_document.SetConnectionState(InverterDocument::StateReadingDevice);
+        m_document.RegisterListener(&m_window, 1, InverterDocument::kIdMMIReadEnded);
+    }
+
+    void Reply(ParameterId id, int result)
+    {
+        DravonValueWxEvent event = ValueReply(id, result);
+        m_document.OnValue(event);
+    }
+
+    size_t MMIReadEnds()
+    {
+        DeliverPending();
+        return m_window.Count();
+    }
+
+    lmtest::MessageRecorder m_messages;
+    TestDravonDocument m_document;
+    zsptest::ReplyRecorder m_window;
+};
+
+// The end-of-read marker makes the document ready once and starts the MMI read;
+// an MMI entry to skip moves on without progress; "no such entry" ends the read.
+TEST_F(DravonValueReplies, EndOfReadAndTheMMIRead)
+{
+    Reply(InverterDocument::kIdDeviceReadComplete, 0);
+    EXPECT_EQ(m_document.GetConnectionState(), InverterDocument::StateReady);
+    EXPECT_TRUE(m_document.IsModified());
+    EXPECT_EQ(m_document.GetMMIReadIndex(), 0);
+    EXPECT_EQ(m_document.GetProgressRange(), DravonDocument::kMMIProgressRange);
+    EXPECT_EQ(m_document.GetProgressValue(), DravonDocument::kMMIProgressStart);
+
+    struct Step {
+        int result;
+        int32_t index;
+        uint32_t progress;
+        size_t ends;
+    };
+    const Step steps[] = {
+        {0, 1, 21, 0},
+        {ZSP::kResultMMIIndexReserved, 2, 21, 0},
+        {0, 3, 22, 0},
+        {ZSP::kResultMMIIndexOutOfRange, -1, 22, 1},
+        {ZSP::kResultMMIIndexOutOfRange, -1, 22, 1}, // after the end: nothing more
+    };
+    for (const Step& step : steps) {
+        Reply(ZSP::MMIIndexToId(static_cast<unsigned>(std::max(m_document.GetMMIReadIndex(), 0))), step.result);
+        EXPECT_EQ(m_document.GetMMIReadIndex(), step.index) << step.result;
+        EXPECT_EQ(m_document.GetProgressValue(), step.progress) << step.result;
+        EXPECT_EQ(MMIReadEnds(), step.ends) << step.result;
+    }
+    EXPECT_EQ(m_document.GetProgressRange(), 0);
+
+    // A second marker does not make the document ready again, but reads the MMI entries again.
+    m_document.Modify(false);
+    Reply(InverterDocument::kIdDeviceReadComplete, 0);
+    EXPECT_FALSE(m_document.IsModified());
+    EXPECT_EQ(m_document.GetMMIReadIndex(), 0);
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+// The gauge stays within its range however many entries the drive has.
+TEST_F(DravonValueReplies, TheGaugeStaysWithinItsRange)
+{
+    Reply(InverterDocument::kIdDeviceReadComplete, 0);
+    for (int i = 0; i < 1100 && m_document.GetMMIReadIndex() != -1; ++i) {
+        Reply(ZSP::MMIIndexToId(static_cast<unsigned>(m_document.GetMMIReadIndex())), 0);
+        EXPECT_LE(m_document.GetProgressValue(), static_cast<uint32_t>(DravonDocument::kMMIProgressRange));
+    }
+    EXPECT_EQ(m_document.GetMMIReadIndex(), -1); // past the last index the read ends
+    EXPECT_EQ(MMIReadEnds(), 1u);
+}
+
+TEST_F(DravonValueReplies, RepliesByIdGroup)
+{
+    m_document.SetConnectionState(InverterDocument::StateReady);
+    DravonValueWxEvent state = ValueReply(0x70058, 0);
+    state.GetValueBlock().Data()[0] = 3;
+    m_document.OnValue(state);
+    EXPECT_EQ(m_document.GetPropertyULong(0x70058, wxT("value"), 0), 3u);
+
+    DravonValueWxEvent actual = ValueReply(0x60049, 0);
+    const double frequency = 42.5;
+    std::memcpy(actual.GetValueBlock().Data(), &frequency, sizeof frequency);
+    m_document.OnValue(actual);
+    EXPECT_DOUBLE_EQ(m_document.GetPropertyDouble(0x60049, wxT("value"), 0), 42.5);
+    EXPECT_FALSE(m_document.IsPropertyModified(0x60049, wxT("value")));
+
+    // Groups that the document does not read change nothing.
+    for (ParameterId id : {0xD005Bu, 0x110001u, 0x170001u})
+        Reply(id, 0);
+    for (ParameterId id : {0xD005Bu, 0x110001u, 0x170001u})
+        EXPECT_FALSE(m_document.ParameterExists(id));
+
+    // A document without a device port ignores replies.
+    TestDravonDocument file;
+    DravonValueWxEvent ignored = ValueReply(0x70058, 0);
+    file.OnValue(ignored);
+    EXPECT_FALSE(file.ParameterExists(0x70058));
+}
+
+TEST(DravonDeviceDocument, SimulatorFileNames)
+{
+    struct Row {
+        const wchar_t* path;
+        bool simulator;
+    };
+    const Row rows[] = {
+        {L"/data/files/@SIMULATOR@.drv", true}, {L"@simulator@.DRV", true},
+        {L"/x/@Simulator@ pump 3kW.drv", true}, {L"/x/simulator.drv", false},
+        {L"/@SIMULATOR@/device.drv", false},    {L"/x/my @SIMULATOR@.drv", false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(DravonDeviceDocument::IsSimulatorFileName(row.path), row.simulator) << row.path;
+}
+
+// The shipped simulator file opens as a simulated drive without any box, and
+// a simulator port text is no file.
+TEST(DravonDeviceDocument, TheShippedSimulatorFileOpensAsASimulatedDrive)
+{
+    lmtest::MessageRecorder messages;
+    DravonSimulator& simulator = DravonSimulator::GetInstance();
+    {
+        TestDravonDocument document;
+        ASSERT_TRUE(document.OnOpenDocument(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv")));
+        EXPECT_TRUE(document.IsSimulator());
+        EXPECT_TRUE(document.IsOnline());
+        EXPECT_EQ(document.GetConnectionState(), InverterDocument::StateReady);
+        EXPECT_EQ(simulator.GetAttachCount(), 1);
+        EXPECT_TRUE(simulator.IsTimerRunning());
+        ASSERT_TRUE(DeliverUntil([&] { return document.IsConnected(); }));
+        EXPECT_EQ(document.GetConnectionState(), InverterDocument::StateReady);
+        document.RequestMMIData();
+        EXPECT_EQ(document.GetMMIReadIndex(), -1); // the simulator has no operating panel
+        EXPECT_TRUE(document.OnSaveModified());    // and never asks before it closes
+    }
+    EXPECT_EQ(simulator.GetAttachCount(), 0);
+    EXPECT_FALSE(simulator.IsTimerRunning());
+    EXPECT_EQ(messages.Count(), 0u);
+
+    TestDravonDocument port;
+    EXPECT_FALSE(port.OnOpenDocument(wxT("simulator.zsp:")));
+    EXPECT_EQ(messages.LastMessage(), wxT("E10200 File 'simulator.zsp:' not found!"));
+}
+
+TEST(DravonDeviceDocument, SavesADeviceFile)
+{
+    lmtest::MessageRecorder messages;
+    lmtest::TempDir dir;
+    TestDravonDocument document;
+    ASSERT_TRUE(document.OnOpenDocument(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv")));
+    const wxString path = wxString::FromUTF8(dir.File("copy.drv"));
+    document.Modify(true);
+    ASSERT_TRUE(document.OnSaveDocument(path));
+    EXPECT_FALSE(document.IsModified());
+    lmxEncodedFile kind;
+    EXPECT_TRUE(DetectDravonFileFormat(path, kind, nullptr));
+    EXPECT_EQ(kind.GetHeaderText(), wxString(kDravonDeviceFileMarker));
+
+    TestDravonDocument reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    EXPECT_FALSE(reopened.IsSimulator());
+    EXPECT_DOUBLE_EQ(reopened.GetPropertyDouble(0x20144, wxT("value"), 0), 400);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A thread that ends only when the test lets it, whatever it is asked.
+class StubbornThread : public DravonComThread {
+public:
+    StubbornThread() { ++Live(); }
+    ~StubbornThread() override { --Live(); }
+    static std::atomic<int>& Live()
+    {
+        static std::atomic<int> live{0};
+        return live;
+    }
+    std::atomic<bool> release{false};
+
+protected:
+    void Entry() override
+    {
+        while (!release.load())
+            lmx::Thread::Sleep(5);
+    }
+};
+
+// A thread that does not stop in time is given up, never deleted while it runs;
+// it goes away by itself once it ends, and no reply reaches the document.
+TEST(DravonDocumentThreads, AThreadThatDoesNotStopIsAbandoned)
+{
+    lmtest::MessageRecorder messages;
+    auto* thread = new StubbornThread();
+    ASSERT_EQ(thread->Start(), wxTHREAD_NO_ERROR);
+    ASSERT_TRUE(thread->WaitUntilRunning(100, 10));
+    {
+        TestDravonDocument document;
+        document.AttachComThread(thread);
+        EXPECT_EQ(document.GetComThread(), thread);
+        EXPECT_EQ(thread->GetReplyHandler(), &document);
+        document.ReleaseComThread(2, 10);
+        EXPECT_EQ(document.GetComThread(), nullptr);
+        EXPECT_EQ(StubbornThread::Live().load(), 1);
+        EXPECT_EQ(thread->GetReplyHandler(), nullptr);
+    }
+    thread->release = true;
+    for (int i = 0; i < 200 && StubbornThread::Live().load() != 0; ++i)
+        lmx::Thread::Sleep(10);
+    EXPECT_EQ(StubbornThread::Live().load(), 0);
+}
+
+} // namespace

@@ -353,7 +353,7 @@ lmx::ScopeData* InverterDocument::CreateScopeData(int maxNoOfSamples, int noOfCh
 void InverterDocument::HandScopeToThread(InverterComThread* thread)
 {
     if (thread != nullptr)
-        thread->SetScope(m_scopeRawData.get(), m_scopeNotifier.get());
+        thread->SetScope(m_scopeRawData, m_scopeNotifier);
 }
 
 void InverterDocument::KeepScopeForAbandonedThread()

@@ -2,7 +2,7 @@
 #include "common.wx/lmxcsvfile.h"
 #include "common.wx/lmxcsvstring.h"
 
-#include "tests/common.wx/filefault_support.h"
+#include "tests/support/filefault.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unprivileged.h"
 

@@ -11,16 +11,19 @@ namespace lmx {
 namespace {
 
 // The whole text as an unsigned 32-bit number with automatic radix, in the manner
-// of strtoul: blanks and a sign first, a negative number wraps.
+// of strtoul: blanks and a sign first, a negative number wraps. A leading "#"
+// means hexadecimal, the form the document gives the ids of its formulas.
 bool ParseVariableId(const std::wstring& text, ParameterId& id)
 {
-    if (text.empty())
+    const bool hexadecimal = !text.empty() && text[0] == L'#';
+    const std::wstring digits = hexadecimal ? text.substr(1) : text;
+    if (digits.empty())
         return false;
     wchar_t* end = nullptr;
     errno = 0;
-    const long long number = std::wcstoll(text.c_str(), &end, 0);
+    const long long number = std::wcstoll(digits.c_str(), &end, hexadecimal ? 16 : 0);
     const long long limit = std::numeric_limits<uint32_t>::max();
-    if (end == text.c_str() || *end != L'\0' || errno == ERANGE || number > limit || number < -limit)
+    if (end == digits.c_str() || *end != L'\0' || errno == ERANGE || number > limit || number < -limit)
         return false;
     id = static_cast<ParameterId>(number);
     return true;

@@ -38,6 +38,19 @@ wxString& ResourcesDirOverride()
     return dir;
 }
 
+wxString& ProgramDataDirOverride()
+{
+    static wxString dir;
+    return dir;
+}
+
+wxString WithoutTrailingSlashes(wxString dir)
+{
+    while (dir.length() > 1 && dir.EndsWith(wxT("/")))
+        dir.RemoveLast();
+    return dir;
+}
+
 wxString StripAmpersands(wxString key)
 {
     key.Replace(wxT("&"), wxEmptyString);
@@ -177,6 +190,8 @@ wxString EscapeXml(wxString text)
 
 wxString GetProgramDataDir()
 {
+    if (!ProgramDataDirOverride().empty())
+        return ProgramDataDirOverride();
     const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
     const wxString programDir = program.GetPath();
     if (wxFileName::DirExists(programDir + wxT("/resources")))
@@ -209,10 +224,12 @@ wxString GetResourceFilePath(const wxString& fileName)
 
 void SetResourcesDir(const wxString& dir)
 {
-    wxString cleaned = dir;
-    while (cleaned.length() > 1 && cleaned.EndsWith(wxT("/")))
-        cleaned.RemoveLast();
-    ResourcesDirOverride() = cleaned;
+    ResourcesDirOverride() = WithoutTrailingSlashes(dir);
+}
+
+void SetProgramDataDir(const wxString& dir)
+{
+    ProgramDataDirOverride() = WithoutTrailingSlashes(dir);
 }
 
 void ReleaseResTextRegistries()

@@ -88,6 +88,9 @@ void SetResourcesDir(const wxString& dir);
 // The program's data folder: the folder of the executable, or <prefix>/share/<program>
 // when the executable lies in an installed "bin" folder.
 wxString GetProgramDataDir();
+// Points GetProgramDataDir (and the default resources folder) at another
+// folder (tests); empty restores the default.
+void SetProgramDataDir(const wxString& dir);
 
 void ReleaseResTextRegistries();
 

@@ -62,10 +62,13 @@ bool DravonDeviceDocument::OnOpenDocument(const wxString& path)
     Modify(false);
     if (!ReadDeviceFile(path, DravonDeviceFileFormat()))
         return false;
-    if (IsSimulatorFileName(path))
+    if (IsSimulatorFileName(path)) {
         BecomeSimulator();
-    else
+    } else {
+        LoadCustomParameters(nullptr, wxFileName(wxT("resources/customParameter.xml")));
+        LoadCustomParameters(nullptr, wxFileName(wxT("resources/customParameter.file.xml")));
         CompileFormulas();
+    }
     UpdateAllViews();
     return true;
 }
@@ -79,6 +82,8 @@ void DravonDeviceDocument::BecomeSimulator()
     CreateControlValues();
     for (lmx::ParameterId id : {0x20147u, 0x20149u, 0x20146u, 0x20144u})
         UpdateParameterProperties(id);
+    LoadCustomParameters(nullptr, wxFileName(wxT("resources/customParameter.xml")));
+    LoadCustomParameters(nullptr, wxFileName(wxT("resources/customParameter.simulator.xml")));
     CompileFormulas();
     UpdateSchematicFile();
     if (DravonDocumentProcessor* processor = ProcessorSlot()) {

@@ -97,9 +97,6 @@ DravonDocument::~DravonDocument()
 {
     m_connectTimer.Stop();
     ReleaseComThread(50, 50);
-    for (Formula& formula : m_formulas)
-        delete formula.calc;
-    m_formulas.clear();
 }
 
 // ---- The thread ----
@@ -481,6 +478,8 @@ void DravonDocument::FinishDeviceRead()
     if (!HasTwoDataSets())
         Parameters().Remove(kIdActiveDataSet);
     CreateControlValues();
+    LoadCustomParameters(nullptr, wxFileName(wxT("resources/customParameter.xml")));
+    LoadCustomParameters(nullptr, wxFileName(wxT("resources/customParameter.online.xml")));
     CompileFormulas();
     if (GetConnectionState() != StateReady) {
         UpdateSchematicFile();
@@ -490,6 +489,7 @@ void DravonDocument::FinishDeviceRead()
         SetDocumentSaved(false);
         Modify(true);
         UpdateAllViews();
+        UpdateFactorySettingsFile();
     }
     RequestMMIData();
 }
@@ -779,10 +779,4 @@ int DravonDocument::WriteParameterValue(lmx::ParameterId /*id*/, const wxString&
 
 void DravonDocument::WriteEtherCatFile(const wxString& /*path*/) {}
 
-void DravonDocument::UpdateParameterProperties(lmx::ParameterId /*id*/) {}
-
 void DravonDocument::ResetManualControl(wxEvtHandler* /*panel*/, int /*replyId*/) {}
-
-void DravonDocument::CreateControlValues() {}
-
-void DravonDocument::CompileFormulas() {}

@@ -97,6 +97,11 @@ public:
     void CreateControlValues();
     void CompileFormulas();
 
+    // ---- Derived properties (dravondocumentderived.cpp) ----
+    // The physical scaling of analog input 0x90005 or 0x90006 from its
+    // parameters; false for any other id.
+    bool UpdateAnalogInputScaling(lmx::ParameterId id, lmx::ParameterObjectObserver* observer);
+
     // ---- For tests ----
     int32_t GetMMIReadIndex() const { return m_mmiReadIndex; }
     uint32_t GetProgressValue() const { return m_progressValue; }
@@ -110,12 +115,15 @@ public:
 
 protected:
     DravonParameterObjectVector& Parameters() const { return *m_dravonParameters; }
+    void SetBoardType(uint32_t boardType) { m_boardType = boardType; }
 
 private:
     void OnConnectInfoEvent(wxCommandEvent& event);
     void OnValueEvent(wxCommandEvent& event);
     // A different drive answered on the port: give the port up and stay an offline document.
     void HandOverPort();
+    // The rules of the derived properties (dravondocumentderived.cpp).
+    class DerivedProperties;
     void TakeIdentity();
     void ImportValue(const DravonValueWxEvent& event, lmx::ModifiedOrCreatedCollector& collector);
     void ImportParameterReply(lmx::ParameterId id, lmx::ModifiedOrCreatedCollector& collector);

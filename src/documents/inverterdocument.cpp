@@ -42,12 +42,6 @@ lmx::ResTextButton g_buttonSaveAnd(wxT("SaveDlg"), wxT("&Save and $1"));
 lmx::ResTextButton g_buttonDiscardAnd(wxT("SaveDlg"), wxT("&Discard and $1"));
 lmx::ResTextButton g_buttonAbortVerb(wxT("SaveDlg"), wxT("&Abort $1"));
 lmx::ResText g_textNewFile(wxT("Application"), wxT("new file"), wxT("new file"));
-lmx::ResText g_textGroup(wxT("Document"), wxT("group"), wxT("group $1"));
-lmx::ResText g_textAllParameters(wxT("Document"), wxT("all parameters"), wxT("All Parameters"));
-lmx::ResText g_textDataSetsDifferent(wxT("Document"), wxT("data sets different"), wxT("Data Sets Different"));
-lmx::ResText g_textCompareDifferent(wxT("Document"), wxT("compare values different"), wxT("Values Different"));
-lmx::ResText g_textAllGroups(wxT("Document"), wxT("mmi.all groups"), wxT("All Groups"));
-lmx::ResText g_textMMIGroup(wxT("Document"), wxT("mmi.group"), wxT("$1 : group $2"));
 
 
 // Style of the save question: question icon, third button marked.
@@ -91,6 +85,7 @@ InverterDocument::~InverterDocument()
     // A thread that still holds the notifier must not post to a dead document.
     if (m_scopeNotifier)
         m_scopeNotifier->Revoke();
+    ClearFormulas();
     m_scopeData.reset();
     m_parameters.reset();
     m_templates.reset();
@@ -470,14 +465,10 @@ void InverterDocument::SetFeature(const std::wstring& name, const lm::Variant& v
 
 // ---- Cockpit screen ----
 
-namespace {
-
-wxFileName ResolveBesideProgram(const wxFileName& relative)
+wxFileName InverterDocument::GetFileBesideProgram(const wxFileName& relative)
 {
     return lmx::CombineFileName(wxFileName(lmx::GetProgramDataDir() + wxFileName::GetPathSeparator()), relative);
 }
-
-} // namespace
 
 void InverterDocument::UpdateSchematicFile()
 {
@@ -489,8 +480,8 @@ void InverterDocument::UpdateSchematicFile()
         if (IsSolmaraE())
             m_schematicFile = wxFileName(wxT("schematics/cockpit3.xml"));
     }
-    if (m_schematicFile.GetFullName().empty() || !ResolveBesideProgram(m_schematicFile).FileExists())
+    if (m_schematicFile.GetFullName().empty() || !GetFileBesideProgram(m_schematicFile).FileExists())
         m_schematicFile = wxFileName(wxT("schematics/standard.xml"));
-    if (!ResolveBesideProgram(m_schematicFile).FileExists())
+    if (!GetFileBesideProgram(m_schematicFile).FileExists())
         m_schematicFile.Clear();
 }

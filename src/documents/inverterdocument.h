@@ -35,9 +35,11 @@
 
 class InverterComThread;
 class lmxEncodedFile;
+class lmxEncodedXMLFile;
 class OszilliscopeEventNotifier;
 class wxCommandEvent;
 class wxEvtHandler;
+class wxFrame;
 class wxTextCtrl;
 class wxWindow;
 namespace lm {
@@ -396,6 +398,64 @@ public:
     bool HasFeature(const std::wstring& name) override;
     void SetFeature(const std::wstring& name, const lm::Variant& value);
 
+    // ---- Formulas (inverterdocumentformulas.cpp) ----
+    // Compiles one formula of parameter id and registers it under every
+    // parameter it reads; a formula that reads nothing is dropped.
+    void AddFormula(const wxString& program, lmx::ParameterId id);
+    // Deletes every compiled formula once, however many entries share it.
+    void ClearFormulas();
+
+    // ---- Configuration, status bar, scope file and cockpit (inverterdocumentconfig.cpp) ----
+    // (major << 16) | minor; 0 until known, -1 when the version text is not readable.
+    int32_t GetFirmwareVersion() const { return m_firmwareVersion; }
+    wxString GetFactorySettingsFile() const { return m_factorySettingsFile; }
+    // Reads the version text of 0xC0001; only a text of five characters counts.
+    void UpdateFirmwareVersion();
+    void UpdateFactorySettingsFile();
+    // Reads a parameter list beside the program into the vector; a missing
+    // file is no error, a broken one is shown and changes nothing.
+    void LoadCustomParameters(wxWindow* parent, const wxFileName& relative);
+    // Some control value (id group 13) has its manual override set.
+    bool IsManualOverrideActive() const;
+    // The manual-override notice and the transfer progress in the frame's status bar.
+    void UpdateFrameStatusBar(wxFrame* frame);
+    // Writes the recording as an oscilloscope file; shows its own errors.
+    bool SaveScopeFile(const wxString& path);
+    // Registers the handler for every parameter the formula reads.
+    void RegisterFormulaListeners(wxEvtHandler* handler, const lm::RPNCalc& formula);
+    // Takes the screen only when the file exists beside the program.
+    void SetSchematicFile(const wxFileName& relative);
+    // A name relative to the program's data folder made absolute.
+    static wxFileName GetFileBesideProgram(const wxFileName& relative);
+
+    // ---- Parameter lists and filter groups (inverterdocumentlists.cpp) ----
+    // A filter-group number, or one of the lists across groups below.
+    using FilterGroup = int32_t;
+    static constexpr FilterGroup kAllParameters = -1;
+    static constexpr FilterGroup kCompareValuesDifferent = -2;
+    static constexpr FilterGroup kDataSetsDifferent = -3;
+    enum SortCriteria : int32_t {
+        SortByGroup = 0, // group number x 1000 + "group_index"
+        SortByIndex = 1, // "index"
+    };
+    // The readable parameters of the group in sort order; with ignoreDeviceOptions
+    // also those the connected drive does not have.
+    std::vector<unsigned> GetParameterIds(FilterGroup group, bool ignoreDeviceOptions, SortCriteria sort);
+    // The readable MMI entries of the group (-1: all).
+    std::vector<unsigned> GetMMIDataIds(int group, SortCriteria sort);
+    std::vector<unsigned> GetActualValueIds();
+    // The filter groups of the readable parameters, ascending, without repeats.
+    std::vector<unsigned> GetFilterGroups(bool adminView);
+    // The choice list of filter groups in the text form of a value table.
+    wxString GetFilterGroupChoices(bool adminView, bool plain);
+    wxString GetFilterGroupName(int filterGroup) const;
+    static wxString GetFilterGroupIconFile(int filterGroup);
+    std::vector<unsigned> GetMMIGroups() const;
+    wxString GetMMIGroupChoices() const;
+    // Inserts id and its key before the first greater key: equal keys keep
+    // their order of arrival.
+    static void InsertIdSorted(std::vector<unsigned>& ids, std::vector<int64_t>& keys, unsigned id, int64_t key);
+
 protected:
     void SetConnectionState(ConnectionState state) { m_connectionState = state; }
     void SetAttachingThread(bool attaching) { m_attachingThread = attaching; }
@@ -421,6 +481,29 @@ protected:
     wxFileName m_schematicFile;
     lm::SplineArray m_splines;
     lmx::PropertyMap m_features;
+
+    // ---- Derived properties ----
+    // Whether "value" drives the derived properties: it is not waiting to be
+    // written, or it is the very value the edit path is following up.
+    bool IsValueClean(lmx::ParameterId id) const;
+    // Runs the formulas that read id and follows up what they wrote.
+    void RunDependentFormulas(lmx::ParameterId id);
+    // Marks id as being updated while it lives; a second mark of the same id
+    // (a cycle among formulas) is refused, so the update returns at once.
+    class UpdateMark {
+    public:
+        UpdateMark(InverterDocument& document, lmx::ParameterId id);
+        ~UpdateMark();
+        UpdateMark(const UpdateMark&) = delete;
+        UpdateMark& operator=(const UpdateMark&) = delete;
+        bool IsFirst() const { return m_first; }
+
+    private:
+        std::vector<lmx::ParameterId>& m_ids;
+        bool m_first;
+    };
+    std::vector<lmx::ParameterId> m_updatingIds;
+    std::vector<lmx::ParameterId> m_editedValueIds;
 
     // The scope notifier's events.
     void OnScopeStarted(wxCommandEvent& event);
@@ -463,8 +546,15 @@ private:
     void AddKindAndGroupNames(lmx::ParameterIdList& ids) const;
     bool WriteEncodedFile(const wxString& path, const lmxEncodedFile& format, const lmx::ParameterIdList& ids,
                           bool reportToConsole);
+    // Writes the container and shows its error; false on failure.
+    bool WriteAndReport(lmxEncodedXMLFile& file, const wxString& path, bool reportToConsole);
     // Handles the events queued for this document alone, such as the scope reports.
     void HandleOwnPostedEvents();
+    // The rules of the parameter list (inverterdocumentlists.cpp).
+    bool PassesFilterGroup(lmx::ParameterId id, FilterGroup group, int32_t filterGroup) const;
+    bool HasMotorDataSetOf(lmx::ParameterId id, int32_t filterGroup) const;
+    bool HasDeviceOptionOf(lmx::ParameterId id, int32_t filterGroup,
+                           const uint8_t (&block)[kDeviceInfoBlockSize]) const;
 
     wxDECLARE_ABSTRACT_CLASS(InverterDocument);
     wxDECLARE_EVENT_TABLE();

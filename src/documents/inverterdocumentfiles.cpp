@@ -10,6 +10,7 @@
 #include "common.wx/lmxparameterfilter.h"
 #include "common.wx/lmxparameterkeys.h"
 #include "common.wx/lmxparameterxml.h"
+#include "common.wx/lmxscopefile.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/dravonfileformat.h"
@@ -226,6 +227,8 @@ bool InverterDocument::ReadDeviceFile(const wxString& path, const lmxEncodedFile
     }
     m_parameters->ApplyConversions(nullptr);
     UpdateSchematicFile();
+    UpdateFirmwareVersion();
+    UpdateFactorySettingsFile();
     m_connectionState = StateReady;
     SetTitle(wxFileName(path).GetFullName());
     SetFilename(path, true);
@@ -302,6 +305,11 @@ bool InverterDocument::WriteEncodedFile(const wxString& path, const lmxEncodedFi
         lmx::ShowErrorMessage(GetDocumentWindow(), GetApplicationText(wxT("E1401")));
         return false;
     }
+    return WriteAndReport(file, path, reportToConsole);
+}
+
+bool InverterDocument::WriteAndReport(lmxEncodedXMLFile& file, const wxString& path, bool reportToConsole)
+{
     const lmxEncodedFile::Result written = file.Write(path);
     if (written.code == lmxEncodedFile::CodeOk)
         return true;
@@ -311,6 +319,18 @@ bool InverterDocument::WriteEncodedFile(const wxString& path, const lmxEncodedFi
     else
         lmx::ShowErrorMessage(GetDocumentWindow(), text);
     return false;
+}
+
+bool InverterDocument::SaveScopeFile(const wxString& path)
+{
+    BusyCursor busy;
+    lmxEncodedXMLFile file{DravonScopeFileFormat()};
+    // Without a recording the file holds no scope data.
+    if (m_scopeData && !lmx::WriteScopeXml(file.GetDocument(), *m_scopeData)) {
+        lmx::ShowErrorMessage(GetDocumentWindow(), GetApplicationText(wxT("E1401")));
+        return false;
+    }
+    return WriteAndReport(file, path, false);
 }
 
 // ---- Report and export ----

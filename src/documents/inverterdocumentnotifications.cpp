@@ -218,7 +218,10 @@ void InverterDocument::FollowPropertyChange(lmx::ParameterId id, const wxString&
             SplitTextParameter(writeToDevice, replyHandler, replyId);
     }
     if (key == kKeyValue) {
+        // The edit is the change to follow, although it still waits to be written.
+        m_editedValueIds.push_back(id);
         UpdateParameterProperties(id);
+        m_editedValueIds.pop_back();
         if (id == kIdDataSetSelector)
             NotifyParameterChanged(kIdDataSetsChanged);
     }

@@ -240,8 +240,7 @@ int InverterDocument::WriteParameters(wxWindow* parent, WhatToWrite what, lmx::P
         break;
     case WriteModifiedMMIOrAsk:
         answer = collectOrAsk(kGroupMMI, InverterParameterObjectVector::AnyModified, wxT("writeMMIQuestion"),
-                              wxT("title.writeMMIQuestion"),
-                              [&] { collect(kGroupMMI, InverterParameterObjectVector::AllOfGroup); });
+                              wxT("title.writeMMIQuestion"), [&] { ids = GetMMIDataIds(-1, SortByGroup); });
         break;
     default:
         lmx::ReportDefaultCase(what, __FILE__, __LINE__);

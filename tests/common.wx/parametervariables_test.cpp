@@ -32,6 +32,11 @@ TEST(ParameterVariables, NamesGiveIdAndKey)
         {"4294967296", -1, 0, L""},
         {"09", -1, 0, L""},
         {"4294967295:\xC3\xA4", 7, 0xFFFFFFFF, L"\x00E4"},
+        // The document writes the ids of its formulas with "#".
+        {"#20010", 8, 0x20010, L"value"},
+        {"#9000a:limit_lo", 9, 0x9000A, L"limit_lo"},
+        {"#", -1, 0, L""},
+        {"#20g10", -1, 0, L""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(variables.GetVariableIndex(c.name), c.index) << c.name;

@@ -1,0 +1,154 @@
+// What the document knows about its drive and its surroundings: the firmware
+// version and the factory-settings file that goes with it, custom parameter
+// files beside the program, the manual-override and progress fields of a
+// frame's status bar, listeners of formula variables and the cockpit screen.
+#include "src/documents/inverterdocument.h"
+#include "src/documents/documentkeys.h"
+
+#include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxrestext.h"
+#include "common.wx/lmxstatusbar.h"
+#include "common.wx/lmxxmlparser.h"
+#include "core/lmrpncalc.h"
+#include "src/documents/errortexts.h"
+
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+namespace {
+
+const wxString& kKeyValue = documentkeys::kValue;
+
+lmx::ResText g_textManual(wxT("RemoteControlState"), wxT("Manual"), wxT("Manual"));
+
+constexpr lmx::ParameterId kIdFirmwareVersionText = 0xC0001;
+constexpr uint32_t kGroupControlValues = 13;
+constexpr int kManualFieldId = 6042;
+// Error icon and Close button.
+constexpr long kErrorBoxStyle = 0x20400;
+const wxColour kManualBackground(255, 255, 0);
+
+bool IsDigit(wxUniChar c)
+{
+    return c >= wxT('0') && c <= wxT('9');
+}
+
+int DigitValue(wxUniChar c)
+{
+    return static_cast<int>(c.GetValue() - wxT('0'));
+}
+
+} // namespace
+
+// ---- Firmware version and factory settings ----
+
+void InverterDocument::UpdateFirmwareVersion()
+{
+    // The drive writes "MM.mm"; the separator is not checked.
+    const wxString text = m_parameters->GetPropertyText(kIdFirmwareVersionText, kKeyValue, wxString());
+    if (text.length() != 5)
+        return;
+    int32_t version = 0;
+    if (IsDigit(text[0]))
+        version += (DigitValue(text[0]) * 10) << 16;
+    if (IsDigit(text[1]) && IsDigit(text[3]) && IsDigit(text[4]))
+        version += (DigitValue(text[1]) << 16) + DigitValue(text[3]) * 10 + DigitValue(text[4]);
+    else
+        version = -1;
+    m_firmwareVersion = version;
+}
+
+void InverterDocument::UpdateFactorySettingsFile()
+{
+    if (m_firmwareVersion == 0 || m_firmwareVersion == -1) {
+        m_factorySettingsFile.clear();
+        SetFeature(L"FactorySettings", lm::Variant(false));
+        return;
+    }
+    const uint32_t version = static_cast<uint32_t>(m_firmwareVersion);
+    const wxString name = wxString::Format(wxT("%02u.%02u.default"), version >> 16, version & 0xFFFF);
+    m_factorySettingsFile = GetFileBesideProgram(wxFileName(wxT("files"), name)).GetFullPath();
+    SetFeature(L"FactorySettings", lm::Variant(true));
+}
+
+// ---- Custom parameter files ----
+
+void InverterDocument::LoadCustomParameters(wxWindow* parent, const wxFileName& relative)
+{
+    if (parent == nullptr && GetFirstView() != nullptr)
+        parent = GetDocumentWindow();
+    const wxString path = GetFileBesideProgram(relative).GetFullPath();
+    if (!wxFileName::FileExists(path))
+        return;
+    lmx::XmlResults results;
+    const lmx::XmlNode root = lmx::XmlNode::ParseFile(path, wxT("CustomParameterVector"), &results);
+    if (results.error != lmx::XmlErrorNone || root.IsEmpty()) {
+        const wxString text = FindApplicationText(wxT("E1001"))
+                                  ->Format(path, wxString::Format(wxT("%d"), results.line),
+                                           wxString::Format(wxT("%d"), results.column),
+                                           wxString(lmx::XmlNode::GetErrorText(results.error)));
+        lmx::ShowErrorMessage(parent, text, nullptr, kErrorBoxStyle);
+        return;
+    }
+    m_parameters->ReadXML(root);
+    m_parameters->MarkAllUnmodified(nullptr);
+    JoinTextParameter();
+}
+
+// ---- Status bar ----
+
+bool InverterDocument::IsManualOverrideActive() const
+{
+    lmx::ParameterIdList controls;
+    m_parameters->CollectIdsOfGroup(kGroupControlValues, controls);
+    return std::any_of(controls.begin(), controls.end(), [this](lmx::ParameterId id) {
+        return m_parameters->GetPropertyBool(id, documentkeys::kManualOverride, false);
+    });
+}
+
+void InverterDocument::UpdateFrameStatusBar(wxFrame* frame)
+{
+    auto* statusBar = frame != nullptr ? dynamic_cast<lmx::StatusBar*>(frame->GetStatusBar()) : nullptr;
+    if (statusBar == nullptr)
+        return;
+    if (IsManualOverrideActive()) {
+        if (wxTextCtrl* field = statusBar->AddTextCtrl(kManualFieldId)) {
+            field->ChangeValue(g_textManual.GetText());
+            field->SetBackgroundColour(kManualBackground);
+        }
+    } else {
+        statusBar->RemoveControl(kManualFieldId);
+    }
+    if (m_progressRange < 1) {
+        statusBar->RemoveControl(lmx::StatusBar::GaugeId);
+        return;
+    }
+    if (wxGauge* gauge = statusBar->AddGauge()) {
+        gauge->SetWindowStyleFlag(wxGA_HORIZONTAL | wxGA_SMOOTH);
+        gauge->SetRange(m_progressRange);
+        // The gauge never runs past its end, whatever the family counted.
+        gauge->SetValue(static_cast<int>(std::min<uint32_t>(m_progressValue, static_cast<uint32_t>(m_progressRange))));
+    }
+}
+
+// ---- Formula listeners ----
+
+void InverterDocument::RegisterFormulaListeners(wxEvtHandler* handler, const lm::RPNCalc& formula)
+{
+    std::vector<uint32_t> read;
+    formula.CollectReadVariables(read);
+    const lmx::ParameterObjectRPNCalcVar& variables = GetCalcVariables();
+    for (uint32_t index : read)
+        RegisterListener(handler, kFormulaEventId, variables.GetVariableId(index));
+}
+
+// ---- Cockpit screen ----
+
+void InverterDocument::SetSchematicFile(const wxFileName& relative)
+{
+    if (GetFileBesideProgram(relative).FileExists())
+        m_schematicFile = relative;
+}

@@ -242,7 +242,7 @@ int TestFamilyDocument::WriteIOStimulation(wxEvtHandler* replyHandler)
 void TestFamilyDocument::GetDeviceInfoBlock(uint8_t (&block)[kDeviceInfoBlockSize])
 {
     Record({"GetDeviceInfoBlock"});
-    std::memset(block, 0, sizeof block);
+    std::memcpy(block, answers.deviceInfoBlock.data(), sizeof block);
 }
 
 bool TestFamilyDocument::OpenDevice()

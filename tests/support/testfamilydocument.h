@@ -6,6 +6,7 @@
 
 #include "src/documents/inverterdocument.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <utility>
@@ -86,6 +87,7 @@ public:
         bool openDevice = true;        // OpenDevice
         bool dravon = false;           // IsDravon
         bool deviceDocument = false;   // IsDeviceDocument
+        bool kindGAGB = false;
         bool kindGD = false;
         bool kindGDS = false;
         bool solmaraStandard = false;
@@ -93,6 +95,8 @@ public:
         int documentAccessLevel = -1;  // -1: the application's level
         bool saved = true;             // OnSaveDocument
         InverterComThread* thread = nullptr;
+        // GetDeviceInfoBlock: the four feature bit sets.
+        std::array<uint8_t, kDeviceInfoBlockSize> deviceInfoBlock{};
     };
 
     // Owns a plain parameter vector and a TestParameterTemplates.
@@ -160,6 +164,7 @@ public:
     void UpdateParameterProperties(lmx::ParameterId id) override;
     bool IsDeviceDocument() const override { return answers.deviceDocument; }
     bool IsDravon() const override { return answers.dravon; }
+    bool IsKindGAGB() const override { return answers.kindGAGB; }
     bool IsKindGD() const override { return answers.kindGD; }
     bool IsKindGDS() const override { return answers.kindGDS; }
     bool IsSolmaraStandard() const override { return answers.solmaraStandard; }

@@ -371,7 +371,8 @@ TEST(ScopeFile, FitsEveryChannelsScaleToItsValuesWhenRead)
 }
 
 // A recording in a real oscilloscope file: written, opened again and written
-// again gives the same bytes.
+// again gives the same contents. The container's entry carries the time of
+// writing, so the decoded text is compared, not the file's bytes.
 TEST(ScopeFile, SurvivesTheEncodedOscilloscopeFileByteForByte)
 {
     const lmxEncodedFile kind(wxT("*HS*"), wxT("DravonScope"), lmxEncodedFile::KeyForHeader(wxT("*HS*")));
@@ -407,7 +408,12 @@ TEST(ScopeFile, SurvivesTheEncodedOscilloscopeFileByteForByte)
     again.Reset();
     lmx::WriteScopeXml(again.GetDocument(), reopened.data);
     ASSERT_EQ(again.Write(second).code, lmxEncodedFile::CodeOk);
-    EXPECT_EQ(lmtest::ReadFileBytes(folder.File("second.scope")), lmtest::ReadFileBytes(folder.File("first.scope")));
+    wxString firstText;
+    wxString secondText;
+    ASSERT_EQ(lmxEncodedFile::Read(first, kind, firstText).code, lmxEncodedFile::CodeOk);
+    ASSERT_EQ(lmxEncodedFile::Read(second, kind, secondText).code, lmxEncodedFile::CodeOk);
+    EXPECT_FALSE(firstText.empty());
+    EXPECT_EQ(secondText, firstText);
 }
 
 // The fuzz target's seeds are files this writer produces. With

@@ -147,11 +147,10 @@ void DravonDocument::ReleaseComThread(int tries, int waitMs)
     DravonComThread* thread = m_comThread;
     m_comThread = nullptr;
     // A thread that does not stop in time is abandoned, never deleted while it
-    // runs: it deletes itself when it ends, and what it may still use stays alive.
-    if (!lmx::Thread::DeleteWhenStopped(thread, tries, waitMs)) {
-        KeepScopeForAbandonedThread();
+    // runs: it deletes itself when it ends, and its shares keep the sample store
+    // and notifier alive until then.
+    if (!lmx::Thread::DeleteWhenStopped(thread, tries, waitMs))
         wxLogDebug(wxT("A communication thread did not stop in time and was abandoned."));
-    }
     UpdateAllViews();
     NotifyConnectionChanged();
 }

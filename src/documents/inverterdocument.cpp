@@ -57,15 +57,6 @@ constexpr long kSaveQuestionStyle = 0x440000;
 constexpr int kStopScopeTries = 40;
 constexpr unsigned kStopScopeIntervalMs = 50;
 
-
-// What a thread that was abandoned while it held a sample store may still
-// use; kept until the program ends, deliberately never freed.
-std::vector<std::shared_ptr<void>>& AbandonedScopeObjects()
-{
-    static auto* objects = new std::vector<std::shared_ptr<void>>;
-    return *objects;
-}
-
 } // namespace
 
 wxIMPLEMENT_ABSTRACT_CLASS(InverterDocument, lmx::Document);
@@ -354,14 +345,6 @@ void InverterDocument::HandScopeToThread(InverterComThread* thread)
 {
     if (thread != nullptr)
         thread->SetScope(m_scopeRawData, m_scopeNotifier);
-}
-
-void InverterDocument::KeepScopeForAbandonedThread()
-{
-    if (m_scopeRawData)
-        AbandonedScopeObjects().push_back(m_scopeRawData);
-    if (m_scopeNotifier)
-        AbandonedScopeObjects().push_back(m_scopeNotifier);
 }
 
 void InverterDocument::SetSleeper(Sleeper sleeper)

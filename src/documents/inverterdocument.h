@@ -401,11 +401,8 @@ protected:
     void SetAttachingThread(bool attaching) { m_attachingThread = attaching; }
     void SetManualControlConfirmed() { m_manualControlConfirmed = true; }
     ListenerList& WriteReplyListeners() { return m_writeReplyListeners; }
-    // Hands the sample store and notifier to the thread (null takes them back).
+    // Shares the sample store and notifier with the thread (none for no thread).
     void HandScopeToThread(InverterComThread* thread);
-    // A family calls this when it abandons a thread that holds the sample
-    // store: store and notifier then stay alive until the program ends.
-    void KeepScopeForAbandonedThread();
 
     // The families' fields of the base.
     uint32_t m_progressValue = 0;

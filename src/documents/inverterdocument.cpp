@@ -107,6 +107,21 @@ bool InverterDocument::OnNewDocument()
     return true;
 }
 
+int InverterDocument::AskBeforeClose(const wxString& message, const lmx::ResText& keepButton) const
+{
+    const wxString verb = g_textSaveClose.GetText();
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    const wxString caption = g_textSaveTitle.Format(verb, app ? app->GetAppDisplayName() : wxString());
+    return lmx::ShowMessageDialogThreeButtons(GetDocumentWindow(), message, caption, kSaveQuestionStyle,
+                                              keepButton.Format(verb), wxID_CLOSE,
+                                              g_buttonDiscardAnd.Format(verb), lmx::stdtext::ButtonAbort.GetText());
+}
+
+int InverterDocument::AskToWriteBeforeClose() const
+{
+    return AskBeforeClose(g_textWriteQuestion.GetText(), g_buttonWriteAnd);
+}
+
 bool InverterDocument::OnSaveModified()
 {
     if (m_connectionState != StateReady)
@@ -115,16 +130,10 @@ bool InverterDocument::OnSaveModified()
         MarkSaved();
         return true;
     }
-    const wxString verb = g_textSaveClose.GetText();
-    wxAppConsole* app = wxAppConsole::GetInstance();
-    const wxString caption = g_textSaveTitle.Format(verb, app ? app->GetAppDisplayName() : wxString());
     const wxString message = GetFilename().empty()
                                  ? g_textSaveQuestionNew.GetText()
                                  : g_textSaveQuestion.Format(wxFileName(GetFilename()).GetFullName());
-    const int answer = lmx::ShowMessageDialogThreeButtons(
-        GetDocumentWindow(), message, caption, kSaveQuestionStyle, g_buttonSaveAnd.Format(verb), wxID_CLOSE,
-        g_buttonDiscardAnd.Format(verb), lmx::stdtext::ButtonAbort.GetText());
-    switch (answer) {
+    switch (AskBeforeClose(message, g_buttonSaveAnd)) {
     case wxID_SAVE:
         if (!Save())
             return false;

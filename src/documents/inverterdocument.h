@@ -406,6 +406,9 @@ protected:
     // document closes: wxID_SAVE writes and closes, wxID_CLOSE discards and
     // closes, anything else keeps the document open.
     int AskToWriteBeforeClose() const;
+    // A new label of a group's name parameter changes the group list: it is
+    // announced once, and the label's mark is taken.
+    void FollowGroupNameLabel(lmx::ParameterId id);
     // Shares the sample store and notifier with the thread (none for no thread).
     void HandScopeToThread(InverterComThread* thread);
 

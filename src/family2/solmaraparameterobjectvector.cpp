@@ -138,13 +138,12 @@ bool SolmaraParameterObjectVector::DecodeValue(ParameterId id, const Record& rec
 void SolmaraParameterObjectVector::DecodeScaledValue(ParameterId id, const Record& r, ParameterObjectObserver* observer)
 {
     Create(id, observer);
+    const bool speed = IsSpeedId(id);
     int32_t decimals = r[Record::Decimals];
-    double factor = 1.0 / std::pow(10.0, decimals);
+    const double factor = speed ? GetBaseSpeedFactor() : 1.0 / std::pow(10.0, decimals);
     // This unit's values are whole numbers whatever decimals the drive names.
     if (m_e && r[Record::UnitCode] == 109)
         decimals = 0;
-    if (IsSpeedId(id))
-        factor = GetBaseSpeedFactor();
     SetProperty(id, wxS("rawvalue"), Variant(r[Record::Value]), SetMode::AssignOrCreate, nullptr);
     SetProperty(id, kPrec, Variant(decimals), SetMode::AssignOrCreate, nullptr);
     SetProperty(id, kScalingFactor, Variant(factor), SetMode::AssignOrCreate, nullptr);
@@ -152,23 +151,17 @@ void SolmaraParameterObjectVector::DecodeScaledValue(ParameterId id, const Recor
         Stamp(id, observer);
         SetProperty(id, kPhysSlop, Variant(factor), SetMode::AssignOrCreate, nullptr);
     }
-    const bool parameter = IdGroup(id) == kParameterGroup;
-    // A speed always carries its factor, so that its value goes back to the drive unchanged.
-    if (decimals != 0 || IsSpeedId(id)) {
-        SetProperty(id, kValue, Variant(r[Record::Value] * factor), SetMode::ConvertOrCreate, observer);
-        if (parameter) {
-            SetProperty(id, kLimitLo, Variant(r[Record::Minimum] * factor), SetMode::AssignOrCreate, nullptr);
-            SetProperty(id, kLimitHi, Variant(r[Record::Maximum] * factor), SetMode::AssignOrCreate, nullptr);
-        }
-    } else {
-        SetProperty(id, kValue, Variant(r[Record::Value]), SetMode::ConvertOrCreate, observer);
-        if (parameter) {
-            SetProperty(id, kLimitLo, Variant(r[Record::Minimum]), SetMode::AssignOrCreate, nullptr);
-            SetProperty(id, kLimitHi, Variant(r[Record::Maximum]), SetMode::AssignOrCreate, nullptr);
-        }
+    // A speed always carries its factor, so that its value goes back to the drive unchanged;
+    // a value without decimals stays a whole number.
+    const bool scaled = decimals != 0 || speed;
+    const auto shown = [scaled, factor](int32_t word) { return scaled ? Variant(word * factor) : Variant(word); };
+    SetProperty(id, kValue, shown(r[Record::Value]), SetMode::ConvertOrCreate, observer);
+    if (IdGroup(id) == kParameterGroup) {
+        SetProperty(id, kLimitLo, shown(r[Record::Minimum]), SetMode::AssignOrCreate, nullptr);
+        SetProperty(id, kLimitHi, shown(r[Record::Maximum]), SetMode::AssignOrCreate, nullptr);
     }
     ApplyTemplateTexts(id);
-    if (IsSpeedId(id))
+    if (speed)
         ApplySpeedUnit(id, nullptr);
 }
 

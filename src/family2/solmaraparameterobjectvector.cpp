@@ -249,21 +249,25 @@ void SolmaraParameterObjectVector::SetDecodedValue(ParameterId id, const Variant
     SetProperty(id, kValue, value, SetMode::ConvertOrCreate, observer);
 }
 
+void SolmaraParameterObjectVector::SetStampedValue(ParameterId id, const Variant& value,
+                                                   ParameterObjectObserver* observer)
+{
+    SetDecodedValue(id, value, observer);
+    Stamp(id, observer);
+    ApplyTemplateTexts(id);
+}
+
 void SolmaraParameterObjectVector::DecodeTimeText(ParameterId id, const Record& r, ParameterObjectObserver* observer)
 {
     const int32_t seconds = r[Record::Maximum];
-    SetDecodedValue(id, TextValue(wxString::Format(wxS("%d:%02d:%02d"), r[Record::Value], seconds / 60, seconds % 60)),
+    SetStampedValue(id, TextValue(wxString::Format(wxS("%d:%02d:%02d"), r[Record::Value], seconds / 60, seconds % 60)),
                     observer);
-    Stamp(id, observer);
-    ApplyTemplateTexts(id);
 }
 
 void SolmaraParameterObjectVector::DecodeMinutesText(ParameterId id, const Record& r, ParameterObjectObserver* observer)
 {
     const int32_t minutes = r[Record::Value];
-    SetDecodedValue(id, TextValue(wxString::Format(wxS("%02d:%02d"), minutes / 60, minutes % 60)), observer);
-    Stamp(id, observer);
-    ApplyTemplateTexts(id);
+    SetStampedValue(id, TextValue(wxString::Format(wxS("%02d:%02d"), minutes / 60, minutes % 60)), observer);
 }
 
 void SolmaraParameterObjectVector::DecodeVersionTexts(const Record& r, ParameterObjectObserver* observer)
@@ -294,12 +298,8 @@ void SolmaraParameterObjectVector::DecodeErrorTime(ParameterId id, const Record&
 void SolmaraParameterObjectVector::DecodeFourWords(ParameterId id, const Record& r, ParameterObjectObserver* observer)
 {
     const int32_t words[] = {r[Record::Value], r[Record::Maximum], r[Record::Minimum], PackedFourthWord(r)};
-    for (size_t i = 0; i < std::size(words); ++i) {
-        const ParameterId element = id + 1000 * static_cast<ParameterId>(i + 1);
-        SetDecodedValue(element, Variant(words[i]), observer);
-        ApplyTemplateTexts(element);
-        Stamp(element, observer);
-    }
+    for (size_t i = 0; i < std::size(words); ++i)
+        SetStampedValue(id + 1000 * static_cast<ParameterId>(i + 1), Variant(words[i]), observer);
 }
 
 void SolmaraParameterObjectVector::DecodeDigitGroupText(ParameterId id, const Record& r,

@@ -82,6 +82,8 @@ private:
     void DecodeVersionTexts(const Solmara::ParameterRecord& record, lmx::ParameterObjectObserver* observer);
     // Creates the object and sets "value" converting to the type present.
     void SetDecodedValue(lmx::ParameterId id, const lm::Variant& value, lmx::ParameterObjectObserver* observer);
+    // The same for an actual value: time-stamped, with its template texts.
+    void SetStampedValue(lmx::ParameterId id, const lm::Variant& value, lmx::ParameterObjectObserver* observer);
 
     bool EncodeWord(lmx::ParameterId id, uint16_t& out) const;
     double GetRatedSpeed() const;

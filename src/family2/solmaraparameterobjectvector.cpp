@@ -442,7 +442,7 @@ bool SolmaraParameterObjectVector::ApplyParameterList(const std::vector<int32_t>
         const ListRange* range = std::find_if(std::begin(kEListRanges), std::end(kEListRanges),
                                               [i](const ListRange& r) { return i <= r.last; });
         const ParameterId id = 0x20000 + static_cast<ParameterId>(i) + static_cast<ParameterId>(range->offset);
-        if (IsTemplateId(id))
+        if (FindTemplate(id) != nullptr)
             SetListAccess(id, observer, flags[i] != 0);
     }
     return true;
@@ -546,9 +546,9 @@ void SolmaraParameterObjectVector::ApplySymmetricLimits(ParameterObjectObserver*
     }
 }
 
-bool SolmaraParameterObjectVector::IsTemplateId(ParameterId id) const
+const lmx::ParameterObject* SolmaraParameterObjectVector::FindTemplate(ParameterId id) const
 {
-    return GetTemplates() != nullptr && GetTemplates()->GetTemplateVector().Exists(id);
+    return GetTemplates() != nullptr ? GetTemplates()->GetTemplateVector().Find(id) : nullptr;
 }
 
 void SolmaraParameterObjectVector::ApplyTemplateTexts(ParameterId id)
@@ -556,8 +556,9 @@ void SolmaraParameterObjectVector::ApplyTemplateTexts(ParameterId id)
     lmx::ParameterObject* object = Find(id);
     if (object == nullptr)
         return;
-    if (!object->HasKey(kLabel) && IsTemplateId(id))
-        object->SetProperties(GetTemplates()->GetTemplateVector().GetProperties(id), SetMode::AssignOrCreate, nullptr);
+    if (!object->HasKey(kLabel))
+        if (const lmx::ParameterObject* found = FindTemplate(id))
+            object->SetProperties(found->GetProperties(), SetMode::AssignOrCreate, nullptr);
     if (IdGroup(id) == kParameterGroup) {
         // The filter and sort of parameter lists group a parameter by "filter_group".
         object->SetProperty(wxS("filter_group"), Variant(object->GetLong(kGroup, -1)), SetMode::AssignOrCreate,
@@ -570,8 +571,8 @@ void SolmaraParameterObjectVector::ApplyValueTables()
 {
     for (size_t i = 0; i < GetCount(); ++i) {
         const ParameterId id = GetIdAt(i);
-        if (IsTemplateId(id)) {
-            const lmx::PropertyMap& templateProperties = GetTemplates()->GetTemplateVector().GetProperties(id);
+        if (const lmx::ParameterObject* found = FindTemplate(id)) {
+            const lmx::PropertyMap& templateProperties = found->GetProperties();
             SetPropertyFrom(id, kLabel, templateProperties);
             SetPropertyFrom(id, wxS("value_table"), templateProperties);
             MarkPropertyUnmodified(id, wxS("value_table"));

@@ -87,7 +87,8 @@ private:
 
     bool EncodeWord(lmx::ParameterId id, uint16_t& out) const;
     double GetRatedSpeed() const;
-    bool IsTemplateId(lmx::ParameterId id) const;
+    // The id's object in the template set; null without one or without a set.
+    const lmx::ParameterObject* FindTemplate(lmx::ParameterId id) const;
 
     bool m_e = false;
 };

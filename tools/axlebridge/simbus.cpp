@@ -139,7 +139,7 @@ int32_t Bus::OnDrive(int32_t address, Work work)
 void Bus::Deliver(const Record& computed, uint8_t* record)
 {
     const Record& delivered = m_nextRecord ? *m_nextRecord : computed;
-    std::memcpy(record, delivered.Bytes().data(), kRecordBytes);
+    std::memcpy(record, delivered.Bytes().data(), kAxRecordSize);
     m_nextRecord.reset();
 }
 
@@ -373,7 +373,7 @@ int32_t Bus::SetSerialCallbackCount(int32_t count)
 
 int32_t Bus::SetNextRecord(const uint8_t* bytes, int32_t count)
 {
-    if (count < 0 || count > kRecordBytes || (bytes == nullptr && count > 0))
+    if (count < 0 || count > kAxRecordSize || (bytes == nullptr && count > 0))
         return kUnknownCoordinates;
     std::lock_guard<std::mutex> lock(m_mutex);
     Record record;

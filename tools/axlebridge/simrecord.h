@@ -2,12 +2,12 @@
 // is put byte by byte in little-endian order at its offset.
 #pragma once
 
+#include "src/family2/axlebridgeapi.h"
+
 #include <array>
 #include <cstdint>
 
 namespace axlebridge {
-
-constexpr int32_t kRecordBytes = 44;
 
 class Record {
 public:
@@ -15,11 +15,11 @@ public:
     void Put32(int32_t offset, int32_t word);
     // Word n of a record of 32-bit words.
     void PutWord(int32_t index, int32_t word) { Put32(4 * index, word); }
-    const std::array<uint8_t, kRecordBytes>& Bytes() const { return m_bytes; }
+    const std::array<uint8_t, kAxRecordSize>& Bytes() const { return m_bytes; }
     void Assign(const uint8_t* bytes, int32_t count);
 
 private:
-    std::array<uint8_t, kRecordBytes> m_bytes{};
+    std::array<uint8_t, kAxRecordSize> m_bytes{};
 };
 
 } // namespace axlebridge

@@ -52,6 +52,12 @@ bool IsAddress(int32_t address)
     return address >= kFirstAddress && address <= kLastAddress;
 }
 
+// The id of a drive placed at an address without naming one.
+int32_t DefaultDriveIdAt(int32_t address)
+{
+    return address == kEAddress ? kEDriveId : kStandardDriveId;
+}
+
 } // namespace
 
 const char* FunctionName(Function function)
@@ -84,8 +90,8 @@ Bus::Bus()
 void Bus::PlaceDefaultDrives()
 {
     m_drives.clear();
-    m_drives.emplace(kStandardAddress, SimDrive(kStandardDriveId, NowMs()));
-    m_drives.emplace(kEAddress, SimDrive(kEDriveId, NowMs()));
+    for (const int32_t address : {kStandardAddress, kEAddress})
+        m_drives.emplace(address, SimDrive(DefaultDriveIdAt(address), NowMs()));
 }
 
 int64_t Bus::NowMs() const
@@ -338,7 +344,7 @@ int32_t Bus::SetDrivePresent(int32_t address, bool present)
     if (!present)
         m_drives.erase(address);
     else if (m_drives.count(address) == 0)
-        m_drives.emplace(address, SimDrive(address == kEAddress ? kEDriveId : kStandardDriveId, NowMs()));
+        m_drives.emplace(address, SimDrive(DefaultDriveIdAt(address), NowMs()));
     return kOk;
 }
 

@@ -5,18 +5,20 @@
 #include <chrono>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 
 namespace axlebridge {
 
 namespace {
 
-const char* const kFunctionNames[kFunctionCount] = {
+const char* const kFunctionNames[] = {
     "InitializeAxleassist", "EnableCommunication", "UpdateComms", "DisableCommunication",
     "ReadDLLVersionNumber", "ReadDriveID", "ReadDriveSerialNumber", "ReadDriveInfo", "ReadDriveStatus",
     "UpgradeDriveFirmware", "GetProgress", "ReadParameterListFromDrive", "WriteParameterListToDrive",
     "ReadUserParameterFromDrive", "ReadSingleParameterFromDrive", "WriteSingleParameterToDrive",
     "RestoreDefaultParamSet", "RunDrive", "StopDrive", "ResetDrive", "SetDriveSpeedRef", "ReadDriveVariables",
 };
+static_assert(std::size(kFunctionNames) == size_t(kFunctionCount), "a name for every exported function");
 
 // The simulated bus at load time: a standard drive and an E drive.
 constexpr int32_t kStandardAddress = 1;

@@ -29,7 +29,7 @@ struct DriveTexts {
 const DriveTexts kTexts[] = {{"devicetexts2.csv", 1, false}, {"devicetexts3.csv", 2, true}};
 
 // Where the library receives an id: the id that a read delivers it through,
-// split as the drive of the variant expects.
+// split as the program splits it for the drive's variant.
 void Coordinates(uint32_t id, bool isE, int32_t& a, int32_t& b, int32_t& c)
 {
     const lmx::ParameterId request = Solmara::GetRequestId(id);
@@ -45,7 +45,7 @@ protected:
     {
         lmx::SetResourcesDir(wxString::FromUTF8(lmtest::BesideTestProgram("resources")));
         ASSERT_TRUE(m_library.IsLoaded()) << m_library.Error();
-        LMTEST_BIND(m_library, AxSim_Reset)();
+        ASSERT_EQ(LMTEST_BIND(m_library, AxSim_Reset)(), 0);
         ASSERT_EQ(LMTEST_BIND(m_library, InitializeAxleassist)(L"COM1", 0), 0);
         ASSERT_EQ(LMTEST_BIND(m_library, EnableCommunication)(), 0);
     }

@@ -227,8 +227,8 @@ int Connection::ReadVersionRecord()
 
 int Connection::ReadTable179Value()
 {
-    const uint8_t boardType = GetApplBoardType();
-    if (GetFirmwareVersion() < 0x30005 && (boardType == 0xFF || boardType == 1))
+    const bool firstBoard = ApplBoardFamily(GetApplBoardType()) == static_cast<uint32_t>(ApplBoardType::GA);
+    if (firstBoard && GetFirmwareVersion() < 0x30005)
         return 0; // older first boards have no table 179
     uint8_t value = 0;
     const int result = ReadRecord(kTable179, &value, 1);

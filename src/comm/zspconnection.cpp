@@ -204,25 +204,30 @@ int Connection::ReadRecord(uint16_t table, uint8_t* record, size_t size)
 
 int Connection::ReadBoardIdentification()
 {
-    // Read into a copy and stored whole, so that a reader never sees half a record.
-    BoardIdentificationRecord board = GetBoardIdentification();
+    // Read whole and then stored, so that a reader never sees half a record; a
+    // failed read writes nothing and leaves the stored record as it was.
+    BoardIdentificationRecord board{};
     const int result = ReadRecord(kTableBoardIdentification, board.data(), board.size());
+    if (result != 0)
+        return result;
     {
         std::lock_guard<std::mutex> lock(m_identificationLock);
         m_identification.board = board;
     }
-    if (result == 0 && board[28] == 2)
+    if (board[28] == 2)
         m_addressSlots = {1, 2}; // one controller per target
-    return result;
+    return 0;
 }
 
 int Connection::ReadVersionRecord()
 {
-    VersionRecordBytes version = GetVersionRecord();
+    VersionRecordBytes version{};
     const int result = ReadRecord(kTableVersion, version.data(), version.size());
+    if (result != 0)
+        return result;
     std::lock_guard<std::mutex> lock(m_identificationLock);
     m_identification.version = version;
-    return result;
+    return 0;
 }
 
 int Connection::ReadTable179Value()

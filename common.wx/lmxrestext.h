@@ -91,6 +91,9 @@ wxString GetProgramDataDir();
 // Points GetProgramDataDir (and the default resources folder) at another
 // folder (tests); empty restores the default.
 void SetProgramDataDir(const wxString& dir);
+// The folder <prefix>/<kind>/<program> of a program that lies in an installed
+// "<prefix>/bin" folder; empty for a program anywhere else.
+wxString GetInstalledProgramFolder(const wxString& programPath, const wxString& kind);
 
 void ReleaseResTextRegistries();
 

@@ -197,7 +197,8 @@ public:
     virtual int WriteParameterValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler,
                                     int replyId) = 0;
     virtual void RequestMMIData() = 0;
-    virtual void WriteEtherCatFile(const wxString& path) = 0;
+    // Writes the drive's EtherCAT description; false when no file was produced.
+    virtual bool WriteEtherCatFile(const wxString& path) = 0;
     virtual void GetIdentificationIds(lmx::ParameterIdList& ids) = 0;
     virtual void ShowActualState(wxTextCtrl* stateField) = 0;
     // Recomputes the derived properties of one parameter after a value change.
@@ -391,6 +392,11 @@ public:
     void GetParameterUpdateIds(lmx::ParameterIdList& out) const;
     void GetMotorParameterIds(lmx::ParameterIdList& out) const;
     void GetLookupTableIds(lmx::ParameterIdList& out) const;
+
+    // ---- Oscilloscope file (inverterdocumentscopefile.cpp) ----
+    // Writes the recording (none without a data model) as an oscilloscope
+    // file; shows its own errors; the old file stays until the new one is complete.
+    bool SaveScopeFile(const wxString& path);
 
     // ---- Features ----
     bool HasFeature(const std::wstring& name) override;

@@ -12,6 +12,7 @@
 #include "common.wx/lmxparameterxml.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "src/comm/zspdatatypes.h"
+#include "src/documents/documentbusycursor.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/documents/errortexts.h"
 #include "src/paramviews/differentparametervaluesdialog.h"
@@ -60,18 +61,7 @@ public:
     lmx::ParameterObjectFilter* Clone() const override { return new ParameterGroupNameFilter(); }
 };
 
-// Only a windowed program shows a busy cursor.
-class BusyCursor {
-public:
-    BusyCursor()
-    {
-        if (wxAppConsole* app = wxAppConsole::GetInstance(); app != nullptr && app->IsGUI())
-            m_cursor.emplace();
-    }
-
-private:
-    std::optional<wxBusyCursor> m_cursor;
-};
+using BusyCursor = DocumentBusyCursor;
 
 // How an existing text file is encoded; the report appends in the same encoding.
 enum class TextEncoding { Utf8, Utf16LE, Cp1252 };

@@ -124,6 +124,8 @@ public:
 
 protected:
     DravonParameterObjectVector& Parameters() const { return *m_dravonParameters; }
+    // The file documents' first step: the name, state 4, unmodified (dravonfiledocuments.cpp).
+    void BeginFileOpening(const wxString& path);
 
 private:
     void OnConnectInfoEvent(wxCommandEvent& event);

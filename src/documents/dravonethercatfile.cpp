@@ -4,9 +4,8 @@
 // one only when it is complete.
 #include "src/documents/dravondocument.h"
 
-#include "common.wx/lmxatomicfile.h"
 #include "common.wx/lmxmessagedialog.h"
-#include "common.wx/lmxstandardtexts.h"
+#include "src/documents/documentfilewrite.h"
 #include "src/documents/errortexts.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/shell/appservices.h"
@@ -106,15 +105,5 @@ bool DravonDocument::WriteEtherCatFile(const wxString& path)
     std::vector<char> bytes(byteCount == wxCONV_FAILED ? 0 : byteCount);
     if (!bytes.empty())
         utf16.FromWChar(bytes.data(), bytes.size(), text.wc_str(), text.length());
-    // The old file is replaced only by a complete new one, never removed first.
-    lmx::AtomicFile file;
-    if (!file.Open(path)) {
-        lmx::ShowErrorMessage(GetDocumentWindow(), lmx::stdtext::ErrorFileCreate.Format(path));
-        return false;
-    }
-    if (!file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
-        lmx::ShowErrorMessage(GetDocumentWindow(), lmx::stdtext::ErrorFileWrite.Format(path));
-        return false;
-    }
-    return true;
+    return ReplaceFileContents(GetDocumentWindow(), path, bytes.data(), bytes.size());
 }

@@ -17,6 +17,16 @@ wxIMPLEMENT_DYNAMIC_CLASS(DravonOscilloscopeDocument, DravonDocument);
 
 namespace {
 
+// A parameter file that was written is saved: its values count as clean.
+bool FinishSaving(InverterDocument& document, bool written)
+{
+    if (!written)
+        return false;
+    document.MarkSaved();
+    document.Modify(false);
+    return true;
+}
+
 // A user below the document's level may neither save nor save it elsewhere.
 void AllowSavingFrom(lmx::Document& document, int documentLevel)
 {
@@ -27,13 +37,18 @@ void AllowSavingFrom(lmx::Document& document, int documentLevel)
 
 } // namespace
 
-// ---- Parameter update ----
-
-bool dravonDownloadDocument::OnOpenDocument(const wxString& path)
+void DravonDocument::BeginFileOpening(const wxString& path)
 {
     SetFilename(path, true);
     SetConnectionState(StateOpening);
     Modify(false);
+}
+
+// ---- Parameter update ----
+
+bool dravonDownloadDocument::OnOpenDocument(const wxString& path)
+{
+    BeginFileOpening(path);
     if (!ReadDeviceFile(path, DravonParameterUpdateFileFormat()))
         return false;
     m_storedAccessLevel = GetPropertyLong(kIdUserAccessLevel, wxT("pwl_user"), kDefaultAccessLevel);
@@ -44,11 +59,7 @@ bool dravonDownloadDocument::OnOpenDocument(const wxString& path)
 
 bool dravonDownloadDocument::OnSaveDocument(const wxString& path)
 {
-    if (!SaveParameterUpdateFile(path))
-        return false;
-    MarkSaved();
-    Modify(false);
-    return true;
+    return FinishSaving(*this, SaveParameterUpdateFile(path));
 }
 
 bool dravonDownloadDocument::OnSaveModified()
@@ -60,9 +71,7 @@ bool dravonDownloadDocument::OnSaveModified()
 
 bool DravonMotorDocument::OnOpenDocument(const wxString& path)
 {
-    SetFilename(path, true);
-    SetConnectionState(StateOpening);
-    Modify(false);
+    BeginFileOpening(path);
     if (!ReadDeviceFile(path, DravonMotorFileFormat()))
         return false;
     AllowSavingFrom(*this, kAccessLevel);
@@ -72,11 +81,7 @@ bool DravonMotorDocument::OnOpenDocument(const wxString& path)
 
 bool DravonMotorDocument::OnSaveDocument(const wxString& path)
 {
-    if (!SaveMotorFile(path))
-        return false;
-    MarkSaved();
-    Modify(false);
-    return true;
+    return FinishSaving(*this, SaveMotorFile(path));
 }
 
 bool DravonMotorDocument::OnSaveModified()
@@ -89,9 +94,7 @@ bool DravonMotorDocument::OnSaveModified()
 bool DravonOscilloscopeDocument::OnOpenDocument(const wxString& path)
 {
     DocumentBusyCursor busy;
-    SetFilename(path, true);
-    SetConnectionState(StateOpening);
-    Modify(false);
+    BeginFileOpening(path);
     lmxEncodedXMLFile file{DravonScopeFileFormat()};
     const lmxEncodedFile::Result read = file.Read(path);
     if (read.code != lmxEncodedFile::CodeOk) {

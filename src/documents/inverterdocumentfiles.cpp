@@ -13,6 +13,7 @@
 #include "common.wx/lmxstandardtexts.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/documentbusycursor.h"
+#include "src/documents/documentfilewrite.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/documents/errortexts.h"
 #include "src/paramviews/differentparametervaluesdialog.h"
@@ -351,15 +352,5 @@ bool InverterDocument::ExportXMLFile(const wxString& path, bool all)
     }
     const wxString text = wxT("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n") + top.CreateString() + wxT("\r\n");
     const wxScopedCharBuffer bytes = text.utf8_str();
-    // The old file is replaced only by a complete new one, never removed first.
-    lmx::AtomicFile file;
-    if (!file.Open(path)) {
-        lmx::ShowErrorMessage(GetDocumentWindow(), lmx::stdtext::ErrorFileCreate.Format(path));
-        return false;
-    }
-    if (!file.Write(bytes.data(), bytes.length()) || !file.Commit()) {
-        lmx::ShowErrorMessage(GetDocumentWindow(), lmx::stdtext::ErrorFileWrite.Format(path));
-        return false;
-    }
-    return true;
+    return ReplaceFileContents(GetDocumentWindow(), path, bytes.data(), bytes.length());
 }

@@ -144,12 +144,11 @@ void DravonDocument::ImportWrittenRecord(lmx::ParameterId id, const DravonParame
         NotifyParameterChanged(kIdGroupsChanged);
         Modify(true);
     }
+    // A renamed parameter group changes the document.
     if (Parameters().GetPropertyLong(id, wxT("group"), -1) == kGroupNameGroup &&
-        Parameters().IsPropertyModified(id, kKeyLabel)) {
-        NotifyParameterChanged(kIdGroupsChanged);
+        Parameters().IsPropertyModified(id, kKeyLabel))
         Modify(true);
-    }
-    Parameters().MarkPropertyUnmodified(id, kKeyLabel);
+    FollowGroupNameLabel(id);
     Parameters().MarkPropertyUnmodified(id, wxT("*"));
     UpdateParameterProperties(id);
 }

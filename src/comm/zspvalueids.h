@@ -57,6 +57,8 @@ void AddIdentificationKeys(IdList& ids);
 void AddStatusValueIds(IdList& ids);
 void AddGroup13BaseIds(IdList& ids);
 void GetConversionParameterIds(IdList& ids);
+// The manual-control values of the drive's inputs and outputs (I/O stimulation).
+void GetIOStimulationIds(IdList& ids);
 // The drive inputs whose value text may name a conversion parameter.
 void GetInputIds(IdList& ids);
 void AddDeviceInfoIds(IdList& ids);

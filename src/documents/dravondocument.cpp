@@ -91,6 +91,7 @@ DravonDocument::DravonDocument()
     wxEvtHandler::Connect(wxID_ANY, DravonConnectInfoWxEvent::EventType, wxCommandEventHandler(DravonDocument::OnConnectInfoEvent));
     wxEvtHandler::Connect(wxID_ANY, DravonValueWxEvent::EventType, wxCommandEventHandler(DravonDocument::OnValueEvent));
     Bind(wxEVT_TIMER, &DravonDocument::OnConnectTimeout, this, kConnectTimerId);
+    BindWriteReplies();
 }
 
 DravonDocument::~DravonDocument()
@@ -138,6 +139,8 @@ void DravonDocument::ReleaseComThread(int tries, int waitMs)
 {
     if (m_comThread == nullptr)
         return;
+    // Nothing starts a motor the user left: stop and release reach the drive before its link closes.
+    ReleaseManualControlBeforeClosing(tries, waitMs);
     // No reply reaches this document from here on, also none already being posted.
     m_comThread->RevokeReplyHandler(this);
     m_comThread->SetReplyHandler(nullptr);
@@ -707,72 +710,3 @@ void DravonDocument::GetDeviceInfoBlock(uint8_t (&block)[kDeviceInfoBlockSize])
 
 // ---- Filled by the work on writes, commands, formulas and the EtherCAT export ----
 
-bool DravonDocument::SendLUT(LookupTable /*table*/)
-{
-    return false;
-}
-
-bool DravonDocument::AcknowledgeError(wxEvtHandler* /*replyHandler*/)
-{
-    return false;
-}
-
-bool DravonDocument::DeleteErrorHistory(wxEvtHandler* /*replyHandler*/)
-{
-    return false;
-}
-
-bool DravonDocument::Reboot(int /*mode*/, wxEvtHandler* /*replyHandler*/)
-{
-    return false;
-}
-
-int DravonDocument::SendManualControl(wxEvtHandler* /*replyHandler*/)
-{
-    return 0;
-}
-
-int DravonDocument::SendSetpoint(wxEvtHandler* /*replyHandler*/)
-{
-    return 0;
-}
-
-int DravonDocument::SendRemoteOnOff(wxEvtHandler* /*replyHandler*/)
-{
-    return 0;
-}
-
-int DravonDocument::WriteIOStimulation(wxEvtHandler* /*replyHandler*/)
-{
-    return 0;
-}
-
-bool DravonDocument::StartSelfCommissioning(wxEvtHandler* /*replyHandler*/)
-{
-    return false;
-}
-
-int DravonDocument::SendScopeCommand(ScopeCommand /*command*/, int32_t, int32_t, int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-int DravonDocument::SendScopeCommandTimed(ScopeCommand /*command*/, int32_t, int32_t, double, int32_t)
-{
-    return 0;
-}
-
-int DravonDocument::StartInternalScope(int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-
-int DravonDocument::WriteParameterValue(lmx::ParameterId /*id*/, const wxString& /*key*/,
-                                        wxEvtHandler* /*replyHandler*/, int /*replyId*/)
-{
-    return 0;
-}
-
-void DravonDocument::WriteEtherCatFile(const wxString& /*path*/) {}
-
-void DravonDocument::ResetManualControl(wxEvtHandler* /*panel*/, int /*replyId*/) {}

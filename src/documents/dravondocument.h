@@ -17,7 +17,12 @@
 class DravonComThread;
 class DravonConnectInfoWxEvent;
 class DravonParameterObjectVector;
+class DravonParameterSetWxEvent;
 class DravonValueWxEvent;
+template <typename Tag>
+class DravonResultWxEvent;
+using DravonSendSetpointReplyWxEvent = DravonResultWxEvent<struct DravonSendSetpointTag>;
+using DravonSendRemoteOnOffReplyWxEvent = DravonResultWxEvent<struct DravonSendRemoteOnOffTag>;
 
 class DravonDocument : public InverterDocument {
 public:
@@ -91,7 +96,7 @@ public:
     int StartInternalScope(int32_t a, int32_t b, int32_t c) override;
     int WriteParameterValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler,
                             int replyId) override;
-    void WriteEtherCatFile(const wxString& path) override;
+    bool WriteEtherCatFile(const wxString& path) override;
     void UpdateParameterProperties(lmx::ParameterId id) override;
     void ResetManualControl(wxEvtHandler* panel, int replyId) override;
     void CreateControlValues();
@@ -113,9 +118,20 @@ public:
     void OnValue(DravonValueWxEvent& event);
     void OnConnectTimeout(wxTimerEvent& event);
 
+    // ---- Write confirmations and manual control (dravondocumentwrites.cpp) ----
+    // The setpoint value: 0xD005D when it exists, else 0xD005B.
+    lmx::ParameterId GetSetpointId() const;
+    void OnParameterSet(DravonParameterSetWxEvent& event);
+    void OnSendSetpointReply(DravonSendSetpointReplyWxEvent& event);
+    void OnSendRemoteOnOffReply(DravonSendRemoteOnOffReplyWxEvent& event);
+    // Some manual-control value of the drive has its override switched on.
+    bool IsUnderManualControl() const;
+
 protected:
     DravonParameterObjectVector& Parameters() const { return *m_dravonParameters; }
     void SetBoardType(uint32_t boardType) { m_boardType = boardType; }
+    // The file documents' first step: the name, state 4, unmodified (dravonfiledocuments.cpp).
+    void BeginFileOpening(const wxString& path);
 
 private:
     void OnConnectInfoEvent(wxCommandEvent& event);
@@ -132,6 +148,22 @@ private:
     void ContinueMMIRead(int result);
     void EndMMIRead();
     bool RequestNextMMIEntry();
+    // Writes and manual control (dravondocumentwrites.cpp).
+    void OnParameterSetEvent(wxCommandEvent& event);
+    void OnSendSetpointReplyEvent(wxCommandEvent& event);
+    void OnSendRemoteOnOffReplyEvent(wxCommandEvent& event);
+    void BindWriteReplies();
+    int WriteParameterRecord(lmx::ParameterId id, int32_t writeMode, wxEvtHandler* replyHandler, int replyId);
+    int WriteManualControlValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler, int replyId);
+    void DropRunRequestBeforeTakingControl(lmx::ParameterId id);
+    int SendSetpointOf(lmx::ParameterId id, bool computePercentage, wxEvtHandler* replyHandler);
+    void ConfirmWrite(lmx::ParameterId id, int result);
+    void ImportWrittenRecord(lmx::ParameterId id, const DravonParameterSetWxEvent& event);
+    // Before the thread goes: a drive under manual control is stopped and
+    // released, and what was queued for that reaches the drive first.
+    void ReleaseManualControlBeforeClosing(int tries, int waitMs);
+    bool WaitForQueuedCommands(int tries, int waitMs);
+    int QueueInternalScopeCommand(int32_t mode, int32_t panel, int32_t a, double x, int32_t b);
 
     DravonParameterObjectVector* m_dravonParameters;
     uint32_t m_boardType = 0;
@@ -142,6 +174,8 @@ private:
     wxTimer m_connectTimer;
     // A state word out of range is shown once per document, then only logged.
     bool m_stateWordReported = false;
+    // A release of manual control was queued and has not been seen to run yet.
+    bool m_controlReleaseQueued = false;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(DravonDocument);
 };

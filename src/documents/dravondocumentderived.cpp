@@ -194,7 +194,7 @@ void DravonDocument::DerivedProperties::SetScale(lmx::ParameterId id, double low
 
 lmx::ParameterId DravonDocument::DerivedProperties::SetpointId() const
 {
-    return m_vector.Exists(kIdSetpoint) ? kIdSetpoint : kIdSetpointWithStart;
+    return m_document.GetSetpointId();
 }
 
 void DravonDocument::DerivedProperties::UpdateSetpointDeadBand(double deadBand)

@@ -200,7 +200,8 @@ public:
     virtual int WriteParameterValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler,
                                     int replyId) = 0;
     virtual void RequestMMIData() = 0;
-    virtual void WriteEtherCatFile(const wxString& path) = 0;
+    // Writes the drive's EtherCAT description; false when no file was produced.
+    virtual bool WriteEtherCatFile(const wxString& path) = 0;
     virtual void GetIdentificationIds(lmx::ParameterIdList& ids) = 0;
     virtual void ShowActualState(wxTextCtrl* stateField) = 0;
     // Recomputes the derived properties of one parameter after a value change.
@@ -420,7 +421,8 @@ public:
     bool IsManualOverrideActive() const;
     // The manual-override notice and the transfer progress in the frame's status bar.
     void UpdateFrameStatusBar(wxFrame* frame);
-    // Writes the recording as an oscilloscope file; shows its own errors.
+    // Writes the recording (none without a data model) as an oscilloscope
+    // file; shows its own errors; the old file stays until the new one is complete.
     bool SaveScopeFile(const wxString& path);
     // Registers the handler for every parameter the formula reads.
     void RegisterFormulaListeners(wxEvtHandler* handler, const lm::RPNCalc& formula);

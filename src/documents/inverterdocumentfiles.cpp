@@ -13,6 +13,8 @@
 #include "common.wx/lmxscopefile.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "src/comm/zspdatatypes.h"
+#include "src/documents/documentbusycursor.h"
+#include "src/documents/documentfilewrite.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/documents/errortexts.h"
 #include "src/paramviews/differentparametervaluesdialog.h"
@@ -61,18 +63,7 @@ public:
     lmx::ParameterObjectFilter* Clone() const override { return new ParameterGroupNameFilter(); }
 };
 
-// Only a windowed program shows a busy cursor.
-class BusyCursor {
-public:
-    BusyCursor()
-    {
-        if (wxAppConsole* app = wxAppConsole::GetInstance(); app != nullptr && app->IsGUI())
-            m_cursor.emplace();
-    }
-
-private:
-    std::optional<wxBusyCursor> m_cursor;
-};
+using BusyCursor = DocumentBusyCursor;
 
 // How an existing text file is encoded; the report appends in the same encoding.
 enum class TextEncoding { Utf8, Utf16LE, Cp1252 };
@@ -381,15 +372,5 @@ bool InverterDocument::ExportXMLFile(const wxString& path, bool all)
     }
     const wxString text = wxT("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n") + top.CreateString() + wxT("\r\n");
     const wxScopedCharBuffer bytes = text.utf8_str();
-    // The old file is replaced only by a complete new one, never removed first.
-    lmx::AtomicFile file;
-    if (!file.Open(path)) {
-        lmx::ShowErrorMessage(GetDocumentWindow(), lmx::stdtext::ErrorFileCreate.Format(path));
-        return false;
-    }
-    if (!file.Write(bytes.data(), bytes.length()) || !file.Commit()) {
-        lmx::ShowErrorMessage(GetDocumentWindow(), lmx::stdtext::ErrorFileWrite.Format(path));
-        return false;
-    }
-    return true;
+    return ReplaceFileContents(GetDocumentWindow(), path, bytes.data(), bytes.length());
 }

@@ -297,9 +297,10 @@ void TestFamilyDocument::RequestMMIData()
     Record({"RequestMMIData"});
 }
 
-void TestFamilyDocument::WriteEtherCatFile(const wxString& path)
+bool TestFamilyDocument::WriteEtherCatFile(const wxString& path)
 {
     Record({"WriteEtherCatFile", 0, path});
+    return answers.queued;
 }
 
 void TestFamilyDocument::GetIdentificationIds(lmx::ParameterIdList& /*ids*/)

@@ -157,7 +157,7 @@ public:
     int WriteParameterValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler,
                             int replyId) override;
     void RequestMMIData() override;
-    void WriteEtherCatFile(const wxString& path) override;
+    bool WriteEtherCatFile(const wxString& path) override;
     void GetIdentificationIds(lmx::ParameterIdList& ids) override;
     void ShowActualState(wxTextCtrl* stateField) override;
     void UpdateParameterProperties(lmx::ParameterId id) override;

@@ -1,0 +1,488 @@
+// The writing side of a connected first-family drive: edited properties go to
+// the drive and its confirmations come back into the parameters; manual
+// control (setpoint, remote on/off, I/O stimulation) is sent and released;
+// the document's commands are queued on the drive's thread.
+//
+// Everything here runs on the GUI thread.
+#include "src/documents/dravondocument.h"
+
+#include "common.wx/lmxinternalerror.h"
+#include "src/comm/commresults.h"
+#include "src/comm/dravoncommands.h"
+#include "src/comm/dravoncomthread.h"
+#include "src/comm/dravonreplyevents.h"
+#include "src/comm/dravonsimulator.h"
+#include "src/comm/zspvalueids.h"
+#include "src/documents/documentkeys.h"
+#include "src/params/dravonparameterobjectvector.h"
+#include "src/shell/appservices.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const wxString& kKeyValue = documentkeys::kValue;
+const wxString& kKeyValue2 = documentkeys::kValue2;
+const wxString& kKeyManualOverride = documentkeys::kManualOverride;
+const wxString& kKeyLabel = documentkeys::kLabel;
+const wxString kKeyStarted = wxT("spc is started");
+const wxString kKeyLimitHi = wxT("limit_hi");
+const wxString kKeyUserName = wxT("usr_name");
+const wxString kKeyDefaultName = wxT("def_name");
+
+constexpr lmx::ParameterId kIdIOStimulation = 0xD0000;
+constexpr lmx::ParameterId kIdFirstIOStimulation = 0xD0001;
+constexpr lmx::ParameterId kIdManualControl = 0xD005B;
+constexpr lmx::ParameterId kIdManualReset = 0xD005C;
+constexpr lmx::ParameterId kIdSetpoint = 0xD005D;
+constexpr lmx::ParameterId kIdRemoteOnOff = 0xD005E;
+constexpr lmx::ParameterId kIdUserName = 0x200BD;
+constexpr lmx::ParameterId kIdProfinetName = 0x160001;
+constexpr uint32_t kGroupControl = 13;
+constexpr int32_t kGroupNameGroup = 31;
+
+// The write modes of the set-parameter command.
+constexpr int32_t kWriteValues = 0;
+constexpr int32_t kWriteAsGiven = 2;
+
+// What the write and command operations answer.
+constexpr int kQueued = CommResult::kOk;
+constexpr int kOffline = CommResult::kPortNotOpen;
+constexpr int kSendFailed = CommResult::kSendFailed;
+
+uint32_t IdGroup(lmx::ParameterId id)
+{
+    return InverterParameterObjectVector::IdGroup(id);
+}
+
+bool IsValueKey(const wxString& key)
+{
+    return key == kKeyValue || key == kKeyValue2;
+}
+
+ZSP::IdList IOStimulationIds()
+{
+    ZSP::IdList ids;
+    ZSP::GetIOStimulationIds(ids);
+    return ids;
+}
+
+// Runs on the thread after every command queued before it: it tells the
+// document that they have reached the drive. The flag is shared, so a thread
+// that is given up later never writes into freed memory.
+class QueueMarkerCommand : public lmx::ThreadCommandProcessor {
+public:
+    explicit QueueMarkerCommand(std::shared_ptr<std::atomic<bool>> reached) : m_reached(std::move(reached)) {}
+    void Execute(lmx::DeviceComThread* /*thread*/) override { m_reached->store(true); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_reached;
+};
+
+} // namespace
+
+// ---- Reply events ----
+
+void DravonDocument::BindWriteReplies()
+{
+    // The reply events' types are made at start-up in another file: bound here, not in a static table.
+    wxEvtHandler::Connect(wxID_ANY, DravonParameterSetWxEvent::EventType,
+                          wxCommandEventHandler(DravonDocument::OnParameterSetEvent));
+    wxEvtHandler::Connect(wxID_ANY, DravonSendSetpointReplyWxEvent::EventType,
+                          wxCommandEventHandler(DravonDocument::OnSendSetpointReplyEvent));
+    wxEvtHandler::Connect(wxID_ANY, DravonSendRemoteOnOffReplyWxEvent::EventType,
+                          wxCommandEventHandler(DravonDocument::OnSendRemoteOnOffReplyEvent));
+}
+
+void DravonDocument::OnParameterSetEvent(wxCommandEvent& event)
+{
+    OnParameterSet(static_cast<DravonParameterSetWxEvent&>(event));
+}
+
+void DravonDocument::OnSendSetpointReplyEvent(wxCommandEvent& event)
+{
+    OnSendSetpointReply(static_cast<DravonSendSetpointReplyWxEvent&>(event));
+}
+
+void DravonDocument::OnSendRemoteOnOffReplyEvent(wxCommandEvent& event)
+{
+    OnSendRemoteOnOffReply(static_cast<DravonSendRemoteOnOffReplyWxEvent&>(event));
+}
+
+void DravonDocument::OnParameterSet(DravonParameterSetWxEvent& event)
+{
+    const ZSP::ValueBlock& block = event.GetValueBlock();
+    const lmx::ParameterId id = block.GetId();
+    const int result = block.GetResult();
+    if (result == 0)
+        ImportWrittenRecord(id, event);
+    const ZSP::IdList affected = id == kIdIOStimulation ? IOStimulationIds() : ZSP::IdList{id};
+    for (lmx::ParameterId each : affected)
+        ConfirmWrite(each, result);
+}
+
+void DravonDocument::ImportWrittenRecord(lmx::ParameterId id, const DravonParameterSetWxEvent& event)
+{
+    const uint8_t* written = event.GetValueBlock().Data();
+    if (IdGroup(id) == documentkeys::kGroupMMI) {
+        ZSP::MMIRecord record;
+        std::memcpy(record.Bytes(), written, ZSP::RecordBase::kSize);
+        Parameters().ImportMMIData(record, nullptr);
+        return;
+    }
+    if (IdGroup(id) != documentkeys::kGroupParameters)
+        return;
+    ZSP::ParameterRecord record;
+    std::memcpy(record.Bytes(), written, ZSP::RecordBase::kSize);
+    Parameters().ImportParameter(record, nullptr);
+    if (id == kIdDeviceName && Parameters().IsPropertyModified(id, kKeyDefaultName)) {
+        NotifyAllParametersChanged();
+        NotifyParameterChanged(kIdGroupsChanged);
+        Modify(true);
+    }
+    // A renamed parameter group changes the document.
+    if (Parameters().GetPropertyLong(id, wxT("group"), -1) == kGroupNameGroup &&
+        Parameters().IsPropertyModified(id, kKeyLabel))
+        Modify(true);
+    FollowGroupNameLabel(id);
+    Parameters().MarkPropertyUnmodified(id, wxT("*"));
+    UpdateParameterProperties(id);
+}
+
+void DravonDocument::ConfirmWrite(lmx::ParameterId id, int result)
+{
+    if (result == 0) {
+        const lmx::ParameterIdList ids{id};
+        Parameters().MarkAllUnmodified(&ids);
+        NotifyParameterChanged(id);
+    }
+    ReportWriteResult(id, result);
+}
+
+void DravonDocument::OnSendSetpointReply(DravonSendSetpointReplyWxEvent& event)
+{
+    ConfirmWrite(GetSetpointId(), event.GetResult());
+}
+
+void DravonDocument::OnSendRemoteOnOffReply(DravonSendRemoteOnOffReplyWxEvent& event)
+{
+    ConfirmWrite(kIdRemoteOnOff, event.GetResult());
+}
+
+lmx::ParameterId DravonDocument::GetSetpointId() const
+{
+    return Parameters().Exists(kIdSetpoint) ? kIdSetpoint : kIdManualControl;
+}
+
+// ---- Writing an edited property ----
+
+int DravonDocument::WriteParameterValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler,
+                                        int replyId)
+{
+    const uint32_t group = IdGroup(id);
+    if (group == documentkeys::kGroupParameters && IsValueKey(key)) {
+        if (!IsAutoWrite())
+            return kQueued;
+        return WriteParameterRecord(id, kWriteValues, replyHandler, replyId);
+    }
+    if (m_comThread == nullptr)
+        return kSendFailed;
+    if (id == kIdUserName && key == kKeyUserName)
+        return WriteParameterRecord(id, kWriteAsGiven, replyHandler, replyId);
+    if (id == kIdManualReset) {
+        ResetManualControl(nullptr, -1);
+        return kQueued;
+    }
+    if (group == kGroupControl)
+        return WriteManualControlValue(id, key, replyHandler, replyId);
+    if (group == documentkeys::kGroupTexts && IsValueKey(key)) {
+        const wxString name = Parameters().GetPropertyText(id, key, wxString());
+        if (!DravonSendSetName(m_comThread, kIdProfinetName, name.ToStdWstring()))
+            return kSendFailed;
+        RegisterWriteReplyListener(replyHandler, replyId, id);
+        return kQueued;
+    }
+    return kQueued;
+}
+
+int DravonDocument::WriteParameterRecord(lmx::ParameterId id, int32_t writeMode, wxEvtHandler* replyHandler,
+                                         int replyId)
+{
+    if (m_comThread == nullptr)
+        return kSendFailed;
+    ZSP::ParameterRecord record;
+    record.Clear();
+    if (!Parameters().ExportParameter(id, record))
+        return kSendFailed;
+    if (!DravonSendSetParameter(m_comThread, record, ::GetAccessLevel(), writeMode))
+        return kSendFailed;
+    RegisterWriteReplyListener(replyHandler, replyId, id);
+    return kQueued;
+}
+
+int DravonDocument::WriteManualControlValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler,
+                                            int replyId)
+{
+    const bool overrideKey = key == kKeyManualOverride;
+    if (!overrideKey && !Parameters().GetPropertyBool(id, kKeyManualOverride, false))
+        return kQueued;
+    if (overrideKey)
+        DropRunRequestBeforeTakingControl(id);
+    int result = kQueued;
+    if (id == kIdManualControl)
+        result = SendManualControl(nullptr);
+    else if (id == kIdSetpoint)
+        result = SendSetpoint(nullptr);
+    else if (id == kIdRemoteOnOff)
+        result = SendRemoteOnOff(nullptr);
+    else
+        result = WriteIOStimulation(nullptr);
+    if (result == kQueued)
+        RegisterWriteReplyListener(replyHandler, replyId, id);
+    if (overrideKey)
+        UpdateAllViews();
+    return result;
+}
+
+// A run request stored while the program had no control of the drive is not
+// carried out when control is taken: the first command after it is stop.
+void DravonDocument::DropRunRequestBeforeTakingControl(lmx::ParameterId id)
+{
+    if (!Parameters().GetPropertyBool(id, kKeyManualOverride, false))
+        return;
+    const wxString* runKey = id == kIdRemoteOnOff ? &kKeyValue : id == kIdManualControl ? &kKeyStarted : nullptr;
+    if (runKey == nullptr || !Parameters().GetPropertyBool(id, *runKey, false))
+        return;
+    Parameters().SetProperty(id, *runKey, lm::Variant(false), lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
+    NotifyParameterChanged(id);
+}
+
+// ---- Manual control ----
+
+int DravonDocument::SendSetpointOf(lmx::ParameterId id, bool computePercentage, wxEvtHandler* replyHandler)
+{
+    double percent = 0;
+    if (computePercentage) {
+        const double value = Parameters().GetPropertyDouble(id, kKeyValue, 0);
+        const double limit = Parameters().GetPropertyDouble(id, kKeyLimitHi, 0);
+        // The drive's word holds no NaN: nothing is sent, and the value still has to go.
+        if (std::isnan(value) || std::isnan(limit)) {
+            Parameters().MarkPropertyModified(id, kKeyValue);
+            return kSendFailed;
+        }
+        percent = limit == 0 ? 0 : std::clamp(value * 100 / limit, -100.0, 100.0);
+    }
+    if (!DravonSendSetpoint(m_comThread, replyHandler, percent)) {
+        Parameters().MarkPropertyModified(id, kKeyValue);
+        return kSendFailed;
+    }
+    return kQueued;
+}
+
+int DravonDocument::SendManualControl(wxEvtHandler* replyHandler)
+{
+    if (!Parameters().Exists(kIdManualControl))
+        return kOffline;
+    const bool manual = Parameters().GetPropertyBool(kIdManualControl, kKeyManualOverride, false);
+    const bool started = Parameters().GetPropertyBool(kIdManualControl, kKeyStarted, false);
+    if (IsSimulator()) {
+        DravonSimulator& simulator = DravonSimulator::GetInstance();
+        simulator.SetManualOverride(manual);
+        simulator.SetRunning(started);
+    }
+    return SendSetpointOf(kIdManualControl, manual && started, replyHandler);
+}
+
+int DravonDocument::SendSetpoint(wxEvtHandler* replyHandler)
+{
+    if (!Parameters().Exists(kIdSetpoint))
+        return kOffline;
+    const bool manual = Parameters().GetPropertyBool(kIdSetpoint, kKeyManualOverride, false);
+    return SendSetpointOf(kIdSetpoint, manual, replyHandler);
+}
+
+int DravonDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
+{
+    if (!Parameters().Exists(kIdRemoteOnOff))
+        return kOffline;
+    const bool on = Parameters().GetPropertyBool(kIdRemoteOnOff, kKeyValue, false);
+    const bool manual = Parameters().GetPropertyBool(kIdRemoteOnOff, kKeyManualOverride, false);
+    if (IsSimulator()) {
+        DravonSimulator& simulator = DravonSimulator::GetInstance();
+        simulator.SetManualOverride(manual);
+        simulator.SetRunning(on);
+    }
+    if (!DravonSendRemoteOnOff(m_comThread, on, manual, replyHandler)) {
+        Parameters().MarkPropertyModified(kIdRemoteOnOff, kKeyValue);
+        return kSendFailed;
+    }
+    return kQueued;
+}
+
+int DravonDocument::WriteIOStimulation(wxEvtHandler* replyHandler)
+{
+    uint32_t overrideMask = 0;
+    ZSP::IoStimulationValues inputs;
+    ZSP::IoStimulationWord outputs;
+    Parameters().BuildIOStimulation(overrideMask, inputs, outputs);
+    return DravonSendIOStimulation(m_comThread, overrideMask, inputs, outputs, replyHandler) ? kQueued
+                                                                                             : kSendFailed;
+}
+
+bool DravonDocument::IsUnderManualControl() const
+{
+    for (size_t i = 0; i < Parameters().GetCount(); ++i) {
+        const lmx::ParameterId id = Parameters().GetIdAt(i);
+        if (IdGroup(id) == kGroupControl && Parameters().GetPropertyBool(id, kKeyManualOverride, false))
+            return true;
+    }
+    return false;
+}
+
+void DravonDocument::ResetManualControl(wxEvtHandler* panel, int replyId)
+{
+    lmx::ParameterIdList controlIds;
+    for (size_t i = 0; i < Parameters().GetCount(); ++i) {
+        const lmx::ParameterId id = Parameters().GetIdAt(i);
+        if (IdGroup(id) == kGroupControl)
+            controlIds.push_back(id);
+    }
+    for (lmx::ParameterId id : controlIds) {
+        Parameters().SetProperty(id, kKeyManualOverride, lm::Variant(false),
+                                 lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
+        if (Parameters().IsPropertyModified(id, kKeyManualOverride))
+            Parameters().MarkPropertyModified(id, kKeyValue);
+    }
+    NotifyParametersChanged(controlIds);
+    if (IsManualControlConfirmed()) {
+        const auto sent = [&](lmx::ParameterId id, int result) {
+            if (result != kQueued)
+                return;
+            m_controlReleaseQueued = true;
+            RegisterWriteReplyListener(panel, replyId, id);
+        };
+        if (Parameters().Exists(kIdManualControl))
+            sent(kIdManualControl, SendManualControl(nullptr));
+        if (Parameters().Exists(kIdSetpoint))
+            sent(kIdSetpoint, SendSetpoint(nullptr));
+        if (Parameters().Exists(kIdRemoteOnOff))
+            sent(kIdRemoteOnOff, SendRemoteOnOff(nullptr));
+        sent(kIdFirstIOStimulation, WriteIOStimulation(nullptr));
+    }
+    UpdateAllViews();
+}
+
+void DravonDocument::ReleaseManualControlBeforeClosing(int tries, int waitMs)
+{
+    if (m_comThread == nullptr || !m_comThread->IsRunning())
+        return;
+    if (IsUnderManualControl())
+        ResetManualControl(nullptr, -1);
+    if (m_controlReleaseQueued)
+        WaitForQueuedCommands(tries, waitMs);
+    m_controlReleaseQueued = false;
+}
+
+bool DravonDocument::WaitForQueuedCommands(int tries, int waitMs)
+{
+    auto reached = std::make_shared<std::atomic<bool>>(false);
+    if (!QueueCommand(m_comThread, std::make_unique<QueueMarkerCommand>(reached)))
+        return false;
+    for (int i = 0; i < tries && !reached->load(); ++i)
+        lmx::Thread::Sleep(static_cast<unsigned>(waitMs));
+    return reached->load();
+}
+
+// ---- Commands ----
+
+bool DravonDocument::SendLUT(LookupTable table)
+{
+    ZSP::LookupTableData data;
+    ZSP::LookupTableHeader header;
+    std::memcpy(data, table.data(), sizeof data);
+    std::memcpy(header, table.data() + sizeof data, sizeof header);
+    return DravonSendLookupTable(m_comThread, data, header);
+}
+
+bool DravonDocument::AcknowledgeError(wxEvtHandler* replyHandler)
+{
+    return DravonSendErrorAck(m_comThread, replyHandler);
+}
+
+bool DravonDocument::DeleteErrorHistory(wxEvtHandler* replyHandler)
+{
+    return DravonSendDeleteErrorHistory(m_comThread, replyHandler);
+}
+
+bool DravonDocument::Reboot(int mode, wxEvtHandler* replyHandler)
+{
+    return DravonSendReboot(m_comThread, mode, replyHandler);
+}
+
+bool DravonDocument::StartSelfCommissioning(wxEvtHandler* replyHandler)
+{
+    return DravonSendStartSelfCom(m_comThread, replyHandler);
+}
+
+// ---- Oscilloscope commands ----
+
+int DravonDocument::SendScopeCommand(ScopeCommand command, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5)
+{
+    switch (command) {
+    case ScopeNothing:
+        return kQueued;
+    case ScopeStart:
+        if (!DravonSendScopeStart(m_comThread, static_cast<uint32_t>(a1), static_cast<uint32_t>(a2), a3 != 0,
+                                  a4 != 0, a5 != 0))
+            return kSendFailed;
+        SetScopeState(2);
+        return kQueued;
+    case ScopeStop:
+        return DravonSendScopeStop(m_comThread) ? kQueued : kSendFailed;
+    case ScopeReset:
+        SetScopeState(1);
+        return kQueued;
+    default:
+        lmx::ReportDefaultCase(command, __FILE__, __LINE__);
+        return kQueued;
+    }
+}
+
+int DravonDocument::SendScopeCommandTimed(ScopeCommand command, int32_t panel, int32_t a, double x, int32_t b)
+{
+    switch (static_cast<int32_t>(command)) {
+    case ScopeNothing:
+        return kQueued;
+    case ScopeStart:
+    case 4:
+        return QueueInternalScopeCommand(DravonInternalScopeCommand::kWriteAndStart, panel, a, x, b);
+    case ScopeStop:
+        return QueueInternalScopeCommand(DravonInternalScopeCommand::kWriteWithoutStart, panel, a, x, b);
+    case ScopeReset:
+        SetScopeState(1);
+        return kQueued;
+    case 6:
+        return QueueInternalScopeCommand(DravonInternalScopeCommand::kWriteSettingsOnly, panel, a, x, b);
+    case 7:
+        return QueueInternalScopeCommand(DravonInternalScopeCommand::kReadStatus, panel, a, x, b);
+    default:
+        lmx::ReportDefaultCase(command, __FILE__, __LINE__);
+        return kQueued;
+    }
+}
+
+int DravonDocument::QueueInternalScopeCommand(int32_t mode, int32_t panel, int32_t a, double x, int32_t b)
+{
+    return QueueCommand(m_comThread, std::make_unique<DravonInternalScopeCommand>(mode, panel, a, x, b)) ? kQueued
+                                                                                                       : kSendFailed;
+}
+
+int DravonDocument::StartInternalScope(int32_t a, int32_t b, int32_t c)
+{
+    return DravonSendReadScopeInfo(m_comThread, a, static_cast<uint8_t>(b), static_cast<uint8_t>(c)) ? kQueued
+                                                                                                      : kSendFailed;
+}

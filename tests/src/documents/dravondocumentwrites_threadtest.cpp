@@ -1,0 +1,650 @@
+// Writes, manual control and commands of a first-family document, checked on
+// the wire: the document's thread runs against the fake drive on a
+// pseudo-terminal, and the drive's log shows what reached it.
+#include "src/documents/dravondocument.h"
+
+#include "common.wx/lmxscopedata.h"
+#include "common.wx/lmxthread.h"
+#include "src/comm/dravoncommands.h"
+#include "src/comm/dravoncomthread.h"
+#include "src/comm/dravonreplyevents.h"
+#include "src/comm/dravonsimulator.h"
+#include "src/comm/zspdatatypes.h"
+#include "src/documents/inverterdocument.h"
+#include "src/params/dravonparameterobjectvector.h"
+#include "src/shell/appservices.h"
+#include "tests/src/comm/dravonthreadtest_support.h"
+#include "tests/src/comm/zspdrive_support.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testfamilydocument.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/docview.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lmx::ParameterId;
+using zsptest::Bytes;
+using zsptest::LE32;
+
+constexpr ParameterId kManualControl = 0xD005B;
+constexpr ParameterId kManualReset = 0xD005C;
+constexpr ParameterId kSetpoint = 0xD005D;
+constexpr ParameterId kRemoteOnOff = 0xD005E;
+constexpr int kReplyId = 77;
+const wxString kOverride = wxT("manual override");
+const wxString kStarted = wxT("spc is started");
+
+// The document as its family and the manual-control warning shape it.
+class WritingDocument : public DravonDocument {
+public:
+    using InverterDocument::SetConnectionState;
+    using InverterDocument::SetManualControlConfirmed;
+
+    DravonParameterObjectVector& Vector() { return Parameters(); }
+
+    void Set(ParameterId id, const wxString& key, const lm::Variant& value)
+    {
+        GetParameterVector()->CreateAndSetProperty(id, key, value, lmx::PropertyMap::SetMode::AssignOrCreate,
+                                                   nullptr);
+    }
+};
+
+// Reaches the command queue's lock, which the queue keeps to itself.
+struct QueueLockAccess : lmx::CommandQueue {
+    static std::mutex& Of(lmx::CommandQueue& queue) { return queue.*(&QueueLockAccess::m_lock); }
+};
+
+// A thread whose command-queue lock a test can hold, and that keeps the lock
+// time-out of every queueing call.
+class HoldableThread : public DravonComThread {
+public:
+    using DravonComThread::DravonComThread;
+
+    std::mutex& CommandLock() { return QueueLockAccess::Of(Commands()); }
+    bool AddCommand(lmx::ThreadCommandProcessor* command, unsigned timeoutMs) override
+    {
+        timeouts.push_back(timeoutMs);
+        return DravonComThread::AddCommand(command, timeoutMs);
+    }
+    bool RequestValue(uint32_t key, int queue, unsigned timeoutMs) override
+    {
+        timeouts.push_back(timeoutMs);
+        return DravonComThread::RequestValue(key, queue, timeoutMs);
+    }
+
+    std::vector<unsigned> timeouts;
+};
+
+// Runs after everything queued before it.
+class MarkerCommand : public lmx::ThreadCommandProcessor {
+public:
+    explicit MarkerCommand(std::shared_ptr<std::atomic<bool>> reached) : m_reached(std::move(reached)) {}
+    void Execute(lmx::DeviceComThread* /*thread*/) override { m_reached->store(true); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_reached;
+};
+
+class DravonDocumentWrites : public testing::Test, public zsptest::DriveHarness {
+protected:
+    void SetUp() override
+    {
+        StartDrive(1, 0x0390);
+        auto connection = std::make_unique<zsptest::TestConnection>();
+        m_connection = connection.get();
+        Connect(*m_connection);
+        m_thread = new HoldableThread(std::move(connection));
+        ASSERT_EQ(m_thread->Start(), wxTHREAD_NO_ERROR);
+        ASSERT_TRUE(m_thread->WaitUntilRunning(100, 10));
+        m_document = std::make_unique<WritingDocument>();
+        m_document->SetDevicePort(DevicePort(wxString::Format(wxT("serial.zsp:COM%d"), kComPort)));
+        m_document->SetConnectionState(InverterDocument::StateReady);
+        m_document->AttachComThread(m_thread);
+        m_drive.ClearLog();
+    }
+
+    void TearDown() override
+    {
+        m_document.reset();
+        SetAccessLevel(2);
+        DravonSimulator::GetInstance().SetManualOverride(false);
+        DravonSimulator::GetInstance().SetRunning(false);
+    }
+
+    // Waits until every command queued so far has run, then delivers the replies.
+    void Drain()
+    {
+        auto reached = std::make_shared<std::atomic<bool>>(false);
+        ASSERT_TRUE(QueueCommand(m_thread, std::make_unique<MarkerCommand>(reached)));
+        for (int i = 0; i < 500 && !reached->load(); ++i)
+            lmx::Thread::Sleep(10);
+        ASSERT_TRUE(reached->load());
+        lmtest::DeliverPostedEvents();
+    }
+
+    std::vector<std::string> Wire()
+    {
+        Drain();
+        std::vector<std::string> names = ExchangeNames();
+        m_drive.ClearLog();
+        return names;
+    }
+
+    // The payload of the last write of a table.
+    Bytes LastWrite(uint32_t table) const
+    {
+        Bytes payload;
+        for (const zsptest::Exchange& exchange : Exchanges())
+            if (exchange.op == 'w' && exchange.where == table)
+                payload = exchange.payload;
+        return payload;
+    }
+
+    void AddControlValues()
+    {
+        m_document->AddControlValue(0, kManualControl, lm::Variant(0.0));
+        m_document->Set(kManualControl, wxT("limit_hi"), lm::Variant(100.0));
+        m_document->Set(kManualControl, kStarted, lm::Variant(false));
+        m_document->AddControlValue(0, kSetpoint, lm::Variant(0.0));
+        m_document->Set(kSetpoint, wxT("limit_hi"), lm::Variant(50.0));
+        m_document->AddControlValue(0, kRemoteOnOff, lm::Variant(false));
+        m_document->AddControlValue(0, kManualReset, lm::Variant(false));
+        m_document->AddControlValue(0, 0xD000B, lm::Variant(false));
+    }
+
+    int Edit(ParameterId id, const wxString& key, const lm::Variant& value)
+    {
+        return m_document->SetParameterProperty(id, key, value, true, &m_window, kReplyId);
+    }
+
+    bool Modified(ParameterId id) const { return m_document->IsPropertyModified(id, wxT("value")); }
+
+    lmtest::MessageRecorder m_messages;
+    zsptest::TestConnection* m_connection = nullptr;
+    HoldableThread* m_thread = nullptr;
+    std::unique_ptr<WritingDocument> m_document;
+    lmtest::NotificationRecorder m_window;
+};
+
+Bytes SetpointBytes(float percent)
+{
+    return LE32(ZSP::FloatToBits(percent));
+}
+
+// ---- Writing an edited property
+
+TEST_F(DravonDocumentWrites, EditedPropertiesReachTheDriveByKind)
+{
+    SetAccessLevel(4);
+    m_drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(0x45, "Drive", 5.0f)));
+    DravonParameterObjectVector* vector = &m_document->Vector();
+    ASSERT_TRUE(vector->ImportParameter(zsptest::MakeParameter(0x45, "Drive", 5.0f), nullptr));
+    ASSERT_TRUE(vector->ImportParameter(zsptest::MakeParameter(0xBD, "User", 0.0f), nullptr));
+    m_document->Set(0x160001, wxT("value"), lm::Variant(L"station"));
+    AddControlValues();
+    m_drive.ClearLog();
+
+    struct Case {
+        const char* name;
+        ParameterId id;
+        wxString key;
+        lm::Variant value;
+        std::vector<std::string> wire;
+        bool registers;
+    };
+    const Case cases[] = {
+        {"a parameter value: read, then written in mode 0", 0x20045, wxT("value"), lm::Variant(42.0),
+         {"r9", "w9"}, true},
+        {"the user name of 0x200BD is written as given", 0x200BD, wxT("usr_name"), lm::Variant(L"Mine"), {"w9"},
+         true},
+        {"another property of a parameter is not written", 0x20045, wxT("limit_hi"), lm::Variant(100.0), {}, false},
+        {"a setpoint without manual control is not sent", kSetpoint, wxT("value"), lm::Variant(10.0), {}, false},
+        {"manual override sends the setpoint", kSetpoint, kOverride, lm::Variant(true), {"w108"}, true},
+        {"and then every setpoint change", kSetpoint, wxT("value"), lm::Variant(25.0), {"w108"}, true},
+        {"the reset value resets without being sent", kManualReset, wxT("value"), lm::Variant(true),
+         {"w108", "w108", "w186", "w154", "w155", "w153"}, false},
+        {"a group-22 text is the PROFINET name", 0x160001, wxT("value"), lm::Variant(L"drive-1"), {}, true},
+    };
+    m_document->SetManualControlConfirmed();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_window.received.clear();
+        const size_t before = m_document->GetWriteReplyListeners().size();
+        EXPECT_EQ(Edit(c.id, c.key, c.value), 0);
+        const bool registered = m_document->GetWriteReplyListeners().size() > before;
+        const std::vector<std::string> wire = Wire();
+        if (c.id == 0x160001) {
+            EXPECT_FALSE(wire.empty()) << "the name is written";
+        } else {
+            EXPECT_EQ(wire, c.wire);
+        }
+        EXPECT_EQ(registered, c.registers);
+        if (c.registers) {
+            // The confirmation answers the one-shot registration.
+            ASSERT_FALSE(m_window.received.empty());
+            EXPECT_EQ(m_window.received.back().eventId, kReplyId);
+            EXPECT_EQ(m_window.received.back().id, static_cast<int>(c.id));
+            if (c.id != 0x160001) {
+                EXPECT_EQ(m_window.received.back().extra, 0);
+                EXPECT_FALSE(m_document->IsPropertyModified(c.id, c.key));
+            }
+        }
+    }
+    // The set-parameter command carries the application's access level.
+    const Bytes parameterWrite = m_drive.Table(9);
+    ASSERT_FALSE(parameterWrite.empty());
+    EXPECT_EQ(parameterWrite.back(), 4);
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+TEST_F(DravonDocumentWrites, WithoutAutoWriteOrThreadNothingIsSent)
+{
+    DravonParameterObjectVector* vector = &m_document->Vector();
+    ASSERT_TRUE(vector->ImportParameter(zsptest::MakeParameter(0x45, "Drive", 5.0f), nullptr));
+    m_document->SetAutoWrite(false);
+    EXPECT_EQ(m_document->WriteParameterValue(0x20045, wxT("value"), &m_window, kReplyId), 0);
+    EXPECT_TRUE(Wire().empty());
+    EXPECT_TRUE(m_document->GetWriteReplyListeners().empty());
+
+    m_document->SetAutoWrite(true);
+    AddControlValues();
+    m_document->ReleaseComThread(50, 50);
+    for (ParameterId id : {0x20045u, 0x200BDu, kSetpoint, 0x160001u}) {
+        const wxString key = id == 0x200BDu ? wxT("usr_name") : wxT("value");
+        EXPECT_EQ(m_document->WriteParameterValue(id, key, &m_window, kReplyId), 4) << std::hex << id;
+    }
+    EXPECT_TRUE(m_document->GetWriteReplyListeners().empty());
+}
+
+// ---- Manual control
+
+TEST_F(DravonDocumentWrites, ThePercentageFollowsValueAndUpperLimit)
+{
+    AddControlValues();
+    m_document->Set(kManualControl, kOverride, lm::Variant(true));
+    m_document->Set(kManualControl, kStarted, lm::Variant(true));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double value;
+        double limit;
+        int result;
+        Bytes sent; // empty: nothing sent
+    };
+    const Case cases[] = {
+        {50, 0, 0, SetpointBytes(0)},      {150, 100, 0, SetpointBytes(100)}, {-150, 100, 0, SetpointBytes(-100)},
+        {25, 50, 0, SetpointBytes(50)},    {nan, 100, 4, {}},                 {10, nan, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " / " << c.limit);
+        m_document->Set(kManualControl, wxT("value"), lm::Variant(c.value));
+        m_document->Set(kManualControl, wxT("limit_hi"), lm::Variant(c.limit));
+        m_document->GetParameterVector()->MarkAllUnmodified(nullptr);
+        EXPECT_EQ(m_document->SendManualControl(nullptr), c.result);
+        Drain();
+        EXPECT_EQ(LastWrite(108), c.sent);
+        // A value that was not sent still has to go.
+        EXPECT_EQ(Modified(kManualControl), c.result != 0);
+        m_drive.ClearLog();
+    }
+    // Without override or start the drive gets 0 %.
+    m_document->Set(kManualControl, wxT("value"), lm::Variant(80.0));
+    m_document->Set(kManualControl, kStarted, lm::Variant(false));
+    EXPECT_EQ(m_document->SendManualControl(nullptr), 0);
+    Drain();
+    EXPECT_EQ(LastWrite(108), SetpointBytes(0));
+    // A drive without the value is offline for it.
+    WritingDocument bare;
+    for (const auto& send : {&DravonDocument::SendManualControl, &DravonDocument::SendSetpoint,
+                             &DravonDocument::SendRemoteOnOff})
+        EXPECT_EQ((bare.*send)(nullptr), 3);
+}
+
+// Taking control drops a run request stored before it: the first command the
+// drive and the simulator get is stop.
+TEST_F(DravonDocumentWrites, TakingControlNeverStartsTheMotor)
+{
+    DravonSimulator& simulator = DravonSimulator::GetInstance();
+    AddControlValues();
+    m_document->SetManualControlConfirmed();
+    m_document->Set(kManualControl, wxT("value"), lm::Variant(50.0));
+    // Asked while the program had no control: stored, not sent.
+    EXPECT_EQ(Edit(kRemoteOnOff, wxT("value"), lm::Variant(true)), 0);
+    EXPECT_EQ(Edit(kManualControl, kStarted, lm::Variant(true)), 0);
+    EXPECT_TRUE(Wire().empty());
+
+    m_document->SetDevicePort(DevicePort(wxT("simulator.zsp:")));
+    EXPECT_EQ(Edit(kRemoteOnOff, kOverride, lm::Variant(true)), 0);
+    EXPECT_EQ(Wire(), std::vector<std::string>{"w186"});
+    EXPECT_EQ(m_drive.Table(186), LE32(ZSP::kRemoteControlCode));
+    EXPECT_FALSE(m_document->GetPropertyBool(kRemoteOnOff, wxT("value"), true));
+    EXPECT_TRUE(simulator.IsManualOverride());
+    EXPECT_FALSE(simulator.IsRunFlagSet());
+
+    EXPECT_EQ(Edit(kManualControl, kOverride, lm::Variant(true)), 0);
+    EXPECT_EQ(Wire(), std::vector<std::string>{"w108"});
+    EXPECT_EQ(m_drive.Table(108), SetpointBytes(0));
+    EXPECT_FALSE(m_document->GetPropertyBool(kManualControl, kStarted, true));
+    EXPECT_FALSE(simulator.IsRunFlagSet());
+
+    // Started in the same action as it is asked: now it runs.
+    EXPECT_EQ(Edit(kRemoteOnOff, wxT("value"), lm::Variant(true)), 0);
+    EXPECT_EQ(Wire(), std::vector<std::string>{"w186"});
+    EXPECT_EQ(m_drive.Table(186), LE32(ZSP::kRemoteControlCode + 1));
+    EXPECT_TRUE(simulator.IsRunFlagSet());
+
+    // Switched off by the user: the word holds no run command any more.
+    EXPECT_EQ(Edit(kRemoteOnOff, kOverride, lm::Variant(false)), 0);
+    EXPECT_EQ(Wire(), std::vector<std::string>{"w186"});
+    EXPECT_EQ(m_drive.Table(186), LE32(0));
+    EXPECT_FALSE(simulator.IsManualOverride());
+    EXPECT_FALSE(simulator.IsRunFlagSet());
+}
+
+TEST_F(DravonDocumentWrites, ResetSendsOnlyAfterTheUserConfirmedManualControl)
+{
+    AddControlValues();
+    m_document->Set(kSetpoint, kOverride, lm::Variant(true));
+    m_document->GetParameterVector()->MarkAllUnmodified(nullptr);
+    m_document->ResetManualControl(&m_window, kReplyId);
+    EXPECT_TRUE(Wire().empty());
+    EXPECT_FALSE(m_document->GetPropertyBool(kSetpoint, kOverride, true));
+    // The override changed, so its value still has to reach the drive.
+    EXPECT_TRUE(Modified(kSetpoint));
+    EXPECT_FALSE(Modified(kRemoteOnOff));
+
+    // A newer drive: the setpoint without start flag.
+    m_document->GetParameterVector()->Remove(kManualControl);
+    m_document->SetManualControlConfirmed();
+    m_window.received.clear();
+    m_document->ResetManualControl(&m_window, kReplyId);
+    EXPECT_EQ(Wire(), (std::vector<std::string>{"w108", "w186", "w154", "w155", "w153"}));
+    EXPECT_EQ(m_drive.Table(186), LE32(0));
+    // One answer for each value sent, the stimulation under 0xD0001.
+    std::vector<int> answered;
+    for (const auto& n : m_window.received)
+        if (n.eventId == kReplyId)
+            answered.push_back(n.id);
+    EXPECT_EQ(answered, (std::vector<int>{int(kSetpoint), int(kRemoteOnOff), 0xD0001}));
+}
+
+TEST_F(DravonDocumentWrites, AStimulationConfirmationCleansEveryStimulationValue)
+{
+    AddControlValues();
+    const std::vector<ParameterId> stimulation{0xD0001, 0xD0002, 0xD000B, 0xD000C, 0xD000D, 0xD000E,
+                                               0xD0015, 0xD001F, 0xD0020, 0xD0029, 0xD002A};
+    for (ParameterId id : stimulation) {
+        m_document->Set(id, wxT("value"), lm::Variant(1.0));
+        m_document->RegisterListener(&m_window, 1, id);
+        m_document->RegisterWriteReplyListener(&m_window, kReplyId, id);
+    }
+    for (const int result : {33, 0}) {
+        SCOPED_TRACE(result);
+        for (ParameterId id : stimulation)
+            m_document->GetParameterVector()->MarkPropertyModified(id, wxT("value"));
+        m_window.received.clear();
+        DravonParameterSetWxEvent reply;
+        reply.GetValueBlock().SetId(0xD0000);
+        reply.GetValueBlock().SetResult(result);
+        m_document->OnParameterSet(reply);
+        lmtest::DeliverPostedEvents();
+        std::vector<int> changed;
+        std::vector<int> answered;
+        for (const auto& n : m_window.received)
+            (n.eventId == kReplyId ? answered : changed).push_back(n.id);
+        for (ParameterId id : stimulation)
+            EXPECT_EQ(Modified(id), result != 0) << std::hex << id;
+        EXPECT_EQ(changed.size(), result == 0 ? stimulation.size() : 0u);
+        // The one-shot registrations got their answer on the first confirmation.
+        EXPECT_EQ(answered.size(), result != 0 ? stimulation.size() : 0u);
+    }
+}
+
+TEST_F(DravonDocumentWrites, SetpointAndOnOffConfirmations)
+{
+    AddControlValues();
+    for (const int result : {0, 7}) {
+        for (ParameterId id : {kSetpoint, kRemoteOnOff}) {
+            m_document->GetParameterVector()->MarkPropertyModified(id, wxT("value"));
+            m_document->RegisterWriteReplyListener(&m_window, kReplyId, id);
+        }
+        m_window.received.clear();
+        DravonSendSetpointReplyWxEvent setpoint(result);
+        m_document->OnSendSetpointReply(setpoint);
+        DravonSendRemoteOnOffReplyWxEvent onOff(result);
+        m_document->OnSendRemoteOnOffReply(onOff);
+        lmtest::DeliverPostedEvents();
+        EXPECT_EQ(Modified(kSetpoint), result != 0);
+        EXPECT_EQ(Modified(kRemoteOnOff), result != 0);
+        ASSERT_EQ(m_window.received.size(), 2u);
+        EXPECT_EQ(m_window.received[0].id, int(kSetpoint));
+        EXPECT_EQ(m_window.received[1].id, int(kRemoteOnOff));
+        EXPECT_EQ(m_window.received[0].extra != 0, result != 0);
+    }
+    // Without 0xD005D the setpoint is the older manual-control value.
+    m_document->GetParameterVector()->Remove(kSetpoint);
+    EXPECT_EQ(m_document->GetSetpointId(), kManualControl);
+}
+
+// ---- Queueing
+
+// With the queue's lock held elsewhere, every send gives up after one timed
+// try: the operations answer 4 or false, and a value not sent stays modified.
+TEST_F(DravonDocumentWrites, AQueueThatStaysLockedFailsEverySend)
+{
+    AddControlValues();
+    DravonParameterObjectVector* vector = &m_document->Vector();
+    ASSERT_TRUE(vector->ImportParameter(zsptest::MakeParameter(0x45, "Drive", 5.0f), nullptr));
+    m_document->Set(0x160001, wxT("value"), lm::Variant(L"station"));
+    for (ParameterId id : {kManualControl, kSetpoint, kRemoteOnOff, 0xD000Bu})
+        m_document->Set(id, kOverride, lm::Variant(true));
+    m_document->GetParameterVector()->MarkAllUnmodified(nullptr);
+    WritingDocument& d = *m_document;
+    struct Case {
+        const char* name;
+        std::function<int()> call;
+        int failed;
+    };
+    const auto asInt = [](bool queued) { return queued ? 0 : 1; };
+    const Case cases[] = {
+        {"parameter", [&] { return d.WriteParameterValue(0x20045, wxT("value"), nullptr, 0); }, 4},
+        {"user name", [&] { return d.WriteParameterValue(0x200BD, wxT("usr_name"), nullptr, 0); }, 4},
+        {"PROFINET name", [&] { return d.WriteParameterValue(0x160001, wxT("value"), nullptr, 0); }, 4},
+        {"manual control", [&] { return d.SendManualControl(nullptr); }, 4},
+        {"setpoint", [&] { return d.SendSetpoint(nullptr); }, 4},
+        {"on/off", [&] { return d.SendRemoteOnOff(nullptr); }, 4},
+        {"stimulation", [&] { return d.WriteIOStimulation(nullptr); }, 4},
+        {"scope start", [&] { return d.SendScopeCommand(InverterDocument::ScopeStart, 1, 1, 0, 0, 0); }, 4},
+        {"scope stop", [&] { return d.SendScopeCommand(InverterDocument::ScopeStop, 0, 0, 0, 0, 0); }, 4},
+        {"timed scope", [&] { return d.SendScopeCommandTimed(InverterDocument::ScopeStart, 1, 2, 3.0, 4); }, 4},
+        {"internal scope", [&] { return d.StartInternalScope(0x1000, 1, 2); }, 4},
+        {"lookup table", [&] { return asInt(d.SendLUT(InverterDocument::LookupTable{})); }, 1},
+        {"error acknowledge", [&] { return asInt(d.AcknowledgeError(nullptr)); }, 1},
+        {"error history", [&] { return asInt(d.DeleteErrorHistory(nullptr)); }, 1},
+        {"reboot", [&] { return asInt(d.Reboot(0, nullptr)); }, 1},
+        {"self-commissioning", [&] { return asInt(d.StartSelfCommissioning(nullptr)); }, 1},
+    };
+    {
+        std::lock_guard<std::mutex> held(m_thread->CommandLock());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            m_thread->timeouts.clear();
+            EXPECT_EQ(c.call(), c.failed);
+            EXPECT_EQ(m_thread->timeouts, std::vector<unsigned>{kQueueTimeoutMs});
+        }
+    }
+    for (ParameterId id : {kManualControl, kSetpoint, kRemoteOnOff})
+        EXPECT_TRUE(Modified(id)) << std::hex << id;
+    EXPECT_TRUE(Wire().empty());
+}
+
+TEST_F(DravonDocumentWrites, CommandsReachTheDrive)
+{
+    struct Case {
+        const char* name;
+        std::function<bool()> call;
+        std::string first;
+    };
+    WritingDocument& d = *m_document;
+    const Case cases[] = {
+        {"error acknowledge", [&] { return d.AcknowledgeError(nullptr); }, "w133"},
+        {"error history", [&] { return d.DeleteErrorHistory(nullptr); }, "w196"},
+        {"self-commissioning", [&] { return d.StartSelfCommissioning(nullptr); }, "w121"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.call());
+        const std::vector<std::string> wire = Wire();
+        ASSERT_FALSE(wire.empty());
+        EXPECT_EQ(wire.front(), c.first);
+    }
+    // The lookup table goes as one image of its header (the record's last 32 bytes) and the table.
+    InverterDocument::LookupTable table{};
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<uint8_t>(i * 7);
+    EXPECT_TRUE(d.SendLUT(table));
+    Drain();
+    Bytes image;
+    for (const zsptest::Exchange& exchange : Exchanges())
+        if (exchange.op == 'W')
+            image.insert(image.end(), exchange.payload.begin(), exchange.payload.end());
+    const size_t dataSize = table.size() - ZSP::kLookupTableHeaderSize;
+    Bytes expected(table.begin() + static_cast<long>(dataSize), table.end());
+    expected.insert(expected.end(), table.begin(), table.begin() + static_cast<long>(dataSize));
+    EXPECT_EQ(image, expected);
+}
+
+// ---- Oscilloscope commands
+
+TEST_F(DravonDocumentWrites, ScopeCommandsByValue)
+{
+    m_drive.SetTable(197, Bytes(48, 0));
+    m_document->CreateScopeData(100, 2);
+    struct Case {
+        int32_t command;
+        bool plainQueues; // SendScopeCommand queues a command
+        int plainState;   // -1: unchanged
+        std::vector<std::string> timed; // SendScopeCommandTimed
+        int timedState;
+        uint32_t startWord;
+        bool plainError;
+    };
+    const Case cases[] = {
+        {0, false, -1, {}, -1, 0, false},
+        {1, true, 2, {"w197"}, -1, 1, false},
+        {2, true, -1, {"w197"}, -1, 0, false},
+        {3, false, 1, {}, 1, 0, false},
+        {4, false, -1, {"w197"}, -1, 1, true},
+        {5, false, -1, {}, -1, 0, true},
+        {6, false, -1, {"w197"}, -1, 0, true},
+        {7, false, -1, {"r197"}, -1, 0, true},
+        {8, false, -1, {}, -1, 0, true},
+    };
+    const auto command = [](int32_t value) { return static_cast<InverterDocument::ScopeCommand>(value); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        m_messages.Clear();
+        m_document->GetScopeData()->SetState(lmx::ScopeData::StateFinished);
+        EXPECT_EQ(m_document->SendScopeCommand(command(c.command), 100, 10, 0, 0, 0), 0);
+        const int state = m_document->GetScopeData()->GetState();
+        // A recording the start may have begun ends before the next case.
+        EXPECT_EQ(m_document->SendScopeCommand(InverterDocument::ScopeStop, 0, 0, 0, 0, 0), 0);
+        const std::vector<std::string> plain = Wire();
+        if (!c.plainQueues) {
+            EXPECT_TRUE(plain.empty());
+        }
+        EXPECT_EQ(state, c.plainState < 0 ? 4 : c.plainState);
+        EXPECT_EQ(m_messages.Count(), c.plainError ? 1u : 0u);
+        if (c.plainError) {
+            EXPECT_TRUE(m_messages.LastMessage().StartsWith(wxT("E99998")));
+        }
+
+        m_messages.Clear();
+        m_document->GetScopeData()->SetState(lmx::ScopeData::StateFinished);
+        m_drive.SetTable(197, Bytes(48, 0));
+        EXPECT_EQ(m_document->SendScopeCommandTimed(command(c.command), 1, 2, 3.0, 4), 0);
+        EXPECT_EQ(m_document->GetScopeData()->GetState(), c.timedState < 0 ? 4 : c.timedState);
+        EXPECT_EQ(Wire(), c.timed);
+        if (!c.timed.empty() && c.timed.front() == "w197") {
+            EXPECT_EQ(ZSP::GetLE32(m_drive.Table(197).data()), c.startWord);
+        }
+        const bool timedError = c.command == 5 || c.command == 8;
+        EXPECT_EQ(m_messages.Count(), timedError ? 1u : 0u);
+    }
+    // The drive's own scope information is read in mode 4.
+    EXPECT_EQ(m_document->StartInternalScope(0x1000, 1, 2), 0);
+    EXPECT_EQ(Wire(), std::vector<std::string>{"R2FC0"});
+}
+
+// ---- Closing under manual control
+
+class DravonDocumentRelease : public DravonDocumentWrites {
+protected:
+    // The user took control and started the motor.
+    void StartByHand()
+    {
+        AddControlValues();
+        m_document->SetManualControlConfirmed();
+        EXPECT_EQ(Edit(kRemoteOnOff, kOverride, lm::Variant(true)), 0);
+        EXPECT_EQ(Edit(kRemoteOnOff, wxT("value"), lm::Variant(true)), 0);
+        EXPECT_EQ(Edit(kSetpoint, kOverride, lm::Variant(true)), 0);
+        EXPECT_EQ(Edit(kSetpoint, wxT("value"), lm::Variant(40.0)), 0);
+        Wire();
+        ASSERT_EQ(m_drive.Table(186), LE32(ZSP::kRemoteControlCode + 1));
+    }
+
+    // What the drive got last: the stop and the release of control.
+    void ExpectStoppedAndReleased()
+    {
+        EXPECT_EQ(m_drive.Table(186), LE32(0));
+        EXPECT_EQ(m_drive.Table(108), SetpointBytes(0));
+        const std::vector<std::string> names = ExchangeNames();
+        EXPECT_NE(std::find(names.begin(), names.end(), "w186"), names.end());
+        EXPECT_NE(std::find(names.begin(), names.end(), "w153"), names.end());
+    }
+};
+
+TEST_F(DravonDocumentRelease, ClosingTheDocumentStopsAndReleasesTheDrive)
+{
+    StartByHand();
+    m_document.reset();
+    ExpectStoppedAndReleased();
+}
+
+TEST_F(DravonDocumentRelease, ADeliberateDisconnectStopsAndReleasesTheDrive)
+{
+    StartByHand();
+    m_document->Disconnect();
+    EXPECT_FALSE(m_document->HasComThread());
+    ExpectStoppedAndReleased();
+}
+
+// The program ends by deleting its document manager with the documents in it.
+TEST_F(DravonDocumentRelease, EndingTheProgramStopsAndReleasesTheDrive)
+{
+    StartByHand();
+    auto* manager = new wxDocManager;
+    manager->AddDocument(m_document.release());
+    delete manager;
+    ExpectStoppedAndReleased();
+}
+
+TEST_F(DravonDocumentRelease, ADocumentWithoutManualControlSendsNothingOnClosing)
+{
+    AddControlValues();
+    m_document->SetManualControlConfirmed();
+    m_document.reset();
+    EXPECT_TRUE(ExchangeNames().empty());
+}
+
+} // namespace

@@ -450,3 +450,18 @@ TEST_F(MainFrameMenusTest, CommandsOfLaterWorkDoNothingYet)
     EXPECT_EQ(recorder.Count(), 0u);
     EXPECT_EQ(frame->GetDocument(), doc);
 }
+
+TEST_F(MainFrameMenusTest, TheWindowMenuCheckMarksLastFromOneFrameToTheNext)
+{
+    auto* frame = new MainFrame(manager.get(), wxT("first"));
+    frame->GetMenuBar()->Check(cmd::MyControls, false);
+    frame->Destroy();
+    Settle();
+
+    frame = new MainFrame(manager.get(), wxT("second"));
+    EXPECT_FALSE(frame->GetMenuBar()->IsChecked(cmd::MyControls));
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(cmd::Taskbar));
+    frame->GetMenuBar()->Check(cmd::MyControls, true);
+    frame->Destroy();
+    Settle();
+}

@@ -465,3 +465,25 @@ TEST_F(MainFrameMenusTest, TheWindowMenuCheckMarksLastFromOneFrameToTheNext)
     frame->Destroy();
     Settle();
 }
+
+TEST_F(MainFrameMenusTest, DisconnectFollowsTheFamiliesOnlyWhileItsToolIsPressed)
+{
+    SetAccessLevel(3);
+    TestFamilyDocument* doc = OpenReadyDrive();
+    MainFrame* frame = FrameOf(doc);
+    wxToolBar* toolBar = frame->GetToolBar();
+    ASSERT_NE(toolBar->FindById(cmd::DisconnectTool), nullptr);
+    const bool families = InverterDocument::IsAnyFamilyAvailable();
+
+    // Not pressed: both are left as they are.
+    frame->GetMenuBar()->Enable(cmd::Disconnect, !families);
+    toolBar->EnableTool(cmd::DisconnectTool, !families);
+    frame->UpdateCommandStates();
+    EXPECT_EQ(IsEnabled(frame, cmd::Disconnect), !families);
+    EXPECT_EQ(toolBar->GetToolEnabled(cmd::DisconnectTool), !families);
+
+    toolBar->ToggleTool(cmd::DisconnectTool, true);
+    frame->UpdateCommandStates();
+    EXPECT_EQ(IsEnabled(frame, cmd::Disconnect), families);
+    EXPECT_EQ(toolBar->GetToolEnabled(cmd::DisconnectTool), families);
+}

@@ -11,9 +11,11 @@
 #include <wx/timer.h>
 
 #include <functional>
+#include <vector>
 
 struct BatchRequest;
 struct MenuFacts;
+struct MenuItemSpec;
 class InverterDocument;
 class MainPanel;
 class wxCheckBox;
@@ -106,6 +108,8 @@ private:
     wxMenu* BuildHelpMenu();
     void RestoreWindowSettings();
     void SaveWindowSettings();
+    void InsertTableMenu(wxMenu*& slot, const std::vector<MenuItemSpec>& items, const wxString& title,
+                         const wxString& afterTitle);
     void ShowDocumentMenu(wxMenu*& slot, const DocumentMenuMaker& maker, const wxString& title);
     void HideDocumentMenu(wxMenu*& slot, const wxString& title);
     void AddToolBarEntries(wxToolBar* toolBar, const MenuFacts& facts);

@@ -205,15 +205,9 @@ void MainFrame::ShowSelectionMenu()
 {
     HideSelectionMenu();
     const MenuFacts facts = GetMenuFacts();
-    if (!menurules::ShowsSelectionMenu(facts))
-        return;
-    auto* menu = new wxMenu;
-    AppendItems(menu, menurules::SelectionItems(facts));
-    lmx::RemoveSurplusSeparators(menu);
-    const wxString title = menurules::SelectionTitle().GetText();
-    m_selectionMenu = lmx::ShowMenuAfter(true, this, menurules::DeviceTitle().GetText(), menu, title);
-    if (!m_selectionMenu)
-        delete menu;
+    if (menurules::ShowsSelectionMenu(facts))
+        InsertTableMenu(m_selectionMenu, menurules::SelectionItems(facts), menurules::SelectionTitle().GetText(),
+                        menurules::DeviceTitle().GetText());
 }
 
 void MainFrame::HideSelectionMenu()
@@ -225,20 +219,25 @@ void MainFrame::ShowAdministrationMenu()
 {
     HideAdministrationMenu();
     const MenuFacts facts = GetMenuFacts();
-    if (!menurules::ShowsAdministrationMenu(facts))
-        return;
-    auto* menu = new wxMenu;
-    AppendItems(menu, menurules::AdministrationItems(facts));
-    lmx::RemoveSurplusSeparators(menu);
-    const wxString title = menurules::AdministrationTitle().GetText();
-    m_administrationMenu = lmx::ShowMenuAfter(true, this, menurules::SelectionTitle().GetText(), menu, title);
-    if (!m_administrationMenu)
-        delete menu;
+    if (menurules::ShowsAdministrationMenu(facts))
+        InsertTableMenu(m_administrationMenu, menurules::AdministrationItems(facts),
+                        menurules::AdministrationTitle().GetText(), menurules::SelectionTitle().GetText());
 }
 
 void MainFrame::HideAdministrationMenu()
 {
     HideDocumentMenu(m_administrationMenu, menurules::AdministrationTitle().GetText());
+}
+
+void MainFrame::InsertTableMenu(wxMenu*& slot, const std::vector<MenuItemSpec>& items, const wxString& title,
+                                const wxString& afterTitle)
+{
+    auto* menu = new wxMenu;
+    AppendItems(menu, items);
+    lmx::RemoveSurplusSeparators(menu);
+    slot = lmx::ShowMenuAfter(true, this, afterTitle, menu, title);
+    if (!slot)
+        delete menu;
 }
 
 void MainFrame::ShowParameterMenu()

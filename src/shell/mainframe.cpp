@@ -5,6 +5,7 @@
 #include "src/shell/mainpanel.h"
 #include "src/shell/mainpanelconnect.h"
 #include "src/shell/mainpanelconsole.h"
+#include "src/shell/menurules.h"
 
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxrestext.h"
@@ -24,9 +25,9 @@ namespace {
 
 lmx::ResTextError g_textCannotLoad(wxT("Error"), wxT("E122"), wxT("E122 Cannot load data from Device!"));
 
-constexpr int kRecentFilesMenuId = 8049;
-constexpr int kManualOverrideFieldId = 6042;
-constexpr int kDeviceStateFieldId = 6043;
+constexpr int kManualOverrideFieldId = field::ManualOverride;
+constexpr int kDeviceStateFieldId = field::DeviceState;
+constexpr int kTimerIntervalMs = 1000;
 constexpr int kRetryWithSecondFamilyId = 8279;
 // A Bluetooth link needs this long before the port can be opened again.
 constexpr unsigned long kBluetoothRetryDelayMs = 500;
@@ -59,25 +60,42 @@ wxBEGIN_EVENT_TABLE(MainFrame, lmx::DocFrame)
     EVT_UPDATE_UI(wxID_CLOSE, MainFrame::OnUpdateFileClose)
     EVT_UPDATE_UI(wxID_SAVE, MainFrame::OnUpdateFileSave)
     EVT_UPDATE_UI(wxID_SAVEAS, MainFrame::OnUpdateFileSaveAs)
+    EVT_UPDATE_UI(cmd::FactorySettings, MainFrame::OnUpdateFactorySettings)
+    EVT_UPDATE_UI(cmd::Reset, MainFrame::OnUpdateReset)
+    EVT_UPDATE_UI(cmd::NeedsDocument1, MainFrame::OnUpdateNeedsDocument)
+    EVT_UPDATE_UI(cmd::NeedsDocument2, MainFrame::OnUpdateNeedsDocument)
+    EVT_UPDATE_UI(cmd::NeedsDocument3, MainFrame::OnUpdateNeedsDocument)
+    EVT_TIMER(cmd::Timer, MainFrame::OnTimer)
+    EVT_CHECKBOX(cmd::AutoWriteBox, MainFrame::OnAutoWriteBox)
 wxEND_EVENT_TABLE()
 
-MainFrame::MainFrame() = default;
+MainFrame::MainFrame()
+    : m_refreshTimer(this, cmd::Timer)
+{
+}
 
 MainFrame::MainFrame(wxDocManager* manager, const wxString& title)
     : lmx::DocFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, kInitialSize, wxDEFAULT_FRAME_STYLE,
                     wxT("frame"))
+    , m_refreshTimer(this, cmd::Timer)
 {
     m_auiManager.SetManagedWindow(this);
     SetTitle(MakePlainTitle());
     lmx::SetAppIcon(this);
     BuildMenuBar();
     lmx::RestoreWindowState(this);
+    RestoreWindowSettings();
+    UpdateMenuStates();
+    m_refreshTimer.Start(kTimerIntervalMs);
     SetMinSize(kMinimumSize);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
 }
 
 MainFrame::~MainFrame()
 {
+    m_refreshTimer.Stop();
+    if (GetMenuBar())
+        SaveWindowSettings();
     lmx::SaveWindowState(this);
     if (wxDocManager* manager = GetDocumentManager(); manager && m_recentFilesMenu)
         manager->FileHistoryRemoveMenu(m_recentFilesMenu);
@@ -98,38 +116,6 @@ wxString MainFrame::MakePlainTitle()
     return (wxTheApp ? wxTheApp->GetAppDisplayName() : wxString()) + wxT(" ") + lmx::GetProgramVersion();
 }
 
-void MainFrame::BuildMenuBar()
-{
-    auto* statusBar = new lmx::StatusBar(this);
-    SetStatusBar(statusBar);
-    statusBar->SetConnectionState(lmx::StatusBar::NoDevice);
-
-    auto* menuBar = new wxMenuBar;
-    menuBar->Append(BuildFileMenu(), lmx::stdtext::MenuFile.GetText());
-    SetMenuBar(menuBar);
-}
-
-wxMenu* MainFrame::BuildFileMenu()
-{
-    using namespace lmx::stdtext;
-    auto* menu = new wxMenu;
-    menu->Append(wxID_OPEN, MenuFileOpen.GetText(), HelpTextFileOpen.GetText());
-    menu->AppendSeparator();
-    menu->Append(wxID_CLOSE, MenuFileClose.GetText(), HelpTextFileClose.GetText());
-    menu->Append(wxID_SAVE, MenuFileSave.GetText(), HelpTextFileSave.GetText());
-    menu->Append(wxID_SAVEAS, MenuFileSaveAs.GetText(), HelpTextFileSaveAs.GetText());
-    menu->AppendSeparator();
-    m_recentFilesMenu = new wxMenu;
-    menu->AppendSubMenu(m_recentFilesMenu, MenuFileFile.GetText())->SetId(kRecentFilesMenuId);
-    if (wxDocManager* manager = GetDocumentManager()) {
-        manager->FileHistoryUseMenu(m_recentFilesMenu);
-        manager->FileHistoryAddFilesToMenu(m_recentFilesMenu);
-    }
-    menu->AppendSeparator();
-    menu->Append(wxID_EXIT, MenuFileExit.GetText(), HelpTextFileExit.GetText());
-    return menu;
-}
-
 InverterDocument* MainFrame::GetInverterDocument() const
 {
     return dynamic_cast<InverterDocument*>(GetDocument());
@@ -144,10 +130,14 @@ void MainFrame::SetDocument(wxDocument* doc)
     if (IsClosing()) {
         RemovePage();
         CloseViewFrames();
+        RemoveToolBar();
+        HideSelectionMenu();
+        HideAdministrationMenu();
         return;
     }
     m_lastConnectionState = 0;
     m_lastPageCommand.clear();
+    UpdateMenuStates();
     if (!doc) {
         Enable();
         if (auto* statusBar = dynamic_cast<lmx::StatusBar*>(GetStatusBar())) {
@@ -170,6 +160,7 @@ void MainFrame::UpdateFromDocument()
     auto* statusBar = dynamic_cast<lmx::StatusBar*>(GetStatusBar());
     InverterDocument* document = GetInverterDocument();
     if (!document) {
+        UpdateMenuStates();
         if (statusBar)
             statusBar->RemoveControl(kManualOverrideFieldId);
         SetTitle(MakePlainTitle());
@@ -207,6 +198,8 @@ void MainFrame::UpdateFromDocument()
         }
     }
     ShowConnectionInStatusBar();
+    ShowAutoWriteState();
+    UpdateMenuStates();
 }
 
 void MainFrame::ShowFailure()
@@ -236,12 +229,12 @@ void MainFrame::OnDocumentReady()
     InverterDocument* document = GetInverterDocument();
     if (!document)
         return;
-    if (document->HasDevicePort()) {
-        if (auto* statusBar = dynamic_cast<lmx::StatusBar*>(GetStatusBar())) {
-            if (wxTextCtrl* field = statusBar->AddTextCtrl(kDeviceStateFieldId))
-                document->ShowActualState(field);
-        }
-    }
+    if (document->HasDevicePort())
+        ShowDeviceStateField();
+    BuildToolBar();
+    ShowSelectionMenu();
+    ShowAdministrationMenu();
+    UpdateMenuStates();
     m_auiManager.Update();
     Refresh();
     Update();
@@ -255,12 +248,16 @@ void MainFrame::ShowPage(MainPanel* page, const wxString& paneName)
     m_auiManager.AddPane(page->GetHostWindow(), wxAuiPaneInfo().Name(paneName).CenterPane());
     page->Show();
     m_auiManager.Update();
+    UpdateMenuStates();
     Refresh();
 }
 
 void MainFrame::ShowWelcomePage()
 {
     RemovePage();
+    RemoveToolBar();
+    HideSelectionMenu();
+    HideAdministrationMenu();
     if (auto* statusBar = dynamic_cast<lmx::StatusBar*>(GetStatusBar())) {
         statusBar->RemoveControl(lmx::StatusBar::GaugeId);
         statusBar->RemoveControl(kManualOverrideFieldId);
@@ -300,6 +297,8 @@ void MainFrame::ShowLogPage()
 
 void MainFrame::RemovePage()
 {
+    HideParameterMenu();
+    HideScopeMenu();
     if (!m_currentPage)
         return;
     wxWindow* host = m_currentPage->GetHostWindow();

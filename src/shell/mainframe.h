@@ -8,11 +8,19 @@
 #include "common.wx/lmxdocview.h"
 
 #include <wx/aui/framemanager.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <vector>
 
 struct BatchRequest;
+struct MenuFacts;
+struct MenuItemSpec;
 class InverterDocument;
 class MainPanel;
+class wxCheckBox;
 class wxMenu;
+class wxToolBar;
 
 class MainFrame : public lmx::DocFrame {
 public:
@@ -52,6 +60,35 @@ public:
     void SetBatchRequest(BatchRequest* request) { m_batchRequest = request; }
     BatchRequest* GetBatchRequest() const { return m_batchRequest; }
 
+    // Menus and tool bar (the rules are in menurules.h).
+    void ShowSelectionMenu();
+    void HideSelectionMenu();
+    void ShowAdministrationMenu();
+    void HideAdministrationMenu();
+    void ShowParameterMenu();
+    void HideParameterMenu();
+    void ShowScopeMenu();
+    void HideScopeMenu();
+    // Shows and enables the items that follow the document, then the command states.
+    void UpdateMenuStates();
+    // Enables the device commands by the families' availability and the connection; runs every second.
+    void UpdateCommandStates();
+    void BuildToolBar();
+    // Keeps the AutoWrite state in the window settings and destroys the tool bar.
+    void RemoveToolBar();
+    wxCheckBox* GetAutoWriteBox() const { return m_autoWriteBox; }
+    // The status-bar field 6044 with the name of the user's access level, at the right end.
+    void ShowAccessLevelField();
+
+    // The parameter and oscilloscope menus for a document come from their own
+    // frames' code, which registers a maker here; without one no menu is shown.
+    using DocumentMenuMaker = std::function<wxMenu*(InverterDocument*)>;
+    static void RegisterParameterMenuMaker(DocumentMenuMaker maker);
+    static void RegisterScopeMenuMaker(DocumentMenuMaker maker);
+
+    // What the menu rules know about this frame and its document.
+    MenuFacts GetMenuFacts() const;
+
     void OnInternalIdle() override;
 
     // The title without a document: the application's name and the program version.
@@ -65,6 +102,20 @@ protected:
 private:
     void BuildMenuBar();
     wxMenu* BuildFileMenu();
+    wxMenu* BuildDeviceMenu();
+    wxMenu* BuildExtraMenu();
+    wxMenu* BuildWindowMenu();
+    wxMenu* BuildHelpMenu();
+    void RestoreWindowSettings();
+    void SaveWindowSettings();
+    void InsertTableMenu(wxMenu*& slot, const std::vector<MenuItemSpec>& items, const wxString& title,
+                         const wxString& afterTitle);
+    void ShowDocumentMenu(wxMenu*& slot, const DocumentMenuMaker& maker, const wxString& title);
+    void HideDocumentMenu(wxMenu*& slot, const wxString& title);
+    void AddToolBarEntries(wxToolBar* toolBar, const MenuFacts& facts);
+    void ShowDeviceStateField();
+    void ShowAutoWriteState();
+    bool IsDisconnectToolPressed() const;
     void ShowPage(MainPanel* page, const wxString& paneName);
     void ShowFailure();
     void ShowConnectionInStatusBar();
@@ -76,10 +127,25 @@ private:
     void OnUpdateFileClose(wxUpdateUIEvent& event);
     void OnUpdateFileSave(wxUpdateUIEvent& event);
     void OnUpdateFileSaveAs(wxUpdateUIEvent& event);
+    void OnUpdateFactorySettings(wxUpdateUIEvent& event);
+    void OnUpdateReset(wxUpdateUIEvent& event);
+    void OnUpdateNeedsDocument(wxUpdateUIEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnAutoWriteBox(wxCommandEvent& event);
 
     bool m_firstIdle = true;
     bool m_closing = false;
     wxMenu* m_recentFilesMenu = nullptr;
+    wxMenu* m_selectionMenu = nullptr;
+    wxMenu* m_administrationMenu = nullptr;
+    wxMenu* m_scopeMenu = nullptr;
+    wxMenu* m_parameterMenu = nullptr;
+    // Entry i belongs to the Help menu's command 8073 + i.
+    wxArrayString m_manualFiles;
+    // Line i of the developer tools list belongs to the Extra menu's command 8178 + i.
+    wxArrayString m_toolLines;
+    wxCheckBox* m_autoWriteBox = nullptr;
+    wxTimer m_refreshTimer;
     MainPanel* m_currentPage = nullptr;
     wxString m_currentPageName;
     wxAuiManager m_auiManager;

@@ -161,9 +161,184 @@ def control_stop():
     return c
 
 
+# The main frame's tool bar pictures, 24 x 24, one plain motif each.
+BLUE = (40, 90, 170, 255)
+GREEN = (40, 150, 70, 255)
+RED = (200, 40, 40, 255)
+GREY = (90, 95, 105, 255)
+PAPER = (250, 250, 245, 255)
+YELLOW = (240, 190, 40, 255)
+
+
+def tool_canvas():
+    return Canvas(24, 24)
+
+
+def page(c):
+    c.fill(polygon([(5, 2), (15, 2), (20, 7), (20, 22), (5, 22)]), GREY)
+    c.fill(polygon([(6, 3), (14.5, 3), (19, 7.5), (19, 21), (6, 21)]), PAPER)
+
+
+def arrow_down(c, x, y0, y1, colour):
+    c.fill(curve([(x, y0), (x, y1 - 3)], 3.0), colour)
+    c.fill(polygon([(x - 5, y1 - 5), (x + 5, y1 - 5), (x, y1)]), colour)
+
+
+def arrow_up(c, x, y0, y1, colour):
+    c.fill(curve([(x, y1), (x, y0 + 3)], 3.0), colour)
+    c.fill(polygon([(x - 5, y0 + 5), (x + 5, y0 + 5), (x, y0)]), colour)
+
+
+def tool_transparent():
+    return tool_canvas()
+
+
+def tool_open():
+    c = tool_canvas()
+    c.fill(polygon([(2, 6), (9, 6), (11, 8), (20, 8), (20, 20), (2, 20)]), (200, 150, 40, 255))
+    c.fill(polygon([(5, 11), (23, 11), (20, 20), (2, 20)]), YELLOW)
+    return c
+
+
+def tool_save():
+    c = tool_canvas()
+    c.fill(rounded_rect(3, 3, 21, 21, 2), BLUE)
+    c.fill(rect(7, 3, 17, 10), PAPER)
+    c.fill(rect(7, 14, 17, 21), (220, 225, 235, 255))
+    return c
+
+
+def plug(c, colour, apart):
+    c.fill(rounded_rect(2, 9, 9 - apart, 15, 1.5), colour)
+    c.fill(curve([(9 - apart, 10.5), (12 - apart, 10.5)], 1.5), colour)
+    c.fill(curve([(9 - apart, 13.5), (12 - apart, 13.5)], 1.5), colour)
+    c.fill(rounded_rect(12 + apart, 9, 22, 15, 1.5), colour)
+
+
+def tool_connect():
+    c = tool_canvas()
+    plug(c, GREEN, 0)
+    return c
+
+
+def tool_disconnect():
+    c = tool_canvas()
+    plug(c, RED, 2)
+    return c
+
+
+def tool_import():
+    c = tool_canvas()
+    page(c)
+    arrow_down(c, 12.5, 5, 19, GREEN)
+    return c
+
+
+def tool_export():
+    c = tool_canvas()
+    page(c)
+    arrow_up(c, 12.5, 5, 19, BLUE)
+    return c
+
+
+def drive(c):
+    c.fill(rounded_rect(5, 14, 19, 23, 2), GREY)
+    c.fill(circle(9, 18.5, 1.5), (120, 220, 120, 255))
+
+
+def tool_download():
+    c = tool_canvas()
+    drive(c)
+    arrow_down(c, 12, 1, 13, BLUE)
+    return c
+
+
+def tool_fdownload():
+    c = tool_canvas()
+    drive(c)
+    c.fill(rect(3, 2, 9, 10), PAPER)
+    c.fill(curve([(3, 2), (9, 2), (9, 10), (3, 10), (3, 2)], 1.0), GREY)
+    arrow_down(c, 15, 1, 13, BLUE)
+    return c
+
+
+def tool_read():
+    c = tool_canvas()
+    drive(c)
+    arrow_up(c, 12, 1, 13, GREEN)
+    return c
+
+
+def tool_write():
+    c = tool_canvas()
+    drive(c)
+    arrow_down(c, 12, 1, 13, RED)
+    return c
+
+
+def tool_help():
+    c = tool_canvas()
+    c.fill(circle(12, 12, 10), BLUE)
+    c.fill(curve([(8.5, 9), (9.5, 6.5), (12, 5.5), (14.5, 6.5), (15.5, 9), (12, 12), (12, 14)], 2.5), PAPER)
+    c.fill(circle(12, 18, 1.6), PAPER)
+    return c
+
+
+def tool_parameter():
+    c = tool_canvas()
+    page(c)
+    for y in (7, 11, 15, 19):
+        c.fill(curve([(8, y), (17, y)], 1.5), BLUE)
+    return c
+
+
+def tool_actualvalues():
+    c = tool_canvas()
+    c.fill(ring(12, 14, 10, 8), GREY)
+    c.fill(curve([(12, 14), (18, 7)], 2.5), RED)
+    c.fill(circle(12, 14, 2), GREY)
+    return c
+
+
+def tool_error():
+    c = tool_canvas()
+    c.fill(polygon([(12, 1.5), (23, 21.5), (1, 21.5)]), YELLOW)
+    c.fill(curve([(12, 8), (12, 15)], 2.5), (30, 30, 30, 255))
+    c.fill(circle(12, 18.5, 1.5), (30, 30, 30, 255))
+    return c
+
+
+def tool_control():
+    c = tool_canvas()
+    c.fill(ring(12, 12, 10, 6), GREY)
+    for k in range(8):
+        a = k * math.pi / 4
+        c.fill(circle(12 + 10 * math.cos(a), 12 + 10 * math.sin(a), 2.2), GREY)
+    c.fill(polygon([(10, 8), (16, 12), (10, 16)]), GREEN)
+    return c
+
+
+def tool_oscilloscope():
+    c = tool_canvas()
+    c.fill(rounded_rect(1, 3, 23, 21, 2), (30, 40, 50, 255))
+    wave = [(3 + x / 2, 12 - 6 * math.sin(x / 36 * 2 * math.pi)) for x in range(0, 37)]
+    c.fill(curve(wave, 1.8), (90, 230, 120, 255))
+    return c
+
+
+TOOL_PICTURES = (
+    ("transparent.png", tool_transparent), ("open.png", tool_open), ("save.png", tool_save),
+    ("connect.png", tool_connect), ("disconnect.png", tool_disconnect), ("import.png", tool_import),
+    ("export.png", tool_export), ("download.png", tool_download), ("fdownload.png", tool_fdownload),
+    ("read.png", tool_read), ("write.png", tool_write), ("help.png", tool_help),
+    ("parameter.png", tool_parameter), ("actualvalues.png", tool_actualvalues), ("error.png", tool_error),
+    ("control.png", tool_control), ("oscilloscope.png", tool_oscilloscope),
+)
+
+
 def main():
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
-    for name, draw in (("selfcom.png", self_commissioning), ("controlstop.png", control_stop)):
+    for name, draw in (("selfcom.png", self_commissioning), ("controlstop.png", control_stop)) + TOOL_PICTURES:
         with open(os.path.join(folder, name), "wb") as out:
             out.write(draw().png())
 

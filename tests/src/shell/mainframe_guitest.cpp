@@ -1,3 +1,5 @@
+#include "tests/src/shell/mainframefixture.h"
+
 #include "src/shell/inverterview.h"
 #include "src/shell/mainframe.h"
 #include "src/shell/mainpanel.h"
@@ -16,71 +18,8 @@
 
 #include <memory>
 
-namespace {
-
-// Lets the frames run their idle work and posted events, as the main loop would.
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
-class MainFrameTest : public testing::Test {
-protected:
-    MainFrameTest()
-    {
-        manager = std::make_unique<lmx::DocManager>();
-        // Documents reach their manager through their template.
-        docTemplate = new wxDocTemplate(manager.get(), wxT("test"), wxT("*.tst"), wxEmptyString, wxT("tst"),
-                                        wxT("Test"), wxT("Inverter View"), nullptr, CLASSINFO(InverterViewMain));
-    }
-    ~MainFrameTest() override
-    {
-        for (wxDocument* doc : manager->GetDocumentsVector())
-            doc->Modify(false);
-        manager->CloseDocuments(true);
-        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
-            frame->Destroy();
-        Settle();
-        manager.reset();
-    }
-
-    // A drive document on the port, opened as its template opens it: the main view attaches a main frame.
-    lmtest::TestFamilyDocument* OpenDocument(const wxString& port = wxT("serial.zsp:COM3"))
-    {
-        auto* doc = new lmtest::TestFamilyDocument;
-        doc->SetDocumentTemplate(docTemplate);
-        doc->SetFilename(port, false);
-        doc->SetDevicePort(DevicePort(port));
-        manager->AddDocument(doc);
-        auto* view = new InverterViewMain;
-        view->SetDocument(doc);
-        view->OnCreate(doc, 0);
-        Settle();
-        return doc;
-    }
-
-    static MainFrame* FrameOf(wxDocument* doc)
-    {
-        return dynamic_cast<MainFrame*>(doc->GetFirstView()->GetFrame());
-    }
-
-    static void Enter(lmtest::TestFamilyDocument* doc, InverterDocument::ConnectionState state)
-    {
-        doc->SetState(state);
-        doc->UpdateAllViews();
-        Settle();
-    }
-
-    static wxString PlainTitle() { return wxT("DRAVONpc ") + lmx::GetProgramVersion(); }
-
-    std::unique_ptr<lmx::DocManager> manager;
-    wxDocTemplate* docTemplate;
-};
-
-} // namespace
+using lmtest::MainFrameTest;
+using lmtest::Settle;
 
 TEST_F(MainFrameTest, StartsOnTheWelcomePageWithTheFileMenu)
 {

@@ -1,0 +1,89 @@
+// A document manager with a test template, and drive documents of the test
+// family that open with a main frame as the program opens them; shared by the
+// main frame's window tests.
+#pragma once
+
+#include "src/shell/appservices.h"
+#include "src/shell/inverterview.h"
+#include "src/shell/mainframe.h"
+#include "tests/support/testfamilydocument.h"
+
+#include "common.wx/lmxdocview.h"
+#include "common.wx/lmxrestext.h"
+#include "common.wx/lmxversion.h"
+
+#include <wx/app.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace lmtest {
+
+// Lets the frames run their idle work and posted events, as the main loop would.
+inline void Settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+class MainFrameTest : public testing::Test {
+protected:
+    MainFrameTest()
+    {
+        // The tool bar's pictures come from the shipped resources.
+        lmx::SetResourcesDir(wxT(LM_SOURCE_RESOURCES_DIR));
+        manager = std::make_unique<lmx::DocManager>();
+        // Documents reach their manager through their template.
+        docTemplate = new wxDocTemplate(manager.get(), wxT("test"), wxT("*.tst"), wxEmptyString, wxT("tst"),
+                                        wxT("Test"), wxT("Inverter View"), nullptr, CLASSINFO(InverterViewMain));
+    }
+    ~MainFrameTest() override
+    {
+        for (wxDocument* doc : manager->GetDocumentsVector())
+            doc->Modify(false);
+        manager->CloseDocuments(true);
+        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
+            frame->Destroy();
+        Settle();
+        manager.reset();
+        lmx::SetResourcesDir(wxString());
+        SetAccessLevel(2);
+    }
+
+    // A drive document on the port, opened as its template opens it: the main view attaches a main frame.
+    TestFamilyDocument* OpenDocument(const wxString& port = wxT("serial.zsp:COM3"))
+    {
+        auto* doc = new TestFamilyDocument;
+        doc->SetDocumentTemplate(docTemplate);
+        doc->SetFilename(port, false);
+        doc->SetDevicePort(DevicePort(port));
+        manager->AddDocument(doc);
+        auto* view = new InverterViewMain;
+        view->SetDocument(doc);
+        view->OnCreate(doc, 0);
+        Settle();
+        return doc;
+    }
+
+    static MainFrame* FrameOf(wxDocument* doc)
+    {
+        return dynamic_cast<MainFrame*>(doc->GetFirstView()->GetFrame());
+    }
+
+    static void Enter(TestFamilyDocument* doc, InverterDocument::ConnectionState state)
+    {
+        doc->SetState(state);
+        doc->UpdateAllViews();
+        Settle();
+    }
+
+    static wxString PlainTitle() { return wxT("DRAVONpc ") + lmx::GetProgramVersion(); }
+
+    std::unique_ptr<lmx::DocManager> manager;
+    wxDocTemplate* docTemplate;
+};
+
+} // namespace lmtest

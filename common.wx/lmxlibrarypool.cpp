@@ -276,4 +276,22 @@ ModuleHandle LoadLibraryFile(const wxString& path)
     return dlopen(path.fn_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
+wxFileName FindProgramLibrary(const wxString& programPath, const wxString& fileName)
+{
+    const wxFileName program(programPath);
+    const wxFileName beside(program.GetPath(), fileName);
+    if (beside.FileExists())
+        return beside;
+    wxFileName installed = wxFileName::DirName(program.GetPath());
+    if (installed.GetDirCount() > 0 && installed.GetDirs().Last() == wxT("bin")) {
+        installed.RemoveLastDir();
+        installed.AppendDir(wxT("lib"));
+        installed.AppendDir(program.GetName());
+        installed.SetFullName(fileName);
+        if (installed.FileExists())
+            return installed;
+    }
+    return beside;
+}
+
 } // namespace lmx

@@ -61,4 +61,10 @@ private:
 // and for a path that is not absolute.
 ModuleHandle LoadLibraryFile(const wxString& path);
 
+// The library file of that name for a program at this path: beside the program
+// (a build tree), else, for a program in an installed "bin" folder, in
+// <prefix>/lib/<program>/. Never the working folder or the loader's path; the
+// file beside the program when neither exists.
+wxFileName FindProgramLibrary(const wxString& programPath, const wxString& fileName);
+
 } // namespace lmx

@@ -68,20 +68,7 @@ bool ZSP_RM::IsComplete() const
 
 wxFileName ZSP_RM::FindLibraryFile(const wxString& programPath)
 {
-    const wxFileName program(programPath);
-    const wxFileName beside(program.GetPath(), kLibraryFileName);
-    if (beside.FileExists())
-        return beside;
-    wxFileName installed = wxFileName::DirName(program.GetPath());
-    if (installed.GetDirCount() > 0 && installed.GetDirs().Last() == wxT("bin")) {
-        installed.RemoveLastDir();
-        installed.AppendDir(wxT("lib"));
-        installed.AppendDir(program.GetName());
-        installed.SetFullName(kLibraryFileName);
-        if (installed.FileExists())
-            return installed;
-    }
-    return beside;
+    return lmx::FindProgramLibrary(programPath, kLibraryFileName);
 }
 
 lmx::LibraryPool& ZSP_RM::GetLibraryPool()

@@ -276,6 +276,11 @@ ModuleHandle LoadLibraryFile(const wxString& path)
     return dlopen(path.fn_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
+void* FindSymbol(ModuleHandle module, const char* name)
+{
+    return module ? dlsym(module, name) : nullptr;
+}
+
 wxFileName FindProgramLibrary(const wxString& programPath, const wxString& fileName)
 {
     const wxFileName program(programPath);

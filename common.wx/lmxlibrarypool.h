@@ -61,6 +61,18 @@ private:
 // and for a path that is not absolute.
 ModuleHandle LoadLibraryFile(const wxString& path);
 
+// The address of the function or object a loaded library exports under that
+// name; null when it exports none.
+void* FindSymbol(ModuleHandle module, const char* name);
+
+// Binds a function pointer to the function the library exports under that name
+// (null when it exports none).
+template <typename Function>
+void BindFunction(ModuleHandle module, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(FindSymbol(module, name));
+}
+
 // The library file of that name for a program at this path: beside the program
 // (a build tree), else, for a program in an installed "bin" folder, in
 // <prefix>/lib/<program>/. Never the working folder or the loader's path; the

@@ -2,19 +2,11 @@
 
 #include <wx/stdpaths.h>
 
-#include <dlfcn.h>
-
 namespace Solmara {
 
 const wxString Axlebridge::kLibraryFileName = wxT("libAxlebridge.so");
 
 namespace {
-
-template <typename Function>
-void BindFunction(lmx::ModuleHandle module, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(module, name));
-}
 
 // The serial-number callback: the last text given wins.
 void AssignText(void* context, const wchar_t* text)
@@ -56,28 +48,28 @@ Axlebridge::~Axlebridge()
 
 void Axlebridge::Bind()
 {
-    BindFunction(m_module, "InitializeAxleassist", m_initializeAxleassist);
-    BindFunction(m_module, "EnableCommunication", m_enableCommunication);
-    BindFunction(m_module, "UpdateComms", m_updateComms);
-    BindFunction(m_module, "DisableCommunication", m_disableCommunication);
-    BindFunction(m_module, "ReadDLLVersionNumber", m_readDLLVersionNumber);
-    BindFunction(m_module, "ReadDriveID", m_readDriveID);
-    BindFunction(m_module, "ReadDriveSerialNumber", m_readDriveSerialNumber);
-    BindFunction(m_module, "ReadDriveInfo", m_readDriveInfo);
-    BindFunction(m_module, "ReadDriveStatus", m_readDriveStatus);
-    BindFunction(m_module, "UpgradeDriveFirmware", m_upgradeDriveFirmware);
-    BindFunction(m_module, "GetProgress", m_getProgress);
-    BindFunction(m_module, "ReadParameterListFromDrive", m_readParameterListFromDrive);
-    BindFunction(m_module, "WriteParameterListToDrive", m_writeParameterListToDrive);
-    BindFunction(m_module, "ReadUserParameterFromDrive", m_readUserParameterFromDrive);
-    BindFunction(m_module, "ReadSingleParameterFromDrive", m_readSingleParameterFromDrive);
-    BindFunction(m_module, "WriteSingleParameterToDrive", m_writeSingleParameterToDrive);
-    BindFunction(m_module, "RestoreDefaultParamSet", m_restoreDefaultParamSet);
-    BindFunction(m_module, "RunDrive", m_runDrive);
-    BindFunction(m_module, "StopDrive", m_stopDrive);
-    BindFunction(m_module, "ResetDrive", m_resetDrive);
-    BindFunction(m_module, "SetDriveSpeedRef", m_setDriveSpeedRef);
-    BindFunction(m_module, "ReadDriveVariables", m_readDriveVariables);
+    lmx::BindFunction(m_module, "InitializeAxleassist", m_initializeAxleassist);
+    lmx::BindFunction(m_module, "EnableCommunication", m_enableCommunication);
+    lmx::BindFunction(m_module, "UpdateComms", m_updateComms);
+    lmx::BindFunction(m_module, "DisableCommunication", m_disableCommunication);
+    lmx::BindFunction(m_module, "ReadDLLVersionNumber", m_readDLLVersionNumber);
+    lmx::BindFunction(m_module, "ReadDriveID", m_readDriveID);
+    lmx::BindFunction(m_module, "ReadDriveSerialNumber", m_readDriveSerialNumber);
+    lmx::BindFunction(m_module, "ReadDriveInfo", m_readDriveInfo);
+    lmx::BindFunction(m_module, "ReadDriveStatus", m_readDriveStatus);
+    lmx::BindFunction(m_module, "UpgradeDriveFirmware", m_upgradeDriveFirmware);
+    lmx::BindFunction(m_module, "GetProgress", m_getProgress);
+    lmx::BindFunction(m_module, "ReadParameterListFromDrive", m_readParameterListFromDrive);
+    lmx::BindFunction(m_module, "WriteParameterListToDrive", m_writeParameterListToDrive);
+    lmx::BindFunction(m_module, "ReadUserParameterFromDrive", m_readUserParameterFromDrive);
+    lmx::BindFunction(m_module, "ReadSingleParameterFromDrive", m_readSingleParameterFromDrive);
+    lmx::BindFunction(m_module, "WriteSingleParameterToDrive", m_writeSingleParameterToDrive);
+    lmx::BindFunction(m_module, "RestoreDefaultParamSet", m_restoreDefaultParamSet);
+    lmx::BindFunction(m_module, "RunDrive", m_runDrive);
+    lmx::BindFunction(m_module, "StopDrive", m_stopDrive);
+    lmx::BindFunction(m_module, "ResetDrive", m_resetDrive);
+    lmx::BindFunction(m_module, "SetDriveSpeedRef", m_setDriveSpeedRef);
+    lmx::BindFunction(m_module, "ReadDriveVariables", m_readDriveVariables);
 }
 
 bool Axlebridge::IsComplete() const

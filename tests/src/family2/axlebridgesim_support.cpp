@@ -6,13 +6,11 @@
 
 #include <stdexcept>
 
-#include <dlfcn.h>
-
 namespace soltest {
 
 void* SimSymbol(lmx::ModuleHandle module, const char* name)
 {
-    void* symbol = module ? dlsym(module, name) : nullptr;
+    void* symbol = lmx::FindSymbol(module, name);
     if (symbol == nullptr)
         throw std::runtime_error(std::string("no loaded copy exports ") + name);
     return symbol;

@@ -157,4 +157,29 @@ TEST(SolmaraConnectionThreads, AHeldCallHoldsUpCallersOnTheSamePortOnly)
     EXPECT_EQ(samePortResult.load(), 0);
 }
 
+TEST(AxlebridgeThreads, EveryCallOfAWrapperWaitsForTheCallUnderWay)
+{
+    soltest::TempPool pool;
+    Solmara::Axlebridge wrapper(pool.Pool());
+    ASSERT_EQ(wrapper.InitializeAxleassist(wxT("COM3"), false), 0);
+    ASSERT_EQ(wrapper.EnableCommunication(), 0);
+    ASSERT_EQ(SIM(wrapper, AxSim_SetSerialCallbackCount)(2), 0);
+    ASSERT_EQ(SIM(wrapper, AxSim_Hold)("ReadDriveSerialNumber", 1), 0);
+
+    wxString serial;
+    std::atomic<int> serialResult{-1};
+    std::atomic<int> progress{-1};
+    std::thread reader([&] { serialResult = wrapper.ReadDriveSerialNumber(1, 2, serial); });
+    ASSERT_EQ(SIM(wrapper, AxSim_WaitForHeldCall)("ReadDriveSerialNumber", 10000), 1);
+    std::thread asker([&] { progress = wrapper.GetProgress(); });
+    LetOthersRun();
+    EXPECT_EQ(progress.load(), -1) << "another function of the same wrapper waits";
+    ASSERT_EQ(SIM(wrapper, AxSim_Hold)("ReadDriveSerialNumber", 0), 0);
+    reader.join();
+    asker.join();
+    EXPECT_EQ(serialResult.load(), 0);
+    EXPECT_EQ(serial, wxT("S2-000123"));
+    EXPECT_EQ(progress.load(), 0);
+}
+
 } // namespace

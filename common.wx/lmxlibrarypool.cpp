@@ -1,5 +1,7 @@
 #include "common.wx/lmxlibrarypool.h"
 
+#include "common.wx/lmxrestext.h"
+
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -36,13 +38,13 @@ public:
     bool IsDistinct(const wxString& path) const
     {
         Id id;
-        return Identify(path, id) && std::find(m_taken.begin(), m_taken.end(), id) == m_taken.end();
+        return Identify(path, id) && !IsTaken(id);
     }
     // IsDistinct, and the file's inode is then taken.
     bool Take(const wxString& path)
     {
         Id id;
-        if (!IsDistinct(path) || !Identify(path, id))
+        if (!Identify(path, id) || IsTaken(id))
             return false;
         m_taken.push_back(id);
         return true;
@@ -50,6 +52,8 @@ public:
 
 private:
     using Id = std::pair<dev_t, ino_t>;
+
+    bool IsTaken(const Id& id) const { return std::find(m_taken.begin(), m_taken.end(), id) != m_taken.end(); }
 
     static bool Identify(const wxString& path, Id& id)
     {
@@ -283,16 +287,13 @@ void* FindSymbol(ModuleHandle module, const char* name)
 
 wxFileName FindProgramLibrary(const wxString& programPath, const wxString& fileName)
 {
-    const wxFileName program(programPath);
-    const wxFileName beside(program.GetPath(), fileName);
+    const wxFileName beside(wxFileName(programPath).GetPath(), fileName);
     if (beside.FileExists())
         return beside;
-    wxFileName installed = wxFileName::DirName(program.GetPath());
-    if (installed.GetDirCount() > 0 && installed.GetDirs().Last() == wxT("bin")) {
-        installed.RemoveLastDir();
-        installed.AppendDir(wxT("lib"));
-        installed.AppendDir(program.GetName());
-        installed.SetFullName(fileName);
+    // Installed the way the data folder is, under "lib" instead of "share".
+    const wxString installedFolder = GetInstalledProgramFolder(programPath, wxT("lib"));
+    if (!installedFolder.empty()) {
+        const wxFileName installed(installedFolder, fileName);
         if (installed.FileExists())
             return installed;
     }

@@ -74,9 +74,9 @@ void BindFunction(ModuleHandle module, const char* name, Function& function)
 }
 
 // The library file of that name for a program at this path: beside the program
-// (a build tree), else, for a program in an installed "bin" folder, in
-// <prefix>/lib/<program>/. Never the working folder or the loader's path; the
-// file beside the program when neither exists.
+// (a build tree), else in the installed program's "lib" folder, found as its
+// data folder is. Never the working folder or the loader's path; the file
+// beside the program when neither exists.
 wxFileName FindProgramLibrary(const wxString& programPath, const wxString& fileName);
 
 } // namespace lmx

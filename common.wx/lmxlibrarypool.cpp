@@ -1,5 +1,7 @@
 #include "common.wx/lmxlibrarypool.h"
 
+#include "common.wx/lmxrestext.h"
+
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -276,6 +278,26 @@ ModuleHandle LoadLibraryFile(const wxString& path)
     if (!path.StartsWith("/"))
         return nullptr;
     return dlopen(path.fn_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void* FindSymbol(ModuleHandle module, const char* name)
+{
+    return module ? dlsym(module, name) : nullptr;
+}
+
+wxFileName FindProgramLibrary(const wxString& programPath, const wxString& fileName)
+{
+    const wxFileName beside(wxFileName(programPath).GetPath(), fileName);
+    if (beside.FileExists())
+        return beside;
+    // Installed the way the data folder is, under "lib" instead of "share".
+    const wxString installedFolder = GetInstalledProgramFolder(programPath, wxT("lib"));
+    if (!installedFolder.empty()) {
+        const wxFileName installed(installedFolder, fileName);
+        if (installed.FileExists())
+            return installed;
+    }
+    return beside;
 }
 
 } // namespace lmx

@@ -61,4 +61,22 @@ private:
 // and for a path that is not absolute.
 ModuleHandle LoadLibraryFile(const wxString& path);
 
+// The address of the function or object a loaded library exports under that
+// name; null when it exports none.
+void* FindSymbol(ModuleHandle module, const char* name);
+
+// Binds a function pointer to the function the library exports under that name
+// (null when it exports none).
+template <typename Function>
+void BindFunction(ModuleHandle module, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(FindSymbol(module, name));
+}
+
+// The library file of that name for a program at this path: beside the program
+// (a build tree), else in the installed program's "lib" folder, found as its
+// data folder is. Never the working folder or the loader's path; the file
+// beside the program when neither exists.
+wxFileName FindProgramLibrary(const wxString& programPath, const wxString& fileName);
+
 } // namespace lmx

@@ -1,23 +1,13 @@
 #include "src/comm/zsprm.h"
 
-#include "common.wx/lmxrestext.h"
-
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
-
-#include <dlfcn.h>
 
 namespace ZSP {
 
 namespace {
 
 const wxString kLibraryFileName = wxT("libZsp_RM.so");
-
-template <typename Function>
-void BindFunction(lmx::ModuleHandle module, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(module, name));
-}
 
 // Calls a bound function, or answers that the library lacks it.
 template <typename Function, typename... Args>
@@ -45,20 +35,20 @@ ZSP_RM::~ZSP_RM()
 
 void ZSP_RM::Bind()
 {
-    BindFunction(m_module, "SetCOMPort", m_setCOMPort);
-    BindFunction(m_module, "SetCOMPortEx", m_setCOMPortEx);
-    BindFunction(m_module, "SetTCPPort", m_setTCPPort);
-    BindFunction(m_module, "SetTCPPortEx", m_setTCPPortEx);
-    BindFunction(m_module, "SetContrDataFormat", m_setContrDataFormat);
-    BindFunction(m_module, "SetBusAdr", m_setBusAdr);
-    BindFunction(m_module, "Online", m_online);
-    BindFunction(m_module, "Offline", m_offline);
-    BindFunction(m_module, "Login", m_login);
-    BindFunction(m_module, "RD_Table", m_rdTable);
-    BindFunction(m_module, "WR_Table", m_wrTable);
-    BindFunction(m_module, "RD_Page", m_rdPage);
-    BindFunction(m_module, "WR_Page", m_wrPage);
-    BindFunction(m_module, "WR_RD_Table", m_wrRdTable);
+    lmx::BindFunction(m_module, "SetCOMPort", m_setCOMPort);
+    lmx::BindFunction(m_module, "SetCOMPortEx", m_setCOMPortEx);
+    lmx::BindFunction(m_module, "SetTCPPort", m_setTCPPort);
+    lmx::BindFunction(m_module, "SetTCPPortEx", m_setTCPPortEx);
+    lmx::BindFunction(m_module, "SetContrDataFormat", m_setContrDataFormat);
+    lmx::BindFunction(m_module, "SetBusAdr", m_setBusAdr);
+    lmx::BindFunction(m_module, "Online", m_online);
+    lmx::BindFunction(m_module, "Offline", m_offline);
+    lmx::BindFunction(m_module, "Login", m_login);
+    lmx::BindFunction(m_module, "RD_Table", m_rdTable);
+    lmx::BindFunction(m_module, "WR_Table", m_wrTable);
+    lmx::BindFunction(m_module, "RD_Page", m_rdPage);
+    lmx::BindFunction(m_module, "WR_Page", m_wrPage);
+    lmx::BindFunction(m_module, "WR_RD_Table", m_wrRdTable);
 }
 
 bool ZSP_RM::IsComplete() const
@@ -70,17 +60,7 @@ bool ZSP_RM::IsComplete() const
 
 wxFileName ZSP_RM::FindLibraryFile(const wxString& programPath)
 {
-    const wxFileName beside(wxFileName(programPath).GetPath(), kLibraryFileName);
-    if (beside.FileExists())
-        return beside;
-    // Installed the way the data folder is, under "lib" instead of "share".
-    const wxString installedFolder = lmx::GetInstalledProgramFolder(programPath, wxT("lib"));
-    if (!installedFolder.empty()) {
-        const wxFileName installed(installedFolder, kLibraryFileName);
-        if (installed.FileExists())
-            return installed;
-    }
-    return beside;
+    return lmx::FindProgramLibrary(programPath, kLibraryFileName);
 }
 
 lmx::LibraryPool& ZSP_RM::GetLibraryPool()

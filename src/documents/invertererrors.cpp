@@ -182,7 +182,7 @@ struct ResultRow {
     int keyFrom;
 };
 
-constexpr std::array<ResultRow, 28> kResultRows{{
+constexpr std::array<ResultRow, 29> kResultRows{{
     {1, 2, 9, 215},        {3, 4, 5, 212},        {5, 6, 11, 217},       {7, 7, 8, 214},
     {8, 14, 13, 219},      {30, 49, 20, 230},     {513, 516, 40, 900},   {518, 518, 44, 904},
     {523, 523, 45, 905},   {524, 524, 46, 909},   {525, 525, 47, 906},   {526, 526, 48, 911},
@@ -190,6 +190,8 @@ constexpr std::array<ResultRow, 28> kResultRows{{
     {544, 564, 54, 950},   {592, 597, 75, 920},   {598, 598, 81, 910},   {599, 611, 82, 926},
     {614, 614, 95, 939},   {623, 623, 96, 940},   {4200, 4202, 97, 290}, {4203, 4204, 100, 0},
     {4205, 4205, 4, 211},  {4206, 4206, 103, 0},  {4207, 4207, 104, 293}, {4251, 4252, 105, 294},
+    // No usable drive-support library for the port: the port cannot be used.
+    {4208, 4208, 10, 216},
 }};
 
 // Values that the views and the document set directly, with their texts.

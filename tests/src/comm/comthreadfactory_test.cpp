@@ -36,11 +36,11 @@ TEST(ComThreadFactory, EachPortGetsItsFamilysThreadWhileALibraryCopyIsFree)
         const wchar_t* portText;
         Made made;
     };
-    // The drive-support library is missing on this machine; the protocol library lies beside the program.
+    // Both families' libraries lie beside the program.
     const Case cases[] = {
         {L"serial.zsp:COM3", Made::Dravon},  {L"tcp.zsp:?192.168.0.10", Made::Dravon},
         {L"serial.auto:COM4", Made::Dravon}, {L"simulator.zsp:", Made::Dravon},
-        {L"not a port", Made::Dravon},       {L"serial.axleassist:COM3[1]", Made::None},
+        {L"not a port", Made::Dravon},       {L"serial.axleassist:COM3[1]", Made::Solmara},
     };
     ASSERT_GT(ZSP::ZSP_RM::GetFreeCopyCount(), 0);
     for (const Case& c : cases)
@@ -52,10 +52,22 @@ TEST(ComThreadFactory, NoThreadWhileEveryProtocolLibraryCopyIsInUse)
     std::vector<std::unique_ptr<ZSP::ZSP_RM>> copies;
     while (ZSP::ZSP_RM::GetFreeCopyCount() > 0)
         copies.push_back(std::make_unique<ZSP::ZSP_RM>());
-    for (const wchar_t* portText : {L"serial.zsp:COM3", L"simulator.zsp:", L"serial.axleassist:COM3[1]"})
+    for (const wchar_t* portText : {L"serial.zsp:COM3", L"simulator.zsp:"})
         EXPECT_EQ(MadeFor(portText), Made::None) << wxString(portText);
+    EXPECT_EQ(MadeFor(L"serial.axleassist:COM3[1]"), Made::Solmara) << "the other family's library is free";
     copies.pop_back();
     EXPECT_EQ(MadeFor(L"simulator.zsp:"), Made::Dravon);
+}
+
+TEST(ComThreadFactory, NoSecondFamilyThreadWhileEveryDriveSupportLibraryCopyIsInUse)
+{
+    std::vector<std::unique_ptr<Solmara::Axlebridge>> copies;
+    while (Solmara::Axlebridge::GetAvailableLibraryCount() > 0)
+        copies.push_back(std::make_unique<Solmara::Axlebridge>());
+    EXPECT_EQ(MadeFor(L"serial.axleassist:COM3[1]"), Made::None);
+    EXPECT_EQ(MadeFor(L"serial.zsp:COM3"), Made::Dravon);
+    copies.pop_back();
+    EXPECT_EQ(MadeFor(L"serial.axleassist:COM3[1]"), Made::Solmara);
 }
 
 // ---- Connect and disconnect pick the family's command

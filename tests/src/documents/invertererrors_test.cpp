@@ -56,6 +56,7 @@ const ConversionCase kConversions[] = {
     {4205, 4, "E211 S Communication thread error!"},
     {4206, 103, "E299 S unknown error 103!"},
     {4207, 104, "E293 S Wrong number of bytes received! Oscilloscope stopped."},
+    {4208, 10, "E216 S Communication port not available!"},
     {4251, 105, "E294 S Unknown drive Id!"},
     {4252, 106, "E295 S Write access rejected!"},
 };
@@ -109,12 +110,12 @@ TEST(InverterDocumentErrors, UnknownCodesAreShownOncePerDocumentAndCauseThenCoun
     TestFamilyDocument other;
     for (int round = 0; round < 3; ++round) {
         EXPECT_EQ(InverterDocument::ErrorUnknownCommunication, doc.ConvertResultCode(112));
-        EXPECT_EQ(InverterDocument::ErrorUnknownCommunication, doc.ConvertResultCode(4208));
+        EXPECT_EQ(InverterDocument::ErrorUnknownCommunication, doc.ConvertResultCode(4209));
     }
     ASSERT_EQ(2u, messages.Count());
     EXPECT_TRUE(messages.Messages()[0].message.StartsWith(wxT("E99998 ")));
     EXPECT_NE(wxNOT_FOUND, messages.Messages()[0].message.Find(wxT("value=112")));
-    EXPECT_NE(wxNOT_FOUND, messages.Messages()[1].message.Find(wxT("value=4208")));
+    EXPECT_NE(wxNOT_FOUND, messages.Messages()[1].message.Find(wxT("value=4209")));
     EXPECT_EQ(nullptr, messages.Messages()[0].parent);
 
     // Another document reports its own causes.

@@ -11,15 +11,17 @@ namespace {
 
 constexpr int kNoLibrary = Solmara::Connection::kResultNoLibrary;
 
-TEST(SolmaraComThread, ConnectingWithoutTheLibraryFailsAndKeepsThePort)
+TEST(SolmaraComThread, ConnectingOpensThePortAndKeepsAStandingConnection)
 {
     SolmaraComThread thread;
-    EXPECT_EQ(thread.OpenConnection(wxT("serial.axleassist:COM3[2]")), kNoLibrary);
-    EXPECT_FALSE(thread.GetConnection().IsConnected());
-    EXPECT_EQ(thread.GetConnection().GetPort().GetAddress(), 2);
-    // The same port again is left alone; the next drive service would reconnect.
     EXPECT_EQ(thread.OpenConnection(wxT("serial.axleassist:COM3[2]")), 0);
-    EXPECT_EQ(thread.OpenConnection(wxT("serial.axleassist:COM3[3]")), kNoLibrary);
+    EXPECT_TRUE(thread.GetConnection().IsConnected());
+    EXPECT_EQ(thread.GetConnection().GetPort().GetAddress(), 2);
+    // The same port again is left alone.
+    EXPECT_EQ(thread.OpenConnection(wxT("serial.axleassist:COM3[2]")), 0);
+    // No drive answers at address 3.
+    EXPECT_EQ(thread.OpenConnection(wxT("serial.axleassist:COM3[3]")), 7);
+    EXPECT_FALSE(thread.GetConnection().IsConnected());
     EXPECT_EQ(thread.CloseConnection(), 0);
 }
 
@@ -38,7 +40,7 @@ TEST(SolmaraCommands, RunOnlyOnASecondFamilyThread)
         int onSolmara;
     };
     Case cases[] = {
-        {"connect", std::make_unique<SolmaraConnectCommand>(L"serial.axleassist:COM3[1]"), kNoLibrary},
+        {"connect", std::make_unique<SolmaraConnectCommand>(L"serial.axleassist:COM3[1]"), 0},
         {"disconnect", std::make_unique<SolmaraDisconnectCommand>(), 0},
     };
     for (Case& c : cases) {

@@ -98,6 +98,11 @@ FakeDrive::~FakeDrive()
 
 bool FakeDrive::StartPty(int comPort)
 {
+    return StartPty(comPort, AliasFolder());
+}
+
+bool FakeDrive::StartPty(int comPort, const std::string& aliasFolder)
+{
     char name[256] = {};
     if (openpty(&m_master, &m_slaveKeeper, name, nullptr, nullptr) != 0)
         return false;
@@ -112,8 +117,8 @@ bool FakeDrive::StartPty(int comPort)
     if (comPort > 0) {
         namespace fs = std::filesystem;
         std::error_code ignored;
-        fs::create_directories(AliasFolder(), ignored);
-        m_aliasPath = AliasFolder() + "/COM" + std::to_string(comPort);
+        fs::create_directories(aliasFolder, ignored);
+        m_aliasPath = aliasFolder + "/COM" + std::to_string(comPort);
         fs::remove(m_aliasPath, ignored);
         fs::create_symlink(m_slavePath, m_aliasPath, ignored);
         if (ignored)

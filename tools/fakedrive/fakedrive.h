@@ -56,6 +56,9 @@ public:
     // Serves a new pseudo-terminal; when comPort > 0 its slave is made reachable as
     // COM<comPort> through the user's "dravonpc/ports" alias folder.
     bool StartPty(int comPort);
+    // The same with the alias in the given folder: the "dravonpc/ports" folder
+    // of a program started with a configuration folder of its own.
+    bool StartPty(int comPort, const std::string& aliasFolder);
     // Serves one connection at a time on 127.0.0.1 (port 0: any free port).
     bool StartTcp(uint16_t port = 0);
     void Stop();

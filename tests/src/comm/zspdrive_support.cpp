@@ -100,19 +100,24 @@ std::string Exchange::Name() const
 void DriveHarness::StartDrive(uint8_t boardType, uint16_t firmware)
 {
     ASSERT_TRUE(m_drive.StartPty(kComPort));
-    m_drive.AddBusAddress({});
-    m_drive.AddBusAddress({1});
-    m_drive.AddBusAddress({2});
+    PrepareForConnect(m_drive, boardType, firmware);
+}
+
+void PrepareForConnect(fakedrive::FakeDrive& drive, uint8_t boardType, uint16_t firmware)
+{
+    drive.AddBusAddress({});
+    drive.AddBusAddress({1});
+    drive.AddBusAddress({2});
     Bytes identification(32, 0);
     identification[28] = boardType;
-    m_drive.SetTable(2, identification);
+    drive.SetTable(2, identification);
     Bytes version(40, 0);
     version[0] = static_cast<uint8_t>(firmware);
     version[1] = static_cast<uint8_t>(firmware >> 8);
-    m_drive.SetTable(89, version);
-    m_drive.SetTable(179, {0});
-    m_drive.SetTable(199, Bytes(50, 0));
-    m_drive.SetTable(200, Bytes(50, 0));
+    drive.SetTable(89, version);
+    drive.SetTable(179, {0});
+    drive.SetTable(199, Bytes(50, 0));
+    drive.SetTable(200, Bytes(50, 0));
 }
 
 void DriveHarness::Connect(ZSP::Connection& connection, const wxString& portText)
@@ -124,8 +129,13 @@ void DriveHarness::Connect(ZSP::Connection& connection, const wxString& portText
 
 std::vector<Exchange> DriveHarness::Exchanges() const
 {
+    return ExchangesOf(m_drive);
+}
+
+std::vector<Exchange> ExchangesOf(const fakedrive::FakeDrive& drive)
+{
     std::vector<Exchange> out;
-    for (const fakedrive::Frame& frame : m_drive.Requests()) {
+    for (const fakedrive::Frame& frame : drive.Requests()) {
         const uint8_t command = frame.Command();
         const Bytes& data = frame.data;
         Exchange exchange;

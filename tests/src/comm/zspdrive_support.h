@@ -68,6 +68,13 @@ public:
 
 class DriveTest : public testing::Test, public DriveHarness {};
 
+// The drive's log read back as table and page exchanges.
+std::vector<Exchange> ExchangesOf(const fakedrive::FakeDrive& drive);
+
+// A drive that answers a connect: its bus addresses, the board type in its
+// identification and a firmware word (BCD, major in the high byte).
+void PrepareForConnect(fakedrive::FakeDrive& drive, uint8_t boardType, uint16_t firmware);
+
 Bytes ToBytes(const uint8_t* bytes, size_t count);
 Bytes LE32(uint32_t value);
 

@@ -77,6 +77,24 @@ wxString WindowTitle(Display* display, Window window)
     return title;
 }
 
+long WindowPid(Display* display, Window window)
+{
+    const Atom netPid = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(display, window, netPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        if (count == 1 && format == 32)
+            pid = *reinterpret_cast<long*>(data);
+        XFree(data);
+    }
+    return pid;
+}
+
 std::vector<ForeignWindow> FindWindows(Display* display, const wxString& titlePrefix)
 {
     std::vector<ForeignWindow> found;
@@ -96,6 +114,7 @@ std::vector<ForeignWindow> FindWindows(Display* display, const wxString& titlePr
         window.id = children[i];
         window.title = title;
         window.rect = wxRect(attributes.x, attributes.y, attributes.width, attributes.height);
+        window.pid = WindowPid(display, children[i]);
         XSizeHints hints;
         long supplied = 0;
         if (XGetWMNormalHints(display, children[i], &hints, &supplied) && (hints.flags & PMinSize))
@@ -123,11 +142,17 @@ ProgramRun::~ProgramRun()
     }
 }
 
+void ProgramRun::SetEnvironment(const std::string& name, const std::string& value)
+{
+    m_extraEnvironment.push_back(name + "=" + value);
+}
+
 bool ProgramRun::Start(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> argv{LM_PROGRAM_PATH};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> env = ProgramEnvironment(m_home);
+    env.insert(env.end(), m_extraEnvironment.begin(), m_extraEnvironment.end());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);

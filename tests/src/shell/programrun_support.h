@@ -24,6 +24,10 @@ public:
 
     // The configuration folder the program will use.
     std::string ConfigDir() const { return m_home.File(".config"); }
+    // A variable added to the program's environment; call before Start.
+    void SetEnvironment(const std::string& name, const std::string& value);
+    // A file in the program's home folder.
+    std::string HomeFile(const std::string& name) const { return m_home.File(name); }
     // Starts the program with the arguments; false when it cannot be started.
     bool Start(const std::vector<std::string>& arguments);
     // The exit code (as the shell sees it, 0 to 255); -1 when it had not ended within the time.
@@ -34,6 +38,7 @@ public:
 
 private:
     TempDir m_home;
+    std::vector<std::string> m_extraEnvironment;
     pid_t m_pid = -1;
 };
 
@@ -43,6 +48,7 @@ struct ForeignWindow {
     wxString title;
     wxRect rect;
     wxSize minSize;
+    long pid = 0; // the process that shows it, 0 when it does not say
 };
 
 // The mapped top-level windows whose title starts with the prefix; waits up to

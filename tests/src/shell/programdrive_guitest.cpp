@@ -1,0 +1,178 @@
+// The built program started with a drive's port, as a user starts it: the fake
+// drive answers on a pseudo-terminal reached through the program's own COM
+// alias, or over TCP on the drive's fixed port in a network of the test's own.
+// A trace loaded into the program shows, from outside, the pages its frame
+// docks and the menu commands queued to its windows.
+#include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/shell/programrun_support.h"
+#include "tests/support/privatenetwork.h"
+#include "tests/support/screenshot.h"
+
+#include "common.wx/lmxversion.h"
+#include "src/comm/zspconnection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+constexpr int kStartTimeoutMs = 60000;
+constexpr int kExitTimeoutMs = 30000;
+// The connect ends by reading the drive's second feature table.
+constexpr uint32_t kLastConnectTable = 200;
+// The frame's read-all command, which the document posts once the drive is connected.
+const std::string kReadAllLine = "menu 6003";
+
+// Watches the program through the trace library.
+void StartTraced(lmtest::ProgramRun& run, const std::vector<std::string>& arguments)
+{
+    run.SetEnvironment("LD_PRELOAD", LM_EVENT_TRACE_LIBRARY);
+    run.SetEnvironment("LM_EVENT_TRACE", run.HomeFile("trace"));
+    ASSERT_TRUE(run.Start(arguments));
+}
+
+std::vector<std::string> TraceLines(const lmtest::ProgramRun& run)
+{
+    std::istringstream text(lmtest::ReadFileBytes(run.HomeFile("trace")));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Waits until the trace holds the lines in this order (others may come between).
+bool WaitForTraceSequence(const lmtest::ProgramRun& run, const std::vector<std::string>& wanted)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    for (;;) {
+        const std::vector<std::string> lines = TraceLines(run);
+        auto next = wanted.begin();
+        for (const std::string& line : lines) {
+            if (next != wanted.end() && line == *next)
+                ++next;
+        }
+        if (next == wanted.end())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// From the frame's pages: connecting (the connection page), then connected and
+// reading (the empty cockpit), with the read-all command posted once in between.
+void ExpectConnectingThenReading(const lmtest::ProgramRun& run)
+{
+    EXPECT_TRUE(WaitForTraceSequence(run, {"pane Connect", kReadAllLine, "pane Schematic"})) << run.Stderr();
+    const std::vector<std::string> lines = TraceLines(run);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), kReadAllLine), 1);
+}
+
+// One controller on the board: the connect keeps to one bus address.
+void ServeConnect(fakedrive::FakeDrive& drive)
+{
+    zsptest::PrepareForConnect(drive, 3, 0x0391);
+}
+
+bool HasReadTable(const fakedrive::FakeDrive& drive, uint32_t table)
+{
+    const std::vector<zsptest::Exchange> exchanges = zsptest::ExchangesOf(drive);
+    return std::any_of(exchanges.begin(), exchanges.end(),
+                       [&](const zsptest::Exchange& exchange) { return exchange.op == 'r' && exchange.where == table; });
+}
+
+bool WaitForConnect(const fakedrive::FakeDrive& drive)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    while (!HasReadTable(drive, kLastConnectTable)) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The mapped windows that the program shows.
+std::vector<lmtest::ForeignWindow> ProgramWindows(const lmtest::ProgramRun& run)
+{
+    std::vector<lmtest::ForeignWindow> windows = lmtest::WaitForWindows(wxString(), 0);
+    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                 [&](const lmtest::ForeignWindow& window) { return window.pid != run.Pid(); }),
+                  windows.end());
+    return windows;
+}
+
+// The program opened the port as its document and connected through to the
+// end of the connect without a box: its one window is the document's frame
+// (an empty document title: any). Closing it ends the program cleanly.
+void ExpectTheDriveOpensAsTheDocument(lmtest::ProgramRun& run, fakedrive::FakeDrive& drive,
+                                      const wxString& documentTitle, const wxString& screenshot)
+{
+    ASSERT_TRUE(WaitForConnect(drive)) << run.Stderr();
+    ExpectConnectingThenReading(run);
+    // A box would be a second window.
+    const std::vector<lmtest::ForeignWindow> windows = ProgramWindows(run);
+    ASSERT_EQ(windows.size(), 1u) << run.Stderr();
+    // The frame names its document in front of the program's own title.
+    const wxString documentPart = wxT(" - Inverter ") + lmx::GetProgramVersion();
+    EXPECT_TRUE(windows.front().title.EndsWith(documentPart)) << windows.front().title;
+    if (!documentTitle.empty())
+        EXPECT_EQ(windows.front().title, documentTitle + documentPart);
+    lmtest::SaveScreenArea(windows.front().rect, screenshot);
+
+    lmtest::RequestClose(windows.front());
+    EXPECT_EQ(run.WaitForExit(kExitTimeoutMs), 0) << run.Stderr();
+    EXPECT_TRUE(run.Stderr().empty()) << run.Stderr();
+}
+
+TEST(ProgramWithADrive, AComNameOpensTheDriveOnItsComAlias)
+{
+    for (const char* argument : {"COM7", "serial.zsp:COM7"}) {
+        SCOPED_TRACE(argument);
+        lmtest::ProgramRun run;
+        fakedrive::FakeDrive drive;
+        ASSERT_TRUE(drive.StartPty(7, run.ConfigDir() + "/dravonpc/ports"));
+        ServeConnect(drive);
+        StartTraced(run, {argument});
+        ExpectTheDriveOpensAsTheDocument(run, drive, wxT("COM7"), wxT("program_com7"));
+    }
+}
+
+// A port named like "COM7" leaves no port text in the recent files, which the
+// program keeps at its end (a full port text is opened as any path is).
+TEST(ProgramWithADrive, AComNameLeavesNoPortInTheRecentFiles)
+{
+    lmtest::ProgramRun run;
+    fakedrive::FakeDrive drive;
+    ASSERT_TRUE(drive.StartPty(7, run.ConfigDir() + "/dravonpc/ports"));
+    ServeConnect(drive);
+    StartTraced(run, {"COM7"});
+    ExpectTheDriveOpensAsTheDocument(run, drive, wxT("COM7"), wxT("program_com7"));
+    const std::string config = lmtest::ReadFileBytes(run.ConfigDir() + "/Inverter.conf");
+    EXPECT_NE(config.find("[LastRun/Files]"), std::string::npos) << config;
+    EXPECT_EQ(config.find("COM7"), std::string::npos) << config;
+}
+
+TEST(ProgramWithADrive, ATcpPortTextOpensTheDriveInAPrivateNetwork)
+{
+    lmtest::ProgramRun run;
+    fakedrive::FakeDrive drive;
+    {
+        // The drive and the program live in the private network; the test
+        // thread returns to the host's network (and its X server) after the block.
+        lmtest::PrivateNetwork network;
+        ASSERT_TRUE(network.IsActive()) << network.Error();
+        ASSERT_TRUE(drive.StartTcp(ZSP::Connection::kTcpPort));
+        ServeConnect(drive);
+        StartTraced(run, {"tcp.zsp:?127.0.0.1"});
+    }
+    // The document's title is the port's COM name with its bus address; this
+    // port text names neither.
+    ExpectTheDriveOpensAsTheDocument(run, drive, wxString(), wxT("program_tcp"));
+}
+
+} // namespace

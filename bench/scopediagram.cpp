@@ -41,7 +41,7 @@ constexpr int64_t kTicksPerRecord = 1000; // 0.1 ms
 const wxSize kClient(1000, 600);
 
 struct Recording {
-    explicit Recording(uint32_t count) : raw(kRecords, kChannels, false), data(raw)
+    explicit Recording(uint32_t count) : raw(kRecords, kChannels, true), data(raw)
     {
         for (uint32_t channel = 0; channel < kChannels; ++channel) {
             data.SetChannelId(channel, channel + 1);
@@ -190,7 +190,7 @@ long ExportGrowthKilobytes(uint32_t records)
 }
 
 BENCHMARK(Redraw)->Arg(4096)->Arg(kRecords)->Unit(benchmark::kMillisecond);
-BENCHMARK(DrawEveryPoint)->Arg(kRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DrawEveryPoint)->Arg(kRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainUtf16Write)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -219,7 +219,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios\n");
     reporter.PrintRatio("redraw, 393216 / 4096 records (goal ~1)", "Redraw/393216", "Redraw/4096");
-    reporter.PrintRatio("every point drawn / redraw at 393216 records", "DrawEveryPoint/393216/iterations:3",
+    reporter.PrintRatio("every point drawn / redraw at 393216 records", "DrawEveryPoint/393216/iterations:1",
                         "Redraw/393216");
     reporter.PrintRatio("CSV export / plain UTF-16 write, per MB (goal ~1)", "ExportCsv/iterations:3",
                         "PlainUtf16Write/iterations:3");

@@ -353,15 +353,17 @@ void OscilloscopeDiagramPanel::DrawCurves(wxDC& dc)
     if (count == 0)
         return;
     wxDCClipper clip(dc, m_areas.diagram);
+    const scope::ReducedCurve::Key key{m_scopeData->GetChangeCounter(),
+                                       m_scopeData->GetRawData().GetFirstSampleIndex(), m_areas.diagram.GetSize()};
     for (int i = 0; i < m_legendCount; ++i) {
         const LegendEntry& entry = m_legend[i];
         if (!entry.shown)
             continue;
         // Long recordings have many points per pixel column; only four of each draw anything.
-        scope::ReduceToColumnExtremes(m_scopeData->GetChannelPoints(static_cast<uint32_t>(entry.channel)), count,
-                                      m_reducedPoints);
+        const std::vector<wxPoint>& curve =
+            m_curves[i].Update(m_scopeData->GetChannelPoints(static_cast<uint32_t>(entry.channel)), count, key);
         dc.SetPen(wxPen(entry.colour, 1, wxPENSTYLE_SOLID));
-        scope::DrawCrispLines(dc, m_reducedPoints.data(), m_reducedPoints.size(), m_areas.diagram.GetTopLeft());
+        scope::DrawCrispLines(dc, curve.data(), curve.size(), m_areas.diagram.GetTopLeft());
     }
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "common.wx/lmxnumberformat.h"
+#include "src/scope/columnpolyline.h"
 #include "src/shell/mainpanel.h"
 
 #include <wx/bitmap.h>
@@ -136,7 +137,7 @@ private:
     bool m_timerDriven = false;
     wxWindow* m_frame = nullptr;
     std::unique_ptr<OscilloscopeMenu> m_menu;
-    std::vector<wxPoint> m_reducedPoints;
+    scope::ReducedCurve m_curves[kLegendEntries];
 
     wxDECLARE_CLASS(OscilloscopeDiagramPanel);
     wxDECLARE_EVENT_TABLE();

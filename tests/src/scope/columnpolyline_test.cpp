@@ -58,4 +58,27 @@ TEST(ColumnPolyline, LongCurveKeepsAtMostFourPointsPerColumnAndItsSpan)
     EXPECT_EQ(reduced.back(), points.back());
 }
 
+// A recording that grows is reduced piece by piece to the same curve as in one go.
+TEST(ColumnPolyline, GrowingCurveIsReducedIncrementallyToTheSameResult)
+{
+    Points points;
+    for (int i = 0; i < 5000; ++i)
+        points.emplace_back(i / 37, (i * 131) % 97);
+    scope::ReducedCurve curve;
+    const scope::ReducedCurve::Key key{3, 10, wxSize(200, 100)};
+    for (size_t count : {0, 1, 36, 37, 38, 500, 501, 2000, 5000, 5000}) {
+        EXPECT_EQ(curve.Update(points.data(), count, key), Reduce(Points(points.begin(), points.begin() + count)))
+            << count;
+    }
+
+    // Points that moved (a new key, a shorter or another row) are reduced anew.
+    Points moved = points;
+    for (wxPoint& point : moved)
+        point.y = 100 - point.y;
+    const scope::ReducedCurve::Key newKey{4, 10, wxSize(200, 100)};
+    EXPECT_EQ(curve.Update(moved.data(), 4000, newKey), Reduce(Points(moved.begin(), moved.begin() + 4000)));
+    EXPECT_EQ(curve.Update(moved.data(), 1000, newKey), Reduce(Points(moved.begin(), moved.begin() + 1000)));
+    EXPECT_EQ(curve.Update(points.data(), 1000, newKey), Reduce(Points(points.begin(), points.begin() + 1000)));
+}
+
 } // namespace

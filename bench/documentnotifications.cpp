@@ -6,7 +6,6 @@
 #include "tests/support/testfamilydocument.h"
 
 #include <wx/app.h>
-#include <wx/init.h>
 
 #include <memory>
 #include <vector>
@@ -76,13 +75,9 @@ BENCHMARK(BarePostedEvents)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    wxInitializer wx;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatio (goal: within 3x of bare posted events)\n");
-    reporter.PrintRatio("complete read notifications vs bare posts", "CompleteReadNotifications",
-                        "BarePostedEvents");
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        std::printf("\nRatio (goal: within 3x of bare posted events)\n");
+        reporter.PrintRatio("complete read notifications vs bare posts", "CompleteReadNotifications",
+                            "BarePostedEvents");
+    });
 }

@@ -5,8 +5,6 @@
 #include "bench/ratioreporter.h"
 #include "common.wx/lmxparameterxml.h"
 
-#include <wx/init.h>
-
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
@@ -143,26 +141,21 @@ BENCHMARK(ParsePugi)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    wxInitializer wx;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\nTime per parameter (linear: the same at both sizes)\n");
-    for (const char* name : {"FindEveryId", "VectorToXml", "XmlToVector", "ParsePugi"}) {
-        const double small = reporter.Seconds(std::string(name) + "/1") / kParameters;
-        const double large = reporter.Seconds(std::string(name) + "/10") / (kParameters * 10);
-        if (small > 0 && large > 0)
-            std::printf("%-12s %8.4f us at x1  %8.4f us at x10  (x10 / x1 per parameter: %.2f)\n", name, small * 1e6,
-                        large * 1e6, large / small);
-    }
-    std::printf("\nRatios against pugixml parsing the same text\n");
-    for (const char* size : {"/1", "/10"}) {
-        reporter.PrintRatio(std::string("XML to vector vs pugixml parse, size x") + (size + 1),
-                            std::string("XmlToVector") + size, std::string("ParsePugi") + size);
-        reporter.PrintRatio(std::string("vector to XML vs pugixml parse, size x") + (size + 1),
-                            std::string("VectorToXml") + size, std::string("ParsePugi") + size);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        std::printf("\nTime per parameter (linear: the same at both sizes)\n");
+        for (const char* name : {"FindEveryId", "VectorToXml", "XmlToVector", "ParsePugi"}) {
+            const double small = reporter.Seconds(std::string(name) + "/1") / kParameters;
+            const double large = reporter.Seconds(std::string(name) + "/10") / (kParameters * 10);
+            if (small > 0 && large > 0)
+                std::printf("%-12s %8.4f us at x1  %8.4f us at x10  (x10 / x1 per parameter: %.2f)\n", name,
+                            small * 1e6, large * 1e6, large / small);
+        }
+        std::printf("\nRatios against pugixml parsing the same text\n");
+        for (const char* size : {"/1", "/10"}) {
+            reporter.PrintRatio(std::string("XML to vector vs pugixml parse, size x") + (size + 1),
+                                std::string("XmlToVector") + size, std::string("ParsePugi") + size);
+            reporter.PrintRatio(std::string("vector to XML vs pugixml parse, size x") + (size + 1),
+                                std::string("VectorToXml") + size, std::string("ParsePugi") + size);
+        }
+    });
 }

@@ -3,6 +3,8 @@
 // anchor measured in the same run (absolute times differ from machine to machine).
 #pragma once
 
+#include <wx/init.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -38,3 +40,18 @@ public:
 private:
     std::map<std::string, double> m_seconds;
 };
+
+// The main of a benchmark program: runs the benchmarks the command line
+// selects with wxWidgets initialised, then printRatios(reporter) prints the
+// program's figures.
+template <class PrintRatios>
+int RunBenchmarks(int argc, char** argv, PrintRatios printRatios)
+{
+    wxInitializer wx;
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatios(static_cast<const RatioReporter&>(reporter));
+    benchmark::Shutdown();
+    return 0;
+}

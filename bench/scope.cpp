@@ -8,8 +8,6 @@
 #include "bench/ratioreporter.h"
 #include "common.wx/lmxscopefile.h"
 
-#include <wx/init.h>
-
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
@@ -169,17 +167,14 @@ int main(int argc, char** argv)
     // in the heap, they show the code's own work.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    wxInitializer wx;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios\n");
-    reporter.PrintRatio("mapping per tick, 90 % / 10 % full (goal ~1)", "UpdatePointsPerTick/90/iterations:35",
-                        "UpdatePointsPerTick/10/iterations:35");
-    reporter.PrintRatio("write, full / quarter size (goal ~4)", "WriteScopeFile/1", "WriteScopeFile/4");
-    reporter.PrintRatio("read, full / quarter size (goal ~4)", "ReadScopeFile/1", "ReadScopeFile/4");
-    reporter.PrintRatio("parse, full / quarter size", "ParseOurs/1", "ParseOurs/4");
-    reporter.PrintRatio("parse of the full text vs pugixml", "ParseOurs/1", "ParsePugi/1");
-    reporter.PrintRatio("parse of the quarter text vs pugixml", "ParseOurs/4", "ParsePugi/4");
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        std::printf("\nRatios\n");
+        reporter.PrintRatio("mapping per tick, 90 % / 10 % full (goal ~1)", "UpdatePointsPerTick/90/iterations:35",
+                            "UpdatePointsPerTick/10/iterations:35");
+        reporter.PrintRatio("write, full / quarter size (goal ~4)", "WriteScopeFile/1", "WriteScopeFile/4");
+        reporter.PrintRatio("read, full / quarter size (goal ~4)", "ReadScopeFile/1", "ReadScopeFile/4");
+        reporter.PrintRatio("parse, full / quarter size", "ParseOurs/1", "ParseOurs/4");
+        reporter.PrintRatio("parse of the full text vs pugixml", "ParseOurs/1", "ParsePugi/1");
+        reporter.PrintRatio("parse of the quarter text vs pugixml", "ParseOurs/4", "ParsePugi/4");
+    });
 }

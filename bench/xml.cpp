@@ -7,7 +7,6 @@
 #include "common.wx/lmxxmlparser.h"
 
 #include <wx/filename.h>
-#include <wx/init.h>
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -187,22 +186,19 @@ BENCHMARK(OpenZlib)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    wxInitializer wx;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios (goal: parse within 2x of pugixml, linear in size)\n");
-    for (const char* size : {"/1", "/10"}) {
-        reporter.PrintRatio((std::string("parse vs pugixml, size x") + (size + 1)).c_str(),
-                            std::string("ParseOurs") + size, std::string("ParsePugi") + size);
-        reporter.PrintRatio((std::string("write vs pugixml, size x") + (size + 1)).c_str(),
-                            std::string("WriteOurs") + size, std::string("WritePugi") + size);
-    }
-    reporter.PrintRatio("parse 10x size vs 1x size (linear: ~10)", "ParseOurs/10", "ParseOurs/1");
-    reporter.PrintRatio("write 10x size vs 1x size (linear: ~10)", "WriteOurs/10", "WriteOurs/1");
-    reporter.PrintRatio("encoded save vs zlib deflate alone", "SaveEncoded", "SaveZlib");
-    reporter.PrintRatio("encoded open vs zlib inflate alone", "OpenEncoded", "OpenZlib");
-    benchmark::Shutdown();
+    const int result = RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        std::printf("\nRatios (goal: parse within 2x of pugixml, linear in size)\n");
+        for (const char* size : {"/1", "/10"}) {
+            reporter.PrintRatio(std::string("parse vs pugixml, size x") + (size + 1),
+                                std::string("ParseOurs") + size, std::string("ParsePugi") + size);
+            reporter.PrintRatio(std::string("write vs pugixml, size x") + (size + 1),
+                                std::string("WriteOurs") + size, std::string("WritePugi") + size);
+        }
+        reporter.PrintRatio("parse 10x size vs 1x size (linear: ~10)", "ParseOurs/10", "ParseOurs/1");
+        reporter.PrintRatio("write 10x size vs 1x size (linear: ~10)", "WriteOurs/10", "WriteOurs/1");
+        reporter.PrintRatio("encoded save vs zlib deflate alone", "SaveEncoded", "SaveZlib");
+        reporter.PrintRatio("encoded open vs zlib inflate alone", "OpenEncoded", "OpenZlib");
+    });
     wxRemoveFile(BenchFile());
-    return 0;
+    return result;
 }

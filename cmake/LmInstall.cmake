@@ -1,10 +1,13 @@
 # Where an installed program keeps its parts: the program in <prefix>/bin, the
-# protocol library in <prefix>/lib/<program>/, the data folder in
-# <prefix>/share/<program>. The program finds both from its own path.
+# libraries it loads in <prefix>/lib/<program>/, the data folder (texts and the
+# shipped device files) in <prefix>/share/<program>. The program finds them from
+# its own path.
 set(LM_PROGRAM_NAME dravonpc)
 install(TARGETS dravonpc RUNTIME DESTINATION bin)
-install(TARGETS Zsp_RM LIBRARY DESTINATION lib/${LM_PROGRAM_NAME})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION share/${LM_PROGRAM_NAME}/resources)
+install(TARGETS Zsp_RM Axlebridge LIBRARY DESTINATION lib/${LM_PROGRAM_NAME})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION share/${LM_PROGRAM_NAME}/resources
+  PATTERN sources EXCLUDE)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/bin/files/ DESTINATION share/${LM_PROGRAM_NAME}/files)
 
 # The test installs the build into a temporary prefix and connects to the
 # simulator from there.

@@ -90,7 +90,8 @@ bool CsvFileSequential::Eof()
 
 bool CsvFileSequential::Write(const wxString& text)
 {
-    const std::string bytes = lm::EncodeUtf16LE(text.ToStdWstring());
+    std::string bytes;
+    lm::AppendUtf16LE(bytes, text.wc_str(), text.length());
     const bool written = m_writer && m_writer->Write(bytes.data(), bytes.size());
     if (!written) {
         if (m_writer && !m_writeFailed)

@@ -36,13 +36,13 @@ public:
     bool IsDistinct(const wxString& path) const
     {
         Id id;
-        return Identify(path, id) && std::find(m_taken.begin(), m_taken.end(), id) == m_taken.end();
+        return Identify(path, id) && !IsTaken(id);
     }
     // IsDistinct, and the file's inode is then taken.
     bool Take(const wxString& path)
     {
         Id id;
-        if (!IsDistinct(path) || !Identify(path, id))
+        if (!Identify(path, id) || IsTaken(id))
             return false;
         m_taken.push_back(id);
         return true;
@@ -50,6 +50,8 @@ public:
 
 private:
     using Id = std::pair<dev_t, ino_t>;
+
+    bool IsTaken(const Id& id) const { return std::find(m_taken.begin(), m_taken.end(), id) != m_taken.end(); }
 
     static bool Identify(const wxString& path, Id& id)
     {

@@ -175,21 +175,28 @@ wxString EscapeXml(wxString text)
     return text;
 }
 
+wxString GetInstalledProgramFolder(const wxString& programPath, const wxString& kind)
+{
+    const wxFileName program(programPath);
+    wxFileName folder = wxFileName::DirName(program.GetPath());
+    if (folder.GetDirCount() == 0 || folder.GetDirs().Last() != wxT("bin"))
+        return wxString();
+    folder.RemoveLastDir();
+    folder.AppendDir(kind);
+    folder.AppendDir(program.GetName());
+    return folder.GetPath();
+}
+
 wxString GetProgramDataDir()
 {
-    const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
-    const wxString programDir = program.GetPath();
+    const wxString program = wxStandardPaths::Get().GetExecutablePath();
+    const wxString programDir = wxFileName(program).GetPath();
     if (wxFileName::DirExists(programDir + wxT("/resources")))
         return programDir;
     // Installed: <prefix>/bin/<program> keeps its data in <prefix>/share/<program>.
-    wxFileName shared = wxFileName::DirName(programDir);
-    if (shared.GetDirCount() > 0 && shared.GetDirs().Last() == wxT("bin")) {
-        shared.RemoveLastDir();
-        shared.AppendDir(wxT("share"));
-        shared.AppendDir(program.GetName());
-        if (shared.DirExists())
-            return shared.GetPath();
-    }
+    const wxString shared = GetInstalledProgramFolder(program, wxT("share"));
+    if (!shared.empty() && wxFileName::DirExists(shared))
+        return shared;
     return programDir;
 }
 

@@ -88,6 +88,9 @@ void SetResourcesDir(const wxString& dir);
 // The program's data folder: the folder of the executable, or <prefix>/share/<program>
 // when the executable lies in an installed "bin" folder.
 wxString GetProgramDataDir();
+// The folder <prefix>/<kind>/<program> of a program that lies in an installed
+// "<prefix>/bin" folder; empty for a program anywhere else.
+wxString GetInstalledProgramFolder(const wxString& programPath, const wxString& kind);
 
 void ReleaseResTextRegistries();
 

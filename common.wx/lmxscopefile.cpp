@@ -2,7 +2,6 @@
 
 #include "core/lmparse.h"
 
-#include <cwchar>
 #include <limits>
 #include <string>
 
@@ -28,6 +27,16 @@ void AppendHexWord(std::wstring& text, uint64_t word)
     while (n > 0)
         text += digits[--n];
     text += L';';
+}
+
+// Whether text holds at least n characters; it looks at no more than n of them.
+bool HoldsAtLeast(const wchar_t* text, uint64_t n)
+{
+    for (uint64_t i = 0; i < n; ++i) {
+        if (text[i] == L'\0')
+            return false;
+    }
+    return true;
 }
 
 // count words of hexadecimal digits, each closed by ";", and then the end of
@@ -227,7 +236,7 @@ bool ReadScopeRawData(const XmlNode& parent, lm::ScopeRawData& rawData)
     const uint64_t wordCount = (uint64_t(channels) + 1) * records;
     const XmlNode samples = rawNode.GetChildNode(L"Samples");
     const wchar_t* items = samples.IsEmpty() ? nullptr : samples.GetAttribute(kSampleItems);
-    if (items && std::wcslen(items) < wordCount * kMinCharsPerWord)
+    if (items && !HoldsAtLeast(items, wordCount * kMinCharsPerWord))
         return false;
 
     rawData.Create(capacity, channels, false);

@@ -6,7 +6,6 @@
 
 #include <wx/file.h>
 #include <wx/log.h>
-#include <wx/strconv.h>
 
 #include <algorithm>
 #include <cstring>
@@ -851,16 +850,17 @@ bool LooksLikeUtf16(const std::vector<char>& bytes, size_t length)
 
 // UTF-16LE (with byte-order mark, or recognised without) or else Windows-1252,
 // which also reads UTF-8 byte by byte; every byte sequence gives a text.
-wxString DecodeFileText(const std::vector<char>& bytes, size_t length)
+// The bytes are taken by value so that they are freed before the text is parsed.
+std::wstring DecodeFileText(std::vector<char> bytes, size_t length)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     if ((length >= 2 && data[0] == 0xFF && data[1] == 0xFE) || LooksLikeUtf16(bytes, length)) {
         const size_t skip = (data[0] == 0xFF) ? 2 : 0;
-        return wxString(lm::DecodeUtf16LE(data + skip, length - skip));
+        return lm::DecodeUtf16LE(data + skip, length - skip);
     }
     const size_t skip = (length >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) ? 3 : 0;
     // The text ends at its first zero byte.
-    return wxString(lm::DecodeCp1252(bytes.data() + skip, std::strlen(bytes.data() + skip)));
+    return lm::DecodeCp1252(bytes.data() + skip, std::strlen(bytes.data() + skip));
 }
 
 } // namespace
@@ -888,8 +888,8 @@ XmlNode XmlNode::ParseFile(const wxString& fileName, const wxString& expectedRoo
         out.error = XmlErrorFileNotFound;
         return XmlNode();
     }
-    const wxString text = DecodeFileText(bytes, static_cast<size_t>(length));
-    return ParseString(text.wc_str(), expectedRoot.wc_str(), &out);
+    const std::wstring text = DecodeFileText(std::move(bytes), static_cast<size_t>(length));
+    return ParseString(text.c_str(), expectedRoot.wc_str(), &out);
 }
 
 XmlNode XmlNode::OpenFile(const wxString& fileName, const wxString& expectedRoot, XmlResults* results)
@@ -949,14 +949,15 @@ private:
     wchar_t* m_out;
 };
 
+// One pass over the text: a value can be tens of megabytes.
 template <class Sink>
 void PutEscaped(Sink& out, const wchar_t* text, bool attributeValue)
 {
-    const size_t n = std::wcslen(text);
     const wchar_t* run = text;
-    for (const wchar_t* p = text; *p; ++p) {
+    const wchar_t* p = text;
+    for (; *p; ++p) {
         size_t length = 0;
-        const bool edgeOfText = !attributeValue && (p == text || p == text + n - 1);
+        const bool edgeOfText = !attributeValue && (p == text || p[1] == L'\0');
         const wchar_t* entity = EscapeFor(*p, attributeValue, edgeOfText, length);
         if (!entity)
             continue;
@@ -964,7 +965,7 @@ void PutEscaped(Sink& out, const wchar_t* text, bool attributeValue)
         out.Put(entity, length);
         run = p + 1;
     }
-    out.Put(run, std::wcslen(run));
+    out.Put(run, static_cast<size_t>(p - run));
 }
 
 template <class Sink>
@@ -1072,14 +1073,25 @@ private:
     bool m_formatted;
 };
 
-// Writes the element into a buffer of exactly the measured size.
-std::wstring FormatElement(const XmlElement* element, bool formatted)
+size_t MeasureElement(const XmlElement* element, bool formatted)
 {
     MeasuringSink measure;
     TreeWriter<MeasuringSink>(measure, formatted).Write(element, 0);
-    std::wstring text(measure.Length(), L'\0');
-    BufferSink sink(text.data());
+    return measure.Length();
+}
+
+// out has room for the measured length.
+void WriteElement(const XmlElement* element, bool formatted, wchar_t* out)
+{
+    BufferSink sink(out);
     TreeWriter<BufferSink>(sink, formatted).Write(element, 0);
+}
+
+// Writes the element into a buffer of exactly the measured size.
+std::wstring FormatElement(const XmlElement* element, bool formatted)
+{
+    std::wstring text(MeasureElement(element, formatted), L'\0');
+    WriteElement(element, formatted, text.data());
     return text;
 }
 
@@ -1098,26 +1110,25 @@ XmlOwnedText XmlNode::CreateText(bool formatted, int32_t* length) const
         *length = 0;
     if (!m_element)
         return nullptr;
-    MeasuringSink measure;
-    TreeWriter<MeasuringSink>(measure, formatted).Write(m_element, 0);
-    XmlOwnedText text(new wchar_t[measure.Length() + 1]);
-    BufferSink sink(text.get());
-    TreeWriter<BufferSink>(sink, formatted).Write(m_element, 0);
-    text[measure.Length()] = 0;
+    const size_t measured = MeasureElement(m_element, formatted);
+    XmlOwnedText text(new wchar_t[measured + 1]);
+    WriteElement(m_element, formatted, text.get());
+    text[measured] = 0;
     if (length)
-        *length = static_cast<int32_t>(measure.Length());
+        *length = static_cast<int32_t>(measured);
     return text;
 }
 
 XmlError XmlNode::SaveFile(const wxString& fileName, bool formatted) const
 {
-    std::wstring text;
-    if (!IsDeclaration())
-        text = kXmlDeclarationLine;
-    if (m_element)
-        text += FormatElement(m_element, formatted);
+    // Encoded piece by piece: the text of a large document is not copied once more.
     std::string encoded("\xFF\xFE", 2);
-    lm::AppendUtf16LE(encoded, text.data(), text.size());
+    if (!IsDeclaration())
+        lm::AppendUtf16LE(encoded, kXmlDeclarationLine, std::wcslen(kXmlDeclarationLine));
+    if (m_element) {
+        const std::wstring text = FormatElement(m_element, formatted);
+        lm::AppendUtf16LE(encoded, text.data(), text.size());
+    }
 
     AtomicFile file;
     if (!file.Open(fileName))

@@ -1182,13 +1182,26 @@ void AppendUnit(std::string& out, uint32_t unit)
 
 } // namespace
 
+wchar_t Cp1252ToChar(unsigned char byte)
+{
+    return (byte >= 0x80 && byte < 0xA0) ? kCp1252High[byte - 0x80] : static_cast<wchar_t>(byte);
+}
+
+char CharToCp1252(wchar_t ch)
+{
+    if (ch >= 0 && (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)))
+        return static_cast<char>(ch);
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == ch)
+            return static_cast<char>(0x80 + i);
+    return '?';
+}
+
 std::wstring DecodeCp1252(const char* bytes, size_t n)
 {
     std::wstring text(n, L'\0');
-    for (size_t i = 0; i < n; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        text[i] = (byte >= 0x80 && byte < 0xA0) ? kCp1252High[byte - 0x80] : static_cast<wchar_t>(byte);
-    }
+    for (size_t i = 0; i < n; ++i)
+        text[i] = Cp1252ToChar(static_cast<unsigned char>(bytes[i]));
     return text;
 }
 

@@ -193,6 +193,9 @@ void SortChars(std::wstring& text, bool descending, uint32_t start, uint32_t cou
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for U+0081 ... U+009D, as the code
 // page's own conversion gives them, so that every byte reads.
 std::wstring DecodeCp1252(const char* bytes, size_t n);
+wchar_t Cp1252ToChar(unsigned char byte);
+// The Windows-1252 byte of a character; '?' for one the code page lacks.
+char CharToCp1252(wchar_t ch);
 // UTF-16LE code units (no byte-order mark) appended to out. Characters beyond
 // the Basic Multilingual Plane become surrogate pairs; a lone surrogate or a
 // value beyond U+10FFFF becomes U+FFFD, so that every reader takes the result.

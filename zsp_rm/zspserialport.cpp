@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 namespace {
 
 bool IsCharacterDevice(const char* path)

@@ -28,8 +28,6 @@ public:
     // oldest first (true: connected); taking them clears them. A loss and a
     // regain in one command are two entries, so each is reported once.
     std::vector<bool> TakeStateChanges();
-    // Whether any change waits; taking them clears them.
-    bool TakeStateChanged() { return !TakeStateChanges().empty(); }
     bool HasStateChanged() const { return !m_stateChanges.empty(); }
     // Cleared by the firmware update: connecting then stops after the login.
     void SetReadIdentification(bool read) { m_readIdentification = read; }
@@ -38,7 +36,6 @@ protected:
     // Notes that the link went down or came back without the caller asking.
     // Changes made while a connect runs belong to that connect's own result.
     void MarkStateChange(bool connected);
-    bool IsConnecting() const { return m_connecting; }
 
     // Marks the span of a connect: from its start to its end, losses and
     // reconnects are the connect's own business.

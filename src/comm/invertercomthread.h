@@ -70,7 +70,7 @@ public:
     static constexpr uint64_t kAskedNow = ~uint64_t(0);
     // Posts a copy of the event to receiver, or to the reply handler when
     // receiver is null; false when it was dropped. askedAt is the request
-    // generation of the command that names receiver (see NextReplyGeneration):
+    // generation of the command that names receiver (see ReplyGeneration):
     // a revocation after it drops the post.
     bool PostReplyTo(wxEvtHandler* receiver, wxEvent& event, uint64_t askedAt = kAskedNow);
 

@@ -204,31 +204,36 @@ int Connection::ReadRecord(uint16_t table, uint8_t* record, size_t size)
 
 int Connection::ReadBoardIdentification()
 {
-    // Read into a copy and stored whole, so that a reader never sees half a record.
-    BoardIdentificationRecord board = GetBoardIdentification();
+    // Read whole and then stored, so that a reader never sees half a record; a
+    // failed read writes nothing and leaves the stored record as it was.
+    BoardIdentificationRecord board{};
     const int result = ReadRecord(kTableBoardIdentification, board.data(), board.size());
+    if (result != 0)
+        return result;
     {
         std::lock_guard<std::mutex> lock(m_identificationLock);
         m_identification.board = board;
     }
-    if (result == 0 && board[28] == 2)
+    if (board[28] == 2)
         m_addressSlots = {1, 2}; // one controller per target
-    return result;
+    return 0;
 }
 
 int Connection::ReadVersionRecord()
 {
-    VersionRecordBytes version = GetVersionRecord();
+    VersionRecordBytes version{};
     const int result = ReadRecord(kTableVersion, version.data(), version.size());
+    if (result != 0)
+        return result;
     std::lock_guard<std::mutex> lock(m_identificationLock);
     m_identification.version = version;
-    return result;
+    return 0;
 }
 
 int Connection::ReadTable179Value()
 {
-    const uint8_t boardType = GetApplBoardType();
-    if (GetFirmwareVersion() < 0x30005 && (boardType == 0xFF || boardType == 1))
+    const bool firstBoard = ApplBoardFamily(GetApplBoardType()) == static_cast<uint32_t>(ApplBoardType::GA);
+    if (firstBoard && GetFirmwareVersion() < 0x30005)
         return 0; // older first boards have no table 179
     uint8_t value = 0;
     const int result = ReadRecord(kTable179, &value, 1);

@@ -2,6 +2,7 @@
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxrestext.h"
+#include "core/lmwstring.h"
 #include "src/comm/deviceport.h"
 
 #include <cinttypes>
@@ -239,39 +240,13 @@ bool FeatureSet::Test(unsigned bit) const
 
 // ---- Device characters: Windows-1252, the code page of the drives' 8-bit texts.
 
-namespace {
-
-// Code points of the bytes 0x80..0x9F; the five unassigned bytes keep their own value.
-constexpr wchar_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-wxChar ByteToChar(uint8_t byte)
-{
-    return (byte >= 0x80 && byte < 0xA0) ? kCp1252High[byte - 0x80] : static_cast<wxChar>(byte);
-}
-
-char CharToByte(wxChar ch)
-{
-    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))
-        return static_cast<char>(ch);
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == static_cast<wchar_t>(ch))
-            return static_cast<char>(0x80 + i);
-    return '?';
-}
-
-} // namespace
-
 void CharsToString(const char* chars, size_t length, wxString& text, size_t maxChars)
 {
     text.clear();
     for (size_t i = 0; i < length && chars[i] != 0 && text.length() < maxChars; ++i) {
         const uint8_t byte = static_cast<uint8_t>(chars[i]);
         if (byte >= 32)
-            text += ByteToChar(byte);
+            text += lm::Cp1252ToChar(byte);
     }
 }
 
@@ -279,7 +254,7 @@ void StringToChars(const wxString& text, char* chars, size_t length)
 {
     size_t i = 0;
     for (wxString::const_iterator it = text.begin(); it != text.end() && i < length; ++it, ++i)
-        chars[i] = CharToByte(*it);
+        chars[i] = lm::CharToCp1252(*it);
     for (; i < length; ++i)
         chars[i] = 0;
 }

@@ -46,8 +46,8 @@ constexpr int32_t kCompactBlockFirmware = 0x3005A;
 
 bool IsOlderThan(const Connection& connection, int32_t version)
 {
-    const uint8_t boardType = connection.GetApplBoardType();
-    return (boardType == 0xFF || boardType == 1) && connection.GetFirmwareVersion() < version;
+    return ApplBoardFamily(connection.GetApplBoardType()) == static_cast<uint32_t>(ApplBoardType::GA)
+        && connection.GetFirmwareVersion() < version;
 }
 
 int ReadPage(Connection& connection, uint32_t address, uint8_t* destination, size_t count)

@@ -1,5 +1,7 @@
 #include "src/comm/zsprm.h"
 
+#include "common.wx/lmxrestext.h"
+
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
@@ -68,16 +70,13 @@ bool ZSP_RM::IsComplete() const
 
 wxFileName ZSP_RM::FindLibraryFile(const wxString& programPath)
 {
-    const wxFileName program(programPath);
-    const wxFileName beside(program.GetPath(), kLibraryFileName);
+    const wxFileName beside(wxFileName(programPath).GetPath(), kLibraryFileName);
     if (beside.FileExists())
         return beside;
-    wxFileName installed = wxFileName::DirName(program.GetPath());
-    if (installed.GetDirCount() > 0 && installed.GetDirs().Last() == wxT("bin")) {
-        installed.RemoveLastDir();
-        installed.AppendDir(wxT("lib"));
-        installed.AppendDir(program.GetName());
-        installed.SetFullName(kLibraryFileName);
+    // Installed the way the data folder is, under "lib" instead of "share".
+    const wxString installedFolder = lmx::GetInstalledProgramFolder(programPath, wxT("lib"));
+    if (!installedFolder.empty()) {
+        const wxFileName installed(installedFolder, kLibraryFileName);
         if (installed.FileExists())
             return installed;
     }

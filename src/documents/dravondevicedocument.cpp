@@ -1,28 +1,15 @@
 #include "src/documents/dravondevicedocument.h"
 
-#include "common.wx/lmxmessagedialog.h"
-#include "common.wx/lmxrestext.h"
-#include "common.wx/lmxstandardtexts.h"
 #include "src/comm/dravonsimulator.h"
 #include "src/documents/dravonfileformat.h"
 
-#include <wx/app.h>
 #include <wx/filename.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(DravonDeviceDocument, DravonDocument);
 
 namespace {
 
-lmx::ResText g_textSaveTitle(wxT("SaveDlg"), wxT("Title"), wxT("$1 - $2"));
-lmx::ResText g_textWriteQuestion(wxT("SaveDlg"), wxT("WriteQuestion"),
-                                 wxT("There are changed parameters. Write changed parameters to device?"));
-lmx::ResText g_textSaveClose(wxT("SaveDlg"), wxT("Close"), wxT("close"));
-lmx::ResTextButton g_buttonWriteAnd(wxT("SaveDlg"), wxT("&Write and $1"));
-lmx::ResTextButton g_buttonDiscardAnd(wxT("SaveDlg"), wxT("&Discard and $1"));
-
 const wxString kSimulatorName = wxT("@SIMULATOR@");
-// Style of the write question: question icon, third button marked.
-constexpr long kWriteQuestionStyle = 0x440000;
 
 DravonDocumentProcessor*& ProcessorSlot()
 {
@@ -105,13 +92,7 @@ bool DravonDeviceDocument::OnSaveModified()
     if (GetConnectionState() != StateReady || IsSimulator())
         return true;
     if (HasDevicePort() && HasModifiedParameters()) {
-        const wxString verb = g_textSaveClose.GetText();
-        wxApp* app = dynamic_cast<wxApp*>(wxAppConsole::GetInstance());
-        const wxString caption = g_textSaveTitle.Format(verb, app ? app->GetAppDisplayName() : wxString());
-        const int answer = lmx::ShowMessageDialogThreeButtons(
-            GetDocumentWindow(), g_textWriteQuestion.GetText(), caption, kWriteQuestionStyle,
-            g_buttonWriteAnd.Format(verb), wxID_CLOSE, g_buttonDiscardAnd.Format(verb),
-            lmx::stdtext::ButtonAbort.GetText());
+        const int answer = AskToWriteBeforeClose();
         if (answer == wxID_SAVE) {
             if (WriteParameters(GetDocumentWindow(), WriteModifiedParametersAndMMI, nullptr) != wxID_OK)
                 return false;

@@ -12,6 +12,7 @@
 #include "src/comm/invertercommand.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zspvalueids.h"
+#include "src/documents/documentkeys.h"
 #include "src/documents/errortexts.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/params/dravonparametertemplates.h"
@@ -33,7 +34,7 @@ lmx::ResText g_textNoThreadMessage(wxT("Document"), wxT("NoThread.msg"), wxT("Un
 lmx::ResText g_textNoThreadTitle(wxT("Document"), wxT("NoThread.title"), wxT("Error"));
 
 using lmx::kKeyValue;
-const wxString kKeyLabel = wxT("label");
+const wxString& kKeyLabel = documentkeys::kLabel;
 
 constexpr lmx::ParameterId kIdSerialNumber = 0x50006;
 constexpr lmx::ParameterId kIdDeviceKind = 0x5000C;
@@ -50,7 +51,6 @@ constexpr uint32_t kProfinetDevice = 21;
 constexpr uint32_t kStateFault = 5;
 constexpr uint32_t kManualControlEnded = 0x100000;
 constexpr unsigned kHighestStateNumber = 6;
-constexpr int32_t kGroupNameGroup = 31;
 
 uint32_t IdGroup(lmx::ParameterId id)
 {
@@ -147,11 +147,10 @@ void DravonDocument::ReleaseComThread(int tries, int waitMs)
     DravonComThread* thread = m_comThread;
     m_comThread = nullptr;
     // A thread that does not stop in time is abandoned, never deleted while it
-    // runs: it deletes itself when it ends, and what it may still use stays alive.
-    if (!lmx::Thread::DeleteWhenStopped(thread, tries, waitMs)) {
-        KeepScopeForAbandonedThread();
+    // runs: it deletes itself when it ends, and its shares keep the sample store
+    // and notifier alive until then.
+    if (!lmx::Thread::DeleteWhenStopped(thread, tries, waitMs))
         wxLogDebug(wxT("A communication thread did not stop in time and was abandoned."));
-    }
     UpdateAllViews();
     NotifyConnectionChanged();
 }
@@ -568,11 +567,8 @@ void DravonDocument::ImportParameterReply(lmx::ParameterId id, lmx::ModifiedOrCr
         NotifyAllParametersChanged();
         NotifyParameterChanged(kIdGroupsChanged);
     }
-    if (Parameters().GetPropertyLong(id, wxT("group"), -1) == kGroupNameGroup &&
-        Parameters().IsPropertyModified(id, kKeyLabel))
-        NotifyParameterChanged(kIdGroupsChanged);
+    FollowGroupNameLabel(id);
     const bool stillModified = Parameters().IsPropertyModified(id, kKeyValue);
-    Parameters().MarkPropertyUnmodified(id, kKeyLabel);
     Parameters().MarkPropertyUnmodified(id, wxT("*"));
     UpdateParameterProperties(id);
     if (!collector.m_ids.empty()) {

@@ -57,15 +57,6 @@ constexpr long kSaveQuestionStyle = 0x440000;
 constexpr int kStopScopeTries = 40;
 constexpr unsigned kStopScopeIntervalMs = 50;
 
-
-// What a thread that was abandoned while it held a sample store may still
-// use; kept until the program ends, deliberately never freed.
-std::vector<std::shared_ptr<void>>& AbandonedScopeObjects()
-{
-    static auto* objects = new std::vector<std::shared_ptr<void>>;
-    return *objects;
-}
-
 } // namespace
 
 wxIMPLEMENT_ABSTRACT_CLASS(InverterDocument, lmx::Document);
@@ -116,6 +107,21 @@ bool InverterDocument::OnNewDocument()
     return true;
 }
 
+int InverterDocument::AskBeforeClose(const wxString& message, const lmx::ResText& keepButton) const
+{
+    const wxString verb = g_textSaveClose.GetText();
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    const wxString caption = g_textSaveTitle.Format(verb, app ? app->GetAppDisplayName() : wxString());
+    return lmx::ShowMessageDialogThreeButtons(GetDocumentWindow(), message, caption, kSaveQuestionStyle,
+                                              keepButton.Format(verb), wxID_CLOSE,
+                                              g_buttonDiscardAnd.Format(verb), lmx::stdtext::ButtonAbort.GetText());
+}
+
+int InverterDocument::AskToWriteBeforeClose() const
+{
+    return AskBeforeClose(g_textWriteQuestion.GetText(), g_buttonWriteAnd);
+}
+
 bool InverterDocument::OnSaveModified()
 {
     if (m_connectionState != StateReady)
@@ -124,16 +130,10 @@ bool InverterDocument::OnSaveModified()
         MarkSaved();
         return true;
     }
-    const wxString verb = g_textSaveClose.GetText();
-    wxAppConsole* app = wxAppConsole::GetInstance();
-    const wxString caption = g_textSaveTitle.Format(verb, app ? app->GetAppDisplayName() : wxString());
     const wxString message = GetFilename().empty()
                                  ? g_textSaveQuestionNew.GetText()
                                  : g_textSaveQuestion.Format(wxFileName(GetFilename()).GetFullName());
-    const int answer = lmx::ShowMessageDialogThreeButtons(
-        GetDocumentWindow(), message, caption, kSaveQuestionStyle, g_buttonSaveAnd.Format(verb), wxID_CLOSE,
-        g_buttonDiscardAnd.Format(verb), lmx::stdtext::ButtonAbort.GetText());
-    switch (answer) {
+    switch (AskBeforeClose(message, g_buttonSaveAnd)) {
     case wxID_SAVE:
         if (!Save())
             return false;
@@ -354,14 +354,6 @@ void InverterDocument::HandScopeToThread(InverterComThread* thread)
 {
     if (thread != nullptr)
         thread->SetScope(m_scopeRawData, m_scopeNotifier);
-}
-
-void InverterDocument::KeepScopeForAbandonedThread()
-{
-    if (m_scopeRawData)
-        AbandonedScopeObjects().push_back(m_scopeRawData);
-    if (m_scopeNotifier)
-        AbandonedScopeObjects().push_back(m_scopeNotifier);
 }
 
 void InverterDocument::SetSleeper(Sleeper sleeper)

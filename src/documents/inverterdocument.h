@@ -45,6 +45,7 @@ class RPNCalc;
 class ScopeRawData;
 } // namespace lm
 namespace lmx {
+class ResText;
 class ScopeData;
 } // namespace lmx
 
@@ -401,11 +402,15 @@ protected:
     void SetAttachingThread(bool attaching) { m_attachingThread = attaching; }
     void SetManualControlConfirmed() { m_manualControlConfirmed = true; }
     ListenerList& WriteReplyListeners() { return m_writeReplyListeners; }
-    // Hands the sample store and notifier to the thread (null takes them back).
+    // Asks whether the changed parameters are written to the drive before the
+    // document closes: wxID_SAVE writes and closes, wxID_CLOSE discards and
+    // closes, anything else keeps the document open.
+    int AskToWriteBeforeClose() const;
+    // A new label of a group's name parameter changes the group list: it is
+    // announced once, and the label's mark is taken.
+    void FollowGroupNameLabel(lmx::ParameterId id);
+    // Shares the sample store and notifier with the thread (none for no thread).
     void HandScopeToThread(InverterComThread* thread);
-    // A family calls this when it abandons a thread that holds the sample
-    // store: store and notifier then stay alive until the program ends.
-    void KeepScopeForAbandonedThread();
 
     // The families' fields of the base.
     uint32_t m_progressValue = 0;
@@ -431,6 +436,10 @@ protected:
     void OnInternalScopeData(wxCommandEvent& event);
 
 private:
+    // The three-button question before closing with changes: keepButton (its
+    // "$1" is the verb) answers wxID_SAVE, then discard (wxID_CLOSE) and abort.
+    int AskBeforeClose(const wxString& message, const lmx::ResText& keepButton) const;
+
     DevicePort m_devicePort;
     ConnectionState m_connectionState = StateNew;
     std::unique_ptr<InverterParameterObjectVector> m_parameters;

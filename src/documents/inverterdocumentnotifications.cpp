@@ -189,6 +189,14 @@ int InverterDocument::SetParameterProperty(uint32_t id, const wxString& key, con
     return 0;
 }
 
+void InverterDocument::FollowGroupNameLabel(lmx::ParameterId id)
+{
+    if (m_parameters->GetPropertyLong(id, wxT("group"), -1) == kGroupNameGroup &&
+        m_parameters->IsPropertyModified(id, kKeyLabel))
+        NotifyParameterChanged(kIdGroupsChanged);
+    m_parameters->MarkPropertyUnmodified(id, kKeyLabel);
+}
+
 void InverterDocument::FollowPropertyChange(lmx::ParameterId id, const wxString& key, bool writeToDevice,
                                             wxEvtHandler* replyHandler, int replyId)
 {
@@ -205,10 +213,7 @@ void InverterDocument::FollowPropertyChange(lmx::ParameterId id, const wxString&
         NotifyAllParametersChanged();
         NotifyParameterChanged(kIdGroupsChanged);
     }
-    if (m_parameters->GetPropertyLong(id, wxT("group"), -1) == kGroupNameGroup &&
-        m_parameters->IsPropertyModified(id, kKeyLabel))
-        NotifyParameterChanged(kIdGroupsChanged);
-    m_parameters->MarkPropertyUnmodified(id, kKeyLabel);
+    FollowGroupNameLabel(id);
     if (key == kKeyValue && m_parameters->GetPropertyLong(id, wxT("index"), -1) == kGroupListIndex)
         NotifyParameterChanged(kIdGroupsChanged);
     if (group == kGroupDocumentTexts) {

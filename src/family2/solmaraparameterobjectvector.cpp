@@ -138,13 +138,12 @@ bool SolmaraParameterObjectVector::DecodeValue(ParameterId id, const Record& rec
 void SolmaraParameterObjectVector::DecodeScaledValue(ParameterId id, const Record& r, ParameterObjectObserver* observer)
 {
     Create(id, observer);
+    const bool speed = IsSpeedId(id);
     int32_t decimals = r[Record::Decimals];
-    double factor = 1.0 / std::pow(10.0, decimals);
+    const double factor = speed ? GetBaseSpeedFactor() : 1.0 / std::pow(10.0, decimals);
     // This unit's values are whole numbers whatever decimals the drive names.
     if (m_e && r[Record::UnitCode] == 109)
         decimals = 0;
-    if (IsSpeedId(id))
-        factor = GetBaseSpeedFactor();
     SetProperty(id, wxS("rawvalue"), Variant(r[Record::Value]), SetMode::AssignOrCreate, nullptr);
     SetProperty(id, kPrec, Variant(decimals), SetMode::AssignOrCreate, nullptr);
     SetProperty(id, kScalingFactor, Variant(factor), SetMode::AssignOrCreate, nullptr);
@@ -152,23 +151,17 @@ void SolmaraParameterObjectVector::DecodeScaledValue(ParameterId id, const Recor
         Stamp(id, observer);
         SetProperty(id, kPhysSlop, Variant(factor), SetMode::AssignOrCreate, nullptr);
     }
-    const bool parameter = IdGroup(id) == kParameterGroup;
-    // A speed always carries its factor, so that its value goes back to the drive unchanged.
-    if (decimals != 0 || IsSpeedId(id)) {
-        SetProperty(id, kValue, Variant(r[Record::Value] * factor), SetMode::ConvertOrCreate, observer);
-        if (parameter) {
-            SetProperty(id, kLimitLo, Variant(r[Record::Minimum] * factor), SetMode::AssignOrCreate, nullptr);
-            SetProperty(id, kLimitHi, Variant(r[Record::Maximum] * factor), SetMode::AssignOrCreate, nullptr);
-        }
-    } else {
-        SetProperty(id, kValue, Variant(r[Record::Value]), SetMode::ConvertOrCreate, observer);
-        if (parameter) {
-            SetProperty(id, kLimitLo, Variant(r[Record::Minimum]), SetMode::AssignOrCreate, nullptr);
-            SetProperty(id, kLimitHi, Variant(r[Record::Maximum]), SetMode::AssignOrCreate, nullptr);
-        }
+    // A speed always carries its factor, so that its value goes back to the drive unchanged;
+    // a value without decimals stays a whole number.
+    const bool scaled = decimals != 0 || speed;
+    const auto shown = [scaled, factor](int32_t word) { return scaled ? Variant(word * factor) : Variant(word); };
+    SetProperty(id, kValue, shown(r[Record::Value]), SetMode::ConvertOrCreate, observer);
+    if (IdGroup(id) == kParameterGroup) {
+        SetProperty(id, kLimitLo, shown(r[Record::Minimum]), SetMode::AssignOrCreate, nullptr);
+        SetProperty(id, kLimitHi, shown(r[Record::Maximum]), SetMode::AssignOrCreate, nullptr);
     }
     ApplyTemplateTexts(id);
-    if (IsSpeedId(id))
+    if (speed)
         ApplySpeedUnit(id, nullptr);
 }
 
@@ -256,21 +249,25 @@ void SolmaraParameterObjectVector::SetDecodedValue(ParameterId id, const Variant
     SetProperty(id, kValue, value, SetMode::ConvertOrCreate, observer);
 }
 
+void SolmaraParameterObjectVector::SetStampedValue(ParameterId id, const Variant& value,
+                                                   ParameterObjectObserver* observer)
+{
+    SetDecodedValue(id, value, observer);
+    Stamp(id, observer);
+    ApplyTemplateTexts(id);
+}
+
 void SolmaraParameterObjectVector::DecodeTimeText(ParameterId id, const Record& r, ParameterObjectObserver* observer)
 {
     const int32_t seconds = r[Record::Maximum];
-    SetDecodedValue(id, TextValue(wxString::Format(wxS("%d:%02d:%02d"), r[Record::Value], seconds / 60, seconds % 60)),
+    SetStampedValue(id, TextValue(wxString::Format(wxS("%d:%02d:%02d"), r[Record::Value], seconds / 60, seconds % 60)),
                     observer);
-    Stamp(id, observer);
-    ApplyTemplateTexts(id);
 }
 
 void SolmaraParameterObjectVector::DecodeMinutesText(ParameterId id, const Record& r, ParameterObjectObserver* observer)
 {
     const int32_t minutes = r[Record::Value];
-    SetDecodedValue(id, TextValue(wxString::Format(wxS("%02d:%02d"), minutes / 60, minutes % 60)), observer);
-    Stamp(id, observer);
-    ApplyTemplateTexts(id);
+    SetStampedValue(id, TextValue(wxString::Format(wxS("%02d:%02d"), minutes / 60, minutes % 60)), observer);
 }
 
 void SolmaraParameterObjectVector::DecodeVersionTexts(const Record& r, ParameterObjectObserver* observer)
@@ -301,12 +298,8 @@ void SolmaraParameterObjectVector::DecodeErrorTime(ParameterId id, const Record&
 void SolmaraParameterObjectVector::DecodeFourWords(ParameterId id, const Record& r, ParameterObjectObserver* observer)
 {
     const int32_t words[] = {r[Record::Value], r[Record::Maximum], r[Record::Minimum], PackedFourthWord(r)};
-    for (size_t i = 0; i < std::size(words); ++i) {
-        const ParameterId element = id + 1000 * static_cast<ParameterId>(i + 1);
-        SetDecodedValue(element, Variant(words[i]), observer);
-        ApplyTemplateTexts(element);
-        Stamp(element, observer);
-    }
+    for (size_t i = 0; i < std::size(words); ++i)
+        SetStampedValue(id + 1000 * static_cast<ParameterId>(i + 1), Variant(words[i]), observer);
 }
 
 void SolmaraParameterObjectVector::DecodeDigitGroupText(ParameterId id, const Record& r,
@@ -449,7 +442,7 @@ bool SolmaraParameterObjectVector::ApplyParameterList(const std::vector<int32_t>
         const ListRange* range = std::find_if(std::begin(kEListRanges), std::end(kEListRanges),
                                               [i](const ListRange& r) { return i <= r.last; });
         const ParameterId id = 0x20000 + static_cast<ParameterId>(i) + static_cast<ParameterId>(range->offset);
-        if (IsTemplateId(id))
+        if (FindTemplate(id) != nullptr)
             SetListAccess(id, observer, flags[i] != 0);
     }
     return true;
@@ -553,9 +546,9 @@ void SolmaraParameterObjectVector::ApplySymmetricLimits(ParameterObjectObserver*
     }
 }
 
-bool SolmaraParameterObjectVector::IsTemplateId(ParameterId id) const
+const lmx::ParameterObject* SolmaraParameterObjectVector::FindTemplate(ParameterId id) const
 {
-    return GetTemplates() != nullptr && GetTemplates()->GetTemplateVector().Exists(id);
+    return GetTemplates() != nullptr ? GetTemplates()->GetTemplateVector().Find(id) : nullptr;
 }
 
 void SolmaraParameterObjectVector::ApplyTemplateTexts(ParameterId id)
@@ -563,8 +556,9 @@ void SolmaraParameterObjectVector::ApplyTemplateTexts(ParameterId id)
     lmx::ParameterObject* object = Find(id);
     if (object == nullptr)
         return;
-    if (!object->HasKey(kLabel) && IsTemplateId(id))
-        object->SetProperties(GetTemplates()->GetTemplateVector().GetProperties(id), SetMode::AssignOrCreate, nullptr);
+    if (!object->HasKey(kLabel))
+        if (const lmx::ParameterObject* found = FindTemplate(id))
+            object->SetProperties(found->GetProperties(), SetMode::AssignOrCreate, nullptr);
     if (IdGroup(id) == kParameterGroup) {
         // The filter and sort of parameter lists group a parameter by "filter_group".
         object->SetProperty(wxS("filter_group"), Variant(object->GetLong(kGroup, -1)), SetMode::AssignOrCreate,
@@ -577,8 +571,8 @@ void SolmaraParameterObjectVector::ApplyValueTables()
 {
     for (size_t i = 0; i < GetCount(); ++i) {
         const ParameterId id = GetIdAt(i);
-        if (IsTemplateId(id)) {
-            const lmx::PropertyMap& templateProperties = GetTemplates()->GetTemplateVector().GetProperties(id);
+        if (const lmx::ParameterObject* found = FindTemplate(id)) {
+            const lmx::PropertyMap& templateProperties = found->GetProperties();
             SetPropertyFrom(id, kLabel, templateProperties);
             SetPropertyFrom(id, wxS("value_table"), templateProperties);
             MarkPropertyUnmodified(id, wxS("value_table"));

@@ -82,10 +82,13 @@ private:
     void DecodeVersionTexts(const Solmara::ParameterRecord& record, lmx::ParameterObjectObserver* observer);
     // Creates the object and sets "value" converting to the type present.
     void SetDecodedValue(lmx::ParameterId id, const lm::Variant& value, lmx::ParameterObjectObserver* observer);
+    // The same for an actual value: time-stamped, with its template texts.
+    void SetStampedValue(lmx::ParameterId id, const lm::Variant& value, lmx::ParameterObjectObserver* observer);
 
     bool EncodeWord(lmx::ParameterId id, uint16_t& out) const;
     double GetRatedSpeed() const;
-    bool IsTemplateId(lmx::ParameterId id) const;
+    // The id's object in the template set; null without one or without a set.
+    const lmx::ParameterObject* FindTemplate(lmx::ParameterId id) const;
 
     bool m_e = false;
 };

@@ -171,6 +171,12 @@ template <class Set> Set MakeReader(SharedTemplates& shared)
     return reader;
 }
 
+// The text of a state or error number; a number beyond the table gives the unknown-error text.
+wxString TextOrUnknown(const wxArrayString& texts, unsigned number)
+{
+    return number < texts.size() ? texts[number] : InverterParameterTemplates::UnknownErrorText(number);
+}
+
 // reader runs the shared device-text reader for this set.
 bool LoadOnce(SharedTemplates& shared, wxWindow* parent, InverterParameterTemplates& reader)
 {
@@ -218,10 +224,10 @@ template <bool E>
 bool SolmaraTemplateSet<E>::LoadDeviceTextsInto(wxWindow* parent, const wxString& languageCode,
                                                 ParameterObjectVector& templates)
 {
-    SolmaraTemplateSet<E> reader = MakeReader<SolmaraTemplateSet<E>>(Shared<E>());
-    return reader.LoadDeviceTexts(parent, templates, DeviceTypeSolmara, Shared<E>().errorTexts,
-                                  Shared<E>().stateTexts, Shared<E>().textSuffix, Shared<E>().customSuffix,
-                                  Shared<E>().groupNames, true, languageCode);
+    SharedTemplates& shared = Shared<E>();
+    SolmaraTemplateSet<E> reader = MakeReader<SolmaraTemplateSet<E>>(shared);
+    return reader.LoadDeviceTexts(parent, templates, DeviceTypeSolmara, shared.errorTexts, shared.stateTexts,
+                                  shared.textSuffix, shared.customSuffix, shared.groupNames, true, languageCode);
 }
 
 template <bool E> wxString SolmaraTemplateSet<E>::GetGroupName(int group)
@@ -241,8 +247,7 @@ template <bool E> ParameterObjectVector& SolmaraTemplateSet<E>::GetTemplateVecto
 template <bool E> wxString SolmaraTemplateSet<E>::GetIndexText(unsigned index)
 {
     LoadOnce(nullptr);
-    const wxArrayString& texts = Shared<E>().stateTexts;
-    return index < texts.size() ? texts[index] : UnknownErrorText(index);
+    return TextOrUnknown(Shared<E>().stateTexts, index);
 }
 
 template <bool E> void SolmaraTemplateSet<E>::GetActualValueIds(lmx::ParameterIdList& ids, uint32_t version)
@@ -260,8 +265,7 @@ template <bool E> void SolmaraTemplateSet<E>::GetActualValueIds(lmx::ParameterId
 template <bool E> wxString SolmaraTemplateSet<E>::GetDeviceErrorText(unsigned errorNumber)
 {
     LoadOnce(nullptr);
-    const wxArrayString& texts = Shared<E>().errorTexts;
-    return errorNumber < texts.size() ? texts[errorNumber] : UnknownErrorText(errorNumber);
+    return TextOrUnknown(Shared<E>().errorTexts, errorNumber);
 }
 
 template <bool E> void SolmaraTemplateSet<E>::CollectGroupIds(lmx::ParameterIdList& ids, unsigned group)

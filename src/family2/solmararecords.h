@@ -2,13 +2,16 @@
 // the 44 data bytes of a value record (little-endian, as the library lays them out).
 #pragma once
 
+#include "src/family2/axlebridgeapi.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 namespace Solmara {
 
-constexpr size_t kRecordDataSize = 44;
+// The record buffer a read of the library fills.
+constexpr size_t kRecordDataSize = static_cast<size_t>(kAxRecordSize);
 using RecordData = std::array<uint8_t, kRecordDataSize>;
 
 // One parameter or actual value; special ids reuse the words for other data.

@@ -29,23 +29,25 @@ wxString AllFilesDescription()
     return g_textAllFiles.Format(brand::Text(brand::kName));
 }
 
-// A template with the brand texts of this moment and the classes found by name.
+// A template whose texts the brand texts fill in; the classes are found by name.
 template <class Template>
-Template* MakeTemplate(wxDocManager* manager, const wxString& description, const wxString& filter,
-                       const wxString& extension, const wxString& docTypeName, const wxChar* docClass)
+Template* MakeTemplate(wxDocManager* manager, const wxString& docTypeName, const wxChar* docClass)
 {
-    return new Template(manager, description, filter, wxEmptyString, extension, docTypeName, kViewTypeName,
-                        wxClassInfo::FindClass(docClass), wxClassInfo::FindClass(kMainViewClass), wxTEMPLATE_VISIBLE);
+    return new Template(manager, wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, docTypeName,
+                        kViewTypeName, wxClassInfo::FindClass(docClass), wxClassInfo::FindClass(kMainViewClass),
+                        wxTEMPLATE_VISIBLE);
 }
 
-void SetTexts(wxDocTemplate* docTemplate, const wxString& description, const wxString& filter,
-              const wxString& extension)
+// The description from the brand key, the filter for the extensions, the
+// default extension from the brand key.
+void SetTexts(wxDocTemplate* docTemplate, const wxChar* descriptionKey, const wxString& extensions,
+              const wxChar* extensionKey)
 {
     if (!docTemplate)
         return;
-    docTemplate->SetDescription(description);
-    docTemplate->SetFileFilter(filter);
-    docTemplate->SetDefaultExtension(extension);
+    docTemplate->SetDescription(brand::Text(descriptionKey));
+    docTemplate->SetFileFilter(Wildcard(extensions));
+    docTemplate->SetDefaultExtension(brand::Text(extensionKey));
 }
 
 DevicePort::DeviceType PortType(const wxString& path)
@@ -78,37 +80,18 @@ bool DravonpcTemplate::FileMatchesTemplate(const wxString&)
 
 AppTemplates::AppTemplates(wxDocManager* manager) : m_manager(manager)
 {
-    const int level = 2;
-    m_allFiles = new DravonpcTemplate(manager, AllFilesDescription(), BuildAllFilesFilter(level), wxEmptyString,
-                                      wxEmptyString, wxEmptyString, wxEmptyString, nullptr, nullptr,
-                                      wxTEMPLATE_VISIBLE);
-    const wxString extension = brand::Text(brand::kFileExtension);
-    m_device = MakeTemplate<DravonDocTemplate>(manager, brand::Text(brand::kFiles), Wildcard(extension), extension,
-                                               wxT("Inverter"), wxT("DravonDeviceDocument"));
-    const wxString motorExtension = brand::Text(brand::kMotorFileExtension);
-    m_motor = MakeTemplate<wxDocTemplate>(manager, brand::Text(brand::kMotorFiles), Wildcard(motorExtension),
-                                          motorExtension, wxT("Motor"), wxT("DravonMotorDocument"));
-    m_scope = MakeTemplate<wxDocTemplate>(manager, brand::Text(brand::kScopeFiles),
-                                          Wildcard(GetScopeFileExtensions()),
-                                          brand::Text(brand::kScopeFileExtension), wxT("Oscilloscope"),
-                                          wxT("DravonOscilloscopeDocument"));
-    const wxString updateExtension = brand::Text(brand::kDownloadFileExtension);
-    m_update = MakeTemplate<wxDocTemplate>(manager, brand::Text(brand::kDownloadFiles), Wildcard(updateExtension),
-                                           updateExtension, wxT("Download"), wxT("dravonDownloadDocument"));
+    m_allFiles = new DravonpcTemplate(manager, wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString,
+                                      wxEmptyString, wxEmptyString, nullptr, nullptr, wxTEMPLATE_VISIBLE);
+    m_device = MakeTemplate<DravonDocTemplate>(manager, wxT("Inverter"), wxT("DravonDeviceDocument"));
+    m_motor = MakeTemplate<wxDocTemplate>(manager, wxT("Motor"), wxT("DravonMotorDocument"));
+    m_scope = MakeTemplate<wxDocTemplate>(manager, wxT("Oscilloscope"), wxT("DravonOscilloscopeDocument"));
+    m_update = MakeTemplate<wxDocTemplate>(manager, wxT("Download"), wxT("dravonDownloadDocument"));
     AssociateUpdateTemplate(false);
-
-    const wxString files2 = brand::Text(brand::kFiles2);
-    if (!files2.empty()) {
-        const wxString extension2 = brand::Text(brand::kFileExtension2);
-        m_product2 = MakeTemplate<SolmaraDocTemplate>(manager, files2, Wildcard(extension2), extension2,
-                                                      wxT("Product2"), wxT("SolmaraDeviceDocument"));
-    }
-    const wxString files3 = brand::Text(brand::kFiles3);
-    if (!files3.empty()) {
-        const wxString extension3 = brand::Text(brand::kFileExtension3);
-        m_product3 = MakeTemplate<SolmaraDocTemplate>(manager, files3, Wildcard(extension3), extension3,
-                                                      wxT("Product3"), wxT("SolmaraDeviceDocument"));
-    }
+    if (!brand::Text(brand::kFiles2).empty())
+        m_product2 = MakeTemplate<SolmaraDocTemplate>(manager, wxT("Product2"), wxT("SolmaraDeviceDocument"));
+    if (!brand::Text(brand::kFiles3).empty())
+        m_product3 = MakeTemplate<SolmaraDocTemplate>(manager, wxT("Product3"), wxT("SolmaraDeviceDocument"));
+    ApplyBrandTexts(2);
 }
 
 AppTemplates::~AppTemplates()
@@ -137,16 +120,13 @@ void AppTemplates::ApplyBrandTexts(int accessLevel)
 {
     m_allFiles->SetDescription(AllFilesDescription());
     m_allFiles->SetFileFilter(BuildAllFilesFilter(accessLevel));
-    auto apply = [](wxDocTemplate* docTemplate, const wxChar* descriptionKey, const wxString& extensions,
-                    const wxChar* extensionKey) {
-        SetTexts(docTemplate, brand::Text(descriptionKey), Wildcard(extensions), brand::Text(extensionKey));
-    };
-    apply(m_device, brand::kFiles, brand::Text(brand::kFileExtension), brand::kFileExtension);
-    apply(m_motor, brand::kMotorFiles, brand::Text(brand::kMotorFileExtension), brand::kMotorFileExtension);
-    apply(m_scope, brand::kScopeFiles, GetScopeFileExtensions(), brand::kScopeFileExtension);
-    apply(m_update, brand::kDownloadFiles, brand::Text(brand::kDownloadFileExtension), brand::kDownloadFileExtension);
-    apply(m_product2, brand::kFiles2, brand::Text(brand::kFileExtension2), brand::kFileExtension2);
-    apply(m_product3, brand::kFiles3, brand::Text(brand::kFileExtension3), brand::kFileExtension3);
+    SetTexts(m_device, brand::kFiles, brand::Text(brand::kFileExtension), brand::kFileExtension);
+    SetTexts(m_motor, brand::kMotorFiles, brand::Text(brand::kMotorFileExtension), brand::kMotorFileExtension);
+    SetTexts(m_scope, brand::kScopeFiles, GetScopeFileExtensions(), brand::kScopeFileExtension);
+    SetTexts(m_update, brand::kDownloadFiles, brand::Text(brand::kDownloadFileExtension),
+             brand::kDownloadFileExtension);
+    SetTexts(m_product2, brand::kFiles2, brand::Text(brand::kFileExtension2), brand::kFileExtension2);
+    SetTexts(m_product3, brand::kFiles3, brand::Text(brand::kFileExtension3), brand::kFileExtension3);
 }
 
 wxString AppTemplates::BuildAllFilesFilter(int accessLevel)

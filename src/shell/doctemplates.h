@@ -33,8 +33,8 @@ public:
 // second-family ones exist only when the brand texts name their files.
 class AppTemplates {
 public:
-    // Creates the templates in their fixed order; the parameter-update one is
-    // disassociated at once. Document classes are found by name: a class that is
+    // Creates the templates in their fixed order with the brand texts of this
+    // moment; the parameter-update one is disassociated at once. Document classes are found by name: a class that is
     // not part of the program leaves its template creating no document.
     explicit AppTemplates(wxDocManager* manager);
     // Hands the parameter-update template back to the manager, which then frees it.

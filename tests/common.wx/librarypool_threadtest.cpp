@@ -1,4 +1,5 @@
 #include "common.wx/lmxlibrarypool.h"
+#include "tests/support/loadedlibrary.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unprivileged.h"
 
@@ -24,7 +25,7 @@ namespace {
 // The small test library that the build puts beside the test program.
 std::string TestLibrarySource()
 {
-    return (fs::read_symlink("/proc/self/exe").parent_path() / "libLmTestLib.so").string();
+    return lmtest::BesideTestProgram("libLmTestLib.so");
 }
 
 using Next = int (*)();

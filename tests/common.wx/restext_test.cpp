@@ -125,3 +125,22 @@ TEST(ResText, ResourcesFolderLiesBesideTheProgram)
     lmx::SetResourcesDir(wxEmptyString);
     EXPECT_EQ(lmx::GetResourcesDir(), programDir + wxT("/resources"));
 }
+
+TEST(ResText, InstalledProgramFolderIsNamedOnlyForAProgramInABinFolder)
+{
+    struct Case {
+        const wchar_t* program;
+        const wchar_t* kind;
+        const wchar_t* folder;
+    };
+    const Case cases[] = {
+        {L"/opt/tool/bin/dravonpc", L"share", L"/opt/tool/share/dravonpc"},
+        {L"/usr/bin/dravonpc", L"lib", L"/usr/lib/dravonpc"},
+        {L"/bin/dravonpc", L"lib", L"/lib/dravonpc"},
+        {L"/home/user/build/dravonpc", L"lib", L""},
+        {L"/home/user/binaries/dravonpc", L"share", L""},
+        {L"/dravonpc", L"share", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lmx::GetInstalledProgramFolder(c.program, c.kind), wxString(c.folder)) << c.program;
+}

@@ -265,6 +265,15 @@ TEST(ScopeFile, RefusesMalformedAndOversizedFiles)
         EXPECT_FALSE(lmx::ReadScopeXml(Parse(c.text), data));
         ExpectConsistent(data);
     }
+
+    // Too little text for the counts is refused before a store of that size is made.
+    lm::ScopeRawData raw(3, 1, false);
+    ScopeData data(raw);
+    EXPECT_FALSE(lmx::ReadScopeXml(
+        Parse(ScopeText(wxT("MaxNoOfSamples=\"10000\" NoOfSamples=\"9000\" NoOfChannels=\"1\" InvalidID=\"0\""),
+                        kTwoRecords)),
+        data));
+    EXPECT_EQ(raw.GetMaxNoOfSamples(), 3u);
 }
 
 TEST(ScopeFile, KeepsTheSamplesWhenOnlyTheChannelInfoListIsMissing)

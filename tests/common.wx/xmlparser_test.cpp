@@ -387,6 +387,12 @@ TEST(XmlWrite, EscapesSoThatEveryAttributeValueAndTextSurvives)
         EXPECT_EQ(Str(back.GetAttribute(L"v")), value);
         EXPECT_EQ(Str(back.GetText(0)), value);
     }
+    // Blanks at either end of a text are escaped (the reader drops bare ones);
+    // in an attribute value the quotes keep them.
+    XmlNode blanks = XmlNode::CreateTopNode(L"n");
+    blanks.AddAttribute(L"v", L" v ");
+    blanks.AddText(L" t ");
+    EXPECT_EQ(Unformatted(blanks), L"<n v=\" v \">&#32;t&#32;</n>");
 }
 
 class XmlFiles : public testing::Test {

@@ -692,6 +692,26 @@ TEST(WString, GeneratedTexts)
     });
 }
 
+// Every byte reads as a character and back as the same byte; characters the
+// code page lacks are written as "?".
+TEST(WString, Cp1252)
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        const wchar_t ch = lm::Cp1252ToChar(static_cast<unsigned char>(byte));
+        EXPECT_EQ(static_cast<unsigned char>(lm::CharToCp1252(ch)), byte) << byte;
+    }
+    const struct {
+        unsigned char byte;
+        wchar_t ch;
+    } cases[] = {{'A', L'A'}, {0x80, 0x20AC}, {0x81, 0x0081}, {0x8A, 0x0160}, {0x9D, 0x009D},
+                 {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xE9, 0x00E9}, {0xFF, 0x00FF}};
+    for (const auto& c : cases)
+        EXPECT_EQ(lm::Cp1252ToChar(c.byte), c.ch) << int(c.byte);
+    for (wchar_t missing : {wchar_t(0x0100), wchar_t(0x03A9), wchar_t(0xFFFD), wchar_t(0x1F600)})
+        EXPECT_EQ(lm::CharToCp1252(missing), '?') << int(missing);
+    EXPECT_EQ(lm::DecodeCp1252("a\x80\xE9", 3), std::wstring(L"a\u20AC\u00E9"));
+}
+
 // Decimal point and thousands separator follow the thread's current locale.
 TEST(WString, LocaleSeparators)
 {

@@ -11,13 +11,17 @@ if(NOT installed EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${installed}")
 endif()
 
-foreach(part bin/${PROGRAM} lib/${PROGRAM}/libZsp_RM.so share/${PROGRAM}/resources)
+foreach(part bin/${PROGRAM} lib/${PROGRAM}/libZsp_RM.so lib/${PROGRAM}/libAxlebridge.so share/${PROGRAM}/resources
+    share/${PROGRAM}/files/@SIMULATOR@.drv)
   if(NOT EXISTS ${prefix}/${part})
     message(FATAL_ERROR "not installed: ${part}")
   endif()
 endforeach()
 if(EXISTS ${prefix}/bin/libZsp_RM.so)
   message(FATAL_ERROR "the library lies beside the installed program")
+endif()
+if(EXISTS ${prefix}/share/${PROGRAM}/resources/sources)
+  message(FATAL_ERROR "the sources of the shipped device files are installed")
 endif()
 
 file(COPY_FILE ${PROBE} ${prefix}/bin/${PROGRAM})

@@ -115,7 +115,6 @@ public:
     // What a family sets in its document.
     void SetState(ConnectionState state) { SetConnectionState(state); }
     void ConfirmManualControl() { SetManualControlConfirmed(); }
-    using InverterDocument::KeepScopeForAbandonedThread;
 
     // Records the file it was asked to save to.
     bool OnSaveDocument(const wxString& file) override;

@@ -22,7 +22,7 @@ int32_t Word(const RecordBuffer& buffer, int index)
     return int32_t(word);
 }
 
-LibraryTest::LibraryTest(const std::string& file) : m_library(lmtest::BesideTestProgram(file)) {}
+LibraryTest::LibraryTest() : m_library(lmtest::BesideTestProgram("libAxlebridge.so")) {}
 
 void LibraryTest::SetUp()
 {

@@ -28,7 +28,7 @@ int32_t Word(const RecordBuffer& buffer, int index);
 
 class LibraryTest : public ::testing::Test {
 protected:
-    explicit LibraryTest(const std::string& file = "libAxlebridge.so");
+    LibraryTest();
     void SetUp() override;
 
     // The exported function of that name; a missing one fails the test.

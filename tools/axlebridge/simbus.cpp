@@ -5,18 +5,20 @@
 #include <chrono>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 
 namespace axlebridge {
 
 namespace {
 
-const char* const kFunctionNames[kFunctionCount] = {
+const char* const kFunctionNames[] = {
     "InitializeAxleassist", "EnableCommunication", "UpdateComms", "DisableCommunication",
     "ReadDLLVersionNumber", "ReadDriveID", "ReadDriveSerialNumber", "ReadDriveInfo", "ReadDriveStatus",
     "UpgradeDriveFirmware", "GetProgress", "ReadParameterListFromDrive", "WriteParameterListToDrive",
     "ReadUserParameterFromDrive", "ReadSingleParameterFromDrive", "WriteSingleParameterToDrive",
     "RestoreDefaultParamSet", "RunDrive", "StopDrive", "ResetDrive", "SetDriveSpeedRef", "ReadDriveVariables",
 };
+static_assert(std::size(kFunctionNames) == size_t(kFunctionCount), "a name for every exported function");
 
 // The simulated bus at load time: a standard drive and an E drive.
 constexpr int32_t kStandardAddress = 1;
@@ -52,6 +54,12 @@ bool IsAddress(int32_t address)
     return address >= kFirstAddress && address <= kLastAddress;
 }
 
+// The id of a drive placed at an address without naming one.
+int32_t DefaultDriveIdAt(int32_t address)
+{
+    return address == kEAddress ? kEDriveId : kStandardDriveId;
+}
+
 } // namespace
 
 const char* FunctionName(Function function)
@@ -84,8 +92,8 @@ Bus::Bus()
 void Bus::PlaceDefaultDrives()
 {
     m_drives.clear();
-    m_drives.emplace(kStandardAddress, SimDrive(kStandardDriveId, NowMs()));
-    m_drives.emplace(kEAddress, SimDrive(kEDriveId, NowMs()));
+    for (const int32_t address : {kStandardAddress, kEAddress})
+        m_drives.emplace(address, SimDrive(DefaultDriveIdAt(address), NowMs()));
 }
 
 int64_t Bus::NowMs() const
@@ -139,7 +147,7 @@ int32_t Bus::OnDrive(int32_t address, Work work)
 void Bus::Deliver(const Record& computed, uint8_t* record)
 {
     const Record& delivered = m_nextRecord ? *m_nextRecord : computed;
-    std::memcpy(record, delivered.Bytes().data(), kRecordBytes);
+    std::memcpy(record, delivered.Bytes().data(), kAxRecordSize);
     m_nextRecord.reset();
 }
 
@@ -338,7 +346,7 @@ int32_t Bus::SetDrivePresent(int32_t address, bool present)
     if (!present)
         m_drives.erase(address);
     else if (m_drives.count(address) == 0)
-        m_drives.emplace(address, SimDrive(address == kEAddress ? kEDriveId : kStandardDriveId, NowMs()));
+        m_drives.emplace(address, SimDrive(DefaultDriveIdAt(address), NowMs()));
     return kOk;
 }
 
@@ -373,7 +381,7 @@ int32_t Bus::SetSerialCallbackCount(int32_t count)
 
 int32_t Bus::SetNextRecord(const uint8_t* bytes, int32_t count)
 {
-    if (count < 0 || count > kRecordBytes || (bytes == nullptr && count > 0))
+    if (count < 0 || count > kAxRecordSize || (bytes == nullptr && count > 0))
         return kUnknownCoordinates;
     std::lock_guard<std::mutex> lock(m_mutex);
     Record record;

@@ -43,7 +43,7 @@ enum class Function {
     SetDriveSpeedRef,
     ReadDriveVariables,
 };
-constexpr int kFunctionCount = 22;
+constexpr int kFunctionCount = static_cast<int>(Function::ReadDriveVariables) + 1;
 const char* FunctionName(Function function);
 // False for a name that is none of the 22.
 bool FindFunction(const char* name, Function& function);

@@ -18,12 +18,11 @@ constexpr int64_t kMsPerHour = 3600000;
 // Hours the drive had been powered before the library was loaded.
 constexpr int32_t kHoursAtStart = 1234;
 
-struct InfoWords {
-    uint16_t driveWord, voltageClass, powerHundredths, horsePower, phases, spare, hexA, versionA, hexB, versionB,
-        hexC;
-};
-constexpr InfoWords kStandardInfo = {0x0312, 3, 150, 0, 3, 0, 0x1A2B, 305, 0x00C1, 112, 0xBEEF};
-constexpr InfoWords kEInfo = {0x0456, 2, 100, 1, 1, 0, 0x2C3D, 210, 0x00E4, 104, 0xCAFE};
+// The 16-bit words of the info record: drive word, voltage class, power in
+// 0.01 units, 1 for horsepower, phases, a spare word, then hex A, version A,
+// hex B, version B and hex C.
+constexpr uint16_t kStandardInfo[] = {0x0312, 3, 150, 0, 3, 0, 0x1A2B, 305, 0x00C1, 112, 0xBEEF};
+constexpr uint16_t kEInfo[] = {0x0456, 2, 100, 1, 1, 0, 0x2C3D, 210, 0x00E4, 104, 0xCAFE};
 
 std::wstring DefaultSerial(Variant variant)
 {
@@ -252,19 +251,13 @@ int32_t SimDrive::WriteValue(const Coordinates& at, Record& record) const
             return kUnknownCoordinates;
         value = ActualValue(at);
     }
-    const int32_t words[] = {value.value, value.maximum, value.minimum, value.decimals, value.extra, value.unit};
-    for (int32_t i = 0; i < 6; ++i)
-        record.PutWord(i, words[i]);
+    record.Put32Words({value.value, value.maximum, value.minimum, value.decimals, value.extra, value.unit});
     return kOk;
 }
 
 void SimDrive::WriteInfo(Record& record) const
 {
-    const InfoWords& w = m_variant == Variant::E ? kEInfo : kStandardInfo;
-    const uint16_t words[] = {w.driveWord, w.voltageClass, w.powerHundredths, w.horsePower, w.phases, w.spare,
-                              w.hexA, w.versionA, w.hexB, w.versionB, w.hexC};
-    for (int32_t i = 0; i < 11; ++i)
-        record.Put16(2 * i, words[i]);
+    record.Put16Words(m_variant == Variant::E ? kEInfo : kStandardInfo);
 }
 
 void SimDrive::WriteStatus(Record& record) const
@@ -278,10 +271,8 @@ void SimDrive::WriteStatus(Record& record) const
 
 void SimDrive::WriteVariables(Record& record) const
 {
-    const int32_t words[] = {MotorCurrentTenths(), 1234, kHoursAtStart, m_measurements, m_trips[0].fault, 0, 0, 0,
-                             0, 32, 455};
-    for (int32_t i = 0; i < 11; ++i)
-        record.PutWord(i, words[i]);
+    record.Put32Words({MotorCurrentTenths(), 1234, kHoursAtStart, m_measurements, m_trips[0].fault, 0, 0, 0, 0, 32,
+                     455});
 }
 
 std::vector<std::pair<int32_t, int32_t>> SimDrive::ParameterList() const

@@ -20,7 +20,7 @@ void Record::Put32(int32_t offset, int32_t word)
 void Record::Assign(const uint8_t* bytes, int32_t count)
 {
     m_bytes.fill(0);
-    std::copy(bytes, bytes + std::clamp(count, 0, kRecordBytes), m_bytes.begin());
+    std::copy(bytes, bytes + std::clamp(count, 0, kAxRecordSize), m_bytes.begin());
 }
 
 } // namespace axlebridge

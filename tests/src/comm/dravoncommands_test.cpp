@@ -513,7 +513,6 @@ TEST(DravonScopeCommandTargets, TheDrivesOwnScopeIsOnTheSecondController)
     harness.Connect(*connection);
     DravonComThread thread(std::move(connection));
     auto store = std::make_shared<lm::ScopeRawData>(10, 4, true);
-    lm::ScopeRawData& data = *store;
     thread.SetScope(store, nullptr);
     // The last request: its exchange and the bus address it went to.
     const auto last = [&] {

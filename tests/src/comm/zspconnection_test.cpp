@@ -188,7 +188,7 @@ TEST_F(ZspConnectionTest, ATransferOnAClosedConnectionConnectsAndMarksTheChange)
     ZSP::TransferBuffer buffer;
     ASSERT_EQ(connection.ReadTable(77, buffer), 0);
     EXPECT_EQ(buffer.GetLength(), 4);
-    EXPECT_TRUE(connection.TakeStateChanged());
+    EXPECT_EQ(connection.TakeStateChanges(), std::vector<bool>{true});
     ASSERT_EQ(connection.ReadTable(77, buffer), 0);
     EXPECT_FALSE(connection.HasStateChanged());
 }
@@ -209,11 +209,12 @@ TEST_F(ZspConnectionTest, ALostLinkClosesAndTheNextTransferLogsInAgain)
     m_drive.SetFault({Fault::NoReply, 0, 1});
     EXPECT_EQ(connection.ReadTable(77, buffer), 7);
     EXPECT_FALSE(connection.IsConnected());
-    EXPECT_TRUE(connection.TakeStateChanged());
+    EXPECT_EQ(connection.TakeStateChanges(), std::vector<bool>{false});
 
     m_drive.ClearLog();
     ASSERT_EQ(connection.ReadTable(77, buffer), 0);
     EXPECT_TRUE(connection.HasStateChanged());
+    EXPECT_EQ(connection.TakeStateChanges(), std::vector<bool>{true});
     EXPECT_EQ(TableRequests(), (std::vector<std::string>{"r0", "w0", "r2", "r89", "r179", "r90", "r77"}));
 }
 

@@ -785,7 +785,7 @@ TEST_F(TableOpsTest, ALostLinkDuringAnOperationIsItsResult)
     EXPECT_EQ(ZSP::ReadTable84Record(m_connection, record), 7);
     EXPECT_FALSE(m_connection.IsConnected());
     ASSERT_EQ(ZSP::ReadTable84Record(m_connection, record), 0) << "the next operation connects again";
-    EXPECT_TRUE(m_connection.TakeStateChanged());
+    EXPECT_EQ(m_connection.TakeStateChanges(), (std::vector<bool>{false, true})) << "the loss, then the regain";
 }
 
 } // namespace

@@ -317,6 +317,42 @@ TEST(DravonDeviceDocument, TheShippedSimulatorFileOpensAsASimulatedDrive)
     EXPECT_EQ(messages.LastMessage(), wxT("E10200 File 'simulator.zsp:' not found!"));
 }
 
+// A drive with changed values asks whether they are written before it closes;
+// only the discard button lets it close without writing.
+TEST(DravonDeviceDocument, AsksToWriteChangedValuesBeforeClosing)
+{
+    const struct {
+        int answer;
+        bool closes;
+    } rows[] = {{wxID_CLOSE, true}, {wxID_ABORT, false}, {wxID_CANCEL, false}};
+    for (const auto& row : rows) {
+        lmtest::MessageRecorder messages(row.answer);
+        TestDravonDocument document;
+        document.SetDevicePort(DevicePort(wxT("serial.zsp:COM7")));
+        document.SetConnectionState(InverterDocument::StateReady);
+        document.GetParameterVector()->CreateAndSetProperty(0x20005, wxT("value"), lm::Variant(1.0),
+                                                            lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+        document.GetParameterVector()->MarkAllUnmodified(nullptr);
+        document.SetParameterProperty(0x20005, wxT("value"), lm::Variant(2.0), false, nullptr, 0);
+        ASSERT_TRUE(document.HasModifiedParameters());
+
+        EXPECT_EQ(row.closes, document.OnSaveModified()) << row.answer;
+
+        // Discarding goes on to the document's own question about its edits.
+        ASSERT_EQ(row.closes ? 2u : 1u, messages.Count());
+        const lmx::MessageBoxRequest& box = messages.Messages()[0];
+        EXPECT_EQ(wxString(wxT("There are changed parameters. Write changed parameters to device?")), box.message);
+        EXPECT_TRUE(box.caption.StartsWith(wxT("close - ")));
+        EXPECT_EQ(0x440000, box.style);
+        ASSERT_EQ(3u, box.buttons.size());
+        EXPECT_EQ(wxID_SAVE, box.buttons[0].id);
+        EXPECT_EQ(wxString(wxT("&Write and close")), box.buttons[0].label);
+        EXPECT_EQ(wxID_CLOSE, box.buttons[1].id);
+        EXPECT_EQ(wxString(wxT("&Discard and close")), box.buttons[1].label);
+        EXPECT_EQ(wxID_ABORT, box.buttons[2].id);
+    }
+}
+
 TEST(DravonDeviceDocument, SavesADeviceFile)
 {
     lmtest::MessageRecorder messages;

@@ -4,6 +4,7 @@
 // the pictures load.
 #include "src/params/inverterparametertemplates.h"
 #include "src/family2/axlebridgeapi.h"
+#include "src/family2/solmaraids.h"
 #include "tools/axlebridge/axsim.h"
 
 #include "common.wx/lmxlanguage.h"
@@ -28,22 +29,14 @@ struct DriveTexts {
 const DriveTexts kTexts[] = {{"devicetexts2.csv", 1, false}, {"devicetexts3.csv", 2, true}};
 
 // Where the library receives an id: the id that a read delivers it through,
-// split as the drive expects.
+// split as the program splits it for the drive's variant.
 void Coordinates(uint32_t id, bool isE, int32_t& a, int32_t& b, int32_t& c)
 {
-    const int32_t f = int16_t(id & 0xFFFF);
-    const int32_t g = f % 100;
-    const bool elementWise = g == 13 || g == 15 || g == 16 || g == 17 || g == 18 || g == 47;
-    if (id >> 16 == 6) {
-        a = 0;
-        b = g;
-        c = elementWise ? f / 1000 : 0;
-        return;
-    }
-    const int32_t parameter = f % 1000;
-    a = isE ? parameter / 100 : parameter % 100;
-    b = isE ? parameter % 100 : 0;
-    c = 0;
+    const lmx::ParameterId request = Solmara::GetRequestId(id);
+    if (isE)
+        Solmara::SplitEId(request, a, b, c);
+    else
+        Solmara::SplitStandardId(request, a, b, c);
 }
 
 class ShippedDriveTexts : public ::testing::Test {
@@ -52,7 +45,7 @@ protected:
     {
         lmx::SetResourcesDir(wxString::FromUTF8(lmtest::BesideTestProgram("resources")));
         ASSERT_TRUE(m_library.IsLoaded()) << m_library.Error();
-        LMTEST_BIND(m_library, AxSim_Reset)();
+        ASSERT_EQ(LMTEST_BIND(m_library, AxSim_Reset)(), 0);
         ASSERT_EQ(LMTEST_BIND(m_library, InitializeAxleassist)(L"COM1", 0), 0);
         ASSERT_EQ(LMTEST_BIND(m_library, EnableCommunication)(), 0);
     }

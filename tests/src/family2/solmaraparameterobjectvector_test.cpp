@@ -127,7 +127,9 @@ TEST_F(SolmaraVector, GenericDecodingScalesByTheDecimals)
         const Variant limitLo = vector.GetPropertyValue(c.id, wxS("limit_lo"), Variant());
         EXPECT_EQ(limitLo.GetType(), c.limitLo.GetType());
         EXPECT_NEAR(limitLo.GetDouble(), c.limitLo.GetDouble(), 1e-9);
-        EXPECT_NEAR(vector.GetPropertyDouble(c.id, wxS("limit_hi"), 0), c.limitHi.GetDouble(), 1e-9);
+        const Variant limitHi = vector.GetPropertyValue(c.id, wxS("limit_hi"), Variant());
+        EXPECT_EQ(limitHi.GetType(), c.limitHi.GetType());
+        EXPECT_NEAR(limitHi.GetDouble(), c.limitHi.GetDouble(), 1e-9);
         const bool actual = c.id >> 16 == 6;
         EXPECT_EQ(vector.HasProperty(c.id, wxS("timestamp")), actual);
         EXPECT_EQ(vector.HasProperty(c.id, wxS("phys slop")), actual);
@@ -333,6 +335,7 @@ TEST_F(SolmaraVector, DriveStatusByVariant)
          {0x30103}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.e ? "E" : "standard") << " state " << c.state);
         SolmaraParameterObjectVector vector;
         vector.SetE(c.e);
         Solmara::DriveStatusRecord status;

@@ -114,6 +114,38 @@ TEST(DocTemplates, SecondFamilyTemplatesFollowTheBrandTexts)
     }
 }
 
+TEST(DocTemplates, TemplatesAreCreatedWithTheBrandTexts)
+{
+    lmtest::BrandOverride brand;
+    brand.Set(brand::kFiles2, wxT("sol files"));
+    brand.Set(brand::kFileExtension2, wxT("sol"));
+    brand.Set(brand::kFiles3, wxT("sol3 files"));
+    brand.Set(brand::kFileExtension3, wxT("sol3"));
+    Templates templates;
+    const AppTemplates& all = templates.session.GetTemplates();
+    struct Case {
+        wxDocTemplate* docTemplate;
+        const wxChar* description;
+        const wxChar* filter;
+        const wxChar* extension;
+    };
+    const Case cases[] = {
+        {all.GetDevice(), wxT("drv files"), wxT("*.drv"), wxT("drv")},
+        {all.GetMotor(), wxT("drvmot files"), wxT("*.drvmot"), wxT("drvmot")},
+        {all.GetScope(), wxT("oscilloscope files"), wxT("*.drvscope"), wxT("drvscope")},
+        {all.GetUpdate(), wxT("parameter download files"), wxT("*.drvdownload"), wxT("drvdownload")},
+        {all.GetProduct2(), wxT("sol files"), wxT("*.sol"), wxT("sol")},
+        {all.GetProduct3(), wxT("sol3 files"), wxT("*.sol3"), wxT("sol3")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        ASSERT_NE(c.docTemplate, nullptr);
+        EXPECT_EQ(c.docTemplate->GetDescription(), c.description);
+        EXPECT_EQ(c.docTemplate->GetFileFilter(), c.filter);
+        EXPECT_EQ(c.docTemplate->GetDefaultExtension(), c.extension);
+    }
+}
+
 TEST(DocTemplates, AllFilesTemplateOnlyNamesTheFileTypes)
 {
     Templates templates;

@@ -22,6 +22,18 @@ bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// The lines of a "[name]" group of the configuration file; empty when it has none.
+std::string ConfigGroup(const std::string& config, const std::string& name)
+{
+    const std::string header = "[" + name + "]\n";
+    const size_t start = config.find(header);
+    if (start == std::string::npos)
+        return std::string();
+    const size_t first = start + header.size();
+    const size_t end = config.find("\n[", first);
+    return config.substr(first, end == std::string::npos ? std::string::npos : end + 1 - first);
+}
+
 } // namespace
 
 TEST(Program, OpensItsMainFrameAndLeavesItsSettingsOnClose)
@@ -42,8 +54,9 @@ TEST(Program, OpensItsMainFrameAndLeavesItsSettingsOnClose)
     EXPECT_EQ(run.WaitForExit(kExitTimeoutMs), 0) << run.Stderr();
     const std::string config = ConfigFile(run);
     EXPECT_TRUE(Contains(config, "[LastRun/App]\nAccessLevel=2\nFilePath=")) << config;
-    EXPECT_TRUE(Contains(config, "[LastRun/WndMainFrame]")) << config;
-    EXPECT_TRUE(Contains(config, "Width=1000")) << config;
+    const std::string frameGroup = ConfigGroup(config, "LastRun/WndMainFrame");
+    EXPECT_TRUE(Contains(frameGroup, "Width=1000\n")) << config;
+    EXPECT_TRUE(Contains(frameGroup, "Height=700\n")) << config;
     EXPECT_TRUE(run.Stderr().empty()) << run.Stderr();
 }
 
@@ -53,7 +66,11 @@ TEST(Program, LanguageOptionStoresTheLanguageAndEndsWithoutAWindow)
     ASSERT_TRUE(run.Start({"-l", "de_DE"}));
     EXPECT_EQ(run.WaitForExit(kExitTimeoutMs), 255);
     EXPECT_EQ(run.Stdout(), "Inverter: de_DE\n");
-    EXPECT_TRUE(Contains(ConfigFile(run), "LanguageId=de_DE")) << ConfigFile(run);
+    const std::string config = ConfigFile(run);
+    EXPECT_TRUE(Contains(config, "LanguageId=de_DE")) << config;
+    // A main frame leaves its place behind when it closes; the session its access level.
+    EXPECT_FALSE(Contains(config, "LastRun/WndMainFrame")) << config;
+    EXPECT_FALSE(Contains(config, "LastRun/App")) << config;
 }
 
 TEST(Program, HelpAndUnknownSwitchesEndWithTheUsage)
@@ -66,6 +83,8 @@ TEST(Program, HelpAndUnknownSwitchesEndWithTheUsage)
         const std::string console = run.Stdout() + run.Stderr();
         EXPECT_TRUE(Contains(console, "--batch")) << console;
         EXPECT_TRUE(Contains(console, "Set program language")) << console;
-        EXPECT_FALSE(Contains(ConfigFile(run), "LastRun/App")) << ConfigFile(run);
+        const std::string config = ConfigFile(run);
+        EXPECT_FALSE(Contains(config, "LastRun/App")) << config;
+        EXPECT_FALSE(Contains(config, "LastRun/WndMainFrame")) << config;
     }
 }

@@ -9,10 +9,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <spawn.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -24,14 +22,6 @@ namespace lmtest {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The test's environment with the program's own home and XDG folders.
 std::vector<std::string> ProgramEnvironment(const TempDir& home)
@@ -171,12 +161,12 @@ int ProgramRun::WaitForExit(int timeoutMs)
 
 std::string ProgramRun::Stdout() const
 {
-    return ReadAll(m_home.File("stdout"));
+    return ReadFileBytes(m_home.File("stdout"));
 }
 
 std::string ProgramRun::Stderr() const
 {
-    return ReadAll(m_home.File("stderr"));
+    return ReadFileBytes(m_home.File("stderr"));
 }
 
 std::vector<ForeignWindow> WaitForWindows(const wxString& titlePrefix, int timeoutMs)

@@ -93,8 +93,11 @@ bool CsvFileSequential::Write(const wxString& text)
     std::string bytes;
     lm::AppendUtf16LE(bytes, text.wc_str(), text.length());
     const bool written = m_writer && m_writer->Write(bytes.data(), bytes.size());
-    if (!written)
+    if (!written) {
+        if (m_writer && !m_writeFailed)
+            m_lastError = m_writer->GetLastError();
         m_writeFailed = true;
+    }
     return written;
 }
 
@@ -138,13 +141,17 @@ bool CsvFileSequential::CreateFile()
 {
     m_atLineStart = true;
     m_writeFailed = false;
+    m_lastError = 0;
     m_writer = std::make_unique<AtomicFile>();
     if (!m_writer->Open(m_fileName, m_keepExisting ? AtomicFile::Existing::Keep : AtomicFile::Existing::Replace)) {
+        m_lastError = m_writer->GetLastError();
         m_writer.reset();
         return false;
     }
     static const char byteOrderMark[] = {'\xFF', '\xFE'};
     m_writeFailed = !m_writer->Write(byteOrderMark, sizeof byteOrderMark);
+    if (m_writeFailed)
+        m_lastError = m_writer->GetLastError();
     return true;
 }
 
@@ -172,6 +179,8 @@ bool CsvFileSequential::CloseFile()
             NewLine();
         // The old file is replaced only by a complete new one.
         const bool complete = !m_writeFailed && m_writer->Commit();
+        if (!complete && !m_writeFailed)
+            m_lastError = m_writer->GetLastError();
         m_writer.reset();
         return complete;
     }

@@ -8,6 +8,7 @@
 #include <wx/strconv.h>
 #include <wx/textfile.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace lmx {
@@ -83,6 +84,8 @@ public:
 
     // With keep set, Create and Close fail rather than replace a file that exists.
     void SetKeepExisting(bool keep) { m_keepExisting = keep; }
+    // The system error of the create, write or close step that failed; 0 when none did.
+    uint32_t GetLastError() const { return m_lastError; }
 
     // Writes text as it is (no escaping, no quoting); the start-of-line mark stays.
     bool AddFieldUnmangled(const wxString& text);
@@ -98,6 +101,7 @@ private:
     bool m_atLineStart = true;
     bool m_writeFailed = false;
     bool m_keepExisting = false;
+    uint32_t m_lastError = 0;
 };
 
 // Reads a whole text file into memory; lines that end inside a quoted field are

@@ -648,11 +648,18 @@ int64_t ScopeData::FindSampleAtTimeStamp(uint64_t timeStamp) const
 
 wxString ScopeData::FormatCsvRows(const wxString& separator, const wxString& quote) const
 {
+    if (m_rawData.GetNoOfSamples() == 0)
+        return wxString();
+    return FormatCsvRows(m_rawData.GetFirstSampleIndex(), m_rawData.GetLastSampleIndex(), separator, quote);
+}
+
+wxString ScopeData::FormatCsvRows(Index first, Index last, const wxString& separator, const wxString& quote) const
+{
     CsvTableSequential table(separator, wxT("\n"), quote);
     if (m_rawData.GetNoOfSamples() == 0)
         return table.GetText();
-    const Index first = m_rawData.GetFirstSampleIndex();
-    const Index last = m_rawData.GetLastSampleIndex();
+    first = std::max(first, m_rawData.GetFirstSampleIndex());
+    last = std::min(last, m_rawData.GetLastSampleIndex());
     for (Index k = first; k <= last; ++k) {
         table.AddField(wxString::Format(wxT("%f"), GetSampleTime(k)));
         for (uint32_t channel : m_validChannels)

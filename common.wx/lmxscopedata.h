@@ -135,6 +135,9 @@ public:
     // Takes new input, trims in roll mode and maps what is new or marked;
     // returns the change counter.
     int UpdatePoints();
+    // Counts every change that may alter the picture; a panel compares it with
+    // the count it drew last.
+    int GetChangeCounter() const { return m_changeCounter; }
     void ResetPoints();
     // Forgets the points of records below first (they left the store).
     void DropPointsBefore(Index first);
@@ -189,6 +192,9 @@ public:
     int64_t FindSampleAtTimeStamp(uint64_t timeStamp) const;
     // One row per held record: its time and every valid channel's value, "%f".
     wxString FormatCsvRows(const wxString& separator, const wxString& quote) const;
+    // The same rows for the held records first .. last only, so that a long
+    // recording can be written in blocks.
+    wxString FormatCsvRows(Index first, Index last, const wxString& separator, const wxString& quote) const;
 
 private:
     struct ChannelState {

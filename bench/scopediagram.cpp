@@ -1,0 +1,232 @@
+// The oscilloscope diagram and its CSV export at the size every oscilloscope
+// window asks for (393216 records of 4 channels):
+//  - a redraw of the diagram panel at 393216 records over one at 4096 records
+//    (each curve is drawn from at most four points per pixel column, so near 1),
+//    beside a redraw that hands every point of the curves to the device context;
+//  - the CSV export of the full store per megabyte over a plain UTF-16 write of
+//    the same bytes (near 1), and the memory the export adds at a quarter and at
+//    the full store (the rows are streamed, so both stay small and alike).
+// Needs an X server (run it under xvfb-run).
+#include "bench/ratioreporter.h"
+#include "common.wx/lmxscopedata.h"
+#include "src/scope/oscilloscopediagrampanel.h"
+#include "src/scope/scopeexport.h"
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kRecords = 393216;
+constexpr uint32_t kChannels = 4;
+constexpr int64_t kStart = 130000000000000000;
+constexpr int64_t kTicksPerRecord = 1000; // 0.1 ms
+const wxSize kClient(1000, 600);
+
+struct Recording {
+    explicit Recording(uint32_t count) : raw(kRecords, kChannels, true), data(raw)
+    {
+        for (uint32_t channel = 0; channel < kChannels; ++channel) {
+            data.SetChannelId(channel, channel + 1);
+            data.SetChannelInfo(channel, lmx::ChannelInfo(wxString::Format(wxT("Ch%u"), channel + 1), wxT("V"), 2,
+                                                          wxColour(60 * channel, 0, 255 - 60 * channel)));
+        }
+        std::vector<double> values(kChannels);
+        for (uint32_t i = 0; i < count; ++i) {
+            for (uint32_t channel = 0; channel < kChannels; ++channel)
+                values[channel] = 4 * std::sin(i * 0.0005 + channel) + std::sin(i * 0.9);
+            data.AddSampleAt(values, kStart + i * kTicksPerRecord);
+        }
+        // The whole recording fills the ten divisions.
+        data.SetTimePerDivision(count * kTicksPerRecord / 1e7 / 10);
+        data.SetState(lmx::ScopeData::StateFinished);
+    }
+
+    lm::ScopeRawData raw;
+    lmx::ScopeData data;
+};
+
+std::map<uint32_t, std::unique_ptr<Recording>>& Recordings()
+{
+    static std::map<uint32_t, std::unique_ptr<Recording>> recordings;
+    return recordings;
+}
+
+Recording& RecordingOf(uint32_t count)
+{
+    std::unique_ptr<Recording>& recording = Recordings()[count];
+    if (!recording)
+        recording = std::make_unique<Recording>(count);
+    return *recording;
+}
+
+// A shown frame holding one diagram panel per recording size.
+OscilloscopeDiagramPanel* PanelFor(Recording& recording)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"));
+    auto* panel = new OscilloscopeDiagramPanel(&recording.data, nullptr, frame);
+    panel->GetTimer().Stop();
+    frame->SetClientSize(kClient);
+    frame->Show();
+    return panel;
+}
+
+void Redraw(benchmark::State& state)
+{
+    Recording& recording = RecordingOf(static_cast<uint32_t>(state.range(0)));
+    OscilloscopeDiagramPanel* panel = PanelFor(recording);
+    wxBitmap bitmap(panel->GetClientSize());
+    wxMemoryDC dc(bitmap);
+    panel->Draw(dc); // maps the records once; later redraws map nothing new
+    for (auto _ : state)
+        panel->Draw(dc);
+    dc.SelectObject(wxNullBitmap);
+    panel->GetParent()->Destroy();
+}
+
+// The curves drawn from every point, as the diagram did before it reduced them.
+void DrawEveryPoint(benchmark::State& state)
+{
+    Recording& recording = RecordingOf(static_cast<uint32_t>(state.range(0)));
+    recording.data.SetDiagramSize(wxSize(kClient.x - 60, kClient.y - 100));
+    recording.data.UpdatePoints();
+    wxBitmap bitmap(kClient);
+    wxMemoryDC dc(bitmap);
+    for (auto _ : state) {
+        for (uint32_t channel = 0; channel < kChannels; ++channel) {
+            dc.SetPen(wxPen(recording.data.GetChannelInfo(channel).GetColour()));
+            dc.DrawLines(static_cast<int>(recording.data.GetNoOfPoints()), recording.data.GetChannelPoints(channel));
+        }
+    }
+    dc.SelectObject(wxNullBitmap);
+}
+
+std::string TempPath(const char* name)
+{
+    return std::string(P_tmpdir) + "/bench_scopediagram_" + std::to_string(getpid()) + "_" + name;
+}
+
+void ExportCsv(benchmark::State& state)
+{
+    Recording& recording = RecordingOf(kRecords);
+    const wxString path = wxString::FromUTF8(TempPath("export.csv"));
+    wxString error;
+    for (auto _ : state)
+        scope::WriteScopeCsv(recording.data, path, wxT("\t"), error);
+    std::ifstream written(path.utf8_string(), std::ios::binary | std::ios::ate);
+    state.counters["MB"] = static_cast<double>(written.tellg()) / 1e6;
+    wxRemoveFile(path);
+}
+
+// The exported file's bytes written to a file in one piece: the export's floor.
+void PlainUtf16Write(benchmark::State& state)
+{
+    Recording& recording = RecordingOf(kRecords);
+    const std::string path = TempPath("plain.csv");
+    wxString error;
+    scope::WriteScopeCsv(recording.data, wxString::FromUTF8(path), wxT("\t"), error);
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (auto _ : state) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::remove(path.c_str());
+}
+
+long MaxResidentKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The peak memory the export adds for a store of that many records, measured in
+// a child process so that earlier work does not hide it; -1 on failure.
+long ExportGrowthKilobytes(uint32_t records)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        Recording recording(records);
+        const long before = MaxResidentKilobytes();
+        const wxString path = wxString::FromUTF8(TempPath("memory.csv"));
+        wxString error;
+        scope::WriteScopeCsv(recording.data, path, wxT("\t"), error);
+        wxRemoveFile(path);
+        const long growth = MaxResidentKilobytes() - before;
+        (void)!write(channel[1], &growth, sizeof growth);
+        _exit(0);
+    }
+    close(channel[1]);
+    long growth = -1;
+    if (read(channel[0], &growth, sizeof growth) != static_cast<ssize_t>(sizeof growth))
+        growth = -1;
+    close(channel[0]);
+    waitpid(child, nullptr, 0);
+    return growth;
+}
+
+BENCHMARK(Redraw)->Arg(4096)->Arg(kRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawEveryPoint)->Arg(kRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainUtf16Write)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // Measured before the toolkit starts, so that the child processes fork a small program.
+    const long quarterGrowth = ExportGrowthKilobytes(kRecords / 4);
+    const long fullGrowth = ExportGrowthKilobytes(kRecords);
+
+    wxApp::SetInstance(new BenchApp);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "cannot start the toolkit (run under xvfb-run)\n");
+        return 2;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nRatios\n");
+    reporter.PrintRatio("redraw, 393216 / 4096 records (goal ~1)", "Redraw/393216", "Redraw/4096");
+    reporter.PrintRatio("every point drawn / redraw at 393216 records", "DrawEveryPoint/393216/iterations:1",
+                        "Redraw/393216");
+    reporter.PrintRatio("CSV export / plain UTF-16 write, per MB (goal ~1)", "ExportCsv/iterations:3",
+                        "PlainUtf16Write/iterations:3");
+    std::printf("CSV export adds %ld kB at %u records and %ld kB at %u records (goal: alike)\n", quarterGrowth,
+                kRecords / 4, fullGrowth, kRecords);
+    Recordings().clear();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}

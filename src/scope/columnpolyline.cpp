@@ -1,0 +1,90 @@
+#include "src/scope/columnpolyline.h"
+
+#include <wx/graphics.h>
+
+namespace scope {
+
+namespace {
+
+// Appends the run points[begin .. end) of one column as first, extremes and last.
+void AppendColumn(const wxPoint* points, size_t begin, size_t end, std::vector<wxPoint>& out)
+{
+    size_t low = begin;
+    size_t high = begin;
+    for (size_t i = begin + 1; i < end; ++i) {
+        if (points[i].y < points[low].y)
+            low = i;
+        if (points[i].y > points[high].y)
+            high = i;
+    }
+    const size_t last = end - 1;
+    const size_t firstExtreme = low < high ? low : high;
+    const size_t secondExtreme = low < high ? high : low;
+    out.push_back(points[begin]);
+    if (firstExtreme != begin)
+        out.push_back(points[firstExtreme]);
+    if (secondExtreme != firstExtreme && secondExtreme != begin)
+        out.push_back(points[secondExtreme]);
+    if (last != secondExtreme && last != begin)
+        out.push_back(points[last]);
+}
+
+// Reduces points[begin .. count) onto out; returns where the last column's run
+// starts and how many points out held before it.
+void ReduceFrom(const wxPoint* points, size_t begin, size_t count, std::vector<wxPoint>& out, size_t& lastRunStart,
+                size_t& reducedBeforeLastRun)
+{
+    lastRunStart = begin;
+    reducedBeforeLastRun = out.size();
+    while (begin < count) {
+        size_t end = begin + 1;
+        while (end < count && points[end].x == points[begin].x)
+            ++end;
+        lastRunStart = begin;
+        reducedBeforeLastRun = out.size();
+        AppendColumn(points, begin, end, out);
+        begin = end;
+    }
+}
+
+} // namespace
+
+void ReduceToColumnExtremes(const wxPoint* points, size_t count, std::vector<wxPoint>& out)
+{
+    out.clear();
+    size_t lastRunStart = 0;
+    size_t reducedBeforeLastRun = 0;
+    ReduceFrom(points, 0, count, out, lastRunStart, reducedBeforeLastRun);
+}
+
+const std::vector<wxPoint>& ReducedCurve::Update(const wxPoint* points, size_t count, const Key& key)
+{
+    size_t begin = 0;
+    if (points == m_source && key == m_key && count >= m_count && m_count > 0) {
+        // The last column may have grown: reduce it again with what is new.
+        begin = m_lastRunStart;
+        m_reduced.resize(m_reducedBeforeLastRun);
+    } else {
+        m_reduced.clear();
+    }
+    ReduceFrom(points, begin, count, m_reduced, m_lastRunStart, m_reducedBeforeLastRun);
+    m_source = points;
+    m_count = count;
+    m_key = key;
+    return m_reduced;
+}
+
+void DrawCrispLines(wxDC& dc, const wxPoint* points, size_t count, const wxPoint& offset)
+{
+    if (count < 2)
+        return;
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    const wxAntialiasMode previous = context ? context->GetAntialiasMode() : wxANTIALIAS_NONE;
+    if (context)
+        context->SetAntialiasMode(wxANTIALIAS_NONE);
+    dc.DrawLines(static_cast<int>(count), points, offset.x, offset.y);
+    if (context)
+        context->SetAntialiasMode(previous);
+}
+
+} // namespace scope

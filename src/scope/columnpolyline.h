@@ -1,0 +1,55 @@
+// A curve of many more points than pixel columns drawn with the same pixels
+// from far fewer points: of each run of points in one column only the first,
+// the lowest, the highest and the last are needed, in their original order,
+// because a connected line through that run covers exactly the span from the
+// lowest to the highest point and enters and leaves where the run does.
+#pragma once
+
+#include <wx/dc.h>
+#include <wx/gdicmn.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace scope {
+
+// Replaces out with the reduced curve of points[0 .. count); the points' x
+// must not decrease. At most four points per column remain.
+void ReduceToColumnExtremes(const wxPoint* points, size_t count, std::vector<wxPoint>& out);
+
+// One curve's reduction, kept between redraws: while the curve only grows
+// (a recording running) just its new points and the last column are reduced again.
+class ReducedCurve {
+public:
+    // What moves points already mapped: a setting changed, records dropped
+    // from the front, or a new diagram size.
+    struct Key {
+        int changeCount = 0;
+        uint64_t firstIndex = 0;
+        wxSize diagramSize;
+        bool operator==(const Key& other) const
+        {
+            return changeCount == other.changeCount && firstIndex == other.firstIndex &&
+                   diagramSize == other.diagramSize;
+        }
+    };
+
+    const std::vector<wxPoint>& Update(const wxPoint* points, size_t count, const Key& key);
+
+private:
+    std::vector<wxPoint> m_reduced;
+    const wxPoint* m_source = nullptr;
+    size_t m_count = 0;
+    Key m_key;
+    // Where the last column's run starts in the source, and the reduced points before it.
+    size_t m_lastRunStart = 0;
+    size_t m_reducedBeforeLastRun = 0;
+};
+
+// A polyline with the current pen, moved by offset, without antialiasing: the
+// curves are integer pixel rows, and only crisp lines cover the same pixels
+// whether a column's run is drawn whole or reduced.
+void DrawCrispLines(wxDC& dc, const wxPoint* points, size_t count, const wxPoint& offset);
+
+} // namespace scope

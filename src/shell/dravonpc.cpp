@@ -4,6 +4,8 @@
 #include "src/shell/appservices.h"
 #include "src/shell/appsession.h"
 #include "src/shell/brandtexts.h"
+#include "src/documents/inverterdocument.h"
+#include "src/scope/oscilloscopemenu.h"
 #include "src/shell/mainframe.h"
 
 #include "common.wx/lmxconsole.h"
@@ -28,6 +30,15 @@ lmx::ResText g_accessLevelNames[] = {
     {wxT("AccessLevel"), wxT("Application"), wxT("Application")},
     {wxT("AccessLevel"), wxT("Developer"), wxT("Developer")},
 };
+
+// The main frame's oscilloscope menu and its save command reach the document's recording.
+void InstallScopeMenu()
+{
+    MainFrame::RegisterScopeMenuMaker(
+        [](InverterDocument* document) { return OscilloscopeMenu::AppendMenuItems(document, nullptr); });
+    OscilloscopeMenu::SetScopeFileSaver(
+        [](InverterDocument& document, const wxString& path) { return document.SaveScopeFile(path); });
+}
 
 } // namespace
 
@@ -63,6 +74,7 @@ bool DRAVONpc::OnInit()
     m_session->LoadLastRunSettings();
     ApplyBrandTexts();
 
+    InstallScopeMenu();
     MainFrame* frame = MainFrame::FindOrCreate(m_docManager);
     if (!m_options.batchRequest.IsEmpty())
         frame->SetBatchRequest(&m_options.batchRequest);

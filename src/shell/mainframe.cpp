@@ -166,6 +166,8 @@ void MainFrame::UpdateFromDocument()
         SetTitle(MakePlainTitle());
         return;
     }
+    if (statusBar)
+        document->UpdateFrameStatusBar(this);
     const InverterDocument::ConnectionState state = document->GetConnectionState();
     if (state != m_lastConnectionState) {
         m_lastConnectionState = state;

@@ -487,3 +487,30 @@ TEST_F(MainFrameMenusTest, DisconnectFollowsTheFamiliesOnlyWhileItsToolIsPressed
     EXPECT_EQ(IsEnabled(frame, cmd::Disconnect), families);
     EXPECT_EQ(toolBar->GetToolEnabled(cmd::DisconnectTool), families);
 }
+
+TEST_F(MainFrameMenusTest, TheFrameShowsTheDocumentsManualOverrideNotice)
+{
+    TestFamilyDocument* doc = OpenDocument();
+    doc->answers.connected = true;
+    doc->AddControlValue(0, 0xD005D, lm::Variant(0.0));
+    Enter(doc, InverterDocument::StateReady);
+    MainFrame* frame = FrameOf(doc);
+    lmx::StatusBar* statusBar = StatusBarOf(frame);
+    EXPECT_EQ(statusBar->GetTextCtrl(field::ManualOverride), nullptr);
+
+    const auto setOverride = [&](bool on) {
+        doc->GetParameterVector()->SetProperty(0xD005D, wxT("manual override"), lm::Variant(on),
+                                               lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+        doc->UpdateAllViews();
+        Settle();
+    };
+    setOverride(true);
+    wxTextCtrl* notice = statusBar->GetTextCtrl(field::ManualOverride);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->GetValue(), wxT("Manual"));
+    frame->Show();
+    lmtest::SaveScreenshot(statusBar, wxT("mainframe_statusbar_manual"));
+
+    setOverride(false);
+    EXPECT_EQ(statusBar->GetTextCtrl(field::ManualOverride), nullptr);
+}

@@ -4,6 +4,7 @@
 #include "common.wx/lmxpopupmenu.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxscopedata.h"
+#include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxwildcards.h"
 #include "common.wx/lmxwindowpos.h"
 #include "src/documents/inverterdocument.h"
@@ -39,8 +40,6 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-lmx::ResTextMenu g_textCopy(wxT("Application"), wxT("edit.copy"), wxT("C&opy\tCTRL+C"));
-lmx::ResTextMenu g_helpCopy(wxT("Application"), wxT("help edit.copy"), wxT("Copy the selection to the clipboard"));
 lmx::ResText g_textTime(wxT("Oscilloscope"), wxT("time"), wxT("Time"));
 lmx::ResText g_titleSaveImage(wxT("Oscilloscope"), wxT("title.save image"), wxT("Select image file"));
 
@@ -484,7 +483,7 @@ void OscilloscopeDiagramPanel::SaveImage()
 
 void OscilloscopeDiagramPanel::AppendContextMenuItems(wxMenu& menu)
 {
-    menu.Append(kIdCopy, g_textCopy.GetText(), g_helpCopy.GetText());
+    menu.Append(kIdCopy, lmx::stdtext::MenuEditCopy.GetText(), lmx::stdtext::HelpTextEditCopy.GetText());
     OscilloscopeMenu::AppendMenuItems(GetDocument(), &menu);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxscopedata.h"
+#include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxwildcards.h"
 #include "common.wx/lmxwindowpos.h"
 #include "src/documents/inverterdocument.h"
@@ -19,10 +20,6 @@ wxIMPLEMENT_CLASS(OscilloscopeMenu, wxEvtHandler);
 
 namespace {
 
-lmx::ResTextMenu g_textSaveScopeData(wxT("Application"), wxT("file.save oscilloscope data"),
-                                     wxT("Save &oscilloscope data"));
-lmx::ResTextMenu g_helpSaveScopeData(wxT("Application"), wxT("help file.save oscilloscope data"),
-                                     wxT("Save oscilloscope data."));
 lmx::ResTextMenu g_textExportImage(wxT("Oscilloscope"), wxT("export image"), wxT("Export &image file"));
 lmx::ResTextMenu g_helpExportImage(wxT("Oscilloscope"), wxT("help export image"),
                                    wxT("Export current diagram as image file"));
@@ -73,7 +70,7 @@ wxMenu* OscilloscopeMenu::AppendMenuItems(wxObject* document, wxMenu* menu)
     if (!menu)
         menu = new wxMenu;
     if (IsDeviceDocument(document))
-        menu->Append(kIdSaveScopeData, g_textSaveScopeData.GetText(), g_helpSaveScopeData.GetText());
+        menu->Append(kIdSaveScopeData, lmx::stdtext::MenuFileSaveOscilloscopeData.GetText(), lmx::stdtext::HelpTextFileSaveOscilloscopeData.GetText());
     menu->Append(kIdExportImage, g_textExportImage.GetText(), g_helpExportImage.GetText());
     menu->Append(kIdExportData, g_textExportData.GetText(), g_helpExportData.GetText());
     menu->Append(kIdAddComment, g_textAddComment.GetText(), g_helpAddComment.GetText());

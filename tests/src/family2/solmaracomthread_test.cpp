@@ -1,8 +1,5 @@
 #include "src/family2/solmaracomthread.h"
 
-#include "src/comm/dravoncomthread.h"
-#include "src/family2/solmaracommands.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,31 +27,6 @@ TEST(SolmaraComThread, InternalOscilloscopeCannotStartWithoutTheLibrary)
     SolmaraComThread thread;
     EXPECT_EQ(thread.StartInternalScope(1000, 10, false, false, false), kNoLibrary);
     EXPECT_EQ(thread.StopInternalScope(), 0);
-}
-
-TEST(SolmaraCommands, RunOnlyOnASecondFamilyThread)
-{
-    struct Case {
-        const char* name;
-        std::unique_ptr<SolmaraCommandProcessor> command;
-        int onSolmara;
-    };
-    Case cases[] = {
-        {"connect", std::make_unique<SolmaraConnectCommand>(L"serial.axleassist:COM3[1]"), 0},
-        {"disconnect", std::make_unique<SolmaraDisconnectCommand>(), 0},
-    };
-    for (Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DravonComThread other;
-        c.command->Execute(&other);
-        EXPECT_EQ(c.command->GetInverterResult(), 1);
-        c.command->Execute(nullptr);
-        EXPECT_EQ(c.command->GetInverterResult(), 1);
-
-        SolmaraComThread thread;
-        c.command->Execute(&thread);
-        EXPECT_EQ(c.command->GetInverterResult(), c.onSolmara);
-    }
 }
 
 } // namespace

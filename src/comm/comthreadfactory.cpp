@@ -27,7 +27,7 @@ Family FamilyOf(const InverterComThread& thread)
 InverterComThread* CreateComThreadForPort(const std::wstring& portText)
 {
     if (DevicePort(wxString(portText)).IsAxleassist())
-        return Solmara::Connection::IsLibraryLoaded() ? new SolmaraComThread() : nullptr;
+        return CreateSolmaraComThreadIfAvailable();
     return CreateDravonComThread();
 }
 

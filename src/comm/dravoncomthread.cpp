@@ -8,20 +8,11 @@
 #include "src/scope/inverterscopeeventnotifier.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 wxIMPLEMENT_ABSTRACT_CLASS(DravonComThread, InverterComThread);
 
 namespace {
-
-// The scope schedule only compares times, so it runs on the steady clock: a
-// change of the system time must neither stall polling nor end a recording.
-uint64_t SteadyTicks()
-{
-    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count() / 100);
-}
 
 // Result of a transfer that got no answer in time.
 constexpr int kResultTimeout = CommResult::kNoReply;
@@ -72,7 +63,7 @@ double ScopeChannelValue(uint32_t raw, uint32_t id, const wxString& boardType, i
 DravonComThread::DravonComThread() : DravonComThread(std::make_unique<ZSP::Connection>()) {}
 
 DravonComThread::DravonComThread(std::unique_ptr<ZSP::Connection> connection)
-    : m_connection(std::move(connection)), m_clock(SteadyTicks), m_sleep(lmx::Thread::Sleep)
+    : m_connection(std::move(connection)), m_sleep(lmx::Thread::Sleep)
 {
 }
 
@@ -125,30 +116,6 @@ void DravonComThread::OnStopRequested()
     SignalableThread::OnStopRequested();
 }
 
-bool DravonComThread::RunOnePass()
-{
-    if (ProcessNextCommand())
-        return true;
-    const uint64_t now = m_clock();
-    if (m_pollingActive && now > m_nextPollTime) {
-        PollInternalScope();
-        return true;
-    }
-    if (ProcessNextHighPriorityRequest() || ProcessNextRequest())
-        return true;
-    const int waitMs = IdleWaitMs(m_pollingActive, m_clock(), m_nextPollTime);
-    if (waitMs >= 0)
-        WaitForSignal(static_cast<unsigned>(waitMs));
-    return false;
-}
-
-void DravonComThread::Entry()
-{
-    while (!IsStopRequested())
-        RunOnePass();
-    m_connection->Close();
-}
-
 bool DravonComThread::ExecuteCommand(lmx::ThreadCommandProcessor* command)
 {
     if (command == nullptr)
@@ -190,7 +157,7 @@ int DravonComThread::StartInternalScope(uint32_t durationMs, uint32_t intervalMs
     const int result = ZSP::WriteScopeSelection(*m_connection, selection);
 
     if (result == 0) {
-        m_startTime = m_clock();
+        m_startTime = Now();
         m_recordDuration = uint64_t{durationMs} * kTicksPerMs;
         m_endTime = endless ? kNever : m_startTime + m_recordDuration;
         m_pollInterval = uint64_t{intervalMs} * kTicksPerMs;
@@ -248,7 +215,7 @@ void DravonComThread::PollInternalScope()
         return;
     }
     SelectTarget(0);
-    const uint64_t now = m_clock();
+    const uint64_t now = Now();
     ZSP::TransferBuffer samples;
     const int result = ZSP::ReadScopeSamples(*m_connection, samples);
     if (result == kResultTimeout) {

@@ -3,9 +3,22 @@
 #include "src/comm/connection.h"
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 wxIMPLEMENT_ABSTRACT_CLASS(InverterComThread, wxObject);
+
+namespace {
+
+// The scope schedule only compares times, so it runs on the steady clock: a
+// change of the system time must neither stall polling nor end a recording.
+uint64_t SteadyTicks()
+{
+    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count() / 100);
+}
+
+} // namespace
 
 int InverterComThread::IdleWaitMs(bool pollingActive, uint64_t now, uint64_t nextPollTime)
 {
@@ -71,7 +84,30 @@ uint64_t OldestOpenRequest()
 
 } // namespace ReplyGeneration
 
-InverterComThread::InverterComThread() = default;
+InverterComThread::InverterComThread() : m_clock(SteadyTicks) {}
+
+bool InverterComThread::RunOnePass()
+{
+    if (ProcessNextCommand())
+        return true;
+    if (m_pollingActive && Now() > m_nextPollTime) {
+        PollInternalScope();
+        return true;
+    }
+    if (ProcessNextHighPriorityRequest() || ProcessNextRequest())
+        return true;
+    const int waitMs = IdleWaitMs(m_pollingActive, Now(), m_nextPollTime);
+    if (waitMs >= 0)
+        WaitForSignal(static_cast<unsigned>(waitMs));
+    return false;
+}
+
+void InverterComThread::Entry()
+{
+    while (!IsStopRequested())
+        RunOnePass();
+    GetConnection().Close();
+}
 
 InverterComThread::~InverterComThread()
 {

@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -54,8 +55,17 @@ public:
     static constexpr int kResultScopeValueCount = CommResult::kScopeValueCount;
     static constexpr int kResultScopeReplyLength = CommResult::kScopeReplyLength;
 
+    // A steady clock in 100-ns units; tests replace it.
+    using Clock = std::function<uint64_t()>;
+
     InverterComThread();
     ~InverterComThread() override;
+
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+    // One pass of the thread's loop: one command, else a due scope poll, else
+    // one high-priority value request, else one normal one; else it waits until
+    // signalled or the next poll is near. Whether it did something.
+    bool RunOnePass();
 
     // The receiver of every reply that names none; returns the previous one.
     wxEvtHandler* SetReplyHandler(wxEvtHandler* handler);
@@ -94,6 +104,13 @@ public:
     virtual int StopInternalScope() = 0;
 
 protected:
+    // Runs passes until a stop is requested, then closes the connection.
+    void Entry() override;
+    // Reads one sample set of a running recording into the sample store; a
+    // thread that cannot sample ends the recording.
+    virtual void PollInternalScope() { StopInternalScope(); }
+    uint64_t Now() const { return m_clock(); }
+
     // The scope's store and notifier as they are now; the GUI thread may
     // exchange them at any time.
     std::shared_ptr<lm::ScopeRawData> ScopeData() const;
@@ -111,6 +128,8 @@ protected:
     uint32_t m_headerEntries = 1;
 
 private:
+    Clock m_clock;
+
     struct Revocation {
         wxEvtHandler* handler;
         uint64_t generation;

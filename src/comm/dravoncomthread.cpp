@@ -157,13 +157,7 @@ int DravonComThread::StartInternalScope(uint32_t durationMs, uint32_t intervalMs
     const int result = ZSP::WriteScopeSelection(*m_connection, selection);
 
     if (result == 0) {
-        m_startTime = Now();
-        m_recordDuration = uint64_t{durationMs} * kTicksPerMs;
-        m_endTime = endless ? kNever : m_startTime + m_recordDuration;
-        m_pollInterval = uint64_t{intervalMs} * kTicksPerMs;
-        m_nextPollTime = m_startTime;
-        m_busyResultCount = 0;
-        m_pollingActive = true;
+        StartScopeSchedule(durationMs, intervalMs, endless);
     }
     if (const auto notifier = ScopeNotifier())
         notifier->OnScopeStarted(result);
@@ -189,21 +183,6 @@ ZSP::TransferBuffer DravonComThread::ScopeSelection(const lm::ScopeRawData& data
         selection.Data()[entry] =
             tableOf(static_cast<uint32_t>(data.GetValidChannelId(static_cast<uint32_t>(entry - m_headerEntries))));
     return selection;
-}
-
-int DravonComThread::StopInternalScope()
-{
-    m_pollingActive = false;
-    m_nextPollTime = kNever;
-    if (const auto notifier = ScopeNotifier())
-        notifier->OnScopeStopped(0);
-    return 0;
-}
-
-void DravonComThread::ReportScopeError(int code)
-{
-    if (const auto notifier = ScopeNotifier())
-        notifier->OnScopeError(code);
 }
 
 void DravonComThread::PollInternalScope()
@@ -281,10 +260,7 @@ void DravonComThread::CheckScopeTrigger(const std::vector<uint32_t>& values, uin
         m_triggerOnStatusBit && ZSP::GetScopeChannelBit(boardType, version, values[1], kTriggerStatusSignal);
     if (!stateFired && !bitFired)
         return;
-    // The trigger fires once; the recording runs on for a tenth of its length.
-    m_endTime = now + m_recordDuration / 10;
-    m_triggerOnState = false;
-    m_triggerOnStatusBit = false;
+    FireScopeTrigger(now);
 }
 
 int DravonComThread::WriteScopeSettings(int32_t start, int32_t setting1, int32_t setting6, double floatSetting,

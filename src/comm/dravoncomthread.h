@@ -44,7 +44,6 @@ public:
 
     int StartInternalScope(uint32_t durationMs, uint32_t intervalMs, bool endless, bool triggerOnState,
                            bool triggerOnStatusBit) override;
-    int StopInternalScope() override;
     // The drive's own scope settings, status and information records, kept in
     // the sample store; they run on whichever controller the caller selected.
     int WriteScopeSettings(int32_t start, int32_t setting1, int32_t setting6, double floatSetting,
@@ -62,7 +61,6 @@ protected:
 private:
     // Reports a connection lost or regained underneath a transfer, once.
     void ReportConnectionChange();
-    void ReportScopeError(int code);
     // The drive tables to sample: the scope state, the trigger's status word
     // when it is wanted, then one per valid channel of the store.
     ZSP::TransferBuffer ScopeSelection(const lm::ScopeRawData& data) const;

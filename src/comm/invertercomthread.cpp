@@ -1,6 +1,7 @@
 #include "src/comm/invertercomthread.h"
 
 #include "src/comm/connection.h"
+#include "src/scope/inverterscopeeventnotifier.h"
 
 #include <algorithm>
 #include <chrono>
@@ -200,4 +201,37 @@ std::shared_ptr<InverterScopeEventNotifier> InverterComThread::ScopeNotifier() c
 {
     std::lock_guard<std::mutex> lock(m_scopeLock);
     return m_scopeNotifier;
+}
+
+int InverterComThread::StopInternalScope()
+{
+    m_pollingActive = false;
+    m_nextPollTime = kNever;
+    if (const auto notifier = ScopeNotifier())
+        notifier->OnScopeStopped(0);
+    return 0;
+}
+
+void InverterComThread::StartScopeSchedule(uint32_t durationMs, uint32_t intervalMs, bool endless)
+{
+    m_startTime = Now();
+    m_recordDuration = uint64_t{durationMs} * kTicksPerMs;
+    m_endTime = endless ? kNever : m_startTime + m_recordDuration;
+    m_pollInterval = uint64_t{intervalMs} * kTicksPerMs;
+    m_nextPollTime = m_startTime;
+    m_busyResultCount = 0;
+    m_pollingActive = true;
+}
+
+void InverterComThread::FireScopeTrigger(uint64_t now)
+{
+    m_endTime = now + m_recordDuration / 10;
+    m_triggerOnState = false;
+    m_triggerOnStatusBit = false;
+}
+
+void InverterComThread::ReportScopeError(int code)
+{
+    if (const auto notifier = ScopeNotifier())
+        notifier->OnScopeError(code);
 }

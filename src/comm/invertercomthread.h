@@ -101,7 +101,8 @@ public:
     // sample store on the drive and starts polling them (times in ms).
     virtual int StartInternalScope(uint32_t durationMs, uint32_t intervalMs, bool endless, bool triggerOnState,
                                    bool triggerOnStatusBit) = 0;
-    virtual int StopInternalScope() = 0;
+    // Ends polling and tells the notifier; 0.
+    virtual int StopInternalScope();
 
 protected:
     // Runs passes until a stop is requested, then closes the connection.
@@ -110,6 +111,12 @@ protected:
     // thread that cannot sample ends the recording.
     virtual void PollInternalScope() { StopInternalScope(); }
     uint64_t Now() const { return m_clock(); }
+    // Starts the poll schedule now: the first poll follows as soon as the
+    // clock has moved on, the recording ends after the duration unless endless.
+    void StartScopeSchedule(uint32_t durationMs, uint32_t intervalMs, bool endless);
+    // The trigger fires once: the recording runs on for a tenth of its length.
+    void FireScopeTrigger(uint64_t now);
+    void ReportScopeError(int code);
 
     // The scope's store and notifier as they are now; the GUI thread may
     // exchange them at any time.

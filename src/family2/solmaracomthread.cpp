@@ -107,32 +107,10 @@ int SolmaraComThread::StartInternalScope(uint32_t durationMs, uint32_t intervalM
         m_scopeItems.push_back(item);
     }
 
-    m_startTime = Now();
-    m_recordDuration = uint64_t{durationMs} * kTicksPerMs;
-    m_endTime = endless ? kNever : m_startTime + m_recordDuration;
-    m_pollInterval = uint64_t{intervalMs} * kTicksPerMs;
-    // The first poll follows as soon as the clock has moved past the start.
-    m_nextPollTime = m_startTime;
-    m_busyResultCount = 0;
-    m_pollingActive = true;
+    StartScopeSchedule(durationMs, intervalMs, endless);
     if (const auto notifier = ScopeNotifier())
         notifier->OnScopeStarted(0);
     return 0;
-}
-
-int SolmaraComThread::StopInternalScope()
-{
-    m_pollingActive = false;
-    m_nextPollTime = kNever;
-    if (const auto notifier = ScopeNotifier())
-        notifier->OnScopeStopped(0);
-    return 0;
-}
-
-void SolmaraComThread::ReportScopeError(int code)
-{
-    if (const auto notifier = ScopeNotifier())
-        notifier->OnScopeError(code);
 }
 
 int SolmaraComThread::ReadScopeValue(const ScopeItem& item, Solmara::RecordData& status, bool& statusRead,
@@ -203,12 +181,8 @@ void SolmaraComThread::PollInternalScope()
     // The schedule keeps its grid: a late poll is followed at once by the missed ones.
     m_nextPollTime += m_pollInterval;
 
-    if (trigger) {
-        // The trigger fires once; the recording runs on for a tenth of its length.
-        m_endTime = now + m_recordDuration / 10;
-        m_triggerOnState = false;
-        m_triggerOnStatusBit = false;
-    }
+    if (trigger)
+        FireScopeTrigger(now);
     if (!m_connection.TakeStateChanges().empty()) {
         const bool connected = m_connection.IsConnected();
         if (const auto notifier = ScopeNotifier())

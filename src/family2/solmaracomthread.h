@@ -32,7 +32,6 @@ public:
     // 4251 when a channel needs the drive's variant and its id names neither.
     int StartInternalScope(uint32_t durationMs, uint32_t intervalMs, bool endless, bool stopOnError,
                            bool stopOnVirtualOutput) override;
-    int StopInternalScope() override;
 
     // Runs one command and reports a change of the link it caused.
     bool ExecuteCommand(lmx::ThreadCommandProcessor* command) override;
@@ -58,7 +57,6 @@ private:
     // One channel's value of this poll; the records are read once per poll.
     int ReadScopeValue(const ScopeItem& item, Solmara::RecordData& status, bool& statusRead,
                        Solmara::RecordData& variables, bool& variablesRead, bool& trigger, double& value);
-    void ReportScopeError(int code);
 
     Solmara::Connection m_connection;
     std::vector<ScopeItem> m_scopeItems;

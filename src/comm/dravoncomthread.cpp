@@ -362,12 +362,7 @@ DravonComThread* CreateDravonComThreadUnchecked()
 
 bool WaitForProtocolLibrary(int tries, int ms)
 {
-    for (int i = 0; i < tries; ++i) {
-        if (ZSP::Connection::IsLibraryLoaded())
-            return true;
-        lmx::Thread::Sleep(static_cast<unsigned>(ms));
-    }
-    return false;
+    return WaitForFamilyLibrary(ZSP::Connection::IsLibraryLoaded, tries, ms);
 }
 
 DravonComThread* WaitAndCreateDravonComThread(int tries, int ms)

@@ -235,3 +235,13 @@ void InverterComThread::ReportScopeError(int code)
     if (const auto notifier = ScopeNotifier())
         notifier->OnScopeError(code);
 }
+
+bool WaitForFamilyLibrary(bool (*isLoaded)(), int tries, int ms)
+{
+    for (int i = 0; i < tries; ++i) {
+        if (isLoaded())
+            return true;
+        lmx::Thread::Sleep(static_cast<unsigned>(ms));
+    }
+    return false;
+}

@@ -36,6 +36,10 @@ uint64_t NextRevocation();
 uint64_t OldestOpenRequest();
 } // namespace ReplyGeneration
 
+// Tests up to tries times whether a further copy of a family's library can be
+// loaded, sleeping ms after each failed test; true as soon as one can.
+bool WaitForFamilyLibrary(bool (*isLoaded)(), int tries, int ms);
+
 class InverterComThread : public lmx::DeviceComThread, public wxObject {
 public:
     // The thread's times are in 100-ns units.

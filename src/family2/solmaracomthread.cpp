@@ -207,12 +207,7 @@ SolmaraComThread* CreateSolmaraComThreadIfAvailable()
 
 bool WaitForSolmaraLibrary(int count, int ms)
 {
-    for (int i = 0; i < count; ++i) {
-        if (Solmara::Connection::IsLibraryLoaded())
-            return true;
-        lmx::Thread::Sleep(static_cast<unsigned>(ms));
-    }
-    return false;
+    return WaitForFamilyLibrary(Solmara::Connection::IsLibraryLoaded, count, ms);
 }
 
 SolmaraComThread* CreateSolmaraComThreadAfterWait(int count, int ms)

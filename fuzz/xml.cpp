@@ -41,15 +41,25 @@ void Require(bool condition)
         std::abort();
 }
 
+bool IsPlainName(const wchar_t* name)
+{
+    for (const wchar_t* c = name; c && *c; ++c) {
+        if (std::wcschr(L"\"'?!<>=/&", *c) || std::iswspace(static_cast<wint_t>(*c)))
+            return false;
+    }
+    return true;
+}
+
 // A name the parser tolerates but XML does not know (a quote, "?" or "!" in
-// it) is written as it is and reads back as something else.
+// it), of an element or of an attribute, is written as it is and reads back as
+// something else.
 bool HasPlainNames(const lmx::XmlNode& node)
 {
-    if (const wchar_t* name = node.GetName()) {
-        for (const wchar_t* c = name; *c; ++c) {
-            if (std::wcschr(L"\"'?!<>=/&", *c) || std::iswspace(static_cast<wint_t>(*c)))
-                return false;
-        }
+    if (!IsPlainName(node.GetName()))
+        return false;
+    for (int32_t i = 0; i < node.GetAttributeCount(); ++i) {
+        if (!IsPlainName(node.GetAttributeName(i)))
+            return false;
     }
     for (int32_t i = 0; i < node.CountChildNodes(); ++i) {
         if (!HasPlainNames(node.GetChildNode(i)))

@@ -317,25 +317,26 @@ void ParameterGrid::AddModeColumns()
     case MMIAdmin:
         AddMMIAdminColumns();
         break;
-    default: {
+    default:
         // The id list: both data sets, whatever the document has.
-        AddColumn({&g_labelNumber, nullptr, wxT("dravon_id"), Editor::None, wxALIGN_LEFT}, false);
-        AddColumn({&g_labelName, nullptr, wxT("label"), Editor::None, wxALIGN_LEFT}, false);
-        AddColumn({nullptr, nullptr, kKeyValue, Editor::Double, wxALIGN_LEFT}, true);
-        AddColumn({&g_labelValue2, nullptr, kKeyValue2, Editor::Double, wxALIGN_LEFT}, true);
+        AddValueListColumns(true);
         break;
     }
-    }
+}
+
+void ParameterGrid::AddValueListColumns(bool withValue2)
+{
+    AddColumn({&g_labelNumber, nullptr, wxT("dravon_id"), Editor::None, wxALIGN_LEFT}, false);
+    AddColumn({&g_labelName, nullptr, wxT("label"), Editor::None, wxALIGN_LEFT}, false);
+    AddColumn({nullptr, nullptr, kKeyValue, Editor::Double, wxALIGN_LEFT}, true);
+    if (withValue2)
+        AddColumn({&g_labelValue2, nullptr, kKeyValue2, Editor::Double, wxALIGN_LEFT}, true);
 }
 
 void ParameterGrid::AddParSelectColumns()
 {
     const bool two = m_document->HasTwoDataSets();
-    AddColumn({&g_labelNumber, nullptr, wxT("dravon_id"), Editor::None, wxALIGN_LEFT}, false);
-    AddColumn({&g_labelName, nullptr, wxT("label"), Editor::None, wxALIGN_LEFT}, false);
-    AddColumn({nullptr, nullptr, kKeyValue, Editor::Double, wxALIGN_LEFT}, true);
-    if (two)
-        AddColumn({&g_labelValue2, nullptr, kKeyValue2, Editor::Double, wxALIGN_LEFT}, true);
+    AddValueListColumns(two);
     if (!m_document->IsSolmara())
         AddColumn({&g_labelAcceptance, &g_helpAcceptance, wxT("status"), Editor::Choice, wxALIGN_LEFT}, false);
 }
@@ -343,11 +344,7 @@ void ParameterGrid::AddParSelectColumns()
 void ParameterGrid::AddParValueColumns()
 {
     const bool two = m_document->HasTwoDataSets();
-    AddColumn({&g_labelNumber, nullptr, wxT("dravon_id"), Editor::None, wxALIGN_LEFT}, false);
-    AddColumn({&g_labelName, nullptr, wxT("label"), Editor::None, wxALIGN_LEFT}, false);
-    AddColumn({nullptr, nullptr, kKeyValue, Editor::Double, wxALIGN_LEFT}, true);
-    if (two)
-        AddColumn({&g_labelValue2, nullptr, kKeyValue2, Editor::Double, wxALIGN_LEFT}, true);
+    AddValueListColumns(two);
     if (m_document->HasCompareValues()) {
         AddColumn({&g_labelCompare1, nullptr, kKeyCompare, Editor::Double, wxALIGN_LEFT}, false);
         if (two)

@@ -120,6 +120,8 @@ private:
     void ResetColumns();
     void ClearRows();
     void AddModeColumns();
+    // Number, Name, Value and, when asked, Value 2.
+    void AddValueListColumns(bool withValue2);
     void AddParSelectColumns();
     void AddParValueColumns();
     void AddParAdminColumns();

@@ -1,5 +1,7 @@
 #include "src/shell/mainframe.h"
 
+#include "src/shell/inverterview.h"
+
 #include "src/documents/inverterdocument.h"
 #include "src/shell/dravonpc.h"
 #include "src/shell/mainpanel.h"
@@ -67,6 +69,9 @@ wxBEGIN_EVENT_TABLE(MainFrame, lmx::DocFrame)
     EVT_UPDATE_UI(cmd::NeedsDocument3, MainFrame::OnUpdateNeedsDocument)
     EVT_TIMER(cmd::Timer, MainFrame::OnTimer)
     EVT_CHECKBOX(cmd::AutoWriteBox, MainFrame::OnAutoWriteBox)
+    EVT_MENU(cmd::Parameter, MainFrame::OnShowParameters)
+    EVT_MENU(cmd::ParaAdmin, MainFrame::OnShowParameterAdministration)
+    EVT_MENU(cmd::MmiAdmin, MainFrame::OnShowMMIAdministration)
 wxEND_EVENT_TABLE()
 
 MainFrame::MainFrame()
@@ -403,4 +408,36 @@ void MainFrame::OnUpdateFileSaveAs(wxUpdateUIEvent& event)
 {
     auto* document = dynamic_cast<lmx::Document*>(GetDocument());
     event.Enable(document && document->saveAsAllowed);
+}
+
+// ---- Parameter views ----
+
+void MainFrame::ShowParameterView(const wxString& viewType, int mode)
+{
+    InverterDocument* document = GetInverterDocument();
+    if (!document)
+        return;
+    if (wxView* view = document->FindView(viewType)) {
+        if (wxWindow* frame = view->GetFrame()) {
+            frame->Show();
+            frame->Raise();
+        }
+        return;
+    }
+    CreateParameterView(document, mode);
+}
+
+void MainFrame::OnShowParameters(wxCommandEvent&)
+{
+    ShowParameterView(wxT("para"), 0);
+}
+
+void MainFrame::OnShowParameterAdministration(wxCommandEvent&)
+{
+    ShowParameterView(wxT("paraAdmin"), 1);
+}
+
+void MainFrame::OnShowMMIAdministration(wxCommandEvent&)
+{
+    ShowParameterView(wxT("MMIAdmin"), 3);
 }

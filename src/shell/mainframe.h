@@ -132,6 +132,11 @@ private:
     void OnUpdateNeedsDocument(wxUpdateUIEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnAutoWriteBox(wxCommandEvent& event);
+    // Brings the document's parameter view of the type forward, or creates it.
+    void ShowParameterView(const wxString& viewType, int mode);
+    void OnShowParameters(wxCommandEvent& event);
+    void OnShowParameterAdministration(wxCommandEvent& event);
+    void OnShowMMIAdministration(wxCommandEvent& event);
 
     bool m_firstIdle = true;
     bool m_closing = false;

@@ -1,0 +1,158 @@
+// The table in which the user sees a document's parameters (or its MMI
+// entries, or a given list of ids): one row per parameter, one column per
+// property. The grid keeps no values of its own; every cell is filled from the
+// document, and the grid registers with the document so that it hears when a
+// listed parameter changes. Five list modes decide the window name, the
+// columns, which of them may be edited and which ids are listed.
+#pragma once
+
+#include "common.wx/lmxparameterobjectvector.h"
+#include "common.wx/lmxpropertymap.h"
+
+#include <wx/grid.h>
+
+#include <cstdint>
+#include <vector>
+
+class InverterDocument;
+
+// One grid column: the parameter property it shows and what every cell of it gets.
+struct ParameterGridColumn {
+    int column = 0;
+    wxString key;
+    bool editable = false;
+    // Help text, limits, value table and value-table template of the column's cells.
+    lmx::PropertyMap presets;
+};
+
+class ParameterGrid : public wxGrid {
+public:
+    enum ListMode : int32_t { ParSelect = 0, ParValue = 1, ParAdmin = 2, MMIAdmin = 3, IdList = 4 };
+
+    // The event ids under which the grid hears from its document.
+    static constexpr int kNotificationId = 6001;
+    static constexpr int kWriteReplyId = 6002;
+
+    // Ids with a meaning of their own to the grid.
+    static constexpr lmx::ParameterId kIdActiveDataSet = 0x700C2;
+    static constexpr lmx::ParameterId kIdGroup33Members = 0x20170;
+    static constexpr lmx::ParameterId kIdGroup34Members = 0x2016E;
+    static constexpr lmx::ParameterId kIdGroupNames = 0x1000A;
+    static constexpr lmx::ParameterId kIdSolmaraEExtra = 0x20195;
+
+    // The tolerances of value comparisons and the validity test: 2^-23 and 2^-126.
+    static constexpr double kRelativeTolerance = 1.1920928955078125e-07;
+    static constexpr double kAbsoluteTolerance = 1.1754943508222875e-38;
+
+    // Creation by class name: the same empty grid without a parent.
+    ParameterGrid();
+    // Position, size and style are taken for the signature only: the grid is
+    // always sunken and wants every key.
+    ParameterGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                  const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = wxT("ParameterGrid"));
+    ~ParameterGrid() override;
+
+    // ---- List modes ----
+    void InitParSelect(InverterDocument* document, int filterGroup);
+    void InitParValue(InverterDocument* document, int filterGroup);
+    void InitParAdmin(InverterDocument* document, int filterGroup);
+    void InitMMIAdmin(InverterDocument* document, int filterGroup);
+    void InitIdList(InverterDocument* document, const std::vector<lmx::ParameterId>& ids);
+    void SetFilterGroup(int filterGroup);
+    // Appends one row for a parameter that was just created.
+    void AddParameter(lmx::ParameterId id);
+    // Leaves the old document; neither registers nor rebuilds.
+    void SetDocument(InverterDocument* document);
+    // Asks the document to read every listed parameter, in row order.
+    void RequestValues();
+
+    // ---- Cells ----
+    bool GetCellProperties(int row, int col, lmx::PropertyMap& props);
+    static wxString FormatCellText(const lmx::PropertyMap& props, bool plain);
+    int FillRow(lmx::ParameterId id);
+    int FindColumn(const wxString& key) const;
+    int FindRow(lmx::ParameterId id) const;
+    bool IsColumn(int col, const wxString& key) const;
+    bool IsValidCell(int row, int col) const;
+
+    // ---- Column classes ----
+    bool IsValueColumn(int col) const;
+    bool IsCompareColumn(int col) const;
+    bool IsValueOrCompareColumn(int col) const;
+    bool IsFirstValueColumn(int col) const;
+    static bool ColumnShowsUnit(const ParameterGridColumn& column);
+    bool CellShowsUnit(int row, int col) const;
+    bool IsAdminMode() const { return m_listMode == ParAdmin || m_listMode == MMIAdmin; }
+    bool UsesSortCriteria() const;
+    int GetSortColumn() const;
+
+    // ---- Looks ----
+    void UpdateCellStyle(int row, int col);
+    bool IsValueValid(double value, lmx::ParameterId id) const;
+    void DrawColLabel(wxDC& dc, int col) override;
+    // The icon a column label carries (sort or data set); empty for none.
+    wxString GetLabelIconPath(int col) const;
+
+    // ---- State ----
+    InverterDocument* GetDocument() const { return m_document; }
+    int GetListMode() const { return m_listMode; }
+    int GetFilterGroup() const { return m_filterGroup; }
+    int GetSortCriterion() const { return m_sortCriterion; }
+    void SetSortCriterion(int criterion) { m_sortCriterion = criterion; }
+    const std::vector<lmx::ParameterId>& GetIds() const { return m_ids; }
+    const std::vector<ParameterGridColumn>& GetColumns() const { return m_columns; }
+    // While a cell editor is shown, notifications are kept and handled once each afterwards.
+    void BeginCollecting() { m_collecting = true; }
+    void EndCollecting();
+    const std::vector<lmx::ParameterId>& GetPendingIds() const { return m_pendingIds; }
+    // The group choice lists of controller 0 and 1 in the text form of a value table.
+    const wxString& GetGroupChoices(int controller) const { return m_groupChoices[controller ? 1 : 0]; }
+
+    void SaveSettings();
+    void RestoreSettings();
+
+private:
+    enum class Editor { None, Choice, Long, Double, Text };
+    struct ColumnSpec;
+
+    void Construct();
+    void InitMode(InverterDocument* document, int filterGroup, ListMode mode, const wxString& windowName);
+    void ResetColumns();
+    void ClearRows();
+    void AddModeColumns();
+    // Number, Name, Value and, when asked, Value 2.
+    void AddValueListColumns(bool withValue2);
+    void AddParSelectColumns();
+    void AddParValueColumns();
+    void AddParAdminColumns();
+    void AddMMIAdminColumns();
+    void AddColumn(const ColumnSpec& spec, bool editable, const lmx::PropertyMap& extraPresets = lmx::PropertyMap());
+    std::vector<lmx::ParameterId> ReadModeIds(int filterGroup) const;
+    void RebuildRows();
+    void ApplyCellRules(int row, lmx::ParameterId id);
+    void SetCellReadOnlyLook(int row, int col, bool readOnly);
+    void ReloadGroupChoices();
+    wxString ValueColumnLabel() const;
+    void RegisterFixedIds();
+    void OnNotification(wxCommandEvent& event);
+    void HandleNotification(lmx::ParameterId id);
+    // Style parts.
+    void ApplyValueColumnStyle(lmx::ParameterId id, int col, const wxString& key, wxColour& background) const;
+    void ApplyCompareColumnStyle(lmx::ParameterId id, const wxString& compareKey, const wxString& valueKey,
+                                 wxColour& background) const;
+
+    std::vector<lmx::ParameterId> m_ids;
+    std::vector<ParameterGridColumn> m_columns;
+    InverterDocument* m_document = nullptr;
+    int m_filterGroup = -1;
+    int m_contextRow = -1;
+    int m_contextColumn = -1;
+    int m_sortCriterion = 0;
+    int m_listMode = ParSelect;
+    int m_draggedColumn = -1;
+    bool m_collecting = false;
+    std::vector<lmx::ParameterId> m_pendingIds;
+    wxString m_groupChoices[2];
+
+    wxDECLARE_DYNAMIC_CLASS(ParameterGrid);
+};

@@ -49,32 +49,31 @@ void DropIfFrameless(wxView* view)
         delete view;
 }
 
+// The document's view of the type is brought forward, else created.
+template <typename Create> void ShowOrCreateView(InverterDocument* document, const wxString& viewType, Create create)
+{
+    wxASSERT(wxIsMainThread());
+    if (!document)
+        return;
+    if (wxView* view = document->FindView(viewType)) {
+        BringForward(view);
+        return;
+    }
+    DropIfFrameless(create(document));
+}
+
 } // namespace
 
 void MainFrame::ShowView(const wxString& viewType, int frameType)
 {
-    wxASSERT(wxIsMainThread());
-    InverterDocument* document = GetInverterDocument();
-    if (!document)
-        return;
-    if (wxView* view = document->FindView(viewType)) {
-        BringForward(view);
-        return;
-    }
-    DropIfFrameless(CreateInverterView(document, frameType));
+    ShowOrCreateView(GetInverterDocument(), viewType,
+                     [frameType](InverterDocument* document) { return CreateInverterView(document, frameType); });
 }
 
 void MainFrame::ShowParameterView(const wxString& viewType, int mode)
 {
-    wxASSERT(wxIsMainThread());
-    InverterDocument* document = GetInverterDocument();
-    if (!document)
-        return;
-    if (wxView* view = document->FindView(viewType)) {
-        BringForward(view);
-        return;
-    }
-    DropIfFrameless(CreateParameterView(document, mode));
+    ShowOrCreateView(GetInverterDocument(), viewType,
+                     [mode](InverterDocument* document) { return CreateParameterView(document, mode); });
 }
 
 void MainFrame::OnShowActualValues(wxCommandEvent&)

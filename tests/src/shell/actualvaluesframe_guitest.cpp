@@ -50,6 +50,17 @@ wxBoxSizer* RowOfPage(MainPanel* page)
     return nullptr;
 }
 
+// Whether the window holds the second-family hint.
+bool HasHint(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        auto* text = dynamic_cast<wxStaticText*>(child);
+        if ((text && text->GetLabel() == wxT("Drag values to My Controls for cyclic update!")) || HasHint(child))
+            return true;
+    }
+    return false;
+}
+
 // Records the text commands that reach the main frame.
 struct TextCommands {
     explicit TextCommands(wxWindow* frame)
@@ -141,6 +152,31 @@ TEST_F(ActualValuesTest, APageWithoutActualValuesHasOnlyTheFixedColumns)
     lmtest::SaveScreenshot(main, wxT("actualvalues_page"));
 }
 
+// A second-family drive is read once; the hint sends the user to the side bar.
+TEST_F(ActualValuesTest, ASecondFamilyPageRequestsOnlyOnce)
+{
+    struct Case {
+        TestFamilyDocument* doc;
+        const wxChar* port;
+        size_t requestsAfterTwoTicks;
+    };
+    const Case cases[] = {{new TestFamilyDocument, wxT("serial.zsp:COM3"), 6},
+                          {new lmtest::SecondFamilyTestDocument, wxT("serial.axleassist:COM4"), 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        Open(1, c.port, c.doc);
+        MainFrame* main = FrameOf(c.doc);
+        main->ShowActualValuesPage();
+        c.doc->ClearCalls();
+        main->GetCurrentPage()->RequestValues();
+        main->GetCurrentPage()->RequestValues();
+        EXPECT_EQ(c.doc->CountCalls("RequestValue"), c.requestsAfterTwoTicks);
+        EXPECT_EQ(HasHint(main->GetCurrentPage()), c.doc->IsSolmara());
+        manager->CloseDocument(c.doc, true);
+        Settle();
+    }
+}
+
 TEST_F(ActualValuesTest, AFileFrameHasNoToolBarAndRefreshesOnceOnItsFirstIdlePass)
 {
     TestFamilyDocument* doc = Open(2, wxString());
@@ -202,9 +238,7 @@ TEST_F(ActualValuesTest, ASecondFamilyFrameShowsTheHintAndHasNoRefreshControl)
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(frame->GetToolBar(), nullptr);
     EXPECT_EQ(frame->GetToolBar()->FindControl(ActualValuesFrame::RefreshTimerId), nullptr);
-    auto* hint = dynamic_cast<wxStaticText*>(wxWindow::FindWindowByName(wxT("staticText"), frame->GetPanel()));
-    ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->GetLabel(), wxT("Drag values to My Controls for cyclic update!"));
+    EXPECT_TRUE(HasHint(frame->GetPanel()));
     lmtest::SaveScreenshot(frame, wxT("actualvalues_frame_second_family"));
 }
 

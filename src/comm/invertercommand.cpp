@@ -98,7 +98,12 @@ void PostTextCommand(wxEvtHandler* handler, const std::wstring& command, const w
 
 void PostAddToSideBarCommand(wxEvtHandler* handler, int id)
 {
-    PostText(handler, wxString::Format(wxT("%s(%d)"), wxString(TextCommand::kAddToSideBar), id));
+    PostText(handler, MakeTextCommand(TextCommand::kAddToSideBar, id));
+}
+
+wxString MakeTextCommand(const std::wstring& command, int argument)
+{
+    return wxString::Format(wxT("%s(%d)"), wxString(command), argument);
 }
 
 wxString MakeTextCommandNoArgument(const std::wstring& command)

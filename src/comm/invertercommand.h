@@ -96,5 +96,7 @@ bool QueueValueRequests(InverterComThread* thread, const std::vector<uint32_t>& 
 // Text notifications to a window; nothing happens for a null handler.
 void PostTextCommand(wxEvtHandler* handler, const std::wstring& command, const wxString& argument);
 void PostAddToSideBarCommand(wxEvtHandler* handler, int id);
+// The text command name(argument), the argument in decimal.
+wxString MakeTextCommand(const std::wstring& command, int argument);
 wxString MakeTextCommandNoArgument(const std::wstring& command);
 void PostTextCommandNoArgument(wxEvtHandler* handler, const std::wstring& command);

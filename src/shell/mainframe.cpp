@@ -3,12 +3,14 @@
 #include "src/shell/inverterview.h"
 
 #include "src/documents/inverterdocument.h"
+#include "src/shell/appservices.h"
 #include "src/shell/dravonpc.h"
 #include "src/shell/mainpanel.h"
 #include "src/shell/mainpanelconnect.h"
 #include "src/shell/mainpanelconsole.h"
 #include "src/shell/menurules.h"
 
+#include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
@@ -69,9 +71,19 @@ wxBEGIN_EVENT_TABLE(MainFrame, lmx::DocFrame)
     EVT_UPDATE_UI(cmd::NeedsDocument3, MainFrame::OnUpdateNeedsDocument)
     EVT_TIMER(cmd::Timer, MainFrame::OnTimer)
     EVT_CHECKBOX(cmd::AutoWriteBox, MainFrame::OnAutoWriteBox)
+    EVT_COMMAND(wxID_ANY, lmxEVT_COMMAND_TEXT, MainFrame::OnTextCommand)
+    EVT_MENU(cmd::ActualValues, MainFrame::OnShowActualValues)
+    EVT_MENU(cmd::Control, MainFrame::OnShowControl)
+    EVT_MENU(cmd::DeviceInfo, MainFrame::OnShowDeviceInfo)
+    EVT_MENU(cmd::ErrorState, MainFrame::OnShowErrorState)
+    EVT_MENU(cmd::Oscilloscope, MainFrame::OnShowOscilloscope)
+    EVT_MENU(cmd::LookupTable, MainFrame::OnShowLookupTable)
     EVT_MENU(cmd::Parameter, MainFrame::OnShowParameters)
     EVT_MENU(cmd::ParaAdmin, MainFrame::OnShowParameterAdministration)
     EVT_MENU(cmd::MmiAdmin, MainFrame::OnShowMMIAdministration)
+    EVT_MENU_RANGE(cmd::FirstTool, cmd::LastTool, MainFrame::OnTool)
+    EVT_AUI_PANE_CLOSE(MainFrame::OnPaneClose)
+    EVT_SIZE(MainFrame::OnSize)
 wxEND_EVENT_TABLE()
 
 MainFrame::MainFrame()
@@ -87,6 +99,8 @@ MainFrame::MainFrame(wxDocManager* manager, const wxString& title)
     m_auiManager.SetManagedWindow(this);
     SetTitle(MakePlainTitle());
     lmx::SetAppIcon(this);
+    if (HasAccessLevel(5))
+        m_toolLines = ReadToolList(this);
     BuildMenuBar();
     lmx::RestoreWindowState(this);
     RestoreWindowSettings();
@@ -410,34 +424,3 @@ void MainFrame::OnUpdateFileSaveAs(wxUpdateUIEvent& event)
     event.Enable(document && document->saveAsAllowed);
 }
 
-// ---- Parameter views ----
-
-void MainFrame::ShowParameterView(const wxString& viewType, int mode)
-{
-    InverterDocument* document = GetInverterDocument();
-    if (!document)
-        return;
-    if (wxView* view = document->FindView(viewType)) {
-        if (wxWindow* frame = view->GetFrame()) {
-            frame->Show();
-            frame->Raise();
-        }
-        return;
-    }
-    CreateParameterView(document, mode);
-}
-
-void MainFrame::OnShowParameters(wxCommandEvent&)
-{
-    ShowParameterView(wxT("para"), 0);
-}
-
-void MainFrame::OnShowParameterAdministration(wxCommandEvent&)
-{
-    ShowParameterView(wxT("paraAdmin"), 1);
-}
-
-void MainFrame::OnShowMMIAdministration(wxCommandEvent&)
-{
-    ShowParameterView(wxT("MMIAdmin"), 3);
-}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common.wx/lmxdocview.h"
+#include "common.wx/lmxparameterobject.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/timer.h>
@@ -94,6 +95,53 @@ public:
     // The title without a document: the application's name and the program version.
     static wxString MakePlainTitle();
 
+    // ---- Pages, side bar, views and tools (mainframetextcommands.cpp, mainframeviews.cpp) ----
+    // Pages whose panels come from other windows' code, which registers a
+    // maker (document, parent, argument); without one the page is not shown.
+    enum class PageKind { Parameter, Scope, ErrorState, Control, LookupTable };
+    using PageMaker = std::function<MainPanel*(InverterDocument*, wxWindow*, int)>;
+    static void RegisterPageMaker(PageKind kind, PageMaker maker);
+    void ShowParameterPage(int group);
+    void ShowScopePage();
+    void ShowActualValuesPage();
+    void ShowErrorStatePage();
+    void ShowControlPage();
+    void ShowLookupTablePage();
+    const wxString& GetLastPageCommand() const { return m_lastPageCommand; }
+
+    // The modal dialogs that text commands open come from the cockpit's code,
+    // which registers a runner (frame, document, argument): the parameter id
+    // as text, or the full path of a cockpit screen inside "schematics".
+    enum class DialogKind { Parameter, Schematic };
+    using DialogRunner = std::function<void(MainFrame*, InverterDocument*, const wxString&)>;
+    static void RegisterDialogRunner(DialogKind kind, DialogRunner runner);
+
+    // The side bar ("My Controls") comes from its own code, which registers
+    // how it is made and how it takes a parameter; without them there is none.
+    struct SideBarMaker {
+        std::function<wxWindow*(MainFrame*, InverterDocument*)> create;
+        std::function<void(wxWindow*, lmx::ParameterId)> addParameterControl;
+    };
+    static void RegisterSideBarMaker(SideBarMaker maker);
+    static const SideBarMaker& GetSideBarMaker();
+    // Makes the side bar anew, when My Controls is checked and enabled.
+    void ShowSideBar();
+    void HideSideBar();
+    wxWindow* GetSideBar() const { return m_sideBar; }
+    const wxString& GetSideBarName() const { return m_sideBarName; }
+
+    // Brings the document's view of that type forward (restored when
+    // minimised), or creates it; nothing without a document.
+    void ShowView(const wxString& viewType, int frameType);
+    void ShowParameterView(const wxString& viewType, int mode);
+    bool IsScopePageShown() const;
+    // Asks the document's first online oscilloscope frame to close; false when it refuses or there is none.
+    bool CloseOnlineScopeFrames();
+
+    // The valid lines of the developer tools list; messages go to the parent.
+    static wxArrayString ReadToolList(wxWindow* parent);
+    const wxArrayString& GetToolLines() const { return m_toolLines; }
+
 protected:
     // File Close, Save and Save As act on this frame's document, never on
     // another frame's document that the manager holds as current.
@@ -132,11 +180,25 @@ private:
     void OnUpdateNeedsDocument(wxUpdateUIEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnAutoWriteBox(wxCommandEvent& event);
-    // Brings the document's parameter view of the type forward, or creates it.
-    void ShowParameterView(const wxString& viewType, int mode);
+    void OnTextCommand(wxCommandEvent& event);
+    void OnShowActualValues(wxCommandEvent& event);
+    void OnShowControl(wxCommandEvent& event);
+    void OnShowDeviceInfo(wxCommandEvent& event);
+    void OnShowErrorState(wxCommandEvent& event);
+    void OnShowOscilloscope(wxCommandEvent& event);
+    void OnShowLookupTable(wxCommandEvent& event);
     void OnShowParameters(wxCommandEvent& event);
     void OnShowParameterAdministration(wxCommandEvent& event);
     void OnShowMMIAdministration(wxCommandEvent& event);
+    void OnPaneClose(wxAuiManagerEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnTool(wxCommandEvent& event);
+    void ShowRegisteredPage(PageKind kind, int argument, const wxString& paneName);
+    void RunDialog(DialogKind kind, const wxString& argument);
+    void ShowSideBarForCommand();
+    void ConnectPortOfCommand(const wxString& portText);
+    void LeaveScopePage();
+    void RunTool(size_t index);
 
     bool m_firstIdle = true;
     bool m_closing = false;
@@ -157,6 +219,8 @@ private:
     int m_lastConnectionState = 0;
     BatchRequest* m_batchRequest = nullptr;
     wxString m_lastPageCommand;
+    wxWindow* m_sideBar = nullptr;
+    wxString m_sideBarName;
 
     wxDECLARE_DYNAMIC_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();

@@ -19,6 +19,10 @@ public:
     virtual bool NeedsUpdate() const { return false; }
     virtual void RequestValues() {}
 
+protected:
+    // Only for creation by class name: builds no window.
+    MainPanel() : m_document(nullptr) {}
+
 private:
     InverterDocument* m_document;
 };

@@ -61,6 +61,8 @@ constexpr int RefreshTime = 8174;
 constexpr int AutoWriteBox = 8175;
 constexpr int Timer = 8177;
 constexpr int FirstTool = 8178;
+// The last id a developer tool can take; 8279 belongs to the second-family retry.
+constexpr int LastTool = 8278;
 } // namespace cmd
 
 // Status-bar fields the frame and its document add by window id.

@@ -1,0 +1,10 @@
+// Paths that data (cockpit screens, commands from windows) name relative to a
+// folder beside the program.
+#pragma once
+
+#include <wx/string.h>
+
+// The full path of a name inside the folder; a backslash counts as a folder
+// separator. Empty when the name is empty, absolute or has a ".." part, so
+// that data can never reach outside its folder.
+wxString ResolvePathInside(const wxString& folder, const wxString& name);

@@ -1,0 +1,206 @@
+// The text commands with which other windows steer the main frame:
+// name(argument, ...), carried by an lmxCommandEvent. The frame keeps the last
+// page command so that a rebuilt frame opens the same page.
+#include "src/shell/mainframe.h"
+
+#include "src/comm/deviceport.h"
+#include "src/comm/invertercommand.h"
+#include "src/documents/inverterdocument.h"
+#include "src/shell/datapath.h"
+#include "src/shell/inverterview.h"
+#include "src/shell/menurules.h"
+
+#include "common.wx/lmxcommandevent.h"
+#include "common.wx/lmxrestext.h"
+
+#include <wx/filehistory.h>
+#include <wx/menu.h>
+#include <wx/thread.h>
+
+#include <map>
+
+namespace {
+
+std::map<MainFrame::PageKind, MainFrame::PageMaker>& PageMakers()
+{
+    static std::map<MainFrame::PageKind, MainFrame::PageMaker> makers;
+    return makers;
+}
+
+std::map<MainFrame::DialogKind, MainFrame::DialogRunner>& DialogRunners()
+{
+    static std::map<MainFrame::DialogKind, MainFrame::DialogRunner> runners;
+    return runners;
+}
+
+// Cockpit screens named by a command lie in this folder beside the program.
+const wxChar* const kSchematicsFolder = wxT("schematics");
+
+bool Is(const lmx::CommandString& command, const wchar_t* name)
+{
+    return command.GetName() == name;
+}
+
+// Removes every recent-file entry that names a drive port: a port is no file to reopen.
+void RemovePortsFromHistory(wxFileHistory* history)
+{
+    if (!history)
+        return;
+    size_t i = 0;
+    while (i < history->GetCount()) {
+        if (DevicePort(history->GetHistoryFile(i)).IsDevicePort())
+            history->RemoveFileFromHistory(i);
+        else
+            ++i;
+    }
+}
+
+} // namespace
+
+void MainFrame::RegisterPageMaker(PageKind kind, PageMaker maker)
+{
+    PageMakers()[kind] = std::move(maker);
+}
+
+void MainFrame::RegisterDialogRunner(DialogKind kind, DialogRunner runner)
+{
+    DialogRunners()[kind] = std::move(runner);
+}
+
+void MainFrame::OnTextCommand(wxCommandEvent& event)
+{
+    wxASSERT(wxIsMainThread());
+    InverterDocument* document = GetInverterDocument();
+    if (!document)
+        return;
+    const lmx::CommandString command(event.GetString());
+    const bool oneArgument = command.GetArgumentCount() == 1;
+    const auto storePage = [&] { m_lastPageCommand = command.GetText(); };
+
+    if (Is(command, TextCommand::kParameterPanel)) {
+        storePage();
+        if (oneArgument)
+            ShowParameterPage(command.GetLongArgument());
+    } else if (Is(command, TextCommand::kScopePanel)) {
+        storePage();
+        ShowScopePage();
+    } else if (Is(command, TextCommand::kActualValuesPanel)) {
+        storePage();
+        ShowActualValuesPage();
+    } else if (Is(command, TextCommand::kErrorPanel)) {
+        storePage();
+        ShowErrorStatePage();
+    } else if (Is(command, TextCommand::kControlPanel)) {
+        storePage();
+        ShowControlPage();
+    } else if (Is(command, TextCommand::kEmptyPanel)) {
+        storePage();
+        ShowEmptySchematicPage();
+    } else if (Is(command, TextCommand::kErrorWindow)) {
+        ShowView(InverterView::GetKindName(InverterView::ErrorState), InverterView::ErrorState);
+    } else if (Is(command, TextCommand::kParameter)) {
+        if (oneArgument)
+            RunDialog(DialogKind::Parameter, wxString::Format(wxT("%d"), command.GetLongArgument()));
+    } else if (Is(command, TextCommand::kLookupTable)) {
+        storePage();
+        ShowLookupTablePage();
+    } else if (Is(command, TextCommand::kSchematic)) {
+        // The file name comes from data: it must stay inside the screens' folder.
+        const wxString path = oneArgument ? ResolvePathInside(lmx::GetProgramDataDir() + wxT("/") + kSchematicsFolder,
+                                                              command.GetArgument(0, wxString()).Strip(wxString::both))
+                                          : wxString();
+        if (!path.empty())
+            RunDialog(DialogKind::Schematic, path);
+    } else if (Is(command, TextCommand::kCockpit)) {
+        storePage();
+        if (command.GetArgumentCount() <= 0)
+            ShowDocumentSchematicPage();
+    } else if (Is(command, TextCommand::kAddToSideBar)) {
+        ShowSideBarForCommand();
+        if (oneArgument && m_sideBar && GetSideBarMaker().addParameterControl)
+            GetSideBarMaker().addParameterControl(m_sideBar, static_cast<lmx::ParameterId>(command.GetLongArgument()));
+    } else if (Is(command, TextCommand::kSetSideBarName)) {
+        ShowSideBarForCommand();
+        if (oneArgument) {
+            m_sideBarName = command.GetArgument(0, wxString());
+            if (m_sideBar)
+                m_sideBar->SetName(m_sideBarName);
+        }
+    } else if (Is(command, TextCommand::kDeviceConnect)) {
+        if (oneArgument)
+            ConnectPortOfCommand(command.GetArgument(0, wxString()));
+    }
+}
+
+void MainFrame::RunDialog(DialogKind kind, const wxString& argument)
+{
+    const auto found = DialogRunners().find(kind);
+    if (found != DialogRunners().end() && found->second)
+        found->second(this, GetInverterDocument(), argument);
+}
+
+void MainFrame::ShowSideBarForCommand()
+{
+    if (m_sideBar)
+        return;
+    if (wxMenuBar* menuBar = GetMenuBar(); menuBar && menuBar->FindItem(cmd::MyControls))
+        menuBar->Check(cmd::MyControls, true);
+    ShowSideBar();
+}
+
+void MainFrame::ConnectPortOfCommand(const wxString& portText)
+{
+    wxDocManager* manager = GetDocumentManager();
+    if (!manager)
+        return;
+    // Another drive answered on a port: it is opened through the protocol library.
+    DevicePort port(portText);
+    port.SetType(DevicePort::Zsp);
+    manager->CreateDocument(port.ToString(), wxDOC_SILENT);
+    RemovePortsFromHistory(manager->GetFileHistory());
+}
+
+void MainFrame::ShowRegisteredPage(PageKind kind, int argument, const wxString& paneName)
+{
+    const auto found = PageMakers().find(kind);
+    if (found == PageMakers().end() || !found->second)
+        return;
+    RemovePage();
+    if (MainPanel* page = found->second(GetInverterDocument(), this, argument))
+        ShowPage(page, paneName);
+}
+
+void MainFrame::ShowParameterPage(int group)
+{
+    ShowRegisteredPage(PageKind::Parameter, group, wxT("Parameter"));
+    if (GetCurrentPageName() == wxT("Parameter"))
+        ShowParameterMenu();
+}
+
+void MainFrame::ShowScopePage()
+{
+    InverterDocument* document = GetInverterDocument();
+    if (!document || !document->CreateScopeData(393216, 4))
+        return;
+    RemovePage();
+    // The page takes over from the document's own oscilloscope frame.
+    CloseOnlineScopeFrames();
+    ShowRegisteredPage(PageKind::Scope, 0, wxT("Scope"));
+    if (IsScopePageShown())
+        ShowScopeMenu();
+}
+
+void MainFrame::ShowErrorStatePage()
+{
+    ShowRegisteredPage(PageKind::ErrorState, 0, wxT("ErrorState"));
+}
+
+void MainFrame::ShowControlPage()
+{
+    ShowRegisteredPage(PageKind::Control, 0, wxT("Control"));
+}
+
+void MainFrame::ShowLookupTablePage()
+{
+    ShowRegisteredPage(PageKind::LookupTable, 0, wxT("LUT"));
+}

@@ -1,0 +1,232 @@
+// The Selection commands that open or bring forward the document's view
+// frames, the side bar pane, and the frame's reactions to its panes.
+#include "src/shell/mainframe.h"
+
+#include "src/documents/inverterdocument.h"
+#include "src/shell/actualvaluesframe.h"
+#include "src/shell/inverterview.h"
+#include "src/shell/menurules.h"
+#include "src/shell/panelresources.h"
+
+#include "common.wx/lmxpopupmenu.h"
+
+#include <wx/menu.h>
+#include <wx/thread.h>
+
+#include <vector>
+
+namespace {
+
+MainFrame::SideBarMaker& SideBarMakerSlot()
+{
+    static MainFrame::SideBarMaker maker;
+    return maker;
+}
+
+const wxChar* const kSideBarPane = wxT("SideBar");
+const wxChar* const kTaskBarPane = wxT("TaskBar");
+const wxChar* const kScopePane = wxT("Scope");
+const wxChar* const kActualValuesPane = wxT("ActualValues");
+const wxChar* const kPanelName = wxT("panel");
+const wxSize kSideBarBestSize(250, 400);
+
+// Restores a minimised frame and brings it forward.
+void BringForward(wxView* view)
+{
+    if (auto* frame = wxDynamicCast(view->GetFrame(), wxTopLevelWindow)) {
+        if (frame->IsIconized())
+            frame->Iconize(false);
+        frame->Raise();
+    }
+    view->Activate(true);
+}
+
+// A view whose kind of frame is not part of this program has nothing to show;
+// it is not kept, so that a later command tries again instead of finding it.
+void DropIfFrameless(wxView* view)
+{
+    if (view && !view->GetFrame())
+        delete view;
+}
+
+// The document's view of the type is brought forward, else created.
+template <typename Create> void ShowOrCreateView(InverterDocument* document, const wxString& viewType, Create create)
+{
+    wxASSERT(wxIsMainThread());
+    if (!document)
+        return;
+    if (wxView* view = document->FindView(viewType)) {
+        BringForward(view);
+        return;
+    }
+    DropIfFrameless(create(document));
+}
+
+} // namespace
+
+void MainFrame::ShowView(const wxString& viewType, int frameType)
+{
+    ShowOrCreateView(GetInverterDocument(), viewType,
+                     [frameType](InverterDocument* document) { return CreateInverterView(document, frameType); });
+}
+
+void MainFrame::ShowParameterView(const wxString& viewType, int mode)
+{
+    ShowOrCreateView(GetInverterDocument(), viewType,
+                     [mode](InverterDocument* document) { return CreateParameterView(document, mode); });
+}
+
+void MainFrame::OnShowActualValues(wxCommandEvent&)
+{
+    ShowView(InverterView::GetKindName(InverterView::ActualValues), InverterView::ActualValues);
+}
+
+void MainFrame::OnShowControl(wxCommandEvent&)
+{
+    ShowView(InverterView::GetKindName(InverterView::Control), InverterView::Control);
+}
+
+void MainFrame::OnShowDeviceInfo(wxCommandEvent&)
+{
+    ShowView(InverterView::GetKindName(InverterView::DeviceInfo), InverterView::DeviceInfo);
+}
+
+void MainFrame::OnShowErrorState(wxCommandEvent&)
+{
+    ShowView(InverterView::GetKindName(InverterView::ErrorState), InverterView::ErrorState);
+}
+
+void MainFrame::OnShowOscilloscope(wxCommandEvent&)
+{
+    LeaveScopePage();
+    ShowView(InverterView::GetKindName(InverterView::Oscilloscope), InverterView::Oscilloscope);
+}
+
+void MainFrame::OnShowLookupTable(wxCommandEvent&)
+{
+    LeaveScopePage();
+    ShowView(InverterView::GetKindName(InverterView::LookupTable), InverterView::LookupTable);
+}
+
+void MainFrame::OnShowParameters(wxCommandEvent&)
+{
+    ShowParameterView(InverterViewParameter::GetModeName(0), 0);
+}
+
+void MainFrame::OnShowParameterAdministration(wxCommandEvent&)
+{
+    ShowParameterView(InverterViewParameter::GetModeName(1), 1);
+}
+
+void MainFrame::OnShowMMIAdministration(wxCommandEvent&)
+{
+    ShowParameterView(InverterViewParameter::GetModeName(3), 3);
+}
+
+// The oscilloscope frame and the lookup table use the drive's recorder that
+// the oscilloscope page holds.
+void MainFrame::LeaveScopePage()
+{
+    if (GetDocument() && IsScopePageShown())
+        ShowEmptySchematicPage();
+}
+
+bool MainFrame::IsScopePageShown() const
+{
+    return m_currentPage && m_currentPageName == kScopePane;
+}
+
+bool MainFrame::CloseOnlineScopeFrames()
+{
+    wxDocument* document = GetDocument();
+    if (!document)
+        return false;
+    const wxString scopeView = InverterView::GetKindName(InverterView::Oscilloscope);
+    for (wxList::compatibility_iterator node = document->GetViews().GetFirst(); node; node = node->GetNext()) {
+        auto* view = static_cast<wxView*>(node->GetData());
+        if (view->GetViewName() == scopeView && view->GetFrame())
+            return view->GetFrame()->Close(false);
+    }
+    return false;
+}
+
+void MainFrame::ShowActualValuesPage()
+{
+    RemovePage();
+    ShowPage(new ActualValuesMainPanel(GetInverterDocument(), this, kPanelName), kActualValuesPane);
+}
+
+void MainFrame::RegisterSideBarMaker(SideBarMaker maker)
+{
+    SideBarMakerSlot() = std::move(maker);
+}
+
+const MainFrame::SideBarMaker& MainFrame::GetSideBarMaker()
+{
+    return SideBarMakerSlot();
+}
+
+void MainFrame::ShowSideBar()
+{
+    HideSideBar();
+    UpdateMenuStates();
+    wxMenuBar* menuBar = GetMenuBar();
+    wxMenuItem* item = menuBar ? menuBar->FindItem(cmd::MyControls) : nullptr;
+    if (!item || !item->IsEnabled() || !item->IsChecked() || !GetSideBarMaker().create)
+        return;
+    m_sideBar = GetSideBarMaker().create(this, GetInverterDocument());
+    if (!m_sideBar)
+        return;
+    lmx::EnableCommand(this, cmd::RefreshTime, true);
+    if (!m_sideBarName.empty())
+        m_sideBar->SetName(m_sideBarName);
+    m_auiManager.AddPane(m_sideBar, wxAuiPaneInfo()
+                                        .Name(kSideBarPane)
+                                        .Caption(paneltext::SideBarTitle.GetText())
+                                        .Right()
+                                        .Layer(1)
+                                        .Position(1)
+                                        .CloseButton(true)
+                                        .BestSize(kSideBarBestSize));
+    m_sideBar->Show();
+    m_auiManager.Update();
+}
+
+void MainFrame::HideSideBar()
+{
+    if (m_sideBar) {
+        if (m_auiManager.GetPane(m_sideBar).IsOk()) {
+            m_auiManager.DetachPane(m_sideBar);
+            m_auiManager.Update();
+        }
+        m_sideBar->Destroy();
+        m_sideBar = nullptr;
+    }
+    if (m_currentPage && !m_currentPage->NeedsUpdate())
+        lmx::EnableCommand(this, cmd::RefreshTime, false);
+}
+
+// The docking manager must not close the side bar or the task bar itself: the
+// Window command removes the pane and keeps its check mark in step.
+void MainFrame::OnPaneClose(wxAuiManagerEvent& event)
+{
+    const wxString name = event.GetPane() ? event.GetPane()->name : wxString();
+    const int command = name == kSideBarPane ? cmd::MyControls : name == kTaskBarPane ? cmd::Taskbar : 0;
+    if (!command) {
+        event.Skip();
+        return;
+    }
+    if (wxMenuBar* menuBar = GetMenuBar(); menuBar && menuBar->FindItem(command))
+        menuBar->Check(command, false);
+    wxPostEvent(this, wxCommandEvent(wxEVT_MENU, command));
+    event.Veto();
+}
+
+void MainFrame::OnSize(wxSizeEvent& event)
+{
+    for (wxWindow* window : {m_sideBar, static_cast<wxWindow*>(m_currentPage)}) {
+        if (window)
+            window->Refresh();
+    }
+    event.Skip();
+}

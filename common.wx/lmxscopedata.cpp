@@ -1,14 +1,92 @@
 #include "common.wx/lmxscopedata.h"
 
-#include "common.wx/lmxcsvtable.h"
+#include "common.wx/lmxcsvstring.h"
 #include "common.wx/lmxdrawutil.h"
 #include "core/lmparse.h"
 
 #include <algorithm>
+#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 
 namespace lmx {
+
+namespace {
+
+// Rows of numbers, each as "%f" writes it (six decimals, the locale's decimal
+// point), fields quoted like a CSV table's: an export writes millions of them,
+// so a number is converted without a format parse and copied unless it holds
+// a character that the table must quote or escape.
+class CsvNumberRows {
+public:
+    CsvNumberRows(const wxString& separator, const wxString& quote, size_t expectedNumbers)
+        : m_separator(separator.ToStdWstring()),
+          m_quote(quote),
+          m_fieldEnds(separator + wxT("\n")),
+          m_special((separator + quote + wxT("\n'\t")).ToStdWstring()),
+          m_decimalPoint(DecimalPoint())
+    {
+        m_text.reserve(expectedNumbers * kTypicalNumberLength);
+    }
+
+    void AddNumber(double value)
+    {
+        if (!m_atRowStart)
+            m_text += m_separator;
+        m_atRowStart = false;
+        const size_t start = m_text.size();
+        AppendFixedSix(value);
+        if (m_text.find_first_of(m_special, start) == std::wstring::npos)
+            return;
+        const wxString field(m_text.substr(start));
+        m_text.resize(start);
+        m_text += CsvString::QuoteIfNeeded(CsvString::Mangle(field, m_quote), m_fieldEnds, m_quote).ToStdWstring();
+    }
+
+    void NewLine()
+    {
+        m_text += L'\n';
+        m_atRowStart = true;
+    }
+
+    wxString GetText() const { return wxString(m_text); }
+
+private:
+    // A separator and a value of a few digits before the point.
+    static constexpr size_t kTypicalNumberLength = 12;
+
+    // The decimal point "%f" uses: that of the C library's numeric locale.
+    static std::wstring DecimalPoint()
+    {
+        const lconv* conventions = std::localeconv();
+        const char* point = conventions ? conventions->decimal_point : nullptr;
+        return (point && *point) ? wxString(point).ToStdWstring() : std::wstring(L".");
+    }
+
+    void AppendFixedSix(double value)
+    {
+        char digits[330]; // the largest double has 309 digits before the point
+        const std::to_chars_result result =
+            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
+        for (const char* c = digits; c != result.ptr; ++c) {
+            if (*c == '.')
+                m_text += m_decimalPoint;
+            else
+                m_text += static_cast<wchar_t>(*c);
+        }
+    }
+
+    std::wstring m_separator;
+    wxString m_quote;
+    wxString m_fieldEnds;
+    std::wstring m_special;
+    std::wstring m_decimalPoint;
+    std::wstring m_text;
+    bool m_atRowStart = true;
+};
+
+} // namespace
 
 namespace {
 
@@ -655,18 +733,20 @@ wxString ScopeData::FormatCsvRows(const wxString& separator, const wxString& quo
 
 wxString ScopeData::FormatCsvRows(Index first, Index last, const wxString& separator, const wxString& quote) const
 {
-    CsvTableSequential table(separator, wxT("\n"), quote);
     if (m_rawData.GetNoOfSamples() == 0)
-        return table.GetText();
+        return wxString();
     first = std::max(first, m_rawData.GetFirstSampleIndex());
     last = std::min(last, m_rawData.GetLastSampleIndex());
+    if (first > last)
+        return wxString();
+    CsvNumberRows rows(separator, quote, (last - first + 1) * (m_validChannels.size() + 1));
     for (Index k = first; k <= last; ++k) {
-        table.AddField(wxString::Format(wxT("%f"), GetSampleTime(k)));
+        rows.AddNumber(GetSampleTime(k));
         for (uint32_t channel : m_validChannels)
-            table.AddField(wxString::Format(wxT("%f"), m_rawData.GetSampleValue(channel, k, 0.0)));
-        table.NewLine();
+            rows.AddNumber(m_rawData.GetSampleValue(channel, k, 0.0));
+        rows.NewLine();
     }
-    return table.GetText();
+    return rows.GetText();
 }
 
 } // namespace lmx

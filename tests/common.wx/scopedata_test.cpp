@@ -1,6 +1,7 @@
 #include "common.wx/lmxscopedata.h"
 
 #include "common.wx/lmxdrawutil.h"
+#include "tests/common.wx/threadlocale_support.h"
 
 #include <gtest/gtest.h>
 
@@ -419,6 +420,33 @@ TEST_F(ScopeModel, FormatsOneCsvRowPerRecordWithTheValidChannels)
     EXPECT_EQ(m_data.GetSampleValue(0, 0), 0.0) << "a channel without signal reads 0";
     EXPECT_EQ(m_data.GetSampleValue(1, 5), 0.0) << "beyond the newest record";
     EXPECT_EQ(m_data.GetSampleTime(5), 0.0);
+}
+
+// The rows are formatted without printf, so every number the store holds must
+// still read exactly as "%f" writes it: rounding, huge and tiny values, signs, NaN and
+// infinity, in the C locale and with a decimal comma.
+TEST(ScopeCsvNumbers, ReadAsPrintfWritesThem)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::vector<double> values{0.0,     -0.0,    1.5,          -2.0,    0.0000005, 0.0000015, 2.5e-7,
+                                     1e-7,    0.1 + 0.2, 123456789.1234565, 1e300, -std::numeric_limits<double>::max(),
+                                     4503599627370497.5, std::nan(""), -std::nan(""), infinity, -infinity};
+    for (const char* locale : {"C", lmtest::DecimalCommaLocale.name}) {
+        lmtest::ThreadLocale numbers(locale);
+        ASSERT_TRUE(numbers.IsOk()) << locale;
+        lm::ScopeRawData raw(values.size(), 1, true);
+        ScopeData data(raw);
+        data.SetChannelId(0, 1);
+        for (size_t i = 0; i < values.size(); ++i) {
+            std::vector<double> value{values[i]};
+            ASSERT_TRUE(data.AddSampleAt(value, At(0.25 * i)));
+        }
+        data.UpdatePoints();
+        wxString expected;
+        for (ScopeData::Index k = 0; k < values.size(); ++k)
+            expected += wxString::Format(wxT("%f;%f\n"), data.GetSampleTime(k), data.GetSampleValue(0, k));
+        EXPECT_EQ(data.FormatCsvRows(wxT(";"), wxT("\"")), expected) << locale;
+    }
 }
 
 // After the store is re-created with another size, the model must not map into

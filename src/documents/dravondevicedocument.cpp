@@ -94,20 +94,5 @@ bool DravonDeviceDocument::OnSaveDocument(const wxString& path)
 
 bool DravonDeviceDocument::OnSaveModified()
 {
-    if (GetConnectionState() != StateReady || IsSimulator())
-        return true;
-    if (HasDevicePort() && HasModifiedParameters()) {
-        const int answer = AskToWriteBeforeClose();
-        if (answer == wxID_SAVE) {
-            if (WriteParameters(GetDocumentWindow(), WriteModifiedParametersAndMMI, nullptr) != wxID_OK)
-                return false;
-        } else if (answer != wxID_CLOSE) {
-            // Abort, Esc and the close box keep the document open.
-            return false;
-        }
-    }
-    if (!InverterDocument::OnSaveModified())
-        return false;
-    ResetManualControl(nullptr, -1);
-    return true;
+    return SaveModifiedConnectedDrive();
 }

@@ -12,7 +12,6 @@
 #include "src/comm/invertercommand.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zspvalueids.h"
-#include "src/documents/documentkeys.h"
 #include "src/documents/errortexts.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/params/dravonparametertemplates.h"
@@ -34,7 +33,6 @@ lmx::ResText g_textNoThreadMessage(wxT("Document"), wxT("NoThread.msg"), wxT("Un
 lmx::ResText g_textNoThreadTitle(wxT("Document"), wxT("NoThread.title"), wxT("Error"));
 
 using lmx::kKeyValue;
-const wxString& kKeyLabel = documentkeys::kLabel;
 
 constexpr lmx::ParameterId kIdSerialNumber = 0x50006;
 constexpr lmx::ParameterId kIdDeviceKind = 0x5000C;
@@ -55,16 +53,6 @@ constexpr unsigned kHighestStateNumber = 6;
 uint32_t IdGroup(lmx::ParameterId id)
 {
     return id >> 16;
-}
-
-// Text from a drive made into a file name: no folders, no hidden or relative names.
-wxString SafeFileName(wxString name)
-{
-    name.Replace(wxT("/"), wxT(""));
-    name.Replace(wxT("\\"), wxT(""));
-    while (name.StartsWith(wxT(".")))
-        name.Remove(0, 1);
-    return name;
 }
 
 wxWindow* ApplicationTopWindow()
@@ -313,11 +301,7 @@ void DravonDocument::HandOverPort()
     if (wxWindow* window = GetDocumentWindow())
         PostTextCommand(window, L"deviceconnect", portText);
     SetDevicePort(DevicePort());
-    if (GetFilename().empty()) {
-        const wxString name = Parameters().GetPropertyText(kIdSerialNumber, kKeyLabel, wxString()) + wxT(" ") +
-                              Parameters().GetPropertyText(kIdSerialNumber, kKeyValue, wxString());
-        SetFilename(SafeFileName(name), true);
-    }
+    NameAfterSerialNumber();
     // The document stays usable as an offline document of the drive it held.
     SetConnectionState(StateReady);
     UpdateAllViews();

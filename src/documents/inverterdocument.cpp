@@ -144,6 +144,41 @@ bool InverterDocument::OnSaveModified()
     }
 }
 
+void InverterDocument::NameAfterSerialNumber()
+{
+    constexpr lmx::ParameterId kIdSerialNumber = 0x50006;
+    if (!GetFilename().empty())
+        return;
+    wxString name = GetPropertyText(kIdSerialNumber, documentkeys::kLabel, wxString()) + wxT(" ") +
+                    GetPropertyText(kIdSerialNumber, kKeyValue, wxString());
+    // Text from a drive made into a file name: no folders, no hidden or relative names.
+    name.Replace(wxT("/"), wxT(""));
+    name.Replace(wxT("\\"), wxT(""));
+    while (name.StartsWith(wxT(".")))
+        name.Remove(0, 1);
+    SetFilename(name, true);
+}
+
+bool InverterDocument::SaveModifiedConnectedDrive()
+{
+    if (m_connectionState != StateReady || IsSimulator())
+        return true;
+    if (HasDevicePort() && HasModifiedParameters()) {
+        const int answer = AskToWriteBeforeClose();
+        if (answer == wxID_SAVE) {
+            if (WriteParameters(GetDocumentWindow(), WriteModifiedParametersAndMMI, nullptr) != wxID_OK)
+                return false;
+        } else if (answer != wxID_CLOSE) {
+            // Abort, Esc and the close box keep the document open.
+            return false;
+        }
+    }
+    if (!InverterDocument::OnSaveModified())
+        return false;
+    ResetManualControl(nullptr, -1);
+    return true;
+}
+
 wxString InverterDocument::GetUserReadableName() const
 {
     const wxString fileName = GetFilename().empty() ? wxString() : wxFileName(GetFilename()).GetFullName();

@@ -468,6 +468,15 @@ protected:
     // document closes: wxID_SAVE writes and closes, wxID_CLOSE discards and
     // closes, anything else keeps the document open.
     int AskToWriteBeforeClose() const;
+    // The closing question of a connected drive's document: changed values are
+    // written to the drive (closing only when the write ended with OK) or
+    // discarded; anything else keeps the document open. Then the file
+    // question, and manual control is released.
+    bool SaveModifiedConnectedDrive();
+    // A document that gave its port up to another drive keeps the values of the
+    // drive it held: without a file name it is named "<label> <serial number>"
+    // of 0x50006, made safe as a file name.
+    void NameAfterSerialNumber();
     // A new label of a group's name parameter changes the group list: it is
     // announced once, and the label's mark is taken.
     void FollowGroupNameLabel(lmx::ParameterId id);

@@ -6,6 +6,7 @@
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxrestext.h"
+#include "src/comm/invertercomthread.h"
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmarareplyevents.h"
 #include "src/shell/appsession.h"
@@ -36,10 +37,17 @@ public:
         const int state = GetConnectionState();
         if (states.empty() || states.back() != state)
             states.push_back(state);
+        Trail() = states;
         SolmaraDeviceDocument::UpdateAllViews(sender, hint);
     }
 
     std::vector<int> states;
+    // The states of the latest document, kept after the frame closed it.
+    static std::vector<int>& Trail()
+    {
+        static std::vector<int> trail;
+        return trail;
+    }
 
 private:
     wxDECLARE_DYNAMIC_CLASS(RecordingSolmaraDocument);
@@ -112,8 +120,9 @@ protected:
             return nullptr;
         m_frame->Unbind(wxEVT_MENU, &SolmaraDriveOpenedByPort::OnRead, this, SolmaraDocument::kReadAllCommandId);
         m_frame->Bind(wxEVT_MENU, &SolmaraDriveOpenedByPort::OnRead, this, SolmaraDocument::kReadAllCommandId);
-        m_frame->Unbind(lmxEVT_COMMAND_TEXT, &SolmaraDriveOpenedByPort::OnTextCommand, this);
-        m_frame->Bind(lmxEVT_COMMAND_TEXT, &SolmaraDriveOpenedByPort::OnTextCommand, this);
+        const wxEventTypeTag<wxCommandEvent> textCommand(lmxEVT_COMMAND_TEXT);
+        m_frame->Unbind(textCommand, &SolmaraDriveOpenedByPort::OnTextCommand, this);
+        m_frame->Bind(textCommand, &SolmaraDriveOpenedByPort::OnTextCommand, this);
         return document;
     }
 
@@ -222,17 +231,25 @@ TEST_F(SolmaraDriveOpenedByPort, EachVariantGoesOnlineThroughTheFramesRead)
     }
 }
 
+// The frame lets a document whose connect ended go; its states and message remain.
 TEST_F(SolmaraDriveOpenedByPort, ADriveOfNeitherFamilyEndsTheConnect)
 {
     m_library.Bind<decltype(AxSim_SetDriveId)>("AxSim_SetDriveId")(1, 0x0100);
-    RecordingSolmaraDocument* document = Open(wxT("serial.axleassist:COM1[1]"));
-    ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateEnded; }));
-    ASSERT_EQ(m_messages.Count(), 1u);
-    EXPECT_EQ(m_messages.LastMessage(), wxT("E414 Invalid device!"));
-    EXPECT_EQ(document->GetParameterTemplates(), nullptr);
+    RecordingSolmaraDocument::Trail().clear();
+    ASSERT_NE(Open(wxT("serial.axleassist:COM1[1]")), nullptr);
+    lmtest::SaveScreenshot(m_frame, wxT("solmaradocument_connecting"));
+    const auto ended = [] {
+        const std::vector<int>& trail = RecordingSolmaraDocument::Trail();
+        return !trail.empty() && trail.back() == InverterDocument::StateEnded;
+    };
+    ASSERT_TRUE(DeliverUntil(ended));
+    EXPECT_EQ(RecordingSolmaraDocument::Trail(),
+              (std::vector<int>{InverterDocument::StateOpening, InverterDocument::StateConnectingAfterOpen,
+                                InverterDocument::StateFailed, InverterDocument::StateEnded}));
+    // The document's reason comes first; the frame then reports the failed load.
+    ASSERT_GE(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Messages().front().message, wxT("E414 Invalid device!"));
     EXPECT_EQ(m_readCommands, 0);
-    lmtest::SaveScreenshot(m_frame, wxT("solmaradocument_invaliddevice"));
 }
 
 // Another drive answers at the reconnect: the port goes to a new document.

@@ -105,22 +105,12 @@ bool DravonDocument::CreateComThread()
 
 bool DravonDocument::StartComThread()
 {
-    if (m_comThread == nullptr || m_comThread->IsRunning())
-        return false;
-    m_comThread->SetReplyHandler(this);
-    m_comThread->Start();
-    return true;
+    return StartOwnThread(m_comThread);
 }
 
 bool DravonDocument::StopComThread(int tries, int waitMs)
 {
-    if (m_comThread == nullptr)
-        return true;
-    m_comThread->RequestStop();
-    const bool stopped = m_comThread->WaitUntilStopped(tries, waitMs);
-    UpdateAllViews();
-    NotifyConnectionChanged();
-    return stopped;
+    return StopOwnThread(m_comThread, tries, waitMs);
 }
 
 void DravonDocument::ReleaseComThread(int tries, int waitMs)
@@ -129,32 +119,17 @@ void DravonDocument::ReleaseComThread(int tries, int waitMs)
         return;
     // Nothing starts a motor the user left: stop and release reach the drive before its link closes.
     ReleaseManualControlBeforeClosing(tries, waitMs);
-    // No reply reaches this document from here on, also none already being posted.
-    m_comThread->RevokeReplyHandler(this);
-    m_comThread->SetReplyHandler(nullptr);
     DravonComThread* thread = m_comThread;
     m_comThread = nullptr;
-    // A thread that does not stop in time is abandoned, never deleted while it
-    // runs: it deletes itself when it ends, and its shares keep the sample store
-    // and notifier alive until then.
-    if (!lmx::Thread::DeleteWhenStopped(thread, tries, waitMs))
-        wxLogDebug(wxT("A communication thread did not stop in time and was abandoned."));
-    UpdateAllViews();
-    NotifyConnectionChanged();
+    DeleteOwnThread(thread, tries, waitMs);
 }
 
 InverterComThread* DravonDocument::DetachComThread()
 {
     StopScope();
     DravonComThread* thread = m_comThread;
-    if (thread != nullptr) {
-        thread->SetReplyHandler(nullptr);
-        thread->ClearQueues();
-        thread->WaitUntilIdle();
-    }
     m_comThread = nullptr;
-    UpdateAllViews();
-    NotifyConnectionChanged();
+    LendOwnThread(thread);
     return thread;
 }
 
@@ -168,14 +143,8 @@ void DravonDocument::AttachComThread(InverterComThread* thread)
     auto* dravonThread = wxDynamicCast(thread, DravonComThread);
     if (dravonThread == nullptr)
         return;
-    dravonThread->ClearQueues();
-    dravonThread->WaitUntilIdle();
     m_comThread = dravonThread;
-    m_comThread->SetReplyHandler(this);
-    SetAttachingThread(true);
-    UpdateAllViews();
-    NotifyConnectionChanged();
-    SetAttachingThread(false);
+    TakeBackOwnThread(dravonThread);
 }
 
 bool DravonDocument::IsConnected() const
@@ -223,8 +192,7 @@ bool DravonDocument::OpenOnline(const std::wstring& portText)
 
 void DravonDocument::NotifyConnectionChanged()
 {
-    NotifyParameterChanged(kIdStateWord);
-    NotifyParameterChanged(kIdConnectionChanged);
+    NotifyConnectionState();
 }
 
 void DravonDocument::UpdateFeatures()

@@ -18,6 +18,7 @@
 
 #include <wx/app.h>
 #include <wx/docview.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -142,6 +143,66 @@ bool InverterDocument::OnSaveModified()
         // Abort, Esc and the close box keep the document open with its edits.
         return false;
     }
+}
+
+bool InverterDocument::StartOwnThread(InverterComThread* thread)
+{
+    if (thread == nullptr || thread->IsRunning())
+        return false;
+    thread->SetReplyHandler(this);
+    thread->Start();
+    return true;
+}
+
+bool InverterDocument::StopOwnThread(InverterComThread* thread, int tries, int waitMs)
+{
+    if (thread == nullptr)
+        return true;
+    thread->RequestStop();
+    const bool stopped = thread->WaitUntilStopped(tries, waitMs);
+    UpdateAllViews();
+    NotifyConnectionState();
+    return stopped;
+}
+
+void InverterDocument::DeleteOwnThread(InverterComThread* thread, int tries, int waitMs)
+{
+    if (thread == nullptr)
+        return;
+    thread->RevokeReplyHandler(this);
+    thread->SetReplyHandler(nullptr);
+    if (!lmx::Thread::DeleteWhenStopped(thread, tries, waitMs))
+        wxLogDebug(wxT("A communication thread did not stop in time and was abandoned."));
+    UpdateAllViews();
+    NotifyConnectionState();
+}
+
+void InverterDocument::LendOwnThread(InverterComThread* thread)
+{
+    if (thread != nullptr) {
+        thread->SetReplyHandler(nullptr);
+        thread->ClearQueues();
+        thread->WaitUntilIdle();
+    }
+    UpdateAllViews();
+    NotifyConnectionState();
+}
+
+void InverterDocument::TakeBackOwnThread(InverterComThread* thread)
+{
+    thread->ClearQueues();
+    thread->WaitUntilIdle();
+    thread->SetReplyHandler(this);
+    m_attachingThread = true;
+    UpdateAllViews();
+    NotifyConnectionState();
+    m_attachingThread = false;
+}
+
+void InverterDocument::NotifyConnectionState()
+{
+    NotifyParameterChanged(0x70058);
+    NotifyParameterChanged(kIdConnectionChanged);
 }
 
 void InverterDocument::NameAfterSerialNumber()

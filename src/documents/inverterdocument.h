@@ -482,6 +482,24 @@ protected:
     void FollowGroupNameLabel(lmx::ParameterId id);
     // Shares the sample store and notifier with the thread (none for no thread).
     void HandScopeToThread(InverterComThread* thread);
+    // The steps of owning a communication thread that both families share; each
+    // updates the views and notifies the state word and 0x10007 where it says so.
+    // Starting: false for none or a running one; else the document hears its replies.
+    bool StartOwnThread(InverterComThread* thread);
+    // True for none; else the stop's wait result, then views and notification.
+    bool StopOwnThread(InverterComThread* thread, int tries, int waitMs);
+    // The thread's replies stop reaching the document, also any being posted; a
+    // thread that does not stop in time is abandoned (it deletes itself when it
+    // ends, keeping what it uses until then), else deleted. Views and notification.
+    void DeleteOwnThread(InverterComThread* thread, int tries, int waitMs);
+    // Lending out (the family stopped the scope and let go of it first): replies
+    // stop, queues are cleared and the thread is idle. Views and notification.
+    void LendOwnThread(InverterComThread* thread);
+    // Taking back: cleared and idle, replies to the document; the re-attach flag
+    // is set only while views update and the state is notified.
+    void TakeBackOwnThread(InverterComThread* thread);
+    // The state word and 0x10007.
+    void NotifyConnectionState();
 
     // The families' fields of the base.
     uint32_t m_progressValue = 0;

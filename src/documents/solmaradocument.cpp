@@ -120,54 +120,29 @@ bool SolmaraDocument::CreateComThread()
 
 bool SolmaraDocument::StartComThread()
 {
-    if (m_comThread == nullptr || m_comThread->IsRunning())
-        return false;
-    m_comThread->SetReplyHandler(this);
-    m_comThread->Start();
-    return true;
+    return StartOwnThread(m_comThread);
 }
 
 bool SolmaraDocument::StopComThread(int tries, int waitMs)
 {
-    if (m_comThread == nullptr)
-        return true;
-    m_comThread->RequestStop();
-    const bool stopped = m_comThread->WaitUntilStopped(tries, waitMs);
-    UpdateAllViews();
-    NotifyStateChanged();
-    return stopped;
+    return StopOwnThread(m_comThread, tries, waitMs);
 }
 
 void SolmaraDocument::ReleaseComThread(int tries, int waitMs)
 {
     if (m_comThread == nullptr)
         return;
-    // No reply reaches this document from here on, also none already being posted.
-    m_comThread->RevokeReplyHandler(this);
-    m_comThread->SetReplyHandler(nullptr);
     SolmaraComThread* thread = m_comThread;
     m_comThread = nullptr;
-    // A thread that does not stop in time is abandoned, never deleted while it
-    // runs: it deletes itself when it ends, and its connection keeps the
-    // library copy it uses until then.
-    if (!lmx::Thread::DeleteWhenStopped(thread, tries, waitMs))
-        wxLogDebug(wxT("A communication thread did not stop in time and was abandoned."));
-    UpdateAllViews();
-    NotifyStateChanged();
+    DeleteOwnThread(thread, tries, waitMs);
 }
 
 InverterComThread* SolmaraDocument::DetachComThread()
 {
     StopScope();
     SolmaraComThread* thread = m_comThread;
-    if (thread != nullptr) {
-        thread->SetReplyHandler(nullptr);
-        thread->ClearQueues();
-        thread->WaitUntilIdle();
-    }
     m_comThread = nullptr;
-    UpdateAllViews();
-    NotifyStateChanged();
+    LendOwnThread(thread);
     return thread;
 }
 
@@ -181,14 +156,8 @@ void SolmaraDocument::AttachComThread(InverterComThread* thread)
     auto* solmaraThread = wxDynamicCast(thread, SolmaraComThread);
     if (solmaraThread == nullptr)
         return;
-    solmaraThread->ClearQueues();
-    solmaraThread->WaitUntilIdle();
     m_comThread = solmaraThread;
-    m_comThread->SetReplyHandler(this);
-    SetAttachingThread(true);
-    UpdateAllViews();
-    NotifyStateChanged();
-    SetAttachingThread(false);
+    TakeBackOwnThread(solmaraThread);
 }
 
 bool SolmaraDocument::IsConnected() const
@@ -234,8 +203,7 @@ bool SolmaraDocument::OpenOnPort(const wxString& portText)
 
 void SolmaraDocument::NotifyStateChanged()
 {
-    NotifyParameterChanged(kIdStateWord);
-    NotifyParameterChanged(kIdConnectionChanged);
+    NotifyConnectionState();
 }
 
 void SolmaraDocument::PostDeviceReadComplete()

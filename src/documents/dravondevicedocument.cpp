@@ -83,13 +83,7 @@ void DravonDeviceDocument::BecomeSimulator()
 
 bool DravonDeviceDocument::OnSaveDocument(const wxString& path)
 {
-    if (!WriteParameterFile(path, DravonDeviceFileFormat()))
-        return false;
-    // A connected drive keeps its changed values: they still have to reach the drive.
-    if (!HasDevicePort())
-        MarkSaved();
-    Modify(false);
-    return true;
+    return SaveDeviceDocument(path, DravonDeviceFileFormat());
 }
 
 bool DravonDeviceDocument::OnSaveModified()

@@ -220,6 +220,16 @@ void InverterDocument::NameAfterSerialNumber()
     SetFilename(name, true);
 }
 
+bool InverterDocument::SaveDeviceDocument(const wxString& path, const lmxEncodedFile& format)
+{
+    if (!WriteParameterFile(path, format))
+        return false;
+    if (!HasDevicePort())
+        MarkSaved();
+    Modify(false);
+    return true;
+}
+
 bool InverterDocument::SaveModifiedConnectedDrive()
 {
     if (m_connectionState != StateReady || IsSimulator())

@@ -473,6 +473,10 @@ protected:
     // discarded; anything else keeps the document open. Then the file
     // question, and manual control is released.
     bool SaveModifiedConnectedDrive();
+    // A device document's save: the file of the kind is written; a document
+    // without a port then counts as saved, one bound to a drive keeps its
+    // changed values marked, since they still have to reach the drive.
+    bool SaveDeviceDocument(const wxString& path, const lmxEncodedFile& format);
     // A document that gave its port up to another drive keeps the values of the
     // drive it held: without a file name it is named "<label> <serial number>"
     // of 0x50006, made safe as a file name.

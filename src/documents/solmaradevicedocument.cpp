@@ -33,13 +33,7 @@ bool SolmaraDeviceDocument::OnOpenDocument(const wxString& path)
 
 bool SolmaraDeviceDocument::OnSaveDocument(const wxString& path)
 {
-    if (!WriteParameterFile(path, SolmaraFileFormat()))
-        return false;
-    // A connected drive keeps its changed values: they still have to reach the drive.
-    if (!HasDevicePort())
-        MarkSaved();
-    Modify(false);
-    return true;
+    return SaveDeviceDocument(path, SolmaraFileFormat());
 }
 
 bool SolmaraDeviceDocument::OnSaveModified()

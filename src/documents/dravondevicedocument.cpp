@@ -83,31 +83,10 @@ void DravonDeviceDocument::BecomeSimulator()
 
 bool DravonDeviceDocument::OnSaveDocument(const wxString& path)
 {
-    if (!WriteParameterFile(path, DravonDeviceFileFormat()))
-        return false;
-    // A connected drive keeps its changed values: they still have to reach the drive.
-    if (!HasDevicePort())
-        MarkSaved();
-    Modify(false);
-    return true;
+    return SaveDeviceDocument(path, DravonDeviceFileFormat());
 }
 
 bool DravonDeviceDocument::OnSaveModified()
 {
-    if (GetConnectionState() != StateReady || IsSimulator())
-        return true;
-    if (HasDevicePort() && HasModifiedParameters()) {
-        const int answer = AskToWriteBeforeClose();
-        if (answer == wxID_SAVE) {
-            if (WriteParameters(GetDocumentWindow(), WriteModifiedParametersAndMMI, nullptr) != wxID_OK)
-                return false;
-        } else if (answer != wxID_CLOSE) {
-            // Abort, Esc and the close box keep the document open.
-            return false;
-        }
-    }
-    if (!InverterDocument::OnSaveModified())
-        return false;
-    ResetManualControl(nullptr, -1);
-    return true;
+    return SaveModifiedConnectedDrive();
 }

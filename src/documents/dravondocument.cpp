@@ -12,7 +12,6 @@
 #include "src/comm/invertercommand.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zspvalueids.h"
-#include "src/documents/documentkeys.h"
 #include "src/documents/errortexts.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/params/dravonparametertemplates.h"
@@ -34,7 +33,6 @@ lmx::ResText g_textNoThreadMessage(wxT("Document"), wxT("NoThread.msg"), wxT("Un
 lmx::ResText g_textNoThreadTitle(wxT("Document"), wxT("NoThread.title"), wxT("Error"));
 
 using lmx::kKeyValue;
-const wxString& kKeyLabel = documentkeys::kLabel;
 
 constexpr lmx::ParameterId kIdSerialNumber = 0x50006;
 constexpr lmx::ParameterId kIdDeviceKind = 0x5000C;
@@ -55,16 +53,6 @@ constexpr unsigned kHighestStateNumber = 6;
 uint32_t IdGroup(lmx::ParameterId id)
 {
     return id >> 16;
-}
-
-// Text from a drive made into a file name: no folders, no hidden or relative names.
-wxString SafeFileName(wxString name)
-{
-    name.Replace(wxT("/"), wxT(""));
-    name.Replace(wxT("\\"), wxT(""));
-    while (name.StartsWith(wxT(".")))
-        name.Remove(0, 1);
-    return name;
 }
 
 wxWindow* ApplicationTopWindow()
@@ -117,22 +105,12 @@ bool DravonDocument::CreateComThread()
 
 bool DravonDocument::StartComThread()
 {
-    if (m_comThread == nullptr || m_comThread->IsRunning())
-        return false;
-    m_comThread->SetReplyHandler(this);
-    m_comThread->Start();
-    return true;
+    return StartOwnThread(m_comThread);
 }
 
 bool DravonDocument::StopComThread(int tries, int waitMs)
 {
-    if (m_comThread == nullptr)
-        return true;
-    m_comThread->RequestStop();
-    const bool stopped = m_comThread->WaitUntilStopped(tries, waitMs);
-    UpdateAllViews();
-    NotifyConnectionChanged();
-    return stopped;
+    return StopOwnThread(m_comThread, tries, waitMs);
 }
 
 void DravonDocument::ReleaseComThread(int tries, int waitMs)
@@ -141,32 +119,17 @@ void DravonDocument::ReleaseComThread(int tries, int waitMs)
         return;
     // Nothing starts a motor the user left: stop and release reach the drive before its link closes.
     ReleaseManualControlBeforeClosing(tries, waitMs);
-    // No reply reaches this document from here on, also none already being posted.
-    m_comThread->RevokeReplyHandler(this);
-    m_comThread->SetReplyHandler(nullptr);
     DravonComThread* thread = m_comThread;
     m_comThread = nullptr;
-    // A thread that does not stop in time is abandoned, never deleted while it
-    // runs: it deletes itself when it ends, and its shares keep the sample store
-    // and notifier alive until then.
-    if (!lmx::Thread::DeleteWhenStopped(thread, tries, waitMs))
-        wxLogDebug(wxT("A communication thread did not stop in time and was abandoned."));
-    UpdateAllViews();
-    NotifyConnectionChanged();
+    DeleteOwnThread(thread, tries, waitMs);
 }
 
 InverterComThread* DravonDocument::DetachComThread()
 {
     StopScope();
     DravonComThread* thread = m_comThread;
-    if (thread != nullptr) {
-        thread->SetReplyHandler(nullptr);
-        thread->ClearQueues();
-        thread->WaitUntilIdle();
-    }
     m_comThread = nullptr;
-    UpdateAllViews();
-    NotifyConnectionChanged();
+    LendOwnThread(thread);
     return thread;
 }
 
@@ -180,14 +143,8 @@ void DravonDocument::AttachComThread(InverterComThread* thread)
     auto* dravonThread = wxDynamicCast(thread, DravonComThread);
     if (dravonThread == nullptr)
         return;
-    dravonThread->ClearQueues();
-    dravonThread->WaitUntilIdle();
     m_comThread = dravonThread;
-    m_comThread->SetReplyHandler(this);
-    SetAttachingThread(true);
-    UpdateAllViews();
-    NotifyConnectionChanged();
-    SetAttachingThread(false);
+    TakeBackOwnThread(dravonThread);
 }
 
 bool DravonDocument::IsConnected() const
@@ -235,8 +192,7 @@ bool DravonDocument::OpenOnline(const std::wstring& portText)
 
 void DravonDocument::NotifyConnectionChanged()
 {
-    NotifyParameterChanged(kIdStateWord);
-    NotifyParameterChanged(kIdConnectionChanged);
+    NotifyConnectionState();
 }
 
 void DravonDocument::UpdateFeatures()
@@ -313,11 +269,7 @@ void DravonDocument::HandOverPort()
     if (wxWindow* window = GetDocumentWindow())
         PostTextCommand(window, L"deviceconnect", portText);
     SetDevicePort(DevicePort());
-    if (GetFilename().empty()) {
-        const wxString name = Parameters().GetPropertyText(kIdSerialNumber, kKeyLabel, wxString()) + wxT(" ") +
-                              Parameters().GetPropertyText(kIdSerialNumber, kKeyValue, wxString());
-        SetFilename(SafeFileName(name), true);
-    }
+    NameAfterSerialNumber();
     // The document stays usable as an offline document of the drive it held.
     SetConnectionState(StateReady);
     UpdateAllViews();

@@ -18,6 +18,7 @@
 
 #include <wx/app.h>
 #include <wx/docview.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -142,6 +143,111 @@ bool InverterDocument::OnSaveModified()
         // Abort, Esc and the close box keep the document open with its edits.
         return false;
     }
+}
+
+bool InverterDocument::StartOwnThread(InverterComThread* thread)
+{
+    if (thread == nullptr || thread->IsRunning())
+        return false;
+    thread->SetReplyHandler(this);
+    thread->Start();
+    return true;
+}
+
+bool InverterDocument::StopOwnThread(InverterComThread* thread, int tries, int waitMs)
+{
+    if (thread == nullptr)
+        return true;
+    thread->RequestStop();
+    const bool stopped = thread->WaitUntilStopped(tries, waitMs);
+    UpdateAllViews();
+    NotifyConnectionState();
+    return stopped;
+}
+
+void InverterDocument::DeleteOwnThread(InverterComThread* thread, int tries, int waitMs)
+{
+    if (thread == nullptr)
+        return;
+    thread->RevokeReplyHandler(this);
+    thread->SetReplyHandler(nullptr);
+    if (!lmx::Thread::DeleteWhenStopped(thread, tries, waitMs))
+        wxLogDebug(wxT("A communication thread did not stop in time and was abandoned."));
+    UpdateAllViews();
+    NotifyConnectionState();
+}
+
+void InverterDocument::LendOwnThread(InverterComThread* thread)
+{
+    if (thread != nullptr) {
+        thread->SetReplyHandler(nullptr);
+        thread->ClearQueues();
+        thread->WaitUntilIdle();
+    }
+    UpdateAllViews();
+    NotifyConnectionState();
+}
+
+void InverterDocument::TakeBackOwnThread(InverterComThread* thread)
+{
+    thread->ClearQueues();
+    thread->WaitUntilIdle();
+    thread->SetReplyHandler(this);
+    m_attachingThread = true;
+    UpdateAllViews();
+    NotifyConnectionState();
+    m_attachingThread = false;
+}
+
+void InverterDocument::NotifyConnectionState()
+{
+    NotifyParameterChanged(0x70058);
+    NotifyParameterChanged(kIdConnectionChanged);
+}
+
+void InverterDocument::NameAfterSerialNumber()
+{
+    constexpr lmx::ParameterId kIdSerialNumber = 0x50006;
+    if (!GetFilename().empty())
+        return;
+    wxString name = GetPropertyText(kIdSerialNumber, documentkeys::kLabel, wxString()) + wxT(" ") +
+                    GetPropertyText(kIdSerialNumber, kKeyValue, wxString());
+    // Text from a drive made into a file name: no folders, no hidden or relative names.
+    name.Replace(wxT("/"), wxT(""));
+    name.Replace(wxT("\\"), wxT(""));
+    while (name.StartsWith(wxT(".")))
+        name.Remove(0, 1);
+    SetFilename(name, true);
+}
+
+bool InverterDocument::SaveDeviceDocument(const wxString& path, const lmxEncodedFile& format)
+{
+    if (!WriteParameterFile(path, format))
+        return false;
+    if (!HasDevicePort())
+        MarkSaved();
+    Modify(false);
+    return true;
+}
+
+bool InverterDocument::SaveModifiedConnectedDrive()
+{
+    if (m_connectionState != StateReady || IsSimulator())
+        return true;
+    if (HasDevicePort() && HasModifiedParameters()) {
+        const int answer = AskToWriteBeforeClose();
+        if (answer == wxID_SAVE) {
+            if (WriteParameters(GetDocumentWindow(), WriteModifiedParametersAndMMI, nullptr) != wxID_OK)
+                return false;
+        } else if (answer != wxID_CLOSE) {
+            // Abort, Esc and the close box keep the document open.
+            return false;
+        }
+    }
+    if (!InverterDocument::OnSaveModified())
+        return false;
+    ResetManualControl(nullptr, -1);
+    return true;
 }
 
 wxString InverterDocument::GetUserReadableName() const

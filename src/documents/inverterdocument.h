@@ -468,11 +468,42 @@ protected:
     // document closes: wxID_SAVE writes and closes, wxID_CLOSE discards and
     // closes, anything else keeps the document open.
     int AskToWriteBeforeClose() const;
+    // The closing question of a connected drive's document: changed values are
+    // written to the drive (closing only when the write ended with OK) or
+    // discarded; anything else keeps the document open. Then the file
+    // question, and manual control is released.
+    bool SaveModifiedConnectedDrive();
+    // A device document's save: the file of the kind is written; a document
+    // without a port then counts as saved, one bound to a drive keeps its
+    // changed values marked, since they still have to reach the drive.
+    bool SaveDeviceDocument(const wxString& path, const lmxEncodedFile& format);
+    // A document that gave its port up to another drive keeps the values of the
+    // drive it held: without a file name it is named "<label> <serial number>"
+    // of 0x50006, made safe as a file name.
+    void NameAfterSerialNumber();
     // A new label of a group's name parameter changes the group list: it is
     // announced once, and the label's mark is taken.
     void FollowGroupNameLabel(lmx::ParameterId id);
     // Shares the sample store and notifier with the thread (none for no thread).
     void HandScopeToThread(InverterComThread* thread);
+    // The steps of owning a communication thread that both families share; each
+    // updates the views and notifies the state word and 0x10007 where it says so.
+    // Starting: false for none or a running one; else the document hears its replies.
+    bool StartOwnThread(InverterComThread* thread);
+    // True for none; else the stop's wait result, then views and notification.
+    bool StopOwnThread(InverterComThread* thread, int tries, int waitMs);
+    // The thread's replies stop reaching the document, also any being posted; a
+    // thread that does not stop in time is abandoned (it deletes itself when it
+    // ends, keeping what it uses until then), else deleted. Views and notification.
+    void DeleteOwnThread(InverterComThread* thread, int tries, int waitMs);
+    // Lending out (the family stopped the scope and let go of it first): replies
+    // stop, queues are cleared and the thread is idle. Views and notification.
+    void LendOwnThread(InverterComThread* thread);
+    // Taking back: cleared and idle, replies to the document; the re-attach flag
+    // is set only while views update and the state is notified.
+    void TakeBackOwnThread(InverterComThread* thread);
+    // The state word and 0x10007.
+    void NotifyConnectionState();
 
     // The families' fields of the base.
     uint32_t m_progressValue = 0;

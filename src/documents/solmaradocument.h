@@ -1,0 +1,147 @@
+// The document of a second-family drive: it owns the drive's communication
+// thread, connects through the drive-support library, chooses the drive's
+// variant (standard or E) at its first connect, checks that the same drive
+// still answers, and stores the value replies in its parameters. Device files
+// and the ports the application opens are documents of its subclass
+// SolmaraDeviceDocument.
+//
+// Everything runs on the GUI thread; the thread only posts reply events.
+#pragma once
+
+#include "src/documents/inverterdocument.h"
+
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <string>
+
+class SolmaraComThread;
+class SolmaraConnectInfoWxEvent;
+class SolmaraParameterObjectVector;
+class SolmaraValueListWxEvent;
+class SolmaraValueWxEvent;
+class wxTimerEvent;
+
+class SolmaraDocument : public InverterDocument {
+public:
+    static constexpr int kConnectTimerId = 6051;
+    // One time-out for every port, Bluetooth too.
+    static constexpr int kConnectTimeoutMs = 5000;
+    // The main frame's read command, posted once the drive answered the connect.
+    static constexpr int kReadAllCommandId = 6003;
+    static constexpr lmx::ParameterId kIdSerialNumber = 0x50006;
+    static constexpr lmx::ParameterId kIdDeviceName = 0x50020;
+    static constexpr lmx::ParameterId kIdDriveId = 0x50032;
+    static constexpr lmx::ParameterId kIdStateWord = 0x70058;
+
+    SolmaraDocument();
+    ~SolmaraDocument() override;
+
+    // ---- The thread ----
+    bool CreateComThread() override;
+    void ReleaseComThread(int tries, int waitMs) override;
+    InverterComThread* DetachComThread() override;
+    InverterComThread* GetComThread() const override;
+    void AttachComThread(InverterComThread* thread) override;
+    bool StartComThread() override;
+    bool StopComThread(int tries, int waitMs) override;
+    bool HasComThread() const override { return m_comThread != nullptr; }
+    bool IsOnline() const override { return m_comThread != nullptr; }
+    bool IsConnected() const override;
+
+    // ---- Connecting ----
+    bool OpenDevice() override;
+    bool SendConnectCommand() override;
+    // Binds the document to the port text and connects; false when no thread could be started.
+    bool OpenOnPort(const wxString& portText);
+    // The state word and the connection pseudo id are notified.
+    void NotifyStateChanged();
+    // What the main frame's read ends with: the value reply that marks the end
+    // of the connect read (id 0x10001, result 0) is posted to the document.
+    void PostDeviceReadComplete();
+
+    // ---- The variant ----
+    bool IsSolmara() const override { return true; }
+    bool IsSolmaraStandard() const override { return !m_isE; }
+    bool IsSolmaraE() const override { return m_isE; }
+    // Takes the template set of the variant and mirrors the variant into the vector.
+    void UseVariant(bool isE);
+
+    // ---- Requests ----
+    bool RequestValue(uint32_t id) override;
+    bool RequestValueHighPriority(lmx::ParameterId id) override;
+    bool RequestAllParameters() override;
+    void CollectReadIds(lmx::ParameterIdList& ids) override;
+
+    // ---- Operations that the drive operations complete ----
+    bool RequestListedValues() override;
+    bool RequestErrorHistory() override;
+    bool SendLUT(LookupTable table) override;
+    bool AcknowledgeError(wxEvtHandler* replyHandler) override;
+    bool DeleteErrorHistory(wxEvtHandler* replyHandler) override;
+    bool Reboot(int mode, wxEvtHandler* replyHandler) override;
+    int SendManualControl(wxEvtHandler* replyHandler) override;
+    int SendSetpoint(wxEvtHandler* replyHandler) override;
+    int SendRemoteOnOff(wxEvtHandler* replyHandler) override;
+    int WriteIOStimulation(wxEvtHandler* replyHandler) override;
+    void GetDeviceInfoBlock(uint8_t (&block)[kDeviceInfoBlockSize]) override;
+    bool StartSelfCommissioning(wxEvtHandler* replyHandler) override;
+    int SendScopeCommand(ScopeCommand command, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) override;
+    int SendScopeCommandTimed(ScopeCommand command, int32_t panel, int32_t a, double x, int32_t b) override;
+    int StartInternalScope(int32_t a, int32_t b, int32_t c) override;
+    int WriteParameterValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler,
+                            int replyId) override;
+    void RequestMMIData() override {}
+    bool WriteEtherCatFile(const wxString& path) override;
+    void GetIdentificationIds(lmx::ParameterIdList& ids) override;
+    void ShowActualState(wxTextCtrl* stateField) override;
+    void UpdateParameterProperties(lmx::ParameterId id) override;
+    void ResetManualControl(wxEvtHandler* panel, int replyId) override;
+    // The manual-control values and the rules of each variant.
+    void InitControlValues();
+    void UpdateDerivedValuesStandard(lmx::ParameterId id);
+    void UpdateDerivedValuesE(lmx::ParameterId id);
+
+    // ---- For tests ----
+    wxTimer& GetConnectTimer() { return m_connectTimer; }
+
+    // The replies of the communication thread and the connect timer.
+    void OnConnectInfo(SolmaraConnectInfoWxEvent& event);
+    void OnValue(SolmaraValueWxEvent& event);
+    void OnValueList(SolmaraValueListWxEvent& event);
+    void OnConnectTimeout(wxTimerEvent& event);
+
+protected:
+    SolmaraParameterObjectVector& Parameters() const { return *m_solmaraParameters; }
+
+private:
+    void OnConnectInfoEvent(wxCommandEvent& event);
+    void OnValueEvent(wxCommandEvent& event);
+    void OnValueListEvent(wxCommandEvent& event);
+    // At the first connect: the variant from the drive id; false for a drive of neither variant.
+    bool ChooseVariant(int32_t driveId);
+    // False when another drive answers on the port: the document then let the port go.
+    bool CheckIdentification();
+    // Another drive answers on the port: give the port up and stay a port-less document.
+    void HandOverPort();
+    void FinishDeviceRead();
+    // A failed read: ignored while connected, else the state is told or the connect ends.
+    void HandleFailedRead();
+    // Clears the modified marks of the collected ids, follows them up and notifies them.
+    void TakeChanges(const lmx::ParameterIdList& ids, bool followUp);
+    void DecodeRecord(lmx::ParameterId id, const SolmaraValueWxEvent& event,
+                      lmx::ModifiedOrCreatedCollector& collector);
+
+    SolmaraParameterObjectVector* m_solmaraParameters;
+    bool m_isE = false;
+    SolmaraComThread* m_comThread = nullptr;
+    wxTimer m_connectTimer;
+
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(SolmaraDocument);
+};
+
+// Writes a message that would open a box to the console when nothing may wait
+// for a person (batch runs), else shows it; returns the box's answer, or
+// safeAnswer in a batch run.
+int ShowDocumentMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+                        int safeAnswer);

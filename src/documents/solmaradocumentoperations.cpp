@@ -1,0 +1,114 @@
+// The drive operations of a second-family document that this family does not
+// offer yet: each answers "not available" (1, or false) and sends nothing, and
+// the derived rules leave the values as they were read.
+#include "src/documents/solmaradocument.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kNotAvailable = 1;
+
+} // namespace
+
+bool SolmaraDocument::RequestListedValues()
+{
+    return false;
+}
+
+bool SolmaraDocument::RequestErrorHistory()
+{
+    return false;
+}
+
+bool SolmaraDocument::SendLUT(LookupTable /*table*/)
+{
+    return false;
+}
+
+bool SolmaraDocument::AcknowledgeError(wxEvtHandler* /*replyHandler*/)
+{
+    return false;
+}
+
+bool SolmaraDocument::DeleteErrorHistory(wxEvtHandler* /*replyHandler*/)
+{
+    return false;
+}
+
+bool SolmaraDocument::Reboot(int /*mode*/, wxEvtHandler* /*replyHandler*/)
+{
+    return false;
+}
+
+int SolmaraDocument::SendManualControl(wxEvtHandler* /*replyHandler*/)
+{
+    return kNotAvailable;
+}
+
+int SolmaraDocument::SendSetpoint(wxEvtHandler* /*replyHandler*/)
+{
+    return kNotAvailable;
+}
+
+int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* /*replyHandler*/)
+{
+    return kNotAvailable;
+}
+
+int SolmaraDocument::WriteIOStimulation(wxEvtHandler* /*replyHandler*/)
+{
+    return kNotAvailable;
+}
+
+void SolmaraDocument::GetDeviceInfoBlock(uint8_t (&block)[kDeviceInfoBlockSize])
+{
+    std::memset(block, 0, sizeof block);
+}
+
+bool SolmaraDocument::StartSelfCommissioning(wxEvtHandler* /*replyHandler*/)
+{
+    return false;
+}
+
+int SolmaraDocument::SendScopeCommand(ScopeCommand /*command*/, int32_t /*a1*/, int32_t /*a2*/, int32_t /*a3*/,
+                                      int32_t /*a4*/, int32_t /*a5*/)
+{
+    return kNotAvailable;
+}
+
+int SolmaraDocument::SendScopeCommandTimed(ScopeCommand /*command*/, int32_t /*panel*/, int32_t /*a*/, double /*x*/,
+                                           int32_t /*b*/)
+{
+    return kNotAvailable;
+}
+
+int SolmaraDocument::StartInternalScope(int32_t /*a*/, int32_t /*b*/, int32_t /*c*/)
+{
+    return kNotAvailable;
+}
+
+int SolmaraDocument::WriteParameterValue(lmx::ParameterId /*id*/, const wxString& /*key*/,
+                                         wxEvtHandler* /*replyHandler*/, int /*replyId*/)
+{
+    return kNotAvailable;
+}
+
+bool SolmaraDocument::WriteEtherCatFile(const wxString& /*path*/)
+{
+    return false;
+}
+
+void SolmaraDocument::GetIdentificationIds(lmx::ParameterIdList& /*ids*/) {}
+
+void SolmaraDocument::ShowActualState(wxTextCtrl* /*stateField*/) {}
+
+void SolmaraDocument::UpdateParameterProperties(lmx::ParameterId /*id*/) {}
+
+void SolmaraDocument::ResetManualControl(wxEvtHandler* /*panel*/, int /*replyId*/) {}
+
+void SolmaraDocument::InitControlValues() {}
+
+void SolmaraDocument::UpdateDerivedValuesStandard(lmx::ParameterId /*id*/) {}
+
+void SolmaraDocument::UpdateDerivedValuesE(lmx::ParameterId /*id*/) {}

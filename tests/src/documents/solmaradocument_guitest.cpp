@@ -1,0 +1,272 @@
+// A second-family drive opened by its port text the way the program opens one:
+// the second-family template makes the document, the main view gives it the
+// main frame, the stand-in drive-support library beside the test program
+// answers, and the frame's read command reads the drive and ends the read.
+#include "src/documents/solmaradevicedocument.h"
+
+#include "common.wx/lmxcommandevent.h"
+#include "common.wx/lmxrestext.h"
+#include "src/comm/invertercomthread.h"
+#include "src/family2/solmaracommands.h"
+#include "src/family2/solmarareplyevents.h"
+#include "src/shell/appsession.h"
+#include "src/shell/inverterview.h"
+#include "src/shell/mainframe.h"
+#include "tests/src/shell/brandoverride_support.h"
+#include "tests/support/loadedlibrary.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/screenshot.h"
+#include "tools/axlebridge/axsim.h"
+
+#include <wx/app.h>
+#include <wx/utils.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The program's second-family document, noting each connection state its views are shown.
+class RecordingSolmaraDocument : public SolmaraDeviceDocument {
+public:
+    void UpdateAllViews(wxView* sender = nullptr, wxObject* hint = nullptr) override
+    {
+        const int state = GetConnectionState();
+        if (states.empty() || states.back() != state)
+            states.push_back(state);
+        Trail() = states;
+        SolmaraDeviceDocument::UpdateAllViews(sender, hint);
+    }
+
+    std::vector<int> states;
+    // The states of the latest document, kept after the frame closed it.
+    static std::vector<int>& Trail()
+    {
+        static std::vector<int> trail;
+        return trail;
+    }
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(RecordingSolmaraDocument);
+};
+
+wxIMPLEMENT_DYNAMIC_CLASS(RecordingSolmaraDocument, SolmaraDeviceDocument);
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+// Delivers the communication thread's replies until the condition holds or 5 s have passed.
+bool DeliverUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 250 && !condition(); ++i) {
+        Settle();
+        wxMilliSleep(20);
+    }
+    Settle();
+    return condition();
+}
+
+class SolmaraDriveOpenedByPort : public testing::Test {
+protected:
+    SolmaraDriveOpenedByPort() : m_manager(std::make_unique<lmx::DocManager>())
+    {
+        m_brand.Set(wxT("Device2"), wxT("Drive S"));
+        m_brand.Set(wxT("Device3"), wxT("Drive E"));
+        m_brand.Set(wxT("Product"), wxT("Product X"));
+        m_brand.Set(wxT("FileExtension2"), wxT("sol"));
+        m_brand.Set(wxT("FileExtension3"), wxT("sol3"));
+        m_brand.Set(wxT("Files2"), wxT("sol files"));
+        m_brand.Set(wxT("Files3"), wxT("sol3 files"));
+        // Ahead of the program's own second-family templates: it makes the
+        // document that notes its states.
+        new SolmaraDocTemplate(m_manager.get(), wxT("recording"), wxT("*.sol"), wxEmptyString, wxT("sol"),
+                               wxT("Recording"), wxT("Inverter View"), CLASSINFO(RecordingSolmaraDocument),
+                               CLASSINFO(InverterViewMain));
+        m_session = std::make_unique<AppSession>(m_manager.get());
+    }
+    ~SolmaraDriveOpenedByPort() override
+    {
+        m_manager->CloseDocuments(true);
+        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
+            frame->Destroy();
+        Settle();
+        m_session.reset();
+        m_manager.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_library.IsLoaded()) << m_library.Error();
+        ASSERT_EQ(m_library.Bind<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
+    }
+
+    RecordingSolmaraDocument* Open(const wxString& argument)
+    {
+        m_session->OpenFileArguments(wxArrayString(1, argument));
+        const wxDocVector documents = m_manager->GetDocumentsVector();
+        if (documents.empty())
+            return nullptr;
+        auto* document = dynamic_cast<RecordingSolmaraDocument*>(documents.back());
+        m_frame = document ? dynamic_cast<MainFrame*>(document->GetDocumentWindow()) : nullptr;
+        if (!m_frame)
+            return nullptr;
+        m_frame->Unbind(wxEVT_MENU, &SolmaraDriveOpenedByPort::OnRead, this, SolmaraDocument::kReadAllCommandId);
+        m_frame->Bind(wxEVT_MENU, &SolmaraDriveOpenedByPort::OnRead, this, SolmaraDocument::kReadAllCommandId);
+        const wxEventTypeTag<wxCommandEvent> textCommand(lmxEVT_COMMAND_TEXT);
+        m_frame->Unbind(textCommand, &SolmaraDriveOpenedByPort::OnTextCommand, this);
+        m_frame->Bind(textCommand, &SolmaraDriveOpenedByPort::OnTextCommand, this);
+        return document;
+    }
+
+    // What the frame's read does for a second-family document: it borrows the
+    // thread, reads the parameter list and every id the document collects, hands
+    // the replies to the document, gives the thread back and ends the read.
+    void OnRead(wxCommandEvent& /*event*/)
+    {
+        ++m_readCommands;
+        auto* document = dynamic_cast<SolmaraDocument*>(m_manager->GetCurrentDocument());
+        if (document == nullptr)
+            document = dynamic_cast<SolmaraDocument*>(m_manager->GetDocumentsVector().back());
+        lmx::ParameterIdList ids;
+        document->CollectReadIds(ids);
+        InverterComThread* thread = document->DetachComThread();
+        ASSERT_NE(thread, nullptr);
+        m_reads.SetReplyHandler(thread, ids.size() + 1);
+        ASSERT_TRUE(SolmaraSendReadParameterList(thread, &m_reads));
+        ASSERT_TRUE(SolmaraRequestValues(thread, std::vector<uint32_t>(ids.begin(), ids.end())));
+        ASSERT_TRUE(DeliverUntil([&] { return m_reads.IsComplete(); }));
+        thread->SetReplyHandler(nullptr);
+        for (const auto& reply : m_reads.Take())
+            document->ProcessEvent(*reply);
+        document->AttachComThread(thread);
+        document->PostDeviceReadComplete();
+    }
+
+    void OnTextCommand(wxCommandEvent& event) { m_textCommands.push_back(event.GetString()); }
+
+    // The read's replies, as the read dialogs collect them.
+    class Reads : public wxEvtHandler {
+    public:
+        void SetReplyHandler(InverterComThread* thread, size_t expected)
+        {
+            m_replies.clear();
+            m_expected = expected;
+            thread->SetReplyHandler(this);
+        }
+        bool IsComplete() const { return m_replies.size() >= m_expected; }
+        std::vector<std::unique_ptr<wxEvent>> Take() { return std::move(m_replies); }
+
+    protected:
+        bool TryBefore(wxEvent& event) override
+        {
+            const wxEventType type = event.GetEventType();
+            if (type == SolmaraValueWxEvent::EventType || type == SolmaraValueListWxEvent::EventType)
+                m_replies.emplace_back(event.Clone());
+            return true;
+        }
+
+    private:
+        std::vector<std::unique_ptr<wxEvent>> m_replies;
+        size_t m_expected = 0;
+    };
+
+    lmtest::LoadedLibrary m_library{lmtest::BesideTestProgram("libAxlebridge.so")};
+    lmtest::BrandOverride m_brand;
+    lmtest::MessageRecorder m_messages;
+    std::unique_ptr<lmx::DocManager> m_manager;
+    std::unique_ptr<AppSession> m_session;
+    MainFrame* m_frame = nullptr;
+    Reads m_reads;
+    int m_readCommands = 0;
+    std::vector<wxString> m_textCommands;
+};
+
+TEST_F(SolmaraDriveOpenedByPort, EachVariantGoesOnlineThroughTheFramesRead)
+{
+    struct Row {
+        const wchar_t* port;
+        const wchar_t* driveIdText;
+        const wchar_t* deviceName;
+        bool isE;
+        const char* screenshot;
+    };
+    const Row rows[] = {
+        {L"serial.axleassist:COM1[1]", L"0x0002", L"Drive S", false, "solmaradocument_standard"},
+        {L"serial.axleassist:COM1[2]", L"0x12", L"Drive E", true, "solmaradocument_e"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.port);
+        m_readCommands = 0;
+        RecordingSolmaraDocument* document = Open(row.port);
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
+            << m_messages.LastMessage();
+        EXPECT_EQ(document->states,
+                  (std::vector<int>{InverterDocument::StateOpening, InverterDocument::StateConnectingAfterOpen,
+                                    InverterDocument::StateReadingDevice, InverterDocument::StateReady}));
+        EXPECT_EQ(m_readCommands, 1);
+        EXPECT_EQ(document->IsSolmaraE(), row.isE);
+        EXPECT_EQ(document->GetPropertyText(0x50032, wxT("value"), wxString()), row.driveIdText);
+        EXPECT_EQ(document->GetPropertyText(0x50020, wxT("value"), wxString()), row.deviceName);
+        EXPECT_EQ(document->GetPropertyText(0x50020, wxT("label"), wxString()), wxT("Product X"));
+        // An E drive's document belongs to the E files' template from its first connect.
+        EXPECT_EQ(document->GetDocumentTemplate() == m_session->GetTemplates().GetProduct3(), row.isE);
+        EXPECT_TRUE(document->IsConnected());
+        EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+        lmtest::SaveScreenshot(m_frame, wxString::FromUTF8(row.screenshot));
+        // Closing the online drive without changed parameters asks only about the file.
+        m_messages.SetAnswer(wxID_CLOSE);
+        m_manager->CloseDocuments(true);
+        Settle();
+        m_messages.SetAnswer(0);
+        m_messages.Clear();
+    }
+}
+
+// The frame lets a document whose connect ended go; its states and message remain.
+TEST_F(SolmaraDriveOpenedByPort, ADriveOfNeitherFamilyEndsTheConnect)
+{
+    m_library.Bind<decltype(AxSim_SetDriveId)>("AxSim_SetDriveId")(1, 0x0100);
+    RecordingSolmaraDocument::Trail().clear();
+    ASSERT_NE(Open(wxT("serial.axleassist:COM1[1]")), nullptr);
+    lmtest::SaveScreenshot(m_frame, wxT("solmaradocument_connecting"));
+    const auto ended = [] {
+        const std::vector<int>& trail = RecordingSolmaraDocument::Trail();
+        return !trail.empty() && trail.back() == InverterDocument::StateEnded;
+    };
+    ASSERT_TRUE(DeliverUntil(ended));
+    EXPECT_EQ(RecordingSolmaraDocument::Trail(),
+              (std::vector<int>{InverterDocument::StateOpening, InverterDocument::StateConnectingAfterOpen,
+                                InverterDocument::StateFailed, InverterDocument::StateEnded}));
+    // The document's reason comes first; the frame then reports the failed load.
+    ASSERT_GE(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Messages().front().message, wxT("E414 Invalid device!"));
+    EXPECT_EQ(m_readCommands, 0);
+}
+
+// Another drive answers at the reconnect: the port goes to a new document.
+TEST_F(SolmaraDriveOpenedByPort, ADifferentSerialNumberAsksTheFrameToOpenThePortAnew)
+{
+    RecordingSolmaraDocument* document = Open(wxT("serial.axleassist:COM1[1]"));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }));
+    const wxString serial = document->GetPropertyText(0x50006, wxT("value"), wxString());
+    document->Disconnect();
+    ASSERT_EQ(m_library.Bind<decltype(AxSim_SetSerialNumber)>("AxSim_SetSerialNumber")(1, L"OTHER-1"), 0);
+    ASSERT_TRUE(document->Connect(wxT("serial.axleassist:COM1[1]")));
+    ASSERT_TRUE(DeliverUntil([&] { return !document->HasDevicePort(); }));
+    EXPECT_EQ(m_textCommands, (std::vector<wxString>{wxT("deviceconnect(serial.axleassist:COM1[1])")}));
+    EXPECT_EQ(document->GetPropertyText(0x50006, wxT("value"), wxString()), serial);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    lmtest::SaveScreenshot(m_frame, wxT("solmaradocument_otherdrive"));
+}
+
+} // namespace

@@ -94,6 +94,11 @@ public:
     // The title without a document: the application's name and the program version.
     static wxString MakePlainTitle();
 
+    // Writes the firmware of the S-record file into a drive: the file is checked
+    // first; an empty port text takes the document's port or asks for one. The
+    // document's own connection is suspended meanwhile. wxID_OK after a complete update.
+    int RunFirmwareUpdate(const wxString& path, wxString portText = wxString());
+
 protected:
     // File Close, Save and Save As act on this frame's document, never on
     // another frame's document that the manager holds as current.
@@ -132,6 +137,7 @@ private:
     void OnUpdateNeedsDocument(wxUpdateUIEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnAutoWriteBox(wxCommandEvent& event);
+    void OnFirmwareUpdate(wxCommandEvent& event);
 
     bool m_firstIdle = true;
     bool m_closing = false;

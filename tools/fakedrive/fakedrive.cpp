@@ -260,9 +260,16 @@ void FakeDrive::SetFault(const FaultSetting& fault)
     m_fault = fault;
 }
 
+void FakeDrive::SetBootLoader(bool present)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hasBootLoader = present;
+}
+
 void FakeDrive::SetBootMode(bool on)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_hasBootLoader = m_hasBootLoader || on;
     m_bootMode = on;
     m_flashOpen = false;
 }
@@ -453,7 +460,7 @@ bool FakeDrive::HearsLine() const
 
 void FakeDrive::TakeCommand(const Bytes& payload)
 {
-    if (payload.size() != 1)
+    if (!m_hasBootLoader || payload.size() != 1)
         return;
     switch (payload[0]) {
     case kCommandReboot:

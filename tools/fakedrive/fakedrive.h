@@ -92,12 +92,14 @@ public:
     // rate (10 bits per byte) plus the turnaround; 0 switches pacing off.
     void SetPacing(int baudRate, int turnaroundUs);
 
-    // The boot loader that a firmware update talks to. Command 0x80 on the
-    // command table restarts the drive into it; from then on it answers only on
-    // a line set to 115200 baud (pseudo-terminal only), takes flash (page kind
-    // 0x80) writes only after command 4, and command 0 returns it to normal
-    // mode. A drive started in boot mode answers only at 115200 from the start.
+    // The boot loader that a firmware update talks to, on a drive that has one
+    // (none by default: command 0x80 then only restarts the drive). Command 0x80
+    // on the command table restarts the drive into it; from then on it answers
+    // only on a line set to 115200 baud (pseudo-terminal only), takes flash (page
+    // kind 0x80) writes only after command 4, and command 0 returns it to normal
+    // mode. A drive put into boot mode answers only at 115200 from then on.
     static constexpr int kBootBaudRate = 115200;
+    void SetBootLoader(bool present);
     void SetBootMode(bool on);
     bool InBootMode() const;
 
@@ -175,6 +177,7 @@ private:
     int64_t m_silentUntilUs = 0;
     int m_baudRate = 0;
     int m_turnaroundUs = 0;
+    bool m_hasBootLoader = false;
     bool m_bootMode = false;
     bool m_flashOpen = false; // boot mode: command 4 came
 

@@ -120,6 +120,7 @@ protected:
     void SetUp() override
     {
         zsptest::PrepareForConnect(m_drive, 3, 0x0391);
+        m_drive.SetBootLoader(true);
         ASSERT_TRUE(m_drive.StartPty(kComPort));
         // 80 bytes in five rows of 16, then a record after the end that is never programmed.
         m_text = srectest::Image(kImageAddress, 80, 16, &m_image);

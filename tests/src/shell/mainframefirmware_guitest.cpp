@@ -33,6 +33,7 @@ protected:
             return wxID_OK;
         });
         zsptest::PrepareForConnect(m_drive, 3, 0x0391);
+        m_drive.SetBootLoader(true);
         ASSERT_TRUE(m_drive.StartPty(kComPort));
         m_frame = MainFrame::FindOrCreate(manager.get());
         m_frame->Show();

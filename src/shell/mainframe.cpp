@@ -108,6 +108,7 @@ MainFrame::MainFrame(wxDocManager* manager, const wxString& title)
     m_refreshTimer.Start(kTimerIntervalMs);
     SetMinSize(kMinimumSize);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+    Bind(wxEVT_MENU, &MainFrame::OnFirmwareUpdate, this, cmd::FirmwareUpdate);
 }
 
 MainFrame::~MainFrame()

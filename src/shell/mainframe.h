@@ -141,6 +141,10 @@ public:
     // The valid lines of the developer tools list; messages go to the parent.
     static wxArrayString ReadToolList(wxWindow* parent);
     const wxArrayString& GetToolLines() const { return m_toolLines; }
+    // Writes the firmware of the S-record file into a drive: the file is checked
+    // first; an empty port text takes the document's port or asks for one. The
+    // document's own connection is suspended meanwhile. wxID_OK after a complete update.
+    int RunFirmwareUpdate(const wxString& path, wxString portText = wxString());
 
 protected:
     // File Close, Save and Save As act on this frame's document, never on
@@ -199,6 +203,7 @@ private:
     void ConnectPortOfCommand(const wxString& portText);
     void LeaveScopePage();
     void RunTool(size_t index);
+    void OnFirmwareUpdate(wxCommandEvent& event);
 
     bool m_firstIdle = true;
     bool m_closing = false;

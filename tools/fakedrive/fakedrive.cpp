@@ -36,6 +36,11 @@ constexpr size_t kLoginFieldSize = 7;
 constexpr size_t kOversizeBytes = 300;
 constexpr int64_t kPunctualWindowUs = 1500;
 constexpr size_t kPacedTailBytes = 4;
+constexpr uint16_t kCommandTable = 3;
+constexpr uint8_t kCommandNormalMode = 0;
+constexpr uint8_t kCommandStartUpdate = 4;
+constexpr uint8_t kCommandReboot = 0x80;
+constexpr uint8_t kFlashPageKind = 0x80;
 
 int64_t NowUs()
 {
@@ -255,6 +260,26 @@ void FakeDrive::SetFault(const FaultSetting& fault)
     m_fault = fault;
 }
 
+void FakeDrive::SetBootLoader(bool present)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hasBootLoader = present;
+}
+
+void FakeDrive::SetBootMode(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hasBootLoader = m_hasBootLoader || on;
+    m_bootMode = on;
+    m_flashOpen = false;
+}
+
+bool FakeDrive::InBootMode() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bootMode;
+}
+
 void FakeDrive::SetPacing(int baudRate, int turnaroundUs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -285,6 +310,12 @@ int FakeDrive::RepliesSent() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_repliesSent;
+}
+
+size_t FakeDrive::BytesSent() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bytesSent;
 }
 
 bool FakeDrive::WaitForReplies(int count, int timeoutMs) const
@@ -417,9 +448,33 @@ void FakeDrive::HandleFrame(const Bytes& stuffed, int64_t firstByteUs)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requests.push_back(*request);
     m_changed.notify_all();
-    if (!AddressedToMe(*request) || NowUs() < m_silentUntilUs)
+    if (!AddressedToMe(*request) || NowUs() < m_silentUntilUs || !HearsLine())
         return;
     Schedule(*request, Answer(*request), firstByteUs, stuffed.size() + 1);
+}
+
+bool FakeDrive::HearsLine() const
+{
+    return !m_bootMode || fakedrive::LineBaudRate(m_slaveKeeper) == kBootBaudRate;
+}
+
+void FakeDrive::TakeCommand(const Bytes& payload)
+{
+    if (!m_hasBootLoader || payload.size() != 1)
+        return;
+    switch (payload[0]) {
+    case kCommandReboot:
+        m_bootMode = true;
+        m_flashOpen = false;
+        m_loggedIn = false;
+        break;
+    case kCommandStartUpdate: m_flashOpen = m_bootMode; break;
+    case kCommandNormalMode:
+        m_bootMode = false;
+        m_flashOpen = false;
+        break;
+    default: break;
+    }
 }
 
 bool FakeDrive::AddressedToMe(const Frame& request) const
@@ -475,6 +530,8 @@ Frame FakeDrive::AnswerTable(const Frame& request)
         return DeviceErrorReply(request, kDeviceLoginRequired);
     if (write) {
         m_tables[table] = payload;
+        if (table == kCommandTable)
+            TakeCommand(payload);
         return reply;
     }
     auto& reads = m_tableReads[table];
@@ -512,6 +569,8 @@ Frame FakeDrive::AnswerPage(const Frame& request)
     }
     if (data.size() != addressBytes + 1 + count)
         return DeviceErrorReply(request, kDeviceWrongWriteSize);
+    if (m_bootMode && kind == kFlashPageKind && !m_flashOpen)
+        return DeviceErrorReply(request, kDeviceAddressNotAccessible);
     if (m_readOnlyPageKinds.count(kind) == 0)
         WriteMemory(kind, address, Bytes(data.begin() + static_cast<long>(addressBytes + 1), data.end()));
     return reply;
@@ -661,8 +720,9 @@ void FakeDrive::SendDue()
         const int fd = ConnectionFd();
         if (fd >= 0)
             WriteAll(fd, out.bytes, m_client >= 0);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bytesSent += out.bytes.size();
         if (out.countsAsReply) {
-            std::lock_guard<std::mutex> lock(m_mutex);
             ++m_repliesSent;
             m_changed.notify_all();
         }

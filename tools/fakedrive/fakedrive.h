@@ -92,11 +92,24 @@ public:
     // rate (10 bits per byte) plus the turnaround; 0 switches pacing off.
     void SetPacing(int baudRate, int turnaroundUs);
 
+    // The boot loader that a firmware update talks to, on a drive that has one
+    // (none by default: command 0x80 then only restarts the drive). Command 0x80
+    // on the command table restarts the drive into it; from then on it answers
+    // only on a line set to 115200 baud (pseudo-terminal only), takes flash (page
+    // kind 0x80) writes only after command 4, and command 0 returns it to normal
+    // mode. A drive put into boot mode answers only at 115200 from then on.
+    static constexpr int kBootBaudRate = 115200;
+    void SetBootLoader(bool present);
+    void SetBootMode(bool on);
+    bool InBootMode() const;
+
     // Every byte received, in order.
     Bytes ReceivedBytes() const;
     std::vector<Frame> Requests() const;
     void ClearLog();
     int RepliesSent() const;
+    // Every byte the drive has put on the line.
+    size_t BytesSent() const;
     // Waits until at least count replies have left; false on time-out.
     bool WaitForReplies(int count, int timeoutMs) const;
     // Pseudo-terminal only: waits until what the drive sent is readable on the
@@ -125,6 +138,9 @@ private:
     Bytes ReadMemory(uint8_t kind, uint32_t address, size_t count) const;
     void WriteMemory(uint8_t kind, uint32_t address, const Bytes& bytes);
     Frame DeviceErrorReply(const Frame& request, uint8_t code) const;
+    // Boot mode: whether a request on the line as it is set is heard at all.
+    bool HearsLine() const;
+    void TakeCommand(const Bytes& payload);
     bool AddressedToMe(const Frame& request) const;
     Fault TakeFault();
     void DistortFrame(Fault fault, const Frame& request, Frame& reply) const;
@@ -161,6 +177,9 @@ private:
     int64_t m_silentUntilUs = 0;
     int m_baudRate = 0;
     int m_turnaroundUs = 0;
+    bool m_hasBootLoader = false;
+    bool m_bootMode = false;
+    bool m_flashOpen = false; // boot mode: command 4 came
 
     Bytes m_pending;
     int64_t m_pendingFirstUs = 0;
@@ -169,6 +188,7 @@ private:
     Bytes m_log;
     std::vector<Frame> m_requests;
     int m_repliesSent = 0;
+    size_t m_bytesSent = 0;
 };
 
 } // namespace fakedrive

@@ -1,5 +1,6 @@
 // The fake drive as a program of its own, for trying the tool by hand:
-//   fakedrive --pty [COMn] | --tcp [port]  [--address HEX...] [--baud RATE]
+//   fakedrive --pty [COMn] | --tcp [port]  [--address HEX...] [--baud RATE] [--boot]
+// --boot starts it in its boot loader, which answers only at 115200 baud.
 // It answers until it receives SIGINT or SIGTERM.
 #include "tools/fakedrive/fakedrive.h"
 
@@ -29,7 +30,7 @@ fakedrive::Bytes ParseHex(const std::string& text)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: fakedrive --pty [COMn] | --tcp [port]  [--address HEX...] [--baud RATE]\n");
+    std::fprintf(stderr, "usage: fakedrive --pty [COMn] | --tcp [port]  [--address HEX...] [--baud RATE] [--boot]\n");
     return 2;
 }
 
@@ -59,6 +60,8 @@ int main(int argc, char** argv)
         } else if (arg == "--address") {
             drive.AddBusAddress(hasValue ? ParseHex(argv[++i]) : fakedrive::Bytes());
             anyAddress = true;
+        } else if (arg == "--boot") {
+            drive.SetBootMode(true);
         } else if (arg == "--baud" && hasValue) {
             drive.SetPacing(std::atoi(argv[++i]), 500);
         } else {

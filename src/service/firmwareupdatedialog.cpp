@@ -1,0 +1,498 @@
+#include "src/service/firmwareupdatedialog.h"
+
+#include "common.wx/lmxconsole.h"
+#include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxstandardtexts.h"
+#include "common.wx/lmxwindowpos.h"
+#include "src/comm/commresults.h"
+#include "src/comm/dravoncommands.h"
+#include "src/comm/dravoncomthread.h"
+#include "src/comm/dravonreplyevents.h"
+#include "src/comm/zspdatatypes.h"
+#include "src/documents/errortexts.h"
+#include "src/documents/inverterdocument.h"
+#include "src/shell/appservices.h"
+
+#include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+namespace {
+
+const wxString kGroup = wxT("FirmwareUpdateDlg");
+
+// Shared by every instance: an error box of the dialog is open, and the guard
+// against a second one from inside it.
+bool g_errorShown = false;
+bool g_inShowError = false;
+
+FirmwareUpdateDialog::Delays& DefaultDelays()
+{
+    static FirmwareUpdateDialog::Delays delays;
+    return delays;
+}
+
+int ProgressOf(unsigned linesRead, unsigned lineCount)
+{
+    if (lineCount == 0)
+        return 0;
+    return static_cast<int>(static_cast<double>(linesRead) * 100.0 / lineCount);
+}
+
+} // namespace
+
+lmx::ResText g_textFirmwareUpdateTitle(kGroup, wxT("title"), wxT("Firmware update"));
+lmx::ResText g_textFirmwareConnect(kGroup, wxT("connect"), wxT("Connect to Device"));
+lmx::ResText g_textFirmwareResetting(kGroup, wxT("resetting"), wxT("Reset in progress"));
+lmx::ResText g_textFirmwareStartProg(kGroup, wxT("startprog"), wxT("Starting firmware update"));
+lmx::ResText g_textFirmwareProgramming(kGroup, wxT("programming"), wxT("Firmware update in progress"));
+lmx::ResText g_textFirmwareNormalMode(kGroup, wxT("normalmode"), wxT("Resetting normal mode"));
+lmx::ResText g_textFirmwareDisconnect(kGroup, wxT("disconnect"), wxT("Disconnecting"));
+lmx::ResText g_textFirmwareAborting(kGroup, wxT("aborting"), wxT("Aborting"));
+lmx::ResText g_textFirmwareNoThread(kGroup, wxT("NoThread.msg"), wxT("Unable to start communication thread"));
+lmx::ResText g_textFirmwareNoThreadTitle(kGroup, wxT("NoThread.title"), wxT("Error"));
+lmx::ResText g_textFirmwareErrorMsg(kGroup, wxT("errormsg"), wxT("Programming at #$1 failed."));
+lmx::ResText g_textFirmwareErrorCmd(kGroup, wxT("errorcmd"), wxT("Programming failed."));
+lmx::ResText g_textFirmwareErrorFileFormat(kGroup, wxT("error.fileformat"), wxT("Syntax error in file."));
+lmx::ResText g_textFirmwareErrorTitle(kGroup, wxT("error.title"), wxT("Write error"));
+
+FirmwareUpdateDialog::FirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path,
+                                           bool verify)
+    : FirmwareUpdateDialog(parent, portText, path, verify, CreateDravonComThread())
+{
+}
+
+FirmwareUpdateDialog::FirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path,
+                                           bool verify, DravonComThread* thread)
+    : wxDialog(parent, wxID_ANY, g_textFirmwareUpdateTitle.GetText(), wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, wxT("dialog")),
+      m_thread(thread), m_path(path), m_port(portText), m_verify(verify), m_timer(this, kTimerId),
+      m_delays(DefaultDelays())
+{
+    // The boot loader has no identification to read; the connect stops after the login.
+    if (m_thread != nullptr)
+        m_thread->DisableIdentificationRead();
+    CreateWindow();
+    wxEvtHandler::Connect(wxID_ANY, DravonConnectInfoWxEvent::EventType,
+                          wxCommandEventHandler(FirmwareUpdateDialog::OnConnectInfo));
+    wxEvtHandler::Connect(wxID_ANY, DravonCommandReplyWxEvent::EventType,
+                          wxCommandEventHandler(FirmwareUpdateDialog::OnCommandReply));
+    wxEvtHandler::Connect(wxID_ANY, DravonWriteFlashRecordReplyWxEvent::EventType,
+                          wxCommandEventHandler(FirmwareUpdateDialog::OnWriteFlashRecordReply));
+    wxEvtHandler::Connect(wxID_ANY, DravonDisconnectInfoWxEvent::EventType,
+                          wxCommandEventHandler(FirmwareUpdateDialog::OnDisconnectInfo));
+    Bind(wxEVT_TIMER, &FirmwareUpdateDialog::OnTimer, this, kTimerId);
+    Bind(wxEVT_BUTTON, &FirmwareUpdateDialog::OnAbort, this, kAbortButtonId);
+    Bind(wxEVT_CLOSE_WINDOW, &FirmwareUpdateDialog::OnClose, this);
+}
+
+void FirmwareUpdateDialog::SetDefaultDelays(const Delays& delays)
+{
+    DefaultDelays() = delays;
+}
+
+FirmwareUpdateDialog::Delays FirmwareUpdateDialog::GetDefaultDelays()
+{
+    return DefaultDelays();
+}
+
+FirmwareUpdateDialog::~FirmwareUpdateDialog()
+{
+    m_timer.Stop();
+    m_file.Close();
+    ReleaseThread(m_delays.destroyWaitTries, m_delays.waitStepMs);
+}
+
+void FirmwareUpdateDialog::CreateWindow()
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(CreateTextSizer(g_textFirmwareConnect.GetText()), 0, wxALL | wxALIGN_CENTER, 10);
+    m_statusText = g_textFirmwareConnect.GetText();
+    m_gauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(300, 20), wxGA_HORIZONTAL,
+                          wxDefaultValidator, wxT("gauge"));
+    top->Add(m_gauge, 0, wxLEFT | wxRIGHT | wxTOP, 10);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    m_abortButton = new wxButton(this, kAbortButtonId, lmx::stdtext::ButtonAbort.GetText(), wxDefaultPosition,
+                                 wxDefaultSize, 0, wxDefaultValidator, wxT("button"));
+    buttons->Add(m_abortButton, 0, wxALL, 10);
+    top->Add(buttons, 0, wxALL | wxALIGN_CENTER, 10);
+    SetSizerAndFit(top);
+    // A narrow dialog is widened half way towards one and a half times its height.
+    const wxSize fitted = GetSize();
+    const int wide = 3 * fitted.y / 2;
+    if (fitted.x < wide)
+        SetSize((fitted.x + wide) / 2, fitted.y);
+    CentreOnParent(wxBOTH);
+    lmx::SetAppIcon(this);
+}
+
+void FirmwareUpdateDialog::SetStatusText(const wxString& text)
+{
+    m_statusText = text;
+    wxSizer* top = GetSizer();
+    if (wxSizerItem* first = top->GetItem(size_t {0}); first != nullptr && first->IsSizer()) {
+        first->GetSizer()->Clear(true);
+        top->Remove(0);
+    }
+    top->Insert(0, CreateTextSizer(text), 0, wxALL | wxALIGN_CENTER, 10);
+    top->Layout();
+    SetClientSize(top->GetMinSize());
+    Layout();
+}
+
+void FirmwareUpdateDialog::SetProgress(int value)
+{
+    value = std::clamp(value, 0, 100);
+    if (value == m_lastProgress || m_gauge == nullptr)
+        return;
+    m_lastProgress = value;
+    m_gauge->SetValue(value);
+}
+
+void FirmwareUpdateDialog::OnInternalIdle()
+{
+    wxDialog::OnInternalIdle();
+    if (!m_firstIdle)
+        return;
+    m_firstIdle = false;
+    // Not inside the idle hook: the start may show a modal error box.
+    CallAfter(&FirmwareUpdateDialog::StartUpdate);
+}
+
+void FirmwareUpdateDialog::StartUpdate()
+{
+    if (m_ended)
+        return;
+    if (m_thread == nullptr) {
+        lmx::ConsoleError(g_textFirmwareNoThread.GetText());
+        if (!IsBatchMode())
+            lmx::ShowMessageDialog(this, g_textFirmwareNoThread.GetText(), g_textFirmwareNoThreadTitle.GetText(),
+                                   wxOK | wxICON_WARNING);
+        EndUpdate();
+        return;
+    }
+    if (!m_file.Open(m_path)) {
+        // Nothing has reached the drive: the update ends at once, also where no
+        // person is there to close the dialog.
+        ReportError(this, FindApplicationText(wxT("E1003"))->Format(m_path));
+        EndUpdate();
+        return;
+    }
+    m_linesRead = 0;
+    m_thread->SetReplyHandler(this);
+    m_thread->Start();
+    Connect(ConnectSlow, kSlowBaudRate);
+}
+
+void FirmwareUpdateDialog::FailUnlessQueued(bool queued, const wxEvent& failure)
+{
+    if (!queued)
+        AddPendingEvent(failure);
+}
+
+void FirmwareUpdateDialog::Connect(Step step, int baudRate)
+{
+    SetStatusText(g_textFirmwareConnect.GetText());
+    m_step = step;
+    DevicePort port(m_port);
+    port.SetBaudRate(baudRate);
+    FailUnlessQueued(DravonSendConnect(m_thread, port.ToString().ToStdWstring(), this),
+                     DravonConnectInfoWxEvent(CommResult::kNoThread));
+}
+
+void FirmwareUpdateDialog::OnConnectInfo(wxCommandEvent& event)
+{
+    if (m_ended)
+        return;
+    const int result = static_cast<DravonConnectInfoWxEvent&>(event).GetCode();
+    if (m_abortRequested) {
+        m_step = Aborted;
+        Finish(wxID_CANCEL);
+        return;
+    }
+    if (result == 0) {
+        if (m_step == ConnectFast || m_step == ConnectFastRetry)
+            SendStart();
+        else
+            Reset();
+        return;
+    }
+    switch (m_step) {
+    case ConnectSlow: Connect(ConnectSlowRetry, kSlowBaudRate); return;
+    case ConnectSlowRetry: Connect(ConnectFast, kFastBaudRate); return;
+    case ConnectFast: Connect(ConnectFastRetry, kFastBaudRate); return;
+    default: break;
+    }
+    if (g_errorShown)
+        return;
+    wxString message;
+    ZSP::GetConnectErrorText(m_port.ToString(), message, result);
+    if (!message.empty())
+        ReportError(this, message);
+    Finish(wxID_CANCEL);
+}
+
+void FirmwareUpdateDialog::Reset()
+{
+    SetStatusText(g_textFirmwareResetting.GetText());
+    m_step = ResetSent;
+    FailUnlessQueued(DravonSendCommand(m_thread, kCommandReset, ResetSent),
+                     DravonCommandReplyWxEvent(CommResult::kNoThread, ResetSent, kCommandReset));
+}
+
+void FirmwareUpdateDialog::SendStart()
+{
+    SetStatusText(g_textFirmwareStartProg.GetText());
+    m_abortButton->Disable();
+    m_closeRefused = true;
+    m_step = StartSent;
+    FailUnlessQueued(DravonSendCommand(m_thread, kCommandStartUpdate, StartSent),
+                     DravonCommandReplyWxEvent(CommResult::kNoThread, StartSent, kCommandStartUpdate));
+}
+
+void FirmwareUpdateDialog::OnCommandReply(wxCommandEvent& event)
+{
+    if (m_ended)
+        return;
+    const int result = static_cast<DravonCommandReplyWxEvent&>(event).GetResult();
+    if (m_step == NormalModeSent) {
+        // The drive did not confirm its return to normal mode: the update failed.
+        if (result != 0) {
+            ShowError(g_textFirmwareErrorCmd.GetText(), result);
+            m_result = wxID_CANCEL;
+        }
+        Disconnect();
+        return;
+    }
+    if (m_step == ResetSent) {
+        // The drive may restart before it answers; a failed reply is no failure here.
+        StartTimer(ResetWait, m_delays.afterResetMs);
+        return;
+    }
+    if (result == 0 && m_step == StartSent) {
+        StartTimer(Programming, m_delays.afterStartMs);
+        return;
+    }
+    ShowError(g_textFirmwareErrorCmd.GetText(), result != 0 ? result : CommResult::kUndefined);
+    Finish(wxID_CANCEL);
+}
+
+void FirmwareUpdateDialog::StartTimer(Step step, unsigned ms)
+{
+    m_step = step;
+    m_timer.StartOnce(static_cast<int>(std::max(ms, 1u)));
+}
+
+void FirmwareUpdateDialog::OnTimer(wxTimerEvent&)
+{
+    if (m_ended)
+        return;
+    switch (m_step) {
+    case ResetWait: Connect(ConnectFast, kFastBaudRate); break;
+    case Programming: StartProgramming(); break;
+    case Closing: EndUpdate(); break;
+    default:
+        m_step = Aborted;
+        Finish(wxID_CANCEL);
+        break;
+    }
+}
+
+void FirmwareUpdateDialog::StartProgramming()
+{
+    SetStatusText(g_textFirmwareProgramming.GetText());
+    m_timer.Stop();
+    ProgramNextOrFinish();
+}
+
+bool FirmwareUpdateDialog::ProgramNextOrFinish()
+{
+    ProgramNextRecord();
+    if (m_step == EndOfFile) {
+        Finish(wxID_OK);
+        return true;
+    }
+    if (m_step == NotProgramming) {
+        ReportError(this, g_textFirmwareErrorFileFormat.GetText());
+        Finish(wxID_CANCEL);
+        return true;
+    }
+    return false;
+}
+
+void FirmwareUpdateDialog::ProgramNextRecord()
+{
+    if (m_step != Programming) {
+        m_step = NotProgramming;
+        return;
+    }
+    char line[kSRecordLineSize];
+    while (m_file.ReadLine(line)) {
+        ++m_linesRead;
+        SetProgress(ProgressOf(m_linesRead, m_lineCount));
+        const SRecordKind kind = GetSRecordKind(line);
+        // The check read the file up to its termination record and no further:
+        // nothing after it is programmed.
+        if (kind == SRecordKind::Termination) {
+            m_step = EndOfFile;
+            return;
+        }
+        if (kind != SRecordKind::Data)
+            continue;
+        uint32_t address = 0;
+        ZSP::TransferBuffer record;
+        if (!DecodeSRecordLine(line, address, record)) {
+            m_step = NotProgramming;
+            return;
+        }
+        FailUnlessQueued(DravonSendWriteFlashRecord(m_thread, static_cast<int32_t>(address), record, m_verify),
+                         DravonWriteFlashRecordReplyWxEvent(CommResult::kNoThread, static_cast<int32_t>(address)));
+        return;
+    }
+    // The file ended before its termination record: it changed after the check.
+    m_step = NotProgramming;
+}
+
+void FirmwareUpdateDialog::OnWriteFlashRecordReply(wxCommandEvent& event)
+{
+    if (m_ended)
+        return;
+    const auto& reply = static_cast<DravonWriteFlashRecordReplyWxEvent&>(event);
+    if (reply.GetResult() == 0) {
+        ProgramNextOrFinish();
+        return;
+    }
+    const wxString address = wxString::Format(wxT("%08X"), static_cast<uint32_t>(reply.GetAddress()));
+    ShowError(g_textFirmwareErrorMsg.Format(address), reply.GetResult());
+    Finish(wxID_CANCEL);
+}
+
+void FirmwareUpdateDialog::ShowError(const wxString& text, int code)
+{
+    if (g_inShowError)
+        return;
+    g_inShowError = true;
+    g_errorShown = true;
+    m_timer.Stop();
+    ReportError(this, InverterDocument::GetErrorText(InverterDocument::ToParameterError(code), text));
+    g_inShowError = false;
+    g_errorShown = false;
+}
+
+void FirmwareUpdateDialog::Finish(int code)
+{
+    m_result = code;
+    m_file.Close();
+    if (m_thread == nullptr) {
+        EndUpdate();
+        return;
+    }
+    // The thread is idle between a reply and the next request: its connection can be read here.
+    const ZSP::Connection& connection = m_thread->GetConnection();
+    if (!connection.IsConnected())
+        StartTimer(Closing, m_delays.withoutConnectionMs);
+    else if (m_thread->IsBaudRate115200())
+        SendNormalMode(code == wxID_OK);
+    else
+        Disconnect();
+}
+
+void FirmwareUpdateDialog::SendNormalMode(bool success)
+{
+    SetStatusText(g_textFirmwareNormalMode.GetText());
+    m_step = NormalModeSent;
+    const int command = success ? kCommandNormalMode : kCommandReset;
+    FailUnlessQueued(DravonSendCommand(m_thread, command, NormalModeSent),
+                     DravonCommandReplyWxEvent(CommResult::kNoThread, NormalModeSent, command));
+}
+
+void FirmwareUpdateDialog::Disconnect()
+{
+    SetStatusText(g_textFirmwareDisconnect.GetText());
+    m_step = Disconnecting;
+    FailUnlessQueued(DravonSendDisconnect(m_thread), DravonDisconnectInfoWxEvent(CommResult::kNoThread));
+}
+
+void FirmwareUpdateDialog::OnDisconnectInfo(wxCommandEvent& event)
+{
+    if (m_ended)
+        return;
+    const int result = static_cast<DravonDisconnectInfoWxEvent&>(event).GetResult();
+    if (result != 0) {
+        ShowError(g_textFirmwareErrorCmd.GetText(), result);
+        m_result = wxID_CANCEL;
+    }
+    if (m_thread != nullptr)
+        m_thread->RequestStop();
+    StartTimer(Closing, m_delays.afterDisconnectMs);
+}
+
+void FirmwareUpdateDialog::ReleaseThread(int count, int ms)
+{
+    if (m_thread == nullptr)
+        return;
+    // From here on no reply reaches this dialog, also none already being posted.
+    m_thread->RevokeReplyHandler(this);
+    m_thread->SetReplyHandler(nullptr);
+    DravonComThread* thread = m_thread;
+    m_thread = nullptr;
+    // A thread that does not stop in time is given up: it deletes itself when it ends.
+    if (!lmx::Thread::DeleteWhenStopped(thread, count, ms))
+        wxLogDebug(wxT("The firmware update's communication thread did not stop in time and was abandoned."));
+}
+
+void FirmwareUpdateDialog::EndUpdate()
+{
+    m_file.Close();
+    m_timer.Stop();
+    ReleaseThread(m_delays.endWaitTries, m_delays.waitStepMs);
+    EndDialogWith(m_result);
+}
+
+void FirmwareUpdateDialog::EndDialogWith(int code)
+{
+    m_ended = true;
+    m_closeRefused = false;
+    m_result = code;
+    if (IsModal()) {
+        EndModal(code);
+    } else {
+        SetReturnCode(code);
+        Hide();
+    }
+}
+
+void FirmwareUpdateDialog::OnAbort(wxCommandEvent&)
+{
+    SetStatusText(g_textFirmwareAborting.GetText());
+    m_abortRequested = true;
+}
+
+void FirmwareUpdateDialog::OnClose(wxCloseEvent& event)
+{
+    if (m_closeRefused && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    if (m_ended)
+        return;
+    m_timer.Stop();
+    m_file.Close();
+    if (m_thread != nullptr)
+        m_thread->RevokeReplyHandler(this);
+    EndDialogWith(wxID_CANCEL);
+}
+
+int RunFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, unsigned lineCount)
+{
+    FirmwareUpdateDialog dialog(parent, portText, path, GetAccessLevel() != 5);
+    dialog.SetLineCount(lineCount);
+    if (parent != nullptr)
+        parent->Disable();
+    const int result = dialog.ShowModal();
+    if (parent != nullptr)
+        parent->Enable();
+    return result;
+}

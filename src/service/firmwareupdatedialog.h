@@ -1,0 +1,156 @@
+// Writes a new firmware into a first-family drive from an S-record file: a
+// small dialog with a status line, a gauge and an Abort button that runs the
+// whole sequence on a communication thread of its own. It connects at 38400
+// baud, resets the drive into its boot loader, reconnects at 115200 baud,
+// starts the update, writes (and reads back) one record after another, sends
+// the drive back to normal mode and ends with wxID_OK only when all of that
+// was confirmed, else with wxID_CANCEL.
+#pragma once
+
+#include "common.wx/lmxrestext.h"
+#include "src/comm/deviceport.h"
+#include "src/service/srecordfile.h"
+
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+class DravonComThread;
+class wxButton;
+class wxGauge;
+
+extern lmx::ResText g_textFirmwareUpdateTitle;
+extern lmx::ResText g_textFirmwareConnect;
+extern lmx::ResText g_textFirmwareResetting;
+extern lmx::ResText g_textFirmwareStartProg;
+extern lmx::ResText g_textFirmwareProgramming;
+extern lmx::ResText g_textFirmwareNormalMode;
+extern lmx::ResText g_textFirmwareDisconnect;
+extern lmx::ResText g_textFirmwareAborting;
+extern lmx::ResText g_textFirmwareNoThread;
+extern lmx::ResText g_textFirmwareNoThreadTitle;
+extern lmx::ResText g_textFirmwareErrorMsg;
+extern lmx::ResText g_textFirmwareErrorCmd;
+extern lmx::ResText g_textFirmwareErrorFileFormat;
+extern lmx::ResText g_textFirmwareErrorTitle;
+
+class FirmwareUpdateDialog : public wxDialog {
+public:
+    enum Step {
+        Idle = 0,
+        ConnectSlow = 1,
+        ConnectSlowRetry = 2,
+        ResetSent = 3,
+        ConnectFast = 4,
+        ConnectFastRetry = 5,
+        ResetWait = 6,
+        StartSent = 7,
+        Programming = 8,
+        NotProgramming = 9,
+        Aborted = 10,
+        NormalModeSent = 11,
+        Disconnecting = 12,
+        Closing = 13,
+        EndOfFile = 14,
+    };
+
+    // The waits of the sequence; tests shorten them.
+    struct Delays {
+        unsigned afterResetMs = 2000;      // the drive restarts into its boot loader
+        unsigned afterStartMs = 4000;      // the boot loader prepares its flash
+        unsigned afterDisconnectMs = 1500; // the thread ends
+        unsigned withoutConnectionMs = 100;
+        // How long the thread is waited for at the end and when the dialog goes.
+        int endWaitTries = 50;
+        int destroyWaitTries = 100;
+        int waitStepMs = 50;
+    };
+
+    static constexpr int kTimerId = 100;
+    static constexpr int kAbortButtonId = 5115;
+    static constexpr int kSlowBaudRate = 38400;
+    static constexpr int kFastBaudRate = 115200;
+    static constexpr int kCommandReset = 0x80;
+    static constexpr int kCommandStartUpdate = 4;
+    static constexpr int kCommandNormalMode = 0;
+
+    // verify: every record is read back after it was written.
+    FirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, bool verify);
+    // The same on a given thread, which the dialog owns (null: none could be made).
+    FirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, bool verify,
+                         DravonComThread* thread);
+    ~FirmwareUpdateDialog() override;
+
+    // The line count of the checked file, the denominator of the progress.
+    void SetLineCount(unsigned lineCount) { m_lineCount = lineCount; }
+    void SetDelays(const Delays& delays) { m_delays = delays; }
+    // The delays of every dialog made later (tests of the callers shorten them).
+    static void SetDefaultDelays(const Delays& delays);
+    static Delays GetDefaultDelays();
+
+    int GetStep() const { return m_step; }
+    int GetProgress() const { return m_lastProgress; }
+    int GetResult() const { return m_result; }
+    const wxString& GetStatusText() const { return m_statusText; }
+    // Whether the sequence has ended (the dialog's result is final).
+    bool HasEnded() const { return m_ended; }
+
+    void OnInternalIdle() override;
+
+private:
+    void CreateWindow();
+    void SetStatusText(const wxString& text);
+    void SetProgress(int value);
+
+    void StartUpdate();
+    void Connect(Step step, int baudRate);
+    void Reset();
+    void SendStart();
+    void StartTimer(Step step, unsigned ms);
+    void StartProgramming();
+    bool ProgramNextOrFinish();
+    void ProgramNextRecord();
+    void ShowError(const wxString& text, int code);
+    void Finish(int code);
+    void SendNormalMode(bool success);
+    void Disconnect();
+    void EndUpdate();
+    void EndDialogWith(int code);
+    // A request the thread's queue did not take is answered here with the failure.
+    void FailUnlessQueued(bool queued, const wxEvent& failure);
+    void ReleaseThread(int count, int ms);
+
+    void OnConnectInfo(wxCommandEvent& event);
+    void OnCommandReply(wxCommandEvent& event);
+    void OnWriteFlashRecordReply(wxCommandEvent& event);
+    void OnDisconnectInfo(wxCommandEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnAbort(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    wxGauge* m_gauge = nullptr;
+    wxButton* m_abortButton = nullptr;
+    bool m_firstIdle = true;
+    bool m_abortRequested = false;
+    int m_step = Idle;
+    DravonComThread* m_thread = nullptr;
+    wxString m_path;
+    DevicePort m_port;
+    SRecordFile m_file;
+    bool m_verify;
+    wxTimer m_timer;
+    unsigned m_lineCount = 0;
+    unsigned m_linesRead = 0;
+    int m_lastProgress = 1000;
+    int m_result = wxID_CANCEL;
+    Delays m_delays;
+    wxString m_statusText;
+    // From the start command until the sequence ends the drive is half
+    // programmed: neither Abort nor the close box may leave it so.
+    bool m_closeRefused = false;
+    bool m_ended = false;
+};
+
+// Runs the update over the port and returns wxID_OK or wxID_CANCEL: the file's
+// line count from CheckSRecordFile, verify unless the access level is 5, the
+// parent disabled while the dialog runs modally.
+int RunFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, unsigned lineCount);

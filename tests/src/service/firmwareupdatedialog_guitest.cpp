@@ -1,0 +1,467 @@
+// The firmware update run the way the user runs it: the dialog on its own
+// communication thread against the fake drive on a pseudo-terminal behind a
+// COM alias, its step delays shortened so that no test waits seconds.
+#include "src/service/firmwareupdatedialog.h"
+
+#include "common.wx/lmxconsole.h"
+#include "src/comm/dravoncomthread.h"
+#include "src/comm/zsprm.h"
+#include "src/documents/inverterdocument.h"
+#include "src/shell/appservices.h"
+#include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/service/srecord_support.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/tempdir.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/evtloop.h>
+#include <wx/stopwatch.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kComPort = 7;
+const wxString kPortText = wxT("serial.zsp:COM7");
+constexpr uint8_t kFlashKind = 0x80;
+constexpr uint32_t kImageAddress = 0x10000;
+constexpr uint32_t kAfterEndAddress = 0x2000;
+
+FirmwareUpdateDialog::Delays ShortDelays()
+{
+    FirmwareUpdateDialog::Delays delays;
+    delays.afterResetMs = 5;
+    delays.afterStartMs = 5;
+    delays.afterDisconnectMs = 5;
+    delays.withoutConnectionMs = 5;
+    return delays;
+}
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+// Runs an event loop (the dialog's timer needs one) and delivers the thread's
+// replies until the condition holds or 20 s have passed.
+bool DeliverUntil(const std::function<bool()>& condition)
+{
+    wxGUIEventLoop ownLoop;
+    std::unique_ptr<wxEventLoopActivator> activator;
+    if (wxEventLoopBase::GetActive() == nullptr)
+        activator = std::make_unique<wxEventLoopActivator>(&ownLoop);
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    wxStopWatch watch;
+    while (!condition() && watch.Time() < 20000) {
+        loop->DispatchTimeout(5);
+        Settle();
+    }
+    return condition();
+}
+
+void ClickAbort(FirmwareUpdateDialog* dialog)
+{
+    auto* button = wxDynamicCast(dialog->FindWindow(FirmwareUpdateDialog::kAbortButtonId), wxButton);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, FirmwareUpdateDialog::kAbortButtonId);
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
+// What the drive was asked that belongs to an update: commands and flash pages, in order.
+std::vector<std::string> UpdateExchanges(const fakedrive::FakeDrive& drive)
+{
+    std::vector<std::string> names;
+    for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(drive)) {
+        if (exchange.op == 'w' && exchange.where == 3)
+            names.push_back("w3:" + srectest::Hex(exchange.payload));
+        else if ((exchange.op == 'W' || exchange.op == 'R') && exchange.kind == kFlashKind)
+            names.push_back(exchange.Name());
+    }
+    return names;
+}
+
+// Writes of the image's records, each read back when verify is on.
+std::vector<std::string> RecordExchanges(size_t records, bool verify)
+{
+    std::vector<std::string> names;
+    for (size_t i = 0; i < records; ++i) {
+        char address[16];
+        std::snprintf(address, sizeof address, "%X", static_cast<unsigned>(kImageAddress + 16 * i));
+        names.push_back(std::string("W") + address);
+        if (verify)
+            names.push_back(std::string("R") + address);
+    }
+    return names;
+}
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class FirmwareUpdateTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        zsptest::PrepareForConnect(m_drive, 3, 0x0391);
+        m_drive.SetBootLoader(true);
+        ASSERT_TRUE(m_drive.StartPty(kComPort));
+        // 80 bytes in five rows of 16, then a record after the end that is never programmed.
+        m_text = srectest::Image(kImageAddress, 80, 16, &m_image);
+        m_text += srectest::DataRecord('1', kAfterEndAddress, {0xAA, 0xBB}) + "\n";
+        m_path = m_dir.File("firmware.rec");
+        ASSERT_TRUE(lmtest::WriteFileBytes(m_path, m_text));
+        ASSERT_TRUE(CheckSRecordFile(wxString(m_path), &m_lineCount));
+        ASSERT_EQ(m_lineCount, 7u);
+    }
+
+    void TearDown() override
+    {
+        SetBatchMode(false);
+        SetQuiet(false);
+    }
+
+    // A dialog on the drive's port, shown without a modal loop of its own.
+    FirmwareUpdateDialog* Show(bool verify, DravonComThread* thread = nullptr, bool ownThread = false)
+    {
+        auto* dialog = ownThread ? new FirmwareUpdateDialog(nullptr, kPortText, wxString(m_path), verify, thread)
+                                 : new FirmwareUpdateDialog(nullptr, kPortText, wxString(m_path), verify);
+        dialog->SetLineCount(m_lineCount);
+        dialog->SetDelays(ShortDelays());
+        dialog->Show();
+        return dialog;
+    }
+
+    int RunToEnd(FirmwareUpdateDialog* dialog)
+    {
+        EXPECT_TRUE(DeliverUntil([&] { return dialog->HasEnded(); }));
+        EXPECT_FALSE(dialog->IsShown());
+        return dialog->GetReturnCode();
+    }
+
+    fakedrive::Bytes Flash(uint32_t address, size_t count) const { return m_drive.Page(kFlashKind, address, count); }
+
+    lmtest::MessageRecorder m_messages;
+    lmtest::TempDir m_dir;
+    fakedrive::FakeDrive m_drive;
+    std::string m_text;
+    std::string m_path;
+    std::vector<uint8_t> m_image;
+    unsigned m_lineCount = 0;
+};
+
+TEST_F(FirmwareUpdateTest, ResetsStartsWritesVerifiesAndReturnsTheDriveToNormalMode)
+{
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(Show(true),
+                                                                                 [](wxWindow* w) { w->Destroy(); });
+    bool closeTried = false;
+    ASSERT_TRUE(DeliverUntil([&] {
+        if (dialog->GetStep() == FirmwareUpdateDialog::Programming && !closeTried) {
+            closeTried = true;
+            // Half programmed: the close box is refused, as Abort is.
+            EXPECT_FALSE(dialog->Close());
+            EXPECT_FALSE(dialog->FindWindow(FirmwareUpdateDialog::kAbortButtonId)->IsEnabled());
+        }
+        return dialog->HasEnded();
+    }));
+    EXPECT_TRUE(closeTried);
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    EXPECT_EQ(UpdateExchanges(m_drive), Concat(Concat({"w3:80", "w3:04"}, RecordExchanges(5, true)), {"w3:00"}));
+    EXPECT_EQ(Flash(kImageAddress, m_image.size()), m_image);
+    EXPECT_EQ(Flash(kAfterEndAddress, 2), fakedrive::Bytes(2, 0)) << "a record after the end was programmed";
+    EXPECT_FALSE(m_drive.InBootMode());
+    EXPECT_EQ(dialog->GetProgress(), 100);
+    EXPECT_EQ(wxDynamicCast(dialog->FindWindow(wxT("gauge")), wxGauge)->GetValue(), 100);
+}
+
+TEST_F(FirmwareUpdateTest, ADriveInItsBootLoaderIsReachedAt115200WithoutAReset)
+{
+    m_drive.SetBootMode(true);
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(Show(true),
+                                                                                 [](wxWindow* w) { w->Destroy(); });
+    // The connects at 38400 go unanswered for a while: the dialog as the user sees it then.
+    ASSERT_TRUE(DeliverUntil([&] { return dialog->GetStep() == FirmwareUpdateDialog::ConnectSlow; }));
+    EXPECT_FALSE(lmtest::SaveScreenshot(dialog.get(), wxT("firmwareupdatedialog")).empty());
+    EXPECT_EQ(RunToEnd(dialog.get()), wxID_OK);
+    EXPECT_EQ(UpdateExchanges(m_drive), Concat(Concat({"w3:04"}, RecordExchanges(5, true)), {"w3:00"}));
+    EXPECT_EQ(Flash(kImageAddress, m_image.size()), m_image);
+    EXPECT_FALSE(m_drive.InBootMode());
+}
+
+struct VerifyCase {
+    const char* name;
+    bool verify;
+    int result;
+    const char* finalCommand;
+};
+
+void PrintTo(const VerifyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FirmwareUpdateVerify : public FirmwareUpdateTest, public testing::WithParamInterface<VerifyCase> {};
+
+TEST_P(FirmwareUpdateVerify, AFlashThatDoesNotTakeTheWriteIsFoundOnlyByTheReadBack)
+{
+    m_drive.SetPageKindReadOnly(kFlashKind, true);
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(Show(GetParam().verify),
+                                                                                 [](wxWindow* w) { w->Destroy(); });
+    EXPECT_EQ(RunToEnd(dialog.get()), GetParam().result);
+    const std::vector<std::string> exchanges = UpdateExchanges(m_drive);
+    ASSERT_FALSE(exchanges.empty());
+    EXPECT_EQ(exchanges.back(), GetParam().finalCommand);
+    if (!GetParam().verify) {
+        EXPECT_EQ(m_messages.Count(), 0u);
+        return;
+    }
+    ASSERT_EQ(m_messages.Count(), 1u);
+    const wxString expected = InverterDocument::GetErrorText(InverterDocument::ToParameterError(9),
+                                                             wxT("Programming at #00010000 failed."));
+    EXPECT_EQ(m_messages.LastMessage(), expected);
+    EXPECT_NE(lmx::GetConsoleLines().Last().Find(wxT("Programming at #00010000 failed.")), wxNOT_FOUND);
+    // The drive stays in its boot loader: it is restarted, never sent to normal mode.
+    EXPECT_EQ(Concat(Concat({"w3:80", "w3:04"}, RecordExchanges(1, true)), {"w3:80"}), exchanges);
+}
+
+const VerifyCase kVerifyCases[] = {
+    {"VerifyOn", true, wxID_CANCEL, "w3:80"},
+    {"VerifyOffAtDeveloperLevel", false, wxID_OK, "w3:00"},
+};
+
+INSTANTIATE_TEST_SUITE_P(ReadBack, FirmwareUpdateVerify, testing::ValuesIn(kVerifyCases),
+                         [](const testing::TestParamInfo<VerifyCase>& info) { return std::string(info.param.name); });
+
+struct AbortCase {
+    const char* name;
+    bool driveAnswers;
+};
+
+void PrintTo(const AbortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FirmwareUpdateAbort : public FirmwareUpdateTest, public testing::WithParamInterface<AbortCase> {};
+
+TEST_P(FirmwareUpdateAbort, AbortWhileTheFirstConnectIsPendingEndsWithCancelAndNothingSent)
+{
+    if (!GetParam().driveAnswers)
+        m_drive.SetFault({fakedrive::Fault::NoReply, 0, -1});
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(Show(true),
+                                                                                 [](wxWindow* w) { w->Destroy(); });
+    for (int i = 0; i < 100 && dialog->GetStep() != FirmwareUpdateDialog::ConnectSlow; ++i) {
+        wxTheApp->ProcessIdle();
+        wxTheApp->ProcessPendingEvents();
+    }
+    ASSERT_EQ(dialog->GetStep(), FirmwareUpdateDialog::ConnectSlow);
+    ClickAbort(dialog.get());
+    EXPECT_EQ(dialog->GetStatusText(), wxT("Aborting"));
+    EXPECT_EQ(RunToEnd(dialog.get()), wxID_CANCEL);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    EXPECT_TRUE(UpdateExchanges(m_drive).empty());
+    EXPECT_FALSE(m_drive.InBootMode());
+    if (GetParam().driveAnswers) {
+        // The link was taken down at the rate it was made at.
+        EXPECT_EQ(m_drive.LineBaudRate(), FirmwareUpdateDialog::kSlowBaudRate);
+        EXPECT_EQ(dialog->GetStatusText(), wxT("Disconnecting"));
+    }
+}
+
+const AbortCase kAbortCases[] = {
+    {"DriveAnswers", true},
+    {"DriveSilent", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(FirstConnect, FirmwareUpdateAbort, testing::ValuesIn(kAbortCases),
+                         [](const testing::TestParamInfo<AbortCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FirmwareUpdateTest, AFileThatCannotBeOpenedEndsTheDialogWithCancel)
+{
+    m_path = m_dir.File("gone.rec");
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(Show(true),
+                                                                                 [](wxWindow* w) { w->Destroy(); });
+    EXPECT_EQ(RunToEnd(dialog.get()), wxID_CANCEL);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.LastMessage(), wxString::Format(wxT("E1003 Can not open '%s'!"), m_path));
+    EXPECT_TRUE(m_drive.Requests().empty());
+}
+
+struct NoThreadCase {
+    const char* name;
+    bool batch;
+    size_t boxes;
+};
+
+void PrintTo(const NoThreadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FirmwareUpdateNoThread : public FirmwareUpdateTest, public testing::WithParamInterface<NoThreadCase> {};
+
+TEST_P(FirmwareUpdateNoThread, WithoutACommunicationThreadTheErrorGoesToTheConsoleAndTheDialogEnds)
+{
+    SetBatchMode(GetParam().batch);
+    const size_t linesBefore = lmx::GetConsoleLines().size();
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(
+        Show(true, nullptr, true), [](wxWindow* w) { w->Destroy(); });
+    EXPECT_EQ(RunToEnd(dialog.get()), wxID_CANCEL);
+    EXPECT_EQ(m_messages.Count(), GetParam().boxes);
+    ASSERT_GT(lmx::GetConsoleLines().size(), linesBefore);
+    EXPECT_NE(lmx::GetConsoleLines().Last().Find(wxT("Unable to start communication thread")), wxNOT_FOUND);
+}
+
+const NoThreadCase kNoThreadCases[] = {
+    {"Interactive", false, 1},
+    {"Batch", true, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Start, FirmwareUpdateNoThread, testing::ValuesIn(kNoThreadCases),
+                         [](const testing::TestParamInfo<NoThreadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FirmwareUpdateTest, QuietRunsWriteErrorsToTheConsoleOnly)
+{
+    SetQuiet(true);
+    m_drive.SetPageKindReadOnly(kFlashKind, true);
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(Show(true),
+                                                                                 [](wxWindow* w) { w->Destroy(); });
+    EXPECT_EQ(RunToEnd(dialog.get()), wxID_CANCEL);
+    EXPECT_EQ(m_messages.Count(), 0u);
+    EXPECT_NE(lmx::GetConsoleLines().Last().Find(wxT("Programming at #00010000 failed.")), wxNOT_FOUND);
+}
+
+TEST_F(FirmwareUpdateTest, TheCloseBoxBeforeTheStartEndsWithCancel)
+{
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(Show(true),
+                                                                                 [](wxWindow* w) { w->Destroy(); });
+    ASSERT_TRUE(DeliverUntil([&] { return dialog->GetStep() == FirmwareUpdateDialog::ResetWait; }));
+    EXPECT_TRUE(dialog->Close());
+    EXPECT_TRUE(dialog->HasEnded());
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_CANCEL);
+    // Nothing more reaches the drive, and the destructor stops the thread.
+    Settle();
+    const auto sent = UpdateExchanges(m_drive);
+    EXPECT_EQ(sent, std::vector<std::string>({"w3:80"}));
+}
+
+// A drive whose boot loader does not confirm the return to normal mode.
+class RefusingNormalModeWrapper : public ZSP::ZSP_RM {
+public:
+    explicit RefusingNormalModeWrapper(int comPort) : m_comPort(comPort) {}
+    uint8_t SetCOMPort(int, int baudRate) override { return ZSP_RM::SetCOMPort(m_comPort, baudRate); }
+    uint8_t WR_Table(uint16_t table, uint8_t length, const uint8_t* data) override
+    {
+        if (table == 3 && length == 1 && data[0] == FirmwareUpdateDialog::kCommandNormalMode)
+            return 33;
+        return ZSP_RM::WR_Table(table, length, data);
+    }
+
+private:
+    int m_comPort;
+};
+
+class RefusingNormalModeConnection : public ZSP::Connection {
+protected:
+    std::unique_ptr<ZSP::ZSP_RM> CreateWrapper() override
+    {
+        return std::make_unique<RefusingNormalModeWrapper>(kComPort);
+    }
+};
+
+TEST_F(FirmwareUpdateTest, AnUnconfirmedReturnToNormalModeEndsWithCancel)
+{
+    auto* thread = new DravonComThread(std::make_unique<RefusingNormalModeConnection>());
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(
+        Show(true, thread, true), [](wxWindow* w) { w->Destroy(); });
+    EXPECT_EQ(RunToEnd(dialog.get()), wxID_CANCEL);
+    EXPECT_EQ(Flash(kImageAddress, m_image.size()), m_image);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_NE(m_messages.LastMessage().Find(wxT("Programming failed.")), wxNOT_FOUND);
+}
+
+// A flash that holds its first write until the test lets it go, and tells when
+// the thread that owns it has ended.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool writing = false;
+    bool open = false;
+    std::atomic<bool> wrapperGone {false};
+};
+
+class HoldingWrapper : public ZSP::ZSP_RM {
+public:
+    HoldingWrapper(int comPort, Gate& gate) : m_comPort(comPort), m_gate(gate) {}
+    ~HoldingWrapper() override { m_gate.wrapperGone = true; }
+    uint8_t SetCOMPort(int, int baudRate) override { return ZSP_RM::SetCOMPort(m_comPort, baudRate); }
+    uint8_t WR_Page(uint8_t kind, uint32_t address, uint8_t count, const uint8_t* data) override
+    {
+        std::unique_lock<std::mutex> lock(m_gate.mutex);
+        m_gate.writing = true;
+        m_gate.changed.notify_all();
+        m_gate.changed.wait(lock, [&] { return m_gate.open; });
+        lock.unlock();
+        return ZSP_RM::WR_Page(kind, address, count, data);
+    }
+
+private:
+    int m_comPort;
+    Gate& m_gate;
+};
+
+class HoldingConnection : public ZSP::Connection {
+public:
+    explicit HoldingConnection(Gate& gate) : m_gate(gate) {}
+
+protected:
+    std::unique_ptr<ZSP::ZSP_RM> CreateWrapper() override { return std::make_unique<HoldingWrapper>(kComPort, m_gate); }
+
+private:
+    Gate& m_gate;
+};
+
+TEST_F(FirmwareUpdateTest, AThreadThatDoesNotStopInTimeIsAbandonedAndNeverPostsToTheGoneDialog)
+{
+    auto gate = std::make_shared<Gate>();
+    auto* thread = new DravonComThread(std::make_unique<HoldingConnection>(*gate));
+    auto* dialog = Show(true, thread, true);
+    FirmwareUpdateDialog::Delays delays = ShortDelays();
+    delays.destroyWaitTries = 1;
+    delays.waitStepMs = 1;
+    dialog->SetDelays(delays);
+    ASSERT_TRUE(DeliverUntil([&] {
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        return gate->writing;
+    }));
+    // The first record is on its way while the dialog goes.
+    delete dialog;
+    {
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->changed.notify_all();
+    // The write's reply is dropped and the thread deletes itself when it ends.
+    ASSERT_TRUE(DeliverUntil([&] { return gate->wrapperGone.load(); }));
+    Settle();
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+} // namespace

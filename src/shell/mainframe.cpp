@@ -1,6 +1,7 @@
 #include "src/shell/mainframe.h"
 
 #include "src/documents/inverterdocument.h"
+#include "src/scope/oscilloscopepage.h"
 #include "src/shell/dravonpc.h"
 #include "src/shell/mainpanel.h"
 #include "src/shell/mainpanelconnect.h"
@@ -39,6 +40,7 @@ const wxChar* const kWelcomeScreen = wxT("schematics/welcome.xml");
 const wxChar* const kSchematicPane = wxT("Schematic");
 const wxChar* const kConnectPane = wxT("Connect");
 const wxChar* const kLogPane = wxT("Log");
+const wxChar* const kScopePane = wxT("Oscilloscope");
 const wxChar* const kMainViewName = wxT("InverterViewMain");
 const wxChar* const kPanelName = wxT("panel");
 
@@ -240,6 +242,12 @@ void MainFrame::OnDocumentReady()
     m_auiManager.Update();
     Refresh();
     Update();
+    // An oscilloscope file shows its recording.
+    if (!document->HasDevicePort() && document->GetScopeData()) {
+        RemovePage();
+        ShowPage(new OscilloscopePage(document, this, kPanelName), kScopePane);
+        return;
+    }
     ShowDocumentSchematicPage();
 }
 

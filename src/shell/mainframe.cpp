@@ -3,6 +3,7 @@
 #include "src/shell/inverterview.h"
 
 #include "src/documents/inverterdocument.h"
+#include "src/scope/oscilloscopepage.h"
 #include "src/shell/appservices.h"
 #include "src/shell/dravonpc.h"
 #include "src/shell/mainpanel.h"
@@ -43,6 +44,7 @@ const wxChar* const kWelcomeScreen = wxT("schematics/welcome.xml");
 const wxChar* const kSchematicPane = wxT("Schematic");
 const wxChar* const kConnectPane = wxT("Connect");
 const wxChar* const kLogPane = wxT("Log");
+const wxChar* const kScopePane = wxT("Oscilloscope");
 const wxChar* const kMainViewName = wxT("InverterViewMain");
 const wxChar* const kPanelName = wxT("panel");
 
@@ -260,6 +262,12 @@ void MainFrame::OnDocumentReady()
     m_auiManager.Update();
     Refresh();
     Update();
+    // An oscilloscope file shows its recording.
+    if (!document->HasDevicePort() && document->GetScopeData()) {
+        RemovePage();
+        ShowPage(new OscilloscopePage(document, this, kPanelName), kScopePane);
+        return;
+    }
     ShowDocumentSchematicPage();
 }
 

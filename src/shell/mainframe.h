@@ -133,6 +133,17 @@ private:
     void OnTimer(wxTimerEvent& event);
     void OnAutoWriteBox(wxCommandEvent& event);
 
+    // Device commands (mainframedevice.cpp).
+    void OnDisconnectMenu(wxCommandEvent& event);
+    void OnDisconnectTool(wxCommandEvent& event);
+    // Shows the connection as disconnected (the menu item checked, the tool
+    // pressed, its helps offering a reconnection) or connected, and acts on it.
+    void SetDisconnected(bool disconnected);
+    void OnAutoWrite(wxCommandEvent& event);
+    void OnCloseDeviceAndFile(wxCommandEvent& event);
+    void OnReset(wxCommandEvent& event);
+    void OnCommissioning(wxCommandEvent& event);
+
     bool m_firstIdle = true;
     bool m_closing = false;
     wxMenu* m_recentFilesMenu = nullptr;

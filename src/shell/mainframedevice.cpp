@@ -1,0 +1,84 @@
+// What the Device menu's commands and the connection tool do once they arrive.
+#include "src/shell/mainframe.h"
+
+#include "src/documents/inverterdocument.h"
+#include "src/shell/menurules.h"
+#include "src/shell/menutexts.h"
+
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+void MainFrame::OnDisconnectMenu(wxCommandEvent&)
+{
+    wxMenuBar* menuBar = GetMenuBar();
+    if (menuBar == nullptr || menuBar->FindItem(cmd::Disconnect) == nullptr)
+        return;
+    SetDisconnected(menuBar->IsChecked(cmd::Disconnect));
+}
+
+void MainFrame::OnDisconnectTool(wxCommandEvent&)
+{
+    wxToolBar* toolBar = GetToolBar();
+    if (toolBar == nullptr || toolBar->FindById(cmd::DisconnectTool) == nullptr)
+        return;
+    SetDisconnected(toolBar->GetToolState(cmd::DisconnectTool));
+}
+
+void MainFrame::SetDisconnected(bool disconnected)
+{
+    InverterDocument* document = GetInverterDocument();
+    wxToolBar* toolBar = GetToolBar();
+    wxMenuBar* menuBar = GetMenuBar();
+    // Menu item and tool show one state; both must be there to keep it.
+    if (document == nullptr || !document->HasDevicePort() || toolBar == nullptr ||
+        toolBar->FindById(cmd::DisconnectTool) == nullptr || menuBar == nullptr ||
+        menuBar->FindItem(cmd::Disconnect) == nullptr)
+        return;
+    if (disconnected) {
+        toolBar->SetToolShortHelp(cmd::DisconnectTool, menutext::HelpToolReconnect.GetText());
+        toolBar->SetToolLongHelp(cmd::DisconnectTool, menutext::HelpFileReconnect.GetText());
+    } else {
+        toolBar->SetToolShortHelp(cmd::DisconnectTool, menutext::HelpToolDisconnect.GetText());
+        toolBar->SetToolLongHelp(cmd::DisconnectTool, menutext::HelpDeviceDisconnect.GetText());
+    }
+    toolBar->ToggleTool(cmd::DisconnectTool, disconnected);
+    menuBar->Check(cmd::Disconnect, disconnected);
+    if (disconnected)
+        document->Disconnect();
+    else
+        document->OpenDevice();
+}
+
+void MainFrame::OnAutoWrite(wxCommandEvent&)
+{
+    InverterDocument* document = GetInverterDocument();
+    wxMenuBar* menuBar = GetMenuBar();
+    if (document == nullptr || menuBar == nullptr || menuBar->FindItem(cmd::AutoWrite) == nullptr ||
+        !menuBar->IsEnabled(cmd::AutoWrite))
+        return;
+    const bool autoWrite = menuBar->IsChecked(cmd::AutoWrite);
+    document->SetAutoWrite(autoWrite);
+    // From now on edits go out at once; what was edited before goes now.
+    if (autoWrite)
+        document->WriteParameters(this, InverterDocument::WriteModifiedValues, nullptr);
+}
+
+void MainFrame::OnCloseDeviceAndFile(wxCommandEvent&)
+{
+    // Posted, so the menu's own handling ends before the document closes.
+    wxPostEvent(this, wxCommandEvent(wxEVT_MENU, wxID_CLOSE));
+}
+
+void MainFrame::OnReset(wxCommandEvent&)
+{
+    InverterDocument* document = GetInverterDocument();
+    if (document == nullptr)
+        return;
+    document->Reboot(0, nullptr);
+    document->ResetManualControl(nullptr, -1);
+}
+
+void MainFrame::OnCommissioning(wxCommandEvent&)
+{
+    // The self-commissioning wizard is not part of this program yet.
+}

@@ -1,0 +1,151 @@
+#include "src/paramviews/writeparametersdialog.h"
+#include "src/shell/menurules.h"
+#include "tests/src/shell/mainframefixture.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/screenshot.h"
+
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+using lmtest::MainFrameTest;
+using lmtest::Settle;
+using lmtest::TestFamilyDocument;
+
+class MainFrameDeviceTest : public MainFrameTest {
+protected:
+    // A drive of the test family, connected and ready, at a level that shows Disconnect.
+    TestFamilyDocument* OpenReadyDrive()
+    {
+        SetAccessLevel(3);
+        TestFamilyDocument* doc = OpenDocument();
+        doc->GetParameterVector()->SetValueULong(0x20001u, 1, nullptr);
+        doc->answers.connected = true;
+        Enter(doc, InverterDocument::StateReady);
+        doc->ClearCalls();
+        return doc;
+    }
+
+    static void Command(MainFrame* frame, int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(command);
+    }
+
+    lmtest::MessageRecorder messages;
+};
+
+TEST_F(MainFrameDeviceTest, ResetRebootsAndThenGivesUpManualControl)
+{
+    TestFamilyDocument* doc = OpenReadyDrive();
+    Command(FrameOf(doc), cmd::Reset);
+    ASSERT_EQ(doc->Calls().size(), 2u);
+    EXPECT_EQ(doc->Calls()[0].name, "Reboot");
+    EXPECT_EQ(doc->Calls()[0].args, std::vector<double>{0});
+    EXPECT_EQ(doc->Calls()[0].handler, nullptr);
+    EXPECT_EQ(doc->Calls()[1].name, "ResetManualControl");
+    EXPECT_EQ(doc->Calls()[1].handler, nullptr);
+    EXPECT_EQ(doc->Calls()[1].replyId, -1);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(MainFrameDeviceTest, MenuItemAndToolShowOneConnectionStateAndTheToolOffersAReconnection)
+{
+    TestFamilyDocument* doc = OpenReadyDrive();
+    MainFrame* frame = FrameOf(doc);
+    wxToolBar* toolBar = frame->GetToolBar();
+    ASSERT_NE(toolBar, nullptr);
+    ASSERT_NE(toolBar->FindById(cmd::DisconnectTool), nullptr);
+    ASSERT_NE(frame->GetMenuBar()->FindItem(cmd::Disconnect), nullptr);
+    const DevicePort port = doc->GetDevicePort();
+
+    // The tool was pressed: the toolkit has toggled it already.
+    toolBar->ToggleTool(cmd::DisconnectTool, true);
+    Command(frame, cmd::DisconnectTool);
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(cmd::Disconnect));
+    EXPECT_EQ(toolBar->GetToolShortHelp(cmd::DisconnectTool), wxT("Reconnect to device"));
+    EXPECT_EQ(toolBar->GetToolLongHelp(cmd::DisconnectTool), wxT("Reconnect to device"));
+    EXPECT_EQ(doc->GetDevicePort().ToString(), port.ToString());
+    EXPECT_EQ(doc->CountCalls("OpenDevice"), 0u);
+
+    // The menu item was unchecked: reconnect on the same port.
+    frame->GetMenuBar()->Check(cmd::Disconnect, false);
+    Command(frame, cmd::Disconnect);
+    EXPECT_FALSE(toolBar->GetToolState(cmd::DisconnectTool));
+    EXPECT_EQ(toolBar->GetToolShortHelp(cmd::DisconnectTool), wxT("Disconnect from device"));
+    EXPECT_EQ(toolBar->GetToolLongHelp(cmd::DisconnectTool), wxT("Disconnect from device"));
+    EXPECT_EQ(doc->CountCalls("OpenDevice"), 1u);
+    EXPECT_EQ(doc->GetDevicePort().ToString(), port.ToString());
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(MainFrameDeviceTest, AutoWriteFromMenuOrBoxWritesWhatWasModifiedSoFar)
+{
+    for (bool fromBox : {false, true}) {
+        SCOPED_TRACE(fromBox ? "box" : "menu");
+        TestFamilyDocument* doc = OpenReadyDrive();
+        MainFrame* frame = FrameOf(doc);
+        // Writable at every level, and edited.
+        doc->GetParameterVector()->SetProperty(0x20001u, wxT("pwl_wr"), lm::Variant(int32_t{0}),
+                                               lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+        doc->GetParameterVector()->SetValueULong(0x20001u, 7, nullptr);
+        std::vector<lmx::ParameterIdList> writes;
+        SetWriteParametersDialog([&](InverterDocument*, wxWindow* parent, const WriteParametersRequest& request) {
+            EXPECT_EQ(parent, frame);
+            writes.push_back(request.ids);
+            return int{wxID_OK};
+        });
+        if (fromBox) {
+            ASSERT_NE(frame->GetAutoWriteBox(), nullptr);
+            frame->GetAutoWriteBox()->SetValue(true);
+            wxCommandEvent click(wxEVT_CHECKBOX, cmd::AutoWriteBox);
+            click.SetEventObject(frame->GetAutoWriteBox());
+            click.SetInt(1);
+            frame->GetAutoWriteBox()->GetEventHandler()->ProcessEvent(click);
+        } else {
+            frame->GetMenuBar()->Check(cmd::AutoWrite, true);
+            Command(frame, cmd::AutoWrite);
+        }
+        EXPECT_TRUE(doc->IsAutoWrite());
+        EXPECT_EQ(writes, std::vector<lmx::ParameterIdList>{{0x20001u}});
+
+        // Switched off: nothing is written.
+        frame->GetMenuBar()->Check(cmd::AutoWrite, false);
+        Command(frame, cmd::AutoWrite);
+        EXPECT_FALSE(doc->IsAutoWrite());
+        EXPECT_EQ(writes.size(), 1u);
+        SetWriteParametersDialog(nullptr);
+        doc->Modify(false);
+        manager->CloseDocuments(true);
+        Settle();
+    }
+}
+
+TEST_F(MainFrameDeviceTest, CloseDeviceAndFileClosesTheDocumentAfterTheMenuIsDone)
+{
+    TestFamilyDocument* doc = OpenReadyDrive();
+    MainFrame* frame = FrameOf(doc);
+    doc->Modify(false);
+    Command(frame, cmd::DeviceClose);
+    // Still there while the command runs.
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+    Settle();
+    EXPECT_TRUE(manager->GetDocumentsVector().empty());
+    EXPECT_EQ(frame->GetInverterDocument(), nullptr);
+}
+
+TEST_F(MainFrameDeviceTest, CommandsWithoutADocumentDoNothing)
+{
+    TestFamilyDocument* doc = OpenReadyDrive();
+    MainFrame* frame = FrameOf(doc);
+    frame->SetDocument(nullptr);
+    for (int id : {cmd::Reset, cmd::Disconnect, cmd::DisconnectTool, cmd::AutoWrite, cmd::Commissioning})
+        Command(frame, id);
+    EXPECT_TRUE(doc->Calls().empty());
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+} // namespace

@@ -19,6 +19,7 @@ struct MenuItemSpec;
 class InverterDocument;
 class MainPanel;
 class wxCheckBox;
+class wxFileHistory;
 class wxMenu;
 class wxToolBar;
 
@@ -55,6 +56,13 @@ public:
     // Asks the frames of the document's other views to close, in view order,
     // and stops at the first that refuses.
     void CloseViewFrames();
+
+    // Opens a document for the port text, remembers it for the next port
+    // choice ("FilterSelect") and keeps no port of its kind in the file history.
+    void OpenPort(const wxString& portText);
+    // Removes every file-history entry that begins with the port text's keyword
+    // (the part before its first ':').
+    static void RemovePortKindFromHistory(wxFileHistory& history, const wxString& portText);
 
     // The command line's batch work; the application keeps it.
     void SetBatchRequest(BatchRequest* request) { m_batchRequest = request; }
@@ -134,6 +142,7 @@ private:
     void OnAutoWriteBox(wxCommandEvent& event);
 
     // Device commands (mainframedevice.cpp).
+    void OnConnect(wxCommandEvent& event);
     void OnDisconnectMenu(wxCommandEvent& event);
     void OnDisconnectTool(wxCommandEvent& event);
     // Shows the connection as disconnected (the menu item checked, the tool

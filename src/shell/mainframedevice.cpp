@@ -1,12 +1,58 @@
 // What the Device menu's commands and the connection tool do once they arrive.
 #include "src/shell/mainframe.h"
 
+#include "common.wx/lmxwindowpos.h"
+#include "src/comm/connectionsuspender.h"
+#include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
 #include "src/shell/menurules.h"
 #include "src/shell/menutexts.h"
 
+#include <wx/docview.h>
+#include <wx/filehistory.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
+
+namespace {
+
+// The port dialog's family argument: the user chooses the drive family.
+constexpr int kAnyFamily = 0;
+
+} // namespace
+
+void MainFrame::OnConnect(wxCommandEvent&)
+{
+    // The choice starts at the port last opened here ("FilterSelect").
+    ConnectionSuspender noDocument(nullptr);
+    const std::wstring port = noDocument.SelectPort(this, FindApplicationText(wxT("ConnectDlgTitle"))->GetText(),
+                                                    FindApplicationText(wxT("ConnectDlgComPort"))->GetText(),
+                                                    kAnyFamily, 0);
+    if (!port.empty())
+        OpenPort(port);
+}
+
+void MainFrame::OpenPort(const wxString& portText)
+{
+    wxDocManager* manager = GetDocumentManager();
+    if (manager != nullptr)
+        manager->CreateDocument(portText, wxDOC_SILENT);
+    lmx::WriteWindowSetting(this, wxT("FilterSelect"), portText);
+    if (manager != nullptr && manager->GetFileHistory() != nullptr)
+        RemovePortKindFromHistory(*manager->GetFileHistory(), portText);
+}
+
+void MainFrame::RemovePortKindFromHistory(wxFileHistory& history, const wxString& portText)
+{
+    const wxString keyword = portText.BeforeFirst(wxT(':'));
+    if (keyword.empty())
+        return;
+    for (size_t i = 0; i < history.GetCount();) {
+        if (history.GetHistoryFile(i).StartsWith(keyword))
+            history.RemoveFileFromHistory(i);
+        else
+            ++i;
+    }
+}
 
 void MainFrame::OnDisconnectMenu(wxCommandEvent&)
 {

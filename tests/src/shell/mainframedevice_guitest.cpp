@@ -1,10 +1,14 @@
+#include "common.wx/lmxwindowpos.h"
 #include "src/paramviews/writeparametersdialog.h"
+#include "tests/src/comm/scriptedportdialog_support.h"
 #include "src/shell/menurules.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 
 #include <wx/checkbox.h>
+#include <wx/config.h>
+#include <wx/filehistory.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
@@ -37,6 +41,46 @@ protected:
 
     lmtest::MessageRecorder messages;
 };
+
+TEST_F(MainFrameDeviceTest, ConnectStartsThePortChoiceAtTheLastPortAndKeepsOnlyAChosenOne)
+{
+    TestFamilyDocument* doc = OpenReadyDrive();
+    MainFrame* frame = FrameOf(doc);
+    ASSERT_TRUE(lmx::WriteWindowSetting(frame, wxT("FilterSelect"), wxString(wxT("serial.zsp:COM4"))));
+    {
+        zsptest::ScriptedPortDialog dialog(wxID_CANCEL, wxT("serial.zsp:COM9"));
+        Command(frame, cmd::Connect);
+        ASSERT_EQ(dialog.calls.size(), 1u);
+        EXPECT_EQ(dialog.calls[0].parent, frame);
+        EXPECT_EQ(dialog.calls[0].title, wxT("Connect to Device"));
+        EXPECT_EQ(dialog.calls[0].message, wxT("Select com port for device:"));
+        EXPECT_EQ(dialog.calls[0].startPort, wxT("serial.zsp:COM4"));
+        EXPECT_EQ(dialog.calls[0].deviceTypeIndex, 0);
+    }
+    wxString stored;
+    lmx::ReadWindowSetting(frame, wxT("FilterSelect"), stored);
+    EXPECT_EQ(stored, wxT("serial.zsp:COM4"));
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+    EXPECT_EQ(messages.Count(), 0u);
+    wxConfigBase::Get()->DeleteGroup(lmx::GetWindowConfigPath(frame));
+}
+
+TEST_F(MainFrameDeviceTest, OpeningAPortKeepsNoEntryOfItsKindInTheFileHistory)
+{
+    wxFileHistory history(9);
+    for (const wxChar* entry : {wxT("serial.zsp:COM3[1]"), wxT("/data/drive.drv"), wxT("serial.zsp:COM4"),
+                                wxT("tcp.zsp:?10.0.0.1"), wxT("serial.zsp:COM5")})
+        history.AddFileToHistory(entry);
+    MainFrame::RemovePortKindFromHistory(history, wxT("serial.zsp:COM7|38400"));
+    std::vector<wxString> left;
+    for (size_t i = 0; i < history.GetCount(); ++i)
+        left.push_back(history.GetHistoryFile(i));
+    // Newest first; adjacent entries of the kind are both removed.
+    EXPECT_EQ(left, (std::vector<wxString>{wxT("tcp.zsp:?10.0.0.1"), wxT("/data/drive.drv")}));
+    // A text without a keyword removes nothing.
+    MainFrame::RemovePortKindFromHistory(history, wxString());
+    EXPECT_EQ(history.GetCount(), 2u);
+}
 
 TEST_F(MainFrameDeviceTest, ResetRebootsAndThenGivesUpManualControl)
 {

@@ -152,6 +152,8 @@ private:
     void OnCloseDeviceAndFile(wxCommandEvent& event);
     void OnReset(wxCommandEvent& event);
     void OnCommissioning(wxCommandEvent& event);
+    // The timer's request of the drive's state word and active data set.
+    void RequestDeviceState();
 
     bool m_firstIdle = true;
     bool m_closing = false;

@@ -17,6 +17,9 @@ namespace {
 
 // The port dialog's family argument: the user chooses the drive family.
 constexpr int kAnyFamily = 0;
+// Kept fresh every second on a ready drive.
+constexpr lmx::ParameterId kIdDeviceStateWord = 0x70058;
+constexpr lmx::ParameterId kIdActiveDataSet = 0x700C2;
 
 } // namespace
 
@@ -127,4 +130,15 @@ void MainFrame::OnReset(wxCommandEvent&)
 void MainFrame::OnCommissioning(wxCommandEvent&)
 {
     // The self-commissioning wizard is not part of this program yet.
+}
+
+void MainFrame::RequestDeviceState()
+{
+    InverterDocument* document = GetInverterDocument();
+    if (!HasView() || document == nullptr || !document->HasDevicePort() ||
+        document->GetConnectionState() != InverterDocument::StateReady)
+        return;
+    document->RequestValue(kIdDeviceStateWord);
+    if (document->ParameterExists(kIdActiveDataSet))
+        document->RequestValue(kIdActiveDataSet);
 }

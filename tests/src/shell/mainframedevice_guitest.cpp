@@ -10,6 +10,7 @@
 #include <wx/config.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 
 namespace {
@@ -80,6 +81,29 @@ TEST_F(MainFrameDeviceTest, OpeningAPortKeepsNoEntryOfItsKindInTheFileHistory)
     // A text without a keyword removes nothing.
     MainFrame::RemovePortKindFromHistory(history, wxString());
     EXPECT_EQ(history.GetCount(), 2u);
+}
+
+TEST_F(MainFrameDeviceTest, TheTimerAsksAReadyDriveForItsStateWordAndItsDataSetWhenItHasOne)
+{
+    TestFamilyDocument* doc = OpenReadyDrive();
+    MainFrame* frame = FrameOf(doc);
+    const auto tick = [&] {
+        doc->ClearCalls();
+        // A tick as the frame's own timer sends it.
+        wxTimer timer(frame, cmd::Timer);
+        wxTimerEvent event(timer);
+        frame->GetEventHandler()->ProcessEvent(event);
+        std::vector<lmx::ParameterId> ids;
+        for (const auto& call : doc->CallsNamed("RequestValue"))
+            ids.push_back(call.id);
+        return ids;
+    };
+    EXPECT_EQ(tick(), std::vector<lmx::ParameterId>{0x70058});
+    doc->GetParameterVector()->SetValueULong(0x700C2u, 1, nullptr);
+    EXPECT_EQ(tick(), (std::vector<lmx::ParameterId>{0x70058, 0x700C2}));
+    // Not ready: nothing is asked.
+    doc->SetState(InverterDocument::StateReadingDevice);
+    EXPECT_TRUE(tick().empty());
 }
 
 TEST_F(MainFrameDeviceTest, ResetRebootsAndThenGivesUpManualControl)

@@ -68,6 +68,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, lmx::DocFrame)
     EVT_TIMER(cmd::Timer, MainFrame::OnTimer)
     EVT_CHECKBOX(cmd::AutoWriteBox, MainFrame::OnAutoWriteBox)
     EVT_MENU(cmd::Connect, MainFrame::OnConnect)
+    EVT_TEXT_ENTER(cmd::DocumentNotification, MainFrame::OnDocumentNotification)
     EVT_MENU(cmd::Disconnect, MainFrame::OnDisconnectMenu)
     EVT_TOOL(cmd::DisconnectTool, MainFrame::OnDisconnectTool)
     EVT_MENU(cmd::AutoWrite, MainFrame::OnAutoWrite)
@@ -238,8 +239,10 @@ void MainFrame::OnDocumentReady()
     InverterDocument* document = GetInverterDocument();
     if (!document)
         return;
-    if (document->HasDevicePort())
+    if (document->HasDevicePort()) {
         ShowDeviceStateField();
+        ListenToDeviceState();
+    }
     BuildToolBar();
     ShowSelectionMenu();
     ShowAdministrationMenu();

@@ -154,6 +154,9 @@ private:
     void OnCommissioning(wxCommandEvent& event);
     // The timer's request of the drive's state word and active data set.
     void RequestDeviceState();
+    // Registers for the notifications of activity and of the state word.
+    void ListenToDeviceState();
+    void OnDocumentNotification(wxCommandEvent& event);
 
     bool m_firstIdle = true;
     bool m_closing = false;

@@ -1,6 +1,7 @@
 // What the Device menu's commands and the connection tool do once they arrive.
 #include "src/shell/mainframe.h"
 
+#include "common.wx/lmxstatusbar.h"
 #include "common.wx/lmxwindowpos.h"
 #include "src/comm/connectionsuspender.h"
 #include "src/documents/errortexts.h"
@@ -20,6 +21,8 @@ constexpr int kAnyFamily = 0;
 // Kept fresh every second on a ready drive.
 constexpr lmx::ParameterId kIdDeviceStateWord = 0x70058;
 constexpr lmx::ParameterId kIdActiveDataSet = 0x700C2;
+// Posted by the document on every exchange with the drive.
+constexpr lmx::ParameterId kIdActivity = 0x10002;
 
 } // namespace
 
@@ -141,4 +144,28 @@ void MainFrame::RequestDeviceState()
     document->RequestValue(kIdDeviceStateWord);
     if (document->ParameterExists(kIdActiveDataSet))
         document->RequestValue(kIdActiveDataSet);
+}
+
+void MainFrame::ListenToDeviceState()
+{
+    InverterDocument* document = GetInverterDocument();
+    if (document == nullptr)
+        return;
+    document->RegisterListener(this, cmd::DocumentNotification, kIdActivity);
+    document->RegisterListener(this, cmd::DocumentNotification, kIdDeviceStateWord);
+}
+
+void MainFrame::OnDocumentNotification(wxCommandEvent& event)
+{
+    auto* statusBar = dynamic_cast<lmx::StatusBar*>(GetStatusBar());
+    InverterDocument* document = GetInverterDocument();
+    if (statusBar == nullptr || document == nullptr || !document->HasDevicePort())
+        return;
+    const auto id = static_cast<lmx::ParameterId>(event.GetInt());
+    if (id == kIdActivity) {
+        if (document->IsConnected())
+            statusBar->ShowActivity();
+    } else if (id == kIdDeviceStateWord) {
+        document->ShowActualState(statusBar->GetTextCtrl(field::DeviceState));
+    }
 }

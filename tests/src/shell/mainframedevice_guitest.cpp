@@ -106,6 +106,27 @@ TEST_F(MainFrameDeviceTest, TheTimerAsksAReadyDriveForItsStateWordAndItsDataSetW
     EXPECT_TRUE(tick().empty());
 }
 
+TEST_F(MainFrameDeviceTest, TheStateWordNotificationReachesTheStatusBar)
+{
+    TestFamilyDocument* doc = OpenReadyDrive();
+    MainFrame* frame = FrameOf(doc);
+    const auto notify = [&](lmx::ParameterId id) {
+        doc->ClearCalls();
+        wxCommandEvent event(wxEVT_TEXT_ENTER, cmd::DocumentNotification);
+        event.SetInt(static_cast<int>(id));
+        frame->GetEventHandler()->ProcessEvent(event);
+        return doc->CountCalls("ShowActualState");
+    };
+    EXPECT_EQ(notify(0x70058), 1u);
+    EXPECT_EQ(notify(0x10002), 0u);
+    EXPECT_EQ(notify(0x20001), 0u);
+    // The frame registered for both when the document became ready.
+    doc->ClearCalls();
+    EXPECT_GE(doc->NotifyParameterChanged(0x70058), 1u);
+    Settle();
+    EXPECT_EQ(doc->CountCalls("ShowActualState"), 1u);
+}
+
 TEST_F(MainFrameDeviceTest, ResetRebootsAndThenGivesUpManualControl)
 {
     TestFamilyDocument* doc = OpenReadyDrive();

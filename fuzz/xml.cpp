@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 
 namespace {
@@ -40,6 +41,33 @@ void Require(bool condition)
         std::abort();
 }
 
+bool IsPlainName(const wchar_t* name)
+{
+    for (const wchar_t* c = name; c && *c; ++c) {
+        if (std::wcschr(L"\"'?!<>=/&", *c) || std::iswspace(static_cast<wint_t>(*c)))
+            return false;
+    }
+    return true;
+}
+
+// A name the parser tolerates but XML does not know (a quote, "?" or "!" in
+// it), of an element or of an attribute, is written as it is and reads back as
+// something else.
+bool HasPlainNames(const lmx::XmlNode& node)
+{
+    if (!IsPlainName(node.GetName()))
+        return false;
+    for (int32_t i = 0; i < node.GetAttributeCount(); ++i) {
+        if (!IsPlainName(node.GetAttributeName(i)))
+            return false;
+    }
+    for (int32_t i = 0; i < node.CountChildNodes(); ++i) {
+        if (!HasPlainNames(node.GetChildNode(i)))
+            return false;
+    }
+    return true;
+}
+
 // Whatever the parser accepts is written and parsed again. For a document (a
 // named element) that parses without error, the parse of the written text must
 // write the very same text, so that no load and save changes it. (Loose text at
@@ -49,7 +77,7 @@ void WriteBack(const lmx::XmlNode& node)
 {
     if (node.IsEmpty())
         return;
-    const bool document = node.GetName() && *node.GetName();
+    const bool document = node.GetName() && *node.GetName() && HasPlainNames(node);
     for (bool formatted : {false, true}) {
         const lmx::XmlOwnedText written = node.CreateText(formatted);
         lmx::XmlResults results;

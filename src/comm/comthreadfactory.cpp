@@ -27,7 +27,7 @@ Family FamilyOf(const InverterComThread& thread)
 InverterComThread* CreateComThreadForPort(const std::wstring& portText)
 {
     if (DevicePort(wxString(portText)).IsAxleassist())
-        return Solmara::Connection::IsLibraryLoaded() ? new SolmaraComThread() : nullptr;
+        return CreateSolmaraComThreadIfAvailable();
     return CreateDravonComThread();
 }
 
@@ -63,10 +63,15 @@ bool SendDisconnect(InverterComThread* thread)
 
 bool RequestParameterValue(InverterComThread* thread, uint32_t id)
 {
+    // Each family reads a value under its own request key.
+    if (thread != nullptr && FamilyOf(*thread) == Family::Solmara)
+        return SolmaraRequestParameterValue(thread, id);
     return QueueValueRequest(thread, id, 0);
 }
 
 bool RequestParameterValueHigh(InverterComThread* thread, uint32_t id)
 {
+    if (thread != nullptr && FamilyOf(*thread) == Family::Solmara)
+        return SolmaraRequestParameterValueHigh(thread, id);
     return QueueValueRequest(thread, id, lmx::DeviceComThread::kHighPriority);
 }

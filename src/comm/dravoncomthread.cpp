@@ -8,20 +8,11 @@
 #include "src/scope/inverterscopeeventnotifier.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 wxIMPLEMENT_ABSTRACT_CLASS(DravonComThread, InverterComThread);
 
 namespace {
-
-// The scope schedule only compares times, so it runs on the steady clock: a
-// change of the system time must neither stall polling nor end a recording.
-uint64_t SteadyTicks()
-{
-    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count() / 100);
-}
 
 // Result of a transfer that got no answer in time.
 constexpr int kResultTimeout = CommResult::kNoReply;
@@ -72,7 +63,7 @@ double ScopeChannelValue(uint32_t raw, uint32_t id, const wxString& boardType, i
 DravonComThread::DravonComThread() : DravonComThread(std::make_unique<ZSP::Connection>()) {}
 
 DravonComThread::DravonComThread(std::unique_ptr<ZSP::Connection> connection)
-    : m_connection(std::move(connection)), m_clock(SteadyTicks), m_sleep(lmx::Thread::Sleep)
+    : m_connection(std::move(connection)), m_sleep(lmx::Thread::Sleep)
 {
 }
 
@@ -125,30 +116,6 @@ void DravonComThread::OnStopRequested()
     SignalableThread::OnStopRequested();
 }
 
-bool DravonComThread::RunOnePass()
-{
-    if (ProcessNextCommand())
-        return true;
-    const uint64_t now = m_clock();
-    if (m_pollingActive && now > m_nextPollTime) {
-        PollInternalScope();
-        return true;
-    }
-    if (ProcessNextHighPriorityRequest() || ProcessNextRequest())
-        return true;
-    const int waitMs = IdleWaitMs(m_pollingActive, m_clock(), m_nextPollTime);
-    if (waitMs >= 0)
-        WaitForSignal(static_cast<unsigned>(waitMs));
-    return false;
-}
-
-void DravonComThread::Entry()
-{
-    while (!IsStopRequested())
-        RunOnePass();
-    m_connection->Close();
-}
-
 bool DravonComThread::ExecuteCommand(lmx::ThreadCommandProcessor* command)
 {
     if (command == nullptr)
@@ -190,13 +157,7 @@ int DravonComThread::StartInternalScope(uint32_t durationMs, uint32_t intervalMs
     const int result = ZSP::WriteScopeSelection(*m_connection, selection);
 
     if (result == 0) {
-        m_startTime = m_clock();
-        m_recordDuration = uint64_t{durationMs} * kTicksPerMs;
-        m_endTime = endless ? kNever : m_startTime + m_recordDuration;
-        m_pollInterval = uint64_t{intervalMs} * kTicksPerMs;
-        m_nextPollTime = m_startTime;
-        m_busyResultCount = 0;
-        m_pollingActive = true;
+        StartScopeSchedule(durationMs, intervalMs, endless);
     }
     if (const auto notifier = ScopeNotifier())
         notifier->OnScopeStarted(result);
@@ -224,21 +185,6 @@ ZSP::TransferBuffer DravonComThread::ScopeSelection(const lm::ScopeRawData& data
     return selection;
 }
 
-int DravonComThread::StopInternalScope()
-{
-    m_pollingActive = false;
-    m_nextPollTime = kNever;
-    if (const auto notifier = ScopeNotifier())
-        notifier->OnScopeStopped(0);
-    return 0;
-}
-
-void DravonComThread::ReportScopeError(int code)
-{
-    if (const auto notifier = ScopeNotifier())
-        notifier->OnScopeError(code);
-}
-
 void DravonComThread::PollInternalScope()
 {
     const std::shared_ptr<lm::ScopeRawData> data = ScopeData();
@@ -248,7 +194,7 @@ void DravonComThread::PollInternalScope()
         return;
     }
     SelectTarget(0);
-    const uint64_t now = m_clock();
+    const uint64_t now = Now();
     ZSP::TransferBuffer samples;
     const int result = ZSP::ReadScopeSamples(*m_connection, samples);
     if (result == kResultTimeout) {
@@ -314,10 +260,7 @@ void DravonComThread::CheckScopeTrigger(const std::vector<uint32_t>& values, uin
         m_triggerOnStatusBit && ZSP::GetScopeChannelBit(boardType, version, values[1], kTriggerStatusSignal);
     if (!stateFired && !bitFired)
         return;
-    // The trigger fires once; the recording runs on for a tenth of its length.
-    m_endTime = now + m_recordDuration / 10;
-    m_triggerOnState = false;
-    m_triggerOnStatusBit = false;
+    FireScopeTrigger(now);
 }
 
 int DravonComThread::WriteScopeSettings(int32_t start, int32_t setting1, int32_t setting6, double floatSetting,
@@ -419,12 +362,7 @@ DravonComThread* CreateDravonComThreadUnchecked()
 
 bool WaitForProtocolLibrary(int tries, int ms)
 {
-    for (int i = 0; i < tries; ++i) {
-        if (ZSP::Connection::IsLibraryLoaded())
-            return true;
-        lmx::Thread::Sleep(static_cast<unsigned>(ms));
-    }
-    return false;
+    return WaitForFamilyLibrary(ZSP::Connection::IsLibraryLoaded, tries, ms);
 }
 
 DravonComThread* WaitAndCreateDravonComThread(int tries, int ms)

@@ -13,8 +13,6 @@
 
 class DravonComThread : public InverterComThread {
 public:
-    // A steady clock in 100-ns units; tests replace it.
-    using Clock = std::function<uint64_t()>;
     // How the thread pauses; tests replace it.
     using Sleeper = std::function<void(unsigned ms)>;
 
@@ -42,12 +40,10 @@ public:
     bool IsBaudRate115200() const;
     void DisableIdentificationRead() { m_connection->SetReadIdentification(false); }
 
-    void SetClock(Clock clock) { m_clock = std::move(clock); }
     void SetSleeper(Sleeper sleeper) { m_sleep = std::move(sleeper); }
 
     int StartInternalScope(uint32_t durationMs, uint32_t intervalMs, bool endless, bool triggerOnState,
                            bool triggerOnStatusBit) override;
-    int StopInternalScope() override;
     // The drive's own scope settings, status and information records, kept in
     // the sample store; they run on whichever controller the caller selected.
     int WriteScopeSettings(int32_t start, int32_t setting1, int32_t setting6, double floatSetting,
@@ -55,22 +51,16 @@ public:
     int ReadScopeStatus();
     int ReadScopeInfo(int32_t address, uint8_t block, uint8_t index);
 
-    // One pass of the loop; whether it did something (false: it waited).
-    bool RunOnePass();
-
     bool ExecuteCommand(lmx::ThreadCommandProcessor* command) override;
     bool ReadValueNow(uint32_t key) override;
 
 protected:
     void OnStopRequested() override;
-    void Entry() override;
-    // Reads one sample set of a running recording into the sample store.
-    virtual void PollInternalScope();
+    void PollInternalScope() override;
 
 private:
     // Reports a connection lost or regained underneath a transfer, once.
     void ReportConnectionChange();
-    void ReportScopeError(int code);
     // The drive tables to sample: the scope state, the trigger's status word
     // when it is wanted, then one per valid channel of the store.
     ZSP::TransferBuffer ScopeSelection(const lm::ScopeRawData& data) const;
@@ -80,7 +70,6 @@ private:
                            int32_t version);
 
     std::unique_ptr<ZSP::Connection> m_connection;
-    Clock m_clock;
     Sleeper m_sleep;
 
     wxDECLARE_ABSTRACT_CLASS(DravonComThread);

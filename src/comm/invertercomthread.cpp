@@ -1,11 +1,25 @@
 #include "src/comm/invertercomthread.h"
 
 #include "src/comm/connection.h"
+#include "src/scope/inverterscopeeventnotifier.h"
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 wxIMPLEMENT_ABSTRACT_CLASS(InverterComThread, wxObject);
+
+namespace {
+
+// The scope schedule only compares times, so it runs on the steady clock: a
+// change of the system time must neither stall polling nor end a recording.
+uint64_t SteadyTicks()
+{
+    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count() / 100);
+}
+
+} // namespace
 
 int InverterComThread::IdleWaitMs(bool pollingActive, uint64_t now, uint64_t nextPollTime)
 {
@@ -71,7 +85,30 @@ uint64_t OldestOpenRequest()
 
 } // namespace ReplyGeneration
 
-InverterComThread::InverterComThread() = default;
+InverterComThread::InverterComThread() : m_clock(SteadyTicks) {}
+
+bool InverterComThread::RunOnePass()
+{
+    if (ProcessNextCommand())
+        return true;
+    if (m_pollingActive && Now() > m_nextPollTime) {
+        PollInternalScope();
+        return true;
+    }
+    if (ProcessNextHighPriorityRequest() || ProcessNextRequest())
+        return true;
+    const int waitMs = IdleWaitMs(m_pollingActive, Now(), m_nextPollTime);
+    if (waitMs >= 0)
+        WaitForSignal(static_cast<unsigned>(waitMs));
+    return false;
+}
+
+void InverterComThread::Entry()
+{
+    while (!IsStopRequested())
+        RunOnePass();
+    GetConnection().Close();
+}
 
 InverterComThread::~InverterComThread()
 {
@@ -164,4 +201,47 @@ std::shared_ptr<InverterScopeEventNotifier> InverterComThread::ScopeNotifier() c
 {
     std::lock_guard<std::mutex> lock(m_scopeLock);
     return m_scopeNotifier;
+}
+
+int InverterComThread::StopInternalScope()
+{
+    m_pollingActive = false;
+    m_nextPollTime = kNever;
+    if (const auto notifier = ScopeNotifier())
+        notifier->OnScopeStopped(0);
+    return 0;
+}
+
+void InverterComThread::StartScopeSchedule(uint32_t durationMs, uint32_t intervalMs, bool endless)
+{
+    m_startTime = Now();
+    m_recordDuration = uint64_t{durationMs} * kTicksPerMs;
+    m_endTime = endless ? kNever : m_startTime + m_recordDuration;
+    m_pollInterval = uint64_t{intervalMs} * kTicksPerMs;
+    m_nextPollTime = m_startTime;
+    m_busyResultCount = 0;
+    m_pollingActive = true;
+}
+
+void InverterComThread::FireScopeTrigger(uint64_t now)
+{
+    m_endTime = now + m_recordDuration / 10;
+    m_triggerOnState = false;
+    m_triggerOnStatusBit = false;
+}
+
+void InverterComThread::ReportScopeError(int code)
+{
+    if (const auto notifier = ScopeNotifier())
+        notifier->OnScopeError(code);
+}
+
+bool WaitForFamilyLibrary(bool (*isLoaded)(), int tries, int ms)
+{
+    for (int i = 0; i < tries; ++i) {
+        if (isLoaded())
+            return true;
+        lmx::Thread::Sleep(static_cast<unsigned>(ms));
+    }
+    return false;
 }

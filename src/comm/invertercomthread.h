@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -35,6 +36,10 @@ uint64_t NextRevocation();
 uint64_t OldestOpenRequest();
 } // namespace ReplyGeneration
 
+// Tests up to tries times whether a further copy of a family's library can be
+// loaded, sleeping ms after each failed test; true as soon as one can.
+bool WaitForFamilyLibrary(bool (*isLoaded)(), int tries, int ms);
+
 class InverterComThread : public lmx::DeviceComThread, public wxObject {
 public:
     // The thread's times are in 100-ns units.
@@ -54,8 +59,17 @@ public:
     static constexpr int kResultScopeValueCount = CommResult::kScopeValueCount;
     static constexpr int kResultScopeReplyLength = CommResult::kScopeReplyLength;
 
+    // A steady clock in 100-ns units; tests replace it.
+    using Clock = std::function<uint64_t()>;
+
     InverterComThread();
     ~InverterComThread() override;
+
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+    // One pass of the thread's loop: one command, else a due scope poll, else
+    // one high-priority value request, else one normal one; else it waits until
+    // signalled or the next poll is near. Whether it did something.
+    bool RunOnePass();
 
     // The receiver of every reply that names none; returns the previous one.
     wxEvtHandler* SetReplyHandler(wxEvtHandler* handler);
@@ -91,9 +105,23 @@ public:
     // sample store on the drive and starts polling them (times in ms).
     virtual int StartInternalScope(uint32_t durationMs, uint32_t intervalMs, bool endless, bool triggerOnState,
                                    bool triggerOnStatusBit) = 0;
-    virtual int StopInternalScope() = 0;
+    // Ends polling and tells the notifier; 0.
+    virtual int StopInternalScope();
 
 protected:
+    // Runs passes until a stop is requested, then closes the connection.
+    void Entry() override;
+    // Reads one sample set of a running recording into the sample store; a
+    // thread that cannot sample ends the recording.
+    virtual void PollInternalScope() { StopInternalScope(); }
+    uint64_t Now() const { return m_clock(); }
+    // Starts the poll schedule now: the first poll follows as soon as the
+    // clock has moved on, the recording ends after the duration unless endless.
+    void StartScopeSchedule(uint32_t durationMs, uint32_t intervalMs, bool endless);
+    // The trigger fires once: the recording runs on for a tenth of its length.
+    void FireScopeTrigger(uint64_t now);
+    void ReportScopeError(int code);
+
     // The scope's store and notifier as they are now; the GUI thread may
     // exchange them at any time.
     std::shared_ptr<lm::ScopeRawData> ScopeData() const;
@@ -111,6 +139,8 @@ protected:
     uint32_t m_headerEntries = 1;
 
 private:
+    Clock m_clock;
+
     struct Revocation {
         wxEvtHandler* handler;
         uint64_t generation;

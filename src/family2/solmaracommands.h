@@ -1,20 +1,32 @@
-// Commands queued on a second-family communication thread.
+// What the GUI asks of a second-family drive: each request is a command run on
+// the drive's communication thread against its connection and answered with one
+// reply event, or a value request the thread reads between commands. The
+// queueing functions run on the GUI thread.
 #pragma once
 
 #include "src/comm/invertercommand.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+class InverterComThread;
 class SolmaraComThread;
 
 // A second-family command: runs against the connection of a SolmaraComThread.
 class SolmaraCommandProcessor : public InverterCommandProcessor {
 public:
+    // A single-parameter read or write for a drive whose id names neither variant.
+    static constexpr int kResultUnknownDriveId = 4251;
+    // A value of a group the drive cannot read.
+    static constexpr int kResultInvalidParameter = CommResult::kUnknownType;
+    static constexpr int kResultNoThread = CommResult::kNoThread;
+
     explicit SolmaraCommandProcessor(wxEvtHandler* replyHandler);
 
     // Runs DoExecute on a second-family thread; any other thread (or none)
-    // gives result 1 without touching a connection. The result is kept as the
-    // command's GetInverterResult.
+    // gives result 1 without touching a connection or posting a reply. The
+    // result is kept as the command's GetInverterResult.
     void Execute(lmx::DeviceComThread* thread) override;
 
 protected:
@@ -32,10 +44,142 @@ private:
     std::wstring m_portText;
 };
 
+// Reads one value: the library call follows the id's group; the reply names
+// the id the record answers (the group's own id for groups 5, 7 and 23).
+class SolmaraReadValueCommand : public SolmaraCommandProcessor {
+public:
+    explicit SolmaraReadValueCommand(uint32_t id = 0);
+    // The read on a thread passed directly; 4205 without one (nothing posted).
+    int ExecuteOn(SolmaraComThread* thread);
+
+protected:
+    int DoExecute(SolmaraComThread& thread) override;
+
+private:
+    uint32_t m_id;
+};
+
+// Writes the 16-bit word of one parameter.
+class SolmaraSetParameterCommand : public SolmaraCommandProcessor {
+public:
+    SolmaraSetParameterCommand(int16_t value, uint32_t id, wxEvtHandler* replyHandler);
+
+protected:
+    int DoExecute(SolmaraComThread& thread) override;
+
+private:
+    int16_t m_value;
+    uint32_t m_id;
+};
+
 class SolmaraDisconnectCommand : public SolmaraCommandProcessor {
 public:
-    SolmaraDisconnectCommand();
+    explicit SolmaraDisconnectCommand(wxEvtHandler* replyHandler = nullptr);
 
 protected:
     int DoExecute(SolmaraComThread& thread) override;
 };
+
+class SolmaraReadParameterListCommand : public SolmaraCommandProcessor {
+public:
+    explicit SolmaraReadParameterListCommand(wxEvtHandler* replyHandler);
+    int ExecuteOn(SolmaraComThread* thread);
+
+protected:
+    int DoExecute(SolmaraComThread& thread) override;
+};
+
+class SolmaraSendSetpointCommand : public SolmaraCommandProcessor {
+public:
+    // The reply's result when the setpoint has no signed 32-bit value
+    // (NaN, out of range): nothing is sent.
+    static constexpr int kResultInvalidValue = CommResult::kUndefined;
+
+    SolmaraSendSetpointCommand(double setpoint, wxEvtHandler* replyHandler);
+
+protected:
+    int DoExecute(SolmaraComThread& thread) override;
+
+private:
+    double m_setpoint;
+};
+
+class SolmaraSendRemoteOnOffCommand : public SolmaraCommandProcessor {
+public:
+    // Only the low byte of on counts: not 0 runs the drive, 0 stops it.
+    SolmaraSendRemoteOnOffCommand(int on, wxEvtHandler* replyHandler);
+
+protected:
+    int DoExecute(SolmaraComThread& thread) override;
+
+private:
+    int m_on;
+};
+
+class SolmaraRestoreDefaultParamSetCommand : public SolmaraCommandProcessor {
+public:
+    explicit SolmaraRestoreDefaultParamSetCommand(wxEvtHandler* replyHandler);
+
+protected:
+    int DoExecute(SolmaraComThread& thread) override;
+
+private:
+    int m_set = 1;
+};
+
+class SolmaraResetDriveCommand : public SolmaraCommandProcessor {
+public:
+    explicit SolmaraResetDriveCommand(wxEvtHandler* replyHandler);
+
+protected:
+    int DoExecute(SolmaraComThread& thread) override;
+};
+
+// Starts (mode 0) or stops (mode 1) the thread's sampling of the drive.
+class SolmaraOscilloscopeCommand : public SolmaraCommandProcessor {
+public:
+    enum Mode : int { kStart = 0, kStop = 1 };
+
+    SolmaraOscilloscopeCommand(int mode = kStart, int durationMs = 0, int intervalMs = 0, bool rollMode = false,
+                               bool stopOnError = false, bool stopOnVirtualOutput = false);
+
+protected:
+    int DoExecute(SolmaraComThread& thread) override;
+
+private:
+    int m_mode;
+    int m_durationMs;
+    int m_intervalMs;
+    bool m_rollMode;
+    bool m_stopOnError;
+    bool m_stopOnVirtualOutput;
+};
+
+// The setpoint the drive receives: single precision, then truncated toward
+// zero; false when that has no signed 32-bit value.
+bool SolmaraSetpointToDrive(double setpoint, int32_t& value);
+
+// Posts connected (0) or not connected (3) to the thread's reply handler;
+// nothing without a thread or a handler.
+void SolmaraPostConnectInfo(InverterComThread* thread, bool connected);
+
+// Queueing (GUI thread): false without a thread or when the queue stayed locked.
+bool SolmaraSendConnect(InverterComThread* thread, const std::wstring& portText);
+bool SolmaraRequestParameterValue(InverterComThread* thread, uint32_t id);
+bool SolmaraRequestParameterValueHigh(InverterComThread* thread, uint32_t id);
+// The ids as they stand, without mapping to their request ids.
+bool SolmaraRequestValues(InverterComThread* thread, const std::vector<uint32_t>& ids);
+// The drive's 481 parameters, 0x20000 to 0x201E0.
+bool SolmaraRequestParameterList(InverterComThread* thread);
+bool SolmaraSendDisconnect(InverterComThread* thread, wxEvtHandler* replyHandler);
+bool SolmaraSendReadParameterList(InverterComThread* thread, wxEvtHandler* replyHandler);
+bool SolmaraSendSetParameter(InverterComThread* thread, uint32_t id, const int16_t* value,
+                             wxEvtHandler* replyHandler);
+// Replaces a setpoint command still waiting in the queue.
+bool SolmaraSendSetpoint(InverterComThread* thread, wxEvtHandler* replyHandler, double setpoint);
+bool SolmaraSendRemoteOnOff(InverterComThread* thread, bool on, wxEvtHandler* replyHandler);
+bool SolmaraSendRestoreDefaultParamSet(InverterComThread* thread, wxEvtHandler* replyHandler);
+bool SolmaraSendResetDrive(InverterComThread* thread, wxEvtHandler* replyHandler);
+bool SolmaraSendScopeStart(InverterComThread* thread, int durationMs, int intervalMs, bool rollMode,
+                           bool stopOnError, bool stopOnVirtualOutput);
+bool SolmaraSendScopeStop(InverterComThread* thread);

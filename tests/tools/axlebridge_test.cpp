@@ -36,7 +36,8 @@ const std::set<std::string> kTestEntries = {
     "AxSim_Reset", "AxSim_ForceResult", "AxSim_Hold", "AxSim_WaitForHeldCall", "AxSim_SetDrivePresent",
     "AxSim_SetDriveId", "AxSim_SetSerialNumber", "AxSim_SetSerialCallbackCount", "AxSim_SetNextRecord",
     "AxSim_SetState", "AxSim_SetFault", "AxSim_SetInputs", "AxSim_SetOutputs", "AxSim_SetMeasurementFault",
-    "AxSim_SetProgress", "AxSim_UseManualClock", "AxSim_AdvanceClock", "AxSim_GetCallCount", "AxSim_GetCallLog"};
+    "AxSim_SetProgress", "AxSim_UseManualClock", "AxSim_AdvanceClock", "AxSim_GetCallCount", "AxSim_GetCallLog",
+    "AxSim_ClearCallLog"};
 
 TEST(AxlebridgeFile, ExportsTheDriveFunctionsAndTestEntriesOnly)
 {
@@ -517,6 +518,11 @@ TEST_F(Axlebridge, CountsAndLogsEveryCall)
     const int32_t length = AX(AxSim_GetCallLog)(small, sizeof small);
     EXPECT_EQ(length, int32_t(CallLog().size()));
     EXPECT_STREQ(small, "Initial");
+
+    // Clearing the log keeps the counts.
+    ASSERT_EQ(AX(AxSim_ClearCallLog)(), 0);
+    EXPECT_EQ(CallLog(), "");
+    EXPECT_EQ(AX(AxSim_GetCallCount)("ReadDriveID"), 3);
 
     ASSERT_EQ(AX(AxSim_Reset)(), 0);
     EXPECT_EQ(AX(AxSim_GetCallCount)("ReadDriveID"), 0);

@@ -117,4 +117,10 @@ int32_t AxSim_GetCallLog(char* buffer, int32_t capacity)
     return int32_t(log.size());
 }
 
+int32_t AxSim_ClearCallLog(void)
+{
+    Bus::Instance().ClearCallLog();
+    return axlebridge::kOk;
+}
+
 } // extern "C"

@@ -59,5 +59,7 @@ AXSIM_API int32_t AxSim_GetCallCount(const char* function);
 // The latest calls, one "Name(arguments)" line each, NUL-terminated into the
 // buffer as far as it holds; returns the length of the whole log.
 AXSIM_API int32_t AxSim_GetCallLog(char* buffer, int32_t capacity);
+// Empties the call log only; drives, switches and counters stay as they are.
+AXSIM_API int32_t AxSim_ClearCallLog(void);
 
 } // extern "C"

@@ -458,4 +458,10 @@ std::string Bus::CallLog()
     return text;
 }
 
+void Bus::ClearCallLog()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_log.clear();
+}
+
 } // namespace axlebridge

@@ -98,6 +98,7 @@ public:
     int32_t CallCount(const char* function);
     // The call log, oldest line first, one "Name(arguments)" per line.
     std::string CallLog();
+    void ClearCallLog();
 
 private:
     Bus();

@@ -125,30 +125,39 @@ TEST(ComThreadFactory, EveryOperationRefusesAMissingThread)
 
 // ---- Value requests
 
-TEST(ComThreadFactory, ValueRequestsQueueTheIdsKeyInTheChosenQueueOfEitherFamily)
+TEST(ComThreadFactory, ValueRequestsQueueTheIdsKeyOfTheThreadsFamilyInTheChosenQueue)
 {
     struct Case {
         uint32_t id;
-        uint32_t key;
+        uint32_t firstFamilyKey;
+        uint32_t secondFamilyKey;
     };
     const Case cases[] = {
-        {0x30005, 0x30000},   // a group read as one record
-        {0x20001, 0x20001},   // a parameter on its own
-        {0x100007, 0x20007},  // read through the parameter of its index
-        {0x150011, 0x150000}, // a group read as one record
+        {0x30005, 0x30000, 0x70058},   // a group read as one record; the second family's state word
+        {0x20001, 0x20001, 0x20001},   // a parameter on its own
+        {0x100007, 0x20007, 0x100007}, // read through the parameter of its index in the first family only
+        {0x150011, 0x150000, 0x150011},
+        {0x70102, 0x70102, 0x170000}, // the second family reads it with the drive variables
     };
-    for (ProbedThread (*make)() : {MakeProbed<DravonProbe>, MakeProbed<SolmaraProbe>, MakeProbed<ForeignComThread>}) {
-        ProbedThread probed = make();
+    struct Family {
+        ProbedThread (*make)();
+        bool secondFamily;
+    };
+    const Family families[] = {
+        {MakeProbed<DravonProbe>, false}, {MakeProbed<SolmaraProbe>, true}, {MakeProbed<ForeignComThread>, false}};
+    for (const Family& family : families) {
+        ProbedThread probed = family.make();
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << std::hex << c.id);
+            SCOPED_TRACE(testing::Message() << std::hex << c.id << " second family " << family.secondFamily);
+            const uint32_t key = family.secondFamily ? c.secondFamilyKey : c.firstFamilyKey;
             ASSERT_TRUE(RequestParameterValue(probed.thread.get(), c.id));
-            EXPECT_TRUE(probed.normalRequests->Contains(c.key, 50));
-            EXPECT_FALSE(probed.highRequests->Contains(c.key, 50));
+            EXPECT_TRUE(probed.normalRequests->Contains(key, 50));
+            EXPECT_FALSE(probed.highRequests->Contains(key, 50));
             probed.normalRequests->Clear();
 
             ASSERT_TRUE(RequestParameterValueHigh(probed.thread.get(), c.id));
-            EXPECT_TRUE(probed.highRequests->Contains(c.key, 50));
-            EXPECT_FALSE(probed.normalRequests->Contains(c.key, 50));
+            EXPECT_TRUE(probed.highRequests->Contains(key, 50));
+            EXPECT_FALSE(probed.normalRequests->Contains(key, 50));
             probed.highRequests->Clear();
         }
     }

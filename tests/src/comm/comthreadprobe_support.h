@@ -5,7 +5,11 @@
 #include "src/comm/dravoncomthread.h"
 #include "src/family2/solmaracomthread.h"
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace zsptest {
 
@@ -51,5 +55,43 @@ ProbedThread MakeProbed()
     probed.thread = std::move(probe);
     return probed;
 }
+
+// The lock of a thread's queue, which the queue keeps to itself.
+template <typename Queue>
+std::mutex& LockOf(Queue& queue)
+{
+    struct Access : Queue {
+        static std::mutex Queue::*Member() { return &Access::m_lock; }
+    };
+    return queue.*Access::Member();
+}
+
+// Holds a lock on another thread until released, or for three seconds at most:
+// a caller that waited without limit would get it then and succeed.
+class LockHolder {
+public:
+    explicit LockHolder(std::mutex& lock)
+        : m_thread([this, &lock] {
+              std::lock_guard<std::mutex> held(lock);
+              m_held = true;
+              const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+              while (!m_release && std::chrono::steady_clock::now() < end)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          })
+    {
+        while (!m_held)
+            std::this_thread::yield();
+    }
+    ~LockHolder()
+    {
+        m_release = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_held{false};
+    std::atomic<bool> m_release{false};
+    std::thread m_thread;
+};
 
 } // namespace zsptest

@@ -1,5 +1,7 @@
 #include "src/comm/dravonreplyevents.h"
 
+#include "tests/src/comm/replyrecorder_support.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,15 +9,7 @@
 
 namespace {
 
-template <typename Event>
-std::unique_ptr<Event> CloneOf(const Event& event)
-{
-    std::unique_ptr<wxEvent> clone(event.Clone());
-    auto* typed = dynamic_cast<Event*>(clone.get());
-    EXPECT_NE(typed, nullptr);
-    clone.release();
-    return std::unique_ptr<Event>(typed);
-}
+using zsptest::CloneOf;
 
 TEST(DravonReplyEvents, AValueCloneCarriesTheWholeBlock)
 {

@@ -5,6 +5,8 @@
 #include <wx/app.h>
 #include <wx/event.h>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -38,5 +40,16 @@ protected:
 private:
     std::vector<std::unique_ptr<wxEvent>> m_events;
 };
+
+// A clone of the event as the toolkit queues it, typed as the original.
+template <typename Event>
+std::unique_ptr<Event> CloneOf(const Event& event)
+{
+    std::unique_ptr<wxEvent> clone(event.Clone());
+    auto* typed = dynamic_cast<Event*>(clone.get());
+    EXPECT_NE(typed, nullptr);
+    clone.release();
+    return std::unique_ptr<Event>(typed);
+}
 
 } // namespace zsptest

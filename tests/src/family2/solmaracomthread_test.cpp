@@ -1,15 +1,19 @@
 #include "src/family2/solmaracomthread.h"
 
-#include "src/comm/dravoncomthread.h"
 #include "src/family2/solmaracommands.h"
+#include "src/family2/solmarareplyevents.h"
+#include "tests/src/family2/solmarathread_support.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr int kNoLibrary = Solmara::Connection::kResultNoLibrary;
+using soltest::SolmaraThreadTest;
+using Lines = std::vector<std::string>;
 
 TEST(SolmaraComThread, ConnectingOpensThePortAndKeepsAStandingConnection)
 {
@@ -25,36 +29,98 @@ TEST(SolmaraComThread, ConnectingOpensThePortAndKeepsAStandingConnection)
     EXPECT_EQ(thread.CloseConnection(), 0);
 }
 
-TEST(SolmaraComThread, InternalOscilloscopeCannotStartWithoutTheLibrary)
+class SolmaraComThreadTest : public SolmaraThreadTest {};
+
+TEST_F(SolmaraComThreadTest, EachPassRunsOneItemCommandsFirstThenHighThenNormalRequests)
 {
-    SolmaraComThread thread;
-    EXPECT_EQ(thread.StartInternalScope(1000, 10, false, false, false), kNoLibrary);
-    EXPECT_EQ(thread.StopInternalScope(), 0);
+    Connect(1);
+    ASSERT_TRUE(SolmaraRequestValues(m_thread.get(), {0x50000}));
+    ASSERT_TRUE(SolmaraRequestParameterValueHigh(m_thread.get(), 0x70058));
+    ASSERT_TRUE(SolmaraSendResetDrive(m_thread.get(), nullptr));
+    const Lines expected[] = {{"ResetDrive(1,2)"}, {"ReadDriveStatus(1,2)"}, {"ReadDriveInfo(1,2)"}};
+    for (const Lines& calls : expected) {
+        ClearCallLog();
+        EXPECT_TRUE(m_thread->RunOnePass());
+        EXPECT_EQ(CallLog(), calls);
+    }
+    EXPECT_FALSE(m_thread->RunOnePass()) << "nothing left: the pass waits";
 }
 
-TEST(SolmaraCommands, RunOnlyOnASecondFamilyThread)
+TEST_F(SolmaraComThreadTest, TheSamePortTextLeavesEvenAClosedConnectionAloneUntilTheNextService)
 {
-    struct Case {
-        const char* name;
-        std::unique_ptr<SolmaraCommandProcessor> command;
-        int onSolmara;
-    };
-    Case cases[] = {
-        {"connect", std::make_unique<SolmaraConnectCommand>(L"serial.axleassist:COM3[1]"), 0},
-        {"disconnect", std::make_unique<SolmaraDisconnectCommand>(), 0},
-    };
-    for (Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DravonComThread other;
-        c.command->Execute(&other);
-        EXPECT_EQ(c.command->GetInverterResult(), 1);
-        c.command->Execute(nullptr);
-        EXPECT_EQ(c.command->GetInverterResult(), 1);
+    Connect(1);
+    m_thread->CloseConnection();
+    ClearCallLog();
+    EXPECT_EQ(m_thread->OpenConnection(soltest::PortText(1)), 0);
+    EXPECT_FALSE(m_thread->GetConnection().IsConnected());
+    EXPECT_TRUE(CallLog().empty());
 
-        SolmaraComThread thread;
-        c.command->Execute(&thread);
-        EXPECT_EQ(c.command->GetInverterResult(), c.onSolmara);
-    }
+    // The next read connects again and the document hears of it once, after the read.
+    m_thread->ReadValueNow(0x70058);
+    EXPECT_TRUE(m_thread->GetConnection().IsConnected());
+    m_document.Deliver();
+    ASSERT_EQ(m_document.Count(), 2u);
+    EXPECT_EQ(m_document.As<SolmaraValueWxEvent>(0).GetResult(), 0);
+    EXPECT_EQ(m_document.As<SolmaraConnectInfoWxEvent>(1).GetResult(), SolmaraConnectInfoWxEvent::kConnected);
+}
+
+TEST_F(SolmaraComThreadTest, ADriveIdReadThatFailsTellsTheDocumentTheLinkIsGone)
+{
+    Connect(1);
+    ASSERT_EQ(COPY(AxSim_ForceResult)("ReadDriveID", 8, 1), 0);
+    ASSERT_TRUE(SolmaraRequestValues(m_thread.get(), {0x10002}));
+    EXPECT_TRUE(m_thread->RunOnePass());
+    EXPECT_FALSE(m_thread->GetConnection().IsConnected());
+    m_document.Deliver();
+    ASSERT_EQ(m_document.Count(), 2u);
+    EXPECT_EQ(m_document.As<SolmaraValueWxEvent>(0).GetResult(), 5);
+    EXPECT_EQ(m_document.As<SolmaraConnectInfoWxEvent>(1).GetResult(), SolmaraConnectInfoWxEvent::kNotConnected);
+}
+
+TEST_F(SolmaraComThreadTest, TheConnectionClosesWhenTheLoopEnds)
+{
+    ASSERT_EQ(m_thread->Start(), wxTHREAD_NO_ERROR);
+    ASSERT_TRUE(SolmaraSendConnect(m_thread.get(), soltest::PortText(1).ToStdWstring()));
+    ASSERT_TRUE(WaitForReplies(m_document, 1));
+    EXPECT_EQ(m_document.As<SolmaraConnectInfoWxEvent>(0).GetResult(), 0);
+    m_thread->RequestStop();
+    ASSERT_TRUE(m_thread->WaitUntilStopped(200, 10));
+    EXPECT_FALSE(m_thread->GetConnection().IsConnected());
+    EXPECT_EQ(COPY(AxSim_GetCallCount)("DisableCommunication"), 1);
+    EXPECT_TRUE(Solmara::Connection::GetPortsInUse().empty());
+}
+
+TEST_F(SolmaraComThreadTest, IdentificationIsTheSerialNumberReadAtConnect)
+{
+    wxString text = wxT("old");
+    m_thread->GetDeviceIdentification(text);
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(m_thread->GetDriveId(), -1);
+    Connect(2);
+    m_thread->GetDeviceIdentification(text);
+    EXPECT_EQ(text, wxT("E3-000456"));
+    EXPECT_EQ(m_thread->GetDriveId(), 0x1234);
+}
+
+TEST_F(SolmaraComThreadTest, ARevokedDocumentHearsNothingMore)
+{
+    Connect(1);
+    m_thread->RevokeReplyHandler(&m_document);
+    m_thread->ReadValueNow(0x70058);
+    SolmaraPostConnectInfo(m_thread.get(), true);
+    m_document.Deliver();
+    EXPECT_EQ(m_document.Count(), 0u);
+}
+
+TEST(SolmaraComThreadCreation, ThreadsComeOnlyWhileACopyOfTheLibraryCanBeLoaded)
+{
+    std::unique_ptr<SolmaraComThread> thread(CreateSolmaraComThread());
+    EXPECT_NE(thread, nullptr);
+    EXPECT_EQ(Solmara::Connection::IsLibraryLoaded(), WaitForSolmaraLibrary(1, 0));
+    std::unique_ptr<SolmaraComThread> available(CreateSolmaraComThreadIfAvailable());
+    EXPECT_EQ(available != nullptr, Solmara::Connection::IsLibraryLoaded());
+    std::unique_ptr<SolmaraComThread> waited(CreateSolmaraComThreadAfterWait(2, 1));
+    EXPECT_EQ(waited != nullptr, Solmara::Connection::IsLibraryLoaded());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/invertercomthread.h"
 #include "src/comm/zspdatatypes.h"
+#include "src/comm/zspvalueids.h"
 #include "src/documents/inverterdocument.h"
 #include "src/shell/appservices.h"
 
@@ -216,6 +217,9 @@ void AccessParametersDialog::StartTransfer()
 
 void AccessParametersDialog::Finish(int result)
 {
+    if (m_finished)
+        return;
+    m_finished = true;
     m_result = result;
     if (m_ownThread && m_thread != nullptr) {
         ShowMessage(g_textDisconnect.GetText());
@@ -347,4 +351,65 @@ int AccessParametersDialog::ShowError(const wxString& text, bool allowRetry)
     if (allowRetry)
         style |= lmx::MD_RETRY;
     return lmx::ShowMessageDialog(this, text, lmx::GetErrorCaption(), style);
+}
+
+void AccessParametersDialog::AcceptCurrent(const wxEvent& reply, wxEvtHandler* target)
+{
+    m_failures = 0;
+    if (GetCurrentId() != 0)
+        ZSP::AddUniqueId(m_doneIds, GetCurrentId());
+    if (target != nullptr)
+        wxPostEvent(target, reply);
+    ++m_position;
+    ContinueTransfer();
+}
+
+void AccessParametersDialog::SkipCurrent()
+{
+    m_failures = 0;
+    ++m_position;
+    ContinueTransfer();
+}
+
+void AccessParametersDialog::FailCurrent(int result, const lmx::ResText& errorText)
+{
+    if (++m_failures <= kSilentRetries) {
+        ContinueTransfer();
+        return;
+    }
+    const wxString message = errorText.Format(
+        InverterDocument::GetErrorText(InverterDocument::ToParameterError(result), GetParameterName(GetCurrentId())));
+    if (IsBatchMode()) {
+        lmx::ConsoleError(message);
+        Finish(wxID_CANCEL);
+        return;
+    }
+    const int answer = ShowError(message, true);
+    if (answer == wxID_ABORT) {
+        Finish(wxID_CANCEL);
+        return;
+    }
+    if (answer == wxID_IGNORE)
+        ++m_position;
+    ContinueTransfer();
+}
+
+void AccessParametersDialog::ContinueTransfer()
+{
+    if (m_finished)
+        return;
+    if (m_aborted) {
+        Finish(wxID_CANCEL);
+        return;
+    }
+    if (!DoTransferStep())
+        Finish(wxID_OK);
+}
+
+void AccessParametersDialog::ReportFailure(const wxString& text)
+{
+    if (IsBatchMode())
+        lmx::ConsoleError(text);
+    else
+        ShowError(text, true);
 }

@@ -18,6 +18,9 @@
 
 class InverterComThread;
 class wxGauge;
+namespace lmx {
+class ResText;
+}
 class wxButton;
 
 namespace transfer {
@@ -36,6 +39,8 @@ public:
     // How long the dialog waits for a reply after Abort, and for the
     // disconnect reply of its own connection.
     static constexpr int kReplyLimitMs = 5000;
+    // A failing entry is asked for this many times more before it is reported.
+    static constexpr unsigned kSilentRetries = 3;
     // Polls of 50 ms for an own thread to stop, on closing and on destruction.
     static constexpr int kCloseStopTries = 50;
     static constexpr int kDestroyStopTries = 100;
@@ -66,6 +71,8 @@ protected:
     virtual bool DoTransferStep() = 0;
     virtual wxString GetTitleText() = 0;
 
+    // The entry the transfer is at; 0 past the end of the list.
+    virtual uint32_t GetCurrentId() const { return m_position < m_ids.size() ? m_ids[m_position] : 0; }
     bool IsCurrentId(unsigned id) const { return transfer::IsCurrentId(m_ids, m_position, id); }
     void UpdateProgress();
     void SetProgress(int percent);
@@ -74,11 +81,29 @@ protected:
     wxString GetParameterName(unsigned id);
     int ShowError(const wxString& text, bool allowRetry);
     void Finish(int result);
+    bool IsFinished() const { return m_finished; }
+
+    // The reply rule of the read and write dialogs. A success notes the
+    // current id as transferred, posts the reply on to target (when given) and
+    // moves on; a silent skip moves on; a failure of the current entry is
+    // asked for again three times, then reported with errorText ($1 = the
+    // error's text about the entry): on the console in batch mode (the
+    // transfer ends), else in a box whose Abort ends, Ignore skips and Retry
+    // repeats. Each then continues with the next step.
+    void AcceptCurrent(const wxEvent& reply, wxEvtHandler* target);
+    void SkipCurrent();
+    void FailCurrent(int result, const lmx::ResText& errorText);
+    // Ends with wxID_CANCEL after Abort, with wxID_OK when no step is left.
+    void ContinueTransfer();
+    // Reports text on the console in batch mode, else in the error box.
+    void ReportFailure(const wxString& text);
 
     std::vector<uint32_t> m_ids;
     std::vector<uint32_t> m_doneIds;
     unsigned m_position = 0;
     bool m_aborted = false;
+    // Consecutive failures of the current entry.
+    unsigned m_failures = 0;
 
 private:
     void BuildLayout();
@@ -111,6 +136,7 @@ private:
     bool m_connecting = false;
     bool m_disconnecting = false;
     bool m_closed = false;
+    bool m_finished = false;
     int m_replyLimitMs = kReplyLimitMs;
     int m_closeDelayMs = kCloseDelayMs;
 

@@ -148,6 +148,11 @@ private:
     // Shows the connection as disconnected (the menu item checked, the tool
     // pressed, its helps offering a reconnection) or connected, and acts on it.
     void SetDisconnected(bool disconnected);
+    void OnReadAll(wxCommandEvent& event);
+    void OnWrite(wxCommandEvent& event);
+    // A port of the drive family (0 either) from the port dialog seeded with
+    // the last port opened; empty when the user chose none.
+    wxString ChoosePort(int family);
     void OnAutoWrite(wxCommandEvent& event);
     void OnCloseDeviceAndFile(wxCommandEvent& event);
     void OnReset(wxCommandEvent& event);

@@ -8,6 +8,7 @@
 #include "src/documents/inverterdocument.h"
 #include "src/shell/menurules.h"
 #include "src/shell/menutexts.h"
+#include "src/shell/readparametersdialog.h"
 
 #include <wx/docview.h>
 #include <wx/filehistory.h>
@@ -18,6 +19,8 @@ namespace {
 
 // The port dialog's family argument: the user chooses the drive family.
 constexpr int kAnyFamily = 0;
+constexpr int kFirstFamily = 1;
+constexpr int kSecondFamily = 2;
 // Kept fresh every second on a ready drive.
 constexpr lmx::ParameterId kIdDeviceStateWord = 0x70058;
 constexpr lmx::ParameterId kIdActiveDataSet = 0x700C2;
@@ -29,10 +32,7 @@ constexpr lmx::ParameterId kIdActivity = 0x10002;
 void MainFrame::OnConnect(wxCommandEvent&)
 {
     // The choice starts at the port last opened here ("FilterSelect").
-    ConnectionSuspender noDocument(nullptr);
-    const std::wstring port = noDocument.SelectPort(this, FindApplicationText(wxT("ConnectDlgTitle"))->GetText(),
-                                                    FindApplicationText(wxT("ConnectDlgComPort"))->GetText(),
-                                                    kAnyFamily, 0);
+    const wxString port = ChoosePort(kAnyFamily);
     if (!port.empty())
         OpenPort(port);
 }
@@ -99,6 +99,48 @@ void MainFrame::SetDisconnected(bool disconnected)
         document->Disconnect();
     else
         document->OpenDevice();
+}
+
+void MainFrame::OnReadAll(wxCommandEvent&)
+{
+    InverterDocument* document = GetInverterDocument();
+    if (document == nullptr || !document->HasDevicePort())
+        return;
+    if (ShowReadParametersDialog(this, document) == wxID_OK)
+        document->RequestMMIData();
+    else if (document->GetConnectionState() == InverterDocument::StateReadingDevice)
+        document->AbortConnect(InverterDocument::StateEnded);
+}
+
+void MainFrame::OnWrite(wxCommandEvent&)
+{
+    InverterDocument* document = GetInverterDocument();
+    if (document == nullptr)
+        return;
+    if (document->HasDevicePort()) {
+        document->WriteParameters(this, InverterDocument::WriteModifiedValuesOrAsk, nullptr);
+        return;
+    }
+    const wxString port = ChoosePort(document->IsSolmara() ? kSecondFamily : kFirstFamily);
+    if (port.empty())
+        return;
+    document->SetDevicePort(DevicePort(port));
+    lmx::ParameterIdList written;
+    if (document->WriteParameters(this, InverterDocument::WriteAllParameters, &written) != wxID_OK) {
+        document->DetachDevicePort();
+        return;
+    }
+    // The file's document becomes the drive's: it keeps what the drive now holds.
+    CloseViewFrames();
+    document->KeepParameters(&written);
+    document->Connect(wxEmptyString);
+}
+
+wxString MainFrame::ChoosePort(int family)
+{
+    ConnectionSuspender noDocument(nullptr);
+    return noDocument.SelectPort(this, FindApplicationText(wxT("ConnectDlgTitle"))->GetText(),
+                                 FindApplicationText(wxT("ConnectDlgComPort"))->GetText(), family, 0);
 }
 
 void MainFrame::OnAutoWrite(wxCommandEvent&)

@@ -141,6 +141,7 @@ TEST_F(ReadDialogTest, RepliesFollowTheReplyRule)
             return !first.empty();
         }));
         EXPECT_EQ(first, std::vector<uint32_t>{a});
+        lmtest::SaveScreenshot(&dialog, wxT("read_parameters_dialog"));
         for (const Step& step : c.steps) {
             Reply(dialog, step.id, step.result);
             EXPECT_EQ(TakeRequests(), step.next) << std::hex << step.id << " " << std::dec << step.result;
@@ -157,6 +158,78 @@ TEST_F(ReadDialogTest, RepliesFollowTheReplyRule)
             EXPECT_TRUE(messages.LastMessage().StartsWith(wxT("Reading parameter failed!\n"))) << messages.LastMessage();
         dialog.Hide();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Answers every value request on the probe with result, as the drive would,
+// until stopped.
+class ProbeDrive : public wxTimer {
+public:
+    ProbeDrive(zsptest::DravonProbe& probe, int result) : m_probe(probe), m_result(result) { Start(5); }
+    std::vector<uint32_t> requested;
+
+    void Notify() override
+    {
+        uint32_t id = 0;
+        while (m_probe.NormalRequests().Pop(id)) {
+            requested.push_back(id);
+            DravonValueWxEvent reply;
+            reply.GetValueBlock().SetId(id);
+            reply.GetValueBlock().SetResult(m_result);
+            wxPostEvent(m_probe.GetReplyHandler(), reply);
+        }
+    }
+
+private:
+    zsptest::DravonProbe& m_probe;
+    int m_result;
+};
+
+TEST_F(ReadDialogTest, ReadingTheDocumentBorrowsItsThreadAndTellsItTheReadIsComplete)
+{
+    EXPECT_EQ(ShowReadParametersDialog(frame, nullptr), wxID_ABORT);
+    doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM7")));
+    doc.answers.comThread = true;
+    doc.answers.thread = &probe;
+    ProbeDrive drive(probe, 0);
+    EXPECT_EQ(ShowReadParametersDialog(frame, &doc), wxID_OK);
+    EXPECT_EQ(drive.requested, std::vector<uint32_t>{0x20101});
+    EXPECT_EQ(doc.CallNames(), "DetachComThread CollectReadIds AttachComThread");
+    EXPECT_EQ(doc.answers.thread, &probe);
+    wxTheApp->ProcessPendingEvents();
+    // The value and then the end-of-read notice.
+    EXPECT_EQ(forwarded, (std::vector<uint32_t>{0x20101, InverterDocument::kIdDeviceReadComplete}));
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+}
+
+TEST_F(ReadDialogTest, TheIdentityReadAsksForTheFirmwareVersionAndTheIdentityGroups)
+{
+    doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM7")));
+    doc.answers.comThread = true;
+    doc.answers.thread = &probe;
+    ProbeDrive drive(probe, 0);
+    EXPECT_EQ(ShowReadDeviceDataDialog(frame, &doc), wxID_OK);
+    EXPECT_EQ(drive.requested, (std::vector<uint32_t>{0x20101, 0x40000, 0x50000, 0xC0000}));
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(forwarded.back(), InverterDocument::kIdDeviceReadComplete);
+}
+
+TEST_F(ReadDialogTest, AFailedReadTellsTheDocumentNothing)
+{
+    doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM7")));
+    doc.answers.comThread = true;
+    doc.answers.thread = &probe;
+    messages.SetAnswer(wxID_ABORT);
+    ProbeDrive drive(probe, 7);
+    EXPECT_EQ(ShowReadParametersDialog(frame, &doc), wxID_CANCEL);
+    EXPECT_EQ(drive.requested.size(), 1u + AccessParametersDialog::kSilentRetries);
+    EXPECT_EQ(messages.Count(), 1u);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(forwarded.empty());
+    EXPECT_EQ(doc.answers.thread, &probe);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "src/shell/menurules.h"
 
 #include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxrefreshtimerctrl.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxstatusbar.h"
@@ -71,8 +72,10 @@ wxBEGIN_EVENT_TABLE(MainFrame, lmx::DocFrame)
     EVT_TEXT_ENTER(cmd::DocumentNotification, MainFrame::OnDocumentNotification)
     EVT_MENU(cmd::Disconnect, MainFrame::OnDisconnectMenu)
     EVT_TOOL(cmd::DisconnectTool, MainFrame::OnDisconnectTool)
+    EVT_COMMAND(cmd::RefreshTime, lmxEVT_REFRESH_TIMER_TICK, MainFrame::OnRefreshTick)
     EVT_MENU(cmd::Read, MainFrame::OnReadAll)
     EVT_MENU(cmd::WriteValues, MainFrame::OnWrite)
+    EVT_MENU(cmd::FactorySettings, MainFrame::OnFactorySettings)
     EVT_MENU(cmd::AutoWrite, MainFrame::OnAutoWrite)
     EVT_MENU(cmd::DeviceClose, MainFrame::OnCloseDeviceAndFile)
     EVT_MENU(cmd::Reset, MainFrame::OnReset)

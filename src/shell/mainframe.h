@@ -153,12 +153,21 @@ private:
     // A port of the drive family (0 either) from the port dialog seeded with
     // the last port opened; empty when the user chose none.
     wxString ChoosePort(int family);
+    void OnFactorySettings(wxCommandEvent& event);
+    // The user's consent to a return to factory settings, after saving the
+    // document's edits when asked to.
+    bool ConfirmFactorySettings(InverterDocument* document);
+    // Writes the firmware's factory-settings file into the drive.
+    void WriteFactorySettingsFile(InverterDocument* document);
     void OnAutoWrite(wxCommandEvent& event);
     void OnCloseDeviceAndFile(wxCommandEvent& event);
     void OnReset(wxCommandEvent& event);
     void OnCommissioning(wxCommandEvent& event);
+    // The document when it is a drive that is ready, with a view; else null.
+    InverterDocument* GetReadyDrive() const;
     // The timer's request of the drive's state word and active data set.
     void RequestDeviceState();
+    void OnRefreshTick(wxCommandEvent& event);
     // Registers for the notifications of activity and of the state word.
     void ListenToDeviceState();
     void OnDocumentNotification(wxCommandEvent& event);

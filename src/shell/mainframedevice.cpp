@@ -1,15 +1,25 @@
 // What the Device menu's commands and the connection tool do once they arrive.
 #include "src/shell/mainframe.h"
 
+#include "common.wx/lmxencodedfile.h"
+#include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxstatusbar.h"
 #include "common.wx/lmxwindowpos.h"
 #include "src/comm/connectionsuspender.h"
+#include "src/documents/dravonfileformat.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
+#include "src/paramviews/writeparametersdialog.h"
+#include "src/params/dravonparameterobjectvector.h"
+#include "src/params/dravonparametertemplates.h"
+#include "src/shell/appservices.h"
+#include "src/shell/mainpanel.h"
 #include "src/shell/menurules.h"
 #include "src/shell/menutexts.h"
 #include "src/shell/readparametersdialog.h"
 
+#include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
@@ -21,6 +31,8 @@ namespace {
 constexpr int kAnyFamily = 0;
 constexpr int kFirstFamily = 1;
 constexpr int kSecondFamily = 2;
+// The id group of the drive's parameters.
+constexpr uint32_t kParameterGroup = 2;
 // Kept fresh every second on a ready drive.
 constexpr lmx::ParameterId kIdDeviceStateWord = 0x70058;
 constexpr lmx::ParameterId kIdActiveDataSet = 0x700C2;
@@ -143,6 +155,64 @@ wxString MainFrame::ChoosePort(int family)
                                  FindApplicationText(wxT("ConnectDlgComPort"))->GetText(), family, 0);
 }
 
+void MainFrame::OnFactorySettings(wxCommandEvent&)
+{
+    InverterDocument* document = GetInverterDocument();
+    if (!ConfirmFactorySettings(document) || document == nullptr)
+        return;
+    // The second family resets its parameter set in the drive; that path is
+    // not part of this program yet.
+    if (document->IsDravon())
+        WriteFactorySettingsFile(document);
+}
+
+bool MainFrame::ConfirmFactorySettings(InverterDocument* document)
+{
+    const wxString caption =
+        menutext::FactorySettingsName.GetText() + wxT(" : ") + (wxTheApp ? wxTheApp->GetAppDisplayName() : wxString());
+    if (document != nullptr && document->IsModified()) {
+        // Esc and the close box mean Abort: nothing happens to the drive.
+        const int answer = lmx::ShowMessageDialogThreeButtons(
+            this, menutext::FactorySettingsQuestion.GetText() + wxT("\n\n") + menutext::FactorySettingsSave.GetText(), caption,
+            lmx::MD_ICON_QUESTION | lmx::MD_ESCAPE_BUTTON3, lmx::stdtext::ButtonSave.GetText(), wxID_OK,
+            menutext::FactorySettingsButton.GetText(), lmx::stdtext::ButtonAbort.GetText());
+        if (answer == wxID_ABORT || answer == wxID_CANCEL || answer == -1)
+            return false;
+        if (answer != wxID_SAVE)
+            return true;
+        if (!document->Save())
+            return false;
+    }
+    return lmx::ShowMessageDialogTwoButtons(this, menutext::FactorySettingsQuestion.GetText(), caption,
+                                            lmx::MD_ICON_QUESTION | lmx::MD_ESCAPE_BUTTON2,
+                                            menutext::FactorySettingsButton.GetText(),
+                                            lmx::stdtext::ButtonAbort.GetText()) == wxID_OK;
+}
+
+void MainFrame::WriteFactorySettingsFile(InverterDocument* document)
+{
+    const wxString path = document->GetFactorySettingsFile();
+    DravonParameterTemplates templates(nullptr);
+    DravonParameterObjectVector parameters;
+    parameters.SetTemplates(&templates);
+    lmxEncodedXMLFile file{DravonDeviceFileFormat()};
+    const lmxEncodedFile::Result read = file.Read(path);
+    if (read.code != lmxEncodedFile::CodeOk) {
+        lmx::ShowErrorMessage(this, lmxEncodedXMLFile::GetErrorText(path, read.code, read.detail));
+        return;
+    }
+    if (!parameters.ReadXML(file.GetDocument())) {
+        lmx::ShowErrorMessage(this, GetApplicationText(wxT("E1401")));
+        return;
+    }
+    WriteParametersRequest request;
+    request.parameters = &parameters;
+    parameters.CollectIdsToWrite(request.ids, static_cast<uint32_t>(GetAccessLevel()), kParameterGroup,
+                                 InverterParameterObjectVector::AllOfGroup);
+    request.accessLevel = static_cast<uint8_t>(GetAccessLevel());
+    ShowWriteParametersDialog(document, this, request);
+}
+
 void MainFrame::OnAutoWrite(wxCommandEvent&)
 {
     InverterDocument* document = GetInverterDocument();
@@ -177,15 +247,30 @@ void MainFrame::OnCommissioning(wxCommandEvent&)
     // The self-commissioning wizard is not part of this program yet.
 }
 
-void MainFrame::RequestDeviceState()
+InverterDocument* MainFrame::GetReadyDrive() const
 {
     InverterDocument* document = GetInverterDocument();
     if (!HasView() || document == nullptr || !document->HasDevicePort() ||
         document->GetConnectionState() != InverterDocument::StateReady)
+        return nullptr;
+    return document;
+}
+
+void MainFrame::RequestDeviceState()
+{
+    InverterDocument* document = GetReadyDrive();
+    if (document == nullptr)
         return;
     document->RequestValue(kIdDeviceStateWord);
     if (document->ParameterExists(kIdActiveDataSet))
         document->RequestValue(kIdActiveDataSet);
+}
+
+void MainFrame::OnRefreshTick(wxCommandEvent&)
+{
+    // The page shown asks for its values at the pace chosen in the tool bar.
+    if (GetReadyDrive() != nullptr && m_currentPage != nullptr)
+        m_currentPage->RequestValues();
 }
 
 void MainFrame::ListenToDeviceState()

@@ -1,4 +1,5 @@
 #include "common.wx/lmxwindowpos.h"
+#include "src/documents/dravonfileformat.h"
 #include "src/paramviews/writeparametersdialog.h"
 #include "tests/src/comm/scriptedportdialog_support.h"
 #include "src/shell/menurules.h"
@@ -238,3 +239,121 @@ TEST_F(MainFrameDeviceTest, CommandsWithoutADocumentDoNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A factory-settings file of a made-up firmware beside the program, with one
+// parameter; removed again at the end.
+class FactorySettingsFile {
+public:
+    explicit FactorySettingsFile(TestFamilyDocument* doc) : m_doc(doc)
+    {
+        doc->GetParameterVector()->SetValueString(0xC0001u, wxT("99.97"), nullptr);
+        doc->UpdateFirmwareVersion();
+        doc->UpdateFactorySettingsFile();
+        m_path = doc->GetFactorySettingsFile();
+    }
+    ~FactorySettingsFile()
+    {
+        if (wxFileExists(m_path))
+            wxRemoveFile(m_path);
+    }
+
+    // Written from a document of its own that holds parameter 20 with value 42.
+    bool Write()
+    {
+        TestFamilyDocument source;
+        source.GetParameterVector()->SetValueDouble(0x20014u, 42.0, nullptr);
+        source.GetParameterVector()->SetProperty(0x20014u, wxT("pwl_wr"), lm::Variant(uint32_t{0}),
+                                                 lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+        return source.WriteParameterFile(m_path, DravonDeviceFileFormat());
+    }
+    const wxString& Path() const { return m_path; }
+
+private:
+    TestFamilyDocument* m_doc;
+    wxString m_path;
+};
+
+} // namespace
+
+TEST_F(MainFrameDeviceTest, FactorySettingsAskFirstAndWriteTheFirmwaresDefaultFile)
+{
+    struct Case {
+        const char* name;
+        bool modified;
+        int answer;
+        size_t boxes;
+        bool written;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"unmodified: only the two-button question, OK writes", false, wxID_OK, 1, true, false},
+        {"unmodified: Abort writes nothing", false, wxID_ABORT, 1, false, false},
+        {"modified: Abort writes nothing", true, wxID_ABORT, 1, false, false},
+        {"modified: Esc or the close box is Abort", true, -1, 1, false, false},
+        {"modified: Reset writes at once", true, wxID_OK, 1, true, false},
+        {"modified: Save saves, then asks again", true, wxID_SAVE, 2, false, true},
+    };
+    TestFamilyDocument* doc = OpenReadyDrive();
+    doc->answers.dravon = true;
+    MainFrame* frame = FrameOf(doc);
+    FactorySettingsFile file(doc);
+    ASSERT_TRUE(file.Write());
+    // Saved before under a name: Save needs no file choice.
+    doc->SetFilename(file.Path() + wxT(".drv"));
+    doc->SetDocumentSaved(true);
+    lmx::ParameterIdList writtenIds;
+    double writtenValue = 0.0;
+    int writes = 0;
+    SetWriteParametersDialog([&](InverterDocument* target, wxWindow* parent, const WriteParametersRequest& request) {
+        ++writes;
+        EXPECT_EQ(target, doc);
+        EXPECT_EQ(parent, frame);
+        EXPECT_TRUE(request.portText.empty());
+        EXPECT_EQ(request.deviceAccessLevel, 0);
+        writtenIds = request.ids;
+        writtenValue = request.parameters->GetPropertyDouble(0x20014u, wxT("value"), -1.0);
+        return wxID_OK;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        messages.SetAnswer(c.answer);
+        doc->Modify(c.modified);
+        doc->ClearCalls();
+        writes = 0;
+        Command(frame, cmd::FactorySettings);
+        EXPECT_EQ(messages.Count(), c.boxes);
+        ASSERT_GE(messages.Count(), 1u);
+        EXPECT_TRUE(messages.Messages().front().message.StartsWith(wxT("You really want the device to factory settings?")));
+        EXPECT_TRUE(messages.Messages().front().caption.StartsWith(wxT("Factory Settings : ")));
+        EXPECT_EQ(writes, c.written ? 1 : 0);
+        EXPECT_EQ(doc->CountCalls("OnSaveDocument"), c.saved ? 1u : 0u);
+    }
+    EXPECT_EQ(writtenIds, lmx::ParameterIdList{0x20014u});
+    EXPECT_DOUBLE_EQ(writtenValue, 42.0);
+    SetWriteParametersDialog(nullptr);
+}
+
+TEST_F(MainFrameDeviceTest, AnUnreadableFactorySettingsFileIsShownAndTheDriveIsLeftAlone)
+{
+    TestFamilyDocument* doc = OpenReadyDrive();
+    doc->answers.dravon = true;
+    MainFrame* frame = FrameOf(doc);
+    FactorySettingsFile file(doc);
+    ASSERT_FALSE(wxFileExists(file.Path()));
+    int writes = 0;
+    SetWriteParametersDialog([&](InverterDocument*, wxWindow*, const WriteParametersRequest&) {
+        ++writes;
+        return wxID_OK;
+    });
+    messages.SetAnswer(wxID_OK);
+    doc->Modify(false);
+    Command(frame, cmd::FactorySettings);
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("99.97.default"))) << messages.LastMessage();
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(doc->CountCalls("WriteParameterValue"), 0u);
+    SetWriteParametersDialog(nullptr);
+}

@@ -357,3 +357,67 @@ TEST_F(MainFrameDeviceTest, AnUnreadableFactorySettingsFileIsShownAndTheDriveIsL
     EXPECT_EQ(doc->CountCalls("WriteParameterValue"), 0u);
     SetWriteParametersDialog(nullptr);
 }
+
+TEST_F(MainFrameDeviceTest, WriteOnAFileBecomesTheDrivesDocumentOnlyWhenTheWriteSucceeded)
+{
+    struct Case {
+        const char* name;
+        bool onDrive;
+        bool secondFamily;
+        int portEnding;
+        int writeResult;
+        size_t portQuestions;
+        int family;
+        size_t writes;
+        bool becomesDrive;
+    };
+    const Case cases[] = {
+        {"a drive writes without a port choice", true, false, wxID_OK, wxID_OK, 0, 0, 1, true},
+        {"a file written on the chosen port becomes the drive's", false, false, wxID_OK, wxID_OK, 1, 1, 1, true},
+        {"the second family's file offers its family", false, true, wxID_OK, wxID_OK, 1, 2, 1, true},
+        {"a failed write leaves the file a file", false, false, wxID_OK, wxID_CANCEL, 1, 1, 1, false},
+        {"no port chosen writes nothing", false, false, wxID_CANCEL, wxID_OK, 1, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFamilyDocument* doc = OpenReadyDrive();
+        MainFrame* frame = FrameOf(doc);
+        doc->answers.solmara = c.secondFamily;
+        if (!c.onDrive)
+            doc->DetachDevicePort();
+        for (lmx::ParameterId id : {0x20001u, 0x20002u})
+            doc->GetParameterVector()->SetProperty(id, wxT("pwl_wr"), lm::Variant(int32_t{0}),
+                                                   lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+        doc->GetParameterVector()->SetValueULong(0x20001u, 7, nullptr);
+        doc->GetParameterVector()->SetValueULong(0x20002u, 8, nullptr);
+        size_t writes = 0;
+        SetWriteParametersDialog([&](InverterDocument*, wxWindow* parent, const WriteParametersRequest& request) {
+            EXPECT_EQ(parent, frame);
+            ++writes;
+            // The drive took the first one only.
+            if (request.written != nullptr)
+                request.written->push_back(0x20001u);
+            return c.writeResult;
+        });
+        zsptest::ScriptedPortDialog dialog(c.portEnding, wxT("serial.zsp:COM9"));
+        doc->ClearCalls();
+        Command(frame, cmd::WriteValues);
+        ASSERT_EQ(dialog.calls.size(), c.portQuestions);
+        if (c.portQuestions > 0)
+            EXPECT_EQ(dialog.calls[0].deviceTypeIndex, c.family);
+        EXPECT_EQ(writes, c.writes);
+        EXPECT_EQ(doc->HasDevicePort(), c.becomesDrive);
+        if (!c.onDrive && c.becomesDrive) {
+            EXPECT_EQ(doc->GetDevicePort().ToString(), wxT("serial.zsp:COM9"));
+            // Only what the drive holds now stays in the document.
+            EXPECT_TRUE(doc->ParameterExists(0x20001u));
+            EXPECT_FALSE(doc->ParameterExists(0x20002u));
+        }
+        if (!c.onDrive && !c.becomesDrive)
+            EXPECT_TRUE(doc->ParameterExists(0x20002u));
+        SetWriteParametersDialog(nullptr);
+        doc->Modify(false);
+        manager->CloseDocuments(true);
+        Settle();
+    }
+}

@@ -50,12 +50,23 @@ bool IsPlainName(const wchar_t* name)
     return true;
 }
 
+// An element named like a clear tag ("<PRE>", "<Script>") without attributes
+// is written as that tag's opening, which reads back as a clear section.
+bool IsClearTagName(const wchar_t* name)
+{
+    return name && (wcscasecmp(name, L"PRE") == 0 || wcscasecmp(name, L"Script") == 0);
+}
+
 // A name the parser tolerates but XML does not know (a quote, "?" or "!" in
 // it), of an element or of an attribute, is written as it is and reads back as
 // something else.
 bool HasPlainNames(const lmx::XmlNode& node)
 {
-    if (!IsPlainName(node.GetName()))
+    if (!IsPlainName(node.GetName()) || IsClearTagName(node.GetName()))
+        return false;
+    // A declaration left open ("<?a>") is written closed, and what it held
+    // then stands beside it.
+    if (node.IsDeclaration() && node.CountContent() > node.GetAttributeCount())
         return false;
     for (int32_t i = 0; i < node.GetAttributeCount(); ++i) {
         if (!IsPlainName(node.GetAttributeName(i)))
@@ -68,11 +79,23 @@ bool HasPlainNames(const lmx::XmlNode& node)
     return true;
 }
 
+// The formatted writer indents between the items of an element; where texts
+// and child elements are mixed, that indentation reads back as part of a text.
+bool HasMixedContent(const lmx::XmlNode& node)
+{
+    const bool texts = node.CountTexts() + node.CountClearSections() > 0;
+    for (int32_t i = 0; i < node.CountChildNodes(); ++i) {
+        if (texts || HasMixedContent(node.GetChildNode(i)))
+            return true;
+    }
+    return false;
+}
+
 // Whatever the parser accepts is written and parsed again. For a document (a
 // named element) that parses without error, the parse of the written text must
-// write the very same text, so that no load and save changes it. (Loose text at
-// the top level is not kept by the parser, and names are written as they are,
-// so a tolerated name such as one holding a quote need not read back.)
+// write the very same text, so that no load and save changes it; formatted,
+// only where no element mixes texts and elements. (Names are written as they
+// are, so a tolerated name such as one holding a quote need not read back.)
 void WriteBack(const lmx::XmlNode& node)
 {
     if (node.IsEmpty())
@@ -82,7 +105,7 @@ void WriteBack(const lmx::XmlNode& node)
         const lmx::XmlOwnedText written = node.CreateText(formatted);
         lmx::XmlResults results;
         const lmx::XmlNode again = lmx::XmlNode::ParseString(written.get(), nullptr, &results);
-        if (!document || results.error != lmx::XmlErrorNone)
+        if (!document || results.error != lmx::XmlErrorNone || (formatted && HasMixedContent(node)))
             continue;
         const lmx::XmlOwnedText rewritten = again.CreateText(formatted);
         Require(std::wcscmp(written.get(), rewritten.get()) == 0);

@@ -340,6 +340,8 @@ public:
     wxString GetParameterErrorText(int error, uint32_t id) override;
     // The subject naming the parameter in lists of problems.
     wxString GetParameterName(lmx::ParameterId id) const;
+    // The same subject for a value of any vector (null: no properties known).
+    static wxString GetParameterName(const lmx::ParameterObjectVector* parameters, lmx::ParameterId id);
     // ToParameterError with this document's record of reported codes.
     ParameterError ConvertResultCode(int resultCode);
 

@@ -289,11 +289,18 @@ wxString InverterDocument::GetParameterErrorText(int error, uint32_t id)
 
 wxString InverterDocument::GetParameterName(lmx::ParameterId id) const
 {
+    return GetParameterName(m_parameters.get(), id);
+}
+
+wxString InverterDocument::GetParameterName(const lmx::ParameterObjectVector* parameters, lmx::ParameterId id)
+{
     switch (InverterParameterObjectVector::IdGroup(id)) {
     case 2:
+        if (parameters == nullptr)
+            return FindApplicationText(wxT("Parameter"))->Format(IndexText(id), wxT("???"));
         return FindApplicationText(wxT("Parameter"))
-            ->Format(m_parameters->GetPropertyText(id, wxT("dravon_id"), IndexText(id)),
-                     m_parameters->GetPropertyText(id, wxT("label"), wxT("???")));
+            ->Format(parameters->GetPropertyText(id, wxT("dravon_id"), IndexText(id)),
+                     parameters->GetPropertyText(id, wxT("label"), wxT("???")));
     case 14: return FindApplicationText(wxT("MMI data"))->Format(IndexText(id));
     default: return wxString::Format(wxT("#%08X"), static_cast<unsigned>(id));
     }

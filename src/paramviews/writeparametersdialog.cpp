@@ -1,30 +1,153 @@
 #include "src/paramviews/writeparametersdialog.h"
 
+#include "common.wx/lmxrestext.h"
+#include "src/comm/connectionsuspender.h"
+#include "src/comm/dravoncommands.h"
+#include "src/comm/dravoncomthread.h"
+#include "src/comm/dravonreplyevents.h"
+#include "src/comm/zspvalueids.h"
+#include "src/documents/errortexts.h"
+#include "src/documents/inverterdocument.h"
+#include "src/params/dravonparameterobjectvector.h"
+
 #include <wx/defs.h>
+
+#include <memory>
 
 namespace {
 
-// Until the transfer dialog exists nothing can be written: the write is
-// reported as not done.
-int WriteNothing(InverterDocument*, wxWindow*, const WriteParametersRequest&)
+lmx::ResText g_textWriting(wxT("WriteParametersDlg"), wxT("writing"), wxT("Writing parameters"));
+lmx::ResText g_textWriteError(wxT("WriteParametersDlg"), wxT("errormsg"), wxT("Writing parameter failed!\n$1"));
+
+constexpr int kResultNotAvailable = 40;
+// A reply about another id than the one written.
+constexpr int kResultWrongReply = 4206;
+constexpr unsigned kGroupParameter = 2;
+constexpr unsigned kGroupMMI = 14;
+
+unsigned IdGroup(uint32_t id)
 {
-    return wxID_CANCEL;
+    return id >> 16;
 }
 
-WriteParametersDialog& DialogInUse()
+int RunWriteParametersDialog(InverterDocument* document, wxWindow* parent, const WriteParametersRequest& request)
 {
-    static WriteParametersDialog dialog = WriteNothing;
+    ConnectionSuspender suspender(nullptr);
+    std::unique_ptr<WriteParametersDialog> dialog;
+    if (document != nullptr && document->IsOnline()) {
+        suspender.TakeComThread(document);
+        dialog = std::make_unique<WriteParametersDialog>(parent, request.parameters, document,
+                                                         suspender.GetComThread(), request.accessLevel,
+                                                         request.deviceAccessLevel);
+    } else {
+        std::wstring port = request.portText.ToStdWstring();
+        if (port.empty())
+            port = suspender.SelectPort(parent, FindApplicationText(wxT("ConnectDlgTitle"))->GetText(),
+                                        FindApplicationText(wxT("ConnectDlgComPort"))->GetText(), request.family, 0);
+        if (port.empty())
+            return wxID_CANCEL;
+        dialog = std::make_unique<WriteParametersDialog>(parent, request.parameters, port, request.accessLevel,
+                                                         request.deviceAccessLevel);
+    }
+    dialog->GetIdList().assign(request.ids.begin(), request.ids.end());
+    const int result = dialog->ShowModal();
+    if (request.written != nullptr)
+        request.written->assign(dialog->GetWrittenIds().begin(), dialog->GetWrittenIds().end());
+    dialog.reset();
+    return result;
+}
+
+WriteParametersDialogFunction& DialogInUse()
+{
+    static WriteParametersDialogFunction dialog = RunWriteParametersDialog;
     return dialog;
 }
 
 } // namespace
+
+WriteParametersDialog::WriteParametersDialog(wxWindow* parent, InverterParameterObjectVector* source,
+                                             const std::wstring& portText, int32_t writeFlag, int32_t recordKind)
+    : AccessParametersDialog(parent, portText), m_source(source), m_writeFlag(writeFlag), m_recordKind(recordKind)
+{
+    BindReplies();
+}
+
+WriteParametersDialog::WriteParametersDialog(wxWindow* parent, InverterParameterObjectVector* source,
+                                             InverterDocument* document, InverterComThread* thread,
+                                             int32_t writeFlag, int32_t recordKind)
+    : AccessParametersDialog(parent, thread), m_source(source), m_document(document), m_writeFlag(writeFlag),
+      m_recordKind(recordKind)
+{
+    BindReplies();
+}
+
+void WriteParametersDialog::BindReplies()
+{
+    Connect(wxID_ANY, DravonParameterSetWxEvent::EventType,
+            wxCommandEventHandler(WriteParametersDialog::OnDravonParameterSet));
+}
+
+lmx::ParameterObjectVector* WriteParametersDialog::GetParameterVector()
+{
+    return m_source;
+}
+
+wxString WriteParametersDialog::GetTitleText()
+{
+    return g_textWriting.GetText();
+}
+
+bool WriteParametersDialog::DoTransferStep()
+{
+    while (m_position < m_ids.size() && !ZSP::IsWritableValueId(m_ids[m_position]))
+        ++m_position;
+    UpdateProgress();
+    if (m_position >= m_ids.size())
+        return false;
+    auto* thread = dynamic_cast<DravonComThread*>(GetComThread());
+    auto* source = dynamic_cast<DravonParameterObjectVector*>(m_source);
+    if (thread == nullptr || source == nullptr)
+        return false;
+    const uint32_t id = m_ids[m_position];
+    switch (IdGroup(id)) {
+    case kGroupParameter: {
+        ZSP::ParameterRecord record;
+        return source->ExportParameter(id, record) &&
+               DravonSendSetParameter(thread, record, m_writeFlag, m_recordKind);
+    }
+    case kGroupMMI: {
+        ZSP::MMIRecord record;
+        return source->ExportMMIData(id, record) && DravonSendSetMMIData(thread, record, m_recordKind);
+    }
+    default:
+        // The lookup table and the other writable blocks are not written by this dialog.
+        return false;
+    }
+}
+
+void WriteParametersDialog::OnDravonParameterSet(wxCommandEvent& event)
+{
+    if (IsFinished())
+        return;
+    const ZSP::ValueBlock& block = static_cast<DravonParameterSetWxEvent&>(event).GetValueBlock();
+    if (!IsCurrentId(block.GetId())) {
+        FailCurrent(kResultWrongReply, g_textWriteError);
+        return;
+    }
+    if (block.GetResult() == 0)
+        AcceptCurrent(event, m_document);
+    else if (block.GetResult() == kResultNotAvailable)
+        SkipCurrent();
+    else
+        FailCurrent(block.GetResult(), g_textWriteError);
+}
 
 int ShowWriteParametersDialog(InverterDocument* document, wxWindow* parent, const WriteParametersRequest& request)
 {
     return DialogInUse()(document, parent, request);
 }
 
-void SetWriteParametersDialog(WriteParametersDialog dialog)
+void SetWriteParametersDialog(WriteParametersDialogFunction dialog)
 {
-    DialogInUse() = dialog ? std::move(dialog) : WriteParametersDialog(WriteNothing);
+    DialogInUse() = dialog ? std::move(dialog) : WriteParametersDialogFunction(RunWriteParametersDialog);
 }

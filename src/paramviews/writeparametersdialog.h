@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common.wx/lmxparameterobject.h"
+#include "src/shell/accessparametersdialog.h"
 
 #include <wx/string.h>
 
@@ -11,6 +12,34 @@
 class InverterDocument;
 class InverterParameterObjectVector;
 class wxWindow;
+
+// Writes the listed parameters and operating-panel entries of a first-family
+// vector into a drive, over a document's borrowed thread or a connection of
+// its own on a port. Successful replies go on to the document when there is one.
+class WriteParametersDialog : public AccessParametersDialog {
+public:
+    WriteParametersDialog(wxWindow* parent, InverterParameterObjectVector* source, const std::wstring& portText,
+                          int32_t writeFlag, int32_t recordKind);
+    WriteParametersDialog(wxWindow* parent, InverterParameterObjectVector* source, InverterDocument* document,
+                          InverterComThread* thread, int32_t writeFlag, int32_t recordKind);
+
+    // The ids written, each once, in the order they succeeded.
+    const std::vector<uint32_t>& GetWrittenIds() const { return m_doneIds; }
+
+protected:
+    lmx::ParameterObjectVector* GetParameterVector() override;
+    bool DoTransferStep() override;
+    wxString GetTitleText() override;
+
+private:
+    void BindReplies();
+    void OnDravonParameterSet(wxCommandEvent& event);
+
+    InverterParameterObjectVector* m_source;
+    InverterDocument* m_document = nullptr;
+    int32_t m_writeFlag;
+    int32_t m_recordKind;
+};
 
 struct WriteParametersRequest {
     // The vector the values are written from.
@@ -31,6 +60,6 @@ struct WriteParametersRequest {
 // request's port, else over a port the user chooses; wxID_OK when written.
 int ShowWriteParametersDialog(InverterDocument* document, wxWindow* parent, const WriteParametersRequest& request);
 
-using WriteParametersDialog = std::function<int(InverterDocument*, wxWindow*, const WriteParametersRequest&)>;
+using WriteParametersDialogFunction = std::function<int(InverterDocument*, wxWindow*, const WriteParametersRequest&)>;
 // Replaces the dialog of every later ShowWriteParametersDialog; empty restores the real one.
-void SetWriteParametersDialog(WriteParametersDialog dialog);
+void SetWriteParametersDialog(WriteParametersDialogFunction dialog);

@@ -13,6 +13,7 @@
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxrefreshtimerctrl.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxstatusbar.h"
@@ -86,6 +87,18 @@ wxBEGIN_EVENT_TABLE(MainFrame, lmx::DocFrame)
     EVT_MENU_RANGE(cmd::FirstTool, cmd::LastTool, MainFrame::OnTool)
     EVT_AUI_PANE_CLOSE(MainFrame::OnPaneClose)
     EVT_SIZE(MainFrame::OnSize)
+    EVT_MENU(cmd::Connect, MainFrame::OnConnect)
+    EVT_TEXT_ENTER(cmd::DocumentNotification, MainFrame::OnDocumentNotification)
+    EVT_MENU(cmd::Disconnect, MainFrame::OnDisconnectMenu)
+    EVT_TOOL(cmd::DisconnectTool, MainFrame::OnDisconnectTool)
+    EVT_COMMAND(cmd::RefreshTime, lmxEVT_REFRESH_TIMER_TICK, MainFrame::OnRefreshTick)
+    EVT_MENU(cmd::Read, MainFrame::OnReadAll)
+    EVT_MENU(cmd::WriteValues, MainFrame::OnWrite)
+    EVT_MENU(cmd::FactorySettings, MainFrame::OnFactorySettings)
+    EVT_MENU(cmd::AutoWrite, MainFrame::OnAutoWrite)
+    EVT_MENU(cmd::DeviceClose, MainFrame::OnCloseDeviceAndFile)
+    EVT_MENU(cmd::Reset, MainFrame::OnReset)
+    EVT_MENU(cmd::Commissioning, MainFrame::OnCommissioning)
 wxEND_EVENT_TABLE()
 
 MainFrame::MainFrame()
@@ -253,8 +266,10 @@ void MainFrame::OnDocumentReady()
     InverterDocument* document = GetInverterDocument();
     if (!document)
         return;
-    if (document->HasDevicePort())
+    if (document->HasDevicePort()) {
         ShowDeviceStateField();
+        ListenToDeviceState();
+    }
     BuildToolBar();
     ShowSelectionMenu();
     ShowAdministrationMenu();

@@ -20,6 +20,7 @@ struct MenuItemSpec;
 class InverterDocument;
 class MainPanel;
 class wxCheckBox;
+class wxFileHistory;
 class wxMenu;
 class wxToolBar;
 
@@ -56,6 +57,13 @@ public:
     // Asks the frames of the document's other views to close, in view order,
     // and stops at the first that refuses.
     void CloseViewFrames();
+
+    // Opens a document for the port text, remembers it for the next port
+    // choice ("FilterSelect") and keeps no port of its kind in the file history.
+    void OpenPort(const wxString& portText);
+    // Removes every file-history entry that begins with the port text's keyword
+    // (the part before its first ':').
+    static void RemovePortKindFromHistory(wxFileHistory& history, const wxString& portText);
 
     // The command line's batch work; the application keeps it.
     void SetBatchRequest(BatchRequest* request) { m_batchRequest = request; }
@@ -204,6 +212,37 @@ private:
     void LeaveScopePage();
     void RunTool(size_t index);
     void OnFirmwareUpdate(wxCommandEvent& event);
+
+    // Device commands (mainframedevice.cpp).
+    void OnConnect(wxCommandEvent& event);
+    void OnDisconnectMenu(wxCommandEvent& event);
+    void OnDisconnectTool(wxCommandEvent& event);
+    // Shows the connection as disconnected (the menu item checked, the tool
+    // pressed, its helps offering a reconnection) or connected, and acts on it.
+    void SetDisconnected(bool disconnected);
+    void OnReadAll(wxCommandEvent& event);
+    void OnWrite(wxCommandEvent& event);
+    // A port of the drive family (0 either) from the port dialog seeded with
+    // the last port opened; empty when the user chose none.
+    wxString ChoosePort(int family);
+    void OnFactorySettings(wxCommandEvent& event);
+    // The user's consent to a return to factory settings, after saving the
+    // document's edits when asked to.
+    bool ConfirmFactorySettings(InverterDocument* document);
+    // Writes the firmware's factory-settings file into the drive.
+    void WriteFactorySettingsFile(InverterDocument* document);
+    void OnAutoWrite(wxCommandEvent& event);
+    void OnCloseDeviceAndFile(wxCommandEvent& event);
+    void OnReset(wxCommandEvent& event);
+    void OnCommissioning(wxCommandEvent& event);
+    // The document when it is a drive that is ready, with a view; else null.
+    InverterDocument* GetReadyDrive() const;
+    // The timer's request of the drive's state word and active data set.
+    void RequestDeviceState();
+    void OnRefreshTick(wxCommandEvent& event);
+    // Registers for the notifications of activity and of the state word.
+    void ListenToDeviceState();
+    void OnDocumentNotification(wxCommandEvent& event);
 
     bool m_firstIdle = true;
     bool m_closing = false;

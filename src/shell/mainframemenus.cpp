@@ -338,5 +338,6 @@ void MainFrame::OnUpdateNeedsDocument(wxUpdateUIEvent& event)
 
 void MainFrame::OnTimer(wxTimerEvent&)
 {
+    RequestDeviceState();
     UpdateCommandStates();
 }

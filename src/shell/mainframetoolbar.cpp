@@ -109,8 +109,13 @@ void MainFrame::ShowAutoWriteState()
 void MainFrame::OnAutoWriteBox(wxCommandEvent&)
 {
     wxASSERT(wxIsMainThread());
-    if (InverterDocument* document = GetInverterDocument())
-        document->SetAutoWrite(m_autoWriteBox && m_autoWriteBox->GetValue());
+    InverterDocument* document = GetInverterDocument();
+    if (document == nullptr)
+        return;
+    const bool autoWrite = m_autoWriteBox && m_autoWriteBox->GetValue();
+    document->SetAutoWrite(autoWrite);
+    if (autoWrite)
+        document->WriteParameters(this, InverterDocument::WriteModifiedValues, nullptr);
 }
 
 void MainFrame::ShowDeviceStateField()

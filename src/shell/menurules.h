@@ -60,6 +60,8 @@ constexpr int FirstManual = 8073;
 constexpr int RefreshTime = 8174;
 constexpr int AutoWriteBox = 8175;
 constexpr int Timer = 8177;
+// The document's notifications to the frame.
+constexpr int DocumentNotification = 8176;
 constexpr int FirstTool = 8178;
 // The last id a developer tool can take; 8279 belongs to the second-family retry.
 constexpr int LastTool = 8278;

@@ -90,6 +90,7 @@ public:
         bool kindGAGB = false;
         bool kindGD = false;
         bool kindGDS = false;
+        bool solmara = false;          // IsSolmara
         bool solmaraStandard = false;
         bool solmaraE = false;
         int documentAccessLevel = -1;  // -1: the application's level
@@ -166,6 +167,7 @@ public:
     bool IsKindGAGB() const override { return answers.kindGAGB; }
     bool IsKindGD() const override { return answers.kindGD; }
     bool IsKindGDS() const override { return answers.kindGDS; }
+    bool IsSolmara() const override { return answers.solmara; }
     bool IsSolmaraStandard() const override { return answers.solmaraStandard; }
     bool IsSolmaraE() const override { return answers.solmaraE; }
     int GetDocumentAccessLevel() const override;

@@ -10,6 +10,7 @@
 #include "src/shell/inverterview.h"
 #include "src/shell/mainframe.h"
 #include "src/shell/mainpanel.h"
+#include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/privatenetwork.h"
@@ -127,7 +128,9 @@ protected:
     void OnReadAll(wxCommandEvent& event)
     {
         ++m_readAllCommands;
-        event.Skip();
+        // The frame's read runs only where a test asks for it.
+        if (m_frameReads)
+            event.Skip();
     }
 
     // The drive answered: the document went 4 -> 5 -> 7, the frame showed the
@@ -163,6 +166,7 @@ protected:
     MainFrame* m_frame = nullptr;
     wxString m_pageWhileConnecting;
     int m_readAllCommands = 0;
+    bool m_frameReads = false;
 };
 
 TEST_F(DriveOpenedByPort, ASerialPortTextOrAComNameConnectsOnTheComAlias)
@@ -199,6 +203,30 @@ TEST_F(DriveOpenedByPort, ATcpPortTextConnectsToTheDrivesPortInAPrivateNetwork)
     }
     ExpectConnectedAndReading(document);
     EXPECT_GT(drive.RepliesSent(), 0);
+}
+
+// The connect's read-all command reads the document's read list over the
+// document's own thread, the firmware version first; the end of the read makes
+// the document ready with the drive's values, without a box.
+TEST_F(DriveOpenedByPort, ReadEverythingAfterTheConnectMakesTheDriveReadyWithItsValues)
+{
+    m_frameReads = true;
+    fakedrive::FakeDrive drive;
+    ASSERT_TRUE(drive.StartPty(kComPort));
+    ServeConnect(drive);
+    drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 1.5f)));
+    RecordingDeviceDocument* document = Open(wxT("COM7"));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
+        << m_messages.LastMessage();
+    EXPECT_EQ(document->states,
+              (std::vector<int>{InverterDocument::StateOpening, InverterDocument::StateConnectingAfterOpen,
+                                InverterDocument::StateReadingDevice, InverterDocument::StateReady}));
+    EXPECT_EQ(m_readAllCommands, 1);
+    EXPECT_TRUE(document->IsConnected());
+    EXPECT_DOUBLE_EQ(document->GetParameterVector()->GetPropertyDouble(0x20014, wxT("value"), -1.0), 1.5);
+    EXPECT_EQ(m_frame->GetCurrentPage()->GetDocument(), document);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
 // The simulator is a file that connects: it becomes ready through the file

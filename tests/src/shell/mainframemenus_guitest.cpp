@@ -438,9 +438,9 @@ TEST_F(MainFrameMenusTest, CommandsOfLaterWorkDoNothingYet)
     TestFamilyDocument* doc = OpenReadyDrive();
     MainFrame* frame = FrameOf(doc);
     lmtest::MessageRecorder recorder;
-    for (int id : {6001, 6002, 6003, 6004, 6005, 6006, 6007, 6008, 6012, 6013, 6014, 6015, 6016, 6017, 8046, 8047,
-                   8050, 8051, 8052, 8054, 8055, 8057, 8058, 8059, 8060, 8062, 8063, 8064, 8065, 8069, 8070,
-                   8071, int{wxID_ABOUT}}) {
+    // The Device commands have their own tests (mainframedevice_guitest.cpp).
+    for (int id : {6006, 6007, 6012, 6013, 6014, 6015, 6016, 6017, 8046, 8047, 8050, 8051,
+                   8052, 8055, 8057, 8060, 8062, 8063, 8064, 8065, 8069, 8070, 8071, int{wxID_ABOUT}}) {
         wxCommandEvent command(wxEVT_MENU, id);
         command.SetEventObject(frame);
         frame->GetEventHandler()->ProcessEvent(command);

@@ -106,15 +106,29 @@ std::vector<lmtest::ForeignWindow> ProgramWindows(const lmtest::ProgramRun& run)
     return windows;
 }
 
-// The program opened the port as its document and connected through to the
-// end of the connect without a box: its one window is the document's frame
-// (an empty document title: any). Closing it ends the program cleanly.
+// Waits until the program shows count windows or the time is up.
+std::vector<lmtest::ForeignWindow> WaitForProgramWindows(const lmtest::ProgramRun& run, size_t count)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    for (;;) {
+        std::vector<lmtest::ForeignWindow> windows = ProgramWindows(run);
+        if (windows.size() >= count || std::chrono::steady_clock::now() >= end)
+            return windows;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// The program opened the port as its document, connected through to the end
+// of the connect without a box and read the drive: its one window is the
+// document's frame (an empty document title: any). The values it read were
+// never saved, so closing the frame asks first and the program keeps running.
 void ExpectTheDriveOpensAsTheDocument(lmtest::ProgramRun& run, fakedrive::FakeDrive& drive,
                                       const wxString& documentTitle, const wxString& screenshot)
 {
     ASSERT_TRUE(WaitForConnect(drive)) << run.Stderr();
     ExpectConnectingThenReading(run);
-    // A box would be a second window.
+    // The read dialog comes and goes; a box would stay as a second window.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     const std::vector<lmtest::ForeignWindow> windows = ProgramWindows(run);
     ASSERT_EQ(windows.size(), 1u) << run.Stderr();
     // The frame names its document in front of the program's own title.
@@ -125,8 +139,8 @@ void ExpectTheDriveOpensAsTheDocument(lmtest::ProgramRun& run, fakedrive::FakeDr
     lmtest::SaveScreenArea(windows.front().rect, screenshot);
 
     lmtest::RequestClose(windows.front());
-    EXPECT_EQ(run.WaitForExit(kExitTimeoutMs), 0) << run.Stderr();
-    EXPECT_TRUE(run.Stderr().empty()) << run.Stderr();
+    EXPECT_EQ(WaitForProgramWindows(run, 2).size(), 2u) << run.Stderr();
+    EXPECT_EQ(run.WaitForExit(0), -1) << run.Stderr();
 }
 
 TEST(ProgramWithADrive, AComNameOpensTheDriveOnItsComAlias)
@@ -143,15 +157,19 @@ TEST(ProgramWithADrive, AComNameOpensTheDriveOnItsComAlias)
 }
 
 // A port named like "COM7" leaves no port text in the recent files, which the
-// program keeps at its end (a full port text is opened as any path is).
+// program keeps at its end (a full port text is opened as any path is). The
+// drive stays silent, so the program is closed while it still connects.
 TEST(ProgramWithADrive, AComNameLeavesNoPortInTheRecentFiles)
 {
     lmtest::ProgramRun run;
     fakedrive::FakeDrive drive;
     ASSERT_TRUE(drive.StartPty(7, run.ConfigDir() + "/dravonpc/ports"));
-    ServeConnect(drive);
     StartTraced(run, {"COM7"});
-    ExpectTheDriveOpensAsTheDocument(run, drive, wxT("COM7"), wxT("program_com7"));
+    ASSERT_TRUE(WaitForTraceSequence(run, {"pane Connect"})) << run.Stderr();
+    const std::vector<lmtest::ForeignWindow> windows = WaitForProgramWindows(run, 1);
+    ASSERT_EQ(windows.size(), 1u) << run.Stderr();
+    lmtest::RequestClose(windows.front());
+    EXPECT_EQ(run.WaitForExit(kExitTimeoutMs), 0) << run.Stderr();
     const std::string config = lmtest::ReadFileBytes(run.ConfigDir() + "/Inverter.conf");
     EXPECT_NE(config.find("[LastRun/Files]"), std::string::npos) << config;
     EXPECT_EQ(config.find("COM7"), std::string::npos) << config;

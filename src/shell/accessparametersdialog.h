@@ -1,0 +1,144 @@
+// The common base of the modal dialogs that move a list of values between the
+// program and a drive under a progress bar. The base gets a communication
+// thread (borrowed from a connected document, or its own for a port), opens
+// and closes its own connection, starts the transfer once the window is on
+// screen, and ends the modal loop with a result; a subclass supplies one
+// transfer step at a time and handles the replies of its own requests.
+#pragma once
+
+#include "common.wx/lmxparameterobjectvector.h"
+#include "src/comm/deviceport.h"
+
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class InverterComThread;
+class wxGauge;
+namespace lmx {
+class ResText;
+}
+class wxButton;
+
+namespace transfer {
+// The progress of a transfer at position of count entries, in percent
+// (truncated); 100 for an empty list.
+int ProgressPercent(unsigned position, size_t count);
+// Whether position lies inside ids and the entry there is id.
+bool IsCurrentId(const std::vector<uint32_t>& ids, unsigned position, uint32_t id);
+} // namespace transfer
+
+class AccessParametersDialog : public wxDialog {
+public:
+    static constexpr int kCloseTimerId = 6001;
+    static constexpr int kAbortTimerId = 6002;
+    static constexpr int kCloseDelayMs = 200;
+    // How long the dialog waits for a reply after Abort, and for the
+    // disconnect reply of its own connection.
+    static constexpr int kReplyLimitMs = 5000;
+    // A failing entry is asked for this many times more before it is reported.
+    static constexpr unsigned kSilentRetries = 3;
+    // Polls of 50 ms for an own thread to stop, on closing and on destruction.
+    static constexpr int kCloseStopTries = 50;
+    static constexpr int kDestroyStopTries = 100;
+
+    // Own port: the port in the text form of DevicePort.
+    AccessParametersDialog(wxWindow* parent, const std::wstring& portText);
+    // Borrowed thread; without one the dialog makes a thread of its own on an
+    // empty port and treats it as its own.
+    AccessParametersDialog(wxWindow* parent, InverterComThread* thread);
+    ~AccessParametersDialog() override;
+
+    std::vector<uint32_t>& GetIdList() { return m_ids; }
+    int GetResult() const { return m_result; }
+    bool IsAborted() const { return m_aborted; }
+    bool IsConnecting() const { return m_connecting; }
+    InverterComThread* GetComThread() const { return m_thread; }
+    int GetLastProgress() const { return m_lastProgress; }
+    // The message line as shown.
+    wxString GetMessageText() const;
+    // The time limits, shortened by tests.
+    void SetTimeLimits(int replyLimitMs, int closeDelayMs);
+
+    void OnInternalIdle() override;
+
+protected:
+    virtual bool PrepareTransfer() { return true; }
+    virtual lmx::ParameterObjectVector* GetParameterVector() = 0;
+    virtual bool DoTransferStep() = 0;
+    virtual wxString GetTitleText() = 0;
+
+    // The entry the transfer is at; 0 past the end of the list.
+    virtual uint32_t GetCurrentId() const { return m_position < m_ids.size() ? m_ids[m_position] : 0; }
+    bool IsCurrentId(unsigned id) const { return transfer::IsCurrentId(m_ids, m_position, id); }
+    void UpdateProgress();
+    void SetProgress(int percent);
+    void PulseProgress();
+    void ShowMessage(const wxString& text);
+    wxString GetParameterName(unsigned id);
+    int ShowError(const wxString& text, bool allowRetry);
+    void Finish(int result);
+    bool IsFinished() const { return m_finished; }
+
+    // The reply rule of the read and write dialogs. A success notes the
+    // current id as transferred, posts the reply on to target (when given) and
+    // moves on; a silent skip moves on; a failure of the current entry is
+    // asked for again three times, then reported with errorText ($1 = the
+    // error's text about the entry): on the console in batch mode (the
+    // transfer ends), else in a box whose Abort ends, Ignore skips and Retry
+    // repeats. Each then continues with the next step.
+    void AcceptCurrent(const wxEvent& reply, wxEvtHandler* target);
+    void SkipCurrent();
+    void FailCurrent(int result, const lmx::ResText& errorText);
+    // Ends with wxID_CANCEL after Abort, with wxID_OK when no step is left.
+    void ContinueTransfer();
+    // Reports text on the console in batch mode, else in the error box.
+    void ReportFailure(const wxString& text);
+
+    std::vector<uint32_t> m_ids;
+    std::vector<uint32_t> m_doneIds;
+    unsigned m_position = 0;
+    bool m_aborted = false;
+    // Consecutive failures of the current entry.
+    unsigned m_failures = 0;
+
+private:
+    void BuildLayout();
+    void Start();
+    void StartTransfer();
+    void HandleConnectResult(bool failed, int code);
+    void StopAndCloseLater();
+    void CloseDialog();
+    void ReleaseComThread(int count);
+    // Sets or clears the thread's reply handler.
+    void ListenToThread(bool listen);
+
+    void OnConnectInfo(wxCommandEvent& event);
+    void OnDisconnectInfo(wxCommandEvent& event);
+    void OnCloseTimer(wxTimerEvent& event);
+    void OnAbortTimer(wxTimerEvent& event);
+    void OnAbort(wxCommandEvent& event);
+
+    InverterComThread* m_thread = nullptr;
+    // The dialog made the thread and stops and deletes it.
+    bool m_ownThread = false;
+    wxTimer m_closeTimer;
+    wxTimer m_abortTimer;
+    wxGauge* m_gauge = nullptr;
+    wxButton* m_abortButton = nullptr;
+    int m_lastProgress = 1000;
+    bool m_firstIdle = true;
+    DevicePort m_port;
+    int m_result = wxID_CANCEL;
+    bool m_connecting = false;
+    bool m_disconnecting = false;
+    bool m_closed = false;
+    bool m_finished = false;
+    int m_replyLimitMs = kReplyLimitMs;
+    int m_closeDelayMs = kCloseDelayMs;
+
+    wxDECLARE_ABSTRACT_CLASS(AccessParametersDialog);
+};

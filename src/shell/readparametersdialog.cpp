@@ -1,0 +1,192 @@
+#include "src/shell/readparametersdialog.h"
+
+#include "common.wx/lmxrestext.h"
+#include "src/comm/comthreadfactory.h"
+#include "src/comm/connectionsuspender.h"
+#include "src/comm/dravoncommands.h"
+#include "src/comm/dravoncomthread.h"
+#include "src/comm/dravonreplyevents.h"
+#include "src/comm/zspvalueids.h"
+#include "src/documents/inverterdocument.h"
+
+namespace {
+
+lmx::ResText g_textReading(wxT("ReadParametersDlg"), wxT("reading"), wxT("Reading parameters"));
+lmx::ResText g_textReadError(wxT("ReadParametersDlg"), wxT("errormsg"), wxT("Reading parameter failed!\n$1"));
+lmx::ResText g_textReadingMMI(wxT("ReadMMIDataDlg"), wxT("reading"), wxT("Reading MMI data"));
+lmx::ResText g_textReadMMIError(wxT("ReadMMIDataDlg"), wxT("errormsg"), wxT("Reading MMI data failed.\n$1"));
+
+// Read first from a first-family drive: it decides how the other values read.
+constexpr uint32_t kIdFirmwareVersion = 0x20101;
+
+// Result codes of value replies.
+constexpr int kResultNotAvailable = 40;
+constexpr int kResultUnknownId = 1;
+constexpr int kResultNoSuchParameter = 30;
+// A reply about another id than the one awaited.
+constexpr int kResultWrongReply = 8;
+constexpr int kResultNoMMIEntry = 4204;
+constexpr int kResultEndOfMMIList = 4203;
+
+// The operating-panel gauge: 250 entries fill it.
+constexpr double kMMIProgressPerEntry = 0.4;
+
+// Tells the document that the values of a read have all arrived.
+void PostReadComplete(InverterDocument* document)
+{
+    DravonValueWxEvent notice;
+    notice.GetValueBlock().SetId(InverterDocument::kIdDeviceReadComplete);
+    notice.GetValueBlock().SetResult(0);
+    wxPostEvent(document, notice);
+}
+
+// Runs a read dialog over the document's running thread, if it has one.
+int RunBorrowedRead(wxWindow* parent, InverterDocument* document, bool identityOnly)
+{
+    ConnectionSuspender suspender(nullptr);
+    if (document->HasDevicePort())
+        suspender.TakeComThread(document);
+    int result = wxID_CANCEL;
+    {
+        ReadParametersDialog dialog(parent, document, suspender.GetComThread());
+        lmx::ParameterIdList& ids = dialog.GetIdList();
+        if (identityOnly) {
+            ids.push_back(kIdFirmwareVersion);
+            document->AddDeviceIdentityIds(ids);
+        } else {
+            if (document->IsDravon())
+                ids.push_back(kIdFirmwareVersion);
+            document->CollectReadIds(ids);
+        }
+        result = dialog.ShowModal();
+    }
+    // The second family's end notice belongs to its own read path.
+    if (result == wxID_OK && (identityOnly || document->IsDravon()))
+        PostReadComplete(document);
+    return result;
+}
+
+} // namespace
+
+ReadParametersDialog::ReadParametersDialog(wxWindow* parent, InverterDocument* document, InverterComThread* thread)
+    : AccessParametersDialog(parent, thread), m_document(document)
+{
+    Connect(wxID_ANY, DravonValueWxEvent::EventType, wxCommandEventHandler(ReadParametersDialog::OnDravonValue));
+}
+
+lmx::ParameterObjectVector* ReadParametersDialog::GetParameterVector()
+{
+    return m_document != nullptr ? m_document->GetParameterVector() : nullptr;
+}
+
+wxString ReadParametersDialog::GetTitleText()
+{
+    return g_textReading.GetText();
+}
+
+bool ReadParametersDialog::DoTransferStep()
+{
+    if (m_position >= m_ids.size())
+        return false;
+    UpdateProgress();
+    return RequestParameterValue(GetComThread(), m_ids[m_position]);
+}
+
+void ReadParametersDialog::OnDravonValue(wxCommandEvent& event)
+{
+    if (IsFinished())
+        return;
+    const ZSP::ValueBlock& block = static_cast<DravonValueWxEvent&>(event).GetValueBlock();
+    if (!IsCurrentId(block.GetId())) {
+        FailCurrent(kResultWrongReply, g_textReadError);
+        return;
+    }
+    const int result = block.GetResult();
+    if (result == 0) {
+        AcceptCurrent(event, m_document);
+        return;
+    }
+    const bool unknownHere = m_document == nullptr || !m_document->ParameterExists(block.GetId());
+    if (result == kResultNotAvailable ||
+        (unknownHere && (result == kResultUnknownId || result == kResultNoSuchParameter))) {
+        SkipCurrent();
+        return;
+    }
+    FailCurrent(result, g_textReadError);
+}
+
+ReadMMIDataDialog::ReadMMIDataDialog(wxWindow* parent, InverterDocument* document, const std::wstring& portText)
+    : AccessParametersDialog(parent, portText), m_document(document)
+{
+    // One entry, so that the transfer starts; the position counts indexes.
+    m_ids.push_back(0xE0000);
+    Connect(wxID_ANY, DravonValueWxEvent::EventType, wxCommandEventHandler(ReadMMIDataDialog::OnValue));
+}
+
+lmx::ParameterObjectVector* ReadMMIDataDialog::GetParameterVector()
+{
+    static lmx::ParameterObjectVector empty;
+    return &empty;
+}
+
+uint32_t ReadMMIDataDialog::GetCurrentId() const
+{
+    return ZSP::MMIIndexToId(m_position);
+}
+
+wxString ReadMMIDataDialog::GetTitleText()
+{
+    return g_textReadingMMI.GetText();
+}
+
+bool ReadMMIDataDialog::DoTransferStep()
+{
+    SetProgress(static_cast<int>(m_position * kMMIProgressPerEntry));
+    return DravonRequestParameterValue(dynamic_cast<DravonComThread*>(GetComThread()), ZSP::MMIIndexToId(m_position));
+}
+
+void ReadMMIDataDialog::OnValue(wxCommandEvent& event)
+{
+    if (IsFinished())
+        return;
+    const int result = static_cast<DravonValueWxEvent&>(event).GetValueBlock().GetResult();
+    // The reply's id is not compared: the drive answers by index.
+    switch (result) {
+    case 0:
+        AcceptCurrent(event, m_document);
+        break;
+    case kResultNoMMIEntry:
+        SkipCurrent();
+        break;
+    case kResultEndOfMMIList:
+        Finish(wxID_OK);
+        break;
+    default:
+        FailCurrent(result, g_textReadMMIError);
+        break;
+    }
+}
+
+int ShowReadParametersDialog(wxWindow* parent, InverterDocument* document)
+{
+    if (document == nullptr)
+        return wxID_ABORT;
+    return RunBorrowedRead(parent, document, false);
+}
+
+int ShowReadDeviceDataDialog(wxWindow* parent, InverterDocument* document)
+{
+    if (document == nullptr)
+        return wxID_ABORT;
+    return RunBorrowedRead(parent, document, true);
+}
+
+int ShowReadMMIDataDialog(wxWindow* parent, InverterDocument* document)
+{
+    if (document == nullptr)
+        return wxID_ABORT;
+    const std::wstring portText = document->GetDevicePort().ToString().ToStdWstring();
+    ReadMMIDataDialog dialog(parent, document, portText);
+    ConnectionSuspender suspender(document);
+    return dialog.ShowModal();
+}

@@ -1,0 +1,235 @@
+#include "src/shell/readparametersdialog.h"
+
+#include "common.wx/lmxconsole.h"
+#include "src/comm/dravonreplyevents.h"
+#include "src/shell/appservices.h"
+#include "tests/src/comm/comthreadprobe_support.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/testfamilydocument.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/stopwatch.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using lmtest::TestFamilyDocument;
+
+class ReadDialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, wxT("read"));
+        doc.answers.dravon = true;
+        // The document knows 0x20005 and 0x20006; 0x20099 is new to it.
+        doc.GetParameterVector()->Create(0x20005, nullptr);
+        doc.GetParameterVector()->Create(0x20006, nullptr);
+        // What the dialog posts on to the document.
+        doc.Bind(wxEventTypeTag<wxCommandEvent>(DravonValueWxEvent::EventType), [this](wxCommandEvent& event) {
+            forwarded.push_back(static_cast<DravonValueWxEvent&>(event).GetValueBlock().GetId());
+        });
+    }
+    void TearDown() override
+    {
+        SetBatchMode(false);
+        frame->Destroy();
+    }
+
+    static bool RunUntil(const std::function<bool()>& done)
+    {
+        wxStopWatch watch;
+        while (!done() && watch.Time() < 2000) {
+            wxTheApp->Yield(true);
+            wxTheApp->ProcessIdle();
+            wxMilliSleep(5);
+        }
+        return done();
+    }
+
+    // The value requests queued since the last call.
+    std::vector<uint32_t> TakeRequests()
+    {
+        std::vector<uint32_t> ids;
+        uint32_t id = 0;
+        while (probe.NormalRequests().Pop(id))
+            ids.push_back(id);
+        return ids;
+    }
+
+    static size_t ErrorLinesSince(size_t first)
+    {
+        const wxArrayString& lines = lmx::GetConsoleLines();
+        size_t count = 0;
+        for (size_t i = first; i < lines.size(); ++i)
+            count += lines[i].StartsWith(lmx::GetConsoleErrorPrefix()) ? 1 : 0;
+        return count;
+    }
+
+    static void Reply(wxEvtHandler& dialog, uint32_t id, int result)
+    {
+        DravonValueWxEvent reply;
+        reply.GetValueBlock().SetId(id);
+        reply.GetValueBlock().SetResult(result);
+        dialog.ProcessEvent(reply);
+    }
+
+    wxFrame* frame = nullptr;
+    lmtest::MessageRecorder messages;
+    zsptest::DravonProbe probe;
+    TestFamilyDocument doc;
+    std::vector<uint32_t> forwarded;
+};
+
+// One reply after another on a borrowed thread: what is asked next, what is
+// reported, what reaches the document, and how the read ends.
+TEST_F(ReadDialogTest, RepliesFollowTheReplyRule)
+{
+    struct Step {
+        uint32_t id;
+        int result;
+        std::vector<uint32_t> next; // requests queued after the reply
+    };
+    struct Case {
+        const char* name;
+        int boxAnswer;
+        bool batch;
+        std::vector<Step> steps;
+        size_t boxes;
+        size_t consoleLines;
+        std::vector<uint32_t> forwarded;
+        int result; // -1: still running
+    };
+    const uint32_t a = 0x20005, b = 0x20006, unknown = 0x20099;
+    const std::vector<Case> cases = {
+        {"success moves on and forwards", wxID_OK, false,
+         {{a, 0, {b}}, {b, 0, {unknown}}, {unknown, 0, {}}}, 0, 0, {a, b, unknown}, wxID_OK},
+        {"40 is skipped without a word", wxID_OK, false, {{a, 40, {b}}}, 0, 0, {}, -1},
+        {"1 or 30 for an id the document lacks is skipped", wxID_OK, false,
+         {{a, 0, {b}}, {b, 0, {unknown}}, {unknown, 30, {}}}, 0, 0, {a, b}, wxID_OK},
+        {"a known id failing is asked again three times, then Ignore moves on", wxID_IGNORE, false,
+         {{a, 1, {a}}, {a, 1, {a}}, {a, 1, {a}}, {a, 1, {b}}, {b, 5, {unknown}}}, 2, 0, {}, -1},
+        {"Retry asks for the same id again", wxID_RETRY, false,
+         {{a, 30, {a}}, {a, 30, {a}}, {a, 30, {a}}, {a, 30, {a}}, {a, 0, {b}}}, 1, 0, {a}, -1},
+        {"Abort in the box ends with Cancel", wxID_ABORT, false,
+         {{a, 7, {a}}, {a, 7, {a}}, {a, 7, {a}}, {a, 7, {}}}, 1, 0, {}, wxID_CANCEL},
+        {"a reply for another id is a failure of the current one", wxID_ABORT, false,
+         {{b, 0, {a}}, {b, 0, {a}}, {b, 0, {a}}, {b, 0, {}}}, 1, 0, {}, wxID_CANCEL},
+        {"batch mode writes one console line and cancels", wxID_OK, true,
+         {{a, 7, {a}}, {a, 7, {a}}, {a, 7, {a}}, {a, 7, {}}}, 0, 1, {}, wxID_CANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forwarded.clear();
+        messages.Clear();
+        const size_t consoleLines = lmx::GetConsoleLines().size();
+        messages.SetAnswer(c.boxAnswer);
+        SetBatchMode(c.batch);
+        TakeRequests();
+        ReadParametersDialog dialog(frame, &doc, &probe);
+        dialog.GetIdList() = {a, b, unknown};
+        dialog.Show();
+        std::vector<uint32_t> first;
+        ASSERT_TRUE(RunUntil([&] {
+            for (uint32_t id : TakeRequests())
+                first.push_back(id);
+            return !first.empty();
+        }));
+        EXPECT_EQ(first, std::vector<uint32_t>{a});
+        lmtest::SaveScreenshot(&dialog, wxT("read_parameters_dialog"));
+        for (const Step& step : c.steps) {
+            Reply(dialog, step.id, step.result);
+            EXPECT_EQ(TakeRequests(), step.next) << std::hex << step.id << " " << std::dec << step.result;
+        }
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(forwarded, c.forwarded);
+        EXPECT_EQ(ErrorLinesSince(consoleLines), c.consoleLines);
+        EXPECT_EQ(messages.Count(), c.boxes) << messages.LastMessage();
+        if (c.result == -1)
+            EXPECT_TRUE(dialog.IsShown());
+        else
+            EXPECT_EQ(dialog.GetReturnCode(), c.result);
+        if (c.boxes > 0)
+            EXPECT_TRUE(messages.LastMessage().StartsWith(wxT("Reading parameter failed!\n"))) << messages.LastMessage();
+        dialog.Hide();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Answers every value request on the probe with result, as the drive would,
+// until stopped.
+class ProbeDrive : public wxTimer {
+public:
+    ProbeDrive(zsptest::DravonProbe& probe, int result) : m_probe(probe), m_result(result) { Start(5); }
+    std::vector<uint32_t> requested;
+
+    void Notify() override
+    {
+        uint32_t id = 0;
+        while (m_probe.NormalRequests().Pop(id)) {
+            requested.push_back(id);
+            DravonValueWxEvent reply;
+            reply.GetValueBlock().SetId(id);
+            reply.GetValueBlock().SetResult(m_result);
+            wxPostEvent(m_probe.GetReplyHandler(), reply);
+        }
+    }
+
+private:
+    zsptest::DravonProbe& m_probe;
+    int m_result;
+};
+
+TEST_F(ReadDialogTest, ReadingTheDocumentBorrowsItsThreadAndTellsItTheReadIsComplete)
+{
+    EXPECT_EQ(ShowReadParametersDialog(frame, nullptr), wxID_ABORT);
+    doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM7")));
+    doc.answers.comThread = true;
+    doc.answers.thread = &probe;
+    ProbeDrive drive(probe, 0);
+    EXPECT_EQ(ShowReadParametersDialog(frame, &doc), wxID_OK);
+    EXPECT_EQ(drive.requested, std::vector<uint32_t>{0x20101});
+    EXPECT_EQ(doc.CallNames(), "DetachComThread CollectReadIds AttachComThread");
+    EXPECT_EQ(doc.answers.thread, &probe);
+    wxTheApp->ProcessPendingEvents();
+    // The value and then the end-of-read notice.
+    EXPECT_EQ(forwarded, (std::vector<uint32_t>{0x20101, InverterDocument::kIdDeviceReadComplete}));
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+}
+
+TEST_F(ReadDialogTest, TheIdentityReadAsksForTheFirmwareVersionAndTheIdentityGroups)
+{
+    doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM7")));
+    doc.answers.comThread = true;
+    doc.answers.thread = &probe;
+    ProbeDrive drive(probe, 0);
+    EXPECT_EQ(ShowReadDeviceDataDialog(frame, &doc), wxID_OK);
+    EXPECT_EQ(drive.requested, (std::vector<uint32_t>{0x20101, 0x40000, 0x50000, 0xC0000}));
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(forwarded.back(), InverterDocument::kIdDeviceReadComplete);
+}
+
+TEST_F(ReadDialogTest, AFailedReadTellsTheDocumentNothing)
+{
+    doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM7")));
+    doc.answers.comThread = true;
+    doc.answers.thread = &probe;
+    messages.SetAnswer(wxID_ABORT);
+    ProbeDrive drive(probe, 7);
+    EXPECT_EQ(ShowReadParametersDialog(frame, &doc), wxID_CANCEL);
+    EXPECT_EQ(drive.requested.size(), 1u + AccessParametersDialog::kSilentRetries);
+    EXPECT_EQ(messages.Count(), 1u);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(forwarded.empty());
+    EXPECT_EQ(doc.answers.thread, &probe);
+}
+
+} // namespace

@@ -33,6 +33,8 @@ protected:
         ASSERT_TRUE(zsptest::StartDrive(m_drive, GetParam()));
         ASSERT_EQ(zsptest::ChooseLink(m_drive, GetParam()), kZspOk);
         ASSERT_EQ(SetBusAdr(4, kBusAddress.data()), kZspOk);
+        // The library keeps its data format between tests run in one process.
+        ASSERT_EQ(SetContrDataFormat(0), kZspOk);
     }
     void TearDown() override { Offline(); }
 

@@ -5,7 +5,6 @@ const wxEventType DravonParameterSetWxEvent::EventType = wxNewEventType();
 const wxEventType DravonConnectInfoWxEvent::EventType = wxNewEventType();
 const wxEventType DravonCommandReplyWxEvent::EventType = wxNewEventType();
 const wxEventType DravonWriteFlashRecordReplyWxEvent::EventType = wxNewEventType();
-const wxEventType DravonOscilloscopeWxEvent::EventType = wxNewEventType();
 
 namespace {
 // The id an I/O stimulation write answers for.
@@ -67,14 +66,4 @@ DravonWriteFlashRecordReplyWxEvent::~DravonWriteFlashRecordReplyWxEvent() = defa
 wxEvent* DravonWriteFlashRecordReplyWxEvent::Clone() const
 {
     return new DravonWriteFlashRecordReplyWxEvent(*this);
-}
-
-DravonOscilloscopeWxEvent::DravonOscilloscopeWxEvent(int32_t kind, int32_t result)
-    : wxCommandEvent(EventType, 0), m_result(result), m_kind(kind)
-{
-}
-DravonOscilloscopeWxEvent::~DravonOscilloscopeWxEvent() = default;
-wxEvent* DravonOscilloscopeWxEvent::Clone() const
-{
-    return new DravonOscilloscopeWxEvent(*this);
 }

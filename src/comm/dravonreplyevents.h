@@ -167,15 +167,21 @@ private:
     int32_t m_address;
 };
 
-class DravonOscilloscopeWxEvent : public wxCommandEvent {
+// Posted when a communication thread's scope starts or stops. Each
+// instantiation is a class of its own with its own event type.
+template <typename Tag>
+class DravonOscilloscopeEvent : public wxCommandEvent {
 public:
     static const wxEventType EventType;
     enum Kind : int32_t { kNeither = 0, kStarted = 1, kStopped = 2 };
 
-    DravonOscilloscopeWxEvent(int32_t kind, int32_t result);
-    DravonOscilloscopeWxEvent(const DravonOscilloscopeWxEvent& other) = default;
-    ~DravonOscilloscopeWxEvent() override;
-    wxEvent* Clone() const override;
+    DravonOscilloscopeEvent(int32_t kind, int32_t result)
+        : wxCommandEvent(EventType, 0), m_result(result), m_kind(kind)
+    {
+    }
+    DravonOscilloscopeEvent(const DravonOscilloscopeEvent& other) = default;
+    ~DravonOscilloscopeEvent() override = default;
+    wxEvent* Clone() const override { return new DravonOscilloscopeEvent(*this); }
 
     int32_t GetResult() const { return m_result; }
     int32_t GetKind() const { return m_kind; }
@@ -184,3 +190,8 @@ private:
     int32_t m_result;
     int32_t m_kind;
 };
+
+template <typename Tag>
+const wxEventType DravonOscilloscopeEvent<Tag>::EventType = wxNewEventType();
+
+using DravonOscilloscopeWxEvent = DravonOscilloscopeEvent<struct DravonOscilloscopeTag>;

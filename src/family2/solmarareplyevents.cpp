@@ -4,7 +4,6 @@ const wxEventType SolmaraValueWxEvent::EventType = wxNewEventType();
 const wxEventType SolmaraValueListWxEvent::EventType = wxNewEventType();
 const wxEventType SolmaraConnectInfoWxEvent::EventType = wxNewEventType();
 const wxEventType SolmaraParameterSetWxEvent::EventType = wxNewEventType();
-const wxEventType SolmaraOscilloscopeWxEvent::EventType = wxNewEventType();
 
 SolmaraValueWxEvent::SolmaraValueWxEvent() : wxCommandEvent(EventType, 0) {}
 SolmaraValueWxEvent::SolmaraValueWxEvent(wxEventType type, int id) : wxCommandEvent(type, id) {}
@@ -54,14 +53,4 @@ SolmaraParameterSetWxEvent::~SolmaraParameterSetWxEvent() = default;
 wxEvent* SolmaraParameterSetWxEvent::Clone() const
 {
     return new SolmaraParameterSetWxEvent(*this);
-}
-
-SolmaraOscilloscopeWxEvent::SolmaraOscilloscopeWxEvent(int32_t kind, int32_t result)
-    : wxCommandEvent(EventType, 0), m_result(result), m_kind(kind)
-{
-}
-SolmaraOscilloscopeWxEvent::~SolmaraOscilloscopeWxEvent() = default;
-wxEvent* SolmaraOscilloscopeWxEvent::Clone() const
-{
-    return new SolmaraOscilloscopeWxEvent(*this);
 }

@@ -125,20 +125,4 @@ using SolmaraResetDriveReplyWxEvent = DravonResultWxEvent<struct SolmaraResetDri
 
 // Posted when the thread's scope starts or stops; no window handles it (the
 // scope windows hear of it through the scope notifier).
-class SolmaraOscilloscopeWxEvent : public wxCommandEvent {
-public:
-    static const wxEventType EventType;
-    enum Kind : int32_t { kNeither = 0, kStarted = 1, kStopped = 2 };
-
-    SolmaraOscilloscopeWxEvent(int32_t kind, int32_t result);
-    SolmaraOscilloscopeWxEvent(const SolmaraOscilloscopeWxEvent& other) = default;
-    ~SolmaraOscilloscopeWxEvent() override;
-    wxEvent* Clone() const override;
-
-    int32_t GetResult() const { return m_result; }
-    int32_t GetKind() const { return m_kind; }
-
-private:
-    int32_t m_result;
-    int32_t m_kind;
-};
+using SolmaraOscilloscopeWxEvent = DravonOscilloscopeEvent<struct SolmaraOscilloscopeTag>;

@@ -79,7 +79,6 @@ public:
     void GetDeviceInfoBlock(uint8_t (&block)[kDeviceInfoBlockSize]) override;
     uint32_t GetBoardType() const { return m_boardType; }
     wxString GetDeviceKindText() const { return m_deviceKindText; }
-    int32_t GetFirmwareVersion() const { return m_firmwareVersion; }
 
     // ---- Writes, commands, formulas and the EtherCAT export come with their own work ----
     bool SendLUT(LookupTable table) override;

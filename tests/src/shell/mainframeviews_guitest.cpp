@@ -4,6 +4,7 @@
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/src/shell/viewframes_support.h"
 
+#include "src/paramviews/parametergridframe.h"
 #include "src/shell/inverterview.h"
 #include "src/shell/menurules.h"
 #include "tests/support/messagerecorder.h"
@@ -88,9 +89,13 @@ TEST_F(SelectionTest, AViewWhoseFrameIsNotPartOfTheProgramIsNotKept)
     InverterView::RegisterFrameMaker(InverterView::DeviceInfo, nullptr);
     Command(cmd::DeviceInfo);
     EXPECT_EQ(CountViews(wxT("deviceInfo")), 0u);
-    // Parameter frames come from the parameter views' own code.
+    // Nor a parameter view while no parameter frame is registered.
+    InverterViewParameter::RegisterFrameMaker(nullptr);
     Command(cmd::Parameter);
     EXPECT_EQ(CountViews(wxT("para")), 0u);
+    InverterViewParameter::RegisterFrameMaker(&ParameterGridFrame::Make);
+    Command(cmd::Parameter);
+    EXPECT_EQ(CountViews(wxT("para")), 1u);
 }
 
 TEST_F(SelectionTest, TheActualValuesFrameOpensOnce)

@@ -11,6 +11,7 @@
 #include "src/shell/mainframe.h"
 #include "src/shell/mainpanel.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
+#include "tests/support/eventpump.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/privatenetwork.h"
@@ -26,6 +27,9 @@
 #include <vector>
 
 namespace {
+
+using lmtest::Settle;
+using lmtest::DeliverUntil;
 
 // The program's device document, noting each connection state its views are shown.
 class RecordingDeviceDocument : public DravonDeviceDocument {
@@ -52,25 +56,6 @@ constexpr int kComPort = 7;
 constexpr uint8_t kBoardType = 3;
 constexpr uint16_t kFirmwareWord = 0x0391;
 constexpr int32_t kFirmwareVersion = 0x3005B;
-
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
-// Delivers the communication thread's replies until the condition holds or 5 s have passed.
-bool DeliverUntil(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 250 && !condition(); ++i) {
-        Settle();
-        wxMilliSleep(20);
-    }
-    Settle();
-    return condition();
-}
 
 // A drive that answers the connect, with a few feature bits set in each table.
 void ServeConnect(fakedrive::FakeDrive& drive)

@@ -13,6 +13,7 @@
 #include "src/shell/inverterview.h"
 #include "src/shell/mainframe.h"
 #include "tests/src/shell/brandoverride_support.h"
+#include "tests/support/eventpump.h"
 #include "tests/support/loadedlibrary.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
@@ -28,6 +29,9 @@
 #include <vector>
 
 namespace {
+
+using lmtest::Settle;
+using lmtest::DeliverUntil;
 
 // The program's second-family document, noting each connection state its views are shown.
 class RecordingSolmaraDocument : public SolmaraDeviceDocument {
@@ -54,25 +58,6 @@ private:
 };
 
 wxIMPLEMENT_DYNAMIC_CLASS(RecordingSolmaraDocument, SolmaraDeviceDocument);
-
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
-// Delivers the communication thread's replies until the condition holds or 5 s have passed.
-bool DeliverUntil(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 250 && !condition(); ++i) {
-        Settle();
-        wxMilliSleep(20);
-    }
-    Settle();
-    return condition();
-}
 
 class SolmaraDriveOpenedByPort : public testing::Test {
 protected:

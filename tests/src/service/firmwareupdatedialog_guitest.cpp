@@ -9,6 +9,7 @@
 #include "src/documents/inverterdocument.h"
 #include "src/shell/appservices.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/support/eventpump.h"
 #include "tests/src/service/srecord_support.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
@@ -32,6 +33,8 @@
 
 namespace {
 
+using lmtest::Settle;
+
 constexpr int kComPort = 7;
 const wxString kPortText = wxT("serial.zsp:COM7");
 constexpr uint8_t kFlashKind = 0x80;
@@ -46,14 +49,6 @@ FirmwareUpdateDialog::Delays ShortDelays()
     delays.afterDisconnectMs = 5;
     delays.withoutConnectionMs = 5;
     return delays;
-}
-
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
 }
 
 // Runs an event loop (the dialog's timer needs one) and delivers the thread's

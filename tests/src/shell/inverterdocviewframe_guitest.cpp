@@ -1,6 +1,7 @@
 // A document frame leaves the document's listener lists however it goes:
 // closed (also when its view refuses), destroyed, or moved to another document.
 #include "tests/src/shell/viewframes_support.h"
+#include "tests/support/eventpump.h"
 
 #include "src/shell/inverterview.h"
 #include "tests/support/messagerecorder.h"
@@ -16,15 +17,9 @@
 
 namespace {
 
-using lmtest::CountingViewFrame;
+using lmtest::Settle;
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
+using lmtest::CountingViewFrame;
 
 constexpr lmx::ParameterId kWatched = 0x20001;
 

@@ -246,7 +246,7 @@ namespace {
 // parameter; removed again at the end.
 class FactorySettingsFile {
 public:
-    explicit FactorySettingsFile(TestFamilyDocument* doc) : m_doc(doc)
+    explicit FactorySettingsFile(TestFamilyDocument* doc)
     {
         doc->GetParameterVector()->SetValueString(0xC0001u, wxT("99.97"), nullptr);
         doc->UpdateFirmwareVersion();
@@ -271,7 +271,6 @@ public:
     const wxString& Path() const { return m_path; }
 
 private:
-    TestFamilyDocument* m_doc;
     wxString m_path;
 };
 

@@ -6,6 +6,7 @@
 #include "src/shell/appservices.h"
 #include "src/shell/inverterview.h"
 #include "src/shell/mainframe.h"
+#include "tests/support/eventpump.h"
 #include "tests/support/testfamilydocument.h"
 
 #include "common.wx/lmxdocview.h"
@@ -19,15 +20,6 @@
 #include <memory>
 
 namespace lmtest {
-
-// Lets the frames run their idle work and posted events, as the main loop would.
-inline void Settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
 
 class MainFrameTest : public testing::Test {
 protected:

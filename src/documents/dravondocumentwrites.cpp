@@ -15,6 +15,7 @@
 #include "src/comm/zspvalueids.h"
 #include "src/documents/documentkeys.h"
 #include "src/params/dravonparameterobjectvector.h"
+#include "src/service/lookuptableblock.h"
 #include "src/shell/appservices.h"
 
 #include <algorithm>
@@ -401,11 +402,7 @@ bool DravonDocument::WaitForQueuedCommands(int tries, int waitMs)
 
 bool DravonDocument::SendLUT(LookupTable table)
 {
-    ZSP::LookupTableData data;
-    ZSP::LookupTableHeader header;
-    std::memcpy(data, table.data(), sizeof data);
-    std::memcpy(header, table.data() + sizeof data, sizeof header);
-    return DravonSendLookupTable(m_comThread, data, header);
+    return lookuptable::QueueOnThread(m_comThread, table);
 }
 
 bool DravonDocument::AcknowledgeError(wxEvtHandler* replyHandler)

@@ -9,6 +9,7 @@
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
 #include "src/params/dravonparameterobjectvector.h"
+#include "src/service/lookuptableblock.h"
 
 #include <wx/defs.h>
 
@@ -120,9 +121,24 @@ bool WriteParametersDialog::DoTransferStep()
         return source->ExportMMIData(id, record) && DravonSendSetMMIData(thread, record, m_recordKind);
     }
     default:
-        // The lookup table and the other writable blocks are not written by this dialog.
+        if (id == lookuptable::kBlockId)
+            return SendLookupTable(thread, source);
+        // The table's other ids are parts of the block sent for its first id.
         return false;
     }
+}
+
+bool WriteParametersDialog::SendLookupTable(DravonComThread* thread, const DravonParameterObjectVector* source)
+{
+    lookuptable::Block block{};
+    lmx::ParameterId refusedId = 0;
+    if (!lookuptable::BuildBlock(source, block, refusedId)) {
+        // Nothing is sent; the refusal comes back as the block's reply would.
+        DravonParameterSetWxEvent reply = lookuptable::MakeRefusalReply(source, refusedId);
+        AddPendingEvent(reply);
+        return true;
+    }
+    return lookuptable::QueueOnThread(thread, block);
 }
 
 void WriteParametersDialog::OnDravonParameterSet(wxCommandEvent& event)

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 
+class DravonComThread;
+class DravonParameterObjectVector;
 class InverterDocument;
 class InverterParameterObjectVector;
 class wxWindow;
@@ -33,6 +35,9 @@ protected:
 
 private:
     void BindReplies();
+    // The lookup-table block built from the source; true when queued or refused
+    // (a refusal answers as a failed write of the block).
+    bool SendLookupTable(DravonComThread* thread, const DravonParameterObjectVector* source);
     void OnDravonParameterSet(wxCommandEvent& event);
 
     InverterParameterObjectVector* m_source;

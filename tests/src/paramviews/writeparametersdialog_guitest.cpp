@@ -3,6 +3,7 @@
 #include "src/comm/connectionsuspender.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/params/dravonparameterobjectvector.h"
+#include "src/service/lookuptableblock.h"
 #include "tests/src/comm/comthreadprobe_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/messagerecorder.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -129,6 +131,56 @@ TEST_F(WriteDialogTest, OnAPortItConnectsWritesIntoTheDriveAndDisconnects)
     std::copy(table.begin(), table.begin() + ZSP::RecordBase::kSize, stored.Bytes());
     EXPECT_FLOAT_EQ(stored.GetFloat(ZSP::RecordBase::kValue), 42.0f);
     EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+}
+
+// The lookup table's first id writes the whole block built from the source.
+TEST_F(WriteDialogTest, TheLookupTableGoesIntoTheDriveAsOneBlock)
+{
+    using Mode = lmx::PropertyMap::SetMode;
+    source.CreateAndSetProperty(0x180001, wxT("value"), lm::Variant(uint32_t{77}), Mode::ConvertOrCreate, nullptr);
+    source.CreateAndSetProperty(0x180002, wxT("value"), lm::Variant(uint32_t{1}), Mode::ConvertOrCreate, nullptr);
+    source.CreateAndSetProperty(0x180006, wxT("value"), lm::Variant(std::wstring(L"from file")),
+                                Mode::ConvertOrCreate, nullptr);
+    source.CreateAndSetProperty(0x190051, wxT("value"), lm::Variant(2.5), Mode::ConvertOrCreate, nullptr);
+    source.CreateAndSetProperty(0x190001, wxT("value"), lm::Variant(-1.0), Mode::ConvertOrCreate, nullptr);
+    source.CreateAndSetProperty(0x190064, wxT("value"), lm::Variant(9.0), Mode::ConvertOrCreate, nullptr);
+    fakedrive::FakeDrive drive;
+    ASSERT_TRUE(drive.StartPty(kComPort));
+    zsptest::PrepareForConnect(drive, 3, 0x0391);
+    lmx::ParameterIdList written;
+    WriteParametersRequest request;
+    request.parameters = &source;
+    request.ids = {0x180001};
+    request.written = &written;
+    request.portText = wxT("serial.zsp:COM7");
+    EXPECT_EQ(ShowWriteParametersDialog(nullptr, frame, request), wxID_OK);
+    EXPECT_EQ(written, lmx::ParameterIdList{0x180001});
+
+    const lookuptable::Header header = lookuptable::BuildHeader(&source);
+    lookuptable::Table table{};
+    lmx::ParameterId refused = 0;
+    ASSERT_TRUE(lookuptable::BuildTable(&source, table, refused));
+    fakedrive::Bytes image(header.begin(), header.end());
+    image.insert(image.end(), table.begin(), table.end());
+    EXPECT_EQ(drive.Page(0, 0x100B000, 2344), image);
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+}
+
+// A block with a value it cannot hold is not sent; the write fails as a refused write does.
+TEST_F(WriteDialogTest, ALookupTableWithAValueItCannotHoldIsNotSent)
+{
+    using Mode = lmx::PropertyMap::SetMode;
+    source.CreateAndSetProperty(0x180002, wxT("value"), lm::Variant(uint32_t{1}), Mode::ConvertOrCreate, nullptr);
+    source.CreateAndSetProperty(0x190064, wxT("value"), lm::Variant(std::nan("")), Mode::ConvertOrCreate, nullptr);
+    messages.SetAnswer(wxID_ABORT);
+    zsptest::DravonProbe probe;
+    WriteParametersDialog dialog(frame, &source, nullptr, &probe, 1, 0);
+    dialog.GetIdList() = {0x180001};
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+    EXPECT_TRUE(dialog.GetWrittenIds().empty());
+    EXPECT_EQ(probe.Commands().Pop(0), nullptr) << "nothing was queued";
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_NE(messages.LastMessage().Find(wxT("E219")), wxNOT_FOUND) << messages.LastMessage();
 }
 
 TEST_F(WriteDialogTest, WithoutAPortNothingIsWritten)

@@ -3,7 +3,7 @@
 #include "src/comm/invertercommand.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/controlitem.h"
+#include "src/cockpit/controlitemfactory.h"
 #include "src/shell/dravonpc.h"
 #include "src/shell/inverterview.h"
 #include "src/shell/menutexts.h"
@@ -116,36 +116,6 @@ wxStaticText* MakeHint(wxWindow* parent)
 bool ShowsSecondFamilyHint(InverterDocument* document)
 {
     return document && document->IsSolmara() && document->HasDevicePort();
-}
-
-// Asks for "add2sidebar(<valueid>)" at the main frame.
-void PostAddToSideBar(wxWindow* window, const ControlItem* item)
-{
-    long id = 0;
-    const auto found = item->GetAttributes().find(wxT("valueid"));
-    if (found == item->GetAttributes().end() || !found->second.ToLong(&id))
-        id = 0;
-    if (wxWindow* main = lmx::GetOutermostTopLevel(window))
-        wxPostEvent(main, lmxCommandEvent(MakeTextCommand(TextCommand::kAddToSideBar, static_cast<int>(id))));
-}
-
-int FindItemIn(const std::vector<ControlItem*>& items, const wxPoint& point)
-{
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i]->GetRect().Contains(point))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-// Shows "&Add to sidebar" over the item; the item's frame marks it meanwhile.
-void ShowItemMenu(wxWindow* window, ControlItem* item, const wxPoint& clientPoint, int commandId)
-{
-    item->DrawSelectionFrame();
-    lmx::PopupMenu menu(window);
-    menu.Append(commandId, menutext::Add2Sidebar.GetText(), menutext::Add2SidebarHelp.GetText());
-    menu.PopupAt(clientPoint.x, clientPoint.y);
-    item->Refresh();
 }
 
 lmx::DocViewFrame* MakeActualValuesFrame(InverterDocument* doc, wxView* view, wxWindow* parent,
@@ -323,12 +293,7 @@ void ActualValuesFrame::AddActualValueColumns()
 
 void ActualValuesFrame::AddItem(wxBoxSizer* column, lmx::ParameterId id)
 {
-    ControlItem* item =
-        CreateParameterControlItem({}, m_panel, wxID_ANY, wxT("ControlItem"), id, GetInverterDocument());
-    if (!item)
-        return;
-    column->Add(item, 0, wxEXPAND);
-    m_items.push_back(item);
+    itemcolumn::AddParameterItem(m_panel, column, id, GetInverterDocument(), m_items);
 }
 
 void ActualValuesFrame::SetDocument(wxDocument* doc)
@@ -382,7 +347,7 @@ void ActualValuesFrame::OnParameterNotification(wxCommandEvent&)
 
 int ActualValuesFrame::FindItemAt(const wxPoint& point) const
 {
-    return FindItemIn(m_items, point);
+    return itemcolumn::FindItemAt(m_items, point);
 }
 
 void ActualValuesFrame::OnContextMenu(wxContextMenuEvent& event)
@@ -394,13 +359,13 @@ void ActualValuesFrame::OnContextMenu(wxContextMenuEvent& event)
     m_selectedItem = FindItemAt(point);
     if (m_selectedItem < 0)
         return;
-    ShowItemMenu(m_panel, m_items[static_cast<size_t>(m_selectedItem)], point, AddToSideBarId);
+    itemcolumn::ShowItemMenu(m_panel, m_items[static_cast<size_t>(m_selectedItem)], point);
 }
 
 void ActualValuesFrame::OnAddToSideBar(wxCommandEvent&)
 {
     if (m_selectedItem >= 0 && static_cast<size_t>(m_selectedItem) < m_items.size())
-        PostAddToSideBar(this, m_items[static_cast<size_t>(m_selectedItem)]);
+        itemcolumn::PostAddToSideBar(this, *m_items[static_cast<size_t>(m_selectedItem)]);
 }
 
 void ActualValuesFrame::OnManual(wxCommandEvent& event)
@@ -415,76 +380,6 @@ void ActualValuesFrame::OnManual(wxCommandEvent& event)
 void ActualValuesFrame::OnExit(wxCommandEvent&)
 {
     Close(false);
-}
-
-// ---- The page ----
-
-namespace {
-
-wxWindow* MakeScrolledHost(wxWindow* parent)
-{
-    auto* host = new wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL,
-                                      wxT("scrolledPanel"));
-    host->SetSizer(new wxBoxSizer(wxVERTICAL));
-    host->SetScrollRate(kScrollStep, kScrollStep);
-    return host;
-}
-
-} // namespace
-
-MainPanelWithControlItems::MainPanelWithControlItems(InverterDocument* doc, wxWindow* parent, const wxString& name)
-    : MainPanel(doc, MakeScrolledHost(parent), name)
-{
-    GetParent()->GetSizer()->Add(this, 1, wxEXPAND);
-    Bind(wxEVT_CONTEXT_MENU, &MainPanelWithControlItems::OnContextMenu, this);
-    Bind(wxEVT_MENU, &MainPanelWithControlItems::OnAddToSideBar, this, ActualValuesFrame::AddToSideBarId);
-}
-
-MainPanelWithControlItems::~MainPanelWithControlItems() = default;
-
-wxWindow* MainPanelWithControlItems::GetHostWindow()
-{
-    return GetParent();
-}
-
-void MainPanelWithControlItems::SetDocument(InverterDocument* doc)
-{
-    MainPanel::SetDocument(doc);
-    for (ControlItem* item : m_items)
-        item->SetDocument(doc);
-}
-
-void MainPanelWithControlItems::RequestValues()
-{
-    InverterDocument* document = GetDocument();
-    if (!document || (document->IsSolmara() && m_requested))
-        return;
-    m_requested = true;
-    for (ControlItem* item : m_items)
-        item->RequestValue();
-}
-
-void MainPanelWithControlItems::AddItem(wxBoxSizer* column, lmx::ParameterId id)
-{
-    ControlItem* item = CreateParameterControlItem({}, this, wxID_ANY, wxT("ControlItem"), id, GetDocument());
-    if (!item)
-        return;
-    column->Add(item, 0, wxEXPAND);
-    m_items.push_back(item);
-}
-
-void MainPanelWithControlItems::OnContextMenu(wxContextMenuEvent& event)
-{
-    const wxPoint point = ScreenToClient(event.GetPosition());
-    m_selectedItem = FindItemIn(m_items, point);
-    if (m_selectedItem >= 0)
-        ShowItemMenu(this, m_items[static_cast<size_t>(m_selectedItem)], point, ActualValuesFrame::AddToSideBarId);
-}
-
-void MainPanelWithControlItems::OnAddToSideBar(wxCommandEvent&)
-{
-    if (m_selectedItem >= 0 && static_cast<size_t>(m_selectedItem) < m_items.size())
-        PostAddToSideBar(this, m_items[static_cast<size_t>(m_selectedItem)]);
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(ActualValuesMainPanel, MainPanelWithControlItems);
@@ -512,8 +407,9 @@ void ActualValuesMainPanel::BuildPage()
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     const std::vector<unsigned> ids = document->GetActualValueIds();
     AddColumns(row, this, ids, actualvalues::PageColumnSizes(ids.size()),
-               [this](wxBoxSizer* column, lmx::ParameterId id) { AddItem(column, id); });
+               [this](wxBoxSizer* column, lmx::ParameterId id) { AddParameterItem(column, id); });
     sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, kPageBorder);
+    SetContentSizer(row);
     SetSizerAndFit(sizer);
     Layout();
 }

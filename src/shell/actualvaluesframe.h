@@ -4,7 +4,7 @@
 #pragma once
 
 #include "src/shell/inverterdocviewframe.h"
-#include "src/shell/mainpanel.h"
+#include "src/shell/mainpanelwithcontrolitems.h"
 
 #include <wx/string.h>
 
@@ -77,33 +77,6 @@ private:
 
     wxDECLARE_ABSTRACT_CLASS(ActualValuesFrame);
     wxDECLARE_EVENT_TABLE();
-};
-
-// A page that holds a scrolled column layout of control items and requests
-// their values on the main frame's refresh ticks.
-class MainPanelWithControlItems : public MainPanel {
-public:
-    MainPanelWithControlItems(InverterDocument* doc, wxWindow* parent, const wxString& name);
-    ~MainPanelWithControlItems() override;
-
-    void SetDocument(InverterDocument* doc) override;
-    wxWindow* GetHostWindow() override;
-    // A second-family document is asked once; its values are read cyclically from the side bar.
-    void RequestValues() override;
-    const std::vector<ControlItem*>& GetItems() const { return m_items; }
-
-protected:
-    MainPanelWithControlItems() = default;
-    // Adds the parameter's item to the column; nothing when there is none for it.
-    void AddItem(wxBoxSizer* column, lmx::ParameterId id);
-
-private:
-    void OnContextMenu(wxContextMenuEvent& event);
-    void OnAddToSideBar(wxCommandEvent& event);
-
-    std::vector<ControlItem*> m_items;
-    int m_selectedItem = -1;
-    bool m_requested = false;
 };
 
 class ActualValuesMainPanel : public MainPanelWithControlItems {

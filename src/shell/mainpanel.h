@@ -9,9 +9,11 @@ class InverterDocument;
 class MainPanel : public wxPanel {
 public:
     MainPanel(InverterDocument* doc, wxWindow* parent, const wxString& name);
+    // Leaves the document's lists, so that no notification reaches a destroyed page.
+    ~MainPanel() override;
 
-    // Null detaches the page from its document.
-    virtual void SetDocument(InverterDocument* doc) { m_document = doc; }
+    // Leaves the old document's lists; null detaches the page from its document.
+    virtual void SetDocument(InverterDocument* doc);
     InverterDocument* GetDocument() const { return m_document; }
     // The window the frame docks: the page's own scrolled parent or the page itself.
     virtual wxWindow* GetHostWindow() { return this; }
@@ -25,6 +27,8 @@ protected:
 
 private:
     InverterDocument* m_document;
+
+    wxDECLARE_ABSTRACT_CLASS(MainPanel);
 };
 
 // A cockpit screen page. Until cockpit screens are drawn it shows an empty

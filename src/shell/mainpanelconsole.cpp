@@ -3,31 +3,40 @@
 #include "src/shell/panelresources.h"
 
 #include "common.wx/lmxconsole.h"
+#include "common.wx/lmxwindowpos.h"
 
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 
-wxBEGIN_EVENT_TABLE(MainPanelConsole, MainPanel)
+namespace {
+
+constexpr int kBorder = 40;
+constexpr int kColumnWidth = 4096;
+
+} // namespace
+
+wxIMPLEMENT_CLASS(MainPanelConsole, MainPanelWithGradient);
+
+wxBEGIN_EVENT_TABLE(MainPanelConsole, MainPanelWithGradient)
     EVT_COMMAND(lmx::kConsoleLinesEventId, wxEVT_COMMAND_ENTER, MainPanelConsole::OnConsoleLines)
 wxEND_EVENT_TABLE()
 
-MainPanelConsole::MainPanelConsole(wxWindow* parent, const wxString& name) : MainPanel(nullptr, parent, name)
+MainPanelConsole::MainPanelConsole(wxWindow* parent, const wxString& name)
+    : MainPanelWithGradient(nullptr, parent, Placed, name)
 {
-    auto* title = new wxStaticText(this, wxID_ANY, paneltext::ConsoleTitle.GetText());
-    wxFont titleFont = title->GetFont();
-    titleFont.MakeBold();
-    title->SetFont(titleFont);
-    m_list = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                            wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL);
-    m_list->AppendColumn(wxString(), wxLIST_FORMAT_LEFT, 2000);
+    wxWindow* title = CreateTitleText(paneltext::ConsoleTitle.GetText());
+    m_list = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT, wxDefaultValidator,
+                            wxT("listCtrl"));
+    m_list->AppendColumn(wxString(), wxLIST_FORMAT_LEFT, kColumnWidth);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(title, 0, wxALL, 8);
-    sizer->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    sizer->AddSpacer(kBorder);
+    sizer->Add(title, 0, wxLEFT | wxRIGHT, kBorder);
+    sizer->AddSpacer(lmx::GetTextExtent(title, wxT("M")).y);
+    sizer->Add(m_list, 1, wxEXPAND | wxALL, kBorder);
     SetSizer(sizer);
 
-    UpdateLines();
+    Refill();
     lmx::RegisterConsolePanel(this);
 }
 
@@ -41,21 +50,36 @@ void MainPanelConsole::OnConsoleLines(wxCommandEvent&)
     UpdateLines();
 }
 
+bool MainPanelConsole::ContinuesStore(const wxArrayString& lines) const
+{
+    const size_t shown = static_cast<size_t>(m_list->GetItemCount());
+    // Comparing the first and the last shown line tells whether the store
+    // dropped lines. A notification that brings nothing new (several were
+    // queued for lines already shown) leaves the list as it is.
+    return shown >= 2 && shown <= lines.size() && m_list->GetItemText(0) == lines[0] &&
+           m_list->GetItemText(static_cast<long>(shown - 1)) == lines[shown - 1];
+}
+
 void MainPanelConsole::UpdateLines()
 {
     const wxArrayString& lines = lmx::GetConsoleLines();
-    const size_t shown = static_cast<size_t>(m_list->GetItemCount());
-    // The store drops its oldest lines when it grows long: then the shown lines no longer match.
-    bool matches = shown <= lines.size();
-    for (size_t i = 0; matches && i < shown; ++i)
-        matches = m_list->GetItemText(static_cast<long>(i)) == lines[i];
-    size_t first = shown;
-    if (!matches) {
-        m_list->DeleteAllItems();
-        first = 0;
+    if (!ContinuesStore(lines)) {
+        Refill();
+        return;
     }
-    for (size_t i = first; i < lines.size(); ++i)
+    const size_t shown = static_cast<size_t>(m_list->GetItemCount());
+    if (shown == lines.size())
+        return;
+    for (size_t i = shown; i < lines.size(); ++i)
         AddLine(lines[i]);
+    m_list->EnsureVisible(m_list->GetItemCount() - 1);
+}
+
+void MainPanelConsole::Refill()
+{
+    m_list->DeleteAllItems();
+    for (const wxString& line : lmx::GetConsoleLines())
+        AddLine(line);
     if (m_list->GetItemCount() > 0)
         m_list->EnsureVisible(m_list->GetItemCount() - 1);
 }
@@ -64,5 +88,5 @@ void MainPanelConsole::AddLine(const wxString& line)
 {
     const long index = m_list->InsertItem(m_list->GetItemCount(), line);
     if (line.StartsWith(lmx::GetConsoleErrorPrefix()))
-        m_list->SetItemTextColour(index, *wxRED);
+        m_list->SetItemTextColour(index, wxColour(255, 0, 0));
 }

@@ -2,25 +2,30 @@
 // It follows the console's line store whenever the console notifies it.
 #pragma once
 
-#include "src/shell/mainpanel.h"
+#include "src/shell/mainpanelwithgradient.h"
 
 class wxCommandEvent;
 class wxListCtrl;
 
-class MainPanelConsole : public MainPanel {
+class MainPanelConsole : public MainPanelWithGradient {
 public:
     MainPanelConsole(wxWindow* parent, const wxString& name);
     ~MainPanelConsole() override;
 
     wxListCtrl* GetList() const { return m_list; }
-    // Appends the new lines when the shown ones still match the store, else refills.
+    // Appends the new lines while the shown ones still lead the store, else refills.
     void UpdateLines();
+    // Shows the store's lines anew.
+    void Refill();
 
 private:
     void OnConsoleLines(wxCommandEvent& event);
     void AddLine(const wxString& line);
+    // The shown lines are the store's first lines: its oldest ones were not dropped.
+    bool ContinuesStore(const wxArrayString& lines) const;
 
     wxListCtrl* m_list;
 
+    wxDECLARE_CLASS(MainPanelConsole);
     wxDECLARE_EVENT_TABLE();
 };

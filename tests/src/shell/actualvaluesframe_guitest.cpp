@@ -3,7 +3,7 @@
 #include "tests/src/shell/viewframes_support.h"
 
 #include "src/shell/actualvaluesframe.h"
-#include "src/shell/controlitem.h"
+#include "src/cockpit/controlitem.h"
 #include "src/shell/inverterview.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"

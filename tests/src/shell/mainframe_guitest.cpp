@@ -49,6 +49,7 @@ TEST_F(MainFrameTest, FollowsTheDocumentThroughConnectingReadingAndReady)
     EXPECT_EQ(frame->GetDocument(), doc);
     EXPECT_EQ(frame->GetCurrentPageName(), wxT("Schematic"));
 
+    doc->answers.dravon = true;
     Enter(doc, InverterDocument::StateConnectingAfterOpen);
     ASSERT_EQ(frame->GetCurrentPageName(), wxT("Connect"));
     auto* connect = dynamic_cast<MainPanelConnect*>(frame->GetCurrentPage());

@@ -406,6 +406,8 @@ TEST_F(MainFrameMenusTest, StatusBarFieldsFollowStateAndPort)
         SCOPED_TRACE(row.name);
         TestFamilyDocument* doc = OpenDocument(row.port);
         doc->answers.connected = row.connected;
+        // The connect page names the device of the drive's family.
+        doc->answers.dravon = row.state == InverterDocument::StateConnectingAfterOpen;
         Enter(doc, row.state);
         MainFrame* frame = FrameOf(doc);
         lmx::StatusBar* statusBar = StatusBarOf(frame);

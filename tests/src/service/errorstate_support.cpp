@@ -35,4 +35,11 @@ void AddDescribingParameter(TestFamilyDocument& doc, lmx::ParameterId id, const 
     SetTestProperty(doc, id, wxT("pwl_rd"), lm::Variant(readLevel));
 }
 
+void ClickButton(wxWindow* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
 } // namespace lmtest

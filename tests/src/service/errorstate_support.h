@@ -24,4 +24,7 @@ void AddCounter(TestFamilyDocument& doc, lmx::ParameterId id, uint32_t errorNumb
 void AddDescribingParameter(TestFamilyDocument& doc, lmx::ParameterId id, const wxString& label,
                             const wxString& unit, int32_t decimals, int32_t readLevel = 0);
 
+// Clicks the button as the toolkit does: its command event, from the button.
+void ClickButton(wxWindow* button);
+
 } // namespace lmtest

@@ -375,7 +375,17 @@ TEST_F(ErrorStateTest, AFileWithoutPortHasNoToolBarNoConnectionStateAndNoHelpWit
     EXPECT_EQ(frame->GetMenuBar()->GetMenuLabelText(0), wxT("Error"));
     Settle();
     EXPECT_EQ(doc->CountCalls("RequestValue"), 0u);
-    CloseFrame(frame);
+
+    // Exit leaves the document before the frame closes.
+    ErrorStatePanel* panel = frame->GetErrorStatePanel();
+    wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+    frame->GetEventHandler()->ProcessEvent(exit);
+    for (const auto& listener : doc->GetListeners()) {
+        EXPECT_NE(listener.handler, frame);
+        EXPECT_NE(listener.handler, panel);
+    }
+    Settle();
+    EXPECT_EQ(lmtest::MainFrameTest::FrameOf(doc)->GetDocument(), doc);
 }
 
 TEST_F(ErrorStateTest, HistoryDoublesAndHalvesTheFrameAndIsKeptForTheNextFrame)

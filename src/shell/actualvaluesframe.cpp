@@ -16,16 +16,13 @@
 #include "common.wx/lmxstatusbar.h"
 #include "common.wx/lmxwindowpos.h"
 
-#include <wx/filename.h>
 #include <wx/menu.h>
-#include <wx/mimetype.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
-#include <wx/utils.h>
 
 #include <algorithm>
 #include <functional>
@@ -227,20 +224,7 @@ void ActualValuesFrame::BuildMenus()
                      lmx::stdtext::HelpTextFileExitWindow.GetText());
     menuBar->Append(fileMenu, g_textFileMenu.GetText());
 
-    m_manualFiles.clear();
-    GetManualFiles(m_manualFiles);
-    if (!m_manualFiles.empty()) {
-        auto* manuals = new wxMenu;
-        for (size_t i = 0; i < m_manualFiles.size(); ++i) {
-            const int id = FirstManualId + static_cast<int>(i);
-            const wxString label = wxFileName(m_manualFiles[i]).GetFullName();
-            manuals->Append(id, label, label);
-            Bind(wxEVT_MENU, &ActualValuesFrame::OnManual, this, id);
-        }
-        auto* helpMenu = new wxMenu;
-        helpMenu->Append(ManualsId, lmx::stdtext::MenuHelpManuals.GetText(), manuals, wxString());
-        menuBar->Append(helpMenu, lmx::stdtext::MenuHelp.GetText());
-    }
+    AppendManualsHelpMenu(this, menuBar, ManualsId, FirstManualId);
     SetMenuBar(menuBar);
 }
 
@@ -366,15 +350,6 @@ void ActualValuesFrame::OnAddToSideBar(wxCommandEvent&)
 {
     if (m_selectedItem >= 0 && static_cast<size_t>(m_selectedItem) < m_items.size())
         itemcolumn::PostAddToSideBar(this, *m_items[static_cast<size_t>(m_selectedItem)]);
-}
-
-void ActualValuesFrame::OnManual(wxCommandEvent& event)
-{
-    const int index = event.GetId() - FirstManualId;
-    if (index < 0 || static_cast<size_t>(index) >= m_manualFiles.size())
-        return;
-    wxBusyCursor busy;
-    wxLaunchDefaultApplication(m_manualFiles[static_cast<size_t>(index)]);
 }
 
 void ActualValuesFrame::OnExit(wxCommandEvent&)

@@ -66,9 +66,7 @@ private:
     void OnRefreshTimer(wxCommandEvent& event);
     void OnAddToSideBar(wxCommandEvent& event);
     void OnParameterNotification(wxCommandEvent& event);
-    void OnManual(wxCommandEvent& event);
 
-    wxArrayString m_manualFiles;
     wxScrolledWindow* m_panel = nullptr;
     bool m_firstRefresh = true;
     std::vector<ControlItem*> m_items;

@@ -12,6 +12,7 @@
 #include "common.wx/lmxdocview.h"
 #include "common.wx/lmxlanguage.h"
 #include "common.wx/lmxrestext.h"
+#include "common.wx/lmxstandardtexts.h"
 
 #include <wx/cmdline.h>
 #include <wx/config.h>
@@ -20,6 +21,8 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -218,4 +221,28 @@ void GetManualFiles(wxArrayString& files)
         return;
     wxLogNull quiet;
     wxDir::GetAllFiles(folder, &files, wxT("*.pdf"), wxDIR_FILES);
+}
+
+void AppendManualsHelpMenu(wxFrame* frame, wxMenuBar* menuBar, int manualsId, int firstId)
+{
+    wxArrayString files;
+    GetManualFiles(files);
+    if (files.empty())
+        return;
+    auto* manuals = new wxMenu;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const int id = firstId + static_cast<int>(i);
+        const wxString label = wxFileName(files[i]).GetFullName();
+        manuals->Append(id, label, label);
+        frame->Bind(
+            wxEVT_MENU,
+            [path = files[i]](wxCommandEvent&) {
+                wxBusyCursor busy;
+                wxLaunchDefaultApplication(path);
+            },
+            id);
+    }
+    auto* helpMenu = new wxMenu;
+    helpMenu->Append(manualsId, lmx::stdtext::MenuHelpManuals.GetText(), manuals, wxString());
+    menuBar->Append(helpMenu, lmx::stdtext::MenuHelp.GetText());
 }

@@ -12,6 +12,9 @@
 
 #include <memory>
 
+class wxFrame;
+class wxMenuBar;
+
 class AppSession;
 class wxDocManager;
 class wxDocTemplate;
@@ -72,3 +75,7 @@ wxString GetAccessLevelName(int level);
 // The "manuals" folder beside the program, and the "*.pdf" files directly in it.
 wxString GetManualsDir();
 void GetManualFiles(wxArrayString& files);
+// A view frame's Help menu: the submenu "&Manuals" (manualsId) lists the manual
+// files by file name as items firstId + index, each opening its file with the
+// default application. No menu when there are no manuals.
+void AppendManualsHelpMenu(wxFrame* frame, wxMenuBar* menuBar, int manualsId, int firstId);

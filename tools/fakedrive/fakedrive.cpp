@@ -209,6 +209,21 @@ void FakeDrive::SetTableReads(uint16_t table, const std::vector<Bytes>& replies)
     m_tableReads[table].assign(replies.begin(), replies.end());
 }
 
+void FakeDrive::SetTableRecords(uint16_t table, const std::map<uint8_t, Bytes>& records)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tableRecords[table] = records;
+}
+
+void FakeDrive::SetTableWriteError(uint16_t table, uint8_t code)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (code == 0)
+        m_tableWriteErrors.erase(table);
+    else
+        m_tableWriteErrors[table] = code;
+}
+
 void FakeDrive::SetPageKindReadOnly(uint8_t kind, bool readOnly)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -529,10 +544,18 @@ Frame FakeDrive::AnswerTable(const Frame& request)
     if (m_loginRequired && !m_loggedIn)
         return DeviceErrorReply(request, kDeviceLoginRequired);
     if (write) {
+        if (const auto refused = m_tableWriteErrors.find(table); refused != m_tableWriteErrors.end())
+            return DeviceErrorReply(request, refused->second);
         m_tables[table] = payload;
         if (table == kCommandTable)
             TakeCommand(payload);
         return reply;
+    }
+    if (const auto records = m_tableRecords.find(table); records != m_tableRecords.end() && !payload.empty()) {
+        if (const auto record = records->second.find(payload[0]); record != records->second.end()) {
+            reply.data = record->second;
+            return reply;
+        }
     }
     auto& reads = m_tableReads[table];
     if (!reads.empty()) {

@@ -76,6 +76,12 @@ public:
     // writes still land in Table(): a table like the scope's, where the drive
     // takes a selection and answers with samples. No replies: plain reads again.
     void SetTableReads(uint16_t table, const std::vector<Bytes>& replies);
+    // Reads of the table that carry a selector byte answer the record of that
+    // selector, as the drive's error history answers one slot per read; a
+    // selector without a record reads the table's plain contents.
+    void SetTableRecords(uint16_t table, const std::map<uint8_t, Bytes>& records);
+    // Writes of the table are answered with the device error code (0: taken again).
+    void SetTableWriteError(uint16_t table, uint8_t code);
     void SetPage(uint8_t kind, uint32_t address, const Bytes& bytes);
     Bytes Page(uint8_t kind, uint32_t address, size_t count) const;
     // Writes to pages of this kind are acknowledged but change nothing, as on a
@@ -167,6 +173,8 @@ private:
     std::vector<Bytes> m_busAddresses;
     std::map<uint16_t, Bytes> m_tables;
     std::map<uint16_t, std::deque<Bytes>> m_tableReads;
+    std::map<uint16_t, std::map<uint8_t, Bytes>> m_tableRecords;
+    std::map<uint16_t, uint8_t> m_tableWriteErrors;
     std::set<uint8_t> m_readOnlyPageKinds;
     std::map<uint64_t, uint8_t> m_memory;
     Bytes m_identification {0, 0, 0, 0, 0, 0, 0};

@@ -62,7 +62,8 @@ TEST_F(InverterViewTest, KindsAreFoundByTheirNames)
 
 TEST_F(InverterViewTest, AKindWhoseFrameIsNotBuiltCreatesNone)
 {
-    InverterView* view = CreateInverterView(doc, InverterView::ErrorState);
+    InverterView::RegisterFrameMaker(InverterView::DeviceInfo, nullptr);
+    InverterView* view = CreateInverterView(doc, InverterView::DeviceInfo);
     EXPECT_EQ(view->GetFrame(), nullptr);
     EXPECT_EQ(view->GetDocument(), doc);
     // Without a frame, update and close have nothing to do.

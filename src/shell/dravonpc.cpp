@@ -3,6 +3,7 @@
 #include "src/comm/deviceport.h"
 #include "src/shell/appservices.h"
 #include "src/shell/appsession.h"
+#include "src/shell/batchmessages.h"
 #include "src/shell/brandtexts.h"
 #include "src/documents/inverterdocument.h"
 #include "src/scope/oscilloscopemenu.h"
@@ -50,7 +51,7 @@ bool DRAVONpc::OnInit()
 {
     // Toolkit warnings (such as a file whose format no template accepts) are never shown.
     wxLog::EnableLogging(false);
-    m_exitCode = 0;
+    ::SetBatchFailed(false);
     lmx::AttachParentConsole();
     // Before any communication thread exists: the locale is process-wide.
     StartLocale();
@@ -67,6 +68,9 @@ bool DRAVONpc::OnInit()
     }
     SetQuiet(m_options.quiet);
     SetBatchMode(m_options.batch);
+    SetBatchPortText(GetInterfacePort());
+    if (m_options.batch)
+        InstallBatchMessageHandler();
 
     wxInitAllImageHandlers();
     m_docManager = new lmx::DocManager;
@@ -77,7 +81,7 @@ bool DRAVONpc::OnInit()
     InstallScopeMenu();
     MainFrame* frame = MainFrame::FindOrCreate(m_docManager);
     if (!m_options.batchRequest.IsEmpty())
-        frame->SetBatchRequest(&m_options.batchRequest);
+        frame->SetBatchOptions(&m_options.batchRequest);
     frame->Show();
     m_session->OpenFileArguments(m_options.fileArguments);
     return true;
@@ -98,7 +102,7 @@ void DRAVONpc::StartLocale()
 int DRAVONpc::OnRun()
 {
     wxApp::OnRun();
-    return m_exitCode;
+    return GetExitCode();
 }
 
 int DRAVONpc::OnExit()
@@ -125,6 +129,16 @@ void DRAVONpc::OnInitCmdLine(wxCmdLineParser& parser)
 bool DRAVONpc::OnCmdLineParsed(wxCmdLineParser& parser)
 {
     return ReadCommandLine(parser, m_options);
+}
+
+void DRAVONpc::SetBatchFailed()
+{
+    ::SetBatchFailed(true);
+}
+
+int DRAVONpc::GetExitCode() const
+{
+    return HasBatchFailed() ? 1 : 0;
 }
 
 wxString DRAVONpc::GetInterfacePort() const

@@ -209,6 +209,12 @@ void FakeDrive::SetTableReads(uint16_t table, const std::vector<Bytes>& replies)
     m_tableReads[table].assign(replies.begin(), replies.end());
 }
 
+void FakeDrive::SetTableReadError(uint16_t table, uint8_t deviceCode)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tableReadErrors[table] = deviceCode;
+}
+
 void FakeDrive::SetPageKindReadOnly(uint8_t kind, bool readOnly)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -534,6 +540,8 @@ Frame FakeDrive::AnswerTable(const Frame& request)
             TakeCommand(payload);
         return reply;
     }
+    if (const auto error = m_tableReadErrors.find(table); error != m_tableReadErrors.end() && error->second != 0)
+        return DeviceErrorReply(request, error->second);
     auto& reads = m_tableReads[table];
     if (!reads.empty()) {
         reply.data = reads.front();

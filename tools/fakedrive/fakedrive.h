@@ -76,6 +76,9 @@ public:
     // writes still land in Table(): a table like the scope's, where the drive
     // takes a selection and answers with samples. No replies: plain reads again.
     void SetTableReads(uint16_t table, const std::vector<Bytes>& replies);
+    // Every read of the table is answered with this device error code (0: none),
+    // as a drive answers a read past the end of its operating-panel records.
+    void SetTableReadError(uint16_t table, uint8_t deviceCode);
     void SetPage(uint8_t kind, uint32_t address, const Bytes& bytes);
     Bytes Page(uint8_t kind, uint32_t address, size_t count) const;
     // Writes to pages of this kind are acknowledged but change nothing, as on a
@@ -167,6 +170,7 @@ private:
     std::vector<Bytes> m_busAddresses;
     std::map<uint16_t, Bytes> m_tables;
     std::map<uint16_t, std::deque<Bytes>> m_tableReads;
+    std::map<uint16_t, uint8_t> m_tableReadErrors;
     std::set<uint8_t> m_readOnlyPageKinds;
     std::map<uint64_t, uint8_t> m_memory;
     Bytes m_identification {0, 0, 0, 0, 0, 0, 0};

@@ -7,8 +7,11 @@
 
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxparameterobjectvector.h"
+#include "common.wx/lmxparameterxml.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/params/dravonparameterobjectvector.h"
+
+#include <wx/filefn.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,10 @@ namespace {
 constexpr int kExitTimeoutMs = 60000;
 constexpr int kComPort = 7;
 constexpr uint16_t kParameterTable = 9;
+constexpr uint16_t kMMITable = 90;
+// A device code the protocol library reports as its undefined error, which a
+// read of operating-panel records takes as the end of the records.
+constexpr uint8_t kNoSuchRecord = 0x20;
 
 std::string Console(const lmtest::ProgramRun& run)
 {
@@ -127,6 +134,41 @@ TEST_F(ProgramBatch, AFileOfNoKnownTypeFailsAfterTheOthersWereWritten)
     EXPECT_TRUE(Contains(console, "E132 Invalid file type. File '" + other + "' not downloaded!")) << console;
     EXPECT_LT(console.find("File download: '" + file + "'"), console.find("E132")) << console;
     EXPECT_FLOAT_EQ(StoredSpeed(drive), 42.0f);
+}
+
+TEST_F(ProgramBatch, TheDriveIsSavedInEveryExportForm)
+{
+    StartDrive();
+    struct Case {
+        const char* prefix;
+        const char* name;
+    };
+    const Case cases[] = {{"", "out.drv"}, {"::", "all.xml"}, {":#:", "some.xml"}, {":d:", "out.drvdownload"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lmtest::ProgramRun each;
+        fakedrive::FakeDrive eachDrive;
+        ASSERT_TRUE(eachDrive.StartPty(kComPort, each.ConfigDir() + "/dravonpc/ports"));
+        zsptest::PrepareForConnect(eachDrive, 3, 0x0391);
+        eachDrive.SetTable(kParameterTable, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f)));
+        // No operating-panel records: the drive's answer ends the MMI read at once.
+        eachDrive.SetTableReadError(kMMITable, kNoSuchRecord);
+        const std::string target = each.HomeFile(c.name);
+        ASSERT_TRUE(each.Start({"-b", "-x", c.prefix + target, "-i", "COM7"}));
+        EXPECT_EQ(each.WaitForExit(kExitTimeoutMs), 0) << Console(each);
+        EXPECT_TRUE(Contains(Console(each), "Save file: '" + std::string(c.prefix) + target + "'")) << Console(each);
+        EXPECT_TRUE(wxFileExists(wxString::FromUTF8(target)));
+    }
+}
+
+TEST_F(ProgramBatch, TheEndOfLineReportIsAppended)
+{
+    StartDrive();
+    const std::string report = run.HomeFile("eol.txt");
+    EXPECT_EQ(RunToEnd({"-b", "-e", report, "-i", "COM7"}), 0) << Console(run);
+    const std::string text = lmtest::ReadFileBytes(report);
+    EXPECT_FALSE(text.empty());
+    EXPECT_TRUE(Contains(text, "\r\n")) << text;
 }
 
 } // namespace

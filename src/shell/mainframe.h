@@ -19,6 +19,7 @@ struct MenuFacts;
 struct MenuItemSpec;
 class InverterDocument;
 class MainPanel;
+class TemporaryDrive;
 class wxCheckBox;
 class wxFileHistory;
 class wxMenu;
@@ -246,6 +247,8 @@ private:
     // In batch mode a failed step ends the run: exit code 1 and the frame closes.
     bool CheckBatchStep(int result);
     void CloseAfterBatch();
+    // Connects the operation's own drive on the port (asked for when empty).
+    bool ConnectOwnDrive(TemporaryDrive& drive, wxString portText);
     void AnnounceBatchStep(const wxString& line);
     bool RunBatchDownloads(const wxString& portText);
 

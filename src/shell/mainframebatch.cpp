@@ -232,14 +232,17 @@ int MainFrame::WriteLanguageText(const wxString& languageCode, const wxString& l
                                        static_cast<uint8_t>(GetAccessLevel()), portText);
 }
 
-int MainFrame::ExportDeviceData(const wxString& fileName, wxString portText)
+bool MainFrame::ConnectOwnDrive(TemporaryDrive& drive, wxString portText)
 {
     if (portText.empty())
         portText = ChoosePort(kAnyFamily);
-    if (portText.empty())
-        return wxID_CANCEL;
+    return !portText.empty() && drive.Connect(this, portText) == TemporaryDrive::ConnectResult::Connected;
+}
+
+int MainFrame::ExportDeviceData(const wxString& fileName, wxString portText)
+{
     TemporaryDrive drive;
-    if (drive.Connect(this, portText) != TemporaryDrive::ConnectResult::Connected)
+    if (!ConnectOwnDrive(drive, portText))
         return wxID_CANCEL;
     DravonDeviceDocument* document = drive.GetDocument();
     if (ShowReadParametersDialog(this, document) != wxID_OK || ShowReadMMIDataDialog(this, document) != wxID_OK)
@@ -259,12 +262,8 @@ int MainFrame::ExportDeviceData(const wxString& fileName, wxString portText)
 
 int MainFrame::WriteEolReport(const wxString& fileName, wxString portText)
 {
-    if (portText.empty())
-        portText = ChoosePort(kAnyFamily);
-    if (portText.empty())
-        return wxID_CANCEL;
     TemporaryDrive drive;
-    if (drive.Connect(this, portText) != TemporaryDrive::ConnectResult::Connected)
+    if (!ConnectOwnDrive(drive, portText))
         return wxID_CANCEL;
     DravonDeviceDocument* document = drive.GetDocument();
     if (ShowReadDeviceDataDialog(this, document) != wxID_OK || !document->WriteDeviceReport(fileName))

@@ -485,7 +485,9 @@ void FirmwareUpdateDialog::OnClose(wxCloseEvent& event)
     EndDialogWith(wxID_CANCEL);
 }
 
-int RunFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, unsigned lineCount)
+namespace {
+
+int RunRealFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, unsigned lineCount)
 {
     FirmwareUpdateDialog dialog(parent, portText, path, GetAccessLevel() != 5);
     dialog.SetLineCount(lineCount);
@@ -495,4 +497,22 @@ int RunFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wx
     if (parent != nullptr)
         parent->Enable();
     return result;
+}
+
+FirmwareUpdateDialogFunction& FirmwareDialogInUse()
+{
+    static FirmwareUpdateDialogFunction dialog = RunRealFirmwareUpdateDialog;
+    return dialog;
+}
+
+} // namespace
+
+int RunFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, unsigned lineCount)
+{
+    return FirmwareDialogInUse()(parent, portText, path, lineCount);
+}
+
+void SetFirmwareUpdateDialog(FirmwareUpdateDialogFunction dialog)
+{
+    FirmwareDialogInUse() = dialog ? std::move(dialog) : FirmwareUpdateDialogFunction(RunRealFirmwareUpdateDialog);
 }

@@ -7,6 +7,8 @@
 // was confirmed, else with wxID_CANCEL.
 #pragma once
 
+#include <functional>
+
 #include "common.wx/lmxrestext.h"
 #include "src/comm/deviceport.h"
 #include "src/service/srecordfile.h"
@@ -154,3 +156,9 @@ private:
 // line count from CheckSRecordFile, verify unless the access level is 5, the
 // parent disabled while the dialog runs modally.
 int RunFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, unsigned lineCount);
+
+using FirmwareUpdateDialogFunction =
+    std::function<int(wxWindow* parent, const wxString& portText, const wxString& path, unsigned lineCount)>;
+// Replaces the dialog of every later RunFirmwareUpdateDialog (tests answer it in-process);
+// empty restores the real one.
+void SetFirmwareUpdateDialog(FirmwareUpdateDialogFunction dialog);

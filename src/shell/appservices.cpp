@@ -17,6 +17,8 @@ struct AppState {
     int accessLevel = 2;
     bool quiet = false;
     bool batch = false;
+    bool batchFailed = false;
+    wxString batchPort;
 };
 
 AppState& State()
@@ -89,9 +91,30 @@ bool IsBatchMode()
     return State().batch;
 }
 
+void SetBatchFailed(bool failed)
+{
+    State().batchFailed = failed;
+}
+
+bool HasBatchFailed()
+{
+    return State().batchFailed;
+}
+
+void SetBatchPortText(const wxString& portText)
+{
+    State().batchPort = portText;
+}
+
+wxString GetBatchPortText()
+{
+    return State().batchPort;
+}
+
 void ReportError(wxWindow* parent, const wxString& text)
 {
     lmx::ConsoleError(text);
-    if (!IsQuiet())
+    // In batch mode the console line stands for the box.
+    if (!IsQuiet() && !IsBatchMode())
         lmx::ShowErrorMessage(parent, text);
 }

@@ -28,7 +28,13 @@ bool IsQuiet();
 // An unattended run: nothing waits for a person.
 void SetBatchMode(bool batch);
 bool IsBatchMode();
+// A failed batch step makes the program end with exit code 1.
+void SetBatchFailed(bool failed = true);
+bool HasBatchFailed();
+// The port every batch step talks to: "serial.zsp:" and the interface option.
+void SetBatchPortText(const wxString& portText);
+wxString GetBatchPortText();
 
-// Writes the text as an error line to the console (and its line store) and, unless the run is quiet,
-// shows it in the error box over the parent.
+// Writes the text as an error line to the console (and its line store) and, unless the run is quiet
+// or unattended, shows it in the error box over the parent.
 void ReportError(wxWindow* parent, const wxString& text);

@@ -32,6 +32,11 @@ wxString OptionValue(const wxCmdLineParser& parser, const wxChar* name)
 
 } // namespace
 
+wxString GetBatchModeText()
+{
+    return g_textBatchMode.GetText();
+}
+
 bool BatchRequest::IsEmpty() const
 {
     return !reset && mmiLanguage.empty() && exportFile.empty() && updateFile.empty() && eolFile.empty() &&

@@ -29,6 +29,9 @@ struct CommandLineOptions {
     BatchRequest batchRequest;
 };
 
+// The console line that opens a batch run ("Switch to batch mode").
+wxString GetBatchModeText();
+
 // Declares the switches, options and the file parameter, described in the current language.
 void DescribeCommandLine(wxCmdLineParser& parser);
 // Reads a parsed command line. False when start-up ends here: "-?" gives out the usage.

@@ -3,6 +3,7 @@
 #include "src/comm/deviceport.h"
 #include "src/shell/appservices.h"
 #include "src/shell/appsession.h"
+#include "src/shell/batchmessages.h"
 #include "src/shell/brandtexts.h"
 #include "src/documents/inverterdocument.h"
 #include "src/scope/oscilloscopemenu.h"
@@ -53,7 +54,7 @@ bool DRAVONpc::OnInit()
 {
     // Toolkit warnings (such as a file whose format no template accepts) are never shown.
     wxLog::EnableLogging(false);
-    m_exitCode = 0;
+    ::SetBatchFailed(false);
     lmx::AttachParentConsole();
     // Before any communication thread exists: the locale is process-wide.
     StartLocale();
@@ -70,6 +71,9 @@ bool DRAVONpc::OnInit()
     }
     SetQuiet(m_options.quiet);
     SetBatchMode(m_options.batch);
+    SetBatchPortText(GetInterfacePort());
+    if (m_options.batch)
+        InstallBatchMessageHandler();
 
     wxInitAllImageHandlers();
     m_docManager = new lmx::DocManager;
@@ -80,7 +84,7 @@ bool DRAVONpc::OnInit()
     InstallScopeMenu();
     MainFrame* frame = MainFrame::FindOrCreate(m_docManager);
     if (!m_options.batchRequest.IsEmpty())
-        frame->SetBatchRequest(&m_options.batchRequest);
+        frame->SetBatchOptions(&m_options.batchRequest);
     frame->Show();
     m_session->OpenFileArguments(m_options.fileArguments);
     return true;
@@ -101,7 +105,7 @@ void DRAVONpc::StartLocale()
 int DRAVONpc::OnRun()
 {
     wxApp::OnRun();
-    return m_exitCode;
+    return GetExitCode();
 }
 
 int DRAVONpc::OnExit()
@@ -128,6 +132,16 @@ void DRAVONpc::OnInitCmdLine(wxCmdLineParser& parser)
 bool DRAVONpc::OnCmdLineParsed(wxCmdLineParser& parser)
 {
     return ReadCommandLine(parser, m_options);
+}
+
+void DRAVONpc::SetBatchFailed()
+{
+    ::SetBatchFailed(true);
+}
+
+int DRAVONpc::GetExitCode() const
+{
+    return HasBatchFailed() ? 1 : 0;
 }
 
 wxString DRAVONpc::GetInterfacePort() const

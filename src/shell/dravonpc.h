@@ -40,8 +40,8 @@ public:
     int GetAccessLevel() const;
     void SetAccessLevel(int level);
     bool HasAccessLevel(int level) const { return GetAccessLevel() >= level; }
-    void SetBatchFailed() { m_exitCode = 1; }
-    int GetExitCode() const { return m_exitCode; }
+    void SetBatchFailed();
+    int GetExitCode() const;
     void LoadLastRunSettings();
     void SaveLastRunSettings();
     wxDocManager* GetDocManager() const { return m_docManager; }
@@ -59,7 +59,6 @@ private:
     CommandLineOptions m_options;
     wxDocManager* m_docManager = nullptr;
     std::unique_ptr<AppSession> m_session;
-    int m_exitCode = 0;
     std::unique_ptr<wxLocale> m_locale;
 };
 

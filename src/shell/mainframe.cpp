@@ -21,6 +21,7 @@
 #include "common.wx/lmxwindowpos.h"
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/thread.h>
@@ -99,6 +100,16 @@ wxBEGIN_EVENT_TABLE(MainFrame, lmx::DocFrame)
     EVT_MENU(cmd::DeviceClose, MainFrame::OnCloseDeviceAndFile)
     EVT_MENU(cmd::Reset, MainFrame::OnReset)
     EVT_MENU(cmd::Commissioning, MainFrame::OnCommissioning)
+    EVT_MENU(cmd::FileDownload, MainFrame::OnFileDownload)
+    EVT_MENU(cmd::SaveMotorData, MainFrame::OnSaveMotorFile)
+    EVT_MENU(cmd::SaveParaUpdate, MainFrame::OnSaveParameterUpdateFile)
+    EVT_MENU(cmd::SaveEthercatFile, MainFrame::OnSaveEtherCatFile)
+    EVT_MENU(cmd::NeedsDocument1, MainFrame::OnExportXmlAll)
+    EVT_MENU(cmd::NeedsDocument2, MainFrame::OnExportXml)
+    EVT_MENU(cmd::ExportRawFile, MainFrame::OnExportRawFile)
+    EVT_MENU(cmd::NeedsDocument3, MainFrame::OnCheckDeviceTexts)
+    EVT_MENU(cmd::ImportParameter, MainFrame::OnImportParameters)
+    EVT_MENU(cmd::LanguageTextDownload, MainFrame::OnLanguageTextDownload)
 wxEND_EVENT_TABLE()
 
 MainFrame::MainFrame()
@@ -252,6 +263,11 @@ void MainFrame::ShowConnectionInStatusBar()
     if (!statusBar || !document || !document->HasDevicePort())
         return;
     if (document->IsConnected() || document->GetConnectionState() == InverterDocument::StateReadingDevice) {
+        // Values edited while the drive was away follow it once it is back.
+        if (statusBar->GetConnectionState() == lmx::StatusBar::Disconnected &&
+            document->GetConnectionState() == InverterDocument::StateReady && m_autoWriteBox != nullptr &&
+            m_autoWriteBox->IsChecked() && !document->IsAttachingThread())
+            document->WriteParameters(this, InverterDocument::WriteModifiedValues, nullptr);
         statusBar->SetConnectionState(lmx::StatusBar::Connected);
         return;
     }
@@ -385,6 +401,9 @@ void MainFrame::OnInternalIdle()
     // A file named on the command line has opened by now and keeps its page.
     if (!GetDocument() && !m_currentPage)
         ShowWelcomePage();
+    // After the idle hook: the batch steps run modal dialogs of their own.
+    if (m_batchRequest != nullptr || IsBatchMode())
+        CallAfter(&MainFrame::ExecuteBatch);
 }
 
 bool MainFrame::TryBefore(wxEvent& event)

@@ -19,6 +19,7 @@ struct MenuFacts;
 struct MenuItemSpec;
 class InverterDocument;
 class MainPanel;
+class TemporaryDrive;
 class wxCheckBox;
 class wxFileHistory;
 class wxMenu;
@@ -66,8 +67,32 @@ public:
     static void RemovePortKindFromHistory(wxFileHistory& history, const wxString& portText);
 
     // The command line's batch work; the application keeps it.
-    void SetBatchRequest(BatchRequest* request) { m_batchRequest = request; }
+    void SetBatchOptions(BatchRequest* request) { m_batchRequest = request; }
     BatchRequest* GetBatchRequest() const { return m_batchRequest; }
+
+    // ---- Batch work and the drive operations it runs (mainframebatch.cpp) ----
+    // Runs the command line's work once: the firmware update, the downloads
+    // (firmware, update, device and motor files), the error acknowledgement,
+    // the language texts, the device-data export and the end-of-line report,
+    // each announced on the log page. In batch mode a failing step sets exit
+    // code 1 and closes the frame; a successful run closes it too.
+    void ExecuteBatch();
+    // Acknowledges the drive's error over a connection of its own; wxID_OK
+    // only when the drive confirmed the acknowledgement in time.
+    int ResetDeviceError(wxString portText);
+    // Writes one language's parameter texts into the drive as its names.
+    int WriteLanguageText(const wxString& languageCode, const wxString& languageName, wxString portText);
+    // Reads the whole drive and saves it: "::" plain XML of every parameter,
+    // ":#:" plain XML of parameters and MMI data, ":d:" a parameter-update
+    // file, else a device file.
+    int ExportDeviceData(const wxString& fileName, wxString portText);
+    // Reads the drive's identity and appends it to the report file.
+    int WriteEolReport(const wxString& fileName, wxString portText);
+
+    // ---- File commands (mainframefiles.cpp) ----
+    // Writes a device, motor or parameter-update file into a drive; wxID_CANCEL
+    // when the file cannot be used, else the write dialog's result.
+    int DownloadFile(const wxString& path, wxString portText);
 
     // Menus and tool bar (the rules are in menurules.h).
     void ShowSelectionMenu();
@@ -151,8 +176,10 @@ public:
     const wxArrayString& GetToolLines() const { return m_toolLines; }
     // Writes the firmware of the S-record file into a drive: the file is checked
     // first; an empty port text takes the document's port or asks for one. The
-    // document's own connection is suspended meanwhile. wxID_OK after a complete update.
-    int RunFirmwareUpdate(const wxString& path, wxString portText = wxString());
+    // document's own connection is suspended meanwhile. A version text ("2.10")
+    // skips a drive that has it and asks before a downgrade. wxID_OK after a
+    // complete update or when none was needed.
+    int UpdateFirmware(const wxString& srecPath, const wxString& version = wxString(), wxString portText = wxString());
 
 protected:
     // File Close, Save and Save As act on this frame's document, never on
@@ -212,6 +239,33 @@ private:
     void LeaveScopePage();
     void RunTool(size_t index);
     void OnFirmwareUpdate(wxCommandEvent& event);
+    // The drive's version against the file's; false when the update is not to run.
+    bool IsFirmwareUpdateWanted(const wxString& version, const wxString& portText, int& result);
+    // The parameter-update file beside a firmware file, written after the update in a batch run.
+    int DownloadUpdateFileOf(const wxString& srecPath, const wxString& portText);
+    void OnLanguageTextDownload(wxCommandEvent& event);
+    // In batch mode a failed step ends the run: exit code 1 and the frame closes.
+    bool CheckBatchStep(int result);
+    void CloseAfterBatch();
+    // Connects the operation's own drive on the port (asked for when empty).
+    bool ConnectOwnDrive(TemporaryDrive& drive, wxString portText);
+    void AnnounceBatchStep(const wxString& line);
+    bool RunBatchDownloads(const wxString& portText);
+
+    // File commands (mainframefiles.cpp).
+    void OnFileDownload(wxCommandEvent& event);
+    void OnSaveMotorFile(wxCommandEvent& event);
+    void OnSaveParameterUpdateFile(wxCommandEvent& event);
+    void OnSaveEtherCatFile(wxCommandEvent& event);
+    void OnExportXmlAll(wxCommandEvent& event);
+    void OnExportXml(wxCommandEvent& event);
+    void OnExportRawFile(wxCommandEvent& event);
+    void OnCheckDeviceTexts(wxCommandEvent& event);
+    void OnImportParameters(wxCommandEvent& event);
+    // A save dialog over the frame; the chosen path (its folder stored under
+    // the key) or empty.
+    wxString ChooseSaveFile(const wxString& title, const wxString& wildcard, const wxString& folderKey);
+    void ExportXml(bool all);
 
     // Device commands (mainframedevice.cpp).
     void OnConnect(wxCommandEvent& event);

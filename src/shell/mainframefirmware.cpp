@@ -1,24 +1,44 @@
 // The Device menu's firmware update: choose the S-record file, check it, free
-// the port from the frame's document and run the update dialog on it.
+// the port from the frame's document, compare the drive's version with the
+// file's when one is given, and run the update dialog on the port.
 #include "src/shell/mainframe.h"
 
+#include "common.wx/lmxconsole.h"
+#include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxwildcards.h"
 #include "common.wx/lmxwindowpos.h"
 #include "src/comm/connectionsuspender.h"
+#include "src/comm/zspdatatypes.h"
+#include "src/documents/dravondevicedocument.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
 #include "src/service/firmwareupdatedialog.h"
 #include "src/service/srecordfile.h"
 #include "src/shell/appservices.h"
+#include "src/shell/brandtexts.h"
+#include "src/shell/commandline.h"
+#include "src/shell/eventwait.h"
 #include "src/shell/menutexts.h"
+#include "src/shell/temporarydrive.h"
 
+#include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 
 namespace {
 
 const wxChar* const kFirmwarePathKey = wxT("FirmwarePath");
 constexpr int kAnyFamily = 0;
 constexpr int kSerialOnly = 1;
+// Yes and No, a question icon, No focused.
+constexpr long kDowngradeQuestionStyle = 0x2040018;
+// The drive needs a moment after its update before the parameters follow.
+constexpr std::chrono::milliseconds kPauseBeforeDownload(1000);
+
+wxString VersionText(int32_t version)
+{
+    return wxString::Format(wxT("%02d.%02d"), (version >> 16) & 0xFFFF, version & 0xFFFF);
+}
 
 } // namespace
 
@@ -36,14 +56,14 @@ void MainFrame::OnFirmwareUpdate(wxCommandEvent&)
         return;
     lmx::WriteWindowSetting(this, kFirmwarePathKey, dialog.GetDirectory());
     CloseViewFrames();
-    RunFirmwareUpdate(dialog.GetPath());
+    UpdateFirmware(dialog.GetPath());
 }
 
-int MainFrame::RunFirmwareUpdate(const wxString& path, wxString portText)
+int MainFrame::UpdateFirmware(const wxString& srecPath, const wxString& version, wxString portText)
 {
     unsigned lineCount = 0;
-    if (!CheckSRecordFile(path, &lineCount)) {
-        ReportError(this, FindApplicationText(wxT("E121"))->Format(path));
+    if (!CheckSRecordFile(srecPath, &lineCount)) {
+        ReportError(this, FindApplicationText(wxT("E121"))->Format(srecPath));
         return wxID_CANCEL;
     }
     InverterDocument* document = GetInverterDocument();
@@ -53,8 +73,56 @@ int MainFrame::RunFirmwareUpdate(const wxString& path, wxString portText)
                                         GetApplicationText(wxT("ConnectDlgComPort")), kAnyFamily, kSerialOnly);
     if (portText.empty())
         return wxID_CANCEL;
-    const int result = RunFirmwareUpdateDialog(this, portText, path, lineCount);
+    int result = wxID_CANCEL;
+    if (!version.empty() && !IsFirmwareUpdateWanted(version, portText, result))
+        return result;
+    result = RunFirmwareUpdateDialog(this, portText, srecPath, lineCount);
     if (document != nullptr)
         document->ResetManualControl(nullptr, -1);
+    if (m_batchRequest != nullptr && result == wxID_OK)
+        result = DownloadUpdateFileOf(srecPath, portText);
     return result;
+}
+
+bool MainFrame::IsFirmwareUpdateWanted(const wxString& version, const wxString& portText, int& result)
+{
+    const int32_t wanted = ZSP::ParseVersionText(version);
+    if (wanted < 0) {
+        // Without a version to compare the update runs unchecked.
+        ReportError(this, FindApplicationText(wxT("E133"))->Format(version));
+        ShowPendingWork(this);
+        return true;
+    }
+    TemporaryDrive drive;
+    if (drive.Connect(this, portText) != TemporaryDrive::ConnectResult::Connected || !drive.HasFirmwareVersion()) {
+        result = wxID_CANCEL;
+        return false;
+    }
+    const int32_t inDrive = drive.GetDocument()->GetFirmwareVersion();
+    lmx::ConsoleOutput(menutext::FirmwareUpdateVersion.Format(VersionText(inDrive)));
+    ShowPendingWork(this);
+    result = wxID_OK;
+    if (inDrive == wanted) {
+        lmx::ConsoleOutput(menutext::FirmwareUpdateSkipped.GetText());
+        ShowPendingWork(this);
+        return false;
+    }
+    if (inDrive > wanted) {
+        const wxString question = menutext::FirmwareUpdateQuestion.Format(VersionText(inDrive), VersionText(wanted));
+        if (lmx::ShowMessageDialog(this, question, wxTheApp->GetAppDisplayName(), kDowngradeQuestionStyle) != wxID_YES)
+            return false;
+    }
+    return true;
+}
+
+int MainFrame::DownloadUpdateFileOf(const wxString& srecPath, const wxString& portText)
+{
+    wxFileName updateFile(srecPath);
+    updateFile.SetExt(brand::Text(brand::kDownloadFileExtension));
+    if (!updateFile.FileExists())
+        return wxID_OK;
+    lmx::ConsoleOutput(menutext::CmdFileDownload.Format(updateFile.GetFullPath()));
+    ShowPendingWork(this);
+    ProcessEventsUntil({}, kPauseBeforeDownload);
+    return DownloadFile(updateFile.GetFullPath(), portText);
 }

@@ -34,6 +34,7 @@ constexpr int Oscilloscope = 6016;
 constexpr int LookupTable = 6017;
 constexpr int SaveMotorData = 8046;
 constexpr int SaveParaUpdate = 8047;
+constexpr int ImportParameter = 8048;
 constexpr int RecentFiles = 8049;
 constexpr int DeviceInfo = 8050;
 constexpr int ParaAdmin = 8051;
@@ -52,6 +53,7 @@ constexpr int ProfinetName = 8064;
 constexpr int BluetoothName = 8065;
 constexpr int NeedsDocument1 = 8066;
 constexpr int NeedsDocument2 = 8067;
+constexpr int ExportRawFile = 8068;
 constexpr int MyControls = 8069;
 constexpr int Taskbar = 8070;
 constexpr int CloseAll = 8071;
@@ -65,6 +67,7 @@ constexpr int DocumentNotification = 8176;
 constexpr int FirstTool = 8178;
 // The last id a developer tool can take; 8279 belongs to the second-family retry.
 constexpr int LastTool = 8278;
+constexpr int RetryWithSecondFamily = 8279;
 } // namespace cmd
 
 // Status-bar fields the frame and its document add by window id.

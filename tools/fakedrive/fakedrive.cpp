@@ -224,6 +224,12 @@ void FakeDrive::SetTableWriteError(uint16_t table, uint8_t code)
         m_tableWriteErrors[table] = code;
 }
 
+void FakeDrive::SetTableReadError(uint16_t table, uint8_t deviceCode)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tableReadErrors[table] = deviceCode;
+}
+
 void FakeDrive::SetPageKindReadOnly(uint8_t kind, bool readOnly)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -551,6 +557,8 @@ Frame FakeDrive::AnswerTable(const Frame& request)
             TakeCommand(payload);
         return reply;
     }
+    if (const auto error = m_tableReadErrors.find(table); error != m_tableReadErrors.end() && error->second != 0)
+        return DeviceErrorReply(request, error->second);
     if (const auto records = m_tableRecords.find(table); records != m_tableRecords.end() && !payload.empty()) {
         if (const auto record = records->second.find(payload[0]); record != records->second.end()) {
             reply.data = record->second;

@@ -82,6 +82,9 @@ public:
     void SetTableRecords(uint16_t table, const std::map<uint8_t, Bytes>& records);
     // Writes of the table are answered with the device error code (0: taken again).
     void SetTableWriteError(uint16_t table, uint8_t code);
+    // Every read of the table is answered with this device error code (0: none),
+    // as a drive answers a read past the end of its operating-panel records.
+    void SetTableReadError(uint16_t table, uint8_t deviceCode);
     void SetPage(uint8_t kind, uint32_t address, const Bytes& bytes);
     Bytes Page(uint8_t kind, uint32_t address, size_t count) const;
     // Writes to pages of this kind are acknowledged but change nothing, as on a
@@ -175,6 +178,7 @@ private:
     std::map<uint16_t, std::deque<Bytes>> m_tableReads;
     std::map<uint16_t, std::map<uint8_t, Bytes>> m_tableRecords;
     std::map<uint16_t, uint8_t> m_tableWriteErrors;
+    std::map<uint16_t, uint8_t> m_tableReadErrors;
     std::set<uint8_t> m_readOnlyPageKinds;
     std::map<uint64_t, uint8_t> m_memory;
     Bytes m_identification {0, 0, 0, 0, 0, 0, 0};

@@ -58,7 +58,7 @@ TEST_F(MainFrameFirmwareTest, TheUpdateRunsModallyOnTheChosenPort)
     std::vector<uint8_t> image;
     const std::string path = m_dir.File("fw.rec");
     ASSERT_TRUE(lmtest::WriteFileBytes(path, srectest::Image(kImageAddress, 48, 16, &image)));
-    EXPECT_EQ(m_frame->RunFirmwareUpdate(wxString(path)), wxID_OK);
+    EXPECT_EQ(m_frame->UpdateFirmware(wxString(path)), wxID_OK);
     EXPECT_EQ(m_portDialogs, 1);
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
     EXPECT_EQ(m_drive.Page(0x80, kImageAddress, image.size()), image);
@@ -69,7 +69,7 @@ TEST_F(MainFrameFirmwareTest, AnInvalidFileIsReportedBeforeAPortIsChosen)
 {
     const std::string path = m_dir.File("fw.rec");
     ASSERT_TRUE(lmtest::WriteFileBytes(path, srectest::DataRecord('1', 0, {1, 2}) + "\n"));
-    EXPECT_EQ(m_frame->RunFirmwareUpdate(wxString(path)), wxID_CANCEL);
+    EXPECT_EQ(m_frame->UpdateFirmware(wxString(path)), wxID_CANCEL);
     EXPECT_EQ(m_portDialogs, 0);
     EXPECT_EQ(m_messages.LastMessage(), wxString::Format(wxT("E121 File %s is not a valid SREC file!"), path));
     EXPECT_TRUE(m_drive.Requests().empty());

@@ -1,0 +1,174 @@
+// The built program run unattended from the command line against the fake
+// drive on the program's COM alias: it carries out the batch work without
+// ever waiting for a person and ends with exit code 0, or 1 after a failure.
+#include "tests/src/comm/dravonthreadtest_support.h"
+#include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/shell/programrun_support.h"
+
+#include "common.wx/lmxencodedfile.h"
+#include "common.wx/lmxparameterobjectvector.h"
+#include "common.wx/lmxparameterxml.h"
+#include "src/documents/dravonfileformat.h"
+#include "src/params/dravonparameterobjectvector.h"
+
+#include <wx/filefn.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kExitTimeoutMs = 60000;
+constexpr int kComPort = 7;
+constexpr uint16_t kParameterTable = 9;
+constexpr uint16_t kMMITable = 90;
+// A device code the protocol library reports as its undefined error, which a
+// read of operating-panel records takes as the end of the records.
+constexpr uint8_t kNoSuchRecord = 0x20;
+
+std::string Console(const lmtest::ProgramRun& run)
+{
+    return run.Stdout() + run.Stderr();
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A parameter file of the kind with parameter 20 = 42, writable at every level.
+std::string WriteParameterFile(const lmtest::ProgramRun& run, const char* name, const lmxEncodedFile& format)
+{
+    DravonParameterObjectVector vector;
+    EXPECT_TRUE(vector.ImportParameter(zsptest::MakeParameter(20, "Speed", 42.0f), nullptr));
+    vector.CreateAndSetProperty(0x20014u, wxT("pwl_wr"), lm::Variant(uint32_t{0}),
+                                lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    lmxEncodedXMLFile file(format);
+    EXPECT_TRUE(lmx::WriteParameterObjectVectorXML(file.GetDocument(), vector, nullptr));
+    const std::string path = run.HomeFile(name);
+    EXPECT_EQ(file.Write(wxString::FromUTF8(path)).code, lmxEncodedFile::CodeOk);
+    return path;
+}
+
+float StoredSpeed(const fakedrive::FakeDrive& drive)
+{
+    const fakedrive::Bytes table = drive.Table(kParameterTable);
+    ZSP::ParameterRecord stored;
+    if (table.size() < ZSP::RecordBase::kSize)
+        return 0.0f;
+    std::copy(table.begin(), table.begin() + ZSP::RecordBase::kSize, stored.Bytes());
+    return stored.GetFloat(ZSP::RecordBase::kValue);
+}
+
+class ProgramBatch : public testing::Test {
+protected:
+    // A drive with parameter 20 = 9 that answers on COM7.
+    void StartDrive()
+    {
+        ASSERT_TRUE(drive.StartPty(kComPort, run.ConfigDir() + "/dravonpc/ports"));
+        zsptest::PrepareForConnect(drive, 3, 0x0391);
+        drive.SetTable(kParameterTable, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f)));
+    }
+    int RunToEnd(const std::vector<std::string>& arguments)
+    {
+        EXPECT_TRUE(run.Start(arguments));
+        return run.WaitForExit(kExitTimeoutMs);
+    }
+
+    lmtest::ProgramRun run;
+    fakedrive::FakeDrive drive;
+};
+
+TEST_F(ProgramBatch, WithoutWorkOrWithoutInterfaceItFails)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"-b"}, "E131 Batch mode without anything to do!"},
+        {{"-b", "-r"}, "E130 Interface argument /i=? is missing!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        lmtest::ProgramRun each;
+        ASSERT_TRUE(each.Start(c.arguments));
+        EXPECT_EQ(each.WaitForExit(kExitTimeoutMs), 1) << Console(each);
+        EXPECT_TRUE(Contains(Console(each), "Switch to batch mode")) << Console(each);
+        EXPECT_TRUE(Contains(Console(each), c.error)) << Console(each);
+    }
+}
+
+TEST_F(ProgramBatch, TheResetAcknowledgesTheDriveError)
+{
+    StartDrive();
+    EXPECT_EQ(RunToEnd({"-b", "-r", "-i", "COM7"}), 0) << Console(run);
+    EXPECT_TRUE(Contains(Console(run), "Reset error")) << Console(run);
+}
+
+TEST_F(ProgramBatch, TheResetOnAPortWithoutADriveFailsAndNamesTheConnectError)
+{
+    // COM9 has no alias: the port cannot be opened.
+    EXPECT_EQ(RunToEnd({"-b", "-r", "-i", "COM9"}), 1) << Console(run);
+    EXPECT_TRUE(Contains(Console(run), "E10")) << Console(run);
+}
+
+TEST_F(ProgramBatch, AnUpdateFileIsWrittenIntoTheDrive)
+{
+    StartDrive();
+    const std::string file = WriteParameterFile(run, "a.drvdownload", DravonParameterUpdateFileFormat());
+    EXPECT_EQ(RunToEnd({"-b", "-d", file, "-i", "COM7"}), 0) << Console(run);
+    EXPECT_TRUE(Contains(Console(run), "File download: '" + file + "'")) << Console(run);
+    EXPECT_FLOAT_EQ(StoredSpeed(drive), 42.0f);
+}
+
+TEST_F(ProgramBatch, AFileOfNoKnownTypeFailsAfterTheOthersWereWritten)
+{
+    StartDrive();
+    const std::string file = WriteParameterFile(run, "a.drv", DravonDeviceFileFormat());
+    const std::string other = run.HomeFile("c.txt");
+    EXPECT_EQ(RunToEnd({"-b", "-d", file, other, "-i", "COM7"}), 1) << Console(run);
+    const std::string console = Console(run);
+    EXPECT_TRUE(Contains(console, "E132 Invalid file type. File '" + other + "' not downloaded!")) << console;
+    EXPECT_LT(console.find("File download: '" + file + "'"), console.find("E132")) << console;
+    EXPECT_FLOAT_EQ(StoredSpeed(drive), 42.0f);
+}
+
+TEST_F(ProgramBatch, TheDriveIsSavedInEveryExportForm)
+{
+    StartDrive();
+    struct Case {
+        const char* prefix;
+        const char* name;
+    };
+    const Case cases[] = {{"", "out.drv"}, {"::", "all.xml"}, {":#:", "some.xml"}, {":d:", "out.drvdownload"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lmtest::ProgramRun each;
+        fakedrive::FakeDrive eachDrive;
+        ASSERT_TRUE(eachDrive.StartPty(kComPort, each.ConfigDir() + "/dravonpc/ports"));
+        zsptest::PrepareForConnect(eachDrive, 3, 0x0391);
+        eachDrive.SetTable(kParameterTable, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f)));
+        // No operating-panel records: the drive's answer ends the MMI read at once.
+        eachDrive.SetTableReadError(kMMITable, kNoSuchRecord);
+        const std::string target = each.HomeFile(c.name);
+        ASSERT_TRUE(each.Start({"-b", "-x", c.prefix + target, "-i", "COM7"}));
+        EXPECT_EQ(each.WaitForExit(kExitTimeoutMs), 0) << Console(each);
+        EXPECT_TRUE(Contains(Console(each), "Save file: '" + std::string(c.prefix) + target + "'")) << Console(each);
+        EXPECT_TRUE(wxFileExists(wxString::FromUTF8(target)));
+    }
+}
+
+TEST_F(ProgramBatch, TheEndOfLineReportIsAppended)
+{
+    StartDrive();
+    const std::string report = run.HomeFile("eol.txt");
+    EXPECT_EQ(RunToEnd({"-b", "-e", report, "-i", "COM7"}), 0) << Console(run);
+    const std::string text = lmtest::ReadFileBytes(report);
+    EXPECT_FALSE(text.empty());
+    EXPECT_TRUE(Contains(text, "\r\n")) << text;
+}
+
+} // namespace

@@ -5,7 +5,7 @@
 #include "src/documents/inverterdocument.h"
 #include "src/params/dravonparametertemplates.h"
 #include "src/shell/appservices.h"
-#include "src/shell/controlitem.h"
+#include "src/cockpit/controlitemfactory.h"
 
 #include "common.wx/lmxgridgateway.h"
 #include "common.wx/lmxmessagedialog.h"
@@ -145,7 +145,8 @@ ErrorStatePanel::~ErrorStatePanel()
 
 ControlItem* ErrorStatePanel::MakeItem(lmx::ParameterId id)
 {
-    return CreateParameterControlItem({}, this, wxID_ANY, wxT("ControlItem"), id, m_document);
+    return CreateParameterControlItem(lmx::PropertyMap(), this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
+                                      wxT("ControlItem"), id, m_document);
 }
 
 void ErrorStatePanel::BuildCurrentErrorPart(wxBoxSizer* sizer)

@@ -4,7 +4,7 @@
 #include "src/service/errorstatepanel.h"
 
 #include "src/comm/dravonreplyevents.h"
-#include "src/shell/controlitem.h"
+#include "src/cockpit/controlitem.h"
 #include "src/shell/inverterview.h"
 #include "tests/src/service/errorstate_support.h"
 #include "tests/src/shell/mainframefixture.h"

@@ -15,7 +15,7 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/statbmp.h>
+#include <wx/generic/statbmpg.h>
 #include <wx/stattext.h>
 
 namespace abouttext {
@@ -83,7 +83,7 @@ wxString AboutDialog::FindProductLogoFile()
     return wxString();
 }
 
-wxStaticBitmap* AboutDialog::MakeLogo(const wxString& path, const wxString& address)
+wxGenericStaticBitmap* AboutDialog::MakeLogo(const wxString& path, const wxString& address)
 {
     if (path.empty() || !wxFileName::FileExists(path))
         return nullptr;
@@ -93,7 +93,8 @@ wxStaticBitmap* AboutDialog::MakeLogo(const wxString& path, const wxString& addr
         if (!image.LoadFile(path, wxBITMAP_TYPE_ANY) || !image.IsOk())
             return nullptr;
     }
-    auto* logo = new wxStaticBitmap(this, wxID_ANY, wxBitmap(image), wxDefaultPosition, wxDefaultSize, 0, kBitmapName);
+    // The generic control is a window of its own: GTK's image gets no mouse events.
+    auto* logo = new wxGenericStaticBitmap(this, wxID_ANY, wxBitmap(image), wxDefaultPosition, wxDefaultSize, 0, kBitmapName);
     if (address.empty())
         return logo;
     logo->Bind(wxEVT_ENTER_WINDOW, [this, logo, address](wxMouseEvent& event) {

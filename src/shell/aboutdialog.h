@@ -8,7 +8,7 @@
 
 #include <wx/dialog.h>
 
-class wxStaticBitmap;
+class wxGenericStaticBitmap;
 
 namespace abouttext {
 extern lmx::ResText Title;
@@ -28,8 +28,8 @@ public:
                 const wxString& name);
 
     const wxString& GetCopyText() const { return m_copyText; }
-    wxStaticBitmap* GetProductLogo() const { return m_productLogo; }
-    wxStaticBitmap* GetMakerLogo() const { return m_makerLogo; }
+    wxGenericStaticBitmap* GetProductLogo() const { return m_productLogo; }
+    wxGenericStaticBitmap* GetMakerLogo() const { return m_makerLogo; }
     // Puts the copy text on the clipboard; nothing when it cannot be opened.
     void CopyToClipboard();
     // The product logo's file: "logo.png" in the resources, else "logo.jpg"; empty when neither exists.
@@ -37,14 +37,14 @@ public:
 
 private:
     void BuildContents();
-    wxStaticBitmap* MakeLogo(const wxString& path, const wxString& address);
+    wxGenericStaticBitmap* MakeLogo(const wxString& path, const wxString& address);
     void OnKeyUp(wxKeyEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
 
     wxString m_copyText;
-    wxStaticBitmap* m_productLogo = nullptr;
-    wxStaticBitmap* m_makerLogo = nullptr;
+    wxGenericStaticBitmap* m_productLogo = nullptr;
+    wxGenericStaticBitmap* m_makerLogo = nullptr;
 
     wxDECLARE_ABSTRACT_CLASS(AboutDialog);
     wxDECLARE_EVENT_TABLE();

@@ -11,6 +11,7 @@
 #include "tests/support/tempdir.h"
 
 #include "common.wx/lmxcommandevent.h"
+#include "common.wx/lmxlanguage.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstatusbar.h"
 
@@ -195,6 +196,9 @@ TEST_F(MainFrameExtraTest, AfterARebuildBelowTheDocumentsLevelSavingIsDisabled)
 
 TEST_F(MainFrameExtraTest, ChoosingTheCurrentLanguageDoesNothing)
 {
+    // The stored language is the one in use.
+    const wxString stored = lmx::GetConfiguredLanguageId();
+    lmx::SetLanguageId(wxT("en_US"));
     TestFamilyDocument* doc = OpenReady(wxT("serial.zsp:COM3"));
     MainFrame* frame = FrameOf(doc);
     ModalDriver driver({[](wxDialog* dialog) {
@@ -205,6 +209,7 @@ TEST_F(MainFrameExtraTest, ChoosingTheCurrentLanguageDoesNothing)
     EXPECT_EQ(driver.Opened().size(), 1u);
     EXPECT_EQ(FrameOf(doc), frame);
     EXPECT_EQ(OpenMainFrames(), std::vector<MainFrame*>{frame});
+    lmx::SetLanguageId(stored);
 }
 
 TEST_F(MainFrameExtraTest, StatusBarFieldsAnswerADoubleClick)

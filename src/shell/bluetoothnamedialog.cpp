@@ -148,7 +148,8 @@ void BluetoothNameDialog::OnNameChar(wxKeyEvent& event)
     long to = 0;
     m_nameText->GetSelection(&from, &to);
     const size_t kept = m_nameText->GetValue().length() - static_cast<size_t>(to - from);
-    const bool typesCharacter = event.GetUnicodeKey() >= WXK_SPACE && !event.HasModifiers();
+    const wxChar key = event.GetUnicodeKey();
+    const bool typesCharacter = key >= WXK_SPACE && key != WXK_DELETE && !event.HasModifiers();
     if (typesCharacter && kept >= kMaxTypedLength)
         return;
     event.Skip();

@@ -9,7 +9,6 @@
 #include <wx/button.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -92,14 +91,26 @@ TEST_F(BluetoothNameDialogTest, ReadsTheNameAndShowsOnlyItsOwnNotifications)
 TEST_F(BluetoothNameDialogTest, TypingStopsAtTenCharacters)
 {
     Open();
-    Name()->SetFocus();
-    lmtest::Settle();
-    wxUIActionSimulator keys;
-    keys.Text("abcdefghijkl");
-    lmtest::Settle();
-    EXPECT_EQ(Name()->GetValue(), wxT("abcdefghij"));
-    EXPECT_EQ(Status(), wxString());
-    EXPECT_TRUE(WriteButton()->IsEnabled());
+    // A key that the dialog keeps from the field is handled; one it lets through is not.
+    const auto keptBack = [this](int key) {
+        wxKeyEvent typed(wxEVT_CHAR);
+        typed.m_keyCode = key;
+        typed.m_uniChar = static_cast<wxChar>(key);
+        typed.SetEventObject(Name());
+        return Name()->GetEventHandler()->ProcessEvent(typed);
+    };
+    Name()->ChangeValue(wxT("abcdefghi"));
+    Name()->SetInsertionPointEnd();
+    EXPECT_FALSE(keptBack('j'));
+    Name()->ChangeValue(wxT("abcdefghij"));
+    Name()->SetInsertionPointEnd();
+    EXPECT_TRUE(keptBack('k'));
+    EXPECT_TRUE(keptBack(' '));
+    for (int key : {int{WXK_BACK}, int{WXK_DELETE}, int{WXK_LEFT}})
+        EXPECT_FALSE(keptBack(key)) << key;
+    // A typed character replaces a selection.
+    Name()->SetSelection(0, 2);
+    EXPECT_FALSE(keptBack('k'));
 }
 
 TEST_F(BluetoothNameDialogTest, WritesThroughTheDocumentAndShowsErrors)

@@ -91,13 +91,14 @@ TEST_F(BluetoothNameDialogTest, ReadsTheNameAndShowsOnlyItsOwnNotifications)
 TEST_F(BluetoothNameDialogTest, TypingStopsAtTenCharacters)
 {
     Open();
-    // A key that the dialog keeps from the field is handled; one it lets through is not.
+    // A key that the dialog keeps from the field is not passed on to the field's own handling.
     const auto keptBack = [this](int key) {
         wxKeyEvent typed(wxEVT_CHAR);
         typed.m_keyCode = key;
-        typed.m_uniChar = static_cast<wxChar>(key);
+        typed.m_uniChar = key < WXK_START ? static_cast<wxChar>(key) : WXK_NONE;
         typed.SetEventObject(Name());
-        return Name()->GetEventHandler()->ProcessEvent(typed);
+        Name()->GetEventHandler()->ProcessEvent(typed);
+        return !typed.GetSkipped();
     };
     Name()->ChangeValue(wxT("abcdefghi"));
     Name()->SetInsertionPointEnd();

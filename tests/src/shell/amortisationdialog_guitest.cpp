@@ -53,6 +53,10 @@ protected:
         for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
             frame->Destroy();
         lmtest::Settle();
+        // The manager stores its recent files when it goes: the opened file must not reach later tests.
+        if (wxFileHistory* history = m_manager->GetFileHistory())
+            while (history->GetCount() > 0)
+                history->RemoveFileFromHistory(0);
         m_session.reset();
         m_manager.reset();
         lmx::SetProgramDataDir(wxString());

@@ -16,6 +16,7 @@
 #include "common.wx/lmxstatusbar.h"
 
 #include <wx/choicdlg.h>
+#include <wx/config.h>
 #include <wx/combobox.h>
 #include <wx/ffile.h>
 #include <wx/menu.h>
@@ -84,6 +85,18 @@ void DoubleClick(wxWindow* window)
 
 class MainFrameExtraTest : public MainFrameTest {
 protected:
+    // Frames keep their Window check marks in the settings when they go:
+    // the next test starts with none stored.
+    ~MainFrameExtraTest() override
+    {
+        manager->CloseDocuments(true);
+        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
+            frame->Destroy();
+        Settle();
+        for (const wxChar* key : {wxT("WndSideBar"), wxT("WndTaskBar")})
+            wxConfigBase::Get()->DeleteEntry(wxString(wxT("/LastRun/WndMainFrame/")) + key);
+    }
+
     template <typename Document = TestFamilyDocument>
     Document* OpenReady(const wxString& port)
     {

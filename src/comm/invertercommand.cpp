@@ -106,6 +106,11 @@ wxString MakeTextCommand(const std::wstring& command, int argument)
     return wxString::Format(wxT("%s(%d)"), wxString(command), argument);
 }
 
+wxString MakeTextCommandWithText(const std::wstring& command, const wxString& argument)
+{
+    return wxString::Format(wxT("%s(%s)"), wxString(command), argument);
+}
+
 wxString MakeTextCommandNoArgument(const std::wstring& command)
 {
     return wxString(command) + wxT("()");

@@ -98,5 +98,7 @@ void PostTextCommand(wxEvtHandler* handler, const std::wstring& command, const w
 void PostAddToSideBarCommand(wxEvtHandler* handler, int id);
 // The text command name(argument), the argument in decimal.
 wxString MakeTextCommand(const std::wstring& command, int argument);
+// The command followed by the text in brackets ("%s(%s)").
+wxString MakeTextCommandWithText(const std::wstring& command, const wxString& argument);
 wxString MakeTextCommandNoArgument(const std::wstring& command);
 void PostTextCommandNoArgument(wxEvtHandler* handler, const std::wstring& command);

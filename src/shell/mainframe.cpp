@@ -135,6 +135,7 @@ MainFrame::MainFrame(wxDocManager* manager, const wxString& title)
     SetMinSize(kMinimumSize);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     Bind(wxEVT_MENU, &MainFrame::OnFirmwareUpdate, this, cmd::FirmwareUpdate);
+    BindExtraCommands();
 }
 
 MainFrame::~MainFrame()
@@ -212,8 +213,10 @@ void MainFrame::UpdateFromDocument()
         SetTitle(MakePlainTitle());
         return;
     }
-    if (statusBar)
+    if (statusBar) {
         document->UpdateFrameStatusBar(this);
+        ConnectManualOverrideField();
+    }
     const InverterDocument::ConnectionState state = document->GetConnectionState();
     if (state != m_lastConnectionState) {
         m_lastConnectionState = state;

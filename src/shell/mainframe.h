@@ -181,6 +181,19 @@ public:
     // complete update or when none was needed.
     int UpdateFirmware(const wxString& srecPath, const wxString& version = wxString(), wxString portText = wxString());
 
+    // ---- Extra, Window and Help commands (mainframeextra.cpp) ----
+    // Replaces this frame by a new one that takes over its document, view,
+    // size, position, Window check marks and page; the old frame closes.
+    void RecreateFrame(bool raise);
+    // The task bar ("Tasks") comes from its own code, which registers how it
+    // is made; without a maker there is none.
+    using TaskBarMaker = std::function<wxWindow*(MainFrame*, InverterDocument*)>;
+    static void RegisterTaskBarMaker(TaskBarMaker maker);
+    // Makes the task bar anew, when Taskbar is checked and enabled.
+    void ShowTaskBar();
+    void HideTaskBar();
+    wxWindow* GetTaskBar() const { return m_taskBar; }
+
 protected:
     // File Close, Save and Save As act on this frame's document, never on
     // another frame's document that the manager holds as current.
@@ -298,6 +311,22 @@ private:
     void ListenToDeviceState();
     void OnDocumentNotification(wxCommandEvent& event);
 
+    // Extra, Window and Help commands (mainframeextra.cpp).
+    void BindExtraCommands();
+    void OnLanguage(wxCommandEvent& event);
+    void OnAccessLevel(wxCommandEvent& event);
+    void OnProfinetName(wxCommandEvent& event);
+    void OnBluetoothName(wxCommandEvent& event);
+    void OnToggleSideBar(wxCommandEvent& event);
+    void OnToggleTaskBar(wxCommandEvent& event);
+    void OnCloseAll(wxCommandEvent& event);
+    void OnManual(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnAmortisation(wxCommandEvent& event);
+    void OnManualOverrideFieldDoubleClick(wxMouseEvent& event);
+    // Connects the manual-override notice, which the document adds, to its double click.
+    void ConnectManualOverrideField();
+
     bool m_firstIdle = true;
     bool m_closing = false;
     wxMenu* m_recentFilesMenu = nullptr;
@@ -319,6 +348,7 @@ private:
     wxString m_lastPageCommand;
     wxWindow* m_sideBar = nullptr;
     wxString m_sideBarName;
+    wxWindow* m_taskBar = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();

@@ -9,6 +9,7 @@
 #include "src/shell/menutexts.h"
 #include "src/shell/tooltableentry.h"
 
+#include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxrefreshtimerctrl.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstatusbar.h"
@@ -18,6 +19,8 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+
+#include <set>
 
 namespace {
 
@@ -148,5 +151,10 @@ void MainFrame::ShowAccessLevelField()
             wxPostEvent(this, wxCommandEvent(wxEVT_MENU, cmd::AccessLevel));
         });
     }
-    levelField->ChangeValue(GetAccessLevelName(GetAccessLevel()));
+    const int level = GetAccessLevel();
+    // A level the application never stores: reported once, the field left empty.
+    static std::set<int> reported;
+    if ((level < 1 || level > 5) && reported.insert(level).second)
+        lmx::ReportDefaultCase(level, __FILE__, __LINE__);
+    levelField->ChangeValue(GetAccessLevelName(level));
 }

@@ -2,6 +2,7 @@
 #include "src/documents/inverterdocumentinterface.h"
 
 #include "tests/support/screenshot.h"
+#include "tests/support/fakenamedocument.h"
 #include "tests/support/messagerecorder.h"
 
 #include <wx/button.h>
@@ -14,71 +15,6 @@
 #include <set>
 
 namespace {
-
-// A drive's document as the dialog sees it: records what is asked of it.
-class FakeDocument : public InverterDocumentInterface {
-public:
-    void RegisterListener(wxEvtHandler* handler, int eventId, uint32_t parameterId) override
-    {
-        listener = handler;
-        listenerEventId = eventId;
-        listenerParameterId = parameterId;
-    }
-    void UnregisterListener(wxEvtHandler* handler) override
-    {
-        if (handler == listener)
-            listener = nullptr;
-        ++unregisterCount;
-    }
-    bool RequestValue(uint32_t parameterId) override
-    {
-        requested.push_back(parameterId);
-        return true;
-    }
-    wxString GetPropertyText(uint32_t parameterId, const wxString& key, const wxString& defaultText) override
-    {
-        return parameterId == ProfinetNameDialog::kNameParameterId && key == wxT("value") ? driveName : defaultText;
-    }
-    int SetParameterProperty(uint32_t parameterId, const wxString& key, const lm::Variant& value, bool writeToDevice,
-                             wxEvtHandler* replyHandler, int replyId) override
-    {
-        written.push_back({parameterId, key, wxString(value.ToString()), writeToDevice, replyHandler, replyId});
-        return writeResult;
-    }
-    wxString GetParameterErrorText(int error, uint32_t parameterId) override
-    {
-        return wxString::Format(wxT("error %d of parameter %#x"), error, parameterId);
-    }
-    bool HasFeature(const std::wstring& name) override { return features.count(name) != 0; }
-
-    // The drive answered a read: the document tells its listener.
-    void Notify(uint32_t parameterId)
-    {
-        wxCommandEvent event(wxEVT_TEXT_ENTER, listenerEventId);
-        event.SetInt(static_cast<int>(parameterId));
-        ASSERT_NE(listener, nullptr);
-        listener->ProcessEvent(event);
-    }
-
-    struct Write {
-        uint32_t parameterId;
-        wxString key;
-        wxString value;
-        bool writeToDevice;
-        wxEvtHandler* replyHandler;
-        int replyId;
-    };
-
-    wxEvtHandler* listener = nullptr;
-    int listenerEventId = 0;
-    uint32_t listenerParameterId = 0;
-    int unregisterCount = 0;
-    std::vector<uint32_t> requested;
-    std::vector<Write> written;
-    int writeResult = 0;
-    wxString driveName;
-    std::set<std::wstring> features;
-};
 
 class ProfinetNameDialogTest : public testing::Test {
 protected:
@@ -106,7 +42,7 @@ protected:
         button->ProcessWindowEvent(event);
     }
 
-    FakeDocument m_document;
+    lmtest::FakeNameDocument m_document{ProfinetNameDialog::kNameParameterId, wxT("value")};
     ProfinetNameDialog* m_dialog = nullptr;
     lmtest::MessageRecorder m_messages;
 };
@@ -182,7 +118,7 @@ TEST_F(ProfinetNameDialogTest, WritesThroughTheDocumentAndReportsFailures)
     NameText()->SetValue(wxT("conveyor-7"));
     Press(ProfinetNameDialog::ID_WRITE);
     ASSERT_EQ(m_document.written.size(), 1u);
-    const FakeDocument::Write& write = m_document.written[0];
+    const lmtest::FakeNameDocument::Write& write = m_document.written[0];
     EXPECT_EQ(write.parameterId, 0x160001u);
     EXPECT_EQ(write.key, wxT("value"));
     EXPECT_EQ(write.value, wxT("conveyor-7"));

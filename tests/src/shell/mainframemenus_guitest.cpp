@@ -441,8 +441,7 @@ TEST_F(MainFrameMenusTest, CommandsOfLaterWorkDoNothingYet)
     MainFrame* frame = FrameOf(doc);
     lmtest::MessageRecorder recorder;
     // The Device commands have their own tests (mainframedevice_guitest.cpp).
-    for (int id : {6006, 6012, 6013, 6015, 6016, 8050, 8051,
-                   8052, 8055, 8060, 8062, 8064, 8065, 8069, 8070, 8071, int{wxID_ABOUT}}) {
+    for (int id : {6006, 6012, 6013, 6015, 6016, 8050, 8051, 8052, 8055}) {
         wxCommandEvent command(wxEVT_MENU, id);
         command.SetEventObject(frame);
         frame->GetEventHandler()->ProcessEvent(command);

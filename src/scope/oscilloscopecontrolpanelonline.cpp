@@ -31,8 +31,8 @@ wxBEGIN_EVENT_TABLE(OscilloscopeControlPanelOnline, OscilloscopeControlPanel)
     EVT_SPIN_DOWN(OscilloscopeControlPanel::ID_TIME_POSITION_SPIN, OnlinePanel::OnTimePositionDown)
     EVT_SPIN_DOWN(OscilloscopeControlPanel::ID_TIME_SCALE_SPIN, OnlinePanel::OnTimeScaleDown)
     EVT_TIMER(OnlinePanel::ID_TIMER, OnlinePanel::OnTimer)
-    EVT_COMMAND_ENTER(OnlinePanel::ID_SCOPE_NOTIFICATION, OnlinePanel::OnScopeNotification)
-    EVT_COMMAND_ENTER(OnlinePanel::ID_DEVICE_NOTIFICATION, OnlinePanel::OnDeviceNotification)
+    EVT_TEXT_ENTER(OnlinePanel::ID_SCOPE_NOTIFICATION, OnlinePanel::OnScopeNotification)
+    EVT_TEXT_ENTER(OnlinePanel::ID_DEVICE_NOTIFICATION, OnlinePanel::OnDeviceNotification)
 wxEND_EVENT_TABLE()
 
 namespace {

@@ -111,6 +111,13 @@ protected:
         return panel;
     }
 
+    // The panels go before the documents of the test that they are registered with.
+    void CloseAll()
+    {
+        m_frame->DestroyChildren();
+        lmtest::Settle();
+    }
+
     static void Tick(OnlinePanel* panel)
     {
         wxTimerEvent event(panel->GetTimer());
@@ -276,6 +283,8 @@ TEST_F(OnlinePanelTest, StartSendsRoundedMillisecondsAndTheFlagsOfTheRecording)
 TEST_F(OnlinePanelTest, TheControlsFollowTheRecordingState)
 {
     OnlinePanel* panel = NewPanel();
+    // Without roll mode the finished recording keeps every sample.
+    panel->SetRollMode(false);
     lmx::ScopeData& data = m_recording->data;
     wxButton* button = Button(panel);
     wxWindow* count = panel->FindWindow(Panel::ID_SAMPLE_COUNT);
@@ -316,8 +325,9 @@ TEST_F(OnlinePanelTest, TheControlsFollowTheRecordingState)
     }
     EXPECT_EQ(count->GetLabel(), wxT("   50 Samples"));
     // A held recording keeps its roll mode whatever the box is clicked to.
-    Click(panel, OnlinePanel::ID_ROLL_MODE, false);
-    EXPECT_TRUE(Checked(panel, OnlinePanel::ID_ROLL_MODE));
+    Click(panel, OnlinePanel::ID_ROLL_MODE, true);
+    EXPECT_FALSE(Checked(panel, OnlinePanel::ID_ROLL_MODE));
+    EXPECT_FALSE(m_recording->data.IsRollMode());
     lmtest::SaveScreenshot(m_frame, wxT("scope_online_finished"));
 
     // Reset clears the recording; the document returns the state to idle.
@@ -357,7 +367,7 @@ TEST_F(OnlinePanelTest, AResultIsShownOnceUntilTheNextCommand)
 {
     OnlinePanel* panel = NewPanel();
     Tick(panel);
-    const InverterDocument::ParameterError error = InverterDocument::ToParameterError(4);
+    const InverterDocument::ParameterError error = InverterDocument::ErrorComThread;
     m_document.NotifyScopeListeners(error);
     m_document.NotifyScopeListeners(error);
     lmtest::Settle();
@@ -396,6 +406,7 @@ TEST_F(OnlinePanelTest, TwoPanelsReportingAtOnceShowOneMessage)
     first->ReportResult(4);
     lmx::SetMessageBoxHandler(previous);
     EXPECT_EQ(shown, 1);
+    CloseAll();
 }
 
 TEST_F(OnlinePanelTest, SettingsComeBackInTheNextPanel)
@@ -497,6 +508,7 @@ TEST_F(OnlinePanelTest, ASecondFamilyDriveKeepsOneSetPerDeviceType)
         m_recording->data.SetChannelId(c, 0);
     NewPanel(&second);
     EXPECT_EQ(m_recording->data.GetNoOfValidChannels(), 0u);
+    CloseAll();
 }
 
 // The simulated drive through the program's own first-family document and thread.

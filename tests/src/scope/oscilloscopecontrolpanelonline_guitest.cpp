@@ -12,6 +12,7 @@
 #include "common.wx/lmxscopedata.h"
 #include "common.wx/lmxunittextctrl.h"
 #include "src/documents/dravondevicedocument.h"
+#include "src/scope/oscilloscopediagrampanel.h"
 #include "src/shell/appservices.h"
 #include "tests/src/scope/scopewindows_support.h"
 #include "tests/support/eventpump.h"
@@ -524,7 +525,31 @@ TEST_F(OnlinePanelTest, TheSimulatedDriveRecordsFromStartToReset)
     ASSERT_TRUE(lmtest::DeliverUntil([&] { return document.IsConnected(); }));
     lmx::ScopeData* data = document.CreateScopeData(393216, 4);
     ASSERT_NE(data, nullptr);
-    OnlinePanel* panel = NewPanel(&document, data);
+    // The panel beside the diagram, as the oscilloscope window places them.
+    auto* window = new wxFrame(nullptr, wxID_ANY, wxT("Oscilloscope"), wxDefaultPosition, wxSize(1100, 1000));
+    // The windows go before the document, also when a check ends the test early.
+    const std::unique_ptr<wxFrame, void (*)(wxFrame*)> closer(window, [](wxFrame* frame) {
+        frame->DestroyChildren();
+        frame->Destroy();
+        lmtest::Settle();
+    });
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto* panel = new OnlinePanel(data, &document, window);
+    auto* diagram = new OscilloscopeDiagramPanel(data, &document, window);
+    row->Add(panel, 0, wxEXPAND);
+    row->Add(diagram, 1, wxEXPAND);
+    window->SetSizer(row);
+    panel->Show();
+    diagram->Show();
+    window->Show();
+    window->Layout();
+    lmtest::Settle();
+    const auto tickBoth = [&] {
+        Tick(panel);
+        wxTimerEvent event(diagram->GetTimer());
+        diagram->ProcessWindowEvent(event);
+        data->UpdatePoints();
+    };
     Tick(panel);
     ASSERT_GT(data->GetNoOfValidChannels(), 0u);
     Field(panel, Panel::ID_DURATION)->SetValue(10);
@@ -532,12 +557,19 @@ TEST_F(OnlinePanelTest, TheSimulatedDriveRecordsFromStartToReset)
     Press(panel);
     EXPECT_EQ(data->GetState(), lmx::ScopeData::StateStartRequested);
     ASSERT_TRUE(lmtest::DeliverUntil([&] {
-        Tick(panel);
-        data->UpdatePoints();
+        tickBoth();
         return data->GetState() == lmx::ScopeData::StateRecording && data->GetNoOfSamples() >= 3;
     })) << m_messages.LastMessage();
+    // The diagram maps the samples it draws.
+    ASSERT_TRUE(lmtest::DeliverUntil([&] {
+        tickBoth();
+        diagram->Update();
+        return data->GetNoOfPoints() >= 3;
+    }));
     EXPECT_EQ(Button(panel)->GetLabel(), wxT("&Stop"));
-    lmtest::SaveScreenshot(m_frame, wxT("scope_online_simulator_recording"));
+    EXPECT_TRUE(panel->IsFollowing());
+    lmtest::Settle();
+    lmtest::SaveScreenshot(window, wxT("scope_online_simulator_recording"));
     Press(panel);
     ASSERT_TRUE(lmtest::DeliverUntil([&] {
         Tick(panel);
@@ -550,8 +582,6 @@ TEST_F(OnlinePanelTest, TheSimulatedDriveRecordsFromStartToReset)
     EXPECT_EQ(data->GetNoOfSamples(), 0u);
     EXPECT_EQ(Button(panel)->GetLabel(), wxT("&Start"));
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
-    panel->Destroy();
-    lmtest::Settle();
 }
 
 } // namespace

@@ -165,6 +165,7 @@ OscilloscopeControlPanelOnline::OscilloscopeControlPanelOnline(lmx::ScopeData* s
                                                                const wxSize& size, long style, const wxString& name)
     : OscilloscopeControlPanel(scopeData, document, parent, id, pos, size, style, name),
       m_onlineDocument(document),
+      m_settingsPrefix(MakeSettingsPrefix(document)),
       m_timer(this, ID_TIMER)
 {
     if (!GetScopeData())

@@ -101,8 +101,11 @@ public:
     int GetShownState() const { return m_shownState; }
     bool IsFollowing() const { return m_follow; }
     wxTimer& GetTimer() { return m_timer; }
-    // The key prefix of this panel's settings (empty for the first family).
-    wxString GetSettingsPrefix() const;
+    // The key prefix of this panel's settings (empty for the first family),
+    // fixed when the panel is made: a panel whose document went away still
+    // saves into its own drive type's set.
+    const wxString& GetSettingsPrefix() const { return m_settingsPrefix; }
+    static wxString MakeSettingsPrefix(InverterDocument* document);
 
     // What a tick of the 200 ms timer does.
     void OnTimer(wxTimerEvent& event);
@@ -137,6 +140,7 @@ private:
     void OnDeviceNotification(wxCommandEvent& event);
 
     InverterDocument* m_onlineDocument;
+    wxString m_settingsPrefix;
     std::vector<SignalInfo> m_signals;
     wxCheckBox* m_rollMode = nullptr;
     wxCheckBox* m_stopOnError = nullptr;

@@ -54,18 +54,18 @@ Value ReadOr(wxWindow* window, const wxString& key, Value fallback)
 
 } // namespace
 
-wxString OscilloscopeControlPanelOnline::GetSettingsPrefix() const
+wxString OscilloscopeControlPanelOnline::MakeSettingsPrefix(InverterDocument* document)
 {
-    if (!m_onlineDocument || m_onlineDocument->IsDravon())
+    if (!document || document->IsDravon())
         return wxString();
-    return scope::SettingsKeyPrefix(m_onlineDocument->GetPropertyText(kIdDeviceType, wxT("value"), wxString()));
+    return scope::SettingsKeyPrefix(document->GetPropertyText(kIdDeviceType, wxT("value"), wxString()));
 }
 
 void OscilloscopeControlPanelOnline::SaveSettings()
 {
     if (!m_rollMode)
         return;
-    const wxString prefix = GetSettingsPrefix();
+    const wxString& prefix = m_settingsPrefix;
     const std::vector<ChannelControls>& channels = GetChannelControls();
     lmx::WriteWindowSetting(this, prefix + wxT("NumberOfChannels"), static_cast<int32_t>(channels.size()));
     for (size_t c = 0; c < channels.size(); ++c) {
@@ -96,7 +96,7 @@ void OscilloscopeControlPanelOnline::LoadSettings()
     lmx::ScopeData* data = GetScopeData();
     if (!data)
         return;
-    const wxString prefix = GetSettingsPrefix();
+    const wxString& prefix = m_settingsPrefix;
     if (data->GetState() == lmx::ScopeData::StateIdle) {
         LoadChannelSettings(prefix);
         LoadTimeAxisSettings(prefix);

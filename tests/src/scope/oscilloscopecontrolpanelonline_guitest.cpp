@@ -221,6 +221,13 @@ TEST_F(OnlinePanelTest, TheChoicesListTheOfferedSignalsAndAFirstDriveStartsWithT
     // Without the virtual-output parameter there is no box for it.
     EXPECT_EQ(panel->FindWindow(OnlinePanel::ID_STOP_ON_VIRTUAL_OUTPUT), nullptr);
     lmtest::SaveScreenshot(m_frame, wxT("scope_online_idle"));
+    // The recording's flag goes with the start all the same.
+    Tick(panel);
+    data.SetStopOnVirtualOutput(true);
+    Press(panel);
+    const auto calls = m_document.CallsNamed("SendScopeCommand");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].args[5], 1.0);
 }
 
 TEST_F(OnlinePanelTest, PickingASignalKeepsAScaleAlreadySetAndOffEmptiesTheChannel)
@@ -410,6 +417,23 @@ TEST_F(OnlinePanelTest, TwoPanelsReportingAtOnceShowOneMessage)
     CloseAll();
 }
 
+TEST_F(OnlinePanelTest, WithoutADocumentThePanelStopsAndSendsNothing)
+{
+    OnlinePanel* panel = NewPanel();
+    Tick(panel);
+    EXPECT_TRUE(panel->GetTimer().IsRunning());
+    EXPECT_EQ(m_document.GetScopeListeners().size(), 1u);
+    panel->SetDocument(nullptr);
+    EXPECT_FALSE(panel->GetTimer().IsRunning());
+    EXPECT_TRUE(m_document.GetScopeListeners().empty());
+    EXPECT_TRUE(m_document.GetListeners().empty());
+    m_document.ClearCalls();
+    Press(panel);
+    panel->ReportResult(InverterDocument::ErrorComThread);
+    EXPECT_EQ(m_document.CallsNamed("SendScopeCommand").size(), 0u);
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
 TEST_F(OnlinePanelTest, SettingsComeBackInTheNextPanel)
 {
     m_document.AddPlain(OnlinePanel::kIdVirtualOutput, lm::Variant(int32_t{0}));
@@ -494,6 +518,8 @@ TEST_F(OnlinePanelTest, ASecondFamilyDriveKeepsOneSetPerDeviceType)
         EXPECT_EQ(m_recording->data.GetNoOfValidChannels(), 0u);
         EXPECT_EQ(panel->GetSettingsPrefix(), wxT("Type.A"));
         Choose(panel, 0, 1);
+        // A panel whose document went away still saves into its drive type's set.
+        panel->SetDocument(nullptr);
         panel->Destroy();
         lmtest::Settle();
     }

@@ -7,6 +7,7 @@
 #include "common.wx/lmxspinbutton.h"
 #include "common.wx/lmxunittextctrl.h"
 #include "src/documents/inverterdocument.h"
+#include "src/shell/inverterdocviewframe.h"
 #include "src/shell/sharedlook.h"
 
 #include <wx/button.h>
@@ -114,6 +115,47 @@ wxString SettingsKeyPrefix(const wxString& deviceType)
     while (dots < prefix.length() && prefix[dots] == wxT('.'))
         ++dots;
     return prefix.Mid(dots);
+}
+
+const std::vector<InternalSignal>& InternalSignals()
+{
+    // Entries 25 to 27 are further taps of the signals 5, 6 and 11.
+    static const std::vector<InternalSignal> signals = {
+        {1, wxT("U_alpha"), wxT("V")},
+        {2, wxT("U_beta"), wxT("V")},
+        {3, wxT("I_alpha"), wxT("A")},
+        {4, wxT("I_beta"), wxT("A")},
+        {5, wxT("U_direct"), wxT("V")},
+        {6, wxT("U_quadrature"), wxT("V")},
+        {7, wxT("actual_direct_current"), wxT("A")},
+        {8, wxT("actual_quadrature_current"), wxT("A")},
+        {9, wxT("dc_voltage"), wxT("V")},
+        {10, wxT("motor_current"), wxT("A")},
+        {11, wxT("set_direct_current"), wxT("A")},
+        {12, wxT("set_quadrature_current"), wxT("A")},
+        {13, wxT("phase_current U"), wxT("A")},
+        {14, wxT("phase_current V"), wxT("A")},
+        {15, wxT("phase_current W"), wxT("A")},
+        {16, wxT("B_Winkel"), wxT("rad")},
+        {17, wxT("Encoder_Winkel"), wxT("rad")},
+        {18, wxT("Theta_Anisotropie"), wxT("rad")},
+        {19, wxT("set_torque"), wxT("Nm")},
+        {20, wxT("d-current_field_weakening"), wxT("V")},
+        {21, wxT("q-current_field_weakening"), wxT("V")},
+        {22, wxT("compare_value_phase u"), wxT("")},
+        {23, wxT("compare_value_phase v"), wxT("")},
+        {24, wxT("compare_value_phase w"), wxT("")},
+        {25, wxT("U_direct"), wxT("V")},
+        {26, wxT("U_quadrature"), wxT("V")},
+        {27, wxT("set_direct_current"), wxT("A")},
+        {28, wxT("voltage_vector_length"), wxT("")},
+        {29, wxT("Soll-Winkelgeschwindigkeit"), wxT("rad/s")},
+        {30, wxT("Ist-Winkelgeschwindigkeit"), wxT("rad/s")},
+        {31, wxT("Testvariable1"), wxT("XYZ")},
+        {32, wxT("supply_voltage_filtered"), wxT("V")},
+        {33, wxT("set_torque_from_voltage_controller"), wxT("Nm")},
+    };
+    return signals;
 }
 
 wxString SignalDisplayName(const wxString& dravonId, const wxString& label)
@@ -259,7 +301,11 @@ void OscilloscopeControlPanelOnline::CreateOnlineControls()
 void OscilloscopeControlPanelOnline::BuildSignalList()
 {
     m_signals.clear();
-    if (m_onlineDocument) {
+    if (GetInternalScopeCheckBox()->GetValue()) {
+        for (const scope::InternalSignal& internal : scope::InternalSignals())
+            m_signals.push_back(
+                {MakeParameterId(scope::kInternalSignalGroup, internal.index), internal.name, internal.unit, 1});
+    } else if (m_onlineDocument) {
         lmx::ParameterIdList ids;
         m_onlineDocument->GetIdentificationIds(ids);
         for (lmx::ParameterId id : ids) {

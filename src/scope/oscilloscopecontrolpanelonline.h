@@ -37,6 +37,17 @@ wxString SettingsKeyPrefix(const wxString& deviceType);
 // blank and the label; the label alone when the id text is empty.
 wxString SignalDisplayName(const wxString& dravonId, const wxString& label);
 
+// One signal of the drive's internal oscilloscope: its number (1..33) and how it is shown.
+struct InternalSignal {
+    int index;
+    const wxChar* name;
+    const wxChar* unit;
+};
+// The drive's internal signals in the order the drive numbers them.
+const std::vector<InternalSignal>& InternalSignals();
+// The parameter group under which the internal signals are listed.
+constexpr int kInternalSignalGroup = 26;
+
 // Moves the time position in whole divisions so that the newest sample lies
 // in the last visible division. setTimePosition applies (and clamps) a
 // position; the loops end when the position no longer changes.

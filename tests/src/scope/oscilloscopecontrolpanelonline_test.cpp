@@ -5,12 +5,14 @@
 
 #include "common.wx/lmxscopedata.h"
 #include "src/scope/scopetimeaxis.h"
+#include "src/shell/inverterdocviewframe.h"
 #include "tests/src/scope/scopewindows_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -49,6 +51,23 @@ TEST(OnlineScopeRules, ASignalIsNamedByItsIdTextAndLabel)
 {
     EXPECT_EQ(scope::SignalDisplayName(wxT("P1.04"), wxT("Speed")), wxT("P1.04 Speed"));
     EXPECT_EQ(scope::SignalDisplayName(wxString(), wxT("Speed")), wxT("Speed"));
+}
+
+TEST(OnlineScopeRules, TheDrivesInternalSignalsAreNumberedOneToThirtyThree)
+{
+    const auto& signals = scope::InternalSignals();
+    ASSERT_EQ(signals.size(), 33u);
+    for (size_t i = 0; i < signals.size(); ++i)
+        EXPECT_EQ(signals[i].index, static_cast<int>(i + 1));
+    EXPECT_EQ(MakeParameterId(scope::kInternalSignalGroup, signals.back().index), 0x1A0021u);
+    // The last taps repeat the names and units of signals 5, 6 and 11.
+    for (const auto& pair : {std::make_pair(25, 5), std::make_pair(26, 6), std::make_pair(27, 11)}) {
+        EXPECT_EQ(wxString(signals[pair.first - 1].name), signals[pair.second - 1].name);
+        EXPECT_EQ(wxString(signals[pair.first - 1].unit), signals[pair.second - 1].unit);
+    }
+    EXPECT_EQ(wxString(signals[4].name), wxT("U_direct"));
+    EXPECT_EQ(wxString(signals[8].name), wxT("dc_voltage"));
+    EXPECT_EQ(wxString(signals[21].unit), wxT(""));
 }
 
 // A recording of 60 s shown at 1 s per division over ten divisions; the

@@ -1,0 +1,169 @@
+// The oscilloscope control panel of a connected drive: the base panel's
+// settings plus the signals the drive offers for each channel, the recording
+// options, the Start / Stop / Reset button that sends the oscilloscope
+// commands through the document, a 200 ms timer that follows the recording
+// state and keeps the newest samples in view, the report of command results,
+// and the settings it keeps in the configuration store between runs.
+#pragma once
+
+#include "common.wx/lmxparameterobject.h"
+#include "src/scope/oscilloscopecontrolpanel.h"
+
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class wxButton;
+
+namespace lmx {
+class ScopeData;
+}
+
+namespace scope {
+
+// Seconds as whole milliseconds for the start command, rounded to the
+// nearest; not a number or below 0 gives 0, beyond 32 bits the largest.
+uint32_t ToWholeMilliseconds(double seconds);
+
+// The device-type text that starts every settings key of a second-family
+// drive, without path separators and without dots at its start, so that text
+// from a device file cannot reach another part of the configuration store.
+wxString SettingsKeyPrefix(const wxString& deviceType);
+
+// The name of a signal in the channel choices: the drive's own id text, a
+// blank and the label; the label alone when the id text is empty.
+wxString SignalDisplayName(const wxString& dravonId, const wxString& label);
+
+// One signal of the drive's internal oscilloscope: its number (1..33) and how it is shown.
+struct InternalSignal {
+    int index;
+    const wxChar* name;
+    const wxChar* unit;
+};
+// The drive's internal signals in the order the drive numbers them.
+const std::vector<InternalSignal>& InternalSignals();
+// The parameter group under which the internal signals are listed.
+constexpr int kInternalSignalGroup = 26;
+
+// Moves the time position in whole divisions so that the newest sample lies
+// in the last visible division. setTimePosition applies (and clamps) a
+// position; the loops end when the position no longer changes.
+void FollowNewestSample(const lmx::ScopeData& data, const std::function<void(double)>& setTimePosition);
+// After a zoom in: first towards earlier times while the newest sample lies
+// before the visible end and before the last division, then as above.
+void FollowNewestSampleAfterZoom(const lmx::ScopeData& data, const std::function<void(double)>& setTimePosition);
+
+} // namespace scope
+
+class OscilloscopeControlPanelOnline : public OscilloscopeControlPanel {
+public:
+    enum : int {
+        ID_ROLL_MODE = 6185,
+        ID_STOP_ON_ERROR = 6186,
+        ID_STOP_ON_VIRTUAL_OUTPUT = 6187,
+        ID_AUTO_SCALE = 6188,
+        ID_START_STOP_RESET = 6189,
+        ID_TIMER = 6190,
+        ID_SCOPE_NOTIFICATION = 6191,
+        ID_DEVICE_NOTIFICATION = 6192,
+    };
+    static constexpr int kTimerMs = 200;
+    // The parameter whose presence offers the stop on a virtual output.
+    static constexpr lmx::ParameterId kIdVirtualOutput = 0x80005;
+    // The device type of a second-family drive, which starts its settings keys.
+    static constexpr lmx::ParameterId kIdDeviceType = 0x50020;
+
+    struct SignalInfo {
+        lmx::ParameterId id = 0;
+        wxString name;
+        wxString unit;
+        int precision = 0;
+    };
+
+    OscilloscopeControlPanelOnline(lmx::ScopeData* scopeData, InverterDocument* document, wxWindow* parent,
+                                   wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                                   const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL,
+                                   const wxString& name = wxT("OscilloscopeControlPanelOnline"));
+    ~OscilloscopeControlPanelOnline() override;
+
+    void OnInternalScopeActivated(wxCommandEvent& event) override;
+    void UpdateSampleCount() override;
+    void OnChannelSignalSelected(wxCommandEvent& event) override;
+
+    // Unregisters from the current document; without a new one the timer
+    // stops and the panel lets go of the recording.
+    void SetDocument(InverterDocument* document);
+    void SaveSettings();
+    void LoadSettings();
+
+    void SetChannelSignal(size_t channel, lmx::ParameterId id);
+    void SetRollMode(bool flag);
+    void SetStopOnError(bool flag);
+    void SetStopOnVirtualOutput(bool flag);
+    void SetAutoScale(bool flag);
+    // Shows a non-zero result once; the same code again only after the next command.
+    void ReportResult(int code);
+
+    const std::vector<SignalInfo>& GetSignalList() const { return m_signals; }
+    int GetNextCommand() const { return m_nextCommand; }
+    int GetShownState() const { return m_shownState; }
+    bool IsFollowing() const { return m_follow; }
+    wxTimer& GetTimer() { return m_timer; }
+    // The key prefix of this panel's settings (empty for the first family),
+    // fixed when the panel is made: a panel whose document went away still
+    // saves into its own drive type's set.
+    const wxString& GetSettingsPrefix() const { return m_settingsPrefix; }
+    static wxString MakeSettingsPrefix(InverterDocument* document);
+
+    // What a tick of the 200 ms timer does.
+    void OnTimer(wxTimerEvent& event);
+
+private:
+    void BuildSignalList();
+    void FillChannelChoices();
+    void CreateOnlineControls();
+    wxCheckBox* AddOptionRow(int id, const wxString& label, const wxString& help);
+    int FindSignal(lmx::ParameterId id) const;
+    void SetChannelSignalOff(size_t channel, int index);
+    void UpdateStartButton();
+    void RefreshSignal(lmx::ParameterId id);
+    void RefreshConfigurableSignals();
+    void SelectChannelSignalsFromScopeData();
+    void UpdateControlsForState();
+    void SyncChannelScaleFields();
+    void FollowNewestSample();
+    void LoadChannelSettings(const wxString& prefix);
+    void LoadDefaultChannels();
+    void LoadTimeAxisSettings(const wxString& prefix);
+
+    void OnRollModeClicked(wxCommandEvent& event);
+    void OnStopOnErrorClicked(wxCommandEvent& event);
+    void OnStopOnVirtualOutputClicked(wxCommandEvent& event);
+    void OnAutoScaleClicked(wxCommandEvent& event);
+    void OnStartStopReset(wxCommandEvent& event);
+    void OnTimePositionUp(wxSpinEvent& event);
+    void OnTimePositionDown(wxSpinEvent& event);
+    void OnTimeScaleDown(wxSpinEvent& event);
+    void OnScopeNotification(wxCommandEvent& event);
+    void OnDeviceNotification(wxCommandEvent& event);
+
+    InverterDocument* m_onlineDocument;
+    wxString m_settingsPrefix;
+    std::vector<SignalInfo> m_signals;
+    wxCheckBox* m_rollMode = nullptr;
+    wxCheckBox* m_stopOnError = nullptr;
+    wxCheckBox* m_stopOnVirtualOutput = nullptr;
+    wxCheckBox* m_autoScale = nullptr;
+    wxButton* m_startStopReset = nullptr;
+    wxTimer m_timer;
+    int m_nextCommand = 0;
+    int m_shownState = 0;
+    int m_lastReported = 0;
+    bool m_follow = false;
+
+    wxDECLARE_CLASS(OscilloscopeControlPanelOnline);
+    wxDECLARE_EVENT_TABLE();
+};

@@ -439,7 +439,7 @@ TEST_F(MainFrameMenusTest, CommandsOfLaterWorkDoNothingYet)
     MainFrame* frame = FrameOf(doc);
     lmtest::MessageRecorder recorder;
     // The Device commands have their own tests (mainframedevice_guitest.cpp).
-    for (int id : {6006, 6007, 6012, 6013, 6014, 6015, 6016, 6017, 8046, 8047, 8050, 8051,
+    for (int id : {6006, 6007, 6012, 6013, 6014, 6015, 6017, 8046, 8047, 8050, 8051,
                    8052, 8055, 8057, 8060, 8062, 8063, 8064, 8065, 8069, 8070, 8071, int{wxID_ABOUT}}) {
         wxCommandEvent command(wxEVT_MENU, id);
         command.SetEventObject(frame);

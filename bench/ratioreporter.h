@@ -6,6 +6,7 @@
 #include <wx/init.h>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <map>
@@ -41,12 +42,24 @@ private:
     std::map<std::string, double> m_seconds;
 };
 
+// A block above glibc's mmap threshold (at most 32 MB) is mapped fresh for each
+// allocation and returned on free, so every run of a large write paid the
+// kernel's zeroing of new pages again; on a virtual machine that cost grows
+// faster than the work and hid the code's own time (a 10x write took 110-150x,
+// for pugixml as for us). Keeping freed memory in the process times the code.
+inline void KeepFreedMemoryInProcess()
+{
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
 // The main of a benchmark program: runs the benchmarks the command line
 // selects with wxWidgets initialised, then printRatios(reporter) prints the
 // program's figures.
 template <class PrintRatios>
 int RunBenchmarks(int argc, char** argv, PrintRatios printRatios)
 {
+    KeepFreedMemoryInProcess();
     wxInitializer wx;
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -167,8 +167,37 @@ void Scramble(uint8_t* bytes, size_t n, uint8_t key)
         bytes[i] ^= key;
 }
 
+// A damaged payload can still inflate: only the checksum tells.
+bool ChecksumMatches(const wxZipEntry& entry, const Bytes& data)
+{
+    const uint32_t checksum = static_cast<uint32_t>(
+        crc32(crc32(0L, Z_NULL, 0), data.data(), static_cast<uInt>(data.size())));
+    return checksum == entry.GetCrc();
+}
+
+// An entry whose size the archive states is inflated straight into a buffer of that size.
+Result ReadKnownSize(wxZipInputStream& zip, const wxZipEntry& entry, size_t size, Bytes& out)
+{
+    try {
+        out.resize(size);
+    } catch (const std::bad_alloc&) {
+        return {lmxEncodedFile::CodeBufferSize, 0};
+    }
+    size_t filled = 0;
+    while (filled < size) {
+        zip.Read(out.data() + filled, size - filled);
+        const size_t got = zip.LastRead();
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    if (filled < size || !ChecksumMatches(entry, out))
+        return {lmxEncodedFile::CodeZipSize, 0};
+    return {};
+}
+
 // The first entry's bytes. The size the entry claims is checked, never
-// trusted: nothing is allocated beyond what really inflates.
+// trusted: nothing is allocated beyond what the compressed data can inflate to.
 Result ExtractFirstEntry(const uint8_t* data, size_t n, Bytes& out)
 {
     wxLogNull quiet; // a broken archive is reported through the result
@@ -181,6 +210,10 @@ Result ExtractFirstEntry(const uint8_t* data, size_t n, Bytes& out)
     if (claimed > static_cast<wxFileOffset>(lmxEncodedFile::kMaxEntrySize))
         return {lmxEncodedFile::CodeBufferSize, 0};
     const size_t wanted = claimed >= 0 ? static_cast<size_t>(claimed) : lmxEncodedFile::kMaxEntrySize + 1u;
+    // Deflate expands at most about 1032 times: a stated size beyond that is a
+    // damaged or forged header and is read the careful way, growing with the data.
+    if (claimed >= 0 && static_cast<uint64_t>(claimed) <= uint64_t(n) * 1032u + 65536u)
+        return ReadKnownSize(zip, *entry, static_cast<size_t>(claimed), out);
     uint8_t chunk[65536];
     while (out.size() < wanted) {
         zip.Read(chunk, std::min(sizeof chunk, wanted - out.size()));
@@ -200,10 +233,7 @@ Result ExtractFirstEntry(const uint8_t* data, size_t n, Bytes& out)
         return {lmxEncodedFile::CodeBufferSize, 0};
     if (out.size() < wanted && claimed >= 0)
         return {lmxEncodedFile::CodeZipSize, 0};
-    // A damaged payload can still inflate: only the checksum tells.
-    const uint32_t checksum = static_cast<uint32_t>(
-        crc32(crc32(0L, Z_NULL, 0), out.data(), static_cast<uInt>(out.size())));
-    if (checksum != entry->GetCrc())
+    if (!ChecksumMatches(*entry, out))
         return {lmxEncodedFile::CodeZipSize, 0};
     return {};
 }
@@ -306,7 +336,10 @@ lmxEncodedFile::Result lmxEncodedFile::Read(const wxString& fileName, const lmxE
     if (result.code != CodeOk)
         return result;
     const size_t skip = lmx::HasUtf16Bom(entry.data(), entry.size()) ? 2 : 0;
-    text = lm::DecodeUtf16LE(entry.data() + skip, entry.size() - skip);
+    // Decoded straight into the text's own buffer: no second copy of a large file.
+    const size_t units = (entry.size() - skip) / 2;
+    wxStringBufferLength decoded(text, units);
+    decoded.SetLength(lm::DecodeUtf16LE(entry.data() + skip, entry.size() - skip, decoded));
     return {};
 }
 

@@ -249,14 +249,6 @@ struct XmlElement {
         }
     }
 
-    void ShrinkToFit()
-    {
-        children.shrink_to_fit();
-        texts.shrink_to_fit();
-        clearSections.shrink_to_fit();
-        attributes.shrink_to_fit();
-        order.shrink_to_fit();
-    }
 };
 
 namespace {
@@ -540,17 +532,46 @@ private:
         } else {
             const Outcome tag = ParseStartTag(element);
             if (tag != Outcome::Content)
-                return Completed(element, tag);
+                return tag;
         }
-        return Completed(element, ParseContent(element, depth));
+        return ParseCollectedContent(element, depth);
     }
 
-    // A complete element's arrays are cut to the size they need.
-    static Outcome Completed(XmlElement* element, Outcome outcome)
+    // Where the content of the element being parsed starts in the shared
+    // arrays below. The content is collected there and moved into the element
+    // once, in arrays of the exact size, whatever way the element ends: growing
+    // and then shrinking each element's own arrays cost most of a parse.
+    struct ContentStart {
+        size_t children = 0;
+        size_t texts = 0;
+        size_t clearSections = 0;
+        size_t order = 0;
+    };
+
+    Outcome ParseCollectedContent(XmlElement* element, int32_t depth)
     {
-        if (outcome == Outcome::Complete)
-            element->ShrinkToFit();
+        const ContentStart outer = m_start;
+        m_start = {m_children.size(), m_texts.size(), m_clearSections.size(), m_order.size()};
+        const Outcome outcome = ParseContent(element, depth);
+        MoveTail(m_children, m_start.children, element->children);
+        MoveTail(m_texts, m_start.texts, element->texts);
+        MoveTail(m_clearSections, m_start.clearSections, element->clearSections);
+        MoveTail(m_order, m_start.order, element->order);
+        m_start = outer;
         return outcome;
+    }
+
+    template <class T>
+    static void MoveTail(std::vector<T>& from, size_t start, std::vector<T>& to)
+    {
+        to.assign(std::make_move_iterator(from.begin() + static_cast<std::ptrdiff_t>(start)),
+                  std::make_move_iterator(from.end()));
+        from.erase(from.begin() + static_cast<std::ptrdiff_t>(start), from.end());
+    }
+
+    void AddOrder(XmlContentKind kind, size_t count, size_t start)
+    {
+        m_order.push_back(static_cast<int32_t>(count - start) * 4 + kind);
     }
 
     void AddValuelessAttribute(XmlElement* element, const Token& name, bool closing)
@@ -641,8 +662,9 @@ private:
         return true;
     }
 
-    // Adds the text pending since textStart up to end, with trailing blanks cut.
-    bool FlushText(XmlElement* element, const wchar_t*& textStart, const wchar_t* end)
+    // Adds the text pending since textStart up to end, with trailing blanks cut,
+    // to the content of the element being parsed.
+    bool FlushText(const wchar_t*& textStart, const wchar_t* end)
     {
         if (!textStart)
             return true;
@@ -656,8 +678,8 @@ private:
         XmlOwnedText text;
         if (!EntityDecoder::Decode(start, length, text))
             return false;
-        element->order.push_back(static_cast<int32_t>(element->texts.size()) * 4 + XmlKindText);
-        element->texts.push_back(std::move(text));
+        AddOrder(XmlKindText, m_texts.size(), m_start.texts);
+        m_texts.push_back(std::move(text));
         return true;
     }
 
@@ -690,7 +712,7 @@ private:
                 break;
             case TokenKind::TagStart:
             case TokenKind::DeclarationStart: {
-                if (!FlushText(element, textStart, token.start))
+                if (!FlushText(textStart, token.start))
                     return Fail(XmlErrorUnknownEntity);
                 const Outcome outcome = ParseChild(element, token.kind == TokenKind::DeclarationStart, depth);
                 if (outcome != Outcome::Content)
@@ -698,13 +720,13 @@ private:
                 break;
             }
             case TokenKind::EndTagStart:
-                if (!FlushText(element, textStart, token.start))
+                if (!FlushText(textStart, token.start))
                     return Fail(XmlErrorUnknownEntity);
                 return ParseEndTag(element);
             case TokenKind::ClearTag:
-                if (!FlushText(element, textStart, token.start))
+                if (!FlushText(textStart, token.start))
                     return Fail(XmlErrorUnknownEntity);
-                if (!ParseClearSection(element, *token.clearTag))
+                if (!ParseClearSection(*token.clearTag))
                     return Fail(XmlErrorUnmatchedClearTagEnd);
                 break;
             case TokenKind::End:
@@ -730,7 +752,7 @@ private:
         size_t nameLength = name.length;
         if (declaration && nameLength > 0 && name.start[nameLength - 1] == L'?')
             --nameLength;
-        XmlElement* child = NewChild(element, XmlCopyText(name.start, nameLength), declaration, -1);
+        XmlElement* child = NewParsedChild(element, XmlCopyText(name.start, nameLength), declaration);
         if (ParseElement(child, depth + 1) == Outcome::Stop)
             return Outcome::Stop;
         if (!m_pendingEndTag)
@@ -757,18 +779,35 @@ private:
         return Outcome::Complete;
     }
 
-    bool ParseClearSection(XmlElement* element, const ClearTag& tag)
+    bool ParseClearSection(const ClearTag& tag)
     {
         const wchar_t* found = std::search(m_pos, m_end, tag.closing, tag.closing + tag.closingLength);
         if (found == m_end)
             return false;
-        element->order.push_back(static_cast<int32_t>(element->clearSections.size()) * 4 + XmlKindClearSection);
-        element->clearSections.push_back({XmlCopyText(m_pos, static_cast<size_t>(found - m_pos)), &tag});
+        AddOrder(XmlKindClearSection, m_clearSections.size(), m_start.clearSections);
+        m_clearSections.push_back({XmlCopyText(m_pos, static_cast<size_t>(found - m_pos)), &tag});
         m_pos = found + tag.closingLength;
         return true;
     }
 
+    XmlElement* NewParsedChild(XmlElement* parent, XmlOwnedText name, bool declaration)
+    {
+        auto* child = new XmlElement;
+        child->name = std::move(name);
+        child->declaration = declaration;
+        child->parent = parent;
+        child->references = 1;
+        AddOrder(XmlKindChild, m_children.size(), m_start.children);
+        m_children.push_back(child);
+        return child;
+    }
+
     std::vector<XmlAttributeData> m_attributes;
+    std::vector<XmlElement*> m_children;
+    std::vector<XmlOwnedText> m_texts;
+    std::vector<XmlClearSectionData> m_clearSections;
+    std::vector<int32_t> m_order;
+    ContentStart m_start;
     const wchar_t* m_text;
     const wchar_t* m_end;
     const wchar_t* m_pos;

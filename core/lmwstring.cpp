@@ -1229,10 +1229,9 @@ std::string EncodeUtf16LE(const std::wstring& text)
     return out;
 }
 
-std::wstring DecodeUtf16LE(const unsigned char* bytes, size_t n)
+size_t DecodeUtf16LE(const unsigned char* bytes, size_t n, wchar_t* out)
 {
-    std::wstring text;
-    text.reserve(n / 2);
+    wchar_t* next = out;
     for (size_t i = 0; i + 1 < n; i += 2) {
         uint32_t unit = bytes[i] | (bytes[i + 1] << 8);
         if (unit == 0)
@@ -1244,8 +1243,15 @@ std::wstring DecodeUtf16LE(const unsigned char* bytes, size_t n)
                 i += 2;
             }
         }
-        text += static_cast<wchar_t>(IsSurrogate(unit) ? 0xFFFD : unit);
+        *next++ = static_cast<wchar_t>(IsSurrogate(unit) ? 0xFFFD : unit);
     }
+    return static_cast<size_t>(next - out);
+}
+
+std::wstring DecodeUtf16LE(const unsigned char* bytes, size_t n)
+{
+    std::wstring text(n / 2, L'\0');
+    text.resize(DecodeUtf16LE(bytes, n, text.data()));
     return text;
 }
 

@@ -203,5 +203,7 @@ void AppendUtf16LE(std::string& out, const wchar_t* text, size_t n);
 std::string EncodeUtf16LE(const std::wstring& text);
 // UTF-16LE bytes up to the first zero unit as text; a lone surrogate becomes U+FFFD.
 std::wstring DecodeUtf16LE(const unsigned char* bytes, size_t n);
+// The same into out, which has room for n / 2 characters; returns the count written.
+size_t DecodeUtf16LE(const unsigned char* bytes, size_t n, wchar_t* out);
 
 } // namespace lm

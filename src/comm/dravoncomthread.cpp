@@ -218,7 +218,7 @@ void DravonComThread::PollInternalScope()
 
     for (const bool connected : m_connection->TakeStateChanges()) {
         if (const auto notifier = ScopeNotifier())
-            notifier->OnScopeConnectionChanged(connected ? 1 : 0);
+            notifier->OnScopeUpdate(connected ? 1 : 0);
         DravonPostConnectInfo(this, connected);
     }
     // A recording stopped above has told its end already.

@@ -57,13 +57,13 @@ constexpr unsigned kStopScopeIntervalMs = 50;
 wxIMPLEMENT_ABSTRACT_CLASS(InverterDocument, lmx::Document);
 
 wxBEGIN_EVENT_TABLE(InverterDocument, lmx::Document)
-    EVT_COMMAND(OszilliscopeEventNotifier::kScopeStarted, EVT_SCOPE_NOTIFIER, InverterDocument::OnScopeStarted)
-    EVT_COMMAND(OszilliscopeEventNotifier::kScopeStopped, EVT_SCOPE_NOTIFIER, InverterDocument::OnScopeStopped)
-    EVT_COMMAND(OszilliscopeEventNotifier::kScopeError, EVT_SCOPE_NOTIFIER, InverterDocument::OnScopeError)
-    EVT_COMMAND(OszilliscopeEventNotifier::kScopeUpdate, EVT_SCOPE_NOTIFIER, InverterDocument::OnScopeUpdate)
-    EVT_COMMAND(OszilliscopeEventNotifier::kScopeStatusRead, EVT_SCOPE_NOTIFIER,
+    EVT_COMMAND(OszilliscopeEventNotifier::kScopeStarted, EVT_SCOPE_NOTIFICATION, InverterDocument::OnScopeStarted)
+    EVT_COMMAND(OszilliscopeEventNotifier::kScopeStopped, EVT_SCOPE_NOTIFICATION, InverterDocument::OnScopeStopped)
+    EVT_COMMAND(OszilliscopeEventNotifier::kScopeError, EVT_SCOPE_NOTIFICATION, InverterDocument::OnScopeError)
+    EVT_COMMAND(OszilliscopeEventNotifier::kScopeUpdate, EVT_SCOPE_NOTIFICATION, InverterDocument::OnScopeUpdate)
+    EVT_COMMAND(OszilliscopeEventNotifier::kScopeStatusRead, EVT_SCOPE_NOTIFICATION,
                 InverterDocument::OnInternalScopeSettings)
-    EVT_COMMAND(OszilliscopeEventNotifier::kScopeInfoRead, EVT_SCOPE_NOTIFIER, InverterDocument::OnInternalScopeData)
+    EVT_COMMAND(OszilliscopeEventNotifier::kScopeInfoRead, EVT_SCOPE_NOTIFICATION, InverterDocument::OnInternalScopeData)
 wxEND_EVENT_TABLE()
 
 InverterDocument::InverterDocument(InverterParameterObjectVector* parameters, InverterParameterTemplates* templates)

@@ -186,7 +186,7 @@ void SolmaraComThread::PollInternalScope()
     if (!m_connection.TakeStateChanges().empty()) {
         const bool connected = m_connection.IsConnected();
         if (const auto notifier = ScopeNotifier())
-            notifier->OnScopeConnectionChanged(connected ? 1 : 0);
+            notifier->OnScopeUpdate(connected ? 1 : 0);
         SolmaraPostConnectInfo(this, connected);
     }
     if (now > m_endTime)

@@ -10,7 +10,9 @@ public:
     virtual void OnScopeStarted(int result) = 0;
     virtual void OnScopeStopped(int result) = 0;
     virtual void OnScopeError(int code) = 0;
-    virtual void OnScopeConnectionChanged(int connected) = 0;
+    // Something the views show changed (the connection's state); the value is
+    // not passed on.
+    virtual void OnScopeUpdate(int value) = 0;
     // The status and settings records in the sample store are fresh.
     virtual void OnScopeStatusRead() = 0;
     // The information record in the sample store is fresh.

@@ -1,6 +1,6 @@
 #include "src/scope/oszilliscopeeventnotifier.h"
 
-wxDEFINE_EVENT(EVT_SCOPE_NOTIFIER, wxCommandEvent);
+wxDEFINE_EVENT(EVT_SCOPE_NOTIFICATION, wxCommandEvent);
 
 OszilliscopeEventNotifier::OszilliscopeEventNotifier(wxEvtHandler* target) : m_target(target) {}
 
@@ -19,7 +19,7 @@ void OszilliscopeEventNotifier::OnScopeError(int code)
     Post(kScopeError, code);
 }
 
-void OszilliscopeEventNotifier::OnScopeConnectionChanged(int /*connected*/)
+void OszilliscopeEventNotifier::OnScopeUpdate(int /*value*/)
 {
     Post(kScopeUpdate, 0);
 }
@@ -45,7 +45,7 @@ void OszilliscopeEventNotifier::Post(int eventId, int value)
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_target == nullptr)
         return;
-    auto* event = new wxCommandEvent(EVT_SCOPE_NOTIFIER, eventId);
+    auto* event = new wxCommandEvent(EVT_SCOPE_NOTIFICATION, eventId);
     event->SetInt(value);
     // Queued without a virtual call: while the document is being destroyed
     // (until it revokes) its most derived part may already be gone.

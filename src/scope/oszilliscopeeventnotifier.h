@@ -12,7 +12,7 @@
 
 // The event type of the notifier's events; the event id names the report and
 // the int carries its value.
-wxDECLARE_EVENT(EVT_SCOPE_NOTIFIER, wxCommandEvent);
+wxDECLARE_EVENT(EVT_SCOPE_NOTIFICATION, wxCommandEvent);
 
 class OszilliscopeEventNotifier : public InverterScopeEventNotifier {
 public:
@@ -31,8 +31,8 @@ public:
     void OnScopeStarted(int result) override;
     void OnScopeStopped(int result) override;
     void OnScopeError(int code) override;
-    // The connection change is announced as a plain update carrying 0.
-    void OnScopeConnectionChanged(int connected) override;
+    // Announced as a plain update carrying 0, whatever the value.
+    void OnScopeUpdate(int value) override;
     void OnScopeStatusRead() override;
     void OnScopeInfoRead() override;
 

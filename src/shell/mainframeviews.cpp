@@ -3,6 +3,7 @@
 #include "src/shell/mainframe.h"
 
 #include "src/documents/inverterdocument.h"
+#include "src/scope/oscilloscopeframe.h"
 #include "src/shell/actualvaluesframe.h"
 #include "src/shell/inverterview.h"
 #include "src/shell/menurules.h"
@@ -144,8 +145,12 @@ bool MainFrame::CloseOnlineScopeFrames()
     const wxString scopeView = InverterView::GetKindName(InverterView::Oscilloscope);
     for (wxList::compatibility_iterator node = document->GetViews().GetFirst(); node; node = node->GetNext()) {
         auto* view = static_cast<wxView*>(node->GetData());
-        if (view->GetViewName() == scopeView && view->GetFrame())
-            return view->GetFrame()->Close(false);
+        if (view->GetViewName() != scopeView || !view->GetFrame())
+            continue;
+        // The page's panels start from the settings the frame's panel leaves.
+        if (auto* scopeFrame = dynamic_cast<OscilloscopeFrame*>(view->GetFrame()))
+            scopeFrame->SaveControlSettings();
+        return view->GetFrame()->Close(false);
     }
     return false;
 }

@@ -29,7 +29,7 @@ public:
         m_changed.notify_all();
     }
     void OnScopeError(int) override {}
-    void OnScopeConnectionChanged(int) override {}
+    void OnScopeUpdate(int) override {}
     void OnScopeStatusRead() override {}
     void OnScopeInfoRead() override {}
 

@@ -17,7 +17,7 @@ public:
     void OnScopeStarted(int result) override { calls.emplace_back("started", result); }
     void OnScopeStopped(int result) override { calls.emplace_back("stopped", result); }
     void OnScopeError(int code) override { calls.emplace_back("error", code); }
-    void OnScopeConnectionChanged(int connected) override { calls.emplace_back("connection", connected); }
+    void OnScopeUpdate(int connected) override { calls.emplace_back("connection", connected); }
     void OnScopeStatusRead() override { calls.emplace_back("status", 0); }
     void OnScopeInfoRead() override { calls.emplace_back("info", 0); }
 

@@ -21,7 +21,7 @@ public:
     void OnScopeStarted(int result) override { Add("started", result); }
     void OnScopeStopped(int result) override { Add("stopped", result); }
     void OnScopeError(int code) override { Add("error", code); }
-    void OnScopeConnectionChanged(int connected) override { Add("connection", connected); }
+    void OnScopeUpdate(int connected) override { Add("connection", connected); }
     void OnScopeStatusRead() override {}
     void OnScopeInfoRead() override {}
 

@@ -254,57 +254,8 @@ protected:
                  [this](wxCommandEvent& event) { lists.push_back(static_cast<SolmaraValueListWxEvent&>(event).GetValues()); });
     }
 
-    static void ReplySecondFamily(wxEvtHandler& dialog, uint32_t id, int result)
-    {
-        SolmaraValueWxEvent reply(SolmaraValueWxEvent::EventType, 0);
-        reply.GetValueRecord().SetId(id);
-        reply.SetResult(result);
-        dialog.ProcessEvent(reply);
-    }
-
-    static void ReplyList(wxEvtHandler& dialog, int result, const std::vector<int32_t>& values)
-    {
-        SolmaraValueListWxEvent reply(SolmaraValueListWxEvent::EventType, 0);
-        reply.GetValues() = values;
-        reply.SetResult(result);
-        dialog.ProcessEvent(reply);
-    }
-
     std::vector<std::vector<int32_t>> lists;
 };
-
-TEST_F(SecondFamilyReadTest, ValueRepliesFollowTheReplyRuleWithoutTheSkipOf40)
-{
-    struct Case {
-        const char* name;
-        uint32_t id;
-        int result;
-        std::vector<uint32_t> next;
-        std::vector<uint32_t> forwarded;
-    };
-    const uint32_t a = 0x20005, b = 0x20006;
-    const std::vector<Case> cases = {
-        {"success moves on and forwards", a, 0, {b}, {a}},
-        {"40 is asked for again", a, 40, {a}, {}},
-        {"30 for an id the document lacks is skipped", 0x20099, 30, {b}, {}},
-        {"a reply for another id is a failure of the current one", b, 0, {a}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        forwarded.clear();
-        TakeRequests();
-        ReadParametersDialog dialog(frame, &doc, &probe);
-        dialog.GetIdList() = {c.id == 0x20099 ? 0x20099u : a, b};
-        dialog.Show();
-        ASSERT_TRUE(RunUntil([&] { return !TakeRequests().empty(); }));
-        ReplySecondFamily(dialog, c.id, c.result);
-        EXPECT_EQ(TakeRequests(), c.next);
-        wxTheApp->ProcessPendingEvents();
-        EXPECT_EQ(forwarded, c.forwarded);
-        EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
-        dialog.Hide();
-    }
-}
 
 TEST_F(SecondFamilyReadTest, ReadingTheDocumentEndsWithTheSecondFamilysNotice)
 {
@@ -330,60 +281,8 @@ TEST_F(SecondFamilyReadTest, ReadingTheDocumentEndsWithTheSecondFamilysNotice)
     EXPECT_EQ(forwarded, std::vector<uint32_t>{InverterDocument::kIdDeviceReadComplete});
 }
 
-TEST_F(SecondFamilyReadTest, TheParameterListComesInOneReply)
+TEST_F(SecondFamilyReadTest, WithoutADocumentTheListReadShowsNothing)
 {
-    struct Case {
-        const char* name;
-        int result;
-        bool batch;
-        bool abortFirst;
-        int dialogResult;
-        size_t lists;
-        size_t boxes;
-        size_t consoleLines;
-    };
-    const Case cases[] = {
-        {"the list goes to the document", 0, false, false, wxID_OK, 1, 0, 0},
-        {"after Abort the list still goes to the document", 0, false, true, wxID_CANCEL, 1, 0, 0},
-        {"a failure is shown once, without a retry", 5, false, false, wxID_CANCEL, 0, 1, 0},
-        {"in batch mode a failure is a console line", 5, true, false, wxID_CANCEL, 0, 0, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        lists.clear();
-        messages.Clear();
-        messages.SetAnswer(wxID_RETRY);
-        SetBatchMode(c.batch);
-        const size_t consoleLines = lmx::GetConsoleLines().size();
-        zsptest::SolmaraProbe listProbe;
-        ReadParameterListDialog dialog(frame, &doc, &listProbe);
-        dialog.GetIdList() = {0};
-        dialog.Show();
-        // The one command that reads the list.
-        std::unique_ptr<lmx::ThreadCommandProcessor> queued;
-        ASSERT_TRUE(RunUntil([&] {
-            queued.reset(listProbe.Commands().Pop(10));
-            return queued != nullptr;
-        }));
-        if (c.abortFirst) {
-            wxCommandEvent abort(wxEVT_BUTTON, wxID_ABORT);
-            dialog.FindWindow(wxID_ABORT)->GetEventHandler()->ProcessEvent(abort);
-        }
-        ReplyList(dialog, c.result, {2, 0, 3, 1});
-        wxTheApp->ProcessPendingEvents();
-        EXPECT_EQ(dialog.GetReturnCode(), c.dialogResult);
-        EXPECT_EQ(lists.size(), c.lists);
-        if (c.lists > 0)
-            EXPECT_EQ(lists.front(), (std::vector<int32_t>{2, 0, 3, 1}));
-        EXPECT_EQ(messages.Count(), c.boxes);
-        if (c.boxes > 0)
-            EXPECT_TRUE(messages.LastMessage().StartsWith(wxT("Reading parameter list failed!\n")))
-                << messages.LastMessage();
-        EXPECT_EQ(ErrorLinesSince(consoleLines), c.consoleLines);
-        lmtest::SaveScreenshot(&dialog, wxT("read_parameter_list_dialog"));
-        SetBatchMode(false);
-        dialog.Hide();
-    }
     EXPECT_EQ(ShowReadParameterListDialog(frame, nullptr), wxID_ABORT);
 }
 

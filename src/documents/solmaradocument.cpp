@@ -208,10 +208,7 @@ void SolmaraDocument::NotifyStateChanged()
 
 void SolmaraDocument::PostDeviceReadComplete()
 {
-    SolmaraValueWxEvent event(SolmaraValueWxEvent::EventType, 0);
-    event.GetValueRecord().SetId(kIdDeviceReadComplete);
-    event.SetResult(0);
-    wxPostEvent(this, event);
+    SolmaraPostValueNotice(this, kIdDeviceReadComplete);
 }
 
 void SolmaraDocument::UseVariant(bool isE)

@@ -54,3 +54,11 @@ wxEvent* SolmaraParameterSetWxEvent::Clone() const
 {
     return new SolmaraParameterSetWxEvent(*this);
 }
+
+void SolmaraPostValueNotice(wxEvtHandler* target, uint32_t id)
+{
+    SolmaraValueWxEvent notice(SolmaraValueWxEvent::EventType, 0);
+    notice.GetValueRecord().SetId(id);
+    notice.SetResult(0);
+    wxPostEvent(target, notice);
+}

@@ -115,6 +115,10 @@ private:
     Solmara::ValueRecord m_record;
 };
 
+// Posts a successful value reply about id, with no value, to target: what ends
+// a read of all values.
+void SolmaraPostValueNotice(wxEvtHandler* target, uint32_t id);
+
 // The replies that carry only a result, one class and event type each (the
 // same kind of event as the first family's).
 using SolmaraDisconnectInfoWxEvent = DravonResultWxEvent<struct SolmaraDisconnectTag>;

@@ -12,6 +12,7 @@
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zspvalueids.h"
 #include "src/documents/inverterdocument.h"
+#include "src/family2/solmarareplyevents.h"
 #include "src/shell/appservices.h"
 
 #include <wx/button.h>
@@ -100,6 +101,9 @@ void AccessParametersDialog::BuildLayout()
     Connect(wxID_ANY, DravonConnectInfoWxEvent::EventType, wxCommandEventHandler(AccessParametersDialog::OnConnectInfo));
     Connect(wxID_ANY, DravonDisconnectInfoWxEvent::EventType,
             wxCommandEventHandler(AccessParametersDialog::OnDisconnectInfo));
+    Connect(wxID_ANY, SolmaraConnectInfoWxEvent::EventType, wxCommandEventHandler(AccessParametersDialog::OnConnectInfo));
+    Connect(wxID_ANY, SolmaraDisconnectInfoWxEvent::EventType,
+            wxCommandEventHandler(AccessParametersDialog::OnDisconnectInfo));
     Bind(wxEVT_TIMER, &AccessParametersDialog::OnCloseTimer, this, kCloseTimerId);
     Bind(wxEVT_TIMER, &AccessParametersDialog::OnAbortTimer, this, kAbortTimerId);
 
@@ -173,8 +177,11 @@ void AccessParametersDialog::Start()
 
 void AccessParametersDialog::OnConnectInfo(wxCommandEvent& event)
 {
-    auto* info = dynamic_cast<DravonConnectInfoWxEvent*>(&event);
-    const int code = info != nullptr ? info->GetCode() : event.GetInt();
+    int code = event.GetInt();
+    if (auto* first = dynamic_cast<DravonConnectInfoWxEvent*>(&event))
+        code = first->GetCode();
+    else if (auto* second = dynamic_cast<SolmaraConnectInfoWxEvent*>(&event))
+        code = second->GetResult();
     HandleConnectResult(code != 0, code);
 }
 

@@ -288,6 +288,8 @@ private:
     // pressed, its helps offering a reconnection) or connected, and acts on it.
     void SetDisconnected(bool disconnected);
     void OnReadAll(wxCommandEvent& event);
+    // A read that followed the connect and did not end: the connect ends; false otherwise.
+    bool EndConnectRead(InverterDocument* document);
     void OnWrite(wxCommandEvent& event);
     // A port of the drive family (0 either) from the port dialog seeded with
     // the last port opened; empty when the user chose none.

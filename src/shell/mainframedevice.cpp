@@ -118,10 +118,23 @@ void MainFrame::OnReadAll(wxCommandEvent&)
     InverterDocument* document = GetInverterDocument();
     if (document == nullptr || !document->HasDevicePort())
         return;
+    // A second-family drive first tells which parameters it offers; a failed
+    // list ends only the read that follows a connect.
+    if (document->IsSolmara() && ShowReadParameterListDialog(this, document) != wxID_OK &&
+        EndConnectRead(document))
+        return;
     if (ShowReadParametersDialog(this, document) == wxID_OK)
         document->RequestMMIData();
-    else if (document->GetConnectionState() == InverterDocument::StateReadingDevice)
-        document->AbortConnect(InverterDocument::StateEnded);
+    else
+        EndConnectRead(document);
+}
+
+bool MainFrame::EndConnectRead(InverterDocument* document)
+{
+    if (document->GetConnectionState() != InverterDocument::StateReadingDevice)
+        return false;
+    document->AbortConnect(InverterDocument::StateEnded);
+    return true;
 }
 
 void MainFrame::OnWrite(wxCommandEvent&)

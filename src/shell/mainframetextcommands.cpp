@@ -153,9 +153,11 @@ void MainFrame::ConnectPortOfCommand(const wxString& portText)
     wxDocManager* manager = GetDocumentManager();
     if (!manager)
         return;
-    // Another drive answered on a port: it is opened through the protocol library.
+    // Another drive answered on a port: it is opened again through the same
+    // drive-support library, any other port through the protocol library.
     DevicePort port(portText);
-    port.SetType(DevicePort::Zsp);
+    if (!port.IsAxleassist())
+        port.SetType(DevicePort::Zsp);
     manager->CreateDocument(port.ToString(), wxDOC_SILENT);
     RemovePortsFromHistory(manager->GetFileHistory());
 }

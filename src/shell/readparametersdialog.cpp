@@ -8,11 +8,16 @@
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/zspvalueids.h"
 #include "src/documents/inverterdocument.h"
+#include "src/family2/solmaracommands.h"
+#include "src/family2/solmarareplyevents.h"
 
 namespace {
 
 lmx::ResText g_textReading(wxT("ReadParametersDlg"), wxT("reading"), wxT("Reading parameters"));
 lmx::ResText g_textReadError(wxT("ReadParametersDlg"), wxT("errormsg"), wxT("Reading parameter failed!\n$1"));
+lmx::ResText g_textReadingList(wxT("ReadParameterListDlg"), wxT("reading"), wxT("Reading parameter list"));
+lmx::ResText g_textReadListError(wxT("ReadParameterListDlg"), wxT("errormsg"),
+                                 wxT("Reading parameter list failed!\n$1"));
 lmx::ResText g_textReadingMMI(wxT("ReadMMIDataDlg"), wxT("reading"), wxT("Reading MMI data"));
 lmx::ResText g_textReadMMIError(wxT("ReadMMIDataDlg"), wxT("errormsg"), wxT("Reading MMI data failed.\n$1"));
 
@@ -31,21 +36,32 @@ constexpr int kResultEndOfMMIList = 4203;
 // The operating-panel gauge: 250 entries fill it.
 constexpr double kMMIProgressPerEntry = 0.4;
 
-// Tells the document that the values of a read have all arrived.
-void PostReadComplete(InverterDocument* document)
+// Tells the document that the values of a read have all arrived, in a value
+// reply of the second family or of the first.
+void PostReadComplete(InverterDocument* document, bool secondFamily)
 {
+    if (secondFamily) {
+        SolmaraPostValueNotice(document, InverterDocument::kIdDeviceReadComplete);
+        return;
+    }
     DravonValueWxEvent notice;
     notice.GetValueBlock().SetId(InverterDocument::kIdDeviceReadComplete);
     notice.GetValueBlock().SetResult(0);
     wxPostEvent(document, notice);
 }
 
+// Borrows the document's running thread, if it has one, for the suspender's life.
+void BorrowComThread(ConnectionSuspender& suspender, InverterDocument* document)
+{
+    if (document->HasDevicePort())
+        suspender.TakeComThread(document);
+}
+
 // Runs a read dialog over the document's running thread, if it has one.
 int RunBorrowedRead(wxWindow* parent, InverterDocument* document, bool identityOnly)
 {
     ConnectionSuspender suspender(nullptr);
-    if (document->HasDevicePort())
-        suspender.TakeComThread(document);
+    BorrowComThread(suspender, document);
     int result = wxID_CANCEL;
     {
         ReadParametersDialog dialog(parent, document, suspender.GetComThread());
@@ -60,9 +76,13 @@ int RunBorrowedRead(wxWindow* parent, InverterDocument* document, bool identityO
         }
         result = dialog.ShowModal();
     }
-    // The second family's end notice belongs to its own read path.
-    if (result == wxID_OK && (identityOnly || document->IsDravon()))
-        PostReadComplete(document);
+    if (result != wxID_OK)
+        return result;
+    // The identity read ends as a first-family read whatever the drive.
+    if (identityOnly || document->IsDravon())
+        PostReadComplete(document, false);
+    else if (document->IsSolmara())
+        PostReadComplete(document, true);
     return result;
 }
 
@@ -72,6 +92,7 @@ ReadParametersDialog::ReadParametersDialog(wxWindow* parent, InverterDocument* d
     : AccessParametersDialog(parent, thread), m_document(document)
 {
     Connect(wxID_ANY, DravonValueWxEvent::EventType, wxCommandEventHandler(ReadParametersDialog::OnDravonValue));
+    Connect(wxID_ANY, SolmaraValueWxEvent::EventType, wxCommandEventHandler(ReadParametersDialog::OnSolmaraValue));
 }
 
 lmx::ParameterObjectVector* ReadParametersDialog::GetParameterVector()
@@ -94,25 +115,93 @@ bool ReadParametersDialog::DoTransferStep()
 
 void ReadParametersDialog::OnDravonValue(wxCommandEvent& event)
 {
+    const ZSP::ValueBlock& block = static_cast<DravonValueWxEvent&>(event).GetValueBlock();
+    HandleReply(event, block.GetId(), block.GetResult(), true);
+}
+
+void ReadParametersDialog::OnSolmaraValue(wxCommandEvent& event)
+{
+    const Solmara::ValueRecord& record = static_cast<SolmaraValueWxEvent&>(event).GetValueRecord();
+    HandleReply(event, record.GetId(), record.GetResult(), false);
+}
+
+void ReadParametersDialog::HandleReply(wxCommandEvent& event, uint32_t id, int result, bool notAvailableSkips)
+{
     if (IsFinished())
         return;
-    const ZSP::ValueBlock& block = static_cast<DravonValueWxEvent&>(event).GetValueBlock();
-    if (!IsCurrentId(block.GetId())) {
+    if (!IsCurrentId(id)) {
         FailCurrent(kResultWrongReply, g_textReadError);
         return;
     }
-    const int result = block.GetResult();
     if (result == 0) {
         AcceptCurrent(event, m_document);
         return;
     }
-    const bool unknownHere = m_document == nullptr || !m_document->ParameterExists(block.GetId());
-    if (result == kResultNotAvailable ||
+    const bool unknownHere = m_document == nullptr || !m_document->ParameterExists(id);
+    if ((notAvailableSkips && result == kResultNotAvailable) ||
         (unknownHere && (result == kResultUnknownId || result == kResultNoSuchParameter))) {
         SkipCurrent();
         return;
     }
     FailCurrent(result, g_textReadError);
+}
+
+ReadParameterListDialog::ReadParameterListDialog(wxWindow* parent, InverterDocument* document,
+                                                 InverterComThread* thread)
+    : AccessParametersDialog(parent, thread), m_document(document), m_progressTimer(this, NewControlId())
+{
+    Connect(wxID_ANY, SolmaraValueListWxEvent::EventType, wxCommandEventHandler(ReadParameterListDialog::OnValueList));
+    Bind(wxEVT_TIMER, &ReadParameterListDialog::OnProgressTimer, this, m_progressTimer.GetId());
+    m_progressTimer.Start(kProgressIntervalMs);
+}
+
+ReadParameterListDialog::~ReadParameterListDialog()
+{
+    m_progressTimer.Stop();
+    UnreserveControlId(m_progressTimer.GetId());
+}
+
+lmx::ParameterObjectVector* ReadParameterListDialog::GetParameterVector()
+{
+    return m_document != nullptr ? m_document->GetParameterVector() : nullptr;
+}
+
+wxString ReadParameterListDialog::GetTitleText()
+{
+    return g_textReadingList.GetText();
+}
+
+bool ReadParameterListDialog::DoTransferStep()
+{
+    PulseProgress();
+    return SolmaraSendReadParameterList(GetComThread(), this);
+}
+
+void ReadParameterListDialog::OnProgressTimer(wxTimerEvent&)
+{
+    // The library counts its own progress while the one command runs.
+    if (GetComThread() == nullptr)
+        return;
+    SetProgress(GetComThread()->GetConnection().GetProgress());
+    Update();
+}
+
+void ReadParameterListDialog::OnValueList(wxCommandEvent& event)
+{
+    if (IsFinished())
+        return;
+    m_progressTimer.Stop();
+    const int result = static_cast<SolmaraValueListWxEvent&>(event).GetResult();
+    if (result == 0) {
+        if (m_document != nullptr)
+            wxPostEvent(m_document, event);
+        Finish(m_aborted ? wxID_CANCEL : wxID_OK);
+        return;
+    }
+    // One command reads the whole list: there is nothing to retry.
+    ReportFailure(g_textReadListError.Format(
+        InverterDocument::GetErrorText(InverterDocument::ToParameterError(result), wxString())));
+    Finish(wxID_CANCEL);
 }
 
 ReadMMIDataDialog::ReadMMIDataDialog(wxWindow* parent, InverterDocument* document, const std::wstring& portText)
@@ -172,6 +261,18 @@ int ShowReadParametersDialog(wxWindow* parent, InverterDocument* document)
     if (document == nullptr)
         return wxID_ABORT;
     return RunBorrowedRead(parent, document, false);
+}
+
+int ShowReadParameterListDialog(wxWindow* parent, InverterDocument* document)
+{
+    if (document == nullptr)
+        return wxID_ABORT;
+    ConnectionSuspender suspender(nullptr);
+    BorrowComThread(suspender, document);
+    ReadParameterListDialog dialog(parent, document, suspender.GetComThread());
+    // One entry, so that the transfer starts: the command reads the whole list.
+    dialog.GetIdList().push_back(0);
+    return dialog.ShowModal();
 }
 
 int ShowReadDeviceDataDialog(wxWindow* parent, InverterDocument* document)

@@ -9,6 +9,8 @@
 
 class InverterDocument;
 
+#include <wx/timer.h>
+
 // Reads the listed ids one after the other over a borrowed thread.
 class ReadParametersDialog : public AccessParametersDialog {
 public:
@@ -21,8 +23,34 @@ protected:
 
 private:
     void OnDravonValue(wxCommandEvent& event);
+    void OnSolmaraValue(wxCommandEvent& event);
+    // A value reply of either family; only the first family's drives skip
+    // a value they do not offer (result 40).
+    void HandleReply(wxCommandEvent& event, uint32_t id, int result, bool notAvailableSkips);
 
     InverterDocument* m_document;
+};
+
+// Reads a second-family drive's whole parameter list with one command over a
+// borrowed thread, showing the drive-support library's progress meanwhile.
+class ReadParameterListDialog : public AccessParametersDialog {
+public:
+    static constexpr int kProgressIntervalMs = 250;
+
+    ReadParameterListDialog(wxWindow* parent, InverterDocument* document, InverterComThread* thread);
+    ~ReadParameterListDialog() override;
+
+protected:
+    lmx::ParameterObjectVector* GetParameterVector() override;
+    bool DoTransferStep() override;
+    wxString GetTitleText() override;
+
+private:
+    void OnValueList(wxCommandEvent& event);
+    void OnProgressTimer(wxTimerEvent& event);
+
+    InverterDocument* m_document;
+    wxTimer m_progressTimer;
 };
 
 // Reads the operating-panel entries by index until the drive reports the end
@@ -50,6 +78,8 @@ private:
 // the user aborted, a failure in batch mode or a failed connection, and
 // wxID_ABORT when no reply came after Abort.
 int ShowReadParametersDialog(wxWindow* parent, InverterDocument* document);
+// A second-family drive's parameter list; no end notice follows.
+int ShowReadParameterListDialog(wxWindow* parent, InverterDocument* document);
 // The identity values and the whole identification groups.
 int ShowReadDeviceDataDialog(wxWindow* parent, InverterDocument* document);
 // The document is taken off its connection for the while.

@@ -1,7 +1,8 @@
 // A second-family drive opened by its port text the way the program opens one:
 // the second-family template makes the document, the main view gives it the
 // main frame, the stand-in drive-support library beside the test program
-// answers, and the frame's read command reads the drive and ends the read.
+// answers, and the frame's read command reads the parameter list and the values
+// through the read dialogs and ends the read.
 #include "src/documents/solmaradevicedocument.h"
 
 #include "common.wx/lmxcommandevent.h"
@@ -111,57 +112,15 @@ protected:
         return document;
     }
 
-    // What the frame's read does for a second-family document: it borrows the
-    // thread, reads the parameter list and every id the document collects, hands
-    // the replies to the document, gives the thread back and ends the read.
-    void OnRead(wxCommandEvent& /*event*/)
+    // Counts the frame's read commands; the frame itself reads the drive
+    // through its read dialogs.
+    void OnRead(wxCommandEvent& event)
     {
         ++m_readCommands;
-        auto* document = dynamic_cast<SolmaraDocument*>(m_manager->GetCurrentDocument());
-        if (document == nullptr)
-            document = dynamic_cast<SolmaraDocument*>(m_manager->GetDocumentsVector().back());
-        lmx::ParameterIdList ids;
-        document->CollectReadIds(ids);
-        InverterComThread* thread = document->DetachComThread();
-        ASSERT_NE(thread, nullptr);
-        m_reads.SetReplyHandler(thread, ids.size() + 1);
-        ASSERT_TRUE(SolmaraSendReadParameterList(thread, &m_reads));
-        ASSERT_TRUE(SolmaraRequestValues(thread, std::vector<uint32_t>(ids.begin(), ids.end())));
-        ASSERT_TRUE(DeliverUntil([&] { return m_reads.IsComplete(); }));
-        thread->SetReplyHandler(nullptr);
-        for (const auto& reply : m_reads.Take())
-            document->ProcessEvent(*reply);
-        document->AttachComThread(thread);
-        document->PostDeviceReadComplete();
+        event.Skip();
     }
 
     void OnTextCommand(wxCommandEvent& event) { m_textCommands.push_back(event.GetString()); }
-
-    // The read's replies, as the read dialogs collect them.
-    class Reads : public wxEvtHandler {
-    public:
-        void SetReplyHandler(InverterComThread* thread, size_t expected)
-        {
-            m_replies.clear();
-            m_expected = expected;
-            thread->SetReplyHandler(this);
-        }
-        bool IsComplete() const { return m_replies.size() >= m_expected; }
-        std::vector<std::unique_ptr<wxEvent>> Take() { return std::move(m_replies); }
-
-    protected:
-        bool TryBefore(wxEvent& event) override
-        {
-            const wxEventType type = event.GetEventType();
-            if (type == SolmaraValueWxEvent::EventType || type == SolmaraValueListWxEvent::EventType)
-                m_replies.emplace_back(event.Clone());
-            return true;
-        }
-
-    private:
-        std::vector<std::unique_ptr<wxEvent>> m_replies;
-        size_t m_expected = 0;
-    };
 
     lmtest::LoadedLibrary m_library{lmtest::BesideTestProgram("libAxlebridge.so")};
     lmtest::BrandOverride m_brand;
@@ -169,12 +128,11 @@ protected:
     std::unique_ptr<lmx::DocManager> m_manager;
     std::unique_ptr<AppSession> m_session;
     MainFrame* m_frame = nullptr;
-    Reads m_reads;
     int m_readCommands = 0;
     std::vector<wxString> m_textCommands;
 };
 
-TEST_F(SolmaraDriveOpenedByPort, EachVariantGoesOnlineThroughTheFramesRead)
+TEST_F(SolmaraDriveOpenedByPort, EachVariantGoesOnlineThroughTheFramesReadDialogs)
 {
     struct Row {
         const wchar_t* port;
@@ -205,6 +163,8 @@ TEST_F(SolmaraDriveOpenedByPort, EachVariantGoesOnlineThroughTheFramesRead)
         // An E drive's document belongs to the E files' template from its first connect.
         EXPECT_EQ(document->GetDocumentTemplate() == m_session->GetTemplates().GetProduct3(), row.isE);
         EXPECT_TRUE(document->IsConnected());
+        // The list read gave the parameters their access levels; the value read their values.
+        EXPECT_NE(document->GetPropertyText(0x50006, wxT("value"), wxString()), wxString());
         EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
         lmtest::SaveScreenshot(m_frame, wxString::FromUTF8(row.screenshot));
         // Closing the online drive without changed parameters asks only about the file.
@@ -235,6 +195,42 @@ TEST_F(SolmaraDriveOpenedByPort, ADriveOfNeitherFamilyEndsTheConnect)
     ASSERT_GE(m_messages.Count(), 1u);
     EXPECT_EQ(m_messages.Messages().front().message, wxT("E414 Invalid device!"));
     EXPECT_EQ(m_readCommands, 0);
+}
+
+// A read that fails right after the connect ends the connect: the parameter
+// list, or a value the drive keeps refusing (the box is answered with Abort).
+TEST_F(SolmaraDriveOpenedByPort, AFailedReadAfterTheConnectEndsIt)
+{
+    struct Row {
+        const char* function;
+        const wchar_t* messageStart;
+    };
+    const Row rows[] = {
+        {"ReadParameterListFromDrive", L"Reading parameter list failed!\n"},
+        {"ReadSingleParameterFromDrive", L"Reading parameter failed!\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.function);
+        m_readCommands = 0;
+        m_messages.Clear();
+        ASSERT_EQ(m_library.Bind<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
+        ASSERT_EQ(m_library.Bind<decltype(AxSim_ForceResult)>("AxSim_ForceResult")(row.function, 5, -1), 0);
+        m_messages.SetAnswer(wxID_ABORT);
+        RecordingSolmaraDocument::Trail().clear();
+        ASSERT_NE(Open(wxT("serial.axleassist:COM1[1]")), nullptr);
+        const auto ended = [] {
+            const std::vector<int>& trail = RecordingSolmaraDocument::Trail();
+            return !trail.empty() && trail.back() == InverterDocument::StateEnded;
+        };
+        ASSERT_TRUE(DeliverUntil(ended)) << m_messages.LastMessage();
+        EXPECT_EQ(m_readCommands, 1);
+        ASSERT_GE(m_messages.Count(), 1u);
+        EXPECT_TRUE(m_messages.Messages().front().message.StartsWith(row.messageStart))
+            << m_messages.Messages().front().message;
+        m_messages.SetAnswer(0);
+        m_manager->CloseDocuments(true);
+        Settle();
+    }
 }
 
 // Another drive answers at the reconnect: the port goes to a new document.

@@ -169,7 +169,7 @@ TEST_F(TextCommandTest, SideBarCommandsCheckMyControlsAndFillTheSideBar)
     EXPECT_EQ(frame->GetSideBar()->GetName(), wxT("Fans"));
 }
 
-TEST_F(TextCommandTest, DeviceConnectOpensTheProtocolLibraryPortAndLeavesNoPortInTheRecentFiles)
+TEST_F(TextCommandTest, DeviceConnectOpensThePortAgainAndLeavesNoPortInTheRecentFiles)
 {
     auto* ports = new PortTemplate(manager.get());
     wxFileHistory* history = manager->GetFileHistory();
@@ -188,6 +188,11 @@ TEST_F(TextCommandTest, DeviceConnectOpensTheProtocolLibraryPortAndLeavesNoPortI
 
     Send(wxT("deviceconnect(serial.zsp:COM1,serial.zsp:COM2)"));
     EXPECT_EQ(ports->opened.size(), 1u);
+
+    // A second-family drive's port is opened again through its own library.
+    Send(wxT("deviceconnect(serial.axleassist:COM1[1])"));
+    ASSERT_EQ(ports->opened.size(), 2u);
+    EXPECT_EQ(ports->opened[1].first, wxT("serial.axleassist:COM1[1]"));
 }
 
 TEST_F(TextCommandTest, ErrorWindowOpensTheErrorHistoryFrameOnce)

@@ -122,10 +122,9 @@ std::vector<lmtest::ForeignWindow> WaitForProgramWindows(const lmtest::ProgramRu
 // of the connect without a box and read the drive: its one window is the
 // document's frame (an empty document title: any). The values it read were
 // never saved, so closing the frame asks first and the program keeps running.
-void ExpectTheDriveOpensAsTheDocument(lmtest::ProgramRun& run, fakedrive::FakeDrive& drive,
-                                      const wxString& documentTitle, const wxString& screenshot)
+void ExpectTheReadDriveAsTheDocument(lmtest::ProgramRun& run, const wxString& documentTitle,
+                                     const wxString& screenshot)
 {
-    ASSERT_TRUE(WaitForConnect(drive)) << run.Stderr();
     ExpectConnectingThenReading(run);
     // The read dialog comes and goes; a box would stay as a second window.
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
@@ -141,6 +140,13 @@ void ExpectTheDriveOpensAsTheDocument(lmtest::ProgramRun& run, fakedrive::FakeDr
     lmtest::RequestClose(windows.front());
     EXPECT_EQ(WaitForProgramWindows(run, 2).size(), 2u) << run.Stderr();
     EXPECT_EQ(run.WaitForExit(0), -1) << run.Stderr();
+}
+
+void ExpectTheDriveOpensAsTheDocument(lmtest::ProgramRun& run, fakedrive::FakeDrive& drive,
+                                      const wxString& documentTitle, const wxString& screenshot)
+{
+    ASSERT_TRUE(WaitForConnect(drive)) << run.Stderr();
+    ExpectTheReadDriveAsTheDocument(run, documentTitle, screenshot);
 }
 
 TEST(ProgramWithADrive, AComNameOpensTheDriveOnItsComAlias)
@@ -191,6 +197,26 @@ TEST(ProgramWithADrive, ATcpPortTextOpensTheDriveInAPrivateNetwork)
     // The document's title is the port's COM name with its bus address; this
     // port text names neither.
     ExpectTheDriveOpensAsTheDocument(run, drive, wxString(), wxT("program_tcp"));
+}
+
+// The drive-support library built beside the program simulates a bus on COM1
+// with a standard drive at address 1 and an E drive at address 2; the shipped
+// brand texts make the program offer the second family.
+TEST(ProgramWithADrive, ASecondFamilyPortTextOpensTheSimulatedDrive)
+{
+    const struct {
+        const char* argument;
+        const char* screenshot;
+    } rows[] = {
+        {"serial.axleassist:COM1[1]", "program_axleassist_standard"},
+        {"serial.axleassist:COM1[2]", "program_axleassist_e"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.argument);
+        lmtest::ProgramRun run;
+        StartTraced(run, {row.argument});
+        ExpectTheReadDriveAsTheDocument(run, wxString(), wxString::FromUTF8(row.screenshot));
+    }
 }
 
 } // namespace

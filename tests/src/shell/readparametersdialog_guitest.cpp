@@ -2,6 +2,7 @@
 
 #include "common.wx/lmxconsole.h"
 #include "src/comm/dravonreplyevents.h"
+#include "src/family2/solmarareplyevents.h"
 #include "src/shell/appservices.h"
 #include "tests/src/comm/comthreadprobe_support.h"
 #include "tests/support/messagerecorder.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -230,6 +232,58 @@ TEST_F(ReadDialogTest, AFailedReadTellsTheDocumentNothing)
     wxTheApp->ProcessPendingEvents();
     EXPECT_TRUE(forwarded.empty());
     EXPECT_EQ(doc.answers.thread, &probe);
+}
+
+} // namespace
+
+namespace {
+
+// The second family's replies: its value replies follow the same rule except
+// that result 40 is an ordinary failure; its parameter list comes in one reply.
+class SecondFamilyReadTest : public ReadDialogTest {
+protected:
+    void SetUp() override
+    {
+        ReadDialogTest::SetUp();
+        doc.answers.dravon = false;
+        doc.answers.solmara = true;
+        doc.Bind(wxEventTypeTag<wxCommandEvent>(SolmaraValueWxEvent::EventType), [this](wxCommandEvent& event) {
+            forwarded.push_back(static_cast<SolmaraValueWxEvent&>(event).GetValueRecord().GetId());
+        });
+        doc.Bind(wxEventTypeTag<wxCommandEvent>(SolmaraValueListWxEvent::EventType),
+                 [this](wxCommandEvent& event) { lists.push_back(static_cast<SolmaraValueListWxEvent&>(event).GetValues()); });
+    }
+
+    std::vector<std::vector<int32_t>> lists;
+};
+
+TEST_F(SecondFamilyReadTest, ReadingTheDocumentEndsWithTheSecondFamilysNotice)
+{
+    doc.SetDevicePort(DevicePort(wxT("serial.axleassist:COM1[1]")));
+    doc.answers.comThread = true;
+    doc.answers.thread = &probe;
+    // The drive answers each request in a second-family reply.
+    wxTimer drive;
+    drive.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        uint32_t id = 0;
+        while (probe.NormalRequests().Pop(id)) {
+            SolmaraValueWxEvent reply(SolmaraValueWxEvent::EventType, 0);
+            reply.GetValueRecord().SetId(id);
+            reply.SetResult(0);
+            wxPostEvent(probe.GetReplyHandler(), reply);
+        }
+    });
+    drive.Start(5);
+    EXPECT_EQ(ShowReadParametersDialog(frame, &doc), wxID_OK);
+    drive.Stop();
+    wxTheApp->ProcessPendingEvents();
+    // The document's read list is empty here: only the notice arrives.
+    EXPECT_EQ(forwarded, std::vector<uint32_t>{InverterDocument::kIdDeviceReadComplete});
+}
+
+TEST_F(SecondFamilyReadTest, WithoutADocumentTheListReadShowsNothing)
+{
+    EXPECT_EQ(ShowReadParameterListDialog(frame, nullptr), wxID_ABORT);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "src/documents/inverterdocument.h"
 #include "src/scope/oscilloscopecontrolpanel.h"
+#include "src/scope/oscilloscopecontrolpanelonline.h"
 #include "src/scope/oscilloscopediagrampanel.h"
 #include "src/scope/oscilloscopemenu.h"
 #include "src/shell/inverterview.h"
@@ -31,23 +32,24 @@ OscilloscopeControlPanel* CreateOfflineControlPanel(lmx::ScopeData* data, Invert
                                                wxTAB_TRAVERSAL, kOfflinePanelName);
 }
 
-// The drive's panel. These three functions are all the online frame knows of
-// its panel beyond the base panel.
+// The drive's panel: channels, options and Start/Stop/Reset for a connected drive.
 OscilloscopeControlPanel* CreateOnlineControlPanel(lmx::ScopeData* data, InverterDocument* document,
                                                    wxWindow* parent)
 {
-    return new OscilloscopeControlPanel(data, document, parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                        wxTAB_TRAVERSAL, kOnlinePanelName);
+    return new OscilloscopeControlPanelOnline(data, document, parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                              wxTAB_TRAVERSAL, kOnlinePanelName);
 }
 
+// Without its document the panel stops polling and no longer writes into the recording.
 void HandDocumentToOnlinePanel(OscilloscopeControlPanel* panel, InverterDocument* document)
 {
-    // Without its document the panel no longer writes into the recording.
-    if (!document)
-        panel->DetachScopeData();
+    static_cast<OscilloscopeControlPanelOnline*>(panel)->SetDocument(document);
 }
 
-void SaveOnlinePanelSettings(OscilloscopeControlPanel* /*panel*/) {}
+void SaveOnlinePanelSettings(OscilloscopeControlPanel* panel)
+{
+    static_cast<OscilloscopeControlPanelOnline*>(panel)->SaveSettings();
+}
 
 lmx::DocViewFrame* MakeOscilloscopeFrame(InverterDocument* document, wxView* view, wxWindow* parent,
                                          const wxString& caption)

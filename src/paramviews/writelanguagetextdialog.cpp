@@ -42,10 +42,7 @@ wxString WriteLanguageTextDialog::GetTitleText()
 
 bool WriteLanguageTextDialog::DoTransferStep()
 {
-    while (m_position < m_ids.size() && !ZSP::IsWritableValueId(m_ids[m_position]))
-        ++m_position;
-    UpdateProgress();
-    if (m_position >= m_ids.size())
+    if (!AdvanceToWritableId())
         return false;
     auto* thread = dynamic_cast<DravonComThread*>(GetComThread());
     if (thread == nullptr || m_texts == nullptr)

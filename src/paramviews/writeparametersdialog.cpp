@@ -100,10 +100,7 @@ wxString WriteParametersDialog::GetTitleText()
 
 bool WriteParametersDialog::DoTransferStep()
 {
-    while (m_position < m_ids.size() && !ZSP::IsWritableValueId(m_ids[m_position]))
-        ++m_position;
-    UpdateProgress();
-    if (m_position >= m_ids.size())
+    if (!AdvanceToWritableId())
         return false;
     auto* thread = dynamic_cast<DravonComThread*>(GetComThread());
     auto* source = dynamic_cast<DravonParameterObjectVector*>(m_source);

@@ -309,6 +309,14 @@ void AccessParametersDialog::OnAbortTimer(wxTimerEvent&)
     CloseDialog();
 }
 
+bool AccessParametersDialog::AdvanceToWritableId()
+{
+    while (m_position < m_ids.size() && !ZSP::IsWritableValueId(m_ids[m_position]))
+        ++m_position;
+    UpdateProgress();
+    return m_position < m_ids.size();
+}
+
 void AccessParametersDialog::UpdateProgress()
 {
     SetProgress(transfer::ProgressPercent(m_position, m_ids.size()));

@@ -75,6 +75,8 @@ protected:
     virtual uint32_t GetCurrentId() const { return m_position < m_ids.size() ? m_ids[m_position] : 0; }
     bool IsCurrentId(unsigned id) const { return transfer::IsCurrentId(m_ids, m_position, id); }
     void UpdateProgress();
+    // Moves past ids that cannot be written and shows the progress; false when none is left.
+    bool AdvanceToWritableId();
     void SetProgress(int percent);
     void PulseProgress();
     void ShowMessage(const wxString& text);

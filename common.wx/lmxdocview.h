@@ -71,6 +71,10 @@ public:
     static const std::vector<DocFrame*>& GetFrames();
     static DocFrame* FindFrameWithoutDocument();
 
+protected:
+    // Drops the document pointer alone: the frame neither closes nor changes its look.
+    void ForgetDocument() { m_document = nullptr; }
+
 private:
     void OnActivate(wxActivateEvent& event);
 

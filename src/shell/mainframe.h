@@ -295,6 +295,16 @@ private:
     // the last port opened; empty when the user chose none.
     wxString ChoosePort(int family);
     void OnFactorySettings(wxCommandEvent& event);
+
+    // Download and the second-family retry (mainframedownload.cpp).
+    void OnDownload(wxCommandEvent& event);
+    // The application's first-family drive template.
+    wxDocTemplate* FindDriveTemplate() const;
+    // After a file was written into a drive, a new drive document with the
+    // written parameters takes the file's place in this frame and connects.
+    void ReplaceByDriveDocument(InverterDocument* fileDocument, const lmx::ParameterIdList& written,
+                                const wxString& port);
+    void OnRetryWithSecondFamily(wxCommandEvent& event);
     // The user's consent to a return to factory settings, after saving the
     // document's edits when asked to.
     bool ConfirmFactorySettings(InverterDocument* document);

@@ -179,9 +179,7 @@ TEST_F(MainFrameDeviceTest, AutoWriteFromMenuOrBoxWritesWhatWasModifiedSoFar)
         TestFamilyDocument* doc = OpenReadyDrive();
         MainFrame* frame = FrameOf(doc);
         // Writable at every level, and edited.
-        doc->GetParameterVector()->SetProperty(0x20001u, wxT("pwl_wr"), lm::Variant(int32_t{0}),
-                                               lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
-        doc->GetParameterVector()->SetValueULong(0x20001u, 7, nullptr);
+        SetWritableValues(doc, {{0x20001u, 7}});
         std::vector<lmx::ParameterIdList> writes;
         SetWriteParametersDialog([&](InverterDocument*, wxWindow* parent, const WriteParametersRequest& request) {
             EXPECT_EQ(parent, frame);
@@ -384,11 +382,7 @@ TEST_F(MainFrameDeviceTest, WriteOnAFileBecomesTheDrivesDocumentOnlyWhenTheWrite
         doc->answers.solmara = c.secondFamily;
         if (!c.onDrive)
             doc->DetachDevicePort();
-        for (lmx::ParameterId id : {0x20001u, 0x20002u})
-            doc->GetParameterVector()->SetProperty(id, wxT("pwl_wr"), lm::Variant(int32_t{0}),
-                                                   lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
-        doc->GetParameterVector()->SetValueULong(0x20001u, 7, nullptr);
-        doc->GetParameterVector()->SetValueULong(0x20002u, 8, nullptr);
+        SetWritableValues(doc, {{0x20001u, 7}, {0x20002u, 8}});
         size_t writes = 0;
         SetWriteParametersDialog([&](InverterDocument*, wxWindow* parent, const WriteParametersRequest& request) {
             EXPECT_EQ(parent, frame);

@@ -51,11 +51,7 @@ protected:
     {
         TestFamilyDocument* doc = OpenReadyDrive();
         doc->DetachDevicePort();
-        for (lmx::ParameterId id : {0x20001u, 0x20002u})
-            doc->GetParameterVector()->SetProperty(id, wxT("pwl_wr"), lm::Variant(int32_t{0}),
-                                                   lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
-        doc->GetParameterVector()->SetValueULong(0x20001u, 7, nullptr);
-        doc->GetParameterVector()->SetValueULong(0x20002u, 8, nullptr);
+        SetWritableValues(doc, {{0x20001u, 7}, {0x20002u, 8}});
         doc->Modify(false);
         return doc;
     }
@@ -155,6 +151,7 @@ TEST_F(MainFrameDownloadTest, DownloadOfAFileHandsTheFrameToANewDriveDocumentOnl
             // The new document is connecting on the chosen port.
             EXPECT_EQ(drive->GetConnectionState(), InverterDocument::StateConnectingOnRequest);
             frame->Show();
+            frame->Update();
             lmtest::SaveScreenshot(frame, wxT("mainframe_download_file"));
         } else {
             EXPECT_EQ(frame->GetDocument(), doc);

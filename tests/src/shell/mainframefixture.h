@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace lmtest {
 
@@ -70,6 +72,17 @@ protected:
         doc->SetState(state);
         doc->UpdateAllViews();
         Settle();
+    }
+
+    // Gives the parameters values that every access level may write.
+    static void SetWritableValues(TestFamilyDocument* doc,
+                                  std::initializer_list<std::pair<lmx::ParameterId, unsigned long>> values)
+    {
+        for (const auto& [id, value] : values) {
+            doc->GetParameterVector()->SetProperty(id, wxT("pwl_wr"), lm::Variant(int32_t{0}),
+                                                   lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+            doc->GetParameterVector()->SetValueULong(id, value, nullptr);
+        }
     }
 
     static wxString PlainTitle() { return wxT("DRAVONpc ") + lmx::GetProgramVersion(); }

@@ -18,8 +18,6 @@ lmx::ResText g_textWriteError(wxT("WriteLanguageTextDlg"), wxT("errormsg"), wxT(
 constexpr int kResultNoName = 1;
 constexpr int kResultNotAvailable = 40;
 constexpr int kResultNameNotKept = 4203;
-// A reply about another id than the one written.
-constexpr int kResultWrongReply = 4206;
 
 } // namespace
 
@@ -57,14 +55,10 @@ bool WriteLanguageTextDialog::DoTransferStep()
 
 void WriteLanguageTextDialog::OnParameterSet(wxCommandEvent& event)
 {
-    if (IsFinished())
+    const ZSP::ValueBlock* block = CurrentWriteReply(event, g_textWriteError);
+    if (block == nullptr)
         return;
-    const ZSP::ValueBlock& block = static_cast<DravonParameterSetWxEvent&>(event).GetValueBlock();
-    if (!IsCurrentId(block.GetId())) {
-        FailCurrent(kResultWrongReply, g_textWriteError);
-        return;
-    }
-    switch (block.GetResult()) {
+    switch (block->GetResult()) {
     case 0:
         AcceptCurrent(event, m_document);
         break;
@@ -74,7 +68,7 @@ void WriteLanguageTextDialog::OnParameterSet(wxCommandEvent& event)
         SkipCurrent();
         break;
     default:
-        FailCurrent(block.GetResult(), g_textWriteError);
+        FailCurrent(block->GetResult(), g_textWriteError);
         break;
     }
 }

@@ -21,8 +21,6 @@ lmx::ResText g_textWriting(wxT("WriteParametersDlg"), wxT("writing"), wxT("Writi
 lmx::ResText g_textWriteError(wxT("WriteParametersDlg"), wxT("errormsg"), wxT("Writing parameter failed!\n$1"));
 
 constexpr int kResultNotAvailable = 40;
-// A reply about another id than the one written.
-constexpr int kResultWrongReply = 4206;
 constexpr unsigned kGroupParameter = 2;
 constexpr unsigned kGroupMMI = 14;
 
@@ -140,19 +138,15 @@ bool WriteParametersDialog::SendLookupTable(DravonComThread* thread, const Dravo
 
 void WriteParametersDialog::OnDravonParameterSet(wxCommandEvent& event)
 {
-    if (IsFinished())
+    const ZSP::ValueBlock* block = CurrentWriteReply(event, g_textWriteError);
+    if (block == nullptr)
         return;
-    const ZSP::ValueBlock& block = static_cast<DravonParameterSetWxEvent&>(event).GetValueBlock();
-    if (!IsCurrentId(block.GetId())) {
-        FailCurrent(kResultWrongReply, g_textWriteError);
-        return;
-    }
-    if (block.GetResult() == 0)
+    if (block->GetResult() == 0)
         AcceptCurrent(event, m_document);
-    else if (block.GetResult() == kResultNotAvailable)
+    else if (block->GetResult() == kResultNotAvailable)
         SkipCurrent();
     else
-        FailCurrent(block.GetResult(), g_textWriteError);
+        FailCurrent(block->GetResult(), g_textWriteError);
 }
 
 int ShowWriteParametersDialog(InverterDocument* document, wxWindow* parent, const WriteParametersRequest& request)

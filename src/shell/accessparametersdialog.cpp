@@ -309,6 +309,21 @@ void AccessParametersDialog::OnAbortTimer(wxTimerEvent&)
     CloseDialog();
 }
 
+const ZSP::ValueBlock* AccessParametersDialog::CurrentWriteReply(wxCommandEvent& event,
+                                                                 const lmx::ResText& errorText)
+{
+    // A reply naming another id than the one sent means the link lost a step.
+    constexpr int kResultWrongReply = 4206;
+    if (IsFinished())
+        return nullptr;
+    const ZSP::ValueBlock& block = static_cast<DravonParameterSetWxEvent&>(event).GetValueBlock();
+    if (!IsCurrentId(block.GetId())) {
+        FailCurrent(kResultWrongReply, errorText);
+        return nullptr;
+    }
+    return &block;
+}
+
 bool AccessParametersDialog::AdvanceToWritableId()
 {
     while (m_position < m_ids.size() && !ZSP::IsWritableValueId(m_ids[m_position]))

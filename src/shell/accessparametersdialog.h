@@ -21,6 +21,9 @@ class wxGauge;
 namespace lmx {
 class ResText;
 }
+namespace ZSP {
+class ValueBlock;
+}
 class wxButton;
 
 namespace transfer {
@@ -77,6 +80,10 @@ protected:
     void UpdateProgress();
     // Moves past ids that cannot be written and shows the progress; false when none is left.
     bool AdvanceToWritableId();
+    // The block of a first-family write reply that answers the id in transfer;
+    // null when the transfer has ended, or when the reply answers another id,
+    // which fails the id with errorText.
+    const ZSP::ValueBlock* CurrentWriteReply(wxCommandEvent& event, const lmx::ResText& errorText);
     void SetProgress(int percent);
     void PulseProgress();
     void ShowMessage(const wxString& text);

@@ -175,27 +175,6 @@ bool ChecksumMatches(const wxZipEntry& entry, const Bytes& data)
     return checksum == entry.GetCrc();
 }
 
-// An entry whose size the archive states is inflated straight into a buffer of that size.
-Result ReadKnownSize(wxZipInputStream& zip, const wxZipEntry& entry, size_t size, Bytes& out)
-{
-    try {
-        out.resize(size);
-    } catch (const std::bad_alloc&) {
-        return {lmxEncodedFile::CodeBufferSize, 0};
-    }
-    size_t filled = 0;
-    while (filled < size) {
-        zip.Read(out.data() + filled, size - filled);
-        const size_t got = zip.LastRead();
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    if (filled < size || !ChecksumMatches(entry, out))
-        return {lmxEncodedFile::CodeZipSize, 0};
-    return {};
-}
-
 // The first entry's bytes. The size the entry claims is checked, never
 // trusted: nothing is allocated beyond what the compressed data can inflate to.
 Result ExtractFirstEntry(const uint8_t* data, size_t n, Bytes& out)
@@ -210,28 +189,29 @@ Result ExtractFirstEntry(const uint8_t* data, size_t n, Bytes& out)
     if (claimed > static_cast<wxFileOffset>(lmxEncodedFile::kMaxEntrySize))
         return {lmxEncodedFile::CodeBufferSize, 0};
     const size_t wanted = claimed >= 0 ? static_cast<size_t>(claimed) : lmxEncodedFile::kMaxEntrySize + 1u;
-    // Deflate expands at most about 1032 times: a stated size beyond that is a
-    // damaged or forged header and is read the careful way, growing with the data.
-    if (claimed >= 0 && static_cast<uint64_t>(claimed) <= uint64_t(n) * 1032u + 65536u)
-        return ReadKnownSize(zip, *entry, static_cast<size_t>(claimed), out);
-    uint8_t chunk[65536];
-    while (out.size() < wanted) {
-        zip.Read(chunk, std::min(sizeof chunk, wanted - out.size()));
-        const size_t got = zip.LastRead();
-        if (got == 0)
-            break;
-        try {
-            // Grown by hand: doubling could reserve twice the cap for an entry of unknown size.
-            if (out.capacity() < out.size() + got)
-                out.reserve(std::min(std::max(2 * out.capacity(), out.size() + got), wanted));
-            out.insert(out.end(), chunk, chunk + got);
-        } catch (const std::bad_alloc&) {
-            return {lmxEncodedFile::CodeBufferSize, 0};
+    // Deflate expands at most about 1032 times: a plausible stated size is
+    // inflated straight into a buffer of that size; a larger one is a damaged
+    // or forged header, and its buffer grows with the data instead.
+    const bool plausible = claimed >= 0 && static_cast<uint64_t>(claimed) <= uint64_t(n) * 1032u + 65536u;
+    size_t filled = 0;
+    try {
+        out.resize(plausible ? wanted : 0);
+        while (filled < wanted) {
+            if (filled == out.size()) // grown by hand: doubling could pass the cap
+                out.resize(std::min(std::max(2 * out.size(), filled + 65536), wanted));
+            zip.Read(out.data() + filled, out.size() - filled);
+            const size_t got = zip.LastRead();
+            if (got == 0)
+                break;
+            filled += got;
         }
-    }
-    if (claimed < 0 && out.size() > lmxEncodedFile::kMaxEntrySize)
+    } catch (const std::bad_alloc&) {
         return {lmxEncodedFile::CodeBufferSize, 0};
-    if (out.size() < wanted && claimed >= 0)
+    }
+    out.resize(filled);
+    if (claimed < 0 && filled > lmxEncodedFile::kMaxEntrySize)
+        return {lmxEncodedFile::CodeBufferSize, 0};
+    if (filled < wanted && claimed >= 0)
         return {lmxEncodedFile::CodeZipSize, 0};
     if (!ChecksumMatches(*entry, out))
         return {lmxEncodedFile::CodeZipSize, 0};

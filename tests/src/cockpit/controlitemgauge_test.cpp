@@ -81,9 +81,9 @@ TEST(GaugeMeterProperties, TheItemsLimitsReplaceTheParametersRange)
         {"a double high limit", 0, With({{L"limit_hi", lm::Variant(50.0)}}), lm::Variant(0.0), lm::Variant(50.0), true},
         {"a double low limit of 0", -100, With({{L"limit_lo", lm::Variant(0.0)}}), lm::Variant(0.0),
          lm::Variant(100.0), true},
-        // A screen file stores text: it is taken as it stands, and only a double 0 gives the quarter arc.
-        {"a text low limit", 0, With({{L"limit_lo", lm::Variant(L"0")}}), lm::Variant(L"0"), lm::Variant(100.0),
-         false},
+        // A screen file stores text: the assignment keeps the double range, so it changes nothing.
+        {"a text low limit", -100, With({{L"limit_lo", lm::Variant(L"0")}}), lm::Variant(-100.0),
+         lm::Variant(100.0), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

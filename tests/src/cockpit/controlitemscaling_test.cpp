@@ -49,8 +49,8 @@ TEST(ControlItemScaling, SizesAreScaledInSinglePrecision)
     const Case cases[] = {
         {{100, 40}, 0.5, {50, 20}},
         {{100, 40}, 1.0, {100, 40}},
-        // 0.7 in single precision lies just below 0.7: 10 × 0.7 truncates to 6.
-        {{10, 20}, 0.7, {6, 14}},
+        // In double precision 90 × 0.7 lies just below 63 and would truncate to 62.
+        {{90, 90}, 0.7, {63, 63}},
         {{0, 30}, 2.0, {0, 60}},
     };
     for (const Case& c : cases) {

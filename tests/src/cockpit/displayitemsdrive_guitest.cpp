@@ -39,8 +39,10 @@ protected:
     }
     ~GaugeOnDriveTest() override
     {
+        // The items go before the document they listen to.
         if (m_screen)
             m_screen->Destroy();
+        Settle();
         m_manager->CloseDocuments(true);
         for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
             frame->Destroy();

@@ -43,7 +43,7 @@ lmx::PropertyMap MeterProperties(const MeterInputs& inputs, const lmx::PropertyM
     properties.Set(wxT("color pointer"), lm::Variant(inputs.connected ? kPointerConnected : kInactive), kAssign);
     properties.Set(wxT("color label"), lm::Variant(kLabel), kAssign);
     properties.Set(wxT("color value"), lm::Variant(inputs.connected ? value : kInactive), kAssign);
-    // Only a double 0 counts: a text "0" from a screen file keeps the meter's own arc.
+    // Only a low limit that is the double 0 starts the arc at the quarter.
     if (properties.GetDoubleStrict(wxT("limit_lo"), -1.0) == 0.0)
         properties.Set(wxT("end angle"), lm::Variant(kQuarterArcEnd), kAssign);
     properties.Set(wxT("show extra unit"), lm::Variant(true), kAssign);

@@ -46,6 +46,8 @@ public:
     virtual void SetBarBorderWidth(int width, bool refresh = true);
     virtual void SetBarColour(const wxColour& colour, bool refresh = true);
     virtual void SetTextColour(const wxColour& colour, bool refresh = true);
+    int GetValue() const { return m_settings.value; }
+    int GetRange() const { return m_settings.range; }
 
     bool AcceptsFocus() const override { return false; }
     bool HasTransparentBackground() override { return m_transparent; }

@@ -83,6 +83,8 @@ public:
     void DrawHatching();
 
 protected:
+    // For kinds that always show one fixed parameter.
+    void SetParameterId(lmx::ParameterId id) { m_parameterId = id; }
     // Runs the drag of the value id and returns how it ended.
     virtual wxDragResult RunDrag(lmx::DataObjectZSPNativeID& data, int flags);
 

@@ -5,6 +5,7 @@
 #include "src/shell/appsession.h"
 #include "src/shell/batchmessages.h"
 #include "src/shell/brandtexts.h"
+#include "src/shell/externalopen.h"
 #include "src/documents/inverterdocument.h"
 #include "src/scope/oscilloscopemenu.h"
 #include "src/shell/mainframe.h"
@@ -252,7 +253,7 @@ void AppendManualsHelpMenu(wxFrame* frame, wxMenuBar* menuBar, int manualsId, in
             wxEVT_MENU,
             [path = files[i]](wxCommandEvent&) {
                 wxBusyCursor busy;
-                wxLaunchDefaultApplication(path);
+                external::OpenFile(path);
             },
             id);
     }

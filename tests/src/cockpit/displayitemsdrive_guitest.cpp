@@ -1,0 +1,218 @@
+// The display items and the device-info frame on documents the program opens:
+// its simulated drive and a drive document connected to the fake drive. Values
+// come from the drive, and the gauge greys out while the link is cut and
+// lights up again when it is restored.
+#include "src/cockpit/controlitembargraph.h"
+#include "src/cockpit/controlitemfactory.h"
+#include "src/cockpit/controlitemgauge.h"
+#include "src/cockpit/controlitemstatus.h"
+#include "src/cockpit/deviceinfoframe.h"
+#include "src/documents/dravondevicedocument.h"
+#include "src/documents/inverterdocument.h"
+#include "src/shell/appservices.h"
+#include "src/shell/appsession.h"
+#include "src/shell/inverterview.h"
+#include "tests/src/comm/dravonthreadtest_support.h"
+#include "tests/src/comm/zspdrive_support.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/screenshot.h"
+
+#include "common.wx/lmxbargraph.h"
+#include "common.wx/lmxdocview.h"
+#include "common.wx/lmxrestext.h"
+#include "common.wx/lmxroundmeter.h"
+
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using lmtest::DeliverUntil;
+using lmtest::Settle;
+
+constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
+constexpr int kComPort = 13;
+constexpr lmx::ParameterId kSpeed = 0x20014;
+
+class DriveDocumentTest : public testing::Test {
+protected:
+    DriveDocumentTest() : m_manager(std::make_unique<lmx::DocManager>())
+    {
+        m_session = std::make_unique<AppSession>(m_manager.get());
+        SetAccessLevel(2);
+    }
+    ~DriveDocumentTest() override
+    {
+        // The items go before the document they listen to.
+        if (m_screen)
+            m_screen->Destroy();
+        Settle();
+        m_manager->CloseDocuments(true);
+        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
+            frame->Destroy();
+        Settle();
+        m_session.reset();
+        m_manager.reset();
+        SetAccessLevel(2);
+    }
+
+    InverterDocument* OpenSimulator()
+    {
+        m_session->OpenFileArguments(wxArrayString(1, lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv")));
+        const wxDocVector documents = m_manager->GetDocumentsVector();
+        auto* document = documents.size() == 1 ? dynamic_cast<InverterDocument*>(documents.front()) : nullptr;
+        if (!document || !DeliverUntil([&] { return document->IsConnected(); }))
+            return nullptr;
+        return document;
+    }
+
+    // A first-family drive on the fake drive with one parameter, 0x20014 "Speed" 1.5.
+    DravonDeviceDocument* OpenReadyDrive()
+    {
+        if (!m_drive.StartPty(kComPort))
+            return nullptr;
+        zsptest::PrepareForConnect(m_drive, 3, 0x0391);
+        m_drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 1.5f)));
+        m_session->OpenFileArguments(wxArrayString(1, wxString::Format(wxT("COM%d"), kComPort)));
+        const wxDocVector documents = m_manager->GetDocumentsVector();
+        auto* document = documents.size() == 1 ? dynamic_cast<DravonDeviceDocument*>(documents.front()) : nullptr;
+        if (!document ||
+            !DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
+            return nullptr;
+        return document;
+    }
+
+    ControlItem* Add(const wxString& key, std::initializer_list<std::pair<const wchar_t*, lm::Variant>> entries,
+                     InverterDocument* document)
+    {
+        lmx::PropertyMap attributes;
+        for (const auto& entry : entries)
+            attributes.Set(entry.first, entry.second, kAssign);
+        return CreateControlItem(key, attributes, document, m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
+                                 wxT("ControlItem"));
+    }
+    static lm::Variant Long(int32_t value) { return lm::Variant(value); }
+    static lm::Variant Id(uint32_t id) { return lm::Variant(id); }
+
+    void MakeScreen()
+    {
+        m_screen = new wxFrame(nullptr, wxID_ANY, wxT("instruments"), wxPoint(60, 60), wxSize(620, 300));
+        m_panel = new wxPanel(m_screen, wxID_ANY);
+        m_panel->SetBackgroundColour(wxColour(232, 232, 232));
+        m_screen->Show();
+        Settle();
+    }
+
+    lmtest::MessageRecorder m_messages;
+    fakedrive::FakeDrive m_drive;
+    std::unique_ptr<lmx::DocManager> m_manager;
+    std::unique_ptr<AppSession> m_session;
+    wxFrame* m_screen = nullptr;
+    wxPanel* m_panel = nullptr;
+};
+
+TEST_F(DriveDocumentTest, TheInstrumentsShowTheSimulatedDriveAndGreyOutWhileItIsCut)
+{
+    InverterDocument* document = OpenSimulator();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    MakeScreen();
+    // The rated frequency against the frequency range: a full bar.
+    auto* bar = dynamic_cast<ControlItemBarGraph*>(
+        Add(wxT("BarGraph"), {{L"paramobjid", Id(0x2014A)}, {L"maxValueID", Id(0x20001)}, {L"x", Long(20)},
+                              {L"y", Long(20)}, {L"width", Long(120)}, {L"height", Long(220)}},
+            document));
+    auto* meter = dynamic_cast<ControlItemGauge*>(
+        Add(wxT("Gauge"), {{L"paramobjid", Id(0x20149)}, {L"limit_hi", lm::Variant(1500.0)},
+                           {L"limit_lo", lm::Variant(0.0)}, {L"x", Long(160)}, {L"y", Long(20)},
+                           {L"width", Long(220)}, {L"height", Long(220)}},
+            document));
+    auto* status = dynamic_cast<ControlItemStatus*>(
+        Add(wxT("Status"), {{L"x", Long(400)}, {L"y", Long(20)}, {L"width", Long(180)}, {L"height", Long(30)}},
+            document));
+    ASSERT_TRUE(bar && meter && status);
+    ASSERT_TRUE(bar->IsCreated() && meter->IsCreated() && status->IsCreated());
+    const wxPoint origin = m_panel->ClientToScreen(wxPoint(0, 0));
+    for (ControlItem* item : std::initializer_list<ControlItem*>{bar, meter, status})
+        item->ApplyScale(1.0, origin.x, origin.y);
+    Settle();
+
+    EXPECT_EQ(bar->GetBarControl()->GetValue(), 10000);
+    EXPECT_EQ(meter->GetMeter()->GetProperties().GetDouble(wxT("display value"), 0), 1420.0);
+    EXPECT_EQ(meter->GetMeter()->GetProperties().GetULong(wxT("color pointer"), 0), gauge::kPointerConnected);
+    EXPECT_FALSE(status->GetTextField()->GetValue().empty());
+    lmtest::SaveScreenshot(m_screen, wxT("displayitems_simulator_connected"));
+
+    document->Disconnect();
+    ASSERT_TRUE(DeliverUntil([&] { return !document->IsConnected(); }));
+    EXPECT_TRUE(DeliverUntil([&] {
+        return meter->GetMeter()->GetProperties().GetULong(wxT("color pointer"), 0) == gauge::kInactive;
+    }));
+    EXPECT_EQ(meter->GetMeter()->GetProperties().GetULong(wxT("color value"), 0), gauge::kInactive);
+    lmtest::SaveScreenshot(m_screen, wxT("displayitems_simulator_disconnected"));
+
+    ASSERT_TRUE(document->OpenDevice());
+    ASSERT_TRUE(DeliverUntil([&] { return document->IsConnected(); }));
+    EXPECT_TRUE(DeliverUntil([&] {
+        return meter->GetMeter()->GetProperties().GetULong(wxT("color pointer"), 0) == gauge::kPointerConnected;
+    }));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+TEST_F(DriveDocumentTest, TheDeviceInfoFrameShowsTheSimulatedDrivesIdentity)
+{
+    InverterDocument* document = OpenSimulator();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    InverterView* view = CreateInverterView(document, InverterView::DeviceInfo);
+    auto* frame = view ? dynamic_cast<DeviceInfoFrame*>(view->GetFrame()) : nullptr;
+    ASSERT_NE(frame, nullptr);
+    std::vector<lmx::ParameterId> ids;
+    for (ControlItem* item : frame->GetItems())
+        ids.push_back(item->GetParameterId());
+    // The identity values the simulated drive carries appear in the frame's order.
+    const std::vector<lmx::ParameterId> identity{0x50001, 0xC0001, 0xC0002, 0x50006};
+    EXPECT_TRUE(std::includes(ids.begin(), ids.end(), identity.begin(), identity.end(),
+                              [](lmx::ParameterId a, lmx::ParameterId b) {
+                                  const auto& order = deviceinfo::UpperIds(wxT("Dravon"), false);
+                                  return std::find(order.begin(), order.end(), a) <
+                                         std::find(order.begin(), order.end(), b);
+                              }));
+    Settle();
+    lmtest::SaveScreenshot(frame, wxT("deviceinfoframe_simulator"));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+TEST_F(DriveDocumentTest, TheGaugeOnTheFakeDriveGreysOutWhileTheConnectionIsCut)
+{
+    DravonDeviceDocument* document = OpenReadyDrive();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    ASSERT_TRUE(document->ParameterExists(kSpeed));
+    MakeScreen();
+    auto* item = dynamic_cast<ControlItemGauge*>(
+        Add(wxT("Gauge"), {{L"paramobjid", Id(kSpeed)}, {L"limit_hi", lm::Variant(2.0)}, {L"width", Long(220)},
+                           {L"height", Long(220)}},
+            document));
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->GetMeter(), nullptr);
+    const auto pointer = [item] { return item->GetMeter()->GetProperties().GetULong(wxT("color pointer"), 0); };
+    EXPECT_EQ(pointer(), gauge::kPointerConnected);
+    EXPECT_DOUBLE_EQ(item->GetMeter()->GetProperties().GetDouble(wxT("display value"), 0), 1.5);
+    lmtest::SaveScreenshot(m_screen, wxT("controlitemgauge_drive_connected"));
+
+    document->Disconnect();
+    EXPECT_TRUE(DeliverUntil([&] { return pointer() == gauge::kInactive; }));
+    EXPECT_EQ(item->GetMeter()->GetProperties().GetULong(wxT("color value"), 0), gauge::kInactive);
+    lmtest::SaveScreenshot(m_screen, wxT("controlitemgauge_drive_disconnected"));
+
+    ASSERT_TRUE(document->OpenDevice());
+    EXPECT_TRUE(DeliverUntil([&] { return document->IsConnected() && pointer() == gauge::kPointerConnected; }))
+        << m_messages.LastMessage();
+}
+
+} // namespace

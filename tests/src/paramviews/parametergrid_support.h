@@ -4,12 +4,17 @@
 #pragma once
 
 #include "src/paramviews/parametergrid.h"
+
+#include "common.wx/lmxgridcelleditors.h"
+#include "common.wx/lmxvalueeditpopup.h"
 #include "src/shell/appservices.h"
+#include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testfamilydocument.h"
 
 #include <wx/config.h>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +64,43 @@ inline void AddParameter(GridDocument& doc, lmx::ParameterId id, const wchar_t* 
 inline void SetTwoDataSets(GridDocument& doc, bool two)
 {
     Set(doc, InverterDocument::kIdDataSetSelector, {{L"value", lm::Variant(int32_t(two ? 1 : 0))}});
+}
+
+// Test programs sharing one X server take the focus from each other; a popup
+// here must not cancel itself for that.
+inline void KeepOpenWhenOthersTakeTheFocus(wxWindow* popup)
+{
+    popup->Bind(wxEVT_ACTIVATE, [](wxActivateEvent& event) {
+        if (event.GetActive())
+            event.Skip();
+    });
+}
+
+// Types the text into the cell as the user would (its first character opens
+// the editor) and presses Enter; false when no text popup opened.
+inline bool TypeAndEnter(ParameterGrid* grid, int row, int col, const wxString& text)
+{
+    grid->SetGridCursor(row, col);
+    wxKeyEvent first(wxEVT_CHAR);
+    first.m_keyCode = static_cast<int>(text[0].GetValue());
+    first.m_uniChar = text[0];
+    first.SetEventObject(grid->GetGridWindow());
+    grid->GetGridWindow()->ProcessWindowEvent(first);
+    auto* editor = dynamic_cast<lmx::GridCellPopupEditor*>(grid->GetCellEditor(row, col));
+    if (!editor)
+        return false;
+    auto* popup = wxDynamicCast(editor->GetOpenPopup(), lmx::TextEditWithUnitPopupWindow);
+    editor->DecRef();
+    if (!popup)
+        return false;
+    KeepOpenWhenOthersTakeTheFocus(popup);
+    popup->GetTextCtrl()->ChangeValue(text);
+    wxKeyEvent enter(wxEVT_KEY_DOWN);
+    enter.m_keyCode = WXK_RETURN;
+    enter.SetEventObject(popup->GetTextCtrl());
+    popup->GetTextCtrl()->ProcessWindowEvent(enter);
+    lmtest::Settle();
+    return true;
 }
 
 // One grid in a shown frame, over a test document.

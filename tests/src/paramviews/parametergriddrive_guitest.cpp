@@ -4,8 +4,8 @@
 // view changes only the document.
 #include "src/paramviews/parametergrid.h"
 
-#include "common.wx/lmxgridcelleditors.h"
-#include "common.wx/lmxvalueeditpopup.h"
+#include "tests/src/paramviews/parametergrid_support.h"
+
 #include "src/comm/deviceport.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/zspdatatypes.h"
@@ -85,25 +85,7 @@ protected:
 
     void TypeAndEnter(const wxString& text)
     {
-        m_grid->SetGridCursor(m_grid->FindRow(kDrive), m_grid->FindColumn(wxT("value")));
-        m_grid->EnableCellEditControl();
-        auto* editor = dynamic_cast<lmx::GridCellPopupEditor*>(
-            m_grid->GetCellEditor(m_grid->GetGridCursorRow(), m_grid->GetGridCursorCol()));
-        ASSERT_NE(editor, nullptr);
-        auto* popup = wxDynamicCast(editor->GetOpenPopup(), lmx::TextEditWithUnitPopupWindow);
-        editor->DecRef();
-        ASSERT_NE(popup, nullptr);
-        // Other test programs on the same X server must not close it by taking the focus.
-        popup->Bind(wxEVT_ACTIVATE, [](wxActivateEvent& event) {
-            if (event.GetActive())
-                event.Skip();
-        });
-        popup->GetTextCtrl()->ChangeValue(text);
-        wxKeyEvent enter(wxEVT_KEY_DOWN);
-        enter.m_keyCode = WXK_RETURN;
-        enter.SetEventObject(popup->GetTextCtrl());
-        popup->GetTextCtrl()->ProcessWindowEvent(enter);
-        lmtest::Settle();
+        ASSERT_TRUE(gridtest::TypeAndEnter(m_grid, m_grid->FindRow(kDrive), m_grid->FindColumn(wxT("value")), text));
     }
 
     std::string ValueCell() const

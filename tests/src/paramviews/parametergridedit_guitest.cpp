@@ -33,22 +33,11 @@
 namespace {
 
 using namespace gridtest;
-using TextPopup = lmx::TextEditWithUnitPopupWindow;
 
 constexpr lmx::ParameterId kFrequency = 0x20001;
 constexpr lmx::ParameterId kSpeed = 0x20002;
 constexpr lmx::ParameterId kAddress = 0x20003;
 constexpr lmx::ParameterId kMode = 0x20004;
-
-// Test programs sharing one X server take the focus from each other; a popup
-// here must not cancel itself for that.
-void KeepOpenWhenOthersTakeTheFocus(wxWindow* popup)
-{
-    popup->Bind(wxEVT_ACTIVATE, [](wxActivateEvent& event) {
-        if (event.GetActive())
-            event.Skip();
-    });
-}
 
 wxString OnOffTable()
 {
@@ -126,28 +115,9 @@ protected:
         m_watched = {m_grid->FindRow(id), m_grid->FindColumn(key)};
     }
 
-    // Types the text into the cell's editor as the user would and presses Enter.
     void TypeAndEnter(lmx::ParameterId id, const wxString& key, const wxString& text)
     {
-        m_grid->SetGridCursor(m_grid->FindRow(id), m_grid->FindColumn(key));
-        wxKeyEvent first(wxEVT_CHAR);
-        first.m_keyCode = text[0].GetValue();
-        first.m_uniChar = text[0];
-        first.SetEventObject(m_grid->GetGridWindow());
-        m_grid->GetGridWindow()->ProcessWindowEvent(first);
-        auto* editor = dynamic_cast<lmx::GridCellPopupEditor*>(
-            m_grid->GetCellEditor(m_grid->GetGridCursorRow(), m_grid->GetGridCursorCol()));
-        ASSERT_NE(editor, nullptr);
-        auto* popup = wxDynamicCast(editor->GetOpenPopup(), TextPopup);
-        editor->DecRef();
-        ASSERT_NE(popup, nullptr);
-        KeepOpenWhenOthersTakeTheFocus(popup);
-        popup->GetTextCtrl()->ChangeValue(text);
-        wxKeyEvent enter(wxEVT_KEY_DOWN);
-        enter.m_keyCode = WXK_RETURN;
-        enter.SetEventObject(popup->GetTextCtrl());
-        popup->GetTextCtrl()->ProcessWindowEvent(enter);
-        lmtest::Settle();
+        ASSERT_TRUE(gridtest::TypeAndEnter(m_grid, m_grid->FindRow(id), m_grid->FindColumn(key), text));
     }
 
     std::vector<lmtest::TestFamilyDocument::Call> DeviceWrites() const

@@ -162,7 +162,8 @@ void ParameterGrid::OnLabelLeftClick(wxGridEvent& event)
         return;
     if (IsColumn(col, wxT("index")))
         SortBy(InverterDocument::SortByIndex);
-    else if ((m_listMode == ParAdmin && IsColumn(col, kKeyNumber)) || (m_listMode == MMIAdmin && IsColumn(col, wxT("group"))))
+    else if ((m_listMode == ParAdmin && IsColumn(col, kKeyNumber)) ||
+             (m_listMode == MMIAdmin && IsColumn(col, wxT("group"))))
         SortBy(InverterDocument::SortByGroup);
 }
 
@@ -345,7 +346,8 @@ void ParameterGrid::OnAddValueToSideBar(wxCommandEvent&)
 {
     if (m_contextRow < 0 || static_cast<size_t>(m_contextRow) >= m_ids.size())
         return;
-    PostAddToSideBarCommand(lmx::GetOutermostTopLevel(this), static_cast<int>(m_ids[static_cast<size_t>(m_contextRow)]));
+    const lmx::ParameterId id = m_ids[static_cast<size_t>(m_contextRow)];
+    PostAddToSideBarCommand(lmx::GetOutermostTopLevel(this), static_cast<int>(id));
 }
 
 void ParameterGrid::OnAddValue2ToSideBar(wxCommandEvent&)

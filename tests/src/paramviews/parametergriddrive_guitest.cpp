@@ -55,7 +55,8 @@ protected:
         m_document = std::make_unique<ConnectedDocument>();
         ASSERT_TRUE(m_document->Vector().ImportParameter(zsptest::MakeParameter(0x45, "Drive", 5.0f), nullptr));
         // Room for the typed value: the popup refuses what lies outside the limits.
-        for (const auto& [key, limit] : {std::pair<const wxChar*, double>{wxT("limit_lo"), 0.0}, {wxT("limit_hi"), 1000.0}})
+        const std::pair<const wxChar*, double> limits[] = {{wxT("limit_lo"), 0.0}, {wxT("limit_hi"), 1000.0}};
+        for (const auto& [key, limit] : limits)
             m_document->GetParameterVector()->SetProperty(kDrive, key, lm::Variant(limit),
                                                          lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
         m_document->SetDevicePort(DevicePort(wxString::Format(wxT("serial.zsp:COM%d"), kComPort)));

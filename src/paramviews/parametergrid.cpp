@@ -1,4 +1,5 @@
 #include "src/paramviews/parametergrid.h"
+#include "src/paramviews/parametergridkeys.h"
 
 #include "common.wx/lmxgridcelleditors.h"
 #include "common.wx/lmxgridgateway.h"
@@ -16,6 +17,8 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+
+using namespace parametergridkey;
 
 namespace {
 
@@ -60,24 +63,11 @@ lmx::ResText g_labelScaling(kGroup, wxT("col label scaling factor"), wxT("Scalin
 lmx::ResText g_helpScaling(kGroup, wxT("col help scaling factor"), wxT("Scaling Factor"));
 lmx::ResText g_labelDefault(kGroup, wxT("col label default"), wxT("Default"));
 
-const wxChar* const kKeyValue = wxT("value");
-const wxChar* const kKeyValue2 = wxT("value_2");
-const wxChar* const kKeyCompare = wxT("compare_value");
-const wxChar* const kKeyCompare2 = wxT("compare_value_2");
-const wxChar* const kKeyUnit = wxT("unit");
-const wxChar* const kKeyValueTable = wxT("value_table");
-const wxChar* const kKeyTemplate = wxT("value_table_generate_template");
-const wxChar* const kKeyNoDataSet = wxT("no_data_set");
-const wxChar* const kKeyHelp = wxT("helptext");
-const wxChar* const kKeyLimitLo = wxT("limit_lo");
-const wxChar* const kKeyLimitHi = wxT("limit_hi");
 const wxChar* const kEntryTemplate = wxT("#: $");
 // The Name column (and the name columns of the administration) is this wide in the grid's font.
 const wxChar* const kNameWidthText = wxT("MMMMMMMMMMMMMMMMM");
 
 constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
-constexpr lmx::ParameterId kIdGroupMask = 0xFFFF0000;
-constexpr lmx::ParameterId kParameterGroup = 0x20000;
 
 lm::Variant Text(const wxString& text)
 {
@@ -134,6 +124,26 @@ bool IsNumberType(lm::Variant::Type type)
 
 } // namespace
 
+wxString parametergridkey::ValueLabel()
+{
+    return g_labelValue.GetText();
+}
+
+wxString parametergridkey::Value2Label()
+{
+    return g_labelValue2.GetText();
+}
+
+wxString parametergridkey::Compare1Label()
+{
+    return g_labelCompare1.GetText();
+}
+
+wxString parametergridkey::Compare2Label()
+{
+    return g_labelCompare2.GetText();
+}
+
 struct ParameterGrid::ColumnSpec {
     const lmx::ResText* label;
     const lmx::ResText* help;
@@ -157,10 +167,16 @@ void ParameterGrid::Construct()
     CreateGrid(0, 0, wxGridSelectCells);
     DisableDragRowSize();
     Bind(wxEVT_TEXT_ENTER, &ParameterGrid::OnNotification, this, kNotificationId);
+    BindEditHandlers();
+    BindMenuHandlers();
+    BindParentHandlers();
+    InstallColumnDropTarget();
+    InstallCellDropTarget();
 }
 
 ParameterGrid::~ParameterGrid()
 {
+    UnbindParentHandlers();
     if (GetNumberCols() > 0)
         SaveSettings();
     if (m_document)
@@ -208,8 +224,8 @@ void ParameterGrid::InitMode(InverterDocument* document, int filterGroup, ListMo
     m_document = document;
     m_filterGroup = filterGroup;
     m_listMode = mode;
-    if (mode != MMIAdmin)
-        EnableDragCell(true);
+    // A grid used again for the MMI administration must not keep dragging from an earlier mode.
+    EnableDragCell(mode != MMIAdmin);
     SetRowLabelSize(0);
     SetName(windowName);
     // Without a document there is nothing to show in any mode.
@@ -454,16 +470,16 @@ void ParameterGrid::AddColumn(const ColumnSpec& spec, bool editable, const lmx::
     auto* attr = new wxGridCellAttr;
     switch (spec.editor) {
     case Editor::Choice:
-        attr->SetEditor(new lmx::GridCellChoicePopupEditor(nullptr));
+        attr->SetEditor(new lmx::GridCellChoicePopupEditor(GetGateway()));
         break;
     case Editor::Long:
-        attr->SetEditor(new lmx::GridCellLongPopupEditor(nullptr));
+        attr->SetEditor(new lmx::GridCellLongPopupEditor(GetGateway()));
         break;
     case Editor::Double:
-        attr->SetEditor(new lmx::GridCellDoublePopupEditor(nullptr));
+        attr->SetEditor(new lmx::GridCellDoublePopupEditor(GetGateway()));
         break;
     case Editor::Text:
-        attr->SetEditor(new lmx::GridCellStringPopupEditor(nullptr));
+        attr->SetEditor(new lmx::GridCellStringPopupEditor(GetGateway()));
         break;
     case Editor::None:
         break;
@@ -544,7 +560,7 @@ void ParameterGrid::ApplyCellRules(int row, lmx::ParameterId id)
             if (!m_document->IsParameterWritable(id))
                 SetCellReadOnlyLook(row, column.column, true);
             if (m_document->HasProperty(id, kKeyValueTable))
-                SetCellEditor(row, column.column, new lmx::GridCellChoicePopupEditor(nullptr));
+                SetCellEditor(row, column.column, new lmx::GridCellChoicePopupEditor(GetGateway()));
         } else if (userDefinable && (key == wxT("def_name") || key == wxT("usr_name") || key == kKeyLimitLo ||
                                      key == kKeyLimitHi)) {
             SetCellReadOnlyLook(row, column.column, false);
@@ -572,7 +588,7 @@ int ParameterGrid::FillRow(lmx::ParameterId id)
         SetCellValue(row, column.column, FormatCellText(props, false));
         UpdateCellStyle(row, column.column);
         if (props.HasType(wxT("is_string_editor"), lm::Variant::kBool) && props.GetBool(wxT("is_string_editor"), false))
-            SetCellEditor(row, column.column, new lmx::GridCellStringPopupEditor(nullptr));
+            SetCellEditor(row, column.column, new lmx::GridCellStringPopupEditor(GetGateway()));
     }
     EndBatch();
     return row;

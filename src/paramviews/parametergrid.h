@@ -9,12 +9,20 @@
 #include "common.wx/lmxparameterobjectvector.h"
 #include "common.wx/lmxpropertymap.h"
 
+#include <wx/dnd.h>
 #include <wx/grid.h>
 
 #include <cstdint>
 #include <vector>
 
+class ChangeParameterReceiptEvent;
 class InverterDocument;
+class wxMenu;
+namespace lmx {
+class DataObjectColumn;
+class DataObjectValue;
+class GridGateway;
+} // namespace lmx
 
 // One grid column: the parameter property it shows and what every cell of it gets.
 struct ParameterGridColumn {
@@ -111,6 +119,44 @@ public:
     void SaveSettings();
     void RestoreSettings();
 
+    // ---- Editing and write-back ----
+    // The one gateway through which every popup editor of a grid reads and writes its cell.
+    static lmx::GridGateway* GetGateway();
+    // Hands an edited value to the document (and the drive, outside the
+    // administration modes); true when the cell was valid and the write was handed on.
+    bool WriteCellValue(int row, int col, const lm::Variant& value);
+    // The checked write of copies and drops; the error text, empty on success.
+    wxString WriteCellDouble(lmx::ParameterId id, const wxString& key, double value);
+    // The text Ctrl+C puts on the clipboard: the current cell's.
+    wxString GetCopyText() const;
+
+    // ---- Context menu and copying ----
+    bool CanAddToSideBar(int row, int col) const;
+    bool IsCopySourceCell(int row, int col) const;
+    bool IsCopyTargetCell(int row, int col) const;
+    // Fills the menu the right click on the cell shows and returns the framed
+    // rectangle (grid-window coordinates before scrolling); false for no menu.
+    bool BuildCellMenu(int row, int col, wxMenu& menu, wxRect& frame);
+    int GetContextRow() const { return m_contextRow; }
+    int GetContextColumn() const { return m_contextColumn; }
+    void SetContextCell(int row, int col);
+    wxString CopyCell(int row, const wxString& sourceKey, const wxString& targetKey);
+    void CopyColumn(const wxString& sourceKey, const wxString& targetKey);
+    static void AppendCopyAllValueToValue2Item(wxMenu* menu);
+    static void AppendCopyAllValue2ToValueItem(wxMenu* menu);
+    static void AppendCopyAllCompareToValueItem(wxMenu* menu);
+    static void AppendCopyAllCompare2ToValue2Item(wxMenu* menu);
+
+    // ---- Drag and drop ----
+    // What a drag of the cell carries; null when the cell offers nothing.
+    wxDataObjectComposite* CreateCellDragData(int row, int col) const;
+    wxString GetRowText(int row) const;
+    wxDragResult OnColumnDragOver(int x);
+    wxDragResult OnColumnDrop(int x, const lmx::DataObjectColumn& data);
+    wxDragResult OnValueDragOver(int x, int y);
+    wxDragResult OnValueDrop(int x, int y, const lmx::DataObjectValue& data);
+    int GetDraggedColumn() const { return m_draggedColumn; }
+
 private:
     enum class Editor { None, Choice, Long, Double, Text };
     struct ColumnSpec;
@@ -136,6 +182,50 @@ private:
     void RegisterFixedIds();
     void OnNotification(wxCommandEvent& event);
     void HandleNotification(lmx::ParameterId id);
+    // Editing.
+    void BindEditHandlers();
+    void OnWriteReply(wxCommandEvent& event);
+    void OnChangeParameterReceipt(ChangeParameterReceiptEvent& event);
+    void OnEditorShown(wxGridEvent& event);
+    void OnEditorHidden(wxGridEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void PostReceipt(int result, lmx::ParameterId id, const wxString& key);
+    bool WritesToDevice() const { return !IsAdminMode(); }
+    // Sorting, context menu and copying.
+    void BindMenuHandlers();
+    void OnLabelLeftClick(wxGridEvent& event);
+    void OnCellRightClick(wxGridEvent& event);
+    void OnGridRightDown(wxMouseEvent& event);
+    void SortBy(int criterion);
+    void OnAddValueToSideBar(wxCommandEvent& event);
+    void OnAddValue2ToSideBar(wxCommandEvent& event);
+    void OnCopyValueToValue2(wxCommandEvent& event);
+    void OnCopyValue2ToValue(wxCommandEvent& event);
+    void OnCopyCompareToValue(wxCommandEvent& event);
+    void OnCopyCompare2ToValue2(wxCommandEvent& event);
+    void CopyContextCell(const wxString& sourceKey, const wxString& targetKey);
+    void OnCopyAllValueToValue2(wxCommandEvent& event);
+    void OnCopyAllCompareToValue2(wxCommandEvent& event);
+    void OnCopyAllCompare2ToValue2(wxCommandEvent& event);
+    void OnCopyAllValue2ToValue(wxCommandEvent& event);
+    void OnCopyAllCompareToValue(wxCommandEvent& event);
+    void OnCopyAllCompare2ToValue(wxCommandEvent& event);
+    void OnUpdateDataSetItem(wxUpdateUIEvent& event);
+    void OnUpdateCompareToValueItem(wxUpdateUIEvent& event);
+    void OnUpdateCompare2ToValue2Item(wxUpdateUIEvent& event);
+    void BindParentHandlers();
+    void UnbindParentHandlers();
+    wxRect CellFrame(int row, int col) const;
+    // Drag and drop.
+    void InstallColumnDropTarget();
+    void InstallCellDropTarget();
+    void OnCellBeginDrag(wxGridEvent& event);
+    void StartColumnDrag(int col);
+    void DrawDragFrame(const wxRect& rect);
+    void RepaintFrame(const wxRect& rect);
+    void AppendCellText(wxString& text, int row, const wxString& key, const wxString& prefix) const;
+    int ColumnAt(int x) const;
+    bool CellAt(int x, int y, int& row, int& col) const;
     // Style parts.
     void ApplyValueColumnStyle(lmx::ParameterId id, int col, const wxString& key, wxColour& background) const;
     void ApplyCompareColumnStyle(lmx::ParameterId id, const wxString& compareKey, const wxString& valueKey,
@@ -153,6 +243,8 @@ private:
     bool m_collecting = false;
     std::vector<lmx::ParameterId> m_pendingIds;
     wxString m_groupChoices[2];
+    // The top-level window the grid's menu commands were bound on.
+    wxWindow* m_boundParent = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(ParameterGrid);
 };

@@ -69,6 +69,9 @@ void ParameterGrid::UpdateCellStyle(int row, int col)
         return;
     const lmx::ParameterId id = m_ids[static_cast<size_t>(row)];
     const wxString& key = m_columns[static_cast<size_t>(col)].key;
+    // The grid caches the merged attribute of the last looked-up cell, which a
+    // change of the cell's own attribute leaves stale: compare with the real one.
+    RefreshAttr(row, col);
     const wxFont* font = GetNormalFont();
     wxColour text = GetValueColour();
     wxColour background = IsReadOnly(row, col) ? GetReadOnlyBackgroundColour() : GetEditableBackgroundColour();

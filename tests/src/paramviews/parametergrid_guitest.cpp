@@ -3,6 +3,8 @@
 // keeps between runs.
 #include "src/paramviews/parametergrid.h"
 
+#include "tests/src/paramviews/parametergrid_support.h"
+
 #include "common.wx/lmxgridcelleditors.h"
 #include "common.wx/lmxgridgateway.h"
 #include "common.wx/lmxvaluetable.h"
@@ -29,70 +31,10 @@
 
 namespace {
 
-constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
+using namespace gridtest;
 
-// A test document that can also be of the second family.
-class GridDocument : public lmtest::TestFamilyDocument {
-public:
-    bool IsSolmara() const override { return solmara; }
-    bool solmara = false;
-};
-
-struct Property {
-    const wchar_t* key;
-    lm::Variant value;
-};
-
-lm::Variant Text(const wchar_t* text)
-{
-    return lm::Variant(text);
-}
-
-void Set(GridDocument& doc, lmx::ParameterId id, std::initializer_list<Property> properties)
-{
-    InverterParameterObjectVector& vector = *doc.GetParameterVector();
-    if (!vector.Exists(id))
-        vector.Create(id, nullptr);
-    for (const Property& p : properties)
-        vector.SetProperty(id, p.key, p.value, kAssign, nullptr);
-}
-
-// A readable, writable parameter of filter group 1 with equal values in both data sets.
-void AddParameter(GridDocument& doc, lmx::ParameterId id, const wchar_t* label, double value,
-                  std::initializer_list<Property> more = {})
-{
-    Set(doc, id,
-        {{L"filter_group", lm::Variant(int32_t(1))}, {L"group_index", lm::Variant(int32_t(id & 0xFF))},
-         {L"index", lm::Variant(int32_t(id & 0xFF))}, {L"label", Text(label)}, {L"pwl_rd", lm::Variant(int32_t(1))},
-         {L"pwl_wr", lm::Variant(int32_t(1))}, {L"value", lm::Variant(value)}, {L"value_2", lm::Variant(value)}});
-    Set(doc, id, more);
-}
-
-void SetTwoDataSets(GridDocument& doc, bool two)
-{
-    Set(doc, InverterDocument::kIdDataSetSelector, {{L"value", lm::Variant(int32_t(two ? 1 : 0))}});
-}
-
-class GridTest : public testing::Test {
+class GridTest : public GridFixture {
 protected:
-    void SetUp() override
-    {
-        // Widths and sort criteria of earlier tests must not reach this one.
-        wxConfigBase::Get()->DeleteGroup(wxT("/LastRun"));
-        SetAccessLevel(2);
-        m_frame = new wxFrame(nullptr, wxID_ANY, wxT("grid host"), wxDefaultPosition, wxSize(900, 400));
-        m_grid = new ParameterGrid(m_frame, wxID_ANY);
-        m_frame->Show();
-    }
-    void TearDown() override
-    {
-        // The frame goes at the next idle time, after the document.
-        m_grid->SetDocument(nullptr);
-        m_frame->Destroy();
-        lmtest::DeliverPostedEvents();
-        SetAccessLevel(2);
-    }
-
     // The column keys left to right, editable ones marked with "*".
     std::string ColumnKeys() const
     {
@@ -104,19 +46,6 @@ protected:
         }
         return keys;
     }
-    std::string Cell(lmx::ParameterId id, const wxString& key) const
-    {
-        return m_grid->GetCellValue(m_grid->FindRow(id), m_grid->FindColumn(key)).ToStdString();
-    }
-    wxColour Background(lmx::ParameterId id, const wxString& key) const
-    {
-        return m_grid->GetCellBackgroundColour(m_grid->FindRow(id), m_grid->FindColumn(key));
-    }
-
-    lmtest::MessageRecorder m_messages;
-    GridDocument m_doc;
-    wxFrame* m_frame = nullptr;
-    ParameterGrid* m_grid = nullptr;
 };
 
 std::string Str(const wxColour& colour)

@@ -1,0 +1,195 @@
+// Editing in the parameter grid: the gateway through which the popup editors
+// read and write a cell, the write of an edited value to the document (and the
+// drive), the reports of refused values, the notifications held back while an
+// editor is open, the checked write of copies and drops, and Ctrl+C.
+#include "src/paramviews/parametergrid.h"
+#include "src/paramviews/parametergridkeys.h"
+#include "src/paramviews/parametergridreceipt.h"
+
+#include "common.wx/lmxgridgateway.h"
+#include "common.wx/lmxinternalerror.h"
+#include "common.wx/lmxmessagedialog.h"
+#include "src/comm/zspdatatypes.h"
+#include "src/documents/inverterdocument.h"
+#include "src/shell/sharedlook.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/textctrl.h>
+
+#include <cmath>
+
+using namespace parametergridkey;
+
+wxDEFINE_EVENT(EVT_CHANGE_PARAMETER_RECEIPT, ChangeParameterReceiptEvent);
+wxIMPLEMENT_ABSTRACT_CLASS(ChangeParameterReceiptEvent, wxCommandEvent);
+
+ChangeParameterReceiptEvent::ChangeParameterReceiptEvent(const ChangeParameterReceipt& receipt)
+    : wxCommandEvent(EVT_CHANGE_PARAMETER_RECEIPT, 0), m_receipt(receipt)
+{
+}
+
+namespace {
+
+constexpr int kKeyC = 67;
+
+// Reads and writes cells of parameter grids only; any other grid gets false.
+class ParameterGridGateway : public lmx::GridGateway {
+public:
+    lmx::GridGateway* Clone() const override { return new ParameterGridGateway; }
+
+    bool GetValue(int row, int col, wxGrid* grid, lmx::PropertyMap& properties, lmx::PropertyMap::SetMode) override
+    {
+        auto* parameterGrid = wxDynamicCast(grid, ParameterGrid);
+        return parameterGrid != nullptr && parameterGrid->GetCellProperties(row, col, properties);
+    }
+
+    bool SetValue(int row, int col, wxGrid* grid, const lm::Variant& value) override
+    {
+        auto* parameterGrid = wxDynamicCast(grid, ParameterGrid);
+        return parameterGrid != nullptr && parameterGrid->WriteCellValue(row, col, lm::Variant(value));
+    }
+};
+
+// One gateway for the whole program: it holds no data.
+ParameterGridGateway g_gateway;
+
+} // namespace
+
+lmx::GridGateway* ParameterGrid::GetGateway()
+{
+    return &g_gateway;
+}
+
+void ParameterGrid::BindEditHandlers()
+{
+    Bind(wxEVT_TEXT_ENTER, &ParameterGrid::OnWriteReply, this, kWriteReplyId);
+    Bind(EVT_CHANGE_PARAMETER_RECEIPT, &ParameterGrid::OnChangeParameterReceipt, this);
+    Bind(wxEVT_GRID_EDITOR_SHOWN, &ParameterGrid::OnEditorShown, this);
+    Bind(wxEVT_GRID_EDITOR_HIDDEN, &ParameterGrid::OnEditorHidden, this);
+    Bind(wxEVT_KEY_DOWN, &ParameterGrid::OnKeyDown, this);
+}
+
+bool ParameterGrid::WriteCellValue(int row, int col, const lm::Variant& value)
+{
+    if (!IsValidCell(row, col) || !m_document)
+        return false;
+    const lmx::ParameterId id = m_ids[static_cast<size_t>(row)];
+    const ParameterGridColumn& column = m_columns[static_cast<size_t>(col)];
+    lm::Variant written = value;
+    if (ColumnShowsUnit(column) && m_document->GetPropertyText(id, kKeyUnit, wxString()) == wxT("ipv4")) {
+        // The cell shows an address as text; the document holds it as a number.
+        const double address = ZSP::StringToIpv4(wxString(value.ToString()));
+        if (std::isnan(address)) {
+            PostReceipt(InverterDocument::ErrorInvalidValue, id, column.key);
+            return true;
+        }
+        written = lm::Variant(address);
+    }
+    const int result =
+        m_document->SetParameterProperty(id, column.key, written, WritesToDevice(), this, kWriteReplyId);
+    if (result != InverterDocument::ErrorNone)
+        PostReceipt(result, id, column.key);
+    return true;
+}
+
+void ParameterGrid::PostReceipt(int result, lmx::ParameterId id, const wxString& key)
+{
+    // Posted, so that the editor has closed before the box opens.
+    wxPostEvent(this, ChangeParameterReceiptEvent(ChangeParameterReceipt{result, key, id}));
+}
+
+wxString ParameterGrid::WriteCellDouble(lmx::ParameterId id, const wxString& key, double value)
+{
+    if (!m_document)
+        return lmx::g_textInternal.Format(wxT("src/parametergrid"), wxString::Format(wxT("%d"), __LINE__));
+    int error = InverterDocument::ErrorNone;
+    if ((id & kIdGroupMask) != kParameterGroup || !m_document->IsParameterWritable(id) ||
+        (key == kKeyValue2 && m_document->HasProperty(id, kKeyNoDataSet)))
+        error = InverterDocument::ErrorNotWritable;
+    else if ((key == kKeyValue || key == kKeyValue2) && !IsValueValid(value, id))
+        error = InverterDocument::ErrorInvalidValue;
+    else
+        // No handler of the grid takes reply id -1: a refusal by the drive is not reported here.
+        error = m_document->SetParameterProperty(id, key, lm::Variant(value), WritesToDevice(), this, -1);
+    return error == InverterDocument::ErrorNone ? wxString() : m_document->GetParameterErrorText(error, id);
+}
+
+void ParameterGrid::OnWriteReply(wxCommandEvent& event)
+{
+    const int error = static_cast<int>(event.GetExtraLong());
+    if (!m_document || error == InverterDocument::ErrorNone)
+        return;
+    lmx::ShowErrorMessage(this, m_document->GetParameterErrorText(error, static_cast<uint32_t>(event.GetInt())));
+}
+
+void ParameterGrid::OnChangeParameterReceipt(ChangeParameterReceiptEvent& event)
+{
+    const ChangeParameterReceipt& receipt = event.GetReceipt();
+    if (!m_document || receipt.result == InverterDocument::ErrorNone)
+        return;
+    const int row = FindRow(receipt.id);
+    const int col = FindColumn(receipt.key);
+    const bool hasCell = row >= 0 && col >= 0;
+    wxColour remembered;
+    if (hasCell) {
+        // The refused cell stands out while the box is open.
+        remembered = GetCellBackgroundColour(row, col);
+        SetCellBackgroundColour(row, col, GetMessageCellColour());
+        // The grid caches the looked-up attribute of the last cell; drop it.
+        RefreshAttr(row, col);
+        RefreshRect(CellToRect(row, col));
+        ForceRefresh();
+        Update();
+    }
+    lmx::ShowErrorMessage(this, m_document->GetParameterErrorText(receipt.result, receipt.id));
+    if (!hasCell)
+        return;
+    SetCellBackgroundColour(row, col, remembered);
+    RefreshAttr(row, col);
+    // The refused value was not stored: the row shows the document's value again.
+    FillRow(receipt.id);
+    if (row == GetNumberRows() - 1)
+        GetGridWindow()->Refresh();
+    ForceRefresh();
+}
+
+void ParameterGrid::OnEditorShown(wxGridEvent& event)
+{
+    BeginCollecting();
+    event.Skip();
+}
+
+void ParameterGrid::OnEditorHidden(wxGridEvent& event)
+{
+    m_collecting = false;
+    std::vector<lmx::ParameterId> pending;
+    pending.swap(m_pendingIds);
+    // Handled after the editor is gone, in the order they came, in the form the document uses.
+    for (lmx::ParameterId id : pending) {
+        wxCommandEvent notification(wxEVT_TEXT_ENTER, kNotificationId);
+        notification.SetInt(static_cast<int>(id));
+        wxPostEvent(this, notification);
+    }
+    event.Skip();
+}
+
+wxString ParameterGrid::GetCopyText() const
+{
+    const int row = GetGridCursorRow();
+    const int col = GetGridCursorCol();
+    if (row < 0 || col < 0 || row >= GetNumberRows() || col >= GetNumberCols())
+        return wxString();
+    return GetCellValue(row, col);
+}
+
+void ParameterGrid::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.ControlDown() && event.GetKeyCode() == kKeyC && wxTheClipboard->Open()) {
+        wxTheClipboard->UsePrimarySelection(false);
+        wxTheClipboard->SetData(new wxTextDataObject(GetCopyText()));
+        wxTheClipboard->Close();
+        return;
+    }
+    event.Skip();
+}

@@ -3,6 +3,7 @@
 // ever waiting for a person and ends with exit code 0, or 1 after a failure.
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/shell/batchfiles_support.h"
 #include "tests/src/shell/programrun_support.h"
 
 #include "common.wx/lmxencodedfile.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kExitTimeoutMs = 60000;
 constexpr int kComPort = 7;
-constexpr uint16_t kParameterTable = 9;
 constexpr uint16_t kMMITable = 90;
 // A device code the protocol library reports as its undefined error, which a
 // read of operating-panel records takes as the end of the records.
@@ -41,25 +41,9 @@ bool Contains(const std::string& text, const std::string& part)
 // A parameter file of the kind with parameter 20 = 42, writable at every level.
 std::string WriteParameterFile(const lmtest::ProgramRun& run, const char* name, const lmxEncodedFile& format)
 {
-    DravonParameterObjectVector vector;
-    EXPECT_TRUE(vector.ImportParameter(zsptest::MakeParameter(20, "Speed", 42.0f), nullptr));
-    vector.CreateAndSetProperty(0x20014u, wxT("pwl_wr"), lm::Variant(uint32_t{0}),
-                                lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
-    lmxEncodedXMLFile file(format);
-    EXPECT_TRUE(lmx::WriteParameterObjectVectorXML(file.GetDocument(), vector, nullptr));
     const std::string path = run.HomeFile(name);
-    EXPECT_EQ(file.Write(wxString::FromUTF8(path)).code, lmxEncodedFile::CodeOk);
+    EXPECT_TRUE(lmtest::WriteSpeedFile(path, format));
     return path;
-}
-
-float StoredSpeed(const fakedrive::FakeDrive& drive)
-{
-    const fakedrive::Bytes table = drive.Table(kParameterTable);
-    ZSP::ParameterRecord stored;
-    if (table.size() < ZSP::RecordBase::kSize)
-        return 0.0f;
-    std::copy(table.begin(), table.begin() + ZSP::RecordBase::kSize, stored.Bytes());
-    return stored.GetFloat(ZSP::RecordBase::kValue);
 }
 
 class ProgramBatch : public testing::Test {
@@ -69,7 +53,7 @@ protected:
     {
         ASSERT_TRUE(drive.StartPty(kComPort, run.ConfigDir() + "/dravonpc/ports"));
         zsptest::PrepareForConnect(drive, 3, 0x0391);
-        drive.SetTable(kParameterTable, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f)));
+        lmtest::SetDriveSpeed(drive, 9.0f);
     }
     int RunToEnd(const std::vector<std::string>& arguments)
     {
@@ -121,7 +105,7 @@ TEST_F(ProgramBatch, AnUpdateFileIsWrittenIntoTheDrive)
     const std::string file = WriteParameterFile(run, "a.drvdownload", DravonParameterUpdateFileFormat());
     EXPECT_EQ(RunToEnd({"-b", "-d", file, "-i", "COM7"}), 0) << Console(run);
     EXPECT_TRUE(Contains(Console(run), "File download: '" + file + "'")) << Console(run);
-    EXPECT_FLOAT_EQ(StoredSpeed(drive), 42.0f);
+    EXPECT_FLOAT_EQ(lmtest::StoredSpeed(drive), 42.0f);
 }
 
 TEST_F(ProgramBatch, AFileOfNoKnownTypeFailsAfterTheOthersWereWritten)
@@ -133,7 +117,7 @@ TEST_F(ProgramBatch, AFileOfNoKnownTypeFailsAfterTheOthersWereWritten)
     const std::string console = Console(run);
     EXPECT_TRUE(Contains(console, "E132 Invalid file type. File '" + other + "' not downloaded!")) << console;
     EXPECT_LT(console.find("File download: '" + file + "'"), console.find("E132")) << console;
-    EXPECT_FLOAT_EQ(StoredSpeed(drive), 42.0f);
+    EXPECT_FLOAT_EQ(lmtest::StoredSpeed(drive), 42.0f);
 }
 
 TEST_F(ProgramBatch, TheDriveIsSavedInEveryExportForm)
@@ -150,7 +134,7 @@ TEST_F(ProgramBatch, TheDriveIsSavedInEveryExportForm)
         fakedrive::FakeDrive eachDrive;
         ASSERT_TRUE(eachDrive.StartPty(kComPort, each.ConfigDir() + "/dravonpc/ports"));
         zsptest::PrepareForConnect(eachDrive, 3, 0x0391);
-        eachDrive.SetTable(kParameterTable, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f)));
+        lmtest::SetDriveSpeed(eachDrive, 9.0f);
         // No operating-panel records: the drive's answer ends the MMI read at once.
         eachDrive.SetTableReadError(kMMITable, kNoSuchRecord);
         const std::string target = each.HomeFile(c.name);

@@ -46,6 +46,18 @@ std::string WriteParameterFile(const lmtest::ProgramRun& run, const char* name, 
     return path;
 }
 
+// Parameter 20's value as an encoded parameter file of the format holds it.
+double SpeedInFile(const std::string& path, const lmxEncodedFile& format)
+{
+    lmxEncodedXMLFile file(format);
+    if (file.Read(wxString::FromUTF8(path)).code != lmxEncodedFile::CodeOk)
+        return -1.0;
+    DravonParameterObjectVector vector;
+    if (!vector.ReadXML(file.GetDocument()))
+        return -1.0;
+    return vector.GetPropertyDouble(0x20014u, wxT("value"), -1.0);
+}
+
 class ProgramBatch : public testing::Test {
 protected:
     // A drive with parameter 20 = 9 that answers on COM7.
@@ -123,11 +135,17 @@ TEST_F(ProgramBatch, AFileOfNoKnownTypeFailsAfterTheOthersWereWritten)
 TEST_F(ProgramBatch, TheDriveIsSavedInEveryExportForm)
 {
     StartDrive();
+    const DravonDeviceFileFormat deviceFile;
+    const DravonParameterUpdateFileFormat updateFile;
     struct Case {
         const char* prefix;
         const char* name;
+        const lmxEncodedFile* format; // null: plain XML
     };
-    const Case cases[] = {{"", "out.drv"}, {"::", "all.xml"}, {":#:", "some.xml"}, {":d:", "out.drvdownload"}};
+    const Case cases[] = {{"", "out.drv", &deviceFile},
+                          {"::", "all.xml", nullptr},
+                          {":#:", "some.xml", nullptr},
+                          {":d:", "out.drvdownload", &updateFile}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lmtest::ProgramRun each;
@@ -141,18 +159,38 @@ TEST_F(ProgramBatch, TheDriveIsSavedInEveryExportForm)
         ASSERT_TRUE(each.Start({"-b", "-x", c.prefix + target, "-i", "COM7"}));
         EXPECT_EQ(each.WaitForExit(kExitTimeoutMs), 0) << Console(each);
         EXPECT_TRUE(Contains(Console(each), "Save file: '" + std::string(c.prefix) + target + "'")) << Console(each);
-        EXPECT_TRUE(wxFileExists(wxString::FromUTF8(target)));
+        // What the drive holds is what the file holds.
+        if (c.format != nullptr) {
+            EXPECT_DOUBLE_EQ(SpeedInFile(target, *c.format), 9.0);
+        } else {
+            const std::string xml = lmtest::ReadFileBytes(target);
+            EXPECT_TRUE(Contains(xml, "Speed")) << xml.substr(0, 2000);
+            EXPECT_TRUE(Contains(xml, "<?xml")) << xml.substr(0, 2000);
+        }
     }
 }
 
 TEST_F(ProgramBatch, TheEndOfLineReportIsAppended)
 {
     StartDrive();
+    // An earlier line without its line end is ended before the new lines.
     const std::string report = run.HomeFile("eol.txt");
+    ASSERT_TRUE(lmtest::WriteFileBytes(report, "earlier"));
     EXPECT_EQ(RunToEnd({"-b", "-e", report, "-i", "COM7"}), 0) << Console(run);
     const std::string text = lmtest::ReadFileBytes(report);
-    EXPECT_FALSE(text.empty());
-    EXPECT_TRUE(Contains(text, "\r\n")) << text;
+    ASSERT_TRUE(text.rfind("earlier\r\nDATETIME\t", 0) == 0) << text;
+    EXPECT_TRUE(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) << text;
+    // Every line is a key and its value, ended by CR LF.
+    size_t start = std::string("earlier\r\n").size();
+    while (start < text.size()) {
+        const size_t end = text.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << text;
+        const std::string line = text.substr(start, end - start);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_NE(line.find('\t'), std::string::npos) << line;
+        start = end + 2;
+    }
+    EXPECT_TRUE(Contains(text, "\r\nSOFTWARE\t")) << text;
 }
 
 } // namespace

@@ -27,14 +27,18 @@ bool WriteSpeedFile(const std::string& path, const lmxEncodedFile& format, float
     return file.Write(wxString::FromUTF8(path)).code == lmxEncodedFile::CodeOk;
 }
 
-float StoredSpeed(const fakedrive::FakeDrive& drive)
+ZSP::ParameterRecord StoredRecord(const fakedrive::FakeDrive& drive)
 {
     const fakedrive::Bytes table = drive.Table(kParameterTable);
     ZSP::ParameterRecord stored;
-    if (table.size() < ZSP::RecordBase::kSize)
-        return 0.0f;
-    std::copy(table.begin(), table.begin() + ZSP::RecordBase::kSize, stored.Bytes());
-    return stored.GetFloat(ZSP::RecordBase::kValue);
+    if (table.size() >= ZSP::RecordBase::kSize)
+        std::copy(table.begin(), table.begin() + ZSP::RecordBase::kSize, stored.Bytes());
+    return stored;
+}
+
+float StoredSpeed(const fakedrive::FakeDrive& drive)
+{
+    return StoredRecord(drive).GetFloat(ZSP::RecordBase::kValue);
 }
 
 void SetDriveSpeed(fakedrive::FakeDrive& drive, float value)

@@ -5,6 +5,7 @@
 #include "tools/fakedrive/fakedrive.h"
 
 #include "common.wx/lmxencodedfile.h"
+#include "src/comm/zspdatatypes.h"
 
 #include <string>
 
@@ -16,6 +17,8 @@ constexpr uint16_t kParameterTable = 9;
 // Writes a parameter file of the format with parameter 20 ("Speed") = value,
 // writable at every access level.
 bool WriteSpeedFile(const std::string& path, const lmxEncodedFile& format, float value = 42.0f);
+// Parameter 20's record in the drive's table (all zero when the table is empty).
+ZSP::ParameterRecord StoredRecord(const fakedrive::FakeDrive& drive);
 // Parameter 20's value in the drive's table (0 when the table is empty).
 float StoredSpeed(const fakedrive::FakeDrive& drive);
 // Gives the drive parameter 20 with the value.

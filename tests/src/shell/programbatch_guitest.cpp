@@ -77,7 +77,7 @@ protected:
     fakedrive::FakeDrive drive;
 };
 
-TEST_F(ProgramBatch, WithoutWorkOrWithoutInterfaceItFails)
+TEST_F(ProgramBatch, WithoutWorkInterfaceOrTextsItFails)
 {
     struct Case {
         std::vector<std::string> arguments;
@@ -86,6 +86,8 @@ TEST_F(ProgramBatch, WithoutWorkOrWithoutInterfaceItFails)
     const Case cases[] = {
         {{"-b"}, "E131 Batch mode without anything to do!"},
         {{"-b", "-r"}, "E130 Interface argument /i=? is missing!"},
+        // The shipped device texts are English only.
+        {{"-b", "-m", "de", "-i", "COM7"}, "E10100 No language file '*.devicetexts.csv' for language 'de' found!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

@@ -2,14 +2,20 @@
 // main frame: the language texts against the fake drive, and every step on the
 // built-in simulator's port, which the command line cannot name.
 #include "common.wx/lmxrestext.h"
+#include "src/comm/connectionsuspender.h"
 #include "src/params/dravonparametertemplates.h"
+#include "src/shell/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/batchfiles_support.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/modaldriver.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
 
+#include <wx/choicdlg.h>
 #include <wx/filefn.h>
+#include <wx/listbox.h>
 #include <wx/strconv.h>
 
 #include <gtest/gtest.h>
@@ -97,6 +103,43 @@ TEST_F(MainFrameBatchStepsTest, ALanguageWithoutTextsLeavesTheDriveUntouched)
     EXPECT_GE(m_messages.Count(), 1u);
     EXPECT_TRUE(m_drive.Requests().empty());
     EXPECT_EQ(NameInDrive(m_drive), wxT("Speed"));
+}
+
+// The Device menu's language text download offers every language but English
+// and writes the chosen one's texts on the port the user picks.
+TEST_F(MainFrameBatchStepsTest, TheLanguageChosenFromTheMenuIsWrittenOnThePickedPort)
+{
+    UseGermanTexts();
+    int portDialogs = 0;
+    ConnectionSuspender::SetPortDialog(
+        [&portDialogs](wxWindow*, const wxString&, const wxString&, wxString& port, int, const wxString&, int) {
+            ++portDialogs;
+            port = wxT("serial.zsp:COM7");
+            return wxID_OK;
+        });
+    wxArrayString offered;
+    lmtest::ModalDriver driver({[&offered](wxDialog* dialog) {
+        auto* choice = dynamic_cast<wxSingleChoiceDialog*>(dialog);
+        ASSERT_NE(choice, nullptr);
+        wxListBox* list = nullptr;
+        for (wxWindow* child : dialog->GetChildren())
+            list = list != nullptr ? list : dynamic_cast<wxListBox*>(child);
+        ASSERT_NE(list, nullptr);
+        offered = list->GetStrings();
+        list->SetSelection(list->FindString(wxT("Deutsch")));
+        lmtest::SaveScreenshot(dialog, wxT("language_text_download"));
+        lmtest::PressButton(dialog, wxID_OK);
+    },
+                                // The write runs to its own end.
+                                [](wxDialog*) {}});
+    wxCommandEvent command(wxEVT_MENU, cmd::LanguageTextDownload);
+    command.SetEventObject(m_frame);
+    m_frame->GetEventHandler()->ProcessEvent(command);
+    ConnectionSuspender::SetPortDialog({});
+    EXPECT_EQ(offered, wxArrayString(1, wxT("Deutsch")));
+    EXPECT_EQ(portDialogs, 1);
+    EXPECT_EQ(NameInDrive(m_drive), wxT("Drehzahl"));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
 // The built-in simulator connects and takes the error acknowledgement, but

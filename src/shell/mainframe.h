@@ -357,6 +357,7 @@ private:
     wxAuiManager m_auiManager;
     int m_lastConnectionState = 0;
     BatchRequest* m_batchRequest = nullptr;
+    bool m_batchStarted = false;
     wxString m_lastPageCommand;
     wxWindow* m_sideBar = nullptr;
     wxString m_sideBarName;

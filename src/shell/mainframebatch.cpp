@@ -140,8 +140,10 @@ bool MainFrame::RunBatchDownloads(const wxString& portText)
 
 void MainFrame::ExecuteBatch()
 {
-    if (m_batchRequest == nullptr && !IsBatchMode())
+    // Once only: the first idle pass may still come while a step's dialog runs.
+    if (m_batchStarted || (m_batchRequest == nullptr && !IsBatchMode()))
         return;
+    m_batchStarted = true;
     ShowLogPage();
     ShowPendingWork(this);
     wxString portText = GetBatchPortText();

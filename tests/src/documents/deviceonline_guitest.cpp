@@ -10,6 +10,9 @@
 #include "src/shell/inverterview.h"
 #include "src/shell/mainframe.h"
 #include "src/shell/mainpanel.h"
+#include "src/shell/menurules.h"
+#include "common.wx/lmxstatusbar.h"
+#include "src/comm/dravonsimulator.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/src/comm/zspdrive_support.h"
@@ -17,6 +20,8 @@
 #include "tests/support/privatenetwork.h"
 
 #include <wx/app.h>
+#include <wx/stopwatch.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <gtest/gtest.h>
@@ -231,6 +236,33 @@ TEST_F(DriveOpenedByPort, TheSimulatorFileIsReadyWithoutAReadOfTheDrive)
     EXPECT_EQ(m_frame->GetCurrentPageName(), wxT("Schematic"));
     ASSERT_NE(m_frame->GetCurrentPage(), nullptr);
     EXPECT_EQ(m_frame->GetCurrentPage()->GetDocument(), document);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// Once the simulator is ready, the frame's one-second timer keeps the status
+// bar's state field filled from the simulated drive's state word.
+TEST_F(DriveOpenedByPort, TheSimulatorsStateFieldFollowsItsStateEverySecond)
+{
+    RecordingDeviceDocument* document = Open(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv"));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }));
+    auto* bar = dynamic_cast<lmx::StatusBar*>(m_frame->GetStatusBar());
+    ASSERT_NE(bar, nullptr);
+    wxTextCtrl* field = bar->GetTextCtrl(field::DeviceState);
+    ASSERT_NE(field, nullptr);
+    // Timers run in the toolkit's own loop.
+    const auto waitForText = [field] {
+        const wxStopWatch watch;
+        while (field->GetValue().empty() && watch.Time() < 5000)
+            wxTheApp->Yield(true);
+        return !field->GetValue().empty();
+    };
+    ASSERT_TRUE(waitForText());
+    EXPECT_EQ(document->GetParameterVector()->GetPropertyLong(0x70058, wxT("value"), -1),
+              DravonSimulator::GetInstance().GetState());
+    // The next tick fills it again.
+    field->ChangeValue(wxString());
+    EXPECT_TRUE(waitForText());
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 

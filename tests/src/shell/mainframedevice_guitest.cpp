@@ -1,7 +1,9 @@
+#include "common.wx/lmxrefreshtimerctrl.h"
 #include "common.wx/lmxwindowpos.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/paramviews/writeparametersdialog.h"
 #include "tests/src/comm/scriptedportdialog_support.h"
+#include "src/shell/mainpanel.h"
 #include "src/shell/menurules.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/messagerecorder.h"
@@ -11,6 +13,7 @@
 #include <wx/config.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
+#include <wx/stopwatch.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 
@@ -105,6 +108,55 @@ TEST_F(MainFrameDeviceTest, TheTimerAsksAReadyDriveForItsStateWordAndItsDataSetW
     // Not ready: nothing is asked.
     doc->SetState(InverterDocument::StateReadingDevice);
     EXPECT_TRUE(tick().empty());
+}
+
+// A page that wants fresh values and counts how often it was asked for them.
+class CountingPage : public MainPanel {
+public:
+    CountingPage(InverterDocument* doc, wxWindow* parent, int& requests)
+        : MainPanel(doc, parent, wxT("panel")), m_requests(requests)
+    {
+    }
+    bool NeedsUpdate() const override { return true; }
+    void RequestValues() override { ++m_requests; }
+
+private:
+    int& m_requests;
+};
+
+TEST_F(MainFrameDeviceTest, TheRefreshTickReachesTheShownPageOfAReadyDrive)
+{
+    TestFamilyDocument* doc = OpenReadyDrive();
+    MainFrame* frame = FrameOf(doc);
+    int requests = 0;
+    MainFrame::RegisterPageMaker(MainFrame::PageKind::Control, [&requests](InverterDocument* d, wxWindow* parent, int) {
+        return new CountingPage(d, parent, requests);
+    });
+    frame->ShowControlPage();
+    ASSERT_NE(dynamic_cast<CountingPage*>(frame->GetCurrentPage()), nullptr);
+    // The tool bar's refresh control ticks on its own once the page wants values.
+    lmtest::Settle();
+    auto* refresh = dynamic_cast<lmx::RefreshTimerCtrl*>(wxWindow::FindWindowById(cmd::RefreshTime, frame));
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_TRUE(refresh->GetCheckBox()->IsEnabled());
+    EXPECT_TRUE(refresh->GetCheckBox()->IsChecked());
+    // Timers run in the toolkit's own loop.
+    const wxStopWatch watch;
+    while (requests == 0 && watch.Time() < 5000)
+        wxTheApp->Yield(true);
+    EXPECT_GT(requests, 0);
+    // Not ready: the tick asks nothing.
+    doc->SetState(InverterDocument::StateReadingDevice);
+    const int before = requests;
+    wxCommandEvent tick(lmxEVT_REFRESH_TIMER_TICK, cmd::RefreshTime);
+    tick.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(tick);
+    EXPECT_EQ(requests, before);
+    doc->SetState(InverterDocument::StateReady);
+    frame->GetEventHandler()->ProcessEvent(tick);
+    EXPECT_EQ(requests, before + 1);
+    frame->RemovePage();
+    MainFrame::RegisterPageMaker(MainFrame::PageKind::Control, nullptr);
 }
 
 TEST_F(MainFrameDeviceTest, TheStateWordNotificationReachesTheStatusBar)

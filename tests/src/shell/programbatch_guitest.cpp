@@ -3,6 +3,7 @@
 // ever waiting for a person and ends with exit code 0, or 1 after a failure.
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/shell/batchfiles_support.h"
 #include "tests/src/shell/programrun_support.h"
 
 #include "common.wx/lmxencodedfile.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kExitTimeoutMs = 60000;
 constexpr int kComPort = 7;
-constexpr uint16_t kParameterTable = 9;
 constexpr uint16_t kMMITable = 90;
 // A device code the protocol library reports as its undefined error, which a
 // read of operating-panel records takes as the end of the records.
@@ -41,25 +41,21 @@ bool Contains(const std::string& text, const std::string& part)
 // A parameter file of the kind with parameter 20 = 42, writable at every level.
 std::string WriteParameterFile(const lmtest::ProgramRun& run, const char* name, const lmxEncodedFile& format)
 {
-    DravonParameterObjectVector vector;
-    EXPECT_TRUE(vector.ImportParameter(zsptest::MakeParameter(20, "Speed", 42.0f), nullptr));
-    vector.CreateAndSetProperty(0x20014u, wxT("pwl_wr"), lm::Variant(uint32_t{0}),
-                                lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
-    lmxEncodedXMLFile file(format);
-    EXPECT_TRUE(lmx::WriteParameterObjectVectorXML(file.GetDocument(), vector, nullptr));
     const std::string path = run.HomeFile(name);
-    EXPECT_EQ(file.Write(wxString::FromUTF8(path)).code, lmxEncodedFile::CodeOk);
+    EXPECT_TRUE(lmtest::WriteSpeedFile(path, format));
     return path;
 }
 
-float StoredSpeed(const fakedrive::FakeDrive& drive)
+// Parameter 20's value as an encoded parameter file of the format holds it.
+double SpeedInFile(const std::string& path, const lmxEncodedFile& format)
 {
-    const fakedrive::Bytes table = drive.Table(kParameterTable);
-    ZSP::ParameterRecord stored;
-    if (table.size() < ZSP::RecordBase::kSize)
-        return 0.0f;
-    std::copy(table.begin(), table.begin() + ZSP::RecordBase::kSize, stored.Bytes());
-    return stored.GetFloat(ZSP::RecordBase::kValue);
+    lmxEncodedXMLFile file(format);
+    if (file.Read(wxString::FromUTF8(path)).code != lmxEncodedFile::CodeOk)
+        return -1.0;
+    DravonParameterObjectVector vector;
+    if (!vector.ReadXML(file.GetDocument()))
+        return -1.0;
+    return vector.GetPropertyDouble(0x20014u, wxT("value"), -1.0);
 }
 
 class ProgramBatch : public testing::Test {
@@ -69,7 +65,7 @@ protected:
     {
         ASSERT_TRUE(drive.StartPty(kComPort, run.ConfigDir() + "/dravonpc/ports"));
         zsptest::PrepareForConnect(drive, 3, 0x0391);
-        drive.SetTable(kParameterTable, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f)));
+        lmtest::SetDriveSpeed(drive, 9.0f);
     }
     int RunToEnd(const std::vector<std::string>& arguments)
     {
@@ -81,7 +77,7 @@ protected:
     fakedrive::FakeDrive drive;
 };
 
-TEST_F(ProgramBatch, WithoutWorkOrWithoutInterfaceItFails)
+TEST_F(ProgramBatch, WithoutWorkInterfaceOrTextsItFails)
 {
     struct Case {
         std::vector<std::string> arguments;
@@ -90,6 +86,8 @@ TEST_F(ProgramBatch, WithoutWorkOrWithoutInterfaceItFails)
     const Case cases[] = {
         {{"-b"}, "E131 Batch mode without anything to do!"},
         {{"-b", "-r"}, "E130 Interface argument /i=? is missing!"},
+        // The shipped device texts are English only.
+        {{"-b", "-m", "de", "-i", "COM7"}, "E10100 No language file '*.devicetexts.csv' for language 'de' found!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -121,7 +119,7 @@ TEST_F(ProgramBatch, AnUpdateFileIsWrittenIntoTheDrive)
     const std::string file = WriteParameterFile(run, "a.drvdownload", DravonParameterUpdateFileFormat());
     EXPECT_EQ(RunToEnd({"-b", "-d", file, "-i", "COM7"}), 0) << Console(run);
     EXPECT_TRUE(Contains(Console(run), "File download: '" + file + "'")) << Console(run);
-    EXPECT_FLOAT_EQ(StoredSpeed(drive), 42.0f);
+    EXPECT_FLOAT_EQ(lmtest::StoredSpeed(drive), 42.0f);
 }
 
 TEST_F(ProgramBatch, AFileOfNoKnownTypeFailsAfterTheOthersWereWritten)
@@ -133,42 +131,68 @@ TEST_F(ProgramBatch, AFileOfNoKnownTypeFailsAfterTheOthersWereWritten)
     const std::string console = Console(run);
     EXPECT_TRUE(Contains(console, "E132 Invalid file type. File '" + other + "' not downloaded!")) << console;
     EXPECT_LT(console.find("File download: '" + file + "'"), console.find("E132")) << console;
-    EXPECT_FLOAT_EQ(StoredSpeed(drive), 42.0f);
+    EXPECT_FLOAT_EQ(lmtest::StoredSpeed(drive), 42.0f);
 }
 
 TEST_F(ProgramBatch, TheDriveIsSavedInEveryExportForm)
 {
     StartDrive();
+    const DravonDeviceFileFormat deviceFile;
+    const DravonParameterUpdateFileFormat updateFile;
     struct Case {
         const char* prefix;
         const char* name;
+        const lmxEncodedFile* format; // null: plain XML
     };
-    const Case cases[] = {{"", "out.drv"}, {"::", "all.xml"}, {":#:", "some.xml"}, {":d:", "out.drvdownload"}};
+    const Case cases[] = {{"", "out.drv", &deviceFile},
+                          {"::", "all.xml", nullptr},
+                          {":#:", "some.xml", nullptr},
+                          {":d:", "out.drvdownload", &updateFile}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lmtest::ProgramRun each;
         fakedrive::FakeDrive eachDrive;
         ASSERT_TRUE(eachDrive.StartPty(kComPort, each.ConfigDir() + "/dravonpc/ports"));
         zsptest::PrepareForConnect(eachDrive, 3, 0x0391);
-        eachDrive.SetTable(kParameterTable, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f)));
+        lmtest::SetDriveSpeed(eachDrive, 9.0f);
         // No operating-panel records: the drive's answer ends the MMI read at once.
         eachDrive.SetTableReadError(kMMITable, kNoSuchRecord);
         const std::string target = each.HomeFile(c.name);
         ASSERT_TRUE(each.Start({"-b", "-x", c.prefix + target, "-i", "COM7"}));
         EXPECT_EQ(each.WaitForExit(kExitTimeoutMs), 0) << Console(each);
         EXPECT_TRUE(Contains(Console(each), "Save file: '" + std::string(c.prefix) + target + "'")) << Console(each);
-        EXPECT_TRUE(wxFileExists(wxString::FromUTF8(target)));
+        // What the drive holds is what the file holds.
+        if (c.format != nullptr) {
+            EXPECT_DOUBLE_EQ(SpeedInFile(target, *c.format), 9.0);
+        } else {
+            const std::string xml = lmtest::ReadFileBytes(target);
+            EXPECT_TRUE(Contains(xml, "Speed")) << xml.substr(0, 2000);
+            EXPECT_TRUE(Contains(xml, "<?xml")) << xml.substr(0, 2000);
+        }
     }
 }
 
 TEST_F(ProgramBatch, TheEndOfLineReportIsAppended)
 {
     StartDrive();
+    // An earlier line without its line end is ended before the new lines.
     const std::string report = run.HomeFile("eol.txt");
+    ASSERT_TRUE(lmtest::WriteFileBytes(report, "earlier"));
     EXPECT_EQ(RunToEnd({"-b", "-e", report, "-i", "COM7"}), 0) << Console(run);
     const std::string text = lmtest::ReadFileBytes(report);
-    EXPECT_FALSE(text.empty());
-    EXPECT_TRUE(Contains(text, "\r\n")) << text;
+    ASSERT_TRUE(text.rfind("earlier\r\nDATETIME\t", 0) == 0) << text;
+    EXPECT_TRUE(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) << text;
+    // Every line is a key and its value, ended by CR LF.
+    size_t start = std::string("earlier\r\n").size();
+    while (start < text.size()) {
+        const size_t end = text.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << text;
+        const std::string line = text.substr(start, end - start);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_NE(line.find('\t'), std::string::npos) << line;
+        start = end + 2;
+    }
+    EXPECT_TRUE(Contains(text, "\r\nSOFTWARE\t")) << text;
 }
 
 } // namespace

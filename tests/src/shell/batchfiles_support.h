@@ -1,0 +1,27 @@
+// Parameter files and drive tables shared by the tests of the batch work: a
+// file that sets parameter 20 and the value the fake drive holds for it.
+#pragma once
+
+#include "tools/fakedrive/fakedrive.h"
+
+#include "common.wx/lmxencodedfile.h"
+#include "src/comm/zspdatatypes.h"
+
+#include <string>
+
+namespace lmtest {
+
+// The fake drive's table of parameter records.
+constexpr uint16_t kParameterTable = 9;
+
+// Writes a parameter file of the format with parameter 20 ("Speed") = value,
+// writable at every access level.
+bool WriteSpeedFile(const std::string& path, const lmxEncodedFile& format, float value = 42.0f);
+// Parameter 20's record in the drive's table (all zero when the table is empty).
+ZSP::ParameterRecord StoredRecord(const fakedrive::FakeDrive& drive);
+// Parameter 20's value in the drive's table (0 when the table is empty).
+float StoredSpeed(const fakedrive::FakeDrive& drive);
+// Gives the drive parameter 20 with the value.
+void SetDriveSpeed(fakedrive::FakeDrive& drive, float value);
+
+} // namespace lmtest

@@ -1,0 +1,186 @@
+// The batch steps that work on a drive of their own, run in-process on a real
+// main frame: the language texts against the fake drive, and every step on the
+// built-in simulator's port, which the command line cannot name.
+#include "common.wx/lmxrestext.h"
+#include "src/comm/connectionsuspender.h"
+#include "src/params/dravonparametertemplates.h"
+#include "src/shell/menurules.h"
+#include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/shell/batchfiles_support.h"
+#include "tests/src/shell/mainframefixture.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/modaldriver.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/tempdir.h"
+
+#include <wx/choicdlg.h>
+#include <wx/filefn.h>
+#include <wx/listbox.h>
+#include <wx/strconv.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int kComPort = 7;
+
+class MainFrameBatchStepsTest : public lmtest::MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        zsptest::PrepareForConnect(m_drive, 3, 0x0391);
+        lmtest::SetDriveSpeed(m_drive, 9.0f);
+        ASSERT_TRUE(m_drive.StartPty(kComPort));
+        m_frame = MainFrame::FindOrCreate(manager.get());
+        m_frame->Show();
+        lmtest::Settle();
+    }
+    void TearDown() override
+    {
+        lmx::SetResourcesDir(wxT(LM_SOURCE_RESOURCES_DIR));
+        DravonParameterTemplates::Invalidate();
+    }
+
+    // The shipped resources with a German column beside the English one that
+    // holds only "Drehzahl" for parameter 20, the one record the drive has.
+    void UseGermanTexts()
+    {
+        const std::string shipped = LM_SOURCE_RESOURCES_DIR;
+        for (const char* name : {"valueinfo.csv", "EtherCatDataTypes.csv"})
+            ASSERT_TRUE(wxCopyFile(wxString::FromUTF8(shipped + "/" + name), wxString::FromUTF8(m_dir.File(name))));
+        const std::string english = lmtest::ReadFileBytes(shipped + "/dravon.devicetexts.csv");
+        wxString text(english.data(), wxMBConvUTF16LE(), english.size());
+        if (text.StartsWith(wxT("\xFEFF")))
+            text.Remove(0, 1);
+        wxString both = wxT("key;index;unit;English|en;Deutsch|de\n");
+        const wxArrayString lines = wxSplit(text, wxT('\n'), wxT('\0'));
+        for (size_t i = 1; i < lines.size(); ++i) {
+            wxString line = lines[i];
+            line.Trim();
+            if (!line.empty())
+                both << line << wxT(";\n");
+        }
+        both << wxT("parameter;20;;Speed;Drehzahl\n");
+        const wxCharBuffer bytes = both.mb_str(wxMBConvUTF16LE());
+        ASSERT_TRUE(lmtest::WriteFileBytes(m_dir.File("dravon.devicetexts.csv"), std::string("\xFF\xFE", 2) +
+                                           std::string(bytes.data(), bytes.length())));
+        lmx::SetResourcesDir(wxString::FromUTF8(m_dir.Path()));
+        DravonParameterTemplates::Invalidate();
+    }
+
+    static wxString NameInDrive(const fakedrive::FakeDrive& drive)
+    {
+        wxString name;
+        lmtest::StoredRecord(drive).GetDefaultName(name);
+        return name.Trim();
+    }
+
+    lmtest::MessageRecorder m_messages;
+    lmtest::TempDir m_dir;
+    fakedrive::FakeDrive m_drive;
+    MainFrame* m_frame = nullptr;
+};
+
+TEST_F(MainFrameBatchStepsTest, TheChosenLanguagesTextsAreWrittenIntoTheDrive)
+{
+    UseGermanTexts();
+    EXPECT_EQ(m_frame->WriteLanguageText(wxT("de"), wxT("Deutsch"), wxT("serial.zsp:COM7")), wxID_OK)
+        << m_messages.LastMessage();
+    EXPECT_EQ(NameInDrive(m_drive), wxT("Drehzahl"));
+    // The value stays as it was: only the name is written.
+    EXPECT_FLOAT_EQ(lmtest::StoredSpeed(m_drive), 9.0f);
+    for (const auto& box : m_messages.Messages())
+        ADD_FAILURE() << box.message;
+}
+
+TEST_F(MainFrameBatchStepsTest, ALanguageWithoutTextsLeavesTheDriveUntouched)
+{
+    UseGermanTexts();
+    m_drive.ClearLog();
+    EXPECT_EQ(m_frame->WriteLanguageText(wxT("fr"), wxT("fr"), wxT("serial.zsp:COM7")), wxID_CANCEL);
+    EXPECT_GE(m_messages.Count(), 1u);
+    EXPECT_TRUE(m_drive.Requests().empty());
+    EXPECT_EQ(NameInDrive(m_drive), wxT("Speed"));
+}
+
+// The Device menu's language text download offers every language but English
+// and writes the chosen one's texts on the port the user picks.
+TEST_F(MainFrameBatchStepsTest, TheLanguageChosenFromTheMenuIsWrittenOnThePickedPort)
+{
+    UseGermanTexts();
+    int portDialogs = 0;
+    ConnectionSuspender::SetPortDialog(
+        [&portDialogs](wxWindow*, const wxString&, const wxString&, wxString& port, int, const wxString&, int) {
+            ++portDialogs;
+            port = wxT("serial.zsp:COM7");
+            return wxID_OK;
+        });
+    wxArrayString offered;
+    lmtest::ModalDriver driver({[&offered](wxDialog* dialog) {
+        auto* choice = dynamic_cast<wxSingleChoiceDialog*>(dialog);
+        ASSERT_NE(choice, nullptr);
+        wxListBox* list = nullptr;
+        for (wxWindow* child : dialog->GetChildren())
+            list = list != nullptr ? list : dynamic_cast<wxListBox*>(child);
+        ASSERT_NE(list, nullptr);
+        offered = list->GetStrings();
+        list->SetSelection(list->FindString(wxT("Deutsch")));
+        lmtest::SaveScreenshot(dialog, wxT("language_text_download"));
+        lmtest::PressButton(dialog, wxID_OK);
+    },
+                                // The write runs to its own end.
+                                [](wxDialog*) {}});
+    wxCommandEvent command(wxEVT_MENU, cmd::LanguageTextDownload);
+    command.SetEventObject(m_frame);
+    m_frame->GetEventHandler()->ProcessEvent(command);
+    ConnectionSuspender::SetPortDialog({});
+    EXPECT_EQ(offered, wxArrayString(1, wxT("Deutsch")));
+    EXPECT_EQ(portDialogs, 1);
+    EXPECT_EQ(NameInDrive(m_drive), wxT("Drehzahl"));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// The built-in simulator connects and takes the error acknowledgement, but
+// holds no parameter records: the steps that read or rename them fail and
+// name the parameter, and no file of nothing is written.
+TEST_F(MainFrameBatchStepsTest, TheStepsRunOnTheSimulatorsPort)
+{
+    const wxString port = wxT("simulator.zsp:");
+    const wxString exported = wxString::FromUTF8(m_dir.File("out.drv"));
+    const wxString report = wxString::FromUTF8(m_dir.File("eol.txt"));
+    UseGermanTexts();
+    // A failing transfer ends at its first error box.
+    m_messages.SetAnswer(wxID_ABORT);
+    struct Step {
+        const char* name;
+        std::function<int()> run;
+        int result;
+        const wxChar* error; // the start of the error box, null: none
+    };
+    const Step steps[] = {
+        {"reset", [&] { return m_frame->ResetDeviceError(port); }, wxID_OK, nullptr},
+        {"export", [&] { return m_frame->ExportDeviceData(exported, port); }, wxID_CANCEL,
+         wxT("Reading parameter failed!\nE214 Parameter 257")},
+        {"eol", [&] { return m_frame->WriteEolReport(report, port); }, wxID_CANCEL,
+         wxT("Reading parameter failed!\nE214 Parameter 257")},
+        {"language", [&] { return m_frame->WriteLanguageText(wxT("de"), wxT("Deutsch"), port); }, wxID_CANCEL,
+         wxT("Writing failed!\n")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        m_messages.Clear();
+        EXPECT_EQ(step.run(), step.result);
+        if (step.error == nullptr) {
+            EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+        } else {
+            ASSERT_EQ(m_messages.Count(), 1u);
+            EXPECT_TRUE(m_messages.LastMessage().StartsWith(step.error)) << m_messages.LastMessage();
+        }
+    }
+    EXPECT_FALSE(wxFileExists(exported));
+    EXPECT_FALSE(wxFileExists(report));
+}
+
+} // namespace

@@ -18,6 +18,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kBorder = 5;
@@ -80,7 +82,7 @@ ControlItemPushButton::ControlItemPushButton(const lmx::PropertyMap& attributes,
         row->Add(m_labelWindow, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
         row->Add(m_button, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, kBorder);
         // The label starts where the other side-bar items' labels start.
-        row->Add(GetLabelTextWidth() + kBorder - m_button->GetMinSize().x, 0);
+        row->Add(std::max(0, GetLabelTextWidth() + kBorder - m_button->GetMinSize().x), 0);
     } else if (layout == wxT("left")) {
         row->Add(m_labelWindow, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
         row->Add(m_button, 0, wxEXPAND | wxALL, kBorder);

@@ -13,6 +13,7 @@
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/shell/appservices.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
+#include "tests/src/shell/mainframefixture.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modaldriver.h"
@@ -190,6 +191,20 @@ TEST_F(ControlPageTest, ADocumentOfNoKnownFamilyGetsTheInternalError)
     EXPECT_TRUE(messages.LastMessage().StartsWith(wxT("E99998"))) << messages.LastMessage();
     EXPECT_TRUE(messages.LastMessage().Contains(wxT("value=-1"))) << messages.LastMessage();
     page->SetDocument(nullptr);
+}
+
+using ControlPageInMainFrame = lmtest::MainFrameTest;
+
+TEST_F(ControlPageInMainFrame, TheMainFrameShowsThePageAsItsControlPage)
+{
+    // Other tests put stand-ins in the page's place.
+    ControlMainPanel::RegisterPage();
+    TestFamilyDocument* doc = OpenDocument();
+    MainFrame* main = FrameOf(doc);
+    main->ShowControlPage();
+    Settle();
+    EXPECT_EQ(main->GetCurrentPageName(), wxT("Control"));
+    EXPECT_TRUE(dynamic_cast<ControlMainPanel*>(main->GetCurrentPage()));
 }
 
 // ---- A first-family drive operated by hand

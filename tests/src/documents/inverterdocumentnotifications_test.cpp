@@ -1,3 +1,4 @@
+#include "tests/support/controlwarninganswer.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testfamilydocument.h"
 
@@ -160,6 +161,8 @@ class EditPath : public testing::TestWithParam<EditCase> {};
 TEST_P(EditPath, Behaves)
 {
     lmtest::MessageRecorder messages(wxID_CANCEL);
+    // The warning is asked through the recorder, which answers for the user.
+    lmtest::ControlWarningAnswer warning;
     TestFamilyDocument doc;
     AddObject(doc, 0x20005, {{L"value", lm::Variant(1.0)}, {L"value_2", lm::Variant(1.0)}});
     NotificationRecorder window;

@@ -1,0 +1,279 @@
+#include "src/cockpit/controlitemonoff.h"
+
+#include "src/cockpit/controlitemfactory.h"
+#include "src/documents/documentkeys.h"
+#include "src/documents/inverterdocument.h"
+#include "src/shell/menutexts.h"
+
+#include "common.wx/lmxcheckbox.h"
+#include "common.wx/lmxdrawutil.h"
+#include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxrestext.h"
+#include "common.wx/lmxwindowpos.h"
+
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/tglbtn.h>
+#include <wx/tooltip.h>
+
+namespace manualcontrol {
+
+namespace {
+
+constexpr int kBorder = 5;
+
+lmx::ResTextButton g_textStart(wxT("CtrlItemPCOnOff"), wxT("start"));
+lmx::ResTextButton g_textStop(wxT("CtrlItemPCOnOff"), wxT("stop"));
+
+} // namespace
+
+bool IsSideBarLayout(const lmx::PropertyMap& attributes)
+{
+    const lmx::Property* layout = attributes.Find(wxT("layout"));
+    return layout && layout->GetType() == lm::Variant::kString && layout->GetString(wxString()) == wxT("sidebar");
+}
+
+wxString ItemLabel(const lmx::PropertyMap& attributes, const InverterDocument* doc, lmx::ParameterId id)
+{
+    const lmx::Property* label = attributes.Find(wxT("label"));
+    if (label && label->GetType() == lm::Variant::kString)
+        return label->GetString(wxString());
+    return doc && id != 0 ? doc->GetParameterLabel(id) : wxString();
+}
+
+ColumnSpacers SideBarColumnSpacers(int columnWidth, int boxWidth)
+{
+    ColumnSpacers spacers;
+    if (columnWidth <= boxWidth)
+        return spacers;
+    spacers.before = (columnWidth - boxWidth) / 2;
+    spacers.after = columnWidth - boxWidth - spacers.before;
+    return spacers;
+}
+
+lmx::CheckBox* CreateOverrideBox(wxWindow* parent)
+{
+    auto* box = new lmx::CheckBox(parent, kOverrideBoxId, wxString());
+    box->SetInnerToolTip(new wxToolTip(menutext::HelpToolManOverride.GetText()));
+    return box;
+}
+
+void AddOverrideBox(wxSizer* row, lmx::CheckBox* box, bool sideBar, int columnWidth)
+{
+    if (!sideBar) {
+        row->Add(box, 0, wxALL, kBorder);
+        return;
+    }
+    const int boxWidth = box->GetSize().x > 0 ? box->GetSize().x : box->GetBestSize().x;
+    const ColumnSpacers spacers = SideBarColumnSpacers(columnWidth, boxWidth);
+    if (spacers.before > 0)
+        row->AddSpacer(spacers.before);
+    row->Add(box, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, kBorder);
+    if (spacers.after > 0)
+        row->AddSpacer(spacers.after);
+}
+
+int WriteOverride(ControlItem& item, bool on)
+{
+    return item.GetDocument()->SetParameterProperty(item.GetParameterId(), documentkeys::kManualOverride,
+                                                    lm::Variant(on), true, &item, kWriteReplyId);
+}
+
+wxSize BestSize(wxWindow* item, const wxString& label, int columnWidth, int labelWidth)
+{
+    return wxSize(lmx::GetTextExtent(item, label).x + columnWidth + labelWidth + 25,
+                  lmx::GetTextExtent(item, wxT("M")).y);
+}
+
+void ShowGuardedParameterError(bool& boxOpen, ControlItem& item, int error)
+{
+    InverterDocument* doc = item.GetDocument();
+    if (!doc || boxOpen)
+        return;
+    boxOpen = true;
+    lmx::ShowErrorMessage(&item, doc->GetParameterErrorText(error, item.GetParameterId()));
+    boxOpen = false;
+}
+
+void StartStopPair::Create(wxWindow* parent)
+{
+    m_start = new wxToggleButton(parent, kStartId, g_textStart.GetText(), wxDefaultPosition, wxDefaultSize, 0,
+                                 wxDefaultValidator, wxT("check"));
+    m_stop = new wxToggleButton(parent, kStopId, g_textStop.GetText(), wxDefaultPosition, wxDefaultSize, 0,
+                                wxDefaultValidator, wxT("check"));
+}
+
+void StartStopPair::AddTo(wxSizer* row, int columnWidth, int labelWidth)
+{
+    row->AddSpacer(columnWidth);
+    lmx::AddWithMinSize(row, labelWidth, -1, m_start, wxLEFT | wxTOP | wxBOTTOM);
+    lmx::AddWithMinSize(row, labelWidth, -1, m_stop, wxLEFT | wxTOP | wxBOTTOM);
+}
+
+void StartStopPair::ShowRunState(bool on)
+{
+    m_stop->SetValue(!on);
+    m_stop->Enable(on);
+    m_start->SetValue(on);
+    m_start->Enable(!on);
+}
+
+int32_t StartStopPair::GetPressedMask() const
+{
+    int32_t mask = 0;
+    if (m_start && m_start->GetValue())
+        mask += 1;
+    if (m_stop && m_stop->GetValue())
+        mask += 2;
+    return mask;
+}
+
+void StartStopPair::SetToolTip(const wxString& tip)
+{
+    m_start->SetToolTip(tip);
+    m_stop->SetToolTip(tip);
+}
+
+} // namespace manualcontrol
+
+namespace {
+
+// At most one error box of this kind at a time, whichever item reports.
+bool g_errorBoxOpen = false;
+
+const ControlItemFactoryOf<ControlItemPCOnOff> g_onOffFactory(wxT("ItemPCOnOff"));
+
+} // namespace
+
+wxIMPLEMENT_CLASS(ControlItemPCOnOff, ControlItem);
+
+ControlItemPCOnOff::ControlItemPCOnOff(const lmx::PropertyMap& attributes, InverterDocument* doc, wxWindow* parent,
+                                       wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                                       const wxString& name)
+    : ControlItem(attributes, doc, parent, id, pos, size, style, name)
+{
+    using namespace manualcontrol;
+    const lmx::ParameterId parameterId = GetParameterId();
+    if (parameterId != 0 && (!doc || !doc->ParameterExists(parameterId)))
+        return;
+    const bool sideBar = IsSideBarLayout(attributes);
+    m_label = ItemLabel(attributes, doc, parameterId);
+
+    m_overrideBox = CreateOverrideBox(this);
+    m_buttons.Create(this);
+    m_labelWindow = new wxStaticText(this, wxID_ANY, m_label, wxDefaultPosition, wxDefaultSize, 0,
+                                     wxT("staticText"));
+
+    const int columnWidth = GetValueTextWidth();
+    const int labelWidth = GetLabelTextWidth();
+    auto* first = new wxBoxSizer(wxHORIZONTAL);
+    AddOverrideBox(first, m_overrideBox, sideBar, columnWidth);
+    first->Add(m_labelWindow, 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, 5);
+    auto* second = new wxBoxSizer(wxHORIZONTAL);
+    m_buttons.AddTo(second, columnWidth, labelWidth);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(first, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    column->Add(second, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    SetSizer(column);
+    column->SetSizeHints(this);
+    Layout();
+    AddDragWindow(m_labelWindow);
+
+    Bind(wxEVT_TEXT_ENTER, &ControlItemPCOnOff::OnNotification, this, kNotificationId);
+    Bind(wxEVT_TEXT_ENTER, &ControlItemPCOnOff::OnWriteReply, this, kWriteReplyId);
+    Bind(wxEVT_CHECKBOX, &ControlItemPCOnOff::OnManualOverride, this, kOverrideBoxId);
+    Bind(wxEVT_TOGGLEBUTTON, &ControlItemPCOnOff::OnStart, this, StartStopPair::kStartId);
+    Bind(wxEVT_TOGGLEBUTTON, &ControlItemPCOnOff::OnStop, this, StartStopPair::kStopId);
+    if (parameterId != 0) {
+        doc->RegisterListener(this, kNotificationId, parameterId);
+        UpdateFromDocument();
+    }
+    SetCreated();
+}
+
+void ControlItemPCOnOff::GetControlValue(lm::Variant& value) const
+{
+    value = lm::Variant(m_buttons.GetPressedMask());
+}
+
+void ControlItemPCOnOff::UpdateFromDocument()
+{
+    InverterDocument* doc = GetDocument();
+    const lmx::ParameterId id = GetParameterId();
+    if (!doc || !m_overrideBox || !doc->HasPropertyType(id, documentkeys::kValue, lm::Variant::kBool))
+        return;
+    m_overrideBox->SetValue(doc->GetPropertyBool(id, documentkeys::kManualOverride, false));
+    ShowRunState(doc->GetPropertyBool(id, documentkeys::kValue, false));
+    const wxString tip = doc->GetPropertyText(id, wxT("infotext"), wxString());
+    SetToolTip(tip);
+    m_buttons.SetToolTip(tip);
+    m_labelWindow->SetToolTip(tip);
+}
+
+void ControlItemPCOnOff::ShowRunState(bool on)
+{
+    m_buttons.ShowRunState(on);
+}
+
+void ControlItemPCOnOff::ShowParameterError(int error)
+{
+    manualcontrol::ShowGuardedParameterError(g_errorBoxOpen, *this, error);
+}
+
+wxSize ControlItemPCOnOff::DoGetBestSize() const
+{
+    auto* self = const_cast<ControlItemPCOnOff*>(this);
+    return manualcontrol::BestSize(self, m_label, self->GetValueTextWidth(), self->GetLabelTextWidth());
+}
+
+void ControlItemPCOnOff::OnNotification(wxCommandEvent&)
+{
+    UpdateFromDocument();
+}
+
+void ControlItemPCOnOff::OnWriteReply(wxCommandEvent& event)
+{
+    const int error = static_cast<int>(event.GetExtraLong());
+    if (error != 0)
+        ShowParameterError(error);
+}
+
+void ControlItemPCOnOff::OnManualOverride(wxCommandEvent&)
+{
+    if (!GetDocument())
+        return;
+    const int result = manualcontrol::WriteOverride(*this, m_overrideBox->GetValue());
+    if (result != 0) {
+        ShowParameterError(result);
+        UpdateFromDocument();
+    }
+}
+
+void ControlItemPCOnOff::OnStart(wxCommandEvent&)
+{
+    ShowRunState(true);
+    m_buttons.GetStop()->SetFocus();
+    WriteRunRequest(true);
+}
+
+void ControlItemPCOnOff::OnStop(wxCommandEvent&)
+{
+    ShowRunState(false);
+    m_buttons.GetStart()->SetFocus();
+    WriteRunRequest(false);
+}
+
+// The drive gets the request only while the PC has its control; otherwise
+// only the document's value changes.
+void ControlItemPCOnOff::WriteRunRequest(bool on)
+{
+    InverterDocument* doc = GetDocument();
+    if (!doc)
+        return;
+    const int result = doc->SetParameterProperty(GetParameterId(), documentkeys::kValue, lm::Variant(on),
+                                                 m_overrideBox->GetValue(), this, manualcontrol::kWriteReplyId);
+    if (result != 0) {
+        ShowParameterError(result);
+        UpdateFromDocument();
+    }
+}

@@ -1,0 +1,117 @@
+// The item that switches a drive on and off from the PC: a manual-override
+// box that hands the drive's control to the PC, and a start / stop pair that
+// shows and sets the run request. Every change goes through the document's
+// edit path; the item shows what the document holds.
+//
+// The pieces in manualcontrol:: are shared by every manual-control item (the
+// set-point and set-point controller items use them too).
+#pragma once
+
+#include "src/cockpit/controlitem.h"
+
+class wxSizer;
+class wxToggleButton;
+
+namespace lmx {
+class CheckBox;
+}
+
+namespace manualcontrol {
+
+// The event id of the parameter's notifications and the reply id of every write.
+constexpr int kNotificationId = 6047;
+constexpr int kWriteReplyId = 6048;
+constexpr int kOverrideBoxId = 6049;
+
+// "layout" "sidebar" puts the override box into the side bar's column.
+bool IsSideBarLayout(const lmx::PropertyMap& attributes);
+// The label for an item of the parameter: "label" when it is a text, else the parameter's label.
+wxString ItemLabel(const lmx::PropertyMap& attributes, const InverterDocument* doc, lmx::ParameterId id);
+
+// The spaces before and after a box b pixels wide that centre it in a column
+// W pixels wide; (0, 0) when the column is no wider than the box.
+struct ColumnSpacers {
+    int before = 0;
+    int after = 0;
+};
+ColumnSpacers SideBarColumnSpacers(int columnWidth, int boxWidth);
+
+// The manual-override check box (window id 6049) with its tool tip.
+lmx::CheckBox* CreateOverrideBox(wxWindow* parent);
+// Adds the box to the row: with a border of 5 all round, or centred in the
+// side bar's column of columnWidth pixels so that every item's box lines up.
+void AddOverrideBox(wxSizer* row, lmx::CheckBox* box, bool sideBar, int columnWidth);
+// Hands the drive's control to the PC (or takes it back) through the document;
+// the document asks the manual-control warning first. Returns its result.
+int WriteOverride(ControlItem& item, bool on);
+
+// Width: the label + columnWidth + labelWidth + 25; height: that of "M".
+wxSize BestSize(wxWindow* item, const wxString& label, int columnWidth, int labelWidth);
+
+// Shows the document's error text for the write in an error box over the
+// item, unless a box of the same kind (the flag) is open already: replies
+// that arrive while the box runs its own loop never stack a second box.
+void ShowGuardedParameterError(bool& boxOpen, ControlItem& item, int error);
+
+// The start / stop toggle pair: exactly one is pressed, and only the other can be clicked.
+class StartStopPair {
+public:
+    static constexpr int kStartId = 6050;
+    static constexpr int kStopId = 6051;
+
+    void Create(wxWindow* parent);
+    // A spacer of columnWidth, then both buttons at least labelWidth wide.
+    void AddTo(wxSizer* row, int columnWidth, int labelWidth);
+    void ShowRunState(bool on);
+    // 1 when start is pressed, plus 2 when stop is pressed.
+    int32_t GetPressedMask() const;
+    void SetToolTip(const wxString& tip);
+
+    wxToggleButton* GetStart() const { return m_start; }
+    wxToggleButton* GetStop() const { return m_stop; }
+
+private:
+    wxToggleButton* m_start = nullptr;
+    wxToggleButton* m_stop = nullptr;
+};
+
+} // namespace manualcontrol
+
+class ControlItemPCOnOff : public ControlItem {
+public:
+    ControlItemPCOnOff(const lmx::PropertyMap& attributes, InverterDocument* doc, wxWindow* parent, wxWindowID id,
+                       const wxPoint& pos, const wxSize& size, long style, const wxString& name);
+
+    void GetControlValue(lm::Variant& value) const override;
+    void UpdateFromParameter(const lm::Variant&) override {}
+    // The values of the manual-control group live in the document.
+    void RequestValue() override {}
+
+    // Shows the document's state: override box, run state and tool tips.
+    void UpdateFromDocument();
+    void ShowRunState(bool on);
+    void ShowParameterError(int error);
+
+    const wxString& GetLabelText() const { return m_label; }
+    lmx::CheckBox* GetOverrideBox() const { return m_overrideBox; }
+    wxToggleButton* GetStartButton() const { return m_buttons.GetStart(); }
+    wxToggleButton* GetStopButton() const { return m_buttons.GetStop(); }
+
+protected:
+    wxSize DoGetBestSize() const override;
+
+private:
+    void OnNotification(wxCommandEvent& event);
+    void OnWriteReply(wxCommandEvent& event);
+    void OnManualOverride(wxCommandEvent& event);
+    void OnStart(wxCommandEvent& event);
+    void OnStop(wxCommandEvent& event);
+    void WriteRunRequest(bool on);
+
+    wxString m_label;
+    wxStaticText* m_labelWindow = nullptr;
+    lmx::CheckBox* m_overrideBox = nullptr;
+    manualcontrol::StartStopPair m_buttons;
+
+    wxDECLARE_CLASS(ControlItemPCOnOff);
+};

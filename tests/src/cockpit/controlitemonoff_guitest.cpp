@@ -1,0 +1,289 @@
+// The PC on/off item driven as a user drives it: its states follow the
+// document, start and stop reach the drive only under manual override, the
+// override box asks the warning once per document, and error boxes of the
+// kind never stack.
+#include "src/cockpit/controlitemfactory.h"
+#include "src/cockpit/controlitemonoff.h"
+#include "tests/support/controlwarninganswer.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/testfamilydocument.h"
+
+#include "common.wx/lmxcheckbox.h"
+#include "common.wx/lmxmessagehook.h"
+
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/tglbtn.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lmtest::TestFamilyDocument;
+
+constexpr lmx::ParameterId kOnOff = 0xD005E;
+constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
+
+void Click(wxToggleButton* button)
+{
+    ASSERT_TRUE(button->IsEnabled());
+    button->SetValue(!button->GetValue());
+    wxCommandEvent event(wxEVT_TOGGLEBUTTON, button->GetId());
+    event.SetEventObject(button);
+    event.SetInt(button->GetValue());
+    button->GetEventHandler()->ProcessEvent(event);
+    lmtest::Settle();
+}
+
+void Click(lmx::CheckBox* box)
+{
+    wxCheckBox* inner = box->GetInnerCheckBox();
+    inner->SetValue(!inner->GetValue());
+    wxCommandEvent event(wxEVT_CHECKBOX, inner->GetId());
+    event.SetEventObject(inner);
+    event.SetInt(inner->GetValue());
+    inner->GetEventHandler()->ProcessEvent(event);
+    lmtest::Settle();
+}
+
+// The reply of the drive to a write, as the document posts it.
+void Reply(ControlItem* item, long error)
+{
+    wxCommandEvent event(wxEVT_TEXT_ENTER, manualcontrol::kWriteReplyId);
+    event.SetInt(static_cast<int>(item->GetParameterId()));
+    event.SetExtraLong(error);
+    item->GetEventHandler()->ProcessEvent(event);
+}
+
+class ControlItemPCOnOffTest : public testing::Test {
+protected:
+    ControlItemPCOnOffTest()
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, wxT("on/off"), wxPoint(40, 40), wxSize(420, 200));
+        panel = new wxPanel(frame);
+        frame->Show();
+        doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM3")));
+        Set(wxT("value"), lm::Variant(false));
+        Set(wxT("manual override"), lm::Variant(false));
+        Set(wxT("label"), lm::Variant(L"Remote on/off"));
+        Set(wxT("infotext"), lm::Variant(L"Runs the drive"));
+        doc.GetParameterVector()->MarkAllUnmodified(nullptr);
+    }
+    ~ControlItemPCOnOffTest() override
+    {
+        frame->Destroy();
+        lmtest::Settle();
+    }
+
+    void Set(const wxString& key, const lm::Variant& value)
+    {
+        doc.GetParameterVector()->CreateAndSetProperty(kOnOff, key, value, kAssign, nullptr);
+    }
+
+    ControlItemPCOnOff* Make(lmx::ParameterId id = kOnOff, const wxString& layout = wxT("left"))
+    {
+        lmx::PropertyMap attributes;
+        attributes.Set(wxT("paramobjid"), lm::Variant(static_cast<uint32_t>(id)), kAssign);
+        attributes.Set(wxT("layout"), lm::Variant(layout.ToStdWstring()), kAssign);
+        auto* item = new ControlItemPCOnOff(attributes, &doc, panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
+                                            wxT("ControlItem"));
+        item->SetSize(item->GetBestSize());
+        lmtest::Settle();
+        return item;
+    }
+
+    size_t Writes() const { return doc.CountCalls("WriteParameterValue"); }
+
+    static int32_t Mask(const ControlItem* item)
+    {
+        lm::Variant value;
+        item->GetControlValue(value);
+        return value.GetLong(-1);
+    }
+
+    lmtest::MessageRecorder messages;
+    lmtest::ControlWarningAnswer warning;
+    TestFamilyDocument doc;
+    wxFrame* frame;
+    wxPanel* panel;
+};
+
+TEST_F(ControlItemPCOnOffTest, ShowsTheDocumentsRunStateAndOverride)
+{
+    struct Case {
+        const char* name;
+        lm::Variant value;
+        bool override;
+        int32_t mask;  // 1 start pressed, 2 stop pressed
+        bool startEnabled;
+        bool stopEnabled;
+        bool boxTicked;
+    };
+    const Case cases[] = {
+        {"running under manual control", lm::Variant(true), true, 1, false, true, true},
+        {"stopped without manual control", lm::Variant(false), false, 2, true, false, false},
+        // A value that is no bool leaves the item as it was built.
+        {"a value that is not a bool", lm::Variant(1.0), true, 0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh value, so that its type is the case's.
+        doc.GetParameterVector()->Remove(kOnOff);
+        Set(wxT("label"), lm::Variant(L"Remote on/off"));
+        Set(wxT("value"), c.value);
+        Set(wxT("manual override"), lm::Variant(c.override));
+        ControlItemPCOnOff* item = Make();
+        EXPECT_TRUE(item->IsCreated());
+        EXPECT_EQ(Mask(item), c.mask);
+        EXPECT_EQ(item->GetStartButton()->IsEnabled(), c.startEnabled);
+        EXPECT_EQ(item->GetStopButton()->IsEnabled(), c.stopEnabled);
+        EXPECT_EQ(item->GetOverrideBox()->GetValue(), c.boxTicked);
+        EXPECT_EQ(item->GetLabelText(), wxT("Remote on/off"));
+        item->Destroy();
+    }
+}
+
+TEST_F(ControlItemPCOnOffTest, StartAndStopReachTheDriveOnlyUnderManualOverride)
+{
+    ControlItemPCOnOff* item = Make();
+    Click(item->GetStartButton());
+    // Unticked: the document keeps the request, the drive gets nothing.
+    EXPECT_TRUE(doc.GetPropertyBool(kOnOff, wxT("value"), false));
+    EXPECT_EQ(Mask(item), 1);
+    EXPECT_FALSE(item->GetStartButton()->IsEnabled());
+    EXPECT_EQ(Writes(), 0u);
+
+    doc.ConfirmManualControl();
+    Click(item->GetOverrideBox());
+    Click(item->GetStopButton());
+    EXPECT_FALSE(doc.GetPropertyBool(kOnOff, wxT("value"), true));
+    EXPECT_EQ(Mask(item), 2);
+    const auto writes = doc.CallsNamed("WriteParameterValue");
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].key, wxT("manual override"));
+    EXPECT_EQ(writes[1].key, wxT("value"));
+    for (const auto& write : writes) {
+        EXPECT_EQ(write.id, kOnOff);
+        EXPECT_EQ(write.handler, item);
+        EXPECT_EQ(write.replyId, manualcontrol::kWriteReplyId);
+    }
+    lmtest::SaveScreenshot(frame, wxT("controlitemonoff"));
+}
+
+TEST_F(ControlItemPCOnOffTest, TheWarningIsAskedUntilTheUserContinues)
+{
+    ControlItemPCOnOff* item = Make();
+    Click(item->GetOverrideBox());
+    // Declined: the box unticks on the following update, nothing is written.
+    EXPECT_FALSE(item->GetOverrideBox()->GetValue());
+    EXPECT_FALSE(doc.GetPropertyBool(kOnOff, wxT("manual override"), true));
+    EXPECT_EQ(Writes(), 0u);
+    EXPECT_EQ(warning.Count(), 1);
+
+    // The message hook answers for the user.
+    messages.SetAnswer(wxID_FORWARD);
+    Click(item->GetOverrideBox());
+    EXPECT_TRUE(item->GetOverrideBox()->GetValue());
+    EXPECT_TRUE(doc.GetPropertyBool(kOnOff, wxT("manual override"), false));
+    EXPECT_EQ(Writes(), 1u);
+    EXPECT_EQ(warning.Count(), 2);
+
+    // Confirmed once for the document: not asked again.
+    Click(item->GetOverrideBox());
+    Click(item->GetOverrideBox());
+    EXPECT_TRUE(item->GetOverrideBox()->GetValue());
+    EXPECT_EQ(warning.Count(), 2);
+    EXPECT_EQ(messages.Count(), 2u) << "each warning went through the message hook";
+}
+
+TEST_F(ControlItemPCOnOffTest, ErrorBoxesOfTheKindNeverStack)
+{
+    ControlItemPCOnOff* item = Make();
+    ControlItemPCOnOff* other = Make();
+    int boxes = 0;
+    wxString shown;
+    const lmx::MessageBoxHandler previous = lmx::SetMessageBoxHandler([&](const lmx::MessageBoxRequest& request) {
+        ++boxes;
+        shown = request.message;
+        // Replies that arrive while the box runs its own loop.
+        Reply(item, 8);
+        Reply(other, 8);
+        Reply(item, 7);
+        return wxID_CLOSE;
+    });
+    Reply(item, 8);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(shown, doc.GetParameterErrorText(8, kOnOff));
+    // The box was closed: the next error shows again; a reply without error shows nothing.
+    Reply(other, 0);
+    EXPECT_EQ(boxes, 1);
+    Reply(other, 5);
+    EXPECT_EQ(boxes, 2);
+    lmx::SetMessageBoxHandler(previous);
+}
+
+TEST_F(ControlItemPCOnOffTest, AWriteThatFailsShowsTheErrorAndTheDocumentsState)
+{
+    doc.ConfirmManualControl();
+    Set(wxT("manual override"), lm::Variant(true));
+    ControlItemPCOnOff* item = Make();
+    doc.answers.writeResult = 4;
+    Click(item->GetStartButton());
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.LastMessage(), doc.GetParameterErrorText(4, kOnOff));
+    // The document stored the request: the item shows it.
+    EXPECT_EQ(Mask(item), 1);
+}
+
+TEST_F(ControlItemPCOnOffTest, AnItemWithoutParameterIsBuiltButTheDocumentRefusesItsClicks)
+{
+    ControlItemPCOnOff* item = Make(0);
+    EXPECT_TRUE(item->IsCreated());
+    EXPECT_EQ(Mask(item), 0);
+    Click(item->GetStartButton());
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.LastMessage(), doc.GetParameterErrorText(InverterDocument::ErrorInvalidValue, 0));
+    EXPECT_EQ(Mask(item), 1) << "the buttons keep the state of the click";
+
+    // A parameter the document lacks: nothing is built.
+    ControlItemPCOnOff* missing = Make(0xD0099);
+    EXPECT_FALSE(missing->IsCreated());
+    EXPECT_TRUE(missing->GetChildren().empty());
+    EXPECT_EQ(missing->GetErrorText(), wxString());
+}
+
+TEST_F(ControlItemPCOnOffTest, TheSideBarLayoutKeepsTheBoxesInOneColumn)
+{
+    struct Case {
+        int column;
+        int box;
+        int before;
+        int after;
+    };
+    for (const Case& c : {Case{40, 13, 13, 14}, Case{41, 13, 14, 14}, Case{14, 13, 0, 1}, Case{13, 13, 0, 0},
+                          Case{10, 13, 0, 0}}) {
+        SCOPED_TRACE(c.column);
+        const manualcontrol::ColumnSpacers spacers = manualcontrol::SideBarColumnSpacers(c.column, c.box);
+        EXPECT_EQ(spacers.before, c.before);
+        EXPECT_EQ(spacers.after, c.after);
+    }
+    ControlItemPCOnOff* item = Make(kOnOff, wxT("sidebar"));
+    const int column = item->GetValueTextWidth();
+    const int box = item->GetOverrideBox()->GetSize().x;
+    EXPECT_EQ(item->GetOverrideBox()->GetPosition().x, 5 + manualcontrol::SideBarColumnSpacers(column, box).before);
+    // The buttons start after the same column.
+    EXPECT_EQ(item->GetStartButton()->GetPosition().x, 5 + column + 5);
+}
+
+TEST_F(ControlItemPCOnOffTest, TheFactoryMakesTheKindForTheRemoteOnOffValue)
+{
+    ControlItem* item = CreateParameterControlItem(lmx::PropertyMap(), panel, wxID_ANY, wxDefaultPosition,
+                                                   wxDefaultSize, 0, wxT("ControlItem"), kOnOff, &doc);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->IsKindOf(CLASSINFO(ControlItemPCOnOff)));
+}
+
+} // namespace

@@ -141,8 +141,7 @@ void ControlItemWithChoice::OnParameterChanged(wxCommandEvent&)
 
 void ControlItemWithChoice::OnActiveDataSetChanged(wxCommandEvent&)
 {
-    if (GetDocument())
-        m_marker.Update(GetDocument()->GetActiveDataSet());
+    m_marker.Update(GetDocument());
 }
 
 void ControlItemWithChoice::OnValueEntered(wxCommandEvent&)
@@ -152,9 +151,7 @@ void ControlItemWithChoice::OnValueEntered(wxCommandEvent&)
         return;
     lm::Variant value;
     GetControlValue(value);
-    const int result = doc->SetParameterProperty(GetParameterId(), m_displayedProperty, value, true, this,
-                                                 kWriteReplyId);
-    if (valuerow::ReportWriteResult(this, *doc, GetParameterId(), result))
+    if (valuerow::WriteAndReport(this, *doc, GetParameterId(), m_displayedProperty, value, kWriteReplyId))
         UpdateFromDocument();
 }
 

@@ -307,8 +307,7 @@ void ControlItemWithEdit::OnParameterChanged(wxCommandEvent&)
 
 void ControlItemWithEdit::OnActiveDataSetChanged(wxCommandEvent&)
 {
-    if (GetDocument())
-        m_marker.Update(GetDocument()->GetActiveDataSet());
+    m_marker.Update(GetDocument());
 }
 
 void ControlItemWithEdit::OnValueEntered(wxCommandEvent&)
@@ -328,8 +327,7 @@ void ControlItemWithEdit::OnValueEntered(wxCommandEvent&)
         }
         value = lm::Variant(address);
     }
-    const int result = doc->SetParameterProperty(id, m_displayedProperty, value, true, this, kWriteReplyId);
-    if (valuerow::ReportWriteResult(this, *doc, id, result))
+    if (valuerow::WriteAndReport(this, *doc, id, m_displayedProperty, value, kWriteReplyId))
         UpdateFromDocument();
 }
 

@@ -199,9 +199,7 @@ void ControlItemWithLed::OnOnOffButton(wxCommandEvent&)
     if (!doc || !m_led)
         return;
     const bool switchOn = m_led->GetState() == awxLed::kOff;
-    const int result =
-        doc->SetParameterProperty(GetParameterId(), lmx::kKeyValue, lm::Variant(switchOn), true, this, kWriteReplyId);
-    if (valuerow::ReportWriteResult(this, *doc, GetParameterId(), result))
+    if (valuerow::WriteAndReport(this, *doc, GetParameterId(), lmx::kKeyValue, lm::Variant(switchOn), kWriteReplyId))
         UpdateFromDocument();
 }
 

@@ -100,6 +100,12 @@ void ReportWriteReply(wxWindow* item, InverterDocument* doc, lmx::ParameterId id
         lmx::ShowErrorMessage(item, doc->GetParameterErrorText(static_cast<int>(error), id));
 }
 
+bool WriteAndReport(wxWindow* item, InverterDocument& doc, lmx::ParameterId id, const wxString& key,
+                    const lm::Variant& value, int replyId)
+{
+    return ReportWriteResult(item, doc, id, doc.SetParameterProperty(id, key, value, true, item, replyId));
+}
+
 bool WriteManualOverride(wxWindow* item, InverterDocument& doc, lmx::ParameterId id, bool on, int replyId)
 {
     const int result = doc.SetParameterProperty(id, lmx::kKeyManualOverride, lm::Variant(on), true, item, replyId);
@@ -182,6 +188,12 @@ void DataSetMarker::Update(int activeSet)
     m_showingActive = IsActiveFor(activeSet);
     m_window->SetBitmap(m_showingActive ? m_active : m_inactive);
     m_shownSet = activeSet;
+}
+
+void DataSetMarker::Update(const InverterDocument* doc)
+{
+    if (doc)
+        Update(doc->GetActiveDataSet());
 }
 
 bool DataSetMarker::IsActiveFor(int activeSet) const

@@ -55,6 +55,11 @@ bool ReportWriteResult(wxWindow* item, InverterDocument& doc, lmx::ParameterId i
 // A device's reply to a write (its extra long: the error, 0 = success) in the error box.
 void ReportWriteReply(wxWindow* item, InverterDocument* doc, lmx::ParameterId id, const wxCommandEvent& reply);
 
+// Writes the value of the property to the document and the drive (the item
+// hears the drive's reply under replyId) and reports a failure; true when the
+// value was refused, so that the caller shows the stored value again.
+bool WriteAndReport(wxWindow* item, InverterDocument& doc, lmx::ParameterId id, const wxString& key,
+                    const lm::Variant& value, int replyId);
 // Writes the operator's manual-override choice; false (after the error box)
 // when it failed, so that the caller shows the stored state again. The
 // document asks the operator to confirm the first switch to manual control.
@@ -87,8 +92,10 @@ public:
     // A chosen marker whose pictures loaded: its window placed in the sizer
     // and registered for the active data set. False when nothing was placed.
     bool Place(wxWindow* item, wxSizer* sizer, InverterDocument& doc);
-    // Shows the picture for the active set; nothing when it is the one shown.
+    // Shows the picture for the active set; nothing when it is the one shown
+    // or without a document.
     void Update(int activeSet);
+    void Update(const InverterDocument* doc);
 
     wxStaticBitmap* GetWindow() const { return m_window; }
     int GetShownSet() const { return m_shownSet; }

@@ -280,7 +280,8 @@ TEST_F(ValueRowTest, TheDataSetMarkerFollowsTheActiveDataSet)
     lmx::PropertyMap second;
     second.Set(wxT("displayed property"), lm::Variant(L"value_2"), kAssign);
 
-    auto* choice2 = dynamic_cast<ControlItemWithChoice*>(Make(wxT("ChoiceWithLabel"), kChoiceId, wxT("sidebar"), second));
+    auto* choice2 =
+        dynamic_cast<ControlItemWithChoice*>(Make(wxT("ChoiceWithLabel"), kChoiceId, wxT("sidebar"), second));
     auto* edit1 = dynamic_cast<ControlItemWithEdit*>(Make(wxT("EditwithLabel"), kDoubleId, wxT("sidebar")));
     auto* editLeft = dynamic_cast<ControlItemWithEdit*>(Make(wxT("EditwithLabel"), kDoubleId, wxT("left")));
     ASSERT_TRUE(choice2 && edit1 && editLeft);
@@ -382,7 +383,8 @@ TEST_F(ValueRowTest, EachKindWritesAndReportsWhatIsRefused)
             EXPECT_EQ(writes[0].key, wxT("value"));
             EXPECT_EQ(writes[0].handler, item);
             EXPECT_EQ(writes[0].replyId, kind.replyId);
-            const wchar_t* shown = kind.id == kChoiceId ? r.choiceShown : kind.id == kDoubleId ? r.editShown : r.ledShown;
+            const wchar_t* shown =
+                kind.id == kChoiceId ? r.choiceShown : kind.id == kDoubleId ? r.editShown : r.ledShown;
             EXPECT_EQ(kind.shown(item), shown);
             if (r.result != 0) {
                 ASSERT_EQ(messages.Count(), 1u);
@@ -395,7 +397,8 @@ TEST_F(ValueRowTest, EachKindWritesAndReportsWhatIsRefused)
 
             // The drive's reply comes later, to the item under its reply id.
             messages.Clear();
-            for (InverterDocument::ParameterError error : {InverterDocument::ErrorNone, InverterDocument::ErrorNoAnswer}) {
+            for (InverterDocument::ParameterError error :
+                 {InverterDocument::ErrorNone, InverterDocument::ErrorNoAnswer}) {
                 doc.RegisterWriteReplyListener(item, kind.replyId, kind.id);
                 doc.NotifyWriteResult(kind.id, error);
                 lmtest::Settle();

@@ -127,7 +127,8 @@ ControlItem* CreateParameterControlItem(lmx::PropertyMap attributes, wxWindow* p
     WriteChoice(attributes, choice, parameterId);
     if (ControlItem* item = CreateControlItem(choice.key, attributes, doc, parent, id, pos, size, style, name))
         return item;
-    // Until every kind is registered, a parameter still shows its value as text.
+    // Until the manual-control and error-list kinds are registered, such a
+    // parameter still shows its value as text.
     return new ControlItemValueText(attributes, doc, parent, id, pos, size, style, name);
 }
 

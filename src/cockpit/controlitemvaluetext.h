@@ -1,6 +1,6 @@
 // A read-only item that shows a parameter's name, value and unit as text,
 // kept up to date through the document's notifications. It stands in for the
-// value kinds (edit, choice, LED, ...) that are not registered yet.
+// kinds that are not registered yet (manual control, error list).
 #pragma once
 
 #include "src/cockpit/controlitem.h"

@@ -97,6 +97,8 @@ public:
 
     // Tests fix the time stamps of timestamped values.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
+    // The time that a value stamped now would carry.
+    uint64_t Now() const { return m_clock(); }
 
 protected:
     // "timestamp" := now; the observer (when given) hears that the id changed.

@@ -2,13 +2,14 @@
 // id, the placeholder and spacer kinds, and items made for a parameter.
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemspacer.h"
-#include "src/cockpit/controlitemvaluetext.h"
+#include "src/cockpit/controlitemedit.h"
 #include "src/shell/appservices.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"
 
 #include "common.wx/lmxparameterkeys.h"
+#include "common.wx/lmxunittextctrl.h"
 
 #include <wx/frame.h>
 #include <wx/sizer.h>
@@ -222,10 +223,11 @@ TEST_F(ControlItemTest, AParameterGetsItsKindOrADummyThatKeepsOnlyTheValueId)
     EXPECT_EQ(item->GetAttributes().GetULong(wxT("paramobjid"), 0), 0x30003u);
     EXPECT_EQ(item->GetAttributes().GetString(wxT("displayed property"), wxString()), wxT("value"));
     EXPECT_TRUE(item->GetAttributes().GetBool(wxT("readonly"), false));
-    auto* text = dynamic_cast<ControlItemValueText*>(item);
-    ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(text->GetValueText().StartsWith(wxT("1.5"))) << text->GetValueText();
-    EXPECT_TRUE(text->GetValueText().EndsWith(wxT(" Hz"))) << text->GetValueText();
+    auto* edit = dynamic_cast<ControlItemWithEdit*>(item);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->GetField()->GetLabel().StartsWith(wxT("1.5"))) << edit->GetField()->GetLabel();
+    EXPECT_EQ(edit->GetField()->GetUnit(), wxT("Hz"));
+    EXPECT_TRUE(edit->GetField()->IsReadOnly());
 
     EXPECT_EQ(CreateParameterControlItem(lmx::PropertyMap(), panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
                                          wxT("ControlItem"), 0x30004, &doc),

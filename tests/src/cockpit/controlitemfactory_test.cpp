@@ -48,9 +48,9 @@ protected:
 TEST(ControlItemFactory, RegisteredKindsSurviveLinkingAndKeysAreCaseSensitive)
 {
     // Every kind linked into the program so far.
-    for (const wchar_t* key : {L"Dummy", L"Spacer"})
+    for (const wchar_t* key : {L"Dummy", L"Spacer", L"ChoiceWithLabel", L"EditwithLabel", L"ItemWithLed"})
         EXPECT_TRUE(IsRegistered(key)) << key;
-    for (const wchar_t* key : {L"dummy", L"spacer", L"DUMMY", L"", L"Dummy "})
+    for (const wchar_t* key : {L"dummy", L"spacer", L"DUMMY", L"", L"Dummy ", L"EditWithLabel", L"choiceWithLabel"})
         EXPECT_FALSE(IsRegistered(key)) << key;
     EXPECT_EQ(CreateControlItem(wxT("dummy"), lmx::PropertyMap(), nullptr, nullptr, wxID_ANY, wxDefaultPosition,
                                 wxDefaultSize, 0, wxT("ControlItem")),

@@ -1,0 +1,208 @@
+#include "src/cockpit/controlitemled.h"
+
+#include "src/cockpit/controlitemfactory.h"
+#include "src/cockpit/controlitemvaluerow.h"
+#include "src/documents/inverterdocument.h"
+#include "src/shell/menutexts.h"
+#include "src/shell/sharedlook.h"
+
+#include "common.wx/lmxcheckbox.h"
+#include "common.wx/lmxdrawutil.h"
+#include "common.wx/lmxled.h"
+#include "common.wx/lmxparameterkeys.h"
+#include "common.wx/lmxrestext.h"
+#include "common.wx/lmxwindowpos.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tooltip.h>
+
+namespace {
+
+constexpr lmx::ParameterId kParameterGroup = 2;
+constexpr int kBorder = 5;
+constexpr int kGreen = 2;
+constexpr int kLedWidth = 16;
+
+lmx::ResTextButton g_textOnOffSidebar(wxT("CtrlItemLedSidebar"), wxT("on/off"));
+lmx::ResTextButton g_textOnOff(wxT("CtrlItemLed"), wxT("on/off"));
+
+// The height of a single-line text entry, which the button matches.
+int TextEntryHeight(wxWindow* parent)
+{
+    auto* probe = new wxTextCtrl(parent, wxID_ANY);
+    const int height = probe->GetBestSize().y + 2;
+    probe->Destroy();
+    return height;
+}
+
+} // namespace
+
+wxIMPLEMENT_CLASS(ControlItemWithLed, ControlItem);
+
+wxBEGIN_EVENT_TABLE(ControlItemWithLed, ControlItem)
+    EVT_TEXT_ENTER(valuerow::kNotificationId, ControlItemWithLed::OnParameterChanged)
+    EVT_TEXT_ENTER(ControlItemWithLed::kWriteReplyId, ControlItemWithLed::OnWriteReply)
+    EVT_CHECKBOX(ControlItemWithLed::kManualOverrideId, ControlItemWithLed::OnManualOverride)
+    EVT_BUTTON(ControlItemWithLed::kOnOffButtonId, ControlItemWithLed::OnOnOffButton)
+wxEND_EVENT_TABLE()
+
+ControlItemWithLed::ControlItemWithLed(const lmx::PropertyMap& attributes, InverterDocument* doc, wxWindow* parent,
+                                       wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                                       const wxString& name)
+    : ControlItem(attributes, doc, parent, id, pos, size, style, name)
+{
+    const lmx::ParameterId parameterId = GetParameterId();
+    const valuerow::Layout layout = valuerow::ReadLayout(attributes);
+    wxString label;
+    wxString number;
+    bool manualOverride = false;
+    if (parameterId != 0) {
+        // An item for a parameter that is not there stays empty.
+        if (!valuerow::ParameterExists(doc, parameterId))
+            return;
+        label = doc->GetParameterLabel(parameterId);
+        if ((parameterId >> 16) == kParameterGroup)
+            number = valuerow::NumberText(*doc, parameterId, wxT("?.?"));
+        manualOverride = doc->HasProperty(parameterId, lmx::kKeyManualOverride);
+    }
+    m_label = valuerow::ReadLabel(attributes, label);
+    if (manualOverride) {
+        m_box = new lmx::CheckBox(this, kManualOverrideId, wxString());
+        m_box->SetInnerToolTip(new wxToolTip(menutext::HelpToolManOverride.GetText()));
+    }
+    if (doc && doc->IsParameterWritable(parameterId)) {
+        if (layout == valuerow::Layout::Unknown) {
+            valuerow::ReportUnknownLayout(__FILE__, __LINE__);
+            return;
+        }
+        const wxString buttonLabel =
+            layout == valuerow::Layout::Sidebar ? g_textOnOffSidebar.GetText() : g_textOnOff.GetText();
+        m_button = new wxButton(this, kOnOffButtonId, buttonLabel, wxDefaultPosition, wxDefaultSize, 0,
+                                wxDefaultValidator, wxT("button"));
+    }
+    m_led = new awxLed(this, wxID_ANY);
+    m_led->SetColour(kGreen);
+    m_stateText = new wxStaticText(this, wxID_ANY, wxT(" "));
+    m_stateText->SetFont(*GetModifiedDeviceValueFont());
+    m_stateText->SetForegroundColour(GetModifiedDeviceValueColour());
+    m_labelText = new wxStaticText(this, wxID_ANY, m_label);
+    if (layout == valuerow::Layout::Unknown) {
+        valuerow::ReportUnknownLayout(__FILE__, __LINE__);
+        return;
+    }
+    LayOut(layout == valuerow::Layout::Sidebar, number);
+    AddDragWindow(m_labelText);
+    if (m_numberText)
+        AddDragWindow(m_numberText);
+    AddDragWindow(m_led);
+    GetSizer()->SetSizeHints(this);
+    Layout();
+    if (parameterId != 0) {
+        doc->RegisterListener(this, valuerow::kNotificationId, parameterId);
+        UpdateFromDocument();
+    }
+    SetCreated();
+}
+
+void ControlItemWithLed::LayOut(bool sidebar, const wxString& number)
+{
+    constexpr int kBeside = wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM;
+    constexpr int kAfter = wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM;
+    const int entryHeight = TextEntryHeight(this);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    if (sidebar) {
+        const int valueWidth = GetValueTextWidth();
+        if (m_box) {
+            const int spare = valueWidth - m_box->GetBestSize().x;
+            if (spare > 0)
+                row->Add(spare / 2, spare / 2);
+            row->Add(m_box, 0, kBeside, kBorder);
+            if (spare - spare / 2 > 0)
+                row->Add(spare - spare / 2, spare - spare / 2);
+        } else {
+            m_numberText = new wxStaticText(this, wxID_ANY, number, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT);
+            lmx::AddWithMinSize(row, valueWidth, -1, m_numberText, kBeside);
+        }
+    } else if (m_box) {
+        row->Add(m_box, 0, kBeside, kBorder);
+    }
+    row->Add(m_labelText, 1, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    row->Add(m_led, 0, kBeside, kBorder);
+    row->Add(m_stateText, 0, kAfter, kBorder);
+    const int labelWidth = GetLabelTextWidth();
+    if (sidebar) {
+        if (m_button)
+            lmx::AddWithMinSize(row, labelWidth - 10 - kLedWidth, entryHeight, m_button, kAfter);
+        else
+            row->Add(labelWidth - 5 - kLedWidth, 0);
+    } else if (m_button) {
+        const int width = lmx::GetTextExtent(this, m_button->GetLabel() + wxT("  ")).x + 5;
+        lmx::AddWithMinSize(row, width, entryHeight, m_button, wxALL);
+    }
+    SetSizer(row);
+}
+
+void ControlItemWithLed::GetControlValue(lm::Variant& value) const
+{
+    value = m_led ? lm::Variant(static_cast<int32_t>(m_led->GetState())) : lm::Variant();
+}
+
+void ControlItemWithLed::UpdateFromParameter(const lm::Variant& value)
+{
+    if (m_led)
+        m_led->SetState(value.GetLong(0));
+}
+
+void ControlItemWithLed::UpdateFromDocument()
+{
+    InverterDocument* doc = GetDocument();
+    const lmx::ParameterId id = GetParameterId();
+    if (!doc || !m_led || !doc->ParameterExists(id) || !doc->HasPropertyType(id, lmx::kKeyValue, lm::Variant::kBool))
+        return;
+    if (m_box)
+        m_box->SetValue(doc->GetPropertyBool(id, lmx::kKeyManualOverride, false));
+    m_led->SetState(doc->GetPropertyBool(id, lmx::kKeyValue, false) ? awxLed::kOn : awxLed::kOff);
+    m_stateText->SetLabel(doc->IsPropertyModified(id, lmx::kKeyValue) ? wxT("!") : wxT(" "));
+    valuerow::ShowInfoText(*doc, id, {this, m_led, m_button, m_numberText, m_labelText}, true);
+}
+
+wxSize ControlItemWithLed::DoGetBestSize() const
+{
+    return valuerow::BestRowSize(*const_cast<ControlItemWithLed*>(this), m_label, nullptr);
+}
+
+void ControlItemWithLed::OnParameterChanged(wxCommandEvent&)
+{
+    UpdateFromDocument();
+}
+
+void ControlItemWithLed::OnWriteReply(wxCommandEvent& event)
+{
+    valuerow::ReportWriteReply(this, GetDocument(), GetParameterId(), event);
+}
+
+void ControlItemWithLed::OnManualOverride(wxCommandEvent&)
+{
+    InverterDocument* doc = GetDocument();
+    if (!doc || !m_box)
+        return;
+    if (!valuerow::WriteManualOverride(this, *doc, GetParameterId(), m_box->GetValue(), kWriteReplyId))
+        UpdateFromDocument();
+}
+
+void ControlItemWithLed::OnOnOffButton(wxCommandEvent&)
+{
+    InverterDocument* doc = GetDocument();
+    if (!doc || !m_led)
+        return;
+    const bool switchOn = m_led->GetState() == awxLed::kOff;
+    if (valuerow::WriteAndReport(this, *doc, GetParameterId(), lmx::kKeyValue, lm::Variant(switchOn), kWriteReplyId))
+        UpdateFromDocument();
+}
+
+namespace {
+const ControlItemFactoryOf<ControlItemWithLed> g_ledFactory(wxT("ItemWithLed"));
+} // namespace

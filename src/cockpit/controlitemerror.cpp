@@ -299,14 +299,15 @@ void ControlItemError::ShowListWhileErrors(int count)
 
 void ControlItemError::Relayout(bool scrollToEnd)
 {
-    if (auto* sideBar = wxDynamicCast(GetParent(), SideBarPanel)) {
+    // The item's own size follows what it shows now, in the side bar as elsewhere.
+    if (wxSizer* sizer = GetSizer())
+        sizer->SetSizeHints(this);
+    if (auto* sideBar = dynamic_cast<SideBarPanel*>(GetParent())) {
         sideBar->UpdateLayout();
         if (scrollToEnd)
             sideBar->Scroll(kScrollToEnd);
         return;
     }
-    if (wxSizer* sizer = GetSizer())
-        sizer->SetSizeHints(this);
     if (GetParent())
         GetParent()->Layout();
 }

@@ -8,7 +8,7 @@ namespace {
 
 SideBarPanel* AsSideBar(wxWindow* window)
 {
-    return wxDynamicCast(window, SideBarPanel);
+    return dynamic_cast<SideBarPanel*>(window);
 }
 
 const bool g_registered = [] {

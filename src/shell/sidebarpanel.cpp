@@ -159,9 +159,10 @@ SideBarPanel::SideBarPanel(InverterDocument* doc, wxWindow* parent, wxWindowID i
                            const wxSize& size, const wxString& name)
     : m_document(doc)
 {
+    // Creating names the window; that is not yet a change of item list.
+    m_building = true;
     Hide();
     Create(parent, id, pos, size, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE, name);
-    m_building = true;
     SetBackgroundColour(kBackground);
     wxWindow::SetName(kDefaultName);
     if (m_document)
@@ -416,6 +417,8 @@ void SideBarPanel::SetName(const wxString& name)
     if (m_document && !m_building)
         SaveSettings();
     wxWindow::SetName(name);
+    if (m_building)
+        return;
     RemoveAllItems();
     EnableLogButton();
     LoadSettings();

@@ -26,7 +26,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
+
+namespace errorlist {
+// Readable rows in failure messages.
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << "{" << row.number.utf8_string() << ", " << row.message.utf8_string() << (row.bold ? ", bold" : "")
+         << (row.warning ? ", warning" : "") << "}";
+}
+} // namespace errorlist
 
 namespace {
 
@@ -43,7 +53,7 @@ const char* const kDeviceTexts = "key;index;unit;English|en\n"
                                  "apperror;1;;One\n"
                                  "apperror;2;;Two\n"
                                  "apperror;3;;Three\n"
-                                 "apperror;32;;Thirty-two\n";
+                                 "pwrerror;1;;Thirty-two\n";
 
 class ErrorListTest : public testing::Test {
 protected:

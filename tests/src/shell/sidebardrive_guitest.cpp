@@ -30,10 +30,12 @@ namespace {
 using lmtest::DeliverUntil;
 using lmtest::Settle;
 
+constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 constexpr int kComPort = 9;
 constexpr uint8_t kBoardTypeGDS = 3;
 constexpr uint16_t kFirmwareWord = 0x0391;
 constexpr uint16_t kAcknowledgeTable = 133;
+constexpr uint16_t kStatusTable = 88;
 
 // The lines of a log written so far (UTF-16LE with byte-order mark, CR LF).
 size_t CountLines(const std::string& path)
@@ -69,6 +71,8 @@ protected:
         if (!m_drive.StartPty(kComPort))
             return nullptr;
         zsptest::PrepareForConnect(m_drive, kBoardTypeGDS, kFirmwareWord);
+        // The status word that every refresh cycle ends with.
+        m_drive.SetTable(kStatusTable, fakedrive::Bytes{1, 0, 0, 0});
         m_session->OpenFileArguments(wxArrayString(1, wxString::Format(wxT("COM%d"), kComPort)));
         const wxDocVector documents = m_manager->GetDocumentsVector();
         if (documents.size() != 1)
@@ -102,8 +106,22 @@ TEST_F(SideBarDriveTest, TheLogGetsALinePerRefreshCycleAndResetAcknowledges)
     ASSERT_NE(document, nullptr) << m_messages.LastMessage();
     auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
     ASSERT_NE(main, nullptr);
+    // The fake drive reports no actual values, and My Controls needs them: the
+    // test gives the document one, as a drive with a value list would have.
     Settle();
-    // The ready drive brings the side bar with its default items.
+    // The same for the error words that the error list at the foot shows.
+    InverterParameterObjectVector& values = *document->GetParameterVector();
+    for (lmx::ParameterId id : {0x60049u, 0x7008Du, 0x70075u, 0x70076u, 0x70077u}) {
+        if (!values.Exists(id))
+            values.Create(id, nullptr);
+        values.SetProperty(id, wxT("value"), lm::Variant(static_cast<uint32_t>(0)), kAssign, nullptr);
+        values.SetProperty(id, wxT("pwl_rd"), lm::Variant(static_cast<int32_t>(0)), kAssign, nullptr);
+    }
+    main->ShowSideBar();
+    // The test's ticks are the only refresh cycles.
+    auto* refresh = dynamic_cast<lmx::RefreshTimerCtrl*>(main->FindWindow(cmd::RefreshTime));
+    ASSERT_NE(refresh, nullptr);
+    refresh->Enable(false);
     auto* sideBar = dynamic_cast<SideBarPanel*>(main->GetSideBar());
     ASSERT_NE(sideBar, nullptr);
     EXPECT_FALSE(sideBar->GetItems().empty());
@@ -126,7 +144,8 @@ TEST_F(SideBarDriveTest, TheLogGetsALinePerRefreshCycleAndResetAcknowledges)
     for (size_t cycle = 1; cycle <= kCycles; ++cycle) {
         wxCommandEvent tick(lmxEVT_REFRESH_TIMER_TICK, cmd::RefreshTime);
         main->GetEventHandler()->ProcessEvent(tick);
-        ASSERT_TRUE(DeliverUntil([&] { return CountLines(path) == 1 + cycle; })) << cycle;
+        ASSERT_TRUE(DeliverUntil([&] { return CountLines(path) == 1 + cycle; }))
+            << cycle << " connected " << document->IsConnected() << " state " << document->GetConnectionState();
     }
     lmtest::SaveScreenshot(main, wxT("sidebar_drive_logging"));
     sideBar->GetLogButton()->ProcessWindowEvent(click);

@@ -11,6 +11,7 @@
 #include "src/shell/mainframe.h"
 #include "src/shell/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/shell/drivesession_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
@@ -73,16 +74,7 @@ protected:
         zsptest::PrepareForConnect(m_drive, kBoardTypeGDS, kFirmwareWord);
         // The status word that every refresh cycle ends with.
         m_drive.SetTable(kStatusTable, fakedrive::Bytes{1, 0, 0, 0});
-        m_session->OpenFileArguments(wxArrayString(1, wxString::Format(wxT("COM%d"), kComPort)));
-        const wxDocVector documents = m_manager->GetDocumentsVector();
-        if (documents.size() != 1)
-            return nullptr;
-        auto* document = dynamic_cast<DravonDeviceDocument*>(documents.front());
-        if (!document)
-            return nullptr;
-        if (!DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
-            return nullptr;
-        return document;
+        return lmtest::OpenReadyDravonDrive(*m_session, *m_manager, kComPort);
     }
 
     size_t AcknowledgeWrites() const

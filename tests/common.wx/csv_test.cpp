@@ -230,15 +230,16 @@ TEST(CsvFileSequential, WriteThroughKeepsWhatWasWrittenWithoutClose)
         file.SetWriteThrough(true);
         ASSERT_TRUE(file.Create(wxString::FromUTF8(path)));
         EXPECT_TRUE(file.AddField(wxT("Timestamp")));
+        // The dialect's own escaping of a tab inside a field holds here too.
         EXPECT_TRUE(file.AddField(wxT("a\tb")));
         EXPECT_TRUE(file.NewLine());
         EXPECT_TRUE(file.Flush());
-        EXPECT_EQ(lmtest::ReadFileBytes(path), kBom + Utf16(u"Timestamp\t\"a\tb\"\r\n"));
+        EXPECT_EQ(lmtest::ReadFileBytes(path), kBom + Utf16(u"Timestamp\ta\\tb\r\n"));
         EXPECT_EQ(CountEntries(dir.Path()), 1u);
         EXPECT_TRUE(file.AddField(wxT("1")));
         EXPECT_TRUE(file.Close());
     }
-    EXPECT_EQ(lmtest::ReadFileBytes(path), kBom + Utf16(u"Timestamp\t\"a\tb\"\r\n1\r\n"));
+    EXPECT_EQ(lmtest::ReadFileBytes(path), kBom + Utf16(u"Timestamp\ta\\tb\r\n1\r\n"));
 
     lmx::CsvFileSequential missing(wxT(","), kQuote);
     missing.SetWriteThrough(true);

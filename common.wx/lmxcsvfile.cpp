@@ -80,7 +80,7 @@ bool CsvFileSequential::Exists()
 
 bool CsvFileSequential::IsOpened()
 {
-    return m_file.IsOpened() || m_writer;
+    return m_file.IsOpened() || m_writer || m_direct.IsOpened();
 }
 
 bool CsvFileSequential::Eof()
@@ -92,6 +92,13 @@ bool CsvFileSequential::Write(const wxString& text)
 {
     std::string bytes;
     lm::AppendUtf16LE(bytes, text.wc_str(), text.length());
+    if (m_direct.IsOpened()) {
+        const bool written = m_direct.Write(bytes.data(), bytes.size()) == bytes.size();
+        if (!written && !m_writeFailed)
+            m_lastError = static_cast<uint32_t>(m_direct.GetLastError());
+        m_writeFailed = m_writeFailed || !written;
+        return written;
+    }
     const bool written = m_writer && m_writer->Write(bytes.data(), bytes.size());
     if (!written) {
         if (m_writer && !m_writeFailed)
@@ -142,13 +149,22 @@ bool CsvFileSequential::CreateFile()
     m_atLineStart = true;
     m_writeFailed = false;
     m_lastError = 0;
+    static const char byteOrderMark[] = {'\xFF', '\xFE'};
+    if (m_writeThrough) {
+        wxLogNull quiet;
+        if (!m_direct.Open(m_fileName, m_keepExisting ? wxFile::write_excl : wxFile::write)) {
+            m_lastError = static_cast<uint32_t>(m_direct.GetLastError());
+            return false;
+        }
+        m_writeFailed = m_direct.Write(byteOrderMark, sizeof byteOrderMark) != sizeof byteOrderMark;
+        return true;
+    }
     m_writer = std::make_unique<AtomicFile>();
     if (!m_writer->Open(m_fileName, m_keepExisting ? AtomicFile::Existing::Keep : AtomicFile::Existing::Replace)) {
         m_lastError = m_writer->GetLastError();
         m_writer.reset();
         return false;
     }
-    static const char byteOrderMark[] = {'\xFF', '\xFE'};
     m_writeFailed = !m_writer->Write(byteOrderMark, sizeof byteOrderMark);
     if (m_writeFailed)
         m_lastError = m_writer->GetLastError();
@@ -172,8 +188,23 @@ bool CsvFileSequential::AddRecord(const CsvString& record)
     return NewLine();
 }
 
+bool CsvFileSequential::Flush()
+{
+    if (!m_direct.IsOpened())
+        return false;
+    wxLogNull quiet;
+    return !m_writeFailed && m_direct.Flush();
+}
+
 bool CsvFileSequential::CloseFile()
 {
+    if (m_direct.IsOpened()) {
+        if (!m_atLineStart)
+            NewLine();
+        wxLogNull quiet;
+        const bool closed = m_direct.Close();
+        return closed && !m_writeFailed;
+    }
     if (m_writer) {
         if (!m_atLineStart)
             NewLine();

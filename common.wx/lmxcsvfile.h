@@ -84,6 +84,11 @@ public:
 
     // With keep set, Create and Close fail rather than replace a file that exists.
     void SetKeepExisting(bool keep) { m_keepExisting = keep; }
+    // A log rather than a save: Create empties the target itself and every record
+    // lands in it as written, so what was written survives a crash or an abrupt end.
+    void SetWriteThrough(bool writeThrough) { m_writeThrough = writeThrough; }
+    // Hands what was written in write-through mode to the disk; false on failure.
+    bool Flush();
     // The system error of the create, write or close step that failed; 0 when none did.
     uint32_t GetLastError() const { return m_lastError; }
 
@@ -98,6 +103,9 @@ private:
     wxFile m_file;
     // Writing a created file: its temporary twin, renamed over it when closed.
     std::unique_ptr<AtomicFile> m_writer;
+    // Writing a created file in write-through mode: the target itself.
+    wxFile m_direct;
+    bool m_writeThrough = false;
     bool m_atLineStart = true;
     bool m_writeFailed = false;
     bool m_keepExisting = false;

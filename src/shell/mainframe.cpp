@@ -178,6 +178,7 @@ void MainFrame::SetDocument(wxDocument* doc)
     lmx::DocFrame::SetDocument(doc);
     if (IsClosing()) {
         RemovePage();
+        HideSideBar();
         CloseViewFrames();
         RemoveToolBar();
         HideSelectionMenu();
@@ -295,6 +296,7 @@ void MainFrame::OnDocumentReady()
     ShowSelectionMenu();
     ShowAdministrationMenu();
     UpdateMenuStates();
+    ShowSideBar();
     m_auiManager.Update();
     Refresh();
     Update();
@@ -321,6 +323,7 @@ void MainFrame::ShowPage(MainPanel* page, const wxString& paneName)
 void MainFrame::ShowWelcomePage()
 {
     RemovePage();
+    HideSideBar();
     RemoveToolBar();
     HideSelectionMenu();
     HideAdministrationMenu();

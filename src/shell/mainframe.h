@@ -154,6 +154,10 @@ public:
     struct SideBarMaker {
         std::function<wxWindow*(MainFrame*, InverterDocument*)> create;
         std::function<void(wxWindow*, lmx::ParameterId)> addParameterControl;
+        // Asked on every refresh tick before the page.
+        std::function<void(wxWindow*)> requestValues;
+        // Before the side bar is destroyed: it saves its items and leaves the document.
+        std::function<void(wxWindow*)> detachDocument;
     };
     static void RegisterSideBarMaker(SideBarMaker maker);
     static const SideBarMaker& GetSideBarMaker();

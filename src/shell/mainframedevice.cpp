@@ -281,8 +281,12 @@ void MainFrame::RequestDeviceState()
 
 void MainFrame::OnRefreshTick(wxCommandEvent&)
 {
-    // The page shown asks for its values at the pace chosen in the tool bar.
-    if (GetReadyDrive() != nullptr && m_currentPage != nullptr)
+    // The side bar and then the page shown ask for their values at the pace chosen in the tool bar.
+    if (GetReadyDrive() == nullptr)
+        return;
+    if (m_sideBar && GetSideBarMaker().requestValues)
+        GetSideBarMaker().requestValues(m_sideBar);
+    if (m_currentPage != nullptr)
         m_currentPage->RequestValues();
 }
 

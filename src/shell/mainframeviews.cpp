@@ -204,6 +204,8 @@ void MainFrame::HideSideBar()
             m_auiManager.DetachPane(m_sideBar);
             m_auiManager.Update();
         }
+        if (GetSideBarMaker().detachDocument)
+            GetSideBarMaker().detachDocument(m_sideBar);
         m_sideBar->Destroy();
         m_sideBar = nullptr;
     }

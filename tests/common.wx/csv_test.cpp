@@ -218,6 +218,36 @@ TEST(CsvFileSequential, FailureLeavesNoTraceAndTheTargetUntouched)
     EXPECT_EQ(CountEntries(dir.Path()), 0u);
 }
 
+// A log keeps every line as soon as it is written and flushed: a program that
+// ends without closing it (a crash, a pulled plug) loses nothing written.
+TEST(CsvFileSequential, WriteThroughKeepsWhatWasWrittenWithoutClose)
+{
+    lmtest::TempDir dir;
+    const std::string path = dir.File("log.csv");
+    ASSERT_TRUE(lmtest::WriteFileBytes(path, "an older and longer log"));
+    {
+        lmx::CsvFileSequential file(wxT("\t"), kQuote);
+        file.SetWriteThrough(true);
+        ASSERT_TRUE(file.Create(wxString::FromUTF8(path)));
+        EXPECT_TRUE(file.AddField(wxT("Timestamp")));
+        // The dialect's own escaping of a tab inside a field holds here too.
+        EXPECT_TRUE(file.AddField(wxT("a\tb")));
+        EXPECT_TRUE(file.NewLine());
+        EXPECT_TRUE(file.Flush());
+        EXPECT_EQ(lmtest::ReadFileBytes(path), kBom + Utf16(u"Timestamp\ta\\tb\r\n"));
+        EXPECT_EQ(CountEntries(dir.Path()), 1u);
+        EXPECT_TRUE(file.AddField(wxT("1")));
+        EXPECT_TRUE(file.Close());
+    }
+    EXPECT_EQ(lmtest::ReadFileBytes(path), kBom + Utf16(u"Timestamp\ta\\tb\r\n1\r\n"));
+
+    lmx::CsvFileSequential missing(wxT(","), kQuote);
+    missing.SetWriteThrough(true);
+    EXPECT_FALSE(missing.Create(wxString::FromUTF8(dir.File("no/such/folder.csv"))));
+    EXPECT_NE(missing.GetLastError(), 0u);
+    EXPECT_FALSE(missing.Flush());
+}
+
 // Root writes into any folder: the check runs as an unprivileged user.
 TEST(CsvFileSequential, CreateFailsInAFolderThatCannotBeWritten)
 {

@@ -11,6 +11,7 @@
 #include "src/shell/inverterview.h"
 #include "src/shell/mainframe.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/shell/drivesession_support.h"
 #include "tests/src/service/errorstate_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
@@ -94,16 +95,7 @@ protected:
     // The program opens the drive and reads it until it is ready.
     DravonDeviceDocument* OpenReadyDrive()
     {
-        m_session->OpenFileArguments(wxArrayString(1, wxString::Format(wxT("COM%d"), kComPort)));
-        const wxDocVector documents = m_manager->GetDocumentsVector();
-        if (documents.size() != 1)
-            return nullptr;
-        auto* document = dynamic_cast<DravonDeviceDocument*>(documents.front());
-        if (!document)
-            return nullptr;
-        if (!DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
-            return nullptr;
-        return document;
+        return lmtest::OpenReadyDravonDrive(*m_session, *m_manager, kComPort);
     }
 
     ErrorStatePanel* ShowFrame(DravonDeviceDocument* document)

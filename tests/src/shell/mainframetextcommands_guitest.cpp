@@ -144,7 +144,11 @@ TEST_F(TextCommandTest, DialogCommandsNeedExactlyOneArgument)
 
 TEST_F(TextCommandTest, SideBarCommandsCheckMyControlsAndFillTheSideBar)
 {
-    ASSERT_EQ(frame->GetSideBar(), nullptr);
+    // The ready document brought the side bar; the commands bring it back once the user closed it.
+    EXPECT_NE(frame->GetSideBar(), nullptr);
+    frame->HideSideBar();
+    frame->GetMenuBar()->Check(cmd::MyControls, false);
+    standIns.record.sideBarsMade = 0;
     Send(wxT("add2sidebar(0x30005)"));
     EXPECT_TRUE(frame->GetMenuBar()->IsChecked(cmd::MyControls));
     ASSERT_NE(frame->GetSideBar(), nullptr);

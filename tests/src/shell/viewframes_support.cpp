@@ -47,7 +47,7 @@ RegisteredStandIns::RegisteredStandIns()
              ++record.sideBarsMade;
              return new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("panel"));
          },
-         [this](wxWindow*, lmx::ParameterId id) { record.sideBarIds.push_back(id); }});
+         [this](wxWindow*, lmx::ParameterId id) { record.sideBarIds.push_back(id); }, nullptr, nullptr});
 }
 
 RegisteredStandIns::~RegisteredStandIns()

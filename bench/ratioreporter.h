@@ -3,6 +3,7 @@
 // anchor measured in the same run (absolute times differ from machine to machine).
 #pragma once
 
+#include <wx/app.h>
 #include <wx/init.h>
 
 #include <benchmark/benchmark.h>
@@ -66,5 +67,27 @@ int RunBenchmarks(int argc, char** argv, PrintRatios printRatios)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(static_cast<const RatioReporter&>(reporter));
     benchmark::Shutdown();
+    return 0;
+}
+
+// The same for benchmarks of windows: the GUI application is started first
+// (run under an X server); 2 when it cannot start.
+template <class PrintRatios>
+int RunWindowBenchmarks(int argc, char** argv, PrintRatios printRatios)
+{
+    wxApp::SetInstance(new wxApp);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "cannot start the wx application (is DISPLAY set?)\n");
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatios(static_cast<const RatioReporter&>(reporter));
+    benchmark::Shutdown();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "src/comm/zspvalueids.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
+#include "src/paramviews/writeparametersdialog.h"
 
 namespace {
 
@@ -40,17 +41,18 @@ wxString WriteLanguageTextDialog::GetTitleText()
 
 bool WriteLanguageTextDialog::DoTransferStep()
 {
-    if (!AdvanceToWritableId())
-        return false;
-    auto* thread = dynamic_cast<DravonComThread*>(GetComThread());
-    if (thread == nullptr || m_texts == nullptr)
-        return false;
-    const uint32_t id = m_ids[m_position];
-    const wxString label = m_texts->GetPropertyText(id, wxT("label"), wxString());
-    // The list ends at the first text the language lacks.
-    if (label.empty())
-        return false;
-    return DravonSendSetName(thread, id, label.ToStdWstring());
+    while (AdvanceToWritableId()) {
+        const uint32_t id = m_ids[m_position];
+        const wxString label = m_texts != nullptr ? m_texts->GetPropertyText(id, wxT("label"), wxString()) : wxString();
+        // A text the language lacks leaves the drive's own name; the others still go.
+        if (label.empty()) {
+            ++m_position;
+            continue;
+        }
+        return Queued(DravonSendSetName(dynamic_cast<DravonComThread*>(GetComThread()), id, label.ToStdWstring()), id,
+                      g_textWriteError);
+    }
+    return false;
 }
 
 void WriteLanguageTextDialog::OnParameterSet(wxCommandEvent& event)
@@ -79,8 +81,7 @@ int ShowWriteLanguageTextDialog(wxWindow* parent, InverterDocument* document, lm
     ConnectionSuspender suspender(document);
     std::wstring port = portText.ToStdWstring();
     if (port.empty())
-        port = suspender.SelectPort(parent, GetApplicationText(wxT("ConnectDlgTitle")),
-                                    GetApplicationText(wxT("ConnectDlgComPort")), 0, 0);
+        port = writeparameters::ChoosePort(suspender, parent, 0);
     if (port.empty())
         return wxID_CANCEL;
     WriteLanguageTextDialog dialog(parent, texts, port);

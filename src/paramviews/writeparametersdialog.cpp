@@ -1,6 +1,9 @@
 #include "src/paramviews/writeparametersdialog.h"
 
+#include "common.wx/lmxconsole.h"
+#include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxrestext.h"
+#include "src/comm/commresults.h"
 #include "src/comm/connectionsuspender.h"
 #include "src/comm/dravoncommands.h"
 #include "src/comm/dravoncomthread.h"
@@ -8,10 +11,19 @@
 #include "src/comm/zspvalueids.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
+#include "src/family2/solmaracommands.h"
+#include "src/family2/solmaracomthread.h"
+#include "src/family2/solmaraids.h"
+#include "src/family2/solmaraparameterobjectvector.h"
+#include "src/family2/solmarareplyevents.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/service/lookuptableblock.h"
+#include "src/shell/appservices.h"
 
 #include <wx/defs.h>
+#include <wx/stockitem.h>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -21,18 +33,39 @@ lmx::ResText g_textWriting(wxT("WriteParametersDlg"), wxT("writing"), wxT("Writi
 lmx::ResText g_textWriteError(wxT("WriteParametersDlg"), wxT("errormsg"), wxT("Writing parameter failed!\n$1"));
 
 constexpr int kResultNotAvailable = 40;
+// A reply naming another id than the one sent means the link lost a step.
+constexpr int kResultWrongReply = CommResult::kIndexMismatch;
 constexpr unsigned kGroupParameter = 2;
 constexpr unsigned kGroupMMI = 14;
+// Read last in a version read: its answer tells that all values are in.
+constexpr uint32_t kIdVersionReadEnd = 0x1000B;
+// Written first to a second-family drive on a connection of its own.
+const lmx::ParameterIdList kStandardLeadIds = {0x20009, 0x2000A};
+const lmx::ParameterIdList kELeadIds = {0x2006D, 0x2006E};
 
 unsigned IdGroup(uint32_t id)
 {
     return id >> 16;
 }
 
+// The index of a parameter id, read as a signed number.
+int32_t IndexOf(uint32_t id)
+{
+    return static_cast<int16_t>(id & 0xFFFF);
+}
+
+void RemoveIds(std::vector<uint32_t>& ids, const std::function<bool(int32_t)>& removed)
+{
+    ids.erase(std::remove_if(ids.begin(), ids.end(),
+                             [&](uint32_t id) { return IdGroup(id) == kGroupParameter && removed(IndexOf(id)); }),
+              ids.end());
+}
+
 int RunWriteParametersDialog(InverterDocument* document, wxWindow* parent, const WriteParametersRequest& request)
 {
     ConnectionSuspender suspender(nullptr);
     std::unique_ptr<WriteParametersDialog> dialog;
+    lmx::ParameterIdList ids;
     if (document != nullptr && document->IsOnline()) {
         suspender.TakeComThread(document);
         dialog = std::make_unique<WriteParametersDialog>(parent, request.parameters, document,
@@ -41,14 +74,21 @@ int RunWriteParametersDialog(InverterDocument* document, wxWindow* parent, const
     } else {
         std::wstring port = request.portText.ToStdWstring();
         if (port.empty())
-            port = suspender.SelectPort(parent, FindApplicationText(wxT("ConnectDlgTitle"))->GetText(),
-                                        FindApplicationText(wxT("ConnectDlgComPort"))->GetText(), request.family, 0);
+            port = writeparameters::ChoosePort(suspender, parent, request.family);
         if (port.empty())
             return wxID_CANCEL;
         dialog = std::make_unique<WriteParametersDialog>(parent, request.parameters, port, request.accessLevel,
                                                          request.deviceAccessLevel);
+        // A second-family drive takes these first, even when they come again later.
+        if (document != nullptr && document->HasDevicePort()) {
+            if (document->IsSolmaraStandard())
+                ids = kStandardLeadIds;
+            else if (document->IsSolmaraE())
+                ids = kELeadIds;
+        }
     }
-    dialog->GetIdList().assign(request.ids.begin(), request.ids.end());
+    ids.insert(ids.end(), request.ids.begin(), request.ids.end());
+    dialog->GetIdList().assign(ids.begin(), ids.end());
     const int result = dialog->ShowModal();
     if (request.written != nullptr)
         request.written->assign(dialog->GetWrittenIds().begin(), dialog->GetWrittenIds().end());
@@ -62,7 +102,67 @@ WriteParametersDialogFunction& DialogInUse()
     return dialog;
 }
 
+void ReportUnexpectedSource(int line)
+{
+    lmx::ReportDefaultCase(0, "src/writeparametersdialog", line);
+}
+
 } // namespace
+
+namespace writeparameters {
+
+bool FilterIdsByVersion(std::vector<uint32_t>& ids, const std::vector<int32_t>& versions, VersionKind kind,
+                        int accessLevel)
+{
+    constexpr int kLevelTakingEverything = 3;
+    if (accessLevel >= kLevelTakingEverything)
+        return true;
+    switch (kind) {
+    case VersionKind::Standard: {
+        if (versions.size() < 2)
+            return false;
+        const int32_t a = versions[0];
+        const int32_t b = versions[1];
+        if (a == b + 100)
+            return true;
+        RemoveIds(ids, [&](int32_t index) {
+            const int32_t number = index % 100;
+            return number > 50 || (number >= 15 && a != b);
+        });
+        return true;
+    }
+    case VersionKind::E: {
+        if (versions.size() < 3)
+            return false;
+        const int32_t a = versions[0];
+        const int32_t b = versions[1];
+        if (a == versions[2])
+            return true;
+        RemoveIds(ids, [&](int32_t index) {
+            const int32_t digit = index / 100 - (index / 1000) * 10;
+            if (digit == 6 || digit == 7 || digit == 9)
+                return true;
+            return a != b && ((digit >= 2 && digit <= 5) || digit == 8);
+        });
+        return true;
+    }
+    case VersionKind::Neither:
+        break;
+    }
+    return false;
+}
+
+std::wstring ChoosePort(ConnectionSuspender& suspender, wxWindow* parent, int family)
+{
+    const wxString prompt = GetApplicationText(wxT("ConnectDlgComPort"));
+    if (IsBatchMode() && suspender.GetPortText().empty()) {
+        lmx::ConsoleError(prompt + wxT(" ") + wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS));
+        return std::wstring();
+    }
+    return suspender.SelectPort(parent, GetApplicationText(wxT("ConnectDlgTitle")), prompt, family, 0);
+}
+
+} // namespace writeparameters
 
 WriteParametersDialog::WriteParametersDialog(wxWindow* parent, InverterParameterObjectVector* source,
                                              const std::wstring& portText, int32_t writeFlag, int32_t recordKind)
@@ -84,6 +184,10 @@ void WriteParametersDialog::BindReplies()
 {
     Connect(wxID_ANY, DravonParameterSetWxEvent::EventType,
             wxCommandEventHandler(WriteParametersDialog::OnDravonParameterSet));
+    Connect(wxID_ANY, SolmaraParameterSetWxEvent::EventType,
+            wxCommandEventHandler(WriteParametersDialog::OnSolmaraParameterSet));
+    Connect(wxID_ANY, SolmaraValueWxEvent::EventType,
+            wxCommandEventHandler(WriteParametersDialog::OnSolmaraVersionValue));
 }
 
 lmx::ParameterObjectVector* WriteParametersDialog::GetParameterVector()
@@ -96,44 +200,137 @@ wxString WriteParametersDialog::GetTitleText()
     return g_textWriting.GetText();
 }
 
-bool WriteParametersDialog::DoTransferStep()
+writeparameters::VersionKind WriteParametersDialog::GetVersionKind() const
 {
-    if (!AdvanceToWritableId())
-        return false;
-    auto* thread = dynamic_cast<DravonComThread*>(GetComThread());
-    auto* source = dynamic_cast<DravonParameterObjectVector*>(m_source);
-    if (thread == nullptr || source == nullptr)
-        return false;
-    const uint32_t id = m_ids[m_position];
-    switch (IdGroup(id)) {
-    case kGroupParameter: {
-        ZSP::ParameterRecord record;
-        return source->ExportParameter(id, record) &&
-               DravonSendSetParameter(thread, record, m_writeFlag, m_recordKind);
-    }
-    case kGroupMMI: {
-        ZSP::MMIRecord record;
-        return source->ExportMMIData(id, record) && DravonSendSetMMIData(thread, record, m_recordKind);
-    }
-    default:
-        if (id == lookuptable::kBlockId)
-            return SendLookupTable(thread, source);
-        // The table's other ids are parts of the block sent for its first id.
-        return false;
-    }
+    if (m_source != nullptr && m_source->IsSolmaraStandard())
+        return writeparameters::VersionKind::Standard;
+    if (m_source != nullptr && m_source->IsSolmaraE())
+        return writeparameters::VersionKind::E;
+    return writeparameters::VersionKind::Neither;
 }
 
-bool WriteParametersDialog::SendLookupTable(DravonComThread* thread, const DravonParameterObjectVector* source)
+bool WriteParametersDialog::PrepareTransfer()
+{
+    if (m_source == nullptr || !(m_source->IsDravon() || m_source->IsSolmara())) {
+        ReportUnexpectedSource(__LINE__);
+        return false;
+    }
+    if (IsDriveSuitable())
+        return true;
+    ReportError(this, GetApplicationText(wxT("E414")));
+    return false;
+}
+
+bool WriteParametersDialog::IsDriveSuitable() const
+{
+    if (m_source->IsDravon())
+        return true;
+    const auto* thread = dynamic_cast<const SolmaraComThread*>(GetComThread());
+    if (thread == nullptr)
+        return false;
+    const auto driveId = static_cast<uint32_t>(thread->GetDriveId());
+    return m_source->IsSolmaraE() ? Solmara::IsEDriveId(driveId & 0xFFFF) : Solmara::IsStandardDriveId(driveId);
+}
+
+bool WriteParametersDialog::RequestVersionValues()
+{
+    if (m_source == nullptr || m_source->IsDravon() || (m_document != nullptr && m_document->IsConnected()))
+        return true;
+    lmx::ParameterIdList ids;
+    switch (GetVersionKind()) {
+    case writeparameters::VersionKind::Standard:
+        ids = {0x2000E, 0x20025, kIdVersionReadEnd};
+        break;
+    case writeparameters::VersionKind::E:
+        ids = {0x20072, 0x200F0, 0x20276, kIdVersionReadEnd};
+        break;
+    case writeparameters::VersionKind::Neither:
+        ReportUnexpectedSource(__LINE__);
+        Finish(wxID_CANCEL);
+        return false;
+    }
+    m_versions.clear();
+    m_awaitingVersions = true;
+    if (!SolmaraRequestValues(GetComThread(), ids)) {
+        m_awaitingVersions = false;
+        FailStep(CommResult::kNoThread, ids.front(), g_textWriteError);
+    }
+    return false;
+}
+
+bool WriteParametersDialog::DoTransferStep()
+{
+    if (m_firstStep) {
+        m_firstStep = false;
+        if (!RequestVersionValues())
+            return true;
+    }
+    while (AdvanceToWritableId()) {
+        const uint32_t id = m_ids[m_position];
+        switch (IdGroup(id)) {
+        case kGroupParameter:
+            return m_source != nullptr && m_source->IsSolmara() ? WriteSolmaraParameter(id) : WriteDravonParameter(id);
+        case kGroupMMI:
+            return WriteMMIEntry(id);
+        default:
+            if (id == lookuptable::kBlockId)
+                return SendLookupTable(id);
+            // The table's other ids are parts of the block sent for its first id.
+            ++m_position;
+            break;
+        }
+    }
+    return false;
+}
+
+bool WriteParametersDialog::WriteDravonParameter(uint32_t id)
+{
+    auto* source = dynamic_cast<DravonParameterObjectVector*>(m_source);
+    ZSP::ParameterRecord record;
+    // A value the source lacks is not sent as a record of zeros.
+    if (source == nullptr || !source->Exists(id) || !source->ExportParameter(id, record))
+        return FailStep(CommResult::kUnknownType, id, g_textWriteError);
+    return Queued(DravonSendSetParameter(dynamic_cast<DravonComThread*>(GetComThread()), record, m_writeFlag,
+                                         m_recordKind),
+                  id, g_textWriteError);
+}
+
+bool WriteParametersDialog::WriteSolmaraParameter(uint32_t id)
+{
+    const lmx::ParameterObjectVector* from = m_source;
+    if (m_document != nullptr) {
+        // The document keeps the value it hands to the drive.
+        const lm::Variant value = m_source->GetPropertyValue(id, wxT("value"), lm::Variant());
+        m_document->SetParameterProperty(id, wxT("value"), value, true, nullptr, -1);
+        from = m_document->GetParameterVector();
+    }
+    const auto* vector = dynamic_cast<const SolmaraParameterObjectVector*>(from);
+    const uint32_t driveId = Solmara::GetRequestId(id);
+    uint16_t word = 0;
+    if (vector == nullptr || !vector->EncodeValue(driveId, word))
+        return FailStep(CommResult::kUnknownType, id, g_textWriteError);
+    const auto value = static_cast<int16_t>(word);
+    return Queued(SolmaraSendSetParameter(GetComThread(), driveId, &value, nullptr), id, g_textWriteError);
+}
+
+bool WriteParametersDialog::WriteMMIEntry(uint32_t id)
+{
+    auto* source = dynamic_cast<DravonParameterObjectVector*>(m_source);
+    ZSP::MMIRecord record;
+    if (source == nullptr || !source->Exists(id) || !source->ExportMMIData(id, record))
+        return FailStep(CommResult::kUnknownType, id, g_textWriteError);
+    return Queued(DravonSendSetMMIData(dynamic_cast<DravonComThread*>(GetComThread()), record, m_recordKind), id,
+                  g_textWriteError);
+}
+
+bool WriteParametersDialog::SendLookupTable(uint32_t id)
 {
     lookuptable::Block block{};
     lmx::ParameterId refusedId = 0;
-    if (!lookuptable::BuildBlock(source, block, refusedId)) {
-        // Nothing is sent; the refusal comes back as the block's reply would.
-        DravonParameterSetWxEvent reply = lookuptable::MakeRefusalReply(source, refusedId);
-        AddPendingEvent(reply);
-        return true;
-    }
-    return lookuptable::QueueOnThread(thread, block);
+    if (!lookuptable::BuildBlock(m_source, block, refusedId))
+        return FailStep(lookuptable::kResultValueNotHeld, refusedId, g_textWriteError);
+    return Queued(lookuptable::QueueOnThread(dynamic_cast<DravonComThread*>(GetComThread()), block), id,
+                  g_textWriteError);
 }
 
 void WriteParametersDialog::OnDravonParameterSet(wxCommandEvent& event)
@@ -147,6 +344,48 @@ void WriteParametersDialog::OnDravonParameterSet(wxCommandEvent& event)
         SkipCurrent();
     else
         FailCurrent(block->GetResult(), g_textWriteError);
+}
+
+void WriteParametersDialog::OnSolmaraParameterSet(wxCommandEvent& event)
+{
+    if (IsFinished())
+        return;
+    const Solmara::ValueRecord& record = static_cast<SolmaraParameterSetWxEvent&>(event).GetValueRecord();
+    // The drive answers for the parameter it was sent, an element's whole parameter.
+    const uint32_t current = GetCurrentId();
+    if (!IsCurrentId(record.GetId()) && (current == 0 || Solmara::GetRequestId(current) != record.GetId())) {
+        FailCurrent(kResultWrongReply, g_textWriteError);
+        return;
+    }
+    if (record.GetResult() == 0)
+        AcceptCurrent(event, m_document);
+    else
+        FailCurrent(record.GetResult(), g_textWriteError);
+}
+
+void WriteParametersDialog::OnSolmaraVersionValue(wxCommandEvent& event)
+{
+    if (!m_awaitingVersions || IsFinished())
+        return;
+    const Solmara::ValueRecord& record = static_cast<SolmaraValueWxEvent&>(event).GetValueRecord();
+    if (record.GetResult() != 0) {
+        m_awaitingVersions = false;
+        FailStep(record.GetResult(), record.GetId(), g_textWriteError);
+        return;
+    }
+    if (record.GetId() != kIdVersionReadEnd) {
+        m_versions.push_back(Solmara::ParameterRecord::FromData(record.Data())[Solmara::ParameterRecord::Value]);
+        if (m_aborted)
+            Finish(wxID_CANCEL);
+        return;
+    }
+    m_awaitingVersions = false;
+    if (!writeparameters::FilterIdsByVersion(m_ids, m_versions, GetVersionKind(), GetAccessLevel())) {
+        Finish(wxID_CANCEL);
+        return;
+    }
+    if (!DoTransferStep())
+        Finish(wxID_OK);
 }
 
 int ShowWriteParametersDialog(InverterDocument* document, wxWindow* parent, const WriteParametersRequest& request)

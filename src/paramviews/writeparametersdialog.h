@@ -9,15 +9,38 @@
 #include <cstdint>
 #include <functional>
 
+class ConnectionSuspender;
 class DravonComThread;
 class DravonParameterObjectVector;
 class InverterDocument;
 class InverterParameterObjectVector;
 class wxWindow;
 
-// Writes the listed parameters and operating-panel entries of a first-family
-// vector into a drive, over a document's borrowed thread or a connection of
-// its own on a port. Successful replies go on to the document when there is one.
+namespace writeparameters {
+
+// Which version values a second-family drive is asked for before a write.
+enum class VersionKind { Standard, E, Neither };
+
+// Below access level 3 removes the parameters that a second-family drive of
+// the version values (in the order read) does not take; true when done.
+// Too few values for the kind, or a kind that has none, give false.
+bool FilterIdsByVersion(std::vector<uint32_t>& ids, const std::vector<int32_t>& versions, VersionKind kind,
+                        int accessLevel);
+
+// Asks for the port of a write when none is given (the document's own when
+// bound, else the port dialog offering family); empty when none is chosen.
+// An unattended run asks nobody: it says so on the console and gets none.
+std::wstring ChoosePort(ConnectionSuspender& suspender, wxWindow* parent, int family);
+
+} // namespace writeparameters
+
+// Writes the listed parameters, operating-panel entries and the lookup table
+// of a first-family vector, or the parameters of a second-family vector, into
+// a drive, over a document's borrowed thread or a connection of its own on a
+// port. On its own connection it first checks that the drive suits the
+// values, and asks a second-family drive for its version, leaving out the
+// parameters that version does not take. Successful replies go on to the
+// document when there is one.
 class WriteParametersDialog : public AccessParametersDialog {
 public:
     WriteParametersDialog(wxWindow* parent, InverterParameterObjectVector* source, const std::wstring& portText,
@@ -29,21 +52,35 @@ public:
     const std::vector<uint32_t>& GetWrittenIds() const { return m_doneIds; }
 
 protected:
+    bool PrepareTransfer() override;
     lmx::ParameterObjectVector* GetParameterVector() override;
     bool DoTransferStep() override;
     wxString GetTitleText() override;
 
 private:
     void BindReplies();
-    // The lookup-table block built from the source; true when queued or refused
-    // (a refusal answers as a failed write of the block).
-    bool SendLookupTable(DravonComThread* thread, const DravonParameterObjectVector* source);
+    writeparameters::VersionKind GetVersionKind() const;
+    // Whether the drive at the other end of the own connection takes the source's values.
+    bool IsDriveSuitable() const;
+    // False while the version values are awaited, or when the transfer ended.
+    bool RequestVersionValues();
+    bool WriteDravonParameter(uint32_t id);
+    bool WriteSolmaraParameter(uint32_t id);
+    bool WriteMMIEntry(uint32_t id);
+    // The lookup-table block built from the source; a block the drive cannot
+    // hold is not sent and ends the transfer naming the refused value.
+    bool SendLookupTable(uint32_t id);
     void OnDravonParameterSet(wxCommandEvent& event);
+    void OnSolmaraParameterSet(wxCommandEvent& event);
+    void OnSolmaraVersionValue(wxCommandEvent& event);
 
     InverterParameterObjectVector* m_source;
     InverterDocument* m_document = nullptr;
     int32_t m_writeFlag;
     int32_t m_recordKind;
+    bool m_firstStep = true;
+    bool m_awaitingVersions = false;
+    std::vector<int32_t> m_versions;
 };
 
 struct WriteParametersRequest {

@@ -5,6 +5,7 @@
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxwindowpos.h"
+#include "src/comm/commresults.h"
 #include "src/comm/comthreadfactory.h"
 #include "src/comm/connection.h"
 #include "src/comm/dravonreplyevents.h"
@@ -18,6 +19,8 @@
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -339,10 +342,19 @@ void AccessParametersDialog::UpdateProgress()
 
 void AccessParametersDialog::SetProgress(int percent)
 {
+    percent = std::clamp(percent, 0, 100);
     if (percent == m_lastProgress || m_gauge == nullptr)
         return;
     m_lastProgress = percent;
     m_gauge->SetValue(percent);
+}
+
+void AccessParametersDialog::ShowConnectionProgress()
+{
+    if (m_thread == nullptr)
+        return;
+    SetProgress(m_thread->GetConnection().GetProgress());
+    Update();
 }
 
 void AccessParametersDialog::PulseProgress()
@@ -434,6 +446,23 @@ void AccessParametersDialog::ContinueTransfer()
     }
     if (!DoTransferStep())
         Finish(wxID_OK);
+}
+
+bool AccessParametersDialog::FailStep(int result, uint32_t id, const lmx::ResText& errorText)
+{
+    return FailTransfer(result, GetParameterName(id), errorText);
+}
+
+bool AccessParametersDialog::FailTransfer(int result, const wxString& subject, const lmx::ResText& errorText)
+{
+    ReportFailure(errorText.Format(InverterDocument::GetErrorText(InverterDocument::ToParameterError(result), subject)));
+    Finish(wxID_CANCEL);
+    return false;
+}
+
+bool AccessParametersDialog::Queued(bool queued, uint32_t id, const lmx::ResText& errorText)
+{
+    return queued || FailStep(CommResult::kNoThread, id, errorText);
 }
 
 void AccessParametersDialog::ReportFailure(const wxString& text)

@@ -84,8 +84,11 @@ protected:
     // null when the transfer has ended, or when the reply answers another id,
     // which fails the id with errorText.
     const ZSP::ValueBlock* CurrentWriteReply(wxCommandEvent& event, const lmx::ResText& errorText);
+    // Shows percent, held within the gauge's 0..100.
     void SetProgress(int percent);
     void PulseProgress();
+    // The drive-support library's own progress of the one command in work.
+    void ShowConnectionProgress();
     void ShowMessage(const wxString& text);
     wxString GetParameterName(unsigned id);
     int ShowError(const wxString& text, bool allowRetry);
@@ -104,6 +107,15 @@ protected:
     void FailCurrent(int result, const lmx::ResText& errorText);
     // Ends with wxID_CANCEL after Abort, with wxID_OK when no step is left.
     void ContinueTransfer();
+    // A step that could not be sent about id (its record not built, its request
+    // not queued) ends the transfer as failed: result's text about id is
+    // reported with errorText and the dialog ends with wxID_CANCEL. False, so
+    // that a step can return it.
+    bool FailStep(int result, uint32_t id, const lmx::ResText& errorText);
+    // The same about subject (empty for a command about no single value).
+    bool FailTransfer(int result, const wxString& subject, const lmx::ResText& errorText);
+    // queued, or FailStep for a request the thread did not take.
+    bool Queued(bool queued, uint32_t id, const lmx::ResText& errorText);
     // Reports text on the console in batch mode, else in the error box.
     void ReportFailure(const wxString& text);
 

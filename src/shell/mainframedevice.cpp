@@ -18,6 +18,7 @@
 #include "src/shell/menurules.h"
 #include "src/shell/menutexts.h"
 #include "src/shell/readparametersdialog.h"
+#include "src/shell/resetparametersetdialog.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>
@@ -173,10 +174,16 @@ void MainFrame::OnFactorySettings(wxCommandEvent&)
     InverterDocument* document = GetInverterDocument();
     if (!ConfirmFactorySettings(document) || document == nullptr)
         return;
-    // The second family resets its parameter set in the drive; that path is
-    // not part of this program yet.
-    if (document->IsDravon())
+    if (document->IsDravon()) {
         WriteFactorySettingsFile(document);
+        return;
+    }
+    // The drive resets its own set; whatever came of it, the document reads
+    // what the drive holds now.
+    if (document->HasDevicePort()) {
+        ShowResetParameterSetDialog(this, document);
+        ShowReadParametersDialog(this, document);
+    }
 }
 
 bool MainFrame::ConfirmFactorySettings(InverterDocument* document)

@@ -1,6 +1,7 @@
 #include "src/shell/readparametersdialog.h"
 
 #include "common.wx/lmxrestext.h"
+#include "src/comm/commresults.h"
 #include "src/comm/comthreadfactory.h"
 #include "src/comm/connectionsuspender.h"
 #include "src/comm/dravoncommands.h"
@@ -110,7 +111,8 @@ bool ReadParametersDialog::DoTransferStep()
     if (m_position >= m_ids.size())
         return false;
     UpdateProgress();
-    return RequestParameterValue(GetComThread(), m_ids[m_position]);
+    const uint32_t id = m_ids[m_position];
+    return Queued(RequestParameterValue(GetComThread(), id), id, g_textReadError);
 }
 
 void ReadParametersDialog::OnDravonValue(wxCommandEvent& event)
@@ -174,16 +176,14 @@ wxString ReadParameterListDialog::GetTitleText()
 bool ReadParameterListDialog::DoTransferStep()
 {
     PulseProgress();
-    return SolmaraSendReadParameterList(GetComThread(), this);
+    return SolmaraSendReadParameterList(GetComThread(), this) ||
+           FailTransfer(CommResult::kNoThread, wxString(), g_textReadListError);
 }
 
 void ReadParameterListDialog::OnProgressTimer(wxTimerEvent&)
 {
     // The library counts its own progress while the one command runs.
-    if (GetComThread() == nullptr)
-        return;
-    SetProgress(GetComThread()->GetConnection().GetProgress());
-    Update();
+    ShowConnectionProgress();
 }
 
 void ReadParameterListDialog::OnValueList(wxCommandEvent& event)
@@ -199,9 +199,7 @@ void ReadParameterListDialog::OnValueList(wxCommandEvent& event)
         return;
     }
     // One command reads the whole list: there is nothing to retry.
-    ReportFailure(g_textReadListError.Format(
-        InverterDocument::GetErrorText(InverterDocument::ToParameterError(result), wxString())));
-    Finish(wxID_CANCEL);
+    FailTransfer(result, wxString(), g_textReadListError);
 }
 
 ReadMMIDataDialog::ReadMMIDataDialog(wxWindow* parent, InverterDocument* document, const std::wstring& portText)
@@ -230,8 +228,11 @@ wxString ReadMMIDataDialog::GetTitleText()
 
 bool ReadMMIDataDialog::DoTransferStep()
 {
+    // Past 250 entries the gauge stays full.
     SetProgress(static_cast<int>(m_position * kMMIProgressPerEntry));
-    return DravonRequestParameterValue(dynamic_cast<DravonComThread*>(GetComThread()), ZSP::MMIIndexToId(m_position));
+    const uint32_t id = ZSP::MMIIndexToId(m_position);
+    return Queued(DravonRequestParameterValue(dynamic_cast<DravonComThread*>(GetComThread()), id), id,
+                  g_textReadMMIError);
 }
 
 void ReadMMIDataDialog::OnValue(wxCommandEvent& event)

@@ -1,13 +1,20 @@
 #include "src/paramviews/writeparametersdialog.h"
 
+#include "common.wx/lmxconsole.h"
 #include "src/comm/connectionsuspender.h"
 #include "src/comm/dravonreplyevents.h"
+#include "src/family2/solmaraparameterobjectvector.h"
+#include "src/family2/solmarareplyevents.h"
+#include "src/shell/appservices.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/service/lookuptableblock.h"
 #include "tests/src/comm/comthreadprobe_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/loadedlibrary.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/testfamilydocument.h"
+#include "tools/axlebridge/axsim.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -16,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -179,8 +188,10 @@ TEST_F(WriteDialogTest, ALookupTableWithAValueItCannotHoldIsNotSent)
     EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
     EXPECT_TRUE(dialog.GetWrittenIds().empty());
     EXPECT_EQ(probe.Commands().Pop(0), nullptr) << "nothing was queued";
+    // Refused at once, without repetitions, naming the value the block cannot hold.
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_NE(messages.LastMessage().Find(wxT("E219")), wxNOT_FOUND) << messages.LastMessage();
+    EXPECT_NE(messages.LastMessage().Find(wxT("#00190064")), wxNOT_FOUND) << messages.LastMessage();
 }
 
 TEST_F(WriteDialogTest, WithoutAPortNothingIsWritten)
@@ -199,6 +210,265 @@ TEST_F(WriteDialogTest, WithoutAPortNothingIsWritten)
     EXPECT_EQ(ShowWriteParametersDialog(nullptr, frame, request), wxID_CANCEL);
     ConnectionSuspender::SetPortDialog(nullptr);
     EXPECT_EQ(asked, 1);
+}
+
+} // namespace
+
+namespace {
+
+// What cannot be sent ends the write as failed, naming the value; what the
+// lookup-table block covers is passed over.
+TEST_F(WriteDialogTest, WhatCannotBeSentEndsTheWriteAsFailed)
+{
+    messages.SetAnswer(wxID_ABORT);
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> ids;
+        bool lockQueue;
+        std::vector<std::pair<uint32_t, int>> replies;
+        int result;
+        std::vector<uint32_t> written;
+        const wchar_t* named; // in the one box; null: no box
+    };
+    const std::vector<Case> cases = {
+        {"table and header ids after the block's own are passed over", {0x20014, 0x190001, 0x180002, 0x20015}, false,
+         {{0x20014, 0}, {0x20015, 0}}, wxID_OK, {0x20014, 0x20015}, nullptr},
+        {"a parameter the values lack cannot be built", {0x20014, 0x20063, 0x20015}, false, {{0x20014, 0}}, wxID_CANCEL,
+         {0x20014}, L"E219"},
+        {"an entry the values lack cannot be built", {0xE0009}, false, {}, wxID_CANCEL, {}, L"E219"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        zsptest::DravonProbe probe;
+        ProbeDrive drive(probe, c.replies);
+        WriteParametersDialog dialog(frame, &source, nullptr, &probe, 1, 0);
+        dialog.GetIdList() = c.ids;
+        int result = 0;
+        if (c.lockQueue) {
+            zsptest::LockHolder held(zsptest::LockOf(probe.Commands()));
+            result = dialog.ShowModal();
+        } else {
+            result = dialog.ShowModal();
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(dialog.GetWrittenIds(), c.written);
+        ASSERT_EQ(messages.Count(), c.named ? 1u : 0u) << messages.LastMessage();
+        if (c.named)
+            EXPECT_NE(messages.LastMessage().Find(c.named), wxNOT_FOUND) << messages.LastMessage();
+    }
+}
+
+// An unattended run asks nobody for a port: it says so and writes nothing.
+TEST_F(WriteDialogTest, AnUnattendedWriteWithoutAPortAsksNobody)
+{
+    int asked = 0;
+    ConnectionSuspender::SetPortDialog([&](wxWindow*, const wxString&, const wxString&, wxString&, int,
+                                           const wxString&, int) {
+        ++asked;
+        return wxID_OK;
+    });
+    SetBatchMode(true);
+    const size_t lines = lmx::GetConsoleLines().size();
+    WriteParametersRequest request;
+    request.parameters = &source;
+    request.ids = {0x20014};
+    EXPECT_EQ(ShowWriteParametersDialog(nullptr, frame, request), wxID_CANCEL);
+    SetBatchMode(false);
+    ConnectionSuspender::SetPortDialog(nullptr);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(messages.Count(), 0u);
+    ASSERT_EQ(lmx::GetConsoleLines().size(), lines + 1);
+    EXPECT_TRUE(lmx::GetConsoleLines().back().Contains(wxT("Select com port for device:")))
+        << lmx::GetConsoleLines().back();
+}
+
+// The drive check before a write on a connection of the dialog's own.
+class CheckedWrite : public WriteParametersDialog {
+public:
+    using WriteParametersDialog::WriteParametersDialog;
+    using WriteParametersDialog::PrepareTransfer;
+};
+
+TEST_F(WriteDialogTest, OnlyADriveThatSuitsTheValuesIsWritten)
+{
+    SolmaraParameterObjectVector standard;
+    SolmaraParameterObjectVector e;
+    e.SetE(true);
+    // A thread that identified no drive (-1) suits neither second-family kind.
+    zsptest::SolmaraProbe unidentified;
+    zsptest::DravonProbe first;
+    struct Case {
+        const char* name;
+        InverterParameterObjectVector* values;
+        InverterComThread* thread;
+        bool suits;
+        const wchar_t* box;
+    };
+    const std::vector<Case> cases = {
+        {"first-family values", &source, &first, true, nullptr},
+        {"standard values, no drive identified", &standard, &unidentified, false, L"E414 Invalid device!"},
+        {"E values, no drive identified", &e, &unidentified, false, L"E414 Invalid device!"},
+        {"no values at all", nullptr, &first, false, L"E99998"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        CheckedWrite dialog(frame, c.values, nullptr, c.thread, 1, 0);
+        EXPECT_EQ(dialog.PrepareTransfer(), c.suits);
+        ASSERT_EQ(messages.Count(), c.box ? 1u : 0u) << messages.LastMessage();
+        if (c.box)
+            EXPECT_TRUE(messages.LastMessage().Contains(c.box)) << messages.LastMessage();
+    }
+}
+
+// A second-family drive answering the version request and the writes, as the
+// replies of its thread would come: each value request with the value the
+// test chose, the end marker with success, each write in the order expected.
+class VersionDrive : public wxTimer {
+public:
+    VersionDrive(zsptest::SolmaraProbe& probe, std::map<uint32_t, int32_t> values, int versionResult,
+                 std::vector<uint32_t> writes)
+        : m_probe(probe), m_values(std::move(values)), m_versionResult(versionResult), m_writes(std::move(writes))
+    {
+        Start(5);
+    }
+    std::vector<uint32_t> requested;
+    size_t commands = 0;
+
+    void Notify() override
+    {
+        uint32_t id = 0;
+        while (m_probe.NormalRequests().Pop(id)) {
+            requested.push_back(id);
+            SolmaraValueWxEvent reply(SolmaraValueWxEvent::EventType, 0);
+            reply.GetValueRecord().SetId(id);
+            const int32_t value = m_values.count(id) ? m_values[id] : 0;
+            std::memcpy(reply.GetValueRecord().Data().data(), &value, sizeof value);
+            reply.SetResult(id == 0x1000B ? 0 : m_versionResult);
+            wxPostEvent(m_probe.GetReplyHandler(), reply);
+        }
+        while (lmx::ThreadCommandProcessor* command = m_probe.Commands().Pop(0)) {
+            delete command;
+            const uint32_t written = commands < m_writes.size() ? m_writes[commands] : 0;
+            ++commands;
+            wxPostEvent(m_probe.GetReplyHandler(),
+                        SolmaraParameterSetWxEvent(SolmaraParameterSetWxEvent::EventType, 0, written, 0));
+        }
+    }
+
+private:
+    zsptest::SolmaraProbe& m_probe;
+    std::map<uint32_t, int32_t> m_values;
+    int m_versionResult;
+    std::vector<uint32_t> m_writes;
+};
+
+// The drive's version values decide which parameters a second-family drive
+// is given; the access level 3 gives it everything.
+TEST_F(WriteDialogTest, TheSecondFamilyDrivesVersionDecidesWhatIsWritten)
+{
+    messages.SetAnswer(wxID_ABORT);
+    using Mode = lmx::PropertyMap::SetMode;
+    SolmaraParameterObjectVector values;
+    const std::vector<uint32_t> all = {0x20009, 0x2000F, 0x20033};
+    for (uint32_t id : all)
+        values.CreateAndSetProperty(id, wxT("value"), lm::Variant(5.0), Mode::ConvertOrCreate, nullptr);
+    struct Case {
+        const char* name;
+        int32_t a, b;
+        int versionResult;
+        int accessLevel;
+        int result;
+        std::vector<uint32_t> written;
+        size_t boxes;
+    };
+    const std::vector<Case> cases = {
+        {"a = b + 100 takes everything", 250, 150, 0, 2, wxID_OK, all, 0},
+        {"a = b leaves out numbers above 50", 150, 150, 0, 2, wxID_OK, {0x20009, 0x2000F}, 0},
+        {"a differing leaves out numbers from 15", 151, 150, 0, 2, wxID_OK, {0x20009}, 0},
+        {"level 3 takes everything", 151, 150, 0, 3, wxID_OK, all, 0},
+        {"a failed version read writes nothing", 0, 0, 5, 2, wxID_CANCEL, {}, 1},
+    };
+    const int level = GetAccessLevel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        SetAccessLevel(c.accessLevel);
+        zsptest::SolmaraProbe probe;
+        VersionDrive drive(probe, {{0x2000E, c.a}, {0x20025, c.b}}, c.versionResult, c.written);
+        WriteParametersDialog dialog(frame, &values, nullptr, &probe, 1, 0);
+        dialog.GetIdList() = all;
+        EXPECT_EQ(dialog.ShowModal(), c.result);
+        EXPECT_EQ(drive.requested, (std::vector<uint32_t>{0x2000E, 0x20025, 0x1000B}));
+        EXPECT_EQ(dialog.GetWrittenIds(), c.written);
+        EXPECT_EQ(drive.commands, c.written.size());
+        EXPECT_EQ(messages.Count(), c.boxes) << messages.LastMessage();
+    }
+    SetAccessLevel(level);
+}
+
+// On a connection of its own a second-family drive is checked, asked for its
+// version and written through the drive-support library; the document's
+// drive gets its two leading parameters first.
+class SecondFamilyWriteOnPort : public WriteDialogTest {
+protected:
+    void SetUp() override
+    {
+        WriteDialogTest::SetUp();
+        ASSERT_TRUE(library.IsLoaded()) << library.Error();
+        ASSERT_EQ(library.Bind<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
+        using Mode = lmx::PropertyMap::SetMode;
+        // Values within the stand-in drive's ranges: rated frequency, rated speed, a preset speed.
+        for (const auto& [id, value] : {std::pair{0x20009u, 50.0}, std::pair{0x2000Au, 0.0}, std::pair{0x20014u, 600.0}})
+            values.CreateAndSetProperty(id, wxT("value"), lm::Variant(value), Mode::ConvertOrCreate, nullptr);
+        level = GetAccessLevel();
+        SetAccessLevel(3);
+        messages.SetAnswer(wxID_ABORT);
+    }
+    void TearDown() override
+    {
+        SetAccessLevel(level);
+        WriteDialogTest::TearDown();
+    }
+
+    int Writes() { return library.Bind<decltype(AxSim_GetCallCount)>("AxSim_GetCallCount")("WriteSingleParameterToDrive"); }
+
+    lmtest::LoadedLibrary library{lmtest::BesideTestProgram("libAxlebridge.so")};
+    SolmaraParameterObjectVector values;
+    int level = 2;
+};
+
+TEST_F(SecondFamilyWriteOnPort, TheDriveTakesTheLeadingParametersFirst)
+{
+    lmtest::TestFamilyDocument doc;
+    doc.answers.solmara = true;
+    doc.answers.solmaraStandard = true;
+    doc.SetDevicePort(DevicePort(wxT("serial.axleassist:COM1[1]")));
+    lmx::ParameterIdList written;
+    WriteParametersRequest request;
+    request.parameters = &values;
+    request.ids = {0x20014, 0x20009};
+    request.written = &written;
+    request.portText = wxT("serial.axleassist:COM1[1]");
+    EXPECT_EQ(ShowWriteParametersDialog(&doc, frame, request), wxID_OK);
+    // 0x20009 stands twice and goes twice; it is noted once.
+    EXPECT_EQ(written, (lmx::ParameterIdList{0x20009, 0x2000A, 0x20014}));
+    EXPECT_EQ(Writes(), 4);
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+}
+
+TEST_F(SecondFamilyWriteOnPort, ADriveOfTheOtherKindIsRefused)
+{
+    values.SetE(true);
+    WriteParametersRequest request;
+    request.parameters = &values;
+    request.ids = {0x20014};
+    request.portText = wxT("serial.axleassist:COM1[1]");
+    EXPECT_EQ(ShowWriteParametersDialog(nullptr, frame, request), wxID_CANCEL);
+    EXPECT_EQ(Writes(), 0);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("E414 Invalid device!"))) << messages.LastMessage();
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
+#include "tests/src/comm/comthreadprobe_support.h"
+#include "tests/support/loadedlibrary.h"
+#include "tools/axlebridge/axsim.h"
 
 #include <wx/checkbox.h>
 #include <wx/config.h>
@@ -383,6 +386,38 @@ TEST_F(MainFrameDeviceTest, FactorySettingsAskFirstAndWriteTheFirmwaresDefaultFi
     EXPECT_EQ(writtenIds, lmx::ParameterIdList{0x20014u});
     EXPECT_DOUBLE_EQ(writtenValue, 42.0);
     SetWriteParametersDialog(nullptr);
+}
+
+// A second-family drive restores its own default set over a connection of
+// the reset's own; the document then reads what the drive holds.
+TEST_F(MainFrameDeviceTest, FactorySettingsResetASecondFamilyDriveAndReadItAgain)
+{
+    lmtest::LoadedLibrary library(lmtest::BesideTestProgram("libAxlebridge.so"));
+    ASSERT_TRUE(library.IsLoaded()) << library.Error();
+    ASSERT_EQ(LMTEST_BIND(library, AxSim_Reset)(), 0);
+    TestFamilyDocument* doc = OpenReadyDrive();
+    doc->answers.solmara = true;
+    doc->answers.solmaraStandard = true;
+    doc->answers.comThread = true;
+    zsptest::SolmaraProbe thread;
+    doc->answers.thread = &thread;
+    doc->SetDevicePort(DevicePort(wxT("serial.axleassist:COM1[1]")));
+    MainFrame* frame = FrameOf(doc);
+    messages.SetAnswer(wxID_OK);
+    doc->Modify(false);
+    doc->ClearCalls();
+    Command(frame, cmd::FactorySettings);
+    EXPECT_EQ(LMTEST_BIND(library, AxSim_GetCallCount)("RestoreDefaultParamSet"), 1);
+    // The question only.
+    EXPECT_EQ(messages.Count(), 1u) << messages.LastMessage();
+    // In this order, whatever the frame's timer asks in between.
+    const std::string calls = doc->CallNames();
+    size_t at = 0;
+    for (const char* call : {"ReleaseComThread", "OpenDevice", "DetachComThread", "CollectReadIds", "AttachComThread"}) {
+        at = calls.find(call, at);
+        ASSERT_NE(at, std::string::npos) << call << " in " << calls;
+    }
+    doc->answers.thread = nullptr;
 }
 
 TEST_F(MainFrameDeviceTest, AnUnreadableFactorySettingsFileIsShownAndTheDriveIsLeftAlone)

@@ -4,7 +4,9 @@
 #include "src/comm/dravonreplyevents.h"
 #include "src/family2/solmarareplyevents.h"
 #include "src/shell/appservices.h"
+#include "src/comm/zspvalueids.h"
 #include "tests/src/comm/comthreadprobe_support.h"
+#include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"
@@ -284,6 +286,80 @@ TEST_F(SecondFamilyReadTest, ReadingTheDocumentEndsWithTheSecondFamilysNotice)
 TEST_F(SecondFamilyReadTest, WithoutADocumentTheListReadShowsNothing)
 {
     EXPECT_EQ(ShowReadParameterListDialog(frame, nullptr), wxID_ABORT);
+}
+
+} // namespace
+
+namespace {
+
+// Whatever the position, the gauge shows 0..100: the MMI read counts 0.4 per
+// entry and passes 100 after 250 entries.
+class GaugeProbe : public ReadParametersDialog {
+public:
+    using ReadParametersDialog::ReadParametersDialog;
+    using AccessParametersDialog::SetProgress;
+};
+
+TEST_F(ReadDialogTest, TheGaugeStaysWithinItsRange)
+{
+    GaugeProbe dialog(frame, &doc, &probe);
+    const std::pair<int, int> cases[] = {{-5, 0}, {0, 0}, {40, 40}, {100, 100}, {101, 100}, {250, 100}};
+    for (const auto& [percent, shown] : cases) {
+        dialog.SetProgress(percent);
+        EXPECT_EQ(dialog.GetLastProgress(), shown) << percent;
+    }
+}
+
+// A request the thread does not take (its queue stays locked) is a failure:
+// the read ends with Cancel and says which value it could not ask for.
+TEST_F(ReadDialogTest, ARequestTheThreadDoesNotTakeEndsTheReadAsFailed)
+{
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "batch" : "window");
+        messages.Clear();
+        SetBatchMode(batch);
+        const size_t consoleLines = lmx::GetConsoleLines().size();
+        ReadParametersDialog dialog(frame, &doc, &probe);
+        dialog.GetIdList() = {0x20005, 0x20006};
+        int result = 0;
+        {
+            zsptest::LockHolder held(zsptest::LockOf(probe.NormalRequests()));
+            result = dialog.ShowModal();
+        }
+        EXPECT_EQ(result, wxID_CANCEL);
+        EXPECT_TRUE(TakeRequests().empty());
+        EXPECT_EQ(messages.Count(), batch ? 0u : 1u);
+        EXPECT_EQ(ErrorLinesSince(consoleLines), batch ? 1u : 0u);
+        const wxString line = batch ? lmx::GetConsoleLines().back() : messages.LastMessage();
+        EXPECT_NE(line.Find(wxT("E211")), wxNOT_FOUND) << line;
+        EXPECT_NE(line.Find(InverterDocument::GetParameterName(doc.GetParameterVector(), 0x20005)), wxNOT_FOUND)
+            << line;
+    }
+}
+
+// The MMI entries are read over a connection of the dialog's own on the
+// document's port until the drive has no more; a drive without entries ends
+// the read at once. The document's own connection is closed meanwhile and
+// opened again afterwards.
+TEST_F(ReadDialogTest, TheMMIReadRunsOnItsOwnConnectionUntilTheDriveHasNoMore)
+{
+    constexpr uint16_t kMMITable = 90;
+    constexpr uint8_t kNoSuchRecord = 0x20;
+    messages.SetAnswer(wxID_ABORT);
+    EXPECT_EQ(ShowReadMMIDataDialog(frame, nullptr), wxID_ABORT);
+    fakedrive::FakeDrive drive;
+    ASSERT_TRUE(drive.StartPty(7));
+    zsptest::PrepareForConnect(drive, 3, 0x0391);
+    drive.SetTableReadError(kMMITable, kNoSuchRecord);
+    doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM7")));
+    doc.answers.comThread = true;
+    EXPECT_EQ(ShowReadMMIDataDialog(frame, &doc), wxID_OK);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(forwarded.empty());
+    const std::string calls = doc.CallNames();
+    EXPECT_LT(calls.find("ReleaseComThread"), calls.find("OpenDevice")) << calls;
+    EXPECT_NE(calls.find("OpenDevice"), std::string::npos) << calls;
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 }
 
 } // namespace

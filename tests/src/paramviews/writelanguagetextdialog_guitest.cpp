@@ -1,0 +1,90 @@
+#include "src/paramviews/writelanguagetextdialog.h"
+
+#include "src/shell/appservices.h"
+#include "tests/src/comm/dravonthreadtest_support.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/screenshot.h"
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int kComPort = 7;
+constexpr uint16_t kParameterTable = 9;
+
+// Whether some request carried the text among its bytes.
+bool Sent(const fakedrive::FakeDrive& drive, const std::string& text)
+{
+    for (const fakedrive::Frame& frame : drive.Requests()) {
+        if (std::search(frame.data.begin(), frame.data.end(), text.begin(), text.end()) != frame.data.end())
+            return true;
+    }
+    return false;
+}
+
+class LanguageTextWrite : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, wxT("language"));
+        ASSERT_TRUE(drive.StartPty(kComPort));
+        zsptest::PrepareForConnect(drive, 3, 0x0391);
+        // The drive answers each parameter's record by its index.
+        drive.SetTableRecords(kParameterTable,
+                              {{20, zsptest::RecordBytes(zsptest::MakeParameter(20, "Old", 1.0f))},
+                               {21, zsptest::RecordBytes(zsptest::MakeParameter(21, "Old", 1.0f))},
+                               {22, zsptest::RecordBytes(zsptest::MakeParameter(22, "Old", 1.0f))}});
+        // A failure ends the write rather than being retried.
+        messages.SetAnswer(wxID_ABORT);
+        SetLabel(0x20014, L"Speed");
+        // The language has no text of its own for 0x20015.
+        SetLabel(0x20015, L"");
+        SetLabel(0x20016, L"Torque");
+    }
+    void TearDown() override { frame->Destroy(); }
+
+    void SetLabel(uint32_t id, const wchar_t* label)
+    {
+        texts.CreateAndSetProperty(id, wxT("label"), lm::Variant(std::wstring(label)),
+                                   lmx::PropertyMap::SetMode::ConvertOrCreate, nullptr);
+    }
+
+    wxFrame* frame = nullptr;
+    lmtest::MessageRecorder messages;
+    fakedrive::FakeDrive drive;
+    lmx::ParameterObjectVector texts;
+};
+
+// Each label goes into the drive as the name of its parameter over a
+// connection of the dialog's own; a label the language lacks leaves the
+// drive's own name, and the labels after it are still written.
+TEST_F(LanguageTextWrite, WritesEveryLabelTheLanguageHas)
+{
+    WriteLanguageTextDialog dialog(frame, &texts, L"serial.zsp:COM7");
+    dialog.GetIdList() = {0x20014, 0x30001, 0x20015, 0x20016};
+    wxTimer shot;
+    shot.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { lmtest::SaveScreenshot(&dialog, wxT("write_language_text_dialog")); });
+    shot.StartOnce(1);
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_TRUE(Sent(drive, "Speed"));
+    EXPECT_TRUE(Sent(drive, "Torque"));
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+}
+
+// Without a port given or chosen nothing is written; an unattended run asks nobody.
+TEST_F(LanguageTextWrite, WithoutAPortNothingIsWritten)
+{
+    SetBatchMode(true);
+    EXPECT_EQ(ShowWriteLanguageTextDialog(frame, nullptr, &texts, {0x20014}, 2, wxString()), wxID_CANCEL);
+    SetBatchMode(false);
+    EXPECT_FALSE(Sent(drive, "Speed"));
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+}
+
+} // namespace

@@ -175,11 +175,20 @@ TEST_F(ParameterPageTest, TheContextMenuHoldsTheParameterFileEntries)
     EXPECT_NE(menu->FindItem(6022), nullptr);
     EXPECT_NE(menu->FindItem(6034), nullptr);
     EXPECT_NE(menu->FindItem(6035), nullptr);
-    // The page's compare commands answer on its top-level window, and leave with the page.
-    Set(doc, 0x20001, L"compare_value", lm::Variant(1.0));
+    // Compare values make the grid show its compare columns; the page's Off
+    // answers on its top-level window and takes them away again.
+    lmtest::TestFamilyDocument file;
+    Set(file, 0x20001, L"value", lm::Variant(1.0));
+    Set(file, 0x20001, L"value_2", lm::Variant(1.5));
+    doc.SetCompareValues(*file.GetParameterVector());
+    lmtest::Settle();
+    EXPECT_GE(page->GetGrid()->FindColumn(wxT("compare_value")), 0);
     wxCommandEvent off(wxEVT_MENU, ParameterMenu::kOffId);
     EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(off));
+    lmtest::Settle();
     EXPECT_FALSE(doc.HasCompareValues());
+    EXPECT_LT(page->GetGrid()->FindColumn(wxT("compare_value")), 0);
+    // The commands leave with the page.
     page->Destroy();
     EXPECT_FALSE(frame->GetEventHandler()->ProcessEvent(off));
 }

@@ -116,6 +116,14 @@ public:
     // The group choice lists of controller 0 and 1 in the text form of a value table.
     const wxString& GetGroupChoices(int controller) const { return m_groupChoices[controller ? 1 : 0]; }
 
+    // Asks for a file and writes the listed rows into it as CSV (ExportCsvTo).
+    void ExportCsv();
+    // Keeps the folder and the file type for the next export and writes the
+    // file with the type's separator; a failure is shown naming the file.
+    void ExportCsvTo(const wxString& path, int filterIndex);
+    // False when the file cannot be written; an old file of that name then stays as it was.
+    bool WriteCsv(const wxString& path, const wxString& separator);
+
     void SaveSettings();
     void RestoreSettings();
 

@@ -175,6 +175,8 @@ void MainFrame::SetDocument(wxDocument* doc)
     wxASSERT(wxIsMainThread());
     if (InverterDocument* old = GetInverterDocument())
         old->UnregisterListener(this);
+    // The task bar lists what the old document offers and listens to it.
+    HideTaskBar();
     lmx::DocFrame::SetDocument(doc);
     if (IsClosing()) {
         RemovePage();
@@ -297,6 +299,7 @@ void MainFrame::OnDocumentReady()
     ShowAdministrationMenu();
     UpdateMenuStates();
     ShowSideBar();
+    ShowTaskBar();
     m_auiManager.Update();
     Refresh();
     Update();

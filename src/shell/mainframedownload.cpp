@@ -94,8 +94,9 @@ void MainFrame::OnRetryWithSecondFamily(wxCommandEvent&)
     document->UnregisterListener(this);
     DevicePort port = document->GetDevicePort();
     port.SetType(DevicePort::Axleassist);
-    // No page may outlive the document it shows.
+    // No page may outlive the document it shows, nor the task bar that lists it.
     RemovePage();
+    HideTaskBar();
     // The frame lets go without showing the welcome page or closing, so the
     // reopened port finds it free.
     ForgetDocument();

@@ -2,6 +2,7 @@
 
 #include "src/documents/errortexts.h"
 #include "src/shell/menutexts.h"
+#include "src/shell/resourcepicture.h"
 
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxrestext.h"
@@ -96,21 +97,7 @@ wxBitmap ToolTableEntry::GetBitmap() const
 {
     if (m_row == 0)
         return wxBitmap();
-    const wxString path = GetBitmapPath();
-    if (!wxFileName::FileExists(path)) {
-        lmx::ShowErrorMessage(nullptr, FindApplicationText(wxT("E1101"))->Format(GetName(), GetLabel(), path));
-        return wxBitmap();
-    }
-    wxBitmap bitmap;
-    {
-        wxLogNull quiet;
-        bitmap.LoadFile(path, wxBITMAP_TYPE_ANY);
-    }
-    if (!bitmap.IsOk()) {
-        lmx::ShowErrorMessage(nullptr, FindApplicationText(wxT("E1102"))->Format(GetName(), GetLabel(), path));
-        return wxBitmap();
-    }
-    return bitmap;
+    return LoadResourcePicture(nullptr, GetBitmapPath(), GetName(), GetLabel(), true);
 }
 
 wxString ToolTableEntry::GetLabel() const

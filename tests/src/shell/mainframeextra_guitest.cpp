@@ -286,7 +286,8 @@ TEST_F(MainFrameExtraTest, WindowItemsShowAndHideThePanes)
         Command(frame, row.id);
         EXPECT_EQ(row.pane(), nullptr);
     }
-    EXPECT_EQ(taskBars.size(), 1u);
+    // One came with the ready document, one with the command.
+    EXPECT_EQ(taskBars.size(), 2u);
     MainFrame::RegisterTaskBarMaker({});
 }
 

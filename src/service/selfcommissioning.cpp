@@ -1,0 +1,6 @@
+#include "src/service/selfcommissioning.h"
+
+bool RunSelfCommissioning(InverterDocument* /*document*/, wxWindow* /*parent*/)
+{
+    return false;
+}

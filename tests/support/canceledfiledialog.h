@@ -1,0 +1,44 @@
+// Cancels every file dialog that opens while it exists, without showing it,
+// and keeps what the last one was opened with. (The native dialog cannot be
+// confirmed without a person choosing a file.)
+#pragma once
+
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+
+namespace lmtest {
+
+class CanceledFileDialog : public wxModalDialogHook {
+public:
+    CanceledFileDialog() { Register(); }
+    ~CanceledFileDialog() override { Unregister(); }
+    CanceledFileDialog(const CanceledFileDialog&) = delete;
+    CanceledFileDialog& operator=(const CanceledFileDialog&) = delete;
+
+    int opened = 0;
+    wxString title;
+    wxString directory;
+    wxString name;
+    wxString wildcard;
+    int filterIndex = -1;
+    long style = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* files = dynamic_cast<wxFileDialog*>(dialog);
+        if (!files)
+            return wxID_NONE;
+        ++opened;
+        title = files->GetMessage();
+        directory = files->GetDirectory();
+        name = files->GetName();
+        wildcard = files->GetWildcard();
+        filterIndex = files->GetFilterIndex();
+        style = files->GetWindowStyle();
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+} // namespace lmtest

@@ -212,6 +212,7 @@ private:
     void OnCopyCompareToValue(wxCommandEvent& event);
     void OnCopyCompare2ToValue2(wxCommandEvent& event);
     void CopyContextCell(const wxString& sourceKey, const wxString& targetKey);
+    void OnExport(wxCommandEvent& event);
     void OnCopyAllValueToValue2(wxCommandEvent& event);
     void OnCopyAllCompareToValue2(wxCommandEvent& event);
     void OnCopyAllCompare2ToValue2(wxCommandEvent& event);

@@ -54,6 +54,11 @@ void ParameterGrid::ExportCsv()
     ExportCsvTo(dialog.GetPath(), dialog.GetFilterIndex());
 }
 
+void ParameterGrid::OnExport(wxCommandEvent& /*event*/)
+{
+    ExportCsv();
+}
+
 void ParameterGrid::ExportCsvTo(const wxString& path, int filterIndex)
 {
     const uint32_t filter = filterIndex < 0 ? 0u : static_cast<uint32_t>(filterIndex);

@@ -31,6 +31,7 @@ lmx::ResTextMenu g_add2SidebarHelp(kGroup, wxT("Add2Sidebar.help"), wxT("Append 
 lmx::ResTextError g_copyErrors(kGroup, wxT("copy errors"), wxT("Errors occurred when copying values:"));
 
 enum CommandId : int {
+    kIdExport = 6010,
     kIdDataSetItem = 6022,
     kIdAddValue = 6003,
     kIdAddValue2 = 6004,
@@ -113,6 +114,7 @@ void ParameterGrid::BindParentHandlers()
     m_boundParent = lmx::GetTopLevelParent(this);
     if (!m_boundParent)
         return;
+    m_boundParent->Bind(wxEVT_MENU, &ParameterGrid::OnExport, this, kIdExport);
     m_boundParent->Bind(wxEVT_MENU, &ParameterGrid::OnCopyAllValueToValue2, this, kIdCopyAllValueToValue2);
     m_boundParent->Bind(wxEVT_MENU, &ParameterGrid::OnCopyAllCompareToValue2, this, kIdCopyAllCompareToValue2);
     m_boundParent->Bind(wxEVT_MENU, &ParameterGrid::OnCopyAllCompare2ToValue2, this, kIdCopyAllCompare2ToValue2);
@@ -131,6 +133,7 @@ void ParameterGrid::UnbindParentHandlers()
         gridWindow->Unbind(wxEVT_RIGHT_DOWN, &ParameterGrid::OnGridRightDown, this);
     if (!m_boundParent)
         return;
+    m_boundParent->Unbind(wxEVT_MENU, &ParameterGrid::OnExport, this, kIdExport);
     m_boundParent->Unbind(wxEVT_MENU, &ParameterGrid::OnCopyAllValueToValue2, this, kIdCopyAllValueToValue2);
     m_boundParent->Unbind(wxEVT_MENU, &ParameterGrid::OnCopyAllCompareToValue2, this, kIdCopyAllCompareToValue2);
     m_boundParent->Unbind(wxEVT_MENU, &ParameterGrid::OnCopyAllCompare2ToValue2, this, kIdCopyAllCompare2ToValue2);

@@ -1,5 +1,7 @@
 #include "src/paramviews/parametermenu.h"
 
+#include "src/paramviews/parametergrid.h"
+
 #include "src/documents/documentbusycursor.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/documents/errortexts.h"
@@ -34,26 +36,6 @@ namespace {
 
 lmx::ResText g_textCompareTitle(wxT("ParameterFrame"), wxT("title.comparedlg"), wxT("Select compare file"));
 const wxChar* const kComparePathKey = wxT("PathCompareParameter");
-
-// The copy-all entries of the grid, which handles them on the top-level window.
-constexpr int kCopyAllValueToValue2 = 6025;
-constexpr int kCopyAllCompare2ToValue2 = 6027;
-constexpr int kCopyAllValue2ToValue = 6028;
-constexpr int kCopyAllCompareToValue = 6029;
-
-// The grid's column label, in the user's language.
-wxString GridLabel(const wxChar* key)
-{
-    return lmx::GetResourceText(wxT("Text"), wxT("ParameterGrid"), key);
-}
-
-void AppendCopyAllItem(wxMenu* menu, int id, const wxChar* fromKey, const wxChar* toKey)
-{
-    const wxString from = GridLabel(fromKey);
-    const wxString to = GridLabel(toKey);
-    menu->Append(id, menutext::ParaCopyAllDisplValues1To2.Format(from, to),
-                 menutext::HelpParaCopyAllDisplValues1To2.Format(from, to));
-}
 
 // The file kinds a compare accepts, by the marker at the file's start; the
 // first three belong to the first family, the last to the second.
@@ -183,8 +165,8 @@ void ParameterMenu::AppendTo(wxMenu* menu, bool withCompare, bool firstFamily)
     menu->Append(kExportId, menutext::FileExport.GetText(), menutext::HelpFileExport.GetText());
     if (firstFamily) {
         auto* dataSets = new wxMenu;
-        AppendCopyAllItem(dataSets, kCopyAllValueToValue2, wxT("col label value"), wxT("col label value 2"));
-        AppendCopyAllItem(dataSets, kCopyAllValue2ToValue, wxT("col label value 2"), wxT("col label value"));
+        ParameterGrid::AppendCopyAllValueToValue2Item(dataSets);
+        ParameterGrid::AppendCopyAllValue2ToValueItem(dataSets);
         menu->Append(kDataSetsId, menutext::ParaDataSets.GetText(), dataSets);
     }
     if (!withCompare)
@@ -196,9 +178,9 @@ void ParameterMenu::AppendTo(wxMenu* menu, bool withCompare, bool firstFamily)
                         menutext::HelpParaWithFactSettings.GetText());
     compare->Append(kOffId, menutext::ParaOff.GetText(), menutext::HelpParaOff.GetText());
     compare->AppendSeparator();
-    AppendCopyAllItem(compare, kCopyAllCompareToValue, wxT("col label comp value"), wxT("col label value"));
+    ParameterGrid::AppendCopyAllCompareToValueItem(compare);
     if (firstFamily)
-        AppendCopyAllItem(compare, kCopyAllCompare2ToValue2, wxT("col label comp value 2"), wxT("col label value 2"));
+        ParameterGrid::AppendCopyAllCompare2ToValue2Item(compare);
     menu->Append(kCompareId, menutext::ParaCompare.GetText(), compare);
 }
 

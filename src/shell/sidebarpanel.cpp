@@ -9,6 +9,7 @@
 #include "src/shell/appservices.h"
 #include "src/shell/inverterdocviewframe.h"
 #include "src/shell/panelresources.h"
+#include "src/shell/sidepane.h"
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxdragdata.h"
@@ -395,20 +396,7 @@ void SideBarPanel::UpdateLayout()
 
 void SideBarPanel::FitPane()
 {
-    if (!GetSizer())
-        return;
-    wxAuiManager* manager = wxAuiManager::GetManager(this);
-    if (!manager)
-        return;
-    wxAuiPaneInfo& pane = manager->GetPane(this);
-    if (!pane.IsOk())
-        return;
-    wxSize size = GetSizer()->GetMinSize();
-    if (size.y > GetClientSize().y)
-        size.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
-    pane.BestSize(size).MinSize(size);
-    manager->Update();
-    pane.MinSize(kPaneMinSize);
+    FitSidePaneToContent(this, kPaneMinSize);
 }
 
 void SideBarPanel::SetName(const wxString& name)

@@ -8,6 +8,7 @@
 #include "src/shell/mainframe.h"
 #include "src/shell/panelresources.h"
 #include "src/shell/resourcepicture.h"
+#include "src/shell/sidepane.h"
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxmessagedialog.h"
@@ -306,18 +307,7 @@ void TaskBarPanel::DetachDocument()
 
 void TaskBarPanel::AdjustPaneSize()
 {
-    wxAuiManager* manager = wxAuiManager::GetManager(this);
-    if (!manager)
-        return;
-    wxAuiPaneInfo& pane = manager->GetPane(this);
-    if (!pane.IsOk())
-        return;
-    wxSize size = GetSizer()->GetMinSize();
-    if (size.y > GetClientSize().y)
-        size.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
-    pane.BestSize(size).MinSize(size);
-    manager->Update();
-    pane.MinSize(100, 100);
+    FitSidePaneToContent(this, wxSize(100, 100));
 }
 
 wxSize TaskBarPanel::DoGetBestSize() const

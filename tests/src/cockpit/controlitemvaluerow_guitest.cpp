@@ -10,6 +10,7 @@
 #include "src/shell/appservices.h"
 #include "src/shell/sharedlook.h"
 #include "tests/common.wx/popuptest_support.h"
+#include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
@@ -169,6 +170,8 @@ protected:
 
     uint64_t now = kNow;
     lmtest::MessageRecorder messages;
+    // The manual-control warning is asked through the recorder, which gives its answer.
+    lmtest::ControlWarningAnswer warning;
     lmtest::TestFamilyDocument doc;
     wxFrame* frame = nullptr;
     wxPanel* panel = nullptr;

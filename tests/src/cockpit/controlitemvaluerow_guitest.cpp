@@ -10,6 +10,7 @@
 #include "src/shell/appservices.h"
 #include "src/shell/sharedlook.h"
 #include "tests/common.wx/popuptest_support.h"
+#include "tests/src/cockpit/valuerow_support.h"
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
@@ -131,17 +132,9 @@ protected:
         doc.NotifyParameterChanged(id);
         lmtest::Settle();
     }
-    // Opens the field's editor, types the text and presses Enter, as an operator does.
     static void TypeAndEnter(lmx::TextWithUnitCtrl* field, const wxString& text)
     {
-        lmtest::Char(field, WXK_F2);
-        auto* popup = lmtest::FindOpenPopup<lmx::TextEditWithUnitPopupWindow>(field);
-        ASSERT_NE(popup, nullptr);
-        popup->GetTextCtrl()->ChangeValue(text);
-        wxKeyEvent enter(wxEVT_KEY_DOWN);
-        enter.m_keyCode = WXK_RETURN;
-        popup->GetTextCtrl()->ProcessWindowEvent(enter);
-        lmtest::Settle();
+        valuerowtest::TypeAndEnter(field, text);
     }
     // Picks a choice in the popup as its Enter does.
     static void Pick(lmx::ChoiceCtrl* choice, int32_t value)

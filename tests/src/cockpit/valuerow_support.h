@@ -1,0 +1,29 @@
+// Operating a value row the way an operator does.
+#pragma once
+
+#include "tests/common.wx/popuptest_support.h"
+#include "tests/support/eventpump.h"
+
+#include "common.wx/lmxunittextctrl.h"
+#include "common.wx/lmxvalueeditpopup.h"
+
+#include <wx/textctrl.h>
+
+#include <gtest/gtest.h>
+
+namespace valuerowtest {
+
+// Opens the field's editor, types the text and presses Enter.
+inline void TypeAndEnter(lmx::TextWithUnitCtrl* field, const wxString& text)
+{
+    lmtest::Char(field, WXK_F2);
+    auto* popup = lmtest::FindOpenPopup<lmx::TextEditWithUnitPopupWindow>(field);
+    ASSERT_NE(popup, nullptr);
+    popup->GetTextCtrl()->ChangeValue(text);
+    wxKeyEvent enter(wxEVT_KEY_DOWN);
+    enter.m_keyCode = WXK_RETURN;
+    popup->GetTextCtrl()->ProcessWindowEvent(enter);
+    lmtest::Settle();
+}
+
+} // namespace valuerowtest

@@ -105,6 +105,8 @@ void ControlItemTool::OnMouse(wxMouseEvent& event)
         return;
     }
     HideTip();
+    if (IsHovered() && !IsReleasedOverItem(event))
+        LeaveAfterDrag();
     wxWindow* topLevel = lmx::GetTopLevelParent(this);
     if (topLevel && IsHovered()) {
         // Posted, not sent: the command runs after this handler has returned.
@@ -138,6 +140,24 @@ void ControlItemTool::Leave()
     HideTip();
     if (parent)
         parent->RefreshRect(wxRect(GetPosition() + GetClientAreaOrigin(), GetClientSize()));
+}
+
+// The window that holds the pressed button keeps the pointer until the
+// release, and the toolkit reports no leaving in between: where the release
+// happened tells whether the pointer is still over the item.
+bool ControlItemTool::IsReleasedOverItem(const wxMouseEvent& event) const
+{
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!window)
+        return true;
+    const wxPoint at = ScreenToClient(window->ClientToScreen(event.GetPosition()));
+    return wxRect(wxPoint(0, 0), GetClientSize()).Contains(at);
+}
+
+void ControlItemTool::LeaveAfterDrag()
+{
+    m_hoverCount = 1;
+    Leave();
 }
 
 void ControlItemTool::OnPaint(wxPaintEvent&)

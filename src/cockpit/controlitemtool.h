@@ -47,6 +47,9 @@ private:
     void OnTipTimer(wxTimerEvent& event);
     void Enter();
     void Leave();
+    bool IsReleasedOverItem(const wxMouseEvent& event) const;
+    // Undoes the hovering for a press that was dragged off and released outside.
+    void LeaveAfterDrag();
     void ShowStatusHelp();
     void RestoreStatusHelp();
     void HideTip();

@@ -202,7 +202,10 @@ TEST_F(ToolItemTest, LeavingBeforeHalfASecondShowsNoTipAndAPressDraggedOffPostsN
     EXPECT_FALSE(item->GetTipTimer().IsRunning());
     EXPECT_EQ(item->GetTipWindow(), nullptr);
 
+    // The press keeps the pointer in the item until the release, which tells
+    // where it ended: outside, the item is left as the pointer left it.
     zsptest::ScriptedPortDialog dialog(wxID_CANCEL, wxString());
+    const wxString statusBefore = StatusText();
     MoveTo(CentreOf(item));
     ASSERT_TRUE(lmtest::DispatchXEventsUntil([item] { return item->IsHovered(); }));
     mouse.MouseDown();
@@ -211,6 +214,7 @@ TEST_F(ToolItemTest, LeavingBeforeHalfASecondShowsNoTipAndAPressDraggedOffPostsN
     mouse.MouseUp();
     lmtest::DispatchXEvents();
     EXPECT_FALSE(item->IsHovered());
+    EXPECT_EQ(StatusText(), statusBefore);
     EXPECT_TRUE(dialog.calls.empty());
     EXPECT_EQ(messages.Count(), 0u);
 }

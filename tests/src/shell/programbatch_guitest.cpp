@@ -194,7 +194,8 @@ TEST_F(ProgramBatch, TheDriveIsSavedInEveryExportForm)
             (c.prefix == std::string("::") ? allGroups : someGroups) = GroupsOf(vector);
         }
     }
-    EXPECT_EQ(someGroups, (std::set<uint32_t>{2, 14}));
+    // This drive has no operating-panel records: its parameters are all ":#:" finds.
+    EXPECT_EQ(someGroups, (std::set<uint32_t>{2}));
     EXPECT_TRUE(std::includes(allGroups.begin(), allGroups.end(), someGroups.begin(), someGroups.end()));
     EXPECT_GT(allGroups.size(), someGroups.size());
 }

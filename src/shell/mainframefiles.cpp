@@ -4,11 +4,9 @@
 #include "src/shell/mainframe.h"
 
 #include "common.wx/lmxencodedfile.h"
-#include "common.wx/lmxfiledialog.h"
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxwildcards.h"
-#include "common.wx/lmxwindowpos.h"
 #include "src/documents/documentfilewrite.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/documents/errortexts.h"
@@ -23,6 +21,7 @@
 #include "src/shell/brandtexts.h"
 #include "src/shell/downloadkinds.h"
 #include "src/shell/dravonpc.h"
+#include "src/shell/filedialogentry.h"
 #include "src/shell/menurules.h"
 #include "src/shell/menutexts.h"
 
@@ -46,7 +45,18 @@ constexpr lmx::ParameterId kIdUpdateFileLevel = 0xF0001;
 constexpr int32_t kDefaultUpdateFileLevel = 5;
 // A raw export's error box: error icon and a close button.
 constexpr long kRawExportErrorStyle = 0x20400;
+const wxChar* const kRawExportDialogName = wxT("lmxFileDialog");
 
+
+FileDialogRequest FileRequest(wxWindow* parent, const wxString& title, long style)
+{
+    FileDialogRequest request;
+    request.parent = parent;
+    request.title = title;
+    request.style = style;
+    request.name = kFileDialogName;
+    return request;
+}
 
 wxString Ext(const wxChar* key)
 {
@@ -153,16 +163,11 @@ wxCharBuffer RawTextBytes(const wxString& text)
 
 void MainFrame::OnFileDownload(wxCommandEvent&)
 {
-    wxString folder;
-    lmx::ReadWindowSetting(this, kPathParameter, folder);
-    wxFileDialog dialog(this, menutext::TitleDownloadDlg.GetText(), folder, wxString(),
-                        DownloadWildcard(GetInverterDocument()), wxFD_OPEN, wxDefaultPosition, wxDefaultSize,
-                        kFileDialogName);
-    lmx::MatchFileTypesIgnoringCase(dialog);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    lmx::WriteWindowSetting(this, kPathParameter, dialog.GetDirectory());
-    DownloadFile(dialog.GetPath(), wxString());
+    FileDialogRequest request = FileRequest(this, menutext::TitleDownloadDlg.GetText(), wxFD_OPEN);
+    request.wildcard = DownloadWildcard(GetInverterDocument());
+    const wxString path = ChooseFile(this, kPathParameter, request);
+    if (!path.empty())
+        DownloadFile(path, wxString());
 }
 
 int MainFrame::DownloadFile(const wxString& path, wxString portText)
@@ -215,15 +220,9 @@ int MainFrame::DownloadFile(const wxString& path, wxString portText)
 
 wxString MainFrame::ChooseSaveFile(const wxString& title, const wxString& wildcard, const wxString& folderKey)
 {
-    wxString folder;
-    lmx::ReadWindowSetting(this, folderKey, folder);
-    wxFileDialog dialog(this, title, folder, wxString(), wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
-                        wxDefaultPosition, wxDefaultSize, kFileDialogName);
-    lmx::MatchFileTypesIgnoringCase(dialog);
-    if (dialog.ShowModal() != wxID_OK)
-        return wxString();
-    lmx::WriteWindowSetting(this, folderKey, dialog.GetDirectory());
-    return dialog.GetPath();
+    FileDialogRequest request = FileRequest(this, title, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    request.wildcard = wildcard;
+    return ChooseFile(this, folderKey, request);
 }
 
 void MainFrame::OnSaveMotorFile(wxCommandEvent&)
@@ -289,8 +288,10 @@ void MainFrame::OnExportRawFile(wxCommandEvent&)
     wildcard.Add(Ext(brand::kFiles), Ext(brand::kFileExtension), 0);
     wildcard.Add(Ext(brand::kMotorFiles), Ext(brand::kMotorFileExtension), 0);
     wildcard.Add(Ext(brand::kDownloadFiles), Ext(brand::kDownloadFileExtension), 0);
-    const wxString source =
-        lmx::ShowFileOpenDialog(this, wxString(), wxT("PathDebugDecodeFileLoad"), wxString(), wildcard, wxT("lmxFileDialog"));
+    FileDialogRequest open = FileRequest(this, lmx::stdtext::MessageOpen.GetText(), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    open.wildcard = wildcard;
+    open.name = kRawExportDialogName;
+    const wxString source = ChooseFile(this, wxT("PathDebugDecodeFileLoad"), open);
     if (source.empty())
         return;
     lmxEncodedFile format;
@@ -308,8 +309,14 @@ void MainFrame::OnExportRawFile(wxCommandEvent&)
     }
     lmx::FileWildcard xmlWildcard;
     xmlWildcard.AddXml();
-    const wxString target = lmx::ShowFileSaveDialog(this, wxString(), wxT("PathDebugDecodeFileSave"),
-                                                     source + wxT("_Raw"), xmlWildcard, wxT("lmxFileDialog"));
+    // The default target sits beside the source: x.drv gives x.drv_Raw.
+    FileDialogRequest save = FileRequest(this, lmx::stdtext::MessageSaveAs.GetText(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    save.wildcard = xmlWildcard;
+    save.name = kRawExportDialogName;
+    const wxFileName defaultTarget(source + wxT("_Raw"));
+    save.directory = defaultTarget.GetPath();
+    save.fileName = defaultTarget.GetFullName();
+    const wxString target = ChooseFile(this, wxT("PathDebugDecodeFileSave"), save);
     if (target.empty())
         return;
     const wxCharBuffer bytes = RawTextBytes(text);
@@ -336,13 +343,11 @@ void MainFrame::OnImportParameters(wxCommandEvent&)
     wildcard.Add(Ext(brand::kFiles), Ext(brand::kFileExtension), 0);
     wildcard.Add(Ext(brand::kMotorFiles), Ext(brand::kMotorFileExtension), 0);
     wildcard.AddAllFiles();
-    wxString folder;
-    lmx::ReadWindowSetting(this, kPathImportParameter, folder);
-    wxFileDialog dialog(this, menutext::TitleImportParaDlg.GetText(), folder, wxString(), wildcard,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, kFileDialogName);
-    if (dialog.ShowModal() != wxID_OK)
+    FileDialogRequest request =
+        FileRequest(this, menutext::TitleImportParaDlg.GetText(), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    request.wildcard = wildcard;
+    if (ChooseFile(this, kPathImportParameter, request).empty())
         return;
-    lmx::WriteWindowSetting(this, kPathImportParameter, dialog.GetDirectory());
     // The chosen file is not read; only the document's own edits are written.
     InverterDocument* document = GetInverterDocument();
     if (document != nullptr && m_autoWriteBox != nullptr && m_autoWriteBox->IsChecked())

@@ -6,7 +6,6 @@
 #include "common.wx/lmxconsole.h"
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxwildcards.h"
-#include "common.wx/lmxwindowpos.h"
 #include "src/comm/connectionsuspender.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/dravondevicedocument.h"
@@ -18,6 +17,7 @@
 #include "src/shell/brandtexts.h"
 #include "src/shell/commandline.h"
 #include "src/shell/eventwait.h"
+#include "src/shell/filedialogentry.h"
 #include "src/shell/menutexts.h"
 #include "src/shell/temporarydrive.h"
 
@@ -47,16 +47,17 @@ void MainFrame::OnFirmwareUpdate(wxCommandEvent&)
     lmx::FileWildcard wildcard;
     wildcard.Add(menutext::SrecFile.GetText(), wxT("rec"), 0);
     wildcard.AddAllFiles();
-    wxString folder;
-    lmx::ReadWindowSetting(this, kFirmwarePathKey, folder);
-    wxFileDialog dialog(this, menutext::TitleSrecDlg.GetText(), folder, wxString(), wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST,
-                        wxDefaultPosition, wxDefaultSize, wxT("filedlg"));
-    lmx::MatchFileTypesIgnoringCase(dialog);
-    if (dialog.ShowModal() != wxID_OK)
+    FileDialogRequest request;
+    request.parent = this;
+    request.title = menutext::TitleSrecDlg.GetText();
+    request.wildcard = wildcard;
+    request.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    request.name = wxT("filedlg");
+    const wxString path = ChooseFile(this, kFirmwarePathKey, request);
+    if (path.empty())
         return;
-    lmx::WriteWindowSetting(this, kFirmwarePathKey, dialog.GetDirectory());
     CloseViewFrames();
-    UpdateFirmware(dialog.GetPath());
+    UpdateFirmware(path);
 }
 
 int MainFrame::UpdateFirmware(const wxString& srecPath, const wxString& version, wxString portText)

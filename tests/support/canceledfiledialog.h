@@ -22,6 +22,9 @@ public:
     wxString wildcard;
     int filterIndex = -1;
     long style = 0;
+    // When set, the dialog is moved to this folder before it is cancelled, as a
+    // person browsing elsewhere first would.
+    wxString browseTo;
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -36,6 +39,8 @@ protected:
         wildcard = files->GetWildcard();
         filterIndex = files->GetFilterIndex();
         style = files->GetWindowStyle();
+        if (!browseTo.empty())
+            files->SetDirectory(browseTo);
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}

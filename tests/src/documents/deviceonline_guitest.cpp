@@ -22,6 +22,7 @@
 #include <wx/app.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <gtest/gtest.h>
@@ -250,19 +251,24 @@ TEST_F(DriveOpenedByPort, TheSimulatorsStateFieldFollowsItsStateEverySecond)
     ASSERT_NE(bar, nullptr);
     wxTextCtrl* field = bar->GetTextCtrl(field::DeviceState);
     ASSERT_NE(field, nullptr);
-    // Timers run in the toolkit's own loop.
-    const auto waitForText = [field] {
-        const wxStopWatch watch;
-        while (field->GetValue().empty() && watch.Time() < 5000)
-            wxTheApp->Yield(true);
-        return !field->GetValue().empty();
+    // A tick as the frame's one-second timer sends it, without waiting a second.
+    const auto tick = [this] {
+        wxTimer timer(m_frame, cmd::Timer);
+        wxTimerEvent event(timer);
+        m_frame->GetEventHandler()->ProcessEvent(event);
     };
-    ASSERT_TRUE(waitForText());
-    EXPECT_EQ(document->GetParameterVector()->GetPropertyLong(0x70058, wxT("value"), -1),
-              DravonSimulator::GetInstance().GetState());
-    // The next tick fills it again.
-    field->ChangeValue(wxString());
-    EXPECT_TRUE(waitForText());
+    const wxString stateText =
+        document->GetParameterTemplates()->GetIndexText(static_cast<uint32_t>(DravonSimulator::GetInstance().GetState()));
+    ASSERT_FALSE(stateText.empty());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        field->ChangeValue(wxString());
+        tick();
+        ASSERT_TRUE(DeliverUntil([field] { return !field->GetValue().empty(); }));
+        EXPECT_EQ(field->GetValue(), stateText);
+        EXPECT_EQ(document->GetParameterVector()->GetPropertyLong(0x70058, wxT("value"), -1),
+                  DravonSimulator::GetInstance().GetState());
+    }
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 

@@ -3,6 +3,7 @@
 // built-in simulator's port, which the command line cannot name.
 #include "common.wx/lmxrestext.h"
 #include "src/comm/connectionsuspender.h"
+#include "src/comm/dravonreplyevents.h"
 #include "src/params/dravonparametertemplates.h"
 #include "src/shell/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
@@ -14,6 +15,7 @@
 #include "tests/support/tempdir.h"
 
 #include <wx/choicdlg.h>
+#include <wx/eventfilter.h>
 #include <wx/filefn.h>
 #include <wx/listbox.h>
 #include <wx/strconv.h>
@@ -100,7 +102,8 @@ TEST_F(MainFrameBatchStepsTest, ALanguageWithoutTextsLeavesTheDriveUntouched)
     UseGermanTexts();
     m_drive.ClearLog();
     EXPECT_EQ(m_frame->WriteLanguageText(wxT("fr"), wxT("fr"), wxT("serial.zsp:COM7")), wxID_CANCEL);
-    EXPECT_GE(m_messages.Count(), 1u);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.LastMessage(), wxT("E10100 No language file '*.devicetexts.csv' for language 'fr' found!"));
     EXPECT_TRUE(m_drive.Requests().empty());
     EXPECT_EQ(NameInDrive(m_drive), wxT("Speed"));
 }
@@ -142,6 +145,20 @@ TEST_F(MainFrameBatchStepsTest, TheLanguageChosenFromTheMenuIsWrittenOnThePicked
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
+// Keeps the result of every acknowledgement reply that reaches a window while it exists.
+class AcknowledgementReplies : public wxEventFilter {
+public:
+    AcknowledgementReplies() { wxEvtHandler::AddFilter(this); }
+    ~AcknowledgementReplies() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == DravonErrorAckReplyWxEvent::EventType)
+            results.push_back(static_cast<DravonErrorAckReplyWxEvent&>(event).GetResult());
+        return Event_Skip;
+    }
+    std::vector<int32_t> results;
+};
+
 // The built-in simulator connects and takes the error acknowledgement, but
 // holds no parameter records: the steps that read or rename them fail and
 // name the parameter, and no file of nothing is written.
@@ -171,7 +188,10 @@ TEST_F(MainFrameBatchStepsTest, TheStepsRunOnTheSimulatorsPort)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         m_messages.Clear();
+        const AcknowledgementReplies replies;
         EXPECT_EQ(step.run(), step.result);
+        // Only the reset acknowledges, and the simulator answered it with success.
+        EXPECT_EQ(replies.results, step.result == wxID_OK ? std::vector<int32_t>{0} : std::vector<int32_t>{});
         if (step.error == nullptr) {
             EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
         } else {

@@ -3,8 +3,11 @@
 #include "src/documents/dravonfileformat.h"
 #include "src/paramviews/writeparametersdialog.h"
 #include "tests/src/comm/scriptedportdialog_support.h"
+#include "src/shell/appsession.h"
+#include "src/shell/brandtexts.h"
 #include "src/shell/mainpanel.h"
 #include "src/shell/menurules.h"
+#include "tests/src/shell/brandoverride_support.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
@@ -14,6 +17,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/config.h>
+#include <wx/eventfilter.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
 #include <wx/stopwatch.h>
@@ -132,22 +136,27 @@ TEST_F(MainFrameDeviceTest, TheRefreshTickReachesTheShownPageOfAReadyDrive)
     TestFamilyDocument* doc = OpenReadyDrive();
     MainFrame* frame = FrameOf(doc);
     int requests = 0;
+    // The page maker captures `requests`: it is removed however the test ends.
+    struct PageMakerGuard {
+        ~PageMakerGuard() { MainFrame::RegisterPageMaker(MainFrame::PageKind::Control, nullptr); }
+    } pageMakerGuard;
     MainFrame::RegisterPageMaker(MainFrame::PageKind::Control, [&requests](InverterDocument* d, wxWindow* parent, int) {
         return new CountingPage(d, parent, requests);
     });
     frame->ShowControlPage();
     ASSERT_NE(dynamic_cast<CountingPage*>(frame->GetCurrentPage()), nullptr);
-    // The tool bar's refresh control ticks on its own once the page wants values.
+    // The tool bar's refresh control runs its timer once the page wants values.
     lmtest::Settle();
     auto* refresh = dynamic_cast<lmx::RefreshTimerCtrl*>(wxWindow::FindWindowById(cmd::RefreshTime, frame));
     ASSERT_NE(refresh, nullptr);
     EXPECT_TRUE(refresh->GetCheckBox()->IsEnabled());
     EXPECT_TRUE(refresh->GetCheckBox()->IsChecked());
-    // Timers run in the toolkit's own loop.
-    const wxStopWatch watch;
-    while (requests == 0 && watch.Time() < 5000)
-        wxTheApp->Yield(true);
-    EXPECT_GT(requests, 0);
+    EXPECT_TRUE(refresh->GetTimer().IsRunning());
+    // Its timer expiring, without waiting for it: the control's tick reaches the page.
+    const int beforeTick = requests;
+    refresh->GetTimer().Notify();
+    lmtest::Settle();
+    EXPECT_EQ(requests, beforeTick + 1);
     // Not ready: the tick asks nothing.
     doc->SetState(InverterDocument::StateReadingDevice);
     const int before = requests;
@@ -159,7 +168,6 @@ TEST_F(MainFrameDeviceTest, TheRefreshTickReachesTheShownPageOfAReadyDrive)
     frame->GetEventHandler()->ProcessEvent(tick);
     EXPECT_EQ(requests, before + 1);
     frame->RemovePage();
-    MainFrame::RegisterPageMaker(MainFrame::PageKind::Control, nullptr);
 }
 
 TEST_F(MainFrameDeviceTest, TheStateWordNotificationReachesTheStatusBar)
@@ -262,6 +270,55 @@ TEST_F(MainFrameDeviceTest, AutoWriteFromMenuOrBoxWritesWhatWasModifiedSoFar)
         EXPECT_EQ(writes.size(), 1u);
         SetWriteParametersDialog(nullptr);
         doc->Modify(false);
+        manager->CloseDocuments(true);
+        Settle();
+    }
+}
+
+// Stops the second-family retry command on its way to the frame and counts it.
+class RetryCatcher : public wxEventFilter {
+public:
+    RetryCatcher() { wxEvtHandler::AddFilter(this); }
+    ~RetryCatcher() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_MENU || event.GetId() != cmd::RetryWithSecondFamily)
+            return Event_Skip;
+        ++count;
+        return Event_Processed;
+    }
+    int count = 0;
+};
+
+// An automatic port on which no first-family drive answered is tried again
+// with the second family when the brand texts offer it; otherwise the failure
+// is reported and the document closed.
+TEST_F(MainFrameDeviceTest, AFailedAutomaticPortRetriesWithTheSecondFamilyOnlyWhenItIsOffered)
+{
+    for (bool offered : {false, true}) {
+        SCOPED_TRACE(offered ? "offered" : "not offered");
+        lmtest::BrandOverride brand;
+        if (offered) {
+            ASSERT_TRUE(brand.Set(brand::kFiles2, wxT("sol files")));
+            ASSERT_TRUE(brand.Set(brand::kFileExtension2, wxT("sol")));
+        }
+        AppSession session(manager.get());
+        ASSERT_EQ(session.IsSolmaraSupported(), offered);
+        RetryCatcher retries;
+        TestFamilyDocument* doc = OpenDocument(wxT("serial.auto:COM4"));
+        messages.Clear();
+        Enter(doc, InverterDocument::StateAutoPortFailed);
+        Settle();
+        EXPECT_EQ(retries.count, offered ? 1 : 0);
+        if (offered) {
+            EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+        } else {
+            ASSERT_EQ(messages.Count(), 1u);
+            EXPECT_EQ(messages.LastMessage(), wxT("E122 Cannot load data from Device!"));
+            EXPECT_TRUE(manager->GetDocumentsVector().empty());
+        }
+        for (wxDocument* open : manager->GetDocumentsVector())
+            open->Modify(false);
         manager->CloseDocuments(true);
         Settle();
     }
@@ -401,6 +458,11 @@ TEST_F(MainFrameDeviceTest, FactorySettingsResetASecondFamilyDriveAndReadItAgain
     doc->answers.comThread = true;
     zsptest::SolmaraProbe thread;
     doc->answers.thread = &thread;
+    // The document must not keep the probe past this test, however it ends.
+    struct ThreadGuard {
+        TestFamilyDocument* doc;
+        ~ThreadGuard() { doc->answers.thread = nullptr; }
+    } threadGuard{doc};
     doc->SetDevicePort(DevicePort(wxT("serial.axleassist:COM1[1]")));
     MainFrame* frame = FrameOf(doc);
     messages.SetAnswer(wxID_OK);
@@ -417,7 +479,6 @@ TEST_F(MainFrameDeviceTest, FactorySettingsResetASecondFamilyDriveAndReadItAgain
         at = calls.find(call, at);
         ASSERT_NE(at, std::string::npos) << call << " in " << calls;
     }
-    doc->answers.thread = nullptr;
 }
 
 TEST_F(MainFrameDeviceTest, AnUnreadableFactorySettingsFileIsShownAndTheDriveIsLeftAlone)

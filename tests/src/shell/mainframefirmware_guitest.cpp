@@ -2,6 +2,8 @@
 // else, the port comes from the port dialog, and the update dialog runs modally
 // over the frame against the fake drive.
 #include "common.wx/lmxconsole.h"
+#include "common.wx/lmxwindowpos.h"
+#include "src/shell/menurules.h"
 #include "src/comm/connectionsuspender.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/service/firmwareupdatedialog.h"
@@ -12,6 +14,7 @@
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/service/srecord_support.h"
 #include "tests/src/shell/batchfiles_support.h"
+#include "tests/src/shell/filedialogentry_support.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"
@@ -106,6 +109,28 @@ protected:
     int m_portDialogs = 0;
     FirmwareUpdateDialog::Delays m_savedDelays;
 };
+
+// From the Device menu: the chosen S-record file is updated and its folder remembered.
+TEST_F(MainFrameFirmwareTest, TheMenuUpdatesTheChosenFileAndRemembersItsFolder)
+{
+    const wxString file = FirmwareFile();
+    AnswerUpdateDialog(wxID_OK);
+    const lmtest::WindowSettingsCleanup cleanup(m_frame);
+    {
+        lmtest::ChosenFiles chosen({file});
+        wxCommandEvent command(wxEVT_MENU, cmd::FirmwareUpdate);
+        command.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(command);
+        ASSERT_EQ(chosen.asked.size(), 1u);
+        EXPECT_NE(chosen.asked[0].wildcard.Find(wxT("*.rec")), wxNOT_FOUND);
+    }
+    ASSERT_EQ(m_updates.size(), 1u);
+    EXPECT_EQ(m_updates[0].path, file);
+    wxString folder;
+    EXPECT_TRUE(lmx::ReadWindowSetting(m_frame, wxT("FirmwarePath"), folder));
+    EXPECT_EQ(folder, wxString::FromUTF8(m_dir.Path()));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
 
 TEST_F(MainFrameFirmwareTest, TheUpdateRunsModallyOnTheChosenPort)
 {

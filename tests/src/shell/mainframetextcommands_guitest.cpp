@@ -144,10 +144,18 @@ TEST_F(TextCommandTest, DialogCommandsNeedExactlyOneArgument)
 
 TEST_F(TextCommandTest, SideBarCommandsCheckMyControlsAndFillTheSideBar)
 {
+    // The user unticks My Controls: the menu item changes first, then its command arrives.
+    const auto untickMyControls = [this] {
+        frame->GetMenuBar()->Check(cmd::MyControls, false);
+        wxCommandEvent untick(wxEVT_MENU, cmd::MyControls);
+        untick.SetEventObject(frame);
+        untick.SetInt(0);
+        frame->GetEventHandler()->ProcessEvent(untick);
+    };
     // The ready document brought the side bar; the commands bring it back once the user closed it.
     EXPECT_NE(frame->GetSideBar(), nullptr);
-    frame->HideSideBar();
-    frame->GetMenuBar()->Check(cmd::MyControls, false);
+    untickMyControls();
+    ASSERT_EQ(frame->GetSideBar(), nullptr);
     standIns.record.sideBarsMade = 0;
     Send(wxT("add2sidebar(0x30005)"));
     EXPECT_TRUE(frame->GetMenuBar()->IsChecked(cmd::MyControls));
@@ -165,8 +173,8 @@ TEST_F(TextCommandTest, SideBarCommandsCheckMyControlsAndFillTheSideBar)
     lmtest::SaveScreenshot(frame, wxT("mainframe_sidebar_from_text_command"));
 
     // A side bar made later takes the name.
-    frame->HideSideBar();
-    frame->GetMenuBar()->Check(cmd::MyControls, false);
+    untickMyControls();
+    ASSERT_EQ(frame->GetSideBar(), nullptr);
     Send(wxT("setsidebarname(Fans)"));
     EXPECT_TRUE(frame->GetMenuBar()->IsChecked(cmd::MyControls));
     ASSERT_NE(frame->GetSideBar(), nullptr);

@@ -9,6 +9,7 @@
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxparameterobjectvector.h"
 #include "common.wx/lmxparameterxml.h"
+#include "common.wx/lmxxmlparser.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/params/dravonparameterobjectvector.h"
 
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,21 @@ double SpeedInFile(const std::string& path, const lmxEncodedFile& format)
     if (!vector.ReadXML(file.GetDocument()))
         return -1.0;
     return vector.GetPropertyDouble(0x20014u, wxT("value"), -1.0);
+}
+
+// Reads a plain XML export of the drive's objects.
+bool ReadPlainXml(const std::string& xml, lmx::ParameterObjectVector& vector)
+{
+    const lmx::XmlNode top = lmx::XmlNode::ParseString(wxString::FromUTF8(xml.c_str()), wxString(wxT("DevParameterVector")));
+    return !top.IsEmpty() && lmx::ReadParameterObjectVectorXML(top, vector);
+}
+
+std::set<uint32_t> GroupsOf(const lmx::ParameterObjectVector& vector)
+{
+    std::set<uint32_t> groups;
+    for (size_t i = 0; i < vector.GetCount(); ++i)
+        groups.insert(InverterParameterObjectVector::IdGroup(vector.GetIdAt(i)));
+    return groups;
 }
 
 class ProgramBatch : public testing::Test {
@@ -144,6 +162,8 @@ TEST_F(ProgramBatch, TheDriveIsSavedInEveryExportForm)
         const char* name;
         const lmxEncodedFile* format; // null: plain XML
     };
+    std::set<uint32_t> allGroups;
+    std::set<uint32_t> someGroups;
     const Case cases[] = {{"", "out.drv", &deviceFile},
                           {"::", "all.xml", nullptr},
                           {":#:", "some.xml", nullptr},
@@ -166,10 +186,18 @@ TEST_F(ProgramBatch, TheDriveIsSavedInEveryExportForm)
             EXPECT_DOUBLE_EQ(SpeedInFile(target, *c.format), 9.0);
         } else {
             const std::string xml = lmtest::ReadFileBytes(target);
-            EXPECT_TRUE(Contains(xml, "Speed")) << xml.substr(0, 2000);
             EXPECT_TRUE(Contains(xml, "<?xml")) << xml.substr(0, 2000);
+            DravonParameterObjectVector vector;
+            ASSERT_TRUE(ReadPlainXml(xml, vector)) << xml.substr(0, 2000);
+            EXPECT_DOUBLE_EQ(vector.GetPropertyDouble(0x20014u, wxT("value"), -1.0), 9.0);
+            // "::" holds every object of the drive, ":#:" only parameters and operating-panel data.
+            (c.prefix == std::string("::") ? allGroups : someGroups) = GroupsOf(vector);
         }
     }
+    // This drive has no operating-panel records: its parameters are all ":#:" finds.
+    EXPECT_EQ(someGroups, (std::set<uint32_t>{2}));
+    EXPECT_TRUE(std::includes(allGroups.begin(), allGroups.end(), someGroups.begin(), someGroups.end()));
+    EXPECT_GT(allGroups.size(), someGroups.size());
 }
 
 TEST_F(ProgramBatch, TheEndOfLineReportIsAppended)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -24,6 +25,8 @@ constexpr int kStartTimeoutMs = 60000;
 constexpr int kExitTimeoutMs = 30000;
 // The connect ends by reading the drive's second feature table.
 constexpr uint32_t kLastConnectTable = 200;
+// The drive's table of operating-panel records.
+constexpr uint32_t kOperatingPanelTable = 90;
 // The frame's read-all command, which the document posts once the drive is connected.
 const std::string kReadAllLine = "menu 6003";
 
@@ -85,15 +88,21 @@ bool HasReadTable(const fakedrive::FakeDrive& drive, uint32_t table)
                        [&](const zsptest::Exchange& exchange) { return exchange.op == 'r' && exchange.where == table; });
 }
 
-bool WaitForConnect(const fakedrive::FakeDrive& drive)
+// Polls the condition until it holds or the time is up.
+bool WaitUntil(const std::function<bool()>& condition)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-    while (!HasReadTable(drive, kLastConnectTable)) {
+    while (!condition()) {
         if (std::chrono::steady_clock::now() >= end)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
+}
+
+bool WaitForConnect(const fakedrive::FakeDrive& drive)
+{
+    return WaitUntil([&drive] { return HasReadTable(drive, kLastConnectTable); });
 }
 
 // The mapped windows that the program shows.
@@ -122,12 +131,19 @@ std::vector<lmtest::ForeignWindow> WaitForProgramWindows(const lmtest::ProgramRu
 // of the connect without a box and read the drive: its one window is the
 // document's frame (an empty document title: any). The values it read were
 // never saved, so closing the frame asks first and the program keeps running.
+// readEnded tells from outside that the read dialog ended with OK; without it
+// the read dialog is given two seconds to come and go.
 void ExpectTheReadDriveAsTheDocument(lmtest::ProgramRun& run, const wxString& documentTitle,
-                                     const wxString& screenshot)
+                                     const wxString& screenshot, const std::function<bool()>& readEnded = {})
 {
     ExpectConnectingThenReading(run);
     // The read dialog comes and goes; a box would stay as a second window.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    if (readEnded) {
+        ASSERT_TRUE(WaitUntil(readEnded)) << run.Stderr();
+        WaitUntil([&] { return ProgramWindows(run).size() <= 1; });
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    }
     const std::vector<lmtest::ForeignWindow> windows = ProgramWindows(run);
     ASSERT_EQ(windows.size(), 1u) << run.Stderr();
     // The frame names its document in front of the program's own title.
@@ -146,7 +162,9 @@ void ExpectTheDriveOpensAsTheDocument(lmtest::ProgramRun& run, fakedrive::FakeDr
                                       const wxString& documentTitle, const wxString& screenshot)
 {
     ASSERT_TRUE(WaitForConnect(drive)) << run.Stderr();
-    ExpectTheReadDriveAsTheDocument(run, documentTitle, screenshot);
+    // After the read dialog's OK the frame reads the operating-panel data.
+    ExpectTheReadDriveAsTheDocument(run, documentTitle, screenshot,
+                                    [&drive] { return HasReadTable(drive, kOperatingPanelTable); });
 }
 
 TEST(ProgramWithADrive, AComNameOpensTheDriveOnItsComAlias)

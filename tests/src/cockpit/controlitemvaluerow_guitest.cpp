@@ -43,6 +43,7 @@ namespace {
 
 using valuerowtest::Click;
 using valuerowtest::Pick;
+using valuerowtest::Tick;
 
 constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 constexpr uint64_t kNow = 1'700'000'000'000;
@@ -140,16 +141,6 @@ protected:
         valuerowtest::TypeAndEnter(field, text);
     }
     // Picks a choice in the popup as its Enter does.
-    static void Tick(lmx::CheckBox* box, bool on)
-    {
-        wxCheckBox* inner = box->GetInnerCheckBox();
-        inner->SetValue(on);
-        wxCommandEvent event(wxEVT_CHECKBOX, inner->GetId());
-        event.SetInt(on ? 1 : 0);
-        event.SetEventObject(inner);
-        inner->ProcessWindowEvent(event);
-        lmtest::Settle();
-    }
     std::vector<lmtest::TestFamilyDocument::Call> Writes() const { return doc.CallsNamed("WriteParameterValue"); }
 
     uint64_t now = kNow;

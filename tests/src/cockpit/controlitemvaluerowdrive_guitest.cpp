@@ -7,15 +7,18 @@
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemled.h"
 
+#include "src/comm/dravonsimulator.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/shell/appservices.h"
 #include "tests/src/cockpit/valuerow_support.h"
 #include "tests/src/comm/connecteddrive_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
+#include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 
+#include "common.wx/lmxled.h"
 #include "common.wx/lmxparameterkeys.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxvaluetable.h"
@@ -37,6 +40,7 @@ constexpr lmx::ParameterId kMode = 0x20046;    // a choice from a value table
 constexpr lmx::ParameterId kEnable = 0x20047;  // a switch
 constexpr lmx::ParameterId kCounter = 0x20048; // an unsigned count
 constexpr uint32_t kLargeCount = 4000000000u;  // above the signed range
+constexpr lmx::ParameterId kRemoteOnOff = 0xD005E;
 constexpr uint8_t kRefused = 33;
 
 wxString ModeTable()
@@ -246,7 +250,7 @@ lmx::ParameterId FindParameter(InverterDocument& document, const std::function<b
     return 0;
 }
 
-TEST(ValueRowOnTheSimulator, AChoiceAndANumberAreConfirmedByTheSimulatedDrive)
+TEST(ValueRowOnTheSimulator, AChoiceANumberAndASwitchAreConfirmedByTheSimulatedDrive)
 {
     lmtest::MessageRecorder messages;
     SetAccessLevel(5);
@@ -292,7 +296,32 @@ TEST(ValueRowOnTheSimulator, AChoiceAndANumberAreConfirmedByTheSimulatedDrive)
     ASSERT_TRUE(lmtest::DeliverUntil([&] { return !document.IsPropertyModified(numberId, lmx::kKeyValue); }));
     EXPECT_DOUBLE_EQ(document.GetPropertyDouble(numberId, lmx::kKeyValue, 0), 1.0);
     EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+
+    // The remote on/off switch: once manual control is taken (the warning
+    // answered with Continue), the LED's button switches the simulated drive.
+    DravonSimulator& simulator = DravonSimulator::GetInstance();
+    const std::unique_ptr<DravonSimulator, void (*)(DravonSimulator*)> stopper(&simulator, [](DravonSimulator* s) {
+        s->SetRunning(false);
+        s->SetManualOverride(false);
+    });
+    auto* led = dynamic_cast<ControlItemWithLed*>(column.Make(wxT("ItemWithLed"), kRemoteOnOff, &document));
+    ASSERT_NE(led, nullptr);
+    ASSERT_NE(led->GetManualOverrideBox(), nullptr);
+    ASSERT_NE(led->GetButton(), nullptr);
+    lmtest::ControlWarningAnswer warning;
+    messages.SetAnswer(InverterDocument::kControlWarningContinue);
+    valuerowtest::Tick(led->GetManualOverrideBox(), true);
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return simulator.IsManualOverride(); }));
+    valuerowtest::Click(led->GetButton());
+    ASSERT_TRUE(lmtest::DeliverUntil([&] {
+        return simulator.IsRunFlagSet() && !document.IsPropertyModified(kRemoteOnOff, lmx::kKeyValue);
+    }));
+    EXPECT_EQ(led->GetLed()->GetState(), awxLed::kOn);
     lmtest::SaveScreenshot(column.Frame(), wxT("controlitem_valuerows_on_simulator"));
+    valuerowtest::Click(led->GetButton());
+    EXPECT_TRUE(lmtest::DeliverUntil([&] { return !simulator.IsRunFlagSet(); }));
+    EXPECT_EQ(led->GetLed()->GetState(), awxLed::kOff);
+    valuerowtest::Tick(led->GetManualOverrideBox(), false);
     SetAccessLevel(2);
 }
 

@@ -40,8 +40,8 @@ wxIMPLEMENT_CLASS(ControlItemBarGraph, ControlItem);
 ControlItemBarGraph::ControlItemBarGraph(const lmx::PropertyMap& attributes, InverterDocument* doc, wxWindow* parent,
                                          wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                                          const wxString& name)
-    : ControlItem(attributes, doc, parent, id, lmx::GetPosition(attributes, pos, wxT("x"), wxT("y")),
-                  lmx::GetSize(attributes, size, wxT("width"), wxT("height")), style, name),
+    : ControlItem(attributes, doc, parent, id, controlitem::PlacedPosition(attributes, pos),
+                  controlitem::PlacedSize(attributes, size), style, name),
       m_initialPointSize(GetFont().GetPointSize())
 {
     if (!controlitem::CheckDocumentAndParameter(*this, GetParameterId()))
@@ -115,9 +115,7 @@ void ControlItemBarGraph::ApplyScale(double scale, int originX, int originY)
     ControlItem::ApplyScale(scale, originX, originY);
     if (!m_bar)
         return;
-    wxFont font = m_bar->GetFont();
-    font.SetPointSize(controlitem::ScaledPointSize(m_initialPointSize, scale, 1.0, m_initialPointSize, kFontFloor));
-    m_bar->SetFont(font);
+    controlitem::ScaleFont(m_bar, m_initialPointSize, scale, m_initialPointSize, kFontFloor);
     m_bar->SetSize(wxRect(wxPoint(0, 0), GetSize()));
 }
 

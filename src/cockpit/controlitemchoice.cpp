@@ -22,10 +22,9 @@ constexpr int kBorder = 5;
 
 } // namespace
 
-wxIMPLEMENT_CLASS(ControlItemWithChoice, ControlItem);
+wxIMPLEMENT_CLASS(ControlItemWithChoice, ValueRowItem);
 
-wxBEGIN_EVENT_TABLE(ControlItemWithChoice, ControlItem)
-    EVT_TEXT_ENTER(valuerow::kNotificationId, ControlItemWithChoice::OnParameterChanged)
+wxBEGIN_EVENT_TABLE(ControlItemWithChoice, ValueRowItem)
     EVT_TEXT_ENTER(ControlItemWithChoice::kActiveDataSetEventId, ControlItemWithChoice::OnActiveDataSetChanged)
     EVT_COMMAND(ControlItemWithChoice::kChoiceId, lmxEVT_CHOICE_CTRL_CHANGED, ControlItemWithChoice::OnValueEntered)
     EVT_COMMAND(ControlItemWithChoice::kChoiceId, lmxEVT_CHOICE_CTRL_CONFIRMED, ControlItemWithChoice::OnValueEntered)
@@ -35,7 +34,7 @@ wxEND_EVENT_TABLE()
 ControlItemWithChoice::ControlItemWithChoice(const lmx::PropertyMap& attributes, InverterDocument* doc,
                                              wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                              long style, const wxString& name)
-    : ControlItem(attributes, doc, parent, id, pos, size, style, name)
+    : ValueRowItem(attributes, doc, parent, id, pos, size, style, name)
 {
     const lmx::ParameterId parameterId = GetParameterId();
     const int shownSet = doc ? doc->GetActiveDataSet() : 0;
@@ -129,19 +128,9 @@ void ControlItemWithChoice::UpdateFromDocument()
     valuerow::ShowInfoText(*doc, id, {this, m_choice, m_numberText, m_labelText});
 }
 
-wxSize ControlItemWithChoice::DoGetBestSize() const
+const wxWindow* ControlItemWithChoice::GetValueWindow() const
 {
-    return valuerow::BestRowSize(*const_cast<ControlItemWithChoice*>(this), m_label, m_choice);
-}
-
-void ControlItemWithChoice::OnParameterChanged(wxCommandEvent&)
-{
-    UpdateFromDocument();
-}
-
-void ControlItemWithChoice::OnActiveDataSetChanged(wxCommandEvent&)
-{
-    m_marker.Update(GetDocument());
+    return m_choice;
 }
 
 void ControlItemWithChoice::OnValueEntered(wxCommandEvent&)
@@ -153,11 +142,6 @@ void ControlItemWithChoice::OnValueEntered(wxCommandEvent&)
     GetControlValue(value);
     if (valuerow::WriteAndReport(this, *doc, GetParameterId(), m_displayedProperty, value, kWriteReplyId))
         UpdateFromDocument();
-}
-
-void ControlItemWithChoice::OnWriteReply(wxCommandEvent& event)
-{
-    valuerow::ReportWriteReply(this, GetDocument(), GetParameterId(), event);
 }
 
 namespace {

@@ -3,7 +3,6 @@
 // through the document (also an unchanged one: the drive gets it again).
 #pragma once
 
-#include "src/cockpit/controlitem.h"
 #include "src/cockpit/controlitemvaluerow.h"
 
 class wxStaticText;
@@ -12,7 +11,7 @@ namespace lmx {
 class ChoiceCtrl;
 }
 
-class ControlItemWithChoice : public ControlItem {
+class ControlItemWithChoice : public ValueRowItem {
 public:
     enum : int {
         kActiveDataSetEventId = valuerow::DataSetMarker::kEventId,
@@ -25,29 +24,18 @@ public:
 
     void GetControlValue(lm::Variant& value) const override;
     void UpdateFromParameter(const lm::Variant& value) override;
-    void UpdateFromDocument();
+    void UpdateFromDocument() override;
 
     lmx::ChoiceCtrl* GetChoice() const { return m_choice; }
-    wxStaticText* GetNumberText() const { return m_numberText; }
-    wxStaticText* GetLabelText() const { return m_labelText; }
-    const valuerow::DataSetMarker& GetMarker() const { return m_marker; }
 
 protected:
-    wxSize DoGetBestSize() const override;
+    const wxWindow* GetValueWindow() const override;
 
 private:
     bool LayOut(valuerow::Layout layout);
-    void OnParameterChanged(wxCommandEvent& event);
-    void OnActiveDataSetChanged(wxCommandEvent& event);
     void OnValueEntered(wxCommandEvent& event);
-    void OnWriteReply(wxCommandEvent& event);
 
-    wxString m_label;
-    wxStaticText* m_numberText = nullptr;
-    wxStaticText* m_labelText = nullptr;
     lmx::ChoiceCtrl* m_choice = nullptr;
-    valuerow::DataSetMarker m_marker;
-    wxString m_displayedProperty;
 
     wxDECLARE_CLASS(ControlItemWithChoice);
     wxDECLARE_EVENT_TABLE();

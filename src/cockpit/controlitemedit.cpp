@@ -75,10 +75,9 @@ ControlItemWithEdit::FieldKind ChooseFieldKind(const InverterDocument& doc, lmx:
 
 } // namespace
 
-wxIMPLEMENT_CLASS(ControlItemWithEdit, ControlItem);
+wxIMPLEMENT_CLASS(ControlItemWithEdit, ValueRowItem);
 
-wxBEGIN_EVENT_TABLE(ControlItemWithEdit, ControlItem)
-    EVT_TEXT_ENTER(valuerow::kNotificationId, ControlItemWithEdit::OnParameterChanged)
+wxBEGIN_EVENT_TABLE(ControlItemWithEdit, ValueRowItem)
     EVT_TEXT_ENTER(ControlItemWithEdit::kActiveDataSetEventId, ControlItemWithEdit::OnActiveDataSetChanged)
     EVT_TEXT_ENTER(ControlItemWithEdit::kWriteReplyId, ControlItemWithEdit::OnWriteReply)
     EVT_CHECKBOX(ControlItemWithEdit::kManualOverrideId, ControlItemWithEdit::OnManualOverride)
@@ -88,7 +87,7 @@ wxEND_EVENT_TABLE()
 ControlItemWithEdit::ControlItemWithEdit(const lmx::PropertyMap& attributes, InverterDocument* doc, wxWindow* parent,
                                          wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                                          const wxString& name)
-    : ControlItem(attributes, doc, parent, id, pos, size, style, name), m_timer(this)
+    : ValueRowItem(attributes, doc, parent, id, pos, size, style, name), m_timer(this)
 {
     const lmx::ParameterId parameterId = GetParameterId();
     const int shownSet = doc ? doc->GetActiveDataSet() : 0;
@@ -295,19 +294,9 @@ void ControlItemWithEdit::ShowValueAge(InverterDocument& doc)
         m_timer.StartOnce(freshness.recheckMs);
 }
 
-wxSize ControlItemWithEdit::DoGetBestSize() const
+const wxWindow* ControlItemWithEdit::GetValueWindow() const
 {
-    return valuerow::BestRowSize(*const_cast<ControlItemWithEdit*>(this), m_label, m_field);
-}
-
-void ControlItemWithEdit::OnParameterChanged(wxCommandEvent&)
-{
-    UpdateFromDocument();
-}
-
-void ControlItemWithEdit::OnActiveDataSetChanged(wxCommandEvent&)
-{
-    m_marker.Update(GetDocument());
+    return m_field;
 }
 
 void ControlItemWithEdit::OnValueEntered(wxCommandEvent&)
@@ -329,11 +318,6 @@ void ControlItemWithEdit::OnValueEntered(wxCommandEvent&)
     }
     if (valuerow::WriteAndReport(this, *doc, id, m_displayedProperty, value, kWriteReplyId))
         UpdateFromDocument();
-}
-
-void ControlItemWithEdit::OnWriteReply(wxCommandEvent& event)
-{
-    valuerow::ReportWriteReply(this, GetDocument(), GetParameterId(), event);
 }
 
 void ControlItemWithEdit::OnManualOverride(wxCommandEvent&)

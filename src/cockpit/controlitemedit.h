@@ -37,7 +37,7 @@ Freshness JudgeFreshness(bool hasStamp, uint64_t stamp, uint64_t now);
 
 } // namespace editvalue
 
-class ControlItemWithEdit : public ControlItem {
+class ControlItemWithEdit : public ValueRowItem {
 public:
     enum : int {
         kActiveDataSetEventId = valuerow::DataSetMarker::kEventId,
@@ -53,18 +53,15 @@ public:
 
     void GetControlValue(lm::Variant& value) const override;
     void UpdateFromParameter(const lm::Variant& value) override;
-    void UpdateFromDocument();
+    void UpdateFromDocument() override;
 
     FieldKind GetFieldKind() const { return m_kind; }
     lmx::TextWithUnitCtrl* GetField() const { return m_field; }
     lmx::CheckBox* GetManualOverrideBox() const { return m_box; }
-    wxStaticText* GetNumberText() const { return m_numberText; }
-    wxStaticText* GetLabelText() const { return m_labelText; }
-    const valuerow::DataSetMarker& GetMarker() const { return m_marker; }
     wxTimer& GetOutdatedTimer() { return m_timer; }
 
 protected:
-    wxSize DoGetBestSize() const override;
+    const wxWindow* GetValueWindow() const override;
 
 private:
     void CreateField(const lmx::PropertyMap& attributes);
@@ -72,22 +69,14 @@ private:
     void AddBoxCentred(wxSizer* row);
     bool IsIpv4() const;
     void ShowValueAge(InverterDocument& doc);
-    void OnParameterChanged(wxCommandEvent& event);
-    void OnActiveDataSetChanged(wxCommandEvent& event);
     void OnValueEntered(wxCommandEvent& event);
-    void OnWriteReply(wxCommandEvent& event);
     void OnManualOverride(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
 
-    wxString m_label;
     wxString m_unit;
-    wxStaticText* m_numberText = nullptr;
-    wxStaticText* m_labelText = nullptr;
     lmx::CheckBox* m_box = nullptr;
     lmx::TextWithUnitCtrl* m_field = nullptr;
     FieldKind m_kind = FieldKind::Text;
-    valuerow::DataSetMarker m_marker;
-    wxString m_displayedProperty;
     wxTimer m_timer;
 
     wxDECLARE_CLASS(ControlItemWithEdit);

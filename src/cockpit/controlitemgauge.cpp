@@ -154,11 +154,8 @@ void ControlItemGauge::ApplyScale(double scale, int originX, int originY)
     ControlItem::ApplyScale(scale, originX, originY);
     if (!m_meter)
         return;
-    wxFont font = m_meter->GetFont();
     const double base = GetAttributes().GetLong(wxT("fontsize"), m_initialPointSize);
-    font.SetPointSize(controlitem::ScaledPointSize(base, scale, kFontFactor, m_initialPointSize, kFontFloor));
-    font.SetWeight(wxFONTWEIGHT_BOLD);
-    m_meter->SetFont(font);
+    controlitem::ScaleFont(m_meter, base, scale, m_initialPointSize, kFontFloor, kFontFactor, true);
     m_meter->SetSize(wxRect(wxPoint(0, 0), GetSize()));
 }
 

@@ -40,10 +40,9 @@ int TextEntryHeight(wxWindow* parent)
 
 } // namespace
 
-wxIMPLEMENT_CLASS(ControlItemWithLed, ControlItem);
+wxIMPLEMENT_CLASS(ControlItemWithLed, ValueRowItem);
 
-wxBEGIN_EVENT_TABLE(ControlItemWithLed, ControlItem)
-    EVT_TEXT_ENTER(valuerow::kNotificationId, ControlItemWithLed::OnParameterChanged)
+wxBEGIN_EVENT_TABLE(ControlItemWithLed, ValueRowItem)
     EVT_TEXT_ENTER(ControlItemWithLed::kWriteReplyId, ControlItemWithLed::OnWriteReply)
     EVT_CHECKBOX(ControlItemWithLed::kManualOverrideId, ControlItemWithLed::OnManualOverride)
     EVT_BUTTON(ControlItemWithLed::kOnOffButtonId, ControlItemWithLed::OnOnOffButton)
@@ -52,7 +51,7 @@ wxEND_EVENT_TABLE()
 ControlItemWithLed::ControlItemWithLed(const lmx::PropertyMap& attributes, InverterDocument* doc, wxWindow* parent,
                                        wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                                        const wxString& name)
-    : ControlItem(attributes, doc, parent, id, pos, size, style, name)
+    : ValueRowItem(attributes, doc, parent, id, pos, size, style, name)
 {
     const lmx::ParameterId parameterId = GetParameterId();
     const valuerow::Layout layout = valuerow::ReadLayout(attributes);
@@ -169,19 +168,9 @@ void ControlItemWithLed::UpdateFromDocument()
     valuerow::ShowInfoText(*doc, id, {this, m_led, m_button, m_numberText, m_labelText}, true);
 }
 
-wxSize ControlItemWithLed::DoGetBestSize() const
+const wxWindow* ControlItemWithLed::GetValueWindow() const
 {
-    return valuerow::BestRowSize(*const_cast<ControlItemWithLed*>(this), m_label, nullptr);
-}
-
-void ControlItemWithLed::OnParameterChanged(wxCommandEvent&)
-{
-    UpdateFromDocument();
-}
-
-void ControlItemWithLed::OnWriteReply(wxCommandEvent& event)
-{
-    valuerow::ReportWriteReply(this, GetDocument(), GetParameterId(), event);
+    return nullptr;
 }
 
 void ControlItemWithLed::OnManualOverride(wxCommandEvent&)

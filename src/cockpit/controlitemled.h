@@ -4,7 +4,7 @@
 // override gets a box for it.
 #pragma once
 
-#include "src/cockpit/controlitem.h"
+#include "src/cockpit/controlitemvaluerow.h"
 
 // Complete before the LED header, whose generic text class needs it.
 #include <wx/stattext.h>
@@ -16,7 +16,7 @@ namespace lmx {
 class CheckBox;
 }
 
-class ControlItemWithLed : public ControlItem {
+class ControlItemWithLed : public ValueRowItem {
 public:
     enum : int {
         kWriteReplyId = 6048,
@@ -30,28 +30,21 @@ public:
     void GetControlValue(lm::Variant& value) const override;
     void UpdateFromParameter(const lm::Variant& value) override;
     bool AcceptsFocus() const override { return m_box != nullptr || m_button != nullptr; }
-    void UpdateFromDocument();
+    void UpdateFromDocument() override;
 
     awxLed* GetLed() const { return m_led; }
     wxButton* GetButton() const { return m_button; }
     lmx::CheckBox* GetManualOverrideBox() const { return m_box; }
     wxStaticText* GetStateText() const { return m_stateText; }
-    wxStaticText* GetNumberText() const { return m_numberText; }
-    wxStaticText* GetLabelText() const { return m_labelText; }
 
 protected:
-    wxSize DoGetBestSize() const override;
+    const wxWindow* GetValueWindow() const override;
 
 private:
     void LayOut(bool sidebar, const wxString& number);
-    void OnParameterChanged(wxCommandEvent& event);
-    void OnWriteReply(wxCommandEvent& event);
     void OnManualOverride(wxCommandEvent& event);
     void OnOnOffButton(wxCommandEvent& event);
 
-    wxString m_label;
-    wxStaticText* m_numberText = nullptr;
-    wxStaticText* m_labelText = nullptr;
     wxStaticText* m_stateText = nullptr;
     lmx::CheckBox* m_box = nullptr;
     awxLed* m_led = nullptr;

@@ -4,6 +4,9 @@
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
 
+#include <wx/font.h>
+#include <wx/window.h>
+
 #include <cmath>
 #include <limits>
 
@@ -19,6 +22,26 @@ int TruncateToInt(double value)
     if (truncated <= static_cast<double>(std::numeric_limits<int>::min()))
         return std::numeric_limits<int>::min();
     return static_cast<int>(truncated);
+}
+
+wxPoint PlacedPosition(const lmx::PropertyMap& attributes, const wxPoint& pos)
+{
+    return lmx::GetPosition(attributes, pos, wxT("x"), wxT("y"));
+}
+
+wxSize PlacedSize(const lmx::PropertyMap& attributes, const wxSize& size)
+{
+    return lmx::GetSize(attributes, size, wxT("width"), wxT("height"));
+}
+
+void ScaleFont(wxWindow* window, double baseSize, double scale, int initialPointSize, double floorFraction,
+               double factor, bool bold)
+{
+    wxFont font = window->GetFont();
+    font.SetPointSize(ScaledPointSize(baseSize, scale, factor, initialPointSize, floorFraction));
+    if (bold)
+        font.SetWeight(wxFONTWEIGHT_BOLD);
+    window->SetFont(font);
 }
 
 int ScaledPointSize(double baseSize, double scale, double factor, int initialPointSize, double floorFraction)

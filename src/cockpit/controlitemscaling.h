@@ -5,10 +5,12 @@
 #pragma once
 
 #include "common.wx/lmxparameterobject.h"
+#include "common.wx/lmxpropertymap.h"
 
 #include <wx/gdicmn.h>
 
 class ControlItem;
+class wxWindow;
 
 namespace controlitem {
 
@@ -19,6 +21,15 @@ int TruncateToInt(double value);
 // but never below trunc(floorFraction × initial point size), so that scaled
 // down text stays readable.
 int ScaledPointSize(double baseSize, double scale, double factor, int initialPointSize, double floorFraction);
+
+// Where a screen places an item: "x"/"y" and "width"/"height", else the
+// position and size the container gives.
+wxPoint PlacedPosition(const lmx::PropertyMap& attributes, const wxPoint& pos);
+wxSize PlacedSize(const lmx::PropertyMap& attributes, const wxSize& size);
+
+// Gives the window's font the ScaledPointSize of the base size, bold when asked.
+void ScaleFont(wxWindow* window, double baseSize, double scale, int initialPointSize, double floorFraction,
+               double factor = 1.0, bool bold = false);
 
 // The size × scale, each product taken in single precision and truncated.
 wxSize ScaledSizeSingle(const wxSize& size, double scale);

@@ -17,8 +17,8 @@ wxIMPLEMENT_CLASS(ControlItemStatus, ControlItem);
 ControlItemStatus::ControlItemStatus(const lmx::PropertyMap& attributes, InverterDocument* doc, wxWindow* parent,
                                      wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                                      const wxString& name)
-    : ControlItem(attributes, doc, parent, id, lmx::GetPosition(attributes, pos, wxT("x"), wxT("y")),
-                  lmx::GetSize(attributes, size, wxT("width"), wxT("height")), style, name),
+    : ControlItem(attributes, doc, parent, id, controlitem::PlacedPosition(attributes, pos),
+                  controlitem::PlacedSize(attributes, size), style, name),
       m_initialPointSize(GetFont().GetPointSize()),
       m_initialSize(GetSize())
 {
@@ -72,10 +72,8 @@ void ControlItemStatus::ApplyScale(double scale, int originX, int originY)
     if (size.x <= 0 || size.y <= 0)
         return;
     if (GetAttributes().GetString(wxT("scaling"), wxString()) != wxT("no") && m_text) {
-        wxFont font = m_text->GetFont();
         const double base = GetAttributes().GetLong(wxT("fontsize"), m_initialPointSize);
-        font.SetPointSize(controlitem::ScaledPointSize(base, scale, 1.0, m_initialPointSize, kFontFloor));
-        m_text->SetFont(font);
+        controlitem::ScaleFont(m_text, base, scale, m_initialPointSize, kFontFloor);
         const wxSize scaled = controlitem::ScaledSizeSingle(m_initialSize, scale);
         m_text->SetSize(scaled);
         SetSize(scaled);

@@ -63,13 +63,6 @@ wxString ReadLabel(const lmx::PropertyMap& attributes, const wxString& fallback)
     return attributes.GetStringStrict(wxT("label"), fallback);
 }
 
-wxSize BestRowSize(ControlItem& item, const wxString& label, const wxWindow* control)
-{
-    const int width = lmx::GetTextExtent(&item, label).x + 25 + item.GetValueTextWidth() + item.GetLabelTextWidth();
-    const int controlHeight = control ? control->GetBestSize().y : 0;
-    return wxSize(width, std::max(lmx::GetTextExtent(&item, wxT("M")).y, controlHeight));
-}
-
 void ReportUnknownLayout(const char* sourceFile, int line)
 {
     lmx::ReportDefaultCase(0, sourceFile, line);
@@ -202,3 +195,35 @@ bool DataSetMarker::IsActiveFor(int activeSet) const
 }
 
 } // namespace valuerow
+
+wxIMPLEMENT_ABSTRACT_CLASS(ValueRowItem, ControlItem);
+
+wxBEGIN_EVENT_TABLE(ValueRowItem, ControlItem)
+    EVT_TEXT_ENTER(valuerow::kNotificationId, ValueRowItem::OnParameterChanged)
+wxEND_EVENT_TABLE()
+
+// Label + 25 + the number and label column widths wide, as high as a line of
+// text or the value control.
+wxSize ValueRowItem::DoGetBestSize() const
+{
+    auto* self = const_cast<ValueRowItem*>(this);
+    const int width = lmx::GetTextExtent(self, m_label).x + 25 + self->GetValueTextWidth() + self->GetLabelTextWidth();
+    const wxWindow* control = GetValueWindow();
+    const int controlHeight = control ? control->GetBestSize().y : 0;
+    return wxSize(width, std::max(lmx::GetTextExtent(self, wxT("M")).y, controlHeight));
+}
+
+void ValueRowItem::OnParameterChanged(wxCommandEvent&)
+{
+    UpdateFromDocument();
+}
+
+void ValueRowItem::OnActiveDataSetChanged(wxCommandEvent&)
+{
+    m_marker.Update(GetDocument());
+}
+
+void ValueRowItem::OnWriteReply(wxCommandEvent& event)
+{
+    valuerow::ReportWriteReply(this, GetDocument(), GetParameterId(), event);
+}

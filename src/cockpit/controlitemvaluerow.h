@@ -5,6 +5,8 @@
 // what the document or the drive refuses.
 #pragma once
 
+#include "src/cockpit/controlitem.h"
+
 #include "common.wx/lmxparameterobject.h"
 #include "common.wx/lmxpropertymap.h"
 
@@ -14,10 +16,10 @@
 
 #include <initializer_list>
 
-class ControlItem;
 class InverterDocument;
 class wxCommandEvent;
 class wxSizer;
+class wxStaticText;
 class wxStaticBitmap;
 class wxWindow;
 
@@ -36,10 +38,6 @@ wxString ReadDisplayedProperty(const lmx::PropertyMap& attributes);
 bool ReadReadOnly(const lmx::PropertyMap& attributes);
 // "label" as text only, else the fallback.
 wxString ReadLabel(const lmx::PropertyMap& attributes, const wxString& fallback);
-
-// The row's best size: label + 25 + the number and label column widths wide,
-// as high as a line of text or the value control (null: none).
-wxSize BestRowSize(ControlItem& item, const wxString& label, const wxWindow* control);
 
 // The internal error of an unknown layout, in the error box.
 void ReportUnknownLayout(const char* sourceFile, int line);
@@ -114,3 +112,39 @@ private:
 };
 
 } // namespace valuerow
+
+// What the choice, edit and LED items do alike: they refresh from the
+// document on every notification of their parameter, report the drive's reply
+// to a write, move the data-set marker with the active set, and size the row
+// by its label and value control.
+class ValueRowItem : public ControlItem {
+public:
+    using ControlItem::ControlItem;
+
+    virtual void UpdateFromDocument() = 0;
+
+    wxStaticText* GetNumberText() const { return m_numberText; }
+    wxStaticText* GetLabelText() const { return m_labelText; }
+    const valuerow::DataSetMarker& GetMarker() const { return m_marker; }
+
+protected:
+    wxSize DoGetBestSize() const override;
+    // The control whose height the row takes (null: a line of text).
+    virtual const wxWindow* GetValueWindow() const = 0;
+
+    // The kinds bind these under their own reply and data-set ids.
+    void OnActiveDataSetChanged(wxCommandEvent& event);
+    void OnWriteReply(wxCommandEvent& event);
+
+    wxString m_label;
+    wxStaticText* m_numberText = nullptr;
+    wxStaticText* m_labelText = nullptr;
+    valuerow::DataSetMarker m_marker; // chosen by the choice and edit items only
+    wxString m_displayedProperty;
+
+private:
+    void OnParameterChanged(wxCommandEvent& event);
+
+    wxDECLARE_ABSTRACT_CLASS(ValueRowItem);
+    wxDECLARE_EVENT_TABLE();
+};

@@ -18,6 +18,7 @@
 #include "common.wx/lmxrestext.h"
 
 #include <wx/button.h>
+#include <wx/config.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
@@ -246,6 +247,11 @@ TEST_F(ErrorListTest, ColumnWidthsAreKeptUnderTheListsName)
     SetWords(0, 0, 1, 0);
     ControlItemError* item = Make();
     ASSERT_NE(item, nullptr);
+    // The widths stay in the configuration only for this test.
+    struct RemoveGroup {
+        wxString path;
+        ~RemoveGroup() { wxConfigBase::Get()->DeleteGroup(path); }
+    } kept{lmx::GetListColumnWidthsPath(item->GetList())};
     item->GetList()->SetColumnWidth(2, 333);
     item->Destroy();
     Settle();

@@ -154,9 +154,12 @@ TEST_F(ControlItemPushButtonTest, LayoutsAndTheUnknownLayout)
     EXPECT_TRUE(left->IsCreated());
     ControlItemPushButton* side = Make({{L"layout", lm::Variant(L"sidebar")}});
     EXPECT_TRUE(side->IsCreated());
-    // The label starts after the side bar's column.
+    // The label starts after the side bar's number column and its border.
     wxWindow* label = side->FindWindow(wxT("staticText"));
+    wxWindow* leftLabel = left->FindWindow(wxT("staticText"));
     ASSERT_NE(label, nullptr);
+    ASSERT_NE(leftLabel, nullptr);
+    EXPECT_EQ(label->GetPosition().x - leftLabel->GetPosition().x, side->GetValueTextWidth() + 5);
     EXPECT_EQ(messages.Count(), 0u);
 
     ControlItemPushButton* top = Make({{L"layout", lm::Variant(L"top")}});

@@ -41,6 +41,10 @@
 
 namespace {
 
+using valuerowtest::Click;
+using valuerowtest::Pick;
+using valuerowtest::Tick;
+
 constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 constexpr uint64_t kNow = 1'700'000'000'000;
 
@@ -137,28 +141,6 @@ protected:
         valuerowtest::TypeAndEnter(field, text);
     }
     // Picks a choice in the popup as its Enter does.
-    static void Pick(lmx::ChoiceCtrl* choice, int32_t value)
-    {
-        lmtest::ConfirmWith(choice, lm::Variant(value), lmx::PopupWindow::ConfirmedByEnter);
-        lmtest::Settle();
-    }
-    static void Click(wxButton* button)
-    {
-        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-        click.SetEventObject(button);
-        button->ProcessWindowEvent(click);
-        lmtest::Settle();
-    }
-    static void Tick(lmx::CheckBox* box, bool on)
-    {
-        wxCheckBox* inner = box->GetInnerCheckBox();
-        inner->SetValue(on);
-        wxCommandEvent event(wxEVT_CHECKBOX, inner->GetId());
-        event.SetInt(on ? 1 : 0);
-        event.SetEventObject(inner);
-        inner->ProcessWindowEvent(event);
-        lmtest::Settle();
-    }
     std::vector<lmtest::TestFamilyDocument::Call> Writes() const { return doc.CallsNamed("WriteParameterValue"); }
 
     uint64_t now = kNow;
@@ -201,18 +183,10 @@ TEST_F(ValueRowTest, TheRowShowsNumberLabelAndValueInBothLayouts)
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->IsCreated());
         EXPECT_TRUE(messages.Messages().empty()) << messages.LastMessage();
-        wxStaticText* number = nullptr;
-        wxStaticText* label = nullptr;
-        if (auto* choice = dynamic_cast<ControlItemWithChoice*>(item)) {
-            number = choice->GetNumberText();
-            label = choice->GetLabelText();
-        } else if (auto* edit = dynamic_cast<ControlItemWithEdit*>(item)) {
-            number = edit->GetNumberText();
-            label = edit->GetLabelText();
-        } else if (auto* led = dynamic_cast<ControlItemWithLed*>(item)) {
-            number = led->GetNumberText();
-            label = led->GetLabelText();
-        }
+        auto* row = dynamic_cast<ValueRowItem*>(item);
+        ASSERT_NE(row, nullptr);
+        wxStaticText* number = row->GetNumberText();
+        wxStaticText* label = row->GetLabelText();
         ASSERT_NE(label, nullptr);
         // With a document the choice and the edit item replace the attribute by
         // the parameter's label when they update; the LED keeps the attribute.
@@ -715,7 +689,7 @@ TEST_F(ValueRowTest, TheFactoryMakesTheKindTheParameterAsksFor)
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->IsCreated());
         EXPECT_EQ(wxString(item->GetClassInfo()->GetClassName()), c.className);
-        EXPECT_EQ(wxString(item->GetClassInfo()->GetBaseClassName1()), wxT("ControlItem"));
+        EXPECT_TRUE(item->IsKindOf(wxCLASSINFO(ControlItem)));
         if (auto* edit = dynamic_cast<ControlItemWithEdit*>(item))
             EXPECT_EQ(edit->GetField()->IsReadOnly(), c.readOnly);
         item->Destroy();

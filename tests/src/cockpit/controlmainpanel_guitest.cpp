@@ -6,6 +6,7 @@
 #include "src/cockpit/controlitempushbutton.h"
 #include "src/cockpit/controlmainpanel.h"
 #include "src/cockpit/manualcontrollayout.h"
+#include "src/comm/dravoncommands.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonsimulator.h"
 #include "src/comm/zspdatatypes.h"
@@ -16,19 +17,18 @@
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/popupmenu.h"
 #include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"
 
 #include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxcommandevent.h"
-#include "common.wx/lmxthread.h"
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/tglbtn.h>
-#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -165,19 +165,7 @@ TEST_F(ControlPageTest, ThePageShowsTheTitleAndTheItemsOfTheLayout)
 
     // "Add to sidebar" on the on/off item asks for its value id.
     ControlItem* item = page->GetItems()[0];
-    bool open = true;
-    wxTheApp->CallAfter([&open, page] {
-        if (!open)
-            return;
-        wxCommandEvent choose(wxEVT_MENU, itemcolumn::kAddToSideBarId);
-        page->ProcessWindowEvent(choose);
-        wxUIActionSimulator().Char(WXK_ESCAPE);
-    });
-    wxContextMenuEvent over(wxEVT_CONTEXT_MENU, item->GetId(), item->ClientToScreen(wxPoint(3, 3)));
-    over.SetEventObject(item);
-    item->ProcessWindowEvent(over);
-    open = false;
-    Settle();
+    EXPECT_TRUE(lmtest::ChooseFromContextMenu(item, item->ClientToScreen(wxPoint(3, 3)), itemcolumn::kAddToSideBarId));
     EXPECT_EQ(commands, std::vector<wxString>{wxT("add2sidebar(852062)")});
     page->SetDocument(nullptr);
 }
@@ -211,6 +199,9 @@ TEST_F(ControlPageInMainFrame, TheMainFrameShowsThePageAsItsControlPage)
 
 class ManualControlTest : public ControlPageTest, public zsptest::DriveHarness {
 protected:
+    static constexpr lmx::ParameterId kBarrierId = 0x20005;
+    static constexpr const char* kBarrier = "r9";
+
     void SetUp() override
     {
         StartDrive(1, 0x0390);
@@ -235,6 +226,8 @@ protected:
         vector.SetProperty(kOnOff, wxT("label"), lm::Variant(L"Remote on/off"), kAssign, nullptr);
         vector.SetProperty(kReset, wxT("label"), lm::Variant(L"Give control back"), kAssign, nullptr);
         vector.SetProperty(kReset, wxT("button_label"), lm::Variant(L"Reset"), kAssign, nullptr);
+        // The record the barrier request reads back.
+        m_drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(5, "Control mode", 1.0f)));
         m_drive.ClearLog();
     }
     void TearDown() override
@@ -246,13 +239,23 @@ protected:
         DravonSimulator::GetInstance().SetRunning(false);
     }
 
-    // The names of the drive's exchanges once n of them arrived; the log is cleared.
-    std::vector<std::string> Wire(size_t n)
+    // The names of the drive's exchanges so far, the log cleared: a value
+    // request queued behind them marks where they end, so a late one cannot slip by.
+    std::vector<std::string> Wire()
     {
-        lmtest::DeliverUntil([&] { return ExchangeNames().size() >= n; });
-        lmx::Thread::Sleep(20);
+        std::vector<std::string> names;
+        if (!DravonRequestParameterValue(thread, kBarrierId)) {
+            ADD_FAILURE() << "the barrier request was not queued";
+            return names;
+        }
+        const bool reached = lmtest::DeliverUntil([&] {
+            names = ExchangeNames();
+            return !names.empty() && names.back() == kBarrier;
+        });
+        EXPECT_TRUE(reached) << "the barrier request never reached the drive";
+        if (reached)
+            names.pop_back();
         Settle();
-        std::vector<std::string> names = ExchangeNames();
         m_drive.ClearLog();
         return names;
     }
@@ -289,6 +292,9 @@ protected:
             ticked.SetInt(1);
             check->GetEventHandler()->ProcessEvent(ticked);
             lmtest::PressButton(dialog, button);
+            // The button ended the warning, not the driver's watchdog.
+            EXPECT_FALSE(dialog->IsModal());
+            EXPECT_EQ(dialog->GetReturnCode(), button);
         };
     }
 
@@ -308,7 +314,7 @@ TEST_F(ManualControlTest, TickingOverrideNeverStartsTheDriveAndResetGivesControl
     // Start without control: only the document's value changes.
     Click(onOff->GetStartButton());
     EXPECT_TRUE(document->GetPropertyBool(kOnOff, wxT("value"), false));
-    EXPECT_TRUE(Wire(0).empty());
+    EXPECT_TRUE(Wire().empty());
     EXPECT_FALSE(simulator.IsRunFlagSet());
 
     // Cancel in the warning: nothing changes, the box unticks, and the next tick asks again.
@@ -316,12 +322,12 @@ TEST_F(ManualControlTest, TickingOverrideNeverStartsTheDriveAndResetGivesControl
     Tick(onOff->GetOverrideBox());
     EXPECT_FALSE(onOff->GetOverrideBox()->GetValue());
     EXPECT_FALSE(simulator.IsManualOverride());
-    EXPECT_TRUE(Wire(0).empty());
+    EXPECT_TRUE(Wire().empty());
 
     // Continue: control is taken, and the stored start is dropped, not carried out.
     Tick(onOff->GetOverrideBox());
     EXPECT_EQ(driver.Opened().size(), 2u);
-    EXPECT_EQ(Wire(1), std::vector<std::string>{"w186"});
+    EXPECT_EQ(Wire(), std::vector<std::string>{"w186"});
     EXPECT_EQ(m_drive.Table(186), zsptest::LE32(ZSP::kRemoteControlCode));
     EXPECT_TRUE(onOff->GetOverrideBox()->GetValue());
     EXPECT_TRUE(simulator.IsManualOverride());
@@ -330,20 +336,20 @@ TEST_F(ManualControlTest, TickingOverrideNeverStartsTheDriveAndResetGivesControl
 
     // Start with control: the drive runs.
     Click(onOff->GetStartButton());
-    EXPECT_EQ(Wire(1), std::vector<std::string>{"w186"});
+    EXPECT_EQ(Wire(), std::vector<std::string>{"w186"});
     EXPECT_EQ(m_drive.Table(186), zsptest::LE32(ZSP::kRemoteControlCode + 1));
     EXPECT_TRUE(simulator.IsRunFlagSet());
     lmtest::SaveScreenshot(frame, wxT("controlmainpanel_manual"));
 
     // Stop, then the reset button gives control back: every override box unticks.
     Click(onOff->GetStopButton());
-    EXPECT_EQ(Wire(1), std::vector<std::string>{"w186"});
+    EXPECT_EQ(Wire(), std::vector<std::string>{"w186"});
     EXPECT_FALSE(simulator.IsRunFlagSet());
     wxCommandEvent press(wxEVT_BUTTON, ControlItemPushButton::kButtonId);
     press.SetEventObject(reset->GetButton());
     reset->GetButton()->GetEventHandler()->ProcessEvent(press);
     Settle();
-    EXPECT_FALSE(Wire(1).empty());
+    EXPECT_FALSE(Wire().empty());
     EXPECT_EQ(m_drive.Table(186), zsptest::LE32(0));
     EXPECT_FALSE(onOff->GetOverrideBox()->GetValue());
     EXPECT_FALSE(simulator.IsManualOverride());

@@ -123,11 +123,18 @@ TEST_F(ControlWarningDialogTest, EveryOtherEndingIsCancel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto end = c.end;
-        EXPECT_EQ(Run([end](wxDialog* dialog) {
+        // The dialog itself ends with Cancel; the driver's watchdog would end it with -1.
+        bool ended = false;
+        int code = 0;
+        EXPECT_EQ(Run([end, &ended, &code](wxDialog* dialog) {
                       SetTicked(dialog, true);
                       end(dialog);
+                      ended = !dialog->IsModal();
+                      code = dialog->GetReturnCode();
                   }),
                   kCancel);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(code, kCancel);
     }
 }
 

@@ -6,11 +6,10 @@
 
 #include "src/cockpit/controlitem.h"
 #include "src/cockpit/deviceinfoframe.h"
-#include "src/shell/externalopen.h"
 #include "src/shell/menurules.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/tempdir.h"
+#include "tests/support/manualsfolder.h"
 
 
 #include "common.wx/lmxparameterkeys.h"
@@ -35,14 +34,15 @@ class DeviceInfoFrameTest : public MainFrameTest {
 protected:
     DeviceInfoFrameTest() { SetAccessLevel(2); }
 
-    // A drive with every listed value, readable at level 2, except those the test removes.
-    TestFamilyDocument* OpenDrive()
+    // A drive with every listed value (the id's low byte plus the offset), readable
+    // at level 2, except those the test removes.
+    TestFamilyDocument* OpenDrive(double offset = 0)
     {
         TestFamilyDocument* doc = OpenDocument();
         std::vector<lmx::ParameterId> ids = deviceinfo::UpperIds(wxT("HALBEK"), true);
         ids.insert(ids.end(), deviceinfo::LowerIds().begin(), deviceinfo::LowerIds().end());
         for (lmx::ParameterId id : ids)
-            AddReadable(doc, id, id & 0xFF);
+            AddReadable(doc, id, (id & 0xFF) + offset);
         Enter(doc, InverterDocument::StateReady);
         return doc;
     }
@@ -149,15 +149,7 @@ TEST_F(DeviceInfoFrameTest, WithoutDocumentOnlyTheLineIsShown)
 
 TEST_F(DeviceInfoFrameTest, TheMenusExitAndOpenTheManuals)
 {
-    lmtest::TempDir dir;
-    wxFileName::Mkdir(wxString(dir.File("manuals")));
-    ASSERT_TRUE(lmtest::WriteFileBytes(dir.File("manuals/Guide.pdf"), "%PDF"));
-    lmx::SetProgramDataDir(wxString(dir.Path()));
-    std::vector<std::vector<wxString>> launched;
-    external::SetLauncher([&](const std::vector<wxString>& arguments) {
-        launched.push_back(arguments);
-        return true;
-    });
+    lmtest::ManualsFolder manuals;
     TestFamilyDocument* doc = OpenDrive();
     DeviceInfoFrame* frame = ShowFrame(doc);
     ASSERT_NE(frame, nullptr);
@@ -171,10 +163,8 @@ TEST_F(DeviceInfoFrameTest, TheMenusExitAndOpenTheManuals)
     EXPECT_EQ(menuBar->FindItem(6003)->GetItemLabel(), wxT("Guide.pdf"));
 
     Command(frame, 6003);
-    ASSERT_EQ(launched.size(), 1u);
-    EXPECT_EQ(launched[0], (std::vector<wxString>{wxT("xdg-open"), wxString(dir.File("manuals/Guide.pdf"))}));
-    external::SetLauncher({});
-    lmx::SetProgramDataDir(wxString());
+    ASSERT_EQ(manuals.Launched().size(), 1u);
+    EXPECT_EQ(manuals.Launched()[0], (std::vector<wxString>{wxT("xdg-open"), manuals.GuidePath()}));
 
     Command(frame, DeviceInfoFrame::ExitId);
     EXPECT_EQ(doc->FindView(wxT("deviceInfo")), nullptr);
@@ -182,11 +172,22 @@ TEST_F(DeviceInfoFrameTest, TheMenusExitAndOpenTheManuals)
 
 TEST_F(DeviceInfoFrameTest, TheItemsFollowANewDocumentAndShowItsValues)
 {
+    // Each drive's frame shows that drive's own values.
     TestFamilyDocument* first = OpenDrive();
+    TestFamilyDocument* second = OpenDrive(1000);
+    for (TestFamilyDocument* doc : {first, second}) {
+        DeviceInfoFrame* frame = ShowFrame(doc);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_FALSE(frame->GetItems().empty());
+        for (ControlItem* item : frame->GetItems()) {
+            SCOPED_TRACE(wxString::Format(wxT("%X"), item->GetParameterId()));
+            lm::Variant shown;
+            item->GetControlValue(shown);
+            EXPECT_DOUBLE_EQ(shown.GetDouble(-1), doc->GetPropertyDouble(item->GetParameterId(), lmx::kKeyValue, -2));
+        }
+    }
     DeviceInfoFrame* frame = ShowFrame(first);
     ASSERT_NE(frame, nullptr);
-    ASSERT_FALSE(frame->GetItems().empty());
-    TestFamilyDocument* second = OpenDrive();
     frame->SetDocument(second);
     for (ControlItem* item : frame->GetItems())
         EXPECT_EQ(item->GetDocument(), second);

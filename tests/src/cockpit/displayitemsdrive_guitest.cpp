@@ -14,6 +14,7 @@
 #include "src/shell/inverterview.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/shell/drivesession_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
@@ -80,13 +81,7 @@ protected:
             return nullptr;
         zsptest::PrepareForConnect(m_drive, 3, 0x0391);
         m_drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 1.5f)));
-        m_session->OpenFileArguments(wxArrayString(1, wxString::Format(wxT("COM%d"), kComPort)));
-        const wxDocVector documents = m_manager->GetDocumentsVector();
-        auto* document = documents.size() == 1 ? dynamic_cast<DravonDeviceDocument*>(documents.front()) : nullptr;
-        if (!document ||
-            !DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
-            return nullptr;
-        return document;
+        return lmtest::OpenReadyDravonDrive(*m_session, *m_manager, kComPort);
     }
 
     ControlItem* Add(const wxString& key, std::initializer_list<std::pair<const wchar_t*, lm::Variant>> entries,
@@ -213,6 +208,46 @@ TEST_F(DriveDocumentTest, TheGaugeOnTheFakeDriveGreysOutWhileTheConnectionIsCut)
     ASSERT_TRUE(document->OpenDevice());
     EXPECT_TRUE(DeliverUntil([&] { return document->IsConnected() && pointer() == gauge::kPointerConnected; }))
         << m_messages.LastMessage();
+}
+
+TEST_F(DriveDocumentTest, TheDeviceInfoFrameShowsTheValuesReadFromTheFakeDrive)
+{
+    DravonDeviceDocument* document = OpenReadyDrive();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    // The drive's board identification (table 2) with versions of its own; the
+    // frame's requests read it again.
+    fakedrive::Bytes identification(32, 0);
+    identification[0] = 0x34;
+    identification[1] = 0x12;
+    identification[7] = 0x78;
+    identification[8] = 0x56;
+    identification[28] = 3;
+    m_drive.SetTable(2, identification);
+
+    InverterView* view = CreateInverterView(document, InverterView::DeviceInfo);
+    auto* frame = view ? dynamic_cast<DeviceInfoFrame*>(view->GetFrame()) : nullptr;
+    ASSERT_NE(frame, nullptr);
+    const std::pair<lmx::ParameterId, std::wstring> expected[] = {{0x50001, L"34.12"}, {0x50005, L"7856"}};
+    const auto shown = [frame](lmx::ParameterId id) {
+        for (ControlItem* item : frame->GetItems()) {
+            if (item->GetParameterId() != id)
+                continue;
+            lm::Variant value;
+            item->GetControlValue(value);
+            return value.ToString();
+        }
+        return std::wstring(L"no item");
+    };
+    EXPECT_TRUE(DeliverUntil([&] {
+        return std::all_of(std::begin(expected), std::end(expected),
+                           [&](const auto& entry) { return shown(entry.first) == entry.second; });
+    }));
+    for (const auto& [id, text] : expected) {
+        SCOPED_TRACE(wxString::Format(wxT("%X"), id));
+        EXPECT_EQ(shown(id), text);
+    }
+    lmtest::SaveScreenshot(frame, wxT("deviceinfoframe_fake_drive"));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
 } // namespace

@@ -6,16 +6,14 @@
 
 #include "tests/src/paramviews/parametergrid_support.h"
 
-#include "src/comm/deviceport.h"
-#include "src/comm/dravoncomthread.h"
 #include "src/comm/zspdatatypes.h"
 #include "common.wx/lmxrestext.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/dravondocument.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/shell/appservices.h"
+#include "tests/src/comm/connecteddrive_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
-#include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
@@ -33,58 +31,26 @@ namespace {
 
 constexpr lmx::ParameterId kDrive = 0x20045;
 
-class ConnectedDocument : public DravonDocument {
-public:
-    using InverterDocument::SetConnectionState;
-    DravonParameterObjectVector& Vector() { return Parameters(); }
-};
-
-class GridOnADrive : public testing::Test, public zsptest::DriveHarness {
+class GridOnADrive : public testing::Test, public zsptest::ConnectedDriveHarness {
 protected:
     void SetUp() override
     {
         wxConfigBase::Get()->DeleteGroup(wxT("/LastRun"));
-        SetAccessLevel(4);
-        StartDrive(1, 0x0390);
-        m_drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(0x45, "Drive", 5.0f)));
-        auto connection = std::make_unique<zsptest::TestConnection>();
-        Connect(*connection);
-        auto* thread = new DravonComThread(std::move(connection));
-        ASSERT_EQ(thread->Start(), wxTHREAD_NO_ERROR);
-        ASSERT_TRUE(thread->WaitUntilRunning(100, 10));
-        m_document = std::make_unique<ConnectedDocument>();
-        ASSERT_TRUE(m_document->Vector().ImportParameter(zsptest::MakeParameter(0x45, "Drive", 5.0f), nullptr));
         // Room for the typed value: the popup refuses what lies outside the limits.
-        const std::pair<const wxChar*, double> limits[] = {{wxT("limit_lo"), 0.0}, {wxT("limit_hi"), 1000.0}};
-        for (const auto& [key, limit] : limits)
-            m_document->GetParameterVector()->SetProperty(kDrive, key, lm::Variant(limit),
-                                                         lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
-        m_document->SetDevicePort(DevicePort(wxString::Format(wxT("serial.zsp:COM%d"), kComPort)));
-        m_document->SetConnectionState(InverterDocument::StateReady);
-        m_document->AttachComThread(thread);
+        ConnectDocument({{zsptest::MakeParameter(0x45, "Drive", 5.0f), 0.0, 1000.0}});
+        ASSERT_FALSE(HasFatalFailure());
         m_frame = new wxFrame(nullptr, wxID_ANY, wxT("grid on a drive"), wxDefaultPosition, wxSize(700, 300));
         m_grid = new ParameterGrid(m_frame, wxID_ANY);
         m_frame->Show();
-        m_drive.ClearLog();
     }
     void TearDown() override
     {
-        m_grid->SetDocument(nullptr);
-        m_frame->Destroy();
+        if (m_grid)
+            m_grid->SetDocument(nullptr);
+        if (m_frame)
+            m_frame->Destroy();
         lmtest::Settle();
-        m_document.reset();
-        SetAccessLevel(2);
-    }
-
-    // The value the drive holds for the parameter.
-    float DriveValue() const
-    {
-        const fakedrive::Bytes table = m_drive.Table(9);
-        ZSP::ParameterRecord stored;
-        if (table.size() < ZSP::RecordBase::kSize)
-            return -1.0f;
-        std::copy(table.begin(), table.begin() + ZSP::RecordBase::kSize, stored.Bytes());
-        return stored.GetFloat(ZSP::RecordBase::kValue);
+        DisconnectDocument();
     }
 
     void TypeAndEnter(const wxString& text)
@@ -98,7 +64,6 @@ protected:
     }
 
     lmtest::MessageRecorder m_messages;
-    std::unique_ptr<ConnectedDocument> m_document;
     wxFrame* m_frame = nullptr;
     ParameterGrid* m_grid = nullptr;
 };

@@ -3,12 +3,11 @@
 
 #include "src/comm/invertercommand.h"
 #include "src/shell/accessleveldialog.h"
-#include "src/shell/externalopen.h"
 #include "src/shell/menurules.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/tempdir.h"
+#include "tests/support/manualsfolder.h"
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxlanguage.h"
@@ -312,22 +311,11 @@ TEST_F(MainFrameExtraTest, TheProfinetNameOpensOnlyForDrivesThatKnowIt)
 
 TEST_F(MainFrameExtraTest, AManualOpensWithTheDefaultApplication)
 {
-    lmtest::TempDir dir;
-    wxFileName::Mkdir(wxString(dir.File("manuals")));
-    ASSERT_TRUE(lmtest::WriteFileBytes(dir.File("manuals/Guide.pdf"), "%PDF"));
-    lmx::SetProgramDataDir(wxString(dir.Path()));
-    std::vector<std::vector<wxString>> launched;
-    external::SetLauncher([&](const std::vector<wxString>& arguments) {
-        launched.push_back(arguments);
-        return true;
-    });
+    lmtest::ManualsFolder manuals;
     auto* frame = new MainFrame(manager.get(), wxT("manuals"));
     Command(frame, cmd::FirstManual);
     Command(frame, cmd::FirstManual + 1);
-    ASSERT_EQ(launched.size(), 1u);
-    EXPECT_EQ(launched[0], (std::vector<wxString>{wxT("xdg-open"), wxString(dir.File("manuals/Guide.pdf"))}));
-    external::SetLauncher({});
-    lmx::SetProgramDataDir(wxString());
+    EXPECT_EQ(manuals.Launched(), (std::vector<std::vector<wxString>>{{wxT("xdg-open"), manuals.GuidePath()}}));
     frame->Destroy();
     Settle();
 }

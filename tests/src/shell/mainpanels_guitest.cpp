@@ -9,6 +9,7 @@
 #include "tests/src/shell/viewframes_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/popupmenu.h"
 #include "tests/support/screenshot.h"
 
 #include "common.wx/lmxcommandevent.h"
@@ -18,7 +19,6 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
-#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -192,19 +192,7 @@ TEST_F(PageTest, APageOfItemsOffersAddToSidebarAndPaintsItsCard)
 
     // Right click on the second item, choose "Add to sidebar".
     ControlItem* item = page->GetItems()[1];
-    bool open = true;
-    wxTheApp->CallAfter([&open, page] {
-        if (!open)
-            return;
-        wxCommandEvent choose(wxEVT_MENU, itemcolumn::kAddToSideBarId);
-        page->ProcessWindowEvent(choose);
-        wxUIActionSimulator().Char(WXK_ESCAPE);
-    });
-    wxContextMenuEvent over(wxEVT_CONTEXT_MENU, item->GetId(), item->ClientToScreen(wxPoint(3, 3)));
-    over.SetEventObject(item);
-    item->ProcessWindowEvent(over);
-    open = false;
-    Settle();
+    EXPECT_TRUE(lmtest::ChooseFromContextMenu(item, item->ClientToScreen(wxPoint(3, 3)), itemcolumn::kAddToSideBarId));
     EXPECT_EQ(page->GetSelectedItem(), 1);
     EXPECT_EQ(commands, std::vector<wxString>{wxT("add2sidebar(393218)")});
 

@@ -8,6 +8,7 @@
 #include "src/shell/appservices.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/popupmenu.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testfamilydocument.h"
@@ -21,7 +22,6 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
-#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -142,19 +142,7 @@ protected:
     // Opens the item's context menu and chooses the command, as a right click would.
     void ChooseFromMenu(SideBarPanel* sideBar, int index, int command)
     {
-        bool open = true;
-        wxTheApp->CallAfter([&open, sideBar, command] {
-            if (!open)
-                return;
-            wxCommandEvent choose(wxEVT_MENU, command);
-            sideBar->ProcessWindowEvent(choose);
-            wxUIActionSimulator().Char(WXK_ESCAPE);
-        });
-        wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, sideBar->GetId(), sideBar->ClientToScreen(Middle(sideBar, index)));
-        menu.SetEventObject(sideBar);
-        sideBar->ProcessWindowEvent(menu);
-        open = false;
-        Settle();
+        EXPECT_TRUE(lmtest::ChooseFromContextMenu(sideBar, sideBar->ClientToScreen(Middle(sideBar, index)), command));
     }
 
     lmtest::MessageRecorder messages;
@@ -358,8 +346,7 @@ TEST_F(SideBarTest, TheLogWritesAHeaderAndALinePerCycleWhileConnected)
     // Nothing changes the list while the log runs.
     EXPECT_FALSE(sideBar->AddParameter(0x60049));
     EXPECT_EQ(messages.LastMessage(), wxT("E300 Control can't be added because log is running!"));
-    wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, sideBar->GetId(), sideBar->ClientToScreen(Middle(sideBar, 0)));
-    sideBar->ProcessWindowEvent(menu);
+    EXPECT_FALSE(lmtest::ChooseFromContextMenu(sideBar, sideBar->ClientToScreen(Middle(sideBar, 0)), 0));
     EXPECT_EQ(messages.LastMessage(), wxT("E301 Control can't be changed because log is running!"));
     wxPostEvent(sideBar, wxCommandEvent(cockpitEVT_ITEM_DROPPED_OUTSIDE, 0x30001));
     Settle();

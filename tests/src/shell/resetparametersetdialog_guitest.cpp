@@ -157,6 +157,7 @@ TEST_F(ResetDialogTest, WhileTheDriveResetsTheGaugeFollowsTheLibrarysProgress)
         } else {
             lmtest::SaveScreenshot(&dialog, wxT("reset_parameter_set_dialog"));
         }
+        EXPECT_EQ(dialog.GetLastProgress(), 70) << "the timer's own polls show the same";
         EXPECT_TRUE(dialog.IsShown()) << "the dialog waits for the drive";
         held.Release();
         ASSERT_TRUE(lmtest::YieldUntil([&] { return !dialog.IsShown(); }));

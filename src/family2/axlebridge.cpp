@@ -190,7 +190,11 @@ int Axlebridge::UpgradeDriveFirmware(int32_t address, int32_t driveType, const w
 
 int Axlebridge::GetProgress()
 {
-    return CallRaw(m_getProgress);
+    // The progress of the call under way is polled while that call holds the
+    // lock: waiting for the lock would only ever see the call's end.
+    if (!m_getProgress)
+        return kResultMissingFunction;
+    return m_getProgress();
 }
 
 int Axlebridge::ReadParameterListFromDrive(int32_t address, int32_t driveType, std::vector<int32_t>& first,

@@ -3,8 +3,9 @@
 // One wrapper serves one serial port and loads its own copy of the library from a
 // process-wide pool (the file beside the program, then its numbered copies), since
 // a loaded copy holds the state of one port. The 22 functions are bound by name;
-// every call, callbacks included, runs under the wrapper's recursive lock, and the
-// library's result codes are translated into the program's.
+// every call, callbacks included, runs under the wrapper's recursive lock (apart
+// from GetProgress, which reports on the call under way), and the library's
+// result codes are translated into the program's.
 #pragma once
 
 #include "common.wx/lmxlibrarypool.h"

@@ -63,6 +63,8 @@ private:
 class SolmaraSetParameterCommand : public SolmaraCommandProcessor {
 public:
     SolmaraSetParameterCommand(int16_t value, uint32_t id, wxEvtHandler* replyHandler);
+    // The drive's parameter id the word goes to.
+    uint32_t GetId() const { return m_id; }
 
 protected:
     int DoExecute(SolmaraComThread& thread) override;

@@ -9,6 +9,7 @@
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/zspvalueids.h"
+#include "src/documents/devicebrand.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
 #include "src/family2/solmaracommands.h"
@@ -223,8 +224,10 @@ bool WriteParametersDialog::PrepareTransfer()
 
 bool WriteParametersDialog::IsDriveSuitable() const
 {
-    if (m_source->IsDravon())
-        return true;
+    if (m_source->IsDravon()) {
+        const auto* thread = dynamic_cast<const DravonComThread*>(GetComThread());
+        return IsDeviceBrandAccepted(thread != nullptr ? thread->GetDeviceBrand() : wxString());
+    }
     const auto* thread = dynamic_cast<const SolmaraComThread*>(GetComThread());
     if (thread == nullptr)
         return false;
@@ -299,9 +302,10 @@ bool WriteParametersDialog::WriteSolmaraParameter(uint32_t id)
 {
     const lmx::ParameterObjectVector* from = m_source;
     if (m_document != nullptr) {
-        // The document keeps the value it hands to the drive.
+        // The document keeps the value in step; the drive gets it once, from the
+        // send below, whose reply this dialog judges.
         const lm::Variant value = m_source->GetPropertyValue(id, wxT("value"), lm::Variant());
-        m_document->SetParameterProperty(id, wxT("value"), value, true, nullptr, -1);
+        m_document->SetParameterProperty(id, wxT("value"), value, false, nullptr, -1);
         from = m_document->GetParameterVector();
     }
     const auto* vector = dynamic_cast<const SolmaraParameterObjectVector*>(from);
@@ -380,6 +384,11 @@ void WriteParametersDialog::OnSolmaraVersionValue(wxCommandEvent& event)
         return;
     }
     m_awaitingVersions = false;
+    // An Abort pressed while the version was read ends the write before anything is written.
+    if (m_aborted) {
+        Finish(wxID_CANCEL);
+        return;
+    }
     if (!writeparameters::FilterIdsByVersion(m_ids, m_versions, GetVersionKind(), GetAccessLevel())) {
         Finish(wxID_CANCEL);
         return;

@@ -20,10 +20,11 @@ protected:
     lmx::ParameterObjectVector* GetParameterVector() override;
     bool DoTransferStep() override;
     wxString GetTitleText() override;
+    // Every 250 ms: the library's progress of the reset under way.
+    void OnProgressTimer(wxTimerEvent& event);
 
 private:
     void OnResetReply(wxCommandEvent& event);
-    void OnProgressTimer(wxTimerEvent& event);
 
     // Not a forward target: only the subject of the dialog's texts.
     InverterDocument* m_document;

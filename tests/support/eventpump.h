@@ -29,4 +29,17 @@ inline bool DeliverUntil(const std::function<bool()>& condition)
     return condition();
 }
 
+// Runs the toolkit's own loop as well (timers, window mapping) until the
+// condition holds or limitMs have passed: for windows whose work goes on
+// through their timers, such as a transfer dialog that closes itself.
+inline bool YieldUntil(const std::function<bool()>& condition, long limitMs = 5000)
+{
+    for (long waited = 0; !condition() && waited < limitMs; waited += 5) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(5);
+    }
+    return condition();
+}
+
 } // namespace lmtest

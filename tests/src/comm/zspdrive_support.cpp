@@ -118,6 +118,18 @@ void PrepareForConnect(fakedrive::FakeDrive& drive, uint8_t boardType, uint16_t 
     drive.SetTable(179, {0});
     drive.SetTable(199, Bytes(50, 0));
     drive.SetTable(200, Bytes(50, 0));
+    SetDeviceBrand(drive, "Dravon");
+}
+
+void SetDeviceBrand(fakedrive::FakeDrive& drive, const char* brand)
+{
+    constexpr uint16_t kMMITable = 90;
+    constexpr uint8_t kDeviceTextRecord = 31;
+    ZSP::MMIRecord record;
+    record.Clear();
+    record.SetIndexWord(kDeviceTextRecord, 0, false);
+    record.SetUserName(brand);
+    drive.SetTableRecords(kMMITable, {{kDeviceTextRecord, Bytes(record.Bytes(), record.Bytes() + ZSP::RecordBase::kSize)}});
 }
 
 void DriveHarness::Connect(ZSP::Connection& connection, const wxString& portText)

@@ -157,7 +157,7 @@ TEST(SolmaraConnectionThreads, AHeldCallHoldsUpCallersOnTheSamePortOnly)
     EXPECT_EQ(samePortResult.load(), 0);
 }
 
-TEST(AxlebridgeThreads, EveryCallOfAWrapperWaitsForTheCallUnderWay)
+TEST(AxlebridgeThreads, EveryCallOfAWrapperButTheProgressWaitsForTheCallUnderWay)
 {
     soltest::TempPool pool;
     Solmara::Axlebridge wrapper(pool.Pool());
@@ -168,18 +168,23 @@ TEST(AxlebridgeThreads, EveryCallOfAWrapperWaitsForTheCallUnderWay)
 
     wxString serial;
     std::atomic<int> serialResult{-1};
-    std::atomic<int> progress{-1};
+    std::atomic<int> idResult{-1};
+    int32_t driveId = 0;
     std::thread reader([&] { serialResult = wrapper.ReadDriveSerialNumber(1, 2, serial); });
     ASSERT_EQ(SIM(wrapper, AxSim_WaitForHeldCall)("ReadDriveSerialNumber", 10000), 1);
-    std::thread asker([&] { progress = wrapper.GetProgress(); });
+    std::thread asker([&] { idResult = wrapper.ReadDriveID(1, driveId); });
     LetOthersRun();
-    EXPECT_EQ(progress.load(), -1) << "another function of the same wrapper waits";
+    EXPECT_EQ(idResult.load(), -1) << "another function of the same wrapper waits";
+    // The progress tells how far the call under way is, so it does not wait for it.
+    ASSERT_EQ(SIM(wrapper, AxSim_SetProgress)(40), 0);
+    EXPECT_EQ(wrapper.GetProgress(), 40);
     ASSERT_EQ(SIM(wrapper, AxSim_Hold)("ReadDriveSerialNumber", 0), 0);
     reader.join();
     asker.join();
     EXPECT_EQ(serialResult.load(), 0);
     EXPECT_EQ(serial, wxT("S2-000123"));
-    EXPECT_EQ(progress.load(), 0);
+    EXPECT_EQ(idResult.load(), 0);
+    EXPECT_EQ(driveId, 2);
 }
 
 } // namespace

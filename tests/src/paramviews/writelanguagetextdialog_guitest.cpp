@@ -2,9 +2,11 @@
 
 #include "src/shell/appservices.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
+#include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,19 +65,46 @@ protected:
     lmx::ParameterObjectVector texts;
 };
 
+// The names the drive was given, by parameter index, in the order written.
+std::vector<std::pair<unsigned, wxString>> NamesWritten(const fakedrive::FakeDrive& drive)
+{
+    std::vector<std::pair<unsigned, wxString>> names;
+    for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(drive)) {
+        if (exchange.op != 'w' || exchange.where != kParameterTable ||
+            exchange.payload.size() < ZSP::RecordBase::kSize)
+            continue;
+        ZSP::ParameterRecord record;
+        std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize, record.Bytes());
+        wxString name;
+        record.GetDefaultName(name);
+        names.emplace_back(record.GetIndex(), name);
+    }
+    return names;
+}
+
 // Each label goes into the drive as the name of its parameter over a
 // connection of the dialog's own; a label the language lacks leaves the
-// drive's own name, and the labels after it are still written.
+// drive's own name, and the labels after it are still written. What is not a
+// parameter (0x30001) is passed over.
 TEST_F(LanguageTextWrite, WritesEveryLabelTheLanguageHas)
 {
     WriteLanguageTextDialog dialog(frame, &texts, L"serial.zsp:COM7");
     dialog.GetIdList() = {0x20014, 0x30001, 0x20015, 0x20016};
-    wxTimer shot;
-    shot.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { lmtest::SaveScreenshot(&dialog, wxT("write_language_text_dialog")); });
-    shot.StartOnce(1);
+    // Shot once the first name is in work, outside the timer's callback.
+    bool shoot = false;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (shoot || dialog.GetLastProgress() > 100)
+            return;
+        shoot = true;
+        dialog.CallAfter([&] { lmtest::SaveScreenshot(&dialog, wxT("write_language_text_dialog")); });
+    });
+    watch.Start(1);
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
-    EXPECT_TRUE(Sent(drive, "Speed"));
-    EXPECT_TRUE(Sent(drive, "Torque"));
+    watch.Stop();
+    EXPECT_TRUE(shoot);
+    const std::vector<std::pair<unsigned, wxString>> written = {{20, wxT("Speed")}, {22, wxT("Torque")}};
+    EXPECT_EQ(NamesWritten(drive), written);
     EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 }
 

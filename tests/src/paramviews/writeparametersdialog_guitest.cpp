@@ -3,6 +3,7 @@
 #include "common.wx/lmxconsole.h"
 #include "src/comm/connectionsuspender.h"
 #include "src/comm/dravonreplyevents.h"
+#include "src/family2/solmaracommands.h"
 #include "src/family2/solmaraparameterobjectvector.h"
 #include "src/family2/solmarareplyevents.h"
 #include "src/shell/appservices.h"
@@ -18,12 +19,12 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/stopwatch.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -52,10 +53,13 @@ protected:
 };
 
 // The drive: every queued write is answered with the result the test chose for its id.
+// With a screenshot name, the dialog is shot once, when the first write is in
+// work: outside the timer's callback, and with the replies held meanwhile.
 class ProbeDrive : public wxTimer {
 public:
-    ProbeDrive(zsptest::DravonProbe& probe, std::vector<std::pair<uint32_t, int>> results)
-        : m_probe(probe), m_results(std::move(results))
+    ProbeDrive(zsptest::DravonProbe& probe, std::vector<std::pair<uint32_t, int>> results,
+               const wxString& screenshot = wxString())
+        : m_probe(probe), m_results(std::move(results)), m_screenshot(screenshot)
     {
         Start(5);
     }
@@ -63,13 +67,23 @@ public:
 
     void Notify() override
     {
+        if (m_shooting)
+            return;
         while (lmx::ThreadCommandProcessor* command = m_probe.Commands().Pop(50)) {
             delete command;
-            if (written.empty())
-                lmtest::SaveScreenshot(dynamic_cast<wxWindow*>(m_probe.GetReplyHandler()),
-                                       wxT("write_parameters_dialog"));
-            if (m_results.empty())
-                return;
+            ++m_unanswered;
+        }
+        if (m_unanswered > 0 && !m_screenshot.empty()) {
+            m_shooting = true;
+            // Queued on the dialog, so that it goes with the dialog.
+            m_probe.GetReplyHandler()->CallAfter([this] {
+                lmtest::SaveScreenshot(dynamic_cast<wxWindow*>(m_probe.GetReplyHandler()), m_screenshot);
+                m_screenshot.clear();
+                m_shooting = false;
+            });
+            return;
+        }
+        for (; m_unanswered > 0 && !m_results.empty(); --m_unanswered) {
             const auto [id, result] = m_results.front();
             m_results.erase(m_results.begin());
             written.push_back(id);
@@ -78,11 +92,16 @@ public:
             reply.GetValueBlock().SetResult(result);
             wxPostEvent(m_probe.GetReplyHandler(), reply);
         }
+        // A write the test gave no reply for stays unanswered.
+        m_unanswered = 0;
     }
 
 private:
     zsptest::DravonProbe& m_probe;
     std::vector<std::pair<uint32_t, int>> m_results;
+    wxString m_screenshot;
+    bool m_shooting = false;
+    size_t m_unanswered = 0;
 };
 
 TEST_F(WriteDialogTest, WritesParametersAndPanelEntriesAndReportsWhatWasWritten)
@@ -107,7 +126,7 @@ TEST_F(WriteDialogTest, WritesParametersAndPanelEntriesAndReportsWhatWasWritten)
         SCOPED_TRACE(c.name);
         messages.Clear();
         zsptest::DravonProbe probe;
-        ProbeDrive drive(probe, c.replies);
+        ProbeDrive drive(probe, c.replies, &c == &cases.front() ? wxT("write_parameters_dialog") : wxT(""));
         WriteParametersDialog dialog(frame, &source, nullptr, &probe, 1, 0);
         dialog.GetIdList() = {0x20014, 0x30001, 0x20015, 0xE0003};
         EXPECT_EQ(dialog.ShowModal(), c.result);
@@ -140,6 +159,50 @@ TEST_F(WriteDialogTest, OnAPortItConnectsWritesIntoTheDriveAndDisconnects)
     std::copy(table.begin(), table.begin() + ZSP::RecordBase::kSize, stored.Bytes());
     EXPECT_FLOAT_EQ(stored.GetFloat(ZSP::RecordBase::kValue), 42.0f);
     EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+}
+
+// A first-family drive is written on a connection of the dialog's own only
+// when it names a brand of this edition, or at access level 4.
+TEST_F(WriteDialogTest, OnAPortOnlyADriveOfThisBrandIsWritten)
+{
+    struct Case {
+        const char* brand;
+        int accessLevel;
+        bool written;
+    };
+    const Case cases[] = {
+        {"Dravon", 1, true}, {" dRAVON ", 1, true}, {"Other", 1, false},
+        {"", 1, false},      {"Other", 4, true},    {"", 4, true},
+    };
+    const int level = GetAccessLevel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.brand << "\" at level " << c.accessLevel);
+        messages.Clear();
+        SetAccessLevel(c.accessLevel);
+        fakedrive::FakeDrive drive;
+        ASSERT_TRUE(drive.StartPty(kComPort));
+        zsptest::PrepareForConnect(drive, 3, 0x0391);
+        zsptest::SetDeviceBrand(drive, c.brand);
+        drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f)));
+        WriteParametersRequest request;
+        request.parameters = &source;
+        request.ids = {0x20014};
+        request.accessLevel = 1;
+        request.portText = wxT("serial.zsp:COM7");
+        EXPECT_EQ(ShowWriteParametersDialog(nullptr, frame, request), c.written ? wxID_OK : wxID_CANCEL);
+        ZSP::ParameterRecord stored;
+        const fakedrive::Bytes table = drive.Table(9);
+        ASSERT_GE(table.size(), ZSP::RecordBase::kSize);
+        std::copy(table.begin(), table.begin() + ZSP::RecordBase::kSize, stored.Bytes());
+        EXPECT_FLOAT_EQ(stored.GetFloat(ZSP::RecordBase::kValue), c.written ? 42.0f : 9.0f);
+        if (c.written) {
+            EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+        } else {
+            ASSERT_EQ(messages.Count(), 1u);
+            EXPECT_TRUE(messages.LastMessage().Contains(wxT("E414 Invalid device!"))) << messages.LastMessage();
+        }
+    }
+    SetAccessLevel(level);
 }
 
 // The lookup table's first id writes the whole block built from the source.
@@ -236,19 +299,21 @@ TEST_F(WriteDialogTest, WhatCannotBeSentEndsTheWriteAsFailed)
         {"a parameter the values lack cannot be built", {0x20014, 0x20063, 0x20015}, false, {{0x20014, 0}}, wxID_CANCEL,
          {0x20014}, L"E219"},
         {"an entry the values lack cannot be built", {0xE0009}, false, {}, wxID_CANCEL, {}, L"E219"},
+        {"a write the thread does not take", {0x20014, 0x20015}, true, {}, wxID_CANCEL, {}, L"E211"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages.Clear();
         zsptest::DravonProbe probe;
-        ProbeDrive drive(probe, c.replies);
         WriteParametersDialog dialog(frame, &source, nullptr, &probe, 1, 0);
         dialog.GetIdList() = c.ids;
         int result = 0;
         if (c.lockQueue) {
+            // No drive here: nothing can reach it while the queue is held.
             zsptest::LockHolder held(zsptest::LockOf(probe.Commands()));
             result = dialog.ShowModal();
         } else {
+            ProbeDrive drive(probe, c.replies);
             result = dialog.ShowModal();
         }
         EXPECT_EQ(result, c.result);
@@ -295,7 +360,8 @@ TEST_F(WriteDialogTest, OnlyADriveThatSuitsTheValuesIsWritten)
     SolmaraParameterObjectVector standard;
     SolmaraParameterObjectVector e;
     e.SetE(true);
-    // A thread that identified no drive (-1) suits neither second-family kind.
+    // A thread that identified no drive (-1) suits neither second-family kind,
+    // and one that read no brand suits no first-family values.
     zsptest::SolmaraProbe unidentified;
     zsptest::DravonProbe first;
     struct Case {
@@ -306,7 +372,7 @@ TEST_F(WriteDialogTest, OnlyADriveThatSuitsTheValuesIsWritten)
         const wchar_t* box;
     };
     const std::vector<Case> cases = {
-        {"first-family values", &source, &first, true, nullptr},
+        {"first-family values, the drive named no brand", &source, &first, false, L"E414 Invalid device!"},
         {"standard values, no drive identified", &standard, &unidentified, false, L"E414 Invalid device!"},
         {"E values, no drive identified", &e, &unidentified, false, L"E414 Invalid device!"},
         {"no values at all", nullptr, &first, false, L"E99998"},
@@ -324,23 +390,27 @@ TEST_F(WriteDialogTest, OnlyADriveThatSuitsTheValuesIsWritten)
 
 // A second-family drive answering the version request and the writes, as the
 // replies of its thread would come: each value request with the value the
-// test chose, the end marker with success, each write in the order expected.
+// test chose, the end marker with success, each write for the id it carries.
 class VersionDrive : public wxTimer {
 public:
-    VersionDrive(zsptest::SolmaraProbe& probe, std::map<uint32_t, int32_t> values, int versionResult,
-                 std::vector<uint32_t> writes)
-        : m_probe(probe), m_values(std::move(values)), m_versionResult(versionResult), m_writes(std::move(writes))
+    VersionDrive(zsptest::SolmaraProbe& probe, std::map<uint32_t, int32_t> values, int versionResult = 0)
+        : m_probe(probe), m_values(std::move(values)), m_versionResult(versionResult)
     {
         Start(5);
     }
     std::vector<uint32_t> requested;
-    size_t commands = 0;
+    // The drive ids the writes carried, in order.
+    std::vector<uint32_t> sent;
+    // Runs before the reply to a value request goes out.
+    std::function<void(uint32_t)> beforeReply;
 
     void Notify() override
     {
         uint32_t id = 0;
         while (m_probe.NormalRequests().Pop(id)) {
             requested.push_back(id);
+            if (beforeReply)
+                beforeReply(id);
             SolmaraValueWxEvent reply(SolmaraValueWxEvent::EventType, 0);
             reply.GetValueRecord().SetId(id);
             const int32_t value = m_values.count(id) ? m_values[id] : 0;
@@ -349,9 +419,10 @@ public:
             wxPostEvent(m_probe.GetReplyHandler(), reply);
         }
         while (lmx::ThreadCommandProcessor* command = m_probe.Commands().Pop(0)) {
+            const auto* write = dynamic_cast<SolmaraSetParameterCommand*>(command);
+            const uint32_t written = write != nullptr ? write->GetId() : 0;
             delete command;
-            const uint32_t written = commands < m_writes.size() ? m_writes[commands] : 0;
-            ++commands;
+            sent.push_back(written);
             wxPostEvent(m_probe.GetReplyHandler(),
                         SolmaraParameterSetWxEvent(SolmaraParameterSetWxEvent::EventType, 0, written, 0));
         }
@@ -361,7 +432,6 @@ private:
     zsptest::SolmaraProbe& m_probe;
     std::map<uint32_t, int32_t> m_values;
     int m_versionResult;
-    std::vector<uint32_t> m_writes;
 };
 
 // The drive's version values decide which parameters a second-family drive
@@ -396,16 +466,79 @@ TEST_F(WriteDialogTest, TheSecondFamilyDrivesVersionDecidesWhatIsWritten)
         messages.Clear();
         SetAccessLevel(c.accessLevel);
         zsptest::SolmaraProbe probe;
-        VersionDrive drive(probe, {{0x2000E, c.a}, {0x20025, c.b}}, c.versionResult, c.written);
+        VersionDrive drive(probe, {{0x2000E, c.a}, {0x20025, c.b}}, c.versionResult);
         WriteParametersDialog dialog(frame, &values, nullptr, &probe, 1, 0);
         dialog.GetIdList() = all;
         EXPECT_EQ(dialog.ShowModal(), c.result);
         EXPECT_EQ(drive.requested, (std::vector<uint32_t>{0x2000E, 0x20025, 0x1000B}));
         EXPECT_EQ(dialog.GetWrittenIds(), c.written);
-        EXPECT_EQ(drive.commands, c.written.size());
+        EXPECT_EQ(drive.sent, c.written);
         EXPECT_EQ(messages.Count(), c.boxes) << messages.LastMessage();
     }
     SetAccessLevel(level);
+}
+
+void Click(wxWindow* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+// Abort while the version is read ends the write before anything is written,
+// also when it comes just before the answer that the read is complete.
+TEST_F(WriteDialogTest, AbortWhileTheVersionIsReadWritesNothing)
+{
+    using Mode = lmx::PropertyMap::SetMode;
+    SolmaraParameterObjectVector values;
+    values.CreateAndSetProperty(0x20009, wxT("value"), lm::Variant(5.0), Mode::ConvertOrCreate, nullptr);
+    for (const uint32_t abortAt : {0x2000Eu, 0x1000Bu}) {
+        SCOPED_TRACE(abortAt);
+        messages.Clear();
+        zsptest::SolmaraProbe probe;
+        VersionDrive drive(probe, {{0x2000E, 250}, {0x20025, 150}});
+        WriteParametersDialog dialog(frame, &values, nullptr, &probe, 1, 0);
+        dialog.GetIdList() = {0x20009};
+        drive.beforeReply = [&](uint32_t id) {
+            if (id == abortAt)
+                Click(wxWindow::FindWindowById(wxID_ABORT, &dialog));
+        };
+        EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+        EXPECT_TRUE(dialog.IsAborted());
+        EXPECT_TRUE(drive.sent.empty());
+        EXPECT_TRUE(dialog.GetWrittenIds().empty());
+        EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+    }
+}
+
+// Through a connected document's thread each value reaches the drive once,
+// from the dialog, which judges the reply; the document only keeps the value.
+TEST_F(WriteDialogTest, ADocumentsDriveGetsEachValueOnce)
+{
+    using Mode = lmx::PropertyMap::SetMode;
+    auto* held = new SolmaraParameterObjectVector;
+    SolmaraParameterObjectVector values;
+    for (const uint32_t id : {0x20009u, 0x2000Fu}) {
+        held->CreateAndSetProperty(id, wxT("value"), lm::Variant(1.0), Mode::ConvertOrCreate, nullptr);
+        values.CreateAndSetProperty(id, wxT("value"), lm::Variant(5.0), Mode::ConvertOrCreate, nullptr);
+    }
+    lmtest::TestFamilyDocument doc(held);
+    doc.answers.solmara = true;
+    doc.answers.solmaraStandard = true;
+    doc.answers.comThread = true;
+    doc.answers.connected = true;
+    doc.SetDevicePort(DevicePort(wxT("serial.axleassist:COM1[1]")));
+    zsptest::SolmaraProbe probe;
+    VersionDrive drive(probe, {});
+    WriteParametersDialog dialog(frame, &values, &doc, &probe, 1, 0);
+    dialog.GetIdList() = {0x20009, 0x2000F};
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_TRUE(drive.requested.empty()) << "a connected document's drive is not asked for its version";
+    EXPECT_EQ(drive.sent, (std::vector<uint32_t>{0x20009, 0x2000F}));
+    EXPECT_EQ(doc.CountCalls("WriteParameterValue"), 0u) << doc.CallNames();
+    EXPECT_DOUBLE_EQ(held->GetPropertyValue(0x2000F, wxT("value"), lm::Variant()).GetDouble(0.0), 5.0);
+    EXPECT_EQ(dialog.GetWrittenIds(), (std::vector<uint32_t>{0x20009, 0x2000F}));
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 }
 
 // On a connection of its own a second-family drive is checked, asked for its
@@ -458,17 +591,48 @@ TEST_F(SecondFamilyWriteOnPort, TheDriveTakesTheLeadingParametersFirst)
     EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 }
 
-TEST_F(SecondFamilyWriteOnPort, ADriveOfTheOtherKindIsRefused)
+// The drive that answers on the port must be of the kind the values are for.
+TEST_F(SecondFamilyWriteOnPort, OnlyADriveOfTheValuesKindIsWritten)
 {
-    values.SetE(true);
-    WriteParametersRequest request;
-    request.parameters = &values;
-    request.ids = {0x20014};
-    request.portText = wxT("serial.axleassist:COM1[1]");
-    EXPECT_EQ(ShowWriteParametersDialog(nullptr, frame, request), wxID_CANCEL);
-    EXPECT_EQ(Writes(), 0);
-    ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_TRUE(messages.LastMessage().Contains(wxT("E414 Invalid device!"))) << messages.LastMessage();
+    struct Case {
+        const char* name;
+        bool eValues;
+        const wchar_t* port; // the stand-in has a standard drive at 1 and an E drive at 2
+        int32_t driveId;     // 0: the drive's own
+        bool suits;
+    };
+    const Case cases[] = {
+        {"standard values, standard drive", false, L"serial.axleassist:COM1[1]", 0, true},
+        {"E values, E drive", true, L"serial.axleassist:COM1[2]", 0, true},
+        {"E values, standard drive", true, L"serial.axleassist:COM1[1]", 0, false},
+        {"standard values, E drive", false, L"serial.axleassist:COM1[2]", 0, false},
+        {"standard values, a drive id of neither kind", false, L"serial.axleassist:COM1[1]", 0x0103, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(library.Bind<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
+        if (c.driveId != 0)
+            ASSERT_EQ(library.Bind<decltype(AxSim_SetDriveId)>("AxSim_SetDriveId")(1, c.driveId), 0);
+        messages.Clear();
+        values.SetE(c.eValues);
+        WriteParametersRequest request;
+        request.parameters = &values;
+        request.ids = {0x20014};
+        request.portText = c.port;
+        const int result = ShowWriteParametersDialog(nullptr, frame, request);
+        bool refused = false;
+        for (const lmx::MessageBoxRequest& message : messages.Messages())
+            refused = refused || message.message.Contains(wxT("E414 Invalid device!"));
+        EXPECT_EQ(refused, !c.suits) << messages.LastMessage();
+        if (c.suits) {
+            // Written to; whether the stand-in drive keeps the value is not the point here.
+            EXPECT_GT(Writes(), 0);
+        } else {
+            EXPECT_EQ(result, wxID_CANCEL);
+            EXPECT_EQ(Writes(), 0);
+            EXPECT_EQ(messages.Count(), 1u);
+        }
+    }
 }
 
 } // namespace

@@ -7,17 +7,19 @@
 #include "src/comm/zspvalueids.h"
 #include "tests/src/comm/comthreadprobe_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
+#include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/stopwatch.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -43,17 +45,6 @@ protected:
     {
         SetBatchMode(false);
         frame->Destroy();
-    }
-
-    static bool RunUntil(const std::function<bool()>& done)
-    {
-        wxStopWatch watch;
-        while (!done() && watch.Time() < 2000) {
-            wxTheApp->Yield(true);
-            wxTheApp->ProcessIdle();
-            wxMilliSleep(5);
-        }
-        return done();
     }
 
     // The value requests queued since the last call.
@@ -139,7 +130,7 @@ TEST_F(ReadDialogTest, RepliesFollowTheReplyRule)
         dialog.GetIdList() = {a, b, unknown};
         dialog.Show();
         std::vector<uint32_t> first;
-        ASSERT_TRUE(RunUntil([&] {
+        ASSERT_TRUE(lmtest::YieldUntil([&] {
             for (uint32_t id : TakeRequests())
                 first.push_back(id);
             return !first.empty();
@@ -338,28 +329,64 @@ TEST_F(ReadDialogTest, ARequestTheThreadDoesNotTakeEndsTheReadAsFailed)
 }
 
 // The MMI entries are read over a connection of the dialog's own on the
-// document's port until the drive has no more; a drive without entries ends
-// the read at once. The document's own connection is closed meanwhile and
-// opened again afterwards.
+// document's port until the drive has no more (4203); a drive without entries
+// ends the read at once; the reserved entries 31 and 32 (4204) are passed
+// over; any other failure is a failure of the entry. The document's own
+// connection is closed meanwhile and opened again afterwards.
 TEST_F(ReadDialogTest, TheMMIReadRunsOnItsOwnConnectionUntilTheDriveHasNoMore)
 {
     constexpr uint16_t kMMITable = 90;
     constexpr uint8_t kNoSuchRecord = 0x20;
+    constexpr uint8_t kInvalidRequest = 3;
     messages.SetAnswer(wxID_ABORT);
     EXPECT_EQ(ShowReadMMIDataDialog(frame, nullptr), wxID_ABORT);
-    fakedrive::FakeDrive drive;
-    ASSERT_TRUE(drive.StartPty(7));
-    zsptest::PrepareForConnect(drive, 3, 0x0391);
-    drive.SetTableReadError(kMMITable, kNoSuchRecord);
-    doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM7")));
-    doc.answers.comThread = true;
-    EXPECT_EQ(ShowReadMMIDataDialog(frame, &doc), wxID_OK);
-    wxTheApp->ProcessPendingEvents();
-    EXPECT_TRUE(forwarded.empty());
-    const std::string calls = doc.CallNames();
-    EXPECT_LT(calls.find("ReleaseComThread"), calls.find("OpenDevice")) << calls;
-    EXPECT_NE(calls.find("OpenDevice"), std::string::npos) << calls;
-    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+    std::vector<unsigned> aroundTheReserved;
+    for (unsigned index = 0; index <= 33; ++index) {
+        if (index != 31 && index != 32)
+            aroundTheReserved.push_back(index);
+    }
+    struct Case {
+        const char* name;
+        std::vector<unsigned> entries;
+        uint8_t readError; // answered for every record; 0: none
+        int result;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"no entries", {}, kNoSuchRecord, wxID_OK, 0},
+        {"two entries", {0, 1}, 0, wxID_OK, 0},
+        {"entries after the reserved ones", aroundTheReserved, 0, wxID_OK, 0},
+        {"another failure", {}, kInvalidRequest, wxID_CANCEL, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forwarded.clear();
+        messages.Clear();
+        doc.ClearCalls();
+        fakedrive::FakeDrive drive;
+        ASSERT_TRUE(drive.StartPty(7));
+        zsptest::PrepareForConnect(drive, 3, 0x0391);
+        std::map<uint8_t, fakedrive::Bytes> records;
+        for (const unsigned index : c.entries)
+            records[static_cast<uint8_t>(index)] = zsptest::RecordBytes(zsptest::MakeMMI(index, "Panel"));
+        drive.SetTableRecords(kMMITable, records);
+        // Any other record reads as one without an index: the end of the list.
+        drive.SetTable(kMMITable, fakedrive::Bytes(ZSP::RecordBase::kSize, 0xFF));
+        drive.SetTableReadError(kMMITable, c.readError);
+        doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM7")));
+        doc.answers.comThread = true;
+        lmtest::ModalDriver watchdog({[](wxDialog*) {}});
+        EXPECT_EQ(ShowReadMMIDataDialog(frame, &doc), c.result);
+        wxTheApp->ProcessPendingEvents();
+        std::vector<uint32_t> read;
+        for (const unsigned index : c.entries)
+            read.push_back(0xE0000 + index);
+        EXPECT_EQ(forwarded, read);
+        const std::string calls = doc.CallNames();
+        ASSERT_NE(calls.find("OpenDevice"), std::string::npos) << calls;
+        EXPECT_LT(calls.find("ReleaseComThread"), calls.find("OpenDevice")) << calls;
+        EXPECT_EQ(messages.Count(), c.boxes) << messages.LastMessage();
+    }
 }
 
 } // namespace

@@ -4,22 +4,21 @@
 
 #include "common.wx/lmxconsole.h"
 #include "src/shell/appservices.h"
+#include "tests/support/eventpump.h"
 #include "tests/support/loadedlibrary.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"
 #include "tools/axlebridge/axsim.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/stopwatch.h>
+#include <wx/timer.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -50,17 +49,6 @@ protected:
         return library.Bind<Function>(name);
     }
     int Resets() { return Sim<decltype(AxSim_GetCallCount)>("AxSim_GetCallCount")(kReset); }
-
-    static bool RunUntil(const std::function<bool()>& done)
-    {
-        wxStopWatch watch;
-        while (!done() && watch.Time() < 5000) {
-            wxTheApp->Yield(true);
-            wxTheApp->ProcessIdle();
-            wxMilliSleep(5);
-        }
-        return done();
-    }
 
     lmtest::LoadedLibrary library{lmtest::BesideTestProgram("libAxlebridge.so")};
     wxFrame* frame = nullptr;
@@ -95,6 +83,7 @@ TEST_F(ResetDialogTest, TheDriveResetsOnTheDialogsOwnConnection)
         if (c.forcedResult != 0)
             ASSERT_EQ(Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")(kReset, c.forcedResult, 1), 0);
         const size_t lines = lmx::GetConsoleLines().size();
+        lmtest::ModalDriver watchdog({[](wxDialog*) {}});
         EXPECT_EQ(ShowResetParameterSetDialog(frame, &doc), c.result);
         EXPECT_EQ(Resets(), before + 1);
         EXPECT_EQ(messages.Count(), c.boxes) << messages.LastMessage();
@@ -105,33 +94,76 @@ TEST_F(ResetDialogTest, TheDriveResetsOnTheDialogsOwnConnection)
         if (c.boxes > 0)
             EXPECT_TRUE(messages.LastMessage().StartsWith(wxT("Reset parameter set failed!\n"))) << messages.LastMessage();
         const std::string calls = doc.CallNames();
+        ASSERT_NE(calls.find("OpenDevice"), std::string::npos) << calls;
         EXPECT_LT(calls.find("ReleaseComThread"), calls.find("OpenDevice")) << calls;
     }
     EXPECT_EQ(ShowResetParameterSetDialog(frame, nullptr), wxID_ABORT);
 }
 
-// While the drive resets the gauge shows the library's own progress: the
-// poll waits for the library, which answers once the reset is through.
-TEST_F(ResetDialogTest, TheGaugeFollowsTheLibrarysProgress)
+// The reset dialog with its progress poll at the test's hand.
+class PolledReset : public ResetParameterSetDialog {
+public:
+    using ResetParameterSetDialog::ResetParameterSetDialog;
+    void Poll()
+    {
+        wxTimerEvent tick;
+        OnProgressTimer(tick);
+    }
+};
+
+// Holds the reset inside the library until released, and at the latest when
+// the test ends.
+class HeldReset {
+public:
+    explicit HeldReset(decltype(&AxSim_Hold) hold) : m_hold(hold) { m_hold(kReset, 1); }
+    ~HeldReset() { Release(); }
+    void Release() { m_hold(kReset, 0); }
+
+private:
+    decltype(&AxSim_Hold) m_hold;
+};
+
+// While the drive resets the gauge shows the library's own progress, and the
+// window goes on answering. An Abort meanwhile still waits for the drive's
+// answer, and then ends with Cancel although the drive reset.
+TEST_F(ResetDialogTest, WhileTheDriveResetsTheGaugeFollowsTheLibrarysProgress)
 {
-    ASSERT_EQ(Sim<decltype(AxSim_SetProgress)>("AxSim_SetProgress")(40), 0);
-    ASSERT_EQ(Sim<decltype(AxSim_Hold)>("AxSim_Hold")(kReset, 1), 0);
-    auto* waitForHeld = Sim<decltype(AxSim_WaitForHeldCall)>("AxSim_WaitForHeldCall");
-    auto* hold = Sim<decltype(AxSim_Hold)>("AxSim_Hold");
-    // Released from another thread once the poll has had time to start.
-    std::thread releaser([&] {
-        waitForHeld(kReset, 5000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2 * ResetParameterSetDialog::kProgressIntervalMs));
-        hold(kReset, 0);
-    });
-    ResetParameterSetDialog dialog(frame, &doc, L"serial.axleassist:COM1[1]");
-    dialog.GetIdList().push_back(0);
-    dialog.Show();
-    const bool ended = RunUntil([&] { return !dialog.IsShown(); });
-    releaser.join();
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
-    EXPECT_EQ(dialog.GetLastProgress(), 40);
+    for (const bool abort : {false, true}) {
+        SCOPED_TRACE(abort ? "aborted" : "through");
+        auto* setProgress = Sim<decltype(AxSim_SetProgress)>("AxSim_SetProgress");
+        auto* waitForHeld = Sim<decltype(AxSim_WaitForHeldCall)>("AxSim_WaitForHeldCall");
+        ASSERT_EQ(setProgress(0), 0);
+        PolledReset dialog(frame, &doc, L"serial.axleassist:COM1[1]");
+        // No time limit gets in the way of the held reset.
+        dialog.SetTimeLimits(60000, 10);
+        dialog.GetIdList().push_back(0);
+        // Released before the dialog goes, whatever happens.
+        HeldReset held(Sim<decltype(AxSim_Hold)>("AxSim_Hold"));
+        dialog.Show();
+        ASSERT_TRUE(lmtest::YieldUntil([&] { return waitForHeld(kReset, 0) == 1; }));
+        for (const int percent : {40, 70}) {
+            ASSERT_EQ(setProgress(percent), 0);
+            dialog.Poll();
+            EXPECT_EQ(dialog.GetLastProgress(), percent);
+        }
+        if (abort) {
+            wxWindow* button = wxWindow::FindWindowById(wxID_ABORT, &dialog);
+            ASSERT_NE(button, nullptr);
+            wxCommandEvent click(wxEVT_BUTTON, wxID_ABORT);
+            click.SetEventObject(button);
+            button->GetEventHandler()->ProcessEvent(click);
+            EXPECT_TRUE(dialog.IsAborted());
+            lmtest::SaveScreenshot(&dialog, wxT("reset_parameter_set_dialog_aborting"));
+        } else {
+            lmtest::SaveScreenshot(&dialog, wxT("reset_parameter_set_dialog"));
+        }
+        EXPECT_EQ(dialog.GetLastProgress(), 70) << "the timer's own polls show the same";
+        EXPECT_TRUE(dialog.IsShown()) << "the dialog waits for the drive";
+        held.Release();
+        ASSERT_TRUE(lmtest::YieldUntil([&] { return !dialog.IsShown(); }));
+        EXPECT_EQ(dialog.GetReturnCode(), abort ? wxID_CANCEL : wxID_OK);
+        EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+    }
 }
 
 } // namespace

@@ -92,13 +92,8 @@ bool CsvFileSequential::Write(const wxString& text)
 {
     std::string bytes;
     lm::AppendUtf16LE(bytes, text.wc_str(), text.length());
-    if (m_direct.IsOpened()) {
-        const bool written = m_direct.Write(bytes.data(), bytes.size()) == bytes.size();
-        if (!written && !m_writeFailed)
-            m_lastError = static_cast<uint32_t>(m_direct.GetLastError());
-        m_writeFailed = m_writeFailed || !written;
-        return written;
-    }
+    if (m_direct.IsOpened())
+        return WriteDirect(bytes.data(), bytes.size());
     const bool written = m_writer && m_writer->Write(bytes.data(), bytes.size());
     if (!written) {
         if (m_writer && !m_writeFailed)
@@ -106,6 +101,25 @@ bool CsvFileSequential::Write(const wxString& text)
         m_writeFailed = true;
     }
     return written;
+}
+
+// A short write (the disk filled halfway) is written on, so that the failing
+// write reports the system's reason.
+bool CsvFileSequential::WriteDirect(const char* data, size_t size)
+{
+    wxLogNull quiet;
+    while (size > 0) {
+        const size_t written = m_direct.Write(data, size);
+        if (written == 0) {
+            if (!m_writeFailed)
+                m_lastError = static_cast<uint32_t>(m_direct.GetLastError());
+            m_writeFailed = true;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
 }
 
 bool CsvFileSequential::AddField(const wxString& value)
@@ -156,7 +170,7 @@ bool CsvFileSequential::CreateFile()
             m_lastError = static_cast<uint32_t>(m_direct.GetLastError());
             return false;
         }
-        m_writeFailed = m_direct.Write(byteOrderMark, sizeof byteOrderMark) != sizeof byteOrderMark;
+        WriteDirect(byteOrderMark, sizeof byteOrderMark);
         return true;
     }
     m_writer = std::make_unique<AtomicFile>();

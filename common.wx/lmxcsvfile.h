@@ -98,6 +98,7 @@ public:
 
 private:
     bool Write(const wxString& text);
+    bool WriteDirect(const char* data, size_t size);
 
     // Reading.
     wxFile m_file;

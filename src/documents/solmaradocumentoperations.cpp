@@ -1,13 +1,19 @@
-// The drive operations of a second-family document that this family does not
-// offer yet: each answers "not available" (1, or false) and sends nothing, and
-// the derived rules leave the values as they were read.
+// The drive operations of a second-family document. Those this family does not
+// offer yet answer "not available" (1, or false) and send nothing, and the
+// derived rules leave the values as they were read.
 #include "src/documents/solmaradocument.h"
+
+#include "src/family2/solmaracommands.h"
+#include "src/family2/solmaracomthread.h"
 
 #include <cstring>
 
 namespace {
 
 constexpr int kNotAvailable = 1;
+// The parameters that start the self-commissioning of a standard and of an E drive.
+constexpr uint32_t kSelfCommissioningStandardId = 0x20034;
+constexpr uint32_t kSelfCommissioningEId = 0x20192;
 
 } // namespace
 
@@ -66,9 +72,15 @@ void SolmaraDocument::GetDeviceInfoBlock(uint8_t (&block)[kDeviceInfoBlockSize])
     std::memset(block, 0, sizeof block);
 }
 
-bool SolmaraDocument::StartSelfCommissioning(wxEvtHandler* /*replyHandler*/)
+// The drive starts its motor identification when its start parameter is set to 1;
+// the parameter-set reply goes to the handler.
+bool SolmaraDocument::StartSelfCommissioning(wxEvtHandler* replyHandler)
 {
-    return false;
+    const uint32_t id = IsSolmaraStandard() ? kSelfCommissioningStandardId : IsSolmaraE() ? kSelfCommissioningEId : 0;
+    if (id == 0)
+        return false;
+    const int16_t start = 1;
+    return SolmaraSendSetParameter(m_comThread, id, &start, replyHandler);
 }
 
 int SolmaraDocument::SendScopeCommand(ScopeCommand /*command*/, int32_t /*a1*/, int32_t /*a2*/, int32_t /*a3*/,

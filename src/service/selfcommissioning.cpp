@@ -1,6 +1,632 @@
 #include "src/service/selfcommissioning.h"
 
-bool RunSelfCommissioning(InverterDocument* /*document*/, wxWindow* /*parent*/)
+#include "src/comm/dravonreplyevents.h"
+#include "src/documents/inverterdocument.h"
+#include "src/family2/solmarareplyevents.h"
+#include "src/shell/appservices.h"
+#include "src/shell/brandtexts.h"
+
+#include "common.wx/lmxinternalerror.h"
+#include "common.wx/lmxrestext.h"
+#include "common.wx/lmxstandardtexts.h"
+#include "common.wx/lmxtextsizer.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <initializer_list>
+
+namespace {
+
+const wxChar* const kGroup = wxT("SelfComm");
+// The source named in the report of a document of neither family.
+constexpr const char* kSourceName = "src/selfcommissioning";
+
+lmx::ResText g_textTitle(kGroup, wxT("title"), wxT("Self Commissioning"));
+lmx::ResText g_textIntro(kGroup, wxT("intro"),
+                         wxT("The $1 Self Commissioning is a process that automatically sets the motor parameters.\n"
+                             "It will start the inverter and measure the connected motor to identify its "
+                             "parameters.\n\nThis wizard will guide you through this process."));
+lmx::ResText g_textRelease(kGroup, wxT("release"),
+                           wxT("To allow for measurement the inverter must be in state $1, \nthus the release input "
+                               "must be asserted."));
+lmx::ResText g_textAssertRelease(kGroup, wxT("assertrelease"), wxT("Please assert the release input!"));
+lmx::ResText g_textErrorRelease(kGroup, wxT("errorrelease"), wxT("Please clear faults!"));
+lmx::ResText g_textUnknownState(kGroup, wxT("unknownstate"), wxT("Self commissioning not possible for this state"));
+lmx::ResText g_textStandstill(kGroup, wxT("standstill"), wxT("Correct measurement is possible in standstill only."));
+lmx::ResText g_textStandstillOk(kGroup, wxT("standstillok"), wxT("Please make sure that the motor doesn't rotate."));
+lmx::ResText g_textAssertStandstill(kGroup, wxT("assertstandstill"), wxT("Please switch off the inverter!"));
+lmx::ResText g_textStart(kGroup, wxT("start"),
+                         wxT("The $1 Self Commissioning is ready to start. This will activate the inverter output!\n"
+                             "It, too, might cause the motor to turn!\n\nPlease press button \"$2\" to start."));
+lmx::ResText g_textActivating(kGroup, wxT("activating"), wxT("Activating measurement ...\n\nPlease stand by."));
+lmx::ResText g_textActive(kGroup, wxT("active"), wxT("Measurement active ...\n\nPlease stand by."));
+lmx::ResText g_textInit(kGroup, wxT("init"), wxT("Initializing parameters ...\n\nPlease stand by."));
+lmx::ResText g_textDone(kGroup, wxT("done"), wxT("The $1 Self Commissioning is finished sucessfully."));
+lmx::ResText g_textErrorActivate(kGroup, wxT("error activate"), wxT("ERROR:\nThe $1 Self Commissioning cannot be activated."));
+lmx::ResText g_textErrorConnection(kGroup, wxT("error connection"), wxT("ERROR:\nThe connection to the device is lost!"));
+
+const wxColour kGold(255, 215, 0);
+const wxColour kLightRed(255, 64, 64);
+
+// A second-family drive that sends this many state notifications without the
+// measuring state has not started its measurement.
+constexpr int kNotificationsWithoutMeasuring = 4;
+
+wxString BrandName()
 {
-    return false;
+    return brand::Text(brand::kName);
+}
+
+wxWindow* WizardButton(wxWizard* wizard, int id)
+{
+    return wxWindow::FindWindowById(id, wizard);
+}
+
+void EnableButton(wxWizard* wizard, int id, bool enable)
+{
+    if (wxWindow* button = WizardButton(wizard, id))
+        button->Enable(enable);
+}
+
+// ---- Pages ----
+
+// A page of the wizard: its text, the button labels when it is shown, and its
+// registrations with the document, dropped when it is left, cancelled or destroyed.
+class SelfComPage : public wxWizardPageSimple {
+public:
+    SelfComPage(SelfCommissioning* wizard, const wxString& text) : wxWizardPageSimple(wizard), m_wizard(wizard)
+    {
+        m_sizer = new wxBoxSizer(wxVERTICAL);
+        if (!text.empty())
+            m_sizer->Add(lmx::CreateTextSizer(this, text), 0, wxALL, 5);
+        SetSizer(m_sizer);
+        Bind(wxEVT_WIZARD_PAGE_CHANGED, &SelfComPage::OnChanged, this);
+        Bind(wxEVT_WIZARD_PAGE_CHANGING, &SelfComPage::OnLeaving, this);
+        Bind(wxEVT_WIZARD_CANCEL, &SelfComPage::OnLeaving, this);
+        Bind(wxEVT_TEXT_ENTER, &SelfComPage::OnNotification, this, SelfCommissioning::kNotificationId);
+    }
+    ~SelfComPage() override { Unregister(); }
+
+protected:
+    virtual void Entered() {}
+    virtual void Leaving() {}
+    virtual void Notified(lmx::ParameterId /*id*/) {}
+
+    SelfCommissioning* Wizard() const { return m_wizard; }
+    InverterDocument* Document() const { return m_wizard->GetInverterDocument(); }
+    selfcom::Family Family() const { return selfcom::FamilyOf(Document()); }
+    unsigned long StateWord() const
+    {
+        return Document() ? Document()->GetPropertyULong(selfcom::kStateWordId, wxT("value"), 0) : 0;
+    }
+    double StandstillValue() const
+    {
+        return Document() ? Document()->GetPropertyDouble(selfcom::kStandstillId, wxT("value"), -1.0) : -1.0;
+    }
+    bool IsReady() const { return selfcom::IsReady(Family(), StateWord()); }
+    bool IsAtStandstill() const { return selfcom::IsStandstill(Family(), StateWord(), StandstillValue()); }
+    bool IsCurrent() const { return m_wizard->GetCurrentPage() == this; }
+    wxBoxSizer* PageSizer() const { return m_sizer; }
+
+    void Register(std::initializer_list<lmx::ParameterId> ids)
+    {
+        if (!Document())
+            return;
+        for (lmx::ParameterId id : ids)
+            Document()->RegisterListener(this, SelfCommissioning::kNotificationId, id);
+        m_registered = true;
+    }
+    void Unregister()
+    {
+        if (m_registered && Document())
+            Document()->UnregisterListener(this);
+        m_registered = false;
+    }
+    void EnableNext(bool enable) { EnableButton(m_wizard, wxID_FORWARD, enable); }
+    void DisableBackAndNext()
+    {
+        EnableButton(m_wizard, wxID_BACKWARD, false);
+        EnableButton(m_wizard, wxID_FORWARD, false);
+    }
+    // A document of neither family has no states to follow: the fault is reported, nothing changes.
+    bool CheckFamily(int line) const
+    {
+        if (Family() != selfcom::Family::None)
+            return true;
+        lmx::ReportDefaultCase(0, kSourceName, line);
+        return false;
+    }
+
+private:
+    void Relabel()
+    {
+        if (wxWindow* cancel = WizardButton(m_wizard, wxID_CANCEL))
+            cancel->SetLabel(lmx::stdtext::ButtonCancel.GetText());
+        if (wxWindow* next = WizardButton(m_wizard, wxID_FORWARD))
+            next->SetLabel(GetNext() ? lmx::stdtext::ButtonNext.GetText() : lmx::stdtext::ButtonFinish.GetText());
+        if (wxWindow* back = WizardButton(m_wizard, wxID_BACKWARD))
+            back->SetLabel(lmx::stdtext::ButtonBack.GetText());
+    }
+    void OnChanged(wxWizardEvent& event)
+    {
+        Relabel();
+        Entered();
+        event.Skip();
+    }
+    void OnLeaving(wxWizardEvent& event)
+    {
+        Leaving();
+        event.Skip();
+    }
+    void OnNotification(wxCommandEvent& event) { Notified(static_cast<lmx::ParameterId>(event.GetInt())); }
+
+    SelfCommissioning* m_wizard;
+    wxBoxSizer* m_sizer = nullptr;
+    bool m_registered = false;
+};
+
+// A message line under the page's text: set only when it changes, so it never flickers.
+class MessageLine {
+public:
+    void Create(wxWindow* page, wxSizer* sizer)
+    {
+        m_page = page;
+        m_text = new wxStaticText(page, wxID_ANY, wxString());
+        sizer->Add(m_text, 0, wxEXPAND | wxTOP | wxBOTTOM, 20);
+    }
+    void Show(const wxString& text, const wxColour& colour)
+    {
+        if (m_text->GetLabel() == text)
+            return;
+        m_text->SetLabel(text);
+        m_text->SetBackgroundColour(colour);
+        m_text->Refresh();
+    }
+    void Clear()
+    {
+        if (!m_text->GetLabel().empty())
+            Show(wxString(), m_page->GetBackgroundColour());
+    }
+    wxStaticText* Text() const { return m_text; }
+
+private:
+    wxWindow* m_page = nullptr;
+    wxStaticText* m_text = nullptr;
+};
+
+wxString Padded(const lmx::ResText& text)
+{
+    return wxT(" ") + text.GetText() + wxT(" ");
+}
+
+class SelfComPageRelease : public SelfComPage {
+public:
+    explicit SelfComPageRelease(SelfCommissioning* wizard)
+        : SelfComPage(wizard, g_textRelease.Format(ReadyStateName(wizard->GetInverterDocument())))
+    {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        InverterDocument* document = wizard->GetInverterDocument();
+        const wxString label = document ? document->GetParameterLabel(selfcom::kStateWordId) : wxString();
+        row->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 20);
+        m_stateField = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+        row->Add(m_stateField, 1, wxALIGN_CENTER_VERTICAL | wxALL, 20);
+        PageSizer()->Add(row, 0, wxEXPAND);
+        m_message.Create(this, PageSizer());
+    }
+
+    void RefreshState()
+    {
+        const selfcom::Family family = Family();
+        const unsigned long state = StateWord();
+        EnableNext(selfcom::IsReady(family, state));
+        if (selfcom::IsReady(family, state))
+            m_message.Clear();
+        else if (selfcom::IsReleaseMissing(family, state))
+            m_message.Show(Padded(g_textAssertRelease), kGold);
+        else if (selfcom::IsFault(family, state))
+            m_message.Show(Padded(g_textErrorRelease), kLightRed);
+        else
+            m_message.Show(Padded(g_textUnknownState), kLightRed);
+        if (Document())
+            Document()->ShowActualState(m_stateField);
+    }
+
+private:
+    static wxString ReadyStateName(InverterDocument* document)
+    {
+        if (!document)
+            return wxT("?");
+        return document->GetIndexText(selfcom::FamilyOf(document) == selfcom::Family::Second ? 0 : 3);
+    }
+    void Entered() override
+    {
+        if (Family() != selfcom::Family::None)
+            Register({selfcom::kStateWordId});
+        RefreshState();
+    }
+    void Leaving() override
+    {
+        Unregister();
+        EnableNext(true);
+    }
+    void Notified(lmx::ParameterId id) override
+    {
+        if (id == selfcom::kStateWordId)
+            RefreshState();
+    }
+
+    wxTextCtrl* m_stateField = nullptr;
+    MessageLine m_message;
+};
+
+class SelfComPageStandstill : public SelfComPage {
+public:
+    explicit SelfComPageStandstill(SelfCommissioning* wizard) : SelfComPage(wizard, g_textStandstill.GetText())
+    {
+        m_message.Create(this, PageSizer());
+    }
+
+    void RefreshState()
+    {
+        const bool standstill = IsAtStandstill();
+        EnableNext(standstill);
+        if (standstill)
+            m_message.Show(g_textStandstillOk.GetText(), GetBackgroundColour());
+        else
+            m_message.Show(Padded(g_textAssertStandstill), kGold);
+    }
+
+private:
+    void Entered() override
+    {
+        Register({selfcom::kStandstillId, selfcom::kStateWordId});
+        RefreshState();
+    }
+    void Leaving() override
+    {
+        Unregister();
+        EnableNext(true);
+    }
+    void Notified(lmx::ParameterId id) override
+    {
+        // The second family tells standstill by its state word, so that word refreshes the page too.
+        if (id == selfcom::kStandstillId || (id == selfcom::kStateWordId && Family() == selfcom::Family::Second))
+            RefreshState();
+        if (IsCurrent() && id == selfcom::kStateWordId && !IsReady())
+            Wizard()->ShowPageForward(SelfCommissioning::Release);
+    }
+
+    MessageLine m_message;
+};
+
+class SelfComPageStart : public SelfComPage {
+public:
+    explicit SelfComPageStart(SelfCommissioning* wizard)
+        : SelfComPage(wizard, g_textStart.Format(BrandName(), wxStripMenuCodes(lmx::stdtext::ButtonNext.GetText())))
+    {
+    }
+
+private:
+    void Entered() override { Register({selfcom::kStandstillId, selfcom::kStateWordId}); }
+    void Leaving() override { Unregister(); }
+    void Notified(lmx::ParameterId id) override
+    {
+        if (!IsCurrent() || !CheckFamily(__LINE__))
+            return;
+        const selfcom::Family family = Family();
+        if (family == selfcom::Family::First) {
+            if (id == selfcom::kStateWordId && !IsReady())
+                Wizard()->ShowPageForward(SelfCommissioning::Release);
+            else if (id == selfcom::kStandstillId && !IsAtStandstill())
+                Wizard()->ShowPageForward(SelfCommissioning::Standstill);
+            return;
+        }
+        if (id != selfcom::kStateWordId)
+            return;
+        if (selfcom::IsBackToRelease(family, StateWord()))
+            Wizard()->ShowPageForward(SelfCommissioning::Release);
+        else if (!IsAtStandstill())
+            Wizard()->ShowPageForward(SelfCommissioning::Standstill);
+    }
+};
+
+// Sends the start: the one command the wizard ever sends to the drive.
+class SelfComPageProcessActivate : public SelfComPage {
+public:
+    explicit SelfComPageProcessActivate(SelfCommissioning* wizard) : SelfComPage(wizard, g_textActivating.GetText())
+    {
+        Bind(wxEventTypeTag<wxCommandEvent>(DravonStartSelfComReplyWxEvent::EventType),
+             &SelfComPageProcessActivate::OnStartReply, this);
+        Bind(wxEventTypeTag<wxCommandEvent>(SolmaraParameterSetWxEvent::EventType),
+             &SelfComPageProcessActivate::OnParameterSetReply, this);
+    }
+
+private:
+    void Entered() override
+    {
+        DisableBackAndNext();
+        // A start that cannot even be sent would leave the user on a page without a way on.
+        if (!Document() || !Document()->StartSelfCommissioning(this))
+            ShowActivateError();
+    }
+    void Leaving() override { EnableNext(true); }
+    void OnStartReply(wxCommandEvent& event)
+    {
+        Answered(static_cast<DravonStartSelfComReplyWxEvent&>(event).GetResult());
+    }
+    void OnParameterSetReply(wxCommandEvent& event)
+    {
+        Answered(static_cast<SolmaraParameterSetWxEvent&>(event).GetResult());
+    }
+    void Answered(int32_t result)
+    {
+        if (!IsCurrent())
+            return;
+        if (result == 0)
+            Wizard()->ShowPageForward(SelfCommissioning::ProcessActive);
+        else
+            ShowActivateError();
+    }
+    void ShowActivateError() { Wizard()->ShowError(g_textErrorActivate.Format(BrandName())); }
+};
+
+class SelfComPageProcessActive : public SelfComPage {
+public:
+    explicit SelfComPageProcessActive(SelfCommissioning* wizard) : SelfComPage(wizard, g_textActive.GetText()) {}
+
+private:
+    void Entered() override
+    {
+        DisableBackAndNext();
+        Register({selfcom::kStateWordId});
+        // A drive that already measures when the page opens counts as seen.
+        m_seenMeasuring = selfcom::IsMeasuring(Family(), StateWord());
+        m_withoutMeasuring = 0;
+    }
+    void Leaving() override
+    {
+        EnableNext(true);
+        Unregister();
+    }
+    void Notified(lmx::ParameterId id) override
+    {
+        if (!IsCurrent() || id != selfcom::kStateWordId || !CheckFamily(__LINE__))
+            return;
+        const selfcom::Family family = Family();
+        const unsigned long state = StateWord();
+        const bool measuring = selfcom::IsMeasuring(family, state);
+        if (selfcom::HasMeasurementFailed(family, state)) {
+            const long error = Document()->GetPropertyLong(selfcom::kDeviceErrorId, wxT("value"), 0);
+            Wizard()->ShowError(Document()->GetDeviceErrorText(static_cast<unsigned>(error)));
+            return;
+        }
+        if (m_seenMeasuring && !measuring) {
+            Wizard()->ShowPageForward(SelfCommissioning::ProcessReset);
+            return;
+        }
+        m_seenMeasuring = measuring;
+        // A second-family drive that shows no measurement for this long never started one:
+        // the run must not end as finished.
+        if (family == selfcom::Family::Second && !measuring && ++m_withoutMeasuring >= kNotificationsWithoutMeasuring)
+            Wizard()->ShowError(g_textErrorActivate.Format(BrandName()));
+    }
+
+    bool m_seenMeasuring = false;
+    int m_withoutMeasuring = 0;
+};
+
+class SelfComPageProcessReset : public SelfComPage {
+public:
+    explicit SelfComPageProcessReset(SelfCommissioning* wizard) : SelfComPage(wizard, g_textInit.GetText()) {}
+
+private:
+    void Entered() override
+    {
+        DisableBackAndNext();
+        Register({selfcom::kStateWordId});
+    }
+    void Leaving() override
+    {
+        EnableNext(true);
+        Unregister();
+    }
+    void Notified(lmx::ParameterId id) override
+    {
+        if (!IsCurrent() || id != selfcom::kStateWordId || !CheckFamily(__LINE__))
+            return;
+        if (selfcom::IsFinished(Family(), StateWord()))
+            Wizard()->ShowPageForward(SelfCommissioning::Done);
+    }
+};
+
+class SelfComPageDone : public SelfComPage {
+public:
+    explicit SelfComPageDone(SelfCommissioning* wizard) : SelfComPage(wizard, g_textDone.Format(BrandName())) {}
+
+private:
+    void Entered() override
+    {
+        EnableButton(Wizard(), wxID_BACKWARD, false);
+        if (wxWindow* cancel = WizardButton(Wizard(), wxID_CANCEL))
+            cancel->Hide();
+        if (Document())
+            Document()->RequestListedValues();
+    }
+};
+
+class SelfComPageError : public SelfComPage {
+public:
+    explicit SelfComPageError(SelfCommissioning* wizard) : SelfComPage(wizard, wxString()) {}
+
+private:
+    void Entered() override
+    {
+        DestroyChildren();
+        SetSizer(lmx::CreateTextSizer(this, Wizard()->GetErrorText()), true);
+        Layout();
+        DisableBackAndNext();
+    }
+};
+
+} // namespace
+
+// ---- The state checks ----
+
+namespace selfcom {
+
+Family FamilyOf(const InverterDocument* document)
+{
+    if (!document)
+        return Family::None;
+    if (document->IsDravon())
+        return Family::First;
+    if (document->IsSolmara())
+        return Family::Second;
+    return Family::None;
+}
+
+namespace {
+
+// The state word that means the check, per family; None never matches.
+bool StateIs(Family family, unsigned long state, unsigned long first, unsigned long second)
+{
+    return (family == Family::First && state == first) || (family == Family::Second && state == second);
+}
+
+} // namespace
+
+bool IsReady(Family family, unsigned long state)
+{
+    return StateIs(family, state, 3, 0);
+}
+
+bool IsReleaseMissing(Family family, unsigned long state)
+{
+    return StateIs(family, state, 2, 3);
+}
+
+bool IsFault(Family family, unsigned long state)
+{
+    return StateIs(family, state, 5, 2);
+}
+
+bool IsBackToRelease(Family family, unsigned long state)
+{
+    return family == Family::Second && state == 7;
+}
+
+bool IsStandstill(Family family, unsigned long state, double standstillValue)
+{
+    if (family == Family::First)
+        return standstillValue == 0.0;
+    return family == Family::Second && state == 0;
+}
+
+bool IsMeasuring(Family family, unsigned long state)
+{
+    return StateIs(family, state, 4, 5);
+}
+
+bool HasMeasurementFailed(Family family, unsigned long state)
+{
+    return StateIs(family, state, 5, 2);
+}
+
+bool IsFinished(Family family, unsigned long state)
+{
+    return StateIs(family, state, 2, 0) || StateIs(family, state, 3, 0);
+}
+
+} // namespace selfcom
+
+// ---- The wizard ----
+
+wxIMPLEMENT_DYNAMIC_CLASS(SelfCommissioning, wxWizard);
+
+SelfCommissioning::SelfCommissioning() : m_document(nullptr) {}
+
+SelfCommissioning::SelfCommissioning(InverterDocument* document, wxWindow* parent, const wxString& title,
+                                     const wxBitmap& bitmap)
+    : wxWizard(parent, wxID_ANY, title, bitmap, wxDefaultPosition, wxDEFAULT_DIALOG_STYLE), m_document(document),
+      m_timer(this, kTimerId)
+{
+    m_pages[Intro] = new SelfComPage(this, g_textIntro.Format(BrandName()));
+    m_pages[Release] = new SelfComPageRelease(this);
+    m_pages[Standstill] = new SelfComPageStandstill(this);
+    m_pages[Start] = new SelfComPageStart(this);
+    m_pages[ProcessActivate] = new SelfComPageProcessActivate(this);
+    m_pages[ProcessActive] = new SelfComPageProcessActive(this);
+    m_pages[ProcessReset] = new SelfComPageProcessReset(this);
+    m_pages[Done] = new SelfComPageDone(this);
+    m_pages[Error] = new SelfComPageError(this);
+    wxWizardPageSimple::Chain(m_pages[Intro], m_pages[Release]);
+    wxWizardPageSimple::Chain(m_pages[Release], m_pages[Standstill]);
+    wxWizardPageSimple::Chain(m_pages[Standstill], m_pages[Start]);
+    m_pages[Start]->SetNext(m_pages[ProcessActivate]);
+    for (wxWizardPageSimple* page : m_pages)
+        GetPageAreaSizer()->Add(page);
+    Bind(wxEVT_TIMER, &SelfCommissioning::OnTimer, this, kTimerId);
+    m_timer.Start(kTickMilliseconds);
+}
+
+SelfCommissioning::~SelfCommissioning()
+{
+    m_timer.Stop();
+}
+
+void SelfCommissioning::ShowError(const wxString& text)
+{
+    m_errorText = text;
+    ShowPageForward(Error);
+}
+
+void SelfCommissioning::ShowPageForward(Page page)
+{
+    if (GetCurrentPage() != m_pages[page])
+        ShowPage(m_pages[page], true);
+}
+
+void SelfCommissioning::OnTimer(wxTimerEvent&)
+{
+    OnTick();
+}
+
+void SelfCommissioning::OnTick()
+{
+    if (!m_document)
+        return;
+    m_document->RequestValue(selfcom::kStateWordId);
+    if (selfcom::FamilyOf(m_document) == selfcom::Family::First)
+        m_document->RequestValue(selfcom::kStandstillId);
+    wxWizardPage* current = GetCurrentPage();
+    const bool exempt = current == m_pages[ProcessActive] || current == m_pages[Error] || current == m_pages[Done];
+    if (!m_document->IsConnected() && !exempt)
+        ShowError(g_textErrorConnection.GetText());
+}
+
+bool RunSelfCommissioning(InverterDocument* document, wxWindow* parent)
+{
+    if (!document)
+        return false;
+    wxBitmap bitmap;
+    const wxString picture = GetResourcePath(wxT("selfcom.png"));
+    if (wxFileName::FileExists(picture)) {
+        wxLogNull quiet;
+        wxImage image;
+        if (image.LoadFile(picture, wxBITMAP_TYPE_ANY))
+            bitmap = wxBitmap(image);
+    }
+    const wxString title = document->GetUserReadableName() + wxT(" - ") + g_textTitle.GetText() + wxT(" : ") +
+                           (wxTheApp ? wxTheApp->GetAppDisplayName() : wxString());
+    auto* wizard = new SelfCommissioning(document, parent, title, bitmap);
+    const bool finished = wizard->RunWizard(wizard->GetPage(SelfCommissioning::Intro));
+    wizard->Destroy();
+    return finished;
 }

@@ -13,6 +13,7 @@
 #include "src/paramviews/writeparametersdialog.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/params/dravonparametertemplates.h"
+#include "src/service/selfcommissioning.h"
 #include "src/shell/appservices.h"
 #include "src/shell/mainpanel.h"
 #include "src/shell/menurules.h"
@@ -264,7 +265,8 @@ void MainFrame::OnReset(wxCommandEvent&)
 
 void MainFrame::OnCommissioning(wxCommandEvent&)
 {
-    // The self-commissioning wizard is not part of this program yet.
+    if (InverterDocument* document = GetInverterDocument())
+        RunSelfCommissioning(document, this);
 }
 
 InverterDocument* MainFrame::GetReadyDrive() const

@@ -17,6 +17,7 @@
 #include "common.wx/lmxnumberformat.h"
 #include "common.wx/lmxparameterkeys.h"
 #include "common.wx/lmxpopupmenu.h"
+#include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxwildcards.h"
 #include "common.wx/lmxwindowpos.h"
 
@@ -723,6 +724,8 @@ bool SideBarPanel::StartLog(const wxString& path, int filterIndex)
     if (m_logButton)
         m_logButton->SetLabel(paneltext::StopLog.GetText());
     WriteLogHeader();
+    if (!m_logging)
+        return false;
     m_document->RegisterListener(this, NotificationId, kCycleEndId);
     return true;
 }
@@ -731,13 +734,35 @@ void SideBarPanel::StopLog()
 {
     if (!m_logging)
         return;
+    if (!CloseLog())
+        ShowLogWriteError();
+}
+
+bool SideBarPanel::CloseLog()
+{
     m_logging = false;
     if (m_logButton)
         m_logButton->SetLabel(paneltext::StartLog.GetText());
-    m_logFile.Close();
+    const bool complete = m_logFile.Close();
     m_logColumns.clear();
     SetDropTarget(new ZSPDropTarget(this));
     RefreshItems();
+    return complete;
+}
+
+// A line that cannot be written (a full disk, a removed stick) ends the log with
+// one box, so the user does not go on recording into nothing.
+void SideBarPanel::FlushLogLine()
+{
+    if (m_logFile.Flush())
+        return;
+    CloseLog();
+    ShowLogWriteError();
+}
+
+void SideBarPanel::ShowLogWriteError()
+{
+    lmx::ShowErrorMessage(this, lmx::stdtext::ErrorFileWrite.Format(m_logFile.GetFileName()));
 }
 
 void SideBarPanel::WriteLogHeader()
@@ -760,7 +785,7 @@ void SideBarPanel::WriteLogHeader()
         m_logFile.AddField(title);
     }
     m_logFile.NewLine();
-    m_logFile.Flush();
+    FlushLogLine();
 }
 
 wxString SideBarPanel::FormatLogValue(const LogColumn& column) const
@@ -787,7 +812,7 @@ void SideBarPanel::WriteLogLine()
     for (const LogColumn& column : m_logColumns)
         m_logFile.AddField(FormatLogValue(column));
     m_logFile.NewLine();
-    m_logFile.Flush();
+    FlushLogLine();
 }
 
 void SideBarPanel::OnNotification(wxCommandEvent& event)

@@ -136,6 +136,10 @@ private:
     };
     void WriteLogHeader();
     void WriteLogLine();
+    // Ends the log; false when the file could not be completed.
+    bool CloseLog();
+    void FlushLogLine();
+    void ShowLogWriteError();
     wxString FormatLogValue(const LogColumn& column) const;
     void RemoveAllItems();
     int MoveTarget(int command, int index) const;

@@ -1,12 +1,15 @@
 #include "common.wx/lmxcsvfile.h"
 #include "common.wx/lmxcsvstring.h"
 #include "common.wx/lmxcsvtable.h"
+#include "tests/support/filefault.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unprivileged.h"
 
 #include <wx/dir.h>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <string>
 #include <sys/stat.h>
@@ -246,6 +249,28 @@ TEST(CsvFileSequential, WriteThroughKeepsWhatWasWrittenWithoutClose)
     EXPECT_FALSE(missing.Create(wxString::FromUTF8(dir.File("no/such/folder.csv"))));
     EXPECT_NE(missing.GetLastError(), 0u);
     EXPECT_FALSE(missing.Flush());
+}
+
+// A log on a full disk: the failure carries the system's error from the first
+// byte on, so the message can say why.
+TEST(CsvFileSequential, WriteThroughOnAFullDiskFailsWithTheSystemError)
+{
+    lmtest::TempDir dir;
+    for (unsigned long room : {0ul, 4ul}) {
+        SCOPED_TRACE(room);
+        const std::string path = dir.File("full" + std::to_string(room) + ".csv");
+        lmx::CsvFileSequential file(wxT(","), kQuote);
+        file.SetWriteThrough(true);
+        {
+            lmtest::FileSizeLimit full(room);
+            ASSERT_TRUE(file.Create(wxString::FromUTF8(path)));
+            file.AddField(wxT("Timestamp"));
+            file.NewLine();
+            EXPECT_FALSE(file.Flush());
+        }
+        EXPECT_EQ(file.GetLastError(), static_cast<uint32_t>(EFBIG));
+        EXPECT_FALSE(file.Close());
+    }
 }
 
 // Root writes into any folder: the check runs as an unprivileged user.

@@ -10,6 +10,7 @@
 #include "src/comm/invertercomthread.h"
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmarareplyevents.h"
+#include "src/service/selfcommissioning.h"
 #include "src/shell/appsession.h"
 #include "src/shell/inverterview.h"
 #include "src/shell/mainframe.h"
@@ -17,6 +18,7 @@
 #include "tests/support/eventpump.h"
 #include "tests/support/loadedlibrary.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
 #include "tools/axlebridge/axsim.h"
 
@@ -174,6 +176,61 @@ TEST_F(SolmaraDriveOpenedByPort, EachVariantGoesOnlineThroughTheFramesReadDialog
         m_messages.SetAnswer(0);
         m_messages.Clear();
     }
+}
+
+// The self-commissioning on a standard drive: its start parameter set to 1, the
+// drive measures (state 5), returns to 0, and the wizard finishes.
+TEST_F(SolmaraDriveOpenedByPort, TheSelfCommissioningWizardFollowsTheDrivesMeasurementToTheEnd)
+{
+    RecordingSolmaraDocument* document = Open(L"serial.axleassist:COM1[1]");
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
+        << m_messages.LastMessage();
+    // The measurement lasts until the test moves the drive's clock on.
+    ASSERT_EQ(m_library.Bind<decltype(AxSim_UseManualClock)>("AxSim_UseManualClock")(1), 0);
+    const auto stateWord = [&] { return document->GetPropertyULong(selfcom::kStateWordId, wxT("value"), 99); };
+    bool sawMeasuring = false;
+    lmtest::ModalDriver driver({[&](wxDialog* dialog) {
+        auto* wizard = dynamic_cast<SelfCommissioning*>(dialog);
+        ASSERT_NE(wizard, nullptr);
+        // The wizard's own ticks, one in ten passes, while the replies are delivered.
+        const auto tickUntil = [wizard](const std::function<bool()>& condition) {
+            int pass = 0;
+            return DeliverUntil([&] {
+                if (pass++ % 10 == 0)
+                    wizard->OnTick();
+                return condition();
+            });
+        };
+        const auto on = [wizard](SelfCommissioning::Page page) {
+            return wizard->GetCurrentPage() == wizard->GetPage(page);
+        };
+        const auto next = [wizard] {
+            lmtest::PressButton(wizard, wxID_FORWARD);
+            Settle();
+        };
+        const auto nextEnabled = [wizard] { return wizard->FindWindow(wxID_FORWARD)->IsEnabled(); };
+        next();
+        ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Release) && nextEnabled(); })) << stateWord();
+        next();
+        ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Standstill) && nextEnabled(); })) << stateWord();
+        next();
+        ASSERT_TRUE(on(SelfCommissioning::Start));
+        next();
+        ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::ProcessActive) && stateWord() == 5; }))
+            << stateWord() << " " << wizard->GetErrorText();
+        sawMeasuring = true;
+        lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_solmara_active"));
+        ASSERT_EQ(m_library.Bind<decltype(AxSim_AdvanceClock)>("AxSim_AdvanceClock")(4000), 0);
+        ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Done); })) << stateWord();
+        next();
+    }});
+    const bool finished = RunSelfCommissioning(document, m_frame);
+    m_library.Bind<decltype(AxSim_UseManualClock)>("AxSim_UseManualClock")(0);
+    EXPECT_TRUE(sawMeasuring);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    m_messages.SetAnswer(wxID_CLOSE);
 }
 
 // The frame lets a document whose connect ended go; its states and message remain.

@@ -5,6 +5,7 @@
 
 #include "src/shell/appservices.h"
 #include "tests/support/canceledfiledialog.h"
+#include "tests/support/filefault.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testfamilydocument.h"
@@ -52,15 +53,7 @@ void AddParameter(lmtest::TestFamilyDocument& doc, lmx::ParameterId id, const wc
 
 std::string ReadBytes(const wxString& path)
 {
-    wxFFile file(path, wxT("rb"));
-    std::string bytes;
-    if (!file.IsOpened())
-        return bytes;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = file.Read(buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, n);
-    return bytes;
+    return lmtest::ReadFileBytes(path.ToStdString(wxConvFile));
 }
 
 // What the file must hold: the byte-order mark FF FE and the text in UTF-16LE.
@@ -163,6 +156,14 @@ TEST_F(GridCsvTest, AnExportThatCannotBeWrittenSaysSoAndKeepsTheOldFile)
         grid->ExportCsvTo(target, 1);
         ASSERT_EQ(recorder.Count(), 1u) << target;
         EXPECT_EQ(recorder.LastMessage(), wxT("E10202 Unable to create file '") + target + wxT("'!"));
+    }
+    {
+        // The disk fills while the export replaces an older file of that name.
+        lmtest::MessageRecorder recorder;
+        lmtest::FileSizeLimit full(16);
+        grid->ExportCsvTo(path, 1);
+        ASSERT_EQ(recorder.Count(), 1u);
+        EXPECT_EQ(recorder.LastMessage(), wxT("E10202 Unable to create file '") + path + wxT("'!"));
     }
     EXPECT_EQ(ReadBytes(path), "old");
     // Nothing was left behind in the folder but what the test made.

@@ -101,11 +101,14 @@ public:
 };
 
 // A plain number cell whose value the test can change within the limits.
-lmx::ParameterId FindEditableNumber(ParameterGrid& grid, InverterDocument& document, double& newValue)
+lmx::ParameterId FindEditableNumber(ParameterGrid& grid, InverterDocument& document, double& newValue,
+                                    lmx::ParameterId other = 0)
 {
     const int col = grid.FindColumn(wxT("value"));
     for (int row = 0; row < grid.GetNumberRows() && static_cast<size_t>(row) < grid.GetIds().size(); ++row) {
         const lmx::ParameterId id = grid.GetIds()[static_cast<size_t>(row)];
+        if (id == other)
+            continue;
         const wxString unit = document.GetPropertyText(id, wxT("unit"), wxString());
         if (grid.IsReadOnly(row, col) || document.HasProperty(id, wxT("value_table")) || unit == wxT("ipv4") ||
             unit == wxT("int") || !document.HasPropertyType(id, wxT("value"), lm::Variant::kDouble))
@@ -137,27 +140,32 @@ TEST(GridOnTheSimulator, ATypedValueIsConfirmedByTheSimulatedDriveAndTheAdminist
     });
     auto* grid = new ParameterGrid(frame, wxID_ANY);
     frame->Show();
-    for (bool admin : {false, true}) {
+    document.GetParameterVector()->MarkAllUnmodified(nullptr);
+    // The administration edits first: the value list's later round trip to the
+    // simulated drive shows whether the first edit went there too.
+    lmx::ParameterId adminId = 0;
+    for (bool admin : {true, false}) {
         SCOPED_TRACE(admin ? "administration" : "value list");
         if (admin)
             grid->InitParAdmin(&document, -1);
         else
             grid->InitParValue(&document, -1);
         double typed = 0;
-        const lmx::ParameterId id = FindEditableNumber(*grid, document, typed);
+        const lmx::ParameterId id = FindEditableNumber(*grid, document, typed, adminId);
         ASSERT_NE(id, 0u);
-        document.GetParameterVector()->MarkAllUnmodified(nullptr);
+        ASSERT_GE(grid->FindColumn(wxT("value")), 0);
         ASSERT_TRUE(gridtest::TypeAndEnter(grid, grid->FindRow(id), grid->FindColumn(wxT("value")),
                                            wxString::Format(wxT("%g"), typed)));
         EXPECT_DOUBLE_EQ(document.GetPropertyDouble(id, wxT("value"), 0.0), typed);
         if (admin) {
-            // Only the document holds the change: it stays marked for a later write.
-            EXPECT_TRUE(document.IsPropertyModified(id, wxT("value")));
+            adminId = id;
         } else {
             // The simulated drive's confirmation clears the mark.
             EXPECT_TRUE(lmtest::DeliverUntil([&] { return !document.IsPropertyModified(id, wxT("value")); }));
         }
     }
+    // Only the document holds the administration's change: it stays marked for a later write.
+    EXPECT_TRUE(document.IsPropertyModified(adminId, wxT("value")));
     grid->SetDocument(nullptr);
     SetAccessLevel(2);
     EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();

@@ -809,6 +809,8 @@ TEST_F(GridEditTest, ColumnPairsSelectTheirCopyAllCommands)
     for (const Case& c : cases) {
         SCOPED_TRACE(wxString(c.source) + wxT(" onto ") + c.target);
         commands.clear();
+        ASSERT_GE(m_grid->FindColumn(c.source), 0);
+        ASSERT_GE(m_grid->FindColumn(c.target), 0);
         lmx::DataObjectColumn dragged(m_grid->FindColumn(c.source), static_cast<uintptr_t>(m_grid->GetId()));
         const wxRect rect = m_grid->CellToRect(0, m_grid->FindColumn(c.target));
         const int x = m_grid->CalcScrolledPosition(wxPoint(rect.x + rect.width / 2, 0)).x;

@@ -7,6 +7,7 @@
 #include "src/shell/taskbarpanel.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/mouseclick.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
 
@@ -209,26 +210,14 @@ TEST_F(ParameterPageInFrameTest, TheTaskBarEntryOpensTheGroupsPage)
     lmx::TaskBarItemGroup* group = taskBar->GetParameterGroup();
     ASSERT_NE(group, nullptr);
     wxGradientButton* caption = group->GetCaptionButton();
-    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-        wxMouseEvent click(type);
-        click.SetPosition(wxPoint(5, 5));
-        click.SetLeftDown(type == wxEVT_LEFT_DOWN);
-        click.SetEventObject(caption);
-        caption->GetEventHandler()->ProcessEvent(click);
-    }
+    lmtest::ClickLeft(caption, wxPoint(5, 5));
     lmtest::Settle();
     EXPECT_EQ(frame->GetLastPageCommand(), wxT("emptypanel()"));
 
     // "All parameters", "Basics", "Motor": the third entry opens group 33.
     ASSERT_EQ(group->GetEntryCount(), 3u);
     const wxRect motor = group->GetEntryHitRect(2);
-    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-        wxMouseEvent click(type);
-        click.SetPosition(wxPoint(motor.x + motor.width / 2, motor.y + motor.height / 2));
-        click.SetLeftDown(type == wxEVT_LEFT_DOWN);
-        click.SetEventObject(group);
-        group->GetEventHandler()->ProcessEvent(click);
-    }
+    lmtest::ClickLeft(group, wxPoint(motor.x + motor.width / 2, motor.y + motor.height / 2));
     lmtest::Settle();
     auto* page = dynamic_cast<ParameterMainPanel*>(frame->GetCurrentPage());
     ASSERT_NE(page, nullptr);

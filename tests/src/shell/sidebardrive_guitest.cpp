@@ -16,6 +16,7 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/utf16file.h"
 
 #include "common.wx/lmxrefreshtimerctrl.h"
 
@@ -41,11 +42,8 @@ constexpr uint16_t kStatusTable = 88;
 // The lines of a log written so far (UTF-16LE with byte-order mark, CR LF).
 size_t CountLines(const std::string& path)
 {
-    const std::string bytes = lmtest::ReadFileBytes(path);
-    if (bytes.size() < 2 || bytes[0] != '\xFF' || bytes[1] != '\xFE')
-        return 0;
-    const wxString text(bytes.data() + 2, wxMBConvUTF16LE(), bytes.size() - 2);
-    return text.Freq(wxT('\n'));
+    wxString text;
+    return lmtest::ReadUtf16LEFile(path, text) ? text.Freq(wxT('\n')) : 0;
 }
 
 class SideBarDriveTest : public testing::Test {
@@ -148,7 +146,11 @@ TEST_F(SideBarDriveTest, TheLogGetsALinePerRefreshCycleAndResetAcknowledges)
     auto* errors = dynamic_cast<ControlItemError*>(sideBar->GetErrorItem());
     ASSERT_NE(errors, nullptr);
     ASSERT_NE(errors->GetResetButton(), nullptr);
-    errors->GetResetButton()->Enable();
+    // An error word without companion words is what lets the user acknowledge.
+    EXPECT_FALSE(errors->GetResetButton()->IsEnabled());
+    values.SetProperty(0x70075, wxT("value"), lm::Variant(static_cast<uint32_t>(1)), kAssign, nullptr);
+    document->NotifyParameterChanged(0x70075);
+    ASSERT_TRUE(DeliverUntil([&] { return errors->GetResetButton()->IsEnabled(); }));
     wxCommandEvent reset(wxEVT_BUTTON, ControlItemError::ResetButtonId);
     errors->GetResetButton()->ProcessWindowEvent(reset);
     EXPECT_TRUE(DeliverUntil([&] { return AcknowledgeWrites() == 1; }));

@@ -7,10 +7,12 @@
 #include "src/cockpit/controlitemerror.h"
 #include "src/shell/appservices.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/filefault.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/popupmenu.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/utf16file.h"
 #include "tests/support/testfamilydocument.h"
 
 #include "common.wx/lmxcommandevent.h"
@@ -47,11 +49,9 @@ std::vector<lmx::ParameterId> ValueIds(const SideBarPanel& sideBar)
 // A log file as text: the byte-order mark checked and dropped, UTF-16LE decoded.
 wxString ReadLog(const std::string& path, bool& hasByteOrderMark)
 {
-    const std::string bytes = lmtest::ReadFileBytes(path);
-    hasByteOrderMark = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
-    if (!hasByteOrderMark)
-        return wxString();
-    return wxString(bytes.data() + 2, wxMBConvUTF16LE(), bytes.size() - 2);
+    wxString text;
+    hasByteOrderMark = lmtest::ReadUtf16LEFile(path, text);
+    return text;
 }
 
 wxArrayString SplitLines(const wxString& text)
@@ -417,6 +417,31 @@ TEST_F(SideBarTest, ALogFileThatCannotBeCreatedIsReportedAndLoggingStaysOff)
     EXPECT_NE(sideBar->GetDropTarget(), nullptr);
 }
 
+TEST_F(SideBarTest, ALineTheDiskRefusesEndsTheLogWithOneBoxAndKeepsWhatWasWritten)
+{
+    SideBarPanel* sideBar = Make(wxT("Full"));
+    ASSERT_TRUE(sideBar->AddParameter(0x30002));
+    const std::string path = dir.File("values.csv");
+    ASSERT_TRUE(sideBar->StartLog(wxString::FromUTF8(path), 0));
+    CycleEnds();
+    const std::string written = lmtest::ReadFileBytes(path);
+    ASSERT_FALSE(written.empty());
+    {
+        // The disk fills in the middle of the next line.
+        lmtest::FileSizeLimit full(written.size() + 8);
+        CycleEnds();
+    }
+    EXPECT_FALSE(sideBar->IsLogging());
+    EXPECT_EQ(sideBar->GetLogButton()->GetLabel(), wxT("Start log"));
+    EXPECT_NE(sideBar->GetDropTarget(), nullptr);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.LastMessage(), wxT("E10205 Unable to write to file '") + wxString::FromUTF8(path) + wxT("'!"));
+    // Later cycles write nothing and ask nothing.
+    CycleEnds();
+    EXPECT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(lmtest::ReadFileBytes(path).substr(0, written.size()), written);
+}
+
 TEST_F(SideBarTest, TheLogButtonNeedsADrivePortAndAccessLevelThree)
 {
     struct ButtonCase {
@@ -466,9 +491,16 @@ TEST_F(SideBarTest, TheErrorListSitsAtTheFootAndOpensTheErrorWindow)
     // The side bar asks for its items' values, the error words, and last the end of the cycle.
     doc.ClearCalls();
     sideBar->RequestValues();
-    const auto requests = doc.CallsNamed("RequestValue");
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests.back().id, kCycleEnd);
+    std::vector<lmx::ParameterId> asked;
+    for (const auto& request : doc.CallsNamed("RequestValue"))
+        asked.push_back(request.id);
+    const std::vector<lmx::ParameterId> errorWords{0x7008D, 0x70075, 0x70076, 0x70077};
+    ASSERT_GT(asked.size(), errorWords.size() + 1);
+    EXPECT_EQ(asked.back(), kCycleEnd);
+    EXPECT_EQ(std::vector<lmx::ParameterId>(asked.end() - 5, asked.end() - 1), errorWords);
+    // Values that change on their own are asked for each cycle; a parameter (0x20001) is read with the set.
+    EXPECT_EQ(std::vector<lmx::ParameterId>(asked.begin(), asked.end() - 5),
+              (std::vector<lmx::ParameterId>{0x30001, 0x30002}));
 
     // A double-click on the list asks the main window for the error window.
     wxMouseEvent click(wxEVT_LEFT_DCLICK);

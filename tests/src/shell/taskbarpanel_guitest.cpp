@@ -8,6 +8,7 @@
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/mouseclick.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testfamilydocument.h"
@@ -23,6 +24,8 @@
 #include <wx/stattext.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <string>
@@ -120,17 +123,7 @@ protected:
         return posted;
     }
 
-    static void Click(wxWindow* window, const wxPoint& at)
-    {
-        for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-            wxMouseEvent event(type);
-            event.SetPosition(at);
-            event.SetId(window->GetId());
-            event.SetEventObject(window);
-            event.SetLeftDown(type == wxEVT_LEFT_DOWN);
-            window->GetEventHandler()->ProcessEvent(event);
-        }
-    }
+    static void Click(wxWindow* window, const wxPoint& at) { lmtest::ClickLeft(window, at); }
 
     lmx::TaskBarItemGroup* GroupOf(TaskBarPanel* panel, Group id)
     {
@@ -333,15 +326,17 @@ TEST_F(TaskBarPanelTest, GroupPictures)
     EXPECT_EQ(panel->GetParameterGroup()->GetEntryCount(), 3u);
 }
 
-TEST_F(TaskBarPanelTest, TheMainFrameMakesItsTaskBarFromThisPanel)
+TEST_F(TaskBarPanelTest, TheScopePanelDocksOnceAndADetachedPanelListensNoMore)
 {
-    // The registration of the pane: a document gives a panel, none gives nothing.
     lmtest::TestFamilyDocument* doc = NewDocument(true);
     auto* panel = new TaskBarPanel(doc, frame);
     EXPECT_TRUE(wxClassInfo::FindClass(wxT("TaskBarPanel")) != nullptr);
     EXPECT_EQ(panel->GetBackgroundColour(), wxColour(199, 203, 209));
-    panel->SetLayoutKey(wxT("ScopeControl"));
-    EXPECT_EQ(panel->GetLayoutKey(), wxT("ScopeControl"));
+    const auto listensTo = [&] {
+        return std::any_of(doc->GetListeners().begin(), doc->GetListeners().end(),
+                           [&](const InverterDocument::Listener& l) { return l.handler == panel; });
+    };
+    EXPECT_TRUE(listensTo());
 
     auto* scope = new wxPanel(panel, wxID_ANY, wxDefaultPosition, wxSize(180, 90));
     const wxSize before = panel->GetBestSize();
@@ -351,10 +346,16 @@ TEST_F(TaskBarPanelTest, TheMainFrameMakesItsTaskBarFromThisPanel)
     EXPECT_TRUE(panel->DetachScopePanel(true));
     EXPECT_FALSE(panel->DetachScopePanel(true));
     EXPECT_EQ(panel->GetScopePanel(), nullptr);
+
+    // Without its document the panel no longer follows it: a change of data sets
+    // neither reaches it nor rebuilds its groups.
+    ASSERT_NE(panel->GetParameterGroup(), nullptr);
+    const size_t entries = panel->GetParameterGroup()->GetEntryCount();
     panel->DetachDocument();
-    // Without its document the panel no longer follows it.
+    EXPECT_FALSE(listensTo());
     doc->NotifyParameterChanged(InverterDocument::kIdDataSetsChanged);
     lmtest::Settle();
+    EXPECT_EQ(panel->GetParameterGroup()->GetEntryCount(), entries);
 }
 
 } // namespace

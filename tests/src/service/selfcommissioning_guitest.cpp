@@ -1,0 +1,451 @@
+// The self-commissioning wizard as a user meets it: the pages follow the drive's
+// state word (fed as the document's notifications), Next opens only when the
+// drive may go on, one start command is sent and only from the activation page,
+// and every ending (finished, failed, lost, cancelled) is told apart.
+#include "src/service/selfcommissioning.h"
+
+#include "src/comm/dravonreplyevents.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/modaldriver.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/testfamilydocument.h"
+
+#include <wx/button.h>
+#include <wx/stattext.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using lmtest::Settle;
+using Family = selfcom::Family;
+using Page = SelfCommissioning::Page;
+
+constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
+const wxColour kGold(255, 215, 0);
+const wxColour kLightRed(255, 64, 64);
+
+TEST(SelfCommissioningStates, EachFamilyReadsItsOwnStateCodes)
+{
+    struct Case {
+        Family family;
+        unsigned long state;
+        bool ready, releaseMissing, fault, backToRelease, measuring, failed, finished;
+    };
+    const Case cases[] = {
+        {Family::First, 3, true, false, false, false, false, false, true},
+        {Family::First, 2, false, true, false, false, false, false, true},
+        {Family::First, 5, false, false, true, false, false, true, false},
+        {Family::First, 4, false, false, false, false, true, false, false},
+        {Family::First, 7, false, false, false, false, false, false, false},
+        {Family::Second, 0, true, false, false, false, false, false, true},
+        {Family::Second, 3, false, true, false, false, false, false, false},
+        {Family::Second, 2, false, false, true, false, false, true, false},
+        {Family::Second, 5, false, false, false, false, true, false, false},
+        {Family::Second, 7, false, false, false, true, false, false, false},
+        {Family::None, 0, false, false, false, false, false, false, false},
+        {Family::None, 3, false, false, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.family) << " state " << c.state);
+        EXPECT_EQ(selfcom::IsReady(c.family, c.state), c.ready);
+        EXPECT_EQ(selfcom::IsReleaseMissing(c.family, c.state), c.releaseMissing);
+        EXPECT_EQ(selfcom::IsFault(c.family, c.state), c.fault);
+        EXPECT_EQ(selfcom::IsBackToRelease(c.family, c.state), c.backToRelease);
+        EXPECT_EQ(selfcom::IsMeasuring(c.family, c.state), c.measuring);
+        EXPECT_EQ(selfcom::HasMeasurementFailed(c.family, c.state), c.failed);
+        EXPECT_EQ(selfcom::IsFinished(c.family, c.state), c.finished);
+    }
+    // Standstill: the first family by its speed value (a missing value reads -1), the second by its state.
+    EXPECT_TRUE(selfcom::IsStandstill(Family::First, 7, 0.0));
+    EXPECT_FALSE(selfcom::IsStandstill(Family::First, 3, -1.0));
+    EXPECT_FALSE(selfcom::IsStandstill(Family::First, 3, 12.5));
+    EXPECT_TRUE(selfcom::IsStandstill(Family::Second, 0, -1.0));
+    EXPECT_FALSE(selfcom::IsStandstill(Family::Second, 5, 0.0));
+    EXPECT_FALSE(selfcom::IsStandstill(Family::None, 0, 0.0));
+}
+
+// The codes of one family for the wizard's road.
+struct Road {
+    Family family;
+    unsigned long ready, releaseMissing, fault, other, measuring, initialising, finished, failed;
+};
+const Road kFirst{Family::First, 3, 2, 5, 7, 4, 3, 2, 5};
+const Road kSecond{Family::Second, 0, 3, 2, 9, 5, 9, 0, 2};
+
+class SelfCommissioningTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        doc.answers.connected = true;
+        doc.Templates().deviceErrorTexts = {{17, wxT("Motor not connected")}};
+    }
+
+    void UseFamily(Family family)
+    {
+        doc.answers.dravon = family == Family::First;
+        doc.answers.solmara = family == Family::Second;
+    }
+
+    void Set(lmx::ParameterId id, const lm::Variant& value)
+    {
+        InverterParameterObjectVector& vector = *doc.GetParameterVector();
+        if (!vector.Exists(id))
+            vector.Create(id, nullptr);
+        vector.SetProperty(id, wxT("value"), value, kAssign, nullptr);
+    }
+
+    // The drive reports a new state word.
+    void State(unsigned long state)
+    {
+        Set(selfcom::kStateWordId, lm::Variant(static_cast<uint32_t>(state)));
+        doc.NotifyParameterChanged(selfcom::kStateWordId);
+        Settle();
+    }
+
+    void Speed(double value)
+    {
+        Set(selfcom::kStandstillId, lm::Variant(value));
+        doc.NotifyParameterChanged(selfcom::kStandstillId);
+        Settle();
+    }
+
+    // Runs the wizard modally; the script plays the user and the drive inside it.
+    bool Run(const std::function<void(SelfCommissioning*)>& script)
+    {
+        lmtest::ModalDriver driver({[&](wxDialog* dialog) {
+            auto* wizard = dynamic_cast<SelfCommissioning*>(dialog);
+            ASSERT_NE(wizard, nullptr);
+            script(wizard);
+            // A script that leaves the wizard open ends it as the close box would.
+            if (wizard->IsModal())
+                lmtest::PressButton(wizard, wxID_CANCEL);
+        }});
+        return RunSelfCommissioning(&doc, nullptr);
+    }
+
+    static bool On(SelfCommissioning* wizard, Page page) { return wizard->GetCurrentPage() == wizard->GetPage(page); }
+    static bool Enabled(SelfCommissioning* wizard, int id)
+    {
+        wxWindow* button = wizard->FindWindow(id);
+        return button && button->IsShown() && button->IsEnabled();
+    }
+    static void Next(SelfCommissioning* wizard)
+    {
+        lmtest::PressButton(wizard, wxID_FORWARD);
+        Settle();
+    }
+    // The page's text line with this label, or null.
+    static wxStaticText* Line(wxWindow* page, const wxString& label)
+    {
+        for (wxWindow* child : page->GetChildren()) {
+            auto* text = dynamic_cast<wxStaticText*>(child);
+            if (text && text->GetLabel() == label)
+                return text;
+        }
+        return nullptr;
+    }
+    static bool HasText(wxWindow* window, const wxString& part)
+    {
+        for (wxWindow* child : window->GetChildren()) {
+            auto* text = dynamic_cast<wxStaticText*>(child);
+            if ((text && text->GetLabel().Contains(part)) || HasText(child, part))
+                return true;
+        }
+        return false;
+    }
+
+    // From Intro to the start command, by the family's codes.
+    void ToActivation(SelfCommissioning* wizard, const Road& road)
+    {
+        State(road.releaseMissing);
+        ASSERT_TRUE(On(wizard, Page::Intro));
+        Next(wizard);
+        ASSERT_TRUE(On(wizard, Page::Release));
+        State(road.ready);
+        ASSERT_TRUE(Enabled(wizard, wxID_FORWARD));
+        Next(wizard);
+        ASSERT_TRUE(On(wizard, Page::Standstill));
+        if (road.family == Family::First)
+            Speed(0.0);
+        ASSERT_TRUE(Enabled(wizard, wxID_FORWARD));
+        Next(wizard);
+        ASSERT_TRUE(On(wizard, Page::Start));
+        EXPECT_TRUE(doc.CallsNamed("StartSelfCommissioning").empty());
+        Next(wizard);
+    }
+
+    // The drive's answer to the start.
+    void Answer(int32_t result)
+    {
+        const auto starts = doc.CallsNamed("StartSelfCommissioning");
+        ASSERT_EQ(starts.size(), 1u);
+        ASSERT_NE(starts[0].handler, nullptr);
+        DravonStartSelfComReplyWxEvent reply(result);
+        starts[0].handler->ProcessEvent(reply);
+        Settle();
+    }
+
+    lmtest::MessageRecorder messages;
+    lmtest::TestFamilyDocument doc;
+};
+
+TEST_F(SelfCommissioningTest, TheReleasePageSaysWhatIsMissingAndOpensNextOnlyWhenReady)
+{
+    for (const Road& road : {kFirst, kSecond}) {
+        SCOPED_TRACE(static_cast<int>(road.family));
+        UseFamily(road.family);
+        Run([&](SelfCommissioning* wizard) {
+            State(road.ready);
+            Next(wizard);
+            ASSERT_TRUE(On(wizard, Page::Release));
+            wxWindow* page = wizard->GetPage(Page::Release);
+            EXPECT_TRUE(Enabled(wizard, wxID_FORWARD));
+            EXPECT_EQ(wizard->FindWindow(wxID_FORWARD)->GetLabel(), wxT("&Next"));
+            EXPECT_EQ(wizard->FindWindow(wxID_BACKWARD)->GetLabel(), wxT("&Back"));
+            const struct {
+                unsigned long state;
+                const wchar_t* message;
+                wxColour colour;
+            } steps[] = {{road.releaseMissing, L" Please assert the release input! ", kGold},
+                         {road.fault, L" Please clear faults! ", kLightRed},
+                         {road.other, L" Self commissioning not possible for this state ", kLightRed}};
+            for (const auto& step : steps) {
+                State(step.state);
+                EXPECT_FALSE(Enabled(wizard, wxID_FORWARD)) << step.state;
+                wxStaticText* line = Line(page, step.message);
+                ASSERT_NE(line, nullptr) << step.state;
+                EXPECT_EQ(line->GetBackgroundColour(), step.colour);
+                // The same state again leaves the line as it is.
+                line->SetBackgroundColour(*wxBLUE);
+                State(step.state);
+                EXPECT_EQ(line->GetBackgroundColour(), *wxBLUE);
+                line->SetBackgroundColour(step.colour);
+            }
+            if (road.family == Family::First)
+                lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_release"));
+            State(road.ready);
+            EXPECT_TRUE(Enabled(wizard, wxID_FORWARD));
+            EXPECT_EQ(Line(page, L" Self commissioning not possible for this state "), nullptr);
+            EXPECT_FALSE(doc.CallsNamed("ShowActualState").empty());
+        });
+    }
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+}
+
+TEST_F(SelfCommissioningTest, StandstillAndStartGoBackWhenTheDriveLeavesTheirCondition)
+{
+    UseFamily(Family::First);
+    Run([&](SelfCommissioning* wizard) {
+        State(kFirst.ready);
+        Next(wizard);
+        Next(wizard);
+        ASSERT_TRUE(On(wizard, Page::Standstill));
+        // No speed value at all is not standstill.
+        EXPECT_FALSE(Enabled(wizard, wxID_FORWARD));
+        wxWindow* page = wizard->GetPage(Page::Standstill);
+        ASSERT_NE(Line(page, L" Please switch off the inverter! "), nullptr);
+        EXPECT_EQ(Line(page, L" Please switch off the inverter! ")->GetBackgroundColour(), kGold);
+        Speed(0.0);
+        EXPECT_TRUE(Enabled(wizard, wxID_FORWARD));
+        EXPECT_NE(Line(page, L"Please make sure that the motor doesn't rotate."), nullptr);
+        lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_standstill"));
+        Next(wizard);
+        ASSERT_TRUE(On(wizard, Page::Start));
+        EXPECT_TRUE(HasText(wizard->GetPage(Page::Start), wxT("Please press button \"Next\" to start.")));
+        lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_start"));
+        // The motor turns: back to Standstill; the drive leaves its ready state: back to Release.
+        Speed(3.0);
+        EXPECT_TRUE(On(wizard, Page::Standstill));
+        Speed(0.0);
+        Next(wizard);
+        ASSERT_TRUE(On(wizard, Page::Start));
+        State(kFirst.releaseMissing);
+        EXPECT_TRUE(On(wizard, Page::Release));
+    });
+    EXPECT_TRUE(doc.CallsNamed("StartSelfCommissioning").empty());
+
+    // The second family: state 7 means back to Release, any other state but 0 back to Standstill.
+    UseFamily(Family::Second);
+    Run([&](SelfCommissioning* wizard) {
+        State(kSecond.ready);
+        Next(wizard);
+        Next(wizard);
+        ASSERT_TRUE(On(wizard, Page::Standstill));
+        EXPECT_TRUE(Enabled(wizard, wxID_FORWARD));
+        Next(wizard);
+        ASSERT_TRUE(On(wizard, Page::Start));
+        State(3);
+        ASSERT_TRUE(On(wizard, Page::Standstill));
+        EXPECT_FALSE(Enabled(wizard, wxID_FORWARD));
+        // The drive stands again: its state word is what opens Next here.
+        State(kSecond.ready);
+        EXPECT_TRUE(Enabled(wizard, wxID_FORWARD));
+        Next(wizard);
+        ASSERT_TRUE(On(wizard, Page::Start));
+        State(7);
+        EXPECT_TRUE(On(wizard, Page::Release));
+    });
+    EXPECT_TRUE(doc.CallsNamed("StartSelfCommissioning").empty());
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+}
+
+TEST_F(SelfCommissioningTest, AFullRunSendsOneStartAndFinishesOnlyAfterTheMeasurementWasSeen)
+{
+    for (const Road& road : {kFirst, kSecond}) {
+        SCOPED_TRACE(static_cast<int>(road.family));
+        UseFamily(road.family);
+        doc.ClearCalls();
+        const bool finished = Run([&](SelfCommissioning* wizard) {
+            ToActivation(wizard, road);
+            ASSERT_TRUE(On(wizard, Page::ProcessActivate));
+            EXPECT_FALSE(Enabled(wizard, wxID_FORWARD));
+            EXPECT_FALSE(Enabled(wizard, wxID_BACKWARD));
+            Answer(0);
+            ASSERT_TRUE(On(wizard, Page::ProcessActive));
+            EXPECT_FALSE(Enabled(wizard, wxID_FORWARD));
+            State(road.measuring);
+            EXPECT_TRUE(On(wizard, Page::ProcessActive));
+            if (road.family == Family::First)
+                lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_active"));
+            State(road.initialising);
+            ASSERT_TRUE(On(wizard, Page::ProcessReset));
+            State(road.measuring);
+            EXPECT_TRUE(On(wizard, Page::ProcessReset));
+            State(road.finished);
+            ASSERT_TRUE(On(wizard, Page::Done));
+            EXPECT_EQ(doc.CallsNamed("RequestListedValues").size(), 1u);
+            EXPECT_FALSE(Enabled(wizard, wxID_BACKWARD));
+            EXPECT_FALSE(Enabled(wizard, wxID_CANCEL));
+            EXPECT_EQ(wizard->FindWindow(wxID_FORWARD)->GetLabel(), wxT("&Finish"));
+            EXPECT_TRUE(HasText(wizard->GetPage(Page::Done),
+                                wxT("The Inverter Self Commissioning is finished sucessfully.")));
+            if (road.family == Family::First)
+                lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_done"));
+            Next(wizard);
+        });
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(doc.CallsNamed("StartSelfCommissioning").size(), 1u);
+    }
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+}
+
+TEST_F(SelfCommissioningTest, EveryFailureEndsOnTheErrorPageWithItsOwnText)
+{
+    enum class Fault { StartRefused, StartNotSent, MeasurementFailed, NeverMeasured, ConnectionLost };
+    struct Case {
+        const char* name;
+        Road road;
+        Fault fault;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"start refused", kFirst, Fault::StartRefused, L"ERROR:\nThe Inverter Self Commissioning cannot be activated."},
+        {"start not sent", kSecond, Fault::StartNotSent, L"ERROR:\nThe Inverter Self Commissioning cannot be activated."},
+        {"first family fails", kFirst, Fault::MeasurementFailed, L"Motor not connected"},
+        {"second family fails", kSecond, Fault::MeasurementFailed, L"Motor not connected"},
+        {"never measured", kSecond, Fault::NeverMeasured, L"ERROR:\nThe Inverter Self Commissioning cannot be activated."},
+        {"connection lost", kFirst, Fault::ConnectionLost, L"ERROR:\nThe connection to the device is lost!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseFamily(c.road.family);
+        doc.ClearCalls();
+        doc.answers.connected = true;
+        doc.answers.queued = c.fault != Fault::StartNotSent;
+        Set(selfcom::kDeviceErrorId, lm::Variant(static_cast<int32_t>(17)));
+        const bool finished = Run([&](SelfCommissioning* wizard) {
+            if (c.fault == Fault::ConnectionLost) {
+                State(c.road.ready);
+                Next(wizard);
+                doc.answers.connected = false;
+                wizard->OnTick();
+            } else {
+                ToActivation(wizard, c.road);
+                if (c.fault == Fault::StartRefused)
+                    Answer(3);
+                else if (c.fault != Fault::StartNotSent)
+                    Answer(0);
+                if (c.fault == Fault::MeasurementFailed) {
+                    State(c.road.measuring);
+                    State(c.road.failed);
+                } else if (c.fault == Fault::NeverMeasured) {
+                    for (int i = 0; i < 4; ++i)
+                        State(c.road.ready);
+                }
+            }
+            ASSERT_TRUE(On(wizard, Page::Error));
+            EXPECT_EQ(wizard->GetErrorText(), c.text);
+            EXPECT_FALSE(Enabled(wizard, wxID_FORWARD));
+            EXPECT_FALSE(Enabled(wizard, wxID_BACKWARD));
+            EXPECT_TRUE(Enabled(wizard, wxID_CANCEL));
+            if (c.fault == Fault::MeasurementFailed && c.road.family == Family::First)
+                lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_error"));
+            lmtest::PressButton(wizard, wxID_CANCEL);
+        });
+        EXPECT_FALSE(finished);
+        EXPECT_LE(doc.CallsNamed("StartSelfCommissioning").size(), 1u);
+    }
+    doc.answers.queued = true;
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+}
+
+TEST_F(SelfCommissioningTest, AMeasurementAlreadyRunningCountsAndALostLinkDuringItIsWaitedOut)
+{
+    UseFamily(Family::First);
+    const bool finished = Run([&](SelfCommissioning* wizard) {
+        ToActivation(wizard, kFirst);
+        // The drive measures before the start's answer arrives.
+        Set(selfcom::kStateWordId, lm::Variant(static_cast<uint32_t>(kFirst.measuring)));
+        Answer(0);
+        ASSERT_TRUE(On(wizard, Page::ProcessActive));
+        // The link drops while the drive measures: the wizard waits on.
+        doc.answers.connected = false;
+        wizard->OnTick();
+        EXPECT_TRUE(On(wizard, Page::ProcessActive));
+        doc.answers.connected = true;
+        State(kFirst.initialising);
+        EXPECT_TRUE(On(wizard, Page::ProcessReset));
+        // Cancel while the drive initialises ends the wizard and sends nothing more.
+        lmtest::PressButton(wizard, wxID_CANCEL);
+    });
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(doc.CallsNamed("StartSelfCommissioning").size(), 1u);
+    // The pages let go of the document with the wizard.
+    Settle();
+    EXPECT_TRUE(doc.GetListeners().empty());
+}
+
+TEST_F(SelfCommissioningTest, TheTimerAsksForTheStateAndADocumentOfNeitherFamilyIsReported)
+{
+    UseFamily(Family::First);
+    Run([&](SelfCommissioning* wizard) {
+        doc.ClearCalls();
+        wizard->OnTick();
+        std::vector<lmx::ParameterId> asked;
+        for (const auto& call : doc.CallsNamed("RequestValue"))
+            asked.push_back(call.id);
+        EXPECT_EQ(asked, (std::vector<lmx::ParameterId>{selfcom::kStateWordId, selfcom::kStandstillId}));
+        EXPECT_TRUE(wizard->GetTitle().Contains(wxT(" - Self Commissioning : ")));
+        EXPECT_EQ(wizard->FindWindow(wxID_CANCEL)->GetLabel(), wxT("&Cancel"));
+    });
+
+    UseFamily(Family::None);
+    Run([&](SelfCommissioning* wizard) {
+        Next(wizard);
+        ASSERT_TRUE(On(wizard, Page::Release));
+        EXPECT_FALSE(Enabled(wizard, wxID_FORWARD));
+        wizard->ShowPageForward(Page::Start);
+        State(3);
+        EXPECT_TRUE(On(wizard, Page::Start));
+    });
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_TRUE(messages.LastMessage().StartsWith(wxT("E99998"))) << messages.LastMessage();
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("src/selfcommissioning")));
+}
+
+} // namespace

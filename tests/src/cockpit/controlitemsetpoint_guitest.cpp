@@ -5,6 +5,7 @@
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemsetpoint.h"
 #include "src/cockpit/controlitemsetpointcontroller.h"
+#include "tests/src/cockpit/setpoint_support.h"
 #include "tests/src/cockpit/valuerow_support.h"
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
@@ -38,49 +39,10 @@ constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kSliderWidth = 200;
 
-void Tick(lmx::CheckBox* box)
-{
-    wxCheckBox* inner = box->GetInnerCheckBox();
-    inner->SetValue(!inner->GetValue());
-    wxCommandEvent event(wxEVT_CHECKBOX, inner->GetId());
-    event.SetEventObject(inner);
-    event.SetInt(inner->GetValue());
-    inner->GetEventHandler()->ProcessEvent(event);
-    Settle();
-}
-
-void Click(wxToggleButton* button)
-{
-    ASSERT_TRUE(button->IsEnabled());
-    button->SetValue(!button->GetValue());
-    wxCommandEvent event(wxEVT_TOGGLEBUTTON, button->GetId());
-    event.SetEventObject(button);
-    event.SetInt(button->GetValue());
-    button->GetEventHandler()->ProcessEvent(event);
-    Settle();
-}
-
-// The thumb moved to the position, as the slider reports a drag.
-void Drag(wxSlider* slider, int position, wxEventType type = wxEVT_SCROLL_THUMBTRACK)
-{
-    slider->SetValue(position);
-    wxScrollEvent event(type, slider->GetId(), position, wxHORIZONTAL);
-    event.SetEventObject(slider);
-    slider->GetEventHandler()->ProcessEvent(event);
-}
-
-// A key pressed on the slider; whether the slider's own handling was left to run.
-bool Press(wxSlider* slider, int key, bool ctrl = false, bool shift = false)
-{
-    wxKeyEvent event(wxEVT_KEY_DOWN);
-    event.m_keyCode = key;
-    event.SetControlDown(ctrl);
-    event.SetShiftDown(shift);
-    event.SetEventObject(slider);
-    const bool handled = slider->GetEventHandler()->ProcessEvent(event);
-    Settle();
-    return !handled;
-}
+using setpointtest::Click;
+using setpointtest::Drag;
+using setpointtest::Press;
+using setpointtest::Tick;
 
 class SetpointItemTest : public testing::Test {
 protected:

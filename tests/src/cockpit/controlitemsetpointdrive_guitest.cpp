@@ -10,6 +10,7 @@
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/dravondocument.h"
 #include "src/shell/appservices.h"
+#include "tests/src/cockpit/setpoint_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
@@ -36,6 +37,10 @@
 namespace {
 
 using lmtest::Settle;
+using setpointtest::Click;
+using setpointtest::Drag;
+using setpointtest::Press;
+using setpointtest::Tick;
 using lmx::ParameterId;
 
 constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
@@ -129,40 +134,6 @@ protected:
             received.push_back(ZSP::BitsToFloat(bits));
         }
         return received;
-    }
-
-    static void Tick(lmx::CheckBox* box)
-    {
-        wxCheckBox* inner = box->GetInnerCheckBox();
-        inner->SetValue(!inner->GetValue());
-        wxCommandEvent event(wxEVT_CHECKBOX, inner->GetId());
-        event.SetEventObject(inner);
-        event.SetInt(inner->GetValue());
-        inner->GetEventHandler()->ProcessEvent(event);
-        Settle();
-    }
-    static void Click(wxToggleButton* button)
-    {
-        button->SetValue(!button->GetValue());
-        wxCommandEvent event(wxEVT_TOGGLEBUTTON, button->GetId());
-        event.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(event);
-        Settle();
-    }
-    static void Drag(wxSlider* slider, int position, wxEventType type = wxEVT_SCROLL_THUMBTRACK)
-    {
-        slider->SetValue(position);
-        wxScrollEvent event(type, slider->GetId(), position, wxHORIZONTAL);
-        event.SetEventObject(slider);
-        slider->GetEventHandler()->ProcessEvent(event);
-    }
-    static void Press(wxSlider* slider, int key)
-    {
-        wxKeyEvent event(wxEVT_KEY_DOWN);
-        event.m_keyCode = key;
-        event.SetEventObject(slider);
-        slider->GetEventHandler()->ProcessEvent(event);
-        Settle();
     }
 
     // Answers the manual-control warning with Continue.

@@ -1,6 +1,5 @@
 #include "src/cockpit/controlitemfactory.h"
 
-#include "src/cockpit/controlitemvaluetext.h"
 #include "src/comm/zspvalueids.h"
 #include "src/documents/inverterdocument.h"
 #include "src/shell/inverterdocviewframe.h"
@@ -125,11 +124,7 @@ ControlItem* CreateParameterControlItem(lmx::PropertyMap attributes, wxWindow* p
     if (choice.key.empty())
         return nullptr;
     WriteChoice(attributes, choice, parameterId);
-    if (ControlItem* item = CreateControlItem(choice.key, attributes, doc, parent, id, pos, size, style, name))
-        return item;
-    // Until the manual-control and error-list kinds are registered, such a
-    // parameter still shows its value as text.
-    return new ControlItemValueText(attributes, doc, parent, id, pos, size, style, name);
+    return CreateControlItem(choice.key, attributes, doc, parent, id, pos, size, style, name);
 }
 
 ControlItem* CreateParameterControlItemOrDummy(lmx::PropertyMap attributes, wxWindow* parent, wxWindowID id,

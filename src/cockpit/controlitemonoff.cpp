@@ -79,6 +79,12 @@ int WriteOverride(ControlItem& item, bool on)
                                                     lm::Variant(on), true, &item, kWriteReplyId);
 }
 
+int WriteRunFlag(ControlItem& item, const wxString& key, bool on, bool toDevice)
+{
+    return item.GetDocument()->SetParameterProperty(item.GetParameterId(), key, lm::Variant(on), toDevice, &item,
+                                                    kWriteReplyId);
+}
+
 wxSize BestSize(wxWindow* item, const wxString& label, int columnWidth, int labelWidth)
 {
     return wxSize(lmx::GetTextExtent(item, label).x + columnWidth + labelWidth + 25,
@@ -97,9 +103,15 @@ void ShowGuardedParameterError(bool& boxOpen, ControlItem& item, int error)
 
 void StartStopPair::Create(wxWindow* parent)
 {
-    m_start = new wxToggleButton(parent, kStartId, g_textStart.GetText(), wxDefaultPosition, wxDefaultSize, 0,
+    Create(parent, kStartId, kStopId, g_textStart.GetText(), g_textStop.GetText());
+}
+
+void StartStopPair::Create(wxWindow* parent, int startId, int stopId, const wxString& startLabel,
+                           const wxString& stopLabel)
+{
+    m_start = new wxToggleButton(parent, startId, startLabel, wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, wxT("check"));
-    m_stop = new wxToggleButton(parent, kStopId, g_textStop.GetText(), wxDefaultPosition, wxDefaultSize, 0,
+    m_stop = new wxToggleButton(parent, stopId, stopLabel, wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, wxT("check"));
 }
 
@@ -267,11 +279,9 @@ void ControlItemPCOnOff::OnStop(wxCommandEvent&)
 // only the document's value changes.
 void ControlItemPCOnOff::WriteRunRequest(bool on)
 {
-    InverterDocument* doc = GetDocument();
-    if (!doc)
+    if (!GetDocument())
         return;
-    const int result = doc->SetParameterProperty(GetParameterId(), documentkeys::kValue, lm::Variant(on),
-                                                 m_overrideBox->GetValue(), this, manualcontrol::kWriteReplyId);
+    const int result = manualcontrol::WriteRunFlag(*this, documentkeys::kValue, on, m_overrideBox->GetValue());
     if (result != 0) {
         ShowParameterError(result);
         UpdateFromDocument();

@@ -44,6 +44,10 @@ void AddOverrideBox(wxSizer* row, lmx::CheckBox* box, bool sideBar, int columnWi
 // Hands the drive's control to the PC (or takes it back) through the document;
 // the document asks the manual-control warning first. Returns its result.
 int WriteOverride(ControlItem& item, bool on);
+// Sets the run flag under the key ("value", or "spc is started"); the drive
+// hears of it only when toDevice (the override box is ticked). Returns the
+// document's result.
+int WriteRunFlag(ControlItem& item, const wxString& key, bool on, bool toDevice);
 
 // Width: the label + columnWidth + labelWidth + 25; height: that of "M".
 wxSize BestSize(wxWindow* item, const wxString& label, int columnWidth, int labelWidth);
@@ -59,7 +63,9 @@ public:
     static constexpr int kStartId = 6050;
     static constexpr int kStopId = 6051;
 
+    // The on/off item's buttons: ids 6050 and 6051, its own labels.
     void Create(wxWindow* parent);
+    void Create(wxWindow* parent, int startId, int stopId, const wxString& startLabel, const wxString& stopLabel);
     // A spacer of columnWidth, then both buttons at least labelWidth wide.
     void AddTo(wxSizer* row, int columnWidth, int labelWidth);
     void ShowRunState(bool on);

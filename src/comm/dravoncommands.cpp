@@ -492,7 +492,8 @@ bool DravonSendReboot(DravonComThread* thread, int32_t argument, wxEvtHandler* r
 
 bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint)
 {
-    return QueueCommand(thread, std::make_unique<DravonSendSetpointCommand>(setpoint, replyHandler));
+    // At most one set-point waits: after a fast drag the drive gets the last one, not a backlog.
+    return QueueOrReplaceCommand(thread, std::make_unique<DravonSendSetpointCommand>(setpoint, replyHandler));
 }
 
 bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl, wxEvtHandler* replyHandler)

@@ -68,6 +68,11 @@ bool QueueCommand(InverterComThread* thread, std::unique_ptr<lmx::ThreadCommandP
     return thread->AddCommand(command.release(), kQueueTimeoutMs);
 }
 
+bool QueueOrReplaceCommand(InverterComThread* thread, std::unique_ptr<lmx::ThreadCommandProcessor> command)
+{
+    return thread != nullptr && thread->AddOrReplaceCommand(command.release());
+}
+
 bool QueueValueRequest(InverterComThread* thread, uint32_t id, int queue)
 {
     // Both families queue their values under the same keys.

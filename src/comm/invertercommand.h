@@ -88,6 +88,9 @@ constexpr unsigned kQueueTimeoutMs = 50;
 // Hands the command to the thread's queue, which deletes one it could not
 // take; false without a thread or when the lock stayed taken.
 bool QueueCommand(InverterComThread* thread, std::unique_ptr<lmx::ThreadCommandProcessor> command);
+// As QueueCommand, but a command of the same type that still waits is
+// replaced in its place (a newer set-point makes an older one pointless).
+bool QueueOrReplaceCommand(InverterComThread* thread, std::unique_ptr<lmx::ThreadCommandProcessor> command);
 // Queues the value of an id under its request key; false as above.
 bool QueueValueRequest(InverterComThread* thread, uint32_t id, int queue);
 // Queues every key of the list under one hold of the queue's lock; false as above.

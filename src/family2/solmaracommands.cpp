@@ -342,7 +342,7 @@ bool SolmaraSendSetParameter(InverterComThread* thread, uint32_t id, const int16
 bool SolmaraSendSetpoint(InverterComThread* thread, wxEvtHandler* replyHandler, double setpoint)
 {
     // Only the latest setpoint matters: one still waiting is replaced.
-    return thread != nullptr && thread->AddOrReplaceCommand(new SolmaraSendSetpointCommand(setpoint, replyHandler));
+    return QueueOrReplaceCommand(thread, std::make_unique<SolmaraSendSetpointCommand>(setpoint, replyHandler));
 }
 
 bool SolmaraSendRemoteOnOff(InverterComThread* thread, bool on, wxEvtHandler* replyHandler)

@@ -35,10 +35,15 @@ class TimeGraphTest : public lmtest::DisplayItemTest {
 protected:
     ControlItemTimeGraph* MakeGraph(const lmx::PropertyMap& attributes)
     {
-        auto* item = dynamic_cast<ControlItemTimeGraph*>(Make(wxT("TimeGraph"), attributes));
+        // Sized by its attributes, as a screen places it.
+        lmx::PropertyMap sized = attributes;
+        sized.Set(wxT("width"), lm::Variant(static_cast<int32_t>(400)), kAssign);
+        sized.Set(wxT("height"), lm::Variant(static_cast<int32_t>(200)), kAssign);
+        auto* item = dynamic_cast<ControlItemTimeGraph*>(Make(wxT("TimeGraph"), sized));
         if (item) {
-            item->SetSize(400, 200);
-            item->ApplyScale(1.0, 0, 0);
+            const wxPoint origin = panel->ClientToScreen(wxPoint(0, 0));
+            item->ApplyScale(1.0, origin.x, origin.y);
+            item->Move(10, 10);
             item->SetClock([this] { return now; });
         }
         return item;
@@ -119,6 +124,7 @@ TEST_F(TimeGraphTest, WithoutAControlParameterItStartsPausedAndTheContextMenuRun
     EXPECT_TRUE(item->IsPaused());
     EXPECT_FALSE(item->GetSamplingTimer().IsRunning()) << "no \"samplingRate\": the container drives the requests";
     EXPECT_EQ(item->GetGraph()->GetCurve(0)->pairs.GetCapacity(), 600u) << "30 s / 0.05 s";
+    EXPECT_EQ(item->GetGraph()->GetSize(), wxSize(400, 200)) << "the graph fills the scaled item";
 
     item->RequestValue();
     EndCycle();
@@ -304,9 +310,12 @@ TEST_F(TimeGraphTest, ItsOwnTimerAndASlowTimersLaterReading)
 {
     AddScaled(kSpeed, 4, 0, 10);
     Add(kRun, 1);
-    lmx::PropertyMap attributes = Attributes({{L"id1", kSpeed}, {L"idControl", kRun}});
-    attributes.Set(wxT("samplingRate"), lm::Variant(wxT("0.5")), kAssign);
-    ControlItemTimeGraph* fast = MakeGraph(attributes);
+    const auto withRate = [](const lm::Variant& rate) {
+        lmx::PropertyMap attributes = Attributes({{L"id1", kSpeed}, {L"idControl", kRun}});
+        attributes.Set(wxT("samplingRate"), rate, kAssign);
+        return attributes;
+    };
+    ControlItemTimeGraph* fast = MakeGraph(withRate(lm::Variant(wxT("0.5"))));
     EXPECT_TRUE(fast->GetSamplingTimer().IsRunning());
     EXPECT_EQ(fast->GetSamplingTimer().GetInterval(), 500);
     EXPECT_EQ(fast->GetGraph()->GetCurve(0)->pairs.GetCapacity(), 60u);
@@ -318,8 +327,7 @@ TEST_F(TimeGraphTest, ItsOwnTimerAndASlowTimersLaterReading)
 
     // A period above a second reads the values 200 ms after the cycle ends,
     // from a one-shot timer, so the window is never blocked.
-    attributes.Set(wxT("samplingRate"), lm::Variant(2.0), kAssign);
-    ControlItemTimeGraph* slow = MakeGraph(attributes);
+    ControlItemTimeGraph* slow = MakeGraph(withRate(lm::Variant(2.0)));
     fast->Destroy();
     EndCycle();
     EXPECT_EQ(slow->GetGraph()->GetCurve(0)->pairs.GetCount(), 0u);
@@ -330,8 +338,7 @@ TEST_F(TimeGraphTest, ItsOwnTimerAndASlowTimersLaterReading)
     EXPECT_EQ(slow->GetGraph()->GetCurve(0)->pairs.GetCount(), 1u);
 
     // A period that is not a usable number counts as 0.05 s.
-    attributes.Set(wxT("samplingRate"), lm::Variant(0.0), kAssign);
-    ControlItemTimeGraph* zero = MakeGraph(attributes);
+    ControlItemTimeGraph* zero = MakeGraph(withRate(lm::Variant(0.0)));
     EXPECT_EQ(zero->GetSamplingPeriod(), 0.05);
     EXPECT_EQ(zero->GetGraph()->GetCurve(0)->pairs.GetCapacity(), 600u);
     EXPECT_EQ(zero->GetSamplingTimer().GetInterval(), 50);

@@ -29,10 +29,15 @@ protected:
     }
     ControlItemXYGraph* MakeGraph(const lmx::PropertyMap& attributes)
     {
-        auto* item = dynamic_cast<ControlItemXYGraph*>(Make(wxT("XYGraph"), attributes));
+        // Sized by its attributes, as a screen places it.
+        lmx::PropertyMap sized = attributes;
+        sized.Set(wxT("width"), lm::Variant(static_cast<int32_t>(400)), kAssign);
+        sized.Set(wxT("height"), lm::Variant(static_cast<int32_t>(200)), kAssign);
+        auto* item = dynamic_cast<ControlItemXYGraph*>(Make(wxT("XYGraph"), sized));
         if (item) {
-            item->SetSize(400, 200);
-            item->ApplyScale(1.0, 0, 0);
+            const wxPoint origin = panel->ClientToScreen(wxPoint(0, 0));
+            item->ApplyScale(1.0, origin.x, origin.y);
+            item->Move(10, 10);
         }
         return item;
     }
@@ -150,7 +155,7 @@ TEST_F(XYGraphTest, GridGapsAndBrokenFormulas)
     const struct {
         const wchar_t* key;
         const wchar_t* formula;
-    } rows[] = {{L"formula1", L"pushreg 0|frobnicate"}, {L"formula3", L"push"}, {L"formula2", L"pushreg 0|push \u00e4"}};
+    } rows[] = {{L"formula1", L"pushreg 0|frobnicate"}, {L"formula3", L"push 2,5"}, {L"formula2", L"pushreg 0|push \u00e4"}};
     for (const auto& row : rows) {
         ControlItemXYGraph* broken = MakeGraph({{L"samples", Long(3)}, {row.key, Text(row.formula)}});
         EXPECT_FALSE(broken->IsCreated()) << row.formula;

@@ -28,10 +28,15 @@ class XYTimeGraphTest : public lmtest::DisplayItemTest {
 protected:
     ControlItemXYTimeGraph* MakeGraph(const lmx::PropertyMap& attributes)
     {
-        auto* item = dynamic_cast<ControlItemXYTimeGraph*>(Make(wxT("XYTimeGraph"), attributes));
+        // Sized by its attributes, as a screen places it.
+        lmx::PropertyMap sized = attributes;
+        sized.Set(wxT("width"), lm::Variant(static_cast<int32_t>(300)), kAssign);
+        sized.Set(wxT("height"), lm::Variant(static_cast<int32_t>(200)), kAssign);
+        auto* item = dynamic_cast<ControlItemXYTimeGraph*>(Make(wxT("XYTimeGraph"), sized));
         if (item) {
-            item->SetSize(300, 200);
-            item->ApplyScale(1.0, 0, 0);
+            const wxPoint origin = panel->ClientToScreen(wxPoint(0, 0));
+            item->ApplyScale(1.0, origin.x, origin.y);
+            item->Move(10, 10);
         }
         return item;
     }
@@ -95,6 +100,8 @@ TEST_F(XYTimeGraphTest, EveryTickAddsTheReadingsAndKeepsTheLastSamples)
     ASSERT_TRUE(item->IsCreated());
     EXPECT_TRUE(item->GetSamplingTimer().IsRunning());
     EXPECT_EQ(item->GetSamplingTimer().GetInterval(), 100);
+    // The test delivers the ticks itself.
+    item->GetSamplingTimer().Stop();
 
     Tick(item);
     std::vector<lmx::ParameterId> requested;
@@ -133,6 +140,7 @@ TEST_F(XYTimeGraphTest, PausingKeepsThePointsAndResumingClearsThem)
     Add(kSpeed, 5);
     Add(kTorque, 2);
     ControlItemXYTimeGraph* item = MakeGraph(Pairs(L"0.05"));
+    item->GetSamplingTimer().Stop(); // the test delivers the ticks itself
     Tick(item);
     Tick(item);
     ChoosePause(item);
@@ -160,6 +168,7 @@ TEST_F(XYTimeGraphTest, ASlowTickReadsTheValuesALittleLater)
     } rows[] = {{L"0.15", false}, {L"0.2", true}};
     for (const auto& row : rows) {
         ControlItemXYTimeGraph* item = MakeGraph(Pairs(row.rate));
+        item->GetSamplingTimer().Stop(); // the test delivers the ticks itself
         Tick(item);
         EXPECT_EQ(Count(item, 0), row.later ? 0u : 1u) << row.rate;
         EXPECT_EQ(item->GetDeferredReadingTimer().IsRunning(), row.later) << row.rate;

@@ -134,12 +134,28 @@ TEST_F(SimulatedGraphsTest, TheCurveItemsSampleAndDrawTheSimulatedDrive)
     timeGraph->ProcessWindowEvent(resume);
     ASSERT_FALSE(timeGraph->IsPaused());
     const lm::DoubleValuePairArray& speed = timeGraph->GetGraph()->GetCurve(0)->pairs;
-    ASSERT_TRUE(DeliverUntil([&] { return speed.GetCount() >= 5 && trail->GetGraph()->GetCurve(0)->pairs.GetCount() >= 5; }));
+    const lm::DoubleValuePairArray& readings = trail->GetGraph()->GetCurve(0)->pairs;
+    // The test delivers the timer ticks, 3 s apart on the graph's clock; the
+    // replies come from the simulator's thread.
+    int64_t now = 0;
+    timeGraph->SetClock([&now] { return now; });
+    timeGraph->GetSamplingTimer().Stop();
+    trail->GetSamplingTimer().Stop();
+    for (int tick = 0; tick < 5; ++tick) {
+        const size_t before = whileRunning;
+        wxTimerEvent graphTick(timeGraph->GetSamplingTimer());
+        timeGraph->ProcessWindowEvent(graphTick);
+        wxTimerEvent trailTick(trail->GetSamplingTimer());
+        trail->ProcessWindowEvent(trailTick);
+        ASSERT_TRUE(DeliverUntil([&] { return whileRunning > before; })) << "tick " << tick;
+        now += 3000;
+    }
+    EXPECT_EQ(readings.GetCount(), 5u);
     // Each sample follows one notification of the cycle's end.
     timeGraph->ProcessWindowEvent(resume); // paused again: the count stays
     Settle();
     EXPECT_EQ(speed.GetCount(), whileRunning);
-    EXPECT_GE(whileRunning, 5u);
+    EXPECT_EQ(whileRunning, 5u) << "one notification per cycle of requests";
     EXPECT_EQ(timeGraph->GetGraph()->GetCurve(1)->pairs.GetCount(), speed.GetCount());
     EXPECT_EQ(timeGraph->GetGraph()->GetCurve(0)->yMax, document->GetPropertyDouble(kActualSpeed, wxT("scale_hi"), 0.0));
     EXPECT_EQ(curves->GetYMaximum(), document->GetPropertyDouble(kFrequencyRange, wxT("value"), 0.0));

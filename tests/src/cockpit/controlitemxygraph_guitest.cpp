@@ -21,7 +21,7 @@ namespace {
 constexpr lmx::ParameterId kGain = 0x20014;
 constexpr lmx::ParameterId kTop = 0x20005;
 
-class XYGraphTest : public lmtest::DisplayItemTest {
+class XYGraphItemTest : public lmtest::DisplayItemTest {
 protected:
     ControlItemXYGraph* MakeGraph(std::initializer_list<std::pair<const wchar_t*, lm::Variant>> entries)
     {
@@ -54,7 +54,7 @@ protected:
     lmtest::MessageRecorder messages;
 };
 
-TEST_F(XYGraphTest, TheCurvesArePointsOfTheFormulasOverTheXRange)
+TEST_F(XYGraphItemTest, TheCurvesArePointsOfTheFormulasOverTheXRange)
 {
     const struct {
         const char* what;
@@ -90,7 +90,7 @@ TEST_F(XYGraphTest, TheCurvesArePointsOfTheFormulasOverTheXRange)
     EXPECT_EQ(parabola->GetGraph()->GetGridCount(), 10);
 }
 
-TEST_F(XYGraphTest, AFormulaThatReadsAParameterIsComputedAgainWhenItChanges)
+TEST_F(XYGraphItemTest, AFormulaThatReadsAParameterIsComputedAgainWhenItChanges)
 {
     Add(kGain, 2);
     ControlItemXYGraph* item = MakeGraph({{L"samples", Long(3)},
@@ -108,7 +108,7 @@ TEST_F(XYGraphTest, AFormulaThatReadsAParameterIsComputedAgainWhenItChanges)
     lmtest::SaveScreenshot(frame, wxT("xygraph_curves"));
 }
 
-TEST_F(XYGraphTest, TheTopOfTheYAxisCanFollowAParameter)
+TEST_F(XYGraphItemTest, TheTopOfTheYAxisCanFollowAParameter)
 {
     Add(kTop, 250);
     ControlItemXYGraph* item = MakeGraph(
@@ -136,7 +136,7 @@ TEST_F(XYGraphTest, TheTopOfTheYAxisCanFollowAParameter)
     }
 }
 
-TEST_F(XYGraphTest, GridGapsAndBrokenFormulas)
+TEST_F(XYGraphItemTest, GridGapsAndBrokenFormulas)
 {
     // 1 / (x − 5) has no value at x = 5: that point is a gap in the curve.
     ControlItemXYGraph* item = MakeGraph({{L"samples", Long(11)},
@@ -166,7 +166,7 @@ TEST_F(XYGraphTest, GridGapsAndBrokenFormulas)
     }
 }
 
-TEST_F(XYGraphTest, WithoutADocumentTheItemCarriesTheError)
+TEST_F(XYGraphItemTest, WithoutADocumentTheItemCarriesTheError)
 {
     ControlItem* item = Make(wxT("XYGraph"), With({{L"samples", Long(3)}}), nullptr);
     ASSERT_NE(item, nullptr);

@@ -32,7 +32,7 @@ int Scale(int length, double value, double minimum, double maximum)
 // Receives a curve's pairs one by one and turns them into pixels.
 class PolygonEvaluator : public lm::DoubleValuePairProcessor {
 public:
-    explicit PolygonEvaluator(unsigned capacity) : m_capacity(capacity), m_points(capacity) {}
+    explicit PolygonEvaluator(unsigned capacity) : m_capacity(capacity), m_points(capacity), m_known(capacity) {}
 
     void Attach(const XYCurve* curve)
     {
@@ -49,11 +49,15 @@ public:
             return true;
         m_count = static_cast<int>(index) + 1;
         m_points[index] = MapPairToPixel(m_rect, *m_curve, pair.x, pair.y);
+        m_known[index] = !std::isnan(pair.x) && !std::isnan(pair.y);
         return true;
     }
 
     int GetCount() const { return m_count; }
     const wxPoint* GetPoints() const { return m_points.data(); }
+    // A pair with a coordinate that is not a number has no place on the plot.
+    bool IsKnown(int index) const { return m_known[index]; }
+    bool IsLastPointKnown() const { return m_count > 0 && m_known[m_count - 1]; }
     wxPoint GetLastPoint() const { return m_count > 0 ? m_points[m_count - 1] : wxPoint(0, 0); }
 
 private:
@@ -61,8 +65,29 @@ private:
     int m_count = 0;
     unsigned m_capacity;
     std::vector<wxPoint> m_points;
+    std::vector<char> m_known;
     wxRect m_rect;
 };
+
+// The curve as lines through its known points; a pair that is not a number
+// leaves a gap, and a known point between two gaps is drawn as a dot.
+void DrawKnownRuns(wxDC& dc, const PolygonEvaluator& evaluator)
+{
+    const int count = evaluator.GetCount();
+    int first = 0;
+    while (first < count) {
+        while (first < count && !evaluator.IsKnown(first))
+            ++first;
+        int end = first;
+        while (end < count && evaluator.IsKnown(end))
+            ++end;
+        if (end - first == 1)
+            dc.DrawPoint(evaluator.GetPoints()[first]);
+        else if (end - first > 1)
+            dc.DrawLines(end - first, evaluator.GetPoints() + first, 0, 0);
+        first = end;
+    }
+}
 
 } // namespace
 
@@ -189,8 +214,8 @@ wxRect XYGraphControl::Draw(wxDC& dc)
         if (!curve.pairs.Process(evaluator) || evaluator.GetCount() == 0)
             continue;
         dc.SetPen(wxPen(curve.colour, curve.width, wxPENSTYLE_SOLID));
-        dc.DrawLines(evaluator.GetCount(), evaluator.GetPoints(), 0, 0);
-        if (m_markLastPoint)
+        DrawKnownRuns(dc, evaluator);
+        if (m_markLastPoint && evaluator.IsLastPointKnown())
             DrawCross(dc, evaluator.GetLastPoint());
     }
     return plot;

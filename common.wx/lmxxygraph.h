@@ -51,6 +51,8 @@ public:
     virtual wxRect Draw(wxDC& dc);
 
     const XYCurve* GetCurve(unsigned curve) const { return curve < kCurveCount ? &m_curves[curve] : nullptr; }
+    int GetMarkLastPoint() const { return m_markLastPoint; }
+    int GetGridCount() const { return m_gridCount; }
 
     bool AcceptsFocus() const override { return false; }
     bool HasTransparentBackground() override { return m_transparent; }

@@ -23,17 +23,34 @@ void DoubleValuePairArray::Assign(const DoubleValuePairArray& other)
     m_pairs.reset();
     m_capacity = other.m_capacity;
     m_count = 0;
+    m_head = 0;
     if (other.m_pairs) {
-        m_pairs.reset(new DoubleValuePair[m_capacity]);
-        std::copy(other.m_pairs.get(), other.m_pairs.get() + m_capacity, m_pairs.get());
+        m_pairs.reset(new DoubleValuePair[m_capacity]());
+        for (uint32_t i = 0; i < other.m_count; ++i)
+            m_pairs[i] = other.At(i);
         m_count = other.m_count;
     }
+}
+
+uint32_t DoubleValuePairArray::Slot(uint32_t index) const
+{
+    // m_head < m_capacity and index < m_count <= m_capacity: no overflow in 64 bits.
+    return static_cast<uint32_t>((static_cast<uint64_t>(m_head) + index) % m_capacity);
+}
+
+void DoubleValuePairArray::Unwrap()
+{
+    if (m_head == 0 || !m_pairs)
+        return;
+    std::rotate(m_pairs.get(), m_pairs.get() + m_head, m_pairs.get() + m_capacity);
+    m_head = 0;
 }
 
 void DoubleValuePairArray::Free()
 {
     m_pairs.reset();
     m_count = 0;
+    m_head = 0;
 }
 
 void DoubleValuePairArray::SetCapacity(uint32_t capacity)
@@ -57,10 +74,13 @@ bool DoubleValuePairArray::Add(double x, double y)
     if (!Allocate())
         return false;
     if (m_count == m_capacity) {
-        std::move(m_pairs.get() + 1, m_pairs.get() + m_count, m_pairs.get());
-        --m_count;
+        // The slot of the oldest pair takes the newest one.
+        m_pairs[m_head] = {x, y};
+        m_head = Slot(1);
+        return true;
     }
-    m_pairs[m_count++] = {x, y};
+    m_pairs[Slot(m_count)] = {x, y};
+    ++m_count;
     return true;
 }
 
@@ -73,8 +93,8 @@ bool DoubleValuePairArray::PushFront(double x, double y, bool refuseWhenFull)
             return false;
         --m_count;
     }
-    std::move_backward(m_pairs.get(), m_pairs.get() + m_count, m_pairs.get() + m_count + 1);
-    m_pairs[0] = {x, y};
+    m_head = m_head == 0 ? m_capacity - 1 : m_head - 1;
+    m_pairs[m_head] = {x, y};
     ++m_count;
     return true;
 }
@@ -85,7 +105,7 @@ bool DoubleValuePairArray::Set(uint32_t index, double x, double y)
         return Add(x, y);
     if (index > m_count)
         return false;
-    m_pairs[index] = {x, y};
+    At(index) = {x, y};
     return true;
 }
 
@@ -93,7 +113,7 @@ bool DoubleValuePairArray::SetX(uint32_t index, double x)
 {
     if (index >= m_count)
         return false;
-    m_pairs[index].x = x;
+    At(index).x = x;
     return true;
 }
 
@@ -101,7 +121,7 @@ bool DoubleValuePairArray::SetY(uint32_t index, double y)
 {
     if (index >= m_count)
         return false;
-    m_pairs[index].y = y;
+    At(index).y = y;
     return true;
 }
 
@@ -109,38 +129,38 @@ bool DoubleValuePairArray::GetPair(uint32_t index, double& x, double& y) const
 {
     if (index >= m_count)
         return false;
-    x = m_pairs[index].x;
-    y = m_pairs[index].y;
+    x = At(index).x;
+    y = At(index).y;
     return true;
 }
 
 double DoubleValuePairArray::GetX(uint32_t index, double defaultValue) const
 {
-    return index < m_count ? m_pairs[index].x : defaultValue;
+    return index < m_count ? At(index).x : defaultValue;
 }
 
 double DoubleValuePairArray::GetY(uint32_t index, double defaultValue) const
 {
-    return index < m_count ? m_pairs[index].y : defaultValue;
+    return index < m_count ? At(index).y : defaultValue;
 }
 
 double DoubleValuePairArray::GetScaledX(uint32_t index, double factor, double offset, double defaultValue) const
 {
-    return index < m_count ? m_pairs[index].x * factor + offset : defaultValue;
+    return index < m_count ? At(index).x * factor + offset : defaultValue;
 }
 
 double DoubleValuePairArray::GetScaledY(uint32_t index, double factor, double offset, double defaultValue) const
 {
-    return index < m_count ? m_pairs[index].y * factor + offset : defaultValue;
+    return index < m_count ? At(index).y * factor + offset : defaultValue;
 }
 
 double DoubleValuePairArray::Extreme(double DoubleValuePair::*coordinate, bool largest, double defaultValue) const
 {
     if (m_count == 0)
         return defaultValue;
-    double extreme = m_pairs[0].*coordinate;
+    double extreme = At(0).*coordinate;
     for (uint32_t i = 1; i < m_count; ++i) {
-        const double value = m_pairs[i].*coordinate;
+        const double value = At(i).*coordinate;
         if (largest ? value > extreme : value < extreme)
             extreme = value;
     }
@@ -177,7 +197,7 @@ double DoubleValuePairArray::Mean(double DoubleValuePair::*coordinate, uint32_t 
         return defaultValue;
     double sum = 0;
     for (uint32_t i = first; i <= last; ++i)
-        sum += m_pairs[i].*coordinate;
+        sum += At(i).*coordinate;
     return sum / (last - first + 1);
 }
 
@@ -194,16 +214,16 @@ double DoubleValuePairArray::GetMeanY(uint32_t first, uint32_t last, double defa
 void DoubleValuePairArray::Translate(double dx, double dy)
 {
     for (uint32_t i = 0; i < m_count; ++i) {
-        m_pairs[i].x += dx;
-        m_pairs[i].y += dy;
+        At(i).x += dx;
+        At(i).y += dy;
     }
 }
 
 void DoubleValuePairArray::Scale(double fx, double fy)
 {
     for (uint32_t i = 0; i < m_count; ++i) {
-        m_pairs[i].x *= fx;
-        m_pairs[i].y *= fy;
+        At(i).x *= fx;
+        At(i).y *= fy;
     }
 }
 
@@ -212,7 +232,7 @@ bool DoubleValuePairArray::Process(DoubleValuePairProcessor& processor) const
     if (!m_pairs || m_count == 0)
         return false;
     for (uint32_t i = 0; i < m_count; ++i) {
-        if (!processor.Process(i, m_count, m_pairs[i]))
+        if (!processor.Process(i, m_count, At(i)))
             return false;
     }
     return true;
@@ -231,6 +251,7 @@ void DoubleValuePairArray::SortBy(double DoubleValuePair::*coordinate, bool asce
             return !std::isnan(u) && std::isnan(v);
         return ascending ? u < v : u > v;
     };
+    Unwrap();
     std::sort(m_pairs.get(), m_pairs.get() + m_count, before);
 }
 
@@ -242,6 +263,7 @@ void DoubleValuePairArray::Swap(DoubleValuePairArray& other)
     std::swap(m_pairs, other.m_pairs);
     std::swap(m_count, other.m_count);
     std::swap(m_capacity, other.m_capacity);
+    std::swap(m_head, other.m_head);
 }
 
 void DoubleValuePairArray::TakeFrom(DoubleValuePairArray& other)

@@ -1,4 +1,6 @@
-// A bounded array of (x, y) pairs of doubles, oldest first.
+// A bounded array of (x, y) pairs of doubles, oldest first. The pairs live in
+// a ring, so adding to a full array drops the oldest pair without moving the
+// others; indexes always count from the oldest pair.
 #pragma once
 
 #include <cstdint>
@@ -64,10 +66,17 @@ private:
     double Extreme(double DoubleValuePair::*coordinate, bool largest, double defaultValue) const;
     double Mean(double DoubleValuePair::*coordinate, uint32_t first, uint32_t last, double defaultValue) const;
     void SortBy(double DoubleValuePair::*coordinate, bool ascending);
+    // The stored pair at index (0 = oldest); index must be below the count.
+    DoubleValuePair& At(uint32_t index) { return m_pairs[Slot(index)]; }
+    const DoubleValuePair& At(uint32_t index) const { return m_pairs[Slot(index)]; }
+    uint32_t Slot(uint32_t index) const;
+    // Moves the pairs so that the oldest is in slot 0.
+    void Unwrap();
 
     std::unique_ptr<DoubleValuePair[]> m_pairs;
     uint32_t m_capacity = kDefaultCapacity;
     uint32_t m_count = 0;
+    uint32_t m_head = 0; // slot of the oldest pair
 };
 
 } // namespace lm

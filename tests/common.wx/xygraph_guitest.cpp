@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -130,6 +131,35 @@ TEST_F(XYGraphTest, DrawingStaysInsideThePlotArea)
     EXPECT_TRUE(Near(Pixel(image, 100, 49), kRed));
     EXPECT_EQ(Str(Pixel(image, 2, 49)), Str(kWhite));   // clipped outside the plot
     EXPECT_EQ(Str(Pixel(image, 197, 49)), Str(kWhite));
+}
+
+// A pair that is not a number (a formula without a result, a missing value)
+// breaks the line: no stroke leads to it or away from it, and it carries no cross.
+TEST_F(XYGraphTest, PairsThatAreNotNumbersLeaveGaps)
+{
+    const double nan = std::nan("");
+    graph->SetGridCount(0);
+    for (double x : {0.0, 2.0, 4.0})
+        graph->AddPoint(0, x, 5);
+    graph->AddPoint(0, 5, nan);
+    graph->AddPoint(0, 6, 5);
+    graph->AddPoint(0, 8, 5);
+    graph->AddPoint(0, nan, 5);
+    const wxImage image = Render();
+    // Row 49 holds y = 5; x = 4 is column 80, x = 5 column 99, x = 6 column 118.
+    EXPECT_TRUE(Near(Pixel(image, 40, 49), kRed));
+    EXPECT_EQ(Str(Pixel(image, 99, 49)), Str(kWhite)) << "the gap between x = 4 and x = 6";
+    EXPECT_TRUE(Near(Pixel(image, 140, 49), kRed));
+    EXPECT_EQ(Str(Pixel(image, 80, 80)), Str(kWhite)) << "no stroke down towards y = NaN";
+    EXPECT_EQ(Str(Pixel(image, 170, 49)), Str(kWhite)) << "no stroke on towards x = NaN";
+
+    // A known point between two gaps is still shown.
+    graph->ClearCurves();
+    graph->AddPoint(0, 1, nan);
+    graph->AddPoint(0, 5, 5);
+    graph->AddPoint(0, 9, nan);
+    graph->SetMarkLastPoint(0);
+    EXPECT_TRUE(Near(Pixel(Render(), 99, 49), kRed));
 }
 
 TEST_F(XYGraphTest, CurveIndexesCapacityAndEmptyCurves)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <vector>
 
@@ -147,6 +149,61 @@ TEST(DoubleValuePairArray, CopySwapAndTake)
     target.Free();
     EXPECT_EQ(target.GetCount(), 0u);
     EXPECT_EQ(target.GetCapacity(), 4u);
+}
+
+// Once the oldest pairs have been dropped the stored pairs wrap around the end
+// of their storage; every operation still sees them oldest first. Each row
+// runs a sequence of additions on a small array and checks it against a
+// plain list that moves its elements.
+TEST(DoubleValuePairArray, WrappedPairsKeepTheirOrderInEveryOperation)
+{
+    struct Step {
+        char op; // 'a' Add, 'f' PushFront, 'r' PushFront refused when full
+        double x;
+    };
+    const std::vector<std::vector<Step>> rows = {
+        {{'a', 1}, {'a', 2}, {'a', 3}, {'a', 4}, {'a', 5}},
+        {{'a', 1}, {'a', 2}, {'a', 3}, {'a', 4}, {'f', 9}, {'a', 6}},
+        {{'f', 1}, {'f', 2}, {'a', 3}, {'a', 4}, {'r', 7}, {'a', 5}, {'f', 8}},
+        {{'a', 1}, {'a', 2}, {'a', 3}, {'a', 4}, {'a', 5}, {'a', 6}, {'a', 7}, {'a', 8}},
+    };
+    constexpr uint32_t kCapacity = 3;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        lm::DoubleValuePairArray array;
+        array.SetCapacity(kCapacity);
+        std::deque<double> model;
+        for (const Step& step : rows[row]) {
+            if (step.op == 'a') {
+                array.Add(step.x, -step.x);
+                if (model.size() == kCapacity)
+                    model.pop_front();
+                model.push_back(step.x);
+            } else {
+                const bool refuse = step.op == 'r';
+                const bool full = model.size() == kCapacity;
+                EXPECT_EQ(array.PushFront(step.x, -step.x, refuse), !(refuse && full)) << "row " << row;
+                if (full && !refuse)
+                    model.pop_back();
+                if (!(full && refuse))
+                    model.push_front(step.x);
+            }
+        }
+        const std::vector<double> expected(model.begin(), model.end());
+        EXPECT_EQ(Xs(array), expected) << "row " << row;
+        EXPECT_EQ(array.GetY(0, 0), -expected.front()) << "row " << row;
+        double sum = 0;
+        for (double x : expected)
+            sum += -x;
+        EXPECT_DOUBLE_EQ(array.GetMeanY(0, 0xFFFFFFFF, 0), sum / expected.size()) << "row " << row;
+        EXPECT_EQ(lm::DoubleValuePairArray(array).GetX(0, -1), expected.front()) << "a copy keeps the order";
+
+        array.SortByX(true);
+        std::vector<double> sorted = expected;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(Xs(array), sorted) << "row " << row;
+        array.Add(100, 0);
+        EXPECT_EQ(array.GetX(kCapacity - 1, -1), 100) << "adding after a sort";
+    }
 }
 
 } // namespace

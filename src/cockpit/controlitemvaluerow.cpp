@@ -183,6 +183,13 @@ void DataSetMarker::Update(int activeSet)
     m_shownSet = activeSet;
 }
 
+wxSize BestRowSize(ControlItem& item, const wxString& label, const wxWindow* control)
+{
+    const int width = lmx::GetTextExtent(&item, label).x + 25 + item.GetValueTextWidth() + item.GetLabelTextWidth();
+    const int controlHeight = control ? control->GetBestSize().y : 0;
+    return wxSize(width, std::max(lmx::GetTextExtent(&item, wxT("M")).y, controlHeight));
+}
+
 void DataSetMarker::Update(const InverterDocument* doc)
 {
     if (doc)
@@ -206,11 +213,7 @@ wxEND_EVENT_TABLE()
 // text or the value control.
 wxSize ValueRowItem::DoGetBestSize() const
 {
-    auto* self = const_cast<ValueRowItem*>(this);
-    const int width = lmx::GetTextExtent(self, m_label).x + 25 + self->GetValueTextWidth() + self->GetLabelTextWidth();
-    const wxWindow* control = GetValueWindow();
-    const int controlHeight = control ? control->GetBestSize().y : 0;
-    return wxSize(width, std::max(lmx::GetTextExtent(self, wxT("M")).y, controlHeight));
+    return valuerow::BestRowSize(*const_cast<ValueRowItem*>(this), m_label, GetValueWindow());
 }
 
 void ValueRowItem::OnParameterChanged(wxCommandEvent&)

@@ -39,6 +39,10 @@ bool ReadReadOnly(const lmx::PropertyMap& attributes);
 // "label" as text only, else the fallback.
 wxString ReadLabel(const lmx::PropertyMap& attributes, const wxString& fallback);
 
+// The row's best size: label + 25 + the number and label column widths wide,
+// as high as a line of text or the value control (null: none).
+wxSize BestRowSize(ControlItem& item, const wxString& label, const wxWindow* control);
+
 // The internal error of an unknown layout, in the error box.
 void ReportUnknownLayout(const char* sourceFile, int line);
 

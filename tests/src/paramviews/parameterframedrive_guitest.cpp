@@ -1,0 +1,169 @@
+// The parameter window on a drive: the fake drive on a pseudo-terminal takes
+// what the Write tool and the automatic write send, and a read from the
+// simulated drive refreshes the list.
+#include "src/paramviews/parameterframe.h"
+
+#include "src/comm/deviceport.h"
+#include "src/comm/dravoncomthread.h"
+#include "src/comm/zspdatatypes.h"
+#include "src/documents/dravondevicedocument.h"
+#include "src/documents/dravondocument.h"
+#include "src/params/dravonparameterobjectvector.h"
+#include "src/paramviews/parametergrid.h"
+#include "src/shell/appservices.h"
+#include "tests/src/comm/dravonthreadtest_support.h"
+#include "tests/src/comm/zspdrive_support.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/screenshot.h"
+
+#include "common.wx/lmxrestext.h"
+
+#include <wx/checkbox.h>
+#include <wx/config.h>
+#include <wx/toolbar.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr lmx::ParameterId kDrive = 0x20045;
+
+class ConnectedDocument : public DravonDocument {
+public:
+    using InverterDocument::SetConnectionState;
+    DravonParameterObjectVector& Vector() { return Parameters(); }
+};
+
+// Clicks a tool of the frame's tool bar.
+void ClickTool(wxFrame* frame, int id)
+{
+    wxToolBar* tools = frame->GetToolBar();
+    ASSERT_NE(tools, nullptr);
+    ASSERT_TRUE(tools->GetToolEnabled(id)) << id;
+    wxCommandEvent click(wxEVT_TOOL, id);
+    click.SetEventObject(tools);
+    tools->GetEventHandler()->ProcessEvent(click);
+}
+
+class FrameOnADrive : public testing::Test, public zsptest::DriveHarness {
+protected:
+    void SetUp() override
+    {
+        lmx::SetResourcesDir(wxT(LM_SOURCE_RESOURCES_DIR));
+        wxConfigBase::Get()->DeleteGroup(wxT("/LastRun"));
+        SetAccessLevel(4);
+        StartDrive(1, 0x0390);
+        m_drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(0x45, "Drive", 5.0f)));
+        auto connection = std::make_unique<zsptest::TestConnection>();
+        Connect(*connection);
+        auto* thread = new DravonComThread(std::move(connection));
+        ASSERT_EQ(thread->Start(), wxTHREAD_NO_ERROR);
+        ASSERT_TRUE(thread->WaitUntilRunning(100, 10));
+        m_document = std::make_unique<ConnectedDocument>();
+        ASSERT_TRUE(m_document->Vector().ImportParameter(zsptest::MakeParameter(0x45, "Drive", 5.0f), nullptr));
+        m_document->SetDevicePort(DevicePort(wxString::Format(wxT("serial.zsp:COM%d"), kComPort)));
+        m_document->SetConnectionState(InverterDocument::StateReady);
+        m_document->AttachComThread(thread);
+        m_frame = new ParameterFrame(ParameterFrame::ParValue, -1, m_document.get(), nullptr, nullptr, wxString());
+        lmtest::Settle();
+        m_drive.ClearLog();
+    }
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        lmtest::Settle();
+        m_document.reset();
+        SetAccessLevel(2);
+        lmx::SetResourcesDir(wxString());
+    }
+
+    float DriveValue() const
+    {
+        const fakedrive::Bytes table = m_drive.Table(9);
+        ZSP::ParameterRecord stored;
+        if (table.size() < ZSP::RecordBase::kSize)
+            return -1.0f;
+        std::copy(table.begin(), table.begin() + ZSP::RecordBase::kSize, stored.Bytes());
+        return stored.GetFloat(ZSP::RecordBase::kValue);
+    }
+    // A value changed in the document only, as a file or the administration would.
+    void ChangeInDocument(double value)
+    {
+        ASSERT_EQ(m_document->SetParameterProperty(kDrive, wxT("value"), lm::Variant(value), false, nullptr, -1), 0);
+        ASSERT_TRUE(m_document->IsPropertyModified(kDrive, wxT("value")));
+    }
+
+    lmtest::MessageRecorder m_messages{wxID_NO};
+    std::unique_ptr<ConnectedDocument> m_document;
+    ParameterFrame* m_frame = nullptr;
+};
+
+TEST_F(FrameOnADrive, TheWriteToolSendsTheChangedValues)
+{
+    ASSERT_NE(m_frame->GetGrid()->FindRow(kDrive), -1);
+    ChangeInDocument(42.0);
+    ClickTool(m_frame, ParameterFrame::kWriteId);
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return DriveValue() == 42.0f; })) << DriveValue();
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+TEST_F(FrameOnADrive, SwitchingAutoWriteOnSendsWhatWasChangedAtOnce)
+{
+    ChangeInDocument(43.0);
+    wxCheckBox* box = m_frame->GetAutoWriteBox();
+    ASSERT_NE(box, nullptr);
+    box->SetValue(true);
+    wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+    click.SetEventObject(box);
+    click.SetInt(1);
+    box->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(m_document->IsAutoWrite());
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return DriveValue() == 43.0f; })) << DriveValue();
+    lmtest::SaveScreenshot(m_frame, wxT("parameterframe_autowrite_on_drive"));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// The program's own first-family document on the shipped simulator file.
+class SimulatedDrive : public DravonDeviceDocument {
+public:
+    using InverterDocument::SetConnectionState;
+};
+
+TEST(FrameOnTheSimulator, ReadRefreshesTheListFromTheDrive)
+{
+    lmtest::MessageRecorder messages;
+    wxConfigBase::Get()->DeleteGroup(wxT("/LastRun"));
+    SetAccessLevel(4);
+    SimulatedDrive document;
+    ASSERT_TRUE(document.OnOpenDocument(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv")));
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return document.IsConnected(); }));
+    auto* frame = new ParameterFrame(ParameterFrame::ParValue, -1, &document, nullptr, nullptr, wxString());
+    const std::unique_ptr<wxFrame, void (*)(wxFrame*)> closer(frame, [](wxFrame* window) {
+        window->Destroy();
+        lmtest::Settle();
+    });
+    lmtest::Settle();
+    ParameterGrid* grid = frame->GetGrid();
+    ASSERT_GT(grid->GetNumberRows(), 0);
+    // A row that the read gives back its value.
+    const lmx::ParameterId id = grid->GetIds().front();
+    const int col = grid->FindColumn(wxT("value"));
+    const wxString shown = grid->GetCellValue(0, col);
+    const double driveValue = document.GetPropertyDouble(id, wxT("value"), 0.0);
+    document.GetParameterVector()->SetProperty(id, wxT("value"), lm::Variant(driveValue + 1),
+                                               lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    grid->SetCellValue(0, col, wxT("stale"));
+    ClickTool(frame, ParameterFrame::kReadId);
+    EXPECT_DOUBLE_EQ(document.GetPropertyDouble(id, wxT("value"), 0.0), driveValue);
+    EXPECT_EQ(grid->GetIds().front(), id);
+    EXPECT_EQ(grid->GetCellValue(0, col), shown);
+    EXPECT_TRUE(document.IsConnected());
+    lmtest::SaveScreenshot(frame, wxT("parameterframe_read_simulator"));
+    SetAccessLevel(2);
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+}
+
+} // namespace

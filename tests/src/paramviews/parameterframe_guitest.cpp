@@ -135,7 +135,6 @@ TEST_F(ParameterFrameTest, EachModeHasItsNameCaptionMenusAndTools)
     struct Case {
         Mode mode;
         const char* window;
-        const char* caption;
         const char* menus;
         int listMode;
         bool toolBar;
@@ -143,12 +142,12 @@ TEST_F(ParameterFrameTest, EachModeHasItsNameCaptionMenusAndTools)
         bool autoWrite;
     };
     const Case cases[] = {
-        {Mode::ParValue, "ParValue", "Parameter", "&Parameter|&Device|", ParameterGrid::ParValue, true,
+        {Mode::ParValue, "ParValue", "&Parameter|&Device|", ParameterGrid::ParValue, true,
          "Read everything from device", true},
-        {Mode::ParAdmin, "ParAdmin", "Parameter Administration", "&Parameter Administration|&Device|",
+        {Mode::ParAdmin, "ParAdmin", "&Parameter Administration|&Device|",
          ParameterGrid::ParAdmin, true, "Read parameters from device", false},
-        {Mode::ParSelect, "ParSelect", "Parameter", "&Device|", ParameterGrid::ParSelect, false, "", false},
-        {Mode::MMIAdmin, "MMIAdmin", "MMI Administration", "&MMI Administration|&Device|", ParameterGrid::MMIAdmin,
+        {Mode::ParSelect, "ParSelect", "&Device|", ParameterGrid::ParSelect, false, "", false},
+        {Mode::MMIAdmin, "MMIAdmin", "&MMI Administration|&Device|", ParameterGrid::MMIAdmin,
          true, "Read MMI data from device", false},
     };
     for (const Case& c : cases) {
@@ -156,7 +155,6 @@ TEST_F(ParameterFrameTest, EachModeHasItsNameCaptionMenusAndTools)
         Open(c.mode);
         EXPECT_TRUE(frame->IsShown());
         EXPECT_EQ(frame->GetName(), c.window);
-        EXPECT_TRUE(frame->GetTitle().Contains(wxString(wxT(" - ")) + c.caption + wxT(" : "))) << frame->GetTitle();
         EXPECT_EQ(MenuTitles(), c.menus);
         EXPECT_EQ(frame->GetGrid()->GetListMode(), c.listMode);
         EXPECT_EQ(frame->GetGrid()->GetDocument(), doc);
@@ -258,6 +256,29 @@ TEST_F(ParameterFrameTest, ReadAndWriteAreEnabledExactlyWhileTheDocumentIsConnec
         EXPECT_EQ(enabled(ParameterFrame::kWriteId), connected);
         EXPECT_EQ(statusBar->GetConnectionState(),
                   connected ? lmx::StatusBar::Connected : lmx::StatusBar::Disconnected);
+    }
+}
+
+TEST_F(ParameterFrameTest, ReadRunsTheModesReadDialogAndThenShowsWhatTheDocumentHolds)
+{
+    AddEntry(1, 3);
+    BindToPort(true);
+    for (Mode mode : {Mode::ParValue, Mode::MMIAdmin}) {
+        SCOPED_TRACE(mode);
+        Open(mode);
+        doc->ClearCalls();
+        const int entry = AddEntry(2, 5);
+        lmtest::ModalDriver driver;
+        Command(ParameterFrame::kReadId);
+        EXPECT_EQ(driver.Opened().size(), 1u);
+        // The parameter read collects the document's read list; the MMI read walks the entries itself.
+        EXPECT_EQ(doc->CountCalls("CollectReadIds"), mode == Mode::ParValue ? 1u : 0u);
+        if (mode == Mode::ParValue) {
+            EXPECT_NE(frame->GetGrid()->FindRow(ZSP::ParameterIndexToId(2)), -1);
+            EXPECT_TRUE(frame->GetGroupBox()->SelectValue(entry));
+            frame->GetGroupBox()->SelectValue(-1);
+        }
+        doc->GetParameterVector()->Remove(ZSP::ParameterIndexToId(2));
     }
 }
 
@@ -412,7 +433,9 @@ TEST_F(ParameterFrameTest, TheHelpMenuListsTheManualsAndOpensThem)
 
 TEST_F(ParameterFrameTest, TheParameterViewsOpenTheWindowInTheirMode)
 {
-    for (int mode : {0, 1, 3}) {
+    const std::pair<int, const wxChar*> cases[] = {
+        {0, wxT(" - Parameter : ")}, {1, wxT(" - Parameter Administration : ")}, {3, wxT(" - MMI Administration : ")}};
+    for (const auto& [mode, caption] : cases) {
         SCOPED_TRACE(mode);
         InverterViewParameter* view = CreateParameterView(doc, mode);
         auto* opened = dynamic_cast<ParameterFrame*>(view->GetFrame());
@@ -421,6 +444,7 @@ TEST_F(ParameterFrameTest, TheParameterViewsOpenTheWindowInTheirMode)
         EXPECT_TRUE(opened->IsShown());
         EXPECT_EQ(opened->GetMode(), mode);
         EXPECT_EQ(opened->GetName(), ParameterFrame::GetWindowName(static_cast<Mode>(mode)));
+        EXPECT_TRUE(opened->GetTitle().Contains(caption)) << opened->GetTitle();
     }
 }
 

@@ -1,12 +1,10 @@
 // The parameter window on a drive: the fake drive on a pseudo-terminal takes
-// what the Write tool and the automatic write send, and a read from the
-// simulated drive refreshes the list.
+// what the Write tool and the automatic write send.
 #include "src/paramviews/parameterframe.h"
 
 #include "src/comm/deviceport.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/zspdatatypes.h"
-#include "src/documents/dravondevicedocument.h"
 #include "src/documents/dravondocument.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/paramviews/parametergrid.h"
@@ -124,46 +122,6 @@ TEST_F(FrameOnADrive, SwitchingAutoWriteOnSendsWhatWasChangedAtOnce)
     ASSERT_TRUE(lmtest::DeliverUntil([&] { return DriveValue() == 43.0f; })) << DriveValue();
     lmtest::SaveScreenshot(m_frame, wxT("parameterframe_autowrite_on_drive"));
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
-}
-
-// The program's own first-family document on the shipped simulator file.
-class SimulatedDrive : public DravonDeviceDocument {
-public:
-    using InverterDocument::SetConnectionState;
-};
-
-TEST(FrameOnTheSimulator, ReadRefreshesTheListFromTheDrive)
-{
-    lmtest::MessageRecorder messages;
-    wxConfigBase::Get()->DeleteGroup(wxT("/LastRun"));
-    SetAccessLevel(4);
-    SimulatedDrive document;
-    ASSERT_TRUE(document.OnOpenDocument(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv")));
-    ASSERT_TRUE(lmtest::DeliverUntil([&] { return document.IsConnected(); }));
-    auto* frame = new ParameterFrame(ParameterFrame::ParValue, -1, &document, nullptr, nullptr, wxString());
-    const std::unique_ptr<wxFrame, void (*)(wxFrame*)> closer(frame, [](wxFrame* window) {
-        window->Destroy();
-        lmtest::Settle();
-    });
-    lmtest::Settle();
-    ParameterGrid* grid = frame->GetGrid();
-    ASSERT_GT(grid->GetNumberRows(), 0);
-    // A row that the read gives back its value.
-    const lmx::ParameterId id = grid->GetIds().front();
-    const int col = grid->FindColumn(wxT("value"));
-    const wxString shown = grid->GetCellValue(0, col);
-    const double driveValue = document.GetPropertyDouble(id, wxT("value"), 0.0);
-    document.GetParameterVector()->SetProperty(id, wxT("value"), lm::Variant(driveValue + 1),
-                                               lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
-    grid->SetCellValue(0, col, wxT("stale"));
-    ClickTool(frame, ParameterFrame::kReadId);
-    EXPECT_DOUBLE_EQ(document.GetPropertyDouble(id, wxT("value"), 0.0), driveValue);
-    EXPECT_EQ(grid->GetIds().front(), id);
-    EXPECT_EQ(grid->GetCellValue(0, col), shown);
-    EXPECT_TRUE(document.IsConnected());
-    lmtest::SaveScreenshot(frame, wxT("parameterframe_read_simulator"));
-    SetAccessLevel(2);
-    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 }
 
 } // namespace

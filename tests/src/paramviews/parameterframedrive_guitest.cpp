@@ -2,15 +2,9 @@
 // what the Write tool and the automatic write send.
 #include "src/paramviews/parameterframe.h"
 
-#include "src/comm/deviceport.h"
-#include "src/comm/dravoncomthread.h"
-#include "src/comm/zspdatatypes.h"
-#include "src/documents/dravondocument.h"
-#include "src/params/dravonparameterobjectvector.h"
 #include "src/paramviews/parametergrid.h"
 #include "src/shell/appservices.h"
-#include "tests/src/comm/dravonthreadtest_support.h"
-#include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/paramviews/drivedocument_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
@@ -27,13 +21,7 @@
 
 namespace {
 
-constexpr lmx::ParameterId kDrive = 0x20045;
-
-class ConnectedDocument : public DravonDocument {
-public:
-    using InverterDocument::SetConnectionState;
-    DravonParameterObjectVector& Vector() { return Parameters(); }
-};
+using drivetest::kDrive;
 
 // Clicks a tool of the frame's tool bar.
 void ClickTool(wxFrame* frame, int id)
@@ -53,40 +41,23 @@ protected:
         lmx::SetResourcesDir(wxT(LM_SOURCE_RESOURCES_DIR));
         wxConfigBase::Get()->DeleteGroup(wxT("/LastRun"));
         SetAccessLevel(4);
-        StartDrive(1, 0x0390);
-        m_drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(0x45, "Drive", 5.0f)));
-        auto connection = std::make_unique<zsptest::TestConnection>();
-        Connect(*connection);
-        auto* thread = new DravonComThread(std::move(connection));
-        ASSERT_EQ(thread->Start(), wxTHREAD_NO_ERROR);
-        ASSERT_TRUE(thread->WaitUntilRunning(100, 10));
-        m_document = std::make_unique<ConnectedDocument>();
-        ASSERT_TRUE(m_document->Vector().ImportParameter(zsptest::MakeParameter(0x45, "Drive", 5.0f), nullptr));
-        m_document->SetDevicePort(DevicePort(wxString::Format(wxT("serial.zsp:COM%d"), kComPort)));
-        m_document->SetConnectionState(InverterDocument::StateReady);
-        m_document->AttachComThread(thread);
+        m_document = drivetest::ConnectDocument(*this);
+        ASSERT_NE(m_document, nullptr);
         m_frame = new ParameterFrame(ParameterFrame::ParValue, -1, m_document.get(), nullptr, nullptr, wxString());
         lmtest::Settle();
         m_drive.ClearLog();
     }
     void TearDown() override
     {
-        m_frame->Destroy();
+        if (m_frame)
+            m_frame->Destroy();
         lmtest::Settle();
         m_document.reset();
         SetAccessLevel(2);
         lmx::SetResourcesDir(wxString());
     }
 
-    float DriveValue() const
-    {
-        const fakedrive::Bytes table = m_drive.Table(9);
-        ZSP::ParameterRecord stored;
-        if (table.size() < ZSP::RecordBase::kSize)
-            return -1.0f;
-        std::copy(table.begin(), table.begin() + ZSP::RecordBase::kSize, stored.Bytes());
-        return stored.GetFloat(ZSP::RecordBase::kValue);
-    }
+    float DriveValue() const { return drivetest::DriveValue(m_drive); }
     // A value changed in the document only, as a file or the administration would.
     void ChangeInDocument(double value)
     {
@@ -95,7 +66,7 @@ protected:
     }
 
     lmtest::MessageRecorder m_messages{wxID_NO};
-    std::unique_ptr<ConnectedDocument> m_document;
+    std::unique_ptr<drivetest::ConnectedDocument> m_document;
     ParameterFrame* m_frame = nullptr;
 };
 

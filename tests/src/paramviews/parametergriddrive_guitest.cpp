@@ -5,6 +5,7 @@
 #include "src/paramviews/parametergrid.h"
 
 #include "tests/src/paramviews/parametergrid_support.h"
+#include "tests/src/paramviews/drivedocument_support.h"
 
 #include "src/comm/deviceport.h"
 #include "src/comm/dravoncomthread.h"
@@ -31,13 +32,7 @@
 
 namespace {
 
-constexpr lmx::ParameterId kDrive = 0x20045;
-
-class ConnectedDocument : public DravonDocument {
-public:
-    using InverterDocument::SetConnectionState;
-    DravonParameterObjectVector& Vector() { return Parameters(); }
-};
+using drivetest::kDrive;
 
 class GridOnADrive : public testing::Test, public zsptest::DriveHarness {
 protected:
@@ -45,23 +40,13 @@ protected:
     {
         wxConfigBase::Get()->DeleteGroup(wxT("/LastRun"));
         SetAccessLevel(4);
-        StartDrive(1, 0x0390);
-        m_drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(0x45, "Drive", 5.0f)));
-        auto connection = std::make_unique<zsptest::TestConnection>();
-        Connect(*connection);
-        auto* thread = new DravonComThread(std::move(connection));
-        ASSERT_EQ(thread->Start(), wxTHREAD_NO_ERROR);
-        ASSERT_TRUE(thread->WaitUntilRunning(100, 10));
-        m_document = std::make_unique<ConnectedDocument>();
-        ASSERT_TRUE(m_document->Vector().ImportParameter(zsptest::MakeParameter(0x45, "Drive", 5.0f), nullptr));
+        m_document = drivetest::ConnectDocument(*this);
+        ASSERT_NE(m_document, nullptr);
         // Room for the typed value: the popup refuses what lies outside the limits.
         const std::pair<const wxChar*, double> limits[] = {{wxT("limit_lo"), 0.0}, {wxT("limit_hi"), 1000.0}};
         for (const auto& [key, limit] : limits)
             m_document->GetParameterVector()->SetProperty(kDrive, key, lm::Variant(limit),
                                                          lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
-        m_document->SetDevicePort(DevicePort(wxString::Format(wxT("serial.zsp:COM%d"), kComPort)));
-        m_document->SetConnectionState(InverterDocument::StateReady);
-        m_document->AttachComThread(thread);
         m_frame = new wxFrame(nullptr, wxID_ANY, wxT("grid on a drive"), wxDefaultPosition, wxSize(700, 300));
         m_grid = new ParameterGrid(m_frame, wxID_ANY);
         m_frame->Show();
@@ -77,15 +62,7 @@ protected:
     }
 
     // The value the drive holds for the parameter.
-    float DriveValue() const
-    {
-        const fakedrive::Bytes table = m_drive.Table(9);
-        ZSP::ParameterRecord stored;
-        if (table.size() < ZSP::RecordBase::kSize)
-            return -1.0f;
-        std::copy(table.begin(), table.begin() + ZSP::RecordBase::kSize, stored.Bytes());
-        return stored.GetFloat(ZSP::RecordBase::kValue);
-    }
+    float DriveValue() const { return drivetest::DriveValue(m_drive); }
 
     void TypeAndEnter(const wxString& text)
     {
@@ -98,7 +75,7 @@ protected:
     }
 
     lmtest::MessageRecorder m_messages;
-    std::unique_ptr<ConnectedDocument> m_document;
+    std::unique_ptr<drivetest::ConnectedDocument> m_document;
     wxFrame* m_frame = nullptr;
     ParameterGrid* m_grid = nullptr;
 };

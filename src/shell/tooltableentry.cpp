@@ -28,8 +28,11 @@ struct ToolRow {
 using namespace menutext;
 using namespace lmx::stdtext;
 
+// The fallback row's one text, for its label and both helps.
+lmx::ResTextMenu g_textUnknown(wxT("ToolData"), wxT("unknown"), wxT("Unknown"));
+
 const ToolRow kRows[] = {
-    {wxT(""), 0, wxT(""), nullptr, nullptr, nullptr},
+    {wxT(""), 0, wxT(""), &g_textUnknown, &g_textUnknown, &g_textUnknown},
     {wxT("dummy"), -1, wxT("transparent.png"), nullptr, nullptr, nullptr},
     {wxT("open"), wxID_OPEN, wxT("open.png"), &MenuToolOpen, &HelpTextToolOpen, &HelpTextFileOpen},
     {wxT("save"), wxID_SAVE, wxT("save.png"), &MenuToolSave, &HelpTextToolSave, &HelpTextFileSave},

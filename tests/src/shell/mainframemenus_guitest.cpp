@@ -441,7 +441,7 @@ TEST_F(MainFrameMenusTest, CommandsOfLaterWorkDoNothingYet)
     MainFrame* frame = FrameOf(doc);
     lmtest::MessageRecorder recorder;
     // The Device commands have their own tests (mainframedevice_guitest.cpp).
-    for (int id : {6012, 6013, 8051, 8052}) {
+    for (int id : {6012, 8051, 8052}) {
         wxCommandEvent command(wxEVT_MENU, id);
         command.SetEventObject(frame);
         frame->GetEventHandler()->ProcessEvent(command);

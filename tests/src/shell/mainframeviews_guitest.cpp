@@ -4,7 +4,7 @@
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/src/shell/viewframes_support.h"
 
-#include "src/paramviews/parametergridframe.h"
+#include "src/paramviews/parameterframe.h"
 #include "src/shell/inverterview.h"
 #include "src/shell/menurules.h"
 #include "tests/support/messagerecorder.h"
@@ -93,7 +93,7 @@ TEST_F(SelectionTest, AViewWhoseFrameIsNotPartOfTheProgramIsNotKept)
     InverterViewParameter::RegisterFrameMaker(nullptr);
     Command(cmd::Parameter);
     EXPECT_EQ(CountViews(wxT("para")), 0u);
-    InverterViewParameter::RegisterFrameMaker(&ParameterGridFrame::Make);
+    InverterViewParameter::RegisterFrameMaker(&ParameterFrame::Make);
     Command(cmd::Parameter);
     EXPECT_EQ(CountViews(wxT("para")), 1u);
 }

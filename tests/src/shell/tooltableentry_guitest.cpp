@@ -81,6 +81,10 @@ TEST_F(ToolTableTest, AnUnknownNameAddsNothingAndSaysNothing)
         const ToolTableEntry entry(name);
         EXPECT_FALSE(entry.IsValid()) << name;
         EXPECT_EQ(entry.GetId(), 0);
+        EXPECT_EQ(entry.GetLabel(), wxT("Unknown"));
+        EXPECT_EQ(entry.GetShortHelp(), wxT("Unknown"));
+        EXPECT_EQ(entry.GetLongHelp(), wxT("Unknown"));
+        EXPECT_TRUE(entry.GetBitmapPath().empty());
         EXPECT_FALSE(entry.GetBitmap().IsOk());
         entry.AddTo(toolBar);
     }
@@ -91,6 +95,42 @@ TEST_F(ToolTableTest, AnUnknownNameAddsNothingAndSaysNothing)
     EXPECT_TRUE(dummy.IsValid());
     EXPECT_EQ(dummy.GetLabel(), wxT(" "));
     EXPECT_TRUE(dummy.GetShortHelp().empty());
+}
+
+TEST_F(ToolTableTest, CustomToolsWithoutTextsStillShowTheirPictures)
+{
+    lmtest::MessageRecorder recorder;
+    const int ids[] = {6037, 6038, 6039, 6040};
+    for (int i = 0; i < 4; ++i) {
+        const wxString name = wxString::Format(wxT("custom%d"), i + 1);
+        SCOPED_TRACE(name);
+        const ToolTableEntry entry(name);
+        EXPECT_EQ(entry.GetId(), ids[i]);
+        EXPECT_TRUE(entry.GetBitmapPath().EndsWith(wxT("/resources/") + name + wxT(".png")));
+        EXPECT_TRUE(entry.GetLabel().empty());
+        EXPECT_TRUE(entry.GetShortHelp().empty());
+        EXPECT_TRUE(entry.GetLongHelp().empty());
+        entry.AddTo(toolBar);
+        EXPECT_NE(toolBar->FindById(ids[i]), nullptr);
+    }
+    EXPECT_EQ(recorder.Count(), 0u) << recorder.LastMessage();
+}
+
+TEST_F(ToolTableTest, TheReadAndWriteVariantsShareCommandAndPictureButNotTheirHelp)
+{
+    const ToolTableEntry read(wxT("read")), readPar(wxT("readPAR")), readMmi(wxT("readMMI"));
+    for (const ToolTableEntry* entry : {&readPar, &readMmi}) {
+        EXPECT_EQ(entry->GetId(), 6003);
+        EXPECT_EQ(entry->GetBitmapPath(), read.GetBitmapPath());
+        EXPECT_EQ(entry->GetLabel(), read.GetLabel());
+        EXPECT_NE(entry->GetShortHelp(), read.GetShortHelp());
+        EXPECT_NE(entry->GetLongHelp(), read.GetLongHelp());
+    }
+    EXPECT_NE(readPar.GetShortHelp(), readMmi.GetShortHelp());
+    const ToolTableEntry write(wxT("write")), writeMmi(wxT("writeMMI"));
+    EXPECT_EQ(writeMmi.GetId(), write.GetId());
+    EXPECT_EQ(writeMmi.GetBitmapPath(), write.GetBitmapPath());
+    EXPECT_NE(writeMmi.GetShortHelp(), write.GetShortHelp());
 }
 
 TEST_F(ToolTableTest, AMissingOrBrokenPictureIsReportedAndLeavesTheToolOut)
@@ -108,5 +148,9 @@ TEST_F(ToolTableTest, AMissingOrBrokenPictureIsReportedAndLeavesTheToolOut)
     ASSERT_EQ(recorder.Count(), 2u);
     EXPECT_EQ(recorder.LastMessage(), wxString::Format(wxT("E1102 Tool 'save' ('Save') invalid bitmap file '%s'!"),
                                                        wxString::FromUTF8(dir.Path() + "/save.png")));
+    ToolTableEntry(wxT("help")).AddTo(toolBar);
+    ASSERT_EQ(recorder.Count(), 3u);
+    EXPECT_EQ(recorder.LastMessage(), wxString::Format(wxT("E1101 Tool 'help' ('Help') can not open bitmap file '%s'!"),
+                                                       wxString::FromUTF8(dir.Path() + "/help.png")));
     EXPECT_EQ(toolBar->GetToolsCount(), 0u);
 }

@@ -25,6 +25,14 @@ bool HasExtension(const wxString& name)
     return !wxFileName(name).GetExt().empty();
 }
 
+// A number other than 0, or the word "true".
+bool ReadsAsTrue(const wxString& text)
+{
+    if (text.Strip(wxString::both).IsSameAs(wxT("true"), false))
+        return true;
+    return lm::Variant(text.ToStdWstring()).GetBool(false);
+}
+
 Control ReadControl(const lmx::XmlNode& node, const wxString& path)
 {
     Control control;
@@ -39,9 +47,7 @@ Control ReadControl(const lmx::XmlNode& node, const wxString& path)
                                lmx::PropertyMap::SetMode::AssignOrCreate);
     }
     control.attributes.Set(wxT("basepath"), lm::Variant(path.ToStdWstring()), lmx::PropertyMap::SetMode::AssignOrCreate);
-    lmx::PropertyMap flag;
-    flag.Add(wxT("quietfail"), Attribute(node, L"quietfail"));
-    control.quietFail = flag.GetBool(wxT("quietfail"), false);
+    control.quietFail = ReadsAsTrue(Attribute(node, L"quietfail"));
     long number = 0;
     if (Attribute(node, L"x").ToLong(&number))
         control.position.x = static_cast<int>(number);

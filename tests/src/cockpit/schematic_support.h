@@ -56,6 +56,18 @@ protected:
         ASSERT_TRUE(image.SaveFile(ScreenPath(name), type));
     }
 
+    // The mouse events of a click on the window: over it, pressed, released.
+    static void Click(wxWindow* window)
+    {
+        for (const wxEventType type : {wxEVT_ENTER_WINDOW, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent event(type);
+            event.SetPosition(wxPoint(window->GetSize().x / 2, window->GetSize().y / 2));
+            event.SetEventObject(window);
+            window->ProcessWindowEvent(event);
+        }
+        Settle();
+    }
+
     TempDir data;
     MessageRecorder messages;
     wxFrame* frame = nullptr;

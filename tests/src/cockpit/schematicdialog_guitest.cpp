@@ -60,14 +60,6 @@ protected:
             vector.Create(id, nullptr);
         vector.SetProperty(id, key, value, kAssign, nullptr);
     }
-    void Click(wxWindow* window)
-    {
-        wxUIActionSimulator simulator;
-        simulator.MouseMove(window->ClientToScreen(wxPoint(window->GetSize().x / 2, window->GetSize().y / 2)));
-        Settle();
-        simulator.MouseClick();
-    }
-
     lmtest::TestFamilyDocument doc;
 };
 
@@ -174,7 +166,7 @@ TEST_F(DialogTest, TheParameterDialogListsItsGroupAndKeepsAPlacePerGroup)
 TEST_F(DialogTest, ARightClickOnAnItemOffersItForTheSideBar)
 {
     std::vector<wxString> commands;
-    frame->Bind(lmxEVT_COMMAND_TEXT, [&commands](wxCommandEvent& event) { commands.push_back(event.GetString()); });
+    frame->Bind(wxEventTypeTag<wxCommandEvent>(lmxEVT_COMMAND_TEXT), [&commands](wxCommandEvent& event) { commands.push_back(event.GetString()); });
     ParameterDialog dialog(&doc, 3, frame);
     dialog.Show();
     Settle();

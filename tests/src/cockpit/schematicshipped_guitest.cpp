@@ -35,7 +35,7 @@ protected:
         frame->SetClientSize(1000, 700);
         frame->Show();
         for (const auto& [id, value, unit] : {std::tuple{0x20144u, 400.0, L"V"}, std::tuple{0x20146u, 2.5, L"A"},
-                                               std::tuple{0x20149u, 1450.0, L"rpm"}}) {
+                                               std::tuple{0x20149u, 1450.0, L"rpm"}, std::tuple{0x70058u, 2.0, L""}}) {
             InverterParameterObjectVector& vector = *doc.GetParameterVector();
             vector.Create(id, nullptr);
             vector.SetProperty(id, lmx::kKeyValue, lm::Variant(value), kAssign, nullptr);
@@ -75,7 +75,6 @@ TEST_P(ShippedScreenTest, LoadsWithItsPictureAndItems)
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShippedScreenTest,
                          testing::Values(ShippedScreen{L"schematics/welcome.xml", L"Welcome", 2},
-                                         // The state item needs a drive's state word; it drops out quietly.
-                                         ShippedScreen{L"schematics/standard.xml", L"Cockpit", 9}));
+                                         ShippedScreen{L"schematics/standard.xml", L"Cockpit", 10}));
 
 } // namespace

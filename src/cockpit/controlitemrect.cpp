@@ -14,18 +14,6 @@ ControlItemRect::ControlItemRect(const lmx::PropertyMap& attributes, InverterDoc
 }
 
 namespace {
-
 // A click area takes Return and Enter itself.
-class ControlItemRectFactory : public ControlItemFactory {
-public:
-    using ControlItemFactory::ControlItemFactory;
-    ControlItem* Create(const lmx::PropertyMap& attributes, InverterDocument* doc, wxWindow* parent, wxWindowID id,
-                        const wxPoint& pos, const wxSize& size, long style, const wxString& name) const override
-    {
-        return new ControlItemRect(attributes, doc, parent, id, pos, size, style | wxWANTS_CHARS, name);
-    }
-};
-
-const ControlItemRectFactory g_rectFactory(wxT("Rect"));
-
+const ControlItemFactoryWithStyle<ControlItemRect, wxWANTS_CHARS> g_rectFactory(wxT("Rect"));
 } // namespace

@@ -182,17 +182,5 @@ void ControlItemText::OnParameterChanged(wxCommandEvent&)
 }
 
 namespace {
-
-class ControlItemTextFactory : public ControlItemFactory {
-public:
-    using ControlItemFactory::ControlItemFactory;
-    ControlItem* Create(const lmx::PropertyMap& attributes, InverterDocument* doc, wxWindow* parent, wxWindowID id,
-                        const wxPoint& pos, const wxSize& size, long style, const wxString& name) const override
-    {
-        return new ControlItemText(attributes, doc, parent, id, pos, size, style | wxTRANSPARENT_WINDOW, name);
-    }
-};
-
-const ControlItemTextFactory g_textFactory(wxT("Text"));
-
+const ControlItemFactoryWithStyle<ControlItemText, wxTRANSPARENT_WINDOW> g_textFactory(wxT("Text"));
 } // namespace

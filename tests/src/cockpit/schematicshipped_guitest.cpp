@@ -78,3 +78,63 @@ INSTANTIATE_TEST_SUITE_P(Screens, ShippedScreenTest,
                                          ShippedScreen{L"schematics/standard.xml", L"Cockpit", 10}));
 
 } // namespace
+
+#include "src/cockpit/parameterdialog.h"
+#include "src/cockpit/schematicdialog.h"
+#include "tests/src/shell/mainframefixture.h"
+#include "tests/support/modaldriver.h"
+
+#include "common.wx/lmxcommandevent.h"
+
+namespace {
+
+using CockpitInMainFrameTest = lmtest::MainFrameTest;
+
+TEST_F(CockpitInMainFrameTest, TheMainFrameShowsTheShippedScreensAndOpensScreensAndGroupsAsDialogs)
+{
+    lmx::SetProgramDataDir(wxString());
+    lmtest::MessageRecorder messages;
+    MainFrame* frame = MainFrame::FindOrCreate(manager.get());
+    frame->Show();
+    Settle();
+    auto* welcome = dynamic_cast<SchematicMainPanel*>(frame->GetCurrentPage());
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_EQ(welcome->GetName(), wxT("Welcome"));
+    EXPECT_TRUE(welcome->HasPicture());
+    lmtest::SaveScreenshot(frame, wxT("mainframe_welcome_screen"));
+
+    lmtest::TestFamilyDocument* doc = OpenDocument();
+    doc->UpdateSchematicFile();
+    Enter(doc, InverterDocument::StateReady);
+    auto* cockpit = dynamic_cast<SchematicMainPanel*>(FrameOf(doc)->GetCurrentPage());
+    ASSERT_NE(cockpit, nullptr);
+    EXPECT_EQ(cockpit->GetSchematicFile(), wxT("schematics/standard.xml"));
+    EXPECT_EQ(cockpit->GetName(), wxT("Cockpit"));
+    EXPECT_EQ(cockpit->GetDocument(), doc);
+    lmtest::SaveScreenshot(FrameOf(doc), wxT("mainframe_cockpit_screen"));
+
+    // The main frame's dispatcher opens screens and filter groups as modal dialogs.
+    wxString screen;
+    int group = 0;
+    lmtest::ModalDriver driver;
+    driver.Add([&](wxDialog* dialog) {
+        if (auto* opened = dynamic_cast<SchematicDialog*>(dialog))
+            screen = opened->GetPanel()->GetName();
+        dialog->EndModal(wxID_OK);
+    });
+    driver.Add([&](wxDialog* dialog) {
+        if (auto* opened = dynamic_cast<ParameterDialog*>(dialog))
+            group = opened->GetFilterGroup();
+        dialog->EndModal(wxID_OK);
+    });
+    lmxCommandEvent showScreen(wxT("schematic(welcome.xml)"));
+    FrameOf(doc)->ProcessWindowEvent(showScreen);
+    lmxCommandEvent showGroup(wxT("parameter(4)"));
+    FrameOf(doc)->ProcessWindowEvent(showGroup);
+    Settle();
+    EXPECT_EQ(screen, wxT("Welcome"));
+    EXPECT_EQ(group, 4);
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+}
+
+} // namespace

@@ -6,7 +6,8 @@ set(LM_PROGRAM_NAME dravonpc)
 install(TARGETS dravonpc RUNTIME DESTINATION bin)
 install(TARGETS Zsp_RM Axlebridge LIBRARY DESTINATION lib/${LM_PROGRAM_NAME})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION share/${LM_PROGRAM_NAME}/resources
-  PATTERN sources EXCLUDE)
+  PATTERN sources EXCLUDE PATTERN schematics EXCLUDE)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/schematics/ DESTINATION share/${LM_PROGRAM_NAME}/schematics)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/bin/files/ DESTINATION share/${LM_PROGRAM_NAME}/files)
 
 # The test installs the build into a temporary prefix and connects to the

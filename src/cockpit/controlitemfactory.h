@@ -35,6 +35,18 @@ public:
     }
 };
 
+// A factory that constructs the item class with extra window style bits.
+template <typename Item, long ExtraStyle>
+class ControlItemFactoryWithStyle : public ControlItemFactory {
+public:
+    using ControlItemFactory::ControlItemFactory;
+    ControlItem* Create(const lmx::PropertyMap& attributes, InverterDocument* doc, wxWindow* parent, wxWindowID id,
+                        const wxPoint& pos, const wxSize& size, long style, const wxString& name) const override
+    {
+        return new Item(attributes, doc, parent, id, pos, size, style | ExtraStyle, name);
+    }
+};
+
 // The registered keys in registration order.
 std::vector<wxString> GetControlItemKeys();
 

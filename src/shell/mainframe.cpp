@@ -2,6 +2,7 @@
 
 #include "src/shell/inverterview.h"
 
+#include "src/cockpit/schematicmainpanel.h"
 #include "src/documents/inverterdocument.h"
 #include "src/scope/oscilloscopepage.h"
 #include "src/shell/appservices.h"
@@ -22,6 +23,7 @@
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/thread.h>
@@ -334,13 +336,19 @@ void MainFrame::ShowWelcomePage()
         statusBar->RemoveControl(lmx::StatusBar::GaugeId);
         statusBar->RemoveControl(kManualOverrideFieldId);
     }
-    ShowPage(new SchematicMainPanel(nullptr, this, kWelcomeScreen, kPanelName), kSchematicPane);
+    // Like a document's screen, a welcome screen that was not installed leaves the page empty.
+    const bool welcomeShipped = InverterDocument::GetFileBesideProgram(wxFileName(kWelcomeScreen)).FileExists();
+    ShowPage(new SchematicMainPanel(welcomeShipped ? wxString(kWelcomeScreen) : wxString(), nullptr, this, wxID_ANY,
+                                    wxDefaultPosition, wxDefaultSize, 0, kPanelName),
+             kSchematicPane);
 }
 
 void MainFrame::ShowEmptySchematicPage()
 {
     RemovePage();
-    ShowPage(new SchematicMainPanel(nullptr, this, wxString(), kPanelName), kSchematicPane);
+    ShowPage(new SchematicMainPanel(wxString(), nullptr, this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
+                                    kPanelName),
+             kSchematicPane);
 }
 
 void MainFrame::ShowDocumentSchematicPage()
@@ -349,7 +357,9 @@ void MainFrame::ShowDocumentSchematicPage()
     InverterDocument* document = GetInverterDocument();
     if (!document)
         return;
-    ShowPage(new SchematicMainPanel(document, this, document->GetSchematicFile().GetFullPath(), kPanelName), kSchematicPane);
+    ShowPage(new SchematicMainPanel(document->GetSchematicFile().GetFullPath(), document, this, wxID_ANY,
+                                    wxDefaultPosition, wxDefaultSize, 0, kPanelName),
+             kSchematicPane);
 }
 
 void MainFrame::ShowConnectPage()

@@ -21,10 +21,3 @@ void MainPanel::SetDocument(InverterDocument* doc)
         m_document->UnregisterListener(this);
     m_document = doc;
 }
-
-SchematicMainPanel::SchematicMainPanel(InverterDocument* doc, wxWindow* parent, const wxString& schematicFile,
-                                       const wxString& name)
-    : MainPanel(doc, parent, name), m_schematicFile(schematicFile)
-{
-    SetBackgroundColour(*wxWHITE);
-}

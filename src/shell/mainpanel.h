@@ -30,15 +30,3 @@ private:
 
     wxDECLARE_ABSTRACT_CLASS(MainPanel);
 };
-
-// A cockpit screen page. Until cockpit screens are drawn it shows an empty
-// screen, for the welcome page as for a document.
-class SchematicMainPanel : public MainPanel {
-public:
-    SchematicMainPanel(InverterDocument* doc, wxWindow* parent, const wxString& schematicFile, const wxString& name);
-
-    const wxString& GetSchematicFile() const { return m_schematicFile; }
-
-private:
-    wxString m_schematicFile;
-};

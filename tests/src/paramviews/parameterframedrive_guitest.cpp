@@ -5,6 +5,7 @@
 #include "src/paramviews/parametergrid.h"
 #include "src/shell/appservices.h"
 #include "tests/src/comm/connecteddrive_support.h"
+#include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"

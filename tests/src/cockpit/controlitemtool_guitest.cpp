@@ -17,6 +17,8 @@
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
+#include "common.wx/lmxcommandevent.h"
+
 #include <fstream>
 #include <functional>
 
@@ -45,7 +47,17 @@ protected:
         frame->Show();
         frame->Raise();
         EXPECT_TRUE(lmtest::DispatchXEventsUntil([this] { return frame->IsShownOnScreen(); }));
-        return frame->GetCurrentPage();
+        // An empty screen as large as the centre pane, so that nothing of the
+        // document's own cockpit lies under the pointer and the items are not clipped.
+        wxPostEvent(frame, lmxCommandEvent(wxT("emptypanel()")));
+        Settle();
+        MainPanel* page = frame->GetCurrentPage();
+        if (page && page->GetParent()) {
+            page->SetMinSize(page->GetParent()->GetClientSize());
+            page->GetParent()->Layout();
+        }
+        lmtest::DispatchXEvents();
+        return page;
     }
 
     ControlItemTool* Make(wxWindow* parent, const lmx::PropertyMap& attributes, const wxPoint& pos = wxPoint(40, 40))

@@ -7,6 +7,7 @@
 #include "src/shell/taskbarpanel.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/modaldriver.h"
 #include "tests/support/mouseclick.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
@@ -113,9 +114,11 @@ TEST_F(ParameterPageTest, HeaderFollowsDocumentAndGroup)
         if (button) {
             EXPECT_EQ(button->GetId(), ParameterMainPanel::kCommissioningId);
             EXPECT_EQ(button->GetLabel(), wxT("Co&mmissioning"));
-            // Until the wizard is part of the program the button starts nothing.
+            // The button runs the self-commissioning wizard (cancelled here).
+            lmtest::ModalDriver driver;
             wxCommandEvent press(wxEVT_BUTTON, button->GetId());
             button->GetEventHandler()->ProcessEvent(press);
+            EXPECT_EQ(driver.Opened(), std::vector<wxString>{wxT("SelfCommissioning")});
         }
         // A group without its picture: no picture and no message.
         EXPECT_EQ(FindChild(page, wxT("staticBitmap")), nullptr);

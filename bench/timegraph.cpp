@@ -64,8 +64,8 @@ void SampleAtFullCapacity(benchmark::State& state)
         item->Sample();
         now += kPeriodMs;
     }
-    frame->Destroy();
-    wxTheApp->ProcessPendingEvents();
+    // The window goes now, while the document its items listen to still exists.
+    delete frame;
 }
 BENCHMARK(SampleAtFullCapacity)->Arg(600)->Arg(60000)->MinTime(0.3);
 
@@ -83,31 +83,15 @@ void AddToFullArray(benchmark::State& state)
 }
 BENCHMARK(AddToFullArray)->Arg(600)->Arg(60000);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "cannot start the toolkit (run under xvfb-run)\n");
-        return 2;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios\n");
-    reporter.PrintRatio("time graph sample, 60000 / 600 pairs (goal ~1)", "SampleAtFullCapacity/60000/min_time:0.300",
-                        "SampleAtFullCapacity/600/min_time:0.300");
-    reporter.PrintRatio("add to a full array, 60000 / 600 pairs (goal ~1)", "AddToFullArray/60000",
-                        "AddToFullArray/600");
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        std::printf("\nRatios\n");
+        reporter.PrintRatio("time graph sample, 60000 / 600 pairs (goal ~1)",
+                            "SampleAtFullCapacity/60000/min_time:0.300", "SampleAtFullCapacity/600/min_time:0.300");
+        reporter.PrintRatio("add to a full array, 60000 / 600 pairs (goal ~1)", "AddToFullArray/60000",
+                            "AddToFullArray/600");
+    });
 }

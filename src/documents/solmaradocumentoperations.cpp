@@ -17,9 +17,17 @@ constexpr uint32_t kSelfCommissioningEId = 0x20192;
 
 } // namespace
 
+// The values a self-commissioning run changes, read again when it has ended.
 bool SolmaraDocument::RequestListedValues()
 {
-    return false;
+    if (IsSolmaraStandard()) {
+        for (lmx::ParameterId id : {0x20037u, 0x20038u, 0x20039u}) {
+            if (!RequestValue(id))
+                return false;
+        }
+        return true;
+    }
+    return IsSolmaraE() && RequestValue(0x60011);
 }
 
 bool SolmaraDocument::RequestErrorHistory()

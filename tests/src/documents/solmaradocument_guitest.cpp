@@ -225,10 +225,19 @@ TEST_F(SolmaraDriveOpenedByPort, TheSelfCommissioningWizardFollowsTheDrivesMeasu
         ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Done); })) << stateWord();
         next();
     }});
+    // The values the measurement sets, read anew when the run has ended.
+    const lmx::ParameterId measured[] = {0x20037, 0x20038, 0x20039};
+    std::vector<double> before;
+    for (lmx::ParameterId id : measured)
+        before.push_back(document->GetPropertyDouble(id, wxT("value"), -1.0));
     const bool finished = RunSelfCommissioning(document, m_frame);
     m_library.Bind<decltype(AxSim_UseManualClock)>("AxSim_UseManualClock")(0);
     EXPECT_TRUE(sawMeasuring);
     EXPECT_TRUE(finished);
+    for (size_t i = 0; i < std::size(measured); ++i) {
+        EXPECT_TRUE(DeliverUntil([&] { return document->GetPropertyDouble(measured[i], wxT("value"), -1.0) != before[i]; }))
+            << std::hex << measured[i] << " still " << before[i];
+    }
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
     m_messages.SetAnswer(wxID_CLOSE);
 }

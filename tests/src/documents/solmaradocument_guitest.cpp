@@ -178,68 +178,86 @@ TEST_F(SolmaraDriveOpenedByPort, EachVariantGoesOnlineThroughTheFramesReadDialog
     }
 }
 
-// The self-commissioning on a standard drive: its start parameter set to 1, the
-// drive measures (state 5), returns to 0, and the wizard finishes.
+// The self-commissioning on each variant: its start parameter set to 1, the
+// drive measures (state 5), returns to 0, the wizard finishes and the values the
+// measurement set are read anew.
 TEST_F(SolmaraDriveOpenedByPort, TheSelfCommissioningWizardFollowsTheDrivesMeasurementToTheEnd)
 {
-    RecordingSolmaraDocument* document = Open(L"serial.axleassist:COM1[1]");
-    ASSERT_NE(document, nullptr);
-    ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
-        << m_messages.LastMessage();
-    // The measurement lasts until the test moves the drive's clock on.
-    ASSERT_EQ(m_library.Bind<decltype(AxSim_UseManualClock)>("AxSim_UseManualClock")(1), 0);
-    const auto stateWord = [&] { return document->GetPropertyULong(selfcom::kStateWordId, wxT("value"), 99); };
-    bool sawMeasuring = false;
-    lmtest::ModalDriver driver({[&](wxDialog* dialog) {
-        auto* wizard = dynamic_cast<SelfCommissioning*>(dialog);
-        ASSERT_NE(wizard, nullptr);
-        // The wizard's own ticks, one in ten passes, while the replies are delivered.
-        const auto tickUntil = [wizard](const std::function<bool()>& condition) {
-            int pass = 0;
-            return DeliverUntil([&] {
-                if (pass++ % 10 == 0)
-                    wizard->OnTick();
-                return condition();
-            });
-        };
-        const auto on = [wizard](SelfCommissioning::Page page) {
-            return wizard->GetCurrentPage() == wizard->GetPage(page);
-        };
-        const auto next = [wizard] {
-            lmtest::PressButton(wizard, wxID_FORWARD);
-            Settle();
-        };
-        const auto nextEnabled = [wizard] { return wizard->FindWindow(wxID_FORWARD)->IsEnabled(); };
-        next();
-        ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Release) && nextEnabled(); })) << stateWord();
-        next();
-        ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Standstill) && nextEnabled(); })) << stateWord();
-        next();
-        ASSERT_TRUE(on(SelfCommissioning::Start));
-        next();
-        ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::ProcessActive) && stateWord() == 5; }))
-            << stateWord() << " " << wizard->GetErrorText();
-        sawMeasuring = true;
-        lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_solmara_active"));
-        ASSERT_EQ(m_library.Bind<decltype(AxSim_AdvanceClock)>("AxSim_AdvanceClock")(4000), 0);
-        ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Done); })) << stateWord();
-        next();
-    }});
-    // The values the measurement sets, read anew when the run has ended.
-    const lmx::ParameterId measured[] = {0x20037, 0x20038, 0x20039};
-    std::vector<double> before;
-    for (lmx::ParameterId id : measured)
-        before.push_back(document->GetPropertyDouble(id, wxT("value"), -1.0));
-    const bool finished = RunSelfCommissioning(document, m_frame);
-    m_library.Bind<decltype(AxSim_UseManualClock)>("AxSim_UseManualClock")(0);
-    EXPECT_TRUE(sawMeasuring);
-    EXPECT_TRUE(finished);
-    for (size_t i = 0; i < std::size(measured); ++i) {
-        EXPECT_TRUE(DeliverUntil([&] { return document->GetPropertyDouble(measured[i], wxT("value"), -1.0) != before[i]; }))
-            << std::hex << measured[i] << " still " << before[i];
+    const struct {
+        const wchar_t* port;
+        std::vector<lmx::ParameterId> measured;
+        const char* screenshot;
+    } rows[] = {
+        {L"serial.axleassist:COM1[1]", {0x20037, 0x20038, 0x20039}, "selfcommissioning_solmara_active"},
+        {L"serial.axleassist:COM1[2]", {0x60011}, "selfcommissioning_solmara_e_active"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.port);
+        RecordingSolmaraDocument* document = Open(row.port);
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
+            << m_messages.LastMessage();
+        // The measurement lasts until the test moves the drive's clock on.
+        ASSERT_EQ(m_library.Bind<decltype(AxSim_UseManualClock)>("AxSim_UseManualClock")(1), 0);
+        const auto stateWord = [&] { return document->GetPropertyULong(selfcom::kStateWordId, wxT("value"), 99); };
+        bool sawMeasuring = false;
+        lmtest::ModalDriver driver({[&](wxDialog* dialog) {
+            auto* wizard = dynamic_cast<SelfCommissioning*>(dialog);
+            ASSERT_NE(wizard, nullptr);
+            // The wizard's own ticks, one in ten passes, while the replies are delivered.
+            const auto tickUntil = [wizard](const std::function<bool()>& condition) {
+                int pass = 0;
+                return DeliverUntil([&] {
+                    if (pass++ % 10 == 0)
+                        wizard->OnTick();
+                    return condition();
+                });
+            };
+            const auto on = [wizard](SelfCommissioning::Page page) {
+                return wizard->GetCurrentPage() == wizard->GetPage(page);
+            };
+            const auto next = [wizard] {
+                lmtest::PressButton(wizard, wxID_FORWARD);
+                Settle();
+            };
+            const auto nextEnabled = [wizard] { return wizard->FindWindow(wxID_FORWARD)->IsEnabled(); };
+            next();
+            ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Release) && nextEnabled(); })) << stateWord();
+            next();
+            ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Standstill) && nextEnabled(); })) << stateWord();
+            next();
+            ASSERT_TRUE(on(SelfCommissioning::Start));
+            next();
+            ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::ProcessActive) && stateWord() == 5; }))
+                << stateWord() << " " << wizard->GetErrorText();
+            sawMeasuring = true;
+            lmtest::SaveScreenshot(wizard, wxString::FromUTF8(row.screenshot));
+            ASSERT_EQ(m_library.Bind<decltype(AxSim_AdvanceClock)>("AxSim_AdvanceClock")(4000), 0);
+            ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Done); })) << stateWord();
+            next();
+        }});
+        // The values the measurement sets, read anew when the run has ended.
+        const std::vector<lmx::ParameterId>& measured = row.measured;
+        std::vector<double> before;
+        for (lmx::ParameterId id : measured)
+            before.push_back(document->GetPropertyDouble(id, wxT("value"), -1.0));
+        const bool finished = RunSelfCommissioning(document, m_frame);
+        m_library.Bind<decltype(AxSim_UseManualClock)>("AxSim_UseManualClock")(0);
+        EXPECT_TRUE(sawMeasuring);
+        EXPECT_TRUE(finished);
+        for (size_t i = 0; i < measured.size(); ++i) {
+            const auto changed = [&] { return document->GetPropertyDouble(measured[i], wxT("value"), -1.0) != before[i]; };
+            EXPECT_TRUE(DeliverUntil(changed))
+                << std::hex << measured[i] << " still " << before[i];
+        }
+        EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+        // Closing the online drive without changed parameters asks only about the file.
+        m_messages.SetAnswer(wxID_CLOSE);
+        m_manager->CloseDocuments(true);
+        Settle();
+        m_messages.SetAnswer(0);
+        m_messages.Clear();
     }
-    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
-    m_messages.SetAnswer(wxID_CLOSE);
 }
 
 // The frame lets a document whose connect ended go; its states and message remain.

@@ -187,9 +187,11 @@ TEST_F(SolmaraDriveOpenedByPort, TheSelfCommissioningWizardFollowsTheDrivesMeasu
         const wchar_t* port;
         std::vector<lmx::ParameterId> measured;
         const char* screenshot;
+        bool startIgnored; // the drive answers the start and never measures
     } rows[] = {
-        {L"serial.axleassist:COM1[1]", {0x20037, 0x20038, 0x20039}, "selfcommissioning_solmara_active"},
-        {L"serial.axleassist:COM1[2]", {0x60011}, "selfcommissioning_solmara_e_active"},
+        {L"serial.axleassist:COM1[1]", {0x20037, 0x20038, 0x20039}, "selfcommissioning_solmara_active", false},
+        {L"serial.axleassist:COM1[2]", {0x60011}, "selfcommissioning_solmara_e_active", false},
+        {L"serial.axleassist:COM1[1]", {}, "selfcommissioning_solmara_ignored", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.port);
@@ -227,7 +229,19 @@ TEST_F(SolmaraDriveOpenedByPort, TheSelfCommissioningWizardFollowsTheDrivesMeasu
             ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Standstill) && nextEnabled(); })) << stateWord();
             next();
             ASSERT_TRUE(on(SelfCommissioning::Start));
+            if (row.startIgnored)
+                ASSERT_EQ(m_library.Bind<decltype(AxSim_ForceResult)>("AxSim_ForceResult")(
+                              "WriteSingleParameterToDrive", 0, 1),
+                          0);
             next();
+            if (row.startIgnored) {
+                // The run is not reported finished: after four states without a measurement it has failed.
+                ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Error); })) << stateWord();
+                EXPECT_EQ(wizard->GetErrorText(), wxT("ERROR:\nThe Inverter Self Commissioning cannot be activated."));
+                lmtest::SaveScreenshot(wizard, wxString::FromUTF8(row.screenshot));
+                lmtest::PressButton(wizard, wxID_CANCEL);
+                return;
+            }
             ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::ProcessActive) && stateWord() == 5; }))
                 << stateWord() << " " << wizard->GetErrorText();
             sawMeasuring = true;
@@ -243,8 +257,8 @@ TEST_F(SolmaraDriveOpenedByPort, TheSelfCommissioningWizardFollowsTheDrivesMeasu
             before.push_back(document->GetPropertyDouble(id, wxT("value"), -1.0));
         const bool finished = RunSelfCommissioning(document, m_frame);
         m_library.Bind<decltype(AxSim_UseManualClock)>("AxSim_UseManualClock")(0);
-        EXPECT_TRUE(sawMeasuring);
-        EXPECT_TRUE(finished);
+        EXPECT_EQ(sawMeasuring, !row.startIgnored);
+        EXPECT_EQ(finished, !row.startIgnored);
         for (size_t i = 0; i < measured.size(); ++i) {
             const auto changed = [&] { return document->GetPropertyDouble(measured[i], wxT("value"), -1.0) != before[i]; };
             EXPECT_TRUE(DeliverUntil(changed))

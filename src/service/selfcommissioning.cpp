@@ -69,6 +69,12 @@ wxWindow* WizardButton(wxWizard* wizard, int id)
     return wxWindow::FindWindowById(id, wizard);
 }
 
+// The start did not lead to a measurement.
+void ShowActivateError(SelfCommissioning* wizard)
+{
+    wizard->ShowError(g_textErrorActivate.Format(BrandName()));
+}
+
 void EnableButton(wxWizard* wizard, int id, bool enable)
 {
     if (wxWindow* button = WizardButton(wizard, id))
@@ -354,7 +360,7 @@ private:
         DisableBackAndNext();
         // A start that cannot even be sent would leave the user on a page without a way on.
         if (!Document() || !Document()->StartSelfCommissioning(this))
-            ShowActivateError();
+            ShowActivateError(Wizard());
     }
     void Leaving() override { EnableNext(true); }
     void OnStartReply(wxCommandEvent& event)
@@ -372,23 +378,25 @@ private:
         if (result == 0)
             Wizard()->ShowPageForward(SelfCommissioning::ProcessActive);
         else
-            ShowActivateError();
+            ShowActivateError(Wizard());
     }
-    void ShowActivateError() { Wizard()->ShowError(g_textErrorActivate.Format(BrandName())); }
 };
 
-class SelfComPageProcessActive : public SelfComPage {
+// A page that waits on the drive's state word with Back and Next disabled.
+class SelfComStateWaitPage : public SelfComPage {
 public:
-    explicit SelfComPageProcessActive(SelfCommissioning* wizard) : SelfComPage(wizard, g_textActive.GetText()) {}
+    using SelfComPage::SelfComPage;
+
+protected:
+    virtual void Waiting() {}
+    virtual void StateChanged(selfcom::Family family, unsigned long state) = 0;
 
 private:
     void Entered() override
     {
         DisableBackAndNext();
         Register({selfcom::kStateWordId});
-        // A drive that already measures when the page opens counts as seen.
-        m_seenMeasuring = selfcom::IsMeasuring(Family(), StateWord());
-        m_withoutMeasuring = 0;
+        Waiting();
     }
     void Leaving() override
     {
@@ -397,10 +405,26 @@ private:
     }
     void Notified(lmx::ParameterId id) override
     {
-        if (!IsCurrent() || id != selfcom::kStateWordId || !CheckFamily(__LINE__))
-            return;
-        const selfcom::Family family = Family();
-        const unsigned long state = StateWord();
+        if (IsCurrent() && id == selfcom::kStateWordId && CheckFamily(__LINE__))
+            StateChanged(Family(), StateWord());
+    }
+};
+
+class SelfComPageProcessActive : public SelfComStateWaitPage {
+public:
+    explicit SelfComPageProcessActive(SelfCommissioning* wizard) : SelfComStateWaitPage(wizard, g_textActive.GetText())
+    {
+    }
+
+private:
+    void Waiting() override
+    {
+        // A drive that already measures when the page opens counts as seen.
+        m_seenMeasuring = selfcom::IsMeasuring(Family(), StateWord());
+        m_withoutMeasuring = 0;
+    }
+    void StateChanged(selfcom::Family family, unsigned long state) override
+    {
         const bool measuring = selfcom::IsMeasuring(family, state);
         if (selfcom::HasMeasurementFailed(family, state)) {
             const long error = Document()->GetPropertyLong(selfcom::kDeviceErrorId, wxT("value"), 0);
@@ -415,33 +439,21 @@ private:
         // A second-family drive that shows no measurement for this long never started one:
         // the run must not end as finished.
         if (family == selfcom::Family::Second && !measuring && ++m_withoutMeasuring >= kNotificationsWithoutMeasuring)
-            Wizard()->ShowError(g_textErrorActivate.Format(BrandName()));
+            ShowActivateError(Wizard());
     }
 
     bool m_seenMeasuring = false;
     int m_withoutMeasuring = 0;
 };
 
-class SelfComPageProcessReset : public SelfComPage {
+class SelfComPageProcessReset : public SelfComStateWaitPage {
 public:
-    explicit SelfComPageProcessReset(SelfCommissioning* wizard) : SelfComPage(wizard, g_textInit.GetText()) {}
+    explicit SelfComPageProcessReset(SelfCommissioning* wizard) : SelfComStateWaitPage(wizard, g_textInit.GetText()) {}
 
 private:
-    void Entered() override
+    void StateChanged(selfcom::Family family, unsigned long state) override
     {
-        DisableBackAndNext();
-        Register({selfcom::kStateWordId});
-    }
-    void Leaving() override
-    {
-        EnableNext(true);
-        Unregister();
-    }
-    void Notified(lmx::ParameterId id) override
-    {
-        if (!IsCurrent() || id != selfcom::kStateWordId || !CheckFamily(__LINE__))
-            return;
-        if (selfcom::IsFinished(Family(), StateWord()))
+        if (selfcom::IsFinished(family, state))
             Wizard()->ShowPageForward(SelfCommissioning::Done);
     }
 };

@@ -29,24 +29,17 @@ const bool g_registered = [] {
 
 } // namespace
 
-wxIMPLEMENT_CLASS(ControlFrame, InverterDocViewFrame);
-
-wxBEGIN_EVENT_TABLE(ControlFrame, InverterDocViewFrame)
-    EVT_CONTEXT_MENU(ControlFrame::OnContextMenu)
-    EVT_MENU(ControlFrame::AddToSideBarId, ControlFrame::OnAddToSideBar)
-    EVT_MENU(ControlFrame::ExitId, ControlFrame::OnExit)
-wxEND_EVENT_TABLE()
+wxIMPLEMENT_CLASS(ControlFrame, ItemPanelFrame);
 
 ControlFrame::ControlFrame(InverterDocument* doc, wxView* view, wxWindow* parent, wxWindowID id,
                            const wxString& title, const wxPoint& pos, const wxSize& size, long style,
                            const wxString& name)
-    : InverterDocViewFrame(doc, view, parent, id, title, pos, size, style, name)
+    : ItemPanelFrame(doc, view, parent, id, title, pos, size, style, name)
 {
-    lmx::SetAppIcon(this);
     auto* statusBar = new lmx::StatusBar(this);
     SetStatusBar(statusBar);
     statusBar->SetConnectionState(lmx::StatusBar::NoDevice);
-    BuildMenus();
+    BuildMenus(g_textFileMenu.GetText(), ManualsId, FirstManualId);
     // The size comes from the layout.
     lmx::RestoreWindowPosition(this);
     BuildPanel();
@@ -64,24 +57,9 @@ lmx::DocViewFrame* ControlFrame::Make(InverterDocument* doc, wxView* view, wxWin
     return new ControlFrame(doc, view, parent, wxID_ANY, caption);
 }
 
-void ControlFrame::BuildMenus()
-{
-    auto* menuBar = new wxMenuBar;
-    auto* fileMenu = new wxMenu;
-    fileMenu->Append(ExitId, lmx::stdtext::MenuFileExitWindow.GetText(),
-                     lmx::stdtext::HelpTextFileExitWindow.GetText());
-    menuBar->Append(fileMenu, g_textFileMenu.GetText());
-    AppendManualsHelpMenu(this, menuBar, ManualsId, FirstManualId);
-    SetMenuBar(menuBar);
-}
-
 void ControlFrame::BuildPanel()
 {
-    m_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
-                          wxT("panel"));
-    m_panel->SetFocus();
-    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
-    frameSizer->Add(m_panel, 1, wxEXPAND);
+    wxBoxSizer* frameSizer = CreatePanel();
     if (InverterDocument* document = GetInverterDocument()) {
         wxFlexGridSizer* grid = manualcontrol::BuildLayout(
             m_panel, *document,
@@ -106,33 +84,4 @@ void ControlFrame::UpdateStatusBar()
         statusBar->SetConnectionState(document->IsConnected() ? lmx::StatusBar::Connected
                                                               : lmx::StatusBar::Disconnected);
     document->UpdateFrameStatusBar(this);
-}
-
-void ControlFrame::SetDocument(wxDocument* doc)
-{
-    InverterDocViewFrame::SetDocument(doc);
-    for (ControlItem* item : m_items)
-        item->SetDocument(GetInverterDocument());
-}
-
-void ControlFrame::OnContextMenu(wxContextMenuEvent& event)
-{
-    if (!m_panel)
-        return;
-    // The items lie on the panel: the point is taken in its client area.
-    const wxPoint point = m_panel->ScreenToClient(event.GetPosition());
-    m_contextItem = itemcolumn::FindItemAt(m_items, point);
-    if (m_contextItem >= 0)
-        itemcolumn::ShowItemMenu(m_panel, m_items[static_cast<size_t>(m_contextItem)], point);
-}
-
-void ControlFrame::OnAddToSideBar(wxCommandEvent&)
-{
-    if (m_contextItem >= 0 && static_cast<size_t>(m_contextItem) < m_items.size())
-        itemcolumn::PostAddToSideBar(this, *m_items[static_cast<size_t>(m_contextItem)]);
-}
-
-void ControlFrame::OnExit(wxCommandEvent&)
-{
-    Close(false);
 }

@@ -4,21 +4,16 @@
 // program's manuals.
 #pragma once
 
-#include "src/shell/inverterdocviewframe.h"
+#include "src/cockpit/itempanelframe.h"
 
-#include <vector>
-
-class ControlItem;
-class InverterDocument;
-class wxPanel;
-
-class ControlFrame : public InverterDocViewFrame {
+class ControlFrame : public ItemPanelFrame {
 public:
-    enum : int { AddToSideBarId = 6001, ManualsId = 6003, FirstManualId = 6004, ExitId = 5006 };
+    enum : int { ManualsId = 6003, FirstManualId = 6004 };
 
     ControlFrame(InverterDocument* doc, wxView* view, wxWindow* parent, wxWindowID id, const wxString& title,
                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = kStyle,
                  const wxString& name = wxT("frame"));
+    // Saved here, while the window still answers with this class's name, under which its state is kept.
     ~ControlFrame() override;
 
     // The view's maker of this frame.
@@ -26,27 +21,9 @@ public:
 
     // The connection state and the document's manual-override notice.
     void UpdateStatusBar() override;
-    // The items follow the frame to the new document.
-    void SetDocument(wxDocument* doc) override;
-
-    const std::vector<ControlItem*>& GetItems() const { return m_items; }
-    wxPanel* GetPanel() const { return m_panel; }
 
 private:
-    // Fixed size: no resize border, no maximise box.
-    static constexpr long kStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN;
-
-    void BuildMenus();
     void BuildPanel();
 
-    void OnContextMenu(wxContextMenuEvent& event);
-    void OnAddToSideBar(wxCommandEvent& event);
-    void OnExit(wxCommandEvent& event);
-
-    wxPanel* m_panel = nullptr;
-    std::vector<ControlItem*> m_items;
-    int m_contextItem = -1;
-
     wxDECLARE_CLASS(ControlFrame);
-    wxDECLARE_EVENT_TABLE();
 };

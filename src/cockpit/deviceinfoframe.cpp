@@ -62,22 +62,15 @@ const std::vector<lmx::ParameterId>& LowerIds()
 
 } // namespace deviceinfo
 
-wxIMPLEMENT_CLASS(DeviceInfoFrame, InverterDocViewFrame);
-
-wxBEGIN_EVENT_TABLE(DeviceInfoFrame, InverterDocViewFrame)
-    EVT_CONTEXT_MENU(DeviceInfoFrame::OnContextMenu)
-    EVT_MENU(DeviceInfoFrame::AddToSideBarId, DeviceInfoFrame::OnAddToSideBar)
-    EVT_MENU(DeviceInfoFrame::ExitId, DeviceInfoFrame::OnExit)
-wxEND_EVENT_TABLE()
+wxIMPLEMENT_CLASS(DeviceInfoFrame, ItemPanelFrame);
 
 DeviceInfoFrame::DeviceInfoFrame(InverterDocument* doc, wxView* view, wxWindow* parent, wxWindowID id,
                                  const wxString& title, const wxPoint& pos, const wxSize& size, long style,
                                  const wxString& name)
-    : InverterDocViewFrame(doc, view, parent, id, title, pos, size, style, name)
+    : ItemPanelFrame(doc, view, parent, id, title, pos, size, style, name)
 {
-    lmx::SetAppIcon(this);
     SetStatusBar(new wxStatusBar(this, wxID_ANY, wxSTB_DEFAULT_STYLE, wxT("statusBar")));
-    BuildMenus();
+    BuildMenus(g_textFileMenu.GetText(), ManualsId, FirstManualId);
     lmx::RestoreWindowState(this);
     BuildPanel();
 }
@@ -93,24 +86,9 @@ lmx::DocViewFrame* DeviceInfoFrame::Make(InverterDocument* doc, wxView* view, wx
     return new DeviceInfoFrame(doc, view, parent, wxID_ANY, caption);
 }
 
-void DeviceInfoFrame::BuildMenus()
-{
-    auto* menuBar = new wxMenuBar;
-    auto* fileMenu = new wxMenu;
-    fileMenu->Append(ExitId, lmx::stdtext::MenuFileExitWindow.GetText(),
-                     lmx::stdtext::HelpTextFileExitWindow.GetText());
-    menuBar->Append(fileMenu, g_textFileMenu.GetText());
-    AppendManualsHelpMenu(this, menuBar, ManualsId, FirstManualId);
-    SetMenuBar(menuBar);
-}
-
 void DeviceInfoFrame::BuildPanel()
 {
-    m_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
-                          wxT("panel"));
-    m_panel->SetFocus();
-    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
-    frameSizer->Add(m_panel, 1, wxEXPAND);
+    wxBoxSizer* frameSizer = CreatePanel();
 
     auto* panelSizer = new wxBoxSizer(wxVERTICAL);
     m_upperGrid = new wxGridSizer(2, kVerticalGap, kHorizontalGap);
@@ -149,33 +127,4 @@ void DeviceInfoFrame::AddId(wxGridSizer* grid, lmx::ParameterId id)
         return;
     document->RequestValue(id);
     itemcolumn::AddParameterItem(m_panel, grid, id, document, m_items);
-}
-
-void DeviceInfoFrame::SetDocument(wxDocument* doc)
-{
-    InverterDocViewFrame::SetDocument(doc);
-    for (ControlItem* item : m_items)
-        item->SetDocument(GetInverterDocument());
-}
-
-void DeviceInfoFrame::OnContextMenu(wxContextMenuEvent& event)
-{
-    if (!m_panel)
-        return;
-    // The items lie on the panel: the point is taken in its client area.
-    const wxPoint point = m_panel->ScreenToClient(event.GetPosition());
-    m_contextItem = itemcolumn::FindItemAt(m_items, point);
-    if (m_contextItem >= 0)
-        itemcolumn::ShowItemMenu(m_panel, m_items[static_cast<size_t>(m_contextItem)], point);
-}
-
-void DeviceInfoFrame::OnAddToSideBar(wxCommandEvent&)
-{
-    if (m_contextItem >= 0 && static_cast<size_t>(m_contextItem) < m_items.size())
-        itemcolumn::PostAddToSideBar(this, *m_items[static_cast<size_t>(m_contextItem)]);
-}
-
-void DeviceInfoFrame::OnExit(wxCommandEvent&)
-{
-    Close(false);
 }

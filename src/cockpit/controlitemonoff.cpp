@@ -157,12 +157,62 @@ const ControlItemFactoryOf<ControlItemPCOnOff> g_onOffFactory(wxT("ItemPCOnOff")
 
 } // namespace
 
-wxIMPLEMENT_CLASS(ControlItemPCOnOff, ControlItem);
+wxIMPLEMENT_ABSTRACT_CLASS(ManualControlItem, ControlItem);
+wxIMPLEMENT_CLASS(ControlItemPCOnOff, ManualControlItem);
+
+ManualControlItem::ManualControlItem(const lmx::PropertyMap& attributes, InverterDocument* doc, wxWindow* parent,
+                                     wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                                     const wxString& name, bool& errorBoxOpen)
+    : ControlItem(attributes, doc, parent, id, pos, size, style, name), m_errorBoxOpen(errorBoxOpen)
+{
+}
+
+void ManualControlItem::BindManualControlEvents()
+{
+    using namespace manualcontrol;
+    Bind(wxEVT_TEXT_ENTER, &ManualControlItem::OnNotification, this, kNotificationId);
+    Bind(wxEVT_TEXT_ENTER, &ManualControlItem::OnWriteReply, this, kWriteReplyId);
+    Bind(wxEVT_CHECKBOX, &ManualControlItem::OnManualOverride, this, kOverrideBoxId);
+}
+
+void ManualControlItem::ShowParameterError(int error)
+{
+    manualcontrol::ShowGuardedParameterError(m_errorBoxOpen, *this, error);
+}
+
+wxSize ManualControlItem::DoGetBestSize() const
+{
+    auto* self = const_cast<ManualControlItem*>(this);
+    return manualcontrol::BestSize(self, m_label, self->GetValueTextWidth(), self->GetLabelTextWidth());
+}
+
+void ManualControlItem::OnNotification(wxCommandEvent&)
+{
+    UpdateFromDocument();
+}
+
+void ManualControlItem::OnWriteReply(wxCommandEvent& event)
+{
+    const int error = static_cast<int>(event.GetExtraLong());
+    if (error != 0)
+        ShowParameterError(error);
+}
+
+void ManualControlItem::OnManualOverride(wxCommandEvent&)
+{
+    if (!GetDocument())
+        return;
+    const int result = manualcontrol::WriteOverride(*this, m_overrideBox->GetValue());
+    if (result != 0) {
+        ShowParameterError(result);
+        UpdateFromDocument();
+    }
+}
 
 ControlItemPCOnOff::ControlItemPCOnOff(const lmx::PropertyMap& attributes, InverterDocument* doc, wxWindow* parent,
                                        wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                                        const wxString& name)
-    : ControlItem(attributes, doc, parent, id, pos, size, style, name)
+    : ManualControlItem(attributes, doc, parent, id, pos, size, style, name, g_errorBoxOpen)
 {
     using namespace manualcontrol;
     const lmx::ParameterId parameterId = GetParameterId();
@@ -191,9 +241,7 @@ ControlItemPCOnOff::ControlItemPCOnOff(const lmx::PropertyMap& attributes, Inver
     Layout();
     AddDragWindow(m_labelWindow);
 
-    Bind(wxEVT_TEXT_ENTER, &ControlItemPCOnOff::OnNotification, this, kNotificationId);
-    Bind(wxEVT_TEXT_ENTER, &ControlItemPCOnOff::OnWriteReply, this, kWriteReplyId);
-    Bind(wxEVT_CHECKBOX, &ControlItemPCOnOff::OnManualOverride, this, kOverrideBoxId);
+    BindManualControlEvents();
     Bind(wxEVT_TOGGLEBUTTON, &ControlItemPCOnOff::OnStart, this, StartStopPair::kStartId);
     Bind(wxEVT_TOGGLEBUTTON, &ControlItemPCOnOff::OnStop, this, StartStopPair::kStopId);
     if (parameterId != 0) {
@@ -225,40 +273,6 @@ void ControlItemPCOnOff::UpdateFromDocument()
 void ControlItemPCOnOff::ShowRunState(bool on)
 {
     m_buttons.ShowRunState(on);
-}
-
-void ControlItemPCOnOff::ShowParameterError(int error)
-{
-    manualcontrol::ShowGuardedParameterError(g_errorBoxOpen, *this, error);
-}
-
-wxSize ControlItemPCOnOff::DoGetBestSize() const
-{
-    auto* self = const_cast<ControlItemPCOnOff*>(this);
-    return manualcontrol::BestSize(self, m_label, self->GetValueTextWidth(), self->GetLabelTextWidth());
-}
-
-void ControlItemPCOnOff::OnNotification(wxCommandEvent&)
-{
-    UpdateFromDocument();
-}
-
-void ControlItemPCOnOff::OnWriteReply(wxCommandEvent& event)
-{
-    const int error = static_cast<int>(event.GetExtraLong());
-    if (error != 0)
-        ShowParameterError(error);
-}
-
-void ControlItemPCOnOff::OnManualOverride(wxCommandEvent&)
-{
-    if (!GetDocument())
-        return;
-    const int result = manualcontrol::WriteOverride(*this, m_overrideBox->GetValue());
-    if (result != 0) {
-        ShowParameterError(result);
-        UpdateFromDocument();
-    }
 }
 
 void ControlItemPCOnOff::OnStart(wxCommandEvent&)

@@ -10,6 +10,7 @@
 #include "src/cockpit/controlitem.h"
 
 class wxSizer;
+class wxStaticText;
 class wxToggleButton;
 
 namespace lmx {
@@ -83,7 +84,43 @@ private:
 
 } // namespace manualcontrol
 
-class ControlItemPCOnOff : public ControlItem {
+// What every manual-control item shares: its label, the manual-override box,
+// the error box of its kind that never stacks, and its answers to the
+// parameter's notifications, to write replies and to the override box.
+class ManualControlItem : public ControlItem {
+public:
+    // Shows what the document holds.
+    virtual void UpdateFromDocument() = 0;
+    void ShowParameterError(int error);
+
+    const wxString& GetLabelText() const { return m_label; }
+    lmx::CheckBox* GetOverrideBox() const { return m_overrideBox; }
+
+protected:
+    // errorBoxOpen: the kind's own flag that keeps its error boxes from stacking.
+    ManualControlItem(const lmx::PropertyMap& attributes, InverterDocument* doc, wxWindow* parent, wxWindowID id,
+                      const wxPoint& pos, const wxSize& size, long style, const wxString& name,
+                      bool& errorBoxOpen);
+
+    // Binds the notifications, the write replies and the override box to their handlers.
+    void BindManualControlEvents();
+    wxSize DoGetBestSize() const override;
+
+    wxString m_label;
+    wxStaticText* m_labelWindow = nullptr;
+    lmx::CheckBox* m_overrideBox = nullptr;
+
+private:
+    void OnNotification(wxCommandEvent& event);
+    void OnWriteReply(wxCommandEvent& event);
+    void OnManualOverride(wxCommandEvent& event);
+
+    bool& m_errorBoxOpen;
+
+    wxDECLARE_ABSTRACT_CLASS(ManualControlItem);
+};
+
+class ControlItemPCOnOff : public ManualControlItem {
 public:
     ControlItemPCOnOff(const lmx::PropertyMap& attributes, InverterDocument* doc, wxWindow* parent, wxWindowID id,
                        const wxPoint& pos, const wxSize& size, long style, const wxString& name);
@@ -94,29 +131,17 @@ public:
     void RequestValue() override {}
 
     // Shows the document's state: override box, run state and tool tips.
-    void UpdateFromDocument();
+    void UpdateFromDocument() override;
     void ShowRunState(bool on);
-    void ShowParameterError(int error);
 
-    const wxString& GetLabelText() const { return m_label; }
-    lmx::CheckBox* GetOverrideBox() const { return m_overrideBox; }
     wxToggleButton* GetStartButton() const { return m_buttons.GetStart(); }
     wxToggleButton* GetStopButton() const { return m_buttons.GetStop(); }
 
-protected:
-    wxSize DoGetBestSize() const override;
-
 private:
-    void OnNotification(wxCommandEvent& event);
-    void OnWriteReply(wxCommandEvent& event);
-    void OnManualOverride(wxCommandEvent& event);
     void OnStart(wxCommandEvent& event);
     void OnStop(wxCommandEvent& event);
     void WriteRunRequest(bool on);
 
-    wxString m_label;
-    wxStaticText* m_labelWindow = nullptr;
-    lmx::CheckBox* m_overrideBox = nullptr;
     manualcontrol::StartStopPair m_buttons;
 
     wxDECLARE_CLASS(ControlItemPCOnOff);

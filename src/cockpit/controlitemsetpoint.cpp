@@ -49,14 +49,14 @@ lmx::PropertyMap ValueTextProperties(const InverterDocument& doc, lmx::Parameter
 
 } // namespace
 
-wxIMPLEMENT_ABSTRACT_CLASS(ControlItemWithSetpoint, ControlItem);
+wxIMPLEMENT_ABSTRACT_CLASS(ControlItemWithSetpoint, ManualControlItem);
 wxIMPLEMENT_CLASS(ControlItemPCSetpoint, ControlItemWithSetpoint);
 
 ControlItemWithSetpoint::ControlItemWithSetpoint(const lmx::PropertyMap& attributes, InverterDocument* doc,
                                                  wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                                  const wxSize& size, long style, const wxString& name,
                                                  bool& errorBoxOpen)
-    : ControlItem(attributes, doc, parent, id, pos, size, style, name), m_errorBoxOpen(errorBoxOpen)
+    : ManualControlItem(attributes, doc, parent, id, pos, size, style, name, errorBoxOpen)
 {
 }
 
@@ -108,16 +108,13 @@ void ControlItemWithSetpoint::FinishCreation(wxBoxSizer* column)
     AddDragWindow(m_labelWindow);
     AddDragWindow(m_valueText);
 
-    using manualcontrol::kNotificationId;
-    Bind(wxEVT_TEXT_ENTER, &ControlItemWithSetpoint::OnNotification, this, kNotificationId);
-    Bind(wxEVT_TEXT_ENTER, &ControlItemWithSetpoint::OnWriteReply, this, manualcontrol::kWriteReplyId);
+    BindManualControlEvents();
     Bind(lmxEVT_TEXT_WITH_UNIT_CHANGED, &ControlItemWithSetpoint::OnTextValue, this, kValueTextId);
     Bind(lmxEVT_TEXT_WITH_UNIT_CONFIRMED, &ControlItemWithSetpoint::OnTextValue, this, kValueTextId);
-    Bind(wxEVT_CHECKBOX, &ControlItemWithSetpoint::OnManualOverride, this, manualcontrol::kOverrideBoxId);
     for (const auto& type : {wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
         Bind(type, &ControlItemWithSetpoint::OnSliderScroll, this, kSliderId);
     if (GetParameterId() != 0) {
-        GetDocument()->RegisterListener(this, kNotificationId, GetParameterId());
+        GetDocument()->RegisterListener(this, manualcontrol::kNotificationId, GetParameterId());
         UpdateFromDocument();
     }
     SetCreated();
@@ -237,43 +234,9 @@ void ControlItemWithSetpoint::WriteValue(double value)
         UpdateFromDocument();
 }
 
-void ControlItemWithSetpoint::ShowParameterError(int error)
-{
-    manualcontrol::ShowGuardedParameterError(m_errorBoxOpen, *this, error);
-}
-
-wxSize ControlItemWithSetpoint::DoGetBestSize() const
-{
-    auto* self = const_cast<ControlItemWithSetpoint*>(this);
-    return manualcontrol::BestSize(self, m_label, self->GetValueTextWidth(), self->GetLabelTextWidth());
-}
-
-void ControlItemWithSetpoint::OnNotification(wxCommandEvent&)
-{
-    UpdateFromDocument();
-}
-
-void ControlItemWithSetpoint::OnWriteReply(wxCommandEvent& event)
-{
-    const int error = static_cast<int>(event.GetExtraLong());
-    if (error != 0)
-        ShowParameterError(error);
-}
-
 void ControlItemWithSetpoint::OnTextValue(wxCommandEvent&)
 {
     ApplyValue(m_valueText->GetValue());
-}
-
-void ControlItemWithSetpoint::OnManualOverride(wxCommandEvent&)
-{
-    if (!GetDocument())
-        return;
-    const int result = manualcontrol::WriteOverride(*this, m_overrideBox->GetValue());
-    if (result != 0) {
-        ShowParameterError(result);
-        UpdateFromDocument();
-    }
 }
 
 void ControlItemWithSetpoint::OnSliderScroll(wxScrollEvent&)

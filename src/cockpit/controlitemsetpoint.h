@@ -8,7 +8,7 @@
 // controller item shares.
 #pragma once
 
-#include "src/cockpit/controlitem.h"
+#include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/setpointediting.h"
 
 class wxBoxSizer;
@@ -20,7 +20,7 @@ class CheckBox;
 class DoubleWithUnitCtrl;
 } // namespace lmx
 
-class ControlItemWithSetpoint : public ControlItem {
+class ControlItemWithSetpoint : public ManualControlItem {
 public:
     static constexpr int kValueTextId = 6050;
     static constexpr int kSliderId = 6051;
@@ -30,7 +30,7 @@ public:
     void RequestValue() override {}
 
     // Shows the document's value, its look, the override box and the info text.
-    void UpdateFromDocument();
+    void UpdateFromDocument() override;
     // The parameter's range; false without a document (the defaults stay).
     bool GetRange(setpoint::Range& range) const;
     int GetDeadZone() const;
@@ -43,10 +43,7 @@ public:
     // not a finite number, shows the document's value again.
     void ApplyValue(double value);
     void WriteValue(double value);
-    void ShowParameterError(int error);
 
-    const wxString& GetLabelText() const { return m_label; }
-    lmx::CheckBox* GetOverrideBox() const { return m_overrideBox; }
     lmx::DoubleWithUnitCtrl* GetValueText() const { return m_valueText; }
     wxSlider* GetSlider() const { return m_slider; }
     double GetCurrentValue() const { return m_currentValue; }
@@ -70,27 +67,18 @@ protected:
     // What a kind shows besides the set-point when the document changed.
     virtual void ShowFurtherState(InverterDocument& doc, const wxString& infoText);
 
-    wxSize DoGetBestSize() const override;
-
 private:
     setpoint::SetpointEditing Editing() const;
     // The document's value now; it becomes the current value.
     double ReadCurrentValue();
 
-    void OnNotification(wxCommandEvent& event);
-    void OnWriteReply(wxCommandEvent& event);
     void OnTextValue(wxCommandEvent& event);
-    void OnManualOverride(wxCommandEvent& event);
     void OnSliderScroll(wxScrollEvent& event);
     void OnSliderSize(wxSizeEvent& event);
     void OnKeyDown(wxKeyEvent& event);
 
-    bool& m_errorBoxOpen;
-    wxString m_label;
-    wxStaticText* m_labelWindow = nullptr;
     lmx::DoubleWithUnitCtrl* m_valueText = nullptr;
     wxSlider* m_slider = nullptr;
-    lmx::CheckBox* m_overrideBox = nullptr;
     double m_currentValue = 0;
 
     wxDECLARE_ABSTRACT_CLASS(ControlItemWithSetpoint);

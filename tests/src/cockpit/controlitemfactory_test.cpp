@@ -3,6 +3,7 @@
 
 #include "src/shell/appservices.h"
 #include "tests/support/testfamilydocument.h"
+#include "tests/support/parameterput.h"
 
 #include "common.wx/lmxparameterkeys.h"
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 
 bool IsRegistered(const wxString& key)
 {
@@ -27,10 +27,7 @@ protected:
 
     void Set(lmx::ParameterId id, const wxString& key, const lm::Variant& value)
     {
-        InverterParameterObjectVector& vector = *doc.GetParameterVector();
-        if (!doc.ParameterExists(id))
-            vector.Create(id, nullptr);
-        vector.SetProperty(id, key, value, kAssign, nullptr);
+        lmtest::PutProperty(doc, id, key, value);
     }
     // A parameter readable at every level and writable from level 2 on.
     void Add(lmx::ParameterId id, const lm::Variant& value)

@@ -6,12 +6,14 @@
 #include "src/documents/inverterdocument.h"
 #include "src/shell/appservices.h"
 #include "src/shell/appsession.h"
+#include "tests/src/cockpit/itemscreen_support.h"
 #include "tests/src/cockpit/valuerow_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/xevents.h"
 #include "tests/support/testfamilydocument.h"
+#include "tests/support/parameterput.h"
 
 #include "common.wx/lmxdocview.h"
 #include "common.wx/lmxled.h"
@@ -63,10 +65,7 @@ protected:
 
     void Set(lmx::ParameterId id, const wxString& key, const lm::Variant& value)
     {
-        InverterParameterObjectVector& vector = *doc.GetParameterVector();
-        if (!doc.ParameterExists(id))
-            vector.Create(id, nullptr);
-        vector.SetProperty(id, key, value, kAssign, nullptr);
+        lmtest::PutProperty(doc, id, key, value);
     }
     void Add(lmx::ParameterId id, const lm::Variant& value, const wchar_t* label)
     {
@@ -406,62 +405,26 @@ TEST_F(TimerItemTest, ScalingKeepsTheFontAtSeventyPercentOrMoreAndScalesTheContr
 
 // The program's simulated drive: a screen closed while its timer counts
 // leaves the listener switched off on the drive.
-class TimerOnSimulatorTest : public testing::Test {
-protected:
-    TimerOnSimulatorTest() : manager(std::make_unique<lmx::DocManager>())
-    {
-        session = std::make_unique<AppSession>(manager.get());
-        SetAccessLevel(2);
-    }
-    ~TimerOnSimulatorTest() override
-    {
-        if (screen)
-            screen->Destroy();
-        Settle();
-        manager->CloseDocuments(true);
-        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
-            frame->Destroy();
-        Settle();
-        session.reset();
-        manager.reset();
-    }
-
-    InverterDocument* OpenSimulator()
-    {
-        session->OpenFileArguments(wxArrayString(1, lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv")));
-        const wxDocVector documents = manager->GetDocumentsVector();
-        auto* document = documents.size() == 1 ? dynamic_cast<InverterDocument*>(documents.front()) : nullptr;
-        if (!document || !lmtest::DeliverUntil([&] { return document->IsConnected(); }))
-            return nullptr;
-        return document;
-    }
-
-    lmtest::MessageRecorder messages;
-    std::unique_ptr<lmx::DocManager> manager;
-    std::unique_ptr<AppSession> session;
-    wxFrame* screen = nullptr;
-};
+using TimerOnSimulatorTest = lmtest::ItemScreenTest;
 
 TEST_F(TimerOnSimulatorTest, AScreenClosedDuringTheCountSwitchesTheListenerOffOnTheDrive)
 {
     // The simulated drive's frequency range stands in for a listener.
     constexpr lmx::ParameterId kListener = 0x20001;
     InverterDocument* document = OpenSimulator();
-    ASSERT_NE(document, nullptr) << messages.LastMessage();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
     const auto listenerValue = [&] {
         return document->GetPropertyValue(kListener, lmx::kKeyValue, lm::Variant()).GetDouble(-1);
     };
     const auto written = [&] { return !document->IsPropertyModified(kListener, lmx::kKeyValue); };
-    screen = new wxFrame(nullptr, wxID_ANY, wxT("screen"), wxPoint(0, 0), wxSize(400, 200));
-    auto* panel = new wxPanel(screen, wxID_ANY);
+    MakeScreen(wxT("screen"), wxSize(400, 200));
     lmx::PropertyMap attributes;
     attributes.Set(wxT("listener"), lm::Variant(uint32_t{kListener}), kAssign);
     attributes.Set(wxT("label"), lm::Variant(L"Pump"), kAssign);
     auto* item = dynamic_cast<ControlItemTimer*>(CreateControlItem(
-        wxT("Timer"), attributes, document, panel, wxID_ANY, wxPoint(10, 10), wxDefaultSize, 0, wxT("ControlItem")));
+        wxT("Timer"), attributes, document, m_panel, wxID_ANY, wxPoint(10, 10), wxDefaultSize, 0, wxT("ControlItem")));
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->IsCreated());
-    screen->Show();
     ASSERT_TRUE(lmtest::DeliverUntil(written));
     EXPECT_EQ(listenerValue(), 0.0);
 
@@ -470,14 +433,14 @@ TEST_F(TimerOnSimulatorTest, AScreenClosedDuringTheCountSwitchesTheListenerOffOn
     ASSERT_TRUE(item->IsCounting());
     EXPECT_EQ(listenerValue(), 1.0);
     ASSERT_TRUE(lmtest::DeliverUntil(written));
-    lmtest::SaveScreenshot(screen, wxT("controlitemtimer_simulator"));
+    lmtest::SaveScreenshot(m_screen, wxT("controlitemtimer_simulator"));
 
-    screen->Destroy();
-    screen = nullptr;
+    m_screen->Destroy();
+    m_screen = nullptr;
     Settle();
     EXPECT_EQ(listenerValue(), 0.0);
     EXPECT_TRUE(lmtest::DeliverUntil(written));
-    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"
+#include "tests/support/parameterput.h"
 
 #include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxchoicectrl.h"
@@ -103,10 +104,7 @@ protected:
 
     void Set(lmx::ParameterId id, const wxString& key, const lm::Variant& value)
     {
-        InverterParameterObjectVector& vector = *doc.GetParameterVector();
-        if (!doc.ParameterExists(id))
-            vector.Create(id, nullptr);
-        vector.SetProperty(id, key, value, kAssign, nullptr);
+        lmtest::PutProperty(doc, id, key, value);
     }
     // A parameter readable at every level and writable from level 2 on.
     void Add(lmx::ParameterId id, const lm::Variant& value, const wchar_t* label)

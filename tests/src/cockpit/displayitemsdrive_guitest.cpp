@@ -14,6 +14,7 @@
 #include "src/shell/inverterview.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/cockpit/itemscreen_support.h"
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
@@ -38,42 +39,11 @@ namespace {
 using lmtest::DeliverUntil;
 using lmtest::Settle;
 
-constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 constexpr int kComPort = 13;
 constexpr lmx::ParameterId kSpeed = 0x20014;
 
-class DriveDocumentTest : public testing::Test {
+class DriveDocumentTest : public lmtest::ItemScreenTest {
 protected:
-    DriveDocumentTest() : m_manager(std::make_unique<lmx::DocManager>())
-    {
-        m_session = std::make_unique<AppSession>(m_manager.get());
-        SetAccessLevel(2);
-    }
-    ~DriveDocumentTest() override
-    {
-        // The items go before the document they listen to.
-        if (m_screen)
-            m_screen->Destroy();
-        Settle();
-        m_manager->CloseDocuments(true);
-        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
-            frame->Destroy();
-        Settle();
-        m_session.reset();
-        m_manager.reset();
-        SetAccessLevel(2);
-    }
-
-    InverterDocument* OpenSimulator()
-    {
-        m_session->OpenFileArguments(wxArrayString(1, lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv")));
-        const wxDocVector documents = m_manager->GetDocumentsVector();
-        auto* document = documents.size() == 1 ? dynamic_cast<InverterDocument*>(documents.front()) : nullptr;
-        if (!document || !DeliverUntil([&] { return document->IsConnected(); }))
-            return nullptr;
-        return document;
-    }
-
     // A first-family drive on the fake drive with one parameter, 0x20014 "Speed" 1.5.
     DravonDeviceDocument* OpenReadyDrive()
     {
@@ -83,34 +53,9 @@ protected:
         m_drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 1.5f)));
         return lmtest::OpenReadyDravonDrive(*m_session, *m_manager, kComPort);
     }
+    void MakeScreen() { ItemScreenTest::MakeScreen(wxT("instruments"), wxSize(620, 300)); }
 
-    ControlItem* Add(const wxString& key, std::initializer_list<std::pair<const wchar_t*, lm::Variant>> entries,
-                     InverterDocument* document)
-    {
-        lmx::PropertyMap attributes;
-        for (const auto& entry : entries)
-            attributes.Set(entry.first, entry.second, kAssign);
-        return CreateControlItem(key, attributes, document, m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
-                                 wxT("ControlItem"));
-    }
-    static lm::Variant Long(int32_t value) { return lm::Variant(value); }
-    static lm::Variant Id(uint32_t id) { return lm::Variant(id); }
-
-    void MakeScreen()
-    {
-        m_screen = new wxFrame(nullptr, wxID_ANY, wxT("instruments"), wxPoint(60, 60), wxSize(620, 300));
-        m_panel = new wxPanel(m_screen, wxID_ANY);
-        m_panel->SetBackgroundColour(wxColour(232, 232, 232));
-        m_screen->Show();
-        Settle();
-    }
-
-    lmtest::MessageRecorder m_messages;
     fakedrive::FakeDrive m_drive;
-    std::unique_ptr<lmx::DocManager> m_manager;
-    std::unique_ptr<AppSession> m_session;
-    wxFrame* m_screen = nullptr;
-    wxPanel* m_panel = nullptr;
 };
 
 TEST_F(DriveDocumentTest, TheInstrumentsShowTheSimulatedDriveAndGreyOutWhileItIsCut)

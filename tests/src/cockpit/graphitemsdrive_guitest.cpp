@@ -8,6 +8,7 @@
 #include "src/documents/inverterdocument.h"
 #include "src/shell/appservices.h"
 #include "src/shell/appsession.h"
+#include "tests/src/cockpit/itemscreen_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
@@ -29,70 +30,18 @@ namespace {
 using lmtest::DeliverUntil;
 using lmtest::Settle;
 
-constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 constexpr lmx::ParameterId kActualSpeed = 0x20149;
 constexpr lmx::ParameterId kRatedFrequency = 0x2014A;
 constexpr lmx::ParameterId kFrequencyRange = 0x20001;
 
-class SimulatedGraphsTest : public testing::Test {
+class SimulatedGraphsTest : public lmtest::ItemScreenTest {
 protected:
-    SimulatedGraphsTest() : m_manager(std::make_unique<lmx::DocManager>())
-    {
-        m_session = std::make_unique<AppSession>(m_manager.get());
-    }
-    ~SimulatedGraphsTest() override
-    {
-        // The items go before the document they listen to.
-        if (m_screen)
-            m_screen->Destroy();
-        Settle();
-        m_manager->CloseDocuments(true);
-        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
-            frame->Destroy();
-        Settle();
-        m_session.reset();
-        m_manager.reset();
-    }
-
-    InverterDocument* OpenSimulator()
-    {
-        m_session->OpenFileArguments(wxArrayString(1, lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv")));
-        const wxDocVector documents = m_manager->GetDocumentsVector();
-        auto* document = documents.size() == 1 ? dynamic_cast<InverterDocument*>(documents.front()) : nullptr;
-        if (!document || !DeliverUntil([&] { return document->IsConnected(); }))
-            return nullptr;
-        return document;
-    }
-
     ControlItem* Add(const wxString& key, std::initializer_list<std::pair<const wchar_t*, lm::Variant>> entries,
                      InverterDocument* document)
     {
-        lmx::PropertyMap attributes;
-        for (const auto& entry : entries)
-            attributes.Set(entry.first, entry.second, kAssign);
-        ControlItem* item = CreateControlItem(key, attributes, document, m_panel, wxID_ANY, wxDefaultPosition,
-                                              wxDefaultSize, 0, wxT("ControlItem"));
-        if (item)
-            item->ApplyScale(1.0, m_panel->ClientToScreen(wxPoint(0, 0)).x, m_panel->ClientToScreen(wxPoint(0, 0)).y);
-        return item;
+        return Place(ItemScreenTest::Add(key, entries, document));
     }
-    static lm::Variant Long(int32_t value) { return lm::Variant(value); }
-    static lm::Variant Id(uint32_t id) { return lm::Variant(id); }
-
-    void MakeScreen()
-    {
-        m_screen = new wxFrame(nullptr, wxID_ANY, wxT("curves"), wxPoint(60, 60), wxSize(940, 300));
-        m_panel = new wxPanel(m_screen, wxID_ANY);
-        m_panel->SetBackgroundColour(wxColour(232, 232, 232));
-        m_screen->Show();
-        Settle();
-    }
-
-    lmtest::MessageRecorder m_messages;
-    std::unique_ptr<lmx::DocManager> m_manager;
-    std::unique_ptr<AppSession> m_session;
-    wxFrame* m_screen = nullptr;
-    wxPanel* m_panel = nullptr;
+    void MakeScreen() { ItemScreenTest::MakeScreen(wxT("curves"), wxSize(940, 300)); }
 };
 
 TEST_F(SimulatedGraphsTest, TheCurveItemsSampleAndDrawTheSimulatedDrive)

@@ -11,6 +11,7 @@
 #include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"
+#include "tests/support/parameterput.h"
 
 #include "common.wx/lmxcommandevent.h"
 
@@ -26,7 +27,6 @@ using lmtest::DeliverUntil;
 using lmtest::ModalDriver;
 using lmtest::Settle;
 
-constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 
 class DialogTest : public lmtest::SchematicFolderTest {
 protected:
@@ -55,10 +55,7 @@ protected:
     }
     void Set(lmx::ParameterId id, const wchar_t* key, const lm::Variant& value)
     {
-        InverterParameterObjectVector& vector = *doc.GetParameterVector();
-        if (!vector.Exists(id))
-            vector.Create(id, nullptr);
-        vector.SetProperty(id, key, value, kAssign, nullptr);
+        lmtest::PutProperty(doc, id, key, value);
     }
     lmtest::TestFamilyDocument doc;
 };

@@ -9,6 +9,7 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testfamilydocument.h"
+#include "tests/support/parameterput.h"
 
 #include "common.wx/lmxwindowpos.h"
 
@@ -26,14 +27,10 @@
 
 namespace {
 
-constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 
 void Set(lmtest::TestFamilyDocument& doc, lmx::ParameterId id, const wchar_t* key, const lm::Variant& value)
 {
-    InverterParameterObjectVector& vector = *doc.GetParameterVector();
-    if (!vector.Exists(id))
-        vector.Create(id, nullptr);
-    vector.SetProperty(id, key, value, kAssign, nullptr);
+    lmtest::PutProperty(doc, id, key, value);
 }
 
 // A readable parameter of filter group 1, accepted when the drive is ready.

@@ -11,6 +11,7 @@
 #include "tests/support/mouseclick.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/parameterput.h"
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxgradientbutton.h"
@@ -27,14 +28,10 @@
 
 namespace {
 
-constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 
 void Set(InverterDocument& doc, lmx::ParameterId id, const wchar_t* key, const lm::Variant& value)
 {
-    InverterParameterObjectVector& vector = *doc.GetParameterVector();
-    if (!vector.Exists(id))
-        vector.Create(id, nullptr);
-    vector.SetProperty(id, key, value, kAssign, nullptr);
+    lmtest::PutProperty(doc, id, key, value);
 }
 
 // Readable parameters in filter groups 1 and 33, with the groups' names.

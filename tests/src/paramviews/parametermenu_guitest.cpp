@@ -10,6 +10,7 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testfamilydocument.h"
+#include "tests/support/parameterput.h"
 
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxwindowpos.h"
@@ -29,16 +30,12 @@
 
 namespace {
 
-constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 constexpr lmx::ParameterId kSpeed = 0x20001;
 constexpr lmx::ParameterId kTorque = 0x20002;
 
 void Set(InverterDocument& doc, lmx::ParameterId id, const wchar_t* key, const lm::Variant& value)
 {
-    InverterParameterObjectVector& vector = *doc.GetParameterVector();
-    if (!vector.Exists(id))
-        vector.Create(id, nullptr);
-    vector.SetProperty(id, key, value, kAssign, nullptr);
+    lmtest::PutProperty(doc, id, key, value);
 }
 
 // Ids and texts of a menu, submenus indented by two blanks, separators as "-".

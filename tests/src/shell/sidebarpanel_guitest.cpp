@@ -14,6 +14,7 @@
 #include "tests/support/tempdir.h"
 #include "tests/support/utf16file.h"
 #include "tests/support/testfamilydocument.h"
+#include "tests/support/parameterput.h"
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxdragdata.h"
@@ -34,7 +35,6 @@ namespace {
 
 using lmtest::Settle;
 
-constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 constexpr lmx::ParameterId kCycleEnd = 0x10002;
 const std::vector<lmx::ParameterId> kDefaults{0x30005, 0x30001, 0x60049, 0x6004A, 0x6004B};
 
@@ -97,10 +97,7 @@ protected:
 
     void Set(lmx::ParameterId id, const wxString& key, const lm::Variant& value)
     {
-        InverterParameterObjectVector& vector = *doc.GetParameterVector();
-        if (!doc.ParameterExists(id))
-            vector.Create(id, nullptr);
-        vector.SetProperty(id, key, value, kAssign, nullptr);
+        lmtest::PutProperty(doc, id, key, value);
     }
     void Add(lmx::ParameterId id, const lm::Variant& value, const wxString& label)
     {

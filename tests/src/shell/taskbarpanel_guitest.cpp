@@ -12,6 +12,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testfamilydocument.h"
+#include "tests/support/parameterput.h"
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxgradientbutton.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 
 using Group = TaskBarPanel::GroupId;
 const Group kAllGroups[] = {TaskBarPanel::kCockpitId,      TaskBarPanel::kParameterId, TaskBarPanel::kLookupTableId,
@@ -42,10 +42,7 @@ const Group kAllGroups[] = {TaskBarPanel::kCockpitId,      TaskBarPanel::kParame
 
 void SetProperty(lmtest::TestFamilyDocument& doc, lmx::ParameterId id, const wchar_t* key, const lm::Variant& value)
 {
-    InverterParameterObjectVector& vector = *doc.GetParameterVector();
-    if (!vector.Exists(id))
-        vector.Create(id, nullptr);
-    vector.SetProperty(id, key, value, kAssign, nullptr);
+    lmtest::PutProperty(doc, id, key, value);
 }
 
 // A readable parameter of group 2 in the filter group.

@@ -4,6 +4,7 @@
 // kind never stack.
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemonoff.h"
+#include "tests/src/cockpit/setpoint_support.h"
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
@@ -30,23 +31,12 @@ constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 void Click(wxToggleButton* button)
 {
     ASSERT_TRUE(button->IsEnabled());
-    button->SetValue(!button->GetValue());
-    wxCommandEvent event(wxEVT_TOGGLEBUTTON, button->GetId());
-    event.SetEventObject(button);
-    event.SetInt(button->GetValue());
-    button->GetEventHandler()->ProcessEvent(event);
-    lmtest::Settle();
+    setpointtest::Click(button);
 }
 
 void Click(lmx::CheckBox* box)
 {
-    wxCheckBox* inner = box->GetInnerCheckBox();
-    inner->SetValue(!inner->GetValue());
-    wxCommandEvent event(wxEVT_CHECKBOX, inner->GetId());
-    event.SetEventObject(inner);
-    event.SetInt(inner->GetValue());
-    inner->GetEventHandler()->ProcessEvent(event);
-    lmtest::Settle();
+    setpointtest::Tick(box);
 }
 
 // The reply of the drive to a write, as the document posts it.

@@ -60,16 +60,8 @@ protected:
     void SetUp() override
     {
         SetAccessLevel(4);
-        StartDrive(1, 0x0390);
-        auto connection = std::make_unique<zsptest::TestConnection>();
-        Connect(*connection);
-        thread = new WatchedThread(std::move(connection));
-        ASSERT_EQ(thread->Start(), wxTHREAD_NO_ERROR);
-        ASSERT_TRUE(thread->WaitUntilRunning(100, 10));
-        document = std::make_unique<DravonDocument>();
-        // The simulator's port: its model follows the commands that go to the fake drive too.
-        document->SetDevicePort(DevicePort(wxT("simulator.zsp:")));
-        document->AttachComThread(thread);
+        setpointtest::OpenSimulatorPortDocument(*this, thread, document);
+        ASSERT_TRUE(document);
         auto& vector = *document->GetParameterVector();
         for (ParameterId id : {kManualControl, kSetpoint}) {
             document->AddControlValue(0, id, lm::Variant(0.0));

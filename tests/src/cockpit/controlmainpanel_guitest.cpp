@@ -15,6 +15,7 @@
 #include "src/shell/appservices.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/shell/mainframefixture.h"
+#include "tests/src/cockpit/setpoint_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/popupmenu.h"
@@ -204,16 +205,8 @@ protected:
 
     void SetUp() override
     {
-        StartDrive(1, 0x0390);
-        auto connection = std::make_unique<zsptest::TestConnection>();
-        Connect(*connection);
-        thread = new DravonComThread(std::move(connection));
-        ASSERT_EQ(thread->Start(), wxTHREAD_NO_ERROR);
-        ASSERT_TRUE(thread->WaitUntilRunning(100, 10));
-        document = std::make_unique<DravonDocument>();
-        // The simulator's port: its model follows the commands that go to the fake drive too.
-        document->SetDevicePort(DevicePort(wxT("simulator.zsp:")));
-        document->AttachComThread(thread);
+        setpointtest::OpenSimulatorPortDocument(*this, thread, document);
+        ASSERT_TRUE(document);
         auto& vector = *document->GetParameterVector();
         ASSERT_TRUE(static_cast<DravonParameterObjectVector&>(vector).ImportParameter(
             zsptest::MakeParameter(5, "Control mode", 1.0f), nullptr));
@@ -260,25 +253,8 @@ protected:
         return names;
     }
 
-    static void Click(wxToggleButton* button)
-    {
-        button->SetValue(!button->GetValue());
-        wxCommandEvent event(wxEVT_TOGGLEBUTTON, button->GetId());
-        event.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(event);
-        Settle();
-    }
-
-    static void Tick(lmx::CheckBox* box)
-    {
-        wxCheckBox* inner = box->GetInnerCheckBox();
-        inner->SetValue(!inner->GetValue());
-        wxCommandEvent event(wxEVT_CHECKBOX, inner->GetId());
-        event.SetEventObject(inner);
-        event.SetInt(inner->GetValue());
-        inner->GetEventHandler()->ProcessEvent(event);
-        Settle();
-    }
+    static void Click(wxToggleButton* button) { setpointtest::Click(button); }
+    static void Tick(lmx::CheckBox* box) { setpointtest::Tick(box); }
 
     // The user ticks "I have read ..." in the real warning, then chooses the button.
     static lmtest::ModalDriver::Step Answer(int button)

@@ -1,7 +1,11 @@
-// Working the set-point items the way an operator does: the override box,
-// the start / stop buttons, the slider's thumb and keys on the slider.
+// Working the manual-control items the way an operator does: the override
+// box, the start / stop buttons, the slider's thumb and keys on the slider;
+// and a first-family document whose thread talks to the fake drive.
 #pragma once
 
+#include "src/comm/deviceport.h"
+#include "src/documents/dravondocument.h"
+#include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/eventpump.h"
 
 #include "common.wx/lmxcheckbox.h"
@@ -9,6 +13,10 @@
 #include <wx/checkbox.h>
 #include <wx/slider.h>
 #include <wx/tglbtn.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace setpointtest {
 
@@ -53,6 +61,24 @@ inline bool Press(wxSlider* slider, int key, bool ctrl = false, bool shift = fal
     const bool handled = slider->GetEventHandler()->ProcessEvent(event);
     lmtest::Settle();
     return !handled;
+}
+
+// A first-family document on the simulator's port whose running thread talks to
+// the harness's fake drive: the simulator's model follows the commands that go
+// to the drive too.
+template <class Thread>
+void OpenSimulatorPortDocument(zsptest::DriveHarness& harness, Thread*& thread,
+                               std::unique_ptr<DravonDocument>& document)
+{
+    harness.StartDrive(1, 0x0390);
+    auto connection = std::make_unique<zsptest::TestConnection>();
+    harness.Connect(*connection);
+    thread = new Thread(std::move(connection));
+    ASSERT_EQ(thread->Start(), wxTHREAD_NO_ERROR);
+    ASSERT_TRUE(thread->WaitUntilRunning(100, 10));
+    document = std::make_unique<DravonDocument>();
+    document->SetDevicePort(DevicePort(wxT("simulator.zsp:")));
+    document->AttachComThread(thread);
 }
 
 } // namespace setpointtest

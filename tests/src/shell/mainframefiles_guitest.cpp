@@ -75,6 +75,32 @@ protected:
     }
     wxString Path(const char* name) const { return wxString::FromUTF8(m_dir.File(name)); }
 
+    // File > Download on the frame: its file dialog offers each pattern of
+    // offered and none of notOffered; with nothing to offer, no filter at all.
+    static void ExpectDownloadOffers(MainFrame* frame, const std::vector<const wxChar*>& offered,
+                                     const std::vector<const wxChar*>& notOffered)
+    {
+        ChosenFiles chosen({wxString()});
+        Command(frame, cmd::FileDownload);
+        ASSERT_EQ(chosen.asked.size(), 1u);
+        const wxString wildcard = chosen.asked[0].wildcard;
+        for (const wxChar* pattern : offered)
+            EXPECT_NE(wildcard.Find(pattern), wxNOT_FOUND) << pattern << " in " << wildcard;
+        for (const wxChar* pattern : notOffered)
+            EXPECT_EQ(wildcard.Find(pattern), wxNOT_FOUND) << pattern << " in " << wildcard;
+        if (offered.empty())
+            EXPECT_TRUE(wildcard.empty()) << wildcard;
+    }
+    // When a case opened a document: it is left unmodified and the documents close without a question.
+    void CloseUnmodified(TestFamilyDocument* doc)
+    {
+        if (doc == nullptr)
+            return;
+        doc->Modify(false);
+        manager->CloseDocuments(true);
+        Settle();
+    }
+
     lmtest::MessageRecorder m_messages{wxID_ABORT};
     lmtest::TempDir m_dir;
 };
@@ -364,21 +390,8 @@ TEST_F(MainFrameFilesTest, TheDownloadOffersTheFileKindsOfTheConnectedDrive)
             doc->answers.dravon = c.dravon;
             frame = FrameOf(doc);
         }
-        ChosenFiles chosen({wxString()});
-        Command(frame, cmd::FileDownload);
-        ASSERT_EQ(chosen.asked.size(), 1u);
-        const wxString wildcard = chosen.asked[0].wildcard;
-        for (const wxChar* pattern : c.offered)
-            EXPECT_NE(wildcard.Find(pattern), wxNOT_FOUND) << pattern << " in " << wildcard;
-        for (const wxChar* pattern : c.notOffered)
-            EXPECT_EQ(wildcard.Find(pattern), wxNOT_FOUND) << pattern << " in " << wildcard;
-        if (c.offered.empty())
-            EXPECT_TRUE(wildcard.empty()) << wildcard;
-        if (doc != nullptr) {
-            doc->Modify(false);
-            manager->CloseDocuments(true);
-            Settle();
-        }
+        ExpectDownloadOffers(frame, c.offered, c.notOffered);
+        CloseUnmodified(doc);
     }
 }
 
@@ -417,19 +430,8 @@ TEST_F(MainFrameFilesTest, WithTheSecondFamilyTheDownloadOffersItsFiles)
             doc->answers.solmaraE = c.e;
             frame = FrameOf(doc);
         }
-        ChosenFiles chosen({wxString()});
-        Command(frame, cmd::FileDownload);
-        ASSERT_EQ(chosen.asked.size(), 1u);
-        const wxString wildcard = chosen.asked[0].wildcard;
-        for (const wxChar* pattern : c.offered)
-            EXPECT_NE(wildcard.Find(pattern), wxNOT_FOUND) << pattern << " in " << wildcard;
-        for (const wxChar* pattern : c.notOffered)
-            EXPECT_EQ(wildcard.Find(pattern), wxNOT_FOUND) << pattern << " in " << wildcard;
-        if (doc != nullptr) {
-            doc->Modify(false);
-            manager->CloseDocuments(true);
-            Settle();
-        }
+        ExpectDownloadOffers(frame, c.offered, c.notOffered);
+        CloseUnmodified(doc);
     }
 }
 

@@ -174,3 +174,13 @@ wxString wxGetStockHelpString(wxWindowID id, wxStockHelpStringClient client)
     }
     return wxString();
 }
+
+#ifdef __WXGTK20__
+// No common button becomes a toolkit stock button: the toolkit would show its
+// own text for it, in the desktop's language, instead of the system's label
+// (the wizard's Next button read "Forward").
+const char* wxGetStockGtkID(wxWindowID)
+{
+    return nullptr;
+}
+#endif

@@ -8,7 +8,24 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 namespace {
+
+// The text the toolkit shows on the button: a stock button shows the
+// toolkit's own text, whatever label the program gave it.
+wxString ShownButtonText(wxButton* button)
+{
+    using LabelOf = const char* (*)(void*);
+    using UsesStock = int (*)(void*);
+    auto labelOf = reinterpret_cast<LabelOf>(dlsym(RTLD_DEFAULT, "gtk_button_get_label"));
+    auto usesStock = reinterpret_cast<UsesStock>(dlsym(RTLD_DEFAULT, "gtk_button_get_use_stock"));
+    if (!labelOf || !usesStock)
+        return wxT("(no toolkit button)");
+    void* widget = button->GetHandle();
+    const char* label = labelOf(widget);
+    return usesStock(widget) ? wxT("stock ") + wxString::FromUTF8(label) : wxString::FromUTF8(label ? label : "");
+}
 
 int g_failedAsserts = 0;
 
@@ -100,5 +117,12 @@ TEST(StockItems, TheToolkitsOwnWindowsUseThem)
     auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("stock"));
     auto* button = new wxButton(frame, wxID_CANCEL);
     EXPECT_EQ(wxStripMenuCodes(button->GetLabel()), wxT("Abbrechen"));
+    // Shown as the program labels it, not as the toolkit's own stock item.
+    EXPECT_EQ(ShownButtonText(button), wxT("_Abbrechen"));
+    auto* next = new wxButton(frame, wxID_FORWARD, wxT("&Next"));
+    EXPECT_EQ(ShownButtonText(next), wxT("_Next"));
+    next->SetLabel(wxT("&Finish"));
+    next->SetLabel(wxT("&Next"));
+    EXPECT_EQ(ShownButtonText(next), wxT("_Next"));
     frame->Destroy();
 }

@@ -147,7 +147,6 @@ private:
     void BindOperationReplies();
     void OnParameterSetEvent(wxCommandEvent& event);
     int WriteControlValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler, int replyId);
-    int QueueRunCommand(bool on, wxEvtHandler* replyHandler);
     void ConfirmControlReply(lmx::ParameterId id, int result);
     // Before the thread goes: a motor run by hand is stopped and control
     // released, and the stop reaches the drive before the thread ends.

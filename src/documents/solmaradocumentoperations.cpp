@@ -70,6 +70,25 @@ uint32_t IdGroup(lmx::ParameterId id)
     return id >> 16;
 }
 
+// Whether a manual-control value may go to the drive: kMissing without the
+// value, kDone (nothing to send) while the program has no control of it, else kProceed.
+constexpr int kProceed = -1;
+int ControlGate(const SolmaraParameterObjectVector& parameters, lmx::ParameterId id)
+{
+    if (!parameters.Exists(id))
+        return kMissing;
+    return parameters.GetPropertyBool(id, kKeyManualOverride, false) ? kProceed : kDone;
+}
+
+// A command that was not queued leaves its value marked as not written.
+int QueuedOrMarked(bool queued, SolmaraParameterObjectVector& parameters, lmx::ParameterId id)
+{
+    if (queued)
+        return kDone;
+    parameters.MarkPropertyModified(id, kKeyValue);
+    return kSendFailed;
+}
+
 } // namespace
 
 void SolmaraDocument::BindOperationReplies()
@@ -282,39 +301,23 @@ int SolmaraDocument::WriteControlValue(lmx::ParameterId id, const wxString& key,
 
 int SolmaraDocument::SendSetpoint(wxEvtHandler* replyHandler)
 {
-    if (!Parameters().Exists(kIdSetpoint))
-        return kMissing;
-    if (!Parameters().GetPropertyBool(kIdSetpoint, kKeyManualOverride, false))
-        return kDone;
+    if (const int gate = ControlGate(Parameters(), kIdSetpoint); gate != kProceed)
+        return gate;
     const double value = Parameters().GetPropertyDouble(kIdSetpoint, kKeyValue, 0);
     // Half a step goes up. A NaN or a result beyond the drive's word (a factor
     // of 0) is refused by the command, whose reply reports it.
     const double steps = std::floor(value / Parameters().GetSpeedScalingFactor() + 0.5);
-    if (!SolmaraSendSetpoint(m_comThread, replyHandler, steps)) {
-        Parameters().MarkPropertyModified(kIdSetpoint, kKeyValue);
-        return kSendFailed;
-    }
-    return kDone;
-}
-
-int SolmaraDocument::QueueRunCommand(bool on, wxEvtHandler* replyHandler)
-{
-    if (!SolmaraSendRemoteOnOff(m_comThread, on, replyHandler)) {
-        Parameters().MarkPropertyModified(kIdRunCommand, kKeyValue);
-        return kSendFailed;
-    }
-    return kDone;
+    return QueuedOrMarked(SolmaraSendSetpoint(m_comThread, replyHandler, steps), Parameters(), kIdSetpoint);
 }
 
 // The run command goes before the setpoint: the drive gets its speed with the start.
 int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
 {
-    if (!Parameters().Exists(kIdRunCommand))
-        return kMissing;
-    if (!Parameters().GetPropertyBool(kIdRunCommand, kKeyManualOverride, false))
-        return kDone;
+    if (const int gate = ControlGate(Parameters(), kIdRunCommand); gate != kProceed)
+        return gate;
     const bool on = Parameters().GetPropertyBool(kIdRunCommand, kKeyValue, false);
-    const int result = QueueRunCommand(on, replyHandler);
+    const int result =
+        QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, on, replyHandler), Parameters(), kIdRunCommand);
     if (result == kDone && on)
         SendSetpoint(replyHandler);
     return result;
@@ -322,11 +325,9 @@ int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
 
 int SolmaraDocument::SendRemoteStop(wxEvtHandler* replyHandler)
 {
-    if (!Parameters().Exists(kIdRunCommand))
-        return kMissing;
-    if (!Parameters().GetPropertyBool(kIdRunCommand, kKeyManualOverride, false))
-        return kDone;
-    return QueueRunCommand(false, replyHandler);
+    if (const int gate = ControlGate(Parameters(), kIdRunCommand); gate != kProceed)
+        return gate;
+    return QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, false, replyHandler), Parameters(), kIdRunCommand);
 }
 
 // Ends manual control: the motor is stopped when the user took control in this

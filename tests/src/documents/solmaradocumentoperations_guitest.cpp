@@ -54,7 +54,8 @@ constexpr ParameterId kStateWord = 0x70058;
 constexpr ParameterId kSpeed = 0x70101;
 constexpr ParameterId kSetpoint = 0xD005D;
 constexpr ParameterId kRunCommand = 0xD005E;
-constexpr ParameterId kParameter = 0x20005;
+// The motor's rated voltage, 0 to 500 V on the stand-in's standard drive.
+constexpr ParameterId kParameter = 0x20007;
 const wxString kValue = wxT("value");
 
 class OnScreenDocument : public SolmaraDeviceDocument {
@@ -243,9 +244,9 @@ TEST_F(SolmaraDriveOnScreen, ManualControlRunsTheMotorAndATripIsAcknowledged)
 // A parameter edited with auto-write reaches the drive and comes back unmodified.
 TEST_F(SolmaraDriveOnScreen, AWrittenParameterComesBackUnmodified)
 {
-    document->GetParameterVector()->CreateAndSetProperty(kParameter, kValue, lm::Variant(3.0), kAssign, nullptr);
+    document->GetParameterVector()->CreateAndSetProperty(kParameter, kValue, lm::Variant(400.0), kAssign, nullptr);
     lmtest::NotificationRecorder window;
-    ASSERT_EQ(document->SetParameterProperty(kParameter, kValue, lm::Variant(7.0), true, &window, 11), 0);
+    ASSERT_EQ(document->SetParameterProperty(kParameter, kValue, lm::Variant(380.0), true, &window, 11), 0);
     EXPECT_TRUE(document->IsPropertyModified(kParameter, kValue));
     ASSERT_TRUE(DeliverUntil([&] { return !window.received.empty(); }));
     EXPECT_EQ(window.received.front().id, static_cast<int>(kParameter));
@@ -254,7 +255,7 @@ TEST_F(SolmaraDriveOnScreen, AWrittenParameterComesBackUnmodified)
     // The drive holds the value: a read gives it back.
     document->GetParameterVector()->SetProperty(kParameter, kValue, lm::Variant(0.0), kAssign, nullptr);
     ASSERT_TRUE(document->RequestValue(kParameter));
-    ASSERT_TRUE(DeliverUntil([&] { return document->GetPropertyDouble(kParameter, kValue, 0) == 7; }));
+    ASSERT_TRUE(DeliverUntil([&] { return document->GetPropertyDouble(kParameter, kValue, 0) == 380; }));
     EXPECT_FALSE(document->IsPropertyModified(kParameter, kValue));
     EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 }
@@ -270,6 +271,8 @@ protected:
         m_brand.Set(wxT("Product"), wxT("Product X"));
         m_brand.Set(wxT("FileExtension2"), wxT("sol"));
         m_brand.Set(wxT("FileExtension3"), wxT("sol3"));
+        m_brand.Set(wxT("Files2"), wxT("sol files"));
+        m_brand.Set(wxT("Files3"), wxT("sol3 files"));
         m_session = std::make_unique<AppSession>(m_manager.get());
         m_previousSaver = OscilloscopeMenu::SetScopeFileSaver(
             [](InverterDocument& document, const wxString& path) { return document.SaveScopeFile(path); });
@@ -334,7 +337,7 @@ protected:
 TEST_F(SolmaraScopeRecording, TheOnlineScopeRecordsASecondThatSavesAndReopens)
 {
     InverterDocument* drive = Open(wxT("serial.axleassist:COM1[1]"));
-    ASSERT_NE(drive, nullptr) << m_messages.LastMessage();
+    ASSERT_NE(drive, nullptr) << m_messages.LastMessage() << " documents: " << m_manager->GetDocumentsVector().size();
     ASSERT_TRUE(DeliverUntil([&] { return drive->GetConnectionState() == InverterDocument::StateReady; }))
         << m_messages.LastMessage();
     OscilloscopeFrame* frame = ShowScopeFrame(drive);

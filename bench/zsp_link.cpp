@@ -105,9 +105,9 @@ public:
         m_server = modbus_new_tcp("127.0.0.1", 0);
         m_mapping = modbus_mapping_new(0, 0, 1, 0);
         const int listener = m_server ? modbus_tcp_listen(m_server, 1) : -1;
+        m_listener = listener;
         if (!m_mapping || listener < 0)
             return;
-        m_listener = listener;
         m_serve = std::thread([this, listener] {
             int client = listener;
             modbus_tcp_accept(m_server, &client);

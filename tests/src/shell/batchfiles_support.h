@@ -23,5 +23,9 @@ ZSP::ParameterRecord StoredRecord(const fakedrive::FakeDrive& drive);
 float StoredSpeed(const fakedrive::FakeDrive& drive);
 // Gives the drive parameter 20 with the value.
 void SetDriveSpeed(fakedrive::FakeDrive& drive, float value);
+// Writes the shipped device texts of the resources folder to target with a
+// German column beside the English one that holds only "Drehzahl" for
+// parameter 20, the one record the fake drive has.
+bool WriteGermanDeviceTexts(const std::string& shippedResources, const std::string& target);
 
 } // namespace lmtest

@@ -45,29 +45,13 @@ protected:
         DravonParameterTemplates::Invalidate();
     }
 
-    // The shipped resources with a German column beside the English one that
-    // holds only "Drehzahl" for parameter 20, the one record the drive has.
+    // The shipped resources with German device texts.
     void UseGermanTexts()
     {
         const std::string shipped = LM_SOURCE_RESOURCES_DIR;
         for (const char* name : {"valueinfo.csv", "EtherCatDataTypes.csv"})
             ASSERT_TRUE(wxCopyFile(wxString::FromUTF8(shipped + "/" + name), wxString::FromUTF8(m_dir.File(name))));
-        const std::string english = lmtest::ReadFileBytes(shipped + "/dravon.devicetexts.csv");
-        wxString text(english.data(), wxMBConvUTF16LE(), english.size());
-        if (text.StartsWith(wxT("\xFEFF")))
-            text.Remove(0, 1);
-        wxString both = wxT("key;index;unit;English|en;Deutsch|de\n");
-        const wxArrayString lines = wxSplit(text, wxT('\n'), wxT('\0'));
-        for (size_t i = 1; i < lines.size(); ++i) {
-            wxString line = lines[i];
-            line.Trim();
-            if (!line.empty())
-                both << line << wxT(";\n");
-        }
-        both << wxT("parameter;20;;Speed;Drehzahl\n");
-        const wxCharBuffer bytes = both.mb_str(wxMBConvUTF16LE());
-        ASSERT_TRUE(lmtest::WriteFileBytes(m_dir.File("dravon.devicetexts.csv"), std::string("\xFF\xFE", 2) +
-                                           std::string(bytes.data(), bytes.length())));
+        ASSERT_TRUE(lmtest::WriteGermanDeviceTexts(shipped, m_dir.File("dravon.devicetexts.csv")));
         lmx::SetResourcesDir(wxString::FromUTF8(m_dir.Path()));
         DravonParameterTemplates::Invalidate();
     }
@@ -158,6 +142,43 @@ public:
     }
     std::vector<int32_t> results;
 };
+
+// The reset succeeds only when the drive confirms the acknowledgement; a
+// refused one and a drive that never answers fail it, the silent one naming
+// its connect error.
+TEST_F(MainFrameBatchStepsTest, TheResetSucceedsOnlyWhenTheDriveConfirmsIt)
+{
+    constexpr uint16_t kAcknowledgeTable = 133;
+    constexpr uint8_t kRefused = 0x11;
+    m_messages.SetAnswer(wxID_ABORT);
+    struct Case {
+        const char* name;
+        std::function<void()> prepare; // each adds to the drive's earlier faults
+        int result;
+        const wxChar* error; // the error box, null: none
+    };
+    // The silent drive's connect outlasts the reset's wait for it: the
+    // acknowledgement queued behind it fails, and the connect error is named.
+    const Case cases[] = {
+        {"confirmed", [] {}, wxID_OK, nullptr},
+        {"refused", [&] { m_drive.SetTableWriteError(kAcknowledgeTable, kRefused); }, wxID_CANCEL, nullptr},
+        {"silent", [&] { m_drive.SetFault({fakedrive::Fault::NoReply, 0, -1}); }, wxID_CANCEL,
+         wxT("E103 No answer received at serial port 'COM7'!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        m_messages.Clear();
+        const AcknowledgementReplies replies;
+        EXPECT_EQ(m_frame->ResetDeviceError(wxT("serial.zsp:COM7")), c.result);
+        // The acknowledgement always got its reply; only a confirmed one counts as done.
+        ASSERT_EQ(replies.results.size(), 1u);
+        EXPECT_EQ(replies.results.front() == 0, c.result == wxID_OK) << replies.results.front();
+        EXPECT_EQ(m_messages.Count(), c.error != nullptr ? 1u : 0u) << m_messages.LastMessage();
+        if (c.error != nullptr)
+            EXPECT_EQ(m_messages.LastMessage(), c.error);
+    }
+}
 
 // The built-in simulator connects and takes the error acknowledgement, but
 // holds no parameter records: the steps that read or rename them fail and

@@ -13,6 +13,8 @@ namespace lmtest {
 
 // The fake drive's table of parameter records.
 constexpr uint16_t kParameterTable = 9;
+// The table a write of which acknowledges the drive's error.
+constexpr uint16_t kAcknowledgeTable = 133;
 
 // Writes a parameter file of the format with parameter 20 ("Speed") = value,
 // writable at every access level.

@@ -148,8 +148,9 @@ public:
 // its connect error.
 TEST_F(MainFrameBatchStepsTest, TheResetSucceedsOnlyWhenTheDriveConfirmsIt)
 {
-    constexpr uint16_t kAcknowledgeTable = 133;
     constexpr uint8_t kRefused = 0x11;
+    // Longer than the reset waits for the connect, shorter than the connect tries.
+    constexpr int kSilenceMs = 3000;
     m_messages.SetAnswer(wxID_ABORT);
     struct Case {
         const char* name;
@@ -157,11 +158,14 @@ TEST_F(MainFrameBatchStepsTest, TheResetSucceedsOnlyWhenTheDriveConfirmsIt)
         int result;
         const wxChar* error; // the error box, null: none
     };
-    // The silent drive's connect outlasts the reset's wait for it: the
-    // acknowledgement queued behind it fails, and the connect error is named.
+    // A drive silent for a while connects after the reset stopped waiting for
+    // it, and still takes the acknowledgement queued behind the connect. The
+    // silent drive's connect fails after that wait: the acknowledgement fails
+    // too, and the connect error is named.
     const Case cases[] = {
         {"confirmed", [] {}, wxID_OK, nullptr},
-        {"refused", [&] { m_drive.SetTableWriteError(kAcknowledgeTable, kRefused); }, wxID_CANCEL, nullptr},
+        {"slow to connect", [&] { m_drive.SetFault({fakedrive::Fault::Silence, kSilenceMs, 1}); }, wxID_OK, nullptr},
+        {"refused", [&] { m_drive.SetTableWriteError(lmtest::kAcknowledgeTable, kRefused); }, wxID_CANCEL, nullptr},
         {"silent", [&] { m_drive.SetFault({fakedrive::Fault::NoReply, 0, -1}); }, wxID_CANCEL,
          wxT("E103 No answer received at serial port 'COM7'!")},
     };

@@ -118,11 +118,26 @@ TEST_F(ProgramBatch, WithoutWorkInterfaceOrTextsItFails)
     }
 }
 
+// Also a drive silent for longer than the reset waits for its connect (and
+// its firmware version) takes the acknowledgement queued behind the connect.
 TEST_F(ProgramBatch, TheResetAcknowledgesTheDriveError)
 {
-    StartDrive();
-    EXPECT_EQ(RunToEnd({"-b", "-r", "-i", "COM7"}), 0) << Console(run);
-    EXPECT_TRUE(Contains(Console(run), "Reset error")) << Console(run);
+    for (const int silenceMs : {0, 3000}) {
+        SCOPED_TRACE(silenceMs);
+        lmtest::ProgramRun each;
+        fakedrive::FakeDrive eachDrive;
+        ASSERT_TRUE(eachDrive.StartPty(kComPort, each.ConfigDir() + "/dravonpc/ports"));
+        zsptest::PrepareForConnect(eachDrive, 3, 0x0391);
+        if (silenceMs > 0)
+            eachDrive.SetFault({fakedrive::Fault::Silence, silenceMs, 1});
+        ASSERT_TRUE(each.Start({"-b", "-r", "-i", "COM7"}));
+        EXPECT_EQ(each.WaitForExit(kExitTimeoutMs), 0) << Console(each);
+        EXPECT_TRUE(Contains(Console(each), "Reset error")) << Console(each);
+        const std::vector<zsptest::Exchange> exchanges = zsptest::ExchangesOf(eachDrive);
+        EXPECT_TRUE(std::any_of(exchanges.begin(), exchanges.end(), [](const zsptest::Exchange& exchange) {
+            return exchange.op == 'w' && exchange.where == lmtest::kAcknowledgeTable;
+        }));
+    }
 }
 
 TEST_F(ProgramBatch, TheResetOnAPortWithoutADriveFailsAndNamesTheConnectError)

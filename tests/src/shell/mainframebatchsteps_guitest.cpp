@@ -5,6 +5,8 @@
 #include "src/comm/connectionsuspender.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/params/dravonparametertemplates.h"
+#include "src/shell/appservices.h"
+#include "src/shell/commandline.h"
 #include "src/shell/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/batchfiles_support.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -41,6 +44,8 @@ protected:
     }
     void TearDown() override
     {
+        SetBatchPortText(wxString());
+        ConnectionSuspender::SetPortDialog({});
         lmx::SetResourcesDir(wxT(LM_SOURCE_RESOURCES_DIR));
         DravonParameterTemplates::Invalidate();
     }
@@ -182,6 +187,40 @@ TEST_F(MainFrameBatchStepsTest, TheResetSucceedsOnlyWhenTheDriveConfirmsIt)
         if (c.error != nullptr)
             EXPECT_EQ(m_messages.LastMessage(), c.error);
     }
+}
+
+// Without -b the command line's steps run in the window: a port given
+// without its interface is no port, so each drive step asks for one; a
+// failing step is only reported, the later ones still run, and the log page
+// goes at the end.
+TEST_F(MainFrameBatchStepsTest, InTheWindowEveryStepRunsAndAFailureIsOnlyReported)
+{
+    int portDialogs = 0;
+    ConnectionSuspender::SetPortDialog(
+        [&portDialogs](wxWindow*, const wxString&, const wxString&, wxString& port, int, const wxString&, int) {
+            ++portDialogs;
+            port = wxT("serial.zsp:COM7");
+            return wxID_OK;
+        });
+    const std::string report = m_dir.File("eol.txt");
+    BatchRequest request;
+    request.reset = true;
+    request.mmiLanguage = wxT("fr"); // the shipped texts have none
+    request.eolFile = wxString::FromUTF8(report);
+    SetBatchPortText(wxT("serial.zsp:"));
+    m_frame->SetBatchOptions(&request);
+    const AcknowledgementReplies replies;
+    m_frame->ExecuteBatch();
+    EXPECT_EQ(portDialogs, 2); // the reset and the report; the language failed before any port
+    EXPECT_EQ(replies.results, std::vector<int32_t>{0});
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_TRUE(m_messages.LastMessage().StartsWith(wxT("E10100 "))) << m_messages.LastMessage();
+    EXPECT_TRUE(lmtest::ReadFileBytes(report).rfind("DATETIME\t", 0) == 0) << lmtest::ReadFileBytes(report);
+    EXPECT_FALSE(HasBatchFailed());
+    EXPECT_EQ(m_frame->GetBatchRequest(), nullptr);
+    EXPECT_NE(m_frame->GetCurrentPageName(), wxT("Log"));
+    const auto& frames = lmx::DocFrame::GetFrames();
+    EXPECT_NE(std::find(frames.begin(), frames.end(), m_frame), frames.end());
 }
 
 // The built-in simulator connects and takes the error acknowledgement, but

@@ -61,6 +61,17 @@ protected:
         DravonParameterTemplates::Invalidate();
     }
 
+    // Every port dialog picks the fake drive's port; m_portDialogs counts them.
+    void AnswerPortDialogs()
+    {
+        ConnectionSuspender::SetPortDialog(
+            [this](wxWindow*, const wxString&, const wxString&, wxString& port, int, const wxString&, int) {
+                ++m_portDialogs;
+                port = wxT("serial.zsp:COM7");
+                return wxID_OK;
+            });
+    }
+
     static wxString NameInDrive(const fakedrive::FakeDrive& drive)
     {
         wxString name;
@@ -72,6 +83,7 @@ protected:
     lmtest::TempDir m_dir;
     fakedrive::FakeDrive m_drive;
     MainFrame* m_frame = nullptr;
+    int m_portDialogs = 0;
 };
 
 TEST_F(MainFrameBatchStepsTest, TheChosenLanguagesTextsAreWrittenIntoTheDrive)
@@ -102,13 +114,7 @@ TEST_F(MainFrameBatchStepsTest, ALanguageWithoutTextsLeavesTheDriveUntouched)
 TEST_F(MainFrameBatchStepsTest, TheLanguageChosenFromTheMenuIsWrittenOnThePickedPort)
 {
     UseGermanTexts();
-    int portDialogs = 0;
-    ConnectionSuspender::SetPortDialog(
-        [&portDialogs](wxWindow*, const wxString&, const wxString&, wxString& port, int, const wxString&, int) {
-            ++portDialogs;
-            port = wxT("serial.zsp:COM7");
-            return wxID_OK;
-        });
+    AnswerPortDialogs();
     wxArrayString offered;
     lmtest::ModalDriver driver({[&offered](wxDialog* dialog) {
         auto* choice = dynamic_cast<wxSingleChoiceDialog*>(dialog);
@@ -127,9 +133,8 @@ TEST_F(MainFrameBatchStepsTest, TheLanguageChosenFromTheMenuIsWrittenOnThePicked
     wxCommandEvent command(wxEVT_MENU, cmd::LanguageTextDownload);
     command.SetEventObject(m_frame);
     m_frame->GetEventHandler()->ProcessEvent(command);
-    ConnectionSuspender::SetPortDialog({});
     EXPECT_EQ(offered, wxArrayString(1, wxT("Deutsch")));
-    EXPECT_EQ(portDialogs, 1);
+    EXPECT_EQ(m_portDialogs, 1);
     EXPECT_EQ(NameInDrive(m_drive), wxT("Drehzahl"));
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
@@ -195,13 +200,7 @@ TEST_F(MainFrameBatchStepsTest, TheResetSucceedsOnlyWhenTheDriveConfirmsIt)
 // goes at the end.
 TEST_F(MainFrameBatchStepsTest, InTheWindowEveryStepRunsAndAFailureIsOnlyReported)
 {
-    int portDialogs = 0;
-    ConnectionSuspender::SetPortDialog(
-        [&portDialogs](wxWindow*, const wxString&, const wxString&, wxString& port, int, const wxString&, int) {
-            ++portDialogs;
-            port = wxT("serial.zsp:COM7");
-            return wxID_OK;
-        });
+    AnswerPortDialogs();
     const std::string report = m_dir.File("eol.txt");
     BatchRequest request;
     request.reset = true;
@@ -211,7 +210,7 @@ TEST_F(MainFrameBatchStepsTest, InTheWindowEveryStepRunsAndAFailureIsOnlyReporte
     m_frame->SetBatchOptions(&request);
     const AcknowledgementReplies replies;
     m_frame->ExecuteBatch();
-    EXPECT_EQ(portDialogs, 2); // the reset and the report; the language failed before any port
+    EXPECT_EQ(m_portDialogs, 2); // the reset and the report; the language failed before any port
     EXPECT_EQ(replies.results, std::vector<int32_t>{0});
     ASSERT_EQ(m_messages.Count(), 1u);
     EXPECT_TRUE(m_messages.LastMessage().StartsWith(wxT("E10100 "))) << m_messages.LastMessage();

@@ -3,7 +3,8 @@
 //     pseudo-terminal, the drive paced to the wire time of 38400 and 115200 baud:
 //     achieved exchanges per second divided by the wire limit (goal >= 0.95).
 //  2. Unpaced round trips over TCP loopback beside libmodbus reading one register
-//     from its own loopback server in the same run: our rate / libmodbus's (goal >= 1).
+//     from its own loopback server, in alternating blocks of the same run: our
+//     rate / libmodbus's (goal >= 1).
 #include "zsp_rm/zsp_rm.h"
 #include "zsp_rm/zspresult.h"
 #include "tools/fakedrive/fakedrive.h"
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <modbus.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +23,8 @@
 #include <string>
 #include <sys/socket.h>
 #include <thread>
+#include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +33,10 @@ constexpr int kWireBytesPerExchange = 72;
 const uint8_t kBusAddress[4] = {0x01, 0, 0, 0};
 
 std::map<std::string, double> g_rates;
+// Rate of a typical exchange (from the median duration), beside the overall rate:
+// on a machine busy with other work the overall rate also carries the rare
+// exchanges whose bytes waited for the kernel's pseudo-terminal delivery.
+std::map<std::string, double> g_medianRates;
 
 using Clock = std::chrono::steady_clock;
 
@@ -57,44 +65,27 @@ void SerialRecordReads(benchmark::State& state)
     }
     uint8_t data[256];
     int64_t exchanges = 0;
+    std::vector<Clock::duration> durations;
+    durations.reserve(static_cast<size_t>(state.max_iterations));
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         uint8_t length = 1;
         data[0] = 0x07;
+        const Clock::time_point sent = Clock::now();
         if (WR_RD_Table(9, 1, &length, data) != kZspOk || length != 60) {
             state.SkipWithError("record read failed");
             break;
         }
+        durations.push_back(Clock::now() - sent);
         ++exchanges;
     }
-    Record(state, "serial" + std::to_string(baud), start, exchanges);
-    Offline();
-}
-
-void TcpRoundTrips(benchmark::State& state)
-{
-    fakedrive::FakeDrive drive;
-    drive.AddBusAddress({kBusAddress[0]});
-    drive.SetLoginRequired(false);
-    drive.SetTable(9, {1, 2});
-    if (!drive.StartTcp() || SetTCPPortEx(drive.TcpPort(), "127.0.0.1", 1000) != kZspOk
-        || SetBusAdr(1, kBusAddress) != kZspOk || SetContrDataFormat(1) != kZspOk
-        || Online() != kZspOk) {
-        state.SkipWithError("cannot reach the fake drive over TCP");
-        return;
+    const std::string name = "serial" + std::to_string(baud);
+    Record(state, name, start, exchanges);
+    if (!durations.empty()) {
+        auto middle = durations.begin() + static_cast<long>(durations.size() / 2);
+        std::nth_element(durations.begin(), middle, durations.end());
+        g_medianRates[name] = 1.0 / std::chrono::duration<double>(*middle).count();
     }
-    uint8_t data[256];
-    uint8_t length = 0;
-    int64_t exchanges = 0;
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) {
-        if (RD_Table(9, &length, data) != kZspOk) {
-            state.SkipWithError("table read failed");
-            break;
-        }
-        ++exchanges;
-    }
-    Record(state, "tcp", start, exchanges);
     Offline();
 }
 
@@ -106,56 +97,139 @@ uint16_t BoundPort(int socket)
     return ntohs(local.sin_port);
 }
 
-void ModbusRoundTrips(benchmark::State& state)
+// libmodbus's own loopback server with one holding register and a connected client.
+class ModbusPeer {
+public:
+    ModbusPeer()
+    {
+        m_server = modbus_new_tcp("127.0.0.1", 0);
+        m_mapping = modbus_mapping_new(0, 0, 1, 0);
+        const int listener = m_server ? modbus_tcp_listen(m_server, 1) : -1;
+        m_listener = listener;
+        if (!m_mapping || listener < 0)
+            return;
+        m_serve = std::thread([this, listener] {
+            int client = listener;
+            modbus_tcp_accept(m_server, &client);
+            uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
+            for (;;) {
+                const int length = modbus_receive(m_server, query);
+                if (length < 0)
+                    break;
+                if (length > 0)
+                    modbus_reply(m_server, query, length, m_mapping);
+            }
+        });
+        m_client = modbus_new_tcp("127.0.0.1", BoundPort(listener));
+        m_connected = m_client && modbus_connect(m_client) == 0;
+    }
+    ~ModbusPeer()
+    {
+        if (m_client) {
+            modbus_close(m_client);
+            modbus_free(m_client);
+        }
+        if (m_serve.joinable()) {
+            // A server still waiting for its client stops accepting.
+            if (!m_connected)
+                shutdown(m_listener, SHUT_RDWR);
+            m_serve.join();
+        }
+        if (m_listener >= 0)
+            close(m_listener);
+        if (m_server) {
+            modbus_close(m_server);
+            modbus_free(m_server);
+        }
+        if (m_mapping)
+            modbus_mapping_free(m_mapping);
+    }
+    bool Connected() const { return m_connected; }
+    bool ReadRegister()
+    {
+        uint16_t value = 0;
+        return modbus_read_registers(m_client, 0, 1, &value) == 1;
+    }
+
+private:
+    modbus_t* m_server = nullptr;
+    modbus_t* m_client = nullptr;
+    modbus_mapping_t* m_mapping = nullptr;
+    std::thread m_serve;
+    int m_listener = -1;
+    bool m_connected = false;
+};
+
+// Our table reads from the fake drive and libmodbus's register reads from its own
+// server take turns in blocks, so both see the same load of a busy machine; the
+// block that goes first alternates.
+void TcpRoundTrips(benchmark::State& state)
 {
-    modbus_t* server = modbus_new_tcp("127.0.0.1", 0);
-    modbus_mapping_t* mapping = modbus_mapping_new(0, 0, 1, 0);
-    const int listener = modbus_tcp_listen(server, 1);
-    if (!server || !mapping || listener < 0) {
-        state.SkipWithError("cannot start the libmodbus server");
+    constexpr int kBlock = 500;
+    fakedrive::FakeDrive drive;
+    drive.AddBusAddress({kBusAddress[0]});
+    drive.SetLoginRequired(false);
+    drive.SetTable(9, {1, 2});
+    if (!drive.StartTcp() || SetTCPPortEx(drive.TcpPort(), "127.0.0.1", 1000) != kZspOk
+        || SetBusAdr(1, kBusAddress) != kZspOk || SetContrDataFormat(1) != kZspOk
+        || Online() != kZspOk) {
+        state.SkipWithError("cannot reach the fake drive over TCP");
         return;
     }
-    std::thread serve([&] {
-        int client = listener;
-        modbus_tcp_accept(server, &client);
-        uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
-        for (;;) {
-            const int length = modbus_receive(server, query);
-            if (length < 0)
-                break;
-            if (length > 0)
-                modbus_reply(server, query, length, mapping);
-        }
-    });
-    modbus_t* client = modbus_new_tcp("127.0.0.1", BoundPort(listener));
-    if (!client || modbus_connect(client) != 0) {
-        state.SkipWithError("cannot connect to the libmodbus server");
-    } else {
-        uint16_t reg = 0;
-        int64_t exchanges = 0;
-        const Clock::time_point start = Clock::now();
-        for (auto _ : state) {
-            if (modbus_read_registers(client, 0, 1, &reg) != 1) {
-                state.SkipWithError("register read failed");
-                break;
-            }
-            ++exchanges;
-        }
-        Record(state, "modbus", start, exchanges);
-        modbus_close(client);
+    ModbusPeer modbus;
+    if (!modbus.Connected()) {
+        state.SkipWithError("cannot reach the libmodbus server");
+        Offline();
+        return;
     }
-    serve.join();
-    if (client)
-        modbus_free(client);
-    modbus_close(server);
-    modbus_mapping_free(mapping);
-    modbus_free(server);
+    uint8_t data[256];
+    uint8_t length = 0;
+    auto ours = [&] {
+        for (int i = 0; i < kBlock; ++i) {
+            if (RD_Table(9, &length, data) != kZspOk)
+                return false;
+        }
+        return true;
+    };
+    auto theirs = [&] {
+        for (int i = 0; i < kBlock; ++i) {
+            if (!modbus.ReadRegister())
+                return false;
+        }
+        return true;
+    };
+    Clock::duration oursTime {}, theirsTime {};
+    auto timed = [](auto& block, Clock::duration& total) {
+        const Clock::time_point start = Clock::now();
+        const bool ok = block();
+        total += Clock::now() - start;
+        return ok;
+    };
+    bool oursFirst = true;
+    int64_t blocks = 0;
+    for (auto _ : state) {
+        const bool ok = oursFirst ? timed(ours, oursTime) && timed(theirs, theirsTime)
+                                  : timed(theirs, theirsTime) && timed(ours, oursTime);
+        if (!ok) {
+            state.SkipWithError("round trip failed");
+            break;
+        }
+        oursFirst = !oursFirst;
+        ++blocks;
+    }
+    Offline();
+    if (blocks == 0)
+        return;
+    const double exchanges = static_cast<double>(blocks) * kBlock;
+    g_rates["tcp"] = exchanges / std::chrono::duration<double>(oursTime).count();
+    g_rates["modbus"] = exchanges / std::chrono::duration<double>(theirsTime).count();
+    state.counters["ours_per_s"] = g_rates["tcp"];
+    state.counters["libmodbus_per_s"] = g_rates["modbus"];
 }
 
 BENCHMARK(SerialRecordReads)->Arg(38400)->Iterations(100)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SerialRecordReads)->Arg(115200)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(TcpRoundTrips)->Iterations(20000)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(ModbusRoundTrips)->Iterations(20000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(TcpRoundTrips)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The COM alias of the pseudo-terminal goes into a private config folder.
 std::string IsolateConfig()
@@ -174,8 +248,10 @@ void PrintRatios()
         if (found == g_rates.end())
             continue;
         const double wireLimit = baud / (10.0 * kWireBytesPerExchange);
-        std::printf("serial %6d baud: %.1f exchanges/s, wire limit %.1f/s, ratio %.3f (goal >= 0.95)\n",
-                    baud, found->second, wireLimit, found->second / wireLimit);
+        std::printf("serial %6d baud: %.1f exchanges/s, wire limit %.1f/s, ratio %.3f (goal >= 0.95);"
+                    " median exchange %.3f\n",
+                    baud, found->second, wireLimit, found->second / wireLimit,
+                    g_medianRates[found->first] / wireLimit);
     }
     if (g_rates.count("tcp") && g_rates.count("modbus"))
         std::printf("tcp loopback: %.0f round trips/s, libmodbus %.0f/s, ratio %.3f (goal >= 1)\n",

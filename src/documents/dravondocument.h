@@ -161,7 +161,6 @@ private:
     // Before the thread goes: a drive under manual control is stopped and
     // released, and what was queued for that reaches the drive first.
     void ReleaseManualControlBeforeClosing(int tries, int waitMs);
-    bool WaitForQueuedCommands(int tries, int waitMs);
     int QueueInternalScopeCommand(int32_t mode, int32_t panel, int32_t a, double x, int32_t b);
 
     DravonParameterObjectVector* m_dravonParameters;

@@ -19,7 +19,6 @@
 #include "src/shell/appservices.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -71,18 +70,6 @@ ZSP::IdList IOStimulationIds()
     ZSP::GetIOStimulationIds(ids);
     return ids;
 }
-
-// Runs on the thread after every command queued before it: it tells the
-// document that they have reached the drive. The flag is shared, so a thread
-// that is given up later never writes into freed memory.
-class QueueMarkerCommand : public lmx::ThreadCommandProcessor {
-public:
-    explicit QueueMarkerCommand(std::shared_ptr<std::atomic<bool>> reached) : m_reached(std::move(reached)) {}
-    void Execute(lmx::DeviceComThread* /*thread*/) override { m_reached->store(true); }
-
-private:
-    std::shared_ptr<std::atomic<bool>> m_reached;
-};
 
 } // namespace
 
@@ -384,18 +371,8 @@ void DravonDocument::ReleaseManualControlBeforeClosing(int tries, int waitMs)
     if (IsUnderManualControl())
         ResetManualControl(nullptr, -1);
     if (m_controlReleaseQueued)
-        WaitForQueuedCommands(tries, waitMs);
+        ::WaitForQueuedCommands(m_comThread, tries, waitMs);
     m_controlReleaseQueued = false;
-}
-
-bool DravonDocument::WaitForQueuedCommands(int tries, int waitMs)
-{
-    auto reached = std::make_shared<std::atomic<bool>>(false);
-    if (!QueueCommand(m_comThread, std::make_unique<QueueMarkerCommand>(reached)))
-        return false;
-    for (int i = 0; i < tries && !reached->load(); ++i)
-        lmx::Thread::Sleep(static_cast<unsigned>(waitMs));
-    return reached->load();
 }
 
 // ---- Commands ----

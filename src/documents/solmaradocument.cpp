@@ -95,6 +95,7 @@ SolmaraDocument::SolmaraDocument()
     wxEvtHandler::Connect(wxID_ANY, SolmaraValueListWxEvent::EventType,
                           wxCommandEventHandler(SolmaraDocument::OnValueListEvent));
     Bind(wxEVT_TIMER, &SolmaraDocument::OnConnectTimeout, this, kConnectTimerId);
+    BindOperationReplies();
 }
 
 SolmaraDocument::~SolmaraDocument()
@@ -132,6 +133,7 @@ void SolmaraDocument::ReleaseComThread(int tries, int waitMs)
 {
     if (m_comThread == nullptr)
         return;
+    ReleaseManualControlBeforeClosing(tries, waitMs);
     SolmaraComThread* thread = m_comThread;
     m_comThread = nullptr;
     DeleteOwnThread(thread, tries, waitMs);

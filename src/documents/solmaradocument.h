@@ -13,10 +13,13 @@
 #include <wx/timer.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 
 class SolmaraComThread;
 class SolmaraConnectInfoWxEvent;
+class SolmaraParameterSetWxEvent;
 class SolmaraParameterObjectVector;
 class SolmaraValueListWxEvent;
 class SolmaraValueWxEvent;
@@ -101,6 +104,15 @@ public:
     void InitControlValues();
     void UpdateDerivedValuesStandard(lmx::ParameterId id);
     void UpdateDerivedValuesE(lmx::ParameterId id);
+    // Stops the motor run by hand (0xD005E with "manual override"): 0 queued
+    // or nothing to do, 3 no run command, 4 not queued.
+    int SendRemoteStop(wxEvtHandler* replyHandler);
+
+    // The replies of writes, setpoints, run/stop commands and drive resets.
+    void OnParameterSet(SolmaraParameterSetWxEvent& event);
+    void OnSendSetpointReply(wxCommandEvent& event);
+    void OnSendRemoteOnOffReply(wxCommandEvent& event);
+    void OnResetDriveReply(wxCommandEvent& event);
 
     // ---- For tests ----
     wxTimer& GetConnectTimer() { return m_connectTimer; }
@@ -131,11 +143,24 @@ private:
     void TakeChanges(const lmx::ParameterIdList& ids, bool followUp);
     void DecodeRecord(lmx::ParameterId id, const SolmaraValueWxEvent& event,
                       lmx::ModifiedOrCreatedCollector& collector);
+    // The drive operations' own helpers (solmaradocumentoperations.cpp).
+    void BindOperationReplies();
+    void OnParameterSetEvent(wxCommandEvent& event);
+    int WriteControlValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler, int replyId);
+    void ConfirmControlReply(lmx::ParameterId id, int result);
+    // Before the thread goes: a motor run by hand is stopped and control
+    // released, and the stop reaches the drive before the thread ends.
+    void ReleaseManualControlBeforeClosing(int tries, int waitMs);
+    // A software fault that drive data repeats on every refresh: shown once per cause, then logged.
+    void ReportFaultOnce(const char* cause, int64_t value, int line);
 
     SolmaraParameterObjectVector* m_solmaraParameters;
     bool m_isE = false;
     SolmaraComThread* m_comThread = nullptr;
     wxTimer m_connectTimer;
+    std::set<std::pair<std::string, int64_t>> m_reportedFaults;
+    // ResetManualControl queued a stop that must reach the drive before the thread goes.
+    bool m_stopQueued = false;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(SolmaraDocument);
 };

@@ -1,21 +1,110 @@
-// The drive operations of a second-family document. Those this family does not
-// offer yet answer "not available" (1, or false) and send nothing, and the
-// derived rules leave the values as they were read.
+// The drive operations of a second-family document: value requests, writes of
+// parameters and of the manual-control values, run/stop and setpoint by hand,
+// the drive reset, the oscilloscope commands, the state display and the
+// replies that confirm the writes. What this family does not offer answers
+// "not available" (1, or false) and sends nothing.
+//
+// Everything here runs on the GUI thread.
 #include "src/documents/solmaradocument.h"
 
+#include "common.wx/lmxinternalerror.h"
+#include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxstatusbar.h"
+#include "src/documents/documentkeys.h"
+#include "src/documents/errortexts.h"
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmaracomthread.h"
+#include "src/family2/solmaraids.h"
+#include "src/family2/solmaraparameterobjectvector.h"
+#include "src/family2/solmarareplyevents.h"
 
+#include <wx/log.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 
 namespace {
 
+const wxString& kKeyValue = documentkeys::kValue;
+const wxString& kKeyManualOverride = documentkeys::kManualOverride;
+
+// The family's answers to the operations that return a code.
+constexpr int kDone = 0;
 constexpr int kNotAvailable = 1;
+constexpr int kMissing = 3;
+constexpr int kSendFailed = 4;
+
 // The parameters that start the self-commissioning of a standard and of an E drive.
 constexpr uint32_t kSelfCommissioningStandardId = 0x20034;
 constexpr uint32_t kSelfCommissioningEId = 0x20192;
 
+// The manual-control values; they exist only in the program (group 13).
+constexpr lmx::ParameterId kIdIOStimulation = 0xD0000;
+constexpr lmx::ParameterId kIdManualReset = 0xD005C;
+constexpr lmx::ParameterId kIdSetpoint = 0xD005D;
+constexpr lmx::ParameterId kIdRunCommand = 0xD005E;
+constexpr uint32_t kGroupControl = 13;
+
+// Actual values with an index of this magnitude or more are no signals of the oscilloscope.
+constexpr int32_t kFirstNonSignalIndex = 1000;
+
+// The device information block: every feature bit of the four parts set.
+constexpr size_t kInfoPartSize = 32;
+constexpr size_t kInfoFeatureBytes = 25;
+
+// The state word's states 0 to 8 and their colours in the status bar.
+constexpr uint32_t kHighestState = 8;
+const std::array<wxColour, kHighestState + 1>& StateColours()
+{
+    static const std::array<wxColour, kHighestState + 1> colours{
+        {{244, 197, 66}, {0, 255, 0}, {255, 0, 0}, {152, 255, 152}, {128, 255, 255}, {0, 255, 255},
+         {128, 255, 255}, {255, 64, 0}, {255, 128, 0}}};
+    return colours;
+}
+
+uint32_t IdGroup(lmx::ParameterId id)
+{
+    return id >> 16;
+}
+
+// Whether a manual-control value may go to the drive: kMissing without the
+// value, kDone (nothing to send) while the program has no control of it, else kProceed.
+constexpr int kProceed = -1;
+int ControlGate(const SolmaraParameterObjectVector& parameters, lmx::ParameterId id)
+{
+    if (!parameters.Exists(id))
+        return kMissing;
+    return parameters.GetPropertyBool(id, kKeyManualOverride, false) ? kProceed : kDone;
+}
+
+// A command that was not queued leaves its value marked as not written.
+int QueuedOrMarked(bool queued, SolmaraParameterObjectVector& parameters, lmx::ParameterId id)
+{
+    if (queued)
+        return kDone;
+    parameters.MarkPropertyModified(id, kKeyValue);
+    return kSendFailed;
+}
+
 } // namespace
+
+void SolmaraDocument::BindOperationReplies()
+{
+    // The reply events' types are made at start-up in another file: bound here, not in a static table.
+    wxEvtHandler::Connect(wxID_ANY, SolmaraParameterSetWxEvent::EventType,
+                          wxCommandEventHandler(SolmaraDocument::OnParameterSetEvent));
+    wxEvtHandler::Connect(wxID_ANY, SolmaraSendSetpointReplyWxEvent::EventType,
+                          wxCommandEventHandler(SolmaraDocument::OnSendSetpointReply));
+    wxEvtHandler::Connect(wxID_ANY, SolmaraSendRemoteOnOffReplyWxEvent::EventType,
+                          wxCommandEventHandler(SolmaraDocument::OnSendRemoteOnOffReply));
+    wxEvtHandler::Connect(wxID_ANY, SolmaraResetDriveReplyWxEvent::EventType,
+                          wxCommandEventHandler(SolmaraDocument::OnResetDriveReply));
+}
+
+// ---- Requests ----
 
 // The values a self-commissioning run changes, read again when it has ended.
 bool SolmaraDocument::RequestListedValues()
@@ -35,12 +124,29 @@ bool SolmaraDocument::RequestErrorHistory()
     return false;
 }
 
-bool SolmaraDocument::SendLUT(LookupTable /*table*/)
+// The signals the online oscilloscope offers: numeric actual values of a plain index.
+void SolmaraDocument::GetIdentificationIds(lmx::ParameterIdList& ids)
 {
-    return false;
+    for (lmx::ParameterId id : GetActualValueIds()) {
+        if (Parameters().HasPropertyType(id, kKeyValue, lm::Variant::kString))
+            continue;
+        if (std::abs(Solmara::LowPart(id)) >= kFirstNonSignalIndex)
+            continue;
+        ids.push_back(id);
+    }
 }
 
-bool SolmaraDocument::AcknowledgeError(wxEvtHandler* /*replyHandler*/)
+void SolmaraDocument::GetDeviceInfoBlock(uint8_t (&block)[kDeviceInfoBlockSize])
+{
+    // No feature is hidden for this family.
+    std::memset(block, 0, sizeof block);
+    for (size_t part = 0; part < kDeviceInfoBlockSize; part += kInfoPartSize)
+        std::memset(block + part, 0xFF, kInfoFeatureBytes);
+}
+
+// ---- Commands this family does not offer ----
+
+bool SolmaraDocument::SendLUT(LookupTable /*table*/)
 {
     return false;
 }
@@ -60,41 +166,14 @@ int SolmaraDocument::SendManualControl(wxEvtHandler* /*replyHandler*/)
     return kNotAvailable;
 }
 
-int SolmaraDocument::SendSetpoint(wxEvtHandler* /*replyHandler*/)
-{
-    return kNotAvailable;
-}
-
-int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* /*replyHandler*/)
-{
-    return kNotAvailable;
-}
-
 int SolmaraDocument::WriteIOStimulation(wxEvtHandler* /*replyHandler*/)
 {
     return kNotAvailable;
 }
 
-void SolmaraDocument::GetDeviceInfoBlock(uint8_t (&block)[kDeviceInfoBlockSize])
+bool SolmaraDocument::WriteEtherCatFile(const wxString& /*path*/)
 {
-    std::memset(block, 0, sizeof block);
-}
-
-// The drive starts its motor identification when its start parameter is set to 1;
-// the parameter-set reply goes to the handler.
-bool SolmaraDocument::StartSelfCommissioning(wxEvtHandler* replyHandler)
-{
-    const uint32_t id = IsSolmaraStandard() ? kSelfCommissioningStandardId : IsSolmaraE() ? kSelfCommissioningEId : 0;
-    if (id == 0)
-        return false;
-    const int16_t start = 1;
-    return SolmaraSendSetParameter(m_comThread, id, &start, replyHandler);
-}
-
-int SolmaraDocument::SendScopeCommand(ScopeCommand /*command*/, int32_t /*a1*/, int32_t /*a2*/, int32_t /*a3*/,
-                                      int32_t /*a4*/, int32_t /*a5*/)
-{
-    return kNotAvailable;
+    return false;
 }
 
 int SolmaraDocument::SendScopeCommandTimed(ScopeCommand /*command*/, int32_t /*panel*/, int32_t /*a*/, double /*x*/,
@@ -108,24 +187,273 @@ int SolmaraDocument::StartInternalScope(int32_t /*a*/, int32_t /*b*/, int32_t /*
     return kNotAvailable;
 }
 
-int SolmaraDocument::WriteParameterValue(lmx::ParameterId /*id*/, const wxString& /*key*/,
-                                         wxEvtHandler* /*replyHandler*/, int /*replyId*/)
+// ---- Commands ----
+
+// A reset clears a trip; its reply goes to the handler, or to the document (OnResetDriveReply).
+bool SolmaraDocument::AcknowledgeError(wxEvtHandler* replyHandler)
 {
-    return kNotAvailable;
+    return SolmaraSendResetDrive(m_comThread, replyHandler);
 }
 
-bool SolmaraDocument::WriteEtherCatFile(const wxString& /*path*/)
+// The drive starts its motor identification when its start parameter is set to 1;
+// the parameter-set reply goes to the handler.
+bool SolmaraDocument::StartSelfCommissioning(wxEvtHandler* replyHandler)
 {
-    return false;
+    const uint32_t id = IsSolmaraStandard() ? kSelfCommissioningStandardId : IsSolmaraE() ? kSelfCommissioningEId : 0;
+    if (id == 0)
+        return false;
+    const int16_t start = 1;
+    return SolmaraSendSetParameter(m_comThread, id, &start, replyHandler);
 }
 
-void SolmaraDocument::GetIdentificationIds(lmx::ParameterIdList& /*ids*/) {}
+// The thread samples the drive itself: start and stop go to it unchanged.
+int SolmaraDocument::SendScopeCommand(ScopeCommand command, int32_t durationMs, int32_t intervalMs, int32_t rollMode,
+                                      int32_t stopOnError, int32_t stopOnVirtualOutput)
+{
+    switch (command) {
+    case ScopeNothing:
+        return kDone;
+    case ScopeStart:
+        if (!SolmaraSendScopeStart(m_comThread, durationMs, intervalMs, rollMode != 0, stopOnError != 0,
+                                   stopOnVirtualOutput != 0))
+            return kSendFailed;
+        SetScopeState(2);
+        return kDone;
+    case ScopeStop:
+        return SolmaraSendScopeStop(m_comThread) ? kDone : kSendFailed;
+    case ScopeReset:
+        SetScopeState(1);
+        return kDone;
+    default:
+        ReportFaultOnce("scope command", command, __LINE__);
+        return kDone;
+    }
+}
 
-void SolmaraDocument::ShowActualState(wxTextCtrl* /*stateField*/) {}
+// ---- Writing an edited property ----
+
+int SolmaraDocument::WriteParameterValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler,
+                                         int replyId)
+{
+    if (IdGroup(id) == documentkeys::kGroupParameters && key == kKeyValue) {
+        if (!IsAutoWrite())
+            return kDone;
+        if (m_comThread == nullptr)
+            return kSendFailed;
+        uint16_t word = 0;
+        // A value the drive's word cannot hold is never sent as another one (0, its low bits).
+        if (!Parameters().EncodeValue(Solmara::GetRequestId(id), word)) {
+            if (replyHandler == nullptr)
+                return ErrorInvalidValue;
+            RegisterWriteReplyListener(replyHandler, replyId, id);
+            NotifyWriteResult(id, ErrorInvalidValue);
+            return kDone;
+        }
+        const auto value = static_cast<int16_t>(word);
+        if (!SolmaraSendSetParameter(m_comThread, id, &value, nullptr))
+            return kSendFailed;
+        RegisterWriteReplyListener(replyHandler, replyId, id);
+        return kDone;
+    }
+    if (m_comThread == nullptr)
+        return kSendFailed;
+    if (id == kIdManualReset) {
+        ResetManualControl(nullptr, -1);
+        return kDone;
+    }
+    if (IdGroup(id) == kGroupControl)
+        return WriteControlValue(id, key, replyHandler, replyId);
+    return kDone;
+}
+
+// A manual-control value goes to the drive while the program has control of
+// it, and when control is taken or given up.
+int SolmaraDocument::WriteControlValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler,
+                                       int replyId)
+{
+    const bool overrideKey = key == kKeyManualOverride;
+    const bool manual = Parameters().GetPropertyBool(id, kKeyManualOverride, false);
+    if (!overrideKey && !manual)
+        return kDone;
+    // A run request stored while the program had no control is dropped when
+    // control is taken: the first command is stop, never run.
+    if (overrideKey && manual && id == kIdRunCommand && Parameters().GetPropertyBool(id, kKeyValue, false)) {
+        Parameters().SetProperty(id, kKeyValue, lm::Variant(false), lmx::PropertyMap::SetMode::ConvertExisting,
+                                 nullptr);
+        NotifyParameterChanged(id);
+    }
+    int result = kDone;
+    if (id == kIdSetpoint)
+        result = SendSetpoint(nullptr);
+    else if (id == kIdRunCommand)
+        result = SendRemoteOnOff(nullptr);
+    else
+        result = WriteIOStimulation(nullptr);
+    // Giving control back sends nothing: no reply will come.
+    if (result == kDone && Parameters().GetPropertyBool(id, kKeyManualOverride, false))
+        RegisterWriteReplyListener(replyHandler, replyId, id);
+    if (overrideKey)
+        UpdateAllViews();
+    return result;
+}
+
+// ---- Manual control ----
+
+int SolmaraDocument::SendSetpoint(wxEvtHandler* replyHandler)
+{
+    if (const int gate = ControlGate(Parameters(), kIdSetpoint); gate != kProceed)
+        return gate;
+    const double value = Parameters().GetPropertyDouble(kIdSetpoint, kKeyValue, 0);
+    // Half a step goes up. A NaN or a result beyond the drive's word (a factor
+    // of 0) is refused by the command, whose reply reports it.
+    const double steps = std::floor(value / Parameters().GetSpeedScalingFactor() + 0.5);
+    return QueuedOrMarked(SolmaraSendSetpoint(m_comThread, replyHandler, steps), Parameters(), kIdSetpoint);
+}
+
+// The run command goes before the setpoint: the drive gets its speed with the start.
+int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
+{
+    if (const int gate = ControlGate(Parameters(), kIdRunCommand); gate != kProceed)
+        return gate;
+    const bool on = Parameters().GetPropertyBool(kIdRunCommand, kKeyValue, false);
+    const int result =
+        QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, on, replyHandler), Parameters(), kIdRunCommand);
+    if (result == kDone && on)
+        SendSetpoint(replyHandler);
+    return result;
+}
+
+int SolmaraDocument::SendRemoteStop(wxEvtHandler* replyHandler)
+{
+    if (const int gate = ControlGate(Parameters(), kIdRunCommand); gate != kProceed)
+        return gate;
+    return QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, false, replyHandler), Parameters(), kIdRunCommand);
+}
+
+// Ends manual control: the motor is stopped when the user took control in this
+// document, and every manual override is released.
+void SolmaraDocument::ResetManualControl(wxEvtHandler* replyHandler, int replyId)
+{
+    const bool underControl = Parameters().GetPropertyBool(kIdRunCommand, kKeyManualOverride, false);
+    if (IsManualControlConfirmed() && Parameters().Exists(kIdRunCommand) && SendRemoteStop(nullptr) == kDone) {
+        m_stopQueued = m_stopQueued || underControl;
+        RegisterWriteReplyListener(replyHandler, replyId, kIdRunCommand);
+    }
+    lmx::ParameterIdList controlIds;
+    Parameters().CollectIdsOfGroup(kGroupControl, controlIds);
+    for (lmx::ParameterId id : controlIds) {
+        Parameters().SetProperty(id, kKeyManualOverride, lm::Variant(false),
+                                 lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
+        if (Parameters().IsPropertyModified(id, kKeyManualOverride))
+            Parameters().MarkPropertyModified(id, kKeyValue);
+        NotifyParameterChanged(id);
+    }
+    UpdateAllViews();
+}
+
+void SolmaraDocument::ReleaseManualControlBeforeClosing(int tries, int waitMs)
+{
+    if (m_comThread == nullptr || !m_comThread->IsRunning())
+        return;
+    if (IsManualOverrideActive())
+        ResetManualControl(nullptr, -1);
+    if (m_stopQueued)
+        WaitForQueuedCommands(m_comThread, tries, waitMs);
+    m_stopQueued = false;
+}
+
+// ---- Write replies ----
+
+void SolmaraDocument::OnParameterSetEvent(wxCommandEvent& event)
+{
+    OnParameterSet(static_cast<SolmaraParameterSetWxEvent&>(event));
+}
+
+void SolmaraDocument::OnParameterSet(SolmaraParameterSetWxEvent& event)
+{
+    const lmx::ParameterId id = event.GetValueRecord().GetId();
+    const int result = event.GetResult();
+    if (result == 0 && IdGroup(id) == documentkeys::kGroupParameters) {
+        // The drive holds the value now: the rules that follow it may move.
+        Parameters().MarkPropertyUnmodified(id, kKeyValue);
+        Parameters().MarkUnmodified(id);
+        UpdateParameterProperties(id);
+    }
+    if (id == kIdIOStimulation)
+        return;
+    ConfirmControlReply(id, result);
+}
+
+void SolmaraDocument::ConfirmControlReply(lmx::ParameterId id, int result)
+{
+    if (result == 0) {
+        const lmx::ParameterIdList ids{id};
+        Parameters().MarkAllUnmodified(&ids);
+        NotifyParameterChanged(id);
+    }
+    ReportWriteResult(id, result);
+}
+
+void SolmaraDocument::OnSendSetpointReply(wxCommandEvent& event)
+{
+    ConfirmControlReply(kIdSetpoint, static_cast<SolmaraSendSetpointReplyWxEvent&>(event).GetResult());
+}
+
+void SolmaraDocument::OnSendRemoteOnOffReply(wxCommandEvent& event)
+{
+    ConfirmControlReply(kIdRunCommand, static_cast<SolmaraSendRemoteOnOffReplyWxEvent&>(event).GetResult());
+}
+
+void SolmaraDocument::OnResetDriveReply(wxCommandEvent& event)
+{
+    if (static_cast<SolmaraResetDriveReplyWxEvent&>(event).GetResult() != 0)
+        lmx::ShowErrorMessage(GetDocumentWindow(), FindApplicationText(wxT("E906"))->Format(wxString()));
+}
+
+// ---- The state display ----
+
+void SolmaraDocument::ShowActualState(wxTextCtrl* stateField)
+{
+    if (stateField == nullptr)
+        return;
+    const uint32_t state = GetPropertyULong(kIdStateWord, kKeyValue, 0);
+    if (state > kHighestState) {
+        stateField->SetValue(wxString());
+        stateField->SetBackgroundColour(*wxWHITE);
+        stateField->SetForegroundColour(*wxBLACK);
+        stateField->UnsetToolTip();
+        ReportFaultOnce("state word", state, __LINE__);
+        return;
+    }
+    if (IsConnected()) {
+        stateField->SetValue(GetIndexText(static_cast<int>(state)));
+        stateField->SetBackgroundColour(StateColours()[state]);
+        if (stateField->GetForegroundColour() != *wxBLACK) {
+            stateField->SetForegroundColour(*wxBLACK);
+            stateField->UnsetToolTip();
+        }
+    } else {
+        // Whatever the state word last said, a drive that is not connected has no state.
+        stateField->SetValue(lmx::StatusBar::GetDisconnectedText());
+        if (stateField->GetForegroundColour() != *wxLIGHT_GREY) {
+            stateField->SetBackgroundColour(*wxWHITE);
+            stateField->SetForegroundColour(*wxLIGHT_GREY);
+        }
+    }
+    stateField->Refresh();
+    stateField->Update();
+}
+
+void SolmaraDocument::ReportFaultOnce(const char* cause, int64_t value, int line)
+{
+    if (m_reportedFaults.emplace(cause, value).second) {
+        lmx::ReportDefaultCase(value, __FILE__, line);
+        return;
+    }
+    wxLogDebug(wxT("%s %lld again (%s:%d)"), cause, static_cast<long long>(value), __FILE__, line);
+}
 
 void SolmaraDocument::UpdateParameterProperties(lmx::ParameterId /*id*/) {}
-
-void SolmaraDocument::ResetManualControl(wxEvtHandler* /*panel*/, int /*replyId*/) {}
 
 void SolmaraDocument::InitControlValues() {}
 

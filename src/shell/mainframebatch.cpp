@@ -217,7 +217,12 @@ int MainFrame::ResetDeviceError(wxString portText)
     // A drive slow to connect still gets the acknowledgement: it is queued behind the connect.
     if (connect != TemporaryDrive::ConnectResult::Connected && connect != TemporaryDrive::ConnectResult::NoReply)
         return wxID_CANCEL;
-    return drive.AcknowledgeError() ? wxID_OK : wxID_CANCEL;
+    if (drive.AcknowledgeError())
+        return wxID_OK;
+    // A drive that failed its connect after the wait still names why.
+    if (connect == TemporaryDrive::ConnectResult::NoReply)
+        drive.ReportLateConnectFailure(this);
+    return wxID_CANCEL;
 }
 
 int MainFrame::WriteLanguageText(const wxString& languageCode, const wxString& languageName, wxString portText)

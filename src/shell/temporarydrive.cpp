@@ -46,6 +46,7 @@ void TemporaryDrive::OnConnectInfo(wxCommandEvent& event)
 TemporaryDrive::ConnectResult TemporaryDrive::Connect(wxWindow* parent, const wxString& portText,
                                                      std::chrono::milliseconds limit)
 {
+    m_portText = portText;
     m_document->SetDevicePort(DevicePort(portText));
     if (!m_document->OpenDevice())
         return ConnectResult::NotOpened;
@@ -53,11 +54,24 @@ TemporaryDrive::ConnectResult TemporaryDrive::Connect(wxWindow* parent, const wx
         return ConnectResult::NoReply;
     if (m_connectResult == DravonConnectInfoWxEvent::kConnected)
         return ConnectResult::Connected;
+    ReportConnectFailure(parent);
+    return ConnectResult::Refused;
+}
+
+bool TemporaryDrive::ReportLateConnectFailure(wxWindow* parent)
+{
+    if (!m_replied || m_connectResult == DravonConnectInfoWxEvent::kConnected)
+        return false;
+    ReportConnectFailure(parent);
+    return true;
+}
+
+void TemporaryDrive::ReportConnectFailure(wxWindow* parent) const
+{
     // A document that is already marked ready does not report its own failed connect.
     wxString message;
-    ZSP::GetConnectErrorText(portText, message, m_connectResult);
+    ZSP::GetConnectErrorText(m_portText, message, m_connectResult);
     ReportError(parent, message);
-    return ConnectResult::Refused;
 }
 
 bool TemporaryDrive::HasFirmwareVersion() const

@@ -28,6 +28,9 @@ public:
     // there or the limit has passed. A connect that fails is reported
     // (console, and the error box unless quiet) over the parent.
     ConnectResult Connect(wxWindow* parent, const wxString& portText, std::chrono::milliseconds limit = kConnectLimit);
+    // After Connect gave up waiting: a connect reply that came since and told
+    // of a failure is reported as Connect reports one; true when it was.
+    bool ReportLateConnectFailure(wxWindow* parent);
     // A connected drive that reported its firmware version.
     bool HasFirmwareVersion() const;
     // Sends the acknowledgement of the drive's error and waits for its reply;
@@ -39,8 +42,10 @@ public:
 private:
     void OnConnectInfo(wxCommandEvent& event);
     void OnErrorAck(wxCommandEvent& event);
+    void ReportConnectFailure(wxWindow* parent) const;
 
     std::unique_ptr<DravonDeviceDocument> m_document;
+    wxString m_portText;
     bool m_replied = false;
     int m_connectResult = -1;
     bool m_acknowledged = false;

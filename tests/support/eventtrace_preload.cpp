@@ -1,9 +1,11 @@
 // Loaded into the built program (LD_PRELOAD) by tests that watch it from
 // outside: writes one line per page the program docks in a frame ("pane
-// <name>") and per menu command queued to a window ("menu <id>") to the file
-// named by LM_EVENT_TRACE, then lets the toolkit do what it was asked. The
-// program itself is not changed in any way.
+// <name>"), per menu command queued to a window ("menu <id>") and per modal
+// dialog that has ended ("modal <title> <result>") to the file named by
+// LM_EVENT_TRACE, and lets the toolkit do what it was asked. The program
+// itself is not changed in any way.
 #include <wx/aui/framemanager.h>
+#include <wx/dialog.h>
 #include <wx/event.h>
 
 #include <dlfcn.h>
@@ -50,4 +52,13 @@ void wxEvtHandler::QueueEvent(wxEvent* event)
     if (event && event->GetEventType() == wxEVT_MENU)
         Trace("menu " + std::to_string(event->GetId()));
     next(this, event);
+}
+
+int wxDialog::ShowModal()
+{
+    using ShowModalFunction = int (*)(wxDialog*);
+    static const auto next = Next<ShowModalFunction>("_ZN8wxDialog9ShowModalEv");
+    const int result = next(this);
+    Trace("modal " + std::string(GetTitle().utf8_str()) + " " + std::to_string(result));
+    return result;
 }

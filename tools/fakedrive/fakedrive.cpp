@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -34,7 +35,10 @@ constexpr uint8_t kDeviceLoginRequired = 11;
 constexpr uint8_t kDeviceWrongWriteSize = 0x88;
 constexpr size_t kLoginFieldSize = 7;
 constexpr size_t kOversizeBytes = 300;
-constexpr int64_t kPunctualWindowUs = 1500;
+// Paced replies sleep until this long before they are due, then poll without
+// sleeping. Kept short: a thread that spins long is the first one a busy machine
+// preempts, which made replies later than a precise timed sleep would.
+constexpr int64_t kPunctualWindowUs = 200;
 constexpr size_t kPacedTailBytes = 4;
 constexpr uint16_t kCommandTable = 3;
 constexpr uint8_t kCommandNormalMode = 0;
@@ -399,12 +403,14 @@ void FakeDrive::AcceptClient()
 
 void FakeDrive::Run()
 {
+    // Wake from timed sleeps on time rather than up to the default 50 us late.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     while (!m_stop) {
         pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {ConnectionFd() >= 0 ? ConnectionFd() : m_listener, POLLIN, 0}};
         const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
         // Paced replies must leave on time, like a UART's last bit: sleep until
         // shortly before, then keep polling without sleeping, since a thread woken
-        // from a timed sleep may run hundreds of microseconds late.
+        // from a timed sleep may still run some tens of microseconds late.
         int64_t waitUs = MicrosecondsToNextReply();
         if (waitUs > 0)
             waitUs = waitUs > kPunctualWindowUs ? waitUs - kPunctualWindowUs : 0;

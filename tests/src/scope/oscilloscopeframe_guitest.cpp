@@ -78,21 +78,6 @@ size_t CurvePixels(OscilloscopeDiagramPanel* panel, const wxColour& colour)
     return scopetest::CountPixels(bitmap.ConvertToImage(), panel->GetAreas().diagram, colour);
 }
 
-// Every record of both stores, word for word.
-void ExpectSameRecords(const lm::ScopeRawData& expected, const lm::ScopeRawData& actual)
-{
-    const lm::ScopeSampleBuffer& a = expected.GetStore();
-    const lm::ScopeSampleBuffer& b = actual.GetStore();
-    ASSERT_EQ(a.GetNoOfSamples(), b.GetNoOfSamples());
-    ASSERT_EQ(a.GetChannels(), b.GetChannels());
-    for (uint32_t i = 0; i < a.GetNoOfSamples(); ++i) {
-        const uint64_t* left = a.GetHeldRecord(a.GetFirstIndex() + i);
-        const uint64_t* right = b.GetHeldRecord(b.GetFirstIndex() + i);
-        ASSERT_TRUE(left && right) << i;
-        EXPECT_EQ(0, std::memcmp(left, right, sizeof(uint64_t) * (a.GetChannels() + 1))) << "record " << i;
-    }
-}
-
 // The program's documents and templates, a configuration store and answers
 // for the save dialog of the test's own.
 class ScopeFrames : public testing::Test {
@@ -246,7 +231,7 @@ TEST_F(ScopeFrames, TheSimulatorRecordsInTheOnlineFrameAndItsSavedFileReopensOff
     ASSERT_NE(file, nullptr) << m_messages.LastMessage();
     OscilloscopeFrame* offline = ShowScopeFrame(file);
     ASSERT_NE(dynamic_cast<OscilloscopeFrameOffline*>(offline), nullptr);
-    ExpectSameRecords(*drive->GetScopeRawData(), *file->GetScopeRawData());
+    scopetest::ExpectSameRecords(*drive->GetScopeRawData(), *file->GetScopeRawData());
     lmtest::SaveScreenshot(offline, wxT("oscilloscopeframe_reopened"));
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }

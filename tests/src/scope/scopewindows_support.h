@@ -3,7 +3,10 @@
 #pragma once
 
 #include "common.wx/lmxscopedata.h"
+#include "core/lmscoperawdata.h"
 #include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/config.h>
@@ -13,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -104,6 +108,21 @@ inline size_t CountPixels(const wxImage& image, const wxRect& rect, const wxColo
                 image.GetBlue(x, y) == colour.Blue())
                 ++count;
     return count;
+}
+
+// Every record of both stores, word for word.
+inline void ExpectSameRecords(const lm::ScopeRawData& expected, const lm::ScopeRawData& actual)
+{
+    const lm::ScopeSampleBuffer& a = expected.GetStore();
+    const lm::ScopeSampleBuffer& b = actual.GetStore();
+    ASSERT_EQ(a.GetNoOfSamples(), b.GetNoOfSamples());
+    ASSERT_EQ(a.GetChannels(), b.GetChannels());
+    for (uint32_t i = 0; i < a.GetNoOfSamples(); ++i) {
+        const uint64_t* left = a.GetHeldRecord(a.GetFirstIndex() + i);
+        const uint64_t* right = b.GetHeldRecord(b.GetFirstIndex() + i);
+        ASSERT_TRUE(left && right) << i;
+        EXPECT_EQ(0, std::memcmp(left, right, sizeof(uint64_t) * (a.GetChannels() + 1))) << "record " << i;
+    }
 }
 
 } // namespace scopetest

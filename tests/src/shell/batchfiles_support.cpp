@@ -2,9 +2,13 @@
 
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/support/tempdir.h"
 
 #include "common.wx/lmxparameterxml.h"
 #include "src/params/dravonparameterobjectvector.h"
+
+#include <wx/arrstr.h>
+#include <wx/strconv.h>
 
 #include <algorithm>
 
@@ -44,6 +48,27 @@ float StoredSpeed(const fakedrive::FakeDrive& drive)
 void SetDriveSpeed(fakedrive::FakeDrive& drive, float value)
 {
     drive.SetTable(kParameterTable, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", value)));
+}
+
+bool WriteGermanDeviceTexts(const std::string& shippedResources, const std::string& target)
+{
+    const std::string english = ReadFileBytes(shippedResources + "/dravon.devicetexts.csv");
+    if (english.empty())
+        return false;
+    wxString text(english.data(), wxMBConvUTF16LE(), english.size());
+    if (text.StartsWith(wxT("\xFEFF")))
+        text.Remove(0, 1);
+    wxString both = wxT("key;index;unit;English|en;Deutsch|de\n");
+    const wxArrayString lines = wxSplit(text, wxT('\n'), wxT('\0'));
+    for (size_t i = 1; i < lines.size(); ++i) {
+        wxString line = lines[i];
+        line.Trim();
+        if (!line.empty())
+            both << line << wxT(";\n");
+    }
+    both << wxT("parameter;20;;Speed;Drehzahl\n");
+    const wxCharBuffer bytes = both.mb_str(wxMBConvUTF16LE());
+    return WriteFileBytes(target, std::string("\xFF\xFE", 2) + std::string(bytes.data(), bytes.length()));
 }
 
 } // namespace lmtest

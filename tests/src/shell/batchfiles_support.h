@@ -13,6 +13,8 @@ namespace lmtest {
 
 // The fake drive's table of parameter records.
 constexpr uint16_t kParameterTable = 9;
+// The table a write of which acknowledges the drive's error.
+constexpr uint16_t kAcknowledgeTable = 133;
 
 // Writes a parameter file of the format with parameter 20 ("Speed") = value,
 // writable at every access level.
@@ -23,5 +25,9 @@ ZSP::ParameterRecord StoredRecord(const fakedrive::FakeDrive& drive);
 float StoredSpeed(const fakedrive::FakeDrive& drive);
 // Gives the drive parameter 20 with the value.
 void SetDriveSpeed(fakedrive::FakeDrive& drive, float value);
+// Writes the shipped device texts of the resources folder to target with a
+// German column beside the English one that holds only "Drehzahl" for
+// parameter 20, the one record the fake drive has.
+bool WriteGermanDeviceTexts(const std::string& shippedResources, const std::string& target);
 
 } // namespace lmtest

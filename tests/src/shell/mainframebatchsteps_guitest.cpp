@@ -5,6 +5,8 @@
 #include "src/comm/connectionsuspender.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/params/dravonparametertemplates.h"
+#include "src/shell/appservices.h"
+#include "src/shell/commandline.h"
 #include "src/shell/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/batchfiles_support.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -41,35 +44,32 @@ protected:
     }
     void TearDown() override
     {
+        SetBatchPortText(wxString());
+        ConnectionSuspender::SetPortDialog({});
         lmx::SetResourcesDir(wxT(LM_SOURCE_RESOURCES_DIR));
         DravonParameterTemplates::Invalidate();
     }
 
-    // The shipped resources with a German column beside the English one that
-    // holds only "Drehzahl" for parameter 20, the one record the drive has.
+    // The shipped resources with German device texts.
     void UseGermanTexts()
     {
         const std::string shipped = LM_SOURCE_RESOURCES_DIR;
         for (const char* name : {"valueinfo.csv", "EtherCatDataTypes.csv"})
             ASSERT_TRUE(wxCopyFile(wxString::FromUTF8(shipped + "/" + name), wxString::FromUTF8(m_dir.File(name))));
-        const std::string english = lmtest::ReadFileBytes(shipped + "/dravon.devicetexts.csv");
-        wxString text(english.data(), wxMBConvUTF16LE(), english.size());
-        if (text.StartsWith(wxT("\xFEFF")))
-            text.Remove(0, 1);
-        wxString both = wxT("key;index;unit;English|en;Deutsch|de\n");
-        const wxArrayString lines = wxSplit(text, wxT('\n'), wxT('\0'));
-        for (size_t i = 1; i < lines.size(); ++i) {
-            wxString line = lines[i];
-            line.Trim();
-            if (!line.empty())
-                both << line << wxT(";\n");
-        }
-        both << wxT("parameter;20;;Speed;Drehzahl\n");
-        const wxCharBuffer bytes = both.mb_str(wxMBConvUTF16LE());
-        ASSERT_TRUE(lmtest::WriteFileBytes(m_dir.File("dravon.devicetexts.csv"), std::string("\xFF\xFE", 2) +
-                                           std::string(bytes.data(), bytes.length())));
+        ASSERT_TRUE(lmtest::WriteGermanDeviceTexts(shipped, m_dir.File("dravon.devicetexts.csv")));
         lmx::SetResourcesDir(wxString::FromUTF8(m_dir.Path()));
         DravonParameterTemplates::Invalidate();
+    }
+
+    // Every port dialog picks the fake drive's port; m_portDialogs counts them.
+    void AnswerPortDialogs()
+    {
+        ConnectionSuspender::SetPortDialog(
+            [this](wxWindow*, const wxString&, const wxString&, wxString& port, int, const wxString&, int) {
+                ++m_portDialogs;
+                port = wxT("serial.zsp:COM7");
+                return wxID_OK;
+            });
     }
 
     static wxString NameInDrive(const fakedrive::FakeDrive& drive)
@@ -83,6 +83,7 @@ protected:
     lmtest::TempDir m_dir;
     fakedrive::FakeDrive m_drive;
     MainFrame* m_frame = nullptr;
+    int m_portDialogs = 0;
 };
 
 TEST_F(MainFrameBatchStepsTest, TheChosenLanguagesTextsAreWrittenIntoTheDrive)
@@ -113,13 +114,7 @@ TEST_F(MainFrameBatchStepsTest, ALanguageWithoutTextsLeavesTheDriveUntouched)
 TEST_F(MainFrameBatchStepsTest, TheLanguageChosenFromTheMenuIsWrittenOnThePickedPort)
 {
     UseGermanTexts();
-    int portDialogs = 0;
-    ConnectionSuspender::SetPortDialog(
-        [&portDialogs](wxWindow*, const wxString&, const wxString&, wxString& port, int, const wxString&, int) {
-            ++portDialogs;
-            port = wxT("serial.zsp:COM7");
-            return wxID_OK;
-        });
+    AnswerPortDialogs();
     wxArrayString offered;
     lmtest::ModalDriver driver({[&offered](wxDialog* dialog) {
         auto* choice = dynamic_cast<wxSingleChoiceDialog*>(dialog);
@@ -138,9 +133,8 @@ TEST_F(MainFrameBatchStepsTest, TheLanguageChosenFromTheMenuIsWrittenOnThePicked
     wxCommandEvent command(wxEVT_MENU, cmd::LanguageTextDownload);
     command.SetEventObject(m_frame);
     m_frame->GetEventHandler()->ProcessEvent(command);
-    ConnectionSuspender::SetPortDialog({});
     EXPECT_EQ(offered, wxArrayString(1, wxT("Deutsch")));
-    EXPECT_EQ(portDialogs, 1);
+    EXPECT_EQ(m_portDialogs, 1);
     EXPECT_EQ(NameInDrive(m_drive), wxT("Drehzahl"));
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
@@ -158,6 +152,75 @@ public:
     }
     std::vector<int32_t> results;
 };
+
+// The reset succeeds only when the drive confirms the acknowledgement; a
+// refused one and a drive that never answers fail it, the silent one naming
+// its connect error.
+TEST_F(MainFrameBatchStepsTest, TheResetSucceedsOnlyWhenTheDriveConfirmsIt)
+{
+    constexpr uint8_t kRefused = 0x11;
+    // Longer than the reset waits for the connect, shorter than the connect tries.
+    constexpr int kSilenceMs = 3000;
+    m_messages.SetAnswer(wxID_ABORT);
+    struct Case {
+        const char* name;
+        std::function<void()> prepare; // each adds to the drive's earlier faults
+        int result;
+        const wxChar* error; // the error box, null: none
+    };
+    // A drive silent for a while connects after the reset stopped waiting for
+    // it, and still takes the acknowledgement queued behind the connect. The
+    // silent drive's connect fails after that wait: the acknowledgement fails
+    // too, and the connect error is named.
+    const Case cases[] = {
+        {"confirmed", [] {}, wxID_OK, nullptr},
+        {"slow to connect", [&] { m_drive.SetFault({fakedrive::Fault::Silence, kSilenceMs, 1}); }, wxID_OK, nullptr},
+        {"refused", [&] { m_drive.SetTableWriteError(lmtest::kAcknowledgeTable, kRefused); }, wxID_CANCEL, nullptr},
+        {"silent", [&] { m_drive.SetFault({fakedrive::Fault::NoReply, 0, -1}); }, wxID_CANCEL,
+         wxT("E103 No answer received at serial port 'COM7'!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        m_messages.Clear();
+        const AcknowledgementReplies replies;
+        EXPECT_EQ(m_frame->ResetDeviceError(wxT("serial.zsp:COM7")), c.result);
+        // The acknowledgement always got its reply; only a confirmed one counts as done.
+        ASSERT_EQ(replies.results.size(), 1u);
+        EXPECT_EQ(replies.results.front() == 0, c.result == wxID_OK) << replies.results.front();
+        EXPECT_EQ(m_messages.Count(), c.error != nullptr ? 1u : 0u) << m_messages.LastMessage();
+        if (c.error != nullptr)
+            EXPECT_EQ(m_messages.LastMessage(), c.error);
+    }
+}
+
+// Without -b the command line's steps run in the window: a port given
+// without its interface is no port, so each drive step asks for one; a
+// failing step is only reported, the later ones still run, and the log page
+// goes at the end.
+TEST_F(MainFrameBatchStepsTest, InTheWindowEveryStepRunsAndAFailureIsOnlyReported)
+{
+    AnswerPortDialogs();
+    const std::string report = m_dir.File("eol.txt");
+    BatchRequest request;
+    request.reset = true;
+    request.mmiLanguage = wxT("fr"); // the shipped texts have none
+    request.eolFile = wxString::FromUTF8(report);
+    SetBatchPortText(wxT("serial.zsp:"));
+    m_frame->SetBatchOptions(&request);
+    const AcknowledgementReplies replies;
+    m_frame->ExecuteBatch();
+    EXPECT_EQ(m_portDialogs, 2); // the reset and the report; the language failed before any port
+    EXPECT_EQ(replies.results, std::vector<int32_t>{0});
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_TRUE(m_messages.LastMessage().StartsWith(wxT("E10100 "))) << m_messages.LastMessage();
+    EXPECT_TRUE(lmtest::ReadFileBytes(report).rfind("DATETIME\t", 0) == 0) << lmtest::ReadFileBytes(report);
+    EXPECT_FALSE(HasBatchFailed());
+    EXPECT_EQ(m_frame->GetBatchRequest(), nullptr);
+    EXPECT_NE(m_frame->GetCurrentPageName(), wxT("Log"));
+    const auto& frames = lmx::DocFrame::GetFrames();
+    EXPECT_NE(std::find(frames.begin(), frames.end(), m_frame), frames.end());
+}
 
 // The built-in simulator connects and takes the error acknowledgement, but
 // holds no parameter records: the steps that read or rename them fail and

@@ -4,6 +4,7 @@
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/batchfiles_support.h"
+#include "tests/src/shell/programcopy_support.h"
 #include "tests/src/shell/programrun_support.h"
 
 #include "common.wx/lmxencodedfile.h"
@@ -117,11 +118,26 @@ TEST_F(ProgramBatch, WithoutWorkInterfaceOrTextsItFails)
     }
 }
 
+// Also a drive silent for longer than the reset waits for its connect (and
+// its firmware version) takes the acknowledgement queued behind the connect.
 TEST_F(ProgramBatch, TheResetAcknowledgesTheDriveError)
 {
-    StartDrive();
-    EXPECT_EQ(RunToEnd({"-b", "-r", "-i", "COM7"}), 0) << Console(run);
-    EXPECT_TRUE(Contains(Console(run), "Reset error")) << Console(run);
+    for (const int silenceMs : {0, 3000}) {
+        SCOPED_TRACE(silenceMs);
+        lmtest::ProgramRun each;
+        fakedrive::FakeDrive eachDrive;
+        ASSERT_TRUE(eachDrive.StartPty(kComPort, each.ConfigDir() + "/dravonpc/ports"));
+        zsptest::PrepareForConnect(eachDrive, 3, 0x0391);
+        if (silenceMs > 0)
+            eachDrive.SetFault({fakedrive::Fault::Silence, silenceMs, 1});
+        ASSERT_TRUE(each.Start({"-b", "-r", "-i", "COM7"}));
+        EXPECT_EQ(each.WaitForExit(kExitTimeoutMs), 0) << Console(each);
+        EXPECT_TRUE(Contains(Console(each), "Reset error")) << Console(each);
+        const std::vector<zsptest::Exchange> exchanges = zsptest::ExchangesOf(eachDrive);
+        EXPECT_TRUE(std::any_of(exchanges.begin(), exchanges.end(), [](const zsptest::Exchange& exchange) {
+            return exchange.op == 'w' && exchange.where == lmtest::kAcknowledgeTable;
+        }));
+    }
 }
 
 TEST_F(ProgramBatch, TheResetOnAPortWithoutADriveFailsAndNamesTheConnectError)
@@ -129,6 +145,15 @@ TEST_F(ProgramBatch, TheResetOnAPortWithoutADriveFailsAndNamesTheConnectError)
     // COM9 has no alias: the port cannot be opened.
     EXPECT_EQ(RunToEnd({"-b", "-r", "-i", "COM9"}), 1) << Console(run);
     EXPECT_TRUE(Contains(Console(run), "E10")) << Console(run);
+    // A drive that never answers outlasts the wait for its connect: the
+    // acknowledgement fails behind it and the connect error is still named.
+    lmtest::ProgramRun silent;
+    fakedrive::FakeDrive mute;
+    ASSERT_TRUE(mute.StartPty(kComPort, silent.ConfigDir() + "/dravonpc/ports"));
+    mute.SetFault({fakedrive::Fault::NoReply, 0, -1});
+    ASSERT_TRUE(silent.Start({"-b", "-r", "-i", "COM7"}));
+    EXPECT_EQ(silent.WaitForExit(kExitTimeoutMs), 1) << Console(silent);
+    EXPECT_TRUE(Contains(Console(silent), "E103 No answer received at serial port 'COM7'!")) << Console(silent);
 }
 
 TEST_F(ProgramBatch, AnUpdateFileIsWrittenIntoTheDrive)
@@ -198,6 +223,31 @@ TEST_F(ProgramBatch, TheDriveIsSavedInEveryExportForm)
     EXPECT_EQ(someGroups, (std::set<uint32_t>{2}));
     EXPECT_TRUE(std::includes(allGroups.begin(), allGroups.end(), someGroups.begin(), someGroups.end()));
     EXPECT_GT(allGroups.size(), someGroups.size());
+}
+
+// The program finds its device texts beside itself: a copy of it whose
+// resources hold German texts writes them into the drive.
+TEST_F(ProgramBatch, TheChosenLanguagesTextsAreWrittenIntoTheDrive)
+{
+    StartDrive();
+    lmtest::ProgramCopy program;
+    ASSERT_TRUE(program.IsReady());
+    ASSERT_TRUE(lmtest::WriteGermanDeviceTexts(LM_SOURCE_RESOURCES_DIR,
+                                               program.TakeOverResource("dravon.devicetexts.csv")));
+    run.SetProgram(program.Program());
+    EXPECT_EQ(RunToEnd({"-b", "-m", "de", "-i", "COM7"}), 0) << Console(run);
+    EXPECT_TRUE(Contains(Console(run), "Switch to batch mode")) << Console(run);
+    EXPECT_TRUE(Contains(Console(run), "Language text download: 'de'")) << Console(run);
+    // The drive was sent the German name of its record, and holds it with the value untouched.
+    const std::vector<zsptest::Exchange> exchanges = zsptest::ExchangesOf(drive);
+    EXPECT_TRUE(std::any_of(exchanges.begin(), exchanges.end(), [](const zsptest::Exchange& exchange) {
+        return exchange.op == 'w' && exchange.where == lmtest::kParameterTable &&
+               Contains(std::string(exchange.payload.begin(), exchange.payload.end()), "Drehzahl");
+    }));
+    wxString name;
+    lmtest::StoredRecord(drive).GetDefaultName(name);
+    EXPECT_EQ(name.Trim(), wxT("Drehzahl"));
+    EXPECT_FLOAT_EQ(lmtest::StoredSpeed(drive), 9.0f);
 }
 
 TEST_F(ProgramBatch, TheEndOfLineReportIsAppended)

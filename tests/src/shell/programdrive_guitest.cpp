@@ -47,23 +47,32 @@ std::vector<std::string> TraceLines(const lmtest::ProgramRun& run)
     return lines;
 }
 
-// Waits until the trace holds the lines in this order (others may come between).
-bool WaitForTraceSequence(const lmtest::ProgramRun& run, const std::vector<std::string>& wanted)
+// Polls the condition until it holds or the time is up.
+bool WaitUntil(const std::function<bool()>& condition)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-    for (;;) {
-        const std::vector<std::string> lines = TraceLines(run);
-        auto next = wanted.begin();
-        for (const std::string& line : lines) {
-            if (next != wanted.end() && line == *next)
-                ++next;
-        }
-        if (next == wanted.end())
-            return true;
+    while (!condition()) {
         if (std::chrono::steady_clock::now() >= end)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    return true;
+}
+
+// The trace holds the lines in this order (others may come between).
+bool TraceHolds(const lmtest::ProgramRun& run, const std::vector<std::string>& wanted)
+{
+    auto next = wanted.begin();
+    for (const std::string& line : TraceLines(run)) {
+        if (next != wanted.end() && line == *next)
+            ++next;
+    }
+    return next == wanted.end();
+}
+
+bool WaitForTraceSequence(const lmtest::ProgramRun& run, const std::vector<std::string>& wanted)
+{
+    return WaitUntil([&] { return TraceHolds(run, wanted); });
 }
 
 // From the frame's pages: connecting (the connection page), then connected and
@@ -86,18 +95,6 @@ bool HasReadTable(const fakedrive::FakeDrive& drive, uint32_t table)
     const std::vector<zsptest::Exchange> exchanges = zsptest::ExchangesOf(drive);
     return std::any_of(exchanges.begin(), exchanges.end(),
                        [&](const zsptest::Exchange& exchange) { return exchange.op == 'r' && exchange.where == table; });
-}
-
-// Polls the condition until it holds or the time is up.
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
 }
 
 bool WaitForConnect(const fakedrive::FakeDrive& drive)
@@ -131,19 +128,14 @@ std::vector<lmtest::ForeignWindow> WaitForProgramWindows(const lmtest::ProgramRu
 // of the connect without a box and read the drive: its one window is the
 // document's frame (an empty document title: any). The values it read were
 // never saved, so closing the frame asks first and the program keeps running.
-// readEnded tells from outside that the read dialog ended with OK; without it
-// the read dialog is given two seconds to come and go.
+// readEnded tells from outside that the read dialog ended with OK.
 void ExpectTheReadDriveAsTheDocument(lmtest::ProgramRun& run, const wxString& documentTitle,
-                                     const wxString& screenshot, const std::function<bool()>& readEnded = {})
+                                     const wxString& screenshot, const std::function<bool()>& readEnded)
 {
     ExpectConnectingThenReading(run);
     // The read dialog comes and goes; a box would stay as a second window.
-    if (readEnded) {
-        ASSERT_TRUE(WaitUntil(readEnded)) << run.Stderr();
-        WaitUntil([&] { return ProgramWindows(run).size() <= 1; });
-    } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    }
+    ASSERT_TRUE(WaitUntil(readEnded)) << run.Stderr();
+    WaitUntil([&] { return ProgramWindows(run).size() <= 1; });
     const std::vector<lmtest::ForeignWindow> windows = ProgramWindows(run);
     ASSERT_EQ(windows.size(), 1u) << run.Stderr();
     // The frame names its document in front of the program's own title.
@@ -233,7 +225,10 @@ TEST(ProgramWithADrive, ASecondFamilyPortTextOpensTheSimulatedDrive)
         SCOPED_TRACE(row.argument);
         lmtest::ProgramRun run;
         StartTraced(run, {row.argument});
-        ExpectTheReadDriveAsTheDocument(run, wxString(), wxString::FromUTF8(row.screenshot));
+        // The parameter list is read first, then the values, each in a read dialog that ends with OK.
+        const std::string readOk = "modal Data Transfer " + std::to_string(wxID_OK);
+        ExpectTheReadDriveAsTheDocument(run, wxString(), wxString::FromUTF8(row.screenshot),
+                                        [&run, &readOk] { return TraceHolds(run, {kReadAllLine, readOk, readOk}); });
     }
 }
 

@@ -149,7 +149,7 @@ void ProgramRun::SetEnvironment(const std::string& name, const std::string& valu
 
 bool ProgramRun::Start(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> argv{LM_PROGRAM_PATH};
+    std::vector<std::string> argv{m_program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> env = ProgramEnvironment(m_home);
     env.insert(env.end(), m_extraEnvironment.begin(), m_extraEnvironment.end());

@@ -24,6 +24,8 @@ public:
 
     // The configuration folder the program will use.
     std::string ConfigDir() const { return m_home.File(".config"); }
+    // Starts this program file instead of the built one; call before Start.
+    void SetProgram(const std::string& path) { m_program = path; }
     // A variable added to the program's environment; call before Start.
     void SetEnvironment(const std::string& name, const std::string& value);
     // A file in the program's home folder.
@@ -38,6 +40,7 @@ public:
 
 private:
     TempDir m_home;
+    std::string m_program = LM_PROGRAM_PATH;
     std::vector<std::string> m_extraEnvironment;
     pid_t m_pid = -1;
 };

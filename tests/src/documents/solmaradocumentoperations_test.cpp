@@ -1,0 +1,600 @@
+// The drive operations of a second-family document against the stand-in
+// drive-support library beside the test program: what each write, manual
+// control step and request sends to the drive (the stand-in's call log) and
+// answers, the write replies, the id lists and the oscilloscope commands.
+#include "src/documents/solmaradevicedocument.h"
+
+#include "common.wx/lmxscopedata.h"
+#include "src/family2/solmaracommands.h"
+#include "src/family2/solmarareplyevents.h"
+#include "tests/src/comm/replyrecorder_support.h"
+#include "tests/src/shell/brandoverride_support.h"
+#include "tests/support/loadedlibrary.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testfamilydocument.h"
+#include "tools/axlebridge/axsim.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using lmx::ParameterId;
+using Lines = std::vector<std::string>;
+
+constexpr ParameterId kParameter = 0x20005;
+constexpr ParameterId kIdStateWord = 0x70058;
+constexpr ParameterId kIdManualReset = 0xD005C;
+constexpr ParameterId kIdSetpoint = 0xD005D;
+constexpr ParameterId kIdRunCommand = 0xD005E;
+constexpr ParameterId kIdOtherControl = 0xD0001;
+const wxString kValue = wxT("value");
+const wxString kOverride = wxT("manual override");
+
+class OperationsDocument : public SolmaraDeviceDocument {
+public:
+    using InverterDocument::SetConnectionState;
+    using InverterDocument::SetManualControlConfirmed;
+};
+
+void DeliverPending()
+{
+    while (wxAppConsole::GetInstance()->HasPendingEvents())
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+}
+
+bool DeliverUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 500 && !condition(); ++i) {
+        DeliverPending();
+        if (!condition())
+            wxMilliSleep(10);
+    }
+    DeliverPending();
+    return condition();
+}
+
+void SetValue(InverterDocument& document, ParameterId id, const wxString& key, const lm::Variant& value)
+{
+    document.GetParameterVector()->CreateAndSetProperty(id, key, value, lmx::PropertyMap::SetMode::AssignOrCreate,
+                                                        nullptr);
+}
+
+// A rated frequency of 50 Hz at this rated speed gives the speed factor 3000 / speed.
+void SetSpeedFactor(InverterDocument& document, double ratedSpeed)
+{
+    SetValue(document, 0x20009, kValue, lm::Variant(50.0));
+    SetValue(document, 0x2000A, kValue, lm::Variant(ratedSpeed));
+}
+
+// The manual-control values as the cockpit leaves them, written and clean.
+void SetControl(InverterDocument& document, ParameterId id, const lm::Variant& value, bool manual)
+{
+    SetValue(document, id, kValue, value);
+    SetValue(document, id, kOverride, lm::Variant(manual));
+    const lmx::ParameterIdList ids{id};
+    document.GetParameterVector()->MarkAllUnmodified(&ids);
+}
+
+class SolmaraOperations : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_library.IsLoaded()) << m_library.Error();
+        ASSERT_EQ(Sim<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
+        m_brand.Set(wxT("Device2"), wxT("Drive S"));
+        m_brand.Set(wxT("Device3"), wxT("Drive E"));
+    }
+
+    template <typename F>
+    F* Sim(const char* name)
+    {
+        F* function = m_library.Bind<F>(name);
+        EXPECT_NE(function, nullptr) << name;
+        return function;
+    }
+
+    // Connects the document to the stand-in drive at the address and takes it online.
+    void Connect(OperationsDocument& document, int address = 1)
+    {
+        ASSERT_TRUE(document.OnOpenDocument(wxString::Format(wxT("serial.axleassist:COM1[%d]"), address)));
+        ASSERT_TRUE(DeliverUntil(
+            [&] { return document.GetConnectionState() != InverterDocument::StateConnectingAfterOpen; }));
+        ASSERT_TRUE(document.IsConnected());
+        document.SetConnectionState(InverterDocument::StateReady);
+    }
+
+    // The drive commands the operation sent, in order: a drive reset queued
+    // behind it marks the end, since the thread runs commands in turn.
+    Lines SentBy(InverterDocument& document, const std::function<void()>& operation)
+    {
+        Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
+        operation();
+        if (document.GetComThread() == nullptr)
+            return DriveCommands();
+        zsptest::ReplyRecorder marker;
+        EXPECT_TRUE(SolmaraSendResetDrive(document.GetComThread(), &marker));
+        EXPECT_TRUE(DeliverUntil([&] { return marker.Count() > 0; }));
+        Lines lines = DriveCommands();
+        if (!lines.empty() && lines.back().rfind("ResetDrive(", 0) == 0)
+            lines.pop_back();
+        return lines;
+    }
+
+    // The commands in the call log; reads are left out.
+    Lines DriveCommands()
+    {
+        std::string text(16384, '\0');
+        Sim<decltype(AxSim_GetCallLog)>("AxSim_GetCallLog")(text.data(), static_cast<int32_t>(text.size()));
+        Lines lines;
+        std::istringstream in(text.c_str());
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("Read", 0) != 0 && line.rfind("GetProgress", 0) != 0)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+
+    lmtest::LoadedLibrary m_library{lmtest::BesideTestProgram("libAxlebridge.so")};
+    lmtest::BrandOverride m_brand;
+    lmtest::MessageRecorder m_messages;
+};
+
+// What a write of one property sends to the drive and answers.
+TEST_F(SolmaraOperations, AWriteSendsWhatItsIdAndManualOverrideAsk)
+{
+    struct Row {
+        const char* what;
+        ParameterId id;
+        const wxString& key;
+        bool manual;
+        bool autoWrite;
+        bool thread;
+        std::function<void(InverterDocument&)> arrange;
+        int result;
+        Lines sent;
+    };
+    const auto parameter = [](double value) {
+        return [value](InverterDocument& document) { SetValue(document, kParameter, kValue, lm::Variant(value)); };
+    };
+    const auto setpoint = [](double value, double ratedSpeed) {
+        return [=](InverterDocument& document) {
+            SetSpeedFactor(document, ratedSpeed);
+            SetControl(document, kIdSetpoint, lm::Variant(value), true);
+        };
+    };
+    const auto run = [](bool on, bool manual) {
+        return [=](InverterDocument& document) {
+            SetSpeedFactor(document, 3000);
+            SetControl(document, kIdSetpoint, lm::Variant(30.0), manual);
+            SetControl(document, kIdRunCommand, lm::Variant(on), manual);
+        };
+    };
+    const auto nothing = [](InverterDocument&) {};
+    const Row rows[] = {
+        {"a parameter with auto-write off", kParameter, kValue, false, false, true, parameter(7), 0, {}},
+        {"a parameter without a thread", kParameter, kValue, false, true, false, parameter(7), 4, {}},
+        {"a parameter", kParameter, kValue, false, true, true, parameter(7),
+         0, {"WriteSingleParameterToDrive(1,5,0,7)"}},
+        {"a negative parameter as two's complement", kParameter, kValue, false, true, true, parameter(-2),
+         0, {"WriteSingleParameterToDrive(1,5,0,65534)"}},
+        {"a setpoint, factor 0.1", kIdSetpoint, kValue, true, true, true, setpoint(-12.3, 300),
+         0, {"SetDriveSpeedRef(1,2,-123)"}},
+        {"a setpoint, factor 0.5, half goes up", kIdSetpoint, kValue, true, true, true, setpoint(12.25, 1500),
+         0, {"SetDriveSpeedRef(1,2,25)"}},
+        {"a setpoint without manual override", kIdSetpoint, kValue, false, true, true,
+         [](InverterDocument& document) { SetControl(document, kIdSetpoint, lm::Variant(5.0), false); }, 0, {}},
+        {"a setpoint without a thread", kIdSetpoint, kValue, true, true, false, setpoint(5, 1500), 4, {}},
+        {"taking control of the setpoint", kIdSetpoint, kOverride, true, true, true, setpoint(5, 1500),
+         0, {"SetDriveSpeedRef(1,2,10)"}},
+        {"no setpoint value", kIdSetpoint, kOverride, true, true, true, nothing, 3, {}},
+        {"run on: run, then the setpoint", kIdRunCommand, kValue, true, true, true, run(true, true),
+         0, {"RunDrive(1,2)", "SetDriveSpeedRef(1,2,30)"}},
+        {"run off: only the stop", kIdRunCommand, kValue, true, true, true, run(false, true), 0, {"StopDrive(1,2)"}},
+        {"run without manual override", kIdRunCommand, kValue, false, true, true, run(true, false), 0, {}},
+        {"taking control of a run command already on stops", kIdRunCommand, kOverride, true, true, true,
+         run(true, true), 0, {"StopDrive(1,2)"}},
+        {"no run command", kIdRunCommand, kOverride, true, true, true, nothing, 3, {}},
+        {"another control value", kIdOtherControl, kValue, true, true, true,
+         [](InverterDocument& document) { SetControl(document, kIdOtherControl, lm::Variant(1.0), true); }, 1, {}},
+        {"a value of no drive group", kIdStateWord, kValue, false, true, true, nothing, 0, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        OperationsDocument document;
+        if (row.thread)
+            Connect(document);
+        document.SetAutoWrite(row.autoWrite);
+        row.arrange(document);
+        int result = -1;
+        const Lines sent = SentBy(document, [&] { result = document.WriteParameterValue(row.id, row.key, nullptr, 0); });
+        EXPECT_EQ(result, row.result);
+        EXPECT_EQ(sent, row.sent);
+    }
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// A value the drive's word cannot hold is not written: the waiting window
+// hears "Invalid value", a caller without one gets the code itself.
+TEST_F(SolmaraOperations, AValueTheWordCannotHoldIsNotWritten)
+{
+    for (const double value : {70000.0, -40000.0, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(value);
+        OperationsDocument document;
+        Connect(document);
+        SetValue(document, kParameter, kValue, lm::Variant(value));
+        lmtest::NotificationRecorder window;
+        int result = -1;
+        EXPECT_EQ(SentBy(document, [&] { result = document.WriteParameterValue(kParameter, kValue, &window, 42); }),
+                  Lines{});
+        EXPECT_EQ(result, 0);
+        lmtest::DeliverPostedEvents();
+        ASSERT_EQ(window.received.size(), 1u);
+        EXPECT_EQ(window.received[0].eventId, 42);
+        EXPECT_EQ(window.received[0].id, static_cast<int>(kParameter));
+        const wxString text = document.GetParameterErrorText(static_cast<int>(window.received[0].extra), kParameter);
+        EXPECT_TRUE(text.StartsWith(wxT("E201")) && text.EndsWith(wxT("Invalid value!"))) << text;
+        EXPECT_TRUE(document.GetWriteReplyListeners().empty());
+        EXPECT_EQ(document.WriteParameterValue(kParameter, kValue, nullptr, 0), InverterDocument::ErrorInvalidValue);
+    }
+}
+
+// A command that is not queued (no thread) leaves its value marked as not written.
+TEST_F(SolmaraOperations, ACommandNotQueuedMarksItsValueModified)
+{
+    struct Row {
+        const char* what;
+        ParameterId id;
+        std::function<int(SolmaraDocument&)> operation;
+    };
+    const Row rows[] = {
+        {"setpoint", kIdSetpoint, [](SolmaraDocument& d) { return d.SendSetpoint(nullptr); }},
+        {"run on/off", kIdRunCommand, [](SolmaraDocument& d) { return d.SendRemoteOnOff(nullptr); }},
+        {"stop", kIdRunCommand, [](SolmaraDocument& d) { return d.SendRemoteStop(nullptr); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        OperationsDocument document;
+        SetControl(document, row.id, lm::Variant(1.0), true);
+        EXPECT_EQ(row.operation(document), 4);
+        EXPECT_TRUE(document.IsPropertyModified(row.id, kValue));
+        SetControl(document, row.id, lm::Variant(1.0), false);
+        EXPECT_EQ(row.operation(document), 0);
+        EXPECT_FALSE(document.IsPropertyModified(row.id, kValue));
+    }
+}
+
+// Two setpoints in quick succession: the newer one replaces the one still waiting.
+TEST_F(SolmaraOperations, ANewerSetpointReplacesTheWaitingOne)
+{
+    OperationsDocument document;
+    Connect(document);
+    SetSpeedFactor(document, 1500);
+    SetControl(document, kIdSetpoint, lm::Variant(5.0), true);
+    // The drive's call waits in the library while the next ones queue.
+    ASSERT_EQ(Sim<decltype(AxSim_Hold)>("AxSim_Hold")("StopDrive", 1), 0);
+    SetControl(document, kIdRunCommand, lm::Variant(false), true);
+    const Lines sent = SentBy(document, [&] {
+        ASSERT_EQ(document.SendRemoteStop(nullptr), 0);
+        ASSERT_EQ(Sim<decltype(AxSim_WaitForHeldCall)>("AxSim_WaitForHeldCall")("StopDrive", 2000), 1);
+        ASSERT_EQ(document.SendSetpoint(nullptr), 0);
+        SetValue(document, kIdSetpoint, kValue, lm::Variant(6.0));
+        ASSERT_EQ(document.SendSetpoint(nullptr), 0);
+        Sim<decltype(AxSim_Hold)>("AxSim_Hold")("StopDrive", 0);
+    });
+    EXPECT_EQ(sent, (Lines{"StopDrive(1,2)", "SetDriveSpeedRef(1,2,12)"}));
+}
+
+// Ending manual control stops the motor only when the user took control in
+// this document; every manual override is released either way.
+TEST_F(SolmaraOperations, ResettingManualControlReleasesEveryOverride)
+{
+    struct Row {
+        const char* what;
+        bool confirmed;
+        bool throughWrite; // a write to 0xD005C
+        Lines sent;
+        bool stopReported; // to the panel that asked
+    };
+    const Row rows[] = {
+        {"confirmed", true, false, {"StopDrive(1,2)"}, true},
+        {"never confirmed", false, false, {}, false},
+        {"through the reset value", true, true, {"StopDrive(1,2)"}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        OperationsDocument document;
+        Connect(document);
+        if (row.confirmed)
+            document.SetManualControlConfirmed();
+        for (ParameterId id : {kIdSetpoint, kIdRunCommand, kIdOtherControl})
+            SetControl(document, id, lm::Variant(1.0), true);
+        SetControl(document, kIdManualReset, lm::Variant(false), false);
+        lmtest::NotificationRecorder panel;
+        const Lines sent = SentBy(document, [&] {
+            if (row.throughWrite)
+                EXPECT_EQ(document.WriteParameterValue(kIdManualReset, kValue, &panel, 9), 0);
+            else
+                document.ResetManualControl(&panel, 9);
+        });
+        EXPECT_EQ(sent, row.sent);
+        lmtest::DeliverPostedEvents();
+        const lmtest::NotificationRecorder::Notification stopped{9, static_cast<int>(kIdRunCommand), 0};
+        EXPECT_EQ(std::count(panel.received.begin(), panel.received.end(), stopped), row.stopReported ? 1 : 0);
+        for (ParameterId id : {kIdSetpoint, kIdRunCommand, kIdOtherControl})
+            EXPECT_FALSE(document.GetPropertyBool(id, kOverride, true)) << std::hex << id;
+        // Released values count as not written; the run command's stop was confirmed.
+        for (ParameterId id : {kIdSetpoint, kIdOtherControl})
+            EXPECT_TRUE(document.IsPropertyModified(id, kValue)) << std::hex << id;
+        EXPECT_FALSE(document.IsManualOverrideActive());
+    }
+}
+
+// Closing a document whose motor runs by hand: the stop reaches the drive
+// before the thread ends, although the queue is still busy when it closes.
+TEST_F(SolmaraOperations, ClosingUnderManualControlStopsTheMotorFirst)
+{
+    auto document = std::make_unique<OperationsDocument>();
+    Connect(*document);
+    document->SetManualControlConfirmed();
+    SetSpeedFactor(*document, 1500);
+    SetControl(*document, kIdSetpoint, lm::Variant(5.0), true);
+    SetControl(*document, kIdRunCommand, lm::Variant(true), true);
+    auto* hold = Sim<decltype(AxSim_Hold)>("AxSim_Hold");
+    auto* calls = Sim<decltype(AxSim_GetCallCount)>("AxSim_GetCallCount");
+    ASSERT_EQ(hold("SetDriveSpeedRef", 1), 0);
+    ASSERT_EQ(document->SendRemoteOnOff(nullptr), 0);
+    ASSERT_EQ(Sim<decltype(AxSim_WaitForHeldCall)>("AxSim_WaitForHeldCall")("SetDriveSpeedRef", 2000), 1);
+    const int32_t stopsBefore = calls("StopDrive");
+    std::thread release([hold] {
+        wxMilliSleep(100);
+        hold("SetDriveSpeedRef", 0);
+    });
+    document.reset();
+    release.join();
+    EXPECT_EQ(calls("StopDrive"), stopsBefore + 1);
+}
+
+// Value requests: only online, never for the program's own control values.
+TEST_F(SolmaraOperations, RequestsGoOnlyOnlineAndNeverForControlValues)
+{
+    struct Row {
+        InverterDocument::ConnectionState state;
+        ParameterId id;
+        bool queued;
+    };
+    const Row rows[] = {
+        {InverterDocument::StateReady, 0x20005, true},
+        {InverterDocument::StateReady, kIdStateWord, true},
+        {InverterDocument::StateReady, kIdSetpoint, false},
+        {InverterDocument::StateReadingDevice, 0x20005, false},
+    };
+    OperationsDocument document;
+    Connect(document);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.id << " in state " << row.state);
+        document.SetConnectionState(row.state);
+        EXPECT_EQ(document.RequestValue(row.id), row.queued);
+        EXPECT_EQ(document.RequestValueHighPriority(row.id), row.queued);
+    }
+    OperationsDocument offline;
+    offline.SetConnectionState(InverterDocument::StateReady);
+    EXPECT_FALSE(offline.RequestValue(0x20005));
+    EXPECT_FALSE(offline.RequestAllParameters());
+}
+
+// The values a self-commissioning run changes, per variant.
+TEST_F(SolmaraOperations, TheListedValuesFollowTheVariant)
+{
+    struct Row {
+        const char* what;
+        int address;
+        bool online;
+        bool queued;
+    };
+    const Row rows[] = {
+        {"standard", 1, true, true},
+        {"E", 2, true, true},
+        {"standard, not online", 1, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        OperationsDocument document;
+        Connect(document, row.address);
+        if (!row.online)
+            document.SetConnectionState(InverterDocument::StateReadingDevice);
+        EXPECT_EQ(document.RequestListedValues(), row.queued);
+    }
+}
+
+// The ids read after a connect: the state ids, the held parameters by the id
+// whose read delivers them (neighbours that share one merge), and on a
+// reconnect on request only what the document lacks.
+TEST_F(SolmaraOperations, TheReadIdsFollowTheVectorAndTheConnectionState)
+{
+    struct Row {
+        InverterDocument::ConnectionState state;
+        lmx::ParameterIdList expected;
+    };
+    const lmx::ParameterIdList stateIds{0x50000, 0x70058, 0x170000, 0x6000D, 0x603F5, 0x607DD, 0x60BC5, 0x60FAD};
+    lmx::ParameterIdList all = stateIds;
+    all.insert(all.end(), {0x20005, 0x20006, 0x20005});
+    const Row rows[] = {
+        {InverterDocument::StateReady, all},
+        {InverterDocument::StateConnectingOnRequest, stateIds},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.state);
+        OperationsDocument document;
+        // 0x203ED is element 1 of 0x20005: one read delivers both.
+        for (ParameterId id : {0x20005u, 0x203EDu, 0x20006u, 0x20005u + 2000})
+            SetValue(document, id, kValue, lm::Variant(1.0));
+        document.SetConnectionState(row.state);
+        lmx::ParameterIdList ids;
+        document.CollectReadIds(ids);
+        EXPECT_EQ(ids, row.expected);
+    }
+}
+
+// The oscilloscope's signals: numeric actual values whose index is below 1000 in magnitude.
+TEST_F(SolmaraOperations, TheScopeSignalsAreNumericActualValuesOfAPlainIndex)
+{
+    struct Row {
+        ParameterId id;
+        lm::Variant value;
+        bool offered;
+    };
+    const Row rows[] = {
+        {0x60001, lm::Variant(1.5), true},
+        {0x603E7, lm::Variant(1.5), true},   // index 999
+        {0x603E8, lm::Variant(1.5), false},  // index 1000
+        {0x6FC18, lm::Variant(1.5), false},  // index -1000
+        {0x6FC19, lm::Variant(1.5), true},   // index -999
+        {0x60002, lm::Variant(L"text"), false},
+    };
+    OperationsDocument document;
+    for (const Row& row : rows)
+        SetValue(document, row.id, kValue, row.value);
+    lmx::ParameterIdList ids;
+    document.GetIdentificationIds(ids);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.id);
+        EXPECT_EQ(std::find(ids.begin(), ids.end(), row.id) != ids.end(), row.offered);
+    }
+}
+
+// Every feature bit is set: nothing is hidden for this family.
+TEST_F(SolmaraOperations, TheDeviceInfoBlockSetsEveryFeatureBit)
+{
+    OperationsDocument document;
+    uint8_t block[InverterDocument::kDeviceInfoBlockSize];
+    std::fill(std::begin(block), std::end(block), 0x55);
+    document.GetDeviceInfoBlock(block);
+    for (size_t i = 0; i < sizeof block; ++i)
+        EXPECT_EQ(block[i], i % 32 < 25 ? 0xFF : 0x00) << i;
+}
+
+// The oscilloscope commands; an unknown one is reported once per document.
+TEST_F(SolmaraOperations, ScopeCommands)
+{
+    struct Row {
+        int kind;
+        bool thread;
+        int result;
+        int state; // -1: unchanged
+    };
+    const Row rows[] = {
+        {0, true, 0, -1}, {1, true, 0, lmx::ScopeData::StateStartRequested}, {1, false, 4, -1},
+        {2, true, 0, -1}, {2, false, 4, -1}, {3, false, 0, lmx::ScopeData::StateIdle},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.kind << (row.thread ? " with thread" : " without"));
+        OperationsDocument document;
+        if (row.thread)
+            Connect(document);
+        lmx::ScopeData* data = document.CreateScopeData(100, 2);
+        data->SetState(lmx::ScopeData::StateFinished);
+        EXPECT_EQ(document.SendScopeCommand(static_cast<InverterDocument::ScopeCommand>(row.kind), 1000, 10, 0, 0, 0),
+                  row.result);
+        EXPECT_EQ(data->GetState(), row.state < 0 ? lmx::ScopeData::StateFinished : row.state);
+    }
+    EXPECT_EQ(m_messages.Count(), 0u);
+    OperationsDocument document;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(document.SendScopeCommand(static_cast<InverterDocument::ScopeCommand>(7), 0, 0, 0, 0, 0), 0);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_TRUE(m_messages.LastMessage().StartsWith(wxT("E99998"))) << m_messages.LastMessage();
+    OperationsDocument another;
+    another.SendScopeCommand(static_cast<InverterDocument::ScopeCommand>(7), 0, 0, 0, 0, 0);
+    EXPECT_EQ(m_messages.Count(), 2u);
+}
+
+// ---- Replies ----
+
+// A confirmed write leaves the modified state and reaches the waiting window;
+// a failed one stays modified and reports its code.
+TEST_F(SolmaraOperations, WriteRepliesConfirmOrReport)
+{
+    struct Row {
+        const char* what;
+        ParameterId id;
+        std::function<void(SolmaraDocument&, int)> reply;
+        int result;
+        bool clean;
+        bool reported;
+    };
+    const auto parameterSet = [](ParameterId id) {
+        return [id](SolmaraDocument& document, int result) {
+            SolmaraParameterSetWxEvent event(SolmaraParameterSetWxEvent::EventType, 0, id, result);
+            document.ProcessEvent(event);
+        };
+    };
+    const auto setpoint = [](SolmaraDocument& document, int result) {
+        SolmaraSendSetpointReplyWxEvent event(result);
+        document.ProcessEvent(event);
+    };
+    const auto run = [](SolmaraDocument& document, int result) {
+        SolmaraSendRemoteOnOffReplyWxEvent event(result);
+        document.ProcessEvent(event);
+    };
+    const Row rows[] = {
+        {"parameter written", kParameter, parameterSet(kParameter), 0, true, true},
+        {"parameter refused", kParameter, parameterSet(kParameter), 4252, false, true},
+        {"setpoint written", kIdSetpoint, setpoint, 0, true, true},
+        {"setpoint failed", kIdSetpoint, setpoint, 5, false, true},
+        {"run command written", kIdRunCommand, run, 0, true, true},
+        {"I/O stimulation", 0xD0000, parameterSet(0xD0000), 0, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        OperationsDocument document;
+        SetValue(document, row.id, kValue, lm::Variant(3.0));
+        document.GetParameterVector()->MarkPropertyModified(row.id, kValue);
+        lmtest::NotificationRecorder window;
+        document.RegisterWriteReplyListener(&window, 5, row.id);
+        row.reply(document, row.result);
+        lmtest::DeliverPostedEvents();
+        EXPECT_EQ(document.IsPropertyModified(row.id, kValue), !row.clean);
+        const bool reported = std::any_of(window.received.begin(), window.received.end(), [&](const auto& n) {
+            return n.eventId == 5 && n.id == static_cast<int>(row.id) && (n.extra == 0) == (row.result == 0);
+        });
+        EXPECT_EQ(reported, row.reported);
+        EXPECT_EQ(document.GetWriteReplyListeners().empty(), row.reported);
+    }
+}
+
+// A failed drive reset that replies to the document says so; a successful one says nothing.
+TEST_F(SolmaraOperations, AFailedResetShowsControlFailed)
+{
+    OperationsDocument document;
+    SolmaraResetDriveReplyWxEvent ok(0);
+    document.ProcessEvent(ok);
+    EXPECT_EQ(m_messages.Count(), 0u);
+    SolmaraResetDriveReplyWxEvent failed(5);
+    document.ProcessEvent(failed);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.LastMessage(), wxT("E906 Control failed!"));
+
+    // Acknowledging queues the reset; its reply goes to the document.
+    OperationsDocument connected;
+    Connect(connected);
+    ASSERT_EQ(Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("ResetDrive", 5, 1), 0);
+    EXPECT_TRUE(connected.AcknowledgeError(nullptr));
+    EXPECT_TRUE(DeliverUntil([&] { return m_messages.Count() == 2; }));
+    EXPECT_EQ(m_messages.LastMessage(), wxT("E906 Control failed!"));
+    OperationsDocument offline;
+    EXPECT_FALSE(offline.AcknowledgeError(nullptr));
+}
+
+} // namespace

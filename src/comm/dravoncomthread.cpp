@@ -330,8 +330,13 @@ int DravonComThread::ReadScopeInfo(int32_t address, uint8_t block, uint8_t index
     ZSP::TransferBuffer buffer;
     buffer.SetLength(static_cast<uint8_t>(4 * kScopeInfoWords));
     const int result = ZSP::ReadScopeInfoPage(*m_connection, page, buffer);
-    if (result != 0)
+    if (result != 0) {
+        // Nothing is stored, but the panel waiting for this block must learn
+        // that it will not come.
+        if (const auto notifier = ScopeNotifier())
+            notifier->OnScopeError(result);
         return result;
+    }
     uint32_t info[kScopeInfoWords];
     for (size_t i = 0; i < kScopeInfoWords; ++i)
         info[i] = ZSP::GetLE32(buffer.Data() + 4 * i);

@@ -199,20 +199,21 @@ protected:
     void EnterMode()
     {
         SetModeBox(true);
-        ASSERT_TRUE(lmtest::DeliverUntil([&] {
-            Tick();
-            return m_panel->IsInternalLayoutSet();
-        }));
+        Tick();
+        ASSERT_TRUE(lmtest::DeliverUntil([&] { return m_panel->IsInternalLayoutSet(); }));
         lmtest::Settle();
     }
 
     void WaitForReadoutEnd()
     {
-        bool ended = false;
-        for (int round = 0; round < 6 && !ended; ++round)
-            ended = lmtest::DeliverUntil([&] { return !m_panel->IsReadingInternalScope(); });
-        ASSERT_TRUE(ended) << BlockReads().size() << " blocks read";
-        ASSERT_TRUE(lmtest::DeliverUntil([&] { return m_panel->GetTimer().IsRunning(); }));
+        // Each block is asked for when the one before has arrived: the loop
+        // runs as often as the replies come.
+        // The status poll resumes when the last reply has been handled.
+        ASSERT_TRUE(lmtest::YieldUntil(
+            [&] { return !m_panel->IsReadingInternalScope() && m_panel->GetTimer().IsRunning(); }, 30000))
+            << BlockReads().size() << " blocks read";
+        // From here the test ticks the panel itself again.
+        m_panel->GetTimer().Stop();
     }
 
     std::string ChannelName(uint32_t channel) const

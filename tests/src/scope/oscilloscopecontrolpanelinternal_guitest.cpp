@@ -18,6 +18,8 @@
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/testfamilydocument.h"
+#include "src/shell/appservices.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -484,6 +486,113 @@ TEST_F(InternalScopeOnADrive, LeavingTheModeResetsAndReturnsToTheDocumentsSignal
     Tick();
     Drain();
     EXPECT_EQ(StatusReads(), 0u) << "no status poll in normal mode";
+}
+
+// The same panel over a recording test document, for what the drive cannot
+// be made to do: a block request the document refuses to queue.
+class InternalScopeOnATestDocument : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetAccessLevel(4);
+        m_document.answers.dravon = true;
+        m_document.answers.comThread = true;
+        m_document.answers.kindGD = true;
+        for (uint32_t c = 0; c < 4; ++c)
+            m_recording.data.SetChannelId(c, 0);
+        m_frame = new wxFrame(nullptr, wxID_ANY, wxT("Oscilloscope"), wxDefaultPosition, wxSize(420, 1000));
+        m_frame->SetSizer(new wxBoxSizer(wxVERTICAL));
+        m_panel = new OnlinePanel(&m_recording.data, &m_document, m_frame);
+        m_frame->GetSizer()->Add(m_panel, 1, wxEXPAND);
+        m_panel->Show();
+        m_frame->Show();
+        m_frame->Layout();
+        m_panel->GetTimer().Stop();
+        lmtest::Settle();
+    }
+    void TearDown() override
+    {
+        m_frame->DestroyChildren();
+        m_frame->Destroy();
+        lmtest::Settle();
+        SetAccessLevel(2);
+    }
+
+    void Tick()
+    {
+        wxTimerEvent event(m_panel->GetTimer());
+        m_panel->ProcessWindowEvent(event);
+    }
+
+    // What the document does after a status read: the records into the recording, then the notification.
+    void StatusArrives(const uint32_t (&settings)[9], const uint32_t (&status)[3])
+    {
+        m_recording.data.SetScopeSettings(settings);
+        m_recording.data.SetScopeStatus(status);
+        m_document.NotifyParameterChanged(InverterDocument::kIdInternalScopeSettings);
+        lmtest::Settle();
+    }
+
+    void Press(int id)
+    {
+        auto* button = dynamic_cast<wxButton*>(m_panel->FindWindow(id));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->IsEnabled());
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+    }
+
+    lmtest::MessageRecorder m_messages;
+    scopetest::ConfigStore m_store;
+    scopetest::Recording m_recording {393216, 4};
+    lmtest::TestFamilyDocument m_document;
+    wxFrame* m_frame = nullptr;
+    OnlinePanel* m_panel = nullptr;
+};
+
+TEST_F(InternalScopeOnATestDocument, ARefusedBlockRequestEndsTheReadoutAndIsReportedOnce)
+{
+    auto* box = dynamic_cast<wxCheckBox*>(m_panel->FindWindow(Panel::ID_INTERNAL_SCOPE_ACTIVE));
+    box->SetValue(true);
+    wxCommandEvent click(wxEVT_CHECKBOX, Panel::ID_INTERNAL_SCOPE_ACTIVE);
+    click.SetEventObject(box);
+    click.SetInt(1);
+    box->ProcessWindowEvent(click);
+
+    m_recording.data.SetTriggerSource(1);
+    m_recording.data.SetTriggerThreshold(0.5);
+    m_recording.data.SetPrescaler(20);
+    Tick();
+    const auto polls = m_document.CallsNamed("SendScopeCommandTimed");
+    ASSERT_EQ(polls.size(), 1u);
+    EXPECT_EQ(polls[0].args, (std::vector<double> {7, 0, 1, 0.5, 20}));
+    // Settings record with the pause flag set: the next poll carries it.
+    StatusArrives({0, 1, 5, 0, 0, 0, 1, 0, 20}, {0, 0x4000, 0});
+    ASSERT_TRUE(m_panel->IsInternalLayoutSet());
+    Tick();
+    EXPECT_EQ(m_document.CallsNamed("SendScopeCommandTimed").back().args[1], 1.0);
+
+    // A block read that nobody asked for is not taken.
+    m_document.NotifyParameterChanged(InverterDocument::kIdInternalScopeData);
+    lmtest::Settle();
+    EXPECT_EQ(m_document.CountCalls("StartInternalScope"), 0u);
+
+    m_document.answers.scopeResult = 4;
+    Press(OnlinePanel::ID_INTERNAL_GET_DATA);
+    const auto requests = m_document.CallsNamed("StartInternalScope");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].args, (std::vector<double> {0x4000, 0, 0}));
+    EXPECT_FALSE(m_panel->IsReadingInternalScope());
+    EXPECT_TRUE(m_panel->GetTimer().IsRunning()) << "the status poll resumes";
+    EXPECT_EQ(m_panel->GetInternalNextCommand(), 2);
+    EXPECT_EQ(m_messages.Count(), 1u);
+    // The polls that fail with the same code do not show it again.
+    m_panel->GetTimer().Stop();
+    Tick();
+    Tick();
+    EXPECT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_document.CountCalls("StartInternalScope"), 1u);
 }
 
 } // namespace

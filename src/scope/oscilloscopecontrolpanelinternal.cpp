@@ -102,15 +102,9 @@ void OscilloscopeControlPanelOnline::LeaveInternalMode()
     m_internalBlockPending = false;
     if (!m_timer.IsRunning())
         m_timer.Start(kTimerMs);
-    lmx::ScopeData* data = GetScopeData();
+    // The reset's result is not reported.
     m_nextCommand = InverterDocument::ScopeReset;
-    if (m_onlineDocument && data) {
-        const uint32_t durationMs = scope::ToWholeMilliseconds(GetDurationSeconds());
-        const uint32_t intervalMs = scope::ToWholeMilliseconds(GetSampleInterval());
-        m_onlineDocument->SendScopeCommand(InverterDocument::ScopeReset, static_cast<int32_t>(durationMs),
-                                           static_cast<int32_t>(intervalMs), data->IsRollMode(),
-                                           data->IsStopOnError(), data->IsStopOnVirtualOutput());
-    }
+    SendRecordingCommand(m_nextCommand);
     m_internalLayout = false;
     BuildSignalList();
     FillChannelChoices();

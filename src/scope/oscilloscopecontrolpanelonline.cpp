@@ -548,13 +548,21 @@ void OscilloscopeControlPanelOnline::OnStartStopReset(wxCommandEvent&)
         FitTimeScaleToDuration();
     }
     m_lastReported = 0;
+    ReportResult(SendRecordingCommand(m_nextCommand));
+}
+
+int OscilloscopeControlPanelOnline::SendRecordingCommand(int command)
+{
+    lmx::ScopeData* data = GetScopeData();
+    if (!data || !m_onlineDocument)
+        return 0;
     // Rounded, so that a typed 2.01 s goes as 2010 ms and not as 2009.
     const uint32_t durationMs = scope::ToWholeMilliseconds(GetDurationSeconds());
     const uint32_t intervalMs = scope::ToWholeMilliseconds(GetSampleInterval());
-    const int result = m_onlineDocument->SendScopeCommand(
-        static_cast<InverterDocument::ScopeCommand>(m_nextCommand), static_cast<int32_t>(durationMs),
-        static_cast<int32_t>(intervalMs), data->IsRollMode(), data->IsStopOnError(), data->IsStopOnVirtualOutput());
-    ReportResult(result);
+    return m_onlineDocument->SendScopeCommand(static_cast<InverterDocument::ScopeCommand>(command),
+                                              static_cast<int32_t>(durationMs), static_cast<int32_t>(intervalMs),
+                                              data->IsRollMode(), data->IsStopOnError(),
+                                              data->IsStopOnVirtualOutput());
 }
 
 void OscilloscopeControlPanelOnline::ReportResult(int code)

@@ -156,6 +156,8 @@ private:
     void OnStopOnVirtualOutputClicked(wxCommandEvent& event);
     void OnAutoScaleClicked(wxCommandEvent& event);
     void OnStartStopReset(wxCommandEvent& event);
+    // The normal mode's command with the panel's duration, interval and options.
+    int SendRecordingCommand(int command);
     void OnTimePositionUp(wxSpinEvent& event);
     void OnTimePositionDown(wxSpinEvent& event);
     void OnTimeScaleDown(wxSpinEvent& event);

@@ -78,7 +78,46 @@ uint32_t WordAt(const Exchange& exchange, size_t word)
     return ZSP::GetLE32(exchange.payload.data() + 4 * word);
 }
 
-class InternalScopeOnADrive : public testing::Test, public zsptest::ConnectedDriveHarness {
+// What a user does with the panel: the timer's tick, a button, the mode's check box.
+class PanelUser {
+protected:
+    void Tick()
+    {
+        wxTimerEvent event(m_panel->GetTimer());
+        m_panel->ProcessWindowEvent(event);
+    }
+
+    wxButton* Button(int id) const { return dynamic_cast<wxButton*>(m_panel->FindWindow(id)); }
+    wxCheckBox* ModeBox() const { return dynamic_cast<wxCheckBox*>(m_panel->FindWindow(Panel::ID_INTERNAL_SCOPE_ACTIVE)); }
+
+    void Press(int id)
+    {
+        wxButton* button = Button(id);
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->IsShownOnScreen()) << id;
+        ASSERT_TRUE(button->IsEnabled()) << id;
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+    }
+
+    void SetModeBox(bool checked)
+    {
+        wxCheckBox* box = ModeBox();
+        ASSERT_TRUE(box->IsShownOnScreen());
+        ASSERT_TRUE(box->IsEnabled());
+        box->SetValue(checked);
+        wxCommandEvent event(wxEVT_CHECKBOX, Panel::ID_INTERNAL_SCOPE_ACTIVE);
+        event.SetEventObject(box);
+        event.SetInt(checked ? 1 : 0);
+        box->ProcessWindowEvent(event);
+        lmtest::Settle();
+    }
+
+    OnlinePanel* m_panel = nullptr;
+};
+
+class InternalScopeOnADrive : public testing::Test, public zsptest::ConnectedDriveHarness, public PanelUser {
 protected:
     void SetUp() override
     {
@@ -117,39 +156,6 @@ protected:
             lmtest::Settle();
         }
         DisconnectDocument();
-    }
-
-    void Tick()
-    {
-        wxTimerEvent event(m_panel->GetTimer());
-        m_panel->ProcessWindowEvent(event);
-    }
-
-    wxButton* Button(int id) const { return dynamic_cast<wxButton*>(m_panel->FindWindow(id)); }
-    wxCheckBox* ModeBox() const { return dynamic_cast<wxCheckBox*>(m_panel->FindWindow(Panel::ID_INTERNAL_SCOPE_ACTIVE)); }
-
-    void Press(int id)
-    {
-        wxButton* button = Button(id);
-        ASSERT_NE(button, nullptr) << id;
-        ASSERT_TRUE(button->IsShownOnScreen()) << id;
-        ASSERT_TRUE(button->IsEnabled()) << id;
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(button);
-        button->ProcessWindowEvent(event);
-    }
-
-    void SetModeBox(bool checked)
-    {
-        wxCheckBox* box = ModeBox();
-        ASSERT_TRUE(box->IsShownOnScreen());
-        ASSERT_TRUE(box->IsEnabled());
-        box->SetValue(checked);
-        wxCommandEvent event(wxEVT_CHECKBOX, Panel::ID_INTERNAL_SCOPE_ACTIVE);
-        event.SetEventObject(box);
-        event.SetInt(checked ? 1 : 0);
-        box->ProcessWindowEvent(event);
-        lmtest::Settle();
     }
 
     // Lets the thread's replies arrive and be delivered for a short while.
@@ -227,7 +233,6 @@ protected:
     scopetest::ConfigStore m_store;
     lmx::ScopeData* m_data = nullptr;
     wxFrame* m_window = nullptr;
-    OnlinePanel* m_panel = nullptr;
     OscilloscopeDiagramPanel* m_diagram = nullptr;
 };
 
@@ -490,7 +495,7 @@ TEST_F(InternalScopeOnADrive, LeavingTheModeResetsAndReturnsToTheDocumentsSignal
 
 // The same panel over a recording test document, for what the drive cannot
 // be made to do: a block request the document refuses to queue.
-class InternalScopeOnATestDocument : public testing::Test {
+class InternalScopeOnATestDocument : public testing::Test, public PanelUser {
 protected:
     void SetUp() override
     {
@@ -518,12 +523,6 @@ protected:
         SetAccessLevel(2);
     }
 
-    void Tick()
-    {
-        wxTimerEvent event(m_panel->GetTimer());
-        m_panel->ProcessWindowEvent(event);
-    }
-
     // What the document does after a status read: the records into the recording, then the notification.
     void StatusArrives(const uint32_t (&settings)[9], const uint32_t (&status)[3])
     {
@@ -533,32 +532,16 @@ protected:
         lmtest::Settle();
     }
 
-    void Press(int id)
-    {
-        auto* button = dynamic_cast<wxButton*>(m_panel->FindWindow(id));
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->IsEnabled());
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(button);
-        button->ProcessWindowEvent(event);
-    }
-
     lmtest::MessageRecorder m_messages;
     scopetest::ConfigStore m_store;
     scopetest::Recording m_recording {393216, 4};
     lmtest::TestFamilyDocument m_document;
     wxFrame* m_frame = nullptr;
-    OnlinePanel* m_panel = nullptr;
 };
 
 TEST_F(InternalScopeOnATestDocument, ARefusedBlockRequestEndsTheReadoutAndIsReportedOnce)
 {
-    auto* box = dynamic_cast<wxCheckBox*>(m_panel->FindWindow(Panel::ID_INTERNAL_SCOPE_ACTIVE));
-    box->SetValue(true);
-    wxCommandEvent click(wxEVT_CHECKBOX, Panel::ID_INTERNAL_SCOPE_ACTIVE);
-    click.SetEventObject(box);
-    click.SetInt(1);
-    box->ProcessWindowEvent(click);
+    SetModeBox(true);
 
     m_recording.data.SetTriggerSource(1);
     m_recording.data.SetTriggerThreshold(0.5);

@@ -363,9 +363,10 @@ TEST_F(InternalScopeTest, AnEndlessRecordingNeverStopsByItself)
 
 TEST_F(InternalScopeTest, SettingsGoToTheDriveWithSignalNumbersLoweredByOne)
 {
+    // A channel without a signal goes as -1, the number a status read takes as off.
     SetChannels({0, 5, 12, 0x10003});
     EXPECT_EQ(m_thread->WriteScopeSettings(1, 7, 8, 2.5, 9), 0);
-    const std::vector<uint32_t> words = {1, 7, 0, 4, 11, 2, 8, ZSP::FloatToBits(2.5f), 9};
+    const std::vector<uint32_t> words = {1, 7, 0xFFFFFFFF, 4, 11, 2, 8, ZSP::FloatToBits(2.5f), 9};
     EXPECT_EQ(ExchangeNames(), std::vector<std::string>{"w197"});
     EXPECT_EQ(m_drive.Table(197), Words(words));
     uint32_t kept[9];
@@ -445,12 +446,13 @@ TEST_F(InternalScopeTest, TheDrivesScopeRecordAnswersItsStatusAndTheSettingsLast
     SetChannels({3, 0, 0, 7});
     EXPECT_EQ(m_thread->WriteScopeSettings(1, 0, 2, 0.5, 20), 0);
     const std::vector<uint32_t> written = m_drive.InternalScopeSettings();
-    EXPECT_EQ(written, (std::vector<uint32_t> {1, 0, 2, 0, 0, 6, 2, ZSP::FloatToBits(0.5f), 20}));
+    EXPECT_EQ(written, (std::vector<uint32_t> {1, 0, 2, 0xFFFFFFFF, 0xFFFFFFFF, 6, 2, ZSP::FloatToBits(0.5f), 20}));
+    // What was written comes back as it was meant: the channels off stay off.
     m_drive.SetInternalScopeStatus({1, 0x20000, 0});
     EXPECT_EQ(m_thread->ReadScopeStatus(), 0);
     m_data.GetScopeSettings(settings);
+    EXPECT_EQ(std::vector<uint32_t>(settings + 2, settings + 6), (std::vector<uint32_t> {3, 0, 0, 7}));
     EXPECT_EQ(settings[0], 1u);
-    EXPECT_EQ(settings[5], 7u);
 }
 
 TEST_F(InternalScopeTest, InformationPagesAreReadByAddressBlockAndIndex)

@@ -364,7 +364,9 @@ TEST_F(InternalScopeOnADrive, ConfigureStartPauseAndStopSendTheScopeDataSettings
         EXPECT_EQ(WordAt(written, 0), p.run);
         EXPECT_EQ(WordAt(written, 1), p.pause);
         EXPECT_EQ(WordAt(written, 2), 4u);
+        EXPECT_EQ(WordAt(written, 3), kOff);
         EXPECT_EQ(WordAt(written, 4), 8u);
+        EXPECT_EQ(WordAt(written, 5), kOff);
         EXPECT_EQ(WordAt(written, 6), static_cast<uint32_t>(source));
         EXPECT_EQ(WordAt(written, 7), ZSP::FloatToBits(static_cast<float>(threshold)));
         EXPECT_EQ(WordAt(written, 8), static_cast<uint32_t>(prescaler));

@@ -30,11 +30,14 @@ constexpr size_t kScopeSettingsFirstChannel = 2;
 constexpr uint32_t kScopeInfoBlockSize = 8000;
 constexpr uint32_t kScopeInfoPageSize = 64;
 
-// The drive numbers scope signals from 0, the sample store from 1; 0 means none.
+// The drive numbers scope signals from 0, the sample store from 1; 0 means
+// none. A channel without a signal goes as -1, which a status read brings
+// back as 0: written as 0 it would come back as signal 1, and the drive
+// would sample a channel the user switched off.
 uint32_t SignalNumberToDrive(int32_t channelId)
 {
     const auto number = static_cast<int32_t>(static_cast<int16_t>(channelId));
-    return static_cast<uint32_t>(number == 0 ? 0 : number - 1);
+    return static_cast<uint32_t>(number - 1);
 }
 
 std::vector<uint32_t> LittleEndianWords(const ZSP::TransferBuffer& buffer)
@@ -330,8 +333,13 @@ int DravonComThread::ReadScopeInfo(int32_t address, uint8_t block, uint8_t index
     ZSP::TransferBuffer buffer;
     buffer.SetLength(static_cast<uint8_t>(4 * kScopeInfoWords));
     const int result = ZSP::ReadScopeInfoPage(*m_connection, page, buffer);
-    if (result != 0)
+    if (result != 0) {
+        // Nothing is stored, but the panel waiting for this block must learn
+        // that it will not come.
+        if (const auto notifier = ScopeNotifier())
+            notifier->OnScopeError(result);
         return result;
+    }
     uint32_t info[kScopeInfoWords];
     for (size_t i = 0; i < kScopeInfoWords; ++i)
         info[i] = ZSP::GetLE32(buffer.Data() + 4 * i);

@@ -34,6 +34,11 @@ wxBEGIN_EVENT_TABLE(OscilloscopeControlPanelOnline, OscilloscopeControlPanel)
     EVT_TIMER(OnlinePanel::ID_TIMER, OnlinePanel::OnTimer)
     EVT_TEXT_ENTER(OnlinePanel::ID_SCOPE_NOTIFICATION, OnlinePanel::OnScopeNotification)
     EVT_TEXT_ENTER(OnlinePanel::ID_DEVICE_NOTIFICATION, OnlinePanel::OnDeviceNotification)
+    EVT_BUTTON(OnlinePanel::ID_INTERNAL_START_STOP, OnlinePanel::OnInternalStartStop)
+    EVT_BUTTON(OnlinePanel::ID_INTERNAL_CONFIGURE, OnlinePanel::OnInternalConfigure)
+    EVT_BUTTON(OnlinePanel::ID_INTERNAL_PAUSE_PLAY, OnlinePanel::OnInternalPausePlay)
+    EVT_BUTTON(OnlinePanel::ID_INTERNAL_GET_DATA, OnlinePanel::OnInternalGetData)
+    EVT_BUTTON(OnlinePanel::ID_INTERNAL_STOP_GET_DATA, OnlinePanel::OnInternalStopGetData)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -217,6 +222,7 @@ OscilloscopeControlPanelOnline::OscilloscopeControlPanelOnline(lmx::ScopeData* s
     BuildSignalList();
     FillChannelChoices();
     CreateOnlineControls();
+    CreateInternalScopeControls();
     LoadSettings();
     if (!GetChannelControls().empty()) {
         lmx::ChoiceCtrl* first = GetChannelControls().front().signal;
@@ -542,13 +548,21 @@ void OscilloscopeControlPanelOnline::OnStartStopReset(wxCommandEvent&)
         FitTimeScaleToDuration();
     }
     m_lastReported = 0;
+    ReportResult(SendRecordingCommand(m_nextCommand));
+}
+
+int OscilloscopeControlPanelOnline::SendRecordingCommand(int command)
+{
+    lmx::ScopeData* data = GetScopeData();
+    if (!data || !m_onlineDocument)
+        return 0;
     // Rounded, so that a typed 2.01 s goes as 2010 ms and not as 2009.
     const uint32_t durationMs = scope::ToWholeMilliseconds(GetDurationSeconds());
     const uint32_t intervalMs = scope::ToWholeMilliseconds(GetSampleInterval());
-    const int result = m_onlineDocument->SendScopeCommand(
-        static_cast<InverterDocument::ScopeCommand>(m_nextCommand), static_cast<int32_t>(durationMs),
-        static_cast<int32_t>(intervalMs), data->IsRollMode(), data->IsStopOnError(), data->IsStopOnVirtualOutput());
-    ReportResult(result);
+    return m_onlineDocument->SendScopeCommand(static_cast<InverterDocument::ScopeCommand>(command),
+                                              static_cast<int32_t>(durationMs), static_cast<int32_t>(intervalMs),
+                                              data->IsRollMode(), data->IsStopOnError(),
+                                              data->IsStopOnVirtualOutput());
 }
 
 void OscilloscopeControlPanelOnline::ReportResult(int code)
@@ -653,8 +667,12 @@ void OscilloscopeControlPanelOnline::FollowNewestSample()
 void OscilloscopeControlPanelOnline::OnTimer(wxTimerEvent&)
 {
     lmx::ScopeData* data = GetScopeData();
-    if (!data || GetInternalScopeCheckBox()->GetValue())
+    if (!data)
         return;
+    if (InternalScopeActive()) {
+        PollInternalStatus();
+        return;
+    }
     UpdateControlsForState();
     SyncChannelScaleFields();
     if (data->GetState() != lmx::ScopeData::StateRecording)
@@ -691,7 +709,14 @@ void OscilloscopeControlPanelOnline::OnTimeScaleDown(wxSpinEvent& event)
 
 void OscilloscopeControlPanelOnline::OnScopeNotification(wxCommandEvent& event)
 {
-    ReportResult(static_cast<int>(event.GetExtraLong()));
+    const int code = static_cast<int>(event.GetExtraLong());
+    // A block read that failed on the drive: the readout ends as a finished one.
+    if (code != 0 && m_internalBlockPending && InternalScopeActive()) {
+        m_internalBlockPending = false;
+        m_internalReadout.Stop();
+        EndInternalReadout();
+    }
+    ReportResult(code);
 }
 
 void OscilloscopeControlPanelOnline::OnDeviceNotification(wxCommandEvent& event)
@@ -699,9 +724,18 @@ void OscilloscopeControlPanelOnline::OnDeviceNotification(wxCommandEvent& event)
     lmx::ScopeData* data = GetScopeData();
     if (!data)
         return;
-    if (static_cast<lmx::ParameterId>(event.GetInt()) == InverterDocument::kIdInputsRescaled &&
-        !GetInternalScopeCheckBox()->GetValue() && data->GetState() == lmx::ScopeData::StateIdle)
+    const auto id = static_cast<lmx::ParameterId>(event.GetInt());
+    if (id == InverterDocument::kIdInputsRescaled && !InternalScopeActive() &&
+        data->GetState() == lmx::ScopeData::StateIdle)
         RefreshConfigurableSignals();
+    else if (id == InverterDocument::kIdInternalScopeSettings && InternalScopeActive())
+        OnInternalStatusRead();
+    else if (id == InverterDocument::kIdInternalScopeData && InternalScopeActive())
+        OnInternalBlockRead();
 }
 
-void OscilloscopeControlPanelOnline::OnInternalScopeActivated(wxCommandEvent&) {}
+void OscilloscopeControlPanelOnline::SetInternalStartStopLook(bool running)
+{
+    m_internalStartStop->SetLabel(running ? g_buttonStop.GetText() : g_buttonStart.GetText());
+    m_internalStartStop->SetToolTip(running ? g_helpStop.GetText() : g_helpStart.GetText());
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "common.wx/lmxparameterobject.h"
+#include "src/scope/internalscopereadout.h"
 #include "src/scope/oscilloscopecontrolpanel.h"
 
 #include <wx/timer.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 class wxButton;
+class wxStaticBoxSizer;
 
 namespace lmx {
 class ScopeData;
@@ -69,6 +71,11 @@ public:
         ID_TIMER = 6190,
         ID_SCOPE_NOTIFICATION = 6191,
         ID_DEVICE_NOTIFICATION = 6192,
+        ID_INTERNAL_START_STOP = 6193,
+        ID_INTERNAL_CONFIGURE = 6194,
+        ID_INTERNAL_PAUSE_PLAY = 6195,
+        ID_INTERNAL_GET_DATA = 6196,
+        ID_INTERNAL_STOP_GET_DATA = 6197,
     };
     static constexpr int kTimerMs = 200;
     // The parameter whose presence offers the stop on a virtual output.
@@ -121,6 +128,11 @@ public:
     // What a tick of the 200 ms timer does.
     void OnTimer(wxTimerEvent& event);
 
+    // The drive's own oscilloscope (while check box 6056 is ticked).
+    bool IsInternalLayoutSet() const { return m_internalLayout; }
+    bool IsReadingInternalScope() const { return m_internalReadout.IsReading(); }
+    int GetInternalNextCommand() const { return m_internalNextCommand; }
+
 private:
     void BuildSignalList();
     void FillChannelChoices();
@@ -144,11 +156,33 @@ private:
     void OnStopOnVirtualOutputClicked(wxCommandEvent& event);
     void OnAutoScaleClicked(wxCommandEvent& event);
     void OnStartStopReset(wxCommandEvent& event);
+    // The normal mode's command with the panel's duration, interval and options.
+    int SendRecordingCommand(int command);
     void OnTimePositionUp(wxSpinEvent& event);
     void OnTimePositionDown(wxSpinEvent& event);
     void OnTimeScaleDown(wxSpinEvent& event);
     void OnScopeNotification(wxCommandEvent& event);
     void OnDeviceNotification(wxCommandEvent& event);
+
+    // The drive's own oscilloscope.
+    void CreateInternalScopeControls();
+    void ShowInternalMode(bool internal);
+    void SetInternalStartStopLook(bool running);
+    bool InternalScopeActive() const;
+    int SendInternalCommand(int command, int pauseFlag);
+    void PollInternalStatus();
+    void OnInternalStatusRead();
+    void SetUpInternalLayout();
+    void OnInternalBlockRead();
+    void RequestInternalBlock();
+    void EndInternalReadout();
+    void AssembleInternalSamples();
+    void LeaveInternalMode();
+    void OnInternalStartStop(wxCommandEvent& event);
+    void OnInternalConfigure(wxCommandEvent& event);
+    void OnInternalPausePlay(wxCommandEvent& event);
+    void OnInternalGetData(wxCommandEvent& event);
+    void OnInternalStopGetData(wxCommandEvent& event);
 
     InverterDocument* m_onlineDocument;
     wxString m_settingsPrefix;
@@ -163,6 +197,19 @@ private:
     int m_shownState = 0;
     int m_lastReported = 0;
     bool m_follow = false;
+
+    wxStaticBoxSizer* m_internalGroup = nullptr;
+    wxButton* m_internalStartStop = nullptr;
+    wxButton* m_internalPausePlay = nullptr;
+    wxButton* m_internalGetData = nullptr;
+    bool m_internalLayout = false;
+    // A block request is on its way; its reply is the only one taken.
+    bool m_internalBlockPending = false;
+    int m_internalNextCommand = scope::kInternalRun;
+    scope::InternalScopeSettings m_internalSettings {};
+    scope::InternalScopeStatus m_internalStatus {};
+    int64_t m_internalStartTime = 0;
+    scope::InternalScopeReadout m_internalReadout;
 
     wxDECLARE_CLASS(OscilloscopeControlPanelOnline);
     wxDECLARE_EVENT_TABLE();

@@ -249,6 +249,61 @@ void FakeDrive::SetPage(uint8_t kind, uint32_t address, const Bytes& bytes)
     WriteMemory(kind, address, bytes);
 }
 
+namespace {
+
+Bytes WordBytes(const std::vector<uint32_t>& words)
+{
+    Bytes bytes;
+    for (uint32_t word : words)
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<uint8_t>(word >> shift));
+    return bytes;
+}
+
+} // namespace
+
+void FakeDrive::SetInternalScope(uint16_t table, const std::vector<uint32_t>& status,
+                                 const std::vector<uint32_t>& settings)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_internalScopeTable = table;
+    m_internalScopeStatus = WordBytes(status);
+    m_tables[table] = WordBytes(settings);
+}
+
+void FakeDrive::SetInternalScopeStatus(const std::vector<uint32_t>& status)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_internalScopeStatus = WordBytes(status);
+}
+
+std::vector<uint32_t> FakeDrive::InternalScopeSettings() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<uint32_t> words;
+    const auto found = m_internalScopeTable < 0 ? m_tables.end() : m_tables.find(static_cast<uint16_t>(m_internalScopeTable));
+    if (found == m_tables.end())
+        return words;
+    const Bytes& bytes = found->second;
+    for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
+        words.push_back(static_cast<uint32_t>(bytes[i]) | static_cast<uint32_t>(bytes[i + 1]) << 8 |
+                        static_cast<uint32_t>(bytes[i + 2]) << 16 | static_cast<uint32_t>(bytes[i + 3]) << 24);
+    return words;
+}
+
+void FakeDrive::SetInternalScopeMemory(uint32_t base, const std::vector<std::vector<float>>& buffers)
+{
+    std::vector<uint32_t> words;
+    for (const std::vector<float>& buffer : buffers)
+        for (float value : buffer) {
+            uint32_t word;
+            std::memcpy(&word, &value, sizeof word);
+            words.push_back(word);
+        }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    WriteMemory(kScopeMemoryPageKind, base, WordBytes(words));
+}
+
 Bytes FakeDrive::Page(uint8_t kind, uint32_t address, size_t count) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -565,6 +620,12 @@ Frame FakeDrive::AnswerTable(const Frame& request)
     }
     if (const auto error = m_tableReadErrors.find(table); error != m_tableReadErrors.end() && error->second != 0)
         return DeviceErrorReply(request, error->second);
+    if (table == m_internalScopeTable) {
+        reply.data = m_internalScopeStatus;
+        const Bytes& settings = m_tables[table];
+        reply.data.insert(reply.data.end(), settings.begin(), settings.end());
+        return reply;
+    }
     if (const auto records = m_tableRecords.find(table); records != m_tableRecords.end() && !payload.empty()) {
         if (const auto record = records->second.find(payload[0]); record != records->second.end()) {
             reply.data = record->second;

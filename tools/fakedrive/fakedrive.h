@@ -86,6 +86,17 @@ public:
     // as a drive answers a read past the end of its operating-panel records.
     void SetTableReadError(uint16_t table, uint8_t deviceCode);
     void SetPage(uint8_t kind, uint32_t address, const Bytes& bytes);
+
+    // The drive's own oscilloscope, on its settings table: a read answers the
+    // three status words and then the nine settings words last written (32-bit
+    // words, low byte first); a write takes the nine settings words.
+    void SetInternalScope(uint16_t table, const std::vector<uint32_t>& status, const std::vector<uint32_t>& settings);
+    void SetInternalScopeStatus(const std::vector<uint32_t>& status);
+    std::vector<uint32_t> InternalScopeSettings() const;
+    // Its sample memory: buffers of floats one after the other from the base
+    // address, read as pages of this kind.
+    static constexpr uint8_t kScopeMemoryPageKind = 64;
+    void SetInternalScopeMemory(uint32_t base, const std::vector<std::vector<float>>& buffers);
     Bytes Page(uint8_t kind, uint32_t address, size_t count) const;
     // Writes to pages of this kind are acknowledged but change nothing, as on a
     // flash that does not take them.
@@ -180,6 +191,8 @@ private:
     std::map<uint16_t, uint8_t> m_tableWriteErrors;
     std::map<uint16_t, uint8_t> m_tableReadErrors;
     std::set<uint8_t> m_readOnlyPageKinds;
+    int m_internalScopeTable = -1;
+    Bytes m_internalScopeStatus;
     std::map<uint64_t, uint8_t> m_memory;
     Bytes m_identification {0, 0, 0, 0, 0, 0, 0};
     std::string m_passphrase;

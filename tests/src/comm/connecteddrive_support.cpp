@@ -10,11 +10,11 @@
 
 namespace zsptest {
 
-void ConnectedDriveHarness::ConnectDocument(const std::vector<ConnectedParameter>& parameters)
+void ConnectedDriveHarness::ConnectDocument(const std::vector<ConnectedParameter>& parameters, uint8_t boardType)
 {
     ASSERT_FALSE(parameters.empty());
     SetAccessLevel(4);
-    StartDrive(1, 0x0390);
+    StartDrive(boardType, 0x0390);
     std::map<uint8_t, Bytes> records;
     for (const ConnectedParameter& parameter : parameters)
         records[static_cast<uint8_t>(parameter.record.GetIndex())] = ToBytes(parameter.record.Bytes(), ZSP::RecordBase::kSize);

@@ -34,8 +34,8 @@ public:
     // Starts the drive and a document connected to it at access level 4. A
     // read of the drive's parameter table answers the record whose index has
     // the request's low byte; the table's plain contents are the first record.
-    // Check HasFatalFailure() afterwards.
-    void ConnectDocument(const std::vector<ConnectedParameter>& parameters);
+    // Check HasFatalFailure() afterwards. The board type 2 is a "GD" drive.
+    void ConnectDocument(const std::vector<ConnectedParameter>& parameters, uint8_t boardType = 1);
     // Closes the document and its thread, and returns to access level 2.
     void DisconnectDocument();
 

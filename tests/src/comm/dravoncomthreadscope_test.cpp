@@ -363,9 +363,10 @@ TEST_F(InternalScopeTest, AnEndlessRecordingNeverStopsByItself)
 
 TEST_F(InternalScopeTest, SettingsGoToTheDriveWithSignalNumbersLoweredByOne)
 {
+    // A channel without a signal goes as -1, the number a status read takes as off.
     SetChannels({0, 5, 12, 0x10003});
     EXPECT_EQ(m_thread->WriteScopeSettings(1, 7, 8, 2.5, 9), 0);
-    const std::vector<uint32_t> words = {1, 7, 0, 4, 11, 2, 8, ZSP::FloatToBits(2.5f), 9};
+    const std::vector<uint32_t> words = {1, 7, 0xFFFFFFFF, 4, 11, 2, 8, ZSP::FloatToBits(2.5f), 9};
     EXPECT_EQ(ExchangeNames(), std::vector<std::string>{"w197"});
     EXPECT_EQ(m_drive.Table(197), Words(words));
     uint32_t kept[9];
@@ -430,6 +431,30 @@ TEST_F(InternalScopeTest, StatusReadsFillTheStoreAlsoFromShortOrFailedReplies)
     }
 }
 
+TEST_F(InternalScopeTest, TheDrivesScopeRecordAnswersItsStatusAndTheSettingsLastWritten)
+{
+    // Wire numbers 4 and 8 are signals 5 and 9; 0xFFFFFFFF is a channel off.
+    m_drive.SetInternalScope(197, {4, 0x20000, 1500}, {0, 0, 4, 0xFFFFFFFF, 8, 0xFFFFFFFF, 1, 0, 10});
+    EXPECT_EQ(m_thread->ReadScopeStatus(), 0);
+    uint32_t status[3];
+    uint32_t settings[9];
+    m_data.GetScopeStatus(status);
+    m_data.GetScopeSettings(settings);
+    EXPECT_EQ(std::vector<uint32_t>(status, status + 3), (std::vector<uint32_t> {4, 0x20000, 1500}));
+    EXPECT_EQ(std::vector<uint32_t>(settings, settings + 9), (std::vector<uint32_t> {0, 0, 5, 0, 9, 0, 1, 0, 10}));
+
+    SetChannels({3, 0, 0, 7});
+    EXPECT_EQ(m_thread->WriteScopeSettings(1, 0, 2, 0.5, 20), 0);
+    const std::vector<uint32_t> written = m_drive.InternalScopeSettings();
+    EXPECT_EQ(written, (std::vector<uint32_t> {1, 0, 2, 0xFFFFFFFF, 0xFFFFFFFF, 6, 2, ZSP::FloatToBits(0.5f), 20}));
+    // What was written comes back as it was meant: the channels off stay off.
+    m_drive.SetInternalScopeStatus({1, 0x20000, 0});
+    EXPECT_EQ(m_thread->ReadScopeStatus(), 0);
+    m_data.GetScopeSettings(settings);
+    EXPECT_EQ(std::vector<uint32_t>(settings + 2, settings + 6), (std::vector<uint32_t> {3, 0, 0, 7}));
+    EXPECT_EQ(settings[0], 1u);
+}
+
 TEST_F(InternalScopeTest, InformationPagesAreReadByAddressBlockAndIndex)
 {
     std::vector<uint32_t> info;
@@ -455,7 +480,8 @@ TEST_F(InternalScopeTest, InformationPagesAreReadByAddressBlockAndIndex)
     EXPECT_EQ(m_thread->ReadScopeInfo(0x30000, 2, 3), 33);
     m_data.GetScopeInfo(kept);
     EXPECT_EQ(std::vector<uint32_t>(kept, kept + 16), info) << "a failed read stores nothing";
-    EXPECT_TRUE(m_notifier.calls.empty());
+    // ...but reports its code, so that a readout waiting for the block ends.
+    EXPECT_EQ(m_notifier.calls, (Calls{{"error", 33}}));
 }
 
 TEST_F(InternalScopeTest, OperationsWithoutSampleStoreAnswer4201WithoutATransfer)

@@ -1,0 +1,583 @@
+// The online oscilloscope panel with the drive's own oscilloscope, end to end:
+// a "GD" drive on a pseudo-terminal (the fake drive with its scope record and
+// its memory of five buffers), the program's first-family document and
+// thread, and the panel beside the diagram, clicked the way a user clicks it.
+// What reaches the drive is read back from the drive's log.
+#include "src/scope/oscilloscopecontrolpanelonline.h"
+
+#include "common.wx/lmxchoicectrl.h"
+#include "common.wx/lmxparameterkeys.h"
+#include "common.wx/lmxpopupwindow.h"
+#include "common.wx/lmxscopedata.h"
+#include "common.wx/lmxspinbutton.h"
+#include "src/comm/zspdatatypes.h"
+#include "src/scope/oscilloscopediagrampanel.h"
+#include "tests/src/comm/connecteddrive_support.h"
+#include "tests/src/comm/dravonthreadtest_support.h"
+#include "tests/src/scope/scopewindows_support.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/testfamilydocument.h"
+#include "src/shell/appservices.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using OnlinePanel = OscilloscopeControlPanelOnline;
+using Panel = OscilloscopeControlPanel;
+using zsptest::Exchange;
+constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
+
+constexpr uint16_t kScopeTable = 80; // the settings table of a "GD" drive
+constexpr uint32_t kBase = 0x00200000;
+constexpr uint32_t kOff = 0xFFFFFFFF; // a channel off, as the drive numbers signals from 0
+constexpr uint32_t kOldest = 1500;
+constexpr float kTimeStep = 0.125f; // time-base units between two values
+constexpr uint32_t kOff1 = 1, kOff3 = 3;
+
+float TimeBase(uint32_t i)
+{
+    return static_cast<float>((i + 2000 - kOldest) % 2000) * kTimeStep;
+}
+float UDirect(uint32_t i)
+{
+    return static_cast<float>(100.0 * std::sin(2 * M_PI * i / 500.0));
+}
+float DcVoltage(uint32_t i)
+{
+    return static_cast<float>(300.0 + 20.0 * std::cos(2 * M_PI * i / 400.0));
+}
+
+// Buffer 0 the time base, buffers 1 to 4 channels 0 to 3; the buffers of the
+// channels that are off hold values that must never show.
+std::vector<std::vector<float>> DriveMemory()
+{
+    std::vector<std::vector<float>> buffers(5, std::vector<float>(2000, 7777.0f));
+    for (uint32_t i = 0; i < 2000; ++i) {
+        buffers[0][i] = TimeBase(i);
+        buffers[1][i] = UDirect(i);
+        buffers[3][i] = DcVoltage(i);
+    }
+    return buffers;
+}
+
+uint32_t WordAt(const Exchange& exchange, size_t word)
+{
+    return ZSP::GetLE32(exchange.payload.data() + 4 * word);
+}
+
+// What a user does with the panel: the timer's tick, a button, the mode's check box.
+class PanelUser {
+protected:
+    void Tick()
+    {
+        wxTimerEvent event(m_panel->GetTimer());
+        m_panel->ProcessWindowEvent(event);
+    }
+
+    wxButton* Button(int id) const { return dynamic_cast<wxButton*>(m_panel->FindWindow(id)); }
+    wxCheckBox* ModeBox() const { return dynamic_cast<wxCheckBox*>(m_panel->FindWindow(Panel::ID_INTERNAL_SCOPE_ACTIVE)); }
+
+    void Press(int id)
+    {
+        wxButton* button = Button(id);
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->IsShownOnScreen()) << id;
+        ASSERT_TRUE(button->IsEnabled()) << id;
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+    }
+
+    void SetModeBox(bool checked)
+    {
+        wxCheckBox* box = ModeBox();
+        ASSERT_TRUE(box->IsShownOnScreen());
+        ASSERT_TRUE(box->IsEnabled());
+        box->SetValue(checked);
+        wxCommandEvent event(wxEVT_CHECKBOX, Panel::ID_INTERNAL_SCOPE_ACTIVE);
+        event.SetEventObject(box);
+        event.SetInt(checked ? 1 : 0);
+        box->ProcessWindowEvent(event);
+        lmtest::Settle();
+    }
+
+    OnlinePanel* m_panel = nullptr;
+};
+
+class InternalScopeOnADrive : public testing::Test, public zsptest::ConnectedDriveHarness, public PanelUser {
+protected:
+    void SetUp() override
+    {
+        ConnectDocument({{zsptest::MakeParameter(0x45, "Drive", 5.0f)}}, 2);
+        ASSERT_FALSE(HasFatalFailure());
+        InverterParameterObjectVector& vector = *m_document->GetParameterVector();
+        vector.Create(0x5000C, nullptr);
+        vector.SetProperty(0x5000C, lmx::kKeyValue, lm::Variant(std::wstring(L"GD")), kAssign, nullptr);
+        // Signals 5 and 9 on channels 0 and 2 (one lower on the wire), trigger 1, prescaler 10.
+        m_drive.SetInternalScope(kScopeTable, {0, kBase, kOldest}, {0, 0, 4, kOff, 8, kOff, 1, 0, 10});
+        m_drive.SetInternalScopeMemory(kBase, DriveMemory());
+        m_data = m_document->CreateScopeData(393216, 4);
+        ASSERT_NE(m_data, nullptr);
+
+        m_window = new wxFrame(nullptr, wxID_ANY, wxT("Oscilloscope"), wxDefaultPosition, wxSize(1100, 1000));
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        m_panel = new OnlinePanel(m_data, m_document.get(), m_window);
+        m_diagram = new OscilloscopeDiagramPanel(m_data, m_document.get(), m_window);
+        row->Add(m_panel, 0, wxEXPAND);
+        row->Add(m_diagram, 1, wxEXPAND);
+        m_window->SetSizer(row);
+        m_panel->Show();
+        m_diagram->Show();
+        m_window->Show();
+        m_window->Layout();
+        // The test ticks the panel itself.
+        m_panel->GetTimer().Stop();
+        lmtest::Settle();
+        m_drive.ClearLog();
+    }
+    void TearDown() override
+    {
+        if (m_window) {
+            m_window->DestroyChildren();
+            m_window->Destroy();
+            lmtest::Settle();
+        }
+        DisconnectDocument();
+    }
+
+    // Lets the thread's replies arrive and be delivered for a short while.
+    static void Drain()
+    {
+        for (int i = 0; i < 5; ++i) {
+            lmtest::Settle();
+            wxMilliSleep(20);
+        }
+        lmtest::Settle();
+    }
+
+    // One tick and the delivery of the status it asked for.
+    void PollStatus()
+    {
+        const size_t before = StatusReads();
+        Tick();
+        ASSERT_TRUE(lmtest::DeliverUntil([&] { return StatusReads() > before; }));
+        Drain();
+    }
+
+    size_t StatusReads() const
+    {
+        size_t count = 0;
+        for (const Exchange& exchange : Exchanges())
+            count += exchange.op == 'r' && exchange.where == kScopeTable;
+        return count;
+    }
+
+    std::vector<Exchange> Writes() const
+    {
+        std::vector<Exchange> writes;
+        for (const Exchange& exchange : Exchanges())
+            if (exchange.op == 'w' && exchange.where == kScopeTable)
+                writes.push_back(exchange);
+        return writes;
+    }
+
+    std::vector<Exchange> BlockReads() const
+    {
+        std::vector<Exchange> reads;
+        for (const Exchange& exchange : Exchanges())
+            if (exchange.op == 'R')
+                reads.push_back(exchange);
+        return reads;
+    }
+
+    // Enters the mode and waits for the first status to set it up.
+    void EnterMode()
+    {
+        SetModeBox(true);
+        Tick();
+        ASSERT_TRUE(lmtest::DeliverUntil([&] { return m_panel->IsInternalLayoutSet(); }));
+        lmtest::Settle();
+    }
+
+    void WaitForReadoutEnd()
+    {
+        // Each block is asked for when the one before has arrived: the loop
+        // runs as often as the replies come.
+        // The status poll resumes when the last reply has been handled.
+        ASSERT_TRUE(lmtest::YieldUntil(
+            [&] { return !m_panel->IsReadingInternalScope() && m_panel->GetTimer().IsRunning(); }, 30000))
+            << BlockReads().size() << " blocks read";
+        // From here the test ticks the panel itself again.
+        m_panel->GetTimer().Stop();
+    }
+
+    std::string ChannelName(uint32_t channel) const
+    {
+        return std::string(m_data->GetChannelInfo(channel).GetName().utf8_str());
+    }
+
+    lmtest::MessageRecorder m_messages;
+    scopetest::ConfigStore m_store;
+    lmx::ScopeData* m_data = nullptr;
+    wxFrame* m_window = nullptr;
+    OscilloscopeDiagramPanel* m_diagram = nullptr;
+};
+
+TEST_F(InternalScopeOnADrive, TickingTheBoxPollsTheStatusAndTheChannelsFollowTheFirstAnswer)
+{
+    const size_t normalSignals = m_panel->GetSignalList().size();
+    SetModeBox(true);
+    EXPECT_FALSE(Button(OnlinePanel::ID_START_STOP_RESET)->IsShown());
+    EXPECT_TRUE(Exchanges().empty()) << "nothing is sent before the first tick";
+
+    Tick();
+    // Until the drive has answered, the choices stay those of normal mode.
+    EXPECT_FALSE(m_panel->IsInternalLayoutSet());
+    EXPECT_EQ(m_panel->GetSignalList().size(), normalSignals);
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return m_panel->IsInternalLayoutSet(); }));
+    EXPECT_EQ(StatusReads(), 1u);
+    ASSERT_EQ(m_panel->GetSignalList().size(), 34u);
+    EXPECT_EQ(m_panel->GetSignalList().back().id, 0u);
+
+    const struct {
+        lmx::ParameterId id;
+        const char* name;
+        int32_t choice;
+    } channels[] = {{0x1A0005, "U_direct", 4}, {0, "Off", 33}, {0x1A0009, "dc_voltage", 8}, {0, "Off", 33}};
+    for (uint32_t c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(m_data->GetChannelId(c), channels[c].id);
+        EXPECT_EQ(ChannelName(c), channels[c].name);
+        EXPECT_EQ(m_panel->GetChannelControls()[c].signal->GetValue(), channels[c].choice);
+    }
+    // Every tick asks once more.
+    for (size_t n = 2; n <= 4; ++n) {
+        Tick();
+        ASSERT_TRUE(lmtest::DeliverUntil([&] { return StatusReads() == n; }));
+    }
+    lmtest::Settle();
+    EXPECT_TRUE(Button(OnlinePanel::ID_INTERNAL_GET_DATA)->IsShownOnScreen());
+    EXPECT_FALSE(m_panel->FindWindow(Panel::ID_DURATION)->IsShownOnScreen());
+    EXPECT_TRUE(m_panel->FindWindow(Panel::ID_PRESCALER)->IsShownOnScreen());
+    lmtest::SaveScreenshot(m_window, wxT("scope_internal_mode"));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+TEST_F(InternalScopeOnADrive, TheButtonsFollowTheRunAndPauseFlagsAndTheDrivesState)
+{
+    EnterMode();
+    const struct {
+        uint32_t run, pause, state;
+        const char* startStop;
+        bool pauseEnabled;
+        const char* pauseLabel;
+        bool getData, modeBox;
+    } steps[] = {
+        {0, 0, 0, "&Start", false, "Pause", true, true},
+        {1, 0, 1, "&Stop", true, "Pause", false, false},
+        {1, 1, 2, "&Stop", true, "Play", false, false},
+        {1, 1, 0, "&Stop", true, "Pause", true, true},
+        {0, 0, 4, "&Start", false, "Pause", true, false},
+        {0, 1, 5, "&Start", false, "Play", true, true},
+        {0, 0, 3, "&Start", false, "Pause", false, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(testing::Message() << "run " << s.run << " pause " << s.pause << " state " << s.state);
+        m_drive.SetInternalScope(kScopeTable, {s.state, kBase, 0}, {s.run, s.pause, 4, kOff, 8, kOff, 1, 0, 10});
+        const size_t before = StatusReads();
+        Tick();
+        ASSERT_TRUE(lmtest::DeliverUntil([&] {
+            return StatusReads() > before && Button(OnlinePanel::ID_INTERNAL_START_STOP)->GetLabel() ==
+                                                 wxString::FromUTF8(s.startStop) &&
+                   Button(OnlinePanel::ID_INTERNAL_PAUSE_PLAY)->GetLabel() == wxString::FromUTF8(s.pauseLabel) &&
+                   Button(OnlinePanel::ID_INTERNAL_GET_DATA)->IsEnabled() == s.getData;
+        }));
+        EXPECT_EQ(Button(OnlinePanel::ID_INTERNAL_PAUSE_PLAY)->IsEnabled(), s.pauseEnabled);
+        EXPECT_EQ(m_panel->GetInternalNextCommand(), s.run == 1 ? 2 : 1);
+        EXPECT_EQ(m_panel->FindWindow(Panel::ID_TIME_SCALE)->IsEnabled(), s.getData);
+        EXPECT_EQ(ModeBox()->IsEnabled(), s.modeBox);
+        EXPECT_TRUE(Button(OnlinePanel::ID_INTERNAL_START_STOP)->IsEnabled());
+    }
+    // No channel with a signal: nothing to start.
+    m_drive.SetInternalScope(kScopeTable, {0, kBase, 0}, {0, 0, kOff, kOff, kOff, kOff, 1, 0, 10});
+    Tick();
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return !Button(OnlinePanel::ID_INTERNAL_START_STOP)->IsEnabled(); }));
+}
+
+TEST_F(InternalScopeOnADrive, ConfigureStartPauseAndStopSendTheScopeDataSettings)
+{
+    EnterMode();
+    // The user sets trigger source, threshold and prescaler in the configuration box.
+    lmx::ChoiceCtrl* trigger = dynamic_cast<lmx::ChoiceCtrl*>(m_panel->FindWindow(Panel::ID_TRIGGER_SOURCE));
+    ASSERT_NE(trigger, nullptr);
+    lmx::PopupWindowOKEvent pick(lm::Variant(int32_t {2}), lmx::PopupWindow::ConfirmedByEnter);
+    trigger->ProcessWindowEvent(pick);
+    lmtest::Settle();
+    for (int id : {Panel::ID_PRESCALER_SPIN, Panel::ID_PRESCALER_SPIN, Panel::ID_THRESHOLD_SPIN}) {
+        wxWindow* spin = m_panel->FindWindow(id);
+        wxSpinEvent up(wxEVT_SPIN_UP, id);
+        up.SetEventObject(spin);
+        spin->ProcessWindowEvent(up);
+    }
+    const int source = m_data->GetTriggerSource();
+    const double threshold = m_data->GetTriggerThreshold();
+    const int prescaler = m_data->GetPrescaler();
+    EXPECT_EQ(source, 2);
+    EXPECT_EQ(prescaler, 5);
+
+    m_drive.ClearLog();
+    // The drive keeps what it was sent; the poll before each press brings the
+    // run and pause flags that the buttons go by.
+    const struct {
+        int button;
+        int command;
+        uint32_t run, pause; // as written
+    } presses[] = {
+        {OnlinePanel::ID_INTERNAL_CONFIGURE, 6, 0, 0},
+        {OnlinePanel::ID_INTERNAL_START_STOP, 1, 1, 0},
+        {OnlinePanel::ID_INTERNAL_PAUSE_PLAY, 4, 1, 1},
+        {OnlinePanel::ID_INTERNAL_PAUSE_PLAY, 4, 1, 0},
+        {OnlinePanel::ID_INTERNAL_START_STOP, 2, 0, 0},
+    };
+    size_t writes = 0;
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.command);
+        PollStatus();
+        Press(p.button);
+        ASSERT_TRUE(lmtest::DeliverUntil([&] { return Writes().size() == writes + 1; }));
+        const Exchange written = Writes().back();
+        ++writes;
+        ASSERT_EQ(written.payload.size(), 36u);
+        EXPECT_EQ(WordAt(written, 0), p.run);
+        EXPECT_EQ(WordAt(written, 1), p.pause);
+        EXPECT_EQ(WordAt(written, 2), 4u);
+        EXPECT_EQ(WordAt(written, 3), kOff);
+        EXPECT_EQ(WordAt(written, 4), 8u);
+        EXPECT_EQ(WordAt(written, 5), kOff);
+        EXPECT_EQ(WordAt(written, 6), static_cast<uint32_t>(source));
+        EXPECT_EQ(WordAt(written, 7), ZSP::FloatToBits(static_cast<float>(threshold)));
+        EXPECT_EQ(WordAt(written, 8), static_cast<uint32_t>(prescaler));
+    }
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+TEST_F(InternalScopeOnADrive, GetDataReadsTheMemoryBlockByBlockIntoTheDiagram)
+{
+    EnterMode();
+    m_drive.ClearLog();
+    Press(OnlinePanel::ID_INTERNAL_GET_DATA);
+    EXPECT_TRUE(m_panel->IsReadingInternalScope());
+    EXPECT_FALSE(m_panel->GetTimer().IsRunning()) << "no status poll during the readout";
+    WaitForReadoutEnd();
+
+    // Buffers 0, 1 and 3 whole; buffer 2 (channel 1 off) once, buffer 4 (channel 3 off) once, which ends it.
+    const std::vector<Exchange> reads = BlockReads();
+    ASSERT_EQ(reads.size(), 125u * 3 + 2);
+    std::vector<uint32_t> expected;
+    for (uint32_t buffer = 0; buffer < 5; ++buffer) {
+        const uint32_t blocks = buffer == 2 || buffer == 4 ? 1 : 125;
+        for (uint32_t block = 0; block < blocks; ++block)
+            expected.push_back(kBase + buffer * 8000 + block * 64);
+    }
+    std::vector<uint32_t> addresses;
+    for (const Exchange& read : reads) {
+        addresses.push_back(read.where);
+        EXPECT_EQ(read.kind, 64);
+        EXPECT_EQ(read.count, 64u);
+    }
+    EXPECT_EQ(addresses, expected);
+    EXPECT_EQ(StatusReads(), 0u);
+    EXPECT_EQ(m_panel->GetInternalNextCommand(), 2);
+
+    // Ring order from the oldest value on, only the channels that are on.
+    EXPECT_EQ(m_data->GetState(), lmx::ScopeData::StateRecording);
+    m_data->UpdatePoints();
+    ASSERT_EQ(m_data->GetNoOfSamples(), 2000u);
+    const lm::ScopeRawData& raw = m_data->GetRawData();
+    const auto first = raw.GetFirstSampleIndex();
+    const std::pair<uint32_t, uint32_t> positions[] = {{0, 1500}, {499, 1999}, {500, 0}, {1999, 1499}};
+    for (const auto& [n, i] : positions) {
+        SCOPED_TRACE(n);
+        EXPECT_DOUBLE_EQ(m_data->GetSampleValue(0, first + n), UDirect(i));
+        EXPECT_DOUBLE_EQ(m_data->GetSampleValue(2, first + n), DcVoltage(i));
+        EXPECT_NEAR(m_data->GetSampleTime(first + n), n * kTimeStep * 0.1, 1e-9);
+    }
+    for (uint32_t c : {kOff1, kOff3})
+        EXPECT_EQ(m_data->GetSampleValue(c, first), 0.0);
+
+    // The diagram shows them.
+    wxTimerEvent tick(m_diagram->GetTimer());
+    m_diagram->ProcessWindowEvent(tick);
+    m_diagram->Refresh();
+    m_diagram->Update();
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return m_data->GetNoOfPoints() > 0; }));
+    lmtest::Settle();
+    lmtest::SaveScreenshot(m_window, wxT("scope_internal_readout"));
+
+    // The status poll resumes.
+    Tick();
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return StatusReads() == 1; }));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+TEST_F(InternalScopeOnADrive, StopGetDataHandlesThePendingReplyAndAsksForNothingMore)
+{
+    EnterMode();
+    m_drive.ClearLog();
+    Press(OnlinePanel::ID_INTERNAL_GET_DATA);
+    Press(OnlinePanel::ID_INTERNAL_STOP_GET_DATA);
+    WaitForReadoutEnd();
+    Drain();
+    EXPECT_EQ(BlockReads().size(), 1u);
+    EXPECT_EQ(m_data->GetNoOfSamples(), 0u);
+    Tick();
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return StatusReads() == 1; }));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+TEST_F(InternalScopeOnADrive, AFailedBlockReadEndsTheReadoutAndIsReportedOnce)
+{
+    EnterMode();
+    m_drive.ClearLog();
+    // The drive refuses the first block.
+    m_drive.SetFault({fakedrive::Fault::DeviceError, 0x0B, 1});
+    Press(OnlinePanel::ID_INTERNAL_GET_DATA);
+    WaitForReadoutEnd();
+    Drain();
+    EXPECT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(BlockReads().size(), 1u);
+    EXPECT_EQ(m_data->GetNoOfSamples(), 0u);
+    EXPECT_EQ(m_panel->GetInternalNextCommand(), 2);
+
+    // The panel goes on: the status poll runs and a new readout reads everything.
+    Tick();
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return StatusReads() >= 1; }));
+    Drain();
+    m_drive.ClearLog();
+    Press(OnlinePanel::ID_INTERNAL_GET_DATA);
+    WaitForReadoutEnd();
+    EXPECT_EQ(BlockReads().size(), 125u * 3 + 2);
+    m_data->UpdatePoints();
+    EXPECT_EQ(m_data->GetNoOfSamples(), 2000u);
+    EXPECT_EQ(m_messages.Count(), 1u) << "the same code is not shown again";
+}
+
+TEST_F(InternalScopeOnADrive, LeavingTheModeResetsAndReturnsToTheDocumentsSignals)
+{
+    EnterMode();
+    SetModeBox(false);
+    EXPECT_FALSE(m_panel->IsInternalLayoutSet());
+    EXPECT_EQ(m_panel->GetSignalList().back().id, 0u);
+    for (const OnlinePanel::SignalInfo& signal : m_panel->GetSignalList())
+        EXPECT_NE(signal.id >> 16, 26u) << "no internal signal in normal mode";
+    for (uint32_t c = 0; c < 4; ++c)
+        EXPECT_EQ(m_data->GetChannelId(c), 0u) << c;
+    EXPECT_TRUE(Button(OnlinePanel::ID_START_STOP_RESET)->IsShownOnScreen());
+    EXPECT_FALSE(Button(OnlinePanel::ID_INTERNAL_GET_DATA)->IsShownOnScreen());
+    EXPECT_TRUE(m_panel->FindWindow(Panel::ID_DURATION)->IsShownOnScreen());
+    EXPECT_FALSE(m_panel->FindWindow(Panel::ID_PRESCALER)->IsShownOnScreen());
+    m_drive.ClearLog();
+    Tick();
+    Drain();
+    EXPECT_EQ(StatusReads(), 0u) << "no status poll in normal mode";
+}
+
+// The same panel over a recording test document, for what the drive cannot
+// be made to do: a block request the document refuses to queue.
+class InternalScopeOnATestDocument : public testing::Test, public PanelUser {
+protected:
+    void SetUp() override
+    {
+        SetAccessLevel(4);
+        m_document.answers.dravon = true;
+        m_document.answers.comThread = true;
+        m_document.answers.kindGD = true;
+        for (uint32_t c = 0; c < 4; ++c)
+            m_recording.data.SetChannelId(c, 0);
+        m_frame = new wxFrame(nullptr, wxID_ANY, wxT("Oscilloscope"), wxDefaultPosition, wxSize(420, 1000));
+        m_frame->SetSizer(new wxBoxSizer(wxVERTICAL));
+        m_panel = new OnlinePanel(&m_recording.data, &m_document, m_frame);
+        m_frame->GetSizer()->Add(m_panel, 1, wxEXPAND);
+        m_panel->Show();
+        m_frame->Show();
+        m_frame->Layout();
+        m_panel->GetTimer().Stop();
+        lmtest::Settle();
+    }
+    void TearDown() override
+    {
+        m_frame->DestroyChildren();
+        m_frame->Destroy();
+        lmtest::Settle();
+        SetAccessLevel(2);
+    }
+
+    // What the document does after a status read: the records into the recording, then the notification.
+    void StatusArrives(const uint32_t (&settings)[9], const uint32_t (&status)[3])
+    {
+        m_recording.data.SetScopeSettings(settings);
+        m_recording.data.SetScopeStatus(status);
+        m_document.NotifyParameterChanged(InverterDocument::kIdInternalScopeSettings);
+        lmtest::Settle();
+    }
+
+    lmtest::MessageRecorder m_messages;
+    scopetest::ConfigStore m_store;
+    scopetest::Recording m_recording {393216, 4};
+    lmtest::TestFamilyDocument m_document;
+    wxFrame* m_frame = nullptr;
+};
+
+TEST_F(InternalScopeOnATestDocument, ARefusedBlockRequestEndsTheReadoutAndIsReportedOnce)
+{
+    SetModeBox(true);
+
+    m_recording.data.SetTriggerSource(1);
+    m_recording.data.SetTriggerThreshold(0.5);
+    m_recording.data.SetPrescaler(20);
+    Tick();
+    const auto polls = m_document.CallsNamed("SendScopeCommandTimed");
+    ASSERT_EQ(polls.size(), 1u);
+    EXPECT_EQ(polls[0].args, (std::vector<double> {7, 0, 1, 0.5, 20}));
+    // Settings record with the pause flag set: the next poll carries it.
+    StatusArrives({0, 1, 5, 0, 0, 0, 1, 0, 20}, {0, 0x4000, 0});
+    ASSERT_TRUE(m_panel->IsInternalLayoutSet());
+    Tick();
+    EXPECT_EQ(m_document.CallsNamed("SendScopeCommandTimed").back().args[1], 1.0);
+
+    // A block read that nobody asked for is not taken.
+    m_document.NotifyParameterChanged(InverterDocument::kIdInternalScopeData);
+    lmtest::Settle();
+    EXPECT_EQ(m_document.CountCalls("StartInternalScope"), 0u);
+
+    m_document.answers.scopeResult = 4;
+    Press(OnlinePanel::ID_INTERNAL_GET_DATA);
+    const auto requests = m_document.CallsNamed("StartInternalScope");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].args, (std::vector<double> {0x4000, 0, 0}));
+    EXPECT_FALSE(m_panel->IsReadingInternalScope());
+    EXPECT_TRUE(m_panel->GetTimer().IsRunning()) << "the status poll resumes";
+    EXPECT_EQ(m_panel->GetInternalNextCommand(), 2);
+    EXPECT_EQ(m_messages.Count(), 1u);
+    // The polls that fail with the same code do not show it again.
+    m_panel->GetTimer().Stop();
+    Tick();
+    Tick();
+    EXPECT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_document.CountCalls("StartInternalScope"), 1u);
+}
+
+} // namespace

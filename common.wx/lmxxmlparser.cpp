@@ -494,6 +494,8 @@ private:
         const wchar_t* start = nullptr;
         size_t length = 0;
         const ClearTag* clearTag = nullptr;
+        // A quoted token without "&": nothing in it to decode.
+        bool plain = false;
     };
 
     enum class Outcome { Complete, Stop, Content };
@@ -559,15 +561,18 @@ private:
     // A quote runs to the next same quote; a "<" or the end first makes it plain text.
     bool QuotedToken(wchar_t quote, Token& token)
     {
+        bool entity = false;
         for (const wchar_t* p = m_pos + 1; p < m_end; ++p) {
             if (*p == quote) {
                 token.kind = TokenKind::Quoted;
                 token.length = static_cast<size_t>(p + 1 - m_pos);
+                token.plain = !entity;
                 m_pos = p + 1;
                 return true;
             }
             if (*p == L'<')
                 return false;
+            entity |= *p == L'&';
         }
         return false;
     }
@@ -658,10 +663,11 @@ private:
 
     // The name, a zero, and for a value the decoded value and a zero, in one
     // piece of the arena; false on an unknown entity in the value.
-    bool CollectAttribute(const wchar_t* name, size_t nameLength, const wchar_t* value, size_t valueLength)
+    bool CollectAttribute(const wchar_t* name, size_t nameLength, const wchar_t* value, size_t valueLength,
+                          bool plainValue = false)
     {
-        size_t decodedLength = 0;
-        if (value && !EntityDecoder::DecodedLength(value, valueLength, decodedLength))
+        size_t decodedLength = valueLength;
+        if (value && !plainValue && !EntityDecoder::DecodedLength(value, valueLength, decodedLength))
             return false;
         wchar_t* text = m_arena.AllocateText(nameLength + (value ? decodedLength + 1 : 0));
         std::wmemcpy(text, name, nameLength);
@@ -755,7 +761,7 @@ private:
             ++start;
             length -= 2;
         }
-        return CollectAttribute(name.start, name.length, start, length);
+        return CollectAttribute(name.start, name.length, start, length, value.plain);
     }
 
     // Adds the text pending since textStart up to end, with trailing blanks cut,

@@ -20,8 +20,14 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
+                continue;
+            // With --benchmark_repetitions the fastest repetition counts: on a
+            // loaded machine the others time the neighbours as well.
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const auto it = m_seconds.find(run.benchmark_name());
+            if (it == m_seconds.end() || seconds < it->second)
+                m_seconds[run.benchmark_name()] = seconds;
         }
     }
 

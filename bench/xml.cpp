@@ -173,6 +173,29 @@ void OpenZlib(benchmark::State& state)
     }
 }
 
+// Opening a device file: the container read, inflated, decoded and parsed,
+// against zlib inflating the same entry and pugixml parsing its UTF-16 text.
+void OpenDeviceFile(benchmark::State& state)
+{
+    lmxEncodedFile::Write(BenchFile(), Kind(), wxString(Text(1)));
+    lmxEncodedXMLFile file(Kind());
+    Timed(state, [&file] { benchmark::DoNotOptimize(file.Read(BenchFile())); });
+}
+
+void OpenDevicePugi(benchmark::State& state)
+{
+    const std::string payload = Utf16Payload();
+    const std::vector<Bytef> deflated = Deflated(payload);
+    std::vector<Bytef> out(payload.size());
+    Timed(state, [&] {
+        uLongf size = static_cast<uLongf>(out.size());
+        uncompress(out.data(), &size, deflated.data(), static_cast<uLong>(deflated.size()));
+        pugi::xml_document document;
+        document.load_buffer(out.data(), size, pugi::parse_default, pugi::encoding_utf16_le);
+        benchmark::DoNotOptimize(document);
+    });
+}
+
 BENCHMARK(ParseOurs)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParsePugi)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteOurs)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
@@ -181,13 +204,15 @@ BENCHMARK(SaveEncoded)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveZlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenEncoded)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenZlib)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenDeviceFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenDevicePugi)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int result = RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
-        std::printf("\nRatios (goal: parse within 2x of pugixml, linear in size)\n");
+        std::printf("\nRatios (goals: parse within 1.5x of pugixml, write linear in size, device-file open within 1.5x)\n");
         for (const char* size : {"/1", "/10"}) {
             reporter.PrintRatio(std::string("parse vs pugixml, size x") + (size + 1),
                                 std::string("ParseOurs") + size, std::string("ParsePugi") + size);
@@ -198,6 +223,7 @@ int main(int argc, char** argv)
         reporter.PrintRatio("write 10x size vs 1x size (linear: ~10)", "WriteOurs/10", "WriteOurs/1");
         reporter.PrintRatio("encoded save vs zlib deflate alone", "SaveEncoded", "SaveZlib");
         reporter.PrintRatio("encoded open vs zlib inflate alone", "OpenEncoded", "OpenZlib");
+        reporter.PrintRatio("device-file open vs inflate + pugixml parse", "OpenDeviceFile", "OpenDevicePugi");
     });
     wxRemoveFile(BenchFile());
     return result;

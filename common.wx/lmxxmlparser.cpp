@@ -1,6 +1,7 @@
 #include "common.wx/lmxxmlparser.h"
 
 #include "common.wx/lmxatomicfile.h"
+#include "common.wx/lmxxmlarena.h"
 #include "common.wx/lmxmessagedialog.h"
 #include "core/lmwstring.h"
 
@@ -170,7 +171,7 @@ public:
         if (value && valueLength == std::wstring::npos)
             valueLength = std::wcslen(value);
         const size_t size = nameLength + 1 + (value ? valueLength + 1 : 0);
-        m_text.reset(new wchar_t[size]);
+        m_text = HeapText(XmlOwnedText(new wchar_t[size]));
         std::wmemcpy(m_text.get(), name, nameLength);
         m_text[nameLength] = 0;
         if (value) {
@@ -180,32 +181,74 @@ public:
         }
     }
 
+    // A parsed attribute: text holds the name, a zero, and value (null, or the value and a zero).
+    XmlAttributeData(XmlTreeText text, wchar_t* value) : m_text(std::move(text)), m_value(value) {}
+
     const wchar_t* Name() const { return m_text.get(); }
     const wchar_t* Value() const { return m_value; }
 
 private:
-    XmlOwnedText m_text;
+    XmlTreeText m_text;
     wchar_t* m_value = nullptr;
 };
 
 struct XmlClearSectionData {
-    XmlOwnedText value;
+    XmlTreeText value;
     const ClearTag* tag;
 };
 
 struct XmlElement {
-    XmlOwnedText name;
-    bool declaration = false;
+    XmlTreeText name;
     XmlElement* parent = nullptr;
-    std::vector<XmlElement*> children;
-    std::vector<XmlOwnedText> texts;
-    std::vector<XmlClearSectionData> clearSections;
-    std::vector<XmlAttributeData> attributes;
+    // The arena the element is carved from; null for one made by editing.
+    XmlArena* arena = nullptr;
+    XmlTreeArray<XmlElement*> children;
+    XmlTreeArray<XmlTreeText> texts;
+    XmlTreeArray<XmlClearSectionData> clearSections;
+    XmlTreeArray<XmlAttributeData> attributes;
     // One entry per child, text and clear section: index within its kind * 4 + kind.
-    std::vector<int32_t> order;
+    // Kept only for mixed content: while it is empty, the content is of one
+    // kind and stands in the order of that kind's array.
+    XmlTreeArray<int32_t> order;
     int32_t references = 0;
+    bool declaration = false;
 
-    int32_t ContentCount() const { return static_cast<int32_t>(order.size()); }
+    int32_t ContentCount() const
+    {
+        if (!order.empty())
+            return static_cast<int32_t>(order.size());
+        return static_cast<int32_t>(children.size() + texts.size() + clearSections.size());
+    }
+
+    // The order entry at a content position (0 .. ContentCount() - 1).
+    int32_t OrderEntry(int32_t position) const
+    {
+        return order.empty() ? position * 4 + OnlyKind() : order[static_cast<size_t>(position)];
+    }
+
+    // The kind of content without an order of its own.
+    XmlContentKind OnlyKind() const
+    {
+        if (!children.empty())
+            return XmlKindChild;
+        return texts.empty() ? XmlKindClearSection : XmlKindText;
+    }
+
+    bool IsMixed() const
+    {
+        return (children.empty() ? 0 : 1) + (texts.empty() ? 0 : 1) + (clearSections.empty() ? 0 : 1) > 1;
+    }
+
+    // Before content changes, the order is written out.
+    void SpellOutOrder()
+    {
+        if (!order.empty())
+            return;
+        const int32_t count = ContentCount();
+        const XmlContentKind kind = OnlyKind();
+        for (int32_t position = 0; position < count; ++position)
+            order.push_back(position * 4 + kind);
+    }
 
     int32_t KindCount(XmlContentKind kind) const
     {
@@ -221,6 +264,7 @@ struct XmlElement {
     // its index within the kind's array.
     int32_t InsertContent(XmlContentKind kind, int32_t position)
     {
+        SpellOutOrder();
         if (position < 0 || position >= ContentCount()) {
             const int32_t index = KindCount(kind);
             order.push_back(index * 4 + kind);
@@ -241,6 +285,7 @@ struct XmlElement {
 
     void RemoveContent(XmlContentKind kind, int32_t index)
     {
+        SpellOutOrder();
         const int32_t entry = index * 4 + kind;
         order.erase(std::find(order.begin(), order.end(), entry));
         for (int32_t& other : order) {
@@ -267,13 +312,27 @@ void Release(XmlElement* element)
         child->parent = nullptr;
         Release(child);
     }
-    delete element;
+    XmlArena* arena = element->arena;
+    if (!arena) {
+        delete element;
+        return;
+    }
+    element->~XmlElement();
+    XmlArena::Release(arena);
+}
+
+XmlElement* NewArenaElement(XmlArena& arena)
+{
+    auto* element = new (arena.Allocate(sizeof(XmlElement))) XmlElement;
+    element->arena = &arena;
+    arena.Retain();
+    return element;
 }
 
 XmlElement* NewChild(XmlElement* parent, XmlOwnedText name, bool declaration, int32_t position)
 {
     auto* child = new XmlElement;
-    child->name = std::move(name);
+    child->name = HeapText(std::move(name));
     child->declaration = declaration;
     child->parent = parent;
     child->references = 1;
@@ -289,6 +348,8 @@ int32_t OrderPosition(const XmlElement* element, XmlContentKind kind, int32_t in
         return -1;
     if (index < 0 || index >= count)
         index = count - 1;
+    if (element->order.empty())
+        return index;
     const auto it = std::find(element->order.begin(), element->order.end(), index * 4 + kind);
     return static_cast<int32_t>(it - element->order.begin());
 }
@@ -297,20 +358,26 @@ int32_t OrderPosition(const XmlElement* element, XmlContentKind kind, int32_t in
 // the second builds it.
 class EntityDecoder {
 public:
-    // Decodes text[0, n); false on an unknown or malformed entity.
-    static bool Decode(const wchar_t* text, size_t n, XmlOwnedText& out)
+    // The length text[0, n) decodes to; false on an unknown or malformed entity.
+    static bool DecodedLength(const wchar_t* text, size_t n, size_t& length)
     {
         if (!std::wmemchr(text, L'&', n)) {
-            out = XmlCopyText(text, n);
+            length = n;
             return true;
         }
-        size_t length = 0;
-        if (!Walk(text, n, nullptr, length))
-            return false;
-        out.reset(new wchar_t[length + 1]);
-        Walk(text, n, out.get(), length);
+        return Walk(text, n, nullptr, length);
+    }
+
+    // Writes the decoded text and a zero to out; length is what DecodedLength
+    // gave. Every entity is longer than its character, so a text of unchanged
+    // length holds none.
+    static void DecodeInto(const wchar_t* text, size_t n, size_t length, wchar_t* out)
+    {
+        if (length == n)
+            std::wmemcpy(out, text, n);
+        else
+            Walk(text, n, out, length);
         out[length] = 0;
-        return true;
     }
 
 private:
@@ -389,7 +456,10 @@ private:
 
 class XmlParser {
 public:
-    explicit XmlParser(const wchar_t* text) : m_text(text), m_end(text + std::wcslen(text)), m_pos(text) {}
+    XmlParser(const wchar_t* text, size_t length, XmlArena& arena)
+        : m_arena(arena), m_text(text), m_end(text + length), m_pos(text)
+    {
+    }
 
     XmlError Parse(XmlElement* wrapper)
     {
@@ -424,6 +494,8 @@ private:
         const wchar_t* start = nullptr;
         size_t length = 0;
         const ClearTag* clearTag = nullptr;
+        // A quoted token without "&": nothing in it to decode.
+        bool plain = false;
     };
 
     enum class Outcome { Complete, Stop, Content };
@@ -436,7 +508,7 @@ private:
         token.start = m_pos;
         if (m_pos >= m_end)
             return token;
-        if (*m_pos == L'<') {
+        if (*m_pos == L'<' && MayOpenClearTag(m_pos + 1 < m_end ? m_pos[1] : 0)) {
             for (const ClearTag& tag : kClearTags) {
                 if (static_cast<size_t>(m_end - m_pos) >= tag.openingLength &&
                     EqualNoCase(m_pos, tag.openingLength, tag.opening)) {
@@ -472,6 +544,12 @@ private:
         return TextToken(token);
     }
 
+    // The second character of every clear tag's opening: most tags are no clear tag.
+    static bool MayOpenClearTag(wchar_t c)
+    {
+        return c == L'!' || c == L'P' || c == L'p' || c == L'S' || c == L's';
+    }
+
     Token& Punctuation(Token& token, TokenKind kind, size_t length)
     {
         token.kind = kind;
@@ -483,15 +561,18 @@ private:
     // A quote runs to the next same quote; a "<" or the end first makes it plain text.
     bool QuotedToken(wchar_t quote, Token& token)
     {
+        bool entity = false;
         for (const wchar_t* p = m_pos + 1; p < m_end; ++p) {
             if (*p == quote) {
                 token.kind = TokenKind::Quoted;
                 token.length = static_cast<size_t>(p + 1 - m_pos);
+                token.plain = !entity;
                 m_pos = p + 1;
                 return true;
             }
             if (*p == L'<')
                 return false;
+            entity |= *p == L'&';
         }
         return false;
     }
@@ -556,17 +637,48 @@ private:
         MoveTail(m_children, m_start.children, element->children);
         MoveTail(m_texts, m_start.texts, element->texts);
         MoveTail(m_clearSections, m_start.clearSections, element->clearSections);
-        MoveTail(m_order, m_start.order, element->order);
+        if (element->IsMixed())
+            MoveTail(m_order, m_start.order, element->order);
+        else
+            m_order.resize(m_start.order); // one kind: its array holds the order
         m_start = outer;
         return outcome;
     }
 
     template <class T>
-    static void MoveTail(std::vector<T>& from, size_t start, std::vector<T>& to)
+    void MoveTail(std::vector<T>& from, size_t start, XmlTreeArray<T>& to)
     {
-        to.assign(std::make_move_iterator(from.begin() + static_cast<std::ptrdiff_t>(start)),
-                  std::make_move_iterator(from.end()));
+        to.Fill(m_arena, from.data() + start, from.data() + from.size());
         from.erase(from.begin() + static_cast<std::ptrdiff_t>(start), from.end());
+    }
+
+    // A copy of text[0, n) in the arena.
+    XmlTreeText CopyText(const wchar_t* text, size_t n)
+    {
+        wchar_t* copy = m_arena.AllocateText(n);
+        std::wmemcpy(copy, text, n);
+        copy[n] = 0;
+        return ArenaText(copy);
+    }
+
+    // The name, a zero, and for a value the decoded value and a zero, in one
+    // piece of the arena; false on an unknown entity in the value.
+    bool CollectAttribute(const wchar_t* name, size_t nameLength, const wchar_t* value, size_t valueLength,
+                          bool plainValue = false)
+    {
+        size_t decodedLength = valueLength;
+        if (value && !plainValue && !EntityDecoder::DecodedLength(value, valueLength, decodedLength))
+            return false;
+        wchar_t* text = m_arena.AllocateText(nameLength + (value ? decodedLength + 1 : 0));
+        std::wmemcpy(text, name, nameLength);
+        text[nameLength] = 0;
+        wchar_t* decoded = nullptr;
+        if (value) {
+            decoded = text + nameLength + 1;
+            EntityDecoder::DecodeInto(value, valueLength, decodedLength, decoded);
+        }
+        m_attributes.emplace_back(ArenaText(text), decoded);
+        return true;
     }
 
     void AddOrder(XmlContentKind kind, size_t count, size_t start)
@@ -583,7 +695,7 @@ private:
             if (length == 0)
                 return;
         }
-        m_attributes.emplace_back(name.start, length, nullptr, 0);
+        CollectAttribute(name.start, length, nullptr, 0);
     }
 
     // The start tag's attributes are collected first and then moved into the
@@ -592,9 +704,7 @@ private:
     {
         m_attributes.clear();
         const Outcome outcome = ParseAttributes(element);
-        element->attributes.reserve(m_attributes.size());
-        for (XmlAttributeData& attribute : m_attributes)
-            element->attributes.push_back(std::move(attribute));
+        element->attributes.Fill(m_arena, m_attributes.data(), m_attributes.data() + m_attributes.size());
         return outcome;
     }
 
@@ -651,15 +761,7 @@ private:
             ++start;
             length -= 2;
         }
-        if (!std::wmemchr(start, L'&', length)) {
-            m_attributes.emplace_back(name.start, name.length, start, length);
-            return true;
-        }
-        XmlOwnedText decoded;
-        if (!EntityDecoder::Decode(start, length, decoded))
-            return false;
-        m_attributes.emplace_back(name.start, name.length, decoded.get(), std::wstring::npos);
-        return true;
+        return CollectAttribute(name.start, name.length, start, length, value.plain);
     }
 
     // Adds the text pending since textStart up to end, with trailing blanks cut,
@@ -675,11 +777,13 @@ private:
         const size_t length = static_cast<size_t>(end - start);
         // Decoded wherever it stands, before a comment or CDATA section too: the
         // writer escapes every text, and an undecoded one would grow on each save.
-        XmlOwnedText text;
-        if (!EntityDecoder::Decode(start, length, text))
+        size_t decodedLength = 0;
+        if (!EntityDecoder::DecodedLength(start, length, decodedLength))
             return false;
+        wchar_t* text = m_arena.AllocateText(decodedLength);
+        EntityDecoder::DecodeInto(start, length, decodedLength, text);
         AddOrder(XmlKindText, m_texts.size(), m_start.texts);
-        m_texts.push_back(std::move(text));
+        m_texts.push_back(ArenaText(text));
         return true;
     }
 
@@ -689,10 +793,13 @@ private:
     {
         if (!element->name)
             return false;
-        const size_t length = std::wcslen(element->name.get());
-        if (!EqualNoCase(endTag, length, element->name.get()))
-            return false;
-        const wchar_t after = endTag[length];
+        // The text is zero-terminated, so a shorter end tag stops at a mismatch.
+        const wchar_t* name = element->name.get();
+        for (; *name; ++name, ++endTag) {
+            if (FoldCase(*name) != FoldCase(*endTag))
+                return false;
+        }
+        const wchar_t after = *endTag;
         return IsBlank(after) || after == L'/' || after == L'<' || after == L'=' || after == L'>';
     }
 
@@ -752,7 +859,7 @@ private:
         size_t nameLength = name.length;
         if (declaration && nameLength > 0 && name.start[nameLength - 1] == L'?')
             --nameLength;
-        XmlElement* child = NewParsedChild(element, XmlCopyText(name.start, nameLength), declaration);
+        XmlElement* child = NewParsedChild(element, CopyText(name.start, nameLength), declaration);
         if (ParseElement(child, depth + 1) == Outcome::Stop)
             return Outcome::Stop;
         if (!m_pendingEndTag)
@@ -785,14 +892,14 @@ private:
         if (found == m_end)
             return false;
         AddOrder(XmlKindClearSection, m_clearSections.size(), m_start.clearSections);
-        m_clearSections.push_back({XmlCopyText(m_pos, static_cast<size_t>(found - m_pos)), &tag});
+        m_clearSections.push_back({CopyText(m_pos, static_cast<size_t>(found - m_pos)), &tag});
         m_pos = found + tag.closingLength;
         return true;
     }
 
-    XmlElement* NewParsedChild(XmlElement* parent, XmlOwnedText name, bool declaration)
+    XmlElement* NewParsedChild(XmlElement* parent, XmlTreeText name, bool declaration)
     {
-        auto* child = new XmlElement;
+        XmlElement* child = NewArenaElement(m_arena);
         child->name = std::move(name);
         child->declaration = declaration;
         child->parent = parent;
@@ -804,10 +911,11 @@ private:
 
     std::vector<XmlAttributeData> m_attributes;
     std::vector<XmlElement*> m_children;
-    std::vector<XmlOwnedText> m_texts;
+    std::vector<XmlTreeText> m_texts;
     std::vector<XmlClearSectionData> m_clearSections;
     std::vector<int32_t> m_order;
     ContentStart m_start;
+    XmlArena& m_arena;
     const wchar_t* m_text;
     const wchar_t* m_end;
     const wchar_t* m_pos;
@@ -849,8 +957,11 @@ XmlNode XmlNode::ParseString(const wchar_t* text, const wchar_t* expectedRoot, X
         out = {XmlErrorNoElements, 0, 0};
         return XmlNode();
     }
-    XmlNode wrapper(new XmlElement);
-    XmlParser parser(text);
+    const size_t length = std::wcslen(text);
+    // About the text's own size: the blocks grow when a document needs more.
+    auto* arena = new XmlArena(length * sizeof(wchar_t));
+    XmlNode wrapper(NewArenaElement(*arena));
+    XmlParser parser(text, length, *arena);
     const XmlError error = parser.Parse(wrapper.m_element);
     out.error = error;
     if (error != XmlErrorNone)
@@ -1015,14 +1126,15 @@ public:
     void Write(const XmlElement* element, int32_t depth)
     {
         const bool named = element->name != nullptr;
-        const bool hasContent = !element->order.empty();
-        const bool onlyText = element->order.size() == 1 && (element->order[0] & 3) == XmlKindText;
+        const int32_t count = element->ContentCount();
+        const bool hasContent = count > 0;
+        const bool onlyText = count == 1 && (element->OrderEntry(0) & 3) == XmlKindText;
         if (named) {
             WriteStartTag(element, depth, hasContent, onlyText);
         }
         const int32_t childDepth = (element->declaration || !named) ? depth : depth + 1;
-        for (int32_t entry : element->order)
-            WriteContent(element, entry, childDepth, depth);
+        for (int32_t position = 0; position < count; ++position)
+            WriteContent(element, element->OrderEntry(position), childDepth, depth);
         if (!named || element->declaration)
             return;
         if (hasContent) {
@@ -1086,7 +1198,7 @@ private:
             const wchar_t* text = element->texts[index].get();
             if (!text || !*text)
                 break;
-            const bool ownLine = m_formatted && element->order.size() > 1;
+            const bool ownLine = m_formatted && element->ContentCount() > 1;
             if (ownLine)
                 m_out.Indent(depth + 1);
             PutEscaped(m_out, text, false);
@@ -1211,7 +1323,7 @@ XmlNode XmlNode::CreateTopNode(const wchar_t* name) { return CreateTopNode(XmlCo
 XmlNode XmlNode::CreateTopNode(XmlOwnedText name, bool declaration)
 {
     auto* element = new XmlElement;
-    element->name = std::move(name);
+    element->name = HeapText(std::move(name));
     element->declaration = declaration;
     return XmlNode(element);
 }
@@ -1363,7 +1475,7 @@ XmlContentItem XmlNode::GetContentItem(int32_t index) const
         item.attribute = GetAttributeEntry(index);
         return item;
     }
-    const int32_t entry = m_element->order[index - attributes];
+    const int32_t entry = m_element->OrderEntry(index - attributes);
     item.kind = static_cast<XmlContentKind>(entry & 3);
     switch (item.kind) {
     case XmlKindChild: item.child = GetChildNode(entry >> 2); break;
@@ -1382,7 +1494,7 @@ int32_t XmlNode::TextOrderIndex(int32_t index) const
 namespace {
 
 // Index of the text that is this very pointer (the first when text is null); -1 when none.
-int32_t IndexOfText(const std::vector<XmlOwnedText>& texts, const wchar_t* text)
+int32_t IndexOfText(const XmlTreeArray<XmlTreeText>& texts, const wchar_t* text)
 {
     for (size_t i = 0; i < texts.size(); ++i) {
         if (!text || texts[i].get() == text)
@@ -1391,7 +1503,7 @@ int32_t IndexOfText(const std::vector<XmlOwnedText>& texts, const wchar_t* text)
     return -1;
 }
 
-int32_t IndexOfSection(const std::vector<XmlClearSectionData>& sections, const wchar_t* value)
+int32_t IndexOfSection(const XmlTreeArray<XmlClearSectionData>& sections, const wchar_t* value)
 {
     for (size_t i = 0; i < sections.size(); ++i) {
         if (!value || sections[i].value.get() == value)
@@ -1499,7 +1611,7 @@ bool XmlNode::AddText(XmlOwnedText text, int32_t position)
     if (!m_element || !text || !text[0])
         return false;
     const int32_t index = m_element->InsertContent(XmlKindText, position);
-    m_element->texts.insert(m_element->texts.begin() + index, std::move(text));
+    m_element->texts.insert(m_element->texts.begin() + index, HeapText(std::move(text)));
     return true;
 }
 
@@ -1518,7 +1630,7 @@ bool XmlNode::AddClearSection(XmlOwnedText value, const wchar_t* openingTag, con
         value = XmlCopyText(L"");
     const int32_t index = m_element->InsertContent(XmlKindClearSection, position);
     m_element->clearSections.insert(m_element->clearSections.begin() + index,
-                                    {std::move(value), &ClearTagByOpening(openingTag)});
+                                    {HeapText(std::move(value)), &ClearTagByOpening(openingTag)});
     return true;
 }
 
@@ -1527,12 +1639,12 @@ void XmlNode::SetName(const wchar_t* name) { SetName(XmlCopyText(name)); }
 void XmlNode::SetName(XmlOwnedText name)
 {
     if (m_element)
-        m_element->name = std::move(name);
+        m_element->name = HeapText(std::move(name));
 }
 
 namespace {
 
-int32_t FindAttributeByName(const std::vector<XmlAttributeData>& attributes, const wchar_t* name)
+int32_t FindAttributeByName(const XmlTreeArray<XmlAttributeData>& attributes, const wchar_t* name)
 {
     for (size_t i = 0; i < attributes.size(); ++i) {
         if (EqualNoCase(attributes[i].Name(), name))
@@ -1541,7 +1653,7 @@ int32_t FindAttributeByName(const std::vector<XmlAttributeData>& attributes, con
     return -1;
 }
 
-int32_t FindAttributeByEntry(const std::vector<XmlAttributeData>& attributes, const XmlAttribute& entry)
+int32_t FindAttributeByEntry(const XmlTreeArray<XmlAttributeData>& attributes, const XmlAttribute& entry)
 {
     for (size_t i = 0; i < attributes.size(); ++i) {
         if (attributes[i].Name() == entry.name && entry.name)
@@ -1605,7 +1717,7 @@ void XmlNode::ReplaceText(int32_t index, const wchar_t* text)
     if (index < 0 || index >= CountTexts())
         AddText(text);
     else
-        m_element->texts[index] = XmlCopyText(text);
+        m_element->texts[index] = HeapText(XmlCopyText(text));
 }
 
 void XmlNode::ReplaceText(const wchar_t* oldText, const wchar_t* text)
@@ -1635,7 +1747,7 @@ void XmlNode::ReplaceClearSection(int32_t index, const wchar_t* value)
     if (index < 0 || index >= CountClearSections())
         AddClearSection(value, kClearTags[0].opening, kClearTags[0].closing);
     else
-        m_element->clearSections[index].value = XmlCopyText(value ? value : L"");
+        m_element->clearSections[index].value = HeapText(XmlCopyText(value ? value : L""));
 }
 
 void XmlNode::ReplaceClearSection(const XmlClearSection& entry, const wchar_t* value)

@@ -1229,10 +1229,39 @@ std::string EncodeUtf16LE(const std::wstring& text)
     return out;
 }
 
+namespace {
+
+constexpr size_t kPlainBlockUnits = 8;
+
+// Decodes a block of units that holds no terminator and no surrogate; false
+// (nothing written) for any other block. Large texts are almost all such blocks.
+bool DecodePlainBlock(const unsigned char* bytes, wchar_t* out)
+{
+    uint32_t units[kPlainBlockUnits];
+    bool plain = true;
+    for (size_t k = 0; k < kPlainBlockUnits; ++k) {
+        units[k] = bytes[2 * k] | (bytes[2 * k + 1] << 8);
+        plain &= units[k] != 0 && (units[k] - 0xD800u) >= 0x800u;
+    }
+    if (!plain)
+        return false;
+    for (size_t k = 0; k < kPlainBlockUnits; ++k)
+        out[k] = static_cast<wchar_t>(units[k]);
+    return true;
+}
+
+} // namespace
+
 size_t DecodeUtf16LE(const unsigned char* bytes, size_t n, wchar_t* out)
 {
     wchar_t* next = out;
     for (size_t i = 0; i + 1 < n; i += 2) {
+        while (i + 2 * kPlainBlockUnits <= n && DecodePlainBlock(bytes + i, next)) {
+            i += 2 * kPlainBlockUnits;
+            next += kPlainBlockUnits;
+        }
+        if (i + 1 >= n)
+            break;
         uint32_t unit = bytes[i] | (bytes[i + 1] << 8);
         if (unit == 0)
             break;

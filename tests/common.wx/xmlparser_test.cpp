@@ -306,6 +306,57 @@ TEST(XmlTree, ChildOutlivesItsParentAsTopElement)
     EXPECT_EQ(Unformatted(child), L"<child>kept</child>");
 }
 
+TEST(XmlTree, ElementsOutliveTheParsedDocument)
+{
+    XmlNode child;
+    const wchar_t* text = nullptr;
+    {
+        const XmlNode document = XmlNode::ParseString(L"<r><c k=\"v&amp;w\">one &lt;two&gt;</c><d/></r>");
+        child = document.GetChildNode(0);
+        text = child.GetText(0);
+    }
+    EXPECT_TRUE(child.GetParent().IsEmpty());
+    EXPECT_EQ(Str(child.GetAttribute(L"k")), L"v&w");
+    EXPECT_EQ(Str(text), L"one <two>");
+    EXPECT_EQ(Unformatted(child), L"<c k=\"v&amp;w\">one &lt;two&gt;</c>");
+}
+
+// Parsed content is edited like built content: the same edits on the same
+// tree give the same text, whichever way the tree was made.
+TEST(XmlTree, ParsedAndBuiltTreesTakeTheSameEdits)
+{
+    XmlNode parsed = XmlNode::ParseString(L"<r a=\"1\" b=\"2\"><c0/><c1 x=\"y\">text</c1><c2/></r>");
+    XmlNode built = XmlNode::CreateTopNode(L"r");
+    built.AddAttribute(L"a", L"1");
+    built.AddAttribute(L"b", L"2");
+    built.AddChild(L"c0");
+    XmlNode c1 = built.AddChild(L"c1");
+    c1.AddAttribute(L"x", L"y");
+    c1.AddText(L"text");
+    built.AddChild(L"c2");
+    ASSERT_EQ(Unformatted(parsed), Unformatted(built));
+
+    for (XmlNode* root : {&parsed, &built}) {
+        EXPECT_EQ(root->ChildOrderIndex(2), 2);
+        EXPECT_EQ(root->GetContentItem(3).kind, lmx::XmlKindChild);
+        root->AddText(L"t", 1);
+        EXPECT_EQ(root->ChildOrderIndex(2), 3);
+        EXPECT_EQ(root->TextOrderIndex(0), 1);
+        root->RemoveAttribute(L"a");
+        root->ReplaceAttribute(L"b", L"two", L"B");
+        root->AddAttribute(L"c", L"3");
+        XmlNode second = root->GetChildNode(1);
+        second.SetName(L"renamed");
+        second.ReplaceText(0, L"new");
+        second.AddChild(L"inner");
+        EXPECT_EQ(second.TextOrderIndex(0), 0);
+        root->AddClearSection(L"s", L"<!--", L"-->", 0);
+        EXPECT_TRUE(XmlNode::CreateTopNode(L"o").AdoptChild(root->GetChildNode(2)));
+    }
+    EXPECT_EQ(Unformatted(parsed), L"<r B=\"two\" c=\"3\"><!--s--><c0/>t<renamed x=\"y\">new<inner/></renamed></r>");
+    EXPECT_EQ(Unformatted(parsed), Unformatted(built));
+}
+
 TEST(XmlTree, InsertAndRemoveKeepTheContentOrder)
 {
     XmlNode root = XmlNode::CreateTopNode(L"r");

@@ -712,6 +712,48 @@ TEST(WString, Cp1252)
     EXPECT_EQ(lm::DecodeCp1252("a\x80\xE9", 3), std::wstring(L"a\u20AC\u00E9"));
 }
 
+// UTF-16LE bytes of the code units, whatever they are.
+std::string Utf16Bytes(const std::u16string& units)
+{
+    std::string bytes;
+    for (char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+// Long runs of plain units are decoded in blocks: a terminator, a pair or a
+// lone surrogate at any place of a block, and a last odd byte, read the same.
+TEST(WString, Utf16DecodingAtEveryPlaceOfALongText)
+{
+    const std::u16string plain = u"abcdefghijklmnopqrstuvwxyz\u00E9\u20AC0123456789";
+    const wstring plainText = L"abcdefghijklmnopqrstuvwxyz\u00E9\u20AC0123456789";
+    const struct {
+        const char* what;
+        std::u16string inserted; // the units put into the text
+        wstring decoded;         // what they read as
+        bool ends;               // the text ends there
+    } cases[] = {
+        {"plain", u"", L"", false},
+        {"pair", u"\U0001F600", wstring(1, wchar_t(0x1F600)), false},
+        {"lone high", std::u16string(1, char16_t(0xD800)), L"\uFFFD", false},
+        {"lone low", std::u16string(1, char16_t(0xDC00)), L"\uFFFD", false},
+        {"terminator", std::u16string(1, u'\0'), L"", true},
+    };
+    for (const auto& c : cases) {
+        for (size_t at = 0; at <= plain.size(); ++at) {
+            std::string bytes = Utf16Bytes(plain.substr(0, at) + c.inserted + plain.substr(at));
+            const wstring expected = plainText.substr(0, at) + c.decoded + (c.ends ? L"" : plainText.substr(at));
+            EXPECT_EQ(lm::DecodeUtf16LE(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), expected)
+                << c.what << " at " << at;
+            bytes += 'x'; // a last odd byte is no unit
+            EXPECT_EQ(lm::DecodeUtf16LE(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), expected)
+                << c.what << " at " << at << " with an odd byte";
+        }
+    }
+}
+
 // Decimal point and thousands separator follow the thread's current locale.
 TEST(WString, LocaleSeparators)
 {

@@ -2,11 +2,11 @@
 // value type) to parameter-list XML text and back, at that size and ten times
 // it. Prints the time per parameter at both sizes (a linear reader keeps it
 // flat) and each figure as a ratio to pugixml parsing the same text.
+#include "bench/pugixmlanchor.h"
 #include "bench/ratioreporter.h"
 #include "common.wx/lmxparameterxml.h"
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
 #include <cstdio>
 #include <map>
@@ -109,17 +109,10 @@ void ParsePugi(benchmark::State& state)
     const std::wstring& text = Text(scale);
     TimedAfterWarmUp(state, [&text] {
         pugi::xml_document document;
-        document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
-        benchmark::DoNotOptimize(document);
+        benchmark::DoNotOptimize(PugiParseWide(document, text));
     });
     SetPerParameter(state, scale);
 }
-
-class WideWriter : public pugi::xml_writer {
-public:
-    void write(const void* data, size_t size) override { m_text.append(static_cast<const char*>(data), size); }
-    std::string m_text;
-};
 
 // The write anchor: pugixml writing the tree of the same text as wide text.
 void WritePugi(benchmark::State& state)
@@ -127,12 +120,8 @@ void WritePugi(benchmark::State& state)
     const int scale = static_cast<int>(state.range(0));
     const std::wstring& text = Text(scale);
     pugi::xml_document document;
-    document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
-    TimedAfterWarmUp(state, [&document] {
-        WideWriter writer;
-        document.save(writer, " ", pugi::format_default, pugi::encoding_wchar);
-        benchmark::DoNotOptimize(writer.m_text);
-    });
+    PugiParseWide(document, text);
+    TimedAfterWarmUp(state, [&document] { benchmark::DoNotOptimize(PugiWriteWide(document)); });
     SetPerParameter(state, scale);
 }
 

@@ -2,11 +2,11 @@
 // value type) to parameter-list XML text and back, at that size and ten times
 // it. Prints the time per parameter at both sizes (a linear reader keeps it
 // flat) and each figure as a ratio to pugixml parsing the same text.
+#include "bench/pugixmlanchor.h"
 #include "bench/ratioreporter.h"
 #include "common.wx/lmxparameterxml.h"
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
 #include <cstdio>
 #include <map>
@@ -86,8 +86,7 @@ void VectorToXml(benchmark::State& state)
 {
     const int scale = static_cast<int>(state.range(0));
     const lmx::ParameterObjectVector& vector = Vector(scale);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(WriteText(vector));
+    TimedAfterWarmUp(state, [&vector] { benchmark::DoNotOptimize(WriteText(vector)); });
     SetPerParameter(state, scale);
 }
 
@@ -95,12 +94,12 @@ void XmlToVector(benchmark::State& state)
 {
     const int scale = static_cast<int>(state.range(0));
     const std::wstring& text = Text(scale);
-    for (auto _ : state) {
+    TimedAfterWarmUp(state, [&text] {
         const lmx::XmlNode root = lmx::XmlNode::ParseString(text.c_str(), L"device");
         lmx::ParameterObjectVector vector;
         lmx::ReadParameterObjectVectorXML(root, vector);
         benchmark::DoNotOptimize(vector.GetCount());
-    }
+    });
     SetPerParameter(state, scale);
 }
 
@@ -108,11 +107,21 @@ void ParsePugi(benchmark::State& state)
 {
     const int scale = static_cast<int>(state.range(0));
     const std::wstring& text = Text(scale);
-    for (auto _ : state) {
+    TimedAfterWarmUp(state, [&text] {
         pugi::xml_document document;
-        document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
-        benchmark::DoNotOptimize(document);
-    }
+        benchmark::DoNotOptimize(PugiParseWide(document, text));
+    });
+    SetPerParameter(state, scale);
+}
+
+// The write anchor: pugixml writing the tree of the same text as wide text.
+void WritePugi(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const std::wstring& text = Text(scale);
+    pugi::xml_document document;
+    PugiParseWide(document, text);
+    TimedAfterWarmUp(state, [&document] { benchmark::DoNotOptimize(PugiWriteWide(document)); });
     SetPerParameter(state, scale);
 }
 
@@ -136,6 +145,7 @@ BENCHMARK(FindEveryId)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VectorToXml)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(XmlToVector)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParsePugi)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(WritePugi)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -143,19 +153,21 @@ int main(int argc, char** argv)
 {
     return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
         std::printf("\nTime per parameter (linear: the same at both sizes)\n");
-        for (const char* name : {"FindEveryId", "VectorToXml", "XmlToVector", "ParsePugi"}) {
+        for (const char* name : {"FindEveryId", "VectorToXml", "XmlToVector", "ParsePugi", "WritePugi"}) {
             const double small = reporter.Seconds(std::string(name) + "/1") / kParameters;
             const double large = reporter.Seconds(std::string(name) + "/10") / (kParameters * 10);
             if (small > 0 && large > 0)
                 std::printf("%-12s %8.4f us at x1  %8.4f us at x10  (x10 / x1 per parameter: %.2f)\n", name,
                             small * 1e6, large * 1e6, large / small);
         }
-        std::printf("\nRatios against pugixml parsing the same text\n");
+        std::printf("\nRatios against pugixml on the same text (goal: 2x at most at both sizes)\n");
         for (const char* size : {"/1", "/10"}) {
             reporter.PrintRatio(std::string("XML to vector vs pugixml parse, size x") + (size + 1),
                                 std::string("XmlToVector") + size, std::string("ParsePugi") + size);
             reporter.PrintRatio(std::string("vector to XML vs pugixml parse, size x") + (size + 1),
                                 std::string("VectorToXml") + size, std::string("ParsePugi") + size);
+            reporter.PrintRatio(std::string("vector to XML vs pugixml write, size x") + (size + 1),
+                                std::string("VectorToXml") + size, std::string("WritePugi") + size);
         }
     });
 }

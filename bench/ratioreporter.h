@@ -60,6 +60,16 @@ inline void KeepFreedMemoryInProcess()
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }
 
+// Runs the work once untimed, then times it: the first run of a large input would
+// otherwise time the growth of the process's heap, not the code.
+template <class Work>
+void TimedAfterWarmUp(benchmark::State& state, Work work)
+{
+    work();
+    for (auto _ : state)
+        work();
+}
+
 // The main of a benchmark program: runs the benchmarks the command line
 // selects with wxWidgets initialised, then printRatios(reporter) prints the
 // program's figures.

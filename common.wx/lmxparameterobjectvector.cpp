@@ -24,6 +24,12 @@ void ParameterObjectVector::RebuildIndex()
         m_index.emplace(object->GetId(), object.get());
 }
 
+void ParameterObjectVector::Reserve(size_t count)
+{
+    m_objects.reserve(count);
+    m_index.reserve(count);
+}
+
 bool ParameterObjectVector::Create(ParameterId id, ParameterObjectObserver* observer)
 {
     if (Exists(id))

@@ -31,6 +31,9 @@ public:
     // Takes ownership and appends; false for none or an id that is present (the caller keeps it then).
     bool Adopt(ParameterObject* object);
     void Clear();
+    // Room for that many objects in all, so that a reader that knows the count adds them
+    // without moving the list or its index.
+    void Reserve(size_t count);
     void Remove(ParameterId id);
     const ParameterObject* Find(ParameterId id) const;
     ParameterObject* Find(ParameterId id);

@@ -6,10 +6,24 @@ namespace lmx {
 
 namespace {
 
-wxString AttributeText(const XmlNode& node, const wchar_t* name)
+// The attribute's text in the tree, or the empty text: read in place, never copied.
+const wchar_t* AttributeView(const XmlNode& node, const wchar_t* name)
 {
     const wchar_t* value = node.GetAttribute(name);
-    return value ? wxString(value) : wxString();
+    return value ? value : L"";
+}
+
+// The value as a property's text: a text value is handed out in place, a number is
+// formatted into the caller's buffer, anything else is the empty text.
+const wchar_t* ValueText(const lm::Variant& value, std::wstring& buffer)
+{
+    switch (value.GetKind()) {
+    case lm::Variant::kKindText: return value.GetText() ? value.GetText() : L"";
+    case lm::Variant::kKindSigned:
+    case lm::Variant::kKindUnsigned:
+    case lm::Variant::kKindFloating: buffer = value.ToString(); return buffer.c_str();
+    default: return L"";
+    }
 }
 
 } // namespace
@@ -59,19 +73,20 @@ bool WritePropertyMap(XmlNode element, const PropertyMap& properties)
     if (properties.IsEmpty())
         return true;
     XmlNode map = element.AddChild(kXmlPropertyMap);
+    std::wstring number;
     for (size_t i = 0; i < properties.GetCount(); ++i) {
         const Property* entry = properties.GetAt(i);
         XmlNode property = map.AddChild(kXmlProperty);
         property.AddAttribute(kXmlPropertyKey, entry->GetKey().wc_str());
-        property.AddAttribute(kXmlPropertyType, entry->GetTypeName().wc_str());
-        property.AddAttribute(kXmlPropertyValue, entry->GetValueText(wxString()).wc_str());
+        property.AddAttribute(kXmlPropertyType, lm::Variant::TypeNameText(entry->GetType()));
+        property.AddAttribute(kXmlPropertyValue, ValueText(entry->GetValue(), number));
     }
     return true;
 }
 
 // ---- Reading ----
 
-wxString ParameterObjectXMLReader::Attribute(const wchar_t* name) const { return AttributeText(m_node, name); }
+wxString ParameterObjectXMLReader::Attribute(const wchar_t* name) const { return wxString(AttributeView(m_node, name)); }
 
 bool ParameterObjectXMLReader::ReadId(wxString& text)
 {
@@ -121,6 +136,8 @@ ParameterObjectReader* ParameterObjectVectorXMLReader::NextObjectReader()
     return &m_objectReader;
 }
 
+int32_t ParameterObjectVectorXMLReader::CountObjects() const { return m_root.CountChildNodes(); }
+
 int32_t ParameterObjectVectorXMLReader::GetRefusedCount() const
 {
     return ParameterObjectVectorReader::GetRefusedCount() + m_objectReader.GetRefusedCount();
@@ -129,6 +146,7 @@ int32_t ParameterObjectVectorXMLReader::GetRefusedCount() const
 bool ReadParameterObjectVectorXML(XmlNode parent, ParameterObjectVector& vector, int32_t* refused)
 {
     ParameterObjectVectorXMLReader reader(parent);
+    vector.Reserve(vector.GetCount() + static_cast<size_t>(reader.CountObjects()));
     const bool ok = reader.Read(vector);
     if (refused)
         *refused = reader.GetRefusedCount();
@@ -140,15 +158,16 @@ int32_t ReadPropertyMap(XmlNode element, PropertyMap& properties, int32_t* refus
     const XmlNode map = element.GetChildNode(kXmlPropertyMap);
     if (map.IsEmpty())
         return 0;
+    properties.Reserve(properties.GetCount() + static_cast<size_t>(map.CountChildNodes()));
     int32_t visited = 0;
     int32_t position = 0;
     for (XmlNode property = map.GetChildNode(kXmlProperty, &position); !property.IsEmpty();
          property = map.GetChildNode(kXmlProperty, &position)) {
         ++visited;
-        const lm::Variant value =
-            lm::Variant::FromTypeAndText(AttributeText(property, kXmlPropertyType).ToStdWstring(),
-                                         AttributeText(property, kXmlPropertyValue).ToStdWstring());
-        if (!properties.Set(AttributeText(property, kXmlPropertyKey), value, PropertyMap::SetMode::AssignOrCreate) && refused)
+        lm::Variant value = lm::Variant::FromTypeAndText(AttributeView(property, kXmlPropertyType),
+                                                         AttributeView(property, kXmlPropertyValue));
+        wxString key(AttributeView(property, kXmlPropertyKey));
+        if (!properties.Set(std::move(key), std::move(value), PropertyMap::SetMode::AssignOrCreate) && refused)
             ++*refused;
     }
     return visited;

@@ -62,6 +62,8 @@ public:
     explicit ParameterObjectVectorXMLReader(const XmlNode& parent);
     bool Begin() override;
     ParameterObjectReader* NextObjectReader() override;
+    // The list's child elements: the most objects the list can hold.
+    int32_t CountObjects() const;
     // Values of old-style attributes and properties alike.
     int32_t GetRefusedCount() const override;
 

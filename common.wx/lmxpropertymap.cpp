@@ -32,6 +32,31 @@ Property::Property(const wxString& key, const lm::Variant& value)
 {
 }
 
+Property::Property(wxString&& key, lm::Variant&& value, int32_t keyHash) noexcept
+    : m_value(std::move(value)), m_keyHash(keyHash)
+{
+    m_key.swap(key);
+}
+
+Property::Property(Property&& other) noexcept
+    : m_value(std::move(other.m_value)), m_keyHash(other.m_keyHash), m_state(other.m_state),
+      m_typeChangeable(other.m_typeChangeable)
+{
+    m_key.swap(other.m_key);
+}
+
+Property& Property::operator=(Property&& other) noexcept
+{
+    if (this != &other) {
+        m_key.swap(other.m_key);
+        m_value = std::move(other.m_value);
+        m_keyHash = other.m_keyHash;
+        m_state = other.m_state;
+        m_typeChangeable = other.m_typeChangeable;
+    }
+    return *this;
+}
+
 void Property::SetKey(const wxString& key)
 {
     m_key = key;
@@ -139,9 +164,10 @@ bool Property::SetNullIfChangeable()
 
 // ---- PropertyMap: lookup and reading ----
 
-const Property* PropertyMap::Find(const wxString& key) const
+const Property* PropertyMap::Find(const wxString& key) const { return Find(key, HashString(key)); }
+
+const Property* PropertyMap::Find(const wxString& key, int32_t hash) const
 {
-    const int32_t hash = HashString(key);
     for (const Property& entry : m_entries) {
         if (entry.HasKey(key, hash))
             return &entry;
@@ -297,26 +323,25 @@ bool PropertyMap::IsTypeChangeable(const wxString& key) const
 
 // ---- Assignment ----
 
-bool PropertyMap::Set(const wxString& key, const lm::Variant& value, SetMode mode, bool* changed)
+bool PropertyMap::IsUsableKey(const wxString& key) { return !(key.empty() || key == wxT("*") || key == wxT("?")); }
+
+bool PropertyMap::AddsMissing(SetMode mode, bool& add)
 {
-    if (key.empty() || key == wxT("*") || key == wxT("?"))
-        return false;
-    Property* entry = Find(key);
-    if (!entry) {
-        switch (mode) {
-        case SetMode::ConvertExisting:
-        case SetMode::AssignExisting: return false;
-        case SetMode::ConvertIfExists:
-        case SetMode::AssignIfExists:
-        // Removing a missing key: nothing to remove, and the caller's wish holds.
-        case SetMode::Remove: return true;
-        default:
-            m_entries.emplace_back(key, value);
-            if (changed)
-                *changed = true;
-            return true;
-        }
+    add = false;
+    switch (mode) {
+    case SetMode::ConvertExisting:
+    case SetMode::AssignExisting: return false;
+    case SetMode::ConvertIfExists:
+    case SetMode::AssignIfExists:
+    // Removing a missing key: nothing to remove, and the caller's wish holds.
+    case SetMode::Remove: return true;
+    default: add = true; return true;
     }
+}
+
+bool PropertyMap::SetExisting(Property& entry, const wxString& key, const lm::Variant& value, SetMode mode,
+                              bool* changed)
+{
     switch (mode) {
     case SetMode::CreateOnly: return false;
     case SetMode::CreateIfMissing: return true;
@@ -325,13 +350,43 @@ bool PropertyMap::Set(const wxString& key, const lm::Variant& value, SetMode mod
     case SetMode::ConvertExisting:
     case SetMode::ConvertIfExists: {
         lm::Variant converted(value);
-        const auto storedType = lm::Variant::TypeFromName(lm::Variant::TypeName(entry->GetType()));
+        const auto storedType = lm::Variant::TypeFromName(lm::Variant::TypeName(entry.GetType()));
         if (converted.ChangeType(storedType) != lm::Variant::kSuccess)
             return false;
-        return entry->SetValue(converted, changed);
+        return entry.SetValue(converted, changed);
     }
-    default: return entry->SetValue(value, changed);
+    default: return entry.SetValue(value, changed);
     }
+}
+
+// The steps of both forms of Set; append(hash) adds the entry for a missing key.
+template <typename Append>
+bool PropertyMap::SetWith(const wxString& key, const lm::Variant& value, SetMode mode, bool* changed, Append append)
+{
+    if (!IsUsableKey(key))
+        return false;
+    const int32_t hash = HashString(key);
+    if (const Property* entry = Find(key, hash))
+        return SetExisting(*const_cast<Property*>(entry), key, value, mode, changed);
+    bool add = false;
+    const bool result = AddsMissing(mode, add);
+    if (add) {
+        append(hash);
+        if (changed)
+            *changed = true;
+    }
+    return result;
+}
+
+bool PropertyMap::Set(const wxString& key, const lm::Variant& value, SetMode mode, bool* changed)
+{
+    return SetWith(key, value, mode, changed, [&](int32_t) { m_entries.emplace_back(key, value); });
+}
+
+bool PropertyMap::Set(wxString&& key, lm::Variant&& value, SetMode mode, bool* changed)
+{
+    return SetWith(key, value, mode, changed,
+                   [&](int32_t hash) { m_entries.emplace_back(std::move(key), std::move(value), hash); });
 }
 
 bool PropertyMap::SetBool(const wxString& key, bool value) { return Set(key, lm::Variant(value), SetMode::AssignOrCreate); }

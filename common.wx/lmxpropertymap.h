@@ -26,6 +26,15 @@ public:
     };
 
     Property(const wxString& key, const lm::Variant& value);
+    // Takes the key's text and the value without copying either; keyHash is HashString(key).
+    Property(wxString&& key, lm::Variant&& value, int32_t keyHash) noexcept;
+    Property(const Property& other) = default;
+    Property& operator=(const Property& other) = default;
+    // wxString has no move of its own: the key is swapped, so that a growing list
+    // moves its entries instead of copying every key.
+    Property(Property&& other) noexcept;
+    Property& operator=(Property&& other) noexcept;
+    ~Property() = default;
 
     const wxString& GetKey() const { return m_key; }
     int32_t GetKeyHash() const { return m_keyHash; }
@@ -107,6 +116,8 @@ public:
     PropertyMap& operator=(const PropertyMap& other) = default;
 
     void Clear() { m_entries.clear(); }
+    // Room for that many entries in all, so that adding up to it moves nothing.
+    void Reserve(size_t count) { m_entries.reserve(count); }
     size_t GetCount() const { return m_entries.size(); }
     bool IsEmpty() const { return m_entries.empty(); }
     const Property* Find(const wxString& key) const;
@@ -150,6 +161,9 @@ public:
     // The one assignment operation; every typed setter and copy goes through it.
     // *changed is set (never cleared) when a key was added or a value replaced.
     bool Set(const wxString& key, const lm::Variant& value, SetMode mode, bool* changed = nullptr);
+    // The same, taking the key's text and the value when they make a new entry (a reader's
+    // temporaries); left as they were otherwise.
+    bool Set(wxString&& key, lm::Variant&& value, SetMode mode, bool* changed = nullptr);
     bool SetBool(const wxString& key, bool value);
     bool SetLong(const wxString& key, int32_t value);
     bool SetULong(const wxString& key, uint32_t value);
@@ -195,6 +209,14 @@ public:
 
 private:
     static bool IsAllKeys(const wxString& key) { return key == wxT("*"); }
+    static bool IsUsableKey(const wxString& key);
+    // Set on an entry that exists: what the mode does to it.
+    bool SetExisting(Property& entry, const wxString& key, const lm::Variant& value, SetMode mode, bool* changed);
+    // Set for a missing key: false when the mode refuses, else whether the caller should add it.
+    static bool AddsMissing(SetMode mode, bool& add);
+    const Property* Find(const wxString& key, int32_t hash) const;
+    template <typename Append>
+    bool SetWith(const wxString& key, const lm::Variant& value, SetMode mode, bool* changed, Append append);
     template <typename Step> int32_t CountChanges(Step step);
     template <typename Step> bool ApplyToKey(const wxString& key, Step step);
 

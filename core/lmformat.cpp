@@ -178,8 +178,33 @@ std::wstring SignText(bool negative, unsigned flags)
 
 } // namespace
 
-std::wstring Int64ToString(int64_t value) { return std::to_wstring(static_cast<long long>(value)); }
-std::wstring UInt64ToString(uint64_t value) { return std::to_wstring(static_cast<unsigned long long>(value)); }
+namespace {
+
+// Digits written backwards into a small buffer: the wide to_wstring goes through
+// swprintf, which costs more than the rest of writing a number to a file.
+std::wstring DecimalText(bool negative, uint64_t magnitude)
+{
+    wchar_t text[21]; // a sign and the 20 digits of the largest value
+    wchar_t* const end = text + 21;
+    wchar_t* first = end;
+    do {
+        *--first = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        *--first = L'-';
+    return std::wstring(first, end);
+}
+
+} // namespace
+
+std::wstring Int64ToString(int64_t value)
+{
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    return DecimalText(value < 0, magnitude);
+}
+
+std::wstring UInt64ToString(uint64_t value) { return DecimalText(false, value); }
 std::wstring DoubleToString(double value) { return PrintGeneral(value, 16); }
 std::wstring FloatToString(float value) { return PrintGeneral(static_cast<double>(value), 7); }
 

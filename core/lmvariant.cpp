@@ -63,17 +63,17 @@ const TypeInfo* FindType(Variant::Type type)
 }
 
 // Type names are ASCII; folding only ASCII keeps the match independent of the locale.
-bool EqualsAsciiNoCase(const std::wstring& text, const wchar_t* name)
+bool EqualsAsciiNoCase(const wchar_t* text, const wchar_t* name)
 {
     size_t i = 0;
-    for (; i < text.size() && name[i]; ++i) {
+    for (; text[i] && name[i]; ++i) {
         wchar_t c = text[i];
         if (c >= L'A' && c <= L'Z')
             c = static_cast<wchar_t>(c - L'A' + L'a');
         if (c != name[i])
             return false;
     }
-    return i == text.size() && name[i] == 0;
+    return text[i] == 0 && name[i] == 0;
 }
 
 bool IsNumericKind(Variant::Kind kind)
@@ -657,7 +657,9 @@ Variant::Status Variant::ChangeType(Type type)
     return ConvertFrom(type, source, true);
 }
 
-Variant::Status Variant::SetFromText(Type type, const std::wstring& text)
+Variant::Status Variant::SetFromText(Type type, const std::wstring& text) { return SetFromText(type, text.c_str()); }
+
+Variant::Status Variant::SetFromText(Type type, const wchar_t* text)
 {
     if (IsSharedNull())
         return kUnchangeable;
@@ -671,10 +673,15 @@ Variant::Status Variant::SetFromText(Type type, const std::wstring& text)
         SetNull();
         return kNoConversion;
     }
-    return SetNumberOfKind(kind, type, Variant(text), true);
+    return SetNumberOfKind(kind, type, Variant(text ? text : L""), true);
 }
 
 Variant Variant::FromTypeAndText(const std::wstring& typeName, const std::wstring& text)
+{
+    return FromTypeAndText(typeName.c_str(), text.c_str());
+}
+
+Variant Variant::FromTypeAndText(const wchar_t* typeName, const wchar_t* text)
 {
     bool notFound = false;
     const Type type = TypeFromName(typeName, &notFound);
@@ -907,7 +914,9 @@ void Variant::ResetLastChange()
         m_flags &= ~kLastChangeFlags;
 }
 
-std::wstring Variant::TypeName(Type type)
+std::wstring Variant::TypeName(Type type) { return TypeNameText(type); }
+
+const wchar_t* Variant::TypeNameText(Type type)
 {
     const TypeInfo* info = FindType(type);
     return info ? info->name : L"";
@@ -915,6 +924,13 @@ std::wstring Variant::TypeName(Type type)
 
 Variant::Type Variant::TypeFromName(const std::wstring& name, bool* notFound)
 {
+    return TypeFromName(name.c_str(), notFound);
+}
+
+Variant::Type Variant::TypeFromName(const wchar_t* name, bool* notFound)
+{
+    if (!name)
+        name = L"";
     for (const TypeInfo& info : kTypes)
         if (EqualsAsciiNoCase(name, info.name))
             return info.type;

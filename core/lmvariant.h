@@ -141,7 +141,10 @@ public:
     Status ChangeType(Type type);
     Status SetConverted(Type type, const Variant& source, bool strict);
     Status SetFromText(Type type, const std::wstring& text);
+    Status SetFromText(Type type, const wchar_t* text);
     static Variant FromTypeAndText(const std::wstring& typeName, const std::wstring& text);
+    // The same for zero-terminated texts (a null text reads as the empty one): no copies.
+    static Variant FromTypeAndText(const wchar_t* typeName, const wchar_t* text);
     Status SetValue(const Variant& source);
     Status SetValueKeepType(const Variant& source, bool strict);
     Status AssignWithMode(const Variant& source, uint32_t mode);
@@ -193,7 +196,10 @@ public:
 
     static Kind KindOf(Type type) { return static_cast<Kind>(type & 0xFF); }
     static std::wstring TypeName(Type type);
+    // The name without a copy; the empty text for an unknown type.
+    static const wchar_t* TypeNameText(Type type);
     static Type TypeFromName(const std::wstring& name, bool* notFound = nullptr);
+    static Type TypeFromName(const wchar_t* name, bool* notFound = nullptr);
     static int Digits10(Type type);
     static int HexDigits(Type type);
     static int BitWidth(Type type);

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <set>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -99,19 +101,35 @@ TEST(PropertyMapSet, EveryModeOverPresentMissingTypesAndReadOnly)
         // A present null stays null under conversion: the value converts to null and compares equal.
         {__LINE__, Start::Null, &long7, 0, true, Variant::kNull, 0, Property::Created, false},
     };
+    // Each case runs through the copying form and through the form that takes a reader's
+    // temporaries; the latter leaves them alone unless it added the entry.
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        PropertyMap map = MakeStart(c.start);
-        bool changed = false;
-        EXPECT_EQ(map.Set(wxT("k"), *c.value, static_cast<PropertyMap::SetMode>(c.mode), &changed), c.result);
-        EXPECT_EQ(map.GetState(wxT("k")), c.state);
-        EXPECT_EQ(map.HasKey(wxT("k")), c.state != 0);
-        EXPECT_EQ(map.GetType(wxT("k")), c.type);
-        if (c.type != Variant::kNull) {
-            EXPECT_EQ(map.GetDouble(wxT("k"), -1), c.number);
+        for (const bool taking : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "line " << c.line << (taking ? ", taking" : ", copying"));
+            PropertyMap map = MakeStart(c.start);
+            bool changed = false;
+            const auto mode = static_cast<PropertyMap::SetMode>(c.mode);
+            if (taking) {
+                wxString key(wxT("k"));
+                Variant value(*c.value);
+                EXPECT_EQ(map.Set(std::move(key), std::move(value), mode, &changed), c.result);
+                const bool added = c.start == Start::Missing && c.state != 0;
+                if (!added) {
+                    EXPECT_EQ(key, wxT("k"));
+                    EXPECT_TRUE(value == *c.value && value.GetType() == c.value->GetType());
+                }
+            } else {
+                EXPECT_EQ(map.Set(wxT("k"), *c.value, mode, &changed), c.result);
+            }
+            EXPECT_EQ(map.GetState(wxT("k")), c.state);
+            EXPECT_EQ(map.HasKey(wxT("k")), c.state != 0);
+            EXPECT_EQ(map.GetType(wxT("k")), c.type);
+            if (c.type != Variant::kNull) {
+                EXPECT_EQ(map.GetDouble(wxT("k"), -1), c.number);
+            }
+            EXPECT_EQ(changed, c.changed);
+            EXPECT_EQ(map.GetAt(0)->GetKey(), wxT("other")); // other entries stay where they were
         }
-        EXPECT_EQ(changed, c.changed);
-        EXPECT_EQ(map.GetAt(0)->GetKey(), wxT("other")); // other entries stay where they were
     }
 }
 
@@ -350,6 +368,40 @@ TEST(PropertyMap, ScaledGeometryTruncatesTowardZero)
     EXPECT_EQ(lmx::GetScaledSize(empty, wxSize(4, 5)), wxSize(4, 5));
     EXPECT_EQ(lmx::GetSize(empty, wxSize(4, 5), wxT("w"), wxT("h")), wxSize(4, 5));
     EXPECT_EQ(lmx::GetPosition(empty, wxPoint(4, 5), wxT("x"), wxT("y")), wxPoint(4, 5));
+}
+
+// A growing list moves its entries; a move that could throw would make it copy every key.
+static_assert(std::is_nothrow_move_constructible<Property>::value, "entries move without copying");
+static_assert(std::is_nothrow_move_assignable<Property>::value, "entries move without copying");
+
+TEST(Property, MovesKeepKeyHashValueStateAndFlag)
+{
+    PropertyMap map;
+    map.Reserve(2);
+    for (int i = 0; i < 40; ++i)
+        map.Add(wxString::Format(wxT("key %d"), i), Variant(std::to_wstring(i)));
+    map.SetState(wxT("key 0"), Property::ReadOnly);
+    map.SetTypeChangeable(wxT("key 1"), true);
+    map.Remove(wxT("key 2")); // the entries behind it move down
+    std::vector<Property> moved;
+    for (size_t i = 0; i < map.GetCount(); ++i) {
+        Property copy(*map.GetAt(i));
+        moved.push_back(std::move(copy));
+    }
+    ASSERT_EQ(moved.size(), 39u);
+    for (size_t i = 0; i < moved.size(); ++i) {
+        const int n = i < 2 ? static_cast<int>(i) : static_cast<int>(i) + 1;
+        const wxString key = wxString::Format(wxT("key %d"), n);
+        EXPECT_EQ(moved[i].GetKey(), key);
+        EXPECT_EQ(moved[i].GetKeyHash(), lmx::HashString(key));
+        EXPECT_EQ(moved[i].GetValueText(wxString()), wxString::Format(wxT("%d"), n));
+        EXPECT_EQ(map.Find(key), map.GetAt(i));
+    }
+    EXPECT_TRUE(moved[0].IsReadOnly());
+    EXPECT_TRUE(moved[1].IsTypeChangeable());
+    moved[3] = std::move(moved[4]);
+    EXPECT_EQ(moved[3].GetKey(), wxT("key 5"));
+    EXPECT_EQ(moved[3].GetKeyHash(), lmx::HashString(wxT("key 5")));
 }
 
 TEST(Property, EntryOperations)

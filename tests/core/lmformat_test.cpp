@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -22,6 +23,15 @@ TEST(IntegerToString, ExtremesAndSigns)
     EXPECT_EQ(lm::Int64ToString(INT64_MAX), L"9223372036854775807");
     EXPECT_EQ(lm::Int64ToString(0), L"0");
     EXPECT_EQ(lm::UInt64ToString(UINT64_MAX), L"18446744073709551615");
+    // Every digit count and sign reads as the C library writes it.
+    for (uint64_t magnitude = 1; magnitude != 0 && magnitude <= UINT64_MAX / 7; magnitude = magnitude * 7 + 3) {
+        EXPECT_EQ(lm::UInt64ToString(magnitude), std::to_wstring(static_cast<unsigned long long>(magnitude)));
+        if (magnitude <= static_cast<uint64_t>(INT64_MAX)) {
+            const long long value = static_cast<long long>(magnitude);
+            EXPECT_EQ(lm::Int64ToString(value), std::to_wstring(value));
+            EXPECT_EQ(lm::Int64ToString(-value), std::to_wstring(-value));
+        }
+    }
 }
 
 struct DoubleTextCase {

@@ -82,6 +82,8 @@ TEST(VariantTypes, TableOfTheFourteenTypes)
             c = static_cast<wchar_t>(std::towupper(c));
         EXPECT_EQ(V::TypeFromName(upper, &notFound), row.type);
         EXPECT_FALSE(notFound) << "\"null\" gives 0 without the not-found mark";
+        EXPECT_EQ(V::TypeFromName(upper.c_str(), &notFound), row.type);
+        EXPECT_EQ(std::wstring(V::TypeNameText(row.type)), V::TypeName(row.type));
     }
 }
 
@@ -90,6 +92,7 @@ TEST(VariantTypes, CodesOutsideTheTable)
     const V::Type unknown = static_cast<V::Type>(0x999);
     EXPECT_EQ(V::TypeBit(unknown), 1u);
     EXPECT_EQ(V::TypeName(unknown), L"");
+    EXPECT_STREQ(V::TypeNameText(unknown), L"");
     EXPECT_EQ(V::Digits10(unknown), 0);
     EXPECT_EQ(V::HexDigits(unknown), 0);
     EXPECT_EQ(V::BitWidth(unknown), 0);
@@ -633,6 +636,16 @@ TEST(VariantFromText, TypeNameAndTextGiveAFreshValue)
     const V unreadable = V::FromTypeAndText(L"double", L"x");
     EXPECT_EQ(unreadable.GetType(), V::kDouble);
     EXPECT_EQ(unreadable.GetDouble(-1), 0.0);
+
+    // The owned-text form reads alike; a null text reads as the empty one.
+    const V fromOwned = V::FromTypeAndText(std::wstring(L"uint16"), std::wstring(L"65535"));
+    EXPECT_EQ(fromOwned.GetType(), V::kUInt16);
+    EXPECT_EQ(fromOwned.GetUInt16(0), 65535);
+    EXPECT_TRUE(V::FromTypeAndText(nullptr, L"1").IsNull());
+    const V emptyText = V::FromTypeAndText(L"string", nullptr);
+    EXPECT_EQ(emptyText.GetType(), V::kString);
+    EXPECT_TRUE(emptyText.IsEmptyText());
+    EXPECT_EQ(V::FromTypeAndText(L"long", nullptr).GetType(), V::kLong);
 }
 
 TEST(VariantFromText, SetFromTextReadsStrictly)

@@ -101,6 +101,8 @@ public:
     void InitControlValues();
     void UpdateDerivedValuesStandard(lmx::ParameterId id);
     void UpdateDerivedValuesE(lmx::ParameterId id);
+    // Read and write level of every parameter of the template group.
+    void SetGroupAccessLevel(uint16_t group, int32_t level);
 
     // ---- For tests ----
     wxTimer& GetConnectTimer() { return m_connectTimer; }
@@ -115,6 +117,8 @@ protected:
     SolmaraParameterObjectVector& Parameters() const { return *m_solmaraParameters; }
 
 private:
+    class DerivedRules;
+
     void OnConnectInfoEvent(wxCommandEvent& event);
     void OnValueEvent(wxCommandEvent& event);
     void OnValueListEvent(wxCommandEvent& event);

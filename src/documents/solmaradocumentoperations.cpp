@@ -123,12 +123,4 @@ void SolmaraDocument::GetIdentificationIds(lmx::ParameterIdList& /*ids*/) {}
 
 void SolmaraDocument::ShowActualState(wxTextCtrl* /*stateField*/) {}
 
-void SolmaraDocument::UpdateParameterProperties(lmx::ParameterId /*id*/) {}
-
 void SolmaraDocument::ResetManualControl(wxEvtHandler* /*panel*/, int /*replyId*/) {}
-
-void SolmaraDocument::InitControlValues() {}
-
-void SolmaraDocument::UpdateDerivedValuesStandard(lmx::ParameterId /*id*/) {}
-
-void SolmaraDocument::UpdateDerivedValuesE(lmx::ParameterId /*id*/) {}

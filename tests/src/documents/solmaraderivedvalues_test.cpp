@@ -119,7 +119,10 @@ TEST_F(SolmaraDerivedValues, StandardRulesWriteTheirDependents)
          {{0x20007, 10}},
          {{0x60007, L"scale_lo", -12}, {0x60007, L"scale_hi", 12}, {0x2001C, L"limit_hi", 10},
           {0xD005D, L"value", 7}}},
-        {"drive variable display range", false, {{0x20008, 3}}, {{0x70102, L"scale_lo", -6}, {0x70102, L"scale_hi", 6}}},
+        {"drive variable display range",
+         false,
+         {{0x20008, 3}},
+         {{0x70102, L"scale_lo", -6}, {0x70102, L"scale_hi", 6}}},
         {"rated frequency",
          false,
          {{0x20001, 40}, {0x20002, 4}, {0x2000A, 0}, {0x20009, 50}},
@@ -130,7 +133,10 @@ TEST_F(SolmaraDerivedValues, StandardRulesWriteTheirDependents)
          {{0x20001, 40}, {0x20002, 4}, {0x2000A, 1450}},
          {{0x2001D, L"limit_hi", kMissing}, {0xD005D, L"limit_hi", 40}, {0xD005D, L"min value pos", 4},
           {0xD005D, L"value", 0}}},
-        {"a parameter without rules", false, {{0x20003, 9}}, {{0xD005D, L"value", 7}, {0x70101, L"scale_hi", kMissing}}},
+        {"a parameter without rules",
+         false,
+         {{0x20003, 9}},
+         {{0xD005D, L"value", 7}, {0x70101, L"scale_hi", kMissing}}},
     };
     for (const RuleCase& c : cases)
         RunRuleCase(c);

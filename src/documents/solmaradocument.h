@@ -113,6 +113,8 @@ public:
     void OnSendSetpointReply(wxCommandEvent& event);
     void OnSendRemoteOnOffReply(wxCommandEvent& event);
     void OnResetDriveReply(wxCommandEvent& event);
+    // Read and write level of every parameter of the template group.
+    void SetGroupAccessLevel(uint16_t group, int32_t level);
 
     // ---- For tests ----
     wxTimer& GetConnectTimer() { return m_connectTimer; }
@@ -127,6 +129,8 @@ protected:
     SolmaraParameterObjectVector& Parameters() const { return *m_solmaraParameters; }
 
 private:
+    class DerivedRules;
+
     void OnConnectInfoEvent(wxCommandEvent& event);
     void OnValueEvent(wxCommandEvent& event);
     void OnValueListEvent(wxCommandEvent& event);

@@ -452,11 +452,3 @@ void SolmaraDocument::ReportFaultOnce(const char* cause, int64_t value, int line
     }
     wxLogDebug(wxT("%s %lld again (%s:%d)"), cause, static_cast<long long>(value), __FILE__, line);
 }
-
-void SolmaraDocument::UpdateParameterProperties(lmx::ParameterId /*id*/) {}
-
-void SolmaraDocument::InitControlValues() {}
-
-void SolmaraDocument::UpdateDerivedValuesStandard(lmx::ParameterId /*id*/) {}
-
-void SolmaraDocument::UpdateDerivedValuesE(lmx::ParameterId /*id*/) {}

@@ -427,7 +427,10 @@ void AccessParametersDialog::FailCurrent(int result, const lmx::ResText& errorTe
         return;
     }
     const int answer = ShowError(message, true);
-    if (answer == wxID_ABORT) {
+    // A box closed without a choice (the window manager can close it even
+    // without a close button) stops like Abort: taking it as Retry would
+    // bring the box back at once.
+    if (answer == wxID_ABORT || answer == wxID_CANCEL) {
         Finish(wxID_CANCEL);
         return;
     }

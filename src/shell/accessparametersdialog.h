@@ -100,8 +100,8 @@ protected:
     // moves on; a silent skip moves on; a failure of the current entry is
     // asked for again three times, then reported with errorText ($1 = the
     // error's text about the entry): on the console in batch mode (the
-    // transfer ends), else in a box whose Abort ends, Ignore skips and Retry
-    // repeats. Each then continues with the next step.
+    // transfer ends), else in a box whose Abort (or closing it) ends, Ignore
+    // skips and Retry repeats. Each then continues with the next step.
     void AcceptCurrent(const wxEvent& reply, wxEvtHandler* target);
     void SkipCurrent();
     void FailCurrent(int result, const lmx::ResText& errorText);

@@ -219,6 +219,12 @@ void FakeDrive::SetTableRecords(uint16_t table, const std::map<uint8_t, Bytes>& 
     m_tableRecords[table] = records;
 }
 
+void FakeDrive::SetMissingRecordError(uint16_t table, uint8_t deviceCode)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_missingRecordErrors[table] = deviceCode;
+}
+
 void FakeDrive::SetTableWriteError(uint16_t table, uint8_t code)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -631,6 +637,9 @@ Frame FakeDrive::AnswerTable(const Frame& request)
             reply.data = record->second;
             return reply;
         }
+        if (const auto missing = m_missingRecordErrors.find(table);
+            missing != m_missingRecordErrors.end() && missing->second != 0)
+            return DeviceErrorReply(request, missing->second);
     }
     auto& reads = m_tableReads[table];
     if (!reads.empty()) {

@@ -80,6 +80,10 @@ public:
     // selector, as the drive's error history answers one slot per read; a
     // selector without a record reads the table's plain contents.
     void SetTableRecords(uint16_t table, const std::map<uint8_t, Bytes>& records);
+    // A read with a selector that has no record is answered with this device
+    // error code instead of the plain contents (0: plain contents again), as a
+    // drive answers for a parameter it does not have.
+    void SetMissingRecordError(uint16_t table, uint8_t deviceCode);
     // Writes of the table are answered with the device error code (0: taken again).
     void SetTableWriteError(uint16_t table, uint8_t code);
     // Every read of the table is answered with this device error code (0: none),
@@ -190,6 +194,7 @@ private:
     std::map<uint16_t, std::map<uint8_t, Bytes>> m_tableRecords;
     std::map<uint16_t, uint8_t> m_tableWriteErrors;
     std::map<uint16_t, uint8_t> m_tableReadErrors;
+    std::map<uint16_t, uint8_t> m_missingRecordErrors;
     std::set<uint8_t> m_readOnlyPageKinds;
     int m_internalScopeTable = -1;
     Bytes m_internalScopeStatus;

@@ -113,6 +113,8 @@ TEST_F(ReadDialogTest, RepliesFollowTheReplyRule)
          {{a, 30, {a}}, {a, 30, {a}}, {a, 30, {a}}, {a, 30, {a}}, {a, 0, {b}}}, 1, 0, {a}, -1},
         {"Abort in the box ends with Cancel", wxID_ABORT, false,
          {{a, 7, {a}}, {a, 7, {a}}, {a, 7, {a}}, {a, 7, {}}}, 1, 0, {}, wxID_CANCEL},
+        {"a box closed without a choice ends like Abort", wxID_CANCEL, false,
+         {{a, 7, {a}}, {a, 7, {a}}, {a, 7, {a}}, {a, 7, {}}}, 1, 0, {}, wxID_CANCEL},
         {"a reply for another id is a failure of the current one", wxID_ABORT, false,
          {{b, 0, {a}}, {b, 0, {a}}, {b, 0, {a}}, {b, 0, {}}}, 1, 0, {}, wxID_CANCEL},
         {"batch mode writes one console line and cancels", wxID_OK, true,

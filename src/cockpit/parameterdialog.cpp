@@ -45,7 +45,6 @@ const bool g_registered = [] {
 ParameterDialog::ParameterDialog(InverterDocument* doc, int filterGroup, wxWindow* parent, wxWindowID,
                                  const wxString& title, const wxPoint&, const wxSize&, long, const wxString& name)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kStyle, name),
-      m_document(doc),
       m_filterGroup(filterGroup)
 {
     lmx::SetAppIcon(this);

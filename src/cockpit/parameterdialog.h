@@ -36,7 +36,6 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnAddToSideBar(wxCommandEvent& event);
 
-    InverterDocument* m_document;
     int m_filterGroup;
     wxPanel* m_panel = nullptr;
     std::vector<lmx::ParameterId> m_ids;

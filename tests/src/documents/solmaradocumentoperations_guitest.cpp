@@ -6,6 +6,7 @@
 #include "src/documents/solmaradevicedocument.h"
 
 #include "common.wx/lmxcheckbox.h"
+#include "common.wx/lmxparameterkeys.h"
 #include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlitemsetpoint.h"
 #include "src/cockpit/controlmainpanel.h"
@@ -56,6 +57,8 @@ constexpr ParameterId kSetpoint = 0xD005D;
 constexpr ParameterId kRunCommand = 0xD005E;
 // The motor's rated voltage, 0 to 500 V on the stand-in's standard drive.
 constexpr ParameterId kParameter = 0x20007;
+// The actual value whose display range follows it.
+constexpr ParameterId kShownVoltage = 0x60007;
 const wxString kValue = wxT("value");
 
 class OnScreenDocument : public SolmaraDeviceDocument {
@@ -225,6 +228,10 @@ TEST_F(SolmaraDriveOnScreen, ManualControlRunsTheMotorAndATripIsAcknowledged)
     ASSERT_TRUE(PollUntil([&] { return document->GetPropertyULong(kStateWord, kValue, 99) == 2; }));
     EXPECT_EQ(Background(), wxColour(255, 0, 0));
     EXPECT_EQ(document->GetPropertyDouble(kSpeed, kValue, -1), 0);
+    // The trip under manual override takes the run command back at the next update.
+    ASSERT_TRUE(PollUntil([&] { return !document->GetPropertyBool(kRunCommand, kValue, true); }));
+    EXPECT_TRUE(run->GetStopButton()->GetValue());
+    EXPECT_FALSE(run->GetStartButton()->GetValue());
     lmtest::SaveScreenshot(frame, wxT("solmara_manual_control_tripped"));
 
     // Acknowledging resets the drive.
@@ -252,6 +259,9 @@ TEST_F(SolmaraDriveOnScreen, AWrittenParameterComesBackUnmodified)
     EXPECT_EQ(window.received.front().id, static_cast<int>(kParameter));
     EXPECT_EQ(window.received.front().extra, 0);
     EXPECT_FALSE(document->IsPropertyModified(kParameter, kValue));
+    // Confirmed by the drive, the voltage sets the display range of its actual value.
+    EXPECT_DOUBLE_EQ(document->GetPropertyDouble(kShownVoltage, lmx::kKeyScaleHi, 0), 380 * 1.2);
+    EXPECT_DOUBLE_EQ(document->GetPropertyDouble(kShownVoltage, lmx::kKeyScaleLo, 0), -380 * 1.2);
     // The drive holds the value: a read gives it back.
     document->GetParameterVector()->SetProperty(kParameter, kValue, lm::Variant(0.0), kAssign, nullptr);
     ASSERT_TRUE(document->RequestValue(kParameter));

@@ -7,6 +7,7 @@
 #include "src/documents/inverterdocument.h"
 #include "src/shell/appservices.h"
 #include "src/shell/appsession.h"
+#include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 
@@ -41,10 +42,7 @@ protected:
             m_screen->Destroy();
         m_screen = nullptr;
         Settle();
-        m_manager->CloseDocuments(true);
-        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
-            frame->Destroy();
-        Settle();
+        lmtest::CloseAllDocuments(*m_manager);
         m_session.reset();
         m_manager.reset();
         SetAccessLevel(2);

@@ -14,6 +14,7 @@
 #include "common.wx/lmxstatusbar.h"
 #include "src/comm/dravonsimulator.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
+#include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/messagerecorder.h"
@@ -88,10 +89,7 @@ protected:
     }
     ~DriveOpenedByPort() override
     {
-        m_manager->CloseDocuments(true);
-        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
-            frame->Destroy();
-        Settle();
+        lmtest::CloseAllDocuments(*m_manager);
         m_session.reset();
         m_manager.reset();
     }

@@ -15,6 +15,7 @@
 #include "src/shell/inverterview.h"
 #include "src/shell/mainframe.h"
 #include "tests/src/shell/brandoverride_support.h"
+#include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/loadedlibrary.h"
 #include "tests/support/messagerecorder.h"
@@ -82,10 +83,7 @@ protected:
     }
     ~SolmaraDriveOpenedByPort() override
     {
-        m_manager->CloseDocuments(true);
-        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
-            frame->Destroy();
-        Settle();
+        lmtest::CloseAllDocuments(*m_manager);
         m_session.reset();
         m_manager.reset();
     }

@@ -24,6 +24,7 @@
 #include "tests/src/scope/scopewindows_support.h"
 #include "tests/src/cockpit/setpoint_support.h"
 #include "tests/src/shell/brandoverride_support.h"
+#include "tests/support/closedocuments.h"
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/loadedlibrary.h"
@@ -291,10 +292,7 @@ protected:
     ~SolmaraScopeRecording() override
     {
         m_messages.SetAnswer(wxID_CLOSE);
-        m_manager->CloseDocuments(true);
-        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
-            frame->Destroy();
-        Settle();
+        lmtest::CloseAllDocuments(*m_manager);
         scope::SetSaveFileAsker(m_previousAsker);
         OscilloscopeMenu::SetScopeFileSaver(m_previousSaver);
         m_session.reset();

@@ -18,6 +18,7 @@
 #include "src/shell/mainframe.h"
 #include "src/shell/menurules.h"
 #include "tests/src/scope/scopewindows_support.h"
+#include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
@@ -91,10 +92,7 @@ protected:
     }
     ~ScopeFrames() override
     {
-        m_manager->CloseDocuments(true);
-        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
-            frame->Destroy();
-        Settle();
+        lmtest::CloseAllDocuments(*m_manager);
         scope::SetSaveFileAsker(m_previousAsker);
         OscilloscopeMenu::SetScopeFileSaver(m_previousSaver);
         m_session.reset();

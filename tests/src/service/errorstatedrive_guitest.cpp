@@ -13,6 +13,7 @@
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/src/service/errorstate_support.h"
+#include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
@@ -70,10 +71,7 @@ protected:
     }
     ~ErrorStateDriveTest() override
     {
-        m_manager->CloseDocuments(true);
-        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
-            frame->Destroy();
-        Settle();
+        lmtest::CloseAllDocuments(*m_manager);
         m_session.reset();
         m_manager.reset();
         SetAccessLevel(2);

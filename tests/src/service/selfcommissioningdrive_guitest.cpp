@@ -9,6 +9,7 @@
 #include "src/shell/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/drivesession_support.h"
+#include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modaldriver.h"
@@ -42,10 +43,7 @@ protected:
     }
     ~SelfCommissioningDriveTest() override
     {
-        m_manager->CloseDocuments(true);
-        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
-            frame->Destroy();
-        Settle();
+        lmtest::CloseAllDocuments(*m_manager);
         m_session.reset();
         m_manager.reset();
     }

@@ -4,6 +4,7 @@
 #include "src/shell/appsession.h"
 #include "src/shell/inverterview.h"
 #include "src/shell/mainframe.h"
+#include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modaldriver.h"
@@ -49,10 +50,7 @@ protected:
     }
     ~AmortisationDialogTest() override
     {
-        m_manager->CloseDocuments(true);
-        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
-            frame->Destroy();
-        lmtest::Settle();
+        lmtest::CloseAllDocuments(*m_manager);
         // The manager stores its recent files when it goes: the opened file must not reach later tests.
         if (wxFileHistory* history = m_manager->GetFileHistory())
             while (history->GetCount() > 0)

@@ -4,6 +4,7 @@
 #include "src/comm/invertercommand.h"
 #include "src/shell/accessleveldialog.h"
 #include "src/shell/menurules.h"
+#include "tests/support/closedocuments.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
@@ -88,10 +89,7 @@ protected:
     // the next test starts with none stored.
     ~MainFrameExtraTest() override
     {
-        manager->CloseDocuments(true);
-        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
-            frame->Destroy();
-        Settle();
+        lmtest::CloseAllDocuments(*manager);
         for (const wxChar* key : {wxT("WndSideBar"), wxT("WndTaskBar")})
             wxConfigBase::Get()->DeleteEntry(wxString(wxT("/LastRun/WndMainFrame/")) + key);
     }

@@ -6,6 +6,7 @@
 #include "src/shell/appservices.h"
 #include "src/shell/inverterview.h"
 #include "src/shell/mainframe.h"
+#include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/testfamilydocument.h"
 
@@ -38,10 +39,7 @@ protected:
     {
         for (wxDocument* doc : manager->GetDocumentsVector())
             doc->Modify(false);
-        manager->CloseDocuments(true);
-        for (lmx::DocFrame* frame : std::vector<lmx::DocFrame*>(lmx::DocFrame::GetFrames()))
-            frame->Destroy();
-        Settle();
+        lmtest::CloseAllDocuments(*manager);
         manager.reset();
         lmx::SetResourcesDir(wxString());
         SetAccessLevel(2);

@@ -13,6 +13,7 @@
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/postedevents.h"
 
 #include <gtest/gtest.h>
 
@@ -33,23 +34,6 @@ class TestDravonDocument : public DravonDeviceDocument {
 public:
     using InverterDocument::SetConnectionState;
 };
-
-void DeliverPending()
-{
-    while (wxAppConsole::GetInstance()->HasPendingEvents())
-        wxAppConsole::GetInstance()->ProcessPendingEvents();
-}
-
-// Delivers the thread's replies until the condition holds or 5 s have passed.
-bool DeliverUntil(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 250 && !condition(); ++i) {
-        DeliverPending();
-        wxMilliSleep(20);
-    }
-    DeliverPending();
-    return condition();
-}
 
 DravonValueWxEvent ValueReply(ParameterId id, int result)
 {
@@ -76,7 +60,7 @@ TEST_F(DravonDocumentOnline, ConnectsAndTakesTheIdentityFromTheConnectReply)
     EXPECT_TRUE(document.GetConnectTimer().IsRunning());
     EXPECT_EQ(document.GetConnectTimer().GetInterval(), DravonDocument::kConnectTimeoutMs);
     EXPECT_EQ(document.GetTitle(), wxString::Format(wxT("COM%d"), zsptest::DriveHarness::kComPort));
-    ASSERT_TRUE(DeliverUntil([&] { return document.GetConnectionState() != InverterDocument::StateConnectingAfterOpen; }));
+    ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return document.GetConnectionState() != InverterDocument::StateConnectingAfterOpen; }));
     EXPECT_EQ(document.GetConnectionState(), InverterDocument::StateReadingDevice);
     EXPECT_FALSE(document.GetConnectTimer().IsRunning());
     EXPECT_TRUE(document.IsConnected());
@@ -100,7 +84,7 @@ TEST_F(DravonDocumentOnline, ADifferentDriveMakesTheDocumentGiveUpThePort)
     vector->CreateAndSetProperty(0x50006, wxT("label"), lm::Variant(L"../.Serial/"),
                                  lmx::PropertyMap::SetMode::ConvertOrCreate, nullptr);
     ASSERT_TRUE(document.OpenOnline(kDrivePort.ToStdWstring()));
-    ASSERT_TRUE(DeliverUntil([&] { return !document.HasDevicePort(); }));
+    ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return !document.HasDevicePort(); }));
     EXPECT_EQ(document.GetConnectionState(), InverterDocument::StateReady);
     EXPECT_FALSE(document.IsOnline());
     EXPECT_EQ(document.GetFilename(), wxT("Serial SN 1"));
@@ -184,7 +168,7 @@ protected:
 
     size_t MMIReadEnds()
     {
-        DeliverPending();
+        lmtest::DeliverPosted();
         return m_window.Count();
     }
 
@@ -302,7 +286,7 @@ TEST(DravonDeviceDocument, TheShippedSimulatorFileOpensAsASimulatedDrive)
         EXPECT_EQ(document.GetConnectionState(), InverterDocument::StateReady);
         EXPECT_EQ(simulator.GetAttachCount(), 1);
         EXPECT_TRUE(simulator.IsTimerRunning());
-        ASSERT_TRUE(DeliverUntil([&] { return document.IsConnected(); }));
+        ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return document.IsConnected(); }));
         EXPECT_EQ(document.GetConnectionState(), InverterDocument::StateReady);
         document.RequestMMIData();
         EXPECT_EQ(document.GetMMIReadIndex(), -1); // the simulator has no operating panel

@@ -17,6 +17,7 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testfamilydocument.h"
+#include "tests/support/postedevents.h"
 #include "tools/axlebridge/axsim.h"
 
 #include <gtest/gtest.h>
@@ -46,24 +47,6 @@ public:
     }
     std::vector<bool> attachingWhileUpdating;
 };
-
-void DeliverPending()
-{
-    while (wxAppConsole::GetInstance()->HasPendingEvents())
-        wxAppConsole::GetInstance()->ProcessPendingEvents();
-}
-
-// Delivers the thread's replies until the condition holds or 5 s have passed.
-bool DeliverUntil(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 500 && !condition(); ++i) {
-        DeliverPending();
-        if (!condition())
-            wxMilliSleep(10);
-    }
-    DeliverPending();
-    return condition();
-}
 
 // The program's data folder for a test: the shipped resources, and the two
 // cockpit screens of the second family.
@@ -121,7 +104,7 @@ protected:
     {
         ASSERT_TRUE(document.OnOpenDocument(port));
         EXPECT_EQ(document.GetConnectionState(), InverterDocument::StateConnectingAfterOpen);
-        ASSERT_TRUE(DeliverUntil(
+        ASSERT_TRUE(lmtest::DeliverPostedUntil(
             [&] { return document.GetConnectionState() != InverterDocument::StateConnectingAfterOpen; }));
     }
 
@@ -149,7 +132,7 @@ protected:
             }
             return count;
         };
-        ASSERT_TRUE(DeliverUntil([&] { return reads() == ids.size() + 1; }));
+        ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return reads() == ids.size() + 1; }));
         for (size_t i = 0; i < dialog.Count(); ++i) {
             std::unique_ptr<wxEvent> reply(dialog.At(i).Clone());
             document.ProcessEvent(*reply);
@@ -161,7 +144,7 @@ protected:
         EXPECT_FALSE(document.IsAttachingThread());
         EXPECT_EQ(document.GetComThread(), thread);
         document.PostDeviceReadComplete();
-        DeliverPending();
+        lmtest::DeliverPosted();
     }
 
     lmtest::LoadedLibrary m_library{lmtest::BesideTestProgram("libAxlebridge.so")};
@@ -275,7 +258,7 @@ TEST_F(SolmaraDocumentTest, AReconnectKeepsTheVariantAndTheSameDriveKeepsThePort
     document.Disconnect();
     document.SetConnectionState(InverterDocument::StateConnectingOnRequest);
     ASSERT_TRUE(document.OpenDevice());
-    ASSERT_TRUE(DeliverUntil(
+    ASSERT_TRUE(lmtest::DeliverPostedUntil(
         [&] { return document.GetConnectionState() != InverterDocument::StateConnectingOnRequest; }));
     EXPECT_EQ(document.GetConnectionState(), InverterDocument::StateReadingDevice);
     EXPECT_TRUE(document.HasDevicePort());
@@ -315,7 +298,7 @@ TEST_F(SolmaraDocumentTest, TheConnectTimerEndsAConnectThatNeverAnswers)
     ASSERT_EQ(m_messages.Count(), 1u);
     EXPECT_EQ(m_messages.LastMessage(), wxT("E100 Communication DLL hanging!"));
     document.Disconnect();
-    DeliverPending();
+    lmtest::DeliverPosted();
     SolmaraConnectInfoWxEvent late(0);
     document.OnConnectInfo(late);
     EXPECT_EQ(document.GetConnectionState(), InverterDocument::StateEnded);

@@ -12,6 +12,7 @@
 #include "tests/support/loadedlibrary.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testfamilydocument.h"
+#include "tests/support/postedevents.h"
 #include "tools/axlebridge/axsim.h"
 
 #include <gtest/gtest.h>
@@ -47,23 +48,6 @@ public:
     using InverterDocument::SetConnectionState;
     using InverterDocument::SetManualControlConfirmed;
 };
-
-void DeliverPending()
-{
-    while (wxAppConsole::GetInstance()->HasPendingEvents())
-        wxAppConsole::GetInstance()->ProcessPendingEvents();
-}
-
-bool DeliverUntil(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 500 && !condition(); ++i) {
-        DeliverPending();
-        if (!condition())
-            wxMilliSleep(10);
-    }
-    DeliverPending();
-    return condition();
-}
 
 void SetValue(InverterDocument& document, ParameterId id, const wxString& key, const lm::Variant& value)
 {
@@ -109,7 +93,7 @@ protected:
     void Connect(OperationsDocument& document, int address = 1)
     {
         ASSERT_TRUE(document.OnOpenDocument(wxString::Format(wxT("serial.axleassist:COM1[%d]"), address)));
-        ASSERT_TRUE(DeliverUntil(
+        ASSERT_TRUE(lmtest::DeliverPostedUntil(
             [&] { return document.GetConnectionState() != InverterDocument::StateConnectingAfterOpen; }));
         ASSERT_TRUE(document.IsConnected());
         document.SetConnectionState(InverterDocument::StateReady);
@@ -125,7 +109,7 @@ protected:
             return DriveCommands();
         zsptest::ReplyRecorder marker;
         EXPECT_TRUE(SolmaraSendResetDrive(document.GetComThread(), &marker));
-        EXPECT_TRUE(DeliverUntil([&] { return marker.Count() > 0; }));
+        EXPECT_TRUE(lmtest::DeliverPostedUntil([&] { return marker.Count() > 0; }));
         Lines lines = DriveCommands();
         if (!lines.empty() && lines.back().rfind("ResetDrive(", 0) == 0)
             lines.pop_back();
@@ -591,7 +575,7 @@ TEST_F(SolmaraOperations, AFailedResetShowsControlFailed)
     Connect(connected);
     ASSERT_EQ(Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("ResetDrive", 5, 1), 0);
     EXPECT_TRUE(connected.AcknowledgeError(nullptr));
-    EXPECT_TRUE(DeliverUntil([&] { return m_messages.Count() == 2; }));
+    EXPECT_TRUE(lmtest::DeliverPostedUntil([&] { return m_messages.Count() == 2; }));
     EXPECT_EQ(m_messages.LastMessage(), wxT("E906 Control failed!"));
     OperationsDocument offline;
     EXPECT_FALSE(offline.AcknowledgeError(nullptr));

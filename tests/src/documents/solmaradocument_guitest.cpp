@@ -67,13 +67,7 @@ class SolmaraDriveOpenedByPort : public testing::Test {
 protected:
     SolmaraDriveOpenedByPort() : m_manager(std::make_unique<lmx::DocManager>())
     {
-        m_brand.Set(wxT("Device2"), wxT("Drive S"));
-        m_brand.Set(wxT("Device3"), wxT("Drive E"));
-        m_brand.Set(wxT("Product"), wxT("Product X"));
-        m_brand.Set(wxT("FileExtension2"), wxT("sol"));
-        m_brand.Set(wxT("FileExtension3"), wxT("sol3"));
-        m_brand.Set(wxT("Files2"), wxT("sol files"));
-        m_brand.Set(wxT("Files3"), wxT("sol3 files"));
+        m_brand.OfferSecondFamily();
         // Ahead of the program's own second-family templates: it makes the
         // document that notes its states.
         new SolmaraDocTemplate(m_manager.get(), wxT("recording"), wxT("*.sol"), wxEmptyString, wxT("sol"),

@@ -277,13 +277,7 @@ class SolmaraScopeRecording : public testing::Test {
 protected:
     SolmaraScopeRecording() : m_manager(std::make_unique<lmx::DocManager>())
     {
-        m_brand.Set(wxT("Device2"), wxT("Drive S"));
-        m_brand.Set(wxT("Device3"), wxT("Drive E"));
-        m_brand.Set(wxT("Product"), wxT("Product X"));
-        m_brand.Set(wxT("FileExtension2"), wxT("sol"));
-        m_brand.Set(wxT("FileExtension3"), wxT("sol3"));
-        m_brand.Set(wxT("Files2"), wxT("sol files"));
-        m_brand.Set(wxT("Files3"), wxT("sol3 files"));
+        m_brand.OfferSecondFamily();
         m_session = std::make_unique<AppSession>(m_manager.get());
         m_previousSaver = OscilloscopeMenu::SetScopeFileSaver(
             [](InverterDocument& document, const wxString& path) { return document.SaveScopeFile(path); });

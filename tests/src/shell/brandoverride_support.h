@@ -31,6 +31,19 @@ public:
         return false;
     }
 
+    // Brand texts that offer both second-family variants, with their names and
+    // file kinds, as a brand file of a product with such drives does.
+    void OfferSecondFamily()
+    {
+        Set(wxT("Device2"), wxT("Drive S"));
+        Set(wxT("Device3"), wxT("Drive E"));
+        Set(wxT("Product"), wxT("Product X"));
+        Set(wxT("FileExtension2"), wxT("sol"));
+        Set(wxT("FileExtension3"), wxT("sol3"));
+        Set(wxT("Files2"), wxT("sol files"));
+        Set(wxT("Files3"), wxT("sol3 files"));
+    }
+
 private:
     std::vector<std::pair<lmx::ResText*, wxString>> m_saved;
 };

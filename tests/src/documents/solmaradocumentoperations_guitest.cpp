@@ -21,6 +21,7 @@
 #include "src/shell/inverterview.h"
 #include "src/shell/mainframe.h"
 #include "src/shell/menurules.h"
+#include "tests/src/scope/scopesession_support.h"
 #include "tests/src/scope/scopewindows_support.h"
 #include "tests/src/cockpit/setpoint_support.h"
 #include "tests/src/shell/brandoverride_support.h"
@@ -273,65 +274,22 @@ TEST_F(SolmaraDriveOnScreen, AWrittenParameterComesBackUnmodified)
 
 // ---- The online oscilloscope ----
 
-class SolmaraScopeRecording : public testing::Test {
+class SolmaraScopeRecording : public scopetest::ScopeSessionTest {
 protected:
-    SolmaraScopeRecording() : m_manager(std::make_unique<lmx::DocManager>())
-    {
-        m_brand.OfferSecondFamily();
-        m_session = std::make_unique<AppSession>(m_manager.get());
-        m_previousSaver = OscilloscopeMenu::SetScopeFileSaver(
-            [](InverterDocument& document, const wxString& path) { return document.SaveScopeFile(path); });
-        m_previousAsker = scope::SetSaveFileAsker([this](const scope::SaveFileRequest&) { return m_saveAnswer; });
-    }
-    ~SolmaraScopeRecording() override
-    {
-        m_messages.SetAnswer(wxID_CLOSE);
-        lmtest::CloseAllDocuments(*m_manager);
-        scope::SetSaveFileAsker(m_previousAsker);
-        OscilloscopeMenu::SetScopeFileSaver(m_previousSaver);
-        m_session.reset();
-        m_manager.reset();
-    }
     void SetUp() override
     {
         ASSERT_TRUE(m_library.IsLoaded()) << m_library.Error();
         ASSERT_EQ(m_library.Bind<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
+        m_brand.OfferSecondFamily();
     }
-
-    InverterDocument* Open(const wxString& argument)
+    void TearDown() override
     {
-        const size_t before = m_manager->GetDocumentsVector().size();
-        m_session->OpenFileArguments(wxArrayString(1, argument));
-        const wxDocVector documents = m_manager->GetDocumentsVector();
-        return documents.size() == before + 1 ? dynamic_cast<InverterDocument*>(documents.back()) : nullptr;
-    }
-
-    // The main frame's Oscilloscope command, as the user gives it.
-    static OscilloscopeFrame* ShowScopeFrame(InverterDocument* document)
-    {
-        auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
-        if (!main)
-            return nullptr;
-        wxCommandEvent event(wxEVT_MENU, cmd::Oscilloscope);
-        event.SetEventObject(main);
-        main->GetEventHandler()->ProcessEvent(event);
-        Settle();
-        const wxString name = InverterView::GetKindName(InverterView::Oscilloscope);
-        for (wxView* view : document->GetViewsVector())
-            if (view->GetViewName() == name)
-                return dynamic_cast<OscilloscopeFrame*>(view->GetFrame());
-        return nullptr;
+        m_messages.SetAnswer(wxID_CLOSE);
+        ScopeSessionTest::TearDown();
     }
 
     lmtest::LoadedLibrary m_library{lmtest::BesideTestProgram("libAxlebridge.so")};
     lmtest::BrandOverride m_brand;
-    scopetest::ConfigStore m_config;
-    lmtest::MessageRecorder m_messages;
-    std::unique_ptr<lmx::DocManager> m_manager;
-    std::unique_ptr<AppSession> m_session;
-    scope::SaveFileAnswer m_saveAnswer;
-    OscilloscopeMenu::ScopeFileSaver m_previousSaver;
-    scope::SaveFileAsker m_previousAsker;
 };
 
 // The speed (0x70101) and an actual value recorded for 1 s by the thread's own

@@ -17,6 +17,7 @@
 #include "src/shell/inverterview.h"
 #include "src/shell/mainframe.h"
 #include "src/shell/menurules.h"
+#include "tests/src/scope/scopesession_support.h"
 #include "tests/src/scope/scopewindows_support.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
@@ -53,16 +54,6 @@ wxString ScopeFileName(const lmtest::TempDir& dir, const char* stem)
     return wxString::FromUTF8(dir.File(stem)) + wxT(".") + brand::Text(brand::kScopeFileExtension);
 }
 
-// The document's oscilloscope frame, if it has one.
-OscilloscopeFrame* ScopeFrameOf(wxDocument* document)
-{
-    const wxString name = InverterView::GetKindName(InverterView::Oscilloscope);
-    for (wxView* view : document->GetViewsVector())
-        if (view->GetViewName() == name)
-            return dynamic_cast<OscilloscopeFrame*>(view->GetFrame());
-    return nullptr;
-}
-
 void Command(wxWindow* window, int id)
 {
     wxCommandEvent event(wxEVT_MENU, id);
@@ -81,43 +72,8 @@ size_t CurvePixels(OscilloscopeDiagramPanel* panel, const wxColour& colour)
 
 // The program's documents and templates, a configuration store and answers
 // for the save dialog of the test's own.
-class ScopeFrames : public testing::Test {
+class ScopeFrames : public scopetest::ScopeSessionTest {
 protected:
-    ScopeFrames() : m_manager(std::make_unique<lmx::DocManager>())
-    {
-        m_session = std::make_unique<AppSession>(m_manager.get());
-        m_previousSaver = OscilloscopeMenu::SetScopeFileSaver(
-            [](InverterDocument& document, const wxString& path) { return document.SaveScopeFile(path); });
-        m_previousAsker = scope::SetSaveFileAsker([this](const scope::SaveFileRequest&) { return m_saveAnswer; });
-    }
-    ~ScopeFrames() override
-    {
-        lmtest::CloseAllDocuments(*m_manager);
-        scope::SetSaveFileAsker(m_previousAsker);
-        OscilloscopeMenu::SetScopeFileSaver(m_previousSaver);
-        m_session.reset();
-        m_manager.reset();
-    }
-
-    // The document the program opens for the path.
-    InverterDocument* Open(const wxString& path)
-    {
-        const size_t before = m_manager->GetDocumentsVector().size();
-        m_session->OpenFileArguments(wxArrayString(1, path));
-        const wxDocVector documents = m_manager->GetDocumentsVector();
-        return documents.size() == before + 1 ? dynamic_cast<InverterDocument*>(documents.back()) : nullptr;
-    }
-
-    // What the user does: the main frame's Oscilloscope command.
-    OscilloscopeFrame* ShowScopeFrame(InverterDocument* document)
-    {
-        auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
-        if (!main)
-            return nullptr;
-        Command(main, cmd::Oscilloscope);
-        return ScopeFrameOf(document);
-    }
-
     // A finished recording of a made-up drive, written as a scope file.
     wxString WriteScopeFile()
     {
@@ -135,14 +91,6 @@ protected:
         const wxString path = ScopeFileName(m_config.Dir(), "recording");
         return drive.SaveScopeFile(path) ? path : wxString();
     }
-
-    scopetest::ConfigStore m_config;
-    lmtest::MessageRecorder m_messages;
-    std::unique_ptr<lmx::DocManager> m_manager;
-    std::unique_ptr<AppSession> m_session;
-    scope::SaveFileAnswer m_saveAnswer;
-    OscilloscopeMenu::ScopeFileSaver m_previousSaver;
-    scope::SaveFileAsker m_previousAsker;
 };
 
 TEST_F(ScopeFrames, AScopeFileOpensInTheOfflineFrameWithItsMenusAndRecording)

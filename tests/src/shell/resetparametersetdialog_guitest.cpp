@@ -106,7 +106,8 @@ public:
     using ResetParameterSetDialog::ResetParameterSetDialog;
     void Poll()
     {
-        wxTimerEvent tick;
+        wxTimer timer;
+        wxTimerEvent tick(timer);
         OnProgressTimer(tick);
     }
 };

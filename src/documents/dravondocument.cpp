@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 wxIMPLEMENT_DYNAMIC_CLASS(DravonDocument, InverterDocument);
 
@@ -119,18 +120,13 @@ void DravonDocument::ReleaseComThread(int tries, int waitMs)
         return;
     // Nothing starts a motor the user left: stop and release reach the drive before its link closes.
     ReleaseManualControlBeforeClosing(tries, waitMs);
-    DravonComThread* thread = m_comThread;
-    m_comThread = nullptr;
-    DeleteOwnThread(thread, tries, waitMs);
+    DeleteOwnThread(std::exchange(m_comThread, nullptr), tries, waitMs);
 }
 
 InverterComThread* DravonDocument::DetachComThread()
 {
     StopScope();
-    DravonComThread* thread = m_comThread;
-    m_comThread = nullptr;
-    LendOwnThread(thread);
-    return thread;
+    return LendOwnThread(std::exchange(m_comThread, nullptr));
 }
 
 InverterComThread* DravonDocument::GetComThread() const
@@ -140,16 +136,12 @@ InverterComThread* DravonDocument::GetComThread() const
 
 void DravonDocument::AttachComThread(InverterComThread* thread)
 {
-    auto* dravonThread = wxDynamicCast(thread, DravonComThread);
-    if (dravonThread == nullptr)
-        return;
-    m_comThread = dravonThread;
-    TakeBackOwnThread(dravonThread);
+    TakeBackOwnThread(m_comThread, thread);
 }
 
 bool DravonDocument::IsConnected() const
 {
-    return m_comThread != nullptr && m_comThread->IsRunning() && m_comThread->GetConnection().IsConnected();
+    return IsOwnThreadConnected(m_comThread);
 }
 
 // ---- Connecting ----

@@ -177,7 +177,7 @@ void InverterDocument::DeleteOwnThread(InverterComThread* thread, int tries, int
     NotifyConnectionState();
 }
 
-void InverterDocument::LendOwnThread(InverterComThread* thread)
+InverterComThread* InverterDocument::LendOwnThread(InverterComThread* thread)
 {
     if (thread != nullptr) {
         thread->SetReplyHandler(nullptr);
@@ -186,6 +186,7 @@ void InverterDocument::LendOwnThread(InverterComThread* thread)
     }
     UpdateAllViews();
     NotifyConnectionState();
+    return thread;
 }
 
 void InverterDocument::TakeBackOwnThread(InverterComThread* thread)

@@ -500,10 +500,26 @@ protected:
     void DeleteOwnThread(InverterComThread* thread, int tries, int waitMs);
     // Lending out (the family stopped the scope and let go of it first): replies
     // stop, queues are cleared and the thread is idle. Views and notification.
-    void LendOwnThread(InverterComThread* thread);
+    // Returns the thread.
+    InverterComThread* LendOwnThread(InverterComThread* thread);
     // Taking back: cleared and idle, replies to the document; the re-attach flag
     // is set only while views update and the state is notified.
     void TakeBackOwnThread(InverterComThread* thread);
+    // Taking back into the family's own pointer; a thread of another family is left alone.
+    template <class Thread>
+    void TakeBackOwnThread(Thread*& own, InverterComThread* thread)
+    {
+        if (auto* typed = dynamic_cast<Thread*>(thread)) {
+            own = typed;
+            TakeBackOwnThread(typed);
+        }
+    }
+    // Running and linked to its drive.
+    template <class Thread>
+    static bool IsOwnThreadConnected(Thread* thread)
+    {
+        return thread != nullptr && thread->IsRunning() && thread->GetConnection().IsConnected();
+    }
     // The state word and 0x10007.
     void NotifyConnectionState();
 

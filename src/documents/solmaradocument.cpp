@@ -20,6 +20,7 @@
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/log.h>
+#include <utility>
 
 wxIMPLEMENT_DYNAMIC_CLASS(SolmaraDocument, InverterDocument);
 
@@ -134,18 +135,13 @@ void SolmaraDocument::ReleaseComThread(int tries, int waitMs)
     if (m_comThread == nullptr)
         return;
     ReleaseManualControlBeforeClosing(tries, waitMs);
-    SolmaraComThread* thread = m_comThread;
-    m_comThread = nullptr;
-    DeleteOwnThread(thread, tries, waitMs);
+    DeleteOwnThread(std::exchange(m_comThread, nullptr), tries, waitMs);
 }
 
 InverterComThread* SolmaraDocument::DetachComThread()
 {
     StopScope();
-    SolmaraComThread* thread = m_comThread;
-    m_comThread = nullptr;
-    LendOwnThread(thread);
-    return thread;
+    return LendOwnThread(std::exchange(m_comThread, nullptr));
 }
 
 InverterComThread* SolmaraDocument::GetComThread() const
@@ -155,16 +151,12 @@ InverterComThread* SolmaraDocument::GetComThread() const
 
 void SolmaraDocument::AttachComThread(InverterComThread* thread)
 {
-    auto* solmaraThread = wxDynamicCast(thread, SolmaraComThread);
-    if (solmaraThread == nullptr)
-        return;
-    m_comThread = solmaraThread;
-    TakeBackOwnThread(solmaraThread);
+    TakeBackOwnThread(m_comThread, thread);
 }
 
 bool SolmaraDocument::IsConnected() const
 {
-    return m_comThread != nullptr && m_comThread->IsRunning() && m_comThread->GetConnection().IsConnected();
+    return IsOwnThreadConnected(m_comThread);
 }
 
 // ---- Connecting ----

@@ -1,5 +1,7 @@
 #include "src/documents/dravondocument.h"
 
+#include "src/documents/familydocument_impl.h"
+
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxnumberparse.h"
@@ -24,8 +26,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
+template class FamilyDocument<DravonComThread>;
 wxIMPLEMENT_DYNAMIC_CLASS(DravonDocument, InverterDocument);
 
 namespace {
@@ -71,7 +73,7 @@ bool IsBelow(int32_t version, uint32_t threshold)
 } // namespace
 
 DravonDocument::DravonDocument()
-    : InverterDocument(new DravonParameterObjectVector(),
+    : FamilyDocument(new DravonParameterObjectVector(),
                        new DravonParameterTemplates(ApplicationTopWindow())),
       m_connectTimer(this, kConnectTimerId)
 {
@@ -102,46 +104,6 @@ bool DravonDocument::CreateComThread()
         return false;
     }
     return true;
-}
-
-bool DravonDocument::StartComThread()
-{
-    return StartOwnThread(m_comThread);
-}
-
-bool DravonDocument::StopComThread(int tries, int waitMs)
-{
-    return StopOwnThread(m_comThread, tries, waitMs);
-}
-
-void DravonDocument::ReleaseComThread(int tries, int waitMs)
-{
-    if (m_comThread == nullptr)
-        return;
-    // Nothing starts a motor the user left: stop and release reach the drive before its link closes.
-    ReleaseManualControlBeforeClosing(tries, waitMs);
-    DeleteOwnThread(std::exchange(m_comThread, nullptr), tries, waitMs);
-}
-
-InverterComThread* DravonDocument::DetachComThread()
-{
-    StopScope();
-    return LendOwnThread(std::exchange(m_comThread, nullptr));
-}
-
-InverterComThread* DravonDocument::GetComThread() const
-{
-    return m_comThread;
-}
-
-void DravonDocument::AttachComThread(InverterComThread* thread)
-{
-    TakeBackOwnThread(m_comThread, thread);
-}
-
-bool DravonDocument::IsConnected() const
-{
-    return IsOwnThreadConnected(m_comThread);
 }
 
 // ---- Connecting ----

@@ -7,7 +7,7 @@
 // Everything runs on the GUI thread; the thread only posts reply events.
 #pragma once
 
-#include "src/documents/inverterdocument.h"
+#include "src/documents/familydocument.h"
 
 #include <wx/timer.h>
 
@@ -24,7 +24,9 @@ class DravonResultWxEvent;
 using DravonSendSetpointReplyWxEvent = DravonResultWxEvent<struct DravonSendSetpointTag>;
 using DravonSendRemoteOnOffReplyWxEvent = DravonResultWxEvent<struct DravonSendRemoteOnOffTag>;
 
-class DravonDocument : public InverterDocument {
+extern template class FamilyDocument<DravonComThread>;
+
+class DravonDocument : public FamilyDocument<DravonComThread> {
 public:
     static constexpr int kConnectTimerId = 6051;
     static constexpr int kConnectTimeoutMs = 5000;
@@ -40,15 +42,6 @@ public:
 
     // ---- The thread ----
     bool CreateComThread() override;
-    void ReleaseComThread(int tries, int waitMs) override;
-    InverterComThread* DetachComThread() override;
-    InverterComThread* GetComThread() const override;
-    void AttachComThread(InverterComThread* thread) override;
-    bool StartComThread() override;
-    bool StopComThread(int tries, int waitMs) override;
-    bool HasComThread() const override { return m_comThread != nullptr; }
-    bool IsOnline() const override { return m_comThread != nullptr; }
-    bool IsConnected() const override;
 
     // ---- Connecting ----
     bool OpenDevice() override;
@@ -160,14 +153,13 @@ private:
     void ImportWrittenRecord(lmx::ParameterId id, const DravonParameterSetWxEvent& event);
     // Before the thread goes: a drive under manual control is stopped and
     // released, and what was queued for that reaches the drive first.
-    void ReleaseManualControlBeforeClosing(int tries, int waitMs);
+    void ReleaseManualControlBeforeClosing(int tries, int waitMs) override;
     int QueueInternalScopeCommand(int32_t mode, int32_t panel, int32_t a, double x, int32_t b);
 
     DravonParameterObjectVector* m_dravonParameters;
     uint32_t m_boardType = 0;
     uint8_t m_deviceInfoBlock[kDeviceInfoBlockSize] = {};
     wxString m_deviceKindText = wxT("GA/GB");
-    DravonComThread* m_comThread = nullptr;
     int32_t m_mmiReadIndex = -1;
     wxTimer m_connectTimer;
     // A state word out of range is shown once per document, then only logged.

@@ -505,21 +505,6 @@ protected:
     // Taking back: cleared and idle, replies to the document; the re-attach flag
     // is set only while views update and the state is notified.
     void TakeBackOwnThread(InverterComThread* thread);
-    // Taking back into the family's own pointer; a thread of another family is left alone.
-    template <class Thread>
-    void TakeBackOwnThread(Thread*& own, InverterComThread* thread)
-    {
-        if (auto* typed = dynamic_cast<Thread*>(thread)) {
-            own = typed;
-            TakeBackOwnThread(typed);
-        }
-    }
-    // Running and linked to its drive.
-    template <class Thread>
-    static bool IsOwnThreadConnected(Thread* thread)
-    {
-        return thread != nullptr && thread->IsRunning() && thread->GetConnection().IsConnected();
-    }
     // The state word and 0x10007.
     void NotifyConnectionState();
 

@@ -1,5 +1,7 @@
 #include "src/documents/solmaradocument.h"
 
+#include "src/documents/familydocument_impl.h"
+
 #include "common.wx/lmxconsole.h"
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxparameterkeys.h"
@@ -20,8 +22,8 @@
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/log.h>
-#include <utility>
 
+template class FamilyDocument<SolmaraComThread>;
 wxIMPLEMENT_DYNAMIC_CLASS(SolmaraDocument, InverterDocument);
 
 namespace {
@@ -50,7 +52,6 @@ wxWindow* ApplicationTopWindow()
     wxApp* app = dynamic_cast<wxApp*>(wxAppConsole::GetInstance());
     return app != nullptr ? app->GetTopWindow() : nullptr;
 }
-
 
 // The application's template of E-variant files; null when the brand offers none.
 wxDocTemplate* Product3Template(wxDocManager* manager)
@@ -86,7 +87,7 @@ int ShowDocumentMessage(wxWindow* parent, const wxString& message, const wxStrin
 }
 
 SolmaraDocument::SolmaraDocument()
-    : InverterDocument(new SolmaraParameterObjectVector(), nullptr), m_connectTimer(this, kConnectTimerId)
+    : FamilyDocument(new SolmaraParameterObjectVector(), nullptr), m_connectTimer(this, kConnectTimerId)
 {
     m_solmaraParameters = static_cast<SolmaraParameterObjectVector*>(GetParameterVector());
     // The reply events' types are made at start-up in another file: bound here, not in a static table.
@@ -118,45 +119,6 @@ bool SolmaraDocument::CreateComThread()
         return false;
     }
     return true;
-}
-
-bool SolmaraDocument::StartComThread()
-{
-    return StartOwnThread(m_comThread);
-}
-
-bool SolmaraDocument::StopComThread(int tries, int waitMs)
-{
-    return StopOwnThread(m_comThread, tries, waitMs);
-}
-
-void SolmaraDocument::ReleaseComThread(int tries, int waitMs)
-{
-    if (m_comThread == nullptr)
-        return;
-    ReleaseManualControlBeforeClosing(tries, waitMs);
-    DeleteOwnThread(std::exchange(m_comThread, nullptr), tries, waitMs);
-}
-
-InverterComThread* SolmaraDocument::DetachComThread()
-{
-    StopScope();
-    return LendOwnThread(std::exchange(m_comThread, nullptr));
-}
-
-InverterComThread* SolmaraDocument::GetComThread() const
-{
-    return m_comThread;
-}
-
-void SolmaraDocument::AttachComThread(InverterComThread* thread)
-{
-    TakeBackOwnThread(m_comThread, thread);
-}
-
-bool SolmaraDocument::IsConnected() const
-{
-    return IsOwnThreadConnected(m_comThread);
 }
 
 // ---- Connecting ----

@@ -8,7 +8,7 @@
 // Everything runs on the GUI thread; the thread only posts reply events.
 #pragma once
 
-#include "src/documents/inverterdocument.h"
+#include "src/documents/familydocument.h"
 
 #include <wx/timer.h>
 
@@ -25,7 +25,9 @@ class SolmaraValueListWxEvent;
 class SolmaraValueWxEvent;
 class wxTimerEvent;
 
-class SolmaraDocument : public InverterDocument {
+extern template class FamilyDocument<SolmaraComThread>;
+
+class SolmaraDocument : public FamilyDocument<SolmaraComThread> {
 public:
     static constexpr int kConnectTimerId = 6051;
     // One time-out for every port, Bluetooth too.
@@ -42,15 +44,6 @@ public:
 
     // ---- The thread ----
     bool CreateComThread() override;
-    void ReleaseComThread(int tries, int waitMs) override;
-    InverterComThread* DetachComThread() override;
-    InverterComThread* GetComThread() const override;
-    void AttachComThread(InverterComThread* thread) override;
-    bool StartComThread() override;
-    bool StopComThread(int tries, int waitMs) override;
-    bool HasComThread() const override { return m_comThread != nullptr; }
-    bool IsOnline() const override { return m_comThread != nullptr; }
-    bool IsConnected() const override;
 
     // ---- Connecting ----
     bool OpenDevice() override;
@@ -154,13 +147,12 @@ private:
     void ConfirmControlReply(lmx::ParameterId id, int result);
     // Before the thread goes: a motor run by hand is stopped and control
     // released, and the stop reaches the drive before the thread ends.
-    void ReleaseManualControlBeforeClosing(int tries, int waitMs);
+    void ReleaseManualControlBeforeClosing(int tries, int waitMs) override;
     // A software fault that drive data repeats on every refresh: shown once per cause, then logged.
     void ReportFaultOnce(const char* cause, int64_t value, int line);
 
     SolmaraParameterObjectVector* m_solmaraParameters;
     bool m_isE = false;
-    SolmaraComThread* m_comThread = nullptr;
     wxTimer m_connectTimer;
     std::set<std::pair<std::string, int64_t>> m_reportedFaults;
     // ResetManualControl queued a stop that must reach the drive before the thread goes.

@@ -57,13 +57,15 @@ const lmx::ParameterObjectVector& Vector(int scale)
     return *slot;
 }
 
+// The program's path for files: the list streamed into the open root element.
 std::wstring WriteText(const lmx::ParameterObjectVector& vector)
 {
-    lmx::XmlNode root = lmx::XmlNode::CreateTopNode(L"device");
-    lmx::WriteParameterObjectVectorXML(root, vector, nullptr);
-    int32_t length = 0;
-    const lmx::XmlOwnedText text = root.CreateText(true, &length);
-    return std::wstring(text.get(), static_cast<size_t>(length));
+    const lmx::XmlNode root = lmx::XmlNode::CreateTopNode(L"device");
+    lmx::XmlWriter writer(true);
+    root.WriteOpenTo(writer);
+    lmx::WriteParameterObjectVectorXML(writer, vector, nullptr);
+    writer.EndAll();
+    return writer.TakeText();
 }
 
 const std::wstring& Text(int scale)

@@ -513,7 +513,7 @@ lmx::XmlWriter lmxEncodedXMLFile::BeginWrite() const
 lmxEncodedFile::Result lmxEncodedXMLFile::Write(const wxString& fileName, lmx::XmlWriter& writer) const
 {
     writer.EndAll();
-    const std::wstring& text = writer.GetText();
+    const std::wstring_view text = writer.GetText();
     return lmxEncodedFile::Write(fileName, *this, text.data(), text.size());
 }
 

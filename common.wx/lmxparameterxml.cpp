@@ -2,6 +2,8 @@
 
 #include "common.wx/lmxparameterkeys.h"
 
+#include <algorithm>
+
 namespace lmx {
 
 namespace {
@@ -24,6 +26,23 @@ const wchar_t* ValueText(const lm::Variant& value, std::wstring& buffer)
     case lm::Variant::kKindFloating: buffer = value.ToString(); return buffer.c_str();
     default: return L"";
     }
+}
+
+// About what a parameter and a property take in the formatted text, so that a
+// whole list is given its room at once rather than grown step by step.
+constexpr size_t kParameterCharacters = 48;
+constexpr size_t kPropertyCharacters = 72;
+
+size_t EstimatedLength(const ParameterObjectVector& vector, const ParameterIdList* ids)
+{
+    const size_t count = vector.GetCount();
+    if (count == 0)
+        return 0;
+    size_t properties = 0;
+    for (size_t i = 0; i < count; ++i)
+        properties += vector.GetAt(i)->GetProperties().GetCount();
+    const size_t written = ids ? std::min(ids->size(), count) : count;
+    return written * kParameterCharacters + written * properties / count * kPropertyCharacters;
 }
 
 // The streaming forms: the same elements and attributes in the same order as
@@ -141,6 +160,7 @@ bool WriteParameterObjectVectorXML(XmlNode parent, const ParameterObjectVector& 
 bool WriteParameterObjectVectorXML(XmlWriter& writer, const ParameterObjectVector& vector,
                                    const ParameterIdList* ids)
 {
+    writer.Reserve(EstimatedLength(vector, ids));
     ParameterObjectVectorXMLStreamWriter streamWriter(writer);
     return streamWriter.Write(vector, ids);
 }

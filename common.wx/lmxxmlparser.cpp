@@ -1072,11 +1072,11 @@ void WriteElementTo(const XmlElement* element, XmlWriter& out)
     out.EndElement();
 }
 
-std::wstring FormatElement(const XmlElement* element, bool formatted)
+XmlWriter FormatElement(const XmlElement* element, bool formatted)
 {
     XmlWriter writer(formatted);
     WriteElementTo(element, writer);
-    return writer.TakeText();
+    return writer;
 }
 
 } // namespace
@@ -1097,7 +1097,8 @@ wxString XmlNode::CreateString() const
 {
     if (!m_element)
         return wxString();
-    return wxString(FormatElement(m_element, true));
+    const XmlWriter writer = FormatElement(m_element, true);
+    return wxString(writer.GetText().data(), writer.GetText().size());
 }
 
 XmlOwnedText XmlNode::CreateText(bool formatted, int32_t* length) const
@@ -1106,10 +1107,10 @@ XmlOwnedText XmlNode::CreateText(bool formatted, int32_t* length) const
         *length = 0;
     if (!m_element)
         return nullptr;
-    const std::wstring written = FormatElement(m_element, formatted);
-    XmlOwnedText text = XmlCopyText(written.data(), written.size());
+    size_t written = 0;
+    XmlOwnedText text = FormatElement(m_element, formatted).TakeText(&written);
     if (length)
-        *length = static_cast<int32_t>(written.size());
+        *length = static_cast<int32_t>(written);
     return text;
 }
 
@@ -1120,8 +1121,8 @@ XmlError XmlNode::SaveFile(const wxString& fileName, bool formatted) const
     if (!IsDeclaration())
         lm::AppendUtf16LE(encoded, kXmlDeclarationLine, std::wcslen(kXmlDeclarationLine));
     if (m_element) {
-        const std::wstring text = FormatElement(m_element, formatted);
-        lm::AppendUtf16LE(encoded, text.data(), text.size());
+        const XmlWriter writer = FormatElement(m_element, formatted);
+        lm::AppendUtf16LE(encoded, writer.GetText().data(), writer.GetText().size());
     }
 
     AtomicFile file;

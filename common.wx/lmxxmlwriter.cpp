@@ -47,32 +47,47 @@ constexpr size_t kFirstRoom = 4096;
 
 XmlWriter::XmlWriter(bool formatted) : m_formatted(formatted) { m_open.reserve(16); }
 
+XmlWriter::XmlWriter(XmlWriter&& other) noexcept
+    : m_buffer(std::move(other.m_buffer)), m_capacity(std::exchange(other.m_capacity, 0)),
+      m_length(std::exchange(other.m_length, 0)), m_open(std::move(other.m_open)), m_formatted(other.m_formatted)
+{
+}
+
+XmlWriter& XmlWriter::operator=(XmlWriter&& other) noexcept
+{
+    m_open = std::move(other.m_open);
+    m_buffer = std::move(other.m_buffer);
+    m_capacity = std::exchange(other.m_capacity, 0);
+    m_length = std::exchange(other.m_length, 0);
+    m_formatted = other.m_formatted;
+    return *this;
+}
+
 void XmlWriter::Reserve(size_t characters)
 {
-    if (characters > m_out.size() - m_length)
+    if (characters > m_capacity - m_length)
         Grow(characters);
 }
 
 // Doubles, so that the copies made by growing add up to about the final size.
 void XmlWriter::Grow(size_t n)
 {
-    const size_t wanted = m_length + n;
-    m_out.resize(std::max({wanted, 2 * m_out.size(), kFirstRoom}));
+    const size_t capacity = std::max({m_length + n, 2 * m_capacity, kFirstRoom});
+    std::unique_ptr<wchar_t[]> grown(new wchar_t[capacity]);
+    if (m_length)
+        std::wmemcpy(grown.get(), m_buffer.get(), m_length);
+    m_buffer = std::move(grown);
+    m_capacity = capacity;
 }
 
-const std::wstring& XmlWriter::GetText() const
+std::unique_ptr<wchar_t[]> XmlWriter::TakeText(size_t* length)
 {
-    m_out.resize(m_length);
-    return m_out;
-}
-
-std::wstring XmlWriter::TakeText()
-{
-    m_out.resize(m_length);
-    std::wstring text = std::move(m_out);
-    m_out.clear();
+    *Room(1) = L'\0';
+    if (length)
+        *length = m_length;
+    m_capacity = 0;
     m_length = 0;
-    return text;
+    return std::move(m_buffer);
 }
 
 void XmlWriter::StartElement(const wchar_t* name, bool declaration)

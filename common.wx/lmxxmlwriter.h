@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lmx {
@@ -17,6 +19,8 @@ namespace lmx {
 class XmlWriter {
 public:
     explicit XmlWriter(bool formatted);
+    XmlWriter(XmlWriter&& other) noexcept;
+    XmlWriter& operator=(XmlWriter&& other) noexcept;
 
     // Opens an element. A null name opens a group that writes no tags of its
     // own: its content stands at its level. A declaration ("<?name ...?>")
@@ -41,8 +45,11 @@ public:
     // Room for about this many more characters, so that a writer that knows
     // roughly how much it writes spares the growing.
     void Reserve(size_t characters);
-    const std::wstring& GetText() const;
-    std::wstring TakeText();
+    // The text so far; it stays valid until the next call.
+    std::wstring_view GetText() const { return std::wstring_view(m_buffer.get(), m_length); }
+    // The text, zero-terminated, handed over without a copy; the writer starts
+    // afresh. length (when given) receives its length in characters.
+    std::unique_ptr<wchar_t[]> TakeText(size_t* length = nullptr);
 
 private:
     enum class Kind : uint8_t { Element, Declaration, Group };
@@ -64,13 +71,14 @@ private:
     void CloseStartTag(Open& open, bool keepLine);
     void WriteTextOnOwnLine(const wchar_t* text, int32_t depth);
     void PutEscaped(const wchar_t* text, bool attributeValue);
-    // The text grows in m_out beyond m_length, so that the many small pieces
-    // are plain copies rather than appends that each check and grow.
+    // The text grows in a buffer of its own, never filled ahead, so that the
+    // many small pieces are plain copies rather than appends that each check
+    // and grow.
     wchar_t* Room(size_t n)
     {
-        if (n > m_out.size() - m_length)
+        if (n > m_capacity - m_length)
             Grow(n);
-        return &m_out[m_length];
+        return m_buffer.get() + m_length;
     }
     void Grow(size_t n);
     void Put(const wchar_t* text, size_t n)
@@ -86,7 +94,8 @@ private:
     void Indent(int32_t n);
     void NewLine();
 
-    mutable std::wstring m_out;
+    std::unique_ptr<wchar_t[]> m_buffer;
+    size_t m_capacity = 0;
     size_t m_length = 0;
     std::vector<Open> m_open;
     bool m_formatted;

@@ -375,7 +375,9 @@ bool InverterDocument::ExportXMLFile(const wxString& path, bool all)
         return false;
     }
     writer.EndAll();
-    const wxString text = wxT("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n") + wxString(writer.GetText()) + wxT("\r\n");
+    const std::wstring_view list = writer.GetText();
+    const wxString text =
+        wxT("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n") + wxString(list.data(), list.size()) + wxT("\r\n");
     const wxScopedCharBuffer bytes = text.utf8_str();
     return ReplaceFileContents(GetDocumentWindow(), path, bytes.data(), bytes.length());
 }

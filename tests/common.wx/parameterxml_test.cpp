@@ -290,7 +290,7 @@ TEST(ParameterListXml, StreamedListIsTheTreesText)
             head.WriteOpenTo(writer);
             ASSERT_TRUE(lmx::WriteParameterObjectVectorXML(writer, c.vector, c.ids));
             writer.EndAll();
-            EXPECT_EQ(writer.GetText(), std::wstring(tree.CreateText(formatted).get()));
+            EXPECT_EQ(std::wstring(writer.GetText()), std::wstring(tree.CreateText(formatted).get()));
         }
     }
 }

@@ -174,7 +174,7 @@ TEST(XmlWriterStream, CallsGiveTheFilesLayout)
         XmlWriter writer(true);
         c.write(writer);
         EXPECT_EQ(writer.OpenCount(), 0);
-        EXPECT_EQ(writer.GetText(), c.formatted);
+        EXPECT_EQ(std::wstring(writer.GetText()), c.formatted);
     }
 }
 
@@ -195,8 +195,14 @@ TEST(XmlWriterStream, OpenTreeElementTakesStreamedContent)
         writer.EndAll();
 
         device.AddChild(L"streamed").AddAttribute(L"n", L"2");
-        EXPECT_EQ(writer.TakeText(), Written(device, formatted));
+        size_t length = 0;
+        const lmx::XmlOwnedText taken = writer.TakeText(&length);
+        EXPECT_EQ(std::wstring(taken.get(), length), Written(device, formatted));
+        EXPECT_EQ(std::wstring(taken.get()).size(), length) << "zero-terminated";
         EXPECT_TRUE(writer.GetText().empty());
+        writer.StartElement(L"again");
+        writer.EndElement();
+        EXPECT_EQ(std::wstring(writer.GetText()), formatted ? L"<again/>\n" : L"<again/>");
     }
     XmlWriter none(true);
     XmlNode().WriteOpenTo(none);

@@ -57,14 +57,19 @@ const lmx::ParameterObjectVector& Vector(int scale)
     return *slot;
 }
 
-std::wstring WriteText(const lmx::ParameterObjectVector& vector)
+// The program's path for files: the list streamed into the open root element;
+// the file is encoded straight from the writer's text.
+lmx::XmlWriter StreamText(const lmx::ParameterObjectVector& vector)
 {
-    lmx::XmlNode root = lmx::XmlNode::CreateTopNode(L"device");
-    lmx::WriteParameterObjectVectorXML(root, vector, nullptr);
-    int32_t length = 0;
-    const lmx::XmlOwnedText text = root.CreateText(true, &length);
-    return std::wstring(text.get(), static_cast<size_t>(length));
+    const lmx::XmlNode root = lmx::XmlNode::CreateTopNode(L"device");
+    lmx::XmlWriter writer(true);
+    root.WriteOpenTo(writer);
+    lmx::WriteParameterObjectVectorXML(writer, vector, nullptr);
+    writer.EndAll();
+    return writer;
 }
+
+std::wstring WriteText(const lmx::ParameterObjectVector& vector) { return std::wstring(StreamText(vector).GetText()); }
 
 const std::wstring& Text(int scale)
 {
@@ -86,7 +91,10 @@ void VectorToXml(benchmark::State& state)
 {
     const int scale = static_cast<int>(state.range(0));
     const lmx::ParameterObjectVector& vector = Vector(scale);
-    TimedAfterWarmUp(state, [&vector] { benchmark::DoNotOptimize(WriteText(vector)); });
+    TimedAfterWarmUp(state, [&vector] {
+        const lmx::XmlWriter writer = StreamText(vector);
+        benchmark::DoNotOptimize(writer.GetText().data());
+    });
     SetPerParameter(state, scale);
 }
 

@@ -218,7 +218,7 @@ Result ExtractFirstEntry(const uint8_t* data, size_t n, Bytes& out)
     return {};
 }
 
-bool BuildArchive(const lmxEncodedFile& description, const wxString& text, Bytes& archive)
+bool BuildArchive(const lmxEncodedFile& description, const wchar_t* text, size_t length, Bytes& archive)
 {
     wxLogNull quiet;
     wxMemoryOutputStream memory;
@@ -230,7 +230,7 @@ bool BuildArchive(const lmxEncodedFile& description, const wxString& text, Bytes
             return false;
         // Byte-order mark FF FE and the text, no terminator.
         std::string data("\xFF\xFE", 2);
-        lm::AppendUtf16LE(data, text.wc_str(), text.length());
+        lm::AppendUtf16LE(data, text, length);
         if (!zip.WriteAll(data.data(), data.size()) || !zip.Close())
             return false;
     }
@@ -332,8 +332,14 @@ lmxEncodedFile::Result lmxEncodedFile::Read(const wxFileName& fileName, const lm
 lmxEncodedFile::Result lmxEncodedFile::Write(const wxString& fileName, const lmxEncodedFile& description,
                                              const wxString& text)
 {
+    return Write(fileName, description, text.wc_str(), text.length());
+}
+
+lmxEncodedFile::Result lmxEncodedFile::Write(const wxString& fileName, const lmxEncodedFile& description,
+                                             const wchar_t* text, size_t length)
+{
     Bytes archive;
-    if (!BuildArchive(description, text, archive))
+    if (!BuildArchive(description, text, length, archive))
         return {CodeWrite, 0};
     Scramble(archive.data(), archive.size(), description.GetKey());
 
@@ -493,7 +499,22 @@ lmxEncodedFile::Result lmxEncodedXMLFile::Read(const wxString& fileName)
 
 lmxEncodedFile::Result lmxEncodedXMLFile::Write(const wxString& fileName)
 {
-    return lmxEncodedFile::Write(fileName, *this, m_document.CreateString());
+    lmx::XmlWriter writer = BeginWrite();
+    return Write(fileName, writer);
+}
+
+lmx::XmlWriter lmxEncodedXMLFile::BeginWrite() const
+{
+    lmx::XmlWriter writer(true);
+    m_document.WriteOpenTo(writer);
+    return writer;
+}
+
+lmxEncodedFile::Result lmxEncodedXMLFile::Write(const wxString& fileName, lmx::XmlWriter& writer) const
+{
+    writer.EndAll();
+    const std::wstring_view text = writer.GetText();
+    return lmxEncodedFile::Write(fileName, *this, text.data(), text.size());
 }
 
 wxString lmxEncodedXMLFile::GetErrorText(const wxString& fileName, int32_t code, uint32_t detail)

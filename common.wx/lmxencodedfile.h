@@ -5,6 +5,7 @@
 
 #include "common.wx/lmxatomicfile.h"
 #include "common.wx/lmxxmlparser.h"
+#include "common.wx/lmxxmlwriter.h"
 
 #include <wx/arrstr.h>
 #include <wx/filename.h>
@@ -71,6 +72,8 @@ public:
     // Replaces the file only once the new one is completely on the disk.
     static Result Write(const wxString& fileName, const lmxEncodedFile& description, const wxString& text);
     static Result Write(const wxFileName& fileName, const lmxEncodedFile& description, const wxString& text);
+    static Result Write(const wxString& fileName, const lmxEncodedFile& description, const wchar_t* text,
+                        size_t length);
     // index: the first of the headers that the file's header begins with; -1 when none.
     static Result GetFileType(const wxString& fileName, const wxArrayString& headers, int32_t& index);
     static Result ReadHeaderTexts(const wxString& fileName, size_t signatureLength, wxString& signature,
@@ -110,6 +113,11 @@ public:
     // the line and column tell where.
     Result Read(const wxString& fileName);
     Result Write(const wxString& fileName);
+    // Streamed writing: a writer that holds the document's root element open
+    // after its own content, so that more content goes into it without a
+    // tree; Write(fileName, writer) closes what is open and writes the file.
+    lmx::XmlWriter BeginWrite() const;
+    Result Write(const wxString& fileName, lmx::XmlWriter& writer) const;
     static wxString GetErrorText(const wxString& fileName, int32_t code, uint32_t detail);
 
     lmx::XmlNode& GetDocument() { return m_document; }

@@ -2,6 +2,8 @@
 
 #include "common.wx/lmxparameterkeys.h"
 
+#include <algorithm>
+
 namespace lmx {
 
 namespace {
@@ -25,6 +27,93 @@ const wchar_t* ValueText(const lm::Variant& value, std::wstring& buffer)
     default: return L"";
     }
 }
+
+// About what a parameter and a property take in the formatted text, so that a
+// whole list is given its room at once rather than grown step by step.
+constexpr size_t kParameterCharacters = 48;
+constexpr size_t kPropertyCharacters = 72;
+
+size_t EstimatedLength(const ParameterObjectVector& vector, const ParameterIdList* ids)
+{
+    const size_t count = vector.GetCount();
+    if (count == 0)
+        return 0;
+    size_t properties = 0;
+    for (size_t i = 0; i < count; ++i)
+        properties += vector.GetAt(i)->GetProperties().GetCount();
+    const size_t written = ids ? std::min(ids->size(), count) : count;
+    return written * kParameterCharacters + written * properties / count * kPropertyCharacters;
+}
+
+// The streaming forms: the same elements and attributes in the same order as
+// the tree forms, written straight into the text.
+void StreamPropertyMap(XmlWriter& writer, const PropertyMap& properties)
+{
+    if (properties.IsEmpty())
+        return;
+    writer.StartElement(kXmlPropertyMap);
+    std::wstring number;
+    for (size_t i = 0; i < properties.GetCount(); ++i) {
+        const Property* entry = properties.GetAt(i);
+        writer.StartElement(kXmlProperty);
+        writer.Attribute(kXmlPropertyKey, entry->GetKey().wc_str());
+        writer.Attribute(kXmlPropertyType, lm::Variant::TypeNameText(entry->GetType()));
+        writer.Attribute(kXmlPropertyValue, ValueText(entry->GetValue(), number));
+        writer.EndElement();
+    }
+    writer.EndElement();
+}
+
+class ParameterObjectXMLStreamWriter : public ParameterObjectWriter {
+public:
+    explicit ParameterObjectXMLStreamWriter(XmlWriter& writer) : m_writer(writer) {}
+    bool IsOk() override { return true; }
+    bool WriteId(const wxString& idText) override
+    {
+        m_writer.Attribute(kXmlParameterId, idText.wc_str());
+        return true;
+    }
+    bool WriteProperties(const PropertyMap& properties) override
+    {
+        StreamPropertyMap(m_writer, properties);
+        return true;
+    }
+    bool Finish() override { return true; }
+
+private:
+    XmlWriter& m_writer;
+};
+
+// One object writer serves every parameter: each is an element opened when
+// its writer is handed out and closed when it comes back.
+class ParameterObjectVectorXMLStreamWriter : public ParameterObjectVectorWriter {
+public:
+    explicit ParameterObjectVectorXMLStreamWriter(XmlWriter& writer) : m_writer(writer), m_objectWriter(writer) {}
+    bool Begin() override
+    {
+        m_writer.StartElement(kXmlParameterList);
+        return true;
+    }
+    ParameterObjectWriter* CreateObjectWriter() override
+    {
+        m_writer.StartElement(kXmlParameter);
+        return &m_objectWriter;
+    }
+    bool ReleaseObjectWriter(ParameterObjectWriter*) override
+    {
+        m_writer.EndElement();
+        return true;
+    }
+    bool End() override
+    {
+        m_writer.EndElement();
+        return true;
+    }
+
+private:
+    XmlWriter& m_writer;
+    ParameterObjectXMLStreamWriter m_objectWriter;
+};
 
 } // namespace
 
@@ -66,6 +155,14 @@ bool WriteParameterObjectVectorXML(XmlNode parent, const ParameterObjectVector& 
 {
     ParameterObjectVectorXMLWriter writer(std::move(parent));
     return writer.Write(vector, ids);
+}
+
+bool WriteParameterObjectVectorXML(XmlWriter& writer, const ParameterObjectVector& vector,
+                                   const ParameterIdList* ids)
+{
+    writer.Reserve(EstimatedLength(vector, ids));
+    ParameterObjectVectorXMLStreamWriter streamWriter(writer);
+    return streamWriter.Write(vector, ids);
 }
 
 bool WritePropertyMap(XmlNode element, const PropertyMap& properties)

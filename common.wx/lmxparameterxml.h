@@ -8,6 +8,7 @@
 
 #include "common.wx/lmxparameterobjectvector.h"
 #include "common.wx/lmxxmlparser.h"
+#include "common.wx/lmxxmlwriter.h"
 
 namespace lmx {
 
@@ -74,6 +75,10 @@ private:
 };
 
 bool WriteParameterObjectVectorXML(XmlNode parent, const ParameterObjectVector& vector, const ParameterIdList* ids);
+// The same "parameterlist" element streamed at the writer's position, without
+// a tree: the text equals that of the tree form written through the writer.
+bool WriteParameterObjectVectorXML(XmlWriter& writer, const ParameterObjectVector& vector,
+                                   const ParameterIdList* ids);
 // refused (when given) receives how many values and properties could not be stored.
 bool ReadParameterObjectVectorXML(XmlNode parent, ParameterObjectVector& vector, int32_t* refused = nullptr);
 

@@ -3,6 +3,7 @@
 #include "common.wx/lmxatomicfile.h"
 #include "common.wx/lmxxmlarena.h"
 #include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxxmlwriter.h"
 #include "core/lmwstring.h"
 
 #include <wx/file.h>
@@ -113,35 +114,6 @@ const ClearTag& ClearTagByOpening(const wchar_t* opening)
             return tag;
     }
     return kClearTags[0];
-}
-
-// Writing escapes the entity table's characters, and also carriage returns,
-// in attribute values the double quote, and a blank at either end of a text
-// (which the reader would drop): without them a value would not survive a
-// save and a load.
-const wchar_t* EscapeFor(wchar_t c, bool attributeValue, bool edgeOfText, size_t& length)
-{
-    switch (c) {
-    case L' ':
-        if (edgeOfText) {
-            length = 5;
-            return L"&#32;";
-        }
-        return nullptr;
-    case L'&': length = 5; return L"&amp;";
-    case L'<': length = 4; return L"&lt;";
-    case L'>': length = 4; return L"&gt;";
-    case L'\t': length = 5; return L"&#09;";
-    case L'\n': length = 5; return L"&#10;";
-    case L'\r': length = 5; return L"&#13;";
-    case L'"':
-        if (attributeValue) {
-            length = 5;
-            return L"&#34;";
-        }
-        return nullptr;
-    default: return nullptr;
-    }
 }
 
 } // namespace
@@ -1065,194 +1037,68 @@ const wchar_t* XmlNode::GetErrorText(int32_t error)
 }
 
 // ---------------------------------------------------------------------------
-// Writer: one pass measures, the second writes into one allocation.
+// Writer: the tree is written through the streaming writer, in one pass.
 
 namespace {
 
-class MeasuringSink {
-public:
-    void Put(wchar_t) { ++m_length; }
-    void Put(const wchar_t*, size_t n) { m_length += n; }
-    void Indent(int32_t n) { m_length += static_cast<size_t>(n); }
-    size_t Length() const { return m_length; }
+void WriteElementTo(const XmlElement* element, XmlWriter& out);
 
-private:
-    size_t m_length = 0;
-};
-
-class BufferSink {
-public:
-    explicit BufferSink(wchar_t* out) : m_out(out) {}
-    void Put(wchar_t c) { *m_out++ = c; }
-    void Put(const wchar_t* text, size_t n)
-    {
-        std::wmemcpy(m_out, text, n);
-        m_out += n;
-    }
-    void Indent(int32_t n)
-    {
-        std::wmemset(m_out, L' ', static_cast<size_t>(n));
-        m_out += n;
-    }
-
-private:
-    wchar_t* m_out;
-};
-
-// One pass over the text: a value can be tens of megabytes.
-template <class Sink>
-void PutEscaped(Sink& out, const wchar_t* text, bool attributeValue)
+// The start tag and the content; the element stays open in the writer.
+void WriteOpenElementTo(const XmlElement* element, XmlWriter& out)
 {
-    const wchar_t* run = text;
-    const wchar_t* p = text;
-    for (; *p; ++p) {
-        size_t length = 0;
-        const bool edgeOfText = !attributeValue && (p == text || p[1] == L'\0');
-        const wchar_t* entity = EscapeFor(*p, attributeValue, edgeOfText, length);
-        if (!entity)
-            continue;
-        out.Put(run, static_cast<size_t>(p - run));
-        out.Put(entity, length);
-        run = p + 1;
-    }
-    out.Put(run, static_cast<size_t>(p - run));
-}
-
-template <class Sink>
-class TreeWriter {
-public:
-    TreeWriter(Sink& out, bool formatted) : m_out(out), m_formatted(formatted) {}
-
-    void Write(const XmlElement* element, int32_t depth)
-    {
-        const bool named = element->name != nullptr;
-        const int32_t count = element->ContentCount();
-        const bool hasContent = count > 0;
-        const bool onlyText = count == 1 && (element->OrderEntry(0) & 3) == XmlKindText;
-        if (named) {
-            WriteStartTag(element, depth, hasContent, onlyText);
-        }
-        const int32_t childDepth = (element->declaration || !named) ? depth : depth + 1;
-        for (int32_t position = 0; position < count; ++position)
-            WriteContent(element, element->OrderEntry(position), childDepth, depth);
-        if (!named || element->declaration)
-            return;
-        if (hasContent) {
-            if (m_formatted && depth > 0 && !onlyText)
-                m_out.Indent(depth);
-            m_out.Put(L"</", 2);
-            PutName(element);
-            m_out.Put(L'>');
-        } else {
-            m_out.Put(L"/>", 2);
-        }
-        NewLine();
-    }
-
-private:
-    void NewLine()
-    {
-        if (m_formatted)
-            m_out.Put(L'\n');
-    }
-
-    void PutName(const XmlElement* element) { m_out.Put(element->name.get(), std::wcslen(element->name.get())); }
-
-    void WriteStartTag(const XmlElement* element, int32_t depth, bool hasContent, bool onlyText)
-    {
-        if (m_formatted)
-            m_out.Indent(depth);
-        m_out.Put(L'<');
-        if (element->declaration)
-            m_out.Put(L'?');
-        PutName(element);
-        for (const XmlAttributeData& attribute : element->attributes) {
-            if (!*attribute.Name())
-                continue;
-            m_out.Put(L' ');
-            m_out.Put(attribute.Name(), std::wcslen(attribute.Name()));
-            if (attribute.Value()) {
-                m_out.Put(L"=\"", 2);
-                PutEscaped(m_out, attribute.Value(), true);
-                m_out.Put(L'"');
-            }
-        }
-        if (element->declaration) {
-            m_out.Put(L"?>", 2);
-            NewLine();
-        } else if (hasContent) {
-            m_out.Put(L'>');
-            if (!onlyText)
-                NewLine();
-        }
-    }
-
-    void WriteContent(const XmlElement* element, int32_t entry, int32_t childDepth, int32_t depth)
-    {
-        const int32_t index = entry >> 2;
+    out.StartElement(element->name.get(), element->declaration);
+    for (const XmlAttributeData& attribute : element->attributes)
+        out.Attribute(attribute.Name(), attribute.Value());
+    const int32_t count = element->ContentCount();
+    for (int32_t position = 0; position < count; ++position) {
+        const int32_t entry = element->OrderEntry(position);
+        const size_t index = static_cast<size_t>(entry >> 2);
         switch (entry & 3) {
-        case XmlKindChild:
-            Write(element->children[index], childDepth);
-            break;
-        case XmlKindText: {
-            const wchar_t* text = element->texts[index].get();
-            if (!text || !*text)
-                break;
-            const bool ownLine = m_formatted && element->ContentCount() > 1;
-            if (ownLine)
-                m_out.Indent(depth + 1);
-            PutEscaped(m_out, text, false);
-            if (ownLine)
-                NewLine();
-            break;
-        }
+        case XmlKindChild: WriteElementTo(element->children[index], out); break;
+        case XmlKindText: out.Text(element->texts[index].get()); break;
         case XmlKindClearSection: {
             const XmlClearSectionData& section = element->clearSections[index];
-            if (m_formatted)
-                m_out.Indent(depth + 1);
-            m_out.Put(section.tag->opening, section.tag->openingLength);
-            m_out.Put(section.value.get(), std::wcslen(section.value.get()));
-            m_out.Put(section.tag->closing, section.tag->closingLength);
-            NewLine();
+            out.ClearSection(section.tag->opening, section.value.get(), section.tag->closing);
             break;
         }
         default: break;
         }
     }
-
-    Sink& m_out;
-    bool m_formatted;
-};
-
-size_t MeasureElement(const XmlElement* element, bool formatted)
-{
-    MeasuringSink measure;
-    TreeWriter<MeasuringSink>(measure, formatted).Write(element, 0);
-    return measure.Length();
 }
 
-// out has room for the measured length.
-void WriteElement(const XmlElement* element, bool formatted, wchar_t* out)
+void WriteElementTo(const XmlElement* element, XmlWriter& out)
 {
-    BufferSink sink(out);
-    TreeWriter<BufferSink>(sink, formatted).Write(element, 0);
+    WriteOpenElementTo(element, out);
+    out.EndElement();
 }
 
-// Writes the element into a buffer of exactly the measured size.
-std::wstring FormatElement(const XmlElement* element, bool formatted)
+XmlWriter FormatElement(const XmlElement* element, bool formatted)
 {
-    std::wstring text(MeasureElement(element, formatted), L'\0');
-    WriteElement(element, formatted, text.data());
-    return text;
+    XmlWriter writer(formatted);
+    WriteElementTo(element, writer);
+    return writer;
 }
 
 } // namespace
+
+void XmlNode::WriteTo(XmlWriter& writer) const
+{
+    if (m_element)
+        WriteElementTo(m_element, writer);
+}
+
+void XmlNode::WriteOpenTo(XmlWriter& writer) const
+{
+    if (m_element)
+        WriteOpenElementTo(m_element, writer);
+}
 
 wxString XmlNode::CreateString() const
 {
     if (!m_element)
         return wxString();
-    return wxString(FormatElement(m_element, true));
+    const XmlWriter writer = FormatElement(m_element, true);
+    return wxString(writer.GetText().data(), writer.GetText().size());
 }
 
 XmlOwnedText XmlNode::CreateText(bool formatted, int32_t* length) const
@@ -1261,12 +1107,10 @@ XmlOwnedText XmlNode::CreateText(bool formatted, int32_t* length) const
         *length = 0;
     if (!m_element)
         return nullptr;
-    const size_t measured = MeasureElement(m_element, formatted);
-    XmlOwnedText text(new wchar_t[measured + 1]);
-    WriteElement(m_element, formatted, text.get());
-    text[measured] = 0;
+    size_t written = 0;
+    XmlOwnedText text = FormatElement(m_element, formatted).TakeText(&written);
     if (length)
-        *length = static_cast<int32_t>(measured);
+        *length = static_cast<int32_t>(written);
     return text;
 }
 
@@ -1277,8 +1121,8 @@ XmlError XmlNode::SaveFile(const wxString& fileName, bool formatted) const
     if (!IsDeclaration())
         lm::AppendUtf16LE(encoded, kXmlDeclarationLine, std::wcslen(kXmlDeclarationLine));
     if (m_element) {
-        const std::wstring text = FormatElement(m_element, formatted);
-        lm::AppendUtf16LE(encoded, text.data(), text.size());
+        const XmlWriter writer = FormatElement(m_element, formatted);
+        lm::AppendUtf16LE(encoded, writer.GetText().data(), writer.GetText().size());
     }
 
     AtomicFile file;

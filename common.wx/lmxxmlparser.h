@@ -85,6 +85,7 @@ struct XmlResults {
 
 struct XmlElement;
 struct XmlContentItem;
+class XmlWriter;
 
 // A handle to an element, or the empty handle. Copies share the element.
 class XmlNode {
@@ -118,6 +119,11 @@ public:
     static XmlNode CreateTopNode(XmlOwnedText name, bool declaration);
 
     // Writing: indented text without XML declaration.
+    // The element and everything in it, at the writer's position.
+    void WriteTo(XmlWriter& writer) const;
+    // The start tag and the content, leaving the element open for more
+    // content until the writer's EndElement.
+    void WriteOpenTo(XmlWriter& writer) const;
     wxString CreateString() const;
     // Newly allocated text and its length in characters; null and 0 for the empty handle.
     XmlOwnedText CreateText(bool formatted, int32_t* length = nullptr) const;

@@ -1,6 +1,7 @@
 // Feeds arbitrary text (8-bit or UTF-16LE) to the parameter-list reader, writes
 // every vector it read back out and reads that again: the second reading must
-// give the same ids, types and values.
+// give the same ids, types and values. The list streamed without a tree must
+// be the very text of the tree form.
 #include "common.wx/lmxparameterxml.h"
 #include "core/lmtolerance.h"
 
@@ -81,7 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     lmx::XmlNode written = lmx::XmlNode::CreateTopNode(L"device");
     lmx::WriteParameterObjectVectorXML(written, vector, nullptr);
-    const lmx::XmlNode reparsed = lmx::XmlNode::ParseString(written.CreateText(true).get());
+    const lmx::XmlOwnedText treeText = written.CreateText(true);
+    lmx::XmlWriter streamed(true);
+    streamed.StartElement(L"device");
+    lmx::WriteParameterObjectVectorXML(streamed, vector, nullptr);
+    streamed.EndAll();
+    if (streamed.GetText() != treeText.get())
+        std::abort();
+    const lmx::XmlNode reparsed = lmx::XmlNode::ParseString(treeText.get());
     lmx::ParameterObjectVector again;
     if (!lmx::ReadParameterObjectVectorXML(reparsed, again, &refused) || !SameValues(vector, again))
         std::abort();

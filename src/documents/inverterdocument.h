@@ -591,8 +591,9 @@ private:
     void AddKindAndGroupNames(lmx::ParameterIdList& ids) const;
     bool WriteEncodedFile(const wxString& path, const lmxEncodedFile& format, const lmx::ParameterIdList& ids,
                           bool reportToConsole);
-    // Writes the container and shows its error; false on failure.
-    bool WriteAndReport(lmxEncodedXMLFile& file, const wxString& path, bool reportToConsole);
+    // Shows (or writes to the console) why a file could not be written; false then.
+    // code and detail as an lmxEncodedFile::Result gives them.
+    bool ReportWriteResult(int32_t code, uint32_t detail, const wxString& path, bool reportToConsole);
     // Handles the events queued for this document alone, such as the scope reports.
     void HandleOwnPostedEvents();
     // The rules of the parameter list (inverterdocumentlists.cpp).

@@ -292,19 +292,21 @@ bool InverterDocument::WriteEncodedFile(const wxString& path, const lmxEncodedFi
 {
     lmxEncodedXMLFile file(format);
     file.Reset();
-    if (!lmx::WriteParameterObjectVectorXML(file.GetDocument(), *m_parameters, &ids)) {
+    // The parameter list is streamed into the root element: no tree is built for it.
+    lmx::XmlWriter writer = file.BeginWrite();
+    if (!lmx::WriteParameterObjectVectorXML(writer, *m_parameters, &ids)) {
         lmx::ShowErrorMessage(GetDocumentWindow(), GetApplicationText(wxT("E1401")));
         return false;
     }
-    return WriteAndReport(file, path, reportToConsole);
+    const lmxEncodedFile::Result written = file.Write(path, writer);
+    return ReportWriteResult(written.code, written.detail, path, reportToConsole);
 }
 
-bool InverterDocument::WriteAndReport(lmxEncodedXMLFile& file, const wxString& path, bool reportToConsole)
+bool InverterDocument::ReportWriteResult(int32_t code, uint32_t detail, const wxString& path, bool reportToConsole)
 {
-    const lmxEncodedFile::Result written = file.Write(path);
-    if (written.code == lmxEncodedFile::CodeOk)
+    if (code == lmxEncodedFile::CodeOk)
         return true;
-    const wxString text = lmxEncodedXMLFile::GetErrorText(path, written.code, written.detail);
+    const wxString text = lmxEncodedXMLFile::GetErrorText(path, code, detail);
     if (reportToConsole)
         ReportError(GetDocumentWindow(), text);
     else
@@ -321,7 +323,8 @@ bool InverterDocument::SaveScopeFile(const wxString& path)
         lmx::ShowErrorMessage(GetDocumentWindow(), GetApplicationText(wxT("E1401")));
         return false;
     }
-    return WriteAndReport(file, path, false);
+    const lmxEncodedFile::Result written = file.Write(path);
+    return ReportWriteResult(written.code, written.detail, path, false);
 }
 
 // ---- Report and export ----
@@ -358,7 +361,6 @@ bool InverterDocument::WriteDeviceReport(const wxString& path)
 bool InverterDocument::ExportXMLFile(const wxString& path, bool all)
 {
     BusyCursor busy;
-    lmx::XmlNode top = lmx::XmlNode::CreateTopNode(L"DevParameterVector");
     lmx::ParameterIdList ids;
     for (size_t i = 0; i < m_parameters->GetCount(); ++i) {
         const lmx::ParameterId id = m_parameters->GetIdAt(i);
@@ -366,11 +368,16 @@ bool InverterDocument::ExportXMLFile(const wxString& path, bool all)
             ids.push_back(id);
     }
     // The recording joins the export with the oscilloscope's model.
-    if (!lmx::WriteParameterObjectVectorXML(top, *m_parameters, &ids)) {
+    lmx::XmlWriter writer(true);
+    writer.StartElement(L"DevParameterVector");
+    if (!lmx::WriteParameterObjectVectorXML(writer, *m_parameters, &ids)) {
         lmx::ShowErrorMessage(GetDocumentWindow(), GetApplicationText(wxT("E1401")));
         return false;
     }
-    const wxString text = wxT("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n") + top.CreateString() + wxT("\r\n");
+    writer.EndAll();
+    const std::wstring_view list = writer.GetText();
+    const wxString text =
+        wxT("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n") + wxString(list.data(), list.size()) + wxT("\r\n");
     const wxScopedCharBuffer bytes = text.utf8_str();
     return ReplaceFileContents(GetDocumentWindow(), path, bytes.data(), bytes.length());
 }

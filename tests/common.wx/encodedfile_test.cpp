@@ -415,6 +415,34 @@ TEST_F(EncodedFile, XmlFormResetsReadsAndWrites)
     EXPECT_EQ(back.GetDocument().CreateString(), wxT("<Device type=\"Dravon\"/>\n"));
 }
 
+// Content streamed into the open root lands in the file exactly as the same
+// content added to the document would.
+TEST_F(EncodedFile, StreamedRootContentIsWrittenLikeTheTree)
+{
+    lmxEncodedXMLFile streamed(device);
+    streamed.GetDocument().AddChild(L"own").AddText(L"1");
+    lmx::XmlWriter writer = streamed.BeginWrite();
+    writer.StartElement(L"p");
+    writer.Attribute(L"v", L"\"<>&'\t\n\r\U0001F600");
+    writer.EndElement();
+    const std::string streamedPath = dir.File("streamed.drv");
+    ExpectResult(streamed.Write(Path(streamedPath), writer), 0);
+    EXPECT_EQ(writer.OpenCount(), 0);
+
+    lmxEncodedXMLFile tree(device);
+    tree.GetDocument().AddChild(L"own").AddText(L"1");
+    tree.GetDocument().AddChild(L"p").AddAttribute(L"v", L"\"<>&'\t\n\r\U0001F600");
+    const std::string treePath = dir.File("tree.drv");
+    ExpectResult(tree.Write(Path(treePath)), 0);
+
+    wxString streamedText;
+    wxString treeText;
+    ExpectResult(lmxEncodedFile::Read(Path(streamedPath), device, streamedText), 0);
+    ExpectResult(lmxEncodedFile::Read(Path(treePath), device, treeText), 0);
+    EXPECT_EQ(streamedText, treeText);
+    EXPECT_EQ(treeText, tree.GetDocument().CreateString());
+}
+
 TEST_F(EncodedFile, XmlErrorsKeepWhatTheParserLeft)
 {
     const std::string path = dir.File("x.drv");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -244,6 +245,52 @@ TEST(ParameterListXml, DeviceSizedVectorRoundTripsExactly)
                 << i << " " << pe->GetKey() << ": " << pe->GetValueText(wxT("(null)")) << " read as "
                 << pa->GetValueText(wxT("(null)"));
             ASSERT_EQ(pa->GetState(), pe->GetState());
+        }
+    }
+}
+
+// Files are written by streaming the list straight from the vector; the tree
+// form must give the very same text, byte for byte, in every layout.
+TEST(ParameterListXml, StreamedListIsTheTreesText)
+{
+    ParameterObjectVector vector;
+    for (int p = 0; p < 8; ++p) {
+        const lmx::ParameterId id = 0x20000u + static_cast<lmx::ParameterId>(p) * 0x10001u;
+        vector.Create(id, nullptr);
+        for (int k = 0; k < 20; ++k)
+            vector.SetProperty(id, wxString::Format(wxT("key %d"), k), ValueFor(p, k), PropertyMap::SetMode::AssignOrCreate,
+                               nullptr);
+    }
+    vector.CreateAndSetProperty(7, wxT(" <key> & \"quoted\"\t"), Variant(L" edge "), PropertyMap::SetMode::AssignOrCreate,
+                                nullptr);
+    vector.Create(0xFFFFFFFF, nullptr); // no properties: no map
+    const ParameterObjectVector empty;
+    const lmx::ParameterIdList some{7, 0x20000u + 3 * 0x10001u, 0xFFFFFFFF};
+    const lmx::ParameterIdList unknown{42};
+    const lmx::ParameterIdList noIds;
+
+    const struct {
+        const char* name;
+        const ParameterObjectVector& vector;
+        const lmx::ParameterIdList* ids;
+    } cases[] = {
+        {"every parameter", vector, nullptr},       {"listed ids", vector, &some},   {"unknown ids", vector, &unknown},
+        {"empty id list", vector, &noIds},          {"empty vector", empty, nullptr},
+    };
+    for (const auto& c : cases) {
+        for (bool formatted : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (formatted ? ", formatted" : ", one line"));
+            XmlNode tree = XmlNode::CreateTopNode(L"Device");
+            tree.AddAttribute(L"type", L"Unknown");
+            XmlNode head = XmlNode::CreateTopNode(L"Device");
+            head.AddAttribute(L"type", L"Unknown");
+            ASSERT_TRUE(lmx::WriteParameterObjectVectorXML(tree, c.vector, c.ids));
+
+            lmx::XmlWriter writer(formatted);
+            head.WriteOpenTo(writer);
+            ASSERT_TRUE(lmx::WriteParameterObjectVectorXML(writer, c.vector, c.ids));
+            writer.EndAll();
+            EXPECT_EQ(std::wstring(writer.GetText()), std::wstring(tree.CreateText(formatted).get()));
         }
     }
 }

@@ -31,9 +31,10 @@ int WriteDeviceFile(const wxString& source, const wxString& target)
         return Fail(wxString::Format(wxT("%s: %d values that do not fit their type"), source, int(refused)));
     lmxEncodedXMLFile file{DravonDeviceFileFormat()};
     file.Reset();
-    if (!lmx::WriteParameterObjectVectorXML(file.GetDocument(), parameters, nullptr))
+    lmx::XmlWriter writer = file.BeginWrite();
+    if (!lmx::WriteParameterObjectVectorXML(writer, parameters, nullptr))
         return Fail(source + wxT(": the parameter list cannot be written"));
-    const lmxEncodedFile::Result written = file.Write(target);
+    const lmxEncodedFile::Result written = file.Write(target, writer);
     if (written.code != lmxEncodedFile::CodeOk)
         return Fail(lmxEncodedXMLFile::GetErrorText(target, written.code, written.detail));
     return 0;

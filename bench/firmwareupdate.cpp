@@ -80,6 +80,10 @@ void FirmwareImageWithVerify(benchmark::State& state)
     drive.AddBusAddress({1});
     drive.SetLoginRequired(false);
     drive.SetPacing(kBaudRate, 0);
+    if (!ZSP::Connection::IsLibraryLoaded()) {
+        state.SkipWithError("the device library libZsp_RM.so is not beside the program");
+        return;
+    }
     ZSP::Connection connection;
     connection.SetReadIdentification(false);
     if (path.empty() || !drive.StartPty(kComPort)

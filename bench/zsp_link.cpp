@@ -5,6 +5,7 @@
 //  2. Unpaced round trips over TCP loopback beside libmodbus reading one register
 //     from its own loopback server, in alternating blocks of the same run: our
 //     rate / libmodbus's (goal >= 1).
+#include "bench/privateconfig.h"
 #include "zsp_rm/zsp_rm.h"
 #include "zsp_rm/zspresult.h"
 #include "tools/fakedrive/fakedrive.h"
@@ -17,7 +18,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <netinet/in.h>
 #include <string>
@@ -272,16 +272,6 @@ BENCHMARK(SerialRecordReads)->Arg(38400)->Iterations(100)->UseRealTime()->Unit(b
 BENCHMARK(SerialRecordReads)->Arg(115200)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(TcpRoundTrips)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The COM alias of the pseudo-terminal goes into a private config folder.
-std::string IsolateConfig()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "zsplink-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return {};
-    setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
-    return pattern;
-}
-
 void PrintRatios()
 {
     for (int baud : {38400, 115200}) {
@@ -307,13 +297,10 @@ void PrintRatios()
 
 int main(int argc, char** argv)
 {
-    const std::string config = IsolateConfig();
+    const PrivateConfigFolder config;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintRatios();
-    std::error_code ignored;
-    if (!config.empty())
-        std::filesystem::remove_all(config, ignored);
     return 0;
 }

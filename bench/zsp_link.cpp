@@ -1,7 +1,8 @@
 // Link speed of the protocol library against the fake drive.
 //  1. Parameter-record reads (72 bytes on the wire per exchange) over a
 //     pseudo-terminal, the drive paced to the wire time of 38400 and 115200 baud:
-//     achieved exchanges per second divided by the wire limit (goal >= 0.95).
+//     achieved exchanges per second divided by the wire limit (goal >= 0.95),
+//     and where the time beyond the wire time went.
 //  2. Unpaced round trips over TCP loopback beside libmodbus reading one register
 //     from its own loopback server, in alternating blocks of the same run: our
 //     rate / libmodbus's (goal >= 1).

@@ -3,6 +3,7 @@
 // the fake drive, paced to the wire time of 115200 baud on a pseudo-terminal.
 // The figure: the wire limit of the frames exchanged (10 bits per byte, both
 // directions) divided by the time taken (goal >= 0.9).
+#include "bench/privateconfig.h"
 #include "src/comm/zspconnection.h"
 #include "src/service/srecordfile.h"
 #include "tools/fakedrive/fakedrive.h"
@@ -80,6 +81,10 @@ void FirmwareImageWithVerify(benchmark::State& state)
     drive.AddBusAddress({1});
     drive.SetLoginRequired(false);
     drive.SetPacing(kBaudRate, 0);
+    if (!ZSP::Connection::IsLibraryLoaded()) {
+        state.SkipWithError("the device library libZsp_RM.so is not beside the program");
+        return;
+    }
     ZSP::Connection connection;
     connection.SetReadIdentification(false);
     if (path.empty() || !drive.StartPty(kComPort)
@@ -128,6 +133,7 @@ BENCHMARK(FirmwareImageWithVerify)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 int main(int argc, char** argv)
 {
+    const PrivateConfigFolder config;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("%-44s %7.2f  (wire limit / achieved time, goal >= 0.9)\n",

@@ -1,10 +1,12 @@
 // Link speed of the protocol library against the fake drive.
 //  1. Parameter-record reads (72 bytes on the wire per exchange) over a
 //     pseudo-terminal, the drive paced to the wire time of 38400 and 115200 baud:
-//     achieved exchanges per second divided by the wire limit (goal >= 0.95).
+//     achieved exchanges per second divided by the wire limit (goal >= 0.95),
+//     and where the time beyond the wire time went.
 //  2. Unpaced round trips over TCP loopback beside libmodbus reading one register
 //     from its own loopback server, in alternating blocks of the same run: our
 //     rate / libmodbus's (goal >= 1).
+#include "bench/privateconfig.h"
 #include "zsp_rm/zsp_rm.h"
 #include "zsp_rm/zspresult.h"
 #include "tools/fakedrive/fakedrive.h"
@@ -17,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <netinet/in.h>
 #include <string>
@@ -38,7 +39,42 @@ std::map<std::string, double> g_rates;
 // exchanges whose bytes waited for the kernel's pseudo-terminal delivery.
 std::map<std::string, double> g_medianRates;
 
+// Where the time of a paced exchange goes beyond the wire time, in microseconds
+// per exchange: from our send until the drive read the request, the drive's
+// lateness against the line's last bit, and from the drive's last byte until
+// the reply was ours. Together they are the mean exchange less the wire time.
+struct LostTime {
+    double toDrive = 0;
+    double driveLate = 0;
+    double backToUs = 0;
+};
+std::map<std::string, LostTime> g_lostTimes;
+
 using Clock = std::chrono::steady_clock;
+
+int64_t Microseconds(Clock::time_point when)
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(when.time_since_epoch()).count();
+}
+
+// Pairs each exchange's send and finish with the drive's timing of its reply.
+LostTime MeanLostTime(const std::vector<std::pair<Clock::time_point, Clock::time_point>>& exchanges,
+                      const std::vector<fakedrive::FakeDrive::ReplyTiming>& replies)
+{
+    LostTime lost;
+    const size_t count = std::min(exchanges.size(), replies.size());
+    if (count == 0)
+        return lost;
+    for (size_t i = 0; i < count; ++i) {
+        lost.toDrive += static_cast<double>(replies[i].requestReadUs - Microseconds(exchanges[i].first));
+        lost.driveLate += static_cast<double>(replies[i].sentUs - replies[i].dueUs);
+        lost.backToUs += static_cast<double>(Microseconds(exchanges[i].second) - replies[i].sentUs);
+    }
+    lost.toDrive /= static_cast<double>(count);
+    lost.driveLate /= static_cast<double>(count);
+    lost.backToUs /= static_cast<double>(count);
+    return lost;
+}
 
 void Record(benchmark::State& state, const std::string& name, Clock::time_point start, int64_t exchanges)
 {
@@ -67,6 +103,9 @@ void SerialRecordReads(benchmark::State& state)
     int64_t exchanges = 0;
     std::vector<Clock::duration> durations;
     durations.reserve(static_cast<size_t>(state.max_iterations));
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> spans;
+    spans.reserve(static_cast<size_t>(state.max_iterations));
+    drive.ClearLog();
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         uint8_t length = 1;
@@ -76,11 +115,14 @@ void SerialRecordReads(benchmark::State& state)
             state.SkipWithError("record read failed");
             break;
         }
-        durations.push_back(Clock::now() - sent);
+        const Clock::time_point done = Clock::now();
+        durations.push_back(done - sent);
+        spans.emplace_back(sent, done);
         ++exchanges;
     }
     const std::string name = "serial" + std::to_string(baud);
     Record(state, name, start, exchanges);
+    g_lostTimes[name] = MeanLostTime(spans, drive.ReplyTimings());
     if (!durations.empty()) {
         auto middle = durations.begin() + static_cast<long>(durations.size() / 2);
         std::nth_element(durations.begin(), middle, durations.end());
@@ -231,16 +273,6 @@ BENCHMARK(SerialRecordReads)->Arg(38400)->Iterations(100)->UseRealTime()->Unit(b
 BENCHMARK(SerialRecordReads)->Arg(115200)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(TcpRoundTrips)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The COM alias of the pseudo-terminal goes into a private config folder.
-std::string IsolateConfig()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "zsplink-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return {};
-    setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
-    return pattern;
-}
-
 void PrintRatios()
 {
     for (int baud : {38400, 115200}) {
@@ -252,6 +284,10 @@ void PrintRatios()
                     " median exchange %.3f\n",
                     baud, found->second, wireLimit, found->second / wireLimit,
                     g_medianRates[found->first] / wireLimit);
+        const LostTime& lost = g_lostTimes[found->first];
+        std::printf("  lost per exchange: %.0f us until the drive read the request, %.0f us drive late,"
+                    " %.0f us until the reply was ours (wire time %.0f us)\n",
+                    lost.toDrive, lost.driveLate, lost.backToUs, 1e6 / wireLimit);
     }
     if (g_rates.count("tcp") && g_rates.count("modbus"))
         std::printf("tcp loopback: %.0f round trips/s, libmodbus %.0f/s, ratio %.3f (goal >= 1)\n",
@@ -262,13 +298,10 @@ void PrintRatios()
 
 int main(int argc, char** argv)
 {
-    const std::string config = IsolateConfig();
+    const PrivateConfigFolder config;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintRatios();
-    std::error_code ignored;
-    if (!config.empty())
-        std::filesystem::remove_all(config, ignored);
     return 0;
 }

@@ -14,6 +14,8 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -56,6 +58,19 @@ int64_t NowUs()
 void SetNonBlocking(int fd)
 {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// A paced reply must leave when the line's last bit would, as a real drive's
+// does however busy the computer is; a worker that waits its turn for a
+// processor sends late and makes the link look slower than it is. Where the
+// process may (root, or an rtprio limit), a pacing worker takes the lowest
+// real-time priority; elsewhere it keeps its normal one. It only ever spins for
+// the short punctual window before a reply, so it never holds a processor long.
+void RunPunctually()
+{
+    sched_param lowest {};
+    lowest.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &lowest);
 }
 
 bool WriteAll(int fd, const Bytes& bytes, bool socket)
@@ -390,6 +405,13 @@ void FakeDrive::ClearLog()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_log.clear();
     m_requests.clear();
+    m_replyTimings.clear();
+}
+
+std::vector<FakeDrive::ReplyTiming> FakeDrive::ReplyTimings() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_replyTimings;
 }
 
 int FakeDrive::RepliesSent() const
@@ -775,6 +797,10 @@ void FakeDrive::Schedule(const Frame& request, Frame reply, int64_t firstByteUs,
     // the whole request and reply; replies never overtake each other.
     int64_t dueUs = NowUs();
     const int64_t byteUs = m_baudRate > 0 ? 10 * 1000000 / m_baudRate : 0;
+    if (byteUs > 0 && !m_punctual) {
+        RunPunctually();
+        m_punctual = true;
+    }
     if (m_baudRate > 0)
         dueUs = firstByteUs + static_cast<int64_t>(requestWireBytes + bytes.size()) * 10 * 1000000 / m_baudRate
                 + m_turnaroundUs;
@@ -798,10 +824,10 @@ void FakeDrive::Schedule(const Frame& request, Frame reply, int64_t firstByteUs,
         // arrive first, the tail when the last bit is through.
         const auto tail = bytes.end() - static_cast<long>(kPacedTailBytes);
         m_outgoing.push_back({dueUs - static_cast<int64_t>(kPacedTailBytes) * byteUs, Bytes(bytes.begin(), tail), false, false});
-        m_outgoing.push_back({dueUs, Bytes(tail, bytes.end()), false, true});
+        m_outgoing.push_back({dueUs, Bytes(tail, bytes.end()), false, true, firstByteUs});
         return;
     }
-    m_outgoing.push_back({dueUs, bytes, false, true});
+    m_outgoing.push_back({dueUs, bytes, false, true, m_baudRate > 0 ? firstByteUs : 0});
 }
 
 void FakeDrive::SendDue()
@@ -827,8 +853,11 @@ void FakeDrive::SendDue()
         const int fd = ConnectionFd();
         if (fd >= 0)
             WriteAll(fd, out.bytes, m_client >= 0);
+        const int64_t sentUs = NowUs();
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bytesSent += out.bytes.size();
+        if (out.requestReadUs != 0)
+            m_replyTimings.push_back({out.requestReadUs, out.dueUs, sentUs});
         if (out.countsAsReply) {
             ++m_repliesSent;
             m_changed.notify_all();

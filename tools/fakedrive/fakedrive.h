@@ -134,6 +134,16 @@ public:
     int RepliesSent() const;
     // Every byte the drive has put on the line.
     size_t BytesSent() const;
+    // When one paced reply was due and when it left, beside the moment the first
+    // byte of its request was read (steady clock, microseconds): where the time
+    // of an exchange goes.
+    struct ReplyTiming {
+        int64_t requestReadUs;
+        int64_t dueUs;
+        int64_t sentUs;
+    };
+    // Every paced reply that left since the drive started or the log was cleared.
+    std::vector<ReplyTiming> ReplyTimings() const;
     // Waits until at least count replies have left; false on time-out.
     bool WaitForReplies(int count, int timeoutMs) const;
     // Pseudo-terminal only: waits until what the drive sent is readable on the
@@ -148,6 +158,7 @@ private:
         Bytes bytes;
         bool closeAfter;
         bool countsAsReply;
+        int64_t requestReadUs = 0; // paced replies only; 0 for the others
     };
 
     void Run();
@@ -207,6 +218,7 @@ private:
     int64_t m_silentUntilUs = 0;
     int m_baudRate = 0;
     int m_turnaroundUs = 0;
+    bool m_punctual = false; // worker thread only: it asked for real-time scheduling
     bool m_hasBootLoader = false;
     bool m_bootMode = false;
     bool m_flashOpen = false; // boot mode: command 4 came
@@ -219,6 +231,7 @@ private:
     std::vector<Frame> m_requests;
     int m_repliesSent = 0;
     size_t m_bytesSent = 0;
+    std::vector<ReplyTiming> m_replyTimings;
 };
 
 } // namespace fakedrive

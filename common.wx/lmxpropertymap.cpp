@@ -323,7 +323,12 @@ bool PropertyMap::IsTypeChangeable(const wxString& key) const
 
 // ---- Assignment ----
 
-bool PropertyMap::IsUsableKey(const wxString& key) { return !(key.empty() || key == wxT("*") || key == wxT("?")); }
+// Looked at character by character: every Set asks, and comparing texts cost a
+// read of a whole list noticeably.
+bool PropertyMap::IsUsableKey(const wxString& key)
+{
+    return !(key.empty() || (key.length() == 1 && (key[0] == wxT('*') || key[0] == wxT('?'))));
+}
 
 bool PropertyMap::AddsMissing(SetMode mode, bool& add)
 {

@@ -87,10 +87,17 @@ inline wchar_t FoldCase(wchar_t c)
     return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
 }
 
+// Equal characters need no folding: names mostly match as they are written,
+// and every lookup of the tree compares names.
+inline bool SameNoCase(wchar_t a, wchar_t b)
+{
+    return a == b || FoldCase(a) == FoldCase(b);
+}
+
 bool EqualNoCase(const wchar_t* a, size_t n, const wchar_t* b)
 {
     for (size_t i = 0; i < n; ++i) {
-        if (b[i] == 0 || FoldCase(a[i]) != FoldCase(b[i]))
+        if (b[i] == 0 || !SameNoCase(a[i], b[i]))
             return false;
     }
     return true;
@@ -101,7 +108,7 @@ bool EqualNoCase(const wchar_t* a, const wchar_t* b)
     if (!a || !b)
         return a == b;
     for (; *a && *b; ++a, ++b) {
-        if (FoldCase(*a) != FoldCase(*b))
+        if (!SameNoCase(*a, *b))
             return false;
     }
     return *a == *b;

@@ -510,10 +510,13 @@ DoubleParseResult ParseDouble(const wchar_t* text, double defaultValue, unsigned
         const bool negative = *p == L'-';
         if (*p == L'-' || *p == L'+')
             ++p;
-        if (size_t n = MatchInfinity(p))
-            return Succeeded(negative ? -HUGE_VAL : HUGE_VAL, text, p + n);
-        if (size_t n = MatchNaN(p))
-            return Succeeded(NaNValue(), text, AfterNaNWord(p + n));
+        // Every word starts with a letter: a digit starts a number, and most texts are numbers.
+        if (!IsDigit(*p)) {
+            if (size_t n = MatchInfinity(p))
+                return Succeeded(negative ? -HUGE_VAL : HUGE_VAL, text, p + n);
+            if (size_t n = MatchNaN(p))
+                return Succeeded(NaNValue(), text, AfterNaNWord(p + n));
+        }
     }
     wchar_t* numberEnd = nullptr;
     int conversionErrno = 0;

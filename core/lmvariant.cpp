@@ -130,6 +130,40 @@ Number ReadTextNumber(const Result& result, bool strict, bool hasText, Variant::
     return result.value;
 }
 
+// The three text readings of a stored text (null for the empty text).
+int64_t TextToInt64(const wchar_t* text, bool hasText, bool strict, Variant::Status& status)
+{
+    return ReadTextNumber<int64_t>(ParseInt64(text, 10, 0), strict, hasText, status);
+}
+
+uint64_t TextToUInt64(const wchar_t* text, bool hasText, bool strict, Variant::Status& status)
+{
+    return ReadTextNumber<uint64_t>(ParseUInt64(text, 10, 0), strict, hasText, status);
+}
+
+double TextToDouble(const wchar_t* text, bool hasText, bool strict, Variant::Status& status)
+{
+    return ReadTextNumber<double>(ParseDouble(text, 0.0, kParseWords | kParseHashWords), strict, hasText, status);
+}
+
+// Sets a number of the kind read strictly from a text in place: a reader's values
+// need no copy of their text on the way to a number.
+Variant::Status SetNumberFromText(Variant& target, Variant::Kind kind, Variant::Type type, const wchar_t* text)
+{
+    const bool hasText = text && *text;
+    const wchar_t* digits = hasText ? text : nullptr;
+    Variant::Status conversion = Variant::kSuccess;
+    Variant::Status stored;
+    switch (kind) {
+    case Variant::kKindSigned: stored = target.SetInt64(TextToInt64(digits, hasText, true, conversion), type); break;
+    case Variant::kKindUnsigned:
+        stored = target.SetUInt64(TextToUInt64(digits, hasText, true, conversion), type);
+        break;
+    default: stored = target.SetDouble(TextToDouble(digits, hasText, true, conversion), type); break;
+    }
+    return conversion != Variant::kSuccess ? conversion : stored;
+}
+
 bool InRange(Variant::Type type, int64_t i, uint64_t u, double d)
 {
     switch (type) {
@@ -327,7 +361,7 @@ int64_t Variant::ToInt64(Status& status, bool strict) const
         return static_cast<int64_t>(m_value.u);
     case kKindFloating: return RoundToInt64(m_value.d, status);
     case kKindText:
-        return ReadTextNumber<int64_t>(ParseInt64(m_text.get(), 10, 0), strict, !IsEmptyText(), status);
+        return TextToInt64(m_text.get(), !IsEmptyText(), strict, status);
     default: status = kNoConversion; return 0;
     }
 }
@@ -344,7 +378,7 @@ uint64_t Variant::ToUInt64(Status& status, bool strict) const
         return m_value.u;
     case kKindFloating: return RoundToUnsigned(m_value.d, status);
     case kKindText:
-        return ReadTextNumber<uint64_t>(ParseUInt64(m_text.get(), 10, 0), strict, !IsEmptyText(), status);
+        return TextToUInt64(m_text.get(), !IsEmptyText(), strict, status);
     default: status = kNoConversion; return 0;
     }
 }
@@ -358,8 +392,7 @@ double Variant::ToDouble(Status& status, bool strict) const
     case kKindUnsigned: return static_cast<double>(m_value.u);
     case kKindFloating: return m_value.d;
     case kKindText:
-        return ReadTextNumber<double>(ParseDouble(m_text.get(), 0.0, kParseWords | kParseHashWords), strict,
-                                      !IsEmptyText(), status);
+        return TextToDouble(m_text.get(), !IsEmptyText(), strict, status);
     default: status = kNoConversion; return 0.0;
     }
 }
@@ -673,7 +706,7 @@ Variant::Status Variant::SetFromText(Type type, const wchar_t* text)
         SetNull();
         return kNoConversion;
     }
-    return SetNumberOfKind(kind, type, Variant(text ? text : L""), true);
+    return SetNumberFromText(*this, kind, type, text);
 }
 
 Variant Variant::FromTypeAndText(const std::wstring& typeName, const std::wstring& text)
@@ -931,8 +964,10 @@ Variant::Type Variant::TypeFromName(const wchar_t* name, bool* notFound)
 {
     if (!name)
         name = L"";
+    // The names' first letters tell most of them apart without a full comparison.
+    const wchar_t first = static_cast<wchar_t>(name[0] | 0x20);
     for (const TypeInfo& info : kTypes)
-        if (EqualsAsciiNoCase(name, info.name))
+        if (info.name[0] == first && EqualsAsciiNoCase(name, info.name))
             return info.type;
     if (notFound)
         *notFound = true;

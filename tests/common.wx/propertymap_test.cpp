@@ -146,6 +146,15 @@ TEST(PropertyMapSet, ReservedKeysAreNeverAdded)
     }
 }
 
+TEST(PropertyMapSet, KeysThatOnlyContainReservedCharactersAreOrdinary)
+{
+    for (const wxString& key : {wxString(wxT("**")), wxString(wxT("*a")), wxString(wxT("?x")), wxString(wxT("a*"))}) {
+        PropertyMap map;
+        EXPECT_TRUE(map.Set(key, Variant(int32_t(1)), PropertyMap::SetMode::AssignOrCreate)) << key;
+        EXPECT_EQ(map.GetLong(key, 0), 1) << key;
+    }
+}
+
 TEST(PropertyMapSet, AddedKeyReportsChangeOnceThenStaysCreated)
 {
     PropertyMap map;

@@ -664,6 +664,31 @@ TEST(VariantFromText, SetFromTextReadsStrictly)
     EXPECT_TRUE(value.IsNull());
 }
 
+// A reader's text is read in place; it must give exactly what a strict
+// conversion of the same text as a text value gives.
+TEST(VariantFromText, ReadsATextLikeAStrictConversionOfThatText)
+{
+    const V::Type types[] = {V::kBool,  V::kInt8,  V::kUInt8,  V::kInt16,  V::kUInt16, V::kLong,
+                             V::kULong, V::kInt64, V::kUInt64, V::kFloat, V::kDouble};
+    const wchar_t* const texts[] = {L"",     L"0",       L"12",      L"-12",    L"+7",
+                                    L" 42",  L"42 ",     L"12abc",   L"0x1F",   L"#1f",
+                                    L"300",  L"3000000000", L"-3000000000", L"99999999999999999999",
+                                    L"1.5",  L"-2.5e3",  L".5",      L"nan",    L"-inf",
+                                    L"1.#INF", L"ind",   L"x",       L"1e999"};
+    for (const V::Type type : types) {
+        for (const wchar_t* text : texts) {
+            V read;
+            const V::Status readStatus = read.SetFromText(type, text);
+            V converted;
+            const V::Status convertedStatus = converted.SetConverted(type, V(text), true);
+            EXPECT_EQ(readStatus, convertedStatus) << V::TypeName(type) << " '" << text << "'";
+            EXPECT_EQ(read.GetType(), converted.GetType()) << V::TypeName(type) << " '" << text << "'";
+            EXPECT_EQ(read.GetFlags(), converted.GetFlags()) << V::TypeName(type) << " '" << text << "'";
+            EXPECT_EQ(read.ToString(), converted.ToString()) << V::TypeName(type) << " '" << text << "'";
+        }
+    }
+}
+
 TEST(VariantFromValue, StrictAndLenientReadings)
 {
     V value(int32_t(0));

@@ -17,6 +17,19 @@ bool IdListContains(const ParameterIdList* ids, ParameterId id)
     return !ids || std::find(ids->begin(), ids->end(), id) != ids->end();
 }
 
+ParameterIdFilter::ParameterIdFilter(const ParameterIdList* ids) : m_everyId(ids == nullptr)
+{
+    if (ids) {
+        m_sorted = *ids;
+        std::sort(m_sorted.begin(), m_sorted.end());
+    }
+}
+
+bool ParameterIdFilter::Admits(ParameterId id) const
+{
+    return m_everyId || std::binary_search(m_sorted.begin(), m_sorted.end(), id);
+}
+
 // ---- Observers ----
 
 bool ParameterObjectObserver::OnNotification1(ParameterId, const ParameterObject*) { return true; }

@@ -19,6 +19,18 @@ bool AddUniqueId(ParameterIdList& ids, ParameterId id);
 // No list means every id.
 bool IdListContains(const ParameterIdList* ids, ParameterId id);
 
+// IdListContains for many questions about one list: the list is sorted once,
+// so filtering a whole vector by a list of the whole device stays linear.
+class ParameterIdFilter {
+public:
+    explicit ParameterIdFilter(const ParameterIdList* ids);
+    bool Admits(ParameterId id) const;
+
+private:
+    bool m_everyId;
+    ParameterIdList m_sorted;
+};
+
 class ParameterObject;
 
 // Told by vectors and objects what happened; every result is ignored by the callers.

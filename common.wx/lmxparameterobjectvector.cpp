@@ -68,9 +68,10 @@ void ParameterObjectVector::MoveFrom(ParameterObjectVector& source, const Parame
     if (&source == this)
         return;
     Clear();
+    const ParameterIdFilter moved(ids);
     std::vector<std::unique_ptr<ParameterObject>> kept;
     for (auto& object : source.m_objects) {
-        if (IdListContains(ids, object->GetId()))
+        if (moved.Admits(object->GetId()))
             Append(std::move(object));
         else
             kept.push_back(std::move(object));
@@ -312,9 +313,10 @@ int32_t ParameterObjectVector::MarkUnmodified(ParameterId id)
 
 int32_t ParameterObjectVector::MarkAllModified(const ParameterIdList* ids)
 {
+    const ParameterIdFilter marked(ids);
     int32_t count = 0;
     for (const auto& object : m_objects) {
-        if (IdListContains(ids, object->GetId()))
+        if (marked.Admits(object->GetId()))
             count += object->MarkAllModified();
     }
     return count;
@@ -322,9 +324,10 @@ int32_t ParameterObjectVector::MarkAllModified(const ParameterIdList* ids)
 
 int32_t ParameterObjectVector::MarkAllUnmodified(const ParameterIdList* ids)
 {
+    const ParameterIdFilter marked(ids);
     int32_t count = 0;
     for (const auto& object : m_objects) {
-        if (IdListContains(ids, object->GetId()))
+        if (marked.Admits(object->GetId()))
             count += object->MarkAllUnmodified();
     }
     return count;
@@ -399,10 +402,11 @@ bool ParameterObjectVectorWriter::Write(const ParameterObjectVector& vector, con
     const lm::ScopedCLocale cLocale(LC_NUMERIC);
     if (!Begin())
         return false;
+    const ParameterIdFilter written(ids);
     bool ok = true;
     for (size_t i = 0; ok && i < vector.GetCount(); ++i) {
         const ParameterObject* object = vector.GetAt(i);
-        if (!IdListContains(ids, object->GetId()))
+        if (!written.Admits(object->GetId()))
             continue;
         ParameterObjectWriter* writer = CreateObjectWriter();
         ok = WriteObject(object, writer);

@@ -125,6 +125,19 @@ TEST(IdLists, NoListMeansEveryId)
     EXPECT_TRUE(lmx::IdListContains(nullptr, 4));
 }
 
+// The sorted filter answers as the list does, for lists in any order and with repeats.
+TEST(IdLists, TheFilterAdmitsExactlyTheListedIds)
+{
+    const lmx::ParameterIdList unsorted{0x70101, 0x20001, 0x50006, 0x20001, 0xFFFFFFFF, 0};
+    const lmx::ParameterIdList empty;
+    const lmx::ParameterId asked[] = {0, 1, 0x20001, 0x20002, 0x50006, 0x70101, 0x70102, 0xFFFFFFFE, 0xFFFFFFFF};
+    for (const lmx::ParameterIdList* ids : {&unsorted, &empty, static_cast<const lmx::ParameterIdList*>(nullptr)}) {
+        const lmx::ParameterIdFilter filter(ids);
+        for (lmx::ParameterId id : asked)
+            EXPECT_EQ(filter.Admits(id), lmx::IdListContains(ids, id)) << std::hex << id;
+    }
+}
+
 // Accepts objects whose id is in a set; counts how often it was asked.
 class IdFilter : public lmx::ParameterObjectFilter {
 public:

@@ -102,10 +102,12 @@ void XmlToVector(benchmark::State& state)
 {
     const int scale = static_cast<int>(state.range(0));
     const std::wstring& text = Text(scale);
+    // The program's path for files: the list read while the document is parsed.
     TimedAfterWarmUp(state, [&text] {
-        const lmx::XmlNode root = lmx::XmlNode::ParseString(text.c_str(), L"device");
         lmx::ParameterObjectVector vector;
-        lmx::ReadParameterObjectVectorXML(root, vector);
+        lmx::ParameterListReader list(vector);
+        const lmx::XmlNode root = lmx::XmlNode::ParseString(text.c_str(), L"device", nullptr, list.Streamed());
+        list.Finish(root);
         benchmark::DoNotOptimize(vector.GetCount());
     });
     SetPerParameter(state, scale);

@@ -480,7 +480,7 @@ void lmxEncodedXMLFile::Reset()
     m_document.AddAttribute(kTypeAttributeName, GetTypeValue().wc_str());
 }
 
-lmxEncodedFile::Result lmxEncodedXMLFile::Read(const wxString& fileName)
+lmxEncodedFile::Result lmxEncodedXMLFile::Read(const wxString& fileName, lmx::XmlStreamedContent* streamed)
 {
     wxString text;
     const Result result = lmxEncodedFile::Read(fileName, *this, text);
@@ -489,7 +489,7 @@ lmxEncodedFile::Result lmxEncodedXMLFile::Read(const wxString& fileName)
         return result;
     }
     lmx::XmlResults parse;
-    m_document = lmx::XmlNode::ParseString(text.wc_str(), GetRootName().wc_str(), &parse);
+    m_document = lmx::XmlNode::ParseString(text.wc_str(), GetRootName().wc_str(), &parse, streamed);
     if (parse.error == lmx::XmlErrorNone)
         return {};
     m_line = parse.line;

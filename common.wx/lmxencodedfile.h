@@ -110,8 +110,9 @@ public:
     void Reset();
     // After a container failure the document is Reset; after an XML failure
     // (CodeXmlParse, detail = the XML code) it is what the parser left, and
-    // the line and column tell where.
-    Result Read(const wxString& fileName);
+    // the line and column tell where. streamed (may be null) takes its
+    // element's content straight from the text (see XmlNode::ParseString).
+    Result Read(const wxString& fileName, lmx::XmlStreamedContent* streamed = nullptr);
     Result Write(const wxString& fileName);
     // Streamed writing: a writer that holds the document's root element open
     // after its own content, so that more content goes into it without a

@@ -250,6 +250,191 @@ bool ReadParameterObjectVectorXML(XmlNode parent, ParameterObjectVector& vector,
     return ok;
 }
 
+// ---- Reading straight from the text ----
+
+namespace {
+
+using Event = XmlPullReader::Event;
+
+template <size_t N>
+bool IsStartOf(Event event, const XmlPullReader& reader, const wchar_t (&name)[N])
+{
+    return (event == Event::StartTag || event == Event::EmptyTag) && reader.NameIs(name);
+}
+
+template <size_t N>
+bool IsEndOf(Event event, const XmlPullReader& reader, const wchar_t (&name)[N])
+{
+    return event == Event::EndTag && reader.NameIs(name);
+}
+
+template <size_t N>
+const wchar_t* PulledAttribute(const XmlPullReader& reader, const wchar_t (&name)[N])
+{
+    const wchar_t* value = reader.GetAttribute(name);
+    return value ? value : L"";
+}
+
+// One "parameter" element read from the pull reader: its attributes when its
+// start tag is read, its property map when asked for or at Finish. Every form
+// the tree reader would read differently makes it irregular.
+class ParameterObjectPullReader : public ParameterObjectReader {
+public:
+    explicit ParameterObjectPullReader(XmlPullReader& reader) : m_reader(reader) {}
+
+    void Begin(bool hasContent)
+    {
+        m_id = PulledAttribute(m_reader, kXmlParameterId);
+        m_type = PulledAttribute(m_reader, kXmlParameterType);
+        m_value = PulledAttribute(m_reader, kXmlParameterValue);
+        m_contentLeft = hasContent;
+    }
+
+    bool IsOk() override { return true; }
+    bool ReadId(wxString& text) override
+    {
+        text = m_id;
+        return true;
+    }
+    bool ReadValueText(wxString& text) override
+    {
+        text = m_value;
+        return true;
+    }
+    bool ReadTypeName(wxString& text) override
+    {
+        text = m_type;
+        return true;
+    }
+    bool ReadProperties(PropertyMap& properties) override
+    {
+        ReadContent(&properties);
+        return true;
+    }
+    // Reads what ReadProperties did not; false when the element was irregular.
+    bool Finish() override
+    {
+        ReadContent(nullptr);
+        return !m_irregular;
+    }
+
+    int32_t GetRefusedCount() const { return m_refused; }
+
+private:
+    // Nothing, or one property map, then the parameter's end tag.
+    void ReadContent(PropertyMap* properties)
+    {
+        if (!m_contentLeft)
+            return;
+        m_contentLeft = false;
+        Event event = m_reader.Next();
+        if (IsStartOf(event, m_reader, kXmlPropertyMap)) {
+            if (event == Event::StartTag && !ReadPropertyElements(properties)) {
+                m_irregular = true;
+                return;
+            }
+            event = m_reader.Next();
+        }
+        m_irregular |= !IsEndOf(event, m_reader, kXmlParameter);
+    }
+
+    // The "property" elements up to the map's end tag, each stored as the tree
+    // reader stores it; a list read only to pass over it has none stored.
+    // Objects of one file mostly have as many properties as the one before, so
+    // that many are given room at once.
+    bool ReadPropertyElements(PropertyMap* properties)
+    {
+        if (properties)
+            properties->Reserve(properties->GetCount() + m_lastMapSize);
+        m_lastMapSize = 0;
+        for (;;) {
+            const Event event = m_reader.Next();
+            if (IsEndOf(event, m_reader, kXmlPropertyMap))
+                return true;
+            if (!IsStartOf(event, m_reader, kXmlProperty))
+                return false;
+            ++m_lastMapSize;
+            if (properties)
+                StoreProperty(*properties);
+            if (event == Event::StartTag && !IsEndOf(m_reader.Next(), m_reader, kXmlProperty))
+                return false;
+        }
+    }
+
+    void StoreProperty(PropertyMap& properties)
+    {
+        lm::Variant value = lm::Variant::FromTypeAndText(PulledAttribute(m_reader, kXmlPropertyType),
+                                                         PulledAttribute(m_reader, kXmlPropertyValue));
+        wxString key(PulledAttribute(m_reader, kXmlPropertyKey));
+        if (!properties.Set(std::move(key), std::move(value), PropertyMap::SetMode::AssignOrCreate))
+            ++m_refused;
+    }
+
+    XmlPullReader& m_reader;
+    wxString m_id;
+    wxString m_type;
+    wxString m_value;
+    bool m_contentLeft = false;
+    bool m_irregular = false;
+    int32_t m_refused = 0;
+    size_t m_lastMapSize = 0;
+};
+
+// The "parameter" elements up to the list's end tag.
+class ParameterObjectVectorPullReader : public ParameterObjectVectorReader {
+public:
+    explicit ParameterObjectVectorPullReader(XmlPullReader& reader) : m_reader(reader), m_objectReader(reader) {}
+
+    ParameterObjectReader* NextObjectReader() override
+    {
+        const Event event = m_reader.Next();
+        if (IsStartOf(event, m_reader, kXmlParameter)) {
+            m_objectReader.Begin(event == Event::StartTag);
+            return &m_objectReader;
+        }
+        m_ended = IsEndOf(event, m_reader, kXmlParameterList);
+        return nullptr;
+    }
+    // False unless the list ended with its own end tag.
+    bool End() override { return m_ended; }
+    int32_t GetRefusedCount() const override
+    {
+        return ParameterObjectVectorReader::GetRefusedCount() + m_objectReader.GetRefusedCount();
+    }
+
+private:
+    XmlPullReader& m_reader;
+    ParameterObjectPullReader m_objectReader;
+    bool m_ended = false;
+};
+
+} // namespace
+
+const wchar_t* ParameterListReader::GetElementName() const { return kXmlParameterList; }
+
+bool ParameterListReader::Read(XmlPullReader& reader)
+{
+    ParameterObjectVectorPullReader listReader(reader);
+    const bool read = listReader.Read(m_vector);
+    m_refused = listReader.GetRefusedCount();
+    return read;
+}
+
+void ParameterListReader::Discard()
+{
+    m_vector.Clear();
+    m_refused = 0;
+}
+
+bool ParameterListReader::Finish(const XmlNode& document, int32_t* refused)
+{
+    if (GetElement().IsEmpty())
+        return ReadParameterObjectVectorXML(document, m_vector, refused);
+    if (refused)
+        *refused = m_refused;
+    return true;
+}
+
 int32_t ReadPropertyMap(XmlNode element, PropertyMap& properties, int32_t* refused)
 {
     const XmlNode map = element.GetChildNode(kXmlPropertyMap);

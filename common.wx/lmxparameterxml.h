@@ -74,6 +74,31 @@ private:
     int32_t m_position = 0;
 };
 
+// Reads a document's parameter list into a vector: streamed straight from the
+// text while the parser builds the rest of the document, when the vector is
+// empty and the list is in the plain form the writers give; else from the
+// tree. Either way the vector ends as ReadParameterObjectVectorXML leaves it:
+//   ParameterListReader list(vector);
+//   XmlNode root = XmlNode::ParseString(text, rootName, &results, list.Streamed());
+//   bool read = list.Finish(root, &refused);
+class ParameterListReader : public XmlStreamedContent {
+public:
+    explicit ParameterListReader(ParameterObjectVector& vector) : m_vector(vector) {}
+    // What to hand the parser: null when the vector holds objects already.
+    XmlStreamedContent* Streamed() { return m_vector.GetCount() == 0 ? this : nullptr; }
+    // After the parse: reads the list from the tree unless it was streamed.
+    // False without a list or for a parameter without a valid id.
+    bool Finish(const XmlNode& document, int32_t* refused = nullptr);
+
+    const wchar_t* GetElementName() const override;
+    bool Read(XmlPullReader& reader) override;
+    void Discard() override;
+
+private:
+    ParameterObjectVector& m_vector;
+    int32_t m_refused = 0;
+};
+
 bool WriteParameterObjectVectorXML(XmlNode parent, const ParameterObjectVector& vector, const ParameterIdList* ids);
 // The same "parameterlist" element streamed at the writer's position, without
 // a tree: the text equals that of the tree form written through the writer.

@@ -431,41 +431,45 @@ private:
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Parser
+// Tokenizer: the tree parser and the pull reader split text the same way.
 
-class XmlParser {
+namespace {
+
+// What the tokenizer asks of a character, for the first 128 characters; every
+// other character is plain text. One lookup per character instead of a chain
+// of comparisons: tokenizing is most of reading a large file.
+enum CharClass : uint8_t {
+    kCharBlank = 1,    // tab, line feed, carriage return, space
+    kCharEndsText = 2, // < = >
+    kCharSlash = 4,    // / ends a text only before >
+    kCharInQuote = 8,  // < ends a quoted text, & marks an entity, and the quotes
+};
+
+struct CharClassTable {
+    uint8_t classes[128] = {};
+    constexpr CharClassTable()
+    {
+        for (const wchar_t c : {L'\t', L'\n', L'\r', L' '})
+            classes[c] |= kCharBlank;
+        for (const wchar_t c : {L'<', L'=', L'>'})
+            classes[c] |= kCharEndsText;
+        classes[L'/'] |= kCharSlash;
+        for (const wchar_t c : {L'<', L'&', L'"', L'\''})
+            classes[c] |= kCharInQuote;
+    }
+};
+
+constexpr CharClassTable kCharClasses;
+
+inline uint8_t ClassOf(wchar_t c)
+{
+    return static_cast<uint32_t>(c) < 128 ? kCharClasses.classes[c] : 0;
+}
+
+} // namespace
+
+class XmlTokenizer {
 public:
-    XmlParser(const wchar_t* text, size_t length, XmlArena& arena)
-        : m_arena(arena), m_text(text), m_end(text + length), m_pos(text)
-    {
-    }
-
-    XmlError Parse(XmlElement* wrapper)
-    {
-        ParseElement(wrapper, 0);
-        return m_error;
-    }
-
-    // The place an error is reported at: the mark for an unmatched end tag,
-    // else where the parser stopped.
-    void Locate(XmlResults& results) const
-    {
-        const wchar_t* stop = (m_error == XmlErrorUnmatchedEndTag) ? m_mark : m_pos;
-        int32_t line = 1;
-        int32_t column = 1;
-        for (const wchar_t* p = m_text; p < stop; ++p) {
-            if (*p == L'\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        results.line = line;
-        results.column = column;
-    }
-
-private:
     enum class TokenKind { End, ClearTag, Quoted, ShortEnd, EndTagStart, DeclarationStart, TagStart, Equals, TagEnd, Text };
 
     struct Token {
@@ -477,19 +481,22 @@ private:
         bool plain = false;
     };
 
-    enum class Outcome { Complete, Stop, Content };
+    XmlTokenizer(const wchar_t* text, const wchar_t* end) : m_end(end), m_pos(text) {}
+
+    const wchar_t* Position() const { return m_pos; }
 
     Token NextToken()
     {
-        while (m_pos < m_end && IsBlank(*m_pos))
-            ++m_pos;
+        m_pos = SkipBlanks(m_pos);
         Token token;
         token.start = m_pos;
         if (m_pos >= m_end)
             return token;
-        if (*m_pos == L'<' && MayOpenClearTag(m_pos + 1 < m_end ? m_pos[1] : 0)) {
+        const wchar_t second = m_pos + 1 < m_end ? m_pos[1] : 0;
+        if (*m_pos == L'<' && MayOpenClearTag(second)) {
             for (const ClearTag& tag : kClearTags) {
-                if (static_cast<size_t>(m_end - m_pos) >= tag.openingLength &&
+                // Tags of another second character cannot match: no need to compare the rest.
+                if (SameNoCase(tag.opening[1], second) && static_cast<size_t>(m_end - m_pos) >= tag.openingLength &&
                     EqualNoCase(m_pos, tag.openingLength, tag.opening)) {
                     m_pos += tag.openingLength;
                     token.kind = TokenKind::ClearTag;
@@ -523,6 +530,30 @@ private:
         return TextToken(token);
     }
 
+    // After an attribute's name: "=" and a quoted value, as the next two
+    // NextToken calls would give them, without the tokens in between. False
+    // when the text holds anything else there.
+    bool NextQuotedValue(Token& value)
+    {
+        const wchar_t* p = SkipBlanks(m_pos);
+        if (p >= m_end || *p != L'=')
+            return false;
+        p = SkipBlanks(p + 1);
+        if (p >= m_end || (*p != L'"' && *p != L'\''))
+            return false;
+        m_pos = p;
+        value.start = p;
+        return QuotedToken(*p, value);
+    }
+
+protected:
+    const wchar_t* SkipBlanks(const wchar_t* p) const
+    {
+        while (p < m_end && (ClassOf(*p) & kCharBlank))
+            ++p;
+        return p;
+    }
+
     // The second character of every clear tag's opening: most tags are no clear tag.
     static bool MayOpenClearTag(wchar_t c)
     {
@@ -542,6 +573,8 @@ private:
     {
         bool entity = false;
         for (const wchar_t* p = m_pos + 1; p < m_end; ++p) {
+            if (!(ClassOf(*p) & kCharInQuote))
+                continue;
             if (*p == quote) {
                 token.kind = TokenKind::Quoted;
                 token.length = static_cast<size_t>(p + 1 - m_pos);
@@ -560,16 +593,17 @@ private:
     {
         token.kind = TokenKind::Text;
         const wchar_t* p = m_pos;
-        while (p < m_end) {
-            const wchar_t c = *p;
-            if (c == L'<' || c == L'=' || c == L'>' || (c == L'/' && p + 1 < m_end && p[1] == L'>'))
+        for (; p < m_end; ++p) {
+            const uint8_t charClass = ClassOf(*p);
+            if (charClass == 0 || charClass == kCharInQuote)
+                continue;
+            if ((charClass & kCharEndsText) || ((charClass & kCharSlash) && p + 1 < m_end && p[1] == L'>'))
                 break;
-            if (IsBlank(c)) {
+            if (charClass & kCharBlank) {
                 token.length = static_cast<size_t>(p - m_pos);
                 m_pos = p + 1;
                 return token;
             }
-            ++p;
         }
         // The first character always belongs to the token, whatever it is.
         if (p == m_pos)
@@ -578,6 +612,48 @@ private:
         m_pos = p;
         return token;
     }
+
+    const wchar_t* m_end;
+    const wchar_t* m_pos;
+};
+
+// ---------------------------------------------------------------------------
+// Parser
+
+class XmlParser : private XmlTokenizer {
+public:
+    XmlParser(const wchar_t* text, size_t length, XmlArena& arena, XmlStreamedContent* streamed)
+        : XmlTokenizer(text, text + length), m_arena(arena), m_text(text), m_streamed(streamed)
+    {
+    }
+
+    XmlError Parse(XmlElement* wrapper)
+    {
+        ParseElement(wrapper, 0);
+        return m_error;
+    }
+
+    // The place an error is reported at: the mark for an unmatched end tag,
+    // else where the parser stopped.
+    void Locate(XmlResults& results) const
+    {
+        const wchar_t* stop = (m_error == XmlErrorUnmatchedEndTag) ? m_mark : m_pos;
+        int32_t line = 1;
+        int32_t column = 1;
+        for (const wchar_t* p = m_text; p < stop; ++p) {
+            if (*p == L'\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        results.line = line;
+        results.column = column;
+    }
+
+private:
+    enum class Outcome { Complete, Stop, Content };
 
     Outcome Fail(XmlError error)
     {
@@ -593,8 +669,28 @@ private:
             const Outcome tag = ParseStartTag(element);
             if (tag != Outcome::Content)
                 return tag;
+            if (StreamContent(element))
+                return Outcome::Complete;
         }
         return ParseCollectedContent(element, depth);
+    }
+
+    // The first element of the streamed content's name is offered to it; when
+    // it takes the content, the element stays in the tree with no content.
+    bool StreamContent(XmlElement* element)
+    {
+        if (!m_streamed || m_streamOffered || element->declaration ||
+            !EqualNoCase(element->name.get(), m_streamed->GetElementName()))
+            return false;
+        m_streamOffered = true;
+        XmlPullReader reader(m_pos, m_end);
+        if (!m_streamed->Read(reader)) {
+            m_streamed->Discard();
+            return false;
+        }
+        m_pos = reader.GetPosition();
+        m_streamed->m_element = XmlNode(element);
+        return true;
     }
 
     // Where the content of the element being parsed starts in the shared
@@ -896,14 +992,107 @@ private:
     ContentStart m_start;
     XmlArena& m_arena;
     const wchar_t* m_text;
-    const wchar_t* m_end;
-    const wchar_t* m_pos;
     const wchar_t* m_mark = nullptr;
     // Start of an end tag that closed an inner element but names an outer one.
     const wchar_t* m_pendingEndTag = nullptr;
     bool m_firstCall = true;
     XmlError m_error = XmlErrorNone;
+    XmlStreamedContent* m_streamed;
+    bool m_streamOffered = false;
 };
+
+// ---------------------------------------------------------------------------
+// Pull reader
+
+XmlPullReader::Event XmlPullReader::Next()
+{
+    using Kind = XmlTokenizer::TokenKind;
+    XmlTokenizer tokens(m_pos, m_end);
+    const Kind opening = tokens.NextToken().kind;
+    const XmlTokenizer::Token name = tokens.NextToken();
+    m_attributes.clear();
+    m_valuesUsed = 0;
+    Event event = Event::Irregular;
+    if ((opening == Kind::TagStart || opening == Kind::EndTagStart) && name.kind == Kind::Text) {
+        m_name = name.start;
+        m_nameLength = name.length;
+        if (opening == Kind::EndTagStart)
+            event = tokens.NextToken().kind == Kind::TagEnd ? Event::EndTag : Event::Irregular;
+        else
+            event = ReadAttributes(tokens);
+    }
+    m_pos = tokens.Position();
+    return event;
+}
+
+// name="value" pairs up to the tag's end; the tree parser's other forms of
+// attribute are irregular here.
+XmlPullReader::Event XmlPullReader::ReadAttributes(XmlTokenizer& tokens)
+{
+    using Kind = XmlTokenizer::TokenKind;
+    for (;;) {
+        const XmlTokenizer::Token name = tokens.NextToken();
+        if (name.kind == Kind::TagEnd)
+            return Event::StartTag;
+        if (name.kind == Kind::ShortEnd)
+            return Event::EmptyTag;
+        XmlTokenizer::Token value;
+        if (name.kind != Kind::Text || !tokens.NextQuotedValue(value) ||
+            !AddAttribute(name.start, name.length, value.start + 1, value.length - 2, value.plain))
+            return Event::Irregular;
+    }
+}
+
+bool XmlPullReader::AddAttribute(const wchar_t* name, size_t nameLength, const wchar_t* value, size_t valueLength,
+                                 bool plain)
+{
+    size_t decodedLength = valueLength;
+    if (!plain && !EntityDecoder::DecodedLength(value, valueLength, decodedLength))
+        return false;
+    const size_t offset = m_valuesUsed;
+    const size_t needed = offset + decodedLength + 1;
+    if (needed > m_valuesSize) {
+        const size_t size = std::max(needed, 2 * m_valuesSize + 64);
+        std::unique_ptr<wchar_t[]> values(new wchar_t[size]);
+        std::wmemcpy(values.get(), m_values.get(), offset);
+        m_values = std::move(values);
+        m_valuesSize = size;
+    }
+    EntityDecoder::DecodeInto(value, valueLength, decodedLength, m_values.get() + offset);
+    m_valuesUsed = needed;
+    m_attributes.push_back({name, nameLength, offset});
+    return true;
+}
+
+namespace {
+
+// Names mostly stand as the reader expects them: equal characters are
+// passed over before any folding.
+bool SameName(const wchar_t* name, size_t length, const wchar_t* expected, size_t expectedLength)
+{
+    if (length != expectedLength)
+        return false;
+    size_t same = 0;
+    while (same < length && name[same] == expected[same])
+        ++same;
+    return same == length || EqualNoCase(name + same, length - same, expected + same);
+}
+
+} // namespace
+
+bool XmlPullReader::NameIs(const wchar_t* name, size_t length) const
+{
+    return SameName(m_name, m_nameLength, name, length);
+}
+
+const wchar_t* XmlPullReader::GetAttribute(const wchar_t* name, size_t length) const
+{
+    for (const Attribute& attribute : m_attributes) {
+        if (SameName(attribute.name, attribute.nameLength, name, length))
+            return m_values.get() + attribute.value;
+    }
+    return nullptr;
+}
 
 namespace {
 
@@ -928,10 +1117,39 @@ XmlElement* FindExpectedRoot(XmlElement* candidate, const wchar_t* expected)
 
 } // namespace
 
-XmlNode XmlNode::ParseString(const wchar_t* text, const wchar_t* expectedRoot, XmlResults* results)
+namespace {
+
+// Whether the streamed element is the one a reader of the tree would find:
+// the root's first child of that name.
+bool StreamedWhereReadersLook(const XmlNode& root, const XmlStreamedContent& streamed)
+{
+    return !root.IsEmpty() && root.GetChildNode(streamed.GetElementName()) == streamed.GetElement();
+}
+
+} // namespace
+
+XmlNode XmlNode::ParseString(const wchar_t* text, const wchar_t* expectedRoot, XmlResults* results,
+                             XmlStreamedContent* streamed)
 {
     XmlResults local;
     XmlResults& out = results ? *results : local;
+    if (streamed) {
+        XmlNode root = Parse(text, expectedRoot, out, streamed);
+        if (streamed->m_element.IsEmpty())
+            return root;
+        if (out.error == XmlErrorNone && StreamedWhereReadersLook(root, *streamed))
+            return root;
+        // A document with errors or the element in an odd place: the tree
+        // alone tells what it holds.
+        streamed->Discard();
+        streamed->m_element = XmlNode();
+    }
+    return Parse(text, expectedRoot, out, nullptr);
+}
+
+XmlNode XmlNode::Parse(const wchar_t* text, const wchar_t* expectedRoot, XmlResults& out,
+                       XmlStreamedContent* streamed)
+{
     if (!text) {
         out = {XmlErrorNoElements, 0, 0};
         return XmlNode();
@@ -940,7 +1158,7 @@ XmlNode XmlNode::ParseString(const wchar_t* text, const wchar_t* expectedRoot, X
     // About the text's own size: the blocks grow when a document needs more.
     auto* arena = new XmlArena(length * sizeof(wchar_t));
     XmlNode wrapper(NewArenaElement(*arena));
-    XmlParser parser(text, length, *arena);
+    XmlParser parser(text, length, *arena, streamed);
     const XmlError error = parser.Parse(wrapper.m_element);
     out.error = error;
     if (error != XmlErrorNone)

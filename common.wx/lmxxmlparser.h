@@ -86,6 +86,8 @@ struct XmlResults {
 struct XmlElement;
 struct XmlContentItem;
 class XmlWriter;
+class XmlStreamedContent;
+class XmlTokenizer;
 
 // A handle to an element, or the empty handle. Copies share the element.
 class XmlNode {
@@ -101,8 +103,13 @@ public:
     bool operator!=(const XmlNode& other) const { return m_element != other.m_element; }
 
     // Parsing. expectedRoot may be null or empty; results may be null.
+    // streamed (may be null) reads the content of its element straight from
+    // the text; it keeps what it read only when the parse succeeds and that
+    // element is the root's first child of its name, and the text is parsed
+    // once more without it otherwise, so the result is always the one
+    // without streaming, less the streamed content.
     static XmlNode ParseString(const wchar_t* text, const wchar_t* expectedRoot = nullptr,
-                               XmlResults* results = nullptr);
+                               XmlResults* results = nullptr, XmlStreamedContent* streamed = nullptr);
     static XmlNode ParseString(const wxString& text, const wxString& expectedRoot,
                                XmlResults* results = nullptr);
     // Reads a file in UTF-16LE (byte-order mark FF FE) or Windows-1252
@@ -216,6 +223,8 @@ public:
 private:
     friend class XmlParser;
     explicit XmlNode(XmlElement* element);
+    static XmlNode Parse(const wchar_t* text, const wchar_t* expectedRoot, XmlResults& out,
+                         XmlStreamedContent* streamed);
 
     XmlElement* m_element = nullptr;
 };
@@ -226,6 +235,88 @@ struct XmlContentItem {
     XmlAttribute attribute;
     const wchar_t* text = nullptr;
     XmlClearSection clearSection;
+};
+
+// Pulls the plain part of XML straight from the text, with no tree: start
+// and end tags with quoted attribute values, and the blanks between them. It
+// splits the text exactly as the tree parser does. Anything else (text,
+// comments and other raw sections, declarations, unquoted or valueless
+// attributes, unknown entities, the end of the text) is Irregular, so that a
+// caller can leave such a document to the tree parser, which knows every form.
+class XmlPullReader {
+public:
+    enum class Event { StartTag, EmptyTag, EndTag, Irregular };
+
+    XmlPullReader(const wchar_t* text, const wchar_t* end) : m_pos(text), m_end(end) {}
+    // Reads the next tag; after Irregular the position is of no use.
+    Event Next();
+    // Whether the last tag's name is this one, compared without regard to case.
+    template <size_t N>
+    bool NameIs(const wchar_t (&name)[N]) const
+    {
+        return NameIs(name, N - 1);
+    }
+    bool NameIs(const wchar_t* name, size_t length) const;
+    // The first attribute of that name in the last start tag, decoded and
+    // zero-terminated; null when the tag has none. Valid until the next Next.
+    template <size_t N>
+    const wchar_t* GetAttribute(const wchar_t (&name)[N]) const
+    {
+        return GetAttribute(name, N - 1);
+    }
+    const wchar_t* GetAttribute(const wchar_t* name, size_t length) const;
+    const wchar_t* GetPosition() const { return m_pos; }
+
+private:
+    struct Attribute {
+        const wchar_t* name;
+        size_t nameLength;
+        size_t value; // offset of the decoded value in m_values
+    };
+
+    Event ReadAttributes(XmlTokenizer& tokens);
+    bool AddAttribute(const wchar_t* name, size_t nameLength, const wchar_t* value, size_t valueLength, bool plain);
+
+    const wchar_t* m_pos;
+    const wchar_t* m_end;
+    const wchar_t* m_name = nullptr;
+    size_t m_nameLength = 0;
+    std::vector<Attribute> m_attributes;
+    // The decoded values, each zero-terminated; grown, never cleared to zero.
+    std::unique_ptr<wchar_t[]> m_values;
+    size_t m_valuesUsed = 0;
+    size_t m_valuesSize = 0;
+};
+
+// Content that a document's reader takes straight from the text while the
+// parser builds the rest of the tree: for one large element that would
+// otherwise become a tree only to be read once and dropped.
+class XmlStreamedContent {
+public:
+    XmlStreamedContent() = default;
+    XmlStreamedContent(const XmlStreamedContent&) = delete;
+    XmlStreamedContent& operator=(const XmlStreamedContent&) = delete;
+    virtual ~XmlStreamedContent() = default;
+
+    // The name of the element whose content is streamed: the first element
+    // of that name in the text.
+    virtual const wchar_t* GetElementName() const = 0;
+    // Reads the element's content, from behind its start tag up to and
+    // including its end tag. False when the content is not of the plain form
+    // this reader knows: the parser then calls Discard and builds the element
+    // as a tree.
+    virtual bool Read(XmlPullReader& reader) = 0;
+    // Forgets everything Read has taken.
+    virtual void Discard() = 0;
+
+    // The element whose content was streamed: in the tree with its attributes
+    // and no content. The empty handle when nothing was kept.
+    const XmlNode& GetElement() const { return m_element; }
+
+private:
+    friend class XmlParser;
+    friend class XmlNode;
+    XmlNode m_element;
 };
 
 // Base64 (RFC 4648 alphabet, "=" padding). Results live in the coder.

@@ -201,12 +201,13 @@ bool InverterDocument::ReadDeviceFile(const wxString& path, const lmxEncodedFile
     BusyCursor busy;
     m_parameters->Clear();
     lmxEncodedXMLFile file(format);
-    const lmxEncodedFile::Result read = file.Read(path);
+    lmxEncodedFile::Result read;
+    const bool listRead = m_parameters->ReadFile(file, path, read);
     if (read.code != lmxEncodedFile::CodeOk) {
         lmx::ShowErrorMessage(GetDocumentWindow(), lmxEncodedXMLFile::GetErrorText(path, read.code, read.detail));
         return false;
     }
-    if (!m_parameters->ReadXML(file.GetDocument())) {
+    if (!listRead) {
         lmx::ShowErrorMessage(GetDocumentWindow(), GetApplicationText(wxT("E1301")));
         return false;
     }

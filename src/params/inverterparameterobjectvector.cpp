@@ -245,10 +245,26 @@ bool InverterParameterObjectVector::ReadXML(const lmx::XmlNode& parent)
 {
     if (!lmx::ReadParameterObjectVectorXML(parent, *this))
         return false;
+    FinishReading();
+    return true;
+}
+
+bool InverterParameterObjectVector::ReadFile(lmxEncodedXMLFile& file, const wxString& path,
+                                             lmxEncodedFile::Result& read)
+{
+    lmx::ParameterListReader list(*this);
+    read = file.Read(path, list.Streamed());
+    if (read.code != lmxEncodedFile::CodeOk || !list.Finish(file.GetDocument()))
+        return false;
+    FinishReading();
+    return true;
+}
+
+void InverterParameterObjectVector::FinishReading()
+{
     ConvertLegacyProperties();
     SetDeviceName(GetPropertyText(0x20101, wxS("def_name"), wxString()));
     ApplyValueTables();
-    return true;
 }
 
 void InverterParameterObjectVector::ConvertLegacyProperties()

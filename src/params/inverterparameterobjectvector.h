@@ -3,6 +3,7 @@
 // (which parameters to write, in which order to show them).
 #pragma once
 
+#include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxparameterobjectvector.h"
 #include "common.wx/lmxparametervariables.h"
 #include "common.wx/lmxxmlparser.h"
@@ -91,6 +92,10 @@ public:
     // Reads a parameter list, converts what older files held differently and
     // takes the device name from parameter 0x20101.
     bool ReadXML(const lmx::XmlNode& parent);
+    // Reads the file and, like ReadXML, its parameter list; the list is read
+    // while the file is parsed. read gets the file's result; returns whether
+    // the list was read (false too when the file was not).
+    bool ReadFile(lmxEncodedXMLFile& file, const wxString& path, lmxEncodedFile::Result& read);
     void ConvertLegacyProperties();
     // Older files held these times as plain seconds; they are shown as text now.
     void ConvertSecondsProperty(lmx::ParameterId id, const wxString& key);
@@ -116,5 +121,7 @@ private:
     Clock m_clock;
 
     bool SetValue(lmx::ParameterId id, const lm::Variant& value, lmx::ParameterObjectObserver* observer);
+    // What follows reading a list: older forms converted, device name, value tables.
+    void FinishReading();
     bool IsSelectedForWrite(const lmx::ParameterObject& object, int32_t what) const;
 };

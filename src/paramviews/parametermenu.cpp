@@ -242,13 +242,14 @@ void ParameterMenu::LoadCompareFile(wxWindow* window, InverterDocument* document
     std::optional<DocumentBusyCursor> busy(std::in_place);
     CompareVector compare = MakeCompareVector(fileName);
     lmxEncodedXMLFile file(format);
-    const lmxEncodedFile::Result read = file.Read(fileName);
+    lmxEncodedFile::Result read;
+    const bool listRead = compare.parameters->ReadFile(file, fileName, read);
     if (read.code != lmxEncodedFile::CodeOk) {
         busy.reset();
         lmx::ShowErrorMessage(window, lmxEncodedXMLFile::GetErrorText(fileName, read.code, read.detail));
         return;
     }
-    if (!compare.parameters->ReadXML(file.GetDocument())) {
+    if (!listRead) {
         busy.reset();
         lmx::ShowErrorMessage(window, GetApplicationText(wxT("E1401")));
         return;

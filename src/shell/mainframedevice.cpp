@@ -217,12 +217,13 @@ void MainFrame::WriteFactorySettingsFile(InverterDocument* document)
     DravonParameterObjectVector parameters;
     parameters.SetTemplates(&templates);
     lmxEncodedXMLFile file{DravonDeviceFileFormat()};
-    const lmxEncodedFile::Result read = file.Read(path);
+    lmxEncodedFile::Result read;
+    const bool listRead = parameters.ReadFile(file, path, read);
     if (read.code != lmxEncodedFile::CodeOk) {
         lmx::ShowErrorMessage(this, lmxEncodedXMLFile::GetErrorText(path, read.code, read.detail));
         return;
     }
-    if (!parameters.ReadXML(file.GetDocument())) {
+    if (!listRead) {
         lmx::ShowErrorMessage(this, GetApplicationText(wxT("E1401")));
         return;
     }

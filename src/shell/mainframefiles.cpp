@@ -190,12 +190,13 @@ int MainFrame::DownloadFile(const wxString& path, wxString portText)
     const auto kind = static_cast<DownloadKind>(index);
     DownloadSource source = MakeDownloadSource(kind);
     lmxEncodedXMLFile file(*source.format);
-    const lmxEncodedFile::Result readResult = file.Read(path);
+    lmxEncodedFile::Result readResult;
+    const bool listRead = source.parameters->ReadFile(file, path, readResult);
     if (readResult.code != lmxEncodedFile::CodeOk) {
         ReportError(this, lmxEncodedXMLFile::GetErrorText(path, readResult.code, readResult.detail));
         return wxID_CANCEL;
     }
-    if (!source.parameters->ReadXML(file.GetDocument())) {
+    if (!listRead) {
         ReportError(this, GetApplicationText(wxT("E1401")));
         return wxID_CANCEL;
     }

@@ -383,10 +383,14 @@ private:
 // The "parameter" elements up to the list's end tag.
 class ParameterObjectVectorPullReader : public ParameterObjectVectorReader {
 public:
-    explicit ParameterObjectVectorPullReader(XmlPullReader& reader) : m_reader(reader), m_objectReader(reader) {}
+    ParameterObjectVectorPullReader(XmlPullReader& reader, ParameterObjectVector& vector, const wchar_t* end)
+        : m_reader(reader), m_objectReader(reader), m_vector(vector), m_end(end)
+    {
+    }
 
     ParameterObjectReader* NextObjectReader() override
     {
+        ReserveAfterTheFirstObject();
         const Event event = m_reader.Next();
         if (IsStartOf(event, m_reader, kXmlParameter)) {
             m_objectReader.Begin(event == Event::StartTag);
@@ -403,8 +407,30 @@ public:
     }
 
 private:
+    // The objects of a file are alike: the first one's length tells about how
+    // many the rest of the text holds, so that the vector and its index are
+    // given their room once instead of growing step by step.
+    void ReserveAfterTheFirstObject()
+    {
+        const wchar_t* position = m_reader.GetPosition();
+        if (!m_firstStart) {
+            m_firstStart = position;
+            return;
+        }
+        if (m_reserved)
+            return;
+        m_reserved = true;
+        const size_t length = static_cast<size_t>(position - m_firstStart);
+        if (length > 0)
+            m_vector.Reserve(m_vector.GetCount() + static_cast<size_t>(m_end - position) / length + 1);
+    }
+
     XmlPullReader& m_reader;
     ParameterObjectPullReader m_objectReader;
+    ParameterObjectVector& m_vector;
+    const wchar_t* m_end;
+    const wchar_t* m_firstStart = nullptr;
+    bool m_reserved = false;
     bool m_ended = false;
 };
 
@@ -414,7 +440,7 @@ const wchar_t* ParameterListReader::GetElementName() const { return kXmlParamete
 
 bool ParameterListReader::Read(XmlPullReader& reader)
 {
-    ParameterObjectVectorPullReader listReader(reader);
+    ParameterObjectVectorPullReader listReader(reader, m_vector, reader.GetEnd());
     const bool read = listReader.Read(m_vector);
     m_refused = listReader.GetRefusedCount();
     return read;

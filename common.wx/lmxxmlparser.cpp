@@ -352,8 +352,9 @@ public:
     // length holds none.
     static void DecodeInto(const wchar_t* text, size_t n, size_t length, wchar_t* out)
     {
+        // memcpy, not wmemcpy: the compiler and the C library give memcpy their fastest copy.
         if (length == n)
-            std::wmemcpy(out, text, n);
+            std::memcpy(out, text, n * sizeof(wchar_t));
         else
             Walk(text, n, out, length);
         out[length] = 0;

@@ -266,6 +266,7 @@ public:
     }
     const wchar_t* GetAttribute(const wchar_t* name, size_t length) const;
     const wchar_t* GetPosition() const { return m_pos; }
+    const wchar_t* GetEnd() const { return m_end; }
 
 private:
     struct Attribute {

@@ -45,8 +45,7 @@ size_t EstimatedLength(const ParameterObjectVector& vector, const ParameterIdLis
     return written * kParameterCharacters + written * properties / count * kPropertyCharacters;
 }
 
-// The streaming forms: the same elements and attributes in the same order as
-// the tree forms, written straight into the text.
+// The list is written straight into the text, element by element.
 void StreamPropertyMap(XmlWriter& writer, const PropertyMap& properties)
 {
     if (properties.IsEmpty())
@@ -119,66 +118,12 @@ private:
 
 // ---- Writing ----
 
-ParameterObjectXMLWriter::ParameterObjectXMLWriter(XmlNode parameterList)
-    : m_node(parameterList.AddChild(kXmlParameter))
-{
-}
-
-bool ParameterObjectXMLWriter::WriteId(const wxString& idText)
-{
-    m_node.AddAttribute(kXmlParameterId, idText.wc_str());
-    return true;
-}
-
-bool ParameterObjectXMLWriter::WriteProperties(const PropertyMap& properties)
-{
-    return WritePropertyMap(m_node, properties);
-}
-
-ParameterObjectVectorXMLWriter::ParameterObjectVectorXMLWriter(XmlNode parent)
-    : m_root(parent.AddChild(kXmlParameterList))
-{
-}
-
-ParameterObjectWriter* ParameterObjectVectorXMLWriter::CreateObjectWriter()
-{
-    return new ParameterObjectXMLWriter(m_root);
-}
-
-bool ParameterObjectVectorXMLWriter::ReleaseObjectWriter(ParameterObjectWriter* writer)
-{
-    delete writer;
-    return true;
-}
-
-bool WriteParameterObjectVectorXML(XmlNode parent, const ParameterObjectVector& vector, const ParameterIdList* ids)
-{
-    ParameterObjectVectorXMLWriter writer(std::move(parent));
-    return writer.Write(vector, ids);
-}
-
 bool WriteParameterObjectVectorXML(XmlWriter& writer, const ParameterObjectVector& vector,
                                    const ParameterIdList* ids)
 {
     writer.Reserve(EstimatedLength(vector, ids));
     ParameterObjectVectorXMLStreamWriter streamWriter(writer);
     return streamWriter.Write(vector, ids);
-}
-
-bool WritePropertyMap(XmlNode element, const PropertyMap& properties)
-{
-    if (properties.IsEmpty())
-        return true;
-    XmlNode map = element.AddChild(kXmlPropertyMap);
-    std::wstring number;
-    for (size_t i = 0; i < properties.GetCount(); ++i) {
-        const Property* entry = properties.GetAt(i);
-        XmlNode property = map.AddChild(kXmlProperty);
-        property.AddAttribute(kXmlPropertyKey, entry->GetKey().wc_str());
-        property.AddAttribute(kXmlPropertyType, lm::Variant::TypeNameText(entry->GetType()));
-        property.AddAttribute(kXmlPropertyValue, ValueText(entry->GetValue(), number));
-    }
-    return true;
 }
 
 // ---- Reading ----

@@ -29,20 +29,25 @@ const wchar_t* ValueText(const lm::Variant& value, std::wstring& buffer)
 }
 
 // About what a parameter and a property take in the formatted text, so that a
-// whole list is given its room at once rather than grown step by step.
+// whole list is given its room at once rather than grown step by step. A few
+// parameters spread over the vector stand for all: a device's parameters carry
+// about the same properties, and counting them all would take a pass of its
+// own, while a single one could be an outlier.
 constexpr size_t kParameterCharacters = 48;
 constexpr size_t kPropertyCharacters = 72;
+constexpr size_t kSampledParameters = 16;
 
 size_t EstimatedLength(const ParameterObjectVector& vector, const ParameterIdList* ids)
 {
     const size_t count = vector.GetCount();
     if (count == 0)
         return 0;
+    const size_t samples = std::min(count, kSampledParameters);
     size_t properties = 0;
-    for (size_t i = 0; i < count; ++i)
-        properties += vector.GetAt(i)->GetProperties().GetCount();
+    for (size_t i = 0; i < samples; ++i)
+        properties += vector.GetAt(i * count / samples)->GetProperties().GetCount();
     const size_t written = ids ? std::min(ids->size(), count) : count;
-    return written * kParameterCharacters + written * properties / count * kPropertyCharacters;
+    return written * kParameterCharacters + written * properties / samples * kPropertyCharacters;
 }
 
 // The list is written straight into the text, element by element.

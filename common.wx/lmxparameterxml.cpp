@@ -1,6 +1,7 @@
 #include "common.wx/lmxparameterxml.h"
 
 #include "common.wx/lmxparameterkeys.h"
+#include "core/lmnumbertext.h"
 
 #include <algorithm>
 
@@ -16,16 +17,13 @@ const wchar_t* AttributeView(const XmlNode& node, const wchar_t* name)
 }
 
 // The value as a property's text: a text value is handed out in place, a number is
-// formatted into the caller's buffer, anything else is the empty text.
-const wchar_t* ValueText(const lm::Variant& value, std::wstring& buffer)
+// formatted into the caller's buffer, a null value is the empty text.
+const wchar_t* ValueText(const lm::Variant& value, lm::NumberTextBuffer& buffer)
 {
-    switch (value.GetKind()) {
-    case lm::Variant::kKindText: return value.GetText() ? value.GetText() : L"";
-    case lm::Variant::kKindSigned:
-    case lm::Variant::kKindUnsigned:
-    case lm::Variant::kKindFloating: buffer = value.ToString(); return buffer.c_str();
-    default: return L"";
-    }
+    if (value.GetKind() == lm::Variant::kKindText)
+        return value.GetText() ? value.GetText() : L"";
+    lm::NumberToText(value, buffer);
+    return buffer;
 }
 
 // About what a parameter and a property take in the formatted text, so that a
@@ -56,7 +54,7 @@ void StreamPropertyMap(XmlWriter& writer, const PropertyMap& properties)
     if (properties.IsEmpty())
         return;
     writer.StartElement(kXmlPropertyMap);
-    std::wstring number;
+    lm::NumberTextBuffer number;
     for (size_t i = 0; i < properties.GetCount(); ++i) {
         const Property* entry = properties.GetAt(i);
         writer.StartElement(kXmlProperty);

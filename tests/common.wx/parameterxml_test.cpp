@@ -316,7 +316,8 @@ TEST(ParameterListXml, WrittenTextHasTheFilesLayout)
         EXPECT_EQ(lmtest::StreamedParameterList(c.vector, c.ids, true, L"Device"), c.formatted);
         EXPECT_EQ(lmtest::StreamedParameterList(c.vector, c.ids, false, L"Device"), OneLine(c.formatted));
     }
-    EXPECT_EQ(OneLine(list(noProperties)), L"<Device><parameterlist><parameter id=\"#ffffffff\"/></parameterlist></Device>");
+    EXPECT_EQ(OneLine(list(noProperties)),
+              L"<Device><parameterlist><parameter id=\"#ffffffff\"/></parameterlist></Device>");
 }
 
 // The written text, parsed and written again as a tree, is the very same
@@ -329,8 +330,8 @@ TEST(ParameterListXml, ListTextIsItsTreesText)
         const lmx::ParameterId id = 0x20000u + static_cast<lmx::ParameterId>(p) * 0x10001u;
         vector.Create(id, nullptr);
         for (int k = 0; k < 20; ++k)
-            vector.SetProperty(id, wxString::Format(wxT("key %d"), k), ValueFor(p, k), PropertyMap::SetMode::AssignOrCreate,
-                               nullptr);
+            vector.SetProperty(id, wxString::Format(wxT("key %d"), k), ValueFor(p, k),
+                               PropertyMap::SetMode::AssignOrCreate, nullptr);
     }
     vector.Create(0xFFFFFFFF, nullptr);
     for (bool formatted : {false, true}) {

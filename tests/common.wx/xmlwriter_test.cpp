@@ -184,7 +184,8 @@ TEST(XmlWriterStream, CallsGiveTheFilesLayout)
              w.StartElement(std::wstring(L"sibling").c_str());
              w.EndAll();
          },
-         L"<outer>\n <inner>\n  <nnnnnnnnnnnnnnnnnnnnnnnn>t</nnnnnnnnnnnnnnnnnnnnnnnn>\n  <sibling/>\n </inner>\n</outer>\n"},
+         L"<outer>\n <inner>\n  <nnnnnnnnnnnnnnnnnnnnnnnn>t</nnnnnnnnnnnnnnnnnnnnnnnn>\n"
+         L"  <sibling/>\n </inner>\n</outer>\n"},
     };
     for (const StreamCase& c : cases) {
         SCOPED_TRACE(c.name);

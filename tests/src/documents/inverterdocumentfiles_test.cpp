@@ -266,8 +266,9 @@ TEST_F(DocumentFiles, ExportHoldsParametersAndMMIOrEverything)
     };
     const std::string first = parameter("00020001", "    <property key=\"value\" type=\"double\" value=\"1\"/>\n");
     const std::string group6 = parameter("00060049", "    <property key=\"value\" type=\"double\" value=\"3\"/>\n");
-    const std::string mmi = parameter("000e0001", "    <property key=\"value\" type=\"double\" value=\"2\"/>\n"
-                                                  "    <property key=\"unit\" type=\"string\" value=\"a &amp; &#34;b&#34;\"/>\n");
+    const std::string mmi =
+        parameter("000e0001", "    <property key=\"value\" type=\"double\" value=\"2\"/>\n"
+                              "    <property key=\"unit\" type=\"string\" value=\"a &amp; &#34;b&#34;\"/>\n");
     for (const bool all : {false, true}) {
         SCOPED_TRACE(all ? "all" : "parameters and MMI");
         const std::string path = m_dir.File(all ? "all.xml" : "parameters.xml");

@@ -1,6 +1,7 @@
 #include "common.wx/lmxparameterxml.h"
 
 #include "common.wx/lmxparameterkeys.h"
+#include "core/lmnumbertext.h"
 
 #include <algorithm>
 
@@ -16,43 +17,44 @@ const wchar_t* AttributeView(const XmlNode& node, const wchar_t* name)
 }
 
 // The value as a property's text: a text value is handed out in place, a number is
-// formatted into the caller's buffer, anything else is the empty text.
-const wchar_t* ValueText(const lm::Variant& value, std::wstring& buffer)
+// formatted into the caller's buffer, a null value is the empty text.
+const wchar_t* ValueText(const lm::Variant& value, lm::NumberTextBuffer& buffer)
 {
-    switch (value.GetKind()) {
-    case lm::Variant::kKindText: return value.GetText() ? value.GetText() : L"";
-    case lm::Variant::kKindSigned:
-    case lm::Variant::kKindUnsigned:
-    case lm::Variant::kKindFloating: buffer = value.ToString(); return buffer.c_str();
-    default: return L"";
-    }
+    if (value.GetKind() == lm::Variant::kKindText)
+        return value.GetText() ? value.GetText() : L"";
+    lm::NumberToText(value, buffer);
+    return buffer;
 }
 
 // About what a parameter and a property take in the formatted text, so that a
-// whole list is given its room at once rather than grown step by step.
+// whole list is given its room at once rather than grown step by step. A few
+// parameters spread over the vector stand for all: a device's parameters carry
+// about the same properties, and counting them all would take a pass of its
+// own, while a single one could be an outlier.
 constexpr size_t kParameterCharacters = 48;
 constexpr size_t kPropertyCharacters = 72;
+constexpr size_t kSampledParameters = 16;
 
 size_t EstimatedLength(const ParameterObjectVector& vector, const ParameterIdList* ids)
 {
     const size_t count = vector.GetCount();
     if (count == 0)
         return 0;
+    const size_t samples = std::min(count, kSampledParameters);
     size_t properties = 0;
-    for (size_t i = 0; i < count; ++i)
-        properties += vector.GetAt(i)->GetProperties().GetCount();
+    for (size_t i = 0; i < samples; ++i)
+        properties += vector.GetAt(i * count / samples)->GetProperties().GetCount();
     const size_t written = ids ? std::min(ids->size(), count) : count;
-    return written * kParameterCharacters + written * properties / count * kPropertyCharacters;
+    return written * kParameterCharacters + written * properties / samples * kPropertyCharacters;
 }
 
-// The streaming forms: the same elements and attributes in the same order as
-// the tree forms, written straight into the text.
+// The list is written straight into the text, element by element.
 void StreamPropertyMap(XmlWriter& writer, const PropertyMap& properties)
 {
     if (properties.IsEmpty())
         return;
     writer.StartElement(kXmlPropertyMap);
-    std::wstring number;
+    lm::NumberTextBuffer number;
     for (size_t i = 0; i < properties.GetCount(); ++i) {
         const Property* entry = properties.GetAt(i);
         writer.StartElement(kXmlProperty);
@@ -119,66 +121,12 @@ private:
 
 // ---- Writing ----
 
-ParameterObjectXMLWriter::ParameterObjectXMLWriter(XmlNode parameterList)
-    : m_node(parameterList.AddChild(kXmlParameter))
-{
-}
-
-bool ParameterObjectXMLWriter::WriteId(const wxString& idText)
-{
-    m_node.AddAttribute(kXmlParameterId, idText.wc_str());
-    return true;
-}
-
-bool ParameterObjectXMLWriter::WriteProperties(const PropertyMap& properties)
-{
-    return WritePropertyMap(m_node, properties);
-}
-
-ParameterObjectVectorXMLWriter::ParameterObjectVectorXMLWriter(XmlNode parent)
-    : m_root(parent.AddChild(kXmlParameterList))
-{
-}
-
-ParameterObjectWriter* ParameterObjectVectorXMLWriter::CreateObjectWriter()
-{
-    return new ParameterObjectXMLWriter(m_root);
-}
-
-bool ParameterObjectVectorXMLWriter::ReleaseObjectWriter(ParameterObjectWriter* writer)
-{
-    delete writer;
-    return true;
-}
-
-bool WriteParameterObjectVectorXML(XmlNode parent, const ParameterObjectVector& vector, const ParameterIdList* ids)
-{
-    ParameterObjectVectorXMLWriter writer(std::move(parent));
-    return writer.Write(vector, ids);
-}
-
 bool WriteParameterObjectVectorXML(XmlWriter& writer, const ParameterObjectVector& vector,
                                    const ParameterIdList* ids)
 {
     writer.Reserve(EstimatedLength(vector, ids));
     ParameterObjectVectorXMLStreamWriter streamWriter(writer);
     return streamWriter.Write(vector, ids);
-}
-
-bool WritePropertyMap(XmlNode element, const PropertyMap& properties)
-{
-    if (properties.IsEmpty())
-        return true;
-    XmlNode map = element.AddChild(kXmlPropertyMap);
-    std::wstring number;
-    for (size_t i = 0; i < properties.GetCount(); ++i) {
-        const Property* entry = properties.GetAt(i);
-        XmlNode property = map.AddChild(kXmlProperty);
-        property.AddAttribute(kXmlPropertyKey, entry->GetKey().wc_str());
-        property.AddAttribute(kXmlPropertyType, lm::Variant::TypeNameText(entry->GetType()));
-        property.AddAttribute(kXmlPropertyValue, ValueText(entry->GetValue(), number));
-    }
-    return true;
 }
 
 // ---- Reading ----

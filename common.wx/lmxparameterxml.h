@@ -12,31 +12,6 @@
 
 namespace lmx {
 
-class ParameterObjectXMLWriter : public ParameterObjectWriter {
-public:
-    // Appends its "parameter" element to the list element at once.
-    explicit ParameterObjectXMLWriter(XmlNode parameterList);
-    bool IsOk() override { return true; }
-    bool WriteId(const wxString& idText) override;
-    bool WriteProperties(const PropertyMap& properties) override;
-    bool Finish() override { return true; }
-
-private:
-    XmlNode m_node;
-};
-
-class ParameterObjectVectorXMLWriter : public ParameterObjectVectorWriter {
-public:
-    // Adds the "parameterlist" element to the parent at once, so that an empty vector
-    // still gives an empty list.
-    explicit ParameterObjectVectorXMLWriter(XmlNode parent);
-    ParameterObjectWriter* CreateObjectWriter() override;
-    bool ReleaseObjectWriter(ParameterObjectWriter* writer) override;
-
-private:
-    XmlNode m_root;
-};
-
 class ParameterObjectXMLReader : public ParameterObjectReader {
 public:
     void SetNode(XmlNode node) { m_node = std::move(node); }
@@ -99,16 +74,14 @@ private:
     int32_t m_refused = 0;
 };
 
-bool WriteParameterObjectVectorXML(XmlNode parent, const ParameterObjectVector& vector, const ParameterIdList* ids);
-// The same "parameterlist" element streamed at the writer's position, without
-// a tree: the text equals that of the tree form written through the writer.
+// Streams the "parameterlist" element of the listed ids (every id for none) at
+// the writer's position. Lists are written this way only: a document tree
+// that needs one parses the written text.
 bool WriteParameterObjectVectorXML(XmlWriter& writer, const ParameterObjectVector& vector,
                                    const ParameterIdList* ids);
 // refused (when given) receives how many values and properties could not be stored.
 bool ReadParameterObjectVectorXML(XmlNode parent, ParameterObjectVector& vector, int32_t* refused = nullptr);
 
-// Appends a "property-map" child for a list that is not empty; always true.
-bool WritePropertyMap(XmlNode element, const PropertyMap& properties);
 // Reads the element's first "property-map" child with mode AssignOrCreate; returns how
 // many "property" elements it visited, and adds to *refused those that Set refused.
 int32_t ReadPropertyMap(XmlNode element, PropertyMap& properties, int32_t* refused = nullptr);

@@ -45,17 +45,23 @@ constexpr size_t kFirstRoom = 4096;
 
 } // namespace
 
-XmlWriter::XmlWriter(bool formatted) : m_formatted(formatted) { m_open.reserve(16); }
+XmlWriter::XmlWriter(bool formatted) : m_formatted(formatted)
+{
+    m_open.reserve(16);
+    m_names.reserve(256);
+}
 
 XmlWriter::XmlWriter(XmlWriter&& other) noexcept
     : m_buffer(std::move(other.m_buffer)), m_capacity(std::exchange(other.m_capacity, 0)),
-      m_length(std::exchange(other.m_length, 0)), m_open(std::move(other.m_open)), m_formatted(other.m_formatted)
+      m_length(std::exchange(other.m_length, 0)), m_open(std::move(other.m_open)),
+      m_names(std::move(other.m_names)), m_formatted(other.m_formatted)
 {
 }
 
 XmlWriter& XmlWriter::operator=(XmlWriter&& other) noexcept
 {
     m_open = std::move(other.m_open);
+    m_names = std::move(other.m_names);
     m_buffer = std::move(other.m_buffer);
     m_capacity = std::exchange(other.m_capacity, 0);
     m_length = std::exchange(other.m_length, 0);
@@ -100,20 +106,21 @@ void XmlWriter::StartElement(const wchar_t* name, bool declaration)
     }
     Open open;
     open.depth = depth;
+    open.nameOffset = m_names.size();
     if (!name) {
         open.kind = Kind::Group;
         m_open.push_back(open);
         return;
     }
-    open.name = name;
     open.nameLength = std::wcslen(name);
+    m_names.insert(m_names.end(), name, name + open.nameLength);
     open.kind = declaration ? Kind::Declaration : Kind::Element;
     open.tagOpen = true;
     Indent(depth);
     Put(L'<');
     if (declaration)
         Put(L'?');
-    Put(open.name, open.nameLength);
+    Put(name, open.nameLength);
     m_open.push_back(open);
 }
 
@@ -166,30 +173,33 @@ void XmlWriter::EndElement()
 {
     if (m_open.empty())
         return;
-    const Open open = m_open.back();
+    Open open = m_open.back();
     m_open.pop_back();
-    if (open.kind == Kind::Element) {
-        if (open.contentCount == 0) {
-            Put(L"/>", 2);
-        } else {
-            if (open.holdsText) {
-                if (open.heldText)
-                    PutEscaped(open.heldText, false);
-            } else {
-                Indent(open.depth);
-            }
-            Put(L"</", 2);
-            Put(open.name, open.nameLength);
-            Put(L'>');
-        }
-        NewLine();
-        return;
-    }
-    Open closing = open;
-    if (closing.tagOpen)
-        CloseStartTag(closing, false);
+    if (open.kind == Kind::Element)
+        WriteEndTag(open);
+    else if (open.tagOpen)
+        CloseStartTag(open, false);
     else if (open.holdsText && open.heldText)
         PutEscaped(open.heldText, false);
+    m_names.resize(open.nameOffset);
+}
+
+void XmlWriter::WriteEndTag(const Open& open)
+{
+    if (open.contentCount == 0) {
+        Put(L"/>", 2);
+    } else {
+        if (open.holdsText) {
+            if (open.heldText)
+                PutEscaped(open.heldText, false);
+        } else {
+            Indent(open.depth);
+        }
+        Put(L"</", 2);
+        Put(m_names.data() + open.nameOffset, open.nameLength);
+        Put(L'>');
+    }
+    NewLine();
 }
 
 void XmlWriter::EndAll()

@@ -24,8 +24,8 @@ public:
 
     // Opens an element. A null name opens a group that writes no tags of its
     // own: its content stands at its level. A declaration ("<?name ...?>")
-    // holds content at its own level and writes no end tag. The name must
-    // stay valid until the matching EndElement.
+    // holds content at its own level and writes no end tag. The writer keeps
+    // its own copy of the name, so the caller's may be a temporary.
     void StartElement(const wchar_t* name, bool declaration = false);
     // Only while the start tag is still open; a null value writes the bare
     // name, an empty or null name writes nothing.
@@ -55,7 +55,8 @@ private:
     enum class Kind : uint8_t { Element, Declaration, Group };
 
     struct Open {
-        const wchar_t* name = nullptr;
+        // The name's place in m_names.
+        size_t nameOffset = 0;
         size_t nameLength = 0;
         int32_t depth = 0;
         Kind kind = Kind::Element;
@@ -69,6 +70,8 @@ private:
     // Called before each content item of the innermost element.
     void BeginContent(bool isText);
     void CloseStartTag(Open& open, bool keepLine);
+    // The end of an element: "/>" when it has no content, else its end tag.
+    void WriteEndTag(const Open& open);
     void WriteTextOnOwnLine(const wchar_t* text, int32_t depth);
     void PutEscaped(const wchar_t* text, bool attributeValue);
     // The text grows in a buffer of its own, never filled ahead, so that the
@@ -98,6 +101,10 @@ private:
     size_t m_capacity = 0;
     size_t m_length = 0;
     std::vector<Open> m_open;
+    // The names of the open elements, one after another: the end tags are
+    // written from here. It grows to the deepest nesting's length and is then
+    // reused, so opening an element allocates nothing.
+    std::vector<wchar_t> m_names;
     bool m_formatted;
 };
 

@@ -1,11 +1,13 @@
 #include "core/lmformat.h"
 
 #include "core/lmnumeric.h"
+#include "core/lmnumbertext.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cinttypes>
 #include <clocale>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -63,32 +65,63 @@ constexpr uint64_t kSignBit = uint64_t(1) << 63;
 
 // The texts of special numbers come from the bit pattern, so they read the same
 // on every C library: a set sign on a quiet NaN marks the indefinite NaN that
-// invalid operations produce.
-bool SpecialNumberText(double value, std::wstring& text)
+// invalid operations produce. Null for any other number.
+const wchar_t* SpecialNumberText(double value)
 {
-    if (std::isinf(value)) {
-        text = value < 0 ? L"-inf" : L"inf";
-        return true;
-    }
+    if (std::isinf(value))
+        return value < 0 ? L"-inf" : L"inf";
     if (!std::isnan(value))
-        return false;
+        return nullptr;
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     if ((bits & kQuietBit) == 0)
-        text = L"nan(snan)";
-    else
-        text = (bits & kSignBit) != 0 ? L"-nan(ind)" : L"nan";
-    return true;
+        return L"nan(snan)";
+    return (bits & kSignBit) != 0 ? L"-nan(ind)" : L"nan";
+}
+
+size_t CopyText(const wchar_t* text, NumberTextBuffer& buffer)
+{
+    const size_t length = std::wcslen(text);
+    std::wmemcpy(buffer, text, length + 1);
+    return length;
+}
+
+// Whether the thread's locale writes numbers as the C locale does.
+bool DecimalPointIsDot()
+{
+    const char* point = nl_langinfo(RADIXCHAR);
+    return point && point[0] == '.' && point[1] == '\0';
+}
+
+// "%.*g": with the C locale's point, through to_chars, which gives the same
+// text as printf there at a fraction of swprintf's cost; with any other point
+// through swprintf, which writes it.
+size_t PrintGeneral(double value, int precision, NumberTextBuffer& buffer)
+{
+    if (const wchar_t* special = SpecialNumberText(value))
+        return CopyText(special, buffer);
+    if (DecimalPointIsDot()) {
+        char digits[kNumberTextRoom];
+        const std::to_chars_result result =
+            std::to_chars(digits, digits + kNumberTextRoom - 1, value, std::chars_format::general, precision);
+        const size_t length = result.ec == std::errc() ? static_cast<size_t>(result.ptr - digits) : 0;
+        std::copy(digits, digits + length, buffer);
+        buffer[length] = L'\0';
+        return length;
+    }
+    const int length = std::swprintf(buffer, kNumberTextRoom, L"%.*g", precision, value);
+    if (length <= 0) {
+        buffer[0] = L'\0';
+        return 0;
+    }
+    return static_cast<size_t>(length);
 }
 
 std::wstring PrintGeneral(double value, int precision)
 {
-    std::wstring special;
-    if (SpecialNumberText(value, special))
-        return special;
-    wchar_t buffer[256];
-    const int length = std::swprintf(buffer, 256, L"%.*g", precision, value);
-    return length > 0 ? std::wstring(buffer, static_cast<size_t>(length)) : std::wstring();
+    NumberTextBuffer buffer;
+    const size_t length = PrintGeneral(value, precision, buffer);
+    return std::wstring(buffer, length);
 }
 
 std::wstring MultibyteToWide(const char* text)
@@ -180,9 +213,10 @@ std::wstring SignText(bool negative, unsigned flags)
 
 namespace {
 
-// Digits written backwards into a small buffer: the wide to_wstring goes through
-// swprintf, which costs more than the rest of writing a number to a file.
-std::wstring DecimalText(bool negative, uint64_t magnitude)
+// Digits written backwards, then moved to the buffer's start: the wide
+// to_wstring goes through swprintf, which costs more than the rest of writing
+// a number to a file.
+size_t DecimalText(bool negative, uint64_t magnitude, NumberTextBuffer& buffer)
 {
     wchar_t text[21]; // a sign and the 20 digits of the largest value
     wchar_t* const end = text + 21;
@@ -193,19 +227,34 @@ std::wstring DecimalText(bool negative, uint64_t magnitude)
     } while (magnitude != 0);
     if (negative)
         *--first = L'-';
-    return std::wstring(first, end);
+    const size_t length = static_cast<size_t>(end - first);
+    std::wmemcpy(buffer, first, length);
+    buffer[length] = L'\0';
+    return length;
+}
+
+template <class Value>
+std::wstring TextOf(Value value, size_t (*toText)(Value, NumberTextBuffer&))
+{
+    NumberTextBuffer buffer;
+    const size_t length = toText(value, buffer);
+    return std::wstring(buffer, length);
 }
 
 } // namespace
 
-std::wstring Int64ToString(int64_t value)
+size_t Int64ToText(int64_t value, NumberTextBuffer& buffer)
 {
     const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    return DecimalText(value < 0, magnitude);
+    return DecimalText(value < 0, magnitude, buffer);
 }
 
-std::wstring UInt64ToString(uint64_t value) { return DecimalText(false, value); }
-std::wstring DoubleToString(double value) { return PrintGeneral(value, 16); }
+size_t UInt64ToText(uint64_t value, NumberTextBuffer& buffer) { return DecimalText(false, value, buffer); }
+size_t DoubleToText(double value, NumberTextBuffer& buffer) { return PrintGeneral(value, 16, buffer); }
+
+std::wstring Int64ToString(int64_t value) { return TextOf(value, Int64ToText); }
+std::wstring UInt64ToString(uint64_t value) { return TextOf(value, UInt64ToText); }
+std::wstring DoubleToString(double value) { return TextOf(value, DoubleToText); }
 std::wstring FloatToString(float value) { return PrintGeneral(static_cast<double>(value), 7); }
 
 // nl_langinfo answers for the calling thread's locale, so a scoped switch applies.

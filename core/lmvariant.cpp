@@ -1,6 +1,7 @@
 #include "core/lmvariant.h"
 
 #include "core/lmformat.h"
+#include "core/lmnumbertext.h"
 #include "core/lmnumeric.h"
 #include "core/lmparse.h"
 
@@ -511,11 +512,25 @@ float Variant::GetFloat(float defaultValue) const
 std::wstring Variant::ToString(const std::wstring& defaultValue) const
 {
     switch (GetKind()) {
-    case kKindSigned: return Int64ToString(m_value.i);
-    case kKindUnsigned: return UInt64ToString(m_value.u);
-    case kKindFloating: return DoubleToString(m_value.d);
+    case kKindSigned:
+    case kKindUnsigned:
+    case kKindFloating: {
+        NumberTextBuffer buffer;
+        const size_t length = NumberToText(*this, buffer);
+        return std::wstring(buffer, length);
+    }
     case kKindText: return m_text ? std::wstring(m_text.get()) : std::wstring();
     default: return defaultValue;
+    }
+}
+
+size_t NumberToText(const Variant& value, NumberTextBuffer& buffer)
+{
+    switch (value.GetKind()) {
+    case Variant::kKindSigned: return Int64ToText(Variant::PayloadAsInt64(&value), buffer);
+    case Variant::kKindUnsigned: return UInt64ToText(Variant::PayloadAsUInt64(&value), buffer);
+    case Variant::kKindFloating: return DoubleToText(Variant::PayloadAsDouble(&value), buffer);
+    default: buffer[0] = L'\0'; return 0;
     }
 }
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary text (8-bit or UTF-16LE) to the parameter-list reader, writes
 // every vector it read back out and reads that again: the second reading must
-// give the same ids, types and values. The list streamed without a tree must
-// be the very text of the tree form.
+// give the same ids, types and values. The written text, parsed into a tree
+// and written from there, must be the very same text.
 #include "common.wx/lmxparameterxml.h"
 #include "core/lmtolerance.h"
 
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cwchar>
 #include <limits>
 #include <string>
 
@@ -80,16 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     lmx::PropertyMap loose;
     lmx::ReadPropertyMap(root, loose, &refused);
 
-    lmx::XmlNode written = lmx::XmlNode::CreateTopNode(L"device");
-    lmx::WriteParameterObjectVectorXML(written, vector, nullptr);
-    const lmx::XmlOwnedText treeText = written.CreateText(true);
     lmx::XmlWriter streamed(true);
     streamed.StartElement(L"device");
     lmx::WriteParameterObjectVectorXML(streamed, vector, nullptr);
     streamed.EndAll();
-    if (streamed.GetText() != treeText.get())
+    const lmx::XmlOwnedText written = streamed.TakeText();
+    const lmx::XmlNode reparsed = lmx::XmlNode::ParseString(written.get());
+    if (reparsed.IsEmpty() || std::wcscmp(reparsed.CreateText(true).get(), written.get()) != 0)
         std::abort();
-    const lmx::XmlNode reparsed = lmx::XmlNode::ParseString(treeText.get());
     lmx::ParameterObjectVector again;
     if (!lmx::ReadParameterObjectVectorXML(reparsed, again, &refused) || !SameValues(vector, again))
         std::abort();

@@ -362,16 +362,18 @@ bool InverterDocument::WriteDeviceReport(const wxString& path)
 bool InverterDocument::ExportXMLFile(const wxString& path, bool all)
 {
     BusyCursor busy;
+    // "All" writes without an id list: a list of every id would only be
+    // sorted again to admit every parameter.
     lmx::ParameterIdList ids;
-    for (size_t i = 0; i < m_parameters->GetCount(); ++i) {
+    for (size_t i = 0; !all && i < m_parameters->GetCount(); ++i) {
         const lmx::ParameterId id = m_parameters->GetIdAt(i);
-        if (all || IdGroup(id) == kIdGroupParameters || IdGroup(id) == kIdGroupMMI)
+        if (IdGroup(id) == kIdGroupParameters || IdGroup(id) == kIdGroupMMI)
             ids.push_back(id);
     }
     // The recording joins the export with the oscilloscope's model.
     lmx::XmlWriter writer(true);
     writer.StartElement(L"DevParameterVector");
-    if (!lmx::WriteParameterObjectVectorXML(writer, *m_parameters, &ids)) {
+    if (!lmx::WriteParameterObjectVectorXML(writer, *m_parameters, all ? nullptr : &ids)) {
         lmx::ShowErrorMessage(GetDocumentWindow(), GetApplicationText(wxT("E1401")));
         return false;
     }

@@ -2,6 +2,7 @@
 #include "common.wx/lmxparameterxml.h"
 
 #include "tests/common.wx/threadlocale_support.h"
+#include "tests/support/parameterlisttree.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,17 @@ XmlNode Parse(const wchar_t* text)
 
 wxString Written(const ParameterObjectVector& vector, const lmx::ParameterIdList* ids = nullptr)
 {
-    XmlNode root = XmlNode::CreateTopNode(L"device");
-    EXPECT_TRUE(lmx::WriteParameterObjectVectorXML(root, vector, ids));
-    return wxString(root.CreateText(false).get());
+    return wxString(lmtest::StreamedParameterList(vector, ids));
+}
+
+// A parameter's property map, written in a list and read back from the text.
+int32_t RoundTrip(const PropertyMap& properties, PropertyMap& read)
+{
+    ParameterObjectVector vector;
+    vector.Create(1, nullptr);
+    vector.Find(1)->GetProperties() = properties;
+    const XmlNode parsed = Parse(lmtest::StreamedParameterList(vector, nullptr, true).c_str());
+    return lmx::ReadPropertyMap(parsed.GetChildNode(lmx::kXmlParameterList).GetChildNode(lmx::kXmlParameter), read);
 }
 
 TEST(ParameterListXml, WritesIdsPropertiesInOrder)
@@ -147,12 +156,9 @@ TEST(ParameterListXml, SameIdTwiceFillsOneObjectAndRefusalsAreCounted)
 
 TEST(PropertyMapXml, EmptyListWritesNothingAndUnknownTypesReadAsNull)
 {
-    XmlNode element = XmlNode::CreateTopNode(L"e");
-    EXPECT_TRUE(lmx::WritePropertyMap(element, PropertyMap()));
-    EXPECT_EQ(element.CountChildNodes(), 0);
-
     PropertyMap read;
-    EXPECT_EQ(lmx::ReadPropertyMap(element, read), 0);
+    EXPECT_EQ(RoundTrip(PropertyMap(), read), 0);
+    EXPECT_EQ(read.GetCount(), 0u);
     XmlNode withUnknown = Parse(L"<e><property-map><property key=\"k\" type=\"quaternion\" value=\"1\"/>"
                                 L"<property key=\"m\"/><ignored/></property-map></e>");
     EXPECT_EQ(lmx::ReadPropertyMap(withUnknown, read), 2);
@@ -166,11 +172,8 @@ TEST(PropertyMapXml, KeysWithBlanksAndEveryVocabularyKeyRoundTrip)
     PropertyMap properties;
     for (size_t i = 0; i < lmx::kParameterKeyCount; ++i)
         properties.Add(lmx::kParameterKeys[i], static_cast<int32_t>(i));
-    XmlNode element = XmlNode::CreateTopNode(L"e");
-    lmx::WritePropertyMap(element, properties);
     PropertyMap read;
-    EXPECT_EQ(lmx::ReadPropertyMap(Parse(element.CreateText(true).get()), read),
-              static_cast<int32_t>(lmx::kParameterKeyCount));
+    EXPECT_EQ(RoundTrip(properties, read), static_cast<int32_t>(lmx::kParameterKeyCount));
     EXPECT_EQ(read.Dump(wxT("|")), properties.Dump(wxT("|")));
     EXPECT_EQ(read.GetLong(lmx::kKeyPhysSlop, -1), properties.GetLong(wxT("phys slop"), -2));
 }
@@ -218,9 +221,7 @@ TEST(ParameterListXml, DeviceSizedVectorRoundTripsExactly)
     }
     vector.Create(0xFFFFFFFF, nullptr);
 
-    XmlNode root = XmlNode::CreateTopNode(L"device");
-    ASSERT_TRUE(lmx::WriteParameterObjectVectorXML(root, vector, nullptr));
-    const XmlNode parsed = Parse(root.CreateText(true).get());
+    const XmlNode parsed = Parse(lmtest::StreamedParameterList(vector, nullptr, true).c_str());
     ParameterObjectVector read;
     int32_t refused = -1;
     ASSERT_TRUE(lmx::ReadParameterObjectVectorXML(parsed, read, &refused));
@@ -249,23 +250,52 @@ TEST(ParameterListXml, DeviceSizedVectorRoundTripsExactly)
     }
 }
 
-// Files are written by streaming the list straight from the vector; the tree
-// form must give the very same text, byte for byte, in every layout.
-TEST(ParameterListXml, StreamedListIsTheTreesText)
+// The same text on one line: without the indents and line ends (values hold
+// no line ends of their own, they are escaped).
+std::wstring OneLine(const std::wstring& formatted)
+{
+    std::wstring text;
+    size_t start = 0;
+    while (start < formatted.size()) {
+        const size_t end = formatted.find(L'\n', start);
+        const size_t first = formatted.find_first_not_of(L' ', start);
+        text.append(formatted, first, end - first);
+        start = end + 1;
+    }
+    return text;
+}
+
+// The list's text in both layouts: the id filter, parameters without
+// properties, escaped keys and values, and an empty list.
+TEST(ParameterListXml, WrittenTextHasTheFilesLayout)
 {
     ParameterObjectVector vector;
-    for (int p = 0; p < 8; ++p) {
-        const lmx::ParameterId id = 0x20000u + static_cast<lmx::ParameterId>(p) * 0x10001u;
-        vector.Create(id, nullptr);
-        for (int k = 0; k < 20; ++k)
-            vector.SetProperty(id, wxString::Format(wxT("key %d"), k), ValueFor(p, k), PropertyMap::SetMode::AssignOrCreate,
-                               nullptr);
-    }
-    vector.CreateAndSetProperty(7, wxT(" <key> & \"quoted\"\t"), Variant(L" edge "), PropertyMap::SetMode::AssignOrCreate,
+    vector.CreateAndSetProperty(7, wxT(" <key> & \"quoted\"\t"), Variant(L" edge\r\n"),
+                                PropertyMap::SetMode::AssignOrCreate, nullptr);
+    vector.CreateAndSetProperty(0x20003, wxT("value"), Variant(int32_t(-5)), PropertyMap::SetMode::AssignOrCreate,
                                 nullptr);
+    vector.SetProperty(0x20003, wxT("factor"), Variant(0.5), PropertyMap::SetMode::AssignOrCreate, nullptr);
     vector.Create(0xFFFFFFFF, nullptr); // no properties: no map
+    const std::wstring escaped =
+        L"  <parameter id=\"#00000007\">\n"
+        L"   <property-map>\n"
+        L"    <property key=\" &lt;key&gt; &amp; &#34;quoted&#34;&#09;\" type=\"string\" value=\" edge&#13;&#10;\"/>\n"
+        L"   </property-map>\n"
+        L"  </parameter>\n";
+    const std::wstring numbers =
+        L"  <parameter id=\"#00020003\">\n"
+        L"   <property-map>\n"
+        L"    <property key=\"value\" type=\"long\" value=\"-5\"/>\n"
+        L"    <property key=\"factor\" type=\"double\" value=\"0.5\"/>\n"
+        L"   </property-map>\n"
+        L"  </parameter>\n";
+    const std::wstring noProperties = L"  <parameter id=\"#ffffffff\"/>\n";
+    const auto list = [](const std::wstring& parameters) {
+        return parameters.empty() ? std::wstring(L"<Device>\n <parameterlist/>\n</Device>\n")
+                                  : L"<Device>\n <parameterlist>\n" + parameters + L" </parameterlist>\n</Device>\n";
+    };
     const ParameterObjectVector empty;
-    const lmx::ParameterIdList some{7, 0x20000u + 3 * 0x10001u, 0xFFFFFFFF};
+    const lmx::ParameterIdList some{0xFFFFFFFF, 7};
     const lmx::ParameterIdList unknown{42};
     const lmx::ParameterIdList noIds;
 
@@ -273,25 +303,45 @@ TEST(ParameterListXml, StreamedListIsTheTreesText)
         const char* name;
         const ParameterObjectVector& vector;
         const lmx::ParameterIdList* ids;
+        std::wstring formatted;
     } cases[] = {
-        {"every parameter", vector, nullptr},       {"listed ids", vector, &some},   {"unknown ids", vector, &unknown},
-        {"empty id list", vector, &noIds},          {"empty vector", empty, nullptr},
+        {"every parameter", vector, nullptr, list(escaped + numbers + noProperties)},
+        {"listed ids, in the vector's order", vector, &some, list(escaped + noProperties)},
+        {"unknown ids", vector, &unknown, list(L"")},
+        {"empty id list", vector, &noIds, list(L"")},
+        {"empty vector", empty, nullptr, list(L"")},
     };
     for (const auto& c : cases) {
-        for (bool formatted : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (formatted ? ", formatted" : ", one line"));
-            XmlNode tree = XmlNode::CreateTopNode(L"Device");
-            tree.AddAttribute(L"type", L"Unknown");
-            XmlNode head = XmlNode::CreateTopNode(L"Device");
-            head.AddAttribute(L"type", L"Unknown");
-            ASSERT_TRUE(lmx::WriteParameterObjectVectorXML(tree, c.vector, c.ids));
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lmtest::StreamedParameterList(c.vector, c.ids, true, L"Device"), c.formatted);
+        EXPECT_EQ(lmtest::StreamedParameterList(c.vector, c.ids, false, L"Device"), OneLine(c.formatted));
+    }
+    EXPECT_EQ(OneLine(list(noProperties)),
+              L"<Device><parameterlist><parameter id=\"#ffffffff\"/></parameterlist></Device>");
+}
 
-            lmx::XmlWriter writer(formatted);
-            head.WriteOpenTo(writer);
-            ASSERT_TRUE(lmx::WriteParameterObjectVectorXML(writer, c.vector, c.ids));
-            writer.EndAll();
-            EXPECT_EQ(std::wstring(writer.GetText()), std::wstring(tree.CreateText(formatted).get()));
-        }
+// The written text, parsed and written again as a tree, is the very same
+// text in both layouts: a list added to a document tree (as tests and tools
+// do) and saved gives the bytes the program writes.
+TEST(ParameterListXml, ListTextIsItsTreesText)
+{
+    ParameterObjectVector vector;
+    for (int p = 0; p < 8; ++p) {
+        const lmx::ParameterId id = 0x20000u + static_cast<lmx::ParameterId>(p) * 0x10001u;
+        vector.Create(id, nullptr);
+        for (int k = 0; k < 20; ++k)
+            vector.SetProperty(id, wxString::Format(wxT("key %d"), k), ValueFor(p, k),
+                               PropertyMap::SetMode::AssignOrCreate, nullptr);
+    }
+    vector.Create(0xFFFFFFFF, nullptr);
+    for (bool formatted : {false, true}) {
+        SCOPED_TRACE(formatted ? "formatted" : "one line");
+        const std::wstring text = lmtest::StreamedParameterList(vector, nullptr, formatted);
+        EXPECT_EQ(std::wstring(Parse(text.c_str()).CreateText(formatted).get()), text);
+
+        XmlNode tree = XmlNode::CreateTopNode(L"device");
+        ASSERT_TRUE(lmtest::AddParameterList(tree, vector));
+        EXPECT_EQ(std::wstring(tree.CreateText(formatted).get()), text);
     }
 }
 

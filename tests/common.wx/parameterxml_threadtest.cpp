@@ -44,9 +44,11 @@ TEST(ParameterListXmlThreads, LocaleSwitchStaysInTheWritingThread)
         while (!go)
             std::this_thread::yield();
         for (int i = 0; i < kRounds; ++i) {
-            lmx::XmlNode root = lmx::XmlNode::CreateTopNode(L"d");
-            lmx::WriteParameterObjectVectorXML(root, vector, nullptr);
-            const std::wstring text(root.CreateText(false).get());
+            lmx::XmlWriter written(false);
+            written.StartElement(L"d");
+            lmx::WriteParameterObjectVectorXML(written, vector, nullptr);
+            written.EndAll();
+            const std::wstring text(written.GetText());
             lmx::ParameterObjectVector read;
             lmx::ReadParameterObjectVectorXML(lmx::XmlNode::ParseString(text.c_str()), read);
             if (text.find(L"value=\"0.5\"") == std::wstring::npos || read.GetPropertyDouble(1, wxT("value"), 0) != 0.5)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <functional>
 #include <string>
 
@@ -168,6 +169,23 @@ TEST(XmlWriterStream, CallsGiveTheFilesLayout)
              w.EndElement();
          },
          L"<?pi?>\n"},
+        {"names are the writer's own: a caller may reuse or free its text at once",
+         [](XmlWriter& w) {
+             wchar_t name[] = L"outer";
+             w.StartElement(name);
+             std::wcscpy(name, L"inner");
+             w.StartElement(nullptr);
+             w.StartElement(name);
+             std::wcscpy(name, L"gone!");
+             // Longer than a short text's inline room, so it lives on the heap.
+             w.StartElement(std::wstring(24, L'n').c_str());
+             w.Text(L"t");
+             w.EndElement();
+             w.StartElement(std::wstring(L"sibling").c_str());
+             w.EndAll();
+         },
+         L"<outer>\n <inner>\n  <nnnnnnnnnnnnnnnnnnnnnnnn>t</nnnnnnnnnnnnnnnnnnnnnnnn>\n"
+         L"  <sibling/>\n </inner>\n</outer>\n"},
     };
     for (const StreamCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,13 +4,13 @@
 #include "src/documents/dravonfiledocuments.h"
 
 #include "common.wx/lmxencodedfile.h"
-#include "common.wx/lmxparameterxml.h"
 #include "common.wx/lmxscopedata.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/shell/appservices.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/parameterlisttree.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ wxString WriteParameterFile(const lmtest::TempDir& dir, const char* name, const 
         vector.CreateAndSetProperty(InverterDocument::kIdUserAccessLevel, wxT("pwl_user"), lm::Variant(storedLevel),
                                     lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
     lmxEncodedXMLFile file(format);
-    EXPECT_TRUE(lmx::WriteParameterObjectVectorXML(file.GetDocument(), vector, nullptr));
+    EXPECT_TRUE(lmtest::AddParameterList(file.GetDocument(), vector));
     const wxString path = wxString::FromUTF8(dir.File(name));
     EXPECT_EQ(file.Write(path).code, lmxEncodedFile::CodeOk);
     return path;

@@ -252,20 +252,31 @@ TEST_F(DocumentFiles, ReportAppendsTheIdentityOfTheDrive)
     EXPECT_EQ(m_messages.Count(), 0u);
 }
 
+// The export's bytes: the list of the chosen parameters in the vector's order,
+// in the file layout, between the declaration and a closing line break.
 TEST_F(DocumentFiles, ExportHoldsParametersAndMMIOrEverything)
 {
     Set(m_document, 0x20001, wxT("value"), 1.0);
-    Set(m_document, 0xE0001, wxT("value"), 2.0);
     Set(m_document, 0x60049, wxT("value"), 3.0);
+    Set(m_document, 0xE0001, wxT("value"), 2.0);
+    Set(m_document, 0xE0001, wxT("unit"), L"a & \"b\"");
+    const auto parameter = [](const char* id, const char* properties) {
+        return std::string("  <parameter id=\"#") + id + "\">\n   <property-map>\n" + properties +
+               "   </property-map>\n  </parameter>\n";
+    };
+    const std::string first = parameter("00020001", "    <property key=\"value\" type=\"double\" value=\"1\"/>\n");
+    const std::string group6 = parameter("00060049", "    <property key=\"value\" type=\"double\" value=\"3\"/>\n");
+    const std::string mmi =
+        parameter("000e0001", "    <property key=\"value\" type=\"double\" value=\"2\"/>\n"
+                              "    <property key=\"unit\" type=\"string\" value=\"a &amp; &#34;b&#34;\"/>\n");
     for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "all" : "parameters and MMI");
         const std::string path = m_dir.File(all ? "all.xml" : "parameters.xml");
         ASSERT_TRUE(m_document.ExportXMLFile(wxString::FromUTF8(path), all));
-        const std::string text = lmtest::ReadFileBytes(path);
-        EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<DevParameterVector>", 0), 0u) << text;
-        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
-        EXPECT_NE(text.find("#00020001"), std::string::npos);
-        EXPECT_NE(text.find("#000e0001"), std::string::npos);
-        EXPECT_EQ(text.find("#00060049") != std::string::npos, all);
+        EXPECT_EQ(lmtest::ReadFileBytes(path), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<DevParameterVector>\n"
+                                               " <parameterlist>\n" +
+                                                   first + (all ? group6 : std::string()) + mmi +
+                                                   " </parameterlist>\n</DevParameterVector>\n\r\n");
     }
 }
 

@@ -1,10 +1,10 @@
 #include "common.wx/lmxencodedfile.h"
-#include "common.wx/lmxparameterxml.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/params/dravonparametertemplates.h"
 
 #include "common.wx/lmxrestext.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/parameterlisttree.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ TEST(DravonDeviceFile, OpensWithTheTemplateLabels)
                                nullptr);
     lmxEncodedXMLFile file{lmxEncodedFile()};
     file.Reset();
-    ASSERT_TRUE(lmx::WriteParameterObjectVectorXML(file.GetDocument(), saved, nullptr));
+    ASSERT_TRUE(lmtest::AddParameterList(file.GetDocument(), saved));
     const wxString path = wxFileName::CreateTempFileName(wxS("device"));
     ASSERT_EQ(file.Write(path).code, 0);
 

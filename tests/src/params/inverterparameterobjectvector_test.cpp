@@ -1,8 +1,8 @@
 #include "src/params/inverterparameterobjectvector.h"
 
-#include "common.wx/lmxparameterxml.h"
 #include "common.wx/lmxvaluetable.h"
 #include "common.wx/lmxxmlparser.h"
+#include "tests/support/parameterlisttree.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +162,7 @@ TEST(InverterVector, ReadXMLConvertsLegacyFileAndTakesTheDeviceName)
     Set(legacy, 0x20001, L"value_def", 2.0);
     Set(legacy, 0x20101, L"def_name", L"DE");
     lmx::XmlNode document = lmx::XmlNode::CreateTopNode(L"document");
-    ASSERT_TRUE(lmx::WriteParameterObjectVectorXML(document, legacy, nullptr));
+    ASSERT_TRUE(lmtest::AddParameterList(document, legacy));
 
     InverterParameterObjectVector vector;
     ASSERT_TRUE(vector.ReadXML(document));

@@ -2,9 +2,9 @@
 
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/support/parameterlisttree.h"
 #include "tests/support/tempdir.h"
 
-#include "common.wx/lmxparameterxml.h"
 #include "src/params/dravonparameterobjectvector.h"
 
 #include <wx/arrstr.h>
@@ -26,7 +26,7 @@ bool WriteSpeedFile(const std::string& path, const lmxEncodedFile& format, float
     vector.CreateAndSetProperty(kSpeedId, wxT("pwl_wr"), lm::Variant(uint32_t{0}),
                                 lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
     lmxEncodedXMLFile file(format);
-    if (!lmx::WriteParameterObjectVectorXML(file.GetDocument(), vector, nullptr))
+    if (!lmtest::AddParameterList(file.GetDocument(), vector))
         return false;
     return file.Write(wxString::FromUTF8(path)).code == lmxEncodedFile::CodeOk;
 }

@@ -442,6 +442,30 @@ void Int64ParseResult::SignExtend(int bits)
     value = extended;
 }
 
+namespace {
+
+// Up to 18 decimal digits cannot overflow, so the C library's locale, errno
+// and overflow handling have nothing to do for them: files hold most of their
+// numbers in this form. Null when the text does not start with a digit or
+// holds more digits; the caller then asks the C library.
+const wchar_t* ReadShortDecimal(const wchar_t* p, uint64_t& value)
+{
+    constexpr size_t kMostDigits = 18;
+    const wchar_t* const start = p;
+    uint64_t read = 0;
+    while (IsDigit(*p) && static_cast<size_t>(p - start) <= kMostDigits) {
+        read = read * 10 + static_cast<uint64_t>(*p - L'0');
+        ++p;
+    }
+    const size_t digits = static_cast<size_t>(p - start);
+    if (digits == 0 || digits > kMostDigits)
+        return nullptr;
+    value = read;
+    return p;
+}
+
+} // namespace
+
 Int64ParseResult ParseInt64(const wchar_t* text, int radix, int64_t defaultValue)
 {
     Int64ParseResult result;
@@ -450,6 +474,17 @@ Int64ParseResult ParseInt64(const wchar_t* text, int radix, int64_t defaultValue
     if (!text)
         return result;
     const wchar_t* start = SkipWideSpace(text);
+    if (radix == 10) {
+        const bool negative = *start == L'-';
+        uint64_t magnitude = 0;
+        if (const wchar_t* end = ReadShortDecimal(negative || *start == L'+' ? start + 1 : start, magnitude)) {
+            const auto value = static_cast<int64_t>(magnitude);
+            result.value = negative ? -value : value;
+            result.error = false;
+            Finish(result, text, end);
+            return result;
+        }
+    }
     wchar_t* end = nullptr;
     int conversionErrno = 0;
     int64_t value;
@@ -484,6 +519,13 @@ UInt64ParseResult ParseUInt64(const wchar_t* text, int radix, uint64_t defaultVa
     } else if (text[0] == L'0' && (text[1] == L'x' || text[1] == L'X')) {
         text += 2;
         radix = 16;
+    }
+    uint64_t magnitude = 0;
+    if (const wchar_t* end = radix == 10 ? ReadShortDecimal(text, magnitude) : nullptr) {
+        result.value = magnitude;
+        result.error = false;
+        Finish(result, text, end);
+        return result;
     }
     wchar_t* end = nullptr;
     int conversionErrno = 0;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <ctime>
+#include <cwchar>
+#include <cwctype>
 #include <limits>
 
 namespace {
@@ -56,6 +59,41 @@ TEST(ParseInt64, LeavesTheErrorNumberAsItWas)
     errno = EDOM;
     lm::ParseInt64(L"99999999999999999999", 10, 0);
     EXPECT_EQ(errno, EDOM);
+}
+
+// Decimals are read exactly as the C library reads them, whatever path the
+// reader takes for them.
+TEST(ParseInt64, DecimalsAreReadAsTheCLibraryReadsThem)
+{
+    const wchar_t* const texts[] = {
+        L"0", L"-0", L"+7", L"007", L"123456789012345678", L"-123456789012345678", L"999999999999999999",
+        L"1234567890123456789", L"-9223372036854775808", L"9223372036854775807", L"9223372036854775808",
+        L"00000000000000000000001", L"5x", L"5-", L" \t5", L"\n-5 ", L"12 ", L"-", L"+", L"--5", L"+-5",
+        L"1.5", L"1e3", L"\u0663", L"5\u0663", L"", L"x",
+    };
+    for (const wchar_t* text : texts) {
+        const wchar_t* start = text;
+        while (std::iswspace(static_cast<wint_t>(*start)))
+            ++start;
+        wchar_t* end = nullptr;
+        errno = 0;
+        const long long expected = std::wcstoll(start, &end, 10);
+        const bool overflow = errno != 0;
+        const size_t consumed = end == start ? 0 : static_cast<size_t>(end - text);
+        const lm::Int64ParseResult r = lm::ParseInt64(text, 10, 7);
+        EXPECT_EQ(r.value, overflow ? 7 : expected) << "'" << text << "'";
+        EXPECT_EQ(r.consumed, consumed) << "'" << text << "'";
+        EXPECT_EQ(r.error, overflow) << "'" << text << "'";
+        EXPECT_EQ(r.complete, consumed > 0 && text[consumed] == 0) << "'" << text << "'";
+
+        errno = 0;
+        const unsigned long long expectedUnsigned = std::wcstoull(text, &end, 10);
+        const bool overflowUnsigned = errno != 0;
+        const lm::UInt64ParseResult u = lm::ParseUInt64(text, 10, 9);
+        EXPECT_EQ(u.value, overflowUnsigned ? 9 : expectedUnsigned) << "'" << text << "'";
+        EXPECT_EQ(u.consumed, static_cast<size_t>(end - text)) << "'" << text << "'";
+        EXPECT_EQ(u.error, overflowUnsigned) << "'" << text << "'";
+    }
 }
 
 struct UInt64Case {

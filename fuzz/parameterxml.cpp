@@ -3,6 +3,7 @@
 // give the same ids, types and values. The written text, parsed into a tree
 // and written from there, must be the very same text.
 #include "common.wx/lmxparameterxml.h"
+#include "fuzz/fuzztext.h"
 #include "core/lmtolerance.h"
 
 #include <wx/init.h>
@@ -15,19 +16,6 @@
 #include <string>
 
 namespace {
-
-// Mode bit 0: UTF-16LE units instead of one character per byte.
-std::wstring Text(const uint8_t* data, size_t size, bool utf16)
-{
-    std::wstring text;
-    if (utf16) {
-        for (size_t i = 0; i + 1 < size; i += 2)
-            text += static_cast<wchar_t>(data[i] | (data[i + 1] << 8));
-    } else {
-        text.assign(data, data + size);
-    }
-    return text.substr(0, text.find(L'\0'));
-}
 
 // Floating values are written with 16 significant digits (floats with 7), so
 // they come back within the last written digit; everything else exactly.
@@ -70,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static wxInitializer wx;
     if (size == 0)
         return 0;
-    const std::wstring text = Text(data + 1, size - 1, data[0] & 1);
+    // Mode bit 0: UTF-16LE units instead of one character per byte.
+    const std::wstring text = fuzz::WideText(data + 1, size - 1, data[0] & 1);
     const lmx::XmlNode root = lmx::XmlNode::ParseString(text.c_str());
     if (root.IsEmpty())
         return 0;
@@ -87,10 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     streamed.EndAll();
     const lmx::XmlOwnedText written = streamed.TakeText();
     const lmx::XmlNode reparsed = lmx::XmlNode::ParseString(written.get());
-    if (reparsed.IsEmpty() || std::wcscmp(reparsed.CreateText(true).get(), written.get()) != 0)
-        std::abort();
+    fuzz::Require(!reparsed.IsEmpty() && std::wcscmp(reparsed.CreateText(true).get(), written.get()) == 0);
     lmx::ParameterObjectVector again;
-    if (!lmx::ReadParameterObjectVectorXML(reparsed, again, &refused) || !SameValues(vector, again))
-        std::abort();
+    fuzz::Require(lmx::ReadParameterObjectVectorXML(reparsed, again, &refused) && SameValues(vector, again));
     return 0;
 }

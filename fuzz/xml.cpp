@@ -2,6 +2,7 @@
 // writes every tree it accepts back out and parses that again; also feeds the
 // same bytes to the file reader and the base64 decoder.
 #include "common.wx/lmxxmlparser.h"
+#include "fuzz/fuzztext.h"
 
 #include <wx/filename.h>
 #include <wx/init.h>
@@ -19,26 +20,6 @@ wxString TempPath()
 {
     static const wxString path = wxFileName::CreateTempFileName(wxT("fuzz-xml"));
     return path;
-}
-
-// Mode bit 0: UTF-16LE units instead of one character per byte.
-std::wstring Text(const uint8_t* data, size_t size, bool utf16)
-{
-    std::wstring text;
-    if (utf16) {
-        for (size_t i = 0; i + 1 < size; i += 2)
-            text += static_cast<wchar_t>(data[i] | (data[i + 1] << 8));
-    } else {
-        text.assign(data, data + size);
-    }
-    // The parser works on zero-terminated text.
-    return text.substr(0, text.find(L'\0'));
-}
-
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
 }
 
 bool IsPlainName(const wchar_t* name)
@@ -108,7 +89,7 @@ void WriteBack(const lmx::XmlNode& node)
         if (!document || results.error != lmx::XmlErrorNone || (formatted && HasMixedContent(node)))
             continue;
         const lmx::XmlOwnedText rewritten = again.CreateText(formatted);
-        Require(std::wcscmp(written.get(), rewritten.get()) == 0);
+        fuzz::Require(std::wcscmp(written.get(), rewritten.get()) == 0);
     }
     for (int32_t i = 0; i < node.CountContent() + 1; ++i)
         node.GetContentItem(i);
@@ -121,8 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static wxInitializer wx;
     if (size == 0)
         return 0;
-    const uint8_t mode = data[0];
-    const std::wstring text = Text(data + 1, size - 1, mode & 1);
+    const uint8_t mode = data[0]; // bit 0: UTF-16LE units instead of one character per byte
+    const std::wstring text = fuzz::WideText(data + 1, size - 1, mode & 1);
 
     lmx::XmlResults results;
     WriteBack(lmx::XmlNode::ParseString(text.c_str(), (mode & 2) ? L"device" : nullptr, &results));

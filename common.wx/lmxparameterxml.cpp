@@ -16,6 +16,15 @@ const wchar_t* AttributeView(const XmlNode& node, const wchar_t* name)
     return value ? value : L"";
 }
 
+// A "property" element's three attributes stored as every reader of lists
+// stores them: the value read by its type name, the key assigned or created;
+// false when the list refused it.
+bool StoreProperty(PropertyMap& properties, const wchar_t* key, const wchar_t* typeName, const wchar_t* valueText)
+{
+    return properties.Set(wxString(key), lm::Variant::FromTypeAndText(typeName, valueText),
+                          PropertyMap::SetMode::AssignOrCreate);
+}
+
 // The value as a property's text: a text value is handed out in place, a number is
 // formatted into the caller's buffer, a null value is the empty text.
 const wchar_t* ValueText(const lm::Variant& value, lm::NumberTextBuffer& buffer)
@@ -302,20 +311,13 @@ private:
             if (!IsStartOf(event, m_reader, kXmlProperty))
                 return false;
             ++m_lastMapSize;
-            if (properties)
-                StoreProperty(*properties);
+            if (properties && !StoreProperty(*properties, PulledAttribute(m_reader, kXmlPropertyKey),
+                                             PulledAttribute(m_reader, kXmlPropertyType),
+                                             PulledAttribute(m_reader, kXmlPropertyValue)))
+                ++m_refused;
             if (event == Event::StartTag && !IsEndOf(m_reader.Next(), m_reader, kXmlProperty))
                 return false;
         }
-    }
-
-    void StoreProperty(PropertyMap& properties)
-    {
-        lm::Variant value = lm::Variant::FromTypeAndText(PulledAttribute(m_reader, kXmlPropertyType),
-                                                         PulledAttribute(m_reader, kXmlPropertyValue));
-        wxString key(PulledAttribute(m_reader, kXmlPropertyKey));
-        if (!properties.Set(std::move(key), std::move(value), PropertyMap::SetMode::AssignOrCreate))
-            ++m_refused;
     }
 
     XmlPullReader& m_reader;
@@ -420,10 +422,9 @@ int32_t ReadPropertyMap(XmlNode element, PropertyMap& properties, int32_t* refus
     for (XmlNode property = map.GetChildNode(kXmlProperty, &position); !property.IsEmpty();
          property = map.GetChildNode(kXmlProperty, &position)) {
         ++visited;
-        lm::Variant value = lm::Variant::FromTypeAndText(AttributeView(property, kXmlPropertyType),
-                                                         AttributeView(property, kXmlPropertyValue));
-        wxString key(AttributeView(property, kXmlPropertyKey));
-        if (!properties.Set(std::move(key), std::move(value), PropertyMap::SetMode::AssignOrCreate) && refused)
+        if (!StoreProperty(properties, AttributeView(property, kXmlPropertyKey),
+                           AttributeView(property, kXmlPropertyType), AttributeView(property, kXmlPropertyValue)) &&
+            refused)
             ++*refused;
     }
     return visited;

@@ -51,4 +51,12 @@ int32_t HashString(const wchar_t* text)
     return hasher.Value();
 }
 
+int32_t HashString(const wchar_t* text, size_t length)
+{
+    Utf16Hasher hasher;
+    for (size_t i = 0; i < length && hasher.AddCodePoint(static_cast<uint32_t>(text[i])); ++i) {
+    }
+    return hasher.Value();
+}
+
 } // namespace lmx

@@ -3,6 +3,7 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace lmx {
@@ -12,5 +13,7 @@ namespace lmx {
 // Basic Multilingual Plane count as their two surrogate units, so stored hashes stay as they were.
 int32_t HashString(const wxString& text);
 int32_t HashString(const wchar_t* text);
+// The same over at most length units.
+int32_t HashString(const wchar_t* text, size_t length);
 
 } // namespace lmx

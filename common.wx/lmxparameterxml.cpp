@@ -4,6 +4,7 @@
 #include "core/lmnumbertext.h"
 
 #include <algorithm>
+#include <cwchar>
 
 namespace lmx {
 
@@ -21,7 +22,7 @@ const wchar_t* AttributeView(const XmlNode& node, const wchar_t* name)
 // false when the list refused it.
 bool StoreProperty(PropertyMap& properties, const wchar_t* key, const wchar_t* typeName, const wchar_t* valueText)
 {
-    return properties.Set(wxString(key), lm::Variant::FromTypeAndText(typeName, valueText),
+    return properties.Set(key, std::wcslen(key), lm::Variant::FromTypeAndText(typeName, valueText),
                           PropertyMap::SetMode::AssignOrCreate);
 }
 
@@ -67,7 +68,7 @@ void StreamPropertyMap(XmlWriter& writer, const PropertyMap& properties)
     for (size_t i = 0; i < properties.GetCount(); ++i) {
         const Property* entry = properties.GetAt(i);
         writer.StartElement(kXmlProperty);
-        writer.Attribute(kXmlPropertyKey, entry->GetKey().wc_str());
+        writer.Attribute(kXmlPropertyKey, entry->GetKeyText());
         writer.Attribute(kXmlPropertyType, lm::Variant::TypeNameText(entry->GetType()));
         writer.Attribute(kXmlPropertyValue, ValueText(entry->GetValue(), number));
         writer.EndElement();

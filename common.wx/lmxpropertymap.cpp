@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace lmx {
 
@@ -27,40 +28,13 @@ int TruncateToInt(double x)
 
 // ---- Property ----
 
-Property::Property(const wxString& key, const lm::Variant& value)
-    : m_key(key), m_value(value), m_keyHash(HashString(key))
-{
-}
+// A growing list moves its entries rather than copying them.
+static_assert(std::is_nothrow_move_constructible<Property>::value, "entries move without copying");
 
-Property::Property(wxString&& key, lm::Variant&& value, int32_t keyHash) noexcept
-    : m_value(std::move(value)), m_keyHash(keyHash)
-{
-    m_key.swap(key);
-}
+Property::Property(const wxString& key, const lm::Variant& value) : m_key(key), m_value(value) {}
 
-Property::Property(Property&& other) noexcept
-    : m_value(std::move(other.m_value)), m_keyHash(other.m_keyHash), m_state(other.m_state),
-      m_typeChangeable(other.m_typeChangeable)
+Property::Property(PropertyKey key, lm::Variant&& value) noexcept : m_key(std::move(key)), m_value(std::move(value))
 {
-    m_key.swap(other.m_key);
-}
-
-Property& Property::operator=(Property&& other) noexcept
-{
-    if (this != &other) {
-        m_key.swap(other.m_key);
-        m_value = std::move(other.m_value);
-        m_keyHash = other.m_keyHash;
-        m_state = other.m_state;
-        m_typeChangeable = other.m_typeChangeable;
-    }
-    return *this;
-}
-
-void Property::SetKey(const wxString& key)
-{
-    m_key = key;
-    m_keyHash = HashString(key);
 }
 
 wxString Property::GetTypeName() const { return wxString(lm::Variant::TypeName(m_value.GetType())); }
@@ -164,12 +138,22 @@ bool Property::SetNullIfChangeable()
 
 // ---- PropertyMap: lookup and reading ----
 
-const Property* PropertyMap::Find(const wxString& key) const { return Find(key, HashString(key)); }
+PropertyMap::KeyView PropertyMap::ViewOf(const wxString& key)
+{
+    return {key.wc_str(), key.length(), HashString(key)};
+}
 
-const Property* PropertyMap::Find(const wxString& key, int32_t hash) const
+PropertyMap::KeyView PropertyMap::ViewOf(const PropertyKey& key)
+{
+    return {key.GetText(), key.GetLength(), key.GetHash()};
+}
+
+const Property* PropertyMap::Find(const wxString& key) const { return Find(ViewOf(key)); }
+
+const Property* PropertyMap::Find(const KeyView& key) const
 {
     for (const Property& entry : m_entries) {
-        if (entry.HasKey(key, hash))
+        if (entry.HasKey(key.text, key.length, key.hash))
             return &entry;
     }
     return nullptr;
@@ -325,9 +309,9 @@ bool PropertyMap::IsTypeChangeable(const wxString& key) const
 
 // Looked at character by character: every Set asks, and comparing texts cost a
 // read of a whole list noticeably.
-bool PropertyMap::IsUsableKey(const wxString& key)
+bool PropertyMap::IsUsableKey(const KeyView& key)
 {
-    return !(key.empty() || (key.length() == 1 && (key[0] == wxT('*') || key[0] == wxT('?'))));
+    return !(key.length == 0 || (key.length == 1 && (key.text[0] == L'*' || key.text[0] == L'?')));
 }
 
 bool PropertyMap::AddsMissing(SetMode mode, bool& add)
@@ -344,13 +328,12 @@ bool PropertyMap::AddsMissing(SetMode mode, bool& add)
     }
 }
 
-bool PropertyMap::SetExisting(Property& entry, const wxString& key, const lm::Variant& value, SetMode mode,
-                              bool* changed)
+bool PropertyMap::SetExisting(Property& entry, const lm::Variant& value, SetMode mode, bool* changed)
 {
     switch (mode) {
     case SetMode::CreateOnly: return false;
     case SetMode::CreateIfMissing: return true;
-    case SetMode::Remove: return this->Remove(key);
+    case SetMode::Remove: m_entries.erase(m_entries.begin() + (&entry - m_entries.data())); return true;
     case SetMode::ConvertOrCreate:
     case SetMode::ConvertExisting:
     case SetMode::ConvertIfExists: {
@@ -366,17 +349,16 @@ bool PropertyMap::SetExisting(Property& entry, const wxString& key, const lm::Va
 
 // The steps of both forms of Set; append(hash) adds the entry for a missing key.
 template <typename Append>
-bool PropertyMap::SetWith(const wxString& key, const lm::Variant& value, SetMode mode, bool* changed, Append append)
+bool PropertyMap::SetWith(const KeyView& key, const lm::Variant& value, SetMode mode, bool* changed, Append append)
 {
     if (!IsUsableKey(key))
         return false;
-    const int32_t hash = HashString(key);
-    if (const Property* entry = Find(key, hash))
-        return SetExisting(*const_cast<Property*>(entry), key, value, mode, changed);
+    if (const Property* entry = Find(key))
+        return SetExisting(*const_cast<Property*>(entry), value, mode, changed);
     bool add = false;
     const bool result = AddsMissing(mode, add);
     if (add) {
-        append(hash);
+        append(PropertyKey(key.text, key.length, key.hash));
         if (changed)
             *changed = true;
     }
@@ -385,13 +367,14 @@ bool PropertyMap::SetWith(const wxString& key, const lm::Variant& value, SetMode
 
 bool PropertyMap::Set(const wxString& key, const lm::Variant& value, SetMode mode, bool* changed)
 {
-    return SetWith(key, value, mode, changed, [&](int32_t) { m_entries.emplace_back(key, value); });
+    return SetWith(ViewOf(key), value, mode, changed,
+                   [&](PropertyKey&& made) { m_entries.emplace_back(std::move(made), lm::Variant(value)); });
 }
 
-bool PropertyMap::Set(wxString&& key, lm::Variant&& value, SetMode mode, bool* changed)
+bool PropertyMap::Set(const wchar_t* key, size_t length, lm::Variant&& value, SetMode mode, bool* changed)
 {
-    return SetWith(key, value, mode, changed,
-                   [&](int32_t hash) { m_entries.emplace_back(std::move(key), std::move(value), hash); });
+    return SetWith({key, length, HashString(key, length)}, value, mode, changed,
+                   [&](PropertyKey&& made) { m_entries.emplace_back(std::move(made), std::move(value)); });
 }
 
 bool PropertyMap::SetBool(const wxString& key, bool value) { return Set(key, lm::Variant(value), SetMode::AssignOrCreate); }
@@ -415,9 +398,10 @@ bool PropertyMap::SetString(const wxString& key, const wxString& value)
 
 bool PropertyMap::Add(const wxString& key, const lm::Variant& value)
 {
-    if (Find(key))
+    const KeyView view = ViewOf(key);
+    if (Find(view))
         return false;
-    m_entries.emplace_back(key, value);
+    m_entries.emplace_back(PropertyKey(view.text, view.length, view.hash), lm::Variant(value));
     return true;
 }
 
@@ -463,19 +447,19 @@ bool PropertyMap::Merge(const PropertyMap& source, SetMode mode)
         return Merge(PropertyMap(source), mode);
     bool allSet = true;
     for (const Property& entry : source.m_entries)
-        allSet = Set(entry.GetKey(), entry.GetValue(), mode) && allSet;
+        allSet = SetWith(ViewOf(entry.GetPropertyKey()), entry.GetValue(), mode, nullptr,
+                         [&](PropertyKey&& made) { m_entries.emplace_back(std::move(made), lm::Variant(entry.GetValue())); }) &&
+                 allSet;
     return allSet;
 }
 
 bool PropertyMap::Remove(const wxString& key)
 {
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-        if (it->GetKey() == key) {
-            m_entries.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const Property* entry = Find(key);
+    if (!entry)
+        return false;
+    m_entries.erase(m_entries.begin() + (entry - m_entries.data()));
+    return true;
 }
 
 bool PropertyMap::RenameKey(const wxString& oldKey, const wxString& newKey)

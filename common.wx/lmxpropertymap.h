@@ -3,6 +3,7 @@
 // assignment operation whose mode decides what happens to missing keys and types.
 #pragma once
 
+#include "common.wx/lmxpropertykey.h"
 #include "core/lmvariant.h"
 
 #include <wx/arrstr.h>
@@ -26,22 +27,21 @@ public:
     };
 
     Property(const wxString& key, const lm::Variant& value);
-    // Takes the key's text and the value without copying either; keyHash is HashString(key).
-    Property(wxString&& key, lm::Variant&& value, int32_t keyHash) noexcept;
-    Property(const Property& other) = default;
-    Property& operator=(const Property& other) = default;
-    // wxString has no move of its own: the key is swapped, so that a growing list
-    // moves its entries instead of copying every key.
-    Property(Property&& other) noexcept;
-    Property& operator=(Property&& other) noexcept;
-    ~Property() = default;
+    // Takes the value without copying it.
+    Property(PropertyKey key, lm::Variant&& value) noexcept;
 
-    const wxString& GetKey() const { return m_key; }
-    int32_t GetKeyHash() const { return m_keyHash; }
+    // A copy: the key's text may be shared with other entries, so it is handed out
+    // by value and never as a reference into shared text.
+    wxString GetKey() const { return m_key.ToString(); }
+    // The key zero-terminated, for writers.
+    const wchar_t* GetKeyText() const { return m_key.GetText(); }
+    int32_t GetKeyHash() const { return m_key.GetHash(); }
+    const PropertyKey& GetPropertyKey() const { return m_key; }
     // Replaces the key and recomputes its hash.
-    void SetKey(const wxString& key);
+    void SetKey(const wxString& key) { m_key = PropertyKey(key); }
     // True when this entry's key is the given one; the hash is compared before the text.
-    bool HasKey(const wxString& key, int32_t keyHash) const { return m_keyHash == keyHash && m_key == key; }
+    bool HasKey(const wxString& key, int32_t keyHash) const { return m_key.Is(key, keyHash); }
+    bool HasKey(const wchar_t* key, size_t length, int32_t keyHash) const { return m_key.Is(key, length, keyHash); }
 
     const lm::Variant& GetValue() const { return m_value; }
     lm::Variant::Type GetType() const { return m_value.GetType(); }
@@ -88,9 +88,8 @@ public:
     bool SetNullIfChangeable();
 
 private:
-    wxString m_key;
+    PropertyKey m_key;
     lm::Variant m_value;
-    int32_t m_keyHash;
     State m_state = Created;
     bool m_typeChangeable = false;
 };
@@ -161,9 +160,9 @@ public:
     // The one assignment operation; every typed setter and copy goes through it.
     // *changed is set (never cleared) when a key was added or a value replaced.
     bool Set(const wxString& key, const lm::Variant& value, SetMode mode, bool* changed = nullptr);
-    // The same, taking the key's text and the value when they make a new entry (a reader's
-    // temporaries); left as they were otherwise.
-    bool Set(wxString&& key, lm::Variant&& value, SetMode mode, bool* changed = nullptr);
+    // The same for a key given as length units of text (a reader's view of it), taking
+    // the value when it makes a new entry; the value is left as it was otherwise.
+    bool Set(const wchar_t* key, size_t length, lm::Variant&& value, SetMode mode, bool* changed = nullptr);
     bool SetBool(const wxString& key, bool value);
     bool SetLong(const wxString& key, int32_t value);
     bool SetULong(const wxString& key, uint32_t value);
@@ -208,15 +207,23 @@ public:
     wxString Dump(const wxString& separator) const;
 
 private:
+    // A key as text with its hash, however the caller holds it.
+    struct KeyView {
+        const wchar_t* text;
+        size_t length;
+        int32_t hash;
+    };
+    static KeyView ViewOf(const wxString& key);
+    static KeyView ViewOf(const PropertyKey& key);
     static bool IsAllKeys(const wxString& key) { return key == wxT("*"); }
-    static bool IsUsableKey(const wxString& key);
+    static bool IsUsableKey(const KeyView& key);
     // Set on an entry that exists: what the mode does to it.
-    bool SetExisting(Property& entry, const wxString& key, const lm::Variant& value, SetMode mode, bool* changed);
+    bool SetExisting(Property& entry, const lm::Variant& value, SetMode mode, bool* changed);
     // Set for a missing key: false when the mode refuses, else whether the caller should add it.
     static bool AddsMissing(SetMode mode, bool& add);
-    const Property* Find(const wxString& key, int32_t hash) const;
+    const Property* Find(const KeyView& key) const;
     template <typename Append>
-    bool SetWith(const wxString& key, const lm::Variant& value, SetMode mode, bool* changed, Append append);
+    bool SetWith(const KeyView& key, const lm::Variant& value, SetMode mode, bool* changed, Append append);
     template <typename Step> int32_t CountChanges(Step step);
     template <typename Step> bool ApplyToKey(const wxString& key, Step step);
 

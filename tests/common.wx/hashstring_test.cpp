@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 namespace {
 
 TEST(HashString, IsComputedOverUtf16CodeUnits)
@@ -23,6 +25,7 @@ TEST(HashString, IsComputedOverUtf16CodeUnits)
     for (const auto& c : cases) {
         EXPECT_EQ(lmx::HashString(wxString(c.text)), c.expected) << wxString(c.text).utf8_string();
         EXPECT_EQ(lmx::HashString(c.text), c.expected) << wxString(c.text).utf8_string();
+        EXPECT_EQ(lmx::HashString(c.text, std::wcslen(c.text)), c.expected) << wxString(c.text).utf8_string();
     }
 }
 
@@ -33,6 +36,13 @@ TEST(HashString, StopsAtTheFirstZeroUnit)
     text += wxT("cd");
     EXPECT_EQ(lmx::HashString(text), lmx::HashString(wxT("ab")));
     EXPECT_EQ(lmx::HashString(static_cast<const wchar_t*>(nullptr)), 0);
+    EXPECT_EQ(lmx::HashString(text.wc_str(), text.length()), lmx::HashString(wxT("ab")));
+}
+
+TEST(HashString, CountsOnlyTheGivenUnits)
+{
+    EXPECT_EQ(lmx::HashString(L"abcd", 2), lmx::HashString(L"ab"));
+    EXPECT_EQ(lmx::HashString(L"abcd", 0), 0);
 }
 
 } // namespace

@@ -102,7 +102,8 @@ TEST(PropertyMapSet, EveryModeOverPresentMissingTypesAndReadOnly)
         {__LINE__, Start::Null, &long7, 0, true, Variant::kNull, 0, Property::Created, false},
     };
     // Each case runs through the copying form and through the form that takes a reader's
-    // temporaries; the latter leaves them alone unless it added the entry.
+    // view of the key and its value; the latter leaves the value alone unless it added
+    // the entry. The view is longer than the key, as a reader's text is.
     for (const Case& c : cases) {
         for (const bool taking : {false, true}) {
             SCOPED_TRACE(::testing::Message() << "line " << c.line << (taking ? ", taking" : ", copying"));
@@ -110,12 +111,11 @@ TEST(PropertyMapSet, EveryModeOverPresentMissingTypesAndReadOnly)
             bool changed = false;
             const auto mode = static_cast<PropertyMap::SetMode>(c.mode);
             if (taking) {
-                wxString key(wxT("k"));
+                const wchar_t* text = L"k\" type=";
                 Variant value(*c.value);
-                EXPECT_EQ(map.Set(std::move(key), std::move(value), mode, &changed), c.result);
+                EXPECT_EQ(map.Set(text, 1, std::move(value), mode, &changed), c.result);
                 const bool added = c.start == Start::Missing && c.state != 0;
                 if (!added) {
-                    EXPECT_EQ(key, wxT("k"));
                     EXPECT_TRUE(value == *c.value && value.GetType() == c.value->GetType());
                 }
             } else {

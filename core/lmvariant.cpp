@@ -55,6 +55,29 @@ constexpr TypeInfo kTypes[] = {
     {Variant::kUInt64, L"uint64", 19, 16, 64, 0x800},
 };
 
+constexpr size_t kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
+
+// For each lower-case letter, where the first name beginning with it stands in
+// kTypes (kTypeCount for none): a lookup by name starts there, not at the top.
+struct FirstOfLetter {
+    size_t index[26];
+};
+
+constexpr FirstOfLetter MakeFirstOfLetter()
+{
+    FirstOfLetter first{};
+    for (size_t letter = 0; letter < 26; ++letter) {
+        first.index[letter] = kTypeCount;
+        for (size_t i = kTypeCount; i-- > 0;) {
+            if (static_cast<size_t>(kTypes[i].name[0] - L'a') == letter)
+                first.index[letter] = i;
+        }
+    }
+    return first;
+}
+
+constexpr FirstOfLetter kFirstOfLetter = MakeFirstOfLetter();
+
 const TypeInfo* FindType(Variant::Type type)
 {
     for (const TypeInfo& info : kTypes)
@@ -981,9 +1004,12 @@ Variant::Type Variant::TypeFromName(const wchar_t* name, bool* notFound)
         name = L"";
     // The names' first letters tell most of them apart without a full comparison.
     const wchar_t first = static_cast<wchar_t>(name[0] | 0x20);
-    for (const TypeInfo& info : kTypes)
-        if (info.name[0] == first && EqualsAsciiNoCase(name, info.name))
-            return info.type;
+    if (first >= L'a' && first <= L'z') {
+        for (size_t i = kFirstOfLetter.index[first - L'a']; i < kTypeCount; ++i) {
+            if (kTypes[i].name[0] == first && EqualsAsciiNoCase(name, kTypes[i].name))
+                return kTypes[i].type;
+        }
+    }
     if (notFound)
         *notFound = true;
     return kNull;

@@ -9,6 +9,11 @@ public:
     // False once a code point that ends the text (0) was seen.
     bool AddCodePoint(uint32_t codePoint)
     {
+        // Most characters are one unit of their own; checked first in one comparison.
+        if (codePoint - 1u < 0xFFFFu) {
+            AddUnit(codePoint);
+            return true;
+        }
         if (codePoint == 0)
             return false;
         if (codePoint > 0x10FFFF)

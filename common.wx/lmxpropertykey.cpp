@@ -162,10 +162,7 @@ size_t PropertyKey::GetLength() const { return m_text->length; }
 
 wxString PropertyKey::ToString() const { return wxString(m_text->Units(), m_text->length); }
 
-bool PropertyKey::Is(const wchar_t* text, size_t length, int32_t hash) const
-{
-    return m_hash == hash && m_text->Is(text, length);
-}
+bool PropertyKey::HasText(const wchar_t* text, size_t length) const { return m_text->Is(text, length); }
 
 bool PropertyKey::IsShared() const { return m_text->shared; }
 

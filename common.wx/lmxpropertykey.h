@@ -43,13 +43,14 @@ public:
     size_t GetLength() const;
     int32_t GetHash() const { return m_hash; }
     wxString ToString() const;
-    // The hash is compared before the text.
-    bool Is(const wchar_t* text, size_t length, int32_t hash) const;
+    // The hash is compared before the text: most keys of a list differ in it.
+    bool Is(const wchar_t* text, size_t length, int32_t hash) const { return m_hash == hash && HasText(text, length); }
     bool Is(const wxString& key, int32_t hash) const { return Is(key.wc_str(), key.length(), hash); }
     // True when the text is the program's shared one.
     bool IsShared() const;
 
 private:
+    bool HasText(const wchar_t* text, size_t length) const;
     void Release() noexcept;
 
     const PropertyKeyText* m_text;

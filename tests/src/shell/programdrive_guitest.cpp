@@ -59,6 +59,30 @@ bool WaitUntil(const std::function<bool()>& condition)
     return true;
 }
 
+// Polls until the condition has held for holdMs on end, or the time is up. For a
+// state that a window passing through can interrupt: a read dialog may be
+// mapped a moment after the drive saw the read it shows.
+bool WaitUntilSteady(const std::function<bool()>& condition, int holdMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    auto heldSince = std::chrono::steady_clock::now();
+    bool held = false;
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!condition())
+            held = false;
+        else if (!held) {
+            held = true;
+            heldSince = now;
+        } else if (now - heldSince >= std::chrono::milliseconds(holdMs)) {
+            return true;
+        }
+        if (now >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 // The trace holds the lines in this order (others may come between).
 bool TraceHolds(const lmtest::ProgramRun& run, const std::vector<std::string>& wanted)
 {
@@ -135,7 +159,7 @@ void ExpectTheReadDriveAsTheDocument(lmtest::ProgramRun& run, const wxString& do
     ExpectConnectingThenReading(run);
     // The read dialog comes and goes; a box would stay as a second window.
     ASSERT_TRUE(WaitUntil(readEnded)) << run.Stderr();
-    WaitUntil([&] { return ProgramWindows(run).size() <= 1; });
+    WaitUntilSteady([&] { return ProgramWindows(run).size() <= 1; }, 1000);
     const std::vector<lmtest::ForeignWindow> windows = ProgramWindows(run);
     ASSERT_EQ(windows.size(), 1u) << run.Stderr();
     // The frame names its document in front of the program's own title.

@@ -30,8 +30,9 @@ public:
     // Takes the value without copying it.
     Property(PropertyKey key, lm::Variant&& value) noexcept;
 
-    // A copy: the key's text may be shared with other entries, so it is handed out
-    // by value and never as a reference into shared text.
+    // A copy: the key's text may be shared with entries of other threads, and a
+    // wxString keeps its narrow conversion inside itself, so a shared one must not
+    // be handed out by reference.
     wxString GetKey() const { return m_key.ToString(); }
     // The key zero-terminated, for writers.
     const wchar_t* GetKeyText() const { return m_key.GetText(); }

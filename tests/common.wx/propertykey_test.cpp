@@ -72,6 +72,9 @@ TEST(PropertyKey, OwnTextsAreCopiedAndSharedOnesAreNot)
     EXPECT_EQ(shared.GetText(), sharedCopy.GetText());
     EXPECT_EQ(shared.GetText(), madeAgain.GetText());
     EXPECT_TRUE(PropertyKey().IsShared()) << "the empty key is never freed";
+    const std::wstring longestShared(PropertyKey::kSharedKeyLength, L'z');
+    EXPECT_TRUE(PropertyKey(wxString(longestShared)).IsShared());
+    EXPECT_FALSE(PropertyKey(wxString(longestShared + L"z")).IsShared());
 
     PropertyKey target(own);
     const PropertyKey& itself = target;

@@ -38,15 +38,7 @@ private:
 
 } // namespace
 
-int32_t HashString(const wxString& text)
-{
-    Utf16Hasher hasher;
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
-        if (!hasher.AddCodePoint(static_cast<uint32_t>((*it).GetValue())))
-            break;
-    }
-    return hasher.Value();
-}
+int32_t HashString(const wxString& text) { return HashString(text.wc_str(), text.length()); }
 
 int32_t HashString(const wchar_t* text)
 {

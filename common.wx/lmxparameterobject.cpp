@@ -145,9 +145,14 @@ bool ParameterObject::SetProperties(const PropertyMap& source, PropertyMap::SetM
     if (&source == &m_properties)
         return SetProperties(PropertyMap(source), mode, observer);
     bool allSet = true;
+    // Each entry is set by its key as it stands; a text of the key is made only for
+    // an observer of a change.
     for (size_t i = 0; i < source.GetCount(); ++i) {
         const Property* entry = source.GetAt(i);
-        allSet = SetProperty(entry->GetKey(), entry->GetValue(), mode, observer) && allSet;
+        bool changed = false;
+        allSet = m_properties.Set(entry->GetPropertyKey(), entry->GetValue(), mode, &changed) && allSet;
+        if (changed && observer)
+            observer->OnPropertyChanged(m_id, this, entry->GetKey());
     }
     return allSet;
 }

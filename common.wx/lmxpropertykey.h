@@ -45,7 +45,6 @@ public:
     wxString ToString() const;
     // The hash is compared before the text: most keys of a list differ in it.
     bool Is(const wchar_t* text, size_t length, int32_t hash) const { return m_hash == hash && HasText(text, length); }
-    bool Is(const wxString& key, int32_t hash) const { return Is(key.wc_str(), key.length(), hash); }
     // True when the text is the program's shared one.
     bool IsShared() const;
 

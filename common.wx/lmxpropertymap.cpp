@@ -333,7 +333,7 @@ bool PropertyMap::SetExisting(Property& entry, const lm::Variant& value, SetMode
     switch (mode) {
     case SetMode::CreateOnly: return false;
     case SetMode::CreateIfMissing: return true;
-    case SetMode::Remove: m_entries.erase(m_entries.begin() + (&entry - m_entries.data())); return true;
+    case SetMode::Remove: Erase(entry); return true;
     case SetMode::ConvertOrCreate:
     case SetMode::ConvertExisting:
     case SetMode::ConvertIfExists: {
@@ -365,10 +365,20 @@ bool PropertyMap::SetWith(const KeyView& key, const lm::Variant& value, SetMode 
     return result;
 }
 
+bool PropertyMap::SetCopy(const KeyView& key, const lm::Variant& value, SetMode mode, bool* changed)
+{
+    return SetWith(key, value, mode, changed,
+                   [&](PropertyKey&& made) { m_entries.emplace_back(std::move(made), lm::Variant(value)); });
+}
+
 bool PropertyMap::Set(const wxString& key, const lm::Variant& value, SetMode mode, bool* changed)
 {
-    return SetWith(ViewOf(key), value, mode, changed,
-                   [&](PropertyKey&& made) { m_entries.emplace_back(std::move(made), lm::Variant(value)); });
+    return SetCopy(ViewOf(key), value, mode, changed);
+}
+
+bool PropertyMap::Set(const PropertyKey& key, const lm::Variant& value, SetMode mode, bool* changed)
+{
+    return SetCopy(ViewOf(key), value, mode, changed);
 }
 
 bool PropertyMap::Set(const wchar_t* key, size_t length, lm::Variant&& value, SetMode mode, bool* changed)
@@ -447,9 +457,7 @@ bool PropertyMap::Merge(const PropertyMap& source, SetMode mode)
         return Merge(PropertyMap(source), mode);
     bool allSet = true;
     for (const Property& entry : source.m_entries)
-        allSet = SetWith(ViewOf(entry.GetPropertyKey()), entry.GetValue(), mode, nullptr,
-                         [&](PropertyKey&& made) { m_entries.emplace_back(std::move(made), lm::Variant(entry.GetValue())); }) &&
-                 allSet;
+        allSet = Set(entry.GetPropertyKey(), entry.GetValue(), mode) && allSet;
     return allSet;
 }
 
@@ -458,7 +466,7 @@ bool PropertyMap::Remove(const wxString& key)
     const Property* entry = Find(key);
     if (!entry)
         return false;
-    m_entries.erase(m_entries.begin() + (entry - m_entries.data()));
+    Erase(*entry);
     return true;
 }
 

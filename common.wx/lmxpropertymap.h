@@ -41,7 +41,6 @@ public:
     // Replaces the key and recomputes its hash.
     void SetKey(const wxString& key) { m_key = PropertyKey(key); }
     // True when this entry's key is the given one; the hash is compared before the text.
-    bool HasKey(const wxString& key, int32_t keyHash) const { return m_key.Is(key, keyHash); }
     bool HasKey(const wchar_t* key, size_t length, int32_t keyHash) const { return m_key.Is(key, length, keyHash); }
 
     const lm::Variant& GetValue() const { return m_value; }
@@ -164,6 +163,8 @@ public:
     // The same for a key given as length units of text (a reader's view of it), taking
     // the value when it makes a new entry; the value is left as it was otherwise.
     bool Set(const wchar_t* key, size_t length, lm::Variant&& value, SetMode mode, bool* changed = nullptr);
+    // The same for another entry's key: its text is neither copied nor hashed again.
+    bool Set(const PropertyKey& key, const lm::Variant& value, SetMode mode, bool* changed = nullptr);
     bool SetBool(const wxString& key, bool value);
     bool SetLong(const wxString& key, int32_t value);
     bool SetULong(const wxString& key, uint32_t value);
@@ -223,6 +224,9 @@ private:
     // Set for a missing key: false when the mode refuses, else whether the caller should add it.
     static bool AddsMissing(SetMode mode, bool& add);
     const Property* Find(const KeyView& key) const;
+    void Erase(const Property& entry) { m_entries.erase(m_entries.begin() + (&entry - m_entries.data())); }
+    // Set with a copy of the value for a new entry.
+    bool SetCopy(const KeyView& key, const lm::Variant& value, SetMode mode, bool* changed);
     template <typename Append>
     bool SetWith(const KeyView& key, const lm::Variant& value, SetMode mode, bool* changed, Append append);
     template <typename Step> int32_t CountChanges(Step step);

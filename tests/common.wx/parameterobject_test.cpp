@@ -83,6 +83,8 @@ TEST(ParameterObject, SetPropertiesAndSetPropertyFrom)
     RecordingObserver observer;
     EXPECT_FALSE(object.SetProperties(source, PropertyMap::SetMode::AssignOrCreate, &observer)); // "b" refuses text
     EXPECT_EQ(observer.calls, std::vector<wxString>{wxT("a")});
+    EXPECT_EQ(object.GetProperties().GetLong(wxT("a"), 0), 1);
+    EXPECT_EQ(object.GetProperties().GetLong(wxT("b"), -1), 0);
     EXPECT_TRUE(object.SetProperties(PropertyMap(), PropertyMap::SetMode::AssignOrCreate, &observer));
 
     EXPECT_TRUE(object.SetPropertyFrom(wxT("c"), source)); // missing in source: true

@@ -50,8 +50,9 @@ TEST(PropertyKey, EveryKindOfKeyReadsBackItsTextAndHash)
             EXPECT_EQ(std::wstring(key->GetText(), key->GetLength()), c.text);
             EXPECT_EQ(key->GetText()[key->GetLength()], L'\0');
             EXPECT_EQ(key->ToString(), asString);
-            EXPECT_TRUE(key->Is(asString, hash));
-            EXPECT_FALSE(key->Is(asString + wxT("!"), lmx::HashString(asString + wxT("!"))));
+            EXPECT_TRUE(key->Is(c.text.data(), c.text.size(), hash));
+            const std::wstring longer = c.text + L"!";
+            EXPECT_FALSE(key->Is(longer.data(), longer.size(), lmx::HashString(longer.data(), longer.size())));
         }
         EXPECT_EQ(copied.GetLength(), 0u) << "a moved-from key is the empty key";
     }

@@ -47,41 +47,33 @@ std::vector<std::string> TraceLines(const lmtest::ProgramRun& run)
     return lines;
 }
 
-// Polls the condition until it holds or the time is up.
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-// Polls until the condition has held for holdMs on end, or the time is up. For a
-// state that a window passing through can interrupt: a read dialog may be
-// mapped a moment after the drive saw the read it shows.
+// Polls until the condition has held for holdMs on end, or the time is up. A
+// hold guards a state that a window passing through can interrupt: a read
+// dialog may be mapped a moment after the drive saw the read it shows.
 bool WaitUntilSteady(const std::function<bool()>& condition, int holdMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-    auto heldSince = std::chrono::steady_clock::now();
     bool held = false;
+    auto heldSince = end;
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
-        if (!condition())
+        if (!condition()) {
             held = false;
-        else if (!held) {
+        } else {
+            if (!held)
+                heldSince = now;
             held = true;
-            heldSince = now;
-        } else if (now - heldSince >= std::chrono::milliseconds(holdMs)) {
-            return true;
+            if (now - heldSince >= std::chrono::milliseconds(holdMs))
+                return true;
         }
         if (now >= end)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
+
+// Polls the condition until it holds or the time is up.
+bool WaitUntil(const std::function<bool()>& condition) { return WaitUntilSteady(condition, 0); }
 
 // The trace holds the lines in this order (others may come between).
 bool TraceHolds(const lmtest::ProgramRun& run, const std::vector<std::string>& wanted)

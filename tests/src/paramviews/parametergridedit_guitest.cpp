@@ -298,7 +298,8 @@ TEST_F(GridEditTest, CheckedWritesRefuseWhatCannotBeWritten)
             EXPECT_TRUE(error.empty()) << error;
             EXPECT_DOUBLE_EQ(m_doc.GetPropertyDouble(c.id, c.key, 0.0), c.value);
             ASSERT_EQ(DeviceWrites().size(), 1u);
-            EXPECT_EQ(DeviceWrites()[0].replyId, -1);
+            // The drive's answer comes back to the grid, which shows a refusal.
+            EXPECT_EQ(DeviceWrites()[0].replyId, ParameterGrid::kWriteReplyId);
         } else {
             EXPECT_EQ(error, m_doc.GetParameterErrorText(c.error, c.id));
             EXPECT_DOUBLE_EQ(m_doc.GetPropertyDouble(c.id, c.key, 0.0), before);

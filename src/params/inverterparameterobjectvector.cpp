@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cwchar>
 #include <limits>
 
 namespace {
@@ -44,6 +45,13 @@ constexpr double kLimitAbsoluteTolerance = FLT_MIN;
 // The number a value stands for; false for text that is no number, for NaN and infinities.
 bool ReadFiniteNumber(const lm::Variant& value, double& number)
 {
+    if (value.GetKind() == lm::Variant::kKindText) {
+        // Plain digits only: the value type's reading also takes words for numbers.
+        const wchar_t* text = value.GetText();
+        wchar_t* end = nullptr;
+        number = text != nullptr ? std::wcstod(text, &end) : 0.0;
+        return end != nullptr && end != text && *end == L'\0' && std::isfinite(number);
+    }
     lm::Variant::Status status = lm::Variant::kSuccess;
     number = value.ToDouble(status, true);
     return status == lm::Variant::kSuccess && std::isfinite(number);

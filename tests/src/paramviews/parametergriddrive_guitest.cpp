@@ -211,6 +211,8 @@ protected:
 
     void SetCompare(lmx::ParameterId id, const lm::Variant& value)
     {
+        // A compare file's value replaces the earlier one whole, type and all.
+        m_document->GetParameterVector()->RemoveProperty(id, wxT("compare_value"));
         m_document->GetParameterVector()->SetProperty(id, wxT("compare_value"), value,
                                                       lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
     }

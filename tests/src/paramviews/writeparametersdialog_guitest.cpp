@@ -692,6 +692,7 @@ uint32_t FloatBits(float value)
 // the download fails; a file of good values goes into the drive exactly.
 TEST_F(WriteDialogTest, ADownloadWritesNothingWhenOneValueCannotGoToTheDrive)
 {
+    messages.SetAnswer(wxID_ABORT);
     const lm::Variant ipv4(L"ipv4");
     struct Case {
         const char* name;
@@ -728,25 +729,37 @@ TEST_F(WriteDialogTest, ADownloadWritesNothingWhenOneValueCannotGoToTheDrive)
         file.ImportParameter(zsptest::MakeParameter(20, "Speed", 42.0f), nullptr);
         file.ImportParameter(zsptest::MakeParameter(21, "Torque", 7.0f), nullptr);
         file.ImportMMIData(zsptest::MakeMMI(3, "Panel"), nullptr);
-        for (const auto& [key, value] : c.more)
+        // Each value replaces the record's one whole, type and all, as a file's value does.
+        auto put = [&](const wchar_t* key, const lm::Variant& value) {
+            file.RemoveProperty(c.id, key);
             file.SetProperty(c.id, key, value, Mode::AssignOrCreate, nullptr);
-        file.SetProperty(c.id, c.key, c.value, Mode::AssignOrCreate, nullptr);
+        };
+        for (const auto& [key, value] : c.more)
+            put(key, value);
+        put(c.key, c.value);
         if (c.key == wxString(L"value"))
-            file.SetProperty(c.id, L"value_2", c.value, Mode::AssignOrCreate, nullptr);
+            put(L"value_2", c.value);
 
         fakedrive::FakeDrive drive;
         ASSERT_TRUE(drive.StartPty(kComPort));
         zsptest::PrepareForConnect(drive, 3, 0x0391);
+        // The drive answers each record's read-back by the index it names.
+        drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f)));
+        drive.SetTableRecords(9, {{20, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f))},
+                                  {21, zsptest::RecordBytes(zsptest::MakeParameter(21, "Torque", 1.0f))}});
         WriteParametersRequest request;
         request.parameters = &file;
-        request.ids = {0x20014, 0x20015, 0xE0003};
+        request.ids = {0x20014, 0x20015};
+        // The panel entry goes after the parameters when it is the one the row is about.
+        if (c.id == 0xE0003)
+            request.ids.push_back(0xE0003);
         request.accessLevel = 1;
         request.portText = wxT("serial.zsp:COM7");
         const int result = ShowWriteParametersDialog(nullptr, frame, request);
         const std::vector<zsptest::Exchange> writes = ValueWrites(drive);
         if (c.field) {
             EXPECT_EQ(result, wxID_OK);
-            EXPECT_EQ(writes.size(), 3u);
+            EXPECT_EQ(writes.size(), 2u);
             EXPECT_EQ(WrittenValueField(writes, 20), FloatBits(42.0f));
             EXPECT_EQ(WrittenValueField(writes, 21), c.field);
             EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
@@ -772,6 +785,7 @@ TEST_F(WriteDialogTest, ALookupTableHeaderValueBeyond32BitsWritesNothing)
         lm::Variant value;
         bool refused;
     };
+    messages.SetAnswer(wxID_ABORT);
     const Case cases[] = {
         {"the table id beyond 32 bits", 0x180001, lm::Variant(4294967296.0), true},
         {"a header value beyond 32 bits", 0x180004, lm::Variant(1e12), true},
@@ -787,10 +801,12 @@ TEST_F(WriteDialogTest, ALookupTableHeaderValueBeyond32BitsWritesNothing)
         table.CreateAndSetProperty(0x180001, wxT("value"), lm::Variant(uint32_t{77}), Mode::ConvertOrCreate, nullptr);
         table.CreateAndSetProperty(0x180002, wxT("value"), lm::Variant(uint32_t{1}), Mode::ConvertOrCreate, nullptr);
         table.CreateAndSetProperty(0x190064, wxT("value"), lm::Variant(9.0), Mode::ConvertOrCreate, nullptr);
+        table.RemoveProperty(c.id, wxT("value"));
         table.CreateAndSetProperty(c.id, wxT("value"), c.value, Mode::AssignOrCreate, nullptr);
         fakedrive::FakeDrive drive;
         ASSERT_TRUE(drive.StartPty(kComPort));
         zsptest::PrepareForConnect(drive, 3, 0x0391);
+        drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f)));
         WriteParametersRequest request;
         request.parameters = &table;
         request.ids = {0x20014, 0x180001};

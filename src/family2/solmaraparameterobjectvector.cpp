@@ -68,6 +68,8 @@ constexpr double kOpenLimit = static_cast<double>(FLT_MAX);
 // What the drive's 16-bit word can hold, signed or unsigned.
 constexpr double kLowestWord = -32768;
 constexpr double kHighestWord = 65535;
+// How far from a whole number a scaled value may lie and still be the word's.
+constexpr double kWordTolerance = 1e-6;
 
 bool Contains(std::initializer_list<ParameterId> ids, ParameterId id)
 {
@@ -111,18 +113,28 @@ struct SolmaraParameterObjectVector::PackedParameter {
     size_t count;
 };
 
+const SolmaraParameterObjectVector::PackedParameter SolmaraParameterObjectVector::kPackedParameters[] = {
+    {0x2001E, {{0x20406, 0x00FF, 0}, {0x207EE, 0x0F00, 8}, {0x20BD6, 0xF000, 12}}, 3},
+    {0x20020, {{0x20408, 0x00FF, 0}, {0x207F0, 0xFF00, 8}}, 2},
+    {0x20024, {{0x2040C, 0x00FF, 0}, {0x207F4, 0x0F00, 8}, {0x20BDC, 0xF000, 12}}, 3},
+    {0x20028, {{0x20410, 0x3FFF, 0}, {0x207F8, 0xC000, 14}}, 2},
+    {0x2003C, {{0x20424, 0x000F, 0}, {0x2080C, 0x00F0, 4}}, 2},
+};
+
 const SolmaraParameterObjectVector::PackedParameter* SolmaraParameterObjectVector::FindPackedParameter(ParameterId id)
 {
-    static const PackedParameter kPacked[] = {
-        {0x2001E, {{0x20406, 0x00FF, 0}, {0x207EE, 0x0F00, 8}, {0x20BD6, 0xF000, 12}}, 3},
-        {0x20020, {{0x20408, 0x00FF, 0}, {0x207F0, 0xFF00, 8}}, 2},
-        {0x20024, {{0x2040C, 0x00FF, 0}, {0x207F4, 0x0F00, 8}, {0x20BDC, 0xF000, 12}}, 3},
-        {0x20028, {{0x20410, 0x3FFF, 0}, {0x207F8, 0xC000, 14}}, 2},
-        {0x2003C, {{0x20424, 0x000F, 0}, {0x2080C, 0x00F0, 4}}, 2},
-    };
-    for (const PackedParameter& packed : kPacked)
+    for (const PackedParameter& packed : kPackedParameters)
         if (packed.id == id)
             return &packed;
+    return nullptr;
+}
+
+const SolmaraParameterObjectVector::PackedPiece* SolmaraParameterObjectVector::FindPackedPiece(ParameterId id)
+{
+    for (const PackedParameter& packed : kPackedParameters)
+        for (size_t i = 0; i < packed.count; ++i)
+            if (packed.pieces[i].id == id)
+                return &packed.pieces[i];
     return nullptr;
 }
 
@@ -406,19 +418,45 @@ bool SolmaraParameterObjectVector::EncodeWord(ParameterId id, uint16_t& out) con
     const lmx::ParameterObject* object = Find(id);
     if (object == nullptr)
         return false;
+    const Variant& value = object->GetProperties().GetValue(kValue);
     Variant::Status status = Variant::kSuccess;
-    double number = object->GetProperties().GetValue(kValue).ToDouble(status, true);
-    if (status != Variant::kSuccess)
+    int32_t word = 0;
+    if (!CanWriteValue(id, value) || !WordOf(id, value.ToDouble(status, true), word))
         return false;
+    // A negative number the limits allow goes as two's complement.
+    out = static_cast<uint16_t>(static_cast<uint32_t>(word) & 0xFFFF);
+    return true;
+}
+
+bool SolmaraParameterObjectVector::WordOf(ParameterId id, double value, int32_t& word) const
+{
+    double number = value;
     // Any decimals, negative ones too, mean the value is shown scaled.
     if (IsSpeedId(id) || GetPropertyLong(id, kPrec, 0) != 0)
         number /= GetPropertyDouble(id, kScalingFactor, 1.0);
-    const double word = std::floor(number + 0.5);
-    // Also false for NaN and infinities.
-    if (!(word >= kLowestWord && word <= kHighestWord))
+    const double nearest = std::floor(number + 0.5);
+    // Scaling leaves a trace of rounding on a number the word holds; more is a
+    // decimal the word does not hold, which is refused rather than rounded away.
+    if (!(std::fabs(number - nearest) <= kWordTolerance * std::max(1.0, std::fabs(nearest))))
         return false;
-    out = static_cast<uint16_t>(static_cast<int32_t>(word) & 0xFFFF);
+    // Also false for NaN and infinities.
+    if (!(nearest >= kLowestWord && nearest <= kHighestWord))
+        return false;
+    word = static_cast<int32_t>(nearest);
     return true;
+}
+
+bool SolmaraParameterObjectVector::FieldHolds(ParameterId id, double value) const
+{
+    int32_t word = 0;
+    if (!InverterParameterObjectVector::FieldHolds(id, value) || !WordOf(id, value, word))
+        return false;
+    const PackedPiece* piece = m_e ? nullptr : FindPackedPiece(id);
+    if (piece == nullptr)
+        return true;
+    // A piece holds only the bits of its field: more would spill into its neighbours.
+    const uint64_t placed = uint64_t{static_cast<uint32_t>(word)} << piece->shift;
+    return word >= 0 && (placed & piece->mask) == placed;
 }
 
 bool SolmaraParameterObjectVector::ApplyParameterList(const std::vector<int32_t>& flags,

@@ -32,8 +32,10 @@ public:
     bool DecodeDriveVariables(const Solmara::DriveVariablesRecord& record, lmx::ParameterObjectObserver* observer);
 
     // The 16-bit word the drive takes for a parameter (group 2). False, with out 0,
-    // for another group or a value that is no number or does not fit the word
-    // after scaling (-32768..65535; negative numbers go as two's complement).
+    // for another group or a value the check of values on their way to a drive
+    // refuses: no finite number, outside the limits, or not a whole word after
+    // scaling (-32768..65535; negative numbers go as two's complement; a packed
+    // piece within its bits). Nothing is rounded or cut.
     bool EncodeValue(lmx::ParameterId id, uint16_t& out) const;
 
     // Access levels from the drive's parameter list: 3/3 for a listed parameter, else 2/2.
@@ -54,10 +56,18 @@ public:
     void ApplyValueTables() override;
     bool CreateParameter(uint32_t idType, uint32_t index, bool markModified) override;
 
+protected:
+    // The 16-bit word, scaled back to a whole number, and a packed piece's bits.
+    bool FieldHolds(lmx::ParameterId id, double value) const override;
+
 private:
     struct PackedPiece;
     struct PackedParameter;
+    static const PackedParameter kPackedParameters[];
     static const PackedParameter* FindPackedParameter(lmx::ParameterId id);
+    static const PackedPiece* FindPackedPiece(lmx::ParameterId id);
+    // The whole word value stands for; false when it has none.
+    bool WordOf(lmx::ParameterId id, double value, int32_t& word) const;
 
     bool DecodeStandardSpecial(lmx::ParameterId id, const Solmara::ParameterRecord& record,
                                lmx::ParameterObjectObserver* observer);

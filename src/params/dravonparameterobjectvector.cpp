@@ -4,6 +4,8 @@
 #include "common.wx/lmxrestext.h"
 #include "src/comm/zspvalueids.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -135,6 +137,15 @@ bool DravonParameterObjectVector::ExportParameter(ParameterId id, ZSP::Parameter
                                                   ? value
                                                   : ValueFieldBits(GetPropertyDouble(id, wxS("value_2"), 0), ipv4));
     return true;
+}
+
+bool DravonParameterObjectVector::FieldHolds(ParameterId id, double value) const
+{
+    if (!InverterParameterObjectVector::FieldHolds(id, value))
+        return false;
+    if (GetPropertyText(id, wxS("unit"), wxString()) == kIpv4Unit)
+        return IsUnsigned32(lm::Variant(value));
+    return std::fabs(value) <= double(FLT_MAX);
 }
 
 bool DravonParameterObjectVector::ExportMMIData(ParameterId id, ZSP::MMIRecord& record) const

@@ -83,6 +83,10 @@ public:
                             uint8_t (&outputRecord)[kOutputRecordSize]) const;
     static float AnalogInputToStimulus(int32_t analogInputType, float x);
 
+protected:
+    // A record's value field: an IPv4 address as an unsigned 32-bit number, else a 32-bit float.
+    bool FieldHolds(lmx::ParameterId id, double value) const override;
+
 private:
     struct BitRow;
     void ImportStatusBits(const DravonValueBlock& block, const BitRow* rows, size_t count, bool extended,

@@ -5,9 +5,12 @@
 #include "common.wx/lmxvaluetable.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/params/dravonparameterfilters.h"
+#include "core/lmtolerance.h"
 
+#include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cwchar>
 #include <limits>
 
 namespace {
@@ -33,6 +36,25 @@ uint64_t NowUtcMilliseconds()
 {
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+// Limits are compared as the drives hold them: as 32-bit floats.
+constexpr double kLimitRelativeTolerance = FLT_EPSILON;
+constexpr double kLimitAbsoluteTolerance = FLT_MIN;
+
+// The number a value stands for; false for text that is no number, for NaN and infinities.
+bool ReadFiniteNumber(const lm::Variant& value, double& number)
+{
+    if (value.GetKind() == lm::Variant::kKindText) {
+        // Plain digits only: the value type's reading also takes words for numbers.
+        const wchar_t* text = value.GetText();
+        wchar_t* end = nullptr;
+        number = text != nullptr ? std::wcstod(text, &end) : 0.0;
+        return end != nullptr && end != text && *end == L'\0' && std::isfinite(number);
+    }
+    lm::Variant::Status status = lm::Variant::kSuccess;
+    number = value.ToDouble(status, true);
+    return status == lm::Variant::kSuccess && std::isfinite(number);
 }
 
 } // namespace
@@ -287,4 +309,54 @@ void InverterParameterObjectVector::ApplyLabels(wxArrayString& /*errors*/)
         CreateAndSetProperty(id, wxT("label"), templates.GetPropertyValue(id, wxT("label"), lm::Variant()),
                              lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
     }
+}
+
+// ---- The check of values on their way to a drive ----
+
+bool InverterParameterObjectVector::CanWriteValue(lmx::ParameterId id, const lm::Variant& value,
+                                                  const InverterParameterObjectVector* drive) const
+{
+    double number = 0.0;
+    if (!ReadFiniteNumber(value, number) || !FieldHolds(id, number) || !IsWithinLimits(id, number))
+        return false;
+    if (drive == nullptr || drive == this || !drive->Exists(id))
+        return true;
+    return drive->CanWriteValue(id, value, nullptr);
+}
+
+bool InverterParameterObjectVector::IsWithinLimits(lmx::ParameterId id, double value) const
+{
+    if (std::isnan(value))
+        return false;
+    if (HasProperty(id, wxS("value_table"))) {
+        // A value that is no finite number inside the range of a table entry has no entry.
+        const double truncated = std::trunc(value);
+        return std::isfinite(truncated) && truncated >= double(std::numeric_limits<int32_t>::min()) &&
+               truncated <= double(std::numeric_limits<int32_t>::max()) &&
+               lmx::ValueTable(GetPropertyText(id, wxS("value_table"), wxString()))
+                   .HasValue(static_cast<int32_t>(truncated));
+    }
+    const double tolerable = GetPropertyDouble(id, wxS("value_tolerable"), -DBL_MAX);
+    if (lm::AlmostEqual(tolerable, value, kLimitRelativeTolerance, kLimitAbsoluteTolerance))
+        return true;
+    const double low = GetPropertyDouble(id, wxS("limit_lo"), -DBL_MAX);
+    const double high = GetPropertyDouble(id, wxS("limit_hi"), DBL_MAX);
+    // Both limits 0 is a cleared record's pair, which names no range.
+    if (low == 0.0 && high == 0.0)
+        return true;
+    return !lm::DefinitelyGreater(value, high, kLimitRelativeTolerance, kLimitAbsoluteTolerance) &&
+           !lm::DefinitelyGreater(low, value, kLimitRelativeTolerance, kLimitAbsoluteTolerance);
+}
+
+bool InverterParameterObjectVector::FieldHolds(lmx::ParameterId id, double value) const
+{
+    const bool whole = HasProperty(id, wxS("value_table")) || GetPropertyText(id, wxS("unit"), wxString()) == wxS("int");
+    return !whole || std::trunc(value) == value;
+}
+
+bool InverterParameterObjectVector::IsUnsigned32(const lm::Variant& value)
+{
+    double number = 0.0;
+    return ReadFiniteNumber(value, number) && std::trunc(number) == number && number >= 0.0 &&
+           number <= double(std::numeric_limits<uint32_t>::max());
 }

@@ -89,6 +89,19 @@ public:
     // Names an object in lists of problems.
     wxString DescribeParameter(lmx::ParameterId id) const;
 
+    // The one check of a value on its way to a drive, whatever brought it (typed,
+    // a file, a compare column, a copy, a drop, an import, a table): a finite
+    // number that the parameter's field holds, inside the parameter's limits here
+    // and, where the drive's own parameters are known, in drive too. A value that
+    // fails is refused whole, never replaced by another one.
+    bool CanWriteValue(lmx::ParameterId id, const lm::Variant& value,
+                       const InverterParameterObjectVector* drive = nullptr) const;
+    // The parameter's limits: its value table, else its tolerable value or "limit_lo".."limit_hi"
+    // (a pair of zeros, as a cleared record holds, names no range).
+    bool IsWithinLimits(lmx::ParameterId id, double value) const;
+    // A whole number 0..4294967295, as the drives' unsigned 32-bit fields hold it.
+    static bool IsUnsigned32(const lm::Variant& value);
+
     // Reads a parameter list, converts what older files held differently and
     // takes the device name from parameter 0x20101.
     bool ReadXML(const lmx::XmlNode& parent);
@@ -106,6 +119,10 @@ public:
     uint64_t Now() const { return m_clock(); }
 
 protected:
+    // Whether the family's field for the parameter holds value, a finite number:
+    // here a whole number where the parameter takes only those ("int", a value table).
+    virtual bool FieldHolds(lmx::ParameterId id, double value) const;
+
     // "timestamp" := now; the observer (when given) hears that the id changed.
     void Stamp(lmx::ParameterId id, lmx::ParameterObjectObserver* observer);
 

@@ -133,6 +133,8 @@ public:
     // Hands an edited value to the document (and the drive, outside the
     // administration modes); true when the cell was valid and the write was handed on.
     bool WriteCellValue(int row, int col, const lm::Variant& value);
+    // Whether a copy or drop may write value into the cell: the error, ErrorNone when it may.
+    int CheckCellWrite(lmx::ParameterId id, const wxString& key, double value) const;
     // The checked write of copies and drops; the error text, empty on success.
     wxString WriteCellDouble(lmx::ParameterId id, const wxString& key, double value);
     // The text Ctrl+C puts on the clipboard: the current cell's.
@@ -148,6 +150,8 @@ public:
     int GetContextRow() const { return m_contextRow; }
     int GetContextColumn() const { return m_contextColumn; }
     void SetContextCell(int row, int col);
+    // The check of one copy: the error text, empty when the value (put in value) may be written.
+    wxString CheckCopy(int row, const wxString& sourceKey, const wxString& targetKey, double& value) const;
     wxString CopyCell(int row, const wxString& sourceKey, const wxString& targetKey);
     void CopyColumn(const wxString& sourceKey, const wxString& targetKey);
     static void AppendCopyAllValueToValue2Item(wxMenu* menu);

@@ -54,6 +54,11 @@ public:
 // One gateway for the whole program: it holds no data.
 ParameterGridGateway g_gateway;
 
+bool IsValueKey(const wxString& key)
+{
+    return key == kKeyValue || key == kKeyValue2;
+}
+
 } // namespace
 
 lmx::GridGateway* ParameterGrid::GetGateway()
@@ -86,6 +91,13 @@ bool ParameterGrid::WriteCellValue(int row, int col, const lm::Variant& value)
         }
         written = lm::Variant(address);
     }
+    // A number typed for a parameter passes the check every value on its way to a drive passes.
+    if ((id & kIdGroupMask) == kParameterGroup && IsValueKey(column.key) &&
+        m_document->GetPropertyValue(id, column.key, lm::Variant()).GetKind() != lm::Variant::kKindText &&
+        !m_document->GetParameterVector()->CanWriteValue(id, written)) {
+        PostReceipt(InverterDocument::ErrorInvalidValue, id, column.key);
+        return true;
+    }
     const int result =
         m_document->SetParameterProperty(id, column.key, written, WritesToDevice(), this, kWriteReplyId);
     if (result != InverterDocument::ErrorNone)
@@ -99,19 +111,24 @@ void ParameterGrid::PostReceipt(int result, lmx::ParameterId id, const wxString&
     wxPostEvent(this, ChangeParameterReceiptEvent(ChangeParameterReceipt{result, key, id}));
 }
 
+int ParameterGrid::CheckCellWrite(lmx::ParameterId id, const wxString& key, double value) const
+{
+    if ((id & kIdGroupMask) != kParameterGroup || !m_document->IsParameterWritable(id) ||
+        (key == kKeyValue2 && m_document->HasProperty(id, kKeyNoDataSet)))
+        return InverterDocument::ErrorNotWritable;
+    if (IsValueKey(key) && !m_document->GetParameterVector()->CanWriteValue(id, lm::Variant(value)))
+        return InverterDocument::ErrorInvalidValue;
+    return InverterDocument::ErrorNone;
+}
+
 wxString ParameterGrid::WriteCellDouble(lmx::ParameterId id, const wxString& key, double value)
 {
     if (!m_document)
         return lmx::g_textInternal.Format(wxT("src/parametergrid"), wxString::Format(wxT("%d"), __LINE__));
-    int error = InverterDocument::ErrorNone;
-    if ((id & kIdGroupMask) != kParameterGroup || !m_document->IsParameterWritable(id) ||
-        (key == kKeyValue2 && m_document->HasProperty(id, kKeyNoDataSet)))
-        error = InverterDocument::ErrorNotWritable;
-    else if ((key == kKeyValue || key == kKeyValue2) && !IsValueValid(value, id))
-        error = InverterDocument::ErrorInvalidValue;
-    else
-        // No handler of the grid takes reply id -1: a refusal by the drive is not reported here.
-        error = m_document->SetParameterProperty(id, key, lm::Variant(value), WritesToDevice(), this, -1);
+    int error = CheckCellWrite(id, key, value);
+    // The drive's refusal comes back to the grid and is shown as for a typed value.
+    if (error == InverterDocument::ErrorNone)
+        error = m_document->SetParameterProperty(id, key, lm::Variant(value), WritesToDevice(), this, kWriteReplyId);
     return error == InverterDocument::ErrorNone ? wxString() : m_document->GetParameterErrorText(error, id);
 }
 

@@ -19,6 +19,10 @@
 
 #include <wx/menu.h>
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 using namespace parametergridkey;
 
 namespace {
@@ -367,7 +371,7 @@ void ParameterGrid::OnAddValue2ToSideBar(wxCommandEvent&)
 
 // ---- Copying ----
 
-wxString ParameterGrid::CopyCell(int row, const wxString& sourceKey, const wxString& targetKey)
+wxString ParameterGrid::CheckCopy(int row, const wxString& sourceKey, const wxString& targetKey, double& value) const
 {
     if (!m_document)
         return InternalErrorText(__LINE__);
@@ -380,7 +384,17 @@ wxString ParameterGrid::CopyCell(int row, const wxString& sourceKey, const wxStr
     if (!m_document->HasProperty(id, sourceKey) ||
         (sourceKey == kKeyValue2 && m_document->HasProperty(id, kKeyNoDataSet)))
         return m_document->GetParameterErrorText(InverterDocument::ErrorInvalidValue, id);
-    return WriteCellDouble(id, targetKey, m_document->GetPropertyDouble(id, sourceKey, 0.0));
+    // A source that is no number stays one, so that the check refuses it.
+    value = m_document->GetPropertyDouble(id, sourceKey, std::nan(""));
+    const int error = CheckCellWrite(id, targetKey, value);
+    return error == InverterDocument::ErrorNone ? wxString() : m_document->GetParameterErrorText(error, id);
+}
+
+wxString ParameterGrid::CopyCell(int row, const wxString& sourceKey, const wxString& targetKey)
+{
+    double value = 0.0;
+    const wxString error = CheckCopy(row, sourceKey, targetKey, value);
+    return error.empty() ? WriteCellDouble(m_ids[static_cast<size_t>(row)], targetKey, value) : error;
 }
 
 void ParameterGrid::CopyContextCell(const wxString& sourceKey, const wxString& targetKey)
@@ -417,16 +431,26 @@ void ParameterGrid::CopyColumn(const wxString& sourceKey, const wxString& target
     const int sourceCol = FindColumn(sourceKey);
     const int targetCol = FindColumn(targetKey);
     wxArrayString errors;
-    // Copying changes the rows' notifications, not the list: a copy of the ids is walked.
-    const std::vector<lmx::ParameterId> ids = m_ids;
-    for (size_t row = 0; row < ids.size(); ++row) {
+    std::vector<std::pair<lmx::ParameterId, double>> copies;
+    for (size_t row = 0; row < m_ids.size(); ++row) {
         const int r = static_cast<int>(row);
-        if ((ids[row] & kIdGroupMask) != kParameterGroup || !IsCopyTargetCell(r, targetCol) ||
+        if ((m_ids[row] & kIdGroupMask) != kParameterGroup || !IsCopyTargetCell(r, targetCol) ||
             !IsCopySourceCell(r, sourceCol))
             continue;
-        const wxString error = CopyCell(r, sourceKey, targetKey);
-        if (!error.empty())
+        double value = 0.0;
+        const wxString error = CheckCopy(r, sourceKey, targetKey, value);
+        if (error.empty())
+            copies.emplace_back(m_ids[row], value);
+        else
             errors.Add(error);
+    }
+    // Every value is checked before the first write: one refused value copies nothing.
+    if (errors.empty()) {
+        for (const auto& [id, value] : copies) {
+            const wxString error = WriteCellDouble(id, targetKey, value);
+            if (!error.empty())
+                errors.Add(error);
+        }
     }
     if (!errors.empty())
         lmx::ShowErrorMessage(this, g_copyErrors.GetText(), &errors);

@@ -3,8 +3,6 @@
 // and the icons of its column labels.
 #include "src/paramviews/parametergrid.h"
 
-#include "common.wx/lmxvaluetable.h"
-#include "core/lmtolerance.h"
 #include "src/documents/inverterdocument.h"
 #include "src/shell/appservices.h"
 #include "src/shell/sharedlook.h"
@@ -13,10 +11,7 @@
 #include <wx/filefn.h>
 #include <wx/settings.h>
 
-#include <cfloat>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 namespace {
 
@@ -25,17 +20,6 @@ const wxChar* const kKeyValue2 = wxT("value_2");
 const wxChar* const kKeyCompare = wxT("compare_value");
 const wxChar* const kKeyCompare2 = wxT("compare_value_2");
 const wxChar* const kKeyNoDataSet = wxT("no_data_set");
-
-// The table lookup of a value: a value that is not a finite number inside the
-// range of a table entry has no entry.
-bool HasTableEntry(const lmx::ValueTable& table, double value)
-{
-    const double truncated = std::trunc(value);
-    if (!std::isfinite(truncated) || truncated < double(std::numeric_limits<int32_t>::min()) ||
-        truncated > double(std::numeric_limits<int32_t>::max()))
-        return false;
-    return table.HasValue(static_cast<int32_t>(truncated));
-}
 
 bool IsNumber(const lm::Variant& value)
 {
@@ -47,20 +31,8 @@ bool IsNumber(const lm::Variant& value)
 
 bool ParameterGrid::IsValueValid(double value, lmx::ParameterId id) const
 {
-    if (!m_document || std::isnan(value))
-        return false;
-    if (m_document->HasProperty(id, wxT("value_table")))
-        return HasTableEntry(lmx::ValueTable(m_document->GetPropertyText(id, wxT("value_table"), wxString())), value);
-    const double tolerable = m_document->GetPropertyDouble(id, wxT("value_tolerable"), -DBL_MAX);
-    if (lm::AlmostEqual(tolerable, value, kRelativeTolerance, kAbsoluteTolerance))
-        return true;
-    if (lm::DefinitelyGreater(value, m_document->GetPropertyDouble(id, wxT("limit_hi"), DBL_MAX), kRelativeTolerance,
-                              kAbsoluteTolerance))
-        return false;
-    if (lm::DefinitelyGreater(m_document->GetPropertyDouble(id, wxT("limit_lo"), -DBL_MAX), value, kRelativeTolerance,
-                              kAbsoluteTolerance))
-        return false;
-    return true;
+    return m_document && m_document->GetParameterVector() != nullptr &&
+           m_document->GetParameterVector()->IsWithinLimits(id, value);
 }
 
 void ParameterGrid::UpdateCellStyle(int row, int col)

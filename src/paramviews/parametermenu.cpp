@@ -66,10 +66,12 @@ std::unique_ptr<lmxEncodedFile> CompareFormat(CompareKind kind)
     return nullptr;
 }
 
-bool AcceptsKind(const InverterDocument& document, int32_t kind)
+bool AcceptsKind(const InverterDocument& document, int32_t kind, const wxString& path)
 {
+    // Both second-family variants carry the same marker: the extension tells
+    // them apart, as for a download, so that one never takes the other's values.
     if (kind == SecondFamilyFile)
-        return document.IsSolmara();
+        return document.IsSolmara() && brand::IsEVariantFile(path) == document.IsSolmaraE();
     return kind >= MotorFile && kind <= UpdateFile && document.IsDravon();
 }
 
@@ -220,7 +222,7 @@ void ParameterMenu::CompareWithChosenFile(wxWindow* window, InverterDocument* do
         lmx::ShowErrorMessage(window, lmxEncodedFile::GetErrorText(path, result.code, result.detail));
         return;
     }
-    if (!AcceptsKind(*document, kind)) {
+    if (!AcceptsKind(*document, kind, path)) {
         lmx::ShowErrorMessage(window, lmx::stdtext::ErrorFileType.Format(path));
         return;
     }

@@ -268,6 +268,11 @@ bool WriteParametersDialog::DoTransferStep()
         if (!RequestVersionValues())
             return true;
     }
+    if (!m_valuesChecked) {
+        m_valuesChecked = true;
+        if (!CheckValuesBeforeWriting())
+            return false;
+    }
     while (AdvanceToWritableId()) {
         const uint32_t id = m_ids[m_position];
         switch (IdGroup(id)) {
@@ -283,6 +288,70 @@ bool WriteParametersDialog::DoTransferStep()
             break;
         }
     }
+    return false;
+}
+
+bool WriteParametersDialog::CheckValuesBeforeWriting()
+{
+    wxArrayString refusals;
+    for (uint32_t id : m_ids) {
+        const wxString refusal = ZSP::IsWritableValueId(id) ? RefusalOf(id) : wxString();
+        if (!refusal.empty())
+            refusals.Add(refusal);
+    }
+    return refusals.empty() || FailRefusedValues(refusals);
+}
+
+wxString WriteParametersDialog::RefusalOf(uint32_t id)
+{
+    if (m_source == nullptr)
+        return wxString();
+    if (id == lookuptable::kBlockId) {
+        lookuptable::Block block{};
+        lmx::ParameterId refusedId = 0;
+        if (lookuptable::BuildBlock(m_source, block, refusedId))
+            return wxString();
+        return InverterDocument::GetErrorText(InverterDocument::ToParameterError(lookuptable::kResultValueNotHeld),
+                                              GetParameterName(refusedId));
+    }
+    // What the source lacks is reported when its turn comes.
+    if (!m_source->Exists(id) || IsValueHeld(id))
+        return wxString();
+    return InverterDocument::GetErrorText(InverterDocument::ErrorInvalidValue, GetParameterName(id));
+}
+
+bool WriteParametersDialog::IsValueHeld(uint32_t id) const
+{
+    if (IdGroup(id) == kGroupMMI) {
+        for (const wxChar* key : {wxT("mmi_limit_lo"), wxT("mmi_limit_hi"), wxT("mmi_value_def"), wxT("mmi_value")})
+            if (!InverterParameterObjectVector::IsUnsigned32(m_source->GetPropertyValue(id, key, lm::Variant())))
+                return false;
+        return true;
+    }
+    if (IdGroup(id) != kGroupParameter)
+        return true;
+    // The drive's own limits, where the connected document holds them.
+    const InverterParameterObjectVector* drive = m_document != nullptr ? m_document->GetParameterVector() : nullptr;
+    std::vector<const wxChar*> keys{wxT("value")};
+    // A first-family record carries the second data set too, unless the parameter has only one.
+    if (m_source->IsDravon() && !m_source->GetPropertyBool(id, wxT("no_data_set"), false))
+        keys.push_back(wxT("value_2"));
+    for (const wxChar* key : keys)
+        if (!m_source->CanWriteValue(id, m_source->GetPropertyValue(id, key, lm::Variant()), drive))
+            return false;
+    return true;
+}
+
+bool WriteParametersDialog::FailRefusedValues(const wxArrayString& refusals)
+{
+    wxString text;
+    for (const wxString& refusal : refusals) {
+        if (!text.empty())
+            text += wxT("\n");
+        text += refusal;
+    }
+    ReportFailure(g_textWriteError.Format(text));
+    Finish(wxID_CANCEL);
     return false;
 }
 
@@ -305,7 +374,13 @@ bool WriteParametersDialog::WriteSolmaraParameter(uint32_t id)
         // The document keeps the value in step; the drive gets it once, from the
         // send below, whose reply this dialog judges.
         const lm::Variant value = m_source->GetPropertyValue(id, wxT("value"), lm::Variant());
-        m_document->SetParameterProperty(id, wxT("value"), value, false, nullptr, -1);
+        // A value the document refuses is not replaced by the drive's old one.
+        if (m_document->SetParameterProperty(id, wxT("value"), value, false, nullptr, -1) !=
+            InverterDocument::ErrorNone) {
+            wxArrayString refusals;
+            refusals.Add(InverterDocument::GetErrorText(InverterDocument::ErrorInvalidValue, GetParameterName(id)));
+            return FailRefusedValues(refusals);
+        }
         from = m_document->GetParameterVector();
     }
     const auto* vector = dynamic_cast<const SolmaraParameterObjectVector*>(from);

@@ -4,6 +4,7 @@
 #include "common.wx/lmxparameterobject.h"
 #include "src/shell/accessparametersdialog.h"
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -64,6 +65,15 @@ private:
     bool IsDriveSuitable() const;
     // False while the version values are awaited, or when the transfer ended.
     bool RequestVersionValues();
+    // Every value is checked before the first write: when one is refused,
+    // nothing is written, each refused value is named and the transfer fails.
+    bool CheckValuesBeforeWriting();
+    // The error text naming what of the id's entry a drive must not get; empty when all may go.
+    wxString RefusalOf(uint32_t id);
+    // Whether the source's values of a parameter or panel entry pass the check of values for a drive.
+    bool IsValueHeld(uint32_t id) const;
+    // Ends the transfer as failed, reporting the refusals together.
+    bool FailRefusedValues(const wxArrayString& refusals);
     bool WriteDravonParameter(uint32_t id);
     bool WriteSolmaraParameter(uint32_t id);
     bool WriteMMIEntry(uint32_t id);
@@ -79,6 +89,7 @@ private:
     int32_t m_writeFlag;
     int32_t m_recordKind;
     bool m_firstStep = true;
+    bool m_valuesChecked = false;
     bool m_awaitingVersions = false;
     std::vector<int32_t> m_versions;
 };

@@ -5,6 +5,7 @@
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/zsptableops.h"
 #include "src/comm/zspdatatypes.h"
+#include "src/params/inverterparameterobjectvector.h"
 
 #include <wx/event.h>
 
@@ -121,6 +122,19 @@ uint32_t ListCount(const lmx::ParameterObjectVector& values, lmx::ParameterId id
     return HeaderValue(values, id) & 0xFFFF;
 }
 
+// The header's number fields hold 32 bits: a value beyond them is refused, never cut to its low bits.
+bool IsHeaderHeld(const lmx::ParameterObjectVector& values, lmx::ParameterId& refusedId)
+{
+    for (lmx::ParameterId id = kFirstHeaderId; id < kNameId; ++id) {
+        if (values.HasProperty(id, kValue) &&
+            !InverterParameterObjectVector::IsUnsigned32(values.GetPropertyValue(id, kValue, lm::Variant()))) {
+            refusedId = id;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool IsPointId(lmx::ParameterId id)
@@ -165,7 +179,7 @@ bool BuildBlock(const lmx::ParameterObjectVector* values, Block& block, lmx::Par
 {
     block.fill(0);
     Table table{};
-    if (!BuildTable(values, table, refusedId))
+    if ((values != nullptr && !IsHeaderHeld(*values, refusedId)) || !BuildTable(values, table, refusedId))
         return false;
     const Header header = BuildHeader(values);
     std::memcpy(block.data(), table.data(), table.size());

@@ -66,7 +66,8 @@ Header BuildHeader(const lmx::ParameterObjectVector* values);
 // the float range) refuses the table: false, with refusedId naming the value.
 bool BuildTable(const lmx::ParameterObjectVector* values, Table& table, lmx::ParameterId& refusedId);
 
-// The whole block: the table followed by the header. False as BuildTable.
+// The whole block: the table followed by the header. False as BuildTable, and
+// for a header number that is no whole number of 0..4294967295 (refusedId names it).
 bool BuildBlock(const lmx::ParameterObjectVector* values, Block& block, lmx::ParameterId& refusedId);
 
 // The parameter-set reply for the block id that tells a refused block: the

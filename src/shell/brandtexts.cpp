@@ -2,6 +2,7 @@
 
 #include "common.wx/lmxrestext.h"
 
+#include <wx/filename.h>
 
 namespace brand {
 
@@ -67,6 +68,11 @@ wxString Text(const wxString& key)
             return text.GetText();
     }
     return wxString();
+}
+
+bool IsEVariantFile(const wxString& path)
+{
+    return wxFileName(path).GetExt() == Text(kFileExtension3);
 }
 
 } // namespace brand

@@ -11,6 +11,10 @@ namespace brand {
 // The current text of a brand key; empty for a key that is not registered.
 wxString Text(const wxString& key);
 
+// Whether a second-family file at path holds the E variant's values: its
+// extension is the E files' one; any other second-family file is a standard one.
+bool IsEVariantFile(const wxString& path);
+
 // The keys in their registry order.
 extern const wxChar* const kVendor;
 extern const wxChar* const kVendorLong;

@@ -140,7 +140,7 @@ DownloadSource MakeDownloadSource(DownloadKind kind)
 void SelectSecondFamilyVariant(const wxString& path, SolmaraParameterObjectVector& parameters,
                                lmx::ParameterIdList& ids)
 {
-    const bool e = wxFileName(path).GetExt() == Ext(brand::kFileExtension3);
+    const bool e = brand::IsEVariantFile(path);
     parameters.SetE(e);
     const std::vector<lmx::ParameterId> removed =
         e ? std::vector<lmx::ParameterId> {0x20072, 0x200F0, 0x20276} : std::vector<lmx::ParameterId> {0x2000E, 0x20025};

@@ -150,7 +150,14 @@ TEST_F(SolmaraOperations, AWriteSendsWhatItsIdAndManualOverrideAsk)
         Lines sent;
     };
     const auto parameter = [](double value) {
-        return [value](InverterDocument& document) { SetValue(document, kParameter, kValue, lm::Variant(value)); };
+        return [value](InverterDocument& document) {
+            SetValue(document, kParameter, kValue, lm::Variant(value));
+            // Limits that hold the value, in place of the template's choices:
+            // a value outside them never leaves the document.
+            document.GetParameterVector()->RemoveProperty(kParameter, wxT("value_table"));
+            SetValue(document, kParameter, wxT("limit_lo"), lm::Variant(-10.0));
+            SetValue(document, kParameter, wxT("limit_hi"), lm::Variant(10.0));
+        };
     };
     const auto setpoint = [](double value, double ratedSpeed) {
         return [=](InverterDocument& document) {

@@ -396,7 +396,7 @@ TEST_F(SolmaraVector, EncodeValueGivesTheDrivesWordOrRefuses)
         {"smallest signed", Variant(int32_t(-32768)), 0, 0, true, 0x8000},
         {"too large", Variant(int32_t(65536)), 0, 0, false, 0},
         {"too small", Variant(int32_t(-32769)), 0, 0, false, 0},
-        {"whole double rounds", Variant(3.6), 0, 0, true, 4},
+        {"a fraction of a whole number is refused, not rounded", Variant(3.6), 0, 0, false, 0},
         {"scaled negative", Variant(-0.5), 1, 0.1, true, 0xFFFB},
         {"scaled", Variant(12.34), 2, 0.01, true, 1234},
         {"scaled too large", Variant(7000.0), 1, 0.1, false, 0},
@@ -422,6 +422,52 @@ TEST_F(SolmaraVector, EncodeValueGivesTheDrivesWordOrRefuses)
         EXPECT_EQ(vector.EncodeValue(0x20005, word), c.ok);
         EXPECT_EQ(word, c.word);
     }
+}
+
+// The word holds a value exactly or not at all: a value outside its limits,
+// a decimal more than the word holds or a piece too large for its bits is
+// refused; a negative value the limits allow goes as two's complement.
+TEST_F(SolmaraVector, EncodeValueRefusesWhatTheWordCannotHoldExactly)
+{
+    struct Case {
+        const char* name;
+        ParameterId id;
+        double value;
+        int32_t prec;
+        double low;
+        double high;
+        bool ok;
+        uint16_t word;
+    };
+    const Case cases[] = {
+        {"below the lower limit 0", 0x20037, -0.05, 2, 0.0, 655.35, false, 0},
+        {"above the upper limit", 0x20027, 500.5, 1, -500.0, 500.0, false, 0},
+        {"a second decimal in a one-decimal word", 0x20003, 2.55, 1, 0.0, 6000.0, false, 0},
+        {"a negative value the limits allow", 0x20027, -0.05, 2, -5.0, 5.0, true, 0xFFFB},
+        {"at the upper limit", 0x20037, 655.35, 2, 0.0, 655.35, true, 65535},
+        {"one decimal the word holds", 0x20003, 2.5, 1, 0.0, 6000.0, true, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SolmaraParameterObjectVector vector;
+        vector.Create(c.id, nullptr);
+        const std::pair<const wchar_t*, Variant> properties[] = {
+            {L"value", Variant(c.value)},          {L"prec", Variant(c.prec)},
+            {L"scalingfactor", Variant(std::pow(10.0, -c.prec))},
+            {L"limit_lo", Variant(c.low)},         {L"limit_hi", Variant(c.high)},
+        };
+        for (const auto& [key, value] : properties)
+            vector.SetProperty(c.id, key, value, SetMode::AssignOrCreate, nullptr);
+        uint16_t word = 0x5555;
+        EXPECT_EQ(vector.EncodeValue(c.id, word), c.ok);
+        EXPECT_EQ(word, c.word);
+    }
+    // "Start mode" holds 8 bits of its packed word: 300 would spill into the next piece.
+    Decode(false, 0x2001E, {0x3A5, 0xFFFF, 0, 2, 0, 0});
+    SetValue(0x20406, Variant(int32_t(300)));
+    uint16_t word = 0x5555;
+    EXPECT_FALSE(m_vector.EncodeValue(0x2001E, word));
+    EXPECT_EQ(word, 0);
 }
 
 TEST_F(SolmaraVector, ADecodedParameterEncodesBackToItsRawWord)

@@ -7,6 +7,7 @@
 #include "tests/src/paramviews/parametergrid_support.h"
 
 #include "src/comm/zspdatatypes.h"
+#include "common.wx/lmxdragdata.h"
 #include "common.wx/lmxrestext.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/dravondocument.h"
@@ -26,6 +27,9 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -169,6 +173,217 @@ TEST(GridOnTheSimulator, ATypedValueIsConfirmedByTheSimulatedDriveAndTheAdminist
     grid->SetDocument(nullptr);
     SetAccessLevel(2);
     EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+}
+
+// ---- Copies, drops and edits of values that a drive must not get ----
+
+constexpr lmx::ParameterId kCount = 0x20046;
+constexpr int kCopyCompareToValue = 6031;
+constexpr int kCopyAllCompareToValue = 6029;
+
+ZSP::ParameterRecord WholeNumberRecord()
+{
+    ZSP::ParameterRecord record = zsptest::MakeParameter(0x46, "Count", 3.0f);
+    record.SetUnit(wxT("int"));
+    return record;
+}
+
+// A connected document with a number limited to 0..1000 and a whole number
+// limited to 0..100, both written to the fake drive as they change.
+class ValuesIntoADrive : public testing::Test, public zsptest::ConnectedDriveHarness {
+protected:
+    void SetUp() override
+    {
+        wxConfigBase::Get()->DeleteGroup(wxT("/LastRun"));
+        ConnectDocument({{zsptest::MakeParameter(0x45, "Drive", 5.0f), 0.0, 1000.0}, {WholeNumberRecord(), 0.0, 100.0}});
+        ASSERT_FALSE(HasFatalFailure());
+        m_frame = new wxFrame(nullptr, wxID_ANY, wxT("values into a drive"), wxDefaultPosition, wxSize(900, 300));
+        m_grid = new ParameterGrid(m_frame, wxID_ANY);
+        m_frame->Show();
+    }
+    void TearDown() override
+    {
+        m_grid->SetDocument(nullptr);
+        m_frame->Destroy();
+        lmtest::Settle();
+        DisconnectDocument();
+    }
+
+    void SetCompare(lmx::ParameterId id, const lm::Variant& value)
+    {
+        // A compare file's value replaces the earlier one whole, type and all.
+        m_document->GetParameterVector()->RemoveProperty(id, wxT("compare_value"));
+        m_document->GetParameterVector()->SetProperty(id, wxT("compare_value"), value,
+                                                      lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    }
+
+    // The value the drive took last for a parameter index; none without a write.
+    std::optional<float> WrittenValue(unsigned index) const
+    {
+        std::optional<float> value;
+        for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive)) {
+            if (exchange.op != 'w' || exchange.where != kParameterTable ||
+                exchange.payload.size() < ZSP::RecordBase::kSize)
+                continue;
+            ZSP::ParameterRecord record;
+            std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize, record.Bytes());
+            if (record.GetIndex() == index)
+                value = record.GetFloat(ZSP::RecordBase::kValue);
+        }
+        return value;
+    }
+
+    wxPoint CellCentre(lmx::ParameterId id) const
+    {
+        const wxRect rect = m_grid->CellToRect(m_grid->FindRow(id), m_grid->FindColumn(wxT("value")));
+        return m_grid->CalcScrolledPosition(rect.GetPosition() + wxSize(rect.width / 2, rect.height / 2));
+    }
+
+    // A refused value: one box naming the parameter with E201, nothing on the
+    // wire, and the document keeps its value.
+    void ExpectRefused(lmx::ParameterId id, double before)
+    {
+        lmtest::Settle();
+        ASSERT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
+        // The box names it in its text or, for a whole column, in its detail lines.
+        const lmx::MessageBoxRequest& box = m_messages.Messages().back();
+        const wxString shown = box.message + wxT("\n") + wxJoin(box.details, wxT('\n'));
+        EXPECT_TRUE(shown.Contains(m_document->GetParameterErrorText(InverterDocument::ErrorInvalidValue, id)))
+            << shown;
+        EXPECT_FALSE(m_drive.WaitForRequests(1, 300)) << "something went on the wire";
+        EXPECT_DOUBLE_EQ(m_document->GetPropertyDouble(id, wxT("value"), 0.0), before);
+    }
+
+    lmtest::MessageRecorder m_messages;
+    wxFrame* m_frame = nullptr;
+    ParameterGrid* m_grid = nullptr;
+};
+
+// Copy Compare to Value, for one cell and for the whole column, checks the
+// compare values exactly as a typed value: the column is copied only when
+// every value passes, and then each goes into the drive as it is.
+TEST_F(ValuesIntoADrive, ACompareValueIsCopiedIntoTheDriveOnlyWhenItPassesTheCheck)
+{
+    struct Case {
+        const char* name;
+        int command;
+        lm::Variant driveCompare;
+        lm::Variant countCompare;
+        std::optional<float> driveWritten; // a good row: what the drive then holds for each
+        std::optional<float> countWritten;
+        lmx::ParameterId refused; // a refused row: the parameter the box names
+    };
+    const std::vector<Case> cases = {
+        {"text", kCopyCompareToValue, lm::Variant(L"fast"), lm::Variant(1.0), {}, {}, kDrive},
+        {"NaN", kCopyCompareToValue, lm::Variant(std::nan("")), lm::Variant(1.0), {}, {}, kDrive},
+        {"above the limit", kCopyCompareToValue, lm::Variant(2000.0), lm::Variant(1.0), {}, {}, kDrive},
+        {"all, with a fraction in a whole-number cell", kCopyAllCompareToValue, lm::Variant(42.0), lm::Variant(2.5),
+         {}, {}, kCount},
+        {"one good value", kCopyCompareToValue, lm::Variant(42.0), lm::Variant(1.0), 42.0f, {}, 0},
+        {"all good values", kCopyAllCompareToValue, lm::Variant(43.0), lm::Variant(8.0), 43.0f, 8.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.Clear();
+        SetCompare(kDrive, c.driveCompare);
+        SetCompare(kCount, c.countCompare);
+        m_grid->InitParValue(m_document.get(), -1);
+        const double drive = m_document->GetPropertyDouble(kDrive, wxT("value"), 0.0);
+        const double count = m_document->GetPropertyDouble(kCount, wxT("value"), 0.0);
+        m_drive.ClearLog();
+        m_grid->SetContextCell(m_grid->FindRow(kDrive), m_grid->FindColumn(wxT("value")));
+        wxCommandEvent copy(wxEVT_MENU, c.command);
+        m_grid->ProcessWindowEvent(copy);
+        if (c.refused != 0) {
+            ExpectRefused(c.refused, c.refused == kDrive ? drive : count);
+            EXPECT_DOUBLE_EQ(m_document->GetPropertyDouble(kDrive, wxT("value"), 0.0), drive);
+            continue;
+        }
+        ASSERT_TRUE(lmtest::DeliverUntil([&] {
+            return WrittenValue(0x45) == c.driveWritten && WrittenValue(0x46) == c.countWritten;
+        })) << WrittenValue(0x45).value_or(-1) << " " << WrittenValue(0x46).value_or(-1);
+        EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    }
+}
+
+// A dropped value is checked as a typed one, and the drive's refusal of a
+// value it was sent is shown as for a typed value.
+TEST_F(ValuesIntoADrive, ADroppedValueIsCheckedAndTheDrivesRefusalIsShown)
+{
+    struct Case {
+        const char* name;
+        lmx::ParameterId id;
+        const wxChar* unit;
+        double value;
+        uint8_t driveRefusal; // the drive's answer to the write; 0: taken
+        bool refused;         // refused before anything is sent
+    };
+    const Case cases[] = {
+        {"NaN", kDrive, wxT(""), std::nan(""), 0, true},
+        {"infinite", kDrive, wxT(""), HUGE_VAL, 0, true},
+        {"above the limit", kDrive, wxT(""), 2000.0, 0, true},
+        {"a fraction into a whole-number cell", kCount, wxT("int"), 2.5, 0, true},
+        {"a whole number", kCount, wxT("int"), 9.0, 0, false},
+        {"a value the drive refuses", kDrive, wxT(""), 44.0, 3, false},
+        {"a good value", kDrive, wxT(""), 45.0, 0, false},
+    };
+    m_grid->InitParValue(m_document.get(), -1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.Clear();
+        m_drive.SetTableWriteError(kParameterTable, c.driveRefusal);
+        const double before = m_document->GetPropertyDouble(c.id, wxT("value"), 0.0);
+        m_drive.ClearLog();
+        const wxPoint at = CellCentre(c.id);
+        EXPECT_EQ(m_grid->OnValueDrop(at.x, at.y, lmx::DataObjectValue(c.unit, c.value)), wxDragCopy);
+        if (c.refused) {
+            ExpectRefused(c.id, before);
+            continue;
+        }
+        ASSERT_TRUE(m_drive.WaitForRequests(1, 2000));
+        if (c.driveRefusal == 0) {
+            ASSERT_TRUE(lmtest::DeliverUntil([&] { return WrittenValue(c.id & 0xFFFF) == float(c.value); }));
+            EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+        } else {
+            // The drive's refusal comes back as a box, as for a typed value.
+            EXPECT_TRUE(lmtest::DeliverUntil([&] { return m_messages.Count() > 0; }));
+            EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("E232"))) << m_messages.LastMessage();
+        }
+    }
+    m_drive.SetTableWriteError(kParameterTable, 0);
+}
+
+// A whole-number cell takes whole numbers only: a fraction typed into it is
+// refused with E201 and never reaches the drive, as a value outside its limits
+// would be; a whole number goes in as typed.
+TEST_F(ValuesIntoADrive, AFractionTypedIntoAWholeNumberCellIsRefused)
+{
+    struct Case {
+        const char* name;
+        lmx::ParameterId id;
+        const wxChar* typed;
+        std::optional<float> written; // null: refused
+    };
+    const Case cases[] = {
+        {"a fraction", kCount, wxT("2.5"), std::nullopt},
+        {"a whole number", kCount, wxT("7"), 7.0f},
+        {"a fraction where fractions belong", kDrive, wxT("2.5"), 2.5f},
+    };
+    m_grid->InitParValue(m_document.get(), -1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.Clear();
+        const double before = m_document->GetPropertyDouble(c.id, wxT("value"), 0.0);
+        m_drive.ClearLog();
+        ASSERT_TRUE(gridtest::TypeAndEnter(m_grid, m_grid->FindRow(c.id), m_grid->FindColumn(wxT("value")), c.typed));
+        if (!c.written) {
+            ExpectRefused(c.id, before);
+            continue;
+        }
+        ASSERT_TRUE(lmtest::DeliverUntil([&] { return WrittenValue(c.id & 0xFFFF) == c.written; }))
+            << WrittenValue(c.id & 0xFFFF).value_or(-1);
+        EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    }
 }
 
 } // namespace

@@ -298,7 +298,8 @@ TEST_F(GridEditTest, CheckedWritesRefuseWhatCannotBeWritten)
             EXPECT_TRUE(error.empty()) << error;
             EXPECT_DOUBLE_EQ(m_doc.GetPropertyDouble(c.id, c.key, 0.0), c.value);
             ASSERT_EQ(DeviceWrites().size(), 1u);
-            EXPECT_EQ(DeviceWrites()[0].replyId, -1);
+            // The drive's answer comes back to the grid, which shows a refusal.
+            EXPECT_EQ(DeviceWrites()[0].replyId, ParameterGrid::kWriteReplyId);
         } else {
             EXPECT_EQ(error, m_doc.GetParameterErrorText(c.error, c.id));
             EXPECT_DOUBLE_EQ(m_doc.GetPropertyDouble(c.id, c.key, 0.0), before);
@@ -462,9 +463,10 @@ TEST_F(GridEditTest, CopyAllCollectsTheFailuresInOneBox)
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].message, "Errors occurred when copying values:");
     EXPECT_EQ(m_boxes[0].details.size(), 3u);
-    EXPECT_DOUBLE_EQ(m_doc.GetPropertyDouble(kFrequency, wxT("value_2"), 0.0), 60.0);
+    // Every value is checked before the first write: with one refused, none is copied.
+    EXPECT_DOUBLE_EQ(m_doc.GetPropertyDouble(kFrequency, wxT("value_2"), 0.0), 10.0);
     EXPECT_DOUBLE_EQ(m_doc.GetPropertyDouble(0x20020, wxT("value_2"), 0.0), 1.0);
-    ASSERT_EQ(DeviceWrites().size(), 3u) << "frequency, speed and address";
+    EXPECT_TRUE(DeviceWrites().empty());
 }
 
 TEST_F(GridEditTest, CopyAllInTheAdministrationChangesOnlyTheDocument)

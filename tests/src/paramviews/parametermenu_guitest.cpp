@@ -6,6 +6,7 @@
 
 #include "src/documents/dravonfileformat.h"
 #include "src/shell/appservices.h"
+#include "tests/src/shell/brandoverride_support.h"
 #include "tests/support/canceledfiledialog.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"
@@ -220,6 +221,50 @@ TEST_F(ParameterMenuTest, AFileOfTheOtherFamilyOrNoParameterFileChangesNothing)
     ParameterMenu::CompareWithChosenFile(frame, &second, secondFamily);
     EXPECT_EQ(recorder.Count(), 0u) << recorder.LastMessage();
     EXPECT_DOUBLE_EQ(second.GetParameterVector()->GetPropertyDouble(kSpeed, wxT("compare_value"), -1.0), 7.5);
+}
+
+// Both second-family variants' files carry the same marker: a compare takes
+// only the file of the document's own variant, told by its extension as a
+// download tells it, so that a copy never writes another table's values.
+TEST_F(ParameterMenuTest, ACompareTakesOnlyTheFileOfTheDocumentsSecondFamilyVariant)
+{
+    lmtest::BrandOverride brand;
+    brand.OfferSecondFamily();
+    const wxString standardFile = WriteFile("values.sol", SolmaraFileFormat());
+    const wxString eFile = WriteFile("values.sol3", SolmaraFileFormat());
+    lmtest::TestFamilyDocument standard;
+    standard.answers.solmara = true;
+    standard.answers.solmaraStandard = true;
+    lmtest::TestFamilyDocument e;
+    e.answers.solmara = true;
+    e.answers.solmaraE = true;
+    const struct {
+        const char* name;
+        lmtest::TestFamilyDocument* document;
+        wxString path;
+        bool taken;
+    } cases[] = {
+        {"an E file for a standard drive", &standard, eFile, false},
+        {"a standard file for an E drive", &e, standardFile, false},
+        {"a standard file for a standard drive", &standard, standardFile, true},
+        {"an E file for an E drive", &e, eFile, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set(*c.document, kSpeed, L"value", lm::Variant(1.0));
+        Set(*c.document, kSpeed, L"compare_value", lm::Variant(4.0));
+        lmtest::MessageRecorder recorder;
+        ParameterMenu::CompareWithChosenFile(frame, c.document, c.path);
+        const double compare = c.document->GetParameterVector()->GetPropertyDouble(kSpeed, wxT("compare_value"), -1.0);
+        if (c.taken) {
+            EXPECT_EQ(recorder.Count(), 0u) << recorder.LastMessage();
+            EXPECT_DOUBLE_EQ(compare, 7.5);
+        } else {
+            ASSERT_EQ(recorder.Count(), 1u);
+            EXPECT_EQ(recorder.LastMessage(), wxT("E10208 Invalid type. File = '") + c.path + wxT("'!"));
+            EXPECT_DOUBLE_EQ(compare, 4.0);
+        }
+    }
 }
 
 TEST_F(ParameterMenuTest, CommandsOnTheTopLevelWindowAndTheirStates)

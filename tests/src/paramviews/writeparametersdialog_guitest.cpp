@@ -3,6 +3,7 @@
 #include "common.wx/lmxconsole.h"
 #include "src/comm/connectionsuspender.h"
 #include "src/comm/dravonreplyevents.h"
+#include "src/documents/inverterdocument.h"
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmaraparameterobjectvector.h"
 #include "src/family2/solmarareplyevents.h"
@@ -26,6 +27,9 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -566,6 +570,18 @@ protected:
     }
 
     int Writes() { return library.Bind<decltype(AxSim_GetCallCount)>("AxSim_GetCallCount")("WriteSingleParameterToDrive"); }
+    // The parameter writes in the stand-in's call log, in order.
+    std::vector<std::string> SentWrites()
+    {
+        std::string text(16384, '\0');
+        library.Bind<decltype(AxSim_GetCallLog)>("AxSim_GetCallLog")(text.data(), static_cast<int32_t>(text.size()));
+        std::vector<std::string> writes;
+        std::istringstream in(text.c_str());
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("WriteSingleParameterToDrive(", 0) == 0)
+                writes.push_back(line);
+        return writes;
+    }
 
     lmtest::LoadedLibrary library{lmtest::BesideTestProgram("libAxlebridge.so")};
     SolmaraParameterObjectVector values;
@@ -632,6 +648,241 @@ TEST_F(SecondFamilyWriteOnPort, OnlyADriveOfTheValuesKindIsWritten)
             EXPECT_EQ(Writes(), 0);
             EXPECT_EQ(messages.Count(), 1u);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+using Mode = lmx::PropertyMap::SetMode;
+
+// What reached the fake drive as writes of parameter and panel records, or of memory pages.
+std::vector<zsptest::Exchange> ValueWrites(const fakedrive::FakeDrive& drive)
+{
+    std::vector<zsptest::Exchange> writes;
+    for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(drive)) {
+        if ((exchange.op == 'w' && exchange.payload.size() >= ZSP::RecordBase::kSize) || exchange.op == 'W')
+            writes.push_back(exchange);
+    }
+    return writes;
+}
+
+// The value field of the written parameter record of an index.
+std::optional<uint32_t> WrittenValueField(const std::vector<zsptest::Exchange>& writes, unsigned index)
+{
+    for (const zsptest::Exchange& write : writes) {
+        ZSP::ParameterRecord record;
+        std::copy(write.payload.begin(), write.payload.begin() + ZSP::RecordBase::kSize, record.Bytes());
+        if (write.op == 'w' && record.GetIndex() == index && record.GetGroup() == 2)
+            return record.GetDword(ZSP::RecordBase::kValue);
+    }
+    return std::nullopt;
+}
+
+uint32_t FloatBits(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Every value a download would send is checked before the first write: one
+// that the drive must not get writes nothing at all, is named with E201, and
+// the download fails; a file of good values goes into the drive exactly.
+TEST_F(WriteDialogTest, ADownloadWritesNothingWhenOneValueCannotGoToTheDrive)
+{
+    messages.SetAnswer(wxID_ABORT);
+    const lm::Variant ipv4(L"ipv4");
+    struct Case {
+        const char* name;
+        uint32_t id;
+        const wchar_t* key;
+        lm::Variant value;
+        std::vector<std::pair<const wchar_t*, lm::Variant>> more; // further properties of the id
+        std::optional<uint32_t> field;                            // a good row: the value field of 0x20015
+    };
+    const std::vector<Case> cases = {
+        {"a value that is text", 0x20015, L"value", lm::Variant(L"fast"), {}, std::nullopt},
+        {"a value \"nan\"", 0x20015, L"value", lm::Variant(L"nan"), {}, std::nullopt},
+        {"a value \"inf\"", 0x20015, L"value", lm::Variant(L"inf"), {}, std::nullopt},
+        {"a value that is NaN", 0x20015, L"value", lm::Variant(std::nan("")), {}, std::nullopt},
+        {"a value that is infinite", 0x20015, L"value", lm::Variant(HUGE_VAL), {}, std::nullopt},
+        {"a value beyond the float range", 0x20015, L"value", lm::Variant(1e39), {}, std::nullopt},
+        {"a second data set value that is NaN", 0x20015, L"value_2", lm::Variant(std::nan("")), {}, std::nullopt},
+        {"an address beyond 32 bits", 0x20015, L"value", lm::Variant(4294967296.0), {{L"unit", ipv4}},
+         std::nullopt},
+        {"a negative address", 0x20015, L"value", lm::Variant(-1.0), {{L"unit", ipv4}}, std::nullopt},
+        {"a value above its limits", 0x20015, L"value", lm::Variant(11.0),
+         {{L"limit_lo", lm::Variant(0.0)}, {L"limit_hi", lm::Variant(10.0)}}, std::nullopt},
+        {"a panel value below 0", 0xE0003, L"mmi_value", lm::Variant(-5.0), {}, std::nullopt},
+        {"a panel value beyond 32 bits", 0xE0003, L"mmi_value", lm::Variant(5e9), {}, std::nullopt},
+        {"a panel value that is text", 0xE0003, L"mmi_value", lm::Variant(L"five"), {}, std::nullopt},
+        {"the highest address", 0x20015, L"value", lm::Variant(4294967295.0), {{L"unit", ipv4}}, 0xFFFFFFFFu},
+        {"a value at its upper limit", 0x20015, L"value", lm::Variant(10.0),
+         {{L"limit_lo", lm::Variant(0.0)}, {L"limit_hi", lm::Variant(10.0)}}, FloatBits(10.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        DravonParameterObjectVector file;
+        file.ImportParameter(zsptest::MakeParameter(20, "Speed", 42.0f), nullptr);
+        file.ImportParameter(zsptest::MakeParameter(21, "Torque", 7.0f), nullptr);
+        file.ImportMMIData(zsptest::MakeMMI(3, "Panel"), nullptr);
+        // Each value replaces the record's one whole, type and all, as a file's value does.
+        auto put = [&](const wchar_t* key, const lm::Variant& value) {
+            file.RemoveProperty(c.id, key);
+            file.SetProperty(c.id, key, value, Mode::AssignOrCreate, nullptr);
+        };
+        for (const auto& [key, value] : c.more)
+            put(key, value);
+        put(c.key, c.value);
+        if (c.key == wxString(L"value"))
+            put(L"value_2", c.value);
+
+        fakedrive::FakeDrive drive;
+        ASSERT_TRUE(drive.StartPty(kComPort));
+        zsptest::PrepareForConnect(drive, 3, 0x0391);
+        // The drive answers each record's read-back by the index it names.
+        drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f)));
+        drive.SetTableRecords(9, {{20, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f))},
+                                  {21, zsptest::RecordBytes(zsptest::MakeParameter(21, "Torque", 1.0f))}});
+        WriteParametersRequest request;
+        request.parameters = &file;
+        request.ids = {0x20014, 0x20015};
+        // The panel entry goes after the parameters when it is the one the row is about.
+        if (c.id == 0xE0003)
+            request.ids.push_back(0xE0003);
+        request.accessLevel = 1;
+        request.portText = wxT("serial.zsp:COM7");
+        const int result = ShowWriteParametersDialog(nullptr, frame, request);
+        const std::vector<zsptest::Exchange> writes = ValueWrites(drive);
+        if (c.field) {
+            EXPECT_EQ(result, wxID_OK);
+            EXPECT_EQ(writes.size(), 2u);
+            EXPECT_EQ(WrittenValueField(writes, 20), FloatBits(42.0f));
+            EXPECT_EQ(WrittenValueField(writes, 21), c.field);
+            EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+        } else {
+            EXPECT_EQ(result, wxID_CANCEL);
+            EXPECT_TRUE(writes.empty()) << writes.size() << " writes, the first " << writes.front().Name();
+            ASSERT_EQ(messages.Count(), 1u) << messages.LastMessage();
+            const wxString named =
+                InverterDocument::GetErrorText(InverterDocument::ErrorInvalidValue,
+                                               InverterDocument::GetParameterName(&file, c.id));
+            EXPECT_TRUE(messages.LastMessage().Contains(named)) << messages.LastMessage();
+        }
+    }
+}
+
+// A header value of the lookup table beyond 32 bits refuses the whole block,
+// naming the id, before anything is written; the table's good block goes in whole.
+TEST_F(WriteDialogTest, ALookupTableHeaderValueBeyond32BitsWritesNothing)
+{
+    struct Case {
+        const char* name;
+        uint32_t id;
+        lm::Variant value;
+        bool refused;
+    };
+    messages.SetAnswer(wxID_ABORT);
+    const Case cases[] = {
+        {"the table id beyond 32 bits", 0x180001, lm::Variant(4294967296.0), true},
+        {"a header value beyond 32 bits", 0x180004, lm::Variant(1e12), true},
+        {"a negative header value", 0x180005, lm::Variant(-1.0), true},
+        {"a header value that is NaN", 0x180005, lm::Variant(std::nan("")), true},
+        {"the largest header value", 0x180004, lm::Variant(4294967295.0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        DravonParameterObjectVector table;
+        table.ImportParameter(zsptest::MakeParameter(20, "Speed", 42.0f), nullptr);
+        table.CreateAndSetProperty(0x180001, wxT("value"), lm::Variant(uint32_t{77}), Mode::ConvertOrCreate, nullptr);
+        table.CreateAndSetProperty(0x180002, wxT("value"), lm::Variant(uint32_t{1}), Mode::ConvertOrCreate, nullptr);
+        table.CreateAndSetProperty(0x190064, wxT("value"), lm::Variant(9.0), Mode::ConvertOrCreate, nullptr);
+        table.RemoveProperty(c.id, wxT("value"));
+        table.CreateAndSetProperty(c.id, wxT("value"), c.value, Mode::AssignOrCreate, nullptr);
+        fakedrive::FakeDrive drive;
+        ASSERT_TRUE(drive.StartPty(kComPort));
+        zsptest::PrepareForConnect(drive, 3, 0x0391);
+        drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f)));
+        WriteParametersRequest request;
+        request.parameters = &table;
+        request.ids = {0x20014, 0x180001};
+        request.portText = wxT("serial.zsp:COM7");
+        const int result = ShowWriteParametersDialog(nullptr, frame, request);
+        const std::vector<zsptest::Exchange> writes = ValueWrites(drive);
+        if (!c.refused) {
+            EXPECT_EQ(result, wxID_OK);
+            const lookuptable::Header header = lookuptable::BuildHeader(&table);
+            EXPECT_EQ(drive.Page(0, 0x100B000, 16), fakedrive::Bytes(header.begin(), header.begin() + 16));
+            EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+            continue;
+        }
+        EXPECT_EQ(result, wxID_CANCEL);
+        EXPECT_TRUE(writes.empty()) << writes.size() << " writes, the first " << writes.front().Name();
+        ASSERT_EQ(messages.Count(), 1u) << messages.LastMessage();
+        EXPECT_TRUE(messages.LastMessage().Contains(wxString::Format(wxT("#%08X"), c.id))) << messages.LastMessage();
+    }
+}
+
+// A second-family value goes to the drive only as the word that holds it
+// exactly: a value outside its limits, a decimal the word does not hold or a
+// packed piece too large for its bits writes nothing, is named with E201 and
+// fails the write; a negative value the limits allow goes as two's complement.
+TEST_F(SecondFamilyWriteOnPort, AValueTheWordCannotHoldWritesNothing)
+{
+    struct Case {
+        const char* name;
+        uint32_t id;
+        double value;
+        int32_t decimals;
+        double low;
+        double high;
+        const char* sent; // a good row: the write of the value; null: refused
+    };
+    const Case cases[] = {
+        {"start mode 300 in its 8 bits", 0x20406, 300.0, 0, 0.0, 0.0, nullptr},
+        {"a resistance below its lower limit 0", 0x20037, -0.05, 2, 0.0, 655.35, nullptr},
+        {"two decimals where the word holds one", 0x20003, 2.55, 1, 0.0, 6000.0, nullptr},
+        {"a value above its upper limit", 0x20027, 500.5, 1, -500.0, 500.0, nullptr},
+        {"a negative offset the limits allow", 0x20027, -0.5, 1, -500.0, 500.0,
+         "WriteSingleParameterToDrive(1,39,0,65531)"},
+        {"one decimal the word holds", 0x20003, 2.5, 1, 0.0, 6000.0, "WriteSingleParameterToDrive(1,3,0,25)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(library.Bind<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
+        messages.Clear();
+        SolmaraParameterObjectVector file;
+        file.CreateAndSetProperty(0x20014, wxT("value"), lm::Variant(600.0), Mode::ConvertOrCreate, nullptr);
+        file.CreateAndSetProperty(c.id, wxT("value"), lm::Variant(c.value), Mode::ConvertOrCreate, nullptr);
+        file.SetProperty(c.id, wxT("prec"), lm::Variant(c.decimals), Mode::AssignOrCreate, nullptr);
+        file.SetProperty(c.id, wxT("scalingfactor"), lm::Variant(std::pow(10.0, -c.decimals)), Mode::AssignOrCreate,
+                         nullptr);
+        file.SetProperty(c.id, wxT("limit_lo"), lm::Variant(c.low), Mode::AssignOrCreate, nullptr);
+        file.SetProperty(c.id, wxT("limit_hi"), lm::Variant(c.high), Mode::AssignOrCreate, nullptr);
+        library.Bind<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
+        WriteParametersRequest request;
+        request.parameters = &file;
+        request.ids = {0x20014, c.id};
+        request.accessLevel = 3;
+        request.portText = wxT("serial.axleassist:COM1[1]");
+        const int result = ShowWriteParametersDialog(nullptr, frame, request);
+        const std::vector<std::string> sent = SentWrites();
+        if (c.sent) {
+            EXPECT_EQ(result, wxID_OK);
+            EXPECT_EQ(sent, (std::vector<std::string>{"WriteSingleParameterToDrive(1,20,0,600)", c.sent}));
+            EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+            continue;
+        }
+        EXPECT_EQ(result, wxID_CANCEL);
+        EXPECT_TRUE(sent.empty()) << sent.front();
+        ASSERT_EQ(messages.Count(), 1u) << messages.LastMessage();
+        EXPECT_TRUE(messages.LastMessage().Contains(InverterDocument::GetErrorText(
+            InverterDocument::ErrorInvalidValue, InverterDocument::GetParameterName(&file, c.id))))
+            << messages.LastMessage();
     }
 }
 

@@ -242,6 +242,9 @@ TEST(LookupTableBlock, AValueTheBlockCannotHoldRefusesTheBlock)
         {"a negative list value beyond 32 bits", 0x190191, -2147483649.0},
         {"a table value beyond the float range", 0x190052, huge},
         {"a point beyond the float range", 0x19001B, -huge},
+        {"a header value beyond 32 bits", 0x180004, 4294967296.0},
+        {"a negative header value", 0x180005, -1.0},
+        {"a header value that is not a number", 0x180001, std::nan("")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

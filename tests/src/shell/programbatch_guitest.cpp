@@ -6,6 +6,7 @@
 #include "tests/src/shell/batchfiles_support.h"
 #include "tests/src/shell/programcopy_support.h"
 #include "tests/src/shell/programrun_support.h"
+#include "tests/support/parameterlisttree.h"
 
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxparameterobjectvector.h"
@@ -175,6 +176,74 @@ TEST_F(ProgramBatch, AFileOfNoKnownTypeFailsAfterTheOthersWereWritten)
     EXPECT_TRUE(Contains(console, "E132 Invalid file type. File '" + other + "' not downloaded!")) << console;
     EXPECT_LT(console.find("File download: '" + file + "'"), console.find("E132")) << console;
     EXPECT_FLOAT_EQ(lmtest::StoredSpeed(drive), 42.0f);
+}
+
+// A batch download checks every value of the file before the first write: a
+// value the drive must not get writes nothing, is named with E201 on the
+// console and ends the run with exit code 1; a good file is written exactly.
+TEST_F(ProgramBatch, ADownloadWithAValueTheDriveMustNotGetWritesNothingAndFails)
+{
+    struct Case {
+        const char* name;
+        double value;     // of parameter 21, after parameter 20 in the file
+        bool ipv4;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a value beyond the float range", 1e39, false, true},
+        {"an address beyond 32 bits", 4294967296.0, true, true},
+        {"a negative address", -1.0, true, true},
+        {"the highest address", 4294967295.0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lmtest::ProgramRun each;
+        fakedrive::FakeDrive eachDrive;
+        ASSERT_TRUE(eachDrive.StartPty(kComPort, each.ConfigDir() + "/dravonpc/ports"));
+        zsptest::PrepareForConnect(eachDrive, 3, 0x0391);
+        lmtest::SetDriveSpeed(eachDrive, 9.0f);
+
+        DravonParameterObjectVector values;
+        values.ImportParameter(zsptest::MakeParameter(20, "Speed", 42.0f), nullptr);
+        ZSP::ParameterRecord other = zsptest::MakeParameter(21, "Address", 0.0f);
+        if (c.ipv4)
+            other.SetUnit(wxT("ipv4"));
+        values.ImportParameter(other, nullptr);
+        using Mode = lmx::PropertyMap::SetMode;
+        for (uint32_t id : {0x20014u, 0x20015u})
+            values.SetProperty(id, wxT("pwl_wr"), lm::Variant(uint32_t{0}), Mode::AssignOrCreate, nullptr);
+        for (const wchar_t* key : {L"value", L"value_2"})
+            values.SetProperty(0x20015u, key, lm::Variant(c.value), Mode::AssignOrCreate, nullptr);
+        lmxEncodedXMLFile file{DravonParameterUpdateFileFormat()};
+        ASSERT_TRUE(lmtest::AddParameterList(file.GetDocument(), values));
+        const std::string path = each.HomeFile("a.drvdownload");
+        ASSERT_EQ(file.Write(wxString::FromUTF8(path)).code, lmxEncodedFile::CodeOk);
+
+        EXPECT_TRUE(each.Start({"-b", "-d", path, "-i", "COM7"}));
+        const int exitCode = each.WaitForExit(kExitTimeoutMs);
+        const std::string console = each.Stdout() + each.Stderr();
+        std::vector<uint32_t> written;
+        for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(eachDrive)) {
+            if (exchange.op != 'w' || exchange.where != lmtest::kParameterTable ||
+                exchange.payload.size() < ZSP::RecordBase::kSize)
+                continue;
+            ZSP::ParameterRecord record;
+            std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize, record.Bytes());
+            written.push_back(record.GetIndex());
+            if (record.GetIndex() == 21)
+                EXPECT_EQ(record.GetDword(ZSP::RecordBase::kValue), 0xFFFFFFFFu);
+        }
+        if (c.refused) {
+            EXPECT_EQ(exitCode, 1) << console;
+            EXPECT_TRUE(written.empty()) << written.size() << " records written";
+            EXPECT_TRUE(Contains(console, "E201")) << console;
+            EXPECT_FLOAT_EQ(lmtest::StoredSpeed(eachDrive), 9.0f);
+        } else {
+            EXPECT_EQ(exitCode, 0) << console;
+            std::sort(written.begin(), written.end());
+            EXPECT_EQ(written, (std::vector<uint32_t>{20, 21}));
+        }
+    }
 }
 
 TEST_F(ProgramBatch, TheDriveIsSavedInEveryExportForm)

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,18 @@ std::string WriteImage()
     return path;
 }
 
+// Writes the page writes of one data line with read-back, as the update does.
+bool WritePages(ZSP::Connection& connection, const char* line, std::vector<SRecordPage>& pages)
+{
+    if (!DecodeSRecordLine(line, pages))
+        return false;
+    for (SRecordPage& page : pages) {
+        if (connection.WriteFlashRecord(page.address, page.data, true) != 0)
+            return false;
+    }
+    return true;
+}
+
 void FirmwareImageWithVerify(benchmark::State& state)
 {
     static wxInitializer wx;
@@ -107,11 +120,10 @@ void FirmwareImageWithVerify(benchmark::State& state)
         file.Open(wxString(path));
         char line[kSRecordLineSize];
         while (file.ReadLine(line)) {
-            uint32_t address = 0;
-            ZSP::TransferBuffer record;
+            std::vector<SRecordPage> pages;
             if (GetSRecordKind(line) == SRecordKind::Termination)
                 break;
-            if (!DecodeSRecordLine(line, address, record) || connection.WriteFlashRecord(address, record, true) != 0) {
+            if (GetSRecordKind(line) == SRecordKind::Data && !WritePages(connection, line, pages)) {
                 state.SkipWithError("a record was not written");
                 break;
             }

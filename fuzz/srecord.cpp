@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes as a firmware file to the S-record check, then decodes
 // every line the way programming does. A line the check accepts must decode
-// into a record that holds its data; nothing may be read or written out of bounds.
+// into page writes the link carries; nothing may be read or written out of bounds.
 #include "src/service/srecordfile.h"
 
 #include <wx/init.h>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -30,11 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     unsigned read = 0;
     while (file.ReadLine(line)) {
         ++read;
-        uint32_t address = 0;
-        ZSP::TransferBuffer record;
-        const bool decoded = DecodeSRecordLine(line, address, record);
-        if (decoded && (record.GetLength() % kSRecordRowBytes != 0 || record.GetLength() > kSRecordMaxDataBytes))
-            std::abort();
+        std::vector<SRecordPage> pages;
+        const bool decoded = DecodeSRecordLine(line, pages);
+        for (const SRecordPage& page : pages) {
+            // Every page fits one page write of the link and holds whole rows.
+            if (page.data.GetLength() == 0 || page.data.GetLength() % kSRecordRowBytes != 0 ||
+                page.data.GetLength() > kSRecordPageBytes)
+                std::abort();
+        }
         // Lines up to the termination record were checked: their data records decode.
         if (accepted && read <= lineCount && GetSRecordKind(line) == SRecordKind::Data && !decoded)
             std::abort();

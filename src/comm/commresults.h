@@ -1,6 +1,7 @@
 // The result codes of the communication layer in one place: the protocol
-// library's codes that the layer acts on, the program's own code for an
-// unbound library function, and the layer's codes from 4200 on. 0 is success.
+// library's codes that the layer acts on, the program's own codes for an
+// unbound library function and for what the simulator does not simulate, and
+// the layer's codes from 4200 on. 0 is success.
 #pragma once
 
 namespace CommResult {
@@ -16,6 +17,9 @@ constexpr int kReadBackDiffers = 9;
 constexpr int kUnknownWriteMode = 49;
 // A library function that could not be bound.
 constexpr int kNoLibraryFunction = 0x70;
+// The built-in simulator's answer for a table or page it does not simulate;
+// a drive's own codes (41 is its checksum error) never mean this.
+constexpr int kNotSimulated = 0x71;
 // The communication layer's own codes.
 constexpr int kBadLength = 4200;
 constexpr int kNoScopeData = 4201;

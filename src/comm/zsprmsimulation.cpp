@@ -1,5 +1,6 @@
 #include "src/comm/zsprmsimulation.h"
 
+#include "src/comm/commresults.h"
 #include "src/comm/dravonsimulator.h"
 #include "src/comm/zspdatatypes.h"
 
@@ -11,8 +12,9 @@ namespace ZSP {
 
 namespace {
 
-constexpr uint8_t kNoReply = 7;
-constexpr uint8_t kNotSimulated = 41;
+// Every table, page and request the simulator does not simulate gets this
+// answer of its own, so that no one takes it for a drive's fault.
+constexpr auto kNotSimulated = static_cast<uint8_t>(CommResult::kNotSimulated);
 
 bool IsSimulatedValueTable(uint16_t table)
 {
@@ -149,7 +151,7 @@ uint8_t ZSP_RM_Simulation::WR_RD_Table(uint16_t table, uint8_t mode, uint8_t* le
         if (table == 116)
             return 0;
     }
-    return kNoReply;
+    return kNotSimulated;
 }
 
 } // namespace ZSP

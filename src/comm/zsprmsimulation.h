@@ -1,6 +1,7 @@
 // The protocol library's simulated twin: answers the same calls from the
 // built-in drive simulator instead of a drive. It still takes a copy of the
 // library from the pool, so a simulated connection counts like a real one.
+// What it does not simulate it answers with CommResult::kNotSimulated.
 #pragma once
 
 #include "src/comm/zsprm.h"

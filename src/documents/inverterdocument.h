@@ -79,7 +79,8 @@ public:
         ErrorSendFailed = 6,
         ErrorUnknownCommunication = 7,
         ErrorNoAnswer = 8,
-        ErrorLast = 106,
+        ErrorNotSimulated = 107,
+        ErrorLast = 107,
     };
 
     // What WriteParameters writes.

@@ -5,6 +5,7 @@
 
 #include "common.wx/lmxconsole.h"
 #include "common.wx/lmxinternalerror.h"
+#include "src/comm/commresults.h"
 
 #include <array>
 #include <cinttypes>
@@ -66,6 +67,7 @@ lmx::ResTextError g_errorTexts[] = {
     {wxT("Application"), wxT("E293"), wxT("E293 $1 Wrong number of bytes received! Oscilloscope stopped.")},
     {wxT("Application"), wxT("E294"), wxT("E294 $1 Unknown drive Id!")},
     {wxT("Application"), wxT("E295"), wxT("E295 $1 Write access rejected!")},
+    {wxT("Application"), wxT("E296"), wxT("E296 $1 The built-in simulator does not offer this!")},
     {wxT("Application"), wxT("E299"), wxT("E299 $1 unknown error $2!")},
     {wxT("Application"), wxT("E300"), wxT("E300 Control can't be added because log is running!")},
     {wxT("Application"), wxT("E301"), wxT("E301 Control can't be changed because log is running!")},
@@ -182,7 +184,7 @@ struct ResultRow {
     int keyFrom;
 };
 
-constexpr std::array<ResultRow, 29> kResultRows{{
+constexpr std::array<ResultRow, 30> kResultRows{{
     {1, 2, 9, 215},        {3, 4, 5, 212},        {5, 6, 11, 217},       {7, 7, 8, 214},
     {8, 14, 13, 219},      {30, 49, 20, 230},     {513, 516, 40, 900},   {518, 518, 44, 904},
     {523, 523, 45, 905},   {524, 524, 46, 909},   {525, 525, 47, 906},   {526, 526, 48, 911},
@@ -192,6 +194,8 @@ constexpr std::array<ResultRow, 29> kResultRows{{
     {4205, 4205, 4, 211},  {4206, 4206, 103, 0},  {4207, 4207, 104, 293}, {4251, 4252, 105, 294},
     // No usable drive-support library for the port: the port cannot be used.
     {4208, 4208, 10, 216},
+    // The simulator's answer for what it does not simulate.
+    {CommResult::kNotSimulated, CommResult::kNotSimulated, 107, 296},
 }};
 
 // Values that the views and the document set directly, with their texts.

@@ -180,7 +180,16 @@ void FirmwareUpdateDialog::StartUpdate()
         EndUpdate();
         return;
     }
+    // A file that cannot be written whole never switches the drive to its
+    // boot loader: a refusal halfway would leave it erased.
+    if (!CheckSRecordFile(m_path, nullptr)) {
+        ReportError(this, FindApplicationText(wxT("E121"))->Format(m_path));
+        EndUpdate();
+        return;
+    }
     m_linesRead = 0;
+    m_pages.clear();
+    m_nextPage = 0;
     m_thread->SetReplyHandler(this);
     m_thread->Start();
     Connect(ConnectSlow, kSlowBaudRate);
@@ -328,6 +337,21 @@ void FirmwareUpdateDialog::ProgramNextRecord()
         m_step = NotProgramming;
         return;
     }
+    // A record without data gives no page: the next record follows.
+    while (m_nextPage == m_pages.size()) {
+        if (!ReadNextDataRecord())
+            return;
+    }
+    const SRecordPage& page = m_pages[m_nextPage++];
+    const auto address = static_cast<int32_t>(page.address);
+    FailUnlessQueued(DravonSendWriteFlashRecord(m_thread, address, page.data, m_verify),
+                     DravonWriteFlashRecordReplyWxEvent(CommResult::kNoThread, address));
+}
+
+bool FirmwareUpdateDialog::ReadNextDataRecord()
+{
+    m_pages.clear();
+    m_nextPage = 0;
     char line[kSRecordLineSize];
     while (m_file.ReadLine(line)) {
         ++m_linesRead;
@@ -337,22 +361,19 @@ void FirmwareUpdateDialog::ProgramNextRecord()
         // nothing after it is programmed.
         if (kind == SRecordKind::Termination) {
             m_step = EndOfFile;
-            return;
+            return false;
         }
         if (kind != SRecordKind::Data)
             continue;
-        uint32_t address = 0;
-        ZSP::TransferBuffer record;
-        if (!DecodeSRecordLine(line, address, record)) {
+        if (!DecodeSRecordLine(line, m_pages)) {
             m_step = NotProgramming;
-            return;
+            return false;
         }
-        FailUnlessQueued(DravonSendWriteFlashRecord(m_thread, static_cast<int32_t>(address), record, m_verify),
-                         DravonWriteFlashRecordReplyWxEvent(CommResult::kNoThread, static_cast<int32_t>(address)));
-        return;
+        return true;
     }
     // The file ended before its termination record: it changed after the check.
     m_step = NotProgramming;
+    return false;
 }
 
 void FirmwareUpdateDialog::OnWriteFlashRecordReply(wxCommandEvent& event)

@@ -2,12 +2,14 @@
 // small dialog with a status line, a gauge and an Abort button that runs the
 // whole sequence on a communication thread of its own. It connects at 38400
 // baud, resets the drive into its boot loader, reconnects at 115200 baud,
-// starts the update, writes (and reads back) one record after another, sends
+// starts the update, writes (and reads back) one record after another in
+// page-sized pieces, sends
 // the drive back to normal mode and ends with wxID_OK only when all of that
 // was confirmed, else with wxID_CANCEL.
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "common.wx/lmxrestext.h"
 #include "src/comm/deviceport.h"
@@ -111,6 +113,10 @@ private:
     void StartProgramming();
     bool ProgramNextOrFinish();
     void ProgramNextRecord();
+    // Reads up to the next data record and decodes it into m_pages; false at
+    // the end of the image (step EndOfFile) or on a record that cannot be
+    // programmed (step NotProgramming).
+    bool ReadNextDataRecord();
     void ShowError(const wxString& text, int code);
     void Finish(int code);
     void SendNormalMode(bool success);
@@ -138,6 +144,9 @@ private:
     wxString m_path;
     DevicePort m_port;
     SRecordFile m_file;
+    // The page writes of the record in work and the next one to send.
+    std::vector<SRecordPage> m_pages;
+    size_t m_nextPage = 0;
     bool m_verify;
     wxTimer m_timer;
     unsigned m_lineCount = 0;

@@ -627,6 +627,13 @@ bool RunSelfCommissioning(InverterDocument* document, wxWindow* parent)
 {
     if (!document)
         return false;
+    // The simulator does not measure a motor: the wizard would wait for a
+    // measurement that never comes. Nothing is started.
+    if (document->IsSimulator()) {
+        ReportError(parent, InverterDocument::GetErrorText(InverterDocument::ErrorNotSimulated,
+                                                           g_textTitle.GetText() + wxT(":")));
+        return false;
+    }
     wxBitmap bitmap;
     const wxString picture = GetResourcePath(wxT("selfcom.png"));
     if (wxFileName::FileExists(picture)) {

@@ -1,5 +1,7 @@
 #include "src/service/srecordfile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -50,6 +52,26 @@ bool DataFitsRecord(unsigned count, unsigned addressBytes)
     return count >= addressBytes + 1 && count - addressBytes - 1 <= kSRecordMaxDataBytes;
 }
 
+// The flash bytes of rounded data from address lie inside the 32-bit address space.
+bool EndsInAddressSpace(uint32_t address, unsigned rounded)
+{
+    return rounded == 0 || uint64_t {address} + rounded - 1 <= UINT32_MAX;
+}
+
+// Cuts the first rounded bytes of record into page writes from address on.
+void CutIntoPages(uint32_t address, const ZSP::TransferBuffer& record, unsigned rounded,
+                  std::vector<SRecordPage>& pages)
+{
+    for (unsigned offset = 0; offset < rounded; offset += kSRecordPageBytes) {
+        SRecordPage page;
+        page.address = address + offset;
+        const unsigned size = std::min(kSRecordPageBytes, rounded - offset);
+        page.data.SetData(record.Data() + offset, size);
+        page.data.SetLength(static_cast<uint8_t>(size));
+        pages.push_back(page);
+    }
+}
+
 bool IsValidRecordLine(const char* line, size_t length)
 {
     if (length < 6 || line[0] != 'S' || line[1] < '0' || line[1] > '9')
@@ -60,9 +82,6 @@ bool IsValidRecordLine(const char* line, size_t length)
     }
     const unsigned count = ByteAt(line, 2);
     if (length < 2 * size_t {count} + 4)
-        return false;
-    const unsigned addressBytes = AddressBytes(line[1]);
-    if (addressBytes > 0 && !DataFitsRecord(count, addressBytes))
         return false;
     unsigned sum = count;
     for (unsigned i = 1; i < count; ++i)
@@ -101,9 +120,14 @@ bool CheckSRecordFile(const wxString& path, unsigned* lineCount)
     unsigned count = 0;
     bool accepted = false;
     char line[kSRecordLineSize];
+    std::vector<SRecordPage> pages;
     while (file.ReadLine(line)) {
         ++count;
         if (!IsValidRecordLine(line, TrimmedLength(line)))
+            break;
+        // A data record the update could not write whole refuses the file
+        // before anything reaches the drive.
+        if (GetSRecordKind(line) == SRecordKind::Data && !DecodeSRecordLine(line, pages))
             break;
         if (GetSRecordKind(line) == SRecordKind::Termination) {
             accepted = true;
@@ -126,18 +150,20 @@ SRecordKind GetSRecordKind(const char* line)
     return SRecordKind::Other;
 }
 
-bool DecodeSRecordLine(const char* line, uint32_t& address, ZSP::TransferBuffer& record)
+bool DecodeSRecordLine(const char* line, std::vector<SRecordPage>& pages)
 {
+    pages.clear();
     if (GetSRecordKind(line) != SRecordKind::Data || !IsHexDigit(line[2]) || !IsHexDigit(line[3]))
         return false;
     const unsigned count = ByteAt(line, 2);
     const unsigned addressBytes = AddressBytes(line[1]);
     if (!DataFitsRecord(count, addressBytes))
         return false;
-    address = 0;
+    uint32_t address = 0;
     const size_t dataStart = 4 + 2 * size_t {addressBytes};
     for (size_t pos = 4; pos < dataStart && IsHexDigit(line[pos]); ++pos)
         address = address << 4 | HexValue(line[pos]);
+    ZSP::TransferBuffer record;
     record.Fill(0xFF);
     const unsigned dataBytes = count - addressBytes - 1;
     for (unsigned i = 0; i < dataBytes; ++i) {
@@ -148,6 +174,8 @@ bool DecodeSRecordLine(const char* line, uint32_t& address, ZSP::TransferBuffer&
         record.Data()[i] = static_cast<uint8_t>(ByteAt(line, pos));
     }
     const unsigned rounded = (dataBytes + kSRecordRowBytes - 1) / kSRecordRowBytes * kSRecordRowBytes;
-    record.SetLength(static_cast<uint8_t>(rounded));
+    if (!EndsInAddressSpace(address, rounded))
+        return false;
+    CutIntoPages(address, record, rounded, pages);
     return true;
 }

@@ -415,6 +415,10 @@ void AccessParametersDialog::SkipCurrent()
 
 void AccessParametersDialog::FailCurrent(int result, const lmx::ResText& errorText)
 {
+    if (result == CommResult::kNotSimulated) {
+        EndNotSimulated(errorText);
+        return;
+    }
     if (++m_failures <= kSilentRetries) {
         ContinueTransfer();
         return;
@@ -437,6 +441,15 @@ void AccessParametersDialog::FailCurrent(int result, const lmx::ResText& errorTe
     if (answer == wxID_IGNORE)
         ++m_position;
     ContinueTransfer();
+}
+
+void AccessParametersDialog::EndNotSimulated(const lmx::ResText& errorText)
+{
+    // Asking again or going on to the next entry would only bring the same
+    // answer back: one message, and the transfer ends.
+    const InverterDocument::ParameterError error = InverterDocument::ToParameterError(CommResult::kNotSimulated);
+    ReportError(this, errorText.Format(InverterDocument::GetErrorText(error, GetParameterName(GetCurrentId()))));
+    Finish(wxID_CANCEL);
 }
 
 void AccessParametersDialog::ContinueTransfer()

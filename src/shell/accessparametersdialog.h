@@ -101,7 +101,8 @@ protected:
     // asked for again three times, then reported with errorText ($1 = the
     // error's text about the entry): on the console in batch mode (the
     // transfer ends), else in a box whose Abort (or closing it) ends, Ignore
-    // skips and Retry repeats. Each then continues with the next step.
+    // skips and Retry repeats. Each then continues with the next step. What the
+    // simulator does not simulate is reported once and ends the transfer.
     void AcceptCurrent(const wxEvent& reply, wxEvtHandler* target);
     void SkipCurrent();
     void FailCurrent(int result, const lmx::ResText& errorText);
@@ -128,6 +129,9 @@ protected:
 
 private:
     void BuildLayout();
+    // The simulator does not simulate what the current entry needs: one
+    // message with errorText, and the transfer ends with wxID_CANCEL.
+    void EndNotSimulated(const lmx::ResText& errorText);
     void Start();
     void StartTransfer();
     void HandleConnectResult(bool failed, int code);

@@ -268,6 +268,8 @@ private:
     void RemoveSidePane(wxWindow* window, const wxString& layoutKey);
     void RunTool(size_t index);
     void OnFirmwareUpdate(wxCommandEvent& event);
+    // Tells that the simulator offers no firmware update; wxID_CANCEL.
+    int RefuseFirmwareUpdateOnTheSimulator();
     // The drive's version against the file's; false when the update is not to run.
     bool IsFirmwareUpdateWanted(const wxString& version, const wxString& portText, int& result);
     // The parameter-update file beside a firmware file, written after the update in a batch run.

@@ -7,6 +7,7 @@
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxwildcards.h"
 #include "src/comm/connectionsuspender.h"
+#include "src/comm/deviceport.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/errortexts.h"
@@ -40,6 +41,15 @@ wxString VersionText(int32_t version)
     return wxString::Format(wxT("%02d.%02d"), (version >> 16) & 0xFFFF, version & 0xFFFF);
 }
 
+// The update would run on the built-in simulator: the port given, else the
+// port of the frame's connected document.
+bool RunsOnTheSimulator(const InverterDocument* document, const wxString& portText)
+{
+    if (!portText.empty())
+        return DevicePort(portText).IsSimulator();
+    return document != nullptr && document->HasDevicePort() && document->IsSimulator();
+}
+
 } // namespace
 
 void MainFrame::OnFirmwareUpdate(wxCommandEvent&)
@@ -68,12 +78,16 @@ int MainFrame::UpdateFirmware(const wxString& srecPath, const wxString& version,
         return wxID_CANCEL;
     }
     InverterDocument* document = GetInverterDocument();
+    if (RunsOnTheSimulator(document, portText))
+        return RefuseFirmwareUpdateOnTheSimulator();
     ConnectionSuspender suspender(document);
     if (portText.empty())
         portText = suspender.SelectPort(this, GetApplicationText(wxT("ConnectDlgTitle")),
                                         GetApplicationText(wxT("ConnectDlgComPort")), kAnyFamily, kSerialOnly);
     if (portText.empty())
         return wxID_CANCEL;
+    if (RunsOnTheSimulator(document, portText))
+        return RefuseFirmwareUpdateOnTheSimulator();
     int result = wxID_CANCEL;
     if (!version.empty() && !IsFirmwareUpdateWanted(version, portText, result))
         return result;
@@ -83,6 +97,14 @@ int MainFrame::UpdateFirmware(const wxString& srecPath, const wxString& version,
     if (m_batchRequest != nullptr && result == wxID_OK)
         result = DownloadUpdateFileOf(srecPath, portText);
     return result;
+}
+
+int MainFrame::RefuseFirmwareUpdateOnTheSimulator()
+{
+    // The simulator has no boot loader and no flash: nothing is started.
+    ReportError(this, InverterDocument::GetErrorText(InverterDocument::ErrorNotSimulated,
+                                                     g_textFirmwareUpdateTitle.GetText() + wxT(":")));
+    return wxID_CANCEL;
 }
 
 bool MainFrame::IsFirmwareUpdateWanted(const wxString& version, const wxString& portText, int& result)

@@ -1,5 +1,6 @@
 #include "src/comm/zsprmsimulation.h"
 
+#include "src/comm/commresults.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/dravonsimulator.h"
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+constexpr uint8_t kNotSimulated = CommResult::kNotSimulated;
 
 class SimulatedWrapperTest : public testing::Test {
 protected:
@@ -31,7 +34,7 @@ TEST_F(SimulatedWrapperTest, TableReadsAnswerWithTheirSizes)
     };
     const Case cases[] = {
         {77, 0, 4}, {73, 0, 4}, {107, 0, 4}, {88, 0, 4}, {115, 0, 16}, {117, 0, 4},
-        {141, 0, 4}, {85, 0, 28}, {80, 41, 0}, {66, 41, 0}, {9, 41, 0},
+        {141, 0, 4}, {85, 0, 28}, {80, kNotSimulated, 0}, {66, kNotSimulated, 0}, {9, kNotSimulated, 0},
     };
     for (const Case& c : cases) {
         m_length = 0;
@@ -65,13 +68,15 @@ TEST_F(SimulatedWrapperTest, ACyclicListLongerThanAReplyIsCapped)
     EXPECT_EQ(reply[4 * DravonSimulator::kMaxCyclicValues], 0xEE);
 }
 
-TEST_F(SimulatedWrapperTest, RequestsAndPagesAnswerAsADriveWithoutThem)
+// Never a drive's code (41 is its checksum error, 7 a lost reply): what is not
+// simulated says so.
+TEST_F(SimulatedWrapperTest, RequestsAndPagesItDoesNotSimulateGetTheirOwnAnswer)
 {
     EXPECT_EQ(m_wrapper.WR_RD_Table(116, 1, &m_length, m_data), 0);
-    EXPECT_EQ(m_wrapper.WR_RD_Table(9, 1, &m_length, m_data), 7);
-    EXPECT_EQ(m_wrapper.WR_RD_Table(1, 2, &m_length, m_data), 7);
+    EXPECT_EQ(m_wrapper.WR_RD_Table(9, 1, &m_length, m_data), kNotSimulated);
+    EXPECT_EQ(m_wrapper.WR_RD_Table(1, 2, &m_length, m_data), kNotSimulated);
     EXPECT_EQ(m_wrapper.WR_RD_Table(9, 0, &m_length, m_data), 0);
-    EXPECT_EQ(m_wrapper.RD_Page(1, 0x100B000, 32, m_data), 41);
+    EXPECT_EQ(m_wrapper.RD_Page(1, 0x100B000, 32, m_data), kNotSimulated);
     EXPECT_EQ(m_wrapper.WR_Page(1, 0x100B000, 32, m_data), 0);
     EXPECT_EQ(m_wrapper.WR_Table(200, 0, m_data), 0);
 }
@@ -91,8 +96,8 @@ TEST(SimulatedDrive, ValueReadsAnswerFromTheSimulator)
     };
     const Case cases[] = {
         {0x10002, 0, 0x10002, 0},   {0x4000B, 0, 0x40000, 2},   {0x6004D, 0, 0x6004D, 0},
-        {0x90003, 0, 0x90000, 2},   {0x70075, 0, 0x70075, 0},   {0x30000, 41, 0x30000, 0},
-        {0x110000, 8, 0x110000, 0}, {0x180000, 41, 0x180000, 0},
+        {0x90003, 0, 0x90000, 2},   {0x70075, 0, 0x70075, 0},   {0x30000, kNotSimulated, 0x30000, 0},
+        {0x110000, 8, 0x110000, 0}, {0x180000, kNotSimulated, 0x180000, 0},
     };
     for (const Case& c : cases) {
         thread.ReadValueNow(c.key);

@@ -27,6 +27,9 @@ const ConversionCase kConversions[] = {
     {8, 13, "E219 S Invalid parameter!"},
     {14, 19, "E225 S Port unknown!"},
     {30, 20, "E230 S Address not accessible!"},
+    // A drive's checksum error keeps its text; the simulator's answer has its own.
+    {41, 31, "E241 S Checksum error!"},
+    {0x71, 107, "E296 S The built-in simulator does not offer this!"},
     {49, 39, "E249 S Address is write protected!"},
     {513, 40, "E900 Invalid key!"},
     {516, 43, "E903 Invalid settings!"},
@@ -91,7 +94,7 @@ TEST(InverterDocumentErrors, ValuesSetDirectlyHaveTheirOwnTexts)
 
 TEST(InverterDocumentErrors, ValuesWithoutTextShowTheUnknownErrorWithTheirNumber)
 {
-    for (int value : {0, 100, 101, 102, 103, 107, -1}) {
+    for (int value : {0, 100, 101, 102, 103, 108, -1}) {
         EXPECT_EQ(wxString::Format(wxT("E299 S unknown error %d!"), value),
                   InverterDocument::GetErrorText(static_cast<InverterDocument::ParameterError>(value), wxT("S")));
     }

@@ -272,45 +272,28 @@ protected:
 };
 
 // The simulator answers its actual values only, so the read of the whole list
-// fails at its first parameter; the simulator's "no answer" also closes the
-// link. Each failure after the silent retries asks the user once: Abort (or a
-// box closed without a choice) ends the read at that box, Retry asks for the
-// same parameter and asks again at its next failure, Ignore moves on to the
-// next failing value. Nothing is asked twice without an answer in between, and
-// afterwards read and write follow the document's connection.
-TEST_F(FrameOnTheSimulator, AFailingReadAsksOnceForEachAnswerAndEndsOnAbort)
+// meets a parameter it does not simulate at once. Asking again or moving on
+// would bring the same answer back: whatever the person would answer, the read
+// says so in one message and ends, and afterwards read and write follow the
+// document's connection.
+TEST_F(FrameOnTheSimulator, AReadOfWhatTheSimulatorLacksSaysSoOnceAndEnds)
 {
-    struct Case {
-        const char* name;
-        std::vector<int> answers;
-        // Whether each box is about the first failing parameter.
-        std::vector<bool> aboutFirst;
-    };
-    const Case cases[] = {
-        {"abort", {wxID_ABORT}, {true}},
-        {"box closed", {wxID_CANCEL}, {true}},
-        {"retry, then abort", {wxID_RETRY, wxID_RETRY, wxID_ABORT}, {true, true, true}},
-        {"ignore, then abort", {wxID_IGNORE, wxID_ABORT}, {true, false}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (int answer : {wxID_ABORT, wxID_CANCEL, wxID_RETRY, wxID_IGNORE}) {
+        SCOPED_TRACE(testing::Message() << "answer " << answer);
         Open();
         ASSERT_FALSE(HasFatalFailure());
-        ErrorBoxAnswers person(c.answers);
+        ErrorBoxAnswers person({answer, answer, answer});
         {
             lmtest::ModalDriver watchdog({[](wxDialog*) {}});
             ClickTool(m_frame, ParameterFrame::kReadId);
             EXPECT_EQ(watchdog.Opened().size(), 1u);
         }
         lmtest::Settle();
-        ASSERT_EQ(person.Asked().size(), c.answers.size());
-        const wxString& first = person.Asked().front();
-        EXPECT_TRUE(first.StartsWith(wxT("Reading parameter failed!\nE214 "))) << first;
-        for (size_t i = 0; i < person.Asked().size(); ++i) {
-            const wxString& asked = person.Asked()[i];
-            EXPECT_TRUE(asked.StartsWith(wxT("Reading parameter failed!"))) << asked;
-            EXPECT_EQ(asked == first, c.aboutFirst[i]) << asked;
-        }
+        ASSERT_EQ(person.Asked().size(), 1u);
+        const wxString& asked = person.Asked().front();
+        EXPECT_TRUE(asked.StartsWith(wxT("Reading parameter failed!\nE296 "))) << asked;
+        EXPECT_TRUE(asked.EndsWith(wxT("The built-in simulator does not offer this!"))) << asked;
+        EXPECT_TRUE(m_document->IsConnected());
         EXPECT_EQ(m_frame->GetToolBar()->GetToolEnabled(ParameterFrame::kReadId), m_document->IsConnected());
     }
 }

@@ -90,13 +90,13 @@ std::vector<std::string> UpdateExchanges(const fakedrive::FakeDrive& drive)
     return names;
 }
 
-// Writes of the image's records, each read back when verify is on.
-std::vector<std::string> RecordExchanges(size_t records, bool verify)
+// Page writes of the image, pageBytes each, each read back when verify is on.
+std::vector<std::string> RecordExchanges(size_t pages, bool verify, size_t pageBytes = 16)
 {
     std::vector<std::string> names;
-    for (size_t i = 0; i < records; ++i) {
+    for (size_t i = 0; i < pages; ++i) {
         char address[16];
-        std::snprintf(address, sizeof address, "%X", static_cast<unsigned>(kImageAddress + 16 * i));
+        std::snprintf(address, sizeof address, "%X", static_cast<unsigned>(kImageAddress + pageBytes * i));
         names.push_back(std::string("W") + address);
         if (verify)
             names.push_back(std::string("R") + address);
@@ -287,6 +287,40 @@ const AbortCase kAbortCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(FirstConnect, FirmwareUpdateAbort, testing::ValuesIn(kAbortCases),
                          [](const testing::TestParamInfo<AbortCase>& info) { return std::string(info.param.name); });
+
+// The link carries 64 bytes in one page write: a record of 128 bytes goes in
+// two writes, each read back; a record without data sends nothing.
+TEST_P(FirmwareUpdateVerify, RecordsLongerThanOnePageWriteGoInPageSizedPieces)
+{
+    m_text = srectest::Image(kImageAddress, 256, 128, &m_image);
+    m_text.insert(m_text.find('\n') + 1, srectest::DataRecord('3', kImageAddress, {}) + "\n");
+    ASSERT_TRUE(lmtest::WriteFileBytes(m_path, m_text));
+    ASSERT_TRUE(CheckSRecordFile(wxString(m_path), &m_lineCount));
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(Show(GetParam().verify),
+                                                                                 [](wxWindow* w) { w->Destroy(); });
+    EXPECT_EQ(RunToEnd(dialog.get()), wxID_OK);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    EXPECT_EQ(UpdateExchanges(m_drive),
+              Concat(Concat({"w3:80", "w3:04"}, RecordExchanges(4, GetParam().verify, 64)), {"w3:00"}));
+    EXPECT_EQ(Flash(kImageAddress, m_image.size()), m_image);
+    EXPECT_EQ(dialog->GetProgress(), 100);
+}
+
+// Whatever the caller checked, a file the update could not write whole ends the
+// dialog before the drive is switched to its boot loader and erased.
+TEST_F(FirmwareUpdateTest, AFileThatCannotBeWrittenWholeNeverReachesTheDrive)
+{
+    m_text = srectest::Image(kImageAddress, 32, 16);
+    m_text.insert(m_text.find('\n') + 1, srectest::DataRecord('3', 0, std::vector<uint8_t>(241, 0x5A)) + "\n");
+    ASSERT_TRUE(lmtest::WriteFileBytes(m_path, m_text));
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(Show(true),
+                                                                                 [](wxWindow* w) { w->Destroy(); });
+    EXPECT_EQ(RunToEnd(dialog.get()), wxID_CANCEL);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.LastMessage(), wxString::Format(wxT("E121 File %s is not a valid SREC file!"), m_path));
+    EXPECT_TRUE(m_drive.Requests().empty());
+    EXPECT_FALSE(m_drive.InBootMode());
+}
 
 TEST_F(FirmwareUpdateTest, AFileThatCannotBeOpenedEndsTheDialogWithCancel)
 {

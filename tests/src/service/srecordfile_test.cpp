@@ -89,8 +89,14 @@ const CheckCase kCheckCases[] = {
     {"LineShorterThanItsCount", "S9050000FC\n", false, 1},
     {"CountZero", "S9000000\n", false, 1},
     {"DataCountBelowAddressAndChecksum", ShortCountRecord() + "\n" + kS9 + "\n", false, 1},
-    {"DataOf240BytesFits", DataRecord('1', 0, std::vector<uint8_t>(240, 0x5A)) + "\n" + kS9 + "\n", true, 2},
+    // Records longer than one page write are written in pieces.
+    {"DataOf128BytesAccepted", DataRecord('3', 0x100, std::vector<uint8_t>(128, 0x5A)) + "\n" + kS9 + "\n", true, 2},
+    {"DataOf240BytesAccepted", DataRecord('1', 0, std::vector<uint8_t>(240, 0x5A)) + "\n" + kS9 + "\n", true, 2},
     {"DataOver240BytesRefused", DataRecord('1', 0, std::vector<uint8_t>(241, 0x5A)) + "\n" + kS9 + "\n", false, 1},
+    {"DataRecordWithoutDataAccepted", DataRecord('2', 0x100, {}) + "\n" + kData + "\n" + kS9 + "\n", true, 3},
+    {"DataPastTheAddressSpaceRefused",
+     kData + "\n" + DataRecord('3', 0xFFFFFFF8, {1}) + "\n" + kS9 + "\n", false, 2},
+    {"DataUpToTheEndOfTheAddressSpaceAccepted", DataRecord('3', 0xFFFFFFF0, {1}) + "\n" + kS9 + "\n", true, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, SRecordCheck, testing::ValuesIn(kCheckCases),
@@ -127,8 +133,8 @@ struct DecodeCase {
     std::string line;
     bool decoded;
     uint32_t address;
-    unsigned length;
-    std::vector<uint8_t> data; // the first bytes expected
+    std::vector<unsigned> pageLengths; // of the page writes, in order
+    std::vector<uint8_t> data;         // the first bytes expected; 0xFF after them
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* os)
@@ -138,21 +144,29 @@ void PrintTo(const DecodeCase& c, std::ostream* os)
 
 class SRecordDecode : public testing::TestWithParam<DecodeCase> {};
 
-TEST_P(SRecordDecode, GivesAddressAndRecordFilledToWholeRows)
+// The pages follow one another from the record's address and together hold the
+// record's data filled to whole rows.
+TEST_P(SRecordDecode, GivesPageWritesOfTheDataFilledToWholeRows)
 {
     char line[kSRecordLineSize];
     ToLine(GetParam().line + "\r\n", line);
-    uint32_t address = 0xDEADBEEF;
-    ZSP::TransferBuffer record;
-    record.Fill(0);
-    ASSERT_EQ(DecodeSRecordLine(line, address, record), GetParam().decoded);
+    std::vector<SRecordPage> pages(1);
+    ASSERT_EQ(DecodeSRecordLine(line, pages), GetParam().decoded);
     if (!GetParam().decoded)
         return;
-    EXPECT_EQ(address, GetParam().address);
-    EXPECT_EQ(record.GetLength(), GetParam().length);
+    ASSERT_EQ(pages.size(), GetParam().pageLengths.size());
+    uint32_t address = GetParam().address;
+    std::vector<uint8_t> written;
+    for (size_t k = 0; k < pages.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "page " << k);
+        EXPECT_EQ(pages[k].address, address);
+        ASSERT_EQ(pages[k].data.GetLength(), GetParam().pageLengths[k]);
+        written.insert(written.end(), pages[k].data.Data(), pages[k].data.Data() + pages[k].data.GetLength());
+        address += pages[k].data.GetLength();
+    }
     const std::vector<uint8_t>& data = GetParam().data;
-    for (size_t i = 0; i < ZSP::TransferBuffer::kDataSize; ++i)
-        EXPECT_EQ(record.Data()[i], i < data.size() ? data[i] : 0xFF) << "byte " << i;
+    for (size_t i = 0; i < written.size(); ++i)
+        EXPECT_EQ(written[i], i < data.size() ? data[i] : 0xFF) << "byte " << i;
 }
 
 std::vector<uint8_t> Counting(size_t count)
@@ -164,20 +178,27 @@ std::vector<uint8_t> Counting(size_t count)
 }
 
 const DecodeCase kDecodeCases[] = {
-    {"SixteenBytes", DataRecord('1', 0x1234, Counting(16)), true, 0x1234, 16, Counting(16)},
-    {"SeventeenBytesFillToThirtyTwo", DataRecord('1', 0x1234, Counting(17)), true, 0x1234, 32, Counting(17)},
-    {"NoData", DataRecord('1', 0x00FF, {}), true, 0x00FF, 0, {}},
-    {"S2AddressOfSixDigits", DataRecord('2', 0xABCDEF, {0x11}), true, 0xABCDEF, 16, {0x11}},
-    {"S3AddressOfEightDigits", DataRecord('3', 0x12345678, {0x22, 0x33}), true, 0x12345678, 16, {0x22, 0x33}},
-    {"LowerCaseSIsNoRecord", "s1051234abcd00", false, 0, 0, {}},
-    {"LowerCaseData", "S1051234abcdC6", true, 0x1234, 16, {0xAB, 0xCD}},
-    {"TwoHundredFortyBytes", DataRecord('3', 0x100, Counting(240)), true, 0x100, 240, Counting(240)},
-    {"OverTwoHundredFortyBytes", DataRecord('3', 0x100, Counting(241)), false, 0, 0, {}},
-    {"CountBelowAddressAndChecksum", "S1020000FD", false, 0, 0, {}},
-    {"DataCutShort", "S1091234ABCD", false, 0, 0, {}},
-    {"HeaderIsNoData", Record('0', "0000414243"), false, 0, 0, {}},
-    {"TerminationIsNoData", Record('9', "0000"), false, 0, 0, {}},
-    {"KindOnly", "S1", false, 0, 0, {}},
+    {"SixteenBytes", DataRecord('1', 0x1234, Counting(16)), true, 0x1234, {16}, Counting(16)},
+    {"SeventeenBytesFillToThirtyTwo", DataRecord('1', 0x1234, Counting(17)), true, 0x1234, {32}, Counting(17)},
+    {"NoDataGivesNoPageWrite", DataRecord('1', 0x00FF, {}), true, 0x00FF, {}, {}},
+    {"S2AddressOfSixDigits", DataRecord('2', 0xABCDEF, {0x11}), true, 0xABCDEF, {16}, {0x11}},
+    {"S3AddressOfEightDigits", DataRecord('3', 0x12345678, {0x22, 0x33}), true, 0x12345678, {16}, {0x22, 0x33}},
+    {"LowerCaseSIsNoRecord", "s1051234abcd00", false, 0, {}, {}},
+    {"LowerCaseData", "S1051234abcdC6", true, 0x1234, {16}, {0xAB, 0xCD}},
+    {"SixtyFourBytesInOnePage", DataRecord('3', 0x100, Counting(64)), true, 0x100, {64}, Counting(64)},
+    {"SixtyFiveBytesInTwoPages", DataRecord('3', 0x100, Counting(65)), true, 0x100, {64, 16}, Counting(65)},
+    {"OneHundredTwentyEightBytesInTwoPages", DataRecord('3', 0x100, Counting(128)), true, 0x100, {64, 64},
+     Counting(128)},
+    {"TwoHundredFortyBytesInFourPages", DataRecord('3', 0x100, Counting(240)), true, 0x100, {64, 64, 64, 48},
+     Counting(240)},
+    {"OverTwoHundredFortyBytes", DataRecord('3', 0x100, Counting(241)), false, 0, {}, {}},
+    {"LastRowAtTheEndOfTheAddressSpace", DataRecord('3', 0xFFFFFFF0, {7}), true, 0xFFFFFFF0, {16}, {7}},
+    {"RowPastTheEndOfTheAddressSpace", DataRecord('3', 0xFFFFFFF8, {7}), false, 0, {}, {}},
+    {"CountBelowAddressAndChecksum", "S1020000FD", false, 0, {}, {}},
+    {"DataCutShort", "S1091234ABCD", false, 0, {}, {}},
+    {"HeaderIsNoData", Record('0', "0000414243"), false, 0, {}, {}},
+    {"TerminationIsNoData", Record('9', "0000"), false, 0, {}, {}},
+    {"KindOnly", "S1", false, 0, {}, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, SRecordDecode, testing::ValuesIn(kDecodeCases),

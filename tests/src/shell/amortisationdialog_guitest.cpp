@@ -8,6 +8,7 @@
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modaldriver.h"
+#include "tests/support/recentfiles.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
 
@@ -51,10 +52,7 @@ protected:
     ~AmortisationDialogTest() override
     {
         lmtest::CloseAllDocuments(*m_manager);
-        // The manager stores its recent files when it goes: the opened file must not reach later tests.
-        if (wxFileHistory* history = m_manager->GetFileHistory())
-            while (history->GetCount() > 0)
-                history->RemoveFileFromHistory(0);
+        lmtest::ForgetRecentFiles(*m_manager);
         m_session.reset();
         m_manager.reset();
         lmx::SetProgramDataDir(wxString());

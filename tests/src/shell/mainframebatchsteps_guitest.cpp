@@ -242,9 +242,9 @@ TEST_F(MainFrameBatchStepsTest, TheStepsRunOnTheSimulatorsPort)
     const Step steps[] = {
         {"reset", [&] { return m_frame->ResetDeviceError(port); }, wxID_OK, nullptr},
         {"export", [&] { return m_frame->ExportDeviceData(exported, port); }, wxID_CANCEL,
-         wxT("Reading parameter failed!\nE214 Parameter 257")},
+         wxT("Reading parameter failed!\nE296 Parameter 257")},
         {"eol", [&] { return m_frame->WriteEolReport(report, port); }, wxID_CANCEL,
-         wxT("Reading parameter failed!\nE214 Parameter 257")},
+         wxT("Reading parameter failed!\nE296 Parameter 257")},
         {"language", [&] { return m_frame->WriteLanguageText(wxT("de"), wxT("Deutsch"), port); }, wxID_CANCEL,
          wxT("Writing failed!\n")},
     };

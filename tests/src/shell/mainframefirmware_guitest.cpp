@@ -132,25 +132,43 @@ TEST_F(MainFrameFirmwareTest, TheMenuUpdatesTheChosenFileAndRemembersItsFolder)
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
+// Records of one row and records longer than one page write of the link
+// leave the flash holding exactly the file's bytes.
 TEST_F(MainFrameFirmwareTest, TheUpdateRunsModallyOnTheChosenPort)
 {
-    std::vector<uint8_t> image;
-    const std::string path = m_dir.File("fw.rec");
-    ASSERT_TRUE(lmtest::WriteFileBytes(path, srectest::Image(kImageAddress, 48, 16, &image)));
-    EXPECT_EQ(m_frame->UpdateFirmware(wxString(path)), wxID_OK);
-    EXPECT_EQ(m_portDialogs, 1);
-    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
-    EXPECT_EQ(m_drive.Page(0x80, kImageAddress, image.size()), image);
-    EXPECT_TRUE(m_frame->IsEnabled());
+    const size_t recordSizes[] = {16, 128};
+    for (size_t recordBytes : recordSizes) {
+        SCOPED_TRACE(testing::Message() << recordBytes << "-byte records");
+        const uint32_t address = kImageAddress + static_cast<uint32_t>(recordBytes) * 0x100;
+        std::vector<uint8_t> image;
+        const std::string path = m_dir.File("fw.rec");
+        ASSERT_TRUE(lmtest::WriteFileBytes(path, srectest::Image(address, 3 * recordBytes, recordBytes, &image)));
+        EXPECT_EQ(m_frame->UpdateFirmware(wxString(path)), wxID_OK);
+        EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+        EXPECT_EQ(m_drive.Page(0x80, address, image.size()), image);
+        EXPECT_TRUE(m_frame->IsEnabled());
+    }
+    EXPECT_EQ(m_portDialogs, 2);
 }
 
+// A file the update could not write whole is refused before a port is chosen:
+// the drive is never switched to its boot loader.
 TEST_F(MainFrameFirmwareTest, AnInvalidFileIsReportedBeforeAPortIsChosen)
 {
+    const std::string kS7 = srectest::Record('7', "00000000") + "\n";
+    const std::string files[] = {
+        srectest::DataRecord('1', 0, {1, 2}) + "\n",
+        srectest::DataRecord('3', 0, std::vector<uint8_t>(241, 0x5A)) + "\n" + kS7,
+        srectest::DataRecord('3', 0xFFFFFFF8, {1}) + "\n" + kS7,
+    };
     const std::string path = m_dir.File("fw.rec");
-    ASSERT_TRUE(lmtest::WriteFileBytes(path, srectest::DataRecord('1', 0, {1, 2}) + "\n"));
-    EXPECT_EQ(m_frame->UpdateFirmware(wxString(path)), wxID_CANCEL);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file.substr(0, 16));
+        ASSERT_TRUE(lmtest::WriteFileBytes(path, file));
+        EXPECT_EQ(m_frame->UpdateFirmware(wxString(path)), wxID_CANCEL);
+        EXPECT_EQ(m_messages.LastMessage(), wxString::Format(wxT("E121 File %s is not a valid SREC file!"), path));
+    }
     EXPECT_EQ(m_portDialogs, 0);
-    EXPECT_EQ(m_messages.LastMessage(), wxString::Format(wxT("E121 File %s is not a valid SREC file!"), path));
     EXPECT_TRUE(m_drive.Requests().empty());
 }
 

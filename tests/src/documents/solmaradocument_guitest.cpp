@@ -182,9 +182,12 @@ TEST_F(SolmaraDriveOpenedByPort, TheSelfCommissioningWizardFollowsTheDrivesMeasu
         const wchar_t* port;
         std::vector<lmx::ParameterId> measured;
         const char* screenshot;
-        Start start; // ignored: the drive answers the start and never measures; late: it measures after the wizard gave up
+        // Ignored: the drive answers the start and never measures; late: it
+        // measures only after the wizard gave up.
+        Start start;
     } rows[] = {
-        {L"serial.axleassist:COM1[1]", {0x20037, 0x20038, 0x20039}, "selfcommissioning_solmara_active", Start::Measured},
+        {L"serial.axleassist:COM1[1]", {0x20037, 0x20038, 0x20039}, "selfcommissioning_solmara_active",
+         Start::Measured},
         {L"serial.axleassist:COM1[2]", {0x60011}, "selfcommissioning_solmara_e_active", Start::Measured},
         {L"serial.axleassist:COM1[1]", {}, "selfcommissioning_solmara_ignored", Start::Ignored},
         {L"serial.axleassist:COM1[1]", {}, "selfcommissioning_solmara_late", Start::Late},

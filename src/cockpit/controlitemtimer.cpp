@@ -148,6 +148,15 @@ ControlItemTimer::~ControlItemTimer()
     }
 }
 
+// The main frame lets its page go of the document before it destroys the
+// page, so the listener is switched off here, while the document is known.
+void ControlItemTimer::SetDocument(InverterDocument* doc)
+{
+    if (doc != GetDocument() && m_countdown.IsRunning())
+        OnToggle(kStopId);
+    ControlItem::SetDocument(doc);
+}
+
 void ControlItemTimer::GetControlValue(lm::Variant& value) const
 {
     value = lm::Variant(GetTime());

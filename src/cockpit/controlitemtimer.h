@@ -64,6 +64,8 @@ public:
     // The item shows what the document holds; it never asks the device.
     void RequestValue() override {}
     void ApplyScale(double scale, int originX, int originY) override;
+    // A count still running ends with the document it switched the listener on in.
+    void SetDocument(InverterDocument* doc) override;
 
     void UpdateFromDocument();
     // The field's time, or the stored time without a field.

@@ -147,13 +147,20 @@ private:
     void BindWriteReplies();
     int WriteParameterRecord(lmx::ParameterId id, int32_t writeMode, wxEvtHandler* replyHandler, int replyId);
     int WriteManualControlValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler, int replyId);
-    void DropRunRequestBeforeTakingControl(lmx::ParameterId id);
+    // Where the value holds what the drive is asked to run or to be
+    // stimulated with; null for a value that asks for neither.
+    const wxString* StoredRequestKey(lmx::ParameterId id) const;
+    // The remote word to the drive (and the simulator); false when not queued.
+    bool QueueRemoteWord(bool on, bool manualControl, wxEvtHandler* replyHandler);
+    // The stop, while the program still has control: the remote word with
+    // manual control and run off, when the drive runs on the program's run command.
+    void StopProgramRun();
     int SendSetpointOf(lmx::ParameterId id, bool computePercentage, wxEvtHandler* replyHandler);
     void ConfirmWrite(lmx::ParameterId id, int result);
     void ImportWrittenRecord(lmx::ParameterId id, const DravonParameterSetWxEvent& event);
-    // Before the thread goes: a drive under manual control is stopped and
-    // released, and what was queued for that reaches the drive first.
-    void ReleaseManualControlBeforeClosing(int tries, int waitMs) override;
+    // Before the thread goes: a drive under manual control, or running on the
+    // program's run command, is stopped and released.
+    void ReleaseManualControlBeforeClosing() override;
     int QueueInternalScopeCommand(int32_t mode, int32_t panel, int32_t a, double x, int32_t b);
 
     DravonParameterObjectVector* m_dravonParameters;
@@ -164,8 +171,6 @@ private:
     wxTimer m_connectTimer;
     // A state word out of range is shown once per document, then only logged.
     bool m_stateWordReported = false;
-    // A release of manual control was queued and has not been seen to run yet.
-    bool m_controlReleaseQueued = false;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(DravonDocument);
 };

@@ -177,6 +177,10 @@ int DravonDocument::WriteParameterValue(lmx::ParameterId id, const wxString& key
             return kQueued;
         return WriteParameterRecord(id, kWriteValues, replyHandler, replyId);
     }
+    if (group == kGroupControl) {
+        if (const wxString* requestKey = StoredRequestKey(id))
+            DropRequestNotCarriedOut(id, key, *requestKey, id == kIdRemoteOnOff || id == kIdManualControl);
+    }
     if (m_comThread == nullptr)
         return kSendFailed;
     if (id == kIdUserName && key == kKeyUserName)
@@ -216,10 +220,12 @@ int DravonDocument::WriteManualControlValue(lmx::ParameterId id, const wxString&
                                             int replyId)
 {
     const bool overrideKey = key == kKeyManualOverride;
-    if (!overrideKey && !Parameters().GetPropertyBool(id, kKeyManualOverride, false))
+    const bool manual = Parameters().GetPropertyBool(id, kKeyManualOverride, false);
+    if (!overrideKey && !manual)
         return kQueued;
-    if (overrideKey)
-        DropRunRequestBeforeTakingControl(id);
+    // Control of the run command ends: the motor stops before the drive is released.
+    if (overrideKey && !manual && id == kIdRemoteOnOff)
+        StopProgramRun();
     int result = kQueued;
     if (id == kIdManualControl)
         result = SendManualControl(nullptr);
@@ -236,17 +242,14 @@ int DravonDocument::WriteManualControlValue(lmx::ParameterId id, const wxString&
     return result;
 }
 
-// A run request stored while the program had no control of the drive is not
-// carried out when control is taken: the first command after it is stop.
-void DravonDocument::DropRunRequestBeforeTakingControl(lmx::ParameterId id)
+const wxString* DravonDocument::StoredRequestKey(lmx::ParameterId id) const
 {
-    if (!Parameters().GetPropertyBool(id, kKeyManualOverride, false))
-        return;
-    const wxString* runKey = id == kIdRemoteOnOff ? &kKeyValue : id == kIdManualControl ? &kKeyStarted : nullptr;
-    if (runKey == nullptr || !Parameters().GetPropertyBool(id, *runKey, false))
-        return;
-    Parameters().SetProperty(id, *runKey, lm::Variant(false), lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
-    NotifyParameterChanged(id);
+    if (id == kIdRemoteOnOff)
+        return &kKeyValue;
+    if (id == kIdManualControl)
+        return &kKeyStarted;
+    static const ZSP::IdList stimulation = IOStimulationIds();
+    return std::find(stimulation.begin(), stimulation.end(), id) != stimulation.end() ? &kKeyValue : nullptr;
 }
 
 // ---- Manual control ----
@@ -299,16 +302,42 @@ int DravonDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
         return kOffline;
     const bool on = Parameters().GetPropertyBool(kIdRemoteOnOff, kKeyValue, false);
     const bool manual = Parameters().GetPropertyBool(kIdRemoteOnOff, kKeyManualOverride, false);
-    if (IsSimulator()) {
-        DravonSimulator& simulator = DravonSimulator::GetInstance();
-        simulator.SetManualOverride(manual);
-        simulator.SetRunning(on);
-    }
-    if (!DravonSendRemoteOnOff(m_comThread, on, manual, replyHandler)) {
+    if (!QueueRemoteWord(on, manual, replyHandler)) {
         Parameters().MarkPropertyModified(kIdRemoteOnOff, kKeyValue);
         return kSendFailed;
     }
     return kQueued;
+}
+
+bool DravonDocument::QueueRemoteWord(bool on, bool manualControl, wxEvtHandler* replyHandler)
+{
+    if (IsSimulator()) {
+        DravonSimulator& simulator = DravonSimulator::GetInstance();
+        simulator.SetManualOverride(manualControl);
+        simulator.SetRunning(on);
+    }
+    if (!DravonSendRemoteOnOff(m_comThread, on, manualControl, replyHandler))
+        return false;
+    const bool runs = on && manualControl;
+    NoteRunCommandSent(runs);
+    if (!runs)
+        NoteStopQueued();
+    return true;
+}
+
+// A released drive follows its own terminals and may keep the motor running
+// or restart it: the run command is switched off while the program still has
+// control, and only then is control given back.
+void DravonDocument::StopProgramRun()
+{
+    if (!IsRunCommandSent() || !Parameters().Exists(kIdRemoteOnOff))
+        return;
+    if (Parameters().GetPropertyBool(kIdRemoteOnOff, kKeyValue, false)) {
+        Parameters().SetProperty(kIdRemoteOnOff, kKeyValue, lm::Variant(false),
+                                 lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
+        NotifyParameterChanged(kIdRemoteOnOff);
+    }
+    QueueRemoteWord(false, true, nullptr);
 }
 
 int DravonDocument::WriteIOStimulation(wxEvtHandler* replyHandler)
@@ -333,6 +362,7 @@ bool DravonDocument::IsUnderManualControl() const
 
 void DravonDocument::ResetManualControl(wxEvtHandler* panel, int replyId)
 {
+    StopProgramRun();
     lmx::ParameterIdList controlIds;
     for (size_t i = 0; i < Parameters().GetCount(); ++i) {
         const lmx::ParameterId id = Parameters().GetIdAt(i);
@@ -350,7 +380,7 @@ void DravonDocument::ResetManualControl(wxEvtHandler* panel, int replyId)
         const auto sent = [&](lmx::ParameterId id, int result) {
             if (result != kQueued)
                 return;
-            m_controlReleaseQueued = true;
+            NoteStopQueued();
             RegisterWriteReplyListener(panel, replyId, id);
         };
         if (Parameters().Exists(kIdManualControl))
@@ -364,15 +394,10 @@ void DravonDocument::ResetManualControl(wxEvtHandler* panel, int replyId)
     UpdateAllViews();
 }
 
-void DravonDocument::ReleaseManualControlBeforeClosing(int tries, int waitMs)
+void DravonDocument::ReleaseManualControlBeforeClosing()
 {
-    if (m_comThread == nullptr || !m_comThread->IsRunning())
-        return;
-    if (IsUnderManualControl())
+    if (IsUnderManualControl() || IsRunCommandSent())
         ResetManualControl(nullptr, -1);
-    if (m_controlReleaseQueued)
-        ::WaitForQueuedCommands(m_comThread, tries, waitMs);
-    m_controlReleaseQueued = false;
 }
 
 // ---- Commands ----

@@ -26,9 +26,31 @@ public:
     bool IsConnected() const override;
 
 protected:
-    // Stop and release of manual control reach the drive before its link
-    // closes, so nothing starts a motor the user left.
-    virtual void ReleaseManualControlBeforeClosing(int tries, int waitMs) = 0;
+    // Stop and release of manual control are queued before the link closes,
+    // so nothing starts a motor the user left.
+    virtual void ReleaseManualControlBeforeClosing() = 0;
+
+    // A stop or a release of control was queued: it reaches the drive before
+    // the thread's queues are cleared or the thread ends.
+    void NoteStopQueued() { m_stopQueued = true; }
+    // The drive now runs on a run command of the program (true), or that run
+    // command was stopped or released (false).
+    void NoteRunCommandSent(bool running) { m_runCommandSent = running; }
+    bool IsRunCommandSent() const { return m_runCommandSent; }
+
+    // A run (or stimulation) request held in requestKey is carried out only
+    // in the action that asks for it: one stored while the program had no
+    // control is dropped when control is taken by a write of key, and a run
+    // request that cannot go out for want of a link is not kept for later.
+    void DropRequestNotCarriedOut(lmx::ParameterId id, const wxString& key, const wxString& requestKey,
+                                  bool isRunRequest);
 
     Thread* m_comThread = nullptr;
+
+private:
+    // Waits until what was queued so far has run when a stop is among it.
+    void SendQueuedStop(int tries, int waitMs);
+
+    bool m_stopQueued = false;
+    bool m_runCommandSent = false;
 };

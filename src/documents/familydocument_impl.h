@@ -2,6 +2,8 @@
 // file only, which then instantiates them for its thread.
 #pragma once
 
+#include "src/comm/invertercommand.h"
+#include "src/documents/documentkeys.h"
 #include "src/documents/familydocument.h"
 
 #include <utility>
@@ -11,15 +13,45 @@ void FamilyDocument<Thread>::ReleaseComThread(int tries, int waitMs)
 {
     if (m_comThread == nullptr)
         return;
-    ReleaseManualControlBeforeClosing(tries, waitMs);
+    if (m_comThread->IsRunning())
+        ReleaseManualControlBeforeClosing();
+    SendQueuedStop(tries, waitMs);
     DeleteOwnThread(std::exchange(m_comThread, nullptr), tries, waitMs);
 }
 
+// Lending clears the thread's queues: a stop queued just before goes out first.
 template <class Thread>
 InverterComThread* FamilyDocument<Thread>::DetachComThread()
 {
+    constexpr int kStopWaitTries = 100;
+    constexpr int kStopWaitMs = 50;
     StopScope();
+    SendQueuedStop(kStopWaitTries, kStopWaitMs);
     return LendOwnThread(std::exchange(m_comThread, nullptr));
+}
+
+template <class Thread>
+void FamilyDocument<Thread>::SendQueuedStop(int tries, int waitMs)
+{
+    if (m_stopQueued && m_comThread != nullptr && m_comThread->IsRunning())
+        WaitForQueuedCommands(m_comThread, tries, waitMs);
+    m_stopQueued = false;
+}
+
+template <class Thread>
+void FamilyDocument<Thread>::DropRequestNotCarriedOut(lmx::ParameterId id, const wxString& key,
+                                                      const wxString& requestKey, bool isRunRequest)
+{
+    const bool takingControl = key == documentkeys::kManualOverride &&
+                               GetPropertyBool(id, documentkeys::kManualOverride, false);
+    const bool runWithoutLink = isRunRequest && m_comThread == nullptr && key == requestKey;
+    if (!takingControl && !runWithoutLink)
+        return;
+    if (!GetPropertyBool(id, requestKey, false) && GetPropertyDouble(id, requestKey, 0) == 0)
+        return;
+    GetParameterVector()->SetProperty(id, requestKey, lm::Variant(false),
+                                      lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
+    NotifyParameterChanged(id);
 }
 
 template <class Thread>

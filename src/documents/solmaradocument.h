@@ -145,9 +145,12 @@ private:
     void OnParameterSetEvent(wxCommandEvent& event);
     int WriteControlValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler, int replyId);
     void ConfirmControlReply(lmx::ParameterId id, int result);
-    // Before the thread goes: a motor run by hand is stopped and control
-    // released, and the stop reaches the drive before the thread ends.
-    void ReleaseManualControlBeforeClosing(int tries, int waitMs) override;
+    // Before the thread goes: a motor run by hand, or running on the
+    // program's run command, is stopped and control released.
+    void ReleaseManualControlBeforeClosing() override;
+    // The stop command, whatever the override box shows; the run command's
+    // value is off afterwards.
+    int QueueStop(wxEvtHandler* replyHandler);
     // A software fault that drive data repeats on every refresh: shown once per cause, then logged.
     void ReportFaultOnce(const char* cause, int64_t value, int line);
 
@@ -155,8 +158,6 @@ private:
     bool m_isE = false;
     wxTimer m_connectTimer;
     std::set<std::pair<std::string, int64_t>> m_reportedFaults;
-    // ResetManualControl queued a stop that must reach the drive before the thread goes.
-    bool m_stopQueued = false;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(SolmaraDocument);
 };

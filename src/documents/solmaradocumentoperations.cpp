@@ -255,6 +255,8 @@ int SolmaraDocument::WriteParameterValue(lmx::ParameterId id, const wxString& ke
         RegisterWriteReplyListener(replyHandler, replyId, id);
         return kDone;
     }
+    if (id == kIdRunCommand)
+        DropRequestNotCarriedOut(id, key, kKeyValue, true);
     if (m_comThread == nullptr)
         return kSendFailed;
     if (id == kIdManualReset) {
@@ -275,15 +277,11 @@ int SolmaraDocument::WriteControlValue(lmx::ParameterId id, const wxString& key,
     const bool manual = Parameters().GetPropertyBool(id, kKeyManualOverride, false);
     if (!overrideKey && !manual)
         return kDone;
-    // A run request stored while the program had no control is dropped when
-    // control is taken: the first command is stop, never run.
-    if (overrideKey && manual && id == kIdRunCommand && Parameters().GetPropertyBool(id, kKeyValue, false)) {
-        Parameters().SetProperty(id, kKeyValue, lm::Variant(false), lmx::PropertyMap::SetMode::ConvertExisting,
-                                 nullptr);
-        NotifyParameterChanged(id);
-    }
     int result = kDone;
-    if (id == kIdSetpoint)
+    // Control of the run command ends while the drive runs on it: the stop goes first.
+    if (overrideKey && !manual && id == kIdRunCommand && IsRunCommandSent())
+        result = QueueStop(nullptr);
+    else if (id == kIdSetpoint)
         result = SendSetpoint(nullptr);
     else if (id == kIdRunCommand)
         result = SendRemoteOnOff(nullptr);
@@ -316,10 +314,14 @@ int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
     if (const int gate = ControlGate(Parameters(), kIdRunCommand); gate != kProceed)
         return gate;
     const bool on = Parameters().GetPropertyBool(kIdRunCommand, kKeyValue, false);
+    if (!on)
+        return QueueStop(replyHandler);
     const int result =
-        QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, on, replyHandler), Parameters(), kIdRunCommand);
-    if (result == kDone && on)
+        QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, true, replyHandler), Parameters(), kIdRunCommand);
+    if (result == kDone) {
+        NoteRunCommandSent(true);
         SendSetpoint(replyHandler);
+    }
     return result;
 }
 
@@ -327,17 +329,34 @@ int SolmaraDocument::SendRemoteStop(wxEvtHandler* replyHandler)
 {
     if (const int gate = ControlGate(Parameters(), kIdRunCommand); gate != kProceed)
         return gate;
-    return QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, false, replyHandler), Parameters(), kIdRunCommand);
+    return QueueStop(replyHandler);
+}
+
+int SolmaraDocument::QueueStop(wxEvtHandler* replyHandler)
+{
+    const int result =
+        QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, false, replyHandler), Parameters(), kIdRunCommand);
+    if (result != kDone)
+        return result;
+    NoteRunCommandSent(false);
+    NoteStopQueued();
+    if (Parameters().GetPropertyBool(kIdRunCommand, kKeyValue, false)) {
+        Parameters().SetProperty(kIdRunCommand, kKeyValue, lm::Variant(false),
+                                 lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
+        NotifyParameterChanged(kIdRunCommand);
+    }
+    return kDone;
 }
 
 // Ends manual control: the motor is stopped when the user took control in this
-// document, and every manual override is released.
+// document, or whenever it runs on the program's run command, before every
+// manual override is released.
 void SolmaraDocument::ResetManualControl(wxEvtHandler* replyHandler, int replyId)
 {
-    const bool underControl = Parameters().GetPropertyBool(kIdRunCommand, kKeyManualOverride, false);
-    if (IsManualControlConfirmed() && Parameters().Exists(kIdRunCommand) && SendRemoteStop(nullptr) == kDone) {
-        m_stopQueued = m_stopQueued || underControl;
-        RegisterWriteReplyListener(replyHandler, replyId, kIdRunCommand);
+    if (Parameters().Exists(kIdRunCommand) && (IsManualControlConfirmed() || IsRunCommandSent())) {
+        const int stopped = IsRunCommandSent() ? QueueStop(nullptr) : SendRemoteStop(nullptr);
+        if (stopped == kDone)
+            RegisterWriteReplyListener(replyHandler, replyId, kIdRunCommand);
     }
     lmx::ParameterIdList controlIds;
     Parameters().CollectIdsOfGroup(kGroupControl, controlIds);
@@ -351,15 +370,10 @@ void SolmaraDocument::ResetManualControl(wxEvtHandler* replyHandler, int replyId
     UpdateAllViews();
 }
 
-void SolmaraDocument::ReleaseManualControlBeforeClosing(int tries, int waitMs)
+void SolmaraDocument::ReleaseManualControlBeforeClosing()
 {
-    if (m_comThread == nullptr || !m_comThread->IsRunning())
-        return;
-    if (IsManualOverrideActive())
+    if (IsManualOverrideActive() || IsRunCommandSent())
         ResetManualControl(nullptr, -1);
-    if (m_stopQueued)
-        WaitForQueuedCommands(m_comThread, tries, waitMs);
-    m_stopQueued = false;
 }
 
 // ---- Write replies ----

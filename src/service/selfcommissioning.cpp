@@ -16,11 +16,94 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <initializer_list>
+#include <optional>
+#include <set>
+
+// Input that began before a guarded page was shown is stale on it: the second
+// press of a double click whose first press came before, and the repeats of a
+// key held down since before. Stale input is swallowed, so a control in the
+// same place on the new page does not act on it.
+class FreshInputGate : public wxEventFilter {
+public:
+    FreshInputGate() { wxEvtHandler::AddFilter(this); }
+    ~FreshInputGate() override { wxEvtHandler::RemoveFilter(this); }
+    FreshInputGate(const FreshInputGate&) = delete;
+    FreshInputGate& operator=(const FreshInputGate&) = delete;
+
+    // The guarded page is shown: input begun up to now is stale from here on.
+    void Guard()
+    {
+        m_guarding = true;
+        m_staleSeen = false;
+        m_pressBeforeGuard = m_lastPress;
+        m_staleKeys = m_keysDown;
+    }
+    void Open()
+    {
+        m_guarding = false;
+        m_staleSeen = false;
+        m_staleKeys.clear();
+    }
+    // Stale input came since the guarded page was shown, and no fresh input after it.
+    bool SawStaleInput() const { return m_staleSeen; }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK)
+            return Pressed(event.GetTimestamp());
+        if (type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN)
+            return KeyPressed(static_cast<wxKeyEvent&>(event).GetKeyCode());
+        if (type == wxEVT_KEY_UP) {
+            const int key = static_cast<wxKeyEvent&>(event).GetKeyCode();
+            m_keysDown.erase(key);
+            m_staleKeys.erase(key);
+        }
+        return Event_Skip;
+    }
+
+private:
+    static long DoubleClickMs()
+    {
+        const int metric = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
+        return metric > 0 ? metric : 500;
+    }
+    int Pressed(long timestamp)
+    {
+        const bool stale =
+            m_guarding && m_pressBeforeGuard.has_value() && timestamp - *m_pressBeforeGuard < DoubleClickMs();
+        return Judged(stale, [&] { m_lastPress = timestamp; });
+    }
+    int KeyPressed(int key)
+    {
+        const bool stale = m_guarding && m_staleKeys.count(key) != 0;
+        return Judged(stale, [&] { m_keysDown.insert(key); });
+    }
+    template <typename Fresh>
+    int Judged(bool stale, Fresh fresh)
+    {
+        if (stale) {
+            m_staleSeen = true;
+            return Event_Processed;
+        }
+        fresh();
+        m_staleSeen = false;
+        return Event_Skip;
+    }
+
+    bool m_guarding = false;
+    bool m_staleSeen = false;
+    std::optional<long> m_lastPress;
+    std::optional<long> m_pressBeforeGuard;
+    std::set<int> m_keysDown;
+    std::set<int> m_staleKeys;
+};
 
 namespace {
 
@@ -54,10 +137,6 @@ lmx::ResText g_textErrorConnection(kGroup, wxT("error connection"), wxT("ERROR:\
 
 const wxColour kGold(255, 215, 0);
 const wxColour kLightRed(255, 64, 64);
-
-// A second-family drive that sends this many state notifications without the
-// measuring state has not started its measurement.
-constexpr int kNotificationsWithoutMeasuring = 4;
 
 wxString BrandName()
 {
@@ -104,6 +183,8 @@ protected:
     virtual void Entered() {}
     virtual void Leaving() {}
     virtual void Notified(lmx::ParameterId /*id*/) {}
+    // False keeps the page shown: the user's step forward is refused.
+    virtual bool MayGoForward() { return true; }
 
     SelfCommissioning* Wizard() const { return m_wizard; }
     InverterDocument* Document() const { return m_wizard->GetInverterDocument(); }
@@ -168,6 +249,10 @@ private:
     }
     void OnLeaving(wxWizardEvent& event)
     {
+        if (event.GetEventType() == wxEVT_WIZARD_PAGE_CHANGING && event.GetDirection() && !MayGoForward()) {
+            event.Veto();
+            return;
+        }
         Leaving();
         event.Skip();
     }
@@ -320,8 +405,22 @@ public:
     }
 
 private:
-    void Entered() override { Register({selfcom::kStandstillId, selfcom::kStateWordId}); }
-    void Leaving() override { Unregister(); }
+    // Next starts the drive's output: only a click or key made on this page
+    // counts, never the rest of a double click or a held key from the page before.
+    void Entered() override
+    {
+        Wizard()->InputGate().Guard();
+        Register({selfcom::kStandstillId, selfcom::kStateWordId});
+    }
+    void Leaving() override
+    {
+        Wizard()->InputGate().Open();
+        Unregister();
+    }
+    bool MayGoForward() override
+    {
+        return Wizard()->IsChangingPageItself() || !Wizard()->InputGate().SawStaleInput();
+    }
     void Notified(lmx::ParameterId id) override
     {
         if (!IsCurrent() || !CheckFamily(__LINE__))
@@ -421,7 +520,7 @@ private:
     {
         // A drive that already measures when the page opens counts as seen.
         m_seenMeasuring = selfcom::IsMeasuring(Family(), StateWord());
-        m_withoutMeasuring = 0;
+        m_shownAt = Wizard()->Now();
     }
     void StateChanged(selfcom::Family family, unsigned long state) override
     {
@@ -436,14 +535,15 @@ private:
             return;
         }
         m_seenMeasuring = measuring;
-        // A second-family drive that shows no measurement for this long never started one:
-        // the run must not end as finished.
-        if (family == selfcom::Family::Second && !measuring && ++m_withoutMeasuring >= kNotificationsWithoutMeasuring)
-            ShowActivateError(Wizard());
+        // A second-family drive that shows no measurement for this long has not
+        // started one: the run must not end as finished.
+        if (family == selfcom::Family::Second && !measuring &&
+            Wizard()->Now() - m_shownAt >= SelfCommissioning::kTimeToStartMeasuring)
+            Wizard()->GiveUpWaitingForMeasurement(g_textErrorActivate.Format(BrandName()));
     }
 
     bool m_seenMeasuring = false;
-    int m_withoutMeasuring = 0;
+    std::chrono::steady_clock::time_point m_shownAt;
 };
 
 class SelfComPageProcessReset : public SelfComStateWaitPage {
@@ -484,6 +584,16 @@ private:
         SetSizer(lmx::CreateTextSizer(this, Wizard()->GetErrorText()), true);
         Layout();
         DisableBackAndNext();
+        if (Wizard()->IsWatchingForMeasurement())
+            Register({selfcom::kStateWordId});
+    }
+    void Leaving() override { Unregister(); }
+    // A drive that starts measuring after the wizard gave up is followed after all.
+    void Notified(lmx::ParameterId id) override
+    {
+        if (IsCurrent() && id == selfcom::kStateWordId && Wizard()->IsWatchingForMeasurement() &&
+            selfcom::IsMeasuring(Family(), StateWord()))
+            Wizard()->ShowPageForward(SelfCommissioning::ProcessActive);
     }
 };
 
@@ -567,7 +677,7 @@ SelfCommissioning::SelfCommissioning() : m_document(nullptr) {}
 SelfCommissioning::SelfCommissioning(InverterDocument* document, wxWindow* parent, const wxString& title,
                                      const wxBitmap& bitmap)
     : wxWizard(parent, wxID_ANY, title, bitmap, wxDefaultPosition, wxDEFAULT_DIALOG_STYLE), m_document(document),
-      m_timer(this, kTimerId)
+      m_timer(this, kTimerId), m_inputGate(std::make_unique<FreshInputGate>())
 {
     m_pages[Intro] = new SelfComPage(this, g_textIntro.Format(BrandName()));
     m_pages[Release] = new SelfComPageRelease(this);
@@ -595,14 +705,36 @@ SelfCommissioning::~SelfCommissioning()
 
 void SelfCommissioning::ShowError(const wxString& text)
 {
+    m_watchingForMeasurement = false;
     m_errorText = text;
     ShowPageForward(Error);
 }
 
+void SelfCommissioning::GiveUpWaitingForMeasurement(const wxString& text)
+{
+    m_errorText = text;
+    m_watchingForMeasurement = true;
+    ShowPageForward(Error);
+}
+
+std::chrono::steady_clock::time_point SelfCommissioning::Now() const
+{
+    return m_clock ? m_clock() : std::chrono::steady_clock::now();
+}
+
 void SelfCommissioning::ShowPageForward(Page page)
 {
-    if (GetCurrentPage() != m_pages[page])
-        ShowPage(m_pages[page], true);
+    if (GetCurrentPage() == m_pages[page])
+        return;
+    m_changingPageItself = true;
+    ShowPage(m_pages[page], true);
+    m_changingPageItself = false;
+}
+
+void SelfCommissioning::EndModal(int returnCode)
+{
+    m_timer.Stop();
+    wxWizard::EndModal(returnCode);
 }
 
 void SelfCommissioning::OnTimer(wxTimerEvent&)

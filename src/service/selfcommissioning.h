@@ -10,7 +10,11 @@
 #include <wx/wizard.h>
 
 #include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
 
+class FreshInputGate;
 class InverterDocument;
 class wxWindow;
 
@@ -43,6 +47,10 @@ public:
     static constexpr int kTimerId = 6000;
     static constexpr int kNotificationId = 7233;
     static constexpr int kTickMilliseconds = 500;
+    // A second-family drive that shows no measurement this long after the
+    // start was accepted is taken not to have started one.
+    static constexpr std::chrono::seconds kTimeToStartMeasuring{10};
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     SelfCommissioning(InverterDocument* document, wxWindow* parent, const wxString& title, const wxBitmap& bitmap);
     ~SelfCommissioning() override;
@@ -52,9 +60,23 @@ public:
     const wxString& GetErrorText() const { return m_errorText; }
     // Ends on the Error page with the text.
     void ShowError(const wxString& text);
+    // The drive did not start measuring in time: the Error page says so, and
+    // a measurement the drive shows afterwards is still followed.
+    void GiveUpWaitingForMeasurement(const wxString& text);
+    bool IsWatchingForMeasurement() const { return m_watchingForMeasurement; }
     void ShowPageForward(Page page);
+    // The wizard itself, not the user, moves to another page.
+    bool IsChangingPageItself() const { return m_changingPageItself; }
     // Keeps the state word (and the standstill value) fresh and notices a lost connection.
     void OnTick();
+    // The ticks end with the run: the wizard may outlive it (deleted when
+    // idle) and the document with it.
+    void EndModal(int returnCode) override;
+
+    std::chrono::steady_clock::time_point Now() const;
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+    // Input that began before a page was shown, to be kept off that page's controls.
+    FreshInputGate& InputGate() { return *m_inputGate; }
 
 private:
     void OnTimer(wxTimerEvent& event);
@@ -62,7 +84,11 @@ private:
     InverterDocument* m_document;
     std::array<wxWizardPageSimple*, PageCount> m_pages{};
     wxString m_errorText;
+    bool m_watchingForMeasurement = false;
+    bool m_changingPageItself = false;
     wxTimer m_timer;
+    Clock m_clock;
+    std::unique_ptr<FreshInputGate> m_inputGate;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(SelfCommissioning);
 

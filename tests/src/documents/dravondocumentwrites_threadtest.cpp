@@ -30,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -95,6 +96,25 @@ public:
 
 private:
     std::shared_ptr<std::atomic<bool>> m_reached;
+};
+
+// Keeps the thread busy until released, so that what is queued behind it waits.
+class BusyCommand : public lmx::ThreadCommandProcessor {
+public:
+    BusyCommand(std::shared_ptr<std::atomic<bool>> started, std::shared_ptr<std::atomic<bool>> released)
+        : m_started(std::move(started)), m_released(std::move(released))
+    {
+    }
+    void Execute(lmx::DeviceComThread* /*thread*/) override
+    {
+        m_started->store(true);
+        while (!m_released->load())
+            lmx::Thread::Sleep(5);
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_started;
+    std::shared_ptr<std::atomic<bool>> m_released;
 };
 
 class DravonDocumentWrites : public testing::Test, public zsptest::DriveHarness {
@@ -347,9 +367,9 @@ TEST_F(DravonDocumentWrites, TakingControlNeverStartsTheMotor)
     EXPECT_EQ(m_drive.Table(186), LE32(ZSP::kRemoteControlCode + 1));
     EXPECT_TRUE(simulator.IsRunFlagSet());
 
-    // Switched off by the user: the word holds no run command any more.
+    // Switched off by the user: the stop while in control, then the release.
     EXPECT_EQ(Edit(kRemoteOnOff, kOverride, lm::Variant(false)), 0);
-    EXPECT_EQ(Wire(), std::vector<std::string>{"w186"});
+    EXPECT_EQ(Wire(), (std::vector<std::string>{"w186", "w186"}));
     EXPECT_EQ(m_drive.Table(186), LE32(0));
     EXPECT_FALSE(simulator.IsManualOverride());
     EXPECT_FALSE(simulator.IsRunFlagSet());
@@ -650,5 +670,236 @@ TEST_F(DravonDocumentRelease, ADocumentWithoutManualControlSendsNothingOnClosing
     m_document.reset();
     EXPECT_TRUE(ExchangeNames().empty());
 }
+
+// The user presses Stop while the thread is busy, and a transfer dialog
+// borrows the thread at once: the stop still reaches the drive.
+TEST_F(DravonDocumentRelease, AStopQueuedBeforeATransferBorrowsTheThreadReachesTheDrive)
+{
+    StartByHand();
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(QueueCommand(m_thread, std::make_unique<BusyCommand>(started, released)));
+    for (int i = 0; i < 500 && !started->load(); ++i)
+        lmx::Thread::Sleep(10);
+    ASSERT_TRUE(started->load());
+    EXPECT_EQ(Edit(kRemoteOnOff, wxT("value"), lm::Variant(false)), 0);
+    std::thread release([released] {
+        lmx::Thread::Sleep(100);
+        released->store(true);
+    });
+    InverterComThread* lent = m_document->DetachComThread();
+    release.join();
+    ASSERT_EQ(lent, m_thread);
+    EXPECT_EQ(ExchangeNames(), std::vector<std::string>{"w186"});
+    EXPECT_EQ(m_drive.Table(186), LE32(ZSP::kRemoteControlCode));
+    m_document->AttachComThread(lent);
+}
+
+// ---- How control ends or is taken, and what the drive receives
+
+// One exchange in the words of the table below: the remote word as run, stop
+// (manual control, run off) or release (0); set-points in percent; the
+// stimulation tables with the bits and values that matter.
+std::string Described(const zsptest::Exchange& exchange)
+{
+    if (exchange.op != 'w' || exchange.payload.size() < 4)
+        return exchange.Name();
+    const uint32_t word = ZSP::GetLE32(exchange.payload.data());
+    const auto number = [](double value) { return wxString::FromCDouble(value).ToStdString(); };
+    const auto hex = [](uint32_t value) { return wxString::Format(wxT("0x%X"), value).ToStdString(); };
+    switch (exchange.where) {
+    case 186:
+        if (word == ZSP::kRemoteControlCode + 1)
+            return "run";
+        if (word == ZSP::kRemoteControlCode)
+            return "stop";
+        return word == 0 ? "release" : "remote " + hex(word);
+    case 108:
+        return "setpoint " + number(ZSP::BitsToFloat(word));
+    case 153:
+        return "mask " + hex(word);
+    case 154: {
+        std::string text = "inputs " + hex(word);
+        if (exchange.payload.size() >= 12 && ZSP::GetLE32(exchange.payload.data() + 8) != 0)
+            text += " ain1 " + number(ZSP::BitsToFloat(ZSP::GetLE32(exchange.payload.data() + 8)));
+        return text;
+    }
+    case 155:
+        return "relays " + hex(exchange.payload[1]);
+    default:
+        return exchange.Name();
+    }
+}
+
+class ControlHandOver;
+
+// A row: how control ends or is taken, what the document held before, and
+// everything the drive receives from then on, in order.
+struct HandOverRow {
+    const char* ends;
+    const char* stored;
+    std::function<void(ControlHandOver&)> arrange;
+    std::function<void(ControlHandOver&)> act;
+    std::vector<std::string> received;
+};
+
+void PrintTo(const HandOverRow& row, std::ostream* out)
+{
+    *out << row.ends << " / " << row.stored;
+}
+
+class ControlHandOver : public DravonDocumentRelease, public testing::WithParamInterface<HandOverRow> {
+public:
+    void RunByHand() { StartByHand(); }
+
+    // Set while the program had no control of the drive: kept, nothing sent.
+    void StoreWithoutControl(ParameterId id, const wxString& key, const lm::Variant& value)
+    {
+        EXPECT_EQ(Edit(id, key, value), 0);
+        EXPECT_TRUE(Wire().empty());
+    }
+
+    // Asked while the document had no link: each edit is refused.
+    void EditDisconnected(ParameterId id, const wxString& key, const lm::Variant& value)
+    {
+        if (m_lent == nullptr)
+            m_lent = m_document->DetachComThread();
+        EXPECT_EQ(Edit(id, key, value), 4);
+    }
+    void Reconnect()
+    {
+        m_document->AttachComThread(m_lent);
+        m_lent = nullptr;
+    }
+
+    void Close() { m_document.reset(); }
+    void Disconnect() { m_document->Disconnect(); }
+    // The program ends by deleting its document manager with the documents in it.
+    void Exit()
+    {
+        auto* manager = new wxDocManager;
+        manager->AddDocument(m_document.release());
+        delete manager;
+    }
+    int Write(ParameterId id, const wxString& key, const lm::Variant& value) { return Edit(id, key, value); }
+
+    std::vector<std::string> Received()
+    {
+        if (m_document && m_document->HasComThread())
+            Drain();
+        // Two equal set-points in a row may meet in the queue, where the later replaces the earlier.
+        std::vector<std::string> received;
+        for (const zsptest::Exchange& exchange : Exchanges()) {
+            const std::string described = Described(exchange);
+            if (received.empty() || described != received.back() || described.rfind("setpoint", 0) != 0)
+                received.push_back(described);
+        }
+        return received;
+    }
+
+protected:
+    void SetUp() override
+    {
+        DravonDocumentRelease::SetUp();
+        AddControlValues();
+        m_document->AddControlValue(0, 0xD0001, lm::Variant(0.0));
+        m_document->AddControlValue(0, 0xD0029, lm::Variant(false));
+        m_document->SetManualControlConfirmed();
+    }
+
+    InverterComThread* m_lent = nullptr;
+};
+
+TEST_P(ControlHandOver, TheDriveIsStoppedWhileInControlThenReleasedAndNothingStoredStartsIt)
+{
+    const HandOverRow& row = GetParam();
+    row.arrange(*this);
+    m_drive.ClearLog();
+    row.act(*this);
+    EXPECT_EQ(Received(), row.received);
+    // The motor is not left on a run command of the program.
+    EXPECT_NE(m_drive.Table(186), LE32(ZSP::kRemoteControlCode + 1));
+}
+
+const lm::Variant kOn(true);
+const lm::Variant kOff(false);
+const std::vector<std::string> kStopThenRelease{"stop",       "setpoint 0", "release", "inputs 0x0 ain1 2.5",
+                                                "relays 0x0", "mask 0x0"};
+const std::vector<std::string> kReleaseOnly{"setpoint 0", "release", "inputs 0x0 ain1 2.5", "relays 0x0", "mask 0x0"};
+
+const auto runByHand = [](ControlHandOver& t) { t.RunByHand(); };
+const auto storeValue = [](ParameterId id, lm::Variant value) {
+    return [id, value](ControlHandOver& t) { t.StoreWithoutControl(id, wxT("value"), value); };
+};
+const auto takeControlOf = [](ParameterId id) {
+    return [id](ControlHandOver& t) { EXPECT_EQ(t.Write(id, kOverride, kOn), 0); };
+};
+const auto plus = [](std::vector<std::string> first, const std::vector<std::string>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+};
+
+const HandOverRow kHandOverRows[] = {
+    // Control ends while the motor runs on the program's run command.
+    {"closing the document", "motor run by hand", runByHand, [](ControlHandOver& t) { t.Close(); },
+     kStopThenRelease},
+    {"a deliberate disconnect", "motor run by hand", runByHand, [](ControlHandOver& t) { t.Disconnect(); },
+     kStopThenRelease},
+    {"ending the program", "motor run by hand", runByHand, [](ControlHandOver& t) { t.Exit(); }, kStopThenRelease},
+    {"the control page's reset", "motor run by hand", runByHand,
+     [](ControlHandOver& t) { EXPECT_EQ(t.Write(kManualReset, wxT("value"), kOn), 0); }, kStopThenRelease},
+    {"unticking the run command's override", "motor run by hand", runByHand,
+     [](ControlHandOver& t) { EXPECT_EQ(t.Write(kRemoteOnOff, kOverride, kOff), 0); },
+     {"stop", "release"}},
+    {"unticking its override, then closing", "motor run by hand", runByHand,
+     [](ControlHandOver& t) {
+         EXPECT_EQ(t.Write(kRemoteOnOff, kOverride, kOff), 0);
+         t.Close();
+     },
+     plus({"stop", "release"}, kReleaseOnly)},
+    // Control is taken: nothing stored without control is carried out.
+    {"ticking the run command's override", "start asked without control",
+     storeValue(kRemoteOnOff, kOn), takeControlOf(kRemoteOnOff), {"stop"}},
+    {"ticking the older set-point's override", "start asked without control",
+     [](ControlHandOver& t) {
+         t.StoreWithoutControl(kManualControl, wxT("value"), lm::Variant(50.0));
+         t.StoreWithoutControl(kManualControl, kStarted, kOn);
+     },
+     takeControlOf(kManualControl), {"setpoint 0"}},
+    {"ticking digital input 1's override", "input 1 set without control", storeValue(0xD000B, kOn),
+     takeControlOf(0xD000B), {"inputs 0x0 ain1 2.5", "relays 0x0", "mask 0x1"}},
+    {"ticking relay 1's override", "relay 1 set without control", storeValue(0xD0029, kOn),
+     takeControlOf(0xD0029), {"inputs 0x0 ain1 2.5", "relays 0x0", "mask 0x10000"}},
+    {"ticking analog input 1's override", "7 V set without control", storeValue(0xD0001, lm::Variant(7.0)),
+     takeControlOf(0xD0001), {"inputs 0x0 ain1 2.5", "relays 0x0", "mask 0x20"}},
+    {"ticking the override while disconnected, then a set-point after the reconnect",
+     "start asked while disconnected",
+     [](ControlHandOver& t) {
+         t.Write(kManualControl, wxT("value"), lm::Variant(50.0));
+         t.EditDisconnected(kManualControl, kStarted, kOn);
+         t.EditDisconnected(kManualControl, kOverride, kOn);
+     },
+     [](ControlHandOver& t) {
+         t.Reconnect();
+         EXPECT_EQ(t.Write(kManualControl, wxT("value"), lm::Variant(60.0)), 0);
+     },
+     {"setpoint 0"}},
+    {"a set-point after the reconnect", "override ticked, then start asked while disconnected",
+     [](ControlHandOver& t) {
+         t.Write(kManualControl, wxT("value"), lm::Variant(50.0));
+         t.EditDisconnected(kManualControl, kOverride, kOn);
+         t.EditDisconnected(kManualControl, kStarted, kOn);
+     },
+     [](ControlHandOver& t) {
+         t.Reconnect();
+         EXPECT_EQ(t.Write(kManualControl, wxT("value"), lm::Variant(60.0)), 0);
+     },
+     {"setpoint 0"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(FirstFamily, ControlHandOver, testing::ValuesIn(kHandOverRows),
+                         [](const testing::TestParamInfo<HandOverRow>& info) {
+                             return "Row" + std::to_string(info.index);
+                         });
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/testfamilydocument.h"
 #include "tools/axlebridge/axsim.h"
 
 #include <wx/app.h>
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -177,15 +179,20 @@ TEST_F(SolmaraDriveOpenedByPort, EachVariantGoesOnlineThroughTheFramesReadDialog
 // measurement set are read anew.
 TEST_F(SolmaraDriveOpenedByPort, TheSelfCommissioningWizardFollowsTheDrivesMeasurementToTheEnd)
 {
+    enum class Start { Measured, Ignored, Late };
     const struct {
         const wchar_t* port;
         std::vector<lmx::ParameterId> measured;
         const char* screenshot;
-        bool startIgnored; // the drive answers the start and never measures
+        // Ignored: the drive answers the start and never measures; late: it
+        // measures only after the wizard gave up.
+        Start start;
     } rows[] = {
-        {L"serial.axleassist:COM1[1]", {0x20037, 0x20038, 0x20039}, "selfcommissioning_solmara_active", false},
-        {L"serial.axleassist:COM1[2]", {0x60011}, "selfcommissioning_solmara_e_active", false},
-        {L"serial.axleassist:COM1[1]", {}, "selfcommissioning_solmara_ignored", true},
+        {L"serial.axleassist:COM1[1]", {0x20037, 0x20038, 0x20039}, "selfcommissioning_solmara_active",
+         Start::Measured},
+        {L"serial.axleassist:COM1[2]", {0x60011}, "selfcommissioning_solmara_e_active", Start::Measured},
+        {L"serial.axleassist:COM1[1]", {}, "selfcommissioning_solmara_ignored", Start::Ignored},
+        {L"serial.axleassist:COM1[1]", {}, "selfcommissioning_solmara_late", Start::Late},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.port);
@@ -197,9 +204,13 @@ TEST_F(SolmaraDriveOpenedByPort, TheSelfCommissioningWizardFollowsTheDrivesMeasu
         ASSERT_EQ(m_library.Bind<decltype(AxSim_UseManualClock)>("AxSim_UseManualClock")(1), 0);
         const auto stateWord = [&] { return document->GetPropertyULong(selfcom::kStateWordId, wxT("value"), 99); };
         bool sawMeasuring = false;
+        const bool startIgnored = row.start != Start::Measured;
+        // The wizard's time moves only when the test moves it.
+        auto now = std::chrono::steady_clock::now();
         lmtest::ModalDriver driver({[&](wxDialog* dialog) {
             auto* wizard = dynamic_cast<SelfCommissioning*>(dialog);
             ASSERT_NE(wizard, nullptr);
+            wizard->SetClock([&now] { return now; });
             // The wizard's own ticks, one in ten passes, while the replies are delivered.
             const auto tickUntil = [wizard](const std::function<bool()>& condition) {
                 int pass = 0;
@@ -223,24 +234,38 @@ TEST_F(SolmaraDriveOpenedByPort, TheSelfCommissioningWizardFollowsTheDrivesMeasu
             ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Standstill) && nextEnabled(); })) << stateWord();
             next();
             ASSERT_TRUE(on(SelfCommissioning::Start));
-            if (row.startIgnored)
+            if (startIgnored)
                 ASSERT_EQ(m_library.Bind<decltype(AxSim_ForceResult)>("AxSim_ForceResult")(
                               "WriteSingleParameterToDrive", 0, 1),
                           0);
             next();
-            if (row.startIgnored) {
-                // The run is not reported finished: after four states without a measurement it has failed.
+            if (startIgnored) {
+                // However many states the drive reports within the start time, the wizard waits.
+                ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::ProcessActive); }));
+                lmtest::NotificationRecorder reports;
+                document->RegisterListener(&reports, 1, selfcom::kStateWordId);
+                EXPECT_TRUE(tickUntil([&] { return reports.received.size() >= 8; }));
+                document->UnregisterListener(&reports);
+                ASSERT_TRUE(on(SelfCommissioning::ProcessActive)) << wizard->GetErrorText();
+                // The run is not reported finished: after the start time without a measurement it has failed.
+                now += SelfCommissioning::kTimeToStartMeasuring;
                 ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Error); })) << stateWord();
                 EXPECT_EQ(wizard->GetErrorText(), wxT("ERROR:\nThe Inverter Self Commissioning cannot be activated."));
-                lmtest::SaveScreenshot(wizard, wxString::FromUTF8(row.screenshot));
-                lmtest::PressButton(wizard, wxID_CANCEL);
-                return;
+                if (row.start == Start::Ignored) {
+                    lmtest::SaveScreenshot(wizard, wxString::FromUTF8(row.screenshot));
+                    lmtest::PressButton(wizard, wxID_CANCEL);
+                    return;
+                }
+                // The drive measures after all: the wizard shows it and follows it.
+                ASSERT_EQ(m_library.Bind<decltype(AxSim_SetState)>("AxSim_SetState")(1, 5), 0);
             }
             ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::ProcessActive) && stateWord() == 5; }))
                 << stateWord() << " " << wizard->GetErrorText();
             sawMeasuring = true;
             lmtest::SaveScreenshot(wizard, wxString::FromUTF8(row.screenshot));
             ASSERT_EQ(m_library.Bind<decltype(AxSim_AdvanceClock)>("AxSim_AdvanceClock")(4000), 0);
+            if (row.start == Start::Late)
+                ASSERT_EQ(m_library.Bind<decltype(AxSim_SetState)>("AxSim_SetState")(1, -1), 0);
             ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Done); })) << stateWord();
             next();
         }});
@@ -251,8 +276,8 @@ TEST_F(SolmaraDriveOpenedByPort, TheSelfCommissioningWizardFollowsTheDrivesMeasu
             before.push_back(document->GetPropertyDouble(id, wxT("value"), -1.0));
         const bool finished = RunSelfCommissioning(document, m_frame);
         m_library.Bind<decltype(AxSim_UseManualClock)>("AxSim_UseManualClock")(0);
-        EXPECT_EQ(sawMeasuring, !row.startIgnored);
-        EXPECT_EQ(finished, !row.startIgnored);
+        EXPECT_EQ(sawMeasuring, row.start != Start::Ignored);
+        EXPECT_EQ(finished, row.start != Start::Ignored);
         for (size_t i = 0; i < measured.size(); ++i) {
             const auto changed = [&] { return document->GetPropertyDouble(measured[i], wxT("value"), -1.0) != before[i]; };
             EXPECT_TRUE(DeliverUntil(changed))

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/docview.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -105,6 +106,12 @@ protected:
     {
         Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
         operation();
+        return CommandsSoFar(document);
+    }
+
+    // The drive commands in the log once everything queued so far has run.
+    Lines CommandsSoFar(InverterDocument& document)
+    {
         if (document.GetComThread() == nullptr)
             return DriveCommands();
         zsptest::ReplyRecorder marker;
@@ -355,6 +362,149 @@ TEST_F(SolmaraOperations, ClosingUnderManualControlStopsTheMotorFirst)
     document.reset();
     release.join();
     EXPECT_EQ(calls("StopDrive"), stopsBefore + 1);
+}
+
+// A second-family drive worked by hand through the document's edits.
+struct HandWorkedDrive {
+    std::unique_ptr<OperationsDocument> document = std::make_unique<OperationsDocument>();
+    InverterComThread* lent = nullptr;
+
+    int Edit(ParameterId id, const wxString& key, const lm::Variant& value)
+    {
+        return document->SetParameterProperty(id, key, value, true, nullptr, -1);
+    }
+    void RunByHand()
+    {
+        EXPECT_EQ(Edit(kIdSetpoint, kOverride, lm::Variant(true)), 0);
+        EXPECT_EQ(Edit(kIdSetpoint, kValue, lm::Variant(30.0)), 0);
+        EXPECT_EQ(Edit(kIdRunCommand, kOverride, lm::Variant(true)), 0);
+        EXPECT_EQ(Edit(kIdRunCommand, kValue, lm::Variant(true)), 0);
+    }
+    // Asked while the document had no link: each edit is refused.
+    void EditDisconnected(ParameterId id, const wxString& key, const lm::Variant& value)
+    {
+        if (lent == nullptr)
+            lent = document->DetachComThread();
+        EXPECT_EQ(Edit(id, key, value), 4);
+    }
+    void Reconnect()
+    {
+        document->AttachComThread(lent);
+        lent = nullptr;
+    }
+    // The program ends by deleting its document manager with the documents in it.
+    void Exit()
+    {
+        auto* manager = new wxDocManager;
+        manager->AddDocument(document.release());
+        delete manager;
+    }
+};
+
+// How control of the drive ends or is taken, what the document held before,
+// and every drive command from then on, in order: the stop goes while the
+// program still has control, and nothing stored without control starts the motor.
+TEST_F(SolmaraOperations, TheDriveIsStoppedWhileInControlThenReleasedAndNothingStoredStartsIt)
+{
+    struct Row {
+        const char* ends;
+        const char* stored;
+        std::function<void(HandWorkedDrive&)> arrange;
+        std::function<void(HandWorkedDrive&)> act;
+        Lines received;
+    };
+    const Lines stop{"StopDrive(1,2)"};
+    const Lines stopThenClose{"StopDrive(1,2)", "DisableCommunication()"};
+    const auto runByHand = [](HandWorkedDrive& d) { d.RunByHand(); };
+    const auto untick = [](HandWorkedDrive& d) { EXPECT_EQ(d.Edit(kIdRunCommand, kOverride, lm::Variant(false)), 0); };
+    const Row rows[] = {
+        {"closing the document", "motor run by hand", runByHand, [](HandWorkedDrive& d) { d.document.reset(); },
+         stopThenClose},
+        {"a deliberate disconnect", "motor run by hand", runByHand,
+         [](HandWorkedDrive& d) { d.document->Disconnect(); }, stopThenClose},
+        {"ending the program", "motor run by hand", runByHand, [](HandWorkedDrive& d) { d.Exit(); }, stopThenClose},
+        {"the control page's reset", "motor run by hand", runByHand,
+         [](HandWorkedDrive& d) { EXPECT_EQ(d.Edit(kIdManualReset, kValue, lm::Variant(true)), 0); }, stop},
+        {"unticking the run command's override", "motor run by hand", runByHand, untick, stop},
+        {"unticking its override, the Stop button, then closing", "motor run by hand", runByHand,
+         [&](HandWorkedDrive& d) {
+             untick(d);
+             EXPECT_EQ(d.Edit(kIdRunCommand, kValue, lm::Variant(false)), 0);
+             d.document.reset();
+         },
+         stopThenClose},
+        {"ticking the run command's override", "start asked without control",
+         [](HandWorkedDrive& d) { EXPECT_EQ(d.Edit(kIdRunCommand, kValue, lm::Variant(true)), 0); },
+         [](HandWorkedDrive& d) { EXPECT_EQ(d.Edit(kIdRunCommand, kOverride, lm::Variant(true)), 0); }, stop},
+        {"a set-point after the reconnect", "start asked, then override ticked while disconnected",
+         [](HandWorkedDrive& d) {
+             d.EditDisconnected(kIdRunCommand, kValue, lm::Variant(true));
+             d.EditDisconnected(kIdRunCommand, kOverride, lm::Variant(true));
+         },
+         [](HandWorkedDrive& d) {
+             d.Reconnect();
+             EXPECT_FALSE(d.document->GetPropertyBool(kIdRunCommand, kValue, true));
+             EXPECT_EQ(d.Edit(kIdSetpoint, kOverride, lm::Variant(true)), 0);
+         },
+         {"SetDriveSpeedRef(1,2,0)"}},
+    };
+    auto* readStatus = Sim<int32_t(int32_t, int32_t, uint8_t*)>("ReadDriveStatus");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.ends << " / " << row.stored);
+        HandWorkedDrive drive;
+        Connect(*drive.document);
+        drive.document->SetManualControlConfirmed();
+        SetSpeedFactor(*drive.document, 1500);
+        SetControl(*drive.document, kIdSetpoint, lm::Variant(0.0), false);
+        SetControl(*drive.document, kIdRunCommand, lm::Variant(false), false);
+        SetControl(*drive.document, kIdManualReset, lm::Variant(false), false);
+        row.arrange(drive);
+        CommandsSoFar(*drive.document);
+        Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
+        row.act(drive);
+        const Lines received = drive.document ? CommandsSoFar(*drive.document) : DriveCommands();
+        EXPECT_EQ(received, row.received);
+        // The stand-in's own state word, read over a link of the test's own when the document closed its link.
+        uint8_t status[64] = {};
+        int32_t read = readStatus(1, 2, status);
+        if (read != 0) {
+            Sim<int32_t()>("EnableCommunication")();
+            read = readStatus(1, 2, status);
+            Sim<int32_t()>("DisableCommunication")();
+        }
+        ASSERT_EQ(read, 0);
+        EXPECT_NE(status[0], 1) << "the motor still runs";
+    }
+}
+
+// The user presses Stop while the thread still sends the set-point, and a
+// transfer dialog borrows the thread at once: the stop still reaches the drive.
+TEST_F(SolmaraOperations, AStopQueuedBeforeATransferBorrowsTheThreadReachesTheDrive)
+{
+    HandWorkedDrive drive;
+    Connect(*drive.document);
+    drive.document->SetManualControlConfirmed();
+    SetSpeedFactor(*drive.document, 1500);
+    SetControl(*drive.document, kIdSetpoint, lm::Variant(0.0), false);
+    SetControl(*drive.document, kIdRunCommand, lm::Variant(false), false);
+    drive.RunByHand();
+    CommandsSoFar(*drive.document);
+    auto* hold = Sim<decltype(AxSim_Hold)>("AxSim_Hold");
+    ASSERT_EQ(hold("SetDriveSpeedRef", 1), 0);
+    EXPECT_EQ(drive.Edit(kIdSetpoint, kValue, lm::Variant(40.0)), 0);
+    ASSERT_EQ(Sim<decltype(AxSim_WaitForHeldCall)>("AxSim_WaitForHeldCall")("SetDriveSpeedRef", 2000), 1);
+    Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
+    EXPECT_EQ(drive.Edit(kIdRunCommand, kValue, lm::Variant(false)), 0);
+    std::thread release([hold] {
+        wxMilliSleep(100);
+        hold("SetDriveSpeedRef", 0);
+    });
+    InverterComThread* lent = drive.document->DetachComThread();
+    release.join();
+    ASSERT_NE(lent, nullptr);
+    const Lines sent = DriveCommands();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "StopDrive(1,2)"), 1) << testing::PrintToString(sent);
+    drive.document->AttachComThread(lent);
 }
 
 // Value requests: only online, never for the program's own control values.

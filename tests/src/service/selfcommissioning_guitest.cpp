@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -190,8 +191,15 @@ protected:
         Settle();
     }
 
+    // The wizard reads the time from the test, which moves it on by hand.
+    void UseTestClock(SelfCommissioning* wizard)
+    {
+        wizard->SetClock([this] { return m_now; });
+    }
+
     lmtest::MessageRecorder messages;
     lmtest::TestFamilyDocument doc;
+    std::chrono::steady_clock::time_point m_now = std::chrono::steady_clock::now();
 };
 
 TEST_F(SelfCommissioningTest, TheReleasePageSaysWhatIsMissingAndOpensNextOnlyWhenReady)
@@ -359,6 +367,7 @@ TEST_F(SelfCommissioningTest, EveryFailureEndsOnTheErrorPageWithItsOwnText)
         doc.answers.queued = c.fault != Fault::StartNotSent;
         Set(selfcom::kDeviceErrorId, lm::Variant(static_cast<int32_t>(17)));
         const bool finished = Run([&](SelfCommissioning* wizard) {
+            UseTestClock(wizard);
             if (c.fault == Fault::ConnectionLost) {
                 State(c.road.ready);
                 Next(wizard);
@@ -374,8 +383,8 @@ TEST_F(SelfCommissioningTest, EveryFailureEndsOnTheErrorPageWithItsOwnText)
                     State(c.road.measuring);
                     State(c.road.failed);
                 } else if (c.fault == Fault::NeverMeasured) {
-                    for (int i = 0; i < 4; ++i)
-                        State(c.road.ready);
+                    m_now += SelfCommissioning::kTimeToStartMeasuring;
+                    State(c.road.ready);
                 }
             }
             ASSERT_TRUE(On(wizard, Page::Error));
@@ -418,6 +427,45 @@ TEST_F(SelfCommissioningTest, AMeasurementAlreadyRunningCountsAndALostLinkDuring
     // The pages let go of the document with the wizard.
     Settle();
     EXPECT_TRUE(doc.GetListeners().empty());
+}
+
+// A second-family drive may take its time to start measuring: the wizard
+// waits the whole start time whatever the number of state reports, gives up
+// after it, and still follows a measurement the drive shows afterwards.
+TEST_F(SelfCommissioningTest, ASlowStartIsGivenUpOnlyAfterItsTimeAndALaterMeasurementIsFollowed)
+{
+    UseFamily(Family::Second);
+    const auto step = std::chrono::milliseconds(SelfCommissioning::kTimeToStartMeasuring) / 20;
+    const bool finished = Run([&](SelfCommissioning* wizard) {
+        UseTestClock(wizard);
+        ToActivation(wizard, kSecond);
+        Answer(0);
+        ASSERT_TRUE(On(wizard, Page::ProcessActive));
+        for (int report = 1; report < 20; ++report) {
+            m_now += step;
+            State(kSecond.ready);
+            ASSERT_TRUE(On(wizard, Page::ProcessActive)) << report;
+        }
+        m_now += step;
+        State(kSecond.ready);
+        ASSERT_TRUE(On(wizard, Page::Error));
+        EXPECT_EQ(wizard->GetErrorText(), wxT("ERROR:\nThe Inverter Self Commissioning cannot be activated."));
+        lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_given_up"));
+        // The drive starts measuring after all: the wizard shows it and follows it to the end.
+        State(kSecond.ready);
+        EXPECT_TRUE(On(wizard, Page::Error));
+        State(kSecond.measuring);
+        ASSERT_TRUE(On(wizard, Page::ProcessActive));
+        EXPECT_FALSE(Enabled(wizard, wxID_FORWARD));
+        State(kSecond.initialising);
+        ASSERT_TRUE(On(wizard, Page::ProcessReset));
+        State(kSecond.finished);
+        ASSERT_TRUE(On(wizard, Page::Done));
+        Next(wizard);
+    });
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(doc.CallsNamed("StartSelfCommissioning").size(), 1u);
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 }
 
 TEST_F(SelfCommissioningTest, TheTimerAsksForTheStateAndADocumentOfNeitherFamilyIsReported)

@@ -14,8 +14,11 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/xevents.h"
 
 #include "common.wx/lmxrefreshtimerctrl.h"
+
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,31 @@ protected:
         }));
     }
 
+    // The program opens the fake drive, which is ready with its motor at rest;
+    // the wizard's own ticks are the only requests of the state word.
+    DravonDeviceDocument* OpenDriveAtRest()
+    {
+        if (!m_drive.StartPty(kComPort))
+            return nullptr;
+        zsptest::PrepareForConnect(m_drive, kBoardTypeGDS, kFirmwareWord);
+        DriveState(3);
+        DravonDeviceDocument* document = lmtest::OpenReadyDravonDrive(*m_session, *m_manager, kComPort);
+        if (document == nullptr)
+            return nullptr;
+        if (auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow())) {
+            if (auto* refresh = dynamic_cast<lmx::RefreshTimerCtrl*>(main->FindWindow(cmd::RefreshTime)))
+                refresh->Enable(false);
+        }
+        // The fake drive keeps no actual values: the document holds the motor's speed, at rest.
+        InverterParameterObjectVector& values = *document->GetParameterVector();
+        if (!values.Exists(selfcom::kStandstillId))
+            values.Create(selfcom::kStandstillId, nullptr);
+        values.SetProperty(selfcom::kStandstillId, wxT("value"), lm::Variant(0.0),
+                           lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+        m_drive.ClearLog();
+        return document;
+    }
+
     lmtest::MessageRecorder m_messages;
     fakedrive::FakeDrive m_drive;
     std::unique_ptr<lmx::DocManager> m_manager;
@@ -67,23 +95,10 @@ protected:
 
 TEST_F(SelfCommissioningDriveTest, AFirstFamilyRunSendsOneStartAndFollowsTheStatusTableToDone)
 {
-    ASSERT_TRUE(m_drive.StartPty(kComPort));
-    zsptest::PrepareForConnect(m_drive, kBoardTypeGDS, kFirmwareWord);
-    DriveState(3);
-    DravonDeviceDocument* document = lmtest::OpenReadyDravonDrive(*m_session, *m_manager, kComPort);
+    DravonDeviceDocument* document = OpenDriveAtRest();
     ASSERT_NE(document, nullptr) << m_messages.LastMessage();
     auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
     ASSERT_NE(main, nullptr);
-    // The wizard's own ticks are the only requests of the state word.
-    if (auto* refresh = dynamic_cast<lmx::RefreshTimerCtrl*>(main->FindWindow(cmd::RefreshTime)))
-        refresh->Enable(false);
-    // The fake drive keeps no actual values: the document holds the motor's speed, at rest.
-    InverterParameterObjectVector& values = *document->GetParameterVector();
-    if (!values.Exists(selfcom::kStandstillId))
-        values.Create(selfcom::kStandstillId, nullptr);
-    values.SetProperty(selfcom::kStandstillId, wxT("value"), lm::Variant(0.0),
-                       lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
-    m_drive.ClearLog();
 
     bool sawMeasuring = false;
     lmtest::ModalDriver driver({[&](wxDialog* dialog) {
@@ -135,6 +150,74 @@ TEST_F(SelfCommissioningDriveTest, AFirstFamilyRunSendsOneStartAndFollowsTheStat
     EXPECT_EQ(StartWrites(), 1u);
     EXPECT_NE(std::find(start->payload.begin(), start->payload.end(), 0xAA), start->payload.end())
         << start->Name();
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// The user's input on the Standstill page's Next lands on the Start page's
+// Next, which is in the same place: the second click of a double click and
+// the repeats of a held Enter send no start. A click made afterwards does.
+TEST_F(SelfCommissioningDriveTest, StartActsOnlyOnAClickOrKeyMadeAfterItWasShown)
+{
+    DravonDeviceDocument* document = OpenDriveAtRest();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+    lmtest::ModalDriver driver({[&](wxDialog* dialog) {
+        auto* wizard = dynamic_cast<SelfCommissioning*>(dialog);
+        ASSERT_NE(wizard, nullptr);
+        const auto on = [wizard](Page page) { return wizard->GetCurrentPage() == wizard->GetPage(page); };
+        wxWindow* next = wizard->FindWindow(wxID_FORWARD);
+        const auto nextEnabled = [next] { return next->IsEnabled(); };
+        const auto toStandstill = [&] {
+            lmtest::PressButton(wizard, wxID_FORWARD);
+            Settle();
+            ASSERT_TRUE(DeliverUntil([&] {
+                wizard->OnTick();
+                return on(Page::Release) && nextEnabled();
+            }));
+            lmtest::PressButton(wizard, wxID_FORWARD);
+            ASSERT_TRUE(DeliverUntil([&] { return on(Page::Standstill) && nextEnabled(); }));
+        };
+        // Input and the drive's replies for a while, longer than a double click.
+        const auto aWhile = [&] {
+            lmtest::DispatchXEventsUntil([] { return false; }, 60);
+        };
+        wxUIActionSimulator input;
+        const wxRect rect = next->GetScreenRect();
+        input.MouseMove(rect.GetLeft() + rect.GetWidth() / 2, rect.GetTop() + rect.GetHeight() / 2);
+        lmtest::DispatchXEvents();
+
+        toStandstill();
+        input.MouseDblClick();
+        ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return !on(Page::Standstill); }));
+        aWhile();
+        EXPECT_TRUE(on(Page::Start));
+        EXPECT_EQ(StartWrites(), 0u);
+
+        lmtest::PressButton(wizard, wxID_BACKWARD);
+        ASSERT_TRUE(DeliverUntil([&] { return on(Page::Standstill) && nextEnabled(); }));
+        next->SetFocus();
+        lmtest::DispatchXEvents();
+        // Enter pressed on Standstill's Next and held: the keyboard repeats it.
+        input.KeyDown(WXK_RETURN);
+        ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return !on(Page::Standstill); }));
+        for (int repeat = 0; repeat < 5; ++repeat) {
+            input.KeyDown(WXK_RETURN);
+            lmtest::DispatchXEvents();
+        }
+        input.KeyUp(WXK_RETURN);
+        aWhile();
+        EXPECT_TRUE(on(Page::Start));
+        EXPECT_EQ(StartWrites(), 0u);
+        lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_drive_start_waits"));
+
+        // A click of its own starts the drive's measurement.
+        input.MouseClick();
+        ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return StartWrites() == 1; }));
+        lmtest::PressButton(wizard, wxID_CANCEL);
+    }});
+    EXPECT_FALSE(RunSelfCommissioning(document, main));
+    EXPECT_EQ(StartWrites(), 1u);
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 

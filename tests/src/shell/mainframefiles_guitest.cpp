@@ -18,6 +18,7 @@
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/canceledfiledialog.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
 
 #include <wx/checkbox.h>
@@ -26,6 +27,7 @@
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/stdpaths.h>
 #include <wx/strconv.h>
 
 #include <gtest/gtest.h>
@@ -504,3 +506,34 @@ TEST_F(MainFrameDownloadFileTest, AChosenFileIsWrittenIntoTheDriveOrReported)
 }
 
 } // namespace
+
+// ---- Save As on a file shipped beside the program ----
+
+TEST(ShippedFileSaveAs, TheSimulatorProposesANewNameInTheUsersFolder)
+{
+    lmtest::MessageRecorder messages(wxID_ABORT);
+    auto manager = std::make_unique<lmx::DocManager>();
+    {
+        AppSession session(manager.get());
+        const wxString shipped = lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv");
+        wxDocument* doc = manager->CreateDocument(shipped, wxDOC_SILENT);
+        ASSERT_NE(doc, nullptr);
+        auto* frame = dynamic_cast<MainFrame*>(doc->GetFirstView()->GetFrame());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(lmtest::DeliverUntil(
+            [doc] { return static_cast<InverterDocument*>(doc)->GetConnectionState() == InverterDocument::StateReady; }));
+        lmtest::CanceledFileDialog files;
+        wxCommandEvent saveAs(wxEVT_MENU, wxID_SAVEAS);
+        saveAs.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(saveAs);
+        EXPECT_EQ(files.opened, 1);
+        EXPECT_EQ(wxFileName::DirName(files.directory).GetPath(),
+                  wxFileName::DirName(wxStandardPaths::Get().GetDocumentsDir()).GetPath());
+        EXPECT_EQ(files.fileName, wxT("Simulator.drv"));
+        // Cancelled: the document still names the file it was opened from.
+        EXPECT_EQ(doc->GetFilename(), shipped);
+        lmtest::SaveScreenshot(frame, wxT("simulator_save_as"));
+        lmtest::CloseAllDocuments(*manager);
+    }
+    manager.reset();
+}

@@ -159,7 +159,14 @@ TEST_F(ProgramWithAMissingLanguage, AnInteractiveStartShowsOneBoxOverTheEnglishF
     ASSERT_NE(box, shown.end());
     lmtest::SaveScreenArea(box->rect, wxT("program_missing_language"));
     lmtest::RequestClose(*box);
-    const std::vector<lmtest::ForeignWindow> after = WindowsOfProgram(2, 2000);
+    // The box goes, and no second one follows.
+    std::vector<lmtest::ForeignWindow> after;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitTimeoutMs);
+    do {
+        after = WindowsOfProgram(1, 1000);
+    } while (after.size() != 1 && std::chrono::steady_clock::now() < end);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    after = WindowsOfProgram(1, 1000);
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after.front().title, frameTitle);
     lmtest::RequestClose(after.front());

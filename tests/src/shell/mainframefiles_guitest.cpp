@@ -26,6 +26,7 @@
 #include <wx/dir.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
+#include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/strconv.h>
@@ -534,6 +535,12 @@ TEST(ShippedFileSaveAs, TheSimulatorProposesANewNameInTheUsersFolder)
         EXPECT_EQ(doc->GetFilename(), shipped);
         lmtest::SaveScreenshot(frame, wxT("simulator_save_as"));
         lmtest::CloseAllDocuments(*manager);
+        // The opened file would stay in the recent files that later managers load.
+        wxFileHistory* history = manager->GetFileHistory();
+        for (size_t i = history->GetCount(); i-- > 0;) {
+            if (history->GetHistoryFile(i) == shipped)
+                history->RemoveFileFromHistory(i);
+        }
     }
     manager.reset();
 }

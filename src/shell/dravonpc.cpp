@@ -42,11 +42,9 @@ lmx::ResText g_textLanguageRefused(wxT("Application"), wxT("LanguageRefused"),
                                    wxT("The language '$1' is not installed; nothing was stored."));
 constexpr int kRefusedExitCode = 1;
 
-// The main frame's oscilloscope menu and its save command reach the document's recording.
-void InstallScopeMenu()
+// The oscilloscope menu's save command reaches the document's recording.
+void InstallScopeFileSaver()
 {
-    MainFrame::RegisterScopeMenuMaker(
-        [](InverterDocument* document) { return OscilloscopeMenu::AppendMenuItems(document, nullptr); });
     OscilloscopeMenu::SetScopeFileSaver(
         [](InverterDocument& document, const wxString& path) { return document.SaveScopeFile(path); });
 }
@@ -86,7 +84,7 @@ bool DRAVONpc::OnInit()
     m_session->LoadLastRunSettings();
     ApplyBrandTexts();
 
-    InstallScopeMenu();
+    InstallScopeFileSaver();
     MainFrame* frame = MainFrame::FindOrCreate(m_docManager);
     if (!m_options.batchRequest.IsEmpty())
         frame->SetBatchOptions(&m_options.batchRequest);

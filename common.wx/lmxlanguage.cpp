@@ -386,6 +386,14 @@ void ReportMissingBrandTranslations(const wxString& entry, wxWindow* parent)
     ShowFileErrors(GetLanguageFilePath(entry), ListMissingTranslations(true), parent);
 }
 
+const wxChar* const kEnglishLanguageId = wxT("en_US");
+
+bool IsLanguageInstalled(const wxString& code)
+{
+    return !FindLanguageFile(code, wxT("text.csv"), true).empty() &&
+           !FindLanguageFile(code, wxT("brand.csv"), true).empty();
+}
+
 bool LoadLanguageFiles(const wxString& code, wxWindow* parent)
 {
     const wxString standardEntry = FindLanguageFile(code, wxT("text.csv"), false);

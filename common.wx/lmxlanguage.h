@@ -30,6 +30,10 @@ void ClearBrandTranslations();
 void ReportMissingTranslations(const wxString& entry, wxWindow* parent);
 void ReportMissingBrandTranslations(const wxString& entry, wxWindow* parent);
 bool LoadLanguageFiles(const wxString& code, wxWindow* parent);
+// The built-in language, whose texts are the defaults.
+extern const wxChar* const kEnglishLanguageId;
+// Both the program's texts and the brand texts have a column that fits the code.
+bool IsLanguageInstalled(const wxString& code);
 bool LoadLanguage(wxWindow* parent);
 void ReloadBrandTexts();
 // The language dialog; true when the user chose a code other than the configured one.

@@ -8,6 +8,7 @@
 
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 
 
@@ -36,6 +37,12 @@ wxConfigBase* InstallConfiguration(const wxString& appName, const wxString& vend
     auto* config = new wxFileConfig(appName, vendorName, wxEmptyString, wxEmptyString,
                                     wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
     delete wxConfigBase::Set(config);
+    // A fresh account has no configuration folder yet; without it nothing could be saved.
+    const wxFileName file = wxFileConfig::GetLocalFile(appName, wxCONFIG_USE_LOCAL_FILE);
+    if (!file.DirExists()) {
+        wxLogNull quiet;
+        wxFileName::Mkdir(file.GetPath(), 0700, wxPATH_MKDIR_FULL);
+    }
     return config;
 }
 

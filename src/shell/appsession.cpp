@@ -1,9 +1,12 @@
 #include "src/shell/appsession.h"
 
 #include "src/comm/deviceport.h"
+#include "src/comm/portdialog.h"
 
 #include <wx/config.h>
 #include <wx/filehistory.h>
+
+#include <memory>
 
 namespace {
 
@@ -21,17 +24,30 @@ wxConfigBase* LastRunConfig()
     return config;
 }
 
+// The Connect dialog offers the second family whenever this edition has it.
+class SessionPortFamilies : public PortDialogFamilies {
+public:
+    bool IsSecondFamilySupported() const override
+    {
+        const AppSession* session = AppSession::Current();
+        return session && session->IsSolmaraSupported();
+    }
+};
+
 } // namespace
 
 AppSession::AppSession(wxDocManager* manager) : m_manager(manager), m_templates(manager)
 {
     g_current = this;
+    SetPortDialogFamilies(std::make_unique<SessionPortFamilies>());
 }
 
 AppSession::~AppSession()
 {
-    if (g_current == this)
-        g_current = nullptr;
+    if (g_current != this)
+        return;
+    g_current = nullptr;
+    SetPortDialogFamilies(nullptr);
 }
 
 AppSession* AppSession::Current()

@@ -36,6 +36,12 @@ lmx::ResText g_accessLevelNames[] = {
     {wxT("AccessLevel"), wxT("Developer"), wxT("Developer")},
 };
 
+lmx::ResText g_textLanguageMissing(wxT("Application"), wxT("LanguageMissing"),
+                                   wxT("The language '$1' is not installed; the program uses English."));
+lmx::ResText g_textLanguageRefused(wxT("Application"), wxT("LanguageRefused"),
+                                   wxT("The language '$1' is not installed; nothing was stored."));
+constexpr int kRefusedExitCode = 1;
+
 // The oscilloscope menu's save command reaches the document's recording.
 void InstallScopeFileSaver()
 {
@@ -59,15 +65,13 @@ bool DRAVONpc::OnInit()
     StartLocale();
     lmx::ReloadBrandTexts();
     InstallConfiguration(brand::Text(brand::kName), brand::Text(brand::kVendor));
-    lmx::LoadLanguage(nullptr);
+    // No box yet: "-?", "-l" and batch runs must not wait on one.
+    const wxString missingLanguage = LoadInstalledLanguage();
 
     if (!wxApp::OnInit())
         return EndStartUp();
-    if (!m_options.language.empty()) {
-        lmx::SetLanguageId(m_options.language);
-        lmx::ConsoleOutput(brand::Text(brand::kName) + wxT(": ") + m_options.language);
-        return EndStartUp();
-    }
+    if (!m_options.language.empty())
+        return StoreLanguageOption();
     SetQuiet(m_options.quiet);
     SetBatchMode(m_options.batch);
     SetBatchPortText(GetInterfacePort());
@@ -85,6 +89,8 @@ bool DRAVONpc::OnInit()
     if (!m_options.batchRequest.IsEmpty())
         frame->SetBatchOptions(&m_options.batchRequest);
     frame->Show();
+    if (!missingLanguage.empty())
+        ReportMissingLanguage(frame, missingLanguage);
     m_session->OpenFileArguments(m_options.fileArguments);
     return true;
 }
@@ -95,6 +101,37 @@ bool DRAVONpc::EndStartUp()
     return false;
 }
 
+wxString DRAVONpc::LoadInstalledLanguage()
+{
+    const wxString stored = lmx::GetConfiguredLanguageId();
+    if (stored.empty() || lmx::IsLanguageInstalled(stored)) {
+        lmx::LoadLanguage(nullptr);
+        return wxString();
+    }
+    lmx::LoadLanguageFiles(lmx::kEnglishLanguageId, nullptr);
+    return stored;
+}
+
+void DRAVONpc::ReportMissingLanguage(wxWindow* parent, const wxString& code)
+{
+    // The console line stands for the box in batch and quiet runs.
+    ReportError(parent, g_textLanguageMissing.Format(code));
+}
+
+bool DRAVONpc::StoreLanguageOption()
+{
+    if (!lmx::IsLanguageInstalled(m_options.language)) {
+        lmx::ConsoleError(g_textLanguageRefused.Format(m_options.language));
+        delete wxConfigBase::Set(nullptr);
+        // Start-up succeeds only so that the exit code can say "refused"; no window opens.
+        m_earlyExitCode = kRefusedExitCode;
+        return true;
+    }
+    lmx::SetLanguageId(m_options.language);
+    lmx::ConsoleOutput(brand::Text(brand::kName) + wxT(": ") + m_options.language);
+    return EndStartUp();
+}
+
 void DRAVONpc::StartLocale()
 {
     m_locale.reset();
@@ -103,6 +140,8 @@ void DRAVONpc::StartLocale()
 
 int DRAVONpc::OnRun()
 {
+    if (m_earlyExitCode >= 0)
+        return m_earlyExitCode;
     wxApp::OnRun();
     return GetExitCode();
 }

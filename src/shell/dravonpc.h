@@ -13,6 +13,7 @@
 #include <memory>
 
 class wxFrame;
+class wxWindow;
 class wxMenuBar;
 
 class AppSession;
@@ -55,6 +56,15 @@ public:
 private:
     void StartLocale();
     bool EndStartUp();
+    // Loads the stored language, or English when the stored one is not installed;
+    // returns that missing language's code (empty when there is none).
+    wxString LoadInstalledLanguage();
+    void ReportMissingLanguage(wxWindow* parent, const wxString& code);
+    // Stores the "-l" language for the next start; a language that is not installed is refused.
+    bool StoreLanguageOption();
+
+    // Start-up ended with this exit code before the main loop (-1: it runs).
+    int m_earlyExitCode = -1;
 
     CommandLineOptions m_options;
     wxDocManager* m_docManager = nullptr;

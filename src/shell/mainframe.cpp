@@ -3,6 +3,7 @@
 #include "src/shell/inverterview.h"
 
 #include "src/cockpit/schematicmainpanel.h"
+#include "src/comm/deviceport.h"
 #include "src/documents/inverterdocument.h"
 #include "src/shell/appservices.h"
 #include "src/shell/dravonpc.h"
@@ -25,6 +26,7 @@
 #include <wx/checkbox.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/thread.h>
 
@@ -420,12 +422,15 @@ void MainFrame::OnInternalIdle()
     if (!m_firstIdle)
         return;
     m_firstIdle = false;
+    // After the idle hook: the batch steps run modal dialogs of their own, on
+    // the log page; the welcome page follows them.
+    if (m_batchRequest != nullptr || IsBatchMode()) {
+        CallAfter(&MainFrame::ExecuteBatch);
+        return;
+    }
     // A file named on the command line has opened by now and keeps its page.
     if (!GetDocument() && !m_currentPage)
         ShowWelcomePage();
-    // After the idle hook: the batch steps run modal dialogs of their own.
-    if (m_batchRequest != nullptr || IsBatchMode())
-        CallAfter(&MainFrame::ExecuteBatch);
 }
 
 bool MainFrame::TryBefore(wxEvent& event)
@@ -468,8 +473,41 @@ void MainFrame::OnFileSave(wxCommandEvent&)
 
 void MainFrame::OnFileSaveAs(wxCommandEvent&)
 {
-    if (wxDocument* document = GetDocument())
+    wxDocument* document = GetDocument();
+    if (document == nullptr)
+        return;
+    const wxString opened = document->GetFilename();
+    if (!IsShippedFile(opened)) {
         document->SaveAs();
+        return;
+    }
+    // A file shipped beside the program (the simulator's) must not be overwritten by one Enter:
+    // the dialog proposes a new name in the user's own folder.
+    document->SetFilename(ProposedCopyOfShippedFile(opened), false);
+    if (!document->SaveAs())
+        document->SetFilename(opened, false);
+}
+
+bool MainFrame::IsShippedFile(const wxString& path)
+{
+    if (path.empty() || DevicePort(path).IsDevicePort())
+        return false;
+    wxFileName file(path);
+    file.MakeAbsolute();
+    wxFileName programFolder = wxFileName::DirName(lmx::GetProgramDataDir());
+    programFolder.MakeAbsolute();
+    return file.GetPath(wxPATH_GET_SEPARATOR).StartsWith(programFolder.GetPath(wxPATH_GET_SEPARATOR));
+}
+
+wxString MainFrame::ProposedCopyOfShippedFile(const wxString& path)
+{
+    wxFileName proposal(path);
+    proposal.SetPath(wxStandardPaths::Get().GetDocumentsDir());
+    // "@SIMULATOR@" would make the copy open as the simulator again.
+    wxString name = proposal.GetName();
+    name.Replace(wxT("@"), wxEmptyString);
+    proposal.SetName(name.empty() ? wxString(wxT("drive")) : name.Capitalize());
+    return proposal.GetFullPath();
 }
 
 void MainFrame::OnUpdateFileClose(wxUpdateUIEvent& event)

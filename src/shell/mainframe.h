@@ -233,6 +233,10 @@ private:
     void OnFileClose(wxCommandEvent& event);
     void OnFileSave(wxCommandEvent& event);
     void OnFileSaveAs(wxCommandEvent& event);
+    // A file inside the program's own folder, such as the simulator's.
+    static bool IsShippedFile(const wxString& path);
+    // The same kind of file in the user's documents folder, under a name of its own.
+    static wxString ProposedCopyOfShippedFile(const wxString& path);
     void OnUpdateFileClose(wxUpdateUIEvent& event);
     void OnUpdateFileSave(wxUpdateUIEvent& event);
     void OnUpdateFileSaveAs(wxUpdateUIEvent& event);
@@ -370,6 +374,8 @@ private:
     wxArrayString m_toolLines;
     wxCheckBox* m_autoWriteBox = nullptr;
     wxTimer m_refreshTimer;
+    // The drive's read waits until no other transfer runs modally.
+    bool m_readAllPending = false;
     MainPanel* m_currentPage = nullptr;
     wxString m_currentPageName;
     wxAuiManager m_auiManager;

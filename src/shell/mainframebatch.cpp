@@ -201,7 +201,13 @@ void MainFrame::ExecuteBatch()
         return;
     }
     m_batchRequest = nullptr;
+    // The log page goes; the frame shows what it shows without batch work.
     RemovePage();
+    InverterDocument* document = GetInverterDocument();
+    if (document == nullptr)
+        ShowWelcomePage();
+    else if (document->GetConnectionState() == InverterDocument::StateReady)
+        ShowDocumentSchematicPage();
 }
 
 // ---- Operations on a drive of their own ----

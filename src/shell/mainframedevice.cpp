@@ -22,6 +22,7 @@
 #include "src/shell/resetparametersetdialog.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/docview.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
@@ -115,11 +116,32 @@ void MainFrame::SetDisconnected(bool disconnected)
         document->OpenDevice();
 }
 
+namespace {
+
+bool IsAnyDialogModal()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        const auto* dialog = dynamic_cast<const wxDialog*>(window);
+        if (dialog != nullptr && dialog->IsModal())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void MainFrame::OnReadAll(wxCommandEvent&)
 {
     InverterDocument* document = GetInverterDocument();
     if (document == nullptr || !document->HasDevicePort())
         return;
+    // Another transfer is running modally (another frame's drive opened at the same
+    // time): a second modal transfer inside it would never reach the screen and never
+    // start. This read waits for the frame's next timer tick.
+    if (IsAnyDialogModal()) {
+        m_readAllPending = true;
+        return;
+    }
     // A second-family drive first tells which parameters it offers; a failed
     // list ends only the read that follows a connect.
     if (document->IsSolmara() && ShowReadParameterListDialog(this, document) != wxID_OK &&

@@ -76,6 +76,8 @@ MenuFacts MainFrame::GetMenuFacts() const
 {
     MenuFacts facts = MenuFacts::Of(GetInverterDocument());
     facts.pageNeedsUpdate = m_currentPage && m_currentPage->NeedsUpdate();
+    // My Controls needs the refresh timer on every page, also those that need none themselves.
+    facts.sideBar = m_sideBar != nullptr;
     facts.disconnectToolPressed = IsDisconnectToolPressed();
     return facts;
 }
@@ -334,4 +336,9 @@ void MainFrame::OnTimer(wxTimerEvent&)
 {
     RequestDeviceState();
     UpdateCommandStates();
+    // One read at a time is queued; it waits again while another transfer still runs.
+    if (m_readAllPending) {
+        m_readAllPending = false;
+        wxPostEvent(this, wxCommandEvent(wxEVT_MENU, cmd::Read));
+    }
 }

@@ -28,7 +28,6 @@ namespace {
 // Below this access level a drive of the vendor "kessa" offers no manual control here.
 constexpr int kKessaControlLevel = 3;
 const wxChar* const kKessaVendor = wxT("kessa");
-const wxChar* const kCockpitScreen = wxT("schematics/cockpit.xml");
 const wxChar* const kDefaultEntryPicture = wxT("parameter.png");
 
 struct GroupRow {
@@ -54,9 +53,10 @@ const wxColour& PaneColour()
     return colour;
 }
 
-bool HasCockpitScreen()
+// The screen the drive's document opened with, so the user can return to it.
+bool HasCockpitScreen(const InverterDocument& document)
 {
-    return InverterDocument::GetFileBesideProgram(wxFileName(kCockpitScreen)).FileExists();
+    return !document.GetSchematicFile().GetFullName().empty();
 }
 
 bool OffersControl()
@@ -119,7 +119,7 @@ bool TaskBarPanel::IsGroupShown(GroupId id) const
         return false;
     switch (id) {
     case kCockpitId:
-        return m_document->HasDevicePort() && HasCockpitScreen();
+        return m_document->HasDevicePort() && HasCockpitScreen(*m_document);
     case kParameterId:
         return m_document->HasParameters();
     case kLookupTableId:

@@ -134,6 +134,24 @@ TEST_F(LanguageFiles, LanguageMissingItsLanguagePartFallsBackToTheSameLanguage)
     EXPECT_EQ(lmx::FindLanguageFile(wxT("de_AT"), wxT("text.csv"), true).BeforeFirst(wxT('|')), wxT("deutsch (deutschland)"));
 }
 
+// A language counts as installed when both the program's texts and the brand
+// texts have a column for it; asking never shows a box.
+TEST_F(LanguageFiles, ALanguageIsInstalledWhenBothKindsOfFilesHaveIt)
+{
+    Write("p.text.csv", wxT("Text Type\tDomain\tKey\tDeutsch (Deutschland)|de_DE\tFran\x00E7" L"ais|fr_FR\r\n"));
+    Write("p.brand.csv", wxT("Text Type\tDomain\tKey\tDeutsch (Deutschland)|de_DE\r\n"));
+    lmtest::MessageRecorder recorder;
+    const struct {
+        const wchar_t* code;
+        bool installed;
+    } cases[] = {
+        {L"de_DE", true}, {L"de_AT", true}, {L"en_US", true}, {L"fr_FR", false}, {L"it_IT", false}, {L"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lmx::IsLanguageInstalled(c.code), c.installed) << wxString(c.code).utf8_str().data();
+    EXPECT_EQ(recorder.Count(), 0u);
+}
+
 TEST_F(LanguageFiles, FilesAreFoundWhateverTheCaseOfTheirNames)
 {
     Write("German.TEXT.CSV", kGermanText);

@@ -19,6 +19,7 @@ public:
     wxString title;
     wxString directory;
     wxString name;
+    wxString fileName;
     wxString wildcard;
     int filterIndex = -1;
     long style = 0;
@@ -36,6 +37,7 @@ protected:
         title = files->GetMessage();
         directory = files->GetDirectory();
         name = files->GetName();
+        fileName = files->GetFilename();
         wildcard = files->GetWildcard();
         filterIndex = files->GetFilterIndex();
         style = files->GetWindowStyle();

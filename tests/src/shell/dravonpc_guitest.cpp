@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kStartTimeoutMs = 60000;
@@ -60,17 +65,125 @@ TEST(Program, OpensItsMainFrameAndLeavesItsSettingsOnClose)
     EXPECT_TRUE(run.Stderr().empty()) << run.Stderr();
 }
 
-TEST(Program, LanguageOptionStoresTheLanguageAndEndsWithoutAWindow)
+TEST(Program, LanguageOptionStoresAnInstalledLanguageAndEndsWithoutAWindow)
 {
     lmtest::ProgramRun run;
-    ASSERT_TRUE(run.Start({"-l", "de_DE"}));
+    ASSERT_TRUE(run.Start({"-l", "en_US"}));
     EXPECT_EQ(run.WaitForExit(kExitTimeoutMs), 255);
-    EXPECT_EQ(run.Stdout(), "Inverter: de_DE\n");
+    EXPECT_EQ(run.Stdout(), "Inverter: en_US\n");
     const std::string config = ConfigFile(run);
-    EXPECT_TRUE(Contains(config, "LanguageId=de_DE")) << config;
+    EXPECT_TRUE(Contains(config, "LanguageId=en_US")) << config;
     // A main frame leaves its place behind when it closes; the session its access level.
     EXPECT_FALSE(Contains(config, "LastRun/WndMainFrame")) << config;
     EXPECT_FALSE(Contains(config, "LastRun/App")) << config;
+}
+
+TEST(Program, LanguageOptionRefusesALanguageThatIsNotInstalled)
+{
+    lmtest::ProgramRun run;
+    ASSERT_TRUE(run.Start({"-l", "de_DE"}));
+    EXPECT_EQ(run.WaitForExit(kExitTimeoutMs), 1);
+    const std::string console = run.Stdout() + run.Stderr();
+    EXPECT_TRUE(Contains(console, "'de_DE' is not installed")) << console;
+    EXPECT_FALSE(Contains(ConfigFile(run), "LanguageId")) << ConfigFile(run);
+}
+
+// A language stored by an older version, or whose files were removed since.
+class ProgramWithAMissingLanguage : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(lmtest::WriteFileBytes(run.ConfigDir() + "/Inverter.conf", "LanguageId=de_DE\n"));
+    }
+    static size_t Count(const std::string& text, const std::string& part)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+    // The program's mapped windows once there are `count` of them (or the time is up).
+    std::vector<lmtest::ForeignWindow> WindowsOfProgram(size_t count, int timeoutMs)
+    {
+        std::vector<lmtest::ForeignWindow> own;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            own.clear();
+            for (const lmtest::ForeignWindow& window : lmtest::WaitForWindows(wxString(), 200)) {
+                if (window.pid == run.Pid())
+                    own.push_back(window);
+            }
+            if (own.size() >= count)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return own;
+    }
+
+    lmtest::ProgramRun run;
+};
+
+TEST_F(ProgramWithAMissingLanguage, HelpIsGivenWithoutWaiting)
+{
+    ASSERT_TRUE(run.Start({"-?"}));
+    EXPECT_EQ(run.WaitForExit(kExitTimeoutMs), 255);
+    EXPECT_TRUE(Contains(run.Stdout() + run.Stderr(), "--batch")) << run.Stderr();
+}
+
+TEST_F(ProgramWithAMissingLanguage, ABatchRunSaysSoOnceOnTheConsoleAndGoesOnInEnglish)
+{
+    for (const char* quiet : {"", "-q"}) {
+        SCOPED_TRACE(quiet);
+        lmtest::ProgramRun each;
+        ASSERT_TRUE(lmtest::WriteFileBytes(each.ConfigDir() + "/Inverter.conf", "LanguageId=de_DE\n"));
+        std::vector<std::string> arguments{"-b"};
+        if (*quiet)
+            arguments.push_back(quiet);
+        ASSERT_TRUE(each.Start(arguments));
+        EXPECT_EQ(each.WaitForExit(kExitTimeoutMs), 1);
+        const std::string console = each.Stdout() + each.Stderr();
+        EXPECT_EQ(Count(console, "de_DE"), 1u) << console;
+        EXPECT_TRUE(Contains(console, "the program uses English")) << console;
+        EXPECT_TRUE(Contains(console, "E131 Batch mode without anything to do!")) << console;
+    }
+}
+
+TEST_F(ProgramWithAMissingLanguage, AnInteractiveStartShowsOneBoxOverTheEnglishFrame)
+{
+    ASSERT_TRUE(run.Start({}));
+    const std::vector<lmtest::ForeignWindow> shown = WindowsOfProgram(2, kStartTimeoutMs);
+    ASSERT_EQ(shown.size(), 2u) << run.Stderr();
+    const wxString frameTitle = wxT("Inverter ") + lmx::GetProgramVersion();
+    const auto box = std::find_if(shown.begin(), shown.end(),
+                                  [&](const lmtest::ForeignWindow& window) { return window.title != frameTitle; });
+    ASSERT_NE(box, shown.end());
+    lmtest::SaveScreenArea(box->rect, wxT("program_missing_language"));
+    lmtest::RequestClose(*box);
+    // The box goes, and no second one follows.
+    std::vector<lmtest::ForeignWindow> after;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitTimeoutMs);
+    do {
+        after = WindowsOfProgram(1, 1000);
+    } while (after.size() != 1 && std::chrono::steady_clock::now() < end);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    after = WindowsOfProgram(1, 1000);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after.front().title, frameTitle);
+    lmtest::RequestClose(after.front());
+    EXPECT_EQ(run.WaitForExit(kExitTimeoutMs), 0) << run.Stderr();
+    EXPECT_TRUE(Contains(run.Stderr(), "'de_DE' is not installed")) << run.Stderr();
+}
+
+TEST(Program, AFreshAccountGetsItsConfigurationFolder)
+{
+    lmtest::ProgramRun run;
+    ASSERT_EQ(rmdir(run.ConfigDir().c_str()), 0);
+    ASSERT_TRUE(run.Start({}));
+    const std::vector<lmtest::ForeignWindow> windows = lmtest::WaitForWindows(wxT("Inverter"), kStartTimeoutMs);
+    ASSERT_EQ(windows.size(), 1u) << run.Stderr();
+    lmtest::RequestClose(windows.front());
+    EXPECT_EQ(run.WaitForExit(kExitTimeoutMs), 0) << run.Stderr();
+    EXPECT_TRUE(Contains(ConfigFile(run), "[LastRun/App]")) << ConfigFile(run);
 }
 
 TEST(Program, HelpAndUnknownSwitchesEndWithTheUsage)

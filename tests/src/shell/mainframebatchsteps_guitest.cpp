@@ -7,6 +7,7 @@
 #include "src/params/dravonparametertemplates.h"
 #include "src/shell/appservices.h"
 #include "src/shell/commandline.h"
+#include "src/shell/mainpanel.h"
 #include "src/shell/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/batchfiles_support.h"
@@ -220,6 +221,34 @@ TEST_F(MainFrameBatchStepsTest, InTheWindowEveryStepRunsAndAFailureIsOnlyReporte
     EXPECT_NE(m_frame->GetCurrentPageName(), wxT("Log"));
     const auto& frames = lmx::DocFrame::GetFrames();
     EXPECT_NE(std::find(frames.begin(), frames.end(), m_frame), frames.end());
+}
+
+// "-x file" without "-b" and without an interface: the user cancels the port
+// choice, and the window then shows its welcome page, not an empty one.
+TEST_F(MainFrameBatchStepsTest, AfterTheStepsInTheWindowTheWelcomePageIsShown)
+{
+    BatchRequest request;
+    request.exportFile = wxString::FromUTF8(m_dir.File("out.xml"));
+    SetBatchPortText(wxT("serial.zsp:"));
+    int portDialogs = 0;
+    lmtest::ModalDriver driver({[&portDialogs](wxDialog* dialog) {
+        ++portDialogs;
+        lmtest::PressButton(dialog, wxID_CANCEL);
+    }});
+    auto* frame = new MainFrame(manager.get(), wxT("batchframe"));
+    // As the program starts: the work is handed over before the frame is shown.
+    frame->SetBatchOptions(&request);
+    frame->Show();
+    ASSERT_TRUE(lmtest::DeliverUntil([frame] { return frame->GetBatchRequest() == nullptr; }));
+    lmtest::Settle();
+    EXPECT_EQ(portDialogs, 1);
+    EXPECT_EQ(frame->GetCurrentPageName(), wxT("Schematic"));
+    ASSERT_NE(frame->GetCurrentPage(), nullptr);
+    EXPECT_EQ(frame->GetCurrentPage()->GetDocument(), nullptr);
+    EXPECT_FALSE(wxFileExists(request.exportFile));
+    lmtest::SaveScreenshot(frame, wxT("batch_in_window_cancelled"));
+    frame->Destroy();
+    lmtest::Settle();
 }
 
 // The built-in simulator connects and takes the error acknowledgement, but

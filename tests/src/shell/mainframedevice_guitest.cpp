@@ -1,6 +1,7 @@
 #include "common.wx/lmxrefreshtimerctrl.h"
 #include "common.wx/lmxwindowpos.h"
 #include "src/documents/dravonfileformat.h"
+#include "src/comm/portdialog.h"
 #include "src/paramviews/writeparametersdialog.h"
 #include "tests/src/comm/scriptedportdialog_support.h"
 #include "src/shell/appsession.h"
@@ -9,13 +10,16 @@
 #include "src/shell/menurules.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/src/shell/mainframefixture.h"
+#include "tests/src/shell/viewframes_support.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
 #include "tests/src/comm/comthreadprobe_support.h"
 #include "tests/support/loadedlibrary.h"
 #include "tools/axlebridge/axsim.h"
 
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/config.h>
 #include <wx/eventfilter.h>
 #include <wx/filehistory.h>
@@ -23,6 +27,9 @@
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -75,6 +82,44 @@ TEST_F(MainFrameDeviceTest, ConnectStartsThePortChoiceAtTheLastPortAndKeepsOnlyA
     EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
     EXPECT_EQ(messages.Count(), 0u);
     wxConfigBase::Get()->DeleteGroup(lmx::GetWindowConfigPath(frame));
+}
+
+TEST_F(MainFrameDeviceTest, TheConnectDialogOffersTheSecondFamilyOfThisEdition)
+{
+    // The shipped brand texts name both second-family variants.
+    lmtest::BrandOverride brand;
+    brand.OfferSecondFamily();
+    AppSession session(manager.get());
+    MainFrame* frame = MainFrame::FindOrCreate(manager.get());
+    frame->Show();
+    Settle();
+    wxArrayString types;
+    bool addressShownForSecondFamily = false;
+    wxString chosen;
+    lmtest::ModalDriver driver({[&](wxDialog* dialog) {
+        auto* type = wxDynamicCast(dialog->FindWindow(SelectComPortDialog::ID_TYPE), wxChoice);
+        if (type != nullptr && type->IsShown()) {
+            types = type->GetStrings();
+            type->SetSelection(2);
+            wxCommandEvent picked(wxEVT_CHOICE, SelectComPortDialog::ID_TYPE);
+            picked.SetInt(2);
+            picked.SetEventObject(type);
+            type->GetEventHandler()->ProcessEvent(picked);
+        }
+        wxWindow* address = dialog->FindWindow(SelectComPortDialog::ID_ADDRESS);
+        addressShownForSecondFamily = address != nullptr && address->IsShown();
+        chosen = static_cast<SelectComPortDialog*>(dialog)->GetPort();
+        lmtest::SaveScreenshot(dialog, wxT("connect_offers_second_family"));
+        lmtest::PressButton(dialog, wxID_CANCEL);
+    }});
+    Command(frame, cmd::Connect);
+    ASSERT_EQ(types.size(), 3u);
+    EXPECT_EQ(types[2], wxT("Drive S"));
+    EXPECT_TRUE(addressShownForSecondFamily);
+    EXPECT_TRUE(chosen.StartsWith(wxT("serial.axleassist:"))) << chosen;
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 0u);
+    frame->Destroy();
+    Settle();
 }
 
 TEST_F(MainFrameDeviceTest, OpeningAPortKeepsNoEntryOfItsKindInTheFileHistory)
@@ -167,6 +212,45 @@ TEST_F(MainFrameDeviceTest, TheRefreshTickReachesTheShownPageOfAReadyDrive)
     doc->SetState(InverterDocument::StateReady);
     frame->GetEventHandler()->ProcessEvent(tick);
     EXPECT_EQ(requests, before + 1);
+    frame->RemovePage();
+}
+
+TEST_F(MainFrameDeviceTest, MyControlsKeepsTheRefreshRunningOnPagesThatNeedNoValues)
+{
+    TestFamilyDocument* doc = OpenReadyDrive();
+    lmtest::AddActualValues(*doc, 2);
+    MainFrame* frame = FrameOf(doc);
+    frame->GetMenuBar()->Check(cmd::MyControls, true);
+    frame->ShowSideBar();
+    ASSERT_NE(frame->GetSideBar(), nullptr);
+    struct PageMakerGuard {
+        ~PageMakerGuard()
+        {
+            for (auto kind : {MainFrame::PageKind::Parameter, MainFrame::PageKind::Control})
+                MainFrame::RegisterPageMaker(kind, nullptr);
+        }
+    } pageMakerGuard;
+    // Pages that show no live values of their own.
+    for (auto kind : {MainFrame::PageKind::Parameter, MainFrame::PageKind::Control}) {
+        MainFrame::RegisterPageMaker(
+            kind, [](InverterDocument* d, wxWindow* parent, int) { return new MainPanel(d, parent, wxT("panel")); });
+    }
+    auto* refresh = dynamic_cast<lmx::RefreshTimerCtrl*>(wxWindow::FindWindowById(cmd::RefreshTime, frame));
+    ASSERT_NE(refresh, nullptr);
+    const std::vector<std::pair<const char*, std::function<void()>>> pages{
+        {"parameter", [frame] { frame->ShowParameterPage(1); }},
+        {"control", [frame] { frame->ShowControlPage(); }},
+        {"empty", [frame] { frame->ShowEmptySchematicPage(); }},
+    };
+    for (const auto& [name, show] : pages) {
+        SCOPED_TRACE(name);
+        show();
+        Settle();
+        EXPECT_TRUE(refresh->GetCheckBox()->IsEnabled());
+        EXPECT_TRUE(refresh->GetTimer().IsRunning());
+    }
+    lmtest::SaveScreenshot(frame, wxT("mycontrols_refresh_on_empty_page"));
+    frame->HideSideBar();
     frame->RemovePage();
 }
 

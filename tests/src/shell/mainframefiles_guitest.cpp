@@ -18,6 +18,7 @@
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/canceledfiledialog.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
 
 #include <wx/checkbox.h>
@@ -25,7 +26,9 @@
 #include <wx/dir.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
+#include <wx/filehistory.h>
 #include <wx/filename.h>
+#include <wx/stdpaths.h>
 #include <wx/strconv.h>
 
 #include <gtest/gtest.h>
@@ -504,3 +507,40 @@ TEST_F(MainFrameDownloadFileTest, AChosenFileIsWrittenIntoTheDriveOrReported)
 }
 
 } // namespace
+
+// ---- Save As on a file shipped beside the program ----
+
+TEST(ShippedFileSaveAs, TheSimulatorProposesANewNameInTheUsersFolder)
+{
+    lmtest::MessageRecorder messages(wxID_ABORT);
+    auto manager = std::make_unique<lmx::DocManager>();
+    {
+        AppSession session(manager.get());
+        const wxString shipped = lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv");
+        wxDocument* doc = manager->CreateDocument(shipped, wxDOC_SILENT);
+        ASSERT_NE(doc, nullptr);
+        auto* frame = dynamic_cast<MainFrame*>(doc->GetFirstView()->GetFrame());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(lmtest::DeliverUntil(
+            [doc] { return static_cast<InverterDocument*>(doc)->GetConnectionState() == InverterDocument::StateReady; }));
+        lmtest::CanceledFileDialog files;
+        wxCommandEvent saveAs(wxEVT_MENU, wxID_SAVEAS);
+        saveAs.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(saveAs);
+        EXPECT_EQ(files.opened, 1);
+        EXPECT_EQ(wxFileName::DirName(files.directory).GetPath(),
+                  wxFileName::DirName(wxStandardPaths::Get().GetDocumentsDir()).GetPath());
+        EXPECT_EQ(files.fileName, wxT("Simulator.drv"));
+        // Cancelled: the document still names the file it was opened from.
+        EXPECT_EQ(doc->GetFilename(), shipped);
+        lmtest::SaveScreenshot(frame, wxT("simulator_save_as"));
+        lmtest::CloseAllDocuments(*manager);
+        // The opened file would stay in the recent files that later managers load.
+        wxFileHistory* history = manager->GetFileHistory();
+        for (size_t i = history->GetCount(); i-- > 0;) {
+            if (history->GetHistoryFile(i) == shipped)
+                history->RemoveFileFromHistory(i);
+        }
+    }
+    manager.reset();
+}

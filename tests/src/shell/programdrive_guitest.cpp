@@ -248,4 +248,49 @@ TEST(ProgramWithADrive, ASecondFamilyPortTextOpensTheSimulatedDrive)
     }
 }
 
+// Two second-family drives on the command line open together (also one drive
+// named twice): each frame reads its drive in turn, a second transfer never
+// waiting inside the first, and the program goes on answering: closing a frame
+// asks about its unsaved values.
+TEST(ProgramWithADrive, TwoSecondFamilyDrivesOnTheCommandLineAreBothRead)
+{
+    const struct {
+        const char* first;
+        const char* second;
+        const wxChar* firstTitle;
+        const wxChar* secondTitle;
+        const wxChar* screenshot;
+    } rows[] = {
+        {"serial.axleassist:COM1[1]", "serial.axleassist:COM1[2]", wxT("COM1[1]"), wxT("COM1[2]"),
+         wxT("program_two_drives")},
+        {"serial.axleassist:COM1[1]", "serial.axleassist:COM1[1]", wxT("COM1[1]"), wxT("COM1[1]"),
+         wxT("program_one_drive_twice")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.second);
+        lmtest::ProgramRun run;
+        StartTraced(run, {row.first, row.second});
+        const std::string readOk = "modal Data Transfer " + std::to_string(wxID_OK);
+        const auto readsDone = [&run, &readOk] {
+            const std::vector<std::string> lines = TraceLines(run);
+            return std::count(lines.begin(), lines.end(), readOk) >= 4;
+        };
+        // The list and then the values, for each drive.
+        ASSERT_TRUE(WaitUntil(readsDone)) << run.Stderr();
+        WaitUntilSteady([&] { return ProgramWindows(run).size() <= 2; }, 1000);
+        std::vector<lmtest::ForeignWindow> windows = ProgramWindows(run);
+        ASSERT_EQ(windows.size(), 2u) << run.Stderr();
+        std::sort(windows.begin(), windows.end(),
+                  [](const lmtest::ForeignWindow& a, const lmtest::ForeignWindow& b) { return a.title < b.title; });
+        const wxString programPart = wxT(" - Inverter ") + lmx::GetProgramVersion();
+        EXPECT_EQ(windows[0].title, row.firstTitle + programPart);
+        EXPECT_EQ(windows[1].title, row.secondTitle + programPart);
+        lmtest::SaveScreenArea(windows[1].rect, row.screenshot);
+
+        lmtest::RequestClose(windows[0]);
+        EXPECT_EQ(WaitForProgramWindows(run, 3).size(), 3u) << run.Stderr();
+        EXPECT_EQ(run.WaitForExit(0), -1) << run.Stderr();
+    }
+}
+
 } // namespace

@@ -104,12 +104,14 @@ protected:
         return panel;
     }
 
-    void WriteCockpitScreen()
+    // The document opened with a screen of the shipped kind (not a drive-specific cockpit).
+    void GiveScreen(lmtest::TestFamilyDocument* doc)
     {
         const wxString folder = wxString::FromUTF8(dataDir.File("schematics"));
         if (!wxFileName::DirExists(folder))
             wxFileName::Mkdir(folder, wxS_DIR_DEFAULT);
-        wxFFile(wxString::FromUTF8(dataDir.File("schematics/cockpit.xml")), wxT("w")).Write(wxT("<schematic/>"));
+        wxFFile(wxString::FromUTF8(dataDir.File("schematics/standard.xml")), wxT("w")).Write(wxT("<schematic/>"));
+        doc->SetSchematicFile(wxFileName(wxT("schematics/standard.xml")));
     }
 
     std::vector<wxString> Flush()
@@ -155,7 +157,7 @@ TEST_F(TaskBarPanelTest, GroupsFollowWhatTheDocumentOffers)
     struct Case {
         const char* name;
         bool devicePort;
-        bool cockpitScreen;
+        bool openedWithScreen;
         const wchar_t* vendor;
         int accessLevel;
         bool kindGD;
@@ -164,21 +166,19 @@ TEST_F(TaskBarPanelTest, GroupsFollowWhatTheDocumentOffers)
     } const cases[] = {
         {"drive with every screen", true, true, L"Dravon", 2, true, {true, true, true, true, true, true, true}},
         {"file document", false, true, L"Dravon", 2, true, {false, true, true, true, true, false, false}},
-        {"no cockpit screen", true, false, L"Dravon", 2, true, {false, true, true, true, true, true, true}},
+        {"no screen", true, false, L"Dravon", 2, true, {false, true, true, true, true, true, true}},
         {"kessa below level 3", true, true, L"KESSA", 2, true, {true, true, true, true, true, false, true}},
         {"kessa at level 3", true, true, L"kessa", 3, true, {true, true, true, true, true, true, true}},
         {"no lookup-table kind", true, true, L"Dravon", 2, false, {true, true, false, true, true, true, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.cockpitScreen)
-            WriteCockpitScreen();
-        else if (wxFileName::FileExists(wxString::FromUTF8(dataDir.File("schematics/cockpit.xml"))))
-            wxRemoveFile(wxString::FromUTF8(dataDir.File("schematics/cockpit.xml")));
         lmtest::BrandOverride brand;
         brand.Set(wxT("Vendor"), c.vendor);
         SetAccessLevel(c.accessLevel);
         lmtest::TestFamilyDocument* doc = NewDocument(c.devicePort);
+        if (c.openedWithScreen)
+            GiveScreen(doc);
         doc->answers.kindGD = c.kindGD;
         TaskBarPanel* panel = MakePanel(doc);
         int expectedNumber = 0;
@@ -194,9 +194,9 @@ TEST_F(TaskBarPanelTest, GroupsFollowWhatTheDocumentOffers)
 
 TEST_F(TaskBarPanelTest, ExpandingAGroupAsksForItsPage)
 {
-    WriteCockpitScreen();
     SetAccessLevel(3);
     lmtest::TestFamilyDocument* doc = NewDocument(true);
+    GiveScreen(doc);
     doc->answers.kindGD = true;
     TaskBarPanel* panel = MakePanel(doc);
     lmtest::SaveScreenshot(frame, wxT("taskbarpanel_collapsed"));

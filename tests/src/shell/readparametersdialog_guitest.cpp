@@ -391,4 +391,23 @@ TEST_F(ReadDialogTest, TheMMIReadRunsOnItsOwnConnectionUntilTheDriveHasNoMore)
     }
 }
 
+// A drive that answers every index with an entry never says the list has
+// ended: the read stops by itself after the last index an MMI id can name.
+TEST_F(ReadDialogTest, TheMMIReadEndsAfterTheLastIndexEvenIfTheDriveGoesOnAnswering)
+{
+    constexpr uint16_t kMMITable = 90;
+    fakedrive::FakeDrive drive;
+    ASSERT_TRUE(drive.StartPty(7));
+    zsptest::PrepareForConnect(drive, 3, 0x0391);
+    drive.SetTable(kMMITable, zsptest::RecordBytes(zsptest::MakeMMI(1, "Panel")));
+    doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM7")));
+    doc.answers.comThread = true;
+    lmtest::ModalDriver watchdog({[](wxDialog*) {}});
+    EXPECT_EQ(ShowReadMMIDataDialog(frame, &doc), wxID_OK);
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(forwarded.size(), size_t(ZSP::kParameterIndexLimit));
+    EXPECT_EQ(forwarded.back(), ZSP::MMIIndexToId(ZSP::kParameterIndexLimit - 1));
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+}
+
 } // namespace

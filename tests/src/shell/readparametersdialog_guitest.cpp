@@ -405,7 +405,8 @@ TEST_F(ReadDialogTest, TheMMIReadEndsAfterTheLastIndexEvenIfTheDriveGoesOnAnswer
     lmtest::ModalDriver watchdog({[](wxDialog*) {}});
     EXPECT_EQ(ShowReadMMIDataDialog(frame, &doc), wxID_OK);
     wxTheApp->ProcessPendingEvents();
-    ASSERT_EQ(forwarded.size(), size_t(ZSP::kParameterIndexLimit));
+    // Every index but the reserved 31 and 32.
+    ASSERT_EQ(forwarded.size(), size_t(ZSP::kParameterIndexLimit - 2));
     EXPECT_EQ(forwarded.back(), ZSP::MMIIndexToId(ZSP::kParameterIndexLimit - 1));
     EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 }

@@ -11,6 +11,7 @@
 
 #include "common.wx/lmxrestext.h"
 #include "src/comm/deviceport.h"
+#include "src/comm/invertercomthread.h"
 #include "src/service/srecordfile.h"
 
 #include <wx/dialog.h>
@@ -150,6 +151,8 @@ private:
     // programmed: neither Abort nor the close box may leave it so.
     bool m_closeRefused = false;
     bool m_ended = false;
+    // Revoked on every thread when the window goes: replies may still be on their way.
+    ReplyReceiverRevoker m_replyRevoker{this};
 };
 
 // Runs the update over the port and returns wxID_OK or wxID_CANCEL: the file's

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common.wx/lmxparameterobject.h"
+#include "src/comm/invertercomthread.h"
 
 #include <wx/timer.h>
 #include <wx/wizard.h>
@@ -63,6 +64,8 @@ private:
     std::array<wxWizardPageSimple*, PageCount> m_pages{};
     wxString m_errorText;
     wxTimer m_timer;
+    // Revoked on every thread when the window goes: replies may still be on their way.
+    ReplyReceiverRevoker m_replyRevoker{this};
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(SelfCommissioning);
 

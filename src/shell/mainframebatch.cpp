@@ -87,6 +87,12 @@ void MainFrame::AnnounceBatchStep(const wxString& line)
 
 bool MainFrame::CheckBatchStep(int result)
 {
+    // The window was closed while the step ran: the run ends unfinished.
+    if (m_closeHeld) {
+        if (IsBatchMode())
+            SetBatchFailed();
+        return false;
+    }
     if (!IsBatchMode() || result == wxID_OK)
         return true;
     SetBatchFailed();
@@ -94,8 +100,18 @@ bool MainFrame::CheckBatchStep(int result)
     return false;
 }
 
+bool MainFrame::HoldCloseDuringBatch()
+{
+    if (!m_batchRunning)
+        return false;
+    m_closeHeld = true;
+    return true;
+}
+
 void MainFrame::CloseAfterBatch()
 {
+    if (HoldCloseDuringBatch())
+        return;
     // An unattended run must end: a document that refuses to close (its
     // question took the safe answer) is closed without asking.
     if (!Close(false))
@@ -144,6 +160,20 @@ void MainFrame::ExecuteBatch()
     if (m_batchStarted || (m_batchRequest == nullptr && !IsBatchMode()))
         return;
     m_batchStarted = true;
+    // A step that waits for its drive lets events flow, a close of the window
+    // among them: the close is held until the steps have stopped, so that none
+    // goes on with a deleted window.
+    m_batchRunning = true;
+    RunBatchSteps();
+    m_batchRunning = false;
+    if (m_closeHeld) {
+        m_closeHeld = false;
+        CloseAfterBatch();
+    }
+}
+
+void MainFrame::RunBatchSteps()
+{
     ShowLogPage();
     ShowPendingWork(this);
     wxString portText = GetBatchPortText();

@@ -221,10 +221,11 @@ TEST_F(SolmaraDriveOpenedByPort, TheSelfCommissioningWizardFollowsTheDrivesMeasu
             ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Standstill) && nextEnabled(); })) << stateWord();
             next();
             ASSERT_TRUE(on(SelfCommissioning::Start));
-            if (row.startIgnored)
+            if (row.startIgnored) {
                 ASSERT_EQ(m_library.Bind<decltype(AxSim_ForceResult)>("AxSim_ForceResult")(
                               "WriteSingleParameterToDrive", 0, 1),
                           0);
+            }
             next();
             if (row.startIgnored) {
                 // The run is not reported finished: after four states without a measurement it has failed.

@@ -190,8 +190,9 @@ TEST_F(MainFrameBatchStepsTest, TheResetSucceedsOnlyWhenTheDriveConfirmsIt)
         ASSERT_EQ(replies.results.size(), 1u);
         EXPECT_EQ(replies.results.front() == 0, c.result == wxID_OK) << replies.results.front();
         EXPECT_EQ(m_messages.Count(), c.error != nullptr ? 1u : 0u) << m_messages.LastMessage();
-        if (c.error != nullptr)
+        if (c.error != nullptr) {
             EXPECT_EQ(m_messages.LastMessage(), c.error);
+        }
     }
 }
 

@@ -147,12 +147,14 @@ TEST_F(ReadDialogTest, RepliesFollowTheReplyRule)
         EXPECT_EQ(forwarded, c.forwarded);
         EXPECT_EQ(ErrorLinesSince(consoleLines), c.consoleLines);
         EXPECT_EQ(messages.Count(), c.boxes) << messages.LastMessage();
-        if (c.result == -1)
+        if (c.result == -1) {
             EXPECT_TRUE(dialog.IsShown());
-        else
+        } else {
             EXPECT_EQ(dialog.GetReturnCode(), c.result);
-        if (c.boxes > 0)
+        }
+        if (c.boxes > 0) {
             EXPECT_TRUE(messages.LastMessage().StartsWith(wxT("Reading parameter failed!\n"))) << messages.LastMessage();
+        }
         dialog.Hide();
     }
 }

@@ -7,6 +7,7 @@
 #include "src/service/errorstatepanel.h"
 #include "src/shell/readparametersdialog.h"
 #include "tests/src/comm/connecteddrive_support.h"
+#include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 

@@ -166,10 +166,15 @@ void MainFrame::ExecuteBatch()
     m_batchRunning = true;
     RunBatchSteps();
     m_batchRunning = false;
-    if (m_closeHeld) {
-        m_closeHeld = false;
+    if (!m_closeHeld)
+        return;
+    m_closeHeld = false;
+    // Unattended the run ends without asking; in the window the user's close
+    // asks its questions now.
+    if (IsBatchMode())
         CloseAfterBatch();
-    }
+    else
+        Close(false);
 }
 
 void MainFrame::RunBatchSteps()

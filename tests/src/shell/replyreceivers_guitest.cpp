@@ -82,16 +82,14 @@ const AskingWindow kAskingWindows[] = {
          return dialog;
      },
      // Shown, the dialog starts its transfer and asks for the first value.
-     [](wxWindow* window) {
-         window->Show();
-         lmtest::YieldUntil([] { return false; }, 100);
-     }},
+     [](wxWindow* window) { window->Show(); }},
 };
 
 TEST_F(WindowsGoneBeforeTheirReply, NoReplyReachesAWindowClosedWhileItWasOnItsWay)
 {
     for (const AskingWindow& kind : kAskingWindows) {
         SCOPED_TRACE(kind.name);
+        m_drive.ClearLog();
         auto* frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(kind.name), wxDefaultPosition,
                                   wxSize(520, 360));
         frame->Show();
@@ -99,6 +97,7 @@ TEST_F(WindowsGoneBeforeTheirReply, NoReplyReachesAWindowClosedWhileItWasOnItsWa
         ASSERT_NE(window, nullptr);
         lmtest::Settle();
         kind.ask(window);
+        EXPECT_TRUE(lmtest::YieldUntil([this] { return !m_drive.Requests().empty(); }, 2000));
         // The user closes the window before the drive has answered.
         frame->Close(true);
         lmtest::Settle();

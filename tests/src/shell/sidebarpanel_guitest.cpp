@@ -186,7 +186,6 @@ TEST_F(SideBarTest, TheItemListIsStoredPerWindowNameAndLoadedAgain)
 TEST_F(SideBarTest, AStoredCountBeyondTheLargestListIsRefused)
 {
     wxConfigBase* config = wxConfigBase::Get();
-    config->Write(wxT("/LastRun/WndSideBar/ParameterId 0"), 0x20001L);
     const struct {
         long count;
         std::vector<lmx::ParameterId> expected;
@@ -198,12 +197,13 @@ TEST_F(SideBarTest, AStoredCountBeyondTheLargestListIsRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
+        // A side bar that closes stores its own list: each case starts afresh.
+        config->DeleteGroup(wxT("/LastRun/WndSideBar"));
+        config->Write(wxT("/LastRun/WndSideBar/ParameterId 0"), 0x20001L);
         config->Write(wxT("/LastRun/WndSideBar/NumberOfParameterControls"), c.count);
         SideBarPanel* sideBar = Make();
         EXPECT_EQ(ValueIds(*sideBar), c.expected);
-        sideBar->DetachDocument();
         Close(sideBar);
-        config->DeleteEntry(wxT("/LastRun/WndSideBar/NumberOfParameterControls"));
     }
 }
 

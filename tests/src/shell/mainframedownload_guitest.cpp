@@ -176,6 +176,9 @@ TEST_F(MainFrameDownloadTest, TheSideBarOfADownloadedFileFollowsTheNewDriveDocum
     new wxDocTemplate(manager.get(), wxT("drive"), wxT("*.drv"), wxEmptyString, wxT("drv"), wxT("Drive"),
                       wxT("InverterViewMain"), wxCLASSINFO(DravonDeviceDocument), wxCLASSINFO(InverterViewMain));
     TestFamilyDocument* doc = OpenFile();
+    // An actual value, so that My Controls is offered.
+    doc->GetParameterVector()->SetValueULong(0x60049u, 1, nullptr);
+    doc->Modify(false);
     MainFrame* frame = FrameOf(doc);
     frame->Show();
     frame->GetMenuBar()->Check(cmd::MyControls, true);

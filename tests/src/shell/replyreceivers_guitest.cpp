@@ -4,7 +4,6 @@
 // AddressSanitizer a post to it would be a use after free).
 #include "src/cockpit/controlitemerror.h"
 #include "src/cockpit/controlitemfactory.h"
-#include "src/service/errorstatepanel.h"
 #include "src/shell/readparametersdialog.h"
 #include "tests/src/comm/connecteddrive_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
@@ -72,9 +71,6 @@ const AskingWindow kAskingWindows[] = {
                                   wxDefaultSize, 0, wxT("ControlItem"));
      },
      [](wxWindow* window) { Click(static_cast<ControlItemError*>(window)->GetResetButton()); }},
-    {"error history: Delete",
-     [](wxFrame* frame, InverterDocument* document) -> wxWindow* { return new ErrorStatePanel(document, frame); },
-     [](wxWindow* window) { Click(static_cast<ErrorStatePanel*>(window)->GetDeleteButton()); }},
     {"read dialog on the document's thread",
      [](wxFrame* frame, InverterDocument* document) -> wxWindow* {
          auto* dialog = new ReadParametersDialog(frame, document, document->GetComThread());

@@ -18,6 +18,7 @@
 #include "src/shell/readparametersdialog.h"
 #include "src/shell/temporarydrive.h"
 
+#include <wx/app.h>
 #include <wx/choicdlg.h>
 #include <wx/filename.h>
 
@@ -159,6 +160,12 @@ void MainFrame::ExecuteBatch()
     // Once only: the first idle pass may still come while a step's dialog runs.
     if (m_batchStarted || (m_batchRequest == nullptr && !IsBatchMode()))
         return;
+    // A window closed before its run began is on its way out: the run cannot start.
+    if (wxTheApp != nullptr && wxTheApp->IsScheduledForDestruction(this)) {
+        if (IsBatchMode())
+            SetBatchFailed();
+        return;
+    }
     m_batchStarted = true;
     // A step that waits for its drive lets events flow, a close of the window
     // among them: the close is held until the steps have stopped, so that none

@@ -18,6 +18,7 @@
 
 #include <wx/choicdlg.h>
 #include <wx/eventfilter.h>
+#include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/listbox.h>
 #include <wx/strconv.h>
@@ -214,9 +215,17 @@ TEST_F(MainFrameBatchStepsTest, ClosingTheWindowDuringAStepEndsTheRunAfterTheSte
         SetBatchPortText(wxT("serial.zsp:COM7"));
         m_frame->SetBatchOptions(&request);
         wxWeakRef<MainFrame> frame(m_frame);
-        if (closed)
-            m_frame->CallAfter([frame] { frame->Close(); });
-        m_frame->ExecuteBatch();
+        // The run starts from the program's event loop, whose idle work
+        // deletes a destroyed window while a step waits; the user closes the
+        // window once the run has begun.
+        wxGUIEventLoop loop;
+        m_frame->CallAfter([this, &loop, frame, closed] {
+            if (closed)
+                m_frame->CallAfter([frame] { frame->Close(); });
+            m_frame->ExecuteBatch();
+            loop.Exit();
+        });
+        loop.Run();
         lmtest::Settle();
         SetBatchMode(false);
         EXPECT_TRUE(HasBatchFailed());

@@ -236,6 +236,7 @@ TEST_F(MainFrameBatchStepsTest, ClosingTheWindowDuringAStepEndsTheRunAfterTheSte
         m_frame->Show();
         lmtest::Settle();
     }
+    SetBatchFailed(false);
 }
 
 // Without -b the command line's steps run in the window: a port given

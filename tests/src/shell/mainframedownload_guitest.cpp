@@ -191,7 +191,6 @@ TEST_F(MainFrameDownloadTest, TheSideBarOfADownloadedFileFollowsTheNewDriveDocum
     });
     zsptest::ScriptedPortDialog dialog(wxID_OK, wxT("serial.zsp:COM9"));
     Command(frame, cmd::Download);
-    Settle();
     auto* drive = dynamic_cast<DravonDeviceDocument*>(frame->GetDocument());
     ASSERT_NE(drive, nullptr);
     // Hiding the side bar again makes it let go of the document it shows.

@@ -75,9 +75,10 @@ wxString FormatUnsigned(const char* format, uint64_t value)
 
 wxString ZeroPadded(uint64_t value, int digits)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%0*" PRIu64, digits, value);
-    return wxString::FromAscii(buffer);
+    std::string text = std::to_string(value);
+    if (digits > 0 && static_cast<size_t>(digits) > text.size())
+        text.insert(0, static_cast<size_t>(digits) - text.size(), '0');
+    return wxString::FromAscii(text.c_str());
 }
 
 // Time units of the two duration families: milliseconds (3 decimal digits per second)

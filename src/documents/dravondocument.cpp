@@ -267,14 +267,24 @@ void DravonDocument::OnConnectTimeout(wxTimerEvent& /*event*/)
 
 bool DravonDocument::RequestValue(uint32_t id)
 {
+    std::unordered_set<uint32_t> expanded;
+    return RequestValueExpanding(id, expanded);
+}
+
+bool DravonDocument::RequestValueExpanding(uint32_t id, std::unordered_set<uint32_t>& expanded)
+{
     if (GetConnectionState() != StateReady || m_comThread == nullptr)
         return false;
     if (Parameters().HasProperty(id, wxT("request_ids"))) {
+        // A formula may read itself or another formula that reads it: each
+        // list is expanded once, so a cycle ends.
+        if (!expanded.insert(id).second)
+            return false;
         const wxString list = Parameters().GetPropertyText(id, wxT("request_ids"), wxString());
         for (const wxString& piece : wxStringTokenize(list, wxT("|"), wxTOKEN_STRTOK)) {
             unsigned long number = 0;
             if (piece.ToULong(&number, 0))
-                RequestValue(static_cast<uint32_t>(number));
+                RequestValueExpanding(static_cast<uint32_t>(number), expanded);
         }
         return false;
     }

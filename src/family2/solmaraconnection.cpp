@@ -80,19 +80,33 @@ void Connection::AcquireWrapper()
         ReleaseWrapper();
     if (m_wrapper)
         return;
-    m_wrapper = registry.FindWrapper(port);
-    if (!m_wrapper) {
-        m_wrapper = std::make_shared<Axlebridge>(m_pool);
+    std::shared_ptr<Axlebridge> wrapper = registry.FindWrapper(port);
+    if (!wrapper) {
+        wrapper = std::make_shared<Axlebridge>(m_pool);
         // An incomplete wrapper opens nothing: the port stays free for one that can.
-        if (m_wrapper->IsComplete())
-            registry.wrappers.push_back({port, m_wrapper});
+        if (wrapper->IsComplete())
+            registry.wrappers.push_back({port, wrapper});
     }
+    SetWrapper(std::move(wrapper));
     m_wrapperPort = port;
+}
+
+std::shared_ptr<Axlebridge> Connection::SharedWrapper() const
+{
+    std::lock_guard<std::mutex> lock(m_sharedLock);
+    return m_wrapper;
+}
+
+void Connection::SetWrapper(std::shared_ptr<Axlebridge> wrapper)
+{
+    std::lock_guard<std::mutex> lock(m_sharedLock);
+    m_wrapper.swap(wrapper);
+    // The old wrapper, if this was its last share, ends outside the lock.
 }
 
 void Connection::ReleaseWrapper()
 {
-    m_wrapper.reset();
+    SetWrapper(nullptr);
     m_wrapperPort.clear();
 }
 
@@ -175,7 +189,26 @@ int Connection::Close()
 
 int Connection::GetProgress()
 {
-    return m_wrapper ? m_wrapper->GetProgress() : 0;
+    const std::shared_ptr<Axlebridge> wrapper = SharedWrapper();
+    return wrapper ? wrapper->GetProgress() : 0;
+}
+
+int32_t Connection::GetDriveId() const
+{
+    std::lock_guard<std::mutex> lock(m_sharedLock);
+    return m_driveId;
+}
+
+int Connection::GetDriveType() const
+{
+    std::lock_guard<std::mutex> lock(m_sharedLock);
+    return m_driveType;
+}
+
+wxString Connection::GetSerialNumber() const
+{
+    std::lock_guard<std::mutex> lock(m_sharedLock);
+    return m_serialNumber;
 }
 
 template <typename Call>
@@ -189,8 +222,16 @@ int Connection::Service(Call call)
 
 int Connection::ReadDriveId()
 {
+    // A call that fails may leave the id as it was.
+    int32_t driveId = GetDriveId();
     const int result =
-        Service([this](Axlebridge& wrapper, int32_t address) { return wrapper.ReadDriveID(address, m_driveId); });
+        Service([&driveId](Axlebridge& wrapper, int32_t address) { return wrapper.ReadDriveID(address, driveId); });
+    {
+        std::lock_guard<std::mutex> lock(m_sharedLock);
+        m_driveId = driveId;
+        if (result == CommResult::kOk)
+            m_driveType = DriveTypeOf(driveId);
+    }
     if (result != CommResult::kOk) {
         // The drive no longer answers: the thread reports the loss.
         if (m_connected) {
@@ -199,15 +240,19 @@ int Connection::ReadDriveId()
         }
         return result;
     }
-    m_driveType = DriveTypeOf(m_driveId);
     return CommResult::kOk;
 }
 
 int Connection::ReadSerialNumber()
 {
-    return Service([this](Axlebridge& wrapper, int32_t address) {
-        return wrapper.ReadDriveSerialNumber(address, m_driveType, m_serialNumber);
+    const int driveType = GetDriveType();
+    wxString serialNumber = GetSerialNumber();
+    const int result = Service([driveType, &serialNumber](Axlebridge& wrapper, int32_t address) {
+        return wrapper.ReadDriveSerialNumber(address, driveType, serialNumber);
     });
+    std::lock_guard<std::mutex> lock(m_sharedLock);
+    m_serialNumber = serialNumber;
+    return result;
 }
 
 int Connection::ReadDriveInfo(RecordData& record)

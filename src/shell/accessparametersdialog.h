@@ -8,6 +8,7 @@
 
 #include "common.wx/lmxparameterobjectvector.h"
 #include "src/comm/deviceport.h"
+#include "src/comm/invertercomthread.h"
 
 #include <wx/dialog.h>
 #include <wx/timer.h>
@@ -164,6 +165,8 @@ private:
     bool m_finished = false;
     int m_replyLimitMs = kReplyLimitMs;
     int m_closeDelayMs = kCloseDelayMs;
+    // Revoked on every thread when the window goes: replies may still be on their way.
+    ReplyReceiverRevoker m_replyRevoker{this};
 
     wxDECLARE_ABSTRACT_CLASS(AccessParametersDialog);
 };

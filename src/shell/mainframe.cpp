@@ -443,6 +443,12 @@ bool MainFrame::TryBefore(wxEvent& event)
 void MainFrame::OnClose(wxCloseEvent& event)
 {
     wxASSERT(wxIsMainThread());
+    // A batch step still uses the window: it closes once the step has ended.
+    if (HoldCloseDuringBatch()) {
+        if (event.CanVeto())
+            event.Veto();
+        return;
+    }
     wxDocument* document = GetDocument();
     wxDocManager* manager = GetDocumentManager();
     if (document && manager && !m_closing) {

@@ -282,6 +282,9 @@ private:
     // In batch mode a failed step ends the run: exit code 1 and the frame closes.
     bool CheckBatchStep(int result);
     void CloseAfterBatch();
+    void RunBatchSteps();
+    // While the batch steps run, a close is noted and held: true then.
+    bool HoldCloseDuringBatch();
     // Connects the operation's own drive on the port (asked for when empty).
     bool ConnectOwnDrive(TemporaryDrive& drive, wxString portText);
     void AnnounceBatchStep(const wxString& line);
@@ -382,6 +385,8 @@ private:
     int m_lastConnectionState = 0;
     BatchRequest* m_batchRequest = nullptr;
     bool m_batchStarted = false;
+    bool m_batchRunning = false;
+    bool m_closeHeld = false;
     wxString m_lastPageCommand;
     wxWindow* m_sideBar = nullptr;
     wxString m_sideBarName;

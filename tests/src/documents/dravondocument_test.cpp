@@ -301,6 +301,27 @@ TEST(DravonDeviceDocument, TheShippedSimulatorFileOpensAsASimulatedDrive)
     EXPECT_EQ(messages.LastMessage(), wxT("E10200 File 'simulator.zsp:' not found!"));
 }
 
+// A formula's parameter asks for the values the formula reads; a formula that
+// reads itself, or formulas that read each other, ask for each value once.
+TEST(DravonDeviceDocument, AFormulaThatReadsItselfOrACycleOfFormulasAsksForEachValueOnce)
+{
+    lmtest::MessageRecorder messages;
+    TestDravonDocument document;
+    ASSERT_TRUE(document.OnOpenDocument(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv")));
+    ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return document.IsConnected(); }));
+    for (ParameterId id : {0x110001u, 0x110002u, 0x110003u})
+        document.GetParameterVector()->CreateAndSetProperty(id, wxT("value"), lm::Variant(1.0),
+                                                            lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    document.AddFormula(wxT("pushvar 0x110001|push 1|+"), 0x110001);
+    document.AddFormula(wxT("pushvar 0x110003|push 1|+"), 0x110002);
+    document.AddFormula(wxT("pushvar 0x110002|push 1|+"), 0x110003);
+    for (ParameterId id : {0x110001u, 0x110002u, 0x110003u}) {
+        ASSERT_TRUE(document.HasProperty(id, wxT("request_ids"))) << std::hex << id;
+        EXPECT_FALSE(document.RequestValue(id)) << std::hex << id;
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
 // A drive with changed values asks whether they are written before it closes;
 // only the discard button lets it close without writing.
 TEST(DravonDeviceDocument, AsksToWriteChangedValuesBeforeClosing)

@@ -241,8 +241,9 @@ TEST_F(StopScope, EndsAsSoonAsTheThreadReportsTheStop)
 {
     // The thread runs the stop command after two looks and reports it.
     doc.onCall = [](const TestFamilyDocument::Call& call) {
-        if (call.name == "SendScopeCommand")
+        if (call.name == "SendScopeCommand") {
             EXPECT_EQ(InverterDocument::ScopeStop, call.args.at(0));
+        }
     };
     int looks = 0;
     doc.SetSleeper([&](unsigned) {

@@ -298,10 +298,11 @@ TEST_F(DocumentFiles, MotorAndUpdateFilesAskAboutDifferentDataSets)
         lmtest::WriteFileBytes(m_dir.File(std::string(row.what) + ".drvdownload"), "old");
         EXPECT_EQ(m_document.SaveParameterUpdateFile(updatePath), row.written);
         EXPECT_EQ(m_messages.Count(), row.boxes);
-        if (row.written)
+        if (row.written) {
             EXPECT_TRUE(ZSP::ContainsId(IdsInFile(updatePath, DravonParameterUpdateFileFormat()), 0x20144));
-        else
+        } else {
             EXPECT_EQ(lmtest::ReadFileBytes(m_dir.File(std::string(row.what) + ".drvdownload")), "old");
+        }
     }
     // The motor file asks even in a batch run.
     m_messages.Clear();

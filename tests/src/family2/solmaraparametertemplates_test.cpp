@@ -99,10 +99,11 @@ void ExpectNumbering(const lmx::ParameterObjectVector& templates, const Numberin
 {
     SCOPED_TRACE(::testing::Message() << std::hex << n.id);
     ASSERT_TRUE(templates.Exists(n.id));
-    if (n.shownId != nullptr)
+    if (n.shownId != nullptr) {
         EXPECT_EQ(templates.GetPropertyText(n.id, wxT("dravon_id"), wxString()), n.shownId);
-    else
+    } else {
         EXPECT_FALSE(templates.HasProperty(n.id, wxT("dravon_id")));
+    }
     EXPECT_EQ(templates.GetPropertyLong(n.id, wxT("group"), -1), n.group);
     EXPECT_EQ(templates.GetPropertyLong(n.id, wxT("group_index"), -1), n.groupIndex);
     EXPECT_EQ(templates.GetPropertyLong(n.id, wxT("pwl_rd"), -1), n.readLevel);

@@ -134,8 +134,9 @@ TEST_F(GridTest, ColumnSetsFollowModeLevelFamilyDataSetsAndCompareValues)
                   c.valueLabel);
         // A column created read-only has read-only cells.
         for (const ParameterGridColumn& column : m_grid->GetColumns()) {
-            if (!column.editable && m_grid->GetNumberRows() > 0)
+            if (!column.editable && m_grid->GetNumberRows() > 0) {
                 EXPECT_TRUE(m_grid->IsReadOnly(0, column.column)) << column.key;
+            }
         }
     }
 }
@@ -432,8 +433,9 @@ TEST_F(GridTest, LabelIconsMarkTheSortColumnAndTheDataSets)
         else
             m_grid->InitParValue(&m_doc, -1);
         EXPECT_EQ(m_grid->GetLabelIconPath(m_grid->FindColumn(c.key)), c.expected) << c.name;
-        if (!c.expected.empty())
+        if (!c.expected.empty()) {
             EXPECT_TRUE(wxFileExists(c.expected)) << c.name;
+        }
     }
 }
 

@@ -185,8 +185,9 @@ TEST_F(ErrorStateTest, WithoutHistoryOneNoErrorRowAndADisabledDeleteButton)
         EXPECT_EQ(list->GetItemText(0, c.column), wxT("No error"));
         EXPECT_EQ(panel->GetCounterList()->GetItemText(0, 1), wxT("No error"));
         EXPECT_EQ(panel->GetDeleteButton() != nullptr, c.gd);
-        if (panel->GetDeleteButton())
+        if (panel->GetDeleteButton()) {
             EXPECT_FALSE(panel->GetDeleteButton()->IsEnabled());
+        }
         m_host->Destroy();
         m_host = nullptr;
         Settle();

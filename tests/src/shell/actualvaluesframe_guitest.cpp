@@ -120,8 +120,9 @@ TEST_F(ActualValuesTest, TheFrameSplitsTheActualValuesAfterTheFixedColumns)
         ASSERT_EQ(frame->GetItems().size(), static_cast<size_t>(2 + c.count));
         EXPECT_EQ(frame->GetItems()[0]->GetValueId(), 0x30005u);
         EXPECT_EQ(frame->GetItems()[1]->GetValueId(), 0x90003u);
-        if (c.count > 0)
+        if (c.count > 0) {
             EXPECT_EQ(frame->GetItems()[2]->GetValueId(), 0x60001u);
+        }
         if (c.count == 31)
             lmtest::SaveScreenshot(frame, wxT("actualvalues_frame_31"));
         manager->CloseDocument(doc, true);

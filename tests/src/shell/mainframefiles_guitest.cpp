@@ -91,8 +91,9 @@ protected:
             EXPECT_NE(wildcard.Find(pattern), wxNOT_FOUND) << pattern << " in " << wildcard;
         for (const wxChar* pattern : notOffered)
             EXPECT_EQ(wildcard.Find(pattern), wxNOT_FOUND) << pattern << " in " << wildcard;
-        if (offered.empty())
+        if (offered.empty()) {
             EXPECT_TRUE(wildcard.empty()) << wildcard;
+        }
     }
     // When a case opened a document: it is left unmodified and the documents close without a question.
     void CloseUnmodified(TestFamilyDocument* doc)

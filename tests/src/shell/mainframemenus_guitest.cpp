@@ -419,8 +419,9 @@ TEST_F(MainFrameMenusTest, StatusBarFieldsFollowStateAndPort)
         EXPECT_EQ(levelField->GetValue(), wxT("User"));
         // The level field is added again after the state field, and the newest
         // field stands next to the status text.
-        if (stateField)
+        if (stateField) {
             EXPECT_LT(levelField->GetPosition().x, stateField->GetPosition().x);
+        }
         if (row.deviceStateField) {
             frame->Show();
             lmtest::SaveScreenshot(statusBar, wxT("mainframe_statusbar"));

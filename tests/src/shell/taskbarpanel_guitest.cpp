@@ -186,8 +186,9 @@ TEST_F(TaskBarPanelTest, GroupsFollowWhatTheDocumentOffers)
             const int number = panel->GetItemNumber(kAllGroups[i]);
             EXPECT_EQ(number != 0, c.shown[i]) << kAllGroups[i];
             // Shown groups are numbered in table order.
-            if (number)
+            if (number) {
                 EXPECT_EQ(number, ++expectedNumber);
+            }
         }
     }
 }

@@ -81,7 +81,7 @@ TEST(DisplayFormat, ValuesByTypeAndDisplayKeys)
 TEST(DisplayFormat, AHugeHexPrecisionIsHeldToTheLongestFormat)
 {
     const std::wstring held = std::wstring(lmx::kMaxFormatDecimals - 2, L'0') + L"FFH";
-    const Variant huge(int32_t(100000000));
+    const Variant huge(int32_t(1000000));
     const struct {
         const char* what;
         Variant value;

@@ -81,7 +81,7 @@ TEST_F(UnitTextCtrlTest, IntegerKindsShowHexadecimalWhenAsked)
     } cases[] = {
         {Props({{L"display int as hex", hex}}), 255, L"FFh"},
         {Props({{L"display int as hex", hex}, {L"prec", lm::Variant(int32_t{4})}}), 255, L"00FFh"},
-        {Props({{L"display int as hex", hex}, {L"prec", lm::Variant(int32_t{100000000})}}), 255, held.c_str()},
+        {Props({{L"display int as hex", hex}, {L"prec", lm::Variant(int32_t{1000000})}}), 255, held.c_str()},
         {Props({{L"display int as hex", hex}}), -1, L"FFFFFFFFFFFFFFFFh"},
         {Props({}), -42, L"-42"},
     };

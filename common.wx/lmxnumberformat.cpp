@@ -351,7 +351,8 @@ wxString FormatUInt64(uint64_t value)
 wxString FormatHexUInt64(int digits, uint64_t value, const wxString& prefix, const wxString& suffix)
 {
     // A negative precision is ignored by the conversion, so every negative count writes no
-    // leading zeros, like -1.
+    // leading zeros, like -1. The count comes from data: held like every precision.
+    digits = ClampFormatDecimals(digits);
     const int length = std::snprintf(nullptr, 0, "%.*" PRIX64, digits, value);
     std::string buffer(static_cast<size_t>(length) + 1, '\0');
     std::snprintf(&buffer[0], buffer.size(), "%.*" PRIX64, digits, value);

@@ -9,6 +9,14 @@ namespace Solmara {
 
 namespace {
 
+// The library knows a serial port by its upper-case name ("COM3"); a port text
+// may spell it in any case, as the first family's port texts do.
+wxString LibraryPortName(const DevicePort& port)
+{
+    const wxString upper = port.GetPort().Upper();
+    return upper.StartsWith(wxT("COM")) ? upper : port.GetPort();
+}
+
 // The connections that stand and the wrappers that live, shared by every
 // communication thread and the GUI thread. Lock order: this mutex may be held
 // while a wrapper's lock is taken (the last share of a wrapper ends its
@@ -74,7 +82,7 @@ Connection::DriveType Connection::DriveTypeOf(int32_t driveId)
 void Connection::AcquireWrapper()
 {
     Registry& registry = TheRegistry();
-    const wxString port = m_port.GetPort();
+    const wxString port = LibraryPortName(m_port);
     // A wrapper made for another port is no use here.
     if (m_wrapper && m_wrapperPort != port)
         ReleaseWrapper();
@@ -131,7 +139,7 @@ int Connection::OpenCommunication()
     // prepare it twice. A step that failed is tried again by the next Open.
     const auto lock = m_wrapper->Lock();
     if (!m_wrapper->IsInitialised()) {
-        const int result = m_wrapper->InitializeAxleassist(m_port.GetPort(), m_port.IsBluetooth());
+        const int result = m_wrapper->InitializeAxleassist(LibraryPortName(m_port), m_port.IsBluetooth());
         if (result != CommResult::kOk)
             return result;
     }
@@ -336,7 +344,7 @@ std::vector<wxString> Connection::GetPortsInUse()
     std::lock_guard<std::mutex> lock(registry.mutex);
     std::vector<wxString> ports;
     for (const Registry::Entry& entry : registry.entries) {
-        const wxString port = entry.port.GetPort();
+        const wxString port = LibraryPortName(entry.port);
         if (std::find(ports.begin(), ports.end(), port) == ports.end())
             ports.push_back(port);
     }
@@ -349,7 +357,7 @@ std::vector<unsigned> Connection::GetAddressesInUse(const wxString& port)
     std::lock_guard<std::mutex> lock(registry.mutex);
     std::vector<unsigned> addresses;
     for (const Registry::Entry& entry : registry.entries) {
-        if (entry.port.GetPort() == port)
+        if (LibraryPortName(entry.port).IsSameAs(port, false))
             addresses.push_back(static_cast<unsigned>(entry.port.GetAddress()));
     }
     return addresses;

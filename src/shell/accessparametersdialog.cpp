@@ -389,10 +389,9 @@ wxString AccessParametersDialog::GetParameterName(unsigned id)
 
 int AccessParametersDialog::ShowError(const wxString& text, bool allowRetry)
 {
-    long style = lmx::MD_ICON_WARNING | lmx::MD_ABORT | lmx::MD_IGNORE;
-    if (allowRetry)
-        style |= lmx::MD_RETRY;
-    return lmx::ShowMessageDialog(this, text, lmx::GetErrorCaption(), style);
+    // A failure that ends the transfer whatever is pressed offers only OK.
+    const long buttons = allowRetry ? lmx::MD_ABORT | lmx::MD_RETRY | lmx::MD_IGNORE : lmx::MD_OK;
+    return lmx::ShowMessageDialog(this, text, lmx::GetErrorCaption(), lmx::MD_ICON_WARNING | buttons);
 }
 
 void AccessParametersDialog::AcceptCurrent(const wxEvent& reply, wxEvtHandler* target)
@@ -486,5 +485,5 @@ void AccessParametersDialog::ReportFailure(const wxString& text)
     if (IsBatchMode())
         lmx::ConsoleError(text);
     else
-        ShowError(text, true);
+        ShowError(text, false);
 }

@@ -1,5 +1,6 @@
 #include "src/shell/appsession.h"
 
+#include "common.wx/lmxwindowpos.h"
 #include "src/comm/deviceport.h"
 #include "src/comm/portdialog.h"
 
@@ -74,7 +75,8 @@ void AppSession::LoadLastRunSettings()
     // with the manager's own choice.
     long level = 0;
     const bool hasLevel = config->Read(kAccessLevelKey, &level);
-    const wxString filePath = config->Read(kFilePathKey, wxString());
+    wxString filePath;
+    lmx::ReadConfigText(*config, kFilePathKey, filePath);
     if (m_manager)
         m_manager->SetLastDirectory(filePath);
     if (hasLevel)

@@ -335,6 +335,36 @@ TEST_F(DocumentFiles, ReportAppendsTheIdentityOfTheDrive)
     EXPECT_EQ(m_messages.Count(), 0u);
 }
 
+// A character the report's encoding lacks is written as a stand-in, so the
+// line is there whenever the report says it was written.
+TEST_F(DocumentFiles, ReportWritesALineWhoseCharactersTheEncodingLacks)
+{
+    const std::string utf16Start("\xFF\xFE" "A\0\r\0\n\0", 8);
+    struct Row {
+        const char* what;
+        std::string existing;
+        const wchar_t* version;
+        std::string line;
+    };
+    const Row rows[] = {
+        {"Windows-1252 lacks Cyrillic", "caf\xE9\r\n", L"\u0416\u20AC", "VERSION\t?\x80\r\n"},
+        {"UTF-16 takes no lone surrogate", utf16Start, L"\xD800G",
+         std::string("V\0E\0R\0S\0I\0O\0N\0\t\0\xFD\xFFG\0\r\0\n\0", 22)},
+        {"UTF-8 holds Cyrillic", "plain\r\n", L"\u0416", "VERSION\t\xD0\x96\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Set(m_document, 0x5000C, wxT("value"), row.version);
+        const std::string path = m_dir.File("encoded.txt");
+        lmtest::WriteFileBytes(path, row.existing);
+        ASSERT_TRUE(m_document.WriteDeviceReport(wxString::FromUTF8(path)));
+        const std::string text = lmtest::ReadFileBytes(path);
+        EXPECT_EQ(text.rfind(row.existing, 0), 0u);
+        EXPECT_NE(text.find(row.line), std::string::npos);
+    }
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
 // The export's bytes: the list of the chosen parameters in the vector's order,
 // in the file layout, between the declaration and a closing line break.
 TEST_F(DocumentFiles, ExportHoldsParametersAndMMIOrEverything)

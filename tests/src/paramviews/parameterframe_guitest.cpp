@@ -336,9 +336,13 @@ TEST_F(ParameterFrameTest, NewEntriesAreCheckedCreatedAndShownAtTheEnd)
         {Mode::ParAdmin, "4294967296", "E501 Invalid input!", 0},
         {Mode::ParAdmin, "481", "E503 Invalid index!", 0},
         {Mode::ParAdmin, "1", "E502 Index already exists!", 0},
+        // Numbers the id's 16 bits cannot hold are refused, never cut to another index.
+        {Mode::ParAdmin, "65548", "E503 Invalid index!", 0},
+        {Mode::ParAdmin, "-65535", "E503 Invalid index!", 0},
         {Mode::ParAdmin, "12", "", ZSP::ParameterIndexToId(12)},
         {Mode::MMIAdmin, "1024", "E503 Invalid index!", 0},
         {Mode::MMIAdmin, "5", "", ZSP::MMIIndexToId(5)},
+        {Mode::MMIAdmin, "65541", "E503 Invalid index!", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

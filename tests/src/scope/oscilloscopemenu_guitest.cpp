@@ -209,6 +209,22 @@ TEST_F(ScopeMenuTest, SaveScopeDataAsksForAFileAndHandsItToTheDocument)
     OscilloscopeMenu::SetScopeFileSaver(previous);
 }
 
+// The stored folder is a name, read as it was written: "$" and "%" are part of it.
+TEST_F(ScopeMenuTest, TheStoredScopeFolderIsReadAsItWasWritten)
+{
+    OscilloscopeMenu menu(m_window, &m_driveDocument);
+    Record(m_driveDocument);
+    for (const wxString folder : {wxT("/data/$HOME/scopes"), wxT("/data/%HOME%/scopes")}) {
+        SCOPED_TRACE(folder.ToStdString());
+        m_config.Config().Write(wxT("/Paths/PathScopeData"), folder);
+        m_fileRequests.clear();
+        m_fileAnswer = scope::SaveFileAnswer{};
+        Command(6018);
+        ASSERT_EQ(m_fileRequests.size(), 1u);
+        EXPECT_EQ(m_fileRequests[0].directory, folder);
+    }
+}
+
 TEST_F(ScopeMenuTest, ExportWritesTheChosenFilterAndPreselectsItNextTime)
 {
     OscilloscopeMenu menu(m_window, &m_driveDocument);

@@ -1,6 +1,7 @@
 #include "src/shell/readparametersdialog.h"
 
 #include "common.wx/lmxconsole.h"
+#include "common.wx/lmxmessagedialog.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/family2/solmarareplyevents.h"
 #include "src/shell/appservices.h"
@@ -306,7 +307,8 @@ TEST_F(ReadDialogTest, TheGaugeStaysWithinItsRange)
 }
 
 // A request the thread does not take (its queue stays locked) is a failure:
-// the read ends with Cancel and says which value it could not ask for.
+// the read ends with Cancel and says which value it could not ask for, in a
+// box that offers only OK (nothing else would act).
 TEST_F(ReadDialogTest, ARequestTheThreadDoesNotTakeEndsTheReadAsFailed)
 {
     for (const bool batch : {false, true}) {
@@ -324,6 +326,10 @@ TEST_F(ReadDialogTest, ARequestTheThreadDoesNotTakeEndsTheReadAsFailed)
         EXPECT_EQ(result, wxID_CANCEL);
         EXPECT_TRUE(TakeRequests().empty());
         EXPECT_EQ(messages.Count(), batch ? 0u : 1u);
+        if (!batch) {
+            const long buttons = lmx::MD_OK | lmx::MD_ABORT | lmx::MD_RETRY | lmx::MD_IGNORE | lmx::MD_CANCEL;
+            EXPECT_EQ(messages.Messages().back().style & buttons, lmx::MD_OK);
+        }
         EXPECT_EQ(ErrorLinesSince(consoleLines), batch ? 1u : 0u);
         const wxString line = batch ? lmx::GetConsoleLines().back() : messages.LastMessage();
         EXPECT_NE(line.Find(wxT("E211")), wxNOT_FOUND) << line;

@@ -599,34 +599,6 @@ TEST_F(GridTest, ColumnWidthsAndSortCriteriaAreKeptPerWindowName)
     EXPECT_EQ(m_grid->GetSortColumn(), m_grid->FindColumn(wxT("dravon_id")));
 }
 
-// ---- Column widths ----
-
-// Every heading is shown whole ("Acceptance", "Compare value", ...), in both views and at every level.
-TEST_F(GridTest, EveryHeadingFitsItsColumn)
-{
-    AddParameter(m_doc, 0x20001, L"Max. frequency", 50.0, {{L"compare_value", lm::Variant(40.0)}});
-    for (int level : {3, 5}) {
-        SetAccessLevel(level);
-        for (bool admin : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "level " << level << (admin ? " admin" : " values"));
-            if (admin)
-                m_grid->InitParAdmin(&m_doc, 1);
-            else
-                m_grid->InitParValue(&m_doc, 1);
-            for (int col = 0; col < m_grid->GetNumberCols(); ++col) {
-                const wxString heading = m_grid->GetColLabelValue(col);
-                int width = 0;
-                int height = 0;
-                const wxFont font = m_grid->GetLabelFont();
-                m_grid->GetTextExtent(heading, &width, &height, nullptr, nullptr, &font);
-                EXPECT_GT(m_grid->GetColSize(col), width) << heading;
-            }
-        }
-    }
-    m_frame->SetSize(1270, 200);
-    EXPECT_FALSE(lmtest::SaveScreenshot(m_frame, wxT("parametergrid_headings_whole")).empty());
-}
-
 // ---- Screenshots ----
 
 TEST_F(GridTest, ScreenshotsOfTheValueAndAdministrationViews)

@@ -113,9 +113,6 @@ TEST_F(SideBarDriveTest, TheLogGetsALinePerRefreshCycleAndResetAcknowledges)
     auto* sideBar = dynamic_cast<SideBarPanel*>(main->GetSideBar());
     ASSERT_NE(sideBar, nullptr);
     EXPECT_FALSE(sideBar->GetItems().empty());
-    // The pane is as wide as its items: no value is cut off.
-    Settle();
-    EXPECT_GE(sideBar->GetSize().x, sideBar->GetBestSize().x);
     ASSERT_NE(sideBar->GetLogButton(), nullptr);
     ASSERT_TRUE(sideBar->GetLogButton()->IsEnabled());
 

@@ -282,6 +282,14 @@ bool WriteScopeXml(XmlNode node, const ScopeData& data)
     return true;
 }
 
+bool WriteScopeXml(XmlWriter& writer, const ScopeData& data)
+{
+    XmlNode holder = XmlNode::CreateTopNode(L"holder");
+    WriteScopeXml(holder, data);
+    holder.GetChildNode(kScopeRoot).WriteTo(writer);
+    return true;
+}
+
 bool ReadScopeXml(const XmlNode& node, ScopeData& data)
 {
     const XmlNode root = node.GetChildNode(kScopeRoot);

@@ -19,6 +19,9 @@ constexpr uint64_t kScopeFileMaxStoreBytes = 256u * 1024u * 1024u;
 
 // Appends a "ScopeRoot" child to node and fills it; always true.
 bool WriteScopeXml(XmlNode node, const ScopeData& data);
+// Writes the same "ScopeRoot" element at the writer's position, for files
+// whose other content is streamed; always true.
+bool WriteScopeXml(XmlWriter& writer, const ScopeData& data);
 // Reads the first "ScopeRoot" child of node into data and its raw store.
 // False on any failure; the model then still fits its store, but holds
 // only part of the file.

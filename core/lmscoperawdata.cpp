@@ -363,9 +363,7 @@ bool ScopeRawData::AddSample(std::vector<double>& values)
 bool ScopeRawData::AddToInput(std::vector<double>& values, int64_t time, bool stampNow)
 {
     std::lock_guard<std::mutex> inputLock(m_inputLock);
-    const size_t scaled = HasTables() ? std::min<size_t>(m_noOfChannels, values.size()) : 0;
-    for (size_t i = 0; i < scaled; ++i)
-        values[i] = m_scales[i] * values[i] + m_offsets[i];
+    ScaleLocked(values);
     const auto count = static_cast<uint32_t>(std::min<size_t>(values.size(), UINT32_MAX));
     return m_input.AppendRecord(values.data(), count, time, stampNow);
 }
@@ -373,11 +371,23 @@ bool ScopeRawData::AddToInput(std::vector<double>& values, int64_t time, bool st
 void ScopeRawData::ApplyScaling(std::vector<double>& values) const
 {
     std::lock_guard<std::mutex> inputLock(m_inputLock);
+    ScaleLocked(values);
+}
+
+// The drive sends one value per valid channel, packed: the k-th value belongs
+// to the k-th valid channel (its slot) and takes that channel's factor and
+// offset. A channel switched off keeps a factor that no value may take.
+void ScopeRawData::ScaleLocked(std::vector<double>& values) const
+{
     if (!HasTables())
         return;
-    const size_t n = std::min<size_t>(m_noOfChannels, values.size());
-    for (size_t i = 0; i < n; ++i)
-        values[i] = m_scales[i] * values[i] + m_offsets[i];
+    for (size_t channel = 0; channel < m_noOfChannels; ++channel) {
+        if (m_channelIds[channel] == m_invalidId)
+            continue;
+        const auto slot = static_cast<size_t>(m_slots[channel]);
+        if (slot < values.size())
+            values[slot] = m_scales[channel] * values[slot] + m_offsets[channel];
+    }
 }
 
 void ScopeRawData::TransferInput()

@@ -139,8 +139,9 @@ public:
     void Clear();
     void Free();
 
-    // Scale and offset the values in place, then add them to the ring; false
-    // when there is no ring.
+    // Scale and offset the values in place (the k-th value with the k-th valid
+    // channel's factor and offset), then add them to the ring; false when
+    // there is no ring.
     virtual bool AddSampleAt(std::vector<double>& values, int64_t time);
     virtual void TransferInput();
     virtual bool AddSample(std::vector<double>& values);
@@ -194,6 +195,8 @@ public:
 
 private:
     bool AddToInput(std::vector<double>& values, int64_t time, bool stampNow);
+    // Called with the input lock held.
+    void ScaleLocked(std::vector<double>& values) const;
     bool HasTables() const { return !m_channelIds.empty(); }
     void FreeTables();
     void RenumberSlots();

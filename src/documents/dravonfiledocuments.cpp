@@ -101,13 +101,8 @@ bool DravonOscilloscopeDocument::OnOpenDocument(const wxString& path)
         lmx::ShowErrorMessage(GetDocumentWindow(), lmxEncodedXMLFile::GetErrorText(path, read.code, read.detail));
         return false;
     }
-    if (lmx::HasScopeRoot(file.GetDocument())) {
-        lmx::ScopeData* data = CreateScopeData(0, 0);
-        if (data != nullptr && !lmx::ReadScopeXml(file.GetDocument(), *data)) {
-            lmx::ShowErrorMessage(GetDocumentWindow(), GetApplicationText(wxT("E1302")));
-            return false;
-        }
-    }
+    if (!ReadRecordingOf(file.GetDocument()))
+        return false;
     SetConnectionState(StateReady);
     SetTitle(wxFileName(path).GetFullName());
     SetFilename(path, true);

@@ -49,6 +49,7 @@ class ScopeRawData;
 namespace lmx {
 class ResText;
 class ScopeData;
+class XmlNode;
 } // namespace lmx
 
 class InverterDocument : public lmx::Document, public InverterDocumentInterface {
@@ -466,6 +467,8 @@ public:
     static void InsertIdSorted(std::vector<unsigned>& ids, std::vector<int64_t>& keys, unsigned id, int64_t key);
 
 protected:
+    // Reads the file's recording, when it has one, into the document's scope data; false when it is unreadable.
+    bool ReadRecordingOf(const lmx::XmlNode& root);
     void SetConnectionState(ConnectionState state) { m_connectionState = state; }
     void SetAttachingThread(bool attaching) { m_attachingThread = attaching; }
     void SetManualControlConfirmed() { m_manualControlConfirmed = true; }
@@ -594,7 +597,9 @@ private:
     bool ConfirmDifferentValues(const lmx::ParameterIdList& ids);
     void AddKindAndGroupNames(lmx::ParameterIdList& ids) const;
     bool WriteEncodedFile(const wxString& path, const lmxEncodedFile& format, const lmx::ParameterIdList& ids,
-                          bool reportToConsole);
+                          bool reportToConsole, const lmx::ScopeData* recording = nullptr);
+    // The recording that device files and the full export carry: a finished one, else null.
+    const lmx::ScopeData* GetFinishedRecording() const;
     // Shows (or writes to the console) why a file could not be written; false then.
     // code and detail as an lmxEncodedFile::Result gives them.
     bool ReportWriteResult(int32_t code, uint32_t detail, const wxString& path, bool reportToConsole);

@@ -41,8 +41,6 @@ constexpr const wchar_t* kKeyWriteLevel = lmx::kKeyPwlWr;
 constexpr uint32_t kIdGroupParameters = 2;
 constexpr uint32_t kIdGroupMMI = 14;
 constexpr lmx::ParameterId kIdDeviceKind = 0x5000C;
-// The scope recording inside a device file; reading it comes with the oscilloscope.
-const wchar_t kScopeRootElement[] = L"ScopeRoot";
 
 uint32_t IdGroup(lmx::ParameterId id)
 {
@@ -211,10 +209,8 @@ bool InverterDocument::ReadDeviceFile(const wxString& path, const lmxEncodedFile
         lmx::ShowErrorMessage(GetDocumentWindow(), GetApplicationText(wxT("E1301")));
         return false;
     }
-    // Reading a recording comes with the oscilloscope's model; until then such a file is refused.
-    if (!file.GetDocument().GetChildNode(kScopeRootElement).IsEmpty()) {
+    if (!ReadRecordingOf(file.GetDocument())) {
         m_parameters->Clear();
-        lmx::ShowErrorMessage(GetDocumentWindow(), GetApplicationText(wxT("E1302")));
         return false;
     }
     m_parameters->ApplyConversions(nullptr);
@@ -238,7 +234,24 @@ bool InverterDocument::WriteParameterFile(const wxString& path, const lmxEncoded
     GetDeviceFileIds(ids);
     if (IsKindGDS() || IsKindGD())
         GetLookupTableIds(ids);
-    return WriteEncodedFile(path, format, ids, true);
+    return WriteEncodedFile(path, format, ids, true, GetFinishedRecording());
+}
+
+const lmx::ScopeData* InverterDocument::GetFinishedRecording() const
+{
+    const lmx::ScopeData* data = GetScopeData();
+    return data && data->GetState() == lmx::ScopeData::StateFinished ? data : nullptr;
+}
+
+bool InverterDocument::ReadRecordingOf(const lmx::XmlNode& root)
+{
+    if (!lmx::HasScopeRoot(root))
+        return true;
+    lmx::ScopeData* data = CreateScopeData(0, 0);
+    if (data && lmx::ReadScopeXml(root, *data))
+        return true;
+    lmx::ShowErrorMessage(GetDocumentWindow(), GetApplicationText(wxT("E1302")));
+    return false;
 }
 
 bool InverterDocument::SaveMotorFile(const wxString& path)
@@ -289,13 +302,15 @@ void InverterDocument::AddKindAndGroupNames(lmx::ParameterIdList& ids) const
 }
 
 bool InverterDocument::WriteEncodedFile(const wxString& path, const lmxEncodedFile& format,
-                                        const lmx::ParameterIdList& ids, bool reportToConsole)
+                                        const lmx::ParameterIdList& ids, bool reportToConsole,
+                                        const lmx::ScopeData* recording)
 {
     lmxEncodedXMLFile file(format);
     file.Reset();
     // The parameter list is streamed into the root element: no tree is built for it.
     lmx::XmlWriter writer = file.BeginWrite();
-    if (!lmx::WriteParameterObjectVectorXML(writer, *m_parameters, &ids)) {
+    if (!lmx::WriteParameterObjectVectorXML(writer, *m_parameters, &ids) ||
+        (recording && !lmx::WriteScopeXml(writer, *recording))) {
         lmx::ShowErrorMessage(GetDocumentWindow(), GetApplicationText(wxT("E1401")));
         return false;
     }
@@ -370,10 +385,11 @@ bool InverterDocument::ExportXMLFile(const wxString& path, bool all)
         if (IdGroup(id) == kIdGroupParameters || IdGroup(id) == kIdGroupMMI)
             ids.push_back(id);
     }
-    // The recording joins the export with the oscilloscope's model.
+    const lmx::ScopeData* recording = all ? GetFinishedRecording() : nullptr;
     lmx::XmlWriter writer(true);
     writer.StartElement(L"DevParameterVector");
-    if (!lmx::WriteParameterObjectVectorXML(writer, *m_parameters, all ? nullptr : &ids)) {
+    if (!lmx::WriteParameterObjectVectorXML(writer, *m_parameters, all ? nullptr : &ids) ||
+        (recording && !lmx::WriteScopeXml(writer, *recording))) {
         lmx::ShowErrorMessage(GetDocumentWindow(), GetApplicationText(wxT("E1401")));
         return false;
     }

@@ -131,6 +131,9 @@ bool SolmaraDocument::OpenDevice()
         ReleaseComThread(100, 50);
         return false;
     }
+    // A recording made before a disconnect goes on into the same store on the new thread.
+    if (GetScopeRawData() != nullptr && GetScopeNotifier() != nullptr)
+        HandScopeToThread(m_comThread);
     return SendConnectCommand();
 }
 

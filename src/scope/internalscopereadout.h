@@ -100,6 +100,8 @@ public:
     bool IsReading() const { return m_reading; }
     Request Next() const { return {m_buffer, m_block}; }
     uint32_t BaseAddress() const { return m_status[kStatusBaseAddress]; }
+    // The drive's configuration the readout began with: which signal each channel holds.
+    const InternalScopeSettings& GetSettings() const { return m_settings; }
 
     // Stores a block at the current position (a block of a channel that is
     // off only moves on to the next buffer).

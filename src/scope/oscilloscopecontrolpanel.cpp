@@ -388,6 +388,7 @@ void OscilloscopeControlPanel::InitFromScopeData()
         controls.signal->UpdateText();
         if (m_scopeData->GetChannelId(channel) != 0) {
             controls.scale->SetUnit(info.GetUnit() + PerDivSuffix());
+            controls.position->SetUnit(DivText());
             SetChannelScale(c, m_scopeData->GetChannelScale(channel));
             SetChannelPosition(c, m_scopeData->GetChannelPosition(channel));
             controls.show->SetValue(m_scopeData->IsChannelVisible(channel));

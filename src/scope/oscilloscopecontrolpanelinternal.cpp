@@ -167,8 +167,13 @@ void OscilloscopeControlPanelOnline::SetUpInternalLayout()
     BuildSignalList();
     FillChannelChoices();
     ShowInternalMode(true);
+    SetChannelsFromDrive(m_internalSettings);
+}
+
+void OscilloscopeControlPanelOnline::SetChannelsFromDrive(const scope::InternalScopeSettings& settings)
+{
     for (size_t channel = 0; channel < GetChannelControls().size(); ++channel) {
-        const uint32_t number = m_internalSettings[scope::kSettingsFirstSignal + channel] & 0xFFFF;
+        const uint32_t number = settings[scope::kSettingsFirstSignal + channel] & 0xFFFF;
         // Signal number 0 finds no entry and switches the channel off.
         SetChannelSignal(channel, MakeParameterId(scope::kInternalSignalGroup, static_cast<int>(number)));
     }
@@ -248,10 +253,16 @@ void OscilloscopeControlPanelOnline::OnInternalBlockRead()
 void OscilloscopeControlPanelOnline::AssembleInternalSamples()
 {
     lmx::ScopeData* data = GetScopeData();
+    // The values are the signals the drive recorded, whatever the channel
+    // choices say since the last Configure: the channels take the drive's names.
+    SetChannelsFromDrive(m_internalReadout.GetSettings());
     for (scope::InternalScopeSample& sample : m_internalReadout.Assemble(m_internalStartTime))
         data->AddSampleAt(sample.values, sample.time);
-    if (m_onlineDocument)
+    // A completed readout is a finished recording, saved and exported like any other.
+    if (m_onlineDocument) {
         m_onlineDocument->SetScopeState(lmx::ScopeData::StateRecording);
+        m_onlineDocument->SetScopeState(lmx::ScopeData::StateFinished);
+    }
 }
 
 void OscilloscopeControlPanelOnline::EndInternalReadout()

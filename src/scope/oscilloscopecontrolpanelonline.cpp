@@ -315,10 +315,15 @@ void OscilloscopeControlPanelOnline::BuildSignalList()
         lmx::ParameterIdList ids;
         m_onlineDocument->GetIdentificationIds(ids);
         for (lmx::ParameterId id : ids) {
+            // An object without a name (a reserved id) would make a channel,
+            // legend and column title without one.
+            const wxString label = m_onlineDocument->GetParameterLabel(id);
+            if (label.Strip(wxString::both).empty())
+                continue;
             SignalInfo signal;
             signal.id = id;
             signal.name = scope::SignalDisplayName(m_onlineDocument->GetPropertyText(id, wxT("dravon_id"), wxString()),
-                                                   m_onlineDocument->GetParameterLabel(id));
+                                                   label);
             signal.unit = m_onlineDocument->GetDisplayUnit(id, wxT("value"));
             signal.precision = m_onlineDocument->GetParameterPrecision(id);
             m_signals.push_back(signal);
@@ -373,8 +378,8 @@ void OscilloscopeControlPanelOnline::SetChannelSignal(size_t channel, lmx::Param
         controls.position->SetUnit(DivText());
         controls.position->Enable();
         controls.positionSpin->Enable();
-        if (controls.position->GetLabel().IsEmpty())
-            controls.position->SetValue(0.0);
+        // The curve stands where the field says, also when the field is filled anew.
+        SetChannelPosition(channel, controls.position->GetLabel().IsEmpty() ? 0.0 : controls.position->GetValue());
         controls.show->Enable();
         controls.show->SetValue(true);
         data->SetChannelVisible(c, true);

@@ -172,6 +172,8 @@ private:
     int SendInternalCommand(int command, int pauseFlag);
     void PollInternalStatus();
     void OnInternalStatusRead();
+    // Each channel takes the signal the drive's configuration gives it.
+    void SetChannelsFromDrive(const scope::InternalScopeSettings& settings);
     void SetUpInternalLayout();
     void OnInternalBlockRead();
     void RequestInternalBlock();

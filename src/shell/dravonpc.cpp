@@ -36,11 +36,9 @@ lmx::ResText g_accessLevelNames[] = {
     {wxT("AccessLevel"), wxT("Developer"), wxT("Developer")},
 };
 
-// The main frame's oscilloscope menu and its save command reach the document's recording.
-void InstallScopeMenu()
+// The oscilloscope menu's save command reaches the document's recording.
+void InstallScopeFileSaver()
 {
-    MainFrame::RegisterScopeMenuMaker(
-        [](InverterDocument* document) { return OscilloscopeMenu::AppendMenuItems(document, nullptr); });
     OscilloscopeMenu::SetScopeFileSaver(
         [](InverterDocument& document, const wxString& path) { return document.SaveScopeFile(path); });
 }
@@ -82,7 +80,7 @@ bool DRAVONpc::OnInit()
     m_session->LoadLastRunSettings();
     ApplyBrandTexts();
 
-    InstallScopeMenu();
+    InstallScopeFileSaver();
     MainFrame* frame = MainFrame::FindOrCreate(m_docManager);
     if (!m_options.batchRequest.IsEmpty())
         frame->SetBatchOptions(&m_options.batchRequest);

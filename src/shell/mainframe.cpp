@@ -4,13 +4,13 @@
 
 #include "src/cockpit/schematicmainpanel.h"
 #include "src/documents/inverterdocument.h"
-#include "src/scope/oscilloscopepage.h"
 #include "src/shell/appservices.h"
 #include "src/shell/dravonpc.h"
 #include "src/shell/mainpanel.h"
 #include "src/shell/mainpanelconnect.h"
 #include "src/shell/mainpanelconsole.h"
 #include "src/shell/menurules.h"
+#include "src/shell/taskbarpanel.h"
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxmessagedialog.h"
@@ -48,7 +48,6 @@ const wxChar* const kWelcomeScreen = wxT("schematics/welcome.xml");
 const wxChar* const kSchematicPane = wxT("Schematic");
 const wxChar* const kConnectPane = wxT("Connect");
 const wxChar* const kLogPane = wxT("Log");
-const wxChar* const kScopePane = wxT("Oscilloscope");
 const wxChar* const kMainViewName = wxT("InverterViewMain");
 const wxChar* const kPanelName = wxT("panel");
 
@@ -306,10 +305,9 @@ void MainFrame::OnDocumentReady()
     m_auiManager.Update();
     Refresh();
     Update();
-    // An oscilloscope file shows its recording.
-    if (!document->HasDevicePort() && document->GetScopeData()) {
-        RemovePage();
-        ShowPage(new OscilloscopePage(document, this, kPanelName), kScopePane);
+    // An oscilloscope file shows its recording; a device file with one shows its cockpit.
+    if (IsOscilloscopeDocument()) {
+        ShowScopePage();
         return;
     }
     ShowDocumentSchematicPage();
@@ -382,14 +380,17 @@ void MainFrame::RemovePage()
 {
     HideParameterMenu();
     HideScopeMenu();
-    if (!m_currentPage)
-        return;
-    wxWindow* host = m_currentPage->GetHostWindow();
-    m_auiManager.DetachPane(host);
-    m_currentPage->SetDocument(nullptr);
-    m_currentPage = nullptr;
-    m_currentPageName.clear();
-    host->Destroy();
+    if (m_currentPage) {
+        wxWindow* host = m_currentPage->GetHostWindow();
+        m_auiManager.DetachPane(host);
+        m_currentPage->SetDocument(nullptr);
+        m_currentPage = nullptr;
+        m_currentPageName.clear();
+        host->Destroy();
+    }
+    // The oscilloscope's control panel belongs to the oscilloscope page.
+    if (auto* taskBar = dynamic_cast<TaskBarPanel*>(m_taskBar))
+        taskBar->DetachScopePanel(true);
 }
 
 wxString MainFrame::GetCurrentPageName() const

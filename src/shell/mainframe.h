@@ -114,11 +114,11 @@ public:
     // The status-bar field 6044 with the name of the user's access level, at the right end.
     void ShowAccessLevelField();
 
-    // The parameter and oscilloscope menus for a document come from their own
-    // frames' code, which registers a maker here; without one no menu is shown.
+    // The parameter menu for a document comes from its own frame's code, which
+    // registers a maker here; without one no menu is shown. The oscilloscope
+    // menu is the oscilloscope's own.
     using DocumentMenuMaker = std::function<wxMenu*(InverterDocument*)>;
     static void RegisterParameterMenuMaker(DocumentMenuMaker maker);
-    static void RegisterScopeMenuMaker(DocumentMenuMaker maker);
 
     // What the menu rules know about this frame and its document.
     MenuFacts GetMenuFacts() const;
@@ -131,7 +131,7 @@ public:
     // ---- Pages, side bar, views and tools (mainframetextcommands.cpp, mainframeviews.cpp) ----
     // Pages whose panels come from other windows' code, which registers a
     // maker (document, parent, argument); without one the page is not shown.
-    enum class PageKind { Parameter, Scope, ErrorState, Control, LookupTable };
+    enum class PageKind { Parameter, ErrorState, Control, LookupTable };
     using PageMaker = std::function<MainPanel*(InverterDocument*, wxWindow*, int)>;
     static void RegisterPageMaker(PageKind kind, PageMaker maker);
     void ShowParameterPage(int group);
@@ -176,6 +176,11 @@ public:
     bool IsScopePageShown() const;
     // Asks the document's first online oscilloscope frame to close; false when it refuses or there is none.
     bool CloseOnlineScopeFrames();
+    // Places the oscilloscope's control panel (online for a drive, offline for a
+    // file) in the task bar while the oscilloscope page is shown.
+    void ShowScopeControlPanel();
+    // An oscilloscope file: its task bar is the oscilloscope control pane.
+    bool IsOscilloscopeDocument() const;
 
     // The valid lines of the developer tools list; messages go to the parent.
     static wxArrayString ReadToolList(wxWindow* parent);
@@ -259,6 +264,13 @@ private:
     void ShowSideBarForCommand();
     void ConnectPortOfCommand(const wxString& portText);
     void LeaveScopePage();
+    // Adds a side pane at its placement; the layout stored under layoutKey
+    // then replaces placement, sizes and state, and look (caption, buttons,
+    // docking flags, best size) is applied last, so it always wins.
+    void AddSidePane(wxWindow* window, wxAuiPaneInfo placement, const wxString& layoutKey,
+                     const std::function<void(wxAuiPaneInfo&)>& look);
+    // Stores the pane's layout under layoutKey while the pane is shown, then detaches it.
+    void RemoveSidePane(wxWindow* window, const wxString& layoutKey);
     void RunTool(size_t index);
     void OnFirmwareUpdate(wxCommandEvent& event);
     // The drive's version against the file's; false when the update is not to run.

@@ -4,6 +4,7 @@
 // about box and the customer add-on.
 #include "src/shell/mainframe.h"
 
+#include "src/comm/invertercommand.h"
 #include "src/comm/profinetnamedialog.h"
 #include "src/documents/inverterdocument.h"
 #include "src/family2/solmaraparametertemplates.h"
@@ -18,6 +19,7 @@
 #include "src/shell/externalopen.h"
 #include "src/shell/menurules.h"
 #include "src/shell/panelresources.h"
+#include "src/shell/taskbarpanel.h"
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxlanguage.h"
@@ -36,6 +38,10 @@ constexpr int kAmortisationTool = 6037;
 // Ids of the manuals submenu end below the refresh-time control.
 constexpr int kLastManual = cmd::RefreshTime - 1;
 const wxChar* const kTaskBarPane = wxT("TaskBar");
+// The settings keys of the task bar's docking layout: a drive's or device file's
+// task bar, and the control pane of an oscilloscope file.
+const wxChar* const kTaskBarLayout = wxT("Taskbar");
+const wxChar* const kScopeControlLayout = wxT("ScopeControl");
 const wxChar* const kProfinetFeature = wxT("FeatureProfiNetName");
 const wxChar* const kDialogName = wxT("frame");
 
@@ -230,24 +236,38 @@ void MainFrame::RegisterTaskBarMaker(TaskBarMaker maker)
 void MainFrame::ShowTaskBar()
 {
     HideTaskBar();
+    const bool oscilloscope = IsOscilloscopeDocument();
     UpdateMenuStates();
+    // An oscilloscope file always has its control pane; other documents follow the Window item.
     wxMenuBar* menuBar = GetMenuBar();
     wxMenuItem* item = menuBar ? menuBar->FindItem(cmd::Taskbar) : nullptr;
-    if (!item || !item->IsEnabled() || !item->IsChecked() || !TaskBarMakerSlot())
+    const bool wanted = oscilloscope || (item && item->IsEnabled() && item->IsChecked());
+    if (!wanted || !GetInverterDocument() || !TaskBarMakerSlot())
         return;
     m_taskBar = TaskBarMakerSlot()(this, GetInverterDocument());
     if (!m_taskBar)
         return;
-    m_auiManager.AddPane(m_taskBar, wxAuiPaneInfo()
-                                        .Name(kTaskBarPane)
-                                        .Caption(paneltext::TaskBarTitle.GetText())
-                                        .Left()
-                                        .Layer(1)
-                                        .Position(1)
-                                        .CloseButton(true)
-                                        .TopDockable(false)
-                                        .BottomDockable(false));
+    const wxString layoutKey = oscilloscope ? kScopeControlLayout : kTaskBarLayout;
+    auto* taskBar = dynamic_cast<TaskBarPanel*>(m_taskBar);
+    if (taskBar) {
+        taskBar->SetLayoutKey(layoutKey);
+        if (lmx::CommandString(m_lastPageCommand).GetName() == TextCommand::kParameterPanel)
+            taskBar->ExpandParameter();
+    }
+    void (*look)(wxAuiPaneInfo&) = oscilloscope ? +[](wxAuiPaneInfo& pane) {
+        pane.CaptionVisible(false).Gripper(false).CloseButton(false).TopDockable(false).BottomDockable(false)
+            .LeftDockable(true).RightDockable(false);
+    } : +[](wxAuiPaneInfo& pane) {
+        pane.Caption(paneltext::TaskBarTitle.GetText()).CaptionVisible(true).CloseButton(true)
+            .TopDockable(false).BottomDockable(false).LeftDockable(true).RightDockable(true);
+    };
+    AddSidePane(m_taskBar, wxAuiPaneInfo().Name(kTaskBarPane).Left().Layer(1).Position(1), layoutKey,
+                [this, look](wxAuiPaneInfo& pane) {
+                    look(pane);
+                    pane.BestSize(m_taskBar->GetBestSize());
+                });
     m_taskBar->Show();
+    ShowScopeControlPanel();
     m_auiManager.Update();
 }
 
@@ -255,10 +275,11 @@ void MainFrame::HideTaskBar()
 {
     if (!m_taskBar)
         return;
-    if (m_auiManager.GetPane(m_taskBar).IsOk()) {
-        m_auiManager.DetachPane(m_taskBar);
-        m_auiManager.Update();
-    }
+    auto* taskBar = dynamic_cast<TaskBarPanel*>(m_taskBar);
+    RemoveSidePane(m_taskBar, taskBar ? taskBar->GetLayoutKey() : wxString());
+    // The control panel and the listener registration go before the window.
+    if (taskBar)
+        taskBar->DetachDocument();
     m_taskBar->Destroy();
     m_taskBar = nullptr;
 }

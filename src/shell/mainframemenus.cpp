@@ -4,6 +4,7 @@
 #include "src/shell/mainframe.h"
 
 #include "src/documents/inverterdocument.h"
+#include "src/scope/oscilloscopemenu.h"
 #include "src/shell/appservices.h"
 #include "src/shell/dravonpc.h"
 #include "src/shell/mainpanel.h"
@@ -31,11 +32,6 @@ MainFrame::DocumentMenuMaker& ParameterMenuMaker()
     return maker;
 }
 
-MainFrame::DocumentMenuMaker& ScopeMenuMaker()
-{
-    static MainFrame::DocumentMenuMaker maker;
-    return maker;
-}
 
 wxString TextOf(const lmx::ResText* text)
 {
@@ -74,11 +70,6 @@ void ApplyStates(wxFrame* frame, const std::vector<CommandState>& states)
 void MainFrame::RegisterParameterMenuMaker(DocumentMenuMaker maker)
 {
     ParameterMenuMaker() = std::move(maker);
-}
-
-void MainFrame::RegisterScopeMenuMaker(DocumentMenuMaker maker)
-{
-    ScopeMenuMaker() = std::move(maker);
 }
 
 MenuFacts MainFrame::GetMenuFacts() const
@@ -252,7 +243,10 @@ void MainFrame::HideParameterMenu()
 
 void MainFrame::ShowScopeMenu()
 {
-    ShowDocumentMenu(m_scopeMenu, ScopeMenuMaker(), menurules::OscilloscopeTitle().GetText());
+    // The oscilloscope's own menu; the diagram panel on the page handles its commands.
+    ShowDocumentMenu(
+        m_scopeMenu, [](InverterDocument* document) { return OscilloscopeMenu::AppendMenuItems(document, nullptr); },
+        menurules::OscilloscopeTitle().GetText());
 }
 
 void MainFrame::HideScopeMenu()

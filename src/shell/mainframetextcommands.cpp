@@ -6,6 +6,8 @@
 #include "src/comm/deviceport.h"
 #include "src/comm/invertercommand.h"
 #include "src/documents/inverterdocument.h"
+#include "src/scope/oscilloscopediagrampanel.h"
+#include "src/scope/oscilloscopemenu.h"
 #include "src/shell/datapath.h"
 #include "src/shell/inverterview.h"
 #include "src/shell/menurules.h"
@@ -184,14 +186,15 @@ void MainFrame::ShowParameterPage(int group)
 void MainFrame::ShowScopePage()
 {
     InverterDocument* document = GetInverterDocument();
-    if (!document || !document->CreateScopeData(393216, 4))
+    if (!document || !document->CreateScopeData(OscilloscopeMenu::kScopeRecords, OscilloscopeMenu::kScopeChannels))
         return;
     RemovePage();
-    // The page takes over from the document's own oscilloscope frame.
+    // The page takes over from the document's own oscilloscope frame, which
+    // first leaves its settings for the page's control panel.
     CloseOnlineScopeFrames();
-    ShowRegisteredPage(PageKind::Scope, 0, wxT("Scope"));
-    if (IsScopePageShown())
-        ShowScopeMenu();
+    ShowPage(new OscilloscopeDiagramPanel(document->GetScopeData(), document, this), wxT("Scope"));
+    ShowScopeControlPanel();
+    ShowScopeMenu();
 }
 
 void MainFrame::ShowErrorStatePage()

@@ -3,13 +3,19 @@
 #include "src/shell/mainframe.h"
 
 #include "src/documents/inverterdocument.h"
+#include "src/scope/oscilloscopecontrolpanel.h"
+#include "src/scope/oscilloscopecontrolpanelonline.h"
+#include "src/scope/oscilloscopediagrampanel.h"
 #include "src/scope/oscilloscopeframe.h"
+#include "src/scope/oscilloscopemenu.h"
 #include "src/shell/actualvaluesframe.h"
 #include "src/shell/inverterview.h"
 #include "src/shell/menurules.h"
 #include "src/shell/panelresources.h"
+#include "src/shell/taskbarpanel.h"
 
 #include "common.wx/lmxpopupmenu.h"
+#include "common.wx/lmxwindowpos.h"
 
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -29,7 +35,8 @@ MainFrame::SideBarMaker& SideBarMakerSlot()
 
 const wxChar* const kSideBarPane = wxT("SideBar");
 const wxChar* const kTaskBarPane = wxT("TaskBar");
-const wxChar* const kScopePane = wxT("Scope");
+// The settings keys of the panes' docking layouts.
+const wxChar* const kSideBarLayout = wxT("Sidebar");
 const wxChar* const kActualValuesPane = wxT("ActualValues");
 const wxChar* const kPanelName = wxT("panel");
 // The side bar is never narrower or lower than this, however few its items.
@@ -146,7 +153,37 @@ void MainFrame::LeaveScopePage()
 
 bool MainFrame::IsScopePageShown() const
 {
-    return m_currentPage && m_currentPageName == kScopePane;
+    return dynamic_cast<OscilloscopeDiagramPanel*>(m_currentPage) != nullptr;
+}
+
+bool MainFrame::IsOscilloscopeDocument() const
+{
+    return GetMenuFacts().documentClass == DocumentClass::DravonOscilloscope;
+}
+
+void MainFrame::ShowScopeControlPanel()
+{
+    InverterDocument* document = GetInverterDocument();
+    auto* taskBar = dynamic_cast<TaskBarPanel*>(m_taskBar);
+    if (!document || !taskBar || taskBar->GetScopePanel() || !IsScopePageShown())
+        return;
+    lmx::ScopeData* data = document->CreateScopeData(OscilloscopeMenu::kScopeRecords, OscilloscopeMenu::kScopeChannels);
+    if (!data)
+        return;
+    OscilloscopeControlPanel* panel = nullptr;
+    if (document->HasDevicePort())
+        panel = new OscilloscopeControlPanelOnline(data, document, taskBar, wxID_ANY, wxDefaultPosition,
+                                                   wxDefaultSize, wxTAB_TRAVERSAL, wxT("OscilloscopeControlPanelOnline"));
+    else
+        panel = new OscilloscopeControlPanelOffline(data, document, taskBar, wxID_ANY, wxDefaultPosition,
+                                                    wxDefaultSize, wxTAB_TRAVERSAL, wxT("OscilloscopeControlPanelOffline"));
+    if (!taskBar->AttachScopePanel(panel)) {
+        panel->Destroy();
+        return;
+    }
+    panel->Show();
+    panel->SetFocus();
+    m_auiManager.Update();
 }
 
 bool MainFrame::CloseOnlineScopeFrames()
@@ -197,14 +234,16 @@ void MainFrame::ShowSideBar()
     lmx::EnableCommand(this, cmd::RefreshTime, true);
     if (!m_sideBarName.empty())
         m_sideBar->SetName(m_sideBarName);
-    m_auiManager.AddPane(m_sideBar, wxAuiPaneInfo()
-                                        .Name(kSideBarPane)
-                                        .Caption(paneltext::SideBarTitle.GetText())
-                                        .Right()
-                                        .Layer(1)
-                                        .Position(1)
-                                        .CloseButton(true)
-                                        .BestSize(SideBarBestSize(m_sideBar)));
+    AddSidePane(m_sideBar, wxAuiPaneInfo().Name(kSideBarPane).Right().Layer(1).Position(1), kSideBarLayout,
+                [sideBar = m_sideBar](wxAuiPaneInfo& pane) {
+                    pane.Caption(paneltext::SideBarTitle.GetText())
+                        .CloseButton(true)
+                        .TopDockable(false)
+                        .BottomDockable(false)
+                        .LeftDockable(true)
+                        .RightDockable(true)
+                        .BestSize(SideBarBestSize(sideBar));
+                });
     m_sideBar->Show();
     m_auiManager.Update();
     FitSideBarPane();
@@ -228,13 +267,36 @@ void MainFrame::FitSideBarPane()
     m_auiManager.Update();
 }
 
+void MainFrame::AddSidePane(wxWindow* window, wxAuiPaneInfo placement, const wxString& layoutKey,
+                            const std::function<void(wxAuiPaneInfo&)>& look)
+{
+    // A stored description that cannot be read leaves the pane at its placement.
+    wxString layout;
+    if (lmx::ReadWindowSetting(this, layoutKey, layout) && !layout.empty()) {
+        wxAuiPaneInfo stored = placement;
+        m_auiManager.LoadPaneInfo(layout, stored);
+        if (stored.name == placement.name)
+            placement = stored;
+    }
+    look(placement);
+    m_auiManager.AddPane(window, placement);
+}
+
+void MainFrame::RemoveSidePane(wxWindow* window, const wxString& layoutKey)
+{
+    wxAuiPaneInfo& pane = m_auiManager.GetPane(window);
+    if (!pane.IsOk())
+        return;
+    if (pane.IsShown() && !layoutKey.empty())
+        lmx::WriteWindowSetting(this, layoutKey, m_auiManager.SavePaneInfo(pane));
+    m_auiManager.DetachPane(window);
+    m_auiManager.Update();
+}
+
 void MainFrame::HideSideBar()
 {
     if (m_sideBar) {
-        if (m_auiManager.GetPane(m_sideBar).IsOk()) {
-            m_auiManager.DetachPane(m_sideBar);
-            m_auiManager.Update();
-        }
+        RemoveSidePane(m_sideBar, kSideBarLayout);
         if (GetSideBarMaker().detachDocument)
             GetSideBarMaker().detachDocument(m_sideBar);
         m_sideBar->Destroy();

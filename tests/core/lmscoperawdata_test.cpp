@@ -253,7 +253,60 @@ TEST(ScopeRawData, SlotsFollowTheValidChannels)
     EXPECT_EQ(data.GetSampleValue(4, 0, -1.0), -1.0);
 }
 
-TEST(ScopeRawData, ScaleAndOffsetApplyToArrivingValuesInPlace)
+// The drive packs one value per valid channel; the k-th value takes the k-th
+// valid channel's factor and offset, never those of the channel at position k.
+// A channel switched off keeps its factor (the stale case): no value takes it.
+TEST(ScopeRawData, EachPackedValueTakesItsOwnChannelsFactorAndOffset)
+{
+    struct Factor {
+        double slope;
+        double intercept;
+    };
+    struct Row {
+        const char* name;
+        bool on[3];
+        Factor factors[3];
+        std::vector<double> packed;   // as the drive sends them
+        std::vector<double> expected; // stored, per valid channel in order
+    };
+    const Factor unit{1.0, 0.0};
+    const Factor stale{7.0, -3.0}; // left behind by a channel now switched off
+    const Row rows[] = {
+        {"all on", {true, true, true}, {{2, 1}, {100, 5}, {-1, 0.5}}, {2.0, 3.0, 4.0}, {5.0, 305.0, -3.5}},
+        {"first off", {false, true, true}, {unit, {100, 5}, {-1, 0.5}}, {2.0, 3.0}, {205.0, -2.5}},
+        {"middle off", {true, false, true}, {{2, 1}, unit, {-1, 0.5}}, {2.0, 3.0}, {5.0, -2.5}},
+        {"last off", {true, true, false}, {{2, 1}, {100, 5}, unit}, {2.0, 3.0}, {5.0, 305.0}},
+        {"only first", {true, false, false}, {{2, 1}, {100, 5}, {-1, 0.5}}, {2.0}, {5.0}},
+        {"only middle", {false, true, false}, {{2, 1}, {100, 5}, {-1, 0.5}}, {2.0}, {205.0}},
+        {"only last", {false, false, true}, {{2, 1}, {100, 5}, {-1, 0.5}}, {2.0}, {-1.5}},
+        {"off keeps a stale factor", {false, true, true}, {stale, unit, unit}, {2.0, 3.0}, {2.0, 3.0}},
+        {"all off", {false, false, false}, {stale, stale, stale}, {2.0}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        lm::ScopeRawData data(4, 3, true);
+        data.SetInvalidId(0);
+        for (uint32_t channel = 0; channel < 3; ++channel) {
+            data.SetChannelId(channel, row.on[channel] ? int32_t(channel + 1) : 0);
+            data.SetScale(channel, row.factors[channel].slope);
+            data.SetOffset(channel, row.factors[channel].intercept);
+        }
+        std::vector<double> sample = row.packed;
+        ASSERT_TRUE(data.PushSample(sample));
+        data.Update(false);
+        std::vector<double> stored;
+        for (uint32_t channel = 0; channel < 3; ++channel) {
+            if (row.on[channel])
+                stored.push_back(data.GetSampleValue(channel, 0, -99.0));
+        }
+        EXPECT_EQ(stored, row.expected);
+        // What the drive sent beyond the valid channels is kept as it came.
+        if (row.expected.empty())
+            EXPECT_EQ(sample, row.packed);
+    }
+}
+
+TEST(ScopeRawData, ScaleAndOffsetAreKeptPerChannel)
 {
     lm::ScopeRawData data(8, 2, true);
     data.SetScale(0, 2.0);
@@ -263,15 +316,13 @@ TEST(ScopeRawData, ScaleAndOffsetApplyToArrivingValuesInPlace)
     EXPECT_EQ(data.GetOffset(1, 9.0), 0.0);
     EXPECT_EQ(data.GetScale(5, 9.0), 9.0);
 
-    std::vector<double> sample{3.0, 4.0, 5.0};
-    ASSERT_TRUE(data.PushSample(sample));
-    EXPECT_EQ(sample, (std::vector<double>{7.0, 4.0, 5.0}));
-    data.Update(false);
+    // ApplyScaling follows the same rule as an arriving sample.
     data.SetInvalidId(-1);
     data.SetChannelId(0, 1);
     data.SetChannelId(1, 2);
-    EXPECT_EQ(data.GetSampleValue(0, 0, 0.0), 7.0);
-    EXPECT_EQ(data.GetSampleValue(1, 0, 0.0), 4.0);
+    std::vector<double> values{3.0, 4.0, 5.0};
+    data.ApplyScaling(values);
+    EXPECT_EQ(values, (std::vector<double>{7.0, 4.0, 5.0}));
 }
 
 TEST(ScopeRawData, AnEmptyStoreReportsNoSamples)

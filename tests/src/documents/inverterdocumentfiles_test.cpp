@@ -3,6 +3,7 @@
 #include "src/documents/inverterdocument.h"
 
 #include "common.wx/lmxencodedfile.h"
+#include "common.wx/lmxscopedata.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/comm/zspvalueids.h"
 #include "src/shell/appservices.h"
@@ -127,8 +128,69 @@ TEST_F(DocumentFiles, ReadingSetsUpTheDocumentAndAWrongKindLeavesItEmpty)
     EXPECT_EQ(m_messages.LastMessage(), wxT("E10210 Invalid file header. File = '") + path + wxT("'!"));
 }
 
-// A recording in a device file cannot be read yet: the file is refused.
-TEST_F(DocumentFiles, AFileWithARecordingIsRefused)
+// Fills the document's recording with a few samples of two channels and ends it.
+void RecordTwoChannels(InverterDocument& document, const wxString& comment)
+{
+    lmx::ScopeData* data = document.CreateScopeData(16, 2);
+    for (int i = 0; i < 5; ++i) {
+        std::vector<double> sample{i * 1.5, i * -2.25};
+        data->GetRawData().AddSample(sample);
+    }
+    data->SetComment(comment);
+    data->SetState(lmx::ScopeData::StateFinished);
+}
+
+// The samples of every channel, in order.
+std::vector<double> SamplesOf(const lmx::ScopeData& data)
+{
+    const lm::ScopeRawData& raw = data.GetRawData();
+    std::vector<double> values;
+    for (uint32_t channel = 0; channel < raw.GetNoOfChannels(); ++channel) {
+        for (auto i = raw.GetFirstSampleIndex(); raw.GetNoOfSamples() && i <= raw.GetLastSampleIndex(); ++i)
+            values.push_back(raw.GetSampleValue(channel, i, -99.0));
+    }
+    return values;
+}
+
+// A device file of either family carries the drive's finished recording:
+// read again, the document holds the same recording beside its parameters.
+TEST_F(DocumentFiles, ADeviceFileKeepsItsRecording)
+{
+    const std::pair<const char*, lmxEncodedFile> kinds[] = {{"first family", DravonDeviceFileFormat()},
+                                                            {"second family", SolmaraFileFormat()}};
+    for (const auto& [name, format] : kinds) {
+        SCOPED_TRACE(name);
+        lmtest::TestFamilyDocument writer;
+        Set(writer, 0x20001, wxT("value"), 12.5);
+        RecordTwoChannels(writer, wxT("run 1"));
+        const wxString path = PathOf(std::string(name) + ".drv");
+        ASSERT_TRUE(writer.WriteParameterFile(path, format));
+
+        lmtest::TestFamilyDocument reader;
+        ASSERT_TRUE(reader.ReadDeviceFile(path, format));
+        EXPECT_DOUBLE_EQ(reader.GetPropertyDouble(0x20001, wxT("value"), 0), 12.5);
+        ASSERT_NE(reader.GetScopeData(), nullptr);
+        EXPECT_EQ(reader.GetScopeData()->GetState(), lmx::ScopeData::StateFinished);
+        EXPECT_EQ(reader.GetScopeData()->GetComment(), wxT("run 1"));
+        EXPECT_EQ(reader.GetScopeData()->GetNoOfChannels(), 2u);
+        EXPECT_EQ(SamplesOf(*reader.GetScopeData()), SamplesOf(*writer.GetScopeData()));
+    }
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+// Only a finished recording is stored; a file without one opens without scope data.
+TEST_F(DocumentFiles, ARecordingStillRunningIsNotStored)
+{
+    m_document.CreateScopeData(16, 2)->SetState(lmx::ScopeData::StateRecording);
+    const wxString path = PathOf("running.drv");
+    ASSERT_TRUE(m_document.WriteParameterFile(path, DravonDeviceFileFormat()));
+    lmtest::TestFamilyDocument reader;
+    ASSERT_TRUE(reader.ReadDeviceFile(path, DravonDeviceFileFormat()));
+    EXPECT_EQ(reader.GetScopeData(), nullptr);
+}
+
+// A recording that cannot be read refuses the whole file.
+TEST_F(DocumentFiles, AnUnreadableRecordingRefusesTheFile)
 {
     lmxEncodedXMLFile file{DravonDeviceFileFormat()};
     file.Reset();
@@ -137,7 +199,27 @@ TEST_F(DocumentFiles, AFileWithARecordingIsRefused)
     const wxString path = PathOf("scope.drv");
     ASSERT_EQ(file.Write(path).code, 0);
     EXPECT_FALSE(m_document.ReadDeviceFile(path, DravonDeviceFileFormat()));
+    EXPECT_EQ(m_document.GetParameterVector()->GetCount(), 0u);
     EXPECT_EQ(m_messages.LastMessage(), wxT("E1302 Unable to get scope data from file!"));
+}
+
+// The full export carries a finished recording; the export of parameters and MMI does not.
+TEST_F(DocumentFiles, TheFullExportCarriesTheRecording)
+{
+    Set(m_document, 0x20001, wxT("value"), 1.0);
+    RecordTwoChannels(m_document, wxT("exported"));
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "all" : "parameters and MMI");
+        const std::string path = m_dir.File(all ? "all.xml" : "parameters.xml");
+        ASSERT_TRUE(m_document.ExportXMLFile(wxString::FromUTF8(path), all));
+        const std::string text = lmtest::ReadFileBytes(path);
+        EXPECT_EQ(Count(text, "<ScopeRoot"), all ? 1u : 0u);
+        EXPECT_EQ(Count(text, "Comment=\"exported\""), all ? 1u : 0u);
+        EXPECT_EQ(Count(text, "<parameterlist>"), 1u);
+        // The recording stands inside the top element, as the parameters do.
+        if (all)
+            EXPECT_LT(text.find("<ScopeRoot"), text.find("</DevParameterVector>"));
+    }
 }
 
 // Which parameters the motor file and the parameter-update file take.

@@ -7,6 +7,8 @@
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxrestext.h"
+#include "common.wx/lmxscopedata.h"
+#include "core/lmscoperawdata.h"
 #include "src/comm/invertercomthread.h"
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmarareplyevents.h"
@@ -338,6 +340,35 @@ TEST_F(SolmaraDriveOpenedByPort, ADifferentSerialNumberAsksTheFrameToOpenThePort
     EXPECT_EQ(document->GetPropertyText(0x50006, wxT("value"), wxString()), serial);
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
     lmtest::SaveScreenshot(m_frame, wxT("solmaradocument_otherdrive"));
+}
+
+// The recording lives in the document: a thread made by a reconnect records
+// into the same store, so Start records again after Disconnect and Connect.
+TEST_F(SolmaraDriveOpenedByPort, ADriveRecordsAgainAfterADisconnectAndReconnect)
+{
+    RecordingSolmaraDocument* document = Open(wxT("serial.axleassist:COM1[1]"));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }));
+    lmx::ScopeData* data = document->CreateScopeData(10000, 4);
+    ASSERT_NE(data, nullptr);
+    data->SetChannelId(0, 0x70101);
+    const auto recordAndStop = [&] {
+        EXPECT_EQ(document->SendScopeCommand(InverterDocument::ScopeStart, 60000, 20, false, false, false), 0);
+        const bool recorded = DeliverUntil([&] {
+            return data->GetState() == lmx::ScopeData::StateRecording &&
+                   document->GetScopeRawData()->GetInput().GetWritten() >= 5;
+        });
+        EXPECT_EQ(document->SendScopeCommand(InverterDocument::ScopeStop, 0, 0, false, false, false), 0);
+        return recorded &&
+               DeliverUntil([&] { return data->GetState() == lmx::ScopeData::StateFinished; });
+    };
+    ASSERT_TRUE(recordAndStop()) << "state " << data->GetState();
+
+    document->Disconnect();
+    ASSERT_TRUE(document->Connect(wxT("serial.axleassist:COM1[1]")));
+    ASSERT_TRUE(DeliverUntil([&] { return document->IsConnected(); }));
+    EXPECT_TRUE(recordAndStop()) << "state " << data->GetState();
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
 } // namespace

@@ -149,7 +149,7 @@ TEST_F(ControlPanelTest, ChannelsWithoutSignalGetEmptyDisabledControls)
     }
     EXPECT_EQ(Shown(panel, 6063), "1 V/div");
     EXPECT_EQ(Shown(panel, 6069), "2 V/div");
-    EXPECT_EQ(Shown(panel, 6071), "-1.5 ") << "the position field has no unit";
+    EXPECT_EQ(Shown(panel, 6071), "-1.5 div");
     EXPECT_EQ(recording->data.GetChannelInfo(1).GetPerDiv(), wxT("2 V/div"));
     EXPECT_TRUE(channels[0].show->GetValue());
     EXPECT_FALSE(channels[1].show->GetValue());
@@ -289,7 +289,7 @@ TEST_F(ControlPanelTest, ChannelScalePositionAndVisibilityGoIntoTheRecording)
     EXPECT_DOUBLE_EQ(recording->data.GetChannelPosition(0), 5.0);
     Type(panel, 6065, wxT("-7"));
     EXPECT_DOUBLE_EQ(recording->data.GetChannelPosition(0), -5.0);
-    EXPECT_EQ(Shown(panel, 6065), "-5 ");
+    EXPECT_EQ(Shown(panel, 6065), "-5 div");
     Spin(panel, 6066, true);
     EXPECT_DOUBLE_EQ(recording->data.GetChannelPosition(0), -4.5);
 

@@ -12,6 +12,7 @@
 #include "common.wx/lmxspinbutton.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/scope/oscilloscopediagrampanel.h"
+#include "src/scope/oscilloscopemenu.h"
 #include "tests/src/comm/connecteddrive_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/scope/scopewindows_support.h"
@@ -402,8 +403,18 @@ TEST_F(InternalScopeOnADrive, GetDataReadsTheMemoryBlockByBlockIntoTheDiagram)
     EXPECT_EQ(StatusReads(), 0u);
     EXPECT_EQ(m_panel->GetInternalNextCommand(), 2);
 
+    // A completed readout is a finished recording: it can be saved and exported.
+    EXPECT_EQ(m_data->GetState(), lmx::ScopeData::StateFinished);
+    {
+        OscilloscopeMenu menu(m_window, m_document.get());
+        wxUpdateUIEvent save(OscilloscopeMenu::kIdSaveScopeData);
+        menu.OnUpdateSaveScopeData(save);
+        EXPECT_TRUE(save.GetEnabled());
+        wxUpdateUIEvent exportData(OscilloscopeMenu::kIdExportData);
+        menu.OnUpdateExportData(exportData);
+        EXPECT_TRUE(exportData.GetEnabled());
+    }
     // Ring order from the oldest value on, only the channels that are on.
-    EXPECT_EQ(m_data->GetState(), lmx::ScopeData::StateRecording);
     m_data->UpdatePoints();
     ASSERT_EQ(m_data->GetNoOfSamples(), 2000u);
     const lm::ScopeRawData& raw = m_data->GetRawData();
@@ -430,6 +441,37 @@ TEST_F(InternalScopeOnADrive, GetDataReadsTheMemoryBlockByBlockIntoTheDiagram)
     // The status poll resumes.
     Tick();
     ASSERT_TRUE(lmtest::DeliverUntil([&] { return StatusReads() == 1; }));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// Channel choices changed without Configure do not rename the drive's values:
+// the readout names and fills the channels as the drive holds them.
+TEST_F(InternalScopeOnADrive, TheReadoutNamesItsChannelsByTheDrivesConfiguration)
+{
+    EnterMode();
+    for (const auto& [channel, choice] : {std::pair<size_t, int32_t>{0, 1}, std::pair<size_t, int32_t>{1, 2}}) {
+        lmx::ChoiceCtrl* signal = m_panel->GetChannelControls()[channel].signal;
+        lmx::PopupWindowOKEvent event(lm::Variant(choice), lmx::PopupWindow::ConfirmedByEnter);
+        signal->ProcessWindowEvent(event);
+    }
+    lmtest::Settle();
+    ASSERT_NE(ChannelName(0), "U_direct");
+    ASSERT_NE(ChannelName(1), "Off");
+
+    Press(OnlinePanel::ID_INTERNAL_GET_DATA);
+    WaitForReadoutEnd();
+    const struct {
+        lmx::ParameterId id;
+        const char* name;
+    } channels[] = {{0x1A0005, "U_direct"}, {0, "Off"}, {0x1A0009, "dc_voltage"}, {0, "Off"}};
+    for (uint32_t c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(m_data->GetChannelId(c), channels[c].id);
+        EXPECT_EQ(ChannelName(c), channels[c].name);
+    }
+    const auto first = m_data->GetRawData().GetFirstSampleIndex();
+    EXPECT_DOUBLE_EQ(m_data->GetSampleValue(0, first), UDirect(kOldest));
+    EXPECT_DOUBLE_EQ(m_data->GetSampleValue(2, first), DcVoltage(kOldest));
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 

@@ -30,6 +30,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -230,6 +231,19 @@ TEST_F(OnlinePanelTest, TheChoicesListTheOfferedSignalsAndAFirstDriveStartsWithT
     EXPECT_EQ(calls[0].args[5], 1.0);
 }
 
+// Objects without a name (reserved ids) are not offered: a channel, its
+// legend and its column title would have none.
+TEST_F(OnlinePanelTest, ObjectsWithoutANameAreNotOffered)
+{
+    m_document.AddSignal(0x6006B, wxString(), wxString(), wxT("V"));
+    m_document.AddSignal(0x6006C, wxT("  "), wxString(), wxT("A"));
+    OnlinePanel* panel = NewPanel();
+    std::vector<wxString> names;
+    for (const OnlinePanel::SignalInfo& signal : panel->GetSignalList())
+        names.push_back(signal.name);
+    EXPECT_EQ(names, (std::vector<wxString>{wxT("P1.04 Speed"), wxT("Current"), wxT("P0.01 Voltage"), wxT("Off")}));
+}
+
 TEST_F(OnlinePanelTest, PickingASignalKeepsAScaleAlreadySetAndOffEmptiesTheChannel)
 {
     OnlinePanel* panel = NewPanel();
@@ -254,6 +268,25 @@ TEST_F(OnlinePanelTest, PickingASignalKeepsAScaleAlreadySetAndOffEmptiesTheChann
     EXPECT_FALSE(Button(panel)->IsEnabled());
     Choose(panel, 3, 0);
     EXPECT_TRUE(Button(panel)->IsEnabled());
+}
+
+// A channel switched off and on again starts at the position its field shows:
+// the curve stands there too, not where it stood before.
+TEST_F(OnlinePanelTest, AChannelSwitchedOnAgainStandsWhereItsPositionFieldSays)
+{
+    OnlinePanel* panel = NewPanel();
+    Tick(panel);
+    const auto& channels = panel->GetChannelControls();
+    Choose(panel, 0, 0);
+    for (int i = 0; i < 2; ++i)
+        Spin(panel, channels[0].positionSpinId, true);
+    const double moved = m_recording->data.GetChannelPosition(0);
+    ASSERT_NE(moved, 0.0);
+
+    Choose(panel, 0, 3);
+    Choose(panel, 0, 0);
+    EXPECT_EQ(Shown(channels[0].position), "0 div");
+    EXPECT_EQ(m_recording->data.GetChannelPosition(0), 0.0);
 }
 
 TEST_F(OnlinePanelTest, StartSendsRoundedMillisecondsAndTheFlagsOfTheRecording)

@@ -83,7 +83,8 @@ TEST_F(TextCommandTest, PageCommandsShowTheirPageAndAreRemembered)
         // With two arguments the command is only remembered.
         {"parameterpanel(5,6)", wxT("Log"), {}, true},
         {"parameterpanel()", wxT("Log"), {}, true},
-        {"scopepanel()", wxT("Scope"), {{Kind::Scope, 0}}, true},
+        // The program's own oscilloscope page: no maker is asked.
+        {"scopepanel()", wxT("Scope"), {}, true},
         {"actualvaluespanel()", wxT("ActualValues"), {}, true},
         {"errorpanel()", wxT("ErrorState"), {{Kind::ErrorState, 0}}, true},
         {"controlpanel()", wxT("Control"), {{Kind::Control, 0}}, true},

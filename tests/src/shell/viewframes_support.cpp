@@ -31,7 +31,7 @@ void AddActualValues(TestFamilyDocument& doc, int count)
 RegisteredStandIns::RegisteredStandIns()
 {
     using Kind = MainFrame::PageKind;
-    for (Kind kind : {Kind::Parameter, Kind::Scope, Kind::ErrorState, Kind::Control, Kind::LookupTable}) {
+    for (Kind kind : {Kind::Parameter, Kind::ErrorState, Kind::Control, Kind::LookupTable}) {
         MainFrame::RegisterPageMaker(kind, [this, kind](InverterDocument* doc, wxWindow* parent, int argument) {
             record.pages.emplace_back(kind, argument);
             return new MainPanel(doc, parent, wxT("panel"));
@@ -53,7 +53,7 @@ RegisteredStandIns::RegisteredStandIns()
 RegisteredStandIns::~RegisteredStandIns()
 {
     using Kind = MainFrame::PageKind;
-    for (Kind kind : {Kind::Parameter, Kind::Scope, Kind::ErrorState, Kind::Control, Kind::LookupTable})
+    for (Kind kind : {Kind::Parameter, Kind::ErrorState, Kind::Control, Kind::LookupTable})
         MainFrame::RegisterPageMaker(kind, nullptr);
     MainFrame::RegisterDialogRunner(MainFrame::DialogKind::Parameter, nullptr);
     MainFrame::RegisterDialogRunner(MainFrame::DialogKind::Schematic, nullptr);

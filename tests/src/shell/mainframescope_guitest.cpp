@@ -1,0 +1,215 @@
+// The oscilloscope page of the main frame as the user reaches it: the
+// simulator opened the way the program opens its command line, the task bar's
+// Oscilloscope group clicked, the recording started and stopped with the
+// control panel's button, and the recording saved and opened again as a file,
+// whose frame shows the same page with the file's control panel.
+#include "common.wx/lmxgradientbutton.h"
+#include "common.wx/lmxrestext.h"
+#include "common.wx/lmxscopedata.h"
+#include "common.wx/lmxtaskbar.h"
+#include "common.wx/lmxunittextctrl.h"
+#include "common.wx/lmxwindowpos.h"
+#include "core/lmscoperawdata.h"
+#include "src/documents/inverterdocument.h"
+#include "src/scope/oscilloscopecontrolpanelonline.h"
+#include "src/scope/oscilloscopediagrampanel.h"
+#include "src/shell/brandtexts.h"
+#include "src/shell/taskbarpanel.h"
+#include "tests/src/scope/scopesession_support.h"
+#include "tests/support/mouseclick.h"
+#include "tests/support/screenshot.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using lmtest::DeliverUntil;
+using lmtest::Settle;
+
+class MainFrameScopePage : public scopetest::ScopeSessionTest {
+protected:
+    // The drive's main frame once the drive is ready, with its task bar.
+    MainFrame* OpenReady(const wxString& argument)
+    {
+        InverterDocument* document = Open(argument);
+        if (!document || !DeliverUntil([&] {
+                return document->GetConnectionState() == InverterDocument::StateReady &&
+                       dynamic_cast<MainFrame*>(document->GetDocumentWindow()) &&
+                       static_cast<MainFrame*>(document->GetDocumentWindow())->GetTaskBar();
+            }))
+            return nullptr;
+        return static_cast<MainFrame*>(document->GetDocumentWindow());
+    }
+
+    static TaskBarPanel* TaskBarOf(MainFrame* frame) { return dynamic_cast<TaskBarPanel*>(frame->GetTaskBar()); }
+
+    // A click on a group's caption in the frame's task bar.
+    static void ClickGroup(MainFrame* frame, TaskBarPanel::GroupId id)
+    {
+        TaskBarPanel* taskBar = TaskBarOf(frame);
+        ASSERT_NE(taskBar, nullptr);
+        auto* group = wxDynamicCast(taskBar->GetTaskBar()->FindItem(taskBar->GetItemNumber(id)), lmx::TaskBarItemGroup);
+        ASSERT_NE(group, nullptr) << id;
+        lmtest::ClickLeft(group->GetCaptionButton(), wxPoint(5, 5));
+        Settle();
+    }
+
+    // A click on the control panel's Start/Stop/Reset button.
+    static void PressStartStop(wxWindow* panel)
+    {
+        auto* button =
+            dynamic_cast<wxButton*>(panel->FindWindow(OscilloscopeControlPanelOnline::ID_START_STOP_RESET));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->IsEnabled());
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+    }
+
+    static bool HasScopeMenu(MainFrame* frame)
+    {
+        return frame->GetMenuBar()->FindMenu(menurules::OscilloscopeTitle().GetText()) != wxNOT_FOUND;
+    }
+
+    static wxAuiPaneInfo& TaskBarPane(MainFrame* frame)
+    {
+        return wxAuiManager::GetManager(frame)->GetPane(wxT("TaskBar"));
+    }
+};
+
+TEST_F(MainFrameScopePage, TheSimulatorRecordsIntoThePageAndItsFileOpensOnTheSamePage)
+{
+    MainFrame* frame = OpenReady(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv"));
+    ASSERT_NE(frame, nullptr) << m_messages.LastMessage();
+    InverterDocument* drive = frame->GetInverterDocument();
+    ASSERT_TRUE(DeliverUntil([&] { return drive->IsConnected(); }));
+
+    // The oscilloscope frame open beside the page gives way to it.
+    ASSERT_NE(ShowScopeFrame(drive), nullptr);
+    ClickGroup(frame, TaskBarPanel::kOscilloscopeId);
+    ASSERT_TRUE(DeliverUntil([&] { return frame->IsScopePageShown(); }));
+    Settle();
+    EXPECT_EQ(ScopeFrameOf(drive), nullptr);
+    EXPECT_EQ(frame->GetLastPageCommand(), wxT("scopepanel()"));
+
+    auto* diagram = dynamic_cast<OscilloscopeDiagramPanel*>(frame->FindWindow(wxT("OscilloscopeDiagramPanel")));
+    ASSERT_NE(diagram, nullptr);
+    EXPECT_EQ(diagram->GetScopeData(), drive->GetScopeData());
+    wxWindow* controls = TaskBarOf(frame)->GetScopePanel();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(controls->GetName(), wxT("OscilloscopeControlPanelOnline"));
+    EXPECT_TRUE(controls->IsShown());
+    EXPECT_TRUE(HasScopeMenu(frame));
+    EXPECT_TRUE(TaskBarPane(frame).HasCaption()) << "a drive's task bar keeps its caption";
+
+    // A short recording of fast samples; Start records the simulator's values, Stop ends it.
+    lmx::ScopeData* data = drive->GetScopeData();
+    ASSERT_GT(data->GetNoOfValidChannels(), 0u);
+    dynamic_cast<lmx::DoubleWithUnitCtrl*>(controls->FindWindow(OscilloscopeControlPanel::ID_DURATION))->SetValue(10);
+    dynamic_cast<lmx::DoubleWithUnitCtrl*>(controls->FindWindow(OscilloscopeControlPanel::ID_SAMPLE_INTERVAL))
+        ->SetValue(0.1);
+    // The user presses Start once the panel's timer has shown the recording's state.
+    ASSERT_TRUE(lmtest::YieldUntil([&] {
+        return static_cast<OscilloscopeControlPanelOnline*>(controls)->GetNextCommand() == InverterDocument::ScopeStart;
+    }));
+    PressStartStop(controls);
+    ASSERT_TRUE(lmtest::YieldUntil([&] {
+        return data->GetState() == lmx::ScopeData::StateRecording && drive->GetScopeRawData()->GetInput().GetWritten() >= 5 &&
+               static_cast<OscilloscopeControlPanelOnline*>(controls)->GetNextCommand() == InverterDocument::ScopeStop;
+    })) << m_messages.LastMessage() << " state " << data->GetState();
+    PressStartStop(controls);
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return data->GetState() == lmx::ScopeData::StateFinished; }))
+        << m_messages.LastMessage();
+    const uint32_t samples = data->GetNoOfSamples();
+    EXPECT_GE(samples, 5u);
+    Settle();
+    lmtest::SaveScreenshot(frame, wxT("mainframe_scope_drive"));
+
+    // Another page and back: the control panel goes and comes, the recording stays.
+    ClickGroup(frame, TaskBarPanel::kActualValuesId);
+    ASSERT_TRUE(DeliverUntil([&] { return frame->GetCurrentPageName() == wxT("ActualValues"); }));
+    EXPECT_EQ(TaskBarOf(frame)->GetScopePanel(), nullptr);
+    EXPECT_FALSE(HasScopeMenu(frame));
+    ClickGroup(frame, TaskBarPanel::kOscilloscopeId);
+    ASSERT_TRUE(DeliverUntil([&] { return frame->IsScopePageShown(); }));
+    EXPECT_EQ(drive->GetScopeData(), data);
+    EXPECT_EQ(data->GetState(), lmx::ScopeData::StateFinished);
+    EXPECT_EQ(data->GetNoOfSamples(), samples);
+
+    // The main frame's Oscilloscope menu saves the recording; the file opens on the page.
+    m_saveAnswer.ok = true;
+    m_saveAnswer.path = wxString::FromUTF8(m_config.Dir().File("from the page.")) +
+                        brand::Text(brand::kScopeFileExtension);
+    m_saveAnswer.directory = wxFileName(m_saveAnswer.path).GetPath();
+    wxCommandEvent save(wxEVT_MENU, OscilloscopeMenu::kIdSaveScopeData);
+    save.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(save);
+    Settle();
+    ASSERT_TRUE(wxFileExists(m_saveAnswer.path)) << m_messages.LastMessage();
+
+    MainFrame* fileFrame = OpenReady(m_saveAnswer.path);
+    ASSERT_NE(fileFrame, nullptr) << m_messages.LastMessage();
+    ASSERT_NE(fileFrame, frame);
+    ASSERT_TRUE(DeliverUntil([&] { return fileFrame->IsScopePageShown(); }));
+    InverterDocument* file = fileFrame->GetInverterDocument();
+    scopetest::ExpectSameRecords(*drive->GetScopeRawData(), *file->GetScopeRawData());
+    wxWindow* fileControls = TaskBarOf(fileFrame)->GetScopePanel();
+    ASSERT_NE(fileControls, nullptr);
+    EXPECT_EQ(fileControls->GetName(), wxT("OscilloscopeControlPanelOffline"));
+    EXPECT_TRUE(HasScopeMenu(fileFrame));
+    EXPECT_FALSE(TaskBarPane(fileFrame).HasCaption()) << "the control pane has no caption";
+    EXPECT_FALSE(TaskBarPane(fileFrame).HasCloseButton());
+    EXPECT_EQ(TaskBarOf(fileFrame)->GetLayoutKey(), wxT("ScopeControl"));
+    Settle();
+    lmtest::SaveScreenshot(fileFrame, wxT("mainframe_scope_file"));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// The panes' docking layouts are stored when a pane goes and loaded when it
+// comes back; caption and buttons always follow the pane's kind.
+TEST_F(MainFrameScopePage, PaneLayoutsAreStoredAndRestored)
+{
+    MainFrame* frame = OpenReady(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv"));
+    ASSERT_NE(frame, nullptr) << m_messages.LastMessage();
+    wxAuiManager* manager = wxAuiManager::GetManager(frame);
+
+    struct Case {
+        const wxChar* key;
+        const wxChar* pane;
+        std::function<void()> show, hide;
+        wxWindow* (MainFrame::*window)() const;
+    };
+    const Case cases[] = {
+        {wxT("Taskbar"), wxT("TaskBar"), [&] { frame->ShowTaskBar(); }, [&] { frame->HideTaskBar(); },
+         &MainFrame::GetTaskBar},
+        {wxT("Sidebar"), wxT("SideBar"), [&] { frame->ShowSideBar(); }, [&] { frame->HideSideBar(); },
+         &MainFrame::GetSideBar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_NE((frame->*c.window)(), nullptr);
+        // The user docks the pane on the other side; hiding stores it.
+        wxAuiPaneInfo& pane = manager->GetPane(c.pane);
+        const int otherSide = pane.dock_direction == wxAUI_DOCK_LEFT ? wxAUI_DOCK_RIGHT : wxAUI_DOCK_LEFT;
+        pane.Direction(otherSide).Caption(wxT("moved"));
+        manager->Update();
+        c.hide();
+        wxString stored;
+        ASSERT_TRUE(lmx::ReadWindowSetting(frame, c.key, stored));
+        EXPECT_NE(stored.Find(wxT("name=") + wxString(c.pane)), wxNOT_FOUND);
+
+        c.show();
+        ASSERT_NE((frame->*c.window)(), nullptr);
+        EXPECT_EQ(manager->GetPane(c.pane).dock_direction, otherSide);
+        EXPECT_NE(manager->GetPane(c.pane).caption, wxT("moved")) << "the caption is the pane's own";
+    }
+}
+
+} // namespace

@@ -295,10 +295,10 @@ void SolmaraParameterTemplates::AddBuiltInEntries(ParameterObjectVector& templat
                  {0x50032, 0x50038, 0x50039, 0x5003A, 0x5003B, 0x5003C, 0x170001, 0x170002, 0x170003, 0x170004,
                   0x170005, 0x170006, 0x170007},
                  wxT("pwl_rd"), Variant(int32_t(4)));
-    SetControlTemplate(templates, 0xD005D, L"Sollwert");
+    SetControlTemplate(templates, 0xD005D, kLabelSetpoint);
     SetTemplateProperty(templates, 0xD005D, wxT("permit zero"), Variant(true));
-    SetControlTemplate(templates, 0xD005E, L"Freigabe");
+    SetControlTemplate(templates, 0xD005E, kLabelEnable);
     SetTemplateProperty(templates, 0xD005C, wxT("bitmap_file"), TextValue(GetResourcePath(wxT("controlstop.png"))));
-    SetTemplateProperty(templates, 0xD005C, wxT("label"), Variant(L"Manuelle Steuerung Aus"),
+    SetTemplateProperty(templates, 0xD005C, wxT("label"), Variant(kLabelManualControlOff),
                         PropertyMap::SetMode::CreateIfMissing);
 }

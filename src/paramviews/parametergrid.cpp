@@ -494,7 +494,20 @@ void ParameterGrid::AddColumn(const ColumnSpec& spec, bool editable, const lmx::
     SetColAttr(col, attr);
     if (key == wxT("label") || key == wxT("def_name") || key == wxT("usr_name"))
         SetColSize(col, lmx::GetTextExtent(this, kNameWidthText).GetWidth());
+    else
+        SetColSize(col, std::max(GetColSize(col), HeadingWidth(GetColLabelValue(col))));
     m_columns.push_back({col, key, editable, presets});
+}
+
+int ParameterGrid::HeadingWidth(const wxString& heading) const
+{
+    // The heading in full, with the margin the toolkit leaves on both sides of it.
+    constexpr int kHeadingMargin = 2 * 8;
+    int width = 0;
+    int height = 0;
+    const wxFont font = GetLabelFont();
+    GetTextExtent(heading, &width, &height, nullptr, nullptr, &font);
+    return width + kHeadingMargin;
 }
 
 wxString ParameterGrid::ValueColumnLabel() const

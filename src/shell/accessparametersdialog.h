@@ -33,6 +33,9 @@ namespace transfer {
 int ProgressPercent(unsigned position, size_t count);
 // Whether position lies inside ids and the entry there is id.
 bool IsCurrentId(const std::vector<uint32_t>& ids, unsigned position, uint32_t id);
+// The console line of a connection the dialog made: its port (the simulator by
+// name) and the device's name where it gave one; empty without a port of its own.
+wxString ConnectedLine(const DevicePort& port, const wxString& identification);
 } // namespace transfer
 
 class AccessParametersDialog : public wxDialog {

@@ -4,6 +4,9 @@
 #include "src/comm/deviceport.h"
 #include "src/comm/portdialog.h"
 
+#include "common.wx/lmxdocview.h"
+#include "common.wx/lmxstandardtexts.h"
+
 #include <wx/config.h>
 #include <wx/filehistory.h>
 
@@ -96,6 +99,8 @@ void AppSession::SaveLastRunSettings()
 
 void AppSession::ApplyBrandTexts()
 {
+    if (auto* manager = dynamic_cast<lmx::DocManager*>(m_manager))
+        manager->SetFileDialogTitles(lmx::stdtext::MessageOpen.GetText(), lmx::stdtext::MessageSaveAs.GetText());
     m_templates.ApplyBrandTexts(m_accessLevel);
 }
 

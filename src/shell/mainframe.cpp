@@ -139,6 +139,7 @@ MainFrame::MainFrame(wxDocManager* manager, const wxString& title)
     m_refreshTimer.Start(kTimerIntervalMs);
     SetMinSize(kMinimumSize);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+    Bind(wxEVT_MENU, &MainFrame::OnExitCommand, this, wxID_EXIT);
     Bind(wxEVT_MENU, &MainFrame::OnFirmwareUpdate, this, cmd::FirmwareUpdate);
     BindExtraCommands();
 }
@@ -438,6 +439,14 @@ bool MainFrame::TryBefore(wxEvent& event)
     if (IsOwnDocumentCommand(event))
         return wxFrame::TryBefore(event);
     return lmx::DocFrame::TryBefore(event);
+}
+
+void MainFrame::OnExitCommand(wxCommandEvent&)
+{
+    // The questions asked on the way out name the program's end.
+    InverterDocument::SetProgramEnding(true);
+    Close();
+    InverterDocument::SetProgramEnding(false);
 }
 
 void MainFrame::OnClose(wxCloseEvent& event)

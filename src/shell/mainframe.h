@@ -164,6 +164,8 @@ public:
     // Makes the side bar anew, when My Controls is checked and enabled.
     void ShowSideBar();
     void HideSideBar();
+    // Widens the side bar's pane to its content when it is narrower.
+    void FitSideBarPane();
     wxWindow* GetSideBar() const { return m_sideBar; }
     const wxString& GetSideBarName() const { return m_sideBarName; }
 
@@ -221,6 +223,8 @@ private:
                          const wxString& afterTitle);
     void ShowDocumentMenu(wxMenu*& slot, const DocumentMenuMaker& maker, const wxString& title);
     void HideDocumentMenu(wxMenu*& slot, const wxString& title);
+    // Widens the frame (or drops the tool texts) so that every tool is in sight.
+    void FitToolBar(wxToolBar* toolBar);
     void AddToolBarEntries(wxToolBar* toolBar, const MenuFacts& facts);
     void ShowDeviceStateField();
     void ShowAutoWriteState();
@@ -230,6 +234,7 @@ private:
     void ShowConnectionInStatusBar();
 
     void OnClose(wxCloseEvent& event);
+    void OnExitCommand(wxCommandEvent& event);
     void OnFileClose(wxCommandEvent& event);
     void OnFileSave(wxCommandEvent& event);
     void OnFileSaveAs(wxCommandEvent& event);

@@ -11,6 +11,7 @@
 #include "src/shell/panelresources.h"
 #include "src/shell/sidepane.h"
 
+#include "common.wx/lmxfiledialog.h"
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxdragdata.h"
 #include "common.wx/lmxmessagedialog.h"
@@ -708,7 +709,9 @@ void SideBarPanel::ToggleLog()
     int chosenFilter = filter;
     const bool chosen = Chooser() ? Chooser()(this, request, path, chosenFilter)
                                   : RunFileDialog(this, request, path, chosenFilter);
-    if (!chosen)
+    if (chosen)
+        path = lmx::CompleteSavePath(this, path, request.wildcard, chosenFilter);
+    if (!chosen || path.empty())
         return;
     lmx::WriteWindowSetting(this, kLogPathKey, wxFileName(path).GetPath());
     lmx::WriteWindowSetting(this, kLogFilterKey, static_cast<int32_t>(chosenFilter));

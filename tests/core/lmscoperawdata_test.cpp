@@ -301,8 +301,9 @@ TEST(ScopeRawData, EachPackedValueTakesItsOwnChannelsFactorAndOffset)
         }
         EXPECT_EQ(stored, row.expected);
         // What the drive sent beyond the valid channels is kept as it came.
-        if (row.expected.empty())
+        if (row.expected.empty()) {
             EXPECT_EQ(sample, row.packed);
+        }
     }
 }
 

@@ -1,9 +1,13 @@
 #include "common.wx/lmxdocview.h"
 
+#include "common.wx/lmxfiledialog.h"
 #include "common.wx/lmxversion.h"
+#include "common.wx/lmxwildcards.h"
 
 #include <wx/app.h>
 #include <wx/config.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 
 #include <algorithm>
 
@@ -45,6 +49,36 @@ void UpdateSaveCommand(wxDocManager& manager, wxUpdateUIEvent& event, bool Docum
         event.Skip();
 }
 
+// "Description (filter)|filter" of one template, as the file dialogs list it.
+wxString TemplateFilter(const wxDocTemplate& docTemplate)
+{
+    return docTemplate.GetDescription() + wxT(" (") + docTemplate.GetFileFilter() + wxT(")|") +
+           docTemplate.GetFileFilter();
+}
+
+void AppendFilter(wxString& wildcard, const wxDocTemplate& docTemplate)
+{
+    if (!wildcard.empty())
+        wildcard << wxT('|');
+    wildcard << TemplateFilter(docTemplate);
+}
+
+// The document's own template first, then the other visible ones that make the same kind of document.
+wxString SaveFilters(wxDocTemplate& own)
+{
+    wxString wildcard = TemplateFilter(own);
+    wxDocManager* manager = own.GetDocumentManager();
+    if (!manager || !own.GetDocClassInfo())
+        return wildcard;
+    for (wxObjectList::compatibility_iterator node = manager->GetTemplates().GetFirst(); node; node = node->GetNext()) {
+        auto* other = static_cast<wxDocTemplate*>(node->GetData());
+        if (other != &own && other->IsVisible() && other->GetDocClassInfo() == own.GetDocClassInfo() &&
+            other->GetViewClassInfo() == own.GetViewClassInfo())
+            AppendFilter(wildcard, *other);
+    }
+    return wildcard;
+}
+
 } // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(DocManager, wxDocManager);
@@ -75,6 +109,39 @@ wxString DocManager::MakeFrameTitle(wxDocument* doc)
     return doc ? doc->GetUserReadableName() + wxT(" - ") + appAndVersion : appAndVersion;
 }
 
+void DocManager::SetFileDialogTitles(const wxString& open, const wxString& saveAs)
+{
+    m_openTitle = open;
+    m_saveAsTitle = saveAs;
+}
+
+wxDocTemplate* DocManager::SelectDocumentPath(wxDocTemplate** templates, int noTemplates, wxString& path, long,
+                                              bool)
+{
+    wxString wildcard;
+    std::vector<wxDocTemplate*> listed;
+    for (int i = 0; i < noTemplates; ++i) {
+        if (templates[i]->IsVisible()) {
+            AppendFilter(wildcard, *templates[i]);
+            listed.push_back(templates[i]);
+        }
+    }
+    wxFileDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, m_openTitle, GetLastDirectory(), wxString(),
+                        wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize,
+                        wxT("filedlg"));
+    MatchFileTypesIgnoringCase(dialog);
+    path.clear();
+    if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty())
+        return nullptr;
+    path = dialog.GetPath();
+    SetLastDirectory(wxFileName(path).GetPath());
+    const int index = dialog.GetFilterIndex();
+    wxDocTemplate* chosen = index >= 0 && static_cast<size_t>(index) < listed.size() ? listed[index] : nullptr;
+    if (chosen && chosen->FileMatchesTemplate(path))
+        return chosen;
+    return FindTemplateForPath(path);
+}
+
 void DocManager::OnUpdateSave(wxUpdateUIEvent& event)
 {
     UpdateSaveCommand(*this, event, &Document::saveAllowed);
@@ -86,6 +153,35 @@ void DocManager::OnUpdateSaveAs(wxUpdateUIEvent& event)
 }
 
 Document::Document() : wxDocument(nullptr) {}
+
+bool Document::SaveAs()
+{
+    wxDocTemplate* docTemplate = GetDocumentTemplate();
+    if (!docTemplate)
+        return false;
+    auto* manager = dynamic_cast<DocManager*>(GetDocumentManager());
+    const wxString title = manager ? manager->GetSaveAsTitle() : wxString(wxT("Save As"));
+    wxString folder = docTemplate->GetDirectory();
+    if (folder.empty())
+        folder = wxFileName(GetFilename()).GetPath();
+    if (folder.empty() && GetDocumentManager())
+        folder = GetDocumentManager()->GetLastDirectory();
+    const wxString wildcard = SaveFilters(*docTemplate);
+    wxFileDialog dialog(GetDocumentWindow(), title, folder, wxFileName(GetFilename()).GetFullName(), wildcard,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, wxT("filedlg"));
+    MatchFileTypesIgnoringCase(dialog);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    const wxString path = CompleteSavePath(GetDocumentWindow(), dialog.GetPath(), wildcard, dialog.GetFilterIndex());
+    if (path.empty() || !OnSaveDocument(path))
+        return false;
+    SetTitle(wxFileName(path).GetFullName());
+    SetFilename(path, true);
+    // Only a name the template recognises can be opened again from the recent files.
+    if (docTemplate->FileMatchesTemplate(path) && GetDocumentManager())
+        GetDocumentManager()->AddFileToHistory(path);
+    return true;
+}
 
 wxBEGIN_EVENT_TABLE(DocFrame, wxDocParentFrame)
     EVT_ACTIVATE(DocFrame::OnActivate)

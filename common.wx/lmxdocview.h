@@ -21,9 +21,23 @@ public:
     // "<document> - <application> <version>", or without a document "<application> <version>".
     wxString MakeFrameTitle(wxDocument* doc) override;
 
+    // The titles of the manager's open and save-as file dialogs.
+    void SetFileDialogTitles(const wxString& open, const wxString& saveAs);
+    const wxString& GetOpenTitle() const { return m_openTitle; }
+    const wxString& GetSaveAsTitle() const { return m_saveAsTitle; }
+
+    // The open dialog under the manager's title. A file chosen under a filter
+    // whose template does not take it (the all-files entry) opens through the
+    // template its path matches.
+    wxDocTemplate* SelectDocumentPath(wxDocTemplate** templates, int noTemplates, wxString& path, long flags,
+                                      bool save = false) override;
+
 private:
     void OnUpdateSave(wxUpdateUIEvent& event);
     void OnUpdateSaveAs(wxUpdateUIEvent& event);
+
+    wxString m_openTitle = wxT("Open File");
+    wxString m_saveAsTitle = wxT("Save As");
 
     wxDECLARE_DYNAMIC_CLASS(DocManager);
     wxDECLARE_EVENT_TABLE();
@@ -36,6 +50,11 @@ public:
     // False disables File Save (Save As) while this document is current.
     bool saveAllowed = true;
     bool saveAsAllowed = true;
+
+    // The save dialog under the manager's save-as title, offering the filters
+    // of the templates that make this kind of document; a name typed without
+    // an extension gets the chosen filter's.
+    bool SaveAs() override;
 
 private:
     wxDECLARE_DYNAMIC_CLASS(Document);

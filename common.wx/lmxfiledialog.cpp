@@ -1,5 +1,7 @@
 #include "common.wx/lmxfiledialog.h"
 
+#include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxwildcards.h"
 #include "common.wx/lmxwindowpos.h"
@@ -10,6 +12,16 @@
 namespace lmx {
 
 namespace {
+
+ResText g_textReplace(wxT("Application"), wxT("file.replace"),
+                      wxT("A file named '$1' already exists. Do you want to replace it?"));
+
+// A dot after the first character starts an extension; a leading dot names a hidden file.
+bool HasExtension(const wxString& fileName)
+{
+    const size_t dot = fileName.rfind(wxT('.'));
+    return dot != wxString::npos && dot > 0;
+}
 
 wxString ShowFileDialog(wxWindow* parent, const wxString& title, const wxString& settingsKey,
                         const wxString& defaultPath, const wxString& wildcard, const wxString& name, long style,
@@ -34,10 +46,27 @@ wxString ShowFileDialog(wxWindow* parent, const wxString& title, const wxString&
         return wxString();
     if (remembers)
         WriteWindowSetting(parent, settingsKey, dialog.GetDirectory());
+    if (style & wxFD_SAVE)
+        return CompleteSavePath(parent, dialog.GetPath(), filter, dialog.GetFilterIndex());
     return dialog.GetPath();
 }
 
 } // namespace
+
+wxString CompleteSavePath(wxWindow* parent, const wxString& path, const wxString& wildcard, int filterIndex)
+{
+    const wxString fileName = wxFileName(path).GetFullName();
+    const wxString extension = FilterExtension(wildcard, filterIndex);
+    if (fileName.empty() || extension.empty() || HasExtension(fileName))
+        return path;
+    const wxString completed = path + wxT(".") + extension;
+    // The dialog asked about the name as typed; the completed one may be another file.
+    if (wxFileName::Exists(completed) &&
+        ShowMessageDialog(parent, g_textReplace.Format(wxFileName(completed).GetFullName()),
+                          stdtext::MessageSaveAs.GetText(), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxID_YES)
+        return wxString();
+    return completed;
+}
 
 wxString ShowFileOpenDialog(wxWindow* parent, const wxString& title, const wxString& settingsKey,
                             const wxString& defaultPath, const wxString& wildcard, const wxString& name)

@@ -407,8 +407,9 @@ bool GridCellDoublePopupEditor::IsChanged() const
         return true;
     if (std::isnan(newValue))
         return !std::isnan(oldValue);
+    // A number replaces NaN.
     if (std::isnan(oldValue))
-        return false;
+        return true;
     return !lm::AlmostEqual(newValue, oldValue, GetValidator().GetRelativeEpsilon(),
                             GetValidator().GetAbsoluteEpsilon());
 }

@@ -30,6 +30,14 @@ const wxString kLanguageIdKey = wxT("/LanguageId");
 const long kErrorBoxStyle = MD_ICON_ERROR | MD_CLOSE;
 // The first line of a file is looked for in this many bytes.
 const size_t kHeaderBytes = 8192;
+
+// The stored code as it was written: "$" and "%" are part of it.
+wxString ReadLanguageId(wxConfigBase& config)
+{
+    wxString code;
+    ReadConfigText(config, kLanguageIdKey, code);
+    return code;
+}
 // A column index beyond any real header; stops the digit parse from overflowing.
 const size_t kMaxColumnDigits = 6;
 
@@ -419,7 +427,7 @@ bool LoadLanguage(wxWindow* parent)
     if (!config)
         return false;
     config->SetPath(wxT("/"));
-    wxString code = config->Read(kLanguageIdKey, wxString());
+    wxString code = ReadLanguageId(*config);
     if (code.empty()) {
         code = GetLanguageId();
         if (const wxLocale* locale = wxGetLocale()) {
@@ -457,7 +465,7 @@ bool StoreChosenLanguage(const wxString& entry)
     if (!config)
         return false;
     config->SetPath(wxT("/"));
-    const wxString old = config->Read(kLanguageIdKey, wxString());
+    const wxString old = ReadLanguageId(*config);
     const wxString chosen = EntryCode(entry);
     SetLanguageId(chosen);
     return old != chosen;
@@ -497,7 +505,7 @@ wxString GetConfiguredLanguageId()
     if (!config)
         return wxString();
     config->SetPath(wxT("/"));
-    return config->Read(kLanguageIdKey, wxString());
+    return ReadLanguageId(*config);
 }
 
 const wxString& GetLanguageId()

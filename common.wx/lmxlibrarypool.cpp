@@ -49,6 +49,14 @@ public:
         m_taken.push_back(id);
         return true;
     }
+    // The program's own library, which may be a link: the file it is loaded
+    // from is taken, so that no copy name reaching that file counts as a copy.
+    void TakeProgramLibrary(const wxString& path)
+    {
+        struct stat info;
+        if (stat(path.fn_str(), &info) == 0)
+            m_taken.push_back({info.st_dev, info.st_ino});
+    }
 
 private:
     using Id = std::pair<dev_t, ino_t>;
@@ -66,6 +74,23 @@ private:
 
     std::vector<Id> m_taken;
 };
+
+bool IsLink(const wxString& path)
+{
+    struct stat info;
+    return lstat(path.fn_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The file a path reaches through every link; empty when it does not exist.
+std::string RealPath(const wxString& path)
+{
+    char* resolved = realpath(path.fn_str(), nullptr);
+    if (resolved == nullptr)
+        return std::string();
+    const std::string text(resolved);
+    std::free(resolved);
+    return text;
+}
 
 bool IsDirectory(const wxString& path)
 {
@@ -150,7 +175,7 @@ LibraryPool::LibraryPool(wxFileName file, int copies)
     m_entries.push_back({path, nullptr});
     m_copyFolder = file.GetPath();
     DistinctFiles files;
-    files.Take(path);
+    files.TakeProgramLibrary(path);
 
     int limit = -1; // without copies of our own, whatever lies on disk
     if (copies > 0) {
@@ -201,10 +226,16 @@ int LibraryPool::MakeCopies(const wxString& source, int copies)
     if (!ReadBytes(source, bytes) || stat(source.fn_str(), &info) != 0)
         return 0;
     const wxString name = wxFileName(source).GetFullName();
+    const std::string programLibrary = RealPath(source);
     DistinctFiles files;
-    files.Take(source);
+    files.TakeProgramLibrary(source);
     for (int k = 1; k <= copies; ++k) {
         const wxString target = m_copyFolder + "/" + name + wxString::Format(".%d", k);
+        // The name is the very file the program's library links to (not a link
+        // itself, which a copy replaces): replacing it would change the
+        // program's library, keeping it would load it twice.
+        if (IsRegularFile(target) && !IsLink(target) && RealPath(target) == programLibrary)
+            return k - 1;
         std::string existing;
         // Anything but a current copy of its own is replaced (a link by a file).
         const bool current = files.IsDistinct(target) && ReadBytes(target, existing) && existing == bytes;

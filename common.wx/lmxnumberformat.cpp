@@ -75,9 +75,10 @@ wxString FormatUnsigned(const char* format, uint64_t value)
 
 wxString ZeroPadded(uint64_t value, int digits)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%0*" PRIu64, digits, value);
-    return wxString::FromAscii(buffer);
+    std::string text = std::to_string(value);
+    if (digits > 0 && static_cast<size_t>(digits) > text.size())
+        text.insert(0, static_cast<size_t>(digits) - text.size(), '0');
+    return wxString::FromAscii(text.c_str());
 }
 
 // Time units of the two duration families: milliseconds (3 decimal digits per second)
@@ -350,7 +351,8 @@ wxString FormatUInt64(uint64_t value)
 wxString FormatHexUInt64(int digits, uint64_t value, const wxString& prefix, const wxString& suffix)
 {
     // A negative precision is ignored by the conversion, so every negative count writes no
-    // leading zeros, like -1.
+    // leading zeros, like -1. The count comes from data: held like every precision.
+    digits = ClampFormatDecimals(digits);
     const int length = std::snprintf(nullptr, 0, "%.*" PRIX64, digits, value);
     std::string buffer(static_cast<size_t>(length) + 1, '\0');
     std::snprintf(&buffer[0], buffer.size(), "%.*" PRIX64, digits, value);

@@ -182,6 +182,20 @@ std::vector<wxArrayString> FilterPatterns(const wxString& wildcard)
 
 } // namespace
 
+wxString FilterExtension(const wxString& wildcard, int filterIndex)
+{
+    const std::vector<wxArrayString> filters = FilterPatterns(wildcard);
+    if (filterIndex < 0 || static_cast<size_t>(filterIndex) >= filters.size())
+        return wxString();
+    for (const wxString& pattern : filters[static_cast<size_t>(filterIndex)]) {
+        wxString extension;
+        if (pattern.StartsWith(wxT("*."), &extension) && !extension.empty() &&
+            extension.find_first_of(wxT("*?")) == wxString::npos)
+            return extension;
+    }
+    return wxString();
+}
+
 void MatchFileTypesIgnoringCase(wxFileDialog& dialog)
 {
 #ifdef __WXGTK__

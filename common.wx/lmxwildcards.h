@@ -49,6 +49,11 @@ private:
     std::vector<int32_t> m_ids;
 };
 
+// The extension of the filter's first pattern of the form "*.ext" whose
+// extension holds no wildcard; empty for a filter without one ("*", "*.*") and
+// for an index outside the filters.
+wxString FilterExtension(const wxString& wildcard, int filterIndex);
+
 // GTK compares filter patterns case-sensitively; this lets each filter of the
 // dialog also match names in any letter case ("VALUES.CSV" for "*.csv"). The
 // wildcard text the dialog shows and returns stays as it was.

@@ -283,6 +283,19 @@ void FitWindowIntoDisplay(wxWindow* window, wxWindow* anchor)
     MoveToScreen(window, ClientAreaOf(0).GetPosition() + wxPoint(10, 10));
 }
 
+void FitSizeIntoDisplay(wxWindow* window)
+{
+    if (!window || wxDisplay::GetCount() == 0)
+        return;
+    const int display = wxDisplay::GetFromWindow(window);
+    const wxRect client = ClientAreaOf(display == wxNOT_FOUND ? 0u : static_cast<unsigned int>(display));
+    const wxSize size = window->GetSize();
+    const wxSize fitted(std::min(size.x, client.width), std::min(size.y, client.height));
+    if (fitted != size)
+        window->SetSize(fitted);
+    FitWindowIntoDisplay(window, nullptr);
+}
+
 void SplitRectMargins(const wxRect& rect, int percent, wxRect& left, wxRect& middle, wxRect& right)
 {
     const wxRect empty(rect.x, rect.y, 0, 0);

@@ -43,6 +43,9 @@ wxPoint GetPositionNearParent(wxWindow* parent);
 void PlaceNearParent(wxWindow* dialog);
 // Moves a window (a popup) into the display it belongs to; anchor may be null.
 void FitWindowIntoDisplay(wxWindow* window, wxWindow* anchor);
+// Shrinks a window that is larger than the usable area of its display (the
+// first display when it lies on none) to that area, then moves it inside.
+void FitSizeIntoDisplay(wxWindow* window);
 // Cuts strips of percent of the width off both sides of rect.
 void SplitRectMargins(const wxRect& rect, int percent, wxRect& left, wxRect& middle, wxRect& right);
 

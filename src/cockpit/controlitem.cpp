@@ -1,5 +1,6 @@
 #include "src/cockpit/controlitem.h"
 
+#include "src/cockpit/controlitemscaling.h"
 #include "src/comm/zspvalueids.h"
 #include "src/documents/inverterdocument.h"
 
@@ -8,6 +9,7 @@
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
 
+#include <algorithm>
 #include <cmath>
 
 wxDEFINE_EVENT(cockpitEVT_ITEM_DROPPED_OUTSIDE, wxCommandEvent);
@@ -29,7 +31,7 @@ bool Holds(const wxString& text, const wxChar* word)
 
 int Scaled(int32_t value, double scale)
 {
-    return static_cast<int>(std::trunc(value * scale));
+    return std::clamp(TruncateToInt(value * scale), -kLargestExtent, kLargestExtent);
 }
 
 } // namespace

@@ -22,6 +22,10 @@ namespace controlitem {
 // Value ids that never start a drag: none, and the error word list.
 constexpr lmx::ParameterId kNoDragId = 0x70077;
 
+// Scaled sizes and positions are held within ±this many pixels (the X
+// server's own limit), so a screen file cannot make them overflow.
+constexpr int kLargestExtent = 32767;
+
 // The item's position relative to its container's origin once the anchor
 // point named by "anchor" lies at ("x", "y") × scale, for an item of the size.
 wxPoint AnchoredPosition(const lmx::PropertyMap& attributes, double scale, const wxSize& size);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "src/cockpit/controlitem.h"
+#include "src/comm/invertercomthread.h"
 
 #include <cstdint>
 #include <vector>
@@ -90,6 +91,8 @@ private:
     uint32_t m_warningMask = 0;
     int m_errorCount = 0;
     bool m_compact = false;
+    // Revoked on every thread when the window goes: replies may still be on their way.
+    ReplyReceiverRevoker m_replyRevoker{this};
 
     wxDECLARE_CLASS(ControlItemError);
 };

@@ -2,6 +2,7 @@
 
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemonoff.h"
+#include "src/cockpit/schematicfile.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
 #include "src/shell/datapath.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int kBorder = 5;
-const wxChar* const kScreensFolder = wxT("schematics");
 
 const ControlItemFactoryOf<ControlItemPushButton> g_pushButtonFactory(wxT("ControlItemPushButton"));
 
@@ -69,7 +69,7 @@ ControlItemPushButton::ControlItemPushButton(const lmx::PropertyMap& attributes,
 
     m_labelWindow = new wxStaticText(this, wxID_ANY, m_label, wxDefaultPosition, wxDefaultSize, 0,
                                      wxT("staticText"));
-    CreateButton(ResolvePictureFile(pictureFile), buttonText);
+    CreateButton(ResolvePictureFile(pictureFile, attributes.GetStringStrict(wxT("basepath"), wxString())), buttonText);
 
     const wxString layout = attributes.GetString(wxT("layout"), wxT("left"));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -102,11 +102,14 @@ ControlItemPushButton::ControlItemPushButton(const lmx::PropertyMap& attributes,
     SetCreated();
 }
 
-wxString ControlItemPushButton::ResolvePictureFile(const wxString& name)
+wxString ControlItemPushButton::ResolvePictureFile(const wxString& name, const wxString& screenFile)
 {
     if (name.empty())
         return wxString();
-    for (const wxString& folder : {lmx::GetProgramDataDir() + wxT("/") + kScreensFolder, lmx::GetResourcesDir()}) {
+    const wxString screenFolder = screenFile.empty()
+                                      ? lmx::GetProgramDataDir() + wxT("/") + schematic::kScreensFolder
+                                      : wxFileName(screenFile).GetPath();
+    for (const wxString& folder : {screenFolder, lmx::GetResourcesDir()}) {
         const wxString path = ResolvePathInside(folder, name);
         if (path.empty())
             return wxString();

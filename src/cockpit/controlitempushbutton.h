@@ -17,10 +17,11 @@ public:
 
     void GetControlValue(lm::Variant& value) const override { value = lm::Variant(); }
 
-    // The picture file named by data: a relative name inside the screens'
-    // folder, else inside the resources folder; empty for a name that would
-    // leave its folder or that exists in neither.
-    static wxString ResolvePictureFile(const wxString& name);
+    // The picture file named by data: a relative name inside the folder of
+    // the screen file that placed the item (the screens' folder for an item
+    // no screen placed), else inside the resources folder; empty for a name
+    // that would leave its folder or that exists in neither.
+    static wxString ResolvePictureFile(const wxString& name, const wxString& screenFile = wxString());
 
     wxButton* GetButton() const { return m_button; }
     const wxString& GetLabelText() const { return m_label; }

@@ -7,6 +7,7 @@
 #include <wx/font.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -50,7 +51,7 @@ int ScaledPointSize(double baseSize, double scale, double factor, int initialPoi
     const double floor = floorFraction * initialPointSize;
     if (floor > size)
         size = TruncateToInt(floor);
-    return size;
+    return std::clamp(size, 1, static_cast<int>(kLargestPointSize));
 }
 
 wxSize ScaledSizeSingle(const wxSize& size, double scale)

@@ -17,9 +17,13 @@ namespace controlitem {
 // trunc(value), held inside the int range; NaN gives 0.
 int TruncateToInt(double value);
 
+// The largest point size an item's font takes: larger sizes from a file are
+// held to it, since the toolkit refuses fonts it cannot draw.
+constexpr double kLargestPointSize = 1000.0;
+
 // The point size for a container's scale: trunc(base × scale × factor + 0.5),
 // but never below trunc(floorFraction × initial point size), so that scaled
-// down text stays readable.
+// down text stays readable; held within 1..kLargestPointSize.
 int ScaledPointSize(double baseSize, double scale, double factor, int initialPointSize, double floorFraction);
 
 // Where a screen places an item: "x"/"y" and "width"/"height", else the

@@ -1,6 +1,7 @@
 #include "src/cockpit/controlitemtext.h"
 
 #include "src/cockpit/controlitemfactory.h"
+#include "src/cockpit/controlitemscaling.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
 
@@ -25,7 +26,6 @@ wxEND_EVENT_TABLE()
 namespace {
 
 const wxChar* const kParameterPrefix = wxT("parameter:");
-constexpr double kLargestPointSize = 1000.0;
 
 } // namespace
 
@@ -100,7 +100,7 @@ void ControlItemText::ApplyFont()
         font.SetFaceName(face);
     const int32_t pointSize = attributes.GetLong(wxT("fontsize"), 0);
     if (pointSize > 0)
-        font.SetPointSize(static_cast<int>(std::min<double>(pointSize, kLargestPointSize)));
+        font.SetPointSize(static_cast<int>(std::min<double>(pointSize, controlitem::kLargestPointSize)));
     // The words are compared exactly: any other spelling keeps the font's own.
     const wxString weight = attributes.GetString(wxT("fontweight"), wxString());
     if (weight == wxT("normal"))
@@ -168,7 +168,7 @@ void ControlItemText::ApplyScale(double scale, int originX, int originY)
         if (floor > scaled)
             scaled = std::trunc(floor);
         // A size from the file that no font has is held to one that can be cast and drawn.
-        font.SetPointSize(static_cast<int>(std::clamp(scaled, 1.0, kLargestPointSize)));
+        font.SetPointSize(static_cast<int>(std::clamp(scaled, 1.0, controlitem::kLargestPointSize)));
         m_text->SetFont(font);
         FitToText();
     }

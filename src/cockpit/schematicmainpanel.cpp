@@ -184,6 +184,11 @@ wxWindow* SchematicMainPanel::GetHostWindow()
     return m_host ? static_cast<wxWindow*>(m_host) : this;
 }
 
+bool SchematicMainPanel::Destroy()
+{
+    return m_host != nullptr ? m_host->Destroy() : MainPanel::Destroy();
+}
+
 void SchematicMainPanel::Rescale()
 {
     if (!m_autoScale || !m_picture.IsOk() || !m_host)

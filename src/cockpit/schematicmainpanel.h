@@ -34,6 +34,8 @@ public:
     void RequestValues() override;
     void SetDocument(InverterDocument* doc) override;
     wxWindow* GetHostWindow() override;
+    // The host goes, and the panel with it: no empty host is left behind.
+    bool Destroy() override;
     bool NeedsUpdate() const override { return m_needsUpdate; }
 
     const wxString& GetSchematicFile() const { return m_givenFile; }

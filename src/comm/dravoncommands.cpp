@@ -43,15 +43,17 @@ void PlaceRecord(ZSP::ValueBlock& block, const Record& record)
     std::memcpy(block.Data(), record.Bytes(), Record::kSize);
 }
 
-// The commands that write one thing and answer with its result only.
+// The commands that write one thing and answer with its result (and the
+// reply's extra long, where the reply names what was written).
 template <typename Reply, typename Write>
-int WriteAndReply(DravonCommandProcessor& command, DravonComThread* thread, Write write)
+int WriteAndReply(DravonCommandProcessor& command, DravonComThread* thread, Write write, long extra = 0)
 {
     if (thread == nullptr)
         return DravonCommandProcessor::kResultNoThread;
     thread->SelectTarget(0);
     const int result = write(thread->GetConnection());
     Reply reply(result);
+    reply.SetExtraLong(extra);
     command.PostReply(thread, reply);
     return result;
 }
@@ -214,16 +216,17 @@ int DravonStartSelfComCommand::DoExecute(DravonComThread* thread)
     return WriteAndReply<DravonStartSelfComReplyWxEvent>(*this, thread, ZSP::StartSelfCommissioning);
 }
 
-DravonSendSetpointCommand::DravonSendSetpointCommand(double setpoint, wxEvtHandler* replyHandler)
-    : DravonCommandProcessor(replyHandler), m_setpoint(setpoint)
+DravonSendSetpointCommand::DravonSendSetpointCommand(double setpoint, uint32_t valueId,
+                                                     wxEvtHandler* replyHandler)
+    : DravonCommandProcessor(replyHandler), m_setpoint(setpoint), m_valueId(valueId)
 {
 }
 
 int DravonSendSetpointCommand::DoExecute(DravonComThread* thread)
 {
-    return WriteAndReply<DravonSendSetpointReplyWxEvent>(*this, thread, [this](ZSP::Connection& c) {
-        return ZSP::WriteSetpoint(c, static_cast<float>(m_setpoint));
-    });
+    return WriteAndReply<DravonSendSetpointReplyWxEvent>(
+        *this, thread, [this](ZSP::Connection& c) { return ZSP::WriteSetpoint(c, static_cast<float>(m_setpoint)); },
+        m_valueId);
 }
 
 DravonSendRemoteOnOffCommand::DravonSendRemoteOnOffCommand(bool on, bool manualControl,
@@ -490,10 +493,10 @@ bool DravonSendReboot(DravonComThread* thread, int32_t argument, wxEvtHandler* r
     return QueueCommand(thread, std::make_unique<DravonRebootCommand>(argument, replyHandler));
 }
 
-bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint)
+bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint, uint32_t valueId)
 {
     // At most one set-point waits: after a fast drag the drive gets the last one, not a backlog.
-    return QueueOrReplaceCommand(thread, std::make_unique<DravonSendSetpointCommand>(setpoint, replyHandler));
+    return QueueOrReplaceCommand(thread, std::make_unique<DravonSendSetpointCommand>(setpoint, valueId, replyHandler));
 }
 
 bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl, wxEvtHandler* replyHandler)

@@ -115,13 +115,15 @@ private:
 
 class DravonSendSetpointCommand : public DravonCommandProcessor {
 public:
-    DravonSendSetpointCommand(double setpoint, wxEvtHandler* replyHandler);
+    // The reply carries valueId (its extra long): the value the setpoint came from.
+    DravonSendSetpointCommand(double setpoint, uint32_t valueId, wxEvtHandler* replyHandler);
 
 protected:
     int DoExecute(DravonComThread* thread) override;
 
 private:
     double m_setpoint;
+    uint32_t m_valueId;
 };
 
 class DravonSendRemoteOnOffCommand : public DravonCommandProcessor {
@@ -264,7 +266,7 @@ bool DravonSendWriteFlashRecord(DravonComThread* thread, int32_t address, const 
                                 bool verify);
 bool DravonSendStartSelfCom(DravonComThread* thread, wxEvtHandler* replyHandler);
 bool DravonSendReboot(DravonComThread* thread, int32_t argument, wxEvtHandler* replyHandler);
-bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint);
+bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint, uint32_t valueId);
 bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl, wxEvtHandler* replyHandler);
 bool DravonSendSetName(DravonComThread* thread, uint32_t id, const std::wstring& name);
 bool DravonSendScopeStart(DravonComThread* thread, uint32_t durationMs, uint32_t intervalMs, bool endless,

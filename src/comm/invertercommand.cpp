@@ -40,8 +40,8 @@ void InverterCommandProcessor::PostReply(InverterComThread* thread, wxEvent& eve
 {
     if (thread != nullptr)
         thread->PostReplyTo(m_replyHandler, event, m_generation);
-    else if (m_replyHandler != nullptr)
-        wxPostEvent(m_replyHandler, event);
+    else
+        ReplyRevocation::PostUnlessRevoked(m_replyHandler, event, m_generation);
 }
 
 DravonCommandProcessor::DravonCommandProcessor(wxEvtHandler* replyHandler) : InverterCommandProcessor(replyHandler) {}

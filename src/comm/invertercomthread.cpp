@@ -85,6 +85,71 @@ uint64_t OldestOpenRequest()
 
 } // namespace ReplyGeneration
 
+namespace ReplyRevocation {
+
+namespace {
+
+struct Revocation {
+    wxEvtHandler* receiver;
+    uint64_t generation;
+};
+
+struct Revocations {
+    // Held while the list changes and while a reply is posted, so a
+    // revocation never overlaps a post to the revoked object.
+    std::mutex lock;
+    std::vector<Revocation> list;
+};
+
+Revocations& TheRevocations()
+{
+    static Revocations revocations;
+    return revocations;
+}
+
+bool RevokedSinceLocked(const Revocations& revocations, wxEvtHandler* receiver, uint64_t askedAt)
+{
+    return std::any_of(revocations.list.begin(), revocations.list.end(),
+                       [&](const Revocation& r) { return r.receiver == receiver && r.generation > askedAt; });
+}
+
+} // namespace
+
+void Revoke(wxEvtHandler* receiver)
+{
+    if (receiver == nullptr)
+        return;
+    const uint64_t generation = ReplyGeneration::NextRevocation();
+    // Revocations older than every request still held can drop nothing more.
+    const uint64_t oldest = ReplyGeneration::OldestOpenRequest();
+    Revocations& revocations = TheRevocations();
+    std::lock_guard<std::mutex> lock(revocations.lock);
+    auto& list = revocations.list;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const Revocation& r) { return r.generation <= oldest || r.receiver == receiver; }),
+               list.end());
+    list.push_back({receiver, generation});
+}
+
+bool PostUnlessRevoked(wxEvtHandler* receiver, wxEvent& event, uint64_t askedAt)
+{
+    Revocations& revocations = TheRevocations();
+    std::lock_guard<std::mutex> lock(revocations.lock);
+    if (receiver == nullptr || RevokedSinceLocked(revocations, receiver, askedAt))
+        return false;
+    wxPostEvent(receiver, event);
+    return true;
+}
+
+bool IsRevokedSince(wxEvtHandler* receiver, uint64_t askedAt)
+{
+    Revocations& revocations = TheRevocations();
+    std::lock_guard<std::mutex> lock(revocations.lock);
+    return RevokedSinceLocked(revocations, receiver, askedAt);
+}
+
+} // namespace ReplyRevocation
+
 InverterComThread::InverterComThread() : m_clock(SteadyTicks) {}
 
 bool InverterComThread::RunOnePass()
@@ -117,14 +182,25 @@ InverterComThread::~InverterComThread()
 
 wxEvtHandler* InverterComThread::SetReplyHandler(wxEvtHandler* handler)
 {
-    std::lock_guard<std::mutex> lock(m_replyLock);
-    std::swap(handler, m_replyHandler);
+    // The handler holds a request generation while it is the thread's, so
+    // that a revocation after it is set drops the posts to it.
+    const uint64_t generation = handler != nullptr ? ReplyGeneration::OpenRequest() : 0;
+    uint64_t previousGeneration = generation;
+    {
+        std::lock_guard<std::mutex> lock(m_replyLock);
+        std::swap(handler, m_replyHandler);
+        std::swap(previousGeneration, m_replyHandlerGeneration);
+    }
+    if (previousGeneration != 0)
+        ReplyGeneration::CloseRequest(previousGeneration);
     return handler;
 }
 
 wxEvtHandler* InverterComThread::GetReplyHandler() const
 {
     std::lock_guard<std::mutex> lock(m_replyLock);
+    if (m_replyHandler == nullptr || ReplyRevocation::IsRevokedSince(m_replyHandler, m_replyHandlerGeneration))
+        return nullptr;
     return m_replyHandler;
 }
 
@@ -132,35 +208,23 @@ void InverterComThread::RevokeReplyHandler(wxEvtHandler* handler)
 {
     if (handler == nullptr)
         return;
-    const uint64_t generation = ReplyGeneration::NextRevocation();
-    // Revocations older than every request still held can drop nothing more.
-    const uint64_t oldest = ReplyGeneration::OldestOpenRequest();
+    ReplyRevocation::Revoke(handler);
     std::lock_guard<std::mutex> lock(m_replyLock);
-    if (m_replyHandler == handler)
+    if (m_replyHandler == handler) {
         m_replyHandler = nullptr;
-    m_revocations.erase(std::remove_if(m_revocations.begin(), m_revocations.end(),
-                                       [&](const Revocation& r) { return r.generation <= oldest || r.handler == handler; }),
-                        m_revocations.end());
-    m_revocations.push_back({handler, generation});
-}
-
-bool InverterComThread::RevokedSince(wxEvtHandler* handler, uint64_t askedAt) const
-{
-    return std::any_of(m_revocations.begin(), m_revocations.end(),
-                       [&](const Revocation& r) { return r.handler == handler && r.generation > askedAt; });
+        ReplyGeneration::CloseRequest(m_replyHandlerGeneration);
+        m_replyHandlerGeneration = 0;
+    }
 }
 
 bool InverterComThread::PostReplyTo(wxEvtHandler* receiver, wxEvent& event, uint64_t askedAt)
 {
     std::lock_guard<std::mutex> lock(m_replyLock);
-    if (receiver == nullptr)
+    if (receiver == nullptr) {
         receiver = m_replyHandler;
-    else if (RevokedSince(receiver, askedAt))
-        return false;
-    if (receiver == nullptr)
-        return false;
-    wxPostEvent(receiver, event);
-    return true;
+        askedAt = m_replyHandlerGeneration;
+    }
+    return ReplyRevocation::PostUnlessRevoked(receiver, event, askedAt);
 }
 
 int InverterComThread::OpenConnection(const wxString& portText)

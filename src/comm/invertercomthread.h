@@ -36,6 +36,35 @@ uint64_t NextRevocation();
 uint64_t OldestOpenRequest();
 } // namespace ReplyGeneration
 
+// Revocations of reply receivers, for the whole process: a window that asked
+// any thread for replies revokes itself once before it is destroyed, and no
+// thread posts to it afterwards.
+namespace ReplyRevocation {
+// From now on no reply reaches receiver that a request made before names.
+void Revoke(wxEvtHandler* receiver);
+// Posts a copy of the event unless receiver was revoked after the request
+// of generation askedAt; a revocation waits for a post in progress. Whether
+// it was posted.
+bool PostUnlessRevoked(wxEvtHandler* receiver, wxEvent& event, uint64_t askedAt);
+// Whether receiver was revoked after the request of generation askedAt.
+bool IsRevokedSince(wxEvtHandler* receiver, uint64_t askedAt);
+} // namespace ReplyRevocation
+
+// Held by every window that asks a communication thread for replies (as the
+// thread's reply handler or as the receiver of a command): when the window is
+// destroyed, the member's end revokes it on every thread, also on one it has
+// only borrowed, so a late reply never reaches freed memory.
+class ReplyReceiverRevoker {
+public:
+    explicit ReplyReceiverRevoker(wxEvtHandler* receiver) : m_receiver(receiver) {}
+    ~ReplyReceiverRevoker() { ReplyRevocation::Revoke(m_receiver); }
+    ReplyReceiverRevoker(const ReplyReceiverRevoker&) = delete;
+    ReplyReceiverRevoker& operator=(const ReplyReceiverRevoker&) = delete;
+
+private:
+    wxEvtHandler* m_receiver;
+};
+
 // Tests up to tries times whether a further copy of a family's library can be
 // loaded, sleeping ms after each failed test; true as soon as one can.
 bool WaitForFamilyLibrary(bool (*isLoaded)(), int tries, int ms);
@@ -73,10 +102,12 @@ public:
 
     // The receiver of every reply that names none; returns the previous one.
     wxEvtHandler* SetReplyHandler(wxEvtHandler* handler);
+    // The handler; null once it was revoked.
     wxEvtHandler* GetReplyHandler() const;
     // Called by a window or document before it is destroyed: from then on no
     // reply reaches it, neither as this thread's handler nor as the handler a
-    // command asked before names. A new object that is later made at the same
+    // command asked before names, on this thread or any other (see
+    // ReplyRevocation). A new object that is later made at the same
     // address is another registration and receives what it asks for. Waits for
     // a post in progress to finish.
     void RevokeReplyHandler(wxEvtHandler* handler);
@@ -141,18 +172,12 @@ protected:
 private:
     Clock m_clock;
 
-    struct Revocation {
-        wxEvtHandler* handler;
-        uint64_t generation;
-    };
-    // Whether the handler was revoked after a request of that generation.
-    bool RevokedSince(wxEvtHandler* handler, uint64_t askedAt) const;
-
-    // Held while the handler is exchanged and while a reply is posted, so a
-    // revocation never overlaps a post to the revoked object.
+    // Held while the handler is exchanged and read for a post.
     mutable std::mutex m_replyLock;
     wxEvtHandler* m_replyHandler = nullptr;
-    std::vector<Revocation> m_revocations;
+    // The request generation the handler holds while it is the thread's: a
+    // revocation after it drops the posts to it.
+    uint64_t m_replyHandlerGeneration = 0;
 
     mutable std::mutex m_scopeLock;
     std::shared_ptr<lm::ScopeRawData> m_scopeData;

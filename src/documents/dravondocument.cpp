@@ -14,10 +14,12 @@
 #include "src/comm/invertercommand.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zspvalueids.h"
+#include "src/documents/documentkeys.h"
 #include "src/documents/errortexts.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/params/dravonparametertemplates.h"
 #include "src/shell/appservices.h"
+#include "src/shell/brandtexts.h"
 
 #include <wx/app.h>
 #include <wx/log.h>
@@ -38,6 +40,7 @@ lmx::ResText g_textNoThreadTitle(wxT("Document"), wxT("NoThread.title"), wxT("Er
 using lmx::kKeyValue;
 
 constexpr lmx::ParameterId kIdSerialNumber = 0x50006;
+constexpr lmx::ParameterId kIdProductName = 0x50020;
 constexpr lmx::ParameterId kIdDeviceKind = 0x5000C;
 constexpr lmx::ParameterId kIdStateWord = 0x70058;
 constexpr lmx::ParameterId kIdErrorWord = 0x70075;
@@ -68,6 +71,19 @@ wxWindow* ApplicationTopWindow()
 bool IsBelow(int32_t version, uint32_t threshold)
 {
     return static_cast<uint32_t>(version) < threshold;
+}
+
+// With the second family's files in the edition (its templates are there),
+// the product entry names the brand's device and product, as a second-family
+// document's does.
+void NameTheProduct(DravonParameterObjectVector& parameters)
+{
+    if (brand::Text(brand::kFiles2).empty())
+        return;
+    parameters.SetValueString(kIdProductName, brand::Text(brand::kDevice), nullptr);
+    parameters.CreateAndSetProperty(kIdProductName, documentkeys::kLabel,
+                                    lm::Variant(brand::Text(brand::kProduct).ToStdWstring()),
+                                    lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
 }
 
 } // namespace
@@ -174,6 +190,7 @@ void DravonDocument::OnConnectInfo(DravonConnectInfoWxEvent& event)
     m_connectTimer.Stop();
     const int32_t result = event.GetCode();
     if (result == 0) {
+        NameTheProduct(Parameters());
         const wxString known = Parameters().GetPropertyText(kIdSerialNumber, kKeyValue, wxString());
         wxString answering;
         if (m_comThread != nullptr)
@@ -267,14 +284,24 @@ void DravonDocument::OnConnectTimeout(wxTimerEvent& /*event*/)
 
 bool DravonDocument::RequestValue(uint32_t id)
 {
+    std::unordered_set<uint32_t> expanded;
+    return RequestValueExpanding(id, expanded);
+}
+
+bool DravonDocument::RequestValueExpanding(uint32_t id, std::unordered_set<uint32_t>& expanded)
+{
     if (GetConnectionState() != StateReady || m_comThread == nullptr)
         return false;
     if (Parameters().HasProperty(id, wxT("request_ids"))) {
+        // A formula may read itself or another formula that reads it: each
+        // list is expanded once, so a cycle ends.
+        if (!expanded.insert(id).second)
+            return false;
         const wxString list = Parameters().GetPropertyText(id, wxT("request_ids"), wxString());
         for (const wxString& piece : wxStringTokenize(list, wxT("|"), wxTOKEN_STRTOK)) {
             unsigned long number = 0;
             if (piece.ToULong(&number, 0))
-                RequestValue(static_cast<uint32_t>(number));
+                RequestValueExpanding(static_cast<uint32_t>(number), expanded);
         }
         return false;
     }
@@ -330,7 +357,8 @@ void DravonDocument::CollectReadIds(lmx::ParameterIdList& ids)
 
 void DravonDocument::GetIdentificationIds(lmx::ParameterIdList& ids)
 {
-    GetParameterTemplates()->GetActualValueIds(ids, static_cast<uint32_t>(m_firmwareVersion));
+    const std::vector<unsigned> readable = GetActualValueIds();
+    ids.insert(ids.end(), readable.begin(), readable.end());
     for (lmx::ParameterId id : {0x90001u, 0x90002u, 0x90005u, 0x90006u, 0x90003u, 0x30001u, 0x30002u, 0x30003u,
                                 0x30004u, 0x3000Fu, 0x30005u, 0x80001u, 0x80002u, 0x80003u, 0x80004u, 0x80005u}) {
         if (Parameters().Exists(id))

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 class DravonComThread;
 class DravonConnectInfoWxEvent;
@@ -126,6 +127,8 @@ protected:
     void BeginFileOpening(const wxString& path);
 
 private:
+    // RequestValue that expands a formula's "request_ids" only for ids not yet in expanded.
+    bool RequestValueExpanding(uint32_t id, std::unordered_set<uint32_t>& expanded);
     void OnConnectInfoEvent(wxCommandEvent& event);
     void OnValueEvent(wxCommandEvent& event);
     // A different drive answered on the port: give the port up and stay an offline document.

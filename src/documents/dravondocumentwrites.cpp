@@ -153,7 +153,8 @@ void DravonDocument::ConfirmWrite(lmx::ParameterId id, int result)
 
 void DravonDocument::OnSendSetpointReply(DravonSendSetpointReplyWxEvent& event)
 {
-    ConfirmWrite(GetSetpointId(), event.GetResult());
+    // The drive may hold both setpoint values: the reply names the one sent.
+    ConfirmWrite(static_cast<lmx::ParameterId>(event.GetExtraLong()), event.GetResult());
 }
 
 void DravonDocument::OnSendRemoteOnOffReply(DravonSendRemoteOnOffReplyWxEvent& event)
@@ -267,7 +268,7 @@ int DravonDocument::SendSetpointOf(lmx::ParameterId id, bool computePercentage, 
         }
         percent = limit == 0 ? 0 : std::clamp(value * 100 / limit, -100.0, 100.0);
     }
-    if (!DravonSendSetpoint(m_comThread, replyHandler, percent)) {
+    if (!DravonSendSetpoint(m_comThread, replyHandler, percent, id)) {
         Parameters().MarkPropertyModified(id, kKeyValue);
         return kSendFailed;
     }

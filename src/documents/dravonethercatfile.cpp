@@ -4,6 +4,7 @@
 // one only when it is complete.
 #include "src/documents/dravondocument.h"
 
+#include "core/lmwstring.h"
 #include "common.wx/lmxmessagedialog.h"
 #include "src/documents/documentfilewrite.h"
 #include "src/documents/errortexts.h"
@@ -100,10 +101,6 @@ bool DravonDocument::WriteEtherCatFile(const wxString& path)
     for (const wxString& line : lines)
         text += line + wxT("\r\n");
     // Little-endian UTF-16 code units, without a byte-order mark.
-    wxMBConvUTF16LE utf16;
-    const size_t byteCount = utf16.FromWChar(nullptr, 0, text.wc_str(), text.length());
-    std::vector<char> bytes(byteCount == wxCONV_FAILED ? 0 : byteCount);
-    if (!bytes.empty())
-        utf16.FromWChar(bytes.data(), bytes.size(), text.wc_str(), text.length());
+    const std::string bytes = lm::EncodeUtf16LE(text.ToStdWstring());
     return ReplaceFileContents(GetDocumentWindow(), path, bytes.data(), bytes.size());
 }

@@ -44,6 +44,8 @@ lmx::ResTextButton g_buttonDiscardAnd(wxT("SaveDlg"), wxT("&Discard and $1"));
 lmx::ResTextButton g_buttonAbortVerb(wxT("SaveDlg"), wxT("&Abort $1"));
 lmx::ResText g_textNewFile(wxT("Application"), wxT("new file"), wxT("new file"));
 
+bool g_programEnding = false;
+
 
 // Style of the save question: question icon, third button marked.
 constexpr long kSaveQuestionStyle = 0x440000;
@@ -103,9 +105,14 @@ bool InverterDocument::OnNewDocument()
     return true;
 }
 
+void InverterDocument::SetProgramEnding(bool ending)
+{
+    g_programEnding = ending;
+}
+
 int InverterDocument::AskBeforeClose(const wxString& message, const lmx::ResText& keepButton) const
 {
-    const wxString verb = g_textSaveClose.GetText();
+    const wxString verb = g_programEnding ? g_textSaveExit.GetText() : g_textSaveClose.GetText();
     wxAppConsole* app = wxAppConsole::GetInstance();
     const wxString caption = g_textSaveTitle.Format(verb, app ? app->GetAppDisplayName() : wxString());
     return lmx::ShowMessageDialogThreeButtons(GetDocumentWindow(), message, caption, kSaveQuestionStyle,
@@ -256,8 +263,9 @@ wxString InverterDocument::GetUserReadableName() const
     const wxString fileName = GetFilename().empty() ? wxString() : wxFileName(GetFilename()).GetFullName();
     if (HasDevicePort()) {
         wxString name = m_devicePort.GetPortAndAddress();
+        // The simulator has no port text: its file names it alone.
         if (!fileName.empty())
-            name << wxT("|") << fileName;
+            name << (name.empty() ? wxString() : wxString(wxT("|"))) << fileName;
         return name;
     }
     return fileName.empty() ? g_textNewFile.GetText() : fileName;

@@ -116,6 +116,10 @@ public:
     using ListenerList = std::vector<Listener>;
 
     // The event id of oscilloscope result registrations.
+    // While set, the save questions ask about ending the program ("exit")
+    // instead of closing the document ("close").
+    static void SetProgramEnding(bool ending);
+
     static constexpr int kScopeResultEventId = 6191;
     // The event id under which formula listeners are registered.
     static constexpr int kFormulaEventId = 6001;

@@ -4,6 +4,7 @@
 // failure at any point leaves the old file byte for byte.
 #include "src/documents/inverterdocument.h"
 
+#include "core/lmwstring.h"
 #include "common.wx/lmxatomicfile.h"
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxmessagedialog.h"
@@ -76,21 +77,18 @@ TextEncoding DetectEncoding(const std::string& bytes)
     return asUtf8.empty() ? TextEncoding::Cp1252 : TextEncoding::Utf8;
 }
 
+// A character the encoding lacks is written as a stand-in ('?' in
+// Windows-1252, U+FFFD for a lone surrogate), so that every line is written.
 std::string Encode(const wxString& text, TextEncoding encoding)
 {
     switch (encoding) {
-    case TextEncoding::Utf16LE: {
-        const wxMBConvUTF16LE utf16;
-        const size_t length = utf16.FromWChar(nullptr, 0, text.wc_str(), text.length());
-        if (length == wxCONV_FAILED)
-            return std::string();
-        std::string bytes(length, '\0');
-        utf16.FromWChar(bytes.data(), length, text.wc_str(), text.length());
-        return bytes;
-    }
+    case TextEncoding::Utf16LE:
+        return lm::EncodeUtf16LE(text.ToStdWstring());
     case TextEncoding::Cp1252: {
-        const wxCharBuffer bytes = text.mb_str(wxCSConv(wxT("CP1252")));
-        return std::string(bytes.data(), bytes.length());
+        const std::wstring wide = text.ToStdWstring();
+        std::string bytes(wide.size(), '\0');
+        std::transform(wide.begin(), wide.end(), bytes.begin(), lm::CharToCp1252);
+        return bytes;
     }
     case TextEncoding::Utf8:
         break;

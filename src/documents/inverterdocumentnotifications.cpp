@@ -7,8 +7,19 @@
 #include "src/shell/appservices.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
+
+// The analog input type is a whole number; a value from a drive or file that no
+// int32 holds (NaN, huge) counts as the voltage input the type has by default.
+int32_t AnalogInputType(double value)
+{
+    constexpr int32_t kVoltage = 1;
+    if (!(value > INT32_MIN - 1.0 && value < INT32_MAX + 1.0))
+        return kVoltage;
+    return static_cast<int32_t>(value);
+}
 
 const wxString& kKeyValue = documentkeys::kValue;
 const wxString& kKeyValue2 = documentkeys::kValue2;
@@ -309,7 +320,7 @@ bool InverterDocument::UpdateAnalogInputType(lmx::ParameterId id, lmx::Parameter
     } else {
         return false;
     }
-    const int32_t type = static_cast<int32_t>(m_parameters->GetPropertyDouble(id, kKeyValue, 1.0));
+    const int32_t type = AnalogInputType(m_parameters->GetPropertyDouble(id, kKeyValue, 1.0));
     if (type == m_parameters->GetPropertyLong(controlId, wxT("analog input type"), 0))
         return true;
     if (!m_parameters->Exists(actualId))

@@ -52,11 +52,23 @@ void SolmaraComThread::GetDeviceIdentification(wxString& text) const
     text = m_connection.GetSerialNumber();
 }
 
+void SolmaraComThread::Entry()
+{
+    while (!IsStopRequested()) {
+        ++m_activity;
+        if (!RunOnePass())
+            ++m_activity;
+    }
+    GetConnection().Close();
+}
+
 bool SolmaraComThread::ExecuteCommand(lmx::ThreadCommandProcessor* command)
 {
     if (command == nullptr)
         return false;
+    ++m_activity;
     command->Execute(this);
+    ++m_activity;
     ReportStateChange();
     return true;
 }
@@ -64,9 +76,16 @@ bool SolmaraComThread::ExecuteCommand(lmx::ThreadCommandProcessor* command)
 bool SolmaraComThread::ReadValueNow(uint32_t id)
 {
     SolmaraReadValueCommand command(id);
+    ++m_activity;
     command.ExecuteOn(this);
+    ++m_activity;
     ReportStateChange();
     return true;
+}
+
+bool SolmaraComThread::HasBaudRate(int rate) const
+{
+    return m_connection.GetPort().GetBaudRate(115200) == rate;
 }
 
 void SolmaraComThread::ReportStateChange()

@@ -8,6 +8,7 @@
 #include "src/comm/invertercomthread.h"
 #include "src/family2/solmaraconnection.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -39,7 +40,14 @@ public:
     // change of the link it caused.
     bool ReadValueNow(uint32_t id) override;
 
+    // Counted up at each pass of the loop, before and after each command and
+    // value read, and on each idle wait: it moves while the thread works.
+    int GetActivityCount() const { return m_activity.load(); }
+    // Whether the port's baud rate (115200 when the port text names none) is rate.
+    bool HasBaudRate(int rate) const;
+
 protected:
+    void Entry() override;
     void PollInternalScope() override;
 
 private:
@@ -60,6 +68,7 @@ private:
 
     Solmara::Connection m_connection;
     std::vector<ScopeItem> m_scopeItems;
+    std::atomic<int> m_activity{0};
 
     wxDECLARE_ABSTRACT_CLASS(SolmaraComThread);
 };

@@ -9,6 +9,14 @@ namespace Solmara {
 
 namespace {
 
+// The library knows a serial port by its upper-case name ("COM3"); a port text
+// may spell it in any case, as the first family's port texts do.
+wxString LibraryPortName(const DevicePort& port)
+{
+    const wxString upper = port.GetPort().Upper();
+    return upper.StartsWith(wxT("COM")) ? upper : port.GetPort();
+}
+
 // The connections that stand and the wrappers that live, shared by every
 // communication thread and the GUI thread. Lock order: this mutex may be held
 // while a wrapper's lock is taken (the last share of a wrapper ends its
@@ -74,25 +82,39 @@ Connection::DriveType Connection::DriveTypeOf(int32_t driveId)
 void Connection::AcquireWrapper()
 {
     Registry& registry = TheRegistry();
-    const wxString port = m_port.GetPort();
+    const wxString port = LibraryPortName(m_port);
     // A wrapper made for another port is no use here.
     if (m_wrapper && m_wrapperPort != port)
         ReleaseWrapper();
     if (m_wrapper)
         return;
-    m_wrapper = registry.FindWrapper(port);
-    if (!m_wrapper) {
-        m_wrapper = std::make_shared<Axlebridge>(m_pool);
+    std::shared_ptr<Axlebridge> wrapper = registry.FindWrapper(port);
+    if (!wrapper) {
+        wrapper = std::make_shared<Axlebridge>(m_pool);
         // An incomplete wrapper opens nothing: the port stays free for one that can.
-        if (m_wrapper->IsComplete())
-            registry.wrappers.push_back({port, m_wrapper});
+        if (wrapper->IsComplete())
+            registry.wrappers.push_back({port, wrapper});
     }
+    SetWrapper(std::move(wrapper));
     m_wrapperPort = port;
+}
+
+std::shared_ptr<Axlebridge> Connection::SharedWrapper() const
+{
+    std::lock_guard<std::mutex> lock(m_sharedLock);
+    return m_wrapper;
+}
+
+void Connection::SetWrapper(std::shared_ptr<Axlebridge> wrapper)
+{
+    std::lock_guard<std::mutex> lock(m_sharedLock);
+    m_wrapper.swap(wrapper);
+    // The old wrapper, if this was its last share, ends outside the lock.
 }
 
 void Connection::ReleaseWrapper()
 {
-    m_wrapper.reset();
+    SetWrapper(nullptr);
     m_wrapperPort.clear();
 }
 
@@ -117,7 +139,7 @@ int Connection::OpenCommunication()
     // prepare it twice. A step that failed is tried again by the next Open.
     const auto lock = m_wrapper->Lock();
     if (!m_wrapper->IsInitialised()) {
-        const int result = m_wrapper->InitializeAxleassist(m_port.GetPort(), m_port.IsBluetooth());
+        const int result = m_wrapper->InitializeAxleassist(LibraryPortName(m_port), m_port.IsBluetooth());
         if (result != CommResult::kOk)
             return result;
     }
@@ -175,7 +197,26 @@ int Connection::Close()
 
 int Connection::GetProgress()
 {
-    return m_wrapper ? m_wrapper->GetProgress() : 0;
+    const std::shared_ptr<Axlebridge> wrapper = SharedWrapper();
+    return wrapper ? wrapper->GetProgress() : 0;
+}
+
+int32_t Connection::GetDriveId() const
+{
+    std::lock_guard<std::mutex> lock(m_sharedLock);
+    return m_driveId;
+}
+
+int Connection::GetDriveType() const
+{
+    std::lock_guard<std::mutex> lock(m_sharedLock);
+    return m_driveType;
+}
+
+wxString Connection::GetSerialNumber() const
+{
+    std::lock_guard<std::mutex> lock(m_sharedLock);
+    return m_serialNumber;
 }
 
 template <typename Call>
@@ -189,8 +230,16 @@ int Connection::Service(Call call)
 
 int Connection::ReadDriveId()
 {
+    // A call that fails may leave the id as it was.
+    int32_t driveId = GetDriveId();
     const int result =
-        Service([this](Axlebridge& wrapper, int32_t address) { return wrapper.ReadDriveID(address, m_driveId); });
+        Service([&driveId](Axlebridge& wrapper, int32_t address) { return wrapper.ReadDriveID(address, driveId); });
+    {
+        std::lock_guard<std::mutex> lock(m_sharedLock);
+        m_driveId = driveId;
+        if (result == CommResult::kOk)
+            m_driveType = DriveTypeOf(driveId);
+    }
     if (result != CommResult::kOk) {
         // The drive no longer answers: the thread reports the loss.
         if (m_connected) {
@@ -199,15 +248,19 @@ int Connection::ReadDriveId()
         }
         return result;
     }
-    m_driveType = DriveTypeOf(m_driveId);
     return CommResult::kOk;
 }
 
 int Connection::ReadSerialNumber()
 {
-    return Service([this](Axlebridge& wrapper, int32_t address) {
-        return wrapper.ReadDriveSerialNumber(address, m_driveType, m_serialNumber);
+    const int driveType = GetDriveType();
+    wxString serialNumber = GetSerialNumber();
+    const int result = Service([driveType, &serialNumber](Axlebridge& wrapper, int32_t address) {
+        return wrapper.ReadDriveSerialNumber(address, driveType, serialNumber);
     });
+    std::lock_guard<std::mutex> lock(m_sharedLock);
+    m_serialNumber = serialNumber;
+    return result;
 }
 
 int Connection::ReadDriveInfo(RecordData& record)
@@ -291,7 +344,7 @@ std::vector<wxString> Connection::GetPortsInUse()
     std::lock_guard<std::mutex> lock(registry.mutex);
     std::vector<wxString> ports;
     for (const Registry::Entry& entry : registry.entries) {
-        const wxString port = entry.port.GetPort();
+        const wxString port = LibraryPortName(entry.port);
         if (std::find(ports.begin(), ports.end(), port) == ports.end())
             ports.push_back(port);
     }
@@ -304,7 +357,7 @@ std::vector<unsigned> Connection::GetAddressesInUse(const wxString& port)
     std::lock_guard<std::mutex> lock(registry.mutex);
     std::vector<unsigned> addresses;
     for (const Registry::Entry& entry : registry.entries) {
-        if (entry.port.GetPort() == port)
+        if (LibraryPortName(entry.port).IsSameAs(port, false))
             addresses.push_back(static_cast<unsigned>(entry.port.GetAddress()));
     }
     return addresses;

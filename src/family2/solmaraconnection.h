@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Solmara {
@@ -58,9 +59,11 @@ public:
     int RunStop(bool run);
     int ResetDrive();
 
-    int32_t GetDriveId() const { return m_driveId; }
-    int GetDriveType() const { return m_driveType; }
-    wxString GetSerialNumber() const { return m_serialNumber; }
+    // The identity a connect read; the GUI thread asks while a reconnect on
+    // the communication thread may rewrite it.
+    int32_t GetDriveId() const;
+    int GetDriveType() const;
+    wxString GetSerialNumber() const;
 
     // The drive type that a drive id stands for.
     static DriveType DriveTypeOf(int32_t driveId);
@@ -85,7 +88,14 @@ private:
     template <typename Call>
     int Service(Call call);
 
+    // The wrapper as the GUI thread may read it (for the progress).
+    std::shared_ptr<Axlebridge> SharedWrapper() const;
+    void SetWrapper(std::shared_ptr<Axlebridge> wrapper);
+
     lmx::LibraryPool& m_pool;
+    // Held while the wrapper and the identity change on the communication
+    // thread and while the GUI thread reads them.
+    mutable std::mutex m_sharedLock;
     std::shared_ptr<Axlebridge> m_wrapper;
     // The port the wrapper serves.
     wxString m_wrapperPort;

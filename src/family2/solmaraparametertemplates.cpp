@@ -6,7 +6,7 @@
 #include "src/params/dravonparameterfilters.h"
 #include "src/shell/appservices.h"
 
-#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -49,7 +49,7 @@ Variant TextValue(const wxString& text)
 }
 
 // Sets a property only on an object the set holds.
-void SetIfPresent(ParameterObjectVector& templates, std::initializer_list<ParameterId> ids, const wxString& key,
+void SetIfPresent(ParameterObjectVector& templates, const std::vector<ParameterId>& ids, const wxString& key,
                   const Variant& value)
 {
     for (ParameterId id : ids)
@@ -145,9 +145,13 @@ void AddDisplayProperties(ParameterObjectVector& templates, bool e)
     if (e)
         SetIfPresent(templates, {0x20260}, wxT("value_tolerable"), Variant(int32_t(0)));
     // Words shown as four hexadecimal digits.
-    const std::initializer_list<ParameterId> hexWords =
-        e ? std::initializer_list<ParameterId>{0x6041B, 0x60803, 0x60BEB, 0x60FD3, 0x6041C, 0x60804, 0x60BEC, 0x60FD4}
-          : std::initializer_list<ParameterId>{0x603FD, 0x607E5, 0x60BCD, 0x60FB5, 0x603FE, 0x607E6, 0x60BCE, 0x60FB6};
+    // Two lists that live as long as the program: a list picked by ?: would
+    // end with the statement that picks it.
+    static const std::vector<ParameterId> kHexWordsE{0x6041B, 0x60803, 0x60BEB, 0x60FD3,
+                                                     0x6041C, 0x60804, 0x60BEC, 0x60FD4};
+    static const std::vector<ParameterId> kHexWords{0x603FD, 0x607E5, 0x60BCD, 0x60FB5,
+                                                    0x603FE, 0x607E6, 0x60BCE, 0x60FB6};
+    const std::vector<ParameterId>& hexWords = e ? kHexWordsE : kHexWords;
     SetIfPresent(templates, hexWords, wxT("display int as hex"), Variant(true));
     SetIfPresent(templates, hexWords, wxT("prec"), Variant(int32_t(4)));
 }
@@ -291,10 +295,10 @@ void SolmaraParameterTemplates::AddBuiltInEntries(ParameterObjectVector& templat
                  {0x50032, 0x50038, 0x50039, 0x5003A, 0x5003B, 0x5003C, 0x170001, 0x170002, 0x170003, 0x170004,
                   0x170005, 0x170006, 0x170007},
                  wxT("pwl_rd"), Variant(int32_t(4)));
-    SetControlTemplate(templates, 0xD005D, L"Sollwert");
+    SetControlTemplate(templates, 0xD005D, kLabelSetpoint);
     SetTemplateProperty(templates, 0xD005D, wxT("permit zero"), Variant(true));
-    SetControlTemplate(templates, 0xD005E, L"Freigabe");
+    SetControlTemplate(templates, 0xD005E, kLabelEnable);
     SetTemplateProperty(templates, 0xD005C, wxT("bitmap_file"), TextValue(GetResourcePath(wxT("controlstop.png"))));
-    SetTemplateProperty(templates, 0xD005C, wxT("label"), Variant(L"Manuelle Steuerung Aus"),
+    SetTemplateProperty(templates, 0xD005C, wxT("label"), Variant(kLabelManualControlOff),
                         PropertyMap::SetMode::CreateIfMissing);
 }

@@ -66,6 +66,12 @@ public:
     // A manual-control value, readable and writable at level 2; the label only
     // where the device texts gave none.
     static void SetControlTemplate(lmx::ParameterObjectVector& templates, uint32_t id, const wchar_t* label);
+
+    // The built-in names of the manual-control entries, in English: the device
+    // texts of the user's language replace them where they name the entry.
+    static constexpr const wchar_t* kLabelSetpoint = L"Setpoint";
+    static constexpr const wchar_t* kLabelEnable = L"Enable";
+    static constexpr const wchar_t* kLabelManualControlOff = L"Manual control off";
 };
 
 // Reads a template CSV file record by record (the header skipped, records

@@ -3,6 +3,7 @@
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
 
+#include "common.wx/lmxcp1252conv.h"
 #include "common.wx/lmxcsvfile.h"
 #include "common.wx/lmxcsvstring.h"
 #include "common.wx/lmxmessagedialog.h"
@@ -151,7 +152,7 @@ bool ImportFile(wxWindow* parent, InverterDocument& document, int group, const w
         return false;
     lmx::CsvTextFile file(path, wxT(";"), wxT("\""));
     // 8-bit files are Windows-1252; a byte-order mark names UTF-16 or UTF-8.
-    if (!wxFileName::FileExists(path) || !file.Open(wxConvAuto(wxFONTENCODING_CP1252))) {
+    if (!wxFileName::FileExists(path) || !file.Open(lmx::Cp1252FallbackConv())) {
         lmx::ShowErrorMessage(parent, ApplicationMessage(wxT("E1003"), path));
         return false;
     }

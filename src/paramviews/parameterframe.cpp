@@ -487,6 +487,9 @@ wxString ParameterFrame::AddNewEntry(const wxString& text)
     wxLongLong_t wide = 0;
     if (!text.ToLongLong(&wide, 10) || wide < INT32_MIN || wide > INT32_MAX)
         return GetApplicationText(wxT("E501"));
+    // The id holds the index in its lower 16 bits: a larger number would name another entry.
+    if (wide < 0 || wide > 0xFFFF)
+        return GetApplicationText(wxT("E503"));
     const auto number = static_cast<int32_t>(wide);
     const auto index = static_cast<unsigned>(number);
     if (m_mode == MMIAdmin) {

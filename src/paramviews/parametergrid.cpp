@@ -17,6 +17,8 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 using namespace parametergridkey;
 
@@ -492,7 +494,20 @@ void ParameterGrid::AddColumn(const ColumnSpec& spec, bool editable, const lmx::
     SetColAttr(col, attr);
     if (key == wxT("label") || key == wxT("def_name") || key == wxT("usr_name"))
         SetColSize(col, lmx::GetTextExtent(this, kNameWidthText).GetWidth());
+    else
+        SetColSize(col, std::max(GetColSize(col), HeadingWidth(GetColLabelValue(col))));
     m_columns.push_back({col, key, editable, presets});
+}
+
+int ParameterGrid::HeadingWidth(const wxString& heading) const
+{
+    // The heading in full, with the margin the toolkit leaves on both sides of it.
+    constexpr int kHeadingMargin = 2 * 8;
+    int width = 0;
+    int height = 0;
+    const wxFont font = GetLabelFont();
+    GetTextExtent(heading, &width, &height, nullptr, nullptr, &font);
+    return width + kHeadingMargin;
 }
 
 wxString ParameterGrid::ValueColumnLabel() const
@@ -656,9 +671,24 @@ bool ParameterGrid::GetCellProperties(int row, int col, lmx::PropertyMap& props)
     return true;
 }
 
+namespace {
+
+// A number no table entry can stand for (beyond 32 bits, a fraction, NaN)
+// shows as the number it is.
+bool IsTableEntryValue(const lmx::PropertyMap& props)
+{
+    const lm::Variant::Kind kind = lm::Variant::KindOf(props.GetType(kKeyValue));
+    if (kind == lm::Variant::kKindText || kind == lm::Variant::kKindNull)
+        return true;
+    const double value = props.GetDouble(kKeyValue, 0.0);
+    return value == std::trunc(value) && value >= INT32_MIN && value <= INT32_MAX;
+}
+
+} // namespace
+
 wxString ParameterGrid::FormatCellText(const lmx::PropertyMap& props, bool plain)
 {
-    if (props.HasKey(kKeyValueTable) && props.HasKey(kKeyValue)) {
+    if (props.HasKey(kKeyValueTable) && props.HasKey(kKeyValue) && IsTableEntryValue(props)) {
         const wxString text =
             props.HasType(kKeyValueTable, lm::Variant::kString) ? props.GetString(kKeyValueTable, wxString()) : wxString();
         lmx::ValueTable table(text);

@@ -191,6 +191,8 @@ private:
     void SetCellReadOnlyLook(int row, int col, bool readOnly);
     void ReloadGroupChoices();
     wxString ValueColumnLabel() const;
+    // The width that shows a column heading whole.
+    int HeadingWidth(const wxString& heading) const;
     void RegisterFixedIds();
     void OnNotification(wxCommandEvent& event);
     void HandleNotification(lmx::ParameterId id);

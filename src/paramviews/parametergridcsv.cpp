@@ -4,6 +4,7 @@
 // own. The file type the user picks decides the separator.
 #include "src/paramviews/parametergrid.h"
 
+#include "common.wx/lmxfiledialog.h"
 #include "common.wx/lmxcsvfile.h"
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxrestext.h"
@@ -50,8 +51,9 @@ void ParameterGrid::ExportCsv()
     dialog.SetFilterIndex(filter < FilterCount ? static_cast<int>(filter) : 0);
     if (dialog.ShowModal() != wxID_OK)
         return;
-
-    ExportCsvTo(dialog.GetPath(), dialog.GetFilterIndex());
+    const wxString path = lmx::CompleteSavePath(this, dialog.GetPath(), wildcard, dialog.GetFilterIndex());
+    if (!path.empty())
+        ExportCsvTo(path, dialog.GetFilterIndex());
 }
 
 void ParameterGrid::OnExport(wxCommandEvent& /*event*/)

@@ -54,7 +54,7 @@ bool IsDeviceDocument(wxObject* document)
 wxString ReadScopeDataPath()
 {
     wxString path;
-    wxConfigBase::Get()->Read(wxString(kPathsGroup) + wxT("/") + kPathScopeDataKey, &path);
+    lmx::ReadConfigText(*wxConfigBase::Get(), wxString(kPathsGroup) + wxT("/") + kPathScopeDataKey, path);
     return path;
 }
 

@@ -1,5 +1,6 @@
 #include "src/scope/scopeprompts.h"
 
+#include "common.wx/lmxfiledialog.h"
 #include "common.wx/lmxwildcards.h"
 
 #include <wx/filedlg.h>
@@ -25,10 +26,10 @@ TextAsker& TextHook()
 
 } // namespace
 
-SaveFileAnswer AskSaveFile(const SaveFileRequest& request)
+namespace {
+
+SaveFileAnswer ShowSaveFileDialog(const SaveFileRequest& request)
 {
-    if (SaveFileHook())
-        return SaveFileHook()(request);
     wxFileDialog dialog(request.parent, request.message, request.directory, wxString(), request.wildcard,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, wxT("filedlg"));
     lmx::MatchFileTypesIgnoringCase(dialog);
@@ -40,6 +41,18 @@ SaveFileAnswer AskSaveFile(const SaveFileRequest& request)
         answer.directory = dialog.GetDirectory();
         answer.filterIndex = dialog.GetFilterIndex();
     }
+    return answer;
+}
+
+} // namespace
+
+SaveFileAnswer AskSaveFile(const SaveFileRequest& request)
+{
+    SaveFileAnswer answer = SaveFileHook() ? SaveFileHook()(request) : ShowSaveFileDialog(request);
+    if (!answer.ok)
+        return answer;
+    answer.path = lmx::CompleteSavePath(request.parent, answer.path, request.wildcard, answer.filterIndex);
+    answer.ok = !answer.path.empty();
     return answer;
 }
 

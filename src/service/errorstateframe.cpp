@@ -235,10 +235,10 @@ void ErrorStateFrame::OnCycleDone(wxCommandEvent&)
 
 // ---- The page ----
 
-wxIMPLEMENT_DYNAMIC_CLASS(ErrorStateMainPanel, MainPanel);
+wxIMPLEMENT_DYNAMIC_CLASS(ErrorStateMainPanel, MainPanelWithGradient);
 
 ErrorStateMainPanel::ErrorStateMainPanel(InverterDocument* doc, wxWindow* parent, const wxString& name)
-    : MainPanel(doc, parent, name)
+    : MainPanelWithGradient(doc, parent, Scrolled, name)
 {
     BuildPage();
 }
@@ -253,9 +253,7 @@ void ErrorStateMainPanel::BuildPage()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->AddSpacer(kPageBorder);
-    auto* title = new wxStaticText(this, wxID_ANY, menutext::ToolErrorState.GetText(), wxDefaultPosition,
-                                   wxDefaultSize, 0, wxT("title"));
-    title->SetFont(title->GetFont().Scaled(1.5f).Bold());
+    wxWindow* title = CreateTitleText(menutext::ToolErrorState.GetText());
     sizer->Add(title, 0, wxLEFT | wxRIGHT, kPageBorder);
     const int gap = lmx::GetTextExtent(title, wxT("M")).y;
     sizer->Add(gap, gap);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "src/shell/inverterdocviewframe.h"
-#include "src/shell/mainpanel.h"
+#include "src/shell/mainpanelwithgradient.h"
 
 class ErrorStatePanel;
 class wxPanel;
@@ -61,7 +61,7 @@ private:
 };
 
 // The main frame's "Error / Warning" page.
-class ErrorStateMainPanel : public MainPanel {
+class ErrorStateMainPanel : public MainPanelWithGradient {
 public:
     // Only for creation by class name.
     ErrorStateMainPanel() = default;

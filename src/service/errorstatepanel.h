@@ -4,6 +4,7 @@
 // frame and the main frame's error page.
 #pragma once
 
+#include "src/comm/invertercomthread.h"
 #include "src/service/errorstateentries.h"
 
 #include <wx/panel.h>
@@ -79,4 +80,6 @@ private:
     std::vector<errorstate::ErrorHistoryEntry> m_shownEntries;
     std::vector<errorstate::ErrorCounterEntry> m_shownCounters;
     std::vector<errorstate::ErrorValueColumn> m_valueColumns;
+    // Revoked on every thread when the window goes: replies may still be on their way.
+    ReplyReceiverRevoker m_replyRevoker{this};
 };

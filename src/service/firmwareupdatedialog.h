@@ -13,6 +13,7 @@
 
 #include "common.wx/lmxrestext.h"
 #include "src/comm/deviceport.h"
+#include "src/comm/invertercomthread.h"
 #include "src/service/srecordfile.h"
 
 #include <wx/dialog.h>
@@ -159,6 +160,8 @@ private:
     // programmed: neither Abort nor the close box may leave it so.
     bool m_closeRefused = false;
     bool m_ended = false;
+    // Revoked on every thread when the window goes: replies may still be on their way.
+    ReplyReceiverRevoker m_replyRevoker{this};
 };
 
 // Runs the update over the port and returns wxID_OK or wxID_CANCEL: the file's

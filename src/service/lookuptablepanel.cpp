@@ -363,12 +363,11 @@ void LookupTableFrame::OnExit(wxCommandEvent&)
 // ---- The page ----
 
 LookupTableMainPanel::LookupTableMainPanel(InverterDocument* document, wxWindow* parent, const wxString& name)
-    : MainPanel(document, parent, name)
+    : MainPanelWithGradient(document, parent, Scrolled, name)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->AddSpacer(40);
-    auto* title = new wxStaticText(this, wxID_ANY, kPageTitle);
-    title->SetFont(title->GetFont().Larger().Larger().Bold());
+    wxWindow* title = CreateTitleText(kPageTitle);
     sizer->Add(title, 0, wxLEFT | wxRIGHT, 40);
     sizer->AddSpacer(lmx::GetTextExtent(title, wxT("M")).GetHeight());
     m_panel = new LookupTablePanel(document, this, wxT("panel"));

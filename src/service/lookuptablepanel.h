@@ -4,7 +4,7 @@
 #pragma once
 
 #include "src/shell/inverterdocviewframe.h"
-#include "src/shell/mainpanel.h"
+#include "src/shell/mainpanelwithgradient.h"
 
 #include <wx/panel.h>
 #include <wx/timer.h>
@@ -107,7 +107,7 @@ private:
 };
 
 // The editor as a page of the main frame.
-class LookupTableMainPanel : public MainPanel {
+class LookupTableMainPanel : public MainPanelWithGradient {
 public:
     LookupTableMainPanel(InverterDocument* document, wxWindow* parent, const wxString& name);
 

@@ -131,7 +131,7 @@ lmx::ResText g_textStart(kGroup, wxT("start"),
 lmx::ResText g_textActivating(kGroup, wxT("activating"), wxT("Activating measurement ...\n\nPlease stand by."));
 lmx::ResText g_textActive(kGroup, wxT("active"), wxT("Measurement active ...\n\nPlease stand by."));
 lmx::ResText g_textInit(kGroup, wxT("init"), wxT("Initializing parameters ...\n\nPlease stand by."));
-lmx::ResText g_textDone(kGroup, wxT("done"), wxT("The $1 Self Commissioning is finished sucessfully."));
+lmx::ResText g_textDone(kGroup, wxT("done"), wxT("The $1 Self Commissioning is finished successfully."));
 lmx::ResText g_textErrorActivate(kGroup, wxT("error activate"), wxT("ERROR:\nThe $1 Self Commissioning cannot be activated."));
 lmx::ResText g_textErrorConnection(kGroup, wxT("error connection"), wxT("ERROR:\nThe connection to the device is lost!"));
 

@@ -28,6 +28,7 @@ lmx::ResText g_textTitle(wxT("AccessParametersDlg"), wxT("title"), wxT("Data Tra
 lmx::ResText g_textAborting(wxT("AccessParametersDlg"), wxT("aborting"), wxT("Aborting"));
 lmx::ResText g_textConnect(wxT("AccessParametersDlg"), wxT("connect"), wxT("Connect to Device"));
 lmx::ResText g_textConnected(wxT("AccessParametersDlg"), wxT("connected"), wxT("$1: Connected to Device $2"));
+lmx::ResText g_textConnectedUnnamed(wxT("AccessParametersDlg"), wxT("connected.unnamed"), wxT("$1: Connected"));
 lmx::ResText g_textDisconnect(wxT("AccessParametersDlg"), wxT("disconnect"), wxT("Disconnecting"));
 lmx::ResText g_textNoThreadMessage(wxT("AccessParametersDlg"), wxT("NoThread.msg"),
                                    wxT("Unable to start communication thread"));
@@ -51,6 +52,17 @@ int ProgressPercent(unsigned position, size_t count)
 bool IsCurrentId(const std::vector<uint32_t>& ids, unsigned position, uint32_t id)
 {
     return position < ids.size() && ids[position] == id;
+}
+
+wxString ConnectedLine(const DevicePort& port, const wxString& identification)
+{
+    wxString where = port.GetPortAndAddress();
+    if (where.empty() && port.IsSimulator())
+        where = DevicePort::kSimulatorZsp;
+    // A borrowed connection has no port of the dialog's own: it was announced when it was made.
+    if (where.empty())
+        return wxString();
+    return identification.empty() ? g_textConnectedUnnamed.Format(where) : g_textConnected.Format(where, identification);
 }
 
 } // namespace transfer
@@ -220,7 +232,9 @@ void AccessParametersDialog::StartTransfer()
     wxString identification;
     if (m_thread != nullptr)
         m_thread->GetDeviceIdentification(identification);
-    lmx::ConsoleOutput(g_textConnected.Format(m_port.GetPort(), identification));
+    const wxString line = transfer::ConnectedLine(m_port, identification);
+    if (!line.empty())
+        lmx::ConsoleOutput(line);
     if (!DoTransferStep())
         Finish(wxID_OK);
 }
@@ -389,10 +403,9 @@ wxString AccessParametersDialog::GetParameterName(unsigned id)
 
 int AccessParametersDialog::ShowError(const wxString& text, bool allowRetry)
 {
-    long style = lmx::MD_ICON_WARNING | lmx::MD_ABORT | lmx::MD_IGNORE;
-    if (allowRetry)
-        style |= lmx::MD_RETRY;
-    return lmx::ShowMessageDialog(this, text, lmx::GetErrorCaption(), style);
+    // A failure that ends the transfer whatever is pressed offers only OK.
+    const long buttons = allowRetry ? lmx::MD_ABORT | lmx::MD_RETRY | lmx::MD_IGNORE : lmx::MD_OK;
+    return lmx::ShowMessageDialog(this, text, lmx::GetErrorCaption(), lmx::MD_ICON_WARNING | buttons);
 }
 
 void AccessParametersDialog::AcceptCurrent(const wxEvent& reply, wxEvtHandler* target)
@@ -486,5 +499,5 @@ void AccessParametersDialog::ReportFailure(const wxString& text)
     if (IsBatchMode())
         lmx::ConsoleError(text);
     else
-        ShowError(text, true);
+        ShowError(text, false);
 }

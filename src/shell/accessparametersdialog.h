@@ -8,6 +8,7 @@
 
 #include "common.wx/lmxparameterobjectvector.h"
 #include "src/comm/deviceport.h"
+#include "src/comm/invertercomthread.h"
 
 #include <wx/dialog.h>
 #include <wx/timer.h>
@@ -32,6 +33,9 @@ namespace transfer {
 int ProgressPercent(unsigned position, size_t count);
 // Whether position lies inside ids and the entry there is id.
 bool IsCurrentId(const std::vector<uint32_t>& ids, unsigned position, uint32_t id);
+// The console line of a connection the dialog made: its port (the simulator by
+// name) and the device's name where it gave one; empty without a port of its own.
+wxString ConnectedLine(const DevicePort& port, const wxString& identification);
 } // namespace transfer
 
 class AccessParametersDialog : public wxDialog {
@@ -164,6 +168,8 @@ private:
     bool m_finished = false;
     int m_replyLimitMs = kReplyLimitMs;
     int m_closeDelayMs = kCloseDelayMs;
+    // Revoked on every thread when the window goes: replies may still be on their way.
+    ReplyReceiverRevoker m_replyRevoker{this};
 
     wxDECLARE_ABSTRACT_CLASS(AccessParametersDialog);
 };

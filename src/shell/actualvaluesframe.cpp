@@ -1,6 +1,7 @@
 #include "src/shell/actualvaluesframe.h"
 
 #include "src/comm/invertercommand.h"
+#include "src/comm/zspvalueids.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
 #include "src/cockpit/controlitemfactory.h"
@@ -167,6 +168,22 @@ std::vector<size_t> FrameColumnSizes(size_t count)
     return sizes;
 }
 
+std::vector<unsigned> ListedValueIds(const std::vector<unsigned>& actualIds)
+{
+    // One error list decodes all four error words, so it is listed once, at the place of the first.
+    std::vector<unsigned> listed;
+    bool errorListed = false;
+    for (unsigned id : actualIds) {
+        if (ZSP::IsErrorWordId(id)) {
+            if (errorListed)
+                continue;
+            errorListed = true;
+        }
+        listed.push_back(id);
+    }
+    return listed;
+}
+
 std::vector<size_t> PageColumnSizes(size_t count)
 {
     std::vector<size_t> sizes;
@@ -202,6 +219,8 @@ ActualValuesFrame::ActualValuesFrame(InverterDocument* doc, wxView* view, wxWind
                             wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this));
     SetSize(GetSize() + scrollBars);
     SetMinSize(kMinimumSize);
+    // Many values make the frame taller than the screen: it scrolls instead.
+    lmx::FitSizeIntoDisplay(this);
     if (InverterDocument* document = GetInverterDocument())
         document->RegisterListener(this, NotificationId, actualvalues::kRoundId);
 }
@@ -270,7 +289,7 @@ void ActualValuesFrame::BuildPanel()
 
 void ActualValuesFrame::AddActualValueColumns()
 {
-    const std::vector<unsigned> ids = GetInverterDocument()->GetActualValueIds();
+    const std::vector<unsigned> ids = actualvalues::ListedValueIds(GetInverterDocument()->GetActualValueIds());
     AddColumns(m_rowSizer, m_panel, ids, actualvalues::FrameColumnSizes(ids.size()),
                [this](wxBoxSizer* column, lmx::ParameterId id) { AddItem(column, id); });
 }
@@ -380,7 +399,7 @@ void ActualValuesMainPanel::BuildPage()
     if (ShowsSecondFamilyHint(document))
         sizer->Add(MakeHint(this), 0, wxLEFT | wxRIGHT | wxBOTTOM, kPageBorder);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    const std::vector<unsigned> ids = document->GetActualValueIds();
+    const std::vector<unsigned> ids = actualvalues::ListedValueIds(document->GetActualValueIds());
     AddColumns(row, this, ids, actualvalues::PageColumnSizes(ids.size()),
                [this](wxBoxSizer* column, lmx::ParameterId id) { AddParameterItem(column, id); });
     sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, kPageBorder);

@@ -25,6 +25,9 @@ const std::vector<lmx::ParameterId>& SecondColumn();
 // The frame: two columns of (n + 1) / 2, or three of (n + 2) / 3 when that is
 // more than 15; the last takes what is left, empty ones included.
 std::vector<size_t> FrameColumnSizes(size_t count);
+// The values as listed: every actual value, the error words as one error list
+// at the place of the first of them.
+std::vector<unsigned> ListedValueIds(const std::vector<unsigned>& actualIds);
 // The page: columns of at most 500, none for no values.
 std::vector<size_t> PageColumnSizes(size_t count);
 // The tick that asks the document that a round of requests is through.

@@ -284,12 +284,14 @@ bool QuarnAmortisationDialog::OpenChoice(const wxString& file, const wxString& m
     wxString path;
     if (file.empty() || !CheckCustomFile(file, &path))
         return false;
-    if (CheckCustomFile(kCustomParameterFile))
-        m_customFiles[0] = kCustomParameterFile;
-    if (CheckCustomFile(machineParameterFile))
-        m_customFiles[1] = machineParameterFile;
-    if (CheckCustomFile(loadParameterFile))
-        m_customFiles[2] = loadParameterFile;
+    // The path that passed the check is the one loaded (a backslash in the
+    // name is a folder separator there).
+    const wxString names[] = {kCustomParameterFile, machineParameterFile, loadParameterFile};
+    for (size_t i = 0; i < m_customFiles.size(); ++i) {
+        wxString checked;
+        if (CheckCustomFile(names[i], &checked))
+            m_customFiles[i] = checked;
+    }
 
     AmortisationCustomInit hook(this);
     DravonDeviceDocument::SetDocumentProcessor(&hook);
@@ -320,9 +322,12 @@ void QuarnAmortisationDialog::ApplyToDocument(InverterDocument* document)
     if (!document)
         return;
     document->SetSchematicFile(wxFileName(kScreen));
-    for (const wxString& name : m_customFiles) {
-        if (!name.empty())
-            document->LoadCustomParameters(this, wxFileName(wxString(kFolder) + wxT("/") + name));
+    for (const wxString& path : m_customFiles) {
+        if (path.empty())
+            continue;
+        wxFileName relative(path);
+        relative.MakeRelativeTo(lmx::GetProgramDataDir());
+        document->LoadCustomParameters(this, relative);
     }
 }
 

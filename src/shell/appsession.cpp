@@ -1,7 +1,11 @@
 #include "src/shell/appsession.h"
 
+#include "common.wx/lmxwindowpos.h"
 #include "src/comm/deviceport.h"
 #include "src/comm/portdialog.h"
+
+#include "common.wx/lmxdocview.h"
+#include "common.wx/lmxstandardtexts.h"
 
 #include <wx/config.h>
 #include <wx/filehistory.h>
@@ -74,7 +78,8 @@ void AppSession::LoadLastRunSettings()
     // with the manager's own choice.
     long level = 0;
     const bool hasLevel = config->Read(kAccessLevelKey, &level);
-    const wxString filePath = config->Read(kFilePathKey, wxString());
+    wxString filePath;
+    lmx::ReadConfigText(*config, kFilePathKey, filePath);
     if (m_manager)
         m_manager->SetLastDirectory(filePath);
     if (hasLevel)
@@ -94,6 +99,8 @@ void AppSession::SaveLastRunSettings()
 
 void AppSession::ApplyBrandTexts()
 {
+    if (auto* manager = dynamic_cast<lmx::DocManager*>(m_manager))
+        manager->SetFileDialogTitles(lmx::stdtext::MessageOpen.GetText(), lmx::stdtext::MessageSaveAs.GetText());
     m_templates.ApplyBrandTexts(m_accessLevel);
 }
 

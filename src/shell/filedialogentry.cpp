@@ -1,5 +1,6 @@
 #include "src/shell/filedialogentry.h"
 
+#include "common.wx/lmxfiledialog.h"
 #include "common.wx/lmxwildcards.h"
 #include "common.wx/lmxwindowpos.h"
 
@@ -17,6 +18,7 @@ FileDialogAnswer ShowToolkitFileDialog(const FileDialogRequest& request)
     if (answer.result == wxID_OK) {
         answer.directory = dialog.GetDirectory();
         answer.path = dialog.GetPath();
+        answer.filterIndex = dialog.GetFilterIndex();
     }
     return answer;
 }
@@ -31,7 +33,13 @@ FileDialogFunction& FileDialogInUse()
 
 FileDialogAnswer RunFileDialog(const FileDialogRequest& request)
 {
-    return FileDialogInUse()(request);
+    FileDialogAnswer answer = FileDialogInUse()(request);
+    if (answer.result != wxID_OK || !(request.style & wxFD_SAVE))
+        return answer;
+    answer.path = lmx::CompleteSavePath(request.parent, answer.path, request.wildcard, answer.filterIndex);
+    if (answer.path.empty())
+        answer.result = wxID_CANCEL;
+    return answer;
 }
 
 void SetFileDialog(FileDialogFunction dialog)

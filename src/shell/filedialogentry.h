@@ -21,16 +21,18 @@ struct FileDialogRequest {
     wxString name;
 };
 
-// How it ended: on wxID_OK the chosen folder and full path.
+// How it ended: on wxID_OK the chosen folder, full path and filter.
 struct FileDialogAnswer {
     int result = wxID_CANCEL;
     wxString directory;
     wxString path;
+    int filterIndex = 0;
 };
 
 using FileDialogFunction = std::function<FileDialogAnswer(const FileDialogRequest& request)>;
 
-// Shows the dialog that is in use (the toolkit's, unless replaced).
+// Shows the dialog that is in use (the toolkit's, unless replaced). A save
+// dialog's path gets the chosen filter's extension when the name has none.
 FileDialogAnswer RunFileDialog(const FileDialogRequest& request);
 // Replaces the dialog of every later RunFileDialog; empty restores the toolkit's.
 void SetFileDialog(FileDialogFunction dialog);

@@ -139,6 +139,7 @@ MainFrame::MainFrame(wxDocManager* manager, const wxString& title)
     m_refreshTimer.Start(kTimerIntervalMs);
     SetMinSize(kMinimumSize);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+    Bind(wxEVT_MENU, &MainFrame::OnExitCommand, this, wxID_EXIT);
     Bind(wxEVT_MENU, &MainFrame::OnFirmwareUpdate, this, cmd::FirmwareUpdate);
     BindExtraCommands();
 }
@@ -440,9 +441,23 @@ bool MainFrame::TryBefore(wxEvent& event)
     return lmx::DocFrame::TryBefore(event);
 }
 
+void MainFrame::OnExitCommand(wxCommandEvent&)
+{
+    // The questions asked on the way out name the program's end.
+    InverterDocument::SetProgramEnding(true);
+    Close();
+    InverterDocument::SetProgramEnding(false);
+}
+
 void MainFrame::OnClose(wxCloseEvent& event)
 {
     wxASSERT(wxIsMainThread());
+    // A batch step still uses the window: it closes once the step has ended.
+    if (HoldCloseDuringBatch()) {
+        if (event.CanVeto())
+            event.Veto();
+        return;
+    }
     wxDocument* document = GetDocument();
     wxDocManager* manager = GetDocumentManager();
     if (document && manager && !m_closing) {

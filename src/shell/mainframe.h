@@ -164,6 +164,8 @@ public:
     // Makes the side bar anew, when My Controls is checked and enabled.
     void ShowSideBar();
     void HideSideBar();
+    // Widens the side bar's pane to its content when it is narrower.
+    void FitSideBarPane();
     wxWindow* GetSideBar() const { return m_sideBar; }
     const wxString& GetSideBarName() const { return m_sideBarName; }
 
@@ -221,6 +223,8 @@ private:
                          const wxString& afterTitle);
     void ShowDocumentMenu(wxMenu*& slot, const DocumentMenuMaker& maker, const wxString& title);
     void HideDocumentMenu(wxMenu*& slot, const wxString& title);
+    // Widens the frame (or drops the tool texts) so that every tool is in sight.
+    void FitToolBar(wxToolBar* toolBar);
     void AddToolBarEntries(wxToolBar* toolBar, const MenuFacts& facts);
     void ShowDeviceStateField();
     void ShowAutoWriteState();
@@ -230,6 +234,7 @@ private:
     void ShowConnectionInStatusBar();
 
     void OnClose(wxCloseEvent& event);
+    void OnExitCommand(wxCommandEvent& event);
     void OnFileClose(wxCommandEvent& event);
     void OnFileSave(wxCommandEvent& event);
     void OnFileSaveAs(wxCommandEvent& event);
@@ -282,6 +287,9 @@ private:
     // In batch mode a failed step ends the run: exit code 1 and the frame closes.
     bool CheckBatchStep(int result);
     void CloseAfterBatch();
+    void RunBatchSteps();
+    // While the batch steps run, a close is noted and held: true then.
+    bool HoldCloseDuringBatch();
     // Connects the operation's own drive on the port (asked for when empty).
     bool ConnectOwnDrive(TemporaryDrive& drive, wxString portText);
     void AnnounceBatchStep(const wxString& line);
@@ -382,6 +390,8 @@ private:
     int m_lastConnectionState = 0;
     BatchRequest* m_batchRequest = nullptr;
     bool m_batchStarted = false;
+    bool m_batchRunning = false;
+    bool m_closeHeld = false;
     wxString m_lastPageCommand;
     wxWindow* m_sideBar = nullptr;
     wxString m_sideBarName;

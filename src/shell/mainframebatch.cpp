@@ -18,6 +18,7 @@
 #include "src/shell/readparametersdialog.h"
 #include "src/shell/temporarydrive.h"
 
+#include <wx/app.h>
 #include <wx/choicdlg.h>
 #include <wx/filename.h>
 
@@ -87,6 +88,12 @@ void MainFrame::AnnounceBatchStep(const wxString& line)
 
 bool MainFrame::CheckBatchStep(int result)
 {
+    // The window was closed while the step ran: the run ends unfinished.
+    if (m_closeHeld) {
+        if (IsBatchMode())
+            SetBatchFailed();
+        return false;
+    }
     if (!IsBatchMode() || result == wxID_OK)
         return true;
     SetBatchFailed();
@@ -94,8 +101,18 @@ bool MainFrame::CheckBatchStep(int result)
     return false;
 }
 
+bool MainFrame::HoldCloseDuringBatch()
+{
+    if (!m_batchRunning)
+        return false;
+    m_closeHeld = true;
+    return true;
+}
+
 void MainFrame::CloseAfterBatch()
 {
+    if (HoldCloseDuringBatch())
+        return;
     // An unattended run must end: a document that refuses to close (its
     // question took the safe answer) is closed without asking.
     if (!Close(false))
@@ -143,7 +160,32 @@ void MainFrame::ExecuteBatch()
     // Once only: the first idle pass may still come while a step's dialog runs.
     if (m_batchStarted || (m_batchRequest == nullptr && !IsBatchMode()))
         return;
+    // A window closed before its run began is on its way out: the run cannot start.
+    if (wxTheApp != nullptr && wxTheApp->IsScheduledForDestruction(this)) {
+        if (IsBatchMode())
+            SetBatchFailed();
+        return;
+    }
     m_batchStarted = true;
+    // A step that waits for its drive lets events flow, a close of the window
+    // among them: the close is held until the steps have stopped, so that none
+    // goes on with a deleted window.
+    m_batchRunning = true;
+    RunBatchSteps();
+    m_batchRunning = false;
+    if (!m_closeHeld)
+        return;
+    m_closeHeld = false;
+    // Unattended the run ends without asking; in the window the user's close
+    // asks its questions now.
+    if (IsBatchMode())
+        CloseAfterBatch();
+    else
+        Close(false);
+}
+
+void MainFrame::RunBatchSteps()
+{
     ShowLogPage();
     ShowPendingWork(this);
     wxString portText = GetBatchPortText();

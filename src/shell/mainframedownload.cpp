@@ -63,6 +63,9 @@ void MainFrame::ReplaceByDriveDocument(InverterDocument* fileDocument, const lmx
     if (manager == nullptr)
         return;
     fileDocument->UnregisterListener(this);
+    // The page and the side bar show the file: they go before it is closed.
+    RemovePage();
+    HideSideBar();
     CloseViewFrames();
     if (wxView* oldView = GetView())
         oldView->SetFrame(nullptr);
@@ -94,8 +97,10 @@ void MainFrame::OnRetryWithSecondFamily(wxCommandEvent&)
     document->UnregisterListener(this);
     DevicePort port = document->GetDevicePort();
     port.SetType(DevicePort::Axleassist);
-    // No page may outlive the document it shows, nor the task bar that lists it.
+    // No page may outlive the document it shows, nor the side bar and the
+    // task bar that list its values.
     RemovePage();
+    HideSideBar();
     HideTaskBar();
     // The frame lets go without showing the welcome page or closing, so the
     // reopened port finds it free.

@@ -3,6 +3,7 @@
 // a device file's decoded content as text, and the device-text check.
 #include "src/shell/mainframe.h"
 
+#include "core/lmwstring.h"
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxstandardtexts.h"
@@ -149,12 +150,12 @@ void SelectSecondFamilyVariant(const wxString& path, SolmaraParameterObjectVecto
 }
 
 // The decoded text as the raw export writes it: CR LF line ends, UTF-16 little endian.
-wxCharBuffer RawTextBytes(const wxString& text)
+std::string RawTextBytes(const wxString& text)
 {
     wxString lines = text;
     lines.Replace(wxT("\r\n"), wxT("\n"));
     lines.Replace(wxT("\n"), wxT("\r\n"));
-    return lines.mb_str(wxMBConvUTF16LE());
+    return lm::EncodeUtf16LE(lines.ToStdWstring());
 }
 
 } // namespace
@@ -320,8 +321,8 @@ void MainFrame::OnExportRawFile(wxCommandEvent&)
     const wxString target = ChooseFile(this, wxT("PathDebugDecodeFileSave"), save);
     if (target.empty())
         return;
-    const wxCharBuffer bytes = RawTextBytes(text);
-    ReplaceFileContents(this, target, bytes.data(), bytes.length());
+    const std::string bytes = RawTextBytes(text);
+    ReplaceFileContents(this, target, bytes.data(), bytes.size());
 }
 
 // ---- Device texts and the import ----

@@ -119,8 +119,10 @@ void MainFrame::OnTextCommand(wxCommandEvent& event)
             ShowDocumentSchematicPage();
     } else if (Is(command, TextCommand::kAddToSideBar)) {
         ShowSideBarForCommand();
-        if (oneArgument && m_sideBar && GetSideBarMaker().addParameterControl)
+        if (oneArgument && m_sideBar && GetSideBarMaker().addParameterControl) {
             GetSideBarMaker().addParameterControl(m_sideBar, static_cast<lmx::ParameterId>(command.GetLongArgument()));
+            FitSideBarPane();
+        }
     } else if (Is(command, TextCommand::kSetSideBarName)) {
         ShowSideBarForCommand();
         if (oneArgument) {

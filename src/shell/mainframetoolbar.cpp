@@ -46,6 +46,24 @@ void MainFrame::BuildToolBar()
     wxToolBar* toolBar = CreateToolBar(kToolBarStyle, wxID_ANY, wxT("toolbar"));
     AddToolBarEntries(toolBar, facts);
     toolBar->Realize();
+    FitToolBar(toolBar);
+}
+
+void MainFrame::FitToolBar(wxToolBar* toolBar)
+{
+    // Every tool stays in sight: the frame widens to the tool bar as far as its
+    // screen allows; where even that is too narrow, the tools drop their texts
+    // (their tips still name them).
+    const int border = GetSize().x - GetClientSize().x;
+    const int needed = toolBar->GetBestSize().x + border;
+    if (needed > GetSize().x && !IsMaximized() && !IsFullScreen()) {
+        SetSize(wxSize(needed, GetSize().y));
+        lmx::FitSizeIntoDisplay(this);
+    }
+    if (toolBar->GetBestSize().x + border > GetSize().x) {
+        toolBar->SetWindowStyleFlag(kToolBarStyle & ~wxTB_TEXT);
+        toolBar->Realize();
+    }
 }
 
 void MainFrame::AddToolBarEntries(wxToolBar* toolBar, const MenuFacts& facts)

@@ -18,7 +18,10 @@
 #include "common.wx/lmxwindowpos.h"
 
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/thread.h>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -36,7 +39,16 @@ const wxChar* const kTaskBarPane = wxT("TaskBar");
 const wxChar* const kSideBarLayout = wxT("Sidebar");
 const wxChar* const kActualValuesPane = wxT("ActualValues");
 const wxChar* const kPanelName = wxT("panel");
-const wxSize kSideBarBestSize(250, 400);
+// The side bar is never narrower or lower than this, however few its items.
+const wxSize kSideBarLeastSize(250, 400);
+
+// As wide as the side bar's widest item and a scroll bar, so that no value is cut off.
+wxSize SideBarBestSize(wxWindow* sideBar)
+{
+    const wxSize content = sideBar->GetBestSize();
+    const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, sideBar);
+    return wxSize(std::max(kSideBarLeastSize.x, content.x + scrollBar), std::max(kSideBarLeastSize.y, content.y));
+}
 
 // Restores a minimised frame and brings it forward.
 void BringForward(wxView* view)
@@ -223,16 +235,35 @@ void MainFrame::ShowSideBar()
     if (!m_sideBarName.empty())
         m_sideBar->SetName(m_sideBarName);
     AddSidePane(m_sideBar, wxAuiPaneInfo().Name(kSideBarPane).Right().Layer(1).Position(1), kSideBarLayout,
-                [](wxAuiPaneInfo& pane) {
+                [sideBar = m_sideBar](wxAuiPaneInfo& pane) {
                     pane.Caption(paneltext::SideBarTitle.GetText())
                         .CloseButton(true)
                         .TopDockable(false)
                         .BottomDockable(false)
                         .LeftDockable(true)
                         .RightDockable(true)
-                        .BestSize(kSideBarBestSize);
+                        .BestSize(SideBarBestSize(sideBar));
                 });
     m_sideBar->Show();
+    m_auiManager.Update();
+    FitSideBarPane();
+}
+
+void MainFrame::FitSideBarPane()
+{
+    if (!m_sideBar)
+        return;
+    wxAuiPaneInfo& pane = m_auiManager.GetPane(m_sideBar);
+    if (!pane.IsOk())
+        return;
+    const wxSize best = SideBarBestSize(m_sideBar);
+    pane.BestSize(best);
+    if (m_sideBar->GetSize().x >= best.x)
+        return;
+    // A docked pane keeps its width; a passing minimum widens it, and the user may narrow it again.
+    pane.MinSize(wxSize(best.x, -1));
+    m_auiManager.Update();
+    m_auiManager.GetPane(m_sideBar).MinSize(wxDefaultSize);
     m_auiManager.Update();
 }
 

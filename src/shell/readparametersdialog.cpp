@@ -230,6 +230,9 @@ bool ReadMMIDataDialog::DoTransferStep()
 {
     // Past 250 entries the gauge stays full.
     SetProgress(static_cast<int>(m_position * kMMIProgressPerEntry));
+    // Past the last index an id can name the read ends, whatever the drive answers.
+    if (m_position >= ZSP::kParameterIndexLimit)
+        return false;
     const uint32_t id = ZSP::MMIIndexToId(m_position);
     return Queued(DravonRequestParameterValue(dynamic_cast<DravonComThread*>(GetComThread()), id), id,
                   g_textReadMMIError);

@@ -11,6 +11,7 @@
 #include "src/shell/panelresources.h"
 #include "src/shell/sidepane.h"
 
+#include "common.wx/lmxfiledialog.h"
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxdragdata.h"
 #include "common.wx/lmxmessagedialog.h"
@@ -231,13 +232,18 @@ wxString SideBarPanel::GetSettingsPrefix() const
     return scope::SettingsKeyPrefix(m_document->GetPropertyText(kDeviceTypeId, lmx::kKeyValue, wxString()));
 }
 
+bool SideBarPanel::IsStorableCount(int32_t count)
+{
+    return count >= 0 && count <= kLargestStoredCount;
+}
+
 void SideBarPanel::LoadSettings()
 {
     if (!m_document)
         return;
     const wxString prefix = GetSettingsPrefix();
     int32_t count = 0;
-    if (lmx::ReadWindowSetting(this, prefix + kCountKey, count)) {
+    if (lmx::ReadWindowSetting(this, prefix + kCountKey, count) && IsStorableCount(count)) {
         for (int32_t i = 0; i < count; ++i) {
             int32_t id = 0;
             if (lmx::ReadWindowSetting(this, prefix + wxString::Format(kIdKey, i), id))
@@ -258,8 +264,9 @@ void SideBarPanel::LoadSettings()
 void SideBarPanel::SaveSettings()
 {
     const wxString prefix = GetSettingsPrefix();
-    lmx::WriteWindowSetting(this, prefix + kCountKey, static_cast<int32_t>(m_items.size()));
-    for (size_t i = 0; i < m_items.size(); ++i) {
+    const size_t count = std::min(m_items.size(), static_cast<size_t>(kLargestStoredCount));
+    lmx::WriteWindowSetting(this, prefix + kCountKey, static_cast<int32_t>(count));
+    for (size_t i = 0; i < count; ++i) {
         const lmx::ParameterId id = m_items[i]->GetValueId();
         if (id != 0)
             lmx::WriteWindowSetting(this, prefix + wxString::Format(kIdKey, static_cast<int>(i)),
@@ -702,7 +709,9 @@ void SideBarPanel::ToggleLog()
     int chosenFilter = filter;
     const bool chosen = Chooser() ? Chooser()(this, request, path, chosenFilter)
                                   : RunFileDialog(this, request, path, chosenFilter);
-    if (!chosen)
+    if (chosen)
+        path = lmx::CompleteSavePath(this, path, request.wildcard, chosenFilter);
+    if (!chosen || path.empty())
         return;
     lmx::WriteWindowSetting(this, kLogPathKey, wxFileName(path).GetPath());
     lmx::WriteWindowSetting(this, kLogFilterKey, static_cast<int32_t>(chosenFilter));

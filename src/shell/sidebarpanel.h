@@ -56,6 +56,10 @@ const std::vector<lmx::ParameterId>& FirstFamilyDefaultIds();
 
 class SideBarPanel : public wxScrolled<wxPanel> {
 public:
+    // The longest item list the settings keep: a stored count beyond it comes
+    // from a damaged file and is refused.
+    static constexpr int32_t kLargestStoredCount = 1000;
+
     enum : int {
         MoveUpId = 6900,
         MoveDownId = 6901,
@@ -119,6 +123,8 @@ public:
 private:
     void BuildContent();
     void AddErrorItem();
+    // Whether a stored item count can be read: 0..kLargestStoredCount.
+    static bool IsStorableCount(int32_t count);
     void LoadSettings();
     void SaveSettings();
     void InsertItem(ControlItem* item, int index);

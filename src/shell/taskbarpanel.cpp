@@ -18,6 +18,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
@@ -160,6 +161,16 @@ lmx::TaskBarItemGroup* TaskBarPanel::GetParameterGroup() const
     return number && m_taskBar ? wxDynamicCast(m_taskBar->FindItem(number), lmx::TaskBarItemGroup) : nullptr;
 }
 
+// Every read finds the same group again: each is shown once, then only logged.
+void TaskBarPanel::ReportGroupTooHigh(int32_t filterGroup)
+{
+    const wxString text = FindApplicationText(wxT("E1201"))->Format(wxString::Format(wxT("%d"), filterGroup));
+    if (m_groupsReportedTooHigh.insert(filterGroup).second)
+        lmx::ShowErrorMessage(this, text);
+    else
+        wxLogDebug(wxT("%s"), text);
+}
+
 void TaskBarPanel::RenewParameterEntries()
 {
     lmx::TaskBarItemGroup* group = GetParameterGroup();
@@ -171,7 +182,7 @@ void TaskBarPanel::RenewParameterEntries()
     for (; i < choices.GetCount(); ++i) {
         const int32_t filterGroup = choices.GetValue(i);
         if (i >= static_cast<size_t>(kMaxEntries)) {
-            lmx::ShowErrorMessage(this, FindApplicationText(wxT("E1201"))->Format(wxString::Format(wxT("%d"), filterGroup)));
+            ReportGroupTooHigh(filterGroup);
             break;
         }
         const wxString text = choices.GetTextAt(i, wxString());

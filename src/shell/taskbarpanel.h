@@ -9,6 +9,7 @@
 #include <wx/scrolwin.h>
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 class InverterDocument;
@@ -76,6 +77,7 @@ private:
     void AddGroups();
     bool IsGroupShown(GroupId id) const;
     void RenewParameterEntries();
+    void ReportGroupTooHigh(int32_t filterGroup);
     void Relayout();
     void AdjustPaneSize();
     void PostPageCommand(const wxString& command);
@@ -90,6 +92,8 @@ private:
     wxWindow* m_scopePanel = nullptr;
     wxString m_layoutKey;
     std::vector<int32_t> m_entryGroups;
+    // The panel serves one document: the groups of it already reported as too many.
+    std::set<int32_t> m_groupsReportedTooHigh;
 
     wxDECLARE_DYNAMIC_CLASS(TaskBarPanel);
 };

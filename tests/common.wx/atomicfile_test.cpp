@@ -75,8 +75,9 @@ TEST(AtomicFile, SavingThroughALinkReplacesTheFileItNames)
         EXPECT_TRUE(fs::is_symlink(link)) << "the link stays";
         EXPECT_EQ(fs::read_symlink(link).string(), linkTarget);
         EXPECT_EQ(lmtest::ReadFileBytes(real), "new");
-        if (c.targetExists)
+        if (c.targetExists) {
             EXPECT_EQ(ModeOf(real), 0640u) << "the file keeps its mode";
+        }
         EXPECT_EQ(lmtest::FolderEntries(data), Entries{"doc.xml"}) << "no temporary file left";
         EXPECT_EQ(lmtest::FolderEntries(links), (Entries{"doc.xml", "second"}));
     }
@@ -124,8 +125,9 @@ TEST(AtomicFile, KeepModeAndAbandonedWritersLeaveEveryFileAlone)
         SCOPED_TRACE(c.name);
         lmtest::TempDir dir;
         const std::string target = dir.File("out.csv");
-        if (c.before != "<none>")
+        if (c.before != "<none>") {
             ASSERT_TRUE(lmtest::WriteFileBytes(target, c.before));
+        }
         bool closed = false;
         {
             lmx::CsvFileSequential writer(wxT(","), lmx::DefaultCsvQuote());
@@ -133,17 +135,19 @@ TEST(AtomicFile, KeepModeAndAbandonedWritersLeaveEveryFileAlone)
             const bool created = writer.Create(wxString::FromUTF8(target));
             writer.AddField(wxT("x"));
             writer.NewLine();
-            if (c.appearing != "<none>")
+            if (c.appearing != "<none>") {
                 ASSERT_TRUE(lmtest::WriteFileBytes(target, c.appearing));
+            }
             if (c.closed)
                 closed = created && writer.Close();
         }
         EXPECT_EQ(closed, c.closes);
         const std::string written("\xFF\xFEx\0\r\0\n\0", 8);
-        if (c.after == "<none>")
+        if (c.after == "<none>") {
             EXPECT_FALSE(fs::exists(target));
-        else
+        } else {
             EXPECT_EQ(lmtest::ReadFileBytes(target), c.after == "<new>" ? written : c.after);
+        }
         const Entries left = lmtest::FolderEntries(dir.Path());
         EXPECT_EQ(left, c.after == "<none>" ? Entries{} : Entries{"out.csv"}) << "no temporary file left";
     }

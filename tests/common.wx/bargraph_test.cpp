@@ -79,10 +79,11 @@ TEST(BarGraphLayout, BarHeightAndBorders)
         settings.range = c.range;
         lmx::BarGraphLayout layout;
         ASSERT_TRUE(lmx::ComputeBarGraphLayout(client, c.text, settings, layout)) << c.what;
-        if (c.bar.IsEmpty())
+        if (c.bar.IsEmpty()) {
             EXPECT_TRUE(layout.bar.IsEmpty()) << c.what << " " << Str(layout.bar);
-        else
+        } else {
             EXPECT_EQ(Str(layout.bar), Str(c.bar)) << c.what;
+        }
         ExpectCoversOnce(client, layout);
     }
 }

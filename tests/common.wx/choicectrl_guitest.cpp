@@ -226,10 +226,11 @@ TEST_F(ChoiceCtrlTest, KeysAndDoubleClickOpenThePopup)
         // A start key left from an earlier opening does not count.
         lmx::ChoiceCtrl* control =
             Make(Props({{L"choice_list", Text("alpha,Beta")}, {L"choice_start_key", Text("z")}}));
-        if (c.key)
+        if (c.key) {
             EXPECT_TRUE(Char(control, c.key));
-        else
+        } else {
             DoubleClick(control);
+        }
         lmx::ChoicePopupWindow* popup = OpenPopup(control);
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->GetName(), "lmxChoicePopupWindowNameStr");

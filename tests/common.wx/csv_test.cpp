@@ -64,7 +64,7 @@ TEST(CsvString, SplitsLinesOfTheDialect)
         {L"\xFEFF" L"a\tb", L"\t", {L"a", L"b"}},
         // Detected when no separator is given.
         {L"a;b;c", L"", {L"a", L"b", L"c"}},
-        // Lossy corners kept as designed: a leading empty field vanishes, blanks at the
+        // The format's lossy corners: a leading empty field vanishes, blanks at the
         // start of the line and at the end of a field are cut while blanks after a
         // separator stay, and an unclosed quote empties the rest of the line.
         {L",a", L",", {L"a"}},

@@ -1,10 +1,12 @@
 #include "common.wx/lmxdisplayformat.h"
+#include "common.wx/lmxnumberformat.h"
 #include "common.wx/lmxvaluetable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -72,6 +74,23 @@ TEST(DisplayFormat, ValuesByTypeAndDisplayKeys)
     };
     for (const auto& c : cases)
         EXPECT_EQ(lmx::FormatValueForDisplay(c.value, c.properties), c.expected) << "line " << c.line;
+}
+
+// A precision from the data larger than any format needs is held to the
+// longest one: the text stays short and is made at once.
+TEST(DisplayFormat, AHugeHexPrecisionIsHeldToTheLongestFormat)
+{
+    const std::wstring held = std::wstring(lmx::kMaxFormatDecimals - 2, L'0') + L"FFH";
+    const Variant huge(int32_t(1000000));
+    const struct {
+        const char* what;
+        Variant value;
+    } cases[] = {{"signed", Variant(int32_t(255))}, {"unsigned", Variant(uint32_t(255))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PropertyMap props = Props({{L"display int as hex", Variant(true)}, {L"display int precision", huge}});
+        EXPECT_EQ(lmx::FormatValueForDisplay(c.value, props), held);
+    }
 }
 
 TEST(DisplayFormat, DefaultsAndFieldsChangedByTheUser)

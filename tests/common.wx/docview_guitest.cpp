@@ -1,8 +1,13 @@
 #include "common.wx/lmxdocview.h"
 #include "common.wx/lmxversion.h"
 
+#include "tests/support/tempdir.h"
+
 #include <wx/config.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/filehistory.h>
+#include <wx/modalhook.h>
 
 #include <gtest/gtest.h>
 
@@ -236,4 +241,89 @@ TEST(DocClasses, AreCreatableByName)
     const wxClassInfo* info = wxClassInfo::FindClass("DocViewFrame");
     ASSERT_NE(info, nullptr);
     EXPECT_FALSE(info->IsDynamic());
+}
+
+namespace {
+
+// Answers the next file dialogs without showing them: keeps what each was opened
+// with and confirms the given path, or cancels when it is empty.
+class AnsweredFileDialog : public wxModalDialogHook {
+public:
+    explicit AnsweredFileDialog(const wxString& path = wxString()) : m_path(path) { Register(); }
+    ~AnsweredFileDialog() override { Unregister(); }
+    wxString title;
+    wxString wildcard;
+    int opened = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* files = dynamic_cast<wxFileDialog*>(dialog);
+        if (!files)
+            return wxID_NONE;
+        ++opened;
+        title = files->GetMessage();
+        wildcard = files->GetWildcard();
+        if (m_path.empty())
+            return wxID_CANCEL;
+        files->SetPath(m_path);
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    wxString m_path;
+};
+
+class DocDialogTest : public DocViewTest {
+protected:
+    void SetUp() override
+    {
+        DocViewTest::SetUp();
+        drives = new wxDocTemplate(manager.get(), "Drive files", "*.drv", "", "drv", "Drive", "Drive View",
+                                   CLASSINFO(lmx::Document), CLASSINFO(TestView));
+        motors = new wxDocTemplate(manager.get(), "Motor files", "*.drvmot", "", "drvmot", "Motor", "Drive View",
+                                   CLASSINFO(lmx::Document), CLASSINFO(TestView));
+    }
+    wxDocTemplate* drives = nullptr;
+    wxDocTemplate* motors = nullptr;
+    lmtest::TempDir folder;
+};
+
+} // namespace
+
+// The open and save-as dialogs carry the titles the program gives the manager.
+TEST_F(DocDialogTest, TheFileDialogsCarryTheManagersTitles)
+{
+    EXPECT_EQ(manager->GetOpenTitle(), "Open File");
+    EXPECT_EQ(manager->GetSaveAsTitle(), "Save As");
+    manager->SetFileDialogTitles("Datei öffnen", "Speichern unter");
+    {
+        AnsweredFileDialog cancel;
+        EXPECT_EQ(manager->CreateDocument(wxString(), 0), nullptr);
+        ASSERT_EQ(cancel.opened, 1);
+        EXPECT_EQ(cancel.title, "Datei öffnen");
+        EXPECT_EQ(cancel.wildcard, "Drive files (*.drv)|*.drv|Motor files (*.drvmot)|*.drvmot");
+    }
+    OpenDocument open(*manager, folder.File("old.drv"));
+    open.doc->SetDocumentTemplate(drives);
+    AnsweredFileDialog cancel;
+    EXPECT_FALSE(open.doc->SaveAs());
+    ASSERT_EQ(cancel.opened, 1);
+    EXPECT_EQ(cancel.title, "Speichern unter");
+    // Its own kind first, then the others that make the same kind of document.
+    EXPECT_EQ(cancel.wildcard, "Drive files (*.drv)|*.drv|Motor files (*.drvmot)|*.drvmot");
+}
+
+// A name typed without an extension is saved under the chosen filter's one.
+TEST_F(DocDialogTest, SaveAsAddsTheChosenFiltersExtension)
+{
+    OpenDocument open(*manager, folder.File("old.drv"));
+    open.doc->SetDocumentTemplate(drives);
+    const wxString typed = folder.File("run1");
+    AnsweredFileDialog answer(typed);
+    ASSERT_TRUE(open.doc->SaveAs());
+    EXPECT_EQ(open.doc->GetFilename(), typed + ".drv");
+    EXPECT_TRUE(wxFileExists(typed + ".drv"));
+    EXPECT_FALSE(wxFileExists(typed));
 }

@@ -181,7 +181,7 @@ TEST(EncodedKinds, DescriptionDefaultsAndCopies)
     EXPECT_EQ(lmxEncodedFile(nullptr).GetHeaderText(), wxString());
 }
 
-TEST_F(EncodedFile, WriteThenReadGivesTheTextBackInTheDesignedLayout)
+TEST_F(EncodedFile, WriteThenReadGivesTheTextBackFromAMarkedScrambledContainer)
 {
     const wxString text = L"<Device a=\"\u00e9\U0001F600\"/>\n";
     const std::string path = dir.File("x.drv");
@@ -209,7 +209,7 @@ struct ReadFailure {
 
 class EncodedReadFailures : public EncodedFile, public testing::WithParamInterface<ReadFailure> {};
 
-TEST_P(EncodedReadFailures, GiveTheDesignedCodeAndLeaveTheTextAlone)
+TEST_P(EncodedReadFailures, GiveTheirErrorCodeAndLeaveTheTextAlone)
 {
     const ReadFailure& c = GetParam();
     std::string path = dir.File("f.drv");

@@ -232,7 +232,7 @@ TEST_F(GridEditorTest, EachKindDecidesWhetherTheAnswerIsAChange)
         {"double moved", Make<lmx::GridCellDoublePopupEditor>(), lm::Variant(1.0), lm::Variant(L"1.5"), L"1.5", {}},
         {"double to NaN", Make<lmx::GridCellDoublePopupEditor>(), lm::Variant(1.0), lm::Variant(NaN), L"nan", {}},
         {"NaN to NaN", Make<lmx::GridCellDoublePopupEditor>(), lm::Variant(NaN), lm::Variant(NaN), nullptr, {}},
-        {"NaN to a number", Make<lmx::GridCellDoublePopupEditor>(), lm::Variant(NaN), lm::Variant(5.0), nullptr, {}},
+        {"NaN to a number", Make<lmx::GridCellDoublePopupEditor>(), lm::Variant(NaN), lm::Variant(5.0), L"5", {}},
         // A number typed into a cell without a value is written.
         {"old text that is no number", Make<lmx::GridCellDoublePopupEditor>(), lm::Variant(L"n/a"),
          lm::Variant(5.0), L"5", {}},

@@ -68,3 +68,16 @@ TEST(LanguageDialog, ChoosingALanguageStoresItsCode)
     wxConfigBase::Get()->DeleteEntry(wxT("/LanguageId"));
     lmx::SetResourcesDir(wxEmptyString);
 }
+
+// The stored code is read as it was written: "$" and "%" are part of it, so a
+// choice of the same code is no change.
+TEST(LanguageSetting, TheStoredCodeIsReadAsItWasWritten)
+{
+    for (const wxString code : {wxT("de_$HOME"), wxT("de_%HOME%")}) {
+        SCOPED_TRACE(code.ToStdString());
+        lmx::SetLanguageId(code);
+        EXPECT_EQ(lmx::GetConfiguredLanguageId(), code);
+        EXPECT_FALSE(lmx::StoreChosenLanguage(wxT("Deutsch|") + code));
+    }
+    wxConfigBase::Get()->DeleteEntry(wxT("/LanguageId"));
+}

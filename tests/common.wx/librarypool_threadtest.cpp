@@ -227,6 +227,26 @@ TEST_F(LibraryFolder, LinksAreReplacedByCopiesOfTheirOwn)
     }
 }
 
+// The program's library may itself be a link to the name of its first copy:
+// that file is the program's library and is neither replaced nor loaded twice.
+TEST_F(LibraryFolder, AProgramLibraryLinkedToItsFirstCopyNameIsLoadedOnce)
+{
+    fs::rename(Library(), Copy(1));
+    fs::create_symlink(Copy(1), Library());
+    for (const int copies : {2, 0}) {
+        SCOPED_TRACE(copies);
+        lmx::LibraryPool pool{wxFileName(Library()), copies};
+        EXPECT_EQ(pool.GetCount(), 1);
+        std::vector<lmx::ModuleHandle> modules;
+        for (lmx::ModuleHandle module = pool.Load(); module != nullptr; module = pool.Load())
+            modules.push_back(module);
+        for (lmx::ModuleHandle module : modules)
+            EXPECT_EQ(CallNext(module), 1) << "each load has a state of its own";
+        EXPECT_TRUE(fs::is_symlink(Library()));
+        EXPECT_EQ(fs::file_size(Copy(1)), fs::file_size(TestLibrarySource()));
+    }
+}
+
 TEST_F(LibraryFolder, LoadLibraryFileTakesOnlyFullPaths)
 {
     lmx::ModuleHandle module = lmx::LoadLibraryFile(Library());

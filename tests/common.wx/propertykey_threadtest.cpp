@@ -49,8 +49,9 @@ TEST(PropertyKeyThreads, ThreadsShareKeysAndHandListsOver)
         // One text per common key, unless an earlier test of this process filled the table.
         const lmx::PropertyKey& key = made[t].GetAt(0)->GetPropertyKey();
         const lmx::PropertyKey& first = made[0].GetAt(0)->GetPropertyKey();
-        if (key.IsShared() && first.IsShared())
+        if (key.IsShared() && first.IsShared()) {
             EXPECT_EQ(key.GetText(), first.GetText());
+        }
         EXPECT_EQ(key.ToString(), first.ToString());
         EXPECT_EQ(made[t].GetAt(1)->GetKey(), wxString::Format(wxT("thread %d key 1"), t));
     }

@@ -306,10 +306,11 @@ TEST_F(ScopeModel, AutoScalingGrowsTheScaleUntilTheValuesFit)
         for (double v : c.values)
             one.Add(t += 0.01, v);
         data.UpdatePoints();
-        if (std::isinf(c.scale))
+        if (std::isinf(c.scale)) {
             EXPECT_GT(data.GetChannelScale(0), 1e307) << c.name;
-        else
+        } else {
             EXPECT_DOUBLE_EQ(data.GetChannelScale(0), c.scale) << c.name;
+        }
     }
 }
 
@@ -356,8 +357,9 @@ TEST_F(ScopeModel, FindsTheNearestRecordAndTheLaterOneOnATie)
                  {0.74, 2}, {1.0, 3},   {1.01, -1}, {-0.01, -1}, {NAN, -1}};
     for (const auto& c : times) {
         EXPECT_EQ(m_data.FindSampleAtTime(c.seconds), c.index) << c.seconds;
-        if (!std::isnan(c.seconds) && c.seconds >= 0)
+        if (!std::isnan(c.seconds) && c.seconds >= 0) {
             EXPECT_EQ(m_data.FindSampleAtTimeStamp(static_cast<uint64_t>(At(c.seconds))), c.index) << c.seconds;
+        }
     }
 
     const struct {

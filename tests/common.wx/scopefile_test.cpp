@@ -194,8 +194,9 @@ void ExpectConsistent(ScopeData& data)
     ASSERT_LE(data.GetNoOfPoints(), data.GetMaxNoOfSamples());
     for (uint32_t channel = 0; channel < data.GetNoOfChannels(); ++channel) {
         const wxPoint* points = data.GetChannelPoints(channel);
-        if (data.GetMaxNoOfSamples() != 0)
+        if (data.GetMaxNoOfSamples() != 0) {
             ASSERT_NE(points, nullptr);
+        }
         for (uint32_t i = 0; i < data.GetNoOfPoints(); ++i)
             EXPECT_LE(std::abs(points[i].y), 1000000);
     }
@@ -456,8 +457,9 @@ TEST(ScopeFile, FuzzSeedsAreWhatTheWriterGives)
     for (const auto& [name, text] : seeds) {
         const std::string bytes(text.utf8_str());
         const std::string path = (folder / name).string();
-        if (write)
+        if (write) {
             ASSERT_TRUE(lmtest::WriteFileBytes(path, bytes));
+        }
         EXPECT_EQ(lmtest::ReadFileBytes(path), bytes) << name;
         Recording read(1, 1);
         EXPECT_TRUE(lmx::ReadScopeXml(Parse(text), read.data)) << name;

@@ -299,10 +299,11 @@ TEST(TimedLock, HoldsTheLockUntilUnlockedOrDestroyed)
         std::thread other([&] {
             lmx::TimedLock second(&mutex, 10);
             locked = second.IsLocked();
-            if (locked)
+            if (locked) {
                 EXPECT_TRUE(second.Unlock());
-            else
+            } else {
                 EXPECT_FALSE(second.Unlock());
+            }
         });
         other.join();
         return locked;

@@ -1,3 +1,4 @@
+#include "common.wx/lmxnumberformat.h"
 #include "common.wx/lmxpopupwindow.h"
 #include "common.wx/lmxunittextctrl.h"
 #include "common.wx/lmxvalueeditpopup.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,6 +72,8 @@ TEST_F(UnitTextCtrlTest, DoubleShowsItsValueInTheFormOfItsPrecision)
 TEST_F(UnitTextCtrlTest, IntegerKindsShowHexadecimalWhenAsked)
 {
     const lm::Variant hex(true);
+    // A precision larger than any format needs is held to the longest one.
+    const std::wstring held = std::wstring(lmx::kMaxFormatDecimals - 2, L'0') + L"FFh";
     const struct {
         lmx::PropertyMap props;
         int value;
@@ -77,6 +81,7 @@ TEST_F(UnitTextCtrlTest, IntegerKindsShowHexadecimalWhenAsked)
     } cases[] = {
         {Props({{L"display int as hex", hex}}), 255, L"FFh"},
         {Props({{L"display int as hex", hex}, {L"prec", lm::Variant(int32_t{4})}}), 255, L"00FFh"},
+        {Props({{L"display int as hex", hex}, {L"prec", lm::Variant(int32_t{1000000})}}), 255, held.c_str()},
         {Props({{L"display int as hex", hex}}), -1, L"FFFFFFFFFFFFFFFFh"},
         {Props({}), -42, L"-42"},
     };

@@ -248,10 +248,11 @@ TEST_F(WindowPosTest, HugeStoredGeometryIsIgnoredWithoutOverflow)
         EXPECT_EQ(frame->GetPosition(), start);
         EXPECT_EQ(frame->GetSize(), wxSize(250, 150));
         lmx::RestoreWindowPosition(frame);
-        if (c.x == 10 && c.y == 10)
+        if (c.x == 10 && c.y == 10) {
             EXPECT_EQ(frame->GetPosition(), wxPoint(10, 10)) << "a sane position alone still moves";
-        else
+        } else {
             EXPECT_EQ(frame->GetPosition(), start);
+        }
     }
     EXPECT_FALSE(lmx::IsRectVisibleOnDisplay(wxRect(0, 0, 100000, 100000)));
 }

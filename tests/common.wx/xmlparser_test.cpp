@@ -33,7 +33,7 @@ struct ParseCase {
 
 class XmlParseCases : public testing::TestWithParam<ParseCase> {};
 
-TEST_P(XmlParseCases, GiveTheDesignedCodePositionAndTree)
+TEST_P(XmlParseCases, GiveTheErrorCodeItsPositionAndTheTree)
 {
     const ParseCase& c = GetParam();
     XmlResults results;

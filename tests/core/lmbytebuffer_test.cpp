@@ -20,7 +20,7 @@ std::vector<uint8_t> Contents(const lm::ByteBuffer& buffer)
     return std::vector<uint8_t>(buffer.GetData(), buffer.GetData() + buffer.GetLength());
 }
 
-TEST(ByteBuffer, AppendGrowsByTheDesignedSteps)
+TEST(ByteBuffer, AppendGrowsByOneBlockOf128BytesOrToWhatItNeedsPlusOneBlock)
 {
     struct Case {
         int32_t initialCapacity;

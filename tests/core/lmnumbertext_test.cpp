@@ -95,8 +95,9 @@ TEST(NumberToText, EveryTypeGivesToStringsText)
         const size_t length = lm::NumberToText(c.value, buffer);
         EXPECT_EQ(std::wstring(buffer), c.text) << "zero-terminated";
         EXPECT_EQ(length, std::wcslen(c.text));
-        if (c.value.GetKind() != V::kKindText)
+        if (c.value.GetKind() != V::kKindText) {
             EXPECT_EQ(c.value.ToString(), c.text);
+        }
     }
 }
 

@@ -168,10 +168,11 @@ TEST(ParseDouble, WordsHashWordsAndPrefixes)
     };
     for (const DoubleCase& c : cases) {
         const lm::DoubleParseResult r = lm::ParseDouble(c.text, -7.0, c.options);
-        if (std::isnan(c.value))
+        if (std::isnan(c.value)) {
             EXPECT_TRUE(std::isnan(r.value)) << "'" << c.text << "'";
-        else
+        } else {
             EXPECT_DOUBLE_EQ(r.value, c.value) << "'" << c.text << "'";
+        }
         EXPECT_EQ(r.error, c.error) << "'" << c.text << "'";
         EXPECT_EQ(r.complete, c.complete) << "'" << c.text << "'";
     }

@@ -348,10 +348,11 @@ TEST(VariantGetters, DoublesFromTexts)
     };
     for (const Row& row : rows) {
         const double value = V(row.text).GetDouble(-7);
-        if (std::isnan(row.expected))
+        if (std::isnan(row.expected)) {
             EXPECT_TRUE(std::isnan(value)) << "'" << row.text << "'";
-        else
+        } else {
             EXPECT_EQ(value, row.expected) << "'" << row.text << "'";
+        }
     }
 }
 

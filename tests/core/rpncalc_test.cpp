@@ -60,10 +60,11 @@ void ExpectResults(const std::vector<Formula>& formulas, double input, lm::Splin
         ASSERT_TRUE(calc.Compile(f.program, &variables)) << f.program;
         calc.SetInput(input);
         const double result = calc.Evaluate(&variables, splines);
-        if (std::isnan(f.expected))
+        if (std::isnan(f.expected)) {
             EXPECT_TRUE(std::isnan(result)) << f.program << " gave " << result;
-        else
+        } else {
             EXPECT_DOUBLE_EQ(result, f.expected) << f.program;
+        }
     }
 }
 

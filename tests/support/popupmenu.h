@@ -103,8 +103,9 @@ inline bool ChooseFromContextMenu(wxWindow* window, const wxPoint& screenPoint, 
     watchdog.Stop();
     state->closed = true;
     Settle();
-    if (state->shown && command != 0)
+    if (state->shown && command != 0) {
         EXPECT_TRUE(state->found) << "the menu has no entry " << command;
+    }
     return state->shown;
 }
 

@@ -115,8 +115,9 @@ TEST_F(ControlFrameTest, TheFrameShowsTheManualControlLayoutOfTheFamily)
         EXPECT_EQ(ItemIds(*frame), c.ids);
         EXPECT_EQ(FirstGroupSpaces(*frame), c.spaces);
         ASSERT_EQ(messages.Count() - before, c.errors);
-        if (c.errors != 0)
+        if (c.errors != 0) {
             EXPECT_TRUE(messages.LastMessage().StartsWith(wxT("E99998"))) << messages.LastMessage();
+        }
         EXPECT_NE(dynamic_cast<ControlItemSetpointController*>(frame->GetItems()[0]), nullptr);
         if (c.setpoint) {
             EXPECT_NE(dynamic_cast<ControlItemPCSetpoint*>(frame->GetItems()[c.dravon ? 2 : 1]), nullptr);

@@ -63,6 +63,36 @@ TEST(ControlItemPlacing, PositionAndSizeScaleTowardZero)
     EXPECT_EQ(size, wxSize(7, 8));
 }
 
+TEST(ControlItemPlacing, ScreenFileSizesAndPositionsBeyondTheScreenAreHeldAtItsLargestExtent)
+{
+    const int32_t huge = 1000000000;
+    const int largest = controlitem::kLargestExtent;
+    const struct {
+        int32_t value;
+        double scale;
+        int expected;
+    } cases[] = {
+        {huge, 3.0, largest},
+        {-huge, 3.0, -largest},
+        {INT32_MAX, 1.0, largest},
+        {INT32_MIN, 1.0, -largest},
+        {largest, 1.0, largest},
+        {1000, 1.5, 1500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " x " << c.scale);
+        lmx::PropertyMap attributes = Attributes(wxT("bottom right"), c.value, c.value);
+        attributes.Add(wxT("width"), c.value);
+        attributes.Add(wxT("height"), c.value);
+        wxSize size;
+        ASSERT_TRUE(controlitem::ScaledSize(attributes, c.scale, size));
+        EXPECT_EQ(size, wxSize(c.expected, c.expected));
+        // The anchor moves the point by the size: the sum still fits an int.
+        const wxPoint position = controlitem::AnchoredPosition(attributes, c.scale, wxSize(largest, largest));
+        EXPECT_EQ(position, wxPoint(c.expected - largest, c.expected - largest));
+    }
+}
+
 TEST(ControlItemPlacing, OnlyATextBackgroundCounts)
 {
     const struct {

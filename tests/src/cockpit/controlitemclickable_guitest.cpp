@@ -198,10 +198,11 @@ TEST_F(ClickableTest, APictureIsFoundAsPngThenJpgAndErrorsNameItAsWritten)
         ControlItem* item = Make(wxT("Image"), {{L"src", c.src}});
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->IsCreated(), c.error == nullptr);
-        if (c.error)
+        if (c.error) {
             EXPECT_EQ(item->GetErrorText(), c.error);
-        else
+        } else {
             EXPECT_EQ(item->GetSize(), c.size);
+        }
         item->Destroy();
     }
     EXPECT_EQ(messages.Count(), 0u);

@@ -134,6 +134,37 @@ TEST_F(ControlItemPushButtonTest, PicturesAreFoundOnlyInsideTheirFolders)
     EXPECT_EQ(item->GetButton()->GetLabel(), wxT("Reset"));
 }
 
+// A button placed by a screen takes its picture from that screen's folder,
+// which may be a folder below the screens' one or another data folder.
+TEST_F(ControlItemPushButtonTest, APictureIsFoundInTheFolderOfTheScreenThatPlacedIt)
+{
+    wxFileName::Mkdir(Base() + wxT("/custom1/pictures"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    SavePicture(wxT("custom1/pictures/run.png"), 24, 12);
+    const wxString screen = Base() + wxT("/custom1/screen.xml");
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* found; // relative to the data folder; empty: the text button
+    };
+    const Case cases[] = {
+        {L"pictures/run.png", L"custom1/pictures/run.png"},
+        {L"pictures\\run.png", L"custom1/pictures/run.png"},
+        // The screens' own folder is not the placing screen's.
+        {L"pictures/go.png", L""},
+        {L"stop.png", L"resources/stop.png"},
+        {L"../schematics/pictures/go.png", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.name));
+        const wxString expected = *c.found ? Base() + wxT("/") + c.found : wxString();
+        EXPECT_EQ(ControlItemPushButton::ResolvePictureFile(c.name, screen), expected);
+    }
+    // As the screen file gives it: the screen's path under "basepath".
+    ControlItemPushButton* item =
+        Make({{L"bitmap_file", lm::Variant(L"pictures/run.png")}, {L"basepath", lm::Variant(screen.ToStdWstring())}});
+    ASSERT_TRUE(item->GetButton()->IsKindOf(CLASSINFO(wxBitmapButton)));
+    EXPECT_EQ(item->GetButton()->GetSize(), wxSize(26, 14));
+}
+
 TEST_F(ControlItemPushButtonTest, AttributesReplaceTheParametersTexts)
 {
     ControlItemPushButton* item =

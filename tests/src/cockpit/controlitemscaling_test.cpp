@@ -31,7 +31,12 @@ TEST(ControlItemScaling, PointSizeRoundsAndKeepsTextReadable)
         {"status at half scale: 5 is below the floor 8", 10, 0.5, 1.0, 10, 0.8, 8},
         {"status at double scale", 10, 2.0, 1.0, 10, 0.8, 20},
         {"a scale that is no number keeps the floor", 10, std::nan(""), 1.0, 10, 0.8, 8},
-        {"a huge size from a file stays an int", 1e300, 1e10, 1.0, 10, 0.8, std::numeric_limits<int>::max()},
+        // Sizes from a file that no font has are held to ones that can be drawn.
+        {"a huge size from a file", 1e300, 1e10, 1.0, 10, 0.8, 1000},
+        {"status \"fontsize\" 100000000", 100000000, 1.0, 1.0, 10, 0.8, 1000},
+        {"gauge \"fontsize\" 100000000", 100000000, 1.0, 1.2, 9, 0.7, 1000},
+        {"largest size", 1000, 1.0, 1.0, 10, 0.8, 1000},
+        {"a negative size without floor", -50, 1.0, 1.0, 0, 0.8, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

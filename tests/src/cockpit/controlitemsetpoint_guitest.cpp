@@ -147,10 +147,11 @@ TEST_F(SetpointItemTest, TextAndSliderShowTheDocumentsValue)
         ControlItemPCSetpoint* item = Make();
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->IsCreated());
-        if (std::isnan(c.shown))
+        if (std::isnan(c.shown)) {
             EXPECT_TRUE(std::isnan(item->GetValueText()->GetValue()));
-        else
+        } else {
             EXPECT_DOUBLE_EQ(item->GetValueText()->GetValue(), c.shown);
+        }
         EXPECT_EQ(item->GetSlider()->GetValue(), c.position);
         EXPECT_EQ(item->GetOverrideBox()->GetValue(), c.value.GetType() == lm::Variant::kDouble);
         item->Destroy();

@@ -209,8 +209,9 @@ TEST_F(TimeGraphTest, AControlParameterRunsPausesAndRestartsTheGraph)
         EXPECT_EQ(item->GetGraph()->GetMarkLastPoint(), row.cross) << row.control;
         const lmx::XYCurve& curve = *item->GetGraph()->GetCurve(0);
         EXPECT_EQ(curve.pairs.GetCount(), row.pairsAfterSample) << "the notification samples at once";
-        if (!row.paused)
+        if (!row.paused) {
             EXPECT_EQ(curve.pairs.GetX(0, -1), 0.0) << "the axis starts again";
+        }
     }
 }
 

@@ -185,8 +185,9 @@ TEST_F(TimerItemTest, EveryStateChangeShowsItsButtonsAndWritesTheListener)
         EXPECT_EQ(Pressed(item), step.pressed);
         EXPECT_EQ(item->GetTimeField()->IsEnabled(), step.fieldEnabled);
         EXPECT_EQ(item->IsCounting(), step.counting);
-        if (step.counting)
+        if (step.counting) {
             EXPECT_EQ(item->GetCountdownTimer().GetInterval(), 1000);
+        }
         if (step.press == ControlItemTimer::kStartTimerId)
             lmtest::SaveScreenshot(frame, wxT("controlitemtimer_counting"));
     }

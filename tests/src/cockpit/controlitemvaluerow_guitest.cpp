@@ -196,8 +196,9 @@ TEST_F(ValueRowTest, TheRowShowsNumberLabelAndValueInBothLayouts)
             ASSERT_NE(number, nullptr);
             EXPECT_EQ(number->GetLabel(), c.number);
             EXPECT_EQ(number->IsShown(), c.numberPlaced);
-            if (wxString(c.layout) == wxT("sidebar"))
+            if (wxString(c.layout) == wxT("sidebar")) {
                 EXPECT_EQ(number->GetMinSize().x, item->GetValueTextWidth());
+            }
         }
         EXPECT_GE(item->GetBestSize().x, item->GetValueTextWidth() + item->GetLabelTextWidth() + 25);
         item->Destroy();
@@ -357,8 +358,9 @@ TEST_F(ValueRowTest, EachKindWritesAndReportsWhatIsRefused)
             if (r.result != 0) {
                 ASSERT_EQ(messages.Count(), 1u);
                 EXPECT_EQ(messages.LastMessage(), doc.GetParameterErrorText(r.result, kind.id));
-                if (r.result == 1)
+                if (r.result == 1) {
                     EXPECT_TRUE(messages.LastMessage().StartsWith(wxT("E201 "))) << messages.LastMessage();
+                }
             } else {
                 EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
             }
@@ -431,10 +433,12 @@ TEST_F(ValueRowTest, EditFieldsShowAndWriteEveryKindAsStored)
         auto* item = dynamic_cast<ControlItemWithEdit*>(Make(wxT("EditwithLabel"), c.id, wxT("sidebar")));
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->GetFieldKind(), c.kind);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(item->GetField()->GetLabel(), c.shown);
-        if (c.kind == Kind::Unsigned && !c.typed)
+        }
+        if (c.kind == Kind::Unsigned && !c.typed) {
             EXPECT_EQ(static_cast<lmx::UInt32WithUnitCtrl*>(item->GetField())->GetValue(), 4000000000u);
+        }
         if (c.typed) {
             TypeAndEnter(item->GetField(), c.typed);
         } else {
@@ -445,8 +449,9 @@ TEST_F(ValueRowTest, EditFieldsShowAndWriteEveryKindAsStored)
         ASSERT_EQ(Writes().size(), 1u);
         const lm::Variant stored = doc.GetPropertyValue(c.id, lmx::kKeyValue, lm::Variant());
         EXPECT_EQ(stored.ToString(), c.written.ToString());
-        if (c.kind != Kind::Text)
+        if (c.kind != Kind::Text) {
             EXPECT_EQ(stored.GetType(), c.written.GetType());
+        }
         item->Destroy();
     }
 }
@@ -492,8 +497,9 @@ TEST_F(ValueRowTest, ADeviceValueTurnsGreyTwoSecondsAfterItsTimeStamp)
         Notify(kDoubleId);
         EXPECT_EQ(colour(), c.grey ? GetOutdatedValueColour() : GetValueColour());
         EXPECT_EQ(timer.IsRunning(), c.period != 0);
-        if (c.period)
+        if (c.period) {
             EXPECT_EQ(timer.GetInterval(), c.period);
+        }
     }
 
     // A black value turns grey by itself when its timer runs out.
@@ -688,8 +694,9 @@ TEST_F(ValueRowTest, TheFactoryMakesTheKindTheParameterAsksFor)
         EXPECT_TRUE(item->IsCreated());
         EXPECT_EQ(wxString(item->GetClassInfo()->GetClassName()), c.className);
         EXPECT_TRUE(item->IsKindOf(wxCLASSINFO(ControlItem)));
-        if (auto* edit = dynamic_cast<ControlItemWithEdit*>(item))
+        if (auto* edit = dynamic_cast<ControlItemWithEdit*>(item)) {
             EXPECT_EQ(edit->GetField()->IsReadOnly(), c.readOnly);
+        }
         item->Destroy();
     }
 }

@@ -120,10 +120,11 @@ TEST_F(SchematicFolder, NamesFromDataStayInsideTheirFolder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const wxString found = FindPathInside(Path(dir), c.name);
-        if (!c.expected)
+        if (!c.expected) {
             EXPECT_TRUE(found.empty()) << found;
-        else
+        } else {
             EXPECT_EQ(found, Path(dir, c.expected));
+        }
     }
 }
 

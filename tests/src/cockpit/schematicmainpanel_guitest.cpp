@@ -12,6 +12,7 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -211,6 +212,19 @@ TEST_F(SchematicPanelTest, TheLanguageVariantIsLoadedAndAReloadReadsTheFileAgain
     panel->ProcessWindowEvent(reload);
     EXPECT_EQ(panel->GetName(), wxT("again"));
     EXPECT_EQ(panel->GetItems().size(), 2u);
+}
+
+// Destroying the panel destroys its host window, which takes the panel along.
+TEST_F(SchematicPanelTest, DestroyingThePanelTakesItsHostAlong)
+{
+    auto* panel = new SchematicMainPanel(wxString(), nullptr, frame);
+    wxWindow* host = panel->GetHostWindow();
+    ASSERT_NE(host, panel);
+    ASSERT_NE(frame->FindWindow(host->GetId()), nullptr);
+    EXPECT_TRUE(panel->Destroy());
+    Settle();
+    const wxWindowList& children = frame->GetChildren();
+    EXPECT_EQ(std::find(children.begin(), children.end(), host), children.end());
 }
 
 TEST_F(SchematicPanelTest, ValueRequestsAndDocumentChangesReachEveryItem)

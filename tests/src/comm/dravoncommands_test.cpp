@@ -61,7 +61,7 @@ TEST_F(DravonCommandsTest, SingleWritesSendTheirTableAndAnswerWithTheResult)
         return [](const wxEvent& e) { return dynamic_cast<const Event&>(e).GetResult(); };
     };
     const Case cases[] = {
-        {"setpoint", [](wxEvtHandler* h) { return new DravonSendSetpointCommand(37.5, h); }, "w108",
+        {"setpoint", [](wxEvtHandler* h) { return new DravonSendSetpointCommand(37.5, 0xD005D, h); }, "w108",
          LE32(ZSP::FloatToBits(37.5f)), resultOf(DravonSendSetpointReplyWxEvent(0))},
         {"remote on", [](wxEvtHandler* h) { return new DravonSendRemoteOnOffCommand(true, true, h); }, "w186",
          LE32(ZSP::kRemoteControlCode + 1), resultOf(DravonSendRemoteOnOffReplyWxEvent(0))},
@@ -622,7 +622,7 @@ TEST(DravonCommandQueueing, EveryFunctionRefusesAMissingThreadAndWaitsForTheQueu
         [](DravonComThread* t) { return DravonSendWriteFlashRecord(t, 0, ZSP::TransferBuffer(), true); },
         [](DravonComThread* t) { return DravonSendStartSelfCom(t, nullptr); },
         [](DravonComThread* t) { return DravonSendReboot(t, 0, nullptr); },
-        [](DravonComThread* t) { return DravonSendSetpoint(t, nullptr, 1.0); },
+        [](DravonComThread* t) { return DravonSendSetpoint(t, nullptr, 1.0, 0xD005D); },
         [](DravonComThread* t) { return DravonSendRemoteOnOff(t, true, true, nullptr); },
         [](DravonComThread* t) { return DravonSendSetName(t, 0x20001, L"Name"); },
         [](DravonComThread* t) { return DravonSendScopeStart(t, 100, 10, false, false, false); },
@@ -649,7 +649,7 @@ TEST(DravonCommandQueueing, EveryFunctionRefusesAMissingThreadAndWaitsForTheQueu
 
 TEST_F(DravonCommandsTest, QueuedCommandsRunOnTheThreadAndAnswerItsHandler)
 {
-    ASSERT_TRUE(DravonSendSetpoint(m_thread.get(), nullptr, 10.0));
+    ASSERT_TRUE(DravonSendSetpoint(m_thread.get(), nullptr, 10.0, 0xD005D));
     ASSERT_TRUE(DravonSendCommand(m_thread.get(), 0x12, 3));
     for (int i = 0; i < 10 && m_thread->RunOnePass(); ++i) {
     }

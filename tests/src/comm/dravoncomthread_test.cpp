@@ -126,6 +126,47 @@ TEST(InverterCommandReply, ARevocationHitsOnlyTheRequestsMadeBeforeIt)
     EXPECT_EQ(window.Count(), 1u);
 }
 
+// A window that asks for replies holds a revoker: when the window goes, no
+// reply reaches it on any thread, whether it named itself in a command or was
+// the reply handler of a thread it borrowed, and whether the reply goes out
+// on that thread or another.
+TEST(InverterCommandReply, AWindowThatIsGoneGetsNoReplyFromAnyThread)
+{
+    // A window that holds a revoker as every window asking for replies does.
+    struct Window : ReplyRecorder {
+        ReplyReceiverRevoker revoker{this};
+    };
+    struct Case {
+        const char* name;
+        bool commandNamesWindow;
+        bool threadHandler; // the window is the reply handler of the thread that posts
+        bool otherThread;   // the window asked another thread than the one that posts
+    };
+    const Case cases[] = {
+        {"a command names it", true, false, false},
+        {"it is the handler of a borrowed thread", false, true, false},
+        {"a command on another thread names it", true, false, true},
+        {"it is the handler of another thread too", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DravonComThread posting;
+        DravonComThread asked;
+        auto window = std::make_unique<Window>();
+        if (c.threadHandler)
+            posting.SetReplyHandler(window.get());
+        if (c.otherThread)
+            asked.SetReplyHandler(window.get());
+        MarkerCommand command(7, c.commandNamesWindow ? window.get() : nullptr);
+        // The window is destroyed while its reply is on the way; under ASan a
+        // post to it now would be a use after free.
+        window.reset();
+        EXPECT_EQ(command.ExecuteOn(&posting), 7);
+        EXPECT_EQ(posting.GetReplyHandler(), nullptr);
+        EXPECT_EQ(asked.GetReplyHandler(), nullptr);
+    }
+}
+
 TEST(TextCommands, PostTheWordWithItsArgument)
 {
     ReplyRecorder frame;

@@ -107,12 +107,20 @@ TEST_F(ComThreadsBesideTheGuiThread, IdentificationIsReadWhileTheThreadReconnect
     DravonComThread thread(std::move(connection));
     thread.SetReplyHandler(&document);
     ASSERT_EQ(thread.Start(), wxTHREAD_NO_ERROR);
-    // One unanswered request: the thread closes the link and reconnects with the next.
-    m_drive.SetFault({fakedrive::Fault::NoReply, 0, 1});
 
+    // Each round: one unanswered request makes the thread close the link and
+    // reconnect with the next; meanwhile this thread reads without a pause, so
+    // the reads overlap the records being rewritten in every round.
+    constexpr size_t kRounds = 3;
+    size_t rounds = 0;
     std::vector<int32_t> codes;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (codes.size() < 2 && std::chrono::steady_clock::now() < end) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (codes.size() < 2 * kRounds && std::chrono::steady_clock::now() < end) {
+        // The next round starts once the last one's close (3) and reconnect (0) arrived.
+        if (rounds < kRounds && codes.size() == 2 * rounds) {
+            m_drive.SetFault({fakedrive::Fault::NoReply, 0, 1});
+            ++rounds;
+        }
         thread.RequestValue(ZSP::GetValueRequestKey(0x7006D), 0, 50);
         // What a window shows of the drive, read as the reconnect rewrites it.
         wxString text;
@@ -133,11 +141,11 @@ TEST_F(ComThreadsBesideTheGuiThread, IdentificationIsReadWhileTheThreadReconnect
         for (size_t i = 0; i < document.Count(); ++i)
             if (auto* info = dynamic_cast<const DravonConnectInfoWxEvent*>(&document.At(i)))
                 codes.push_back(info->GetCode());
-        lmx::Thread::Sleep(5);
+        lmx::Thread::Sleep(1);
     }
     thread.RequestStop();
     EXPECT_TRUE(thread.WaitUntilStopped(100, 50));
-    EXPECT_EQ(codes, (std::vector<int32_t>{3, 0}));
+    EXPECT_EQ(codes, (std::vector<int32_t>{3, 0, 3, 0, 3, 0}));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "src/comm/zspvalueids.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/shell/appservices.h"
+#include "src/shell/brandtexts.h"
+#include "tests/src/shell/brandoverride_support.h"
 #include "tests/src/comm/replyrecorder_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/messagerecorder.h"
@@ -70,6 +72,53 @@ TEST_F(DravonDocumentOnline, ConnectsAndTakesTheIdentityFromTheConnectReply)
     // An odd firmware has no PROFINET entry.
     EXPECT_EQ(document.GetPropertyULong(0x700C1, wxT("value"), 0), 4711u);
     EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+// An edition with the second family's files names the brand's device and
+// product in the product entry once a drive answers; without them it stays out.
+TEST_F(DravonDocumentOnline, TheConnectReplyNamesTheProductWhenTheEditionHasTheSecondFamily)
+{
+    StartDrive(2, 0x0391);
+    for (const bool secondFamily : {true, false}) {
+        SCOPED_TRACE(secondFamily);
+        lmtest::BrandOverride brand;
+        brand.Set(brand::kFiles2, secondFamily ? wxT("sol files") : wxT(""));
+        brand.Set(brand::kDevice, wxT("Axle drive"));
+        brand.Set(brand::kProduct, wxT("Product"));
+        TestDravonDocument document;
+        ASSERT_TRUE(document.OpenOnline(kDrivePort.ToStdWstring()));
+        ASSERT_TRUE(lmtest::DeliverPostedUntil(
+            [&] { return document.GetConnectionState() != InverterDocument::StateConnectingAfterOpen; }));
+        EXPECT_EQ(document.GetConnectionState(), InverterDocument::StateReadingDevice);
+        EXPECT_EQ(document.ParameterExists(0x50020), secondFamily);
+        if (secondFamily) {
+            EXPECT_EQ(document.GetPropertyText(0x50020, wxT("value"), wxString()), wxT("Axle drive"));
+            EXPECT_EQ(document.GetPropertyText(0x50020, wxT("label"), wxString()), wxT("Product"));
+        }
+    }
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+// The signals offered start with the readable actual values in their order,
+// then the identification entries the document has.
+TEST(DravonIdentification, TheOfferedSignalsStartWithTheReadableActualValues)
+{
+    TestDravonDocument document;
+    auto* vector = document.GetParameterVector();
+    const auto set = [&](ParameterId id, const wchar_t* key, const lm::Variant& value) {
+        vector->CreateAndSetProperty(id, key, value, lmx::PropertyMap::SetMode::ConvertOrCreate, nullptr);
+    };
+    set(0x60003, L"group_index", lm::Variant(int32_t(2)));
+    set(0x60001, L"group_index", lm::Variant(int32_t(1)));
+    set(0x60002, L"pwl_rd", lm::Variant(int32_t(5))); // not readable at this level
+    set(0x70010, L"group_index", lm::Variant(int32_t(3)));
+    set(0x70011, L"value", lm::Variant(1.0)); // a state value without a place in the list
+    set(0x90002, L"value", lm::Variant(1.0));
+    set(0x30001, L"value", lm::Variant(1.0));
+    SetAccessLevel(2);
+    lmx::ParameterIdList ids;
+    document.GetIdentificationIds(ids);
+    EXPECT_EQ(ids, (lmx::ParameterIdList{0x60001, 0x60003, 0x70010, 0x90002, 0x30001}));
 }
 
 // Another drive answers on the port: the document hands the port over and
@@ -299,6 +348,27 @@ TEST(DravonDeviceDocument, TheShippedSimulatorFileOpensAsASimulatedDrive)
     TestDravonDocument port;
     EXPECT_FALSE(port.OnOpenDocument(wxT("simulator.zsp:")));
     EXPECT_EQ(messages.LastMessage(), wxT("E10200 File 'simulator.zsp:' not found!"));
+}
+
+// A formula's parameter asks for the values the formula reads; a formula that
+// reads itself, or formulas that read each other, ask for each value once.
+TEST(DravonDeviceDocument, AFormulaThatReadsItselfOrACycleOfFormulasAsksForEachValueOnce)
+{
+    lmtest::MessageRecorder messages;
+    TestDravonDocument document;
+    ASSERT_TRUE(document.OnOpenDocument(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv")));
+    ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return document.IsConnected(); }));
+    for (ParameterId id : {0x110001u, 0x110002u, 0x110003u})
+        document.GetParameterVector()->CreateAndSetProperty(id, wxT("value"), lm::Variant(1.0),
+                                                            lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    document.AddFormula(wxT("pushvar 0x110001|push 1|+"), 0x110001);
+    document.AddFormula(wxT("pushvar 0x110003|push 1|+"), 0x110002);
+    document.AddFormula(wxT("pushvar 0x110002|push 1|+"), 0x110003);
+    for (ParameterId id : {0x110001u, 0x110002u, 0x110003u}) {
+        ASSERT_TRUE(document.HasProperty(id, wxT("request_ids"))) << std::hex << id;
+        EXPECT_FALSE(document.RequestValue(id)) << std::hex << id;
+    }
+    EXPECT_EQ(messages.Count(), 0u);
 }
 
 // A drive with changed values asks whether they are written before it closes;

@@ -444,6 +444,7 @@ TEST_F(DravonDocumentWrites, SetpointAndOnOffConfirmations)
         }
         m_window.received.clear();
         DravonSendSetpointReplyWxEvent setpoint(result);
+        setpoint.SetExtraLong(kSetpoint);
         m_document->OnSendSetpointReply(setpoint);
         DravonSendRemoteOnOffReplyWxEvent onOff(result);
         m_document->OnSendRemoteOnOffReply(onOff);
@@ -458,6 +459,28 @@ TEST_F(DravonDocumentWrites, SetpointAndOnOffConfirmations)
     // Without 0xD005D the setpoint is the older manual-control value.
     m_document->GetParameterVector()->Remove(kSetpoint);
     EXPECT_EQ(m_document->GetSetpointId(), kManualControl);
+}
+
+// A setpoint the drive confirmed is marked written under the value it came
+// from, also when the drive has both the manual-control value and the setpoint.
+TEST_F(DravonDocumentWrites, ASetpointReplyConfirmsTheValueThatWasSent)
+{
+    AddControlValues();
+    for (ParameterId id : {kManualControl, kSetpoint}) {
+        SCOPED_TRACE(testing::Message() << std::hex << id);
+        m_document->Set(id, kOverride, lm::Variant(true));
+        m_document->Set(kManualControl, kStarted, lm::Variant(true));
+        m_document->GetParameterVector()->MarkAllUnmodified(nullptr);
+        m_window.received.clear();
+        EXPECT_EQ(Edit(id, wxT("value"), lm::Variant(20.0)), 0);
+        Drain();
+        EXPECT_FALSE(LastWrite(108).empty());
+        EXPECT_FALSE(Modified(id));
+        ASSERT_EQ(m_window.received.size(), 1u);
+        EXPECT_EQ(m_window.received[0].id, int(id));
+        EXPECT_EQ(m_window.received[0].extra, 0);
+        m_drive.ClearLog();
+    }
 }
 
 // ---- Queueing

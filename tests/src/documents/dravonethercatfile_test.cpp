@@ -136,6 +136,20 @@ TEST_F(DravonEtherCatFile, NoMappingLeavesTheTemplateWithoutItsMarkers)
     EXPECT_EQ(ReadBytes(m_output), Utf16("<a>\r\n</a>\r\n"));
 }
 
+// A name holding a lone surrogate is written with U+FFFD in its place; the
+// rest of the file stays as it is.
+TEST_F(DravonEtherCatFile, ALoneSurrogateInANameBecomesTheReplacementCharacter)
+{
+    SetTemplate("<a>\n<LmxInputEntry/>\n</a>\n");
+    Map(0x20072, 1, L"Status\xD800", L"UDINT");
+    ASSERT_TRUE(Export());
+    std::string expected = Utf16("<a>\r\n" + Entry("", "#x3000", 5, "Status?", "UDINT") + "</a>\r\n");
+    const size_t mark = expected.find(Utf16("?"));
+    ASSERT_NE(mark, std::string::npos);
+    expected.replace(mark, 2, "\xFD\xFF");
+    EXPECT_EQ(ReadBytes(m_output), expected);
+}
+
 // A failing export never touches what is already there, and leaves no temporary file.
 TEST_F(DravonEtherCatFile, FailuresKeepTheOldFile)
 {

@@ -45,6 +45,17 @@ TEST(InverterDocument, ReadableNameShowsPortAndFile)
     EXPECT_EQ(port.GetPortAndAddress(), doc.GetUserReadableName());
 }
 
+// The simulator's port has no port text: the title starts with its file, never with "|".
+TEST(InverterDocument, ReadableNameOfThePortlessSimulatorIsItsFile)
+{
+    TestFamilyDocument doc;
+    doc.SetDevicePort(DevicePort(wxT("simulator.zsp:")));
+    ASSERT_TRUE(doc.HasDevicePort());
+    ASSERT_TRUE(doc.GetDevicePort().GetPortAndAddress().empty());
+    doc.SetFilename(wxT("/tmp/files/@SIMULATOR@.drv"));
+    EXPECT_EQ(wxString(wxT("@SIMULATOR@.drv")), doc.GetUserReadableName());
+}
+
 // ---- The question before closing ----
 
 struct CloseCase {
@@ -241,8 +252,9 @@ TEST_F(StopScope, EndsAsSoonAsTheThreadReportsTheStop)
 {
     // The thread runs the stop command after two looks and reports it.
     doc.onCall = [](const TestFamilyDocument::Call& call) {
-        if (call.name == "SendScopeCommand")
+        if (call.name == "SendScopeCommand") {
             EXPECT_EQ(InverterDocument::ScopeStop, call.args.at(0));
+        }
     };
     int looks = 0;
     doc.SetSleeper([&](unsigned) {

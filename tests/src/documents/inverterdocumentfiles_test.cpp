@@ -298,10 +298,11 @@ TEST_F(DocumentFiles, MotorAndUpdateFilesAskAboutDifferentDataSets)
         lmtest::WriteFileBytes(m_dir.File(std::string(row.what) + ".drvdownload"), "old");
         EXPECT_EQ(m_document.SaveParameterUpdateFile(updatePath), row.written);
         EXPECT_EQ(m_messages.Count(), row.boxes);
-        if (row.written)
+        if (row.written) {
             EXPECT_TRUE(ZSP::ContainsId(IdsInFile(updatePath, DravonParameterUpdateFileFormat()), 0x20144));
-        else
+        } else {
             EXPECT_EQ(lmtest::ReadFileBytes(m_dir.File(std::string(row.what) + ".drvdownload")), "old");
+        }
     }
     // The motor file asks even in a batch run.
     m_messages.Clear();
@@ -331,6 +332,36 @@ TEST_F(DocumentFiles, ReportAppendsTheIdentityOfTheDrive)
     ASSERT_TRUE(m_document.WriteDeviceReport(wxString::FromUTF8(utf16)));
     EXPECT_NE(lmtest::ReadFileBytes(utf16).find(std::string("V\0E\0R\0S\0I\0O\0N\0\t\0G\0D\0", 20)),
               std::string::npos);
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+// A character the report's encoding lacks is written as a stand-in, so the
+// line is there whenever the report says it was written.
+TEST_F(DocumentFiles, ReportWritesALineWhoseCharactersTheEncodingLacks)
+{
+    const std::string utf16Start("\xFF\xFE" "A\0\r\0\n\0", 8);
+    struct Row {
+        const char* what;
+        std::string existing;
+        const wchar_t* version;
+        std::string line;
+    };
+    const Row rows[] = {
+        {"Windows-1252 lacks Cyrillic", "caf\xE9\r\n", L"\u0416\u20AC", "VERSION\t?\x80\r\n"},
+        {"UTF-16 takes no lone surrogate", utf16Start, L"\xD800G",
+         std::string("V\0E\0R\0S\0I\0O\0N\0\t\0\xFD\xFFG\0\r\0\n\0", 22)},
+        {"UTF-8 holds Cyrillic", "plain\r\n", L"\u0416", "VERSION\t\xD0\x96\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Set(m_document, 0x5000C, wxT("value"), row.version);
+        const std::string path = m_dir.File("encoded.txt");
+        lmtest::WriteFileBytes(path, row.existing);
+        ASSERT_TRUE(m_document.WriteDeviceReport(wxString::FromUTF8(path)));
+        const std::string text = lmtest::ReadFileBytes(path);
+        EXPECT_EQ(text.rfind(row.existing, 0), 0u);
+        EXPECT_NE(text.find(row.line), std::string::npos);
+    }
     EXPECT_EQ(m_messages.Count(), 0u);
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <initializer_list>
 #include <utility>
 
@@ -363,6 +365,21 @@ TEST(InverterDocumentEdits, AnalogInputTypeFollowsTheConfiguredKind)
     EXPECT_TRUE(doc.UpdateAnalogInputType(0x20019, nullptr));
     EXPECT_EQ(wxString(wxT("x")), doc.GetParameterUnit(0xD0001));
     EXPECT_FALSE(doc.UpdateAnalogInputType(0x20005, nullptr));
+}
+
+TEST(InverterDocumentEdits, AnAnalogInputTypeNoWholeNumberHoldsCountsAsVoltage)
+{
+    const double cases[] = {1e300, -1e300, std::nan(""), 2147483648.0, std::numeric_limits<double>::infinity()};
+    for (const double type : cases) {
+        SCOPED_TRACE(type);
+        TestFamilyDocument doc;
+        AddObject(doc, 0x20019, {{L"value", lm::Variant(type)}});
+        AddObject(doc, 0xD0001, {{L"value", lm::Variant(5.0)}, {L"analog input type", lm::Variant(int32_t(2))}});
+
+        EXPECT_TRUE(doc.UpdateAnalogInputType(0x20019, nullptr));
+        EXPECT_EQ(wxString(wxT("V")), doc.GetParameterUnit(0xD0001));
+        EXPECT_EQ(1, doc.GetPropertyLong(0xD0001, wxT("analog input type"), 0));
+    }
 }
 
 TEST(InverterDocumentEdits, MarkSavedCleansEverythingAndNotifiesWritableParameters)

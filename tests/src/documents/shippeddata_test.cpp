@@ -46,6 +46,8 @@ TEST_F(ShippedData, DeviceTextsAndValueDescriptionsLoadWithoutComplaint)
     EXPECT_EQ(vector.Find(0x6004C)->GetString(wxT("unit"), wxString()), wxString::FromUTF8("\xC2\xB0" "C"));
     EXPECT_EQ(templates.GetIndexText(3), wxT("Running"));
     EXPECT_EQ(templates.GetGroupName(33), wxT("Motor data"));
+    // The device name's group 0 has a name too, never the stand-in "group 0".
+    EXPECT_EQ(templates.GetGroupName(0), wxT("General"));
     EXPECT_EQ(templates.GetDeviceErrorText(5), wxT("General error"));
 }
 
@@ -70,6 +72,9 @@ TEST_F(ShippedData, SimulatorFileIsADeviceFileWithTheSimulatedMotor)
     EXPECT_EQ(parameters.GetPropertyText(0x5000C, wxT("value"), wxString()), wxT("GA/GB"));
     EXPECT_EQ(parameters.GetPropertyText(0x20144, wxT("label"), wxString()), wxT("Rated voltage"));
     EXPECT_DOUBLE_EQ(parameters.GetPropertyDouble(0x20147, wxT("value"), 0), 1500);
+    // Every word the simulator shows is there: the button that ends manual control has its text.
+    EXPECT_EQ(parameters.GetPropertyText(0xD005C, wxT("button_label"), wxString()), wxT("Manual control off"));
+    EXPECT_EQ(parameters.GetPropertyText(0xD005C, wxT("label"), wxString()), wxT("Manual control off"));
 
     // The simulated drive runs its demonstration cycle up to the rated frequency.
     uint64_t now = 0;

@@ -234,10 +234,11 @@ TEST_F(SolmaraDriveOpenedByPort, TheSelfCommissioningWizardFollowsTheDrivesMeasu
             ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Standstill) && nextEnabled(); })) << stateWord();
             next();
             ASSERT_TRUE(on(SelfCommissioning::Start));
-            if (startIgnored)
+            if (startIgnored) {
                 ASSERT_EQ(m_library.Bind<decltype(AxSim_ForceResult)>("AxSim_ForceResult")(
                               "WriteSingleParameterToDrive", 0, 1),
                           0);
+            }
             next();
             if (startIgnored) {
                 // However many states the drive reports within the start time, the wizard waits.

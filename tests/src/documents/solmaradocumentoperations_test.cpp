@@ -321,10 +321,11 @@ TEST_F(SolmaraOperations, ResettingManualControlReleasesEveryOverride)
         SetControl(document, kIdManualReset, lm::Variant(false), false);
         lmtest::NotificationRecorder panel;
         const Lines sent = SentBy(document, [&] {
-            if (row.throughWrite)
+            if (row.throughWrite) {
                 EXPECT_EQ(document.WriteParameterValue(kIdManualReset, kValue, &panel, 9), 0);
-            else
+            } else {
                 document.ResetManualControl(&panel, 9);
+            }
         });
         EXPECT_EQ(sent, row.sent);
         lmtest::DeliverPostedEvents();

@@ -111,6 +111,32 @@ TEST_F(ShippedDriveTexts, NameOnlyWhatTheSimulatedDrivesAnswer)
     }
 }
 
+// The manual-control entries are named by the shipped texts in the user's language.
+TEST_F(ShippedDriveTexts, NameTheManualControlEntriesInEachLanguage)
+{
+    struct Case {
+        const char* code;
+        const wchar_t* setpoint;
+        const wchar_t* enable;
+        const wchar_t* off;
+    };
+    const Case cases[] = {{"en_US", L"Setpoint", L"Enable", L"Manual control off"},
+                          {"de_DE", L"Sollwert", L"Freigabe", L"Manuelle Steuerung aus"}};
+    for (const DriveTexts& texts : kTexts) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << texts.suffix << " " << c.code);
+            const wxString entry = lmx::FindLanguageFile(c.code, texts.suffix, true);
+            unsigned long column = 0;
+            ASSERT_TRUE(wxSplit(entry, '|', 0)[2].ToULong(&column)) << entry;
+            lmx::ParameterObjectVector templates;
+            ASSERT_TRUE(Read(lmx::GetLanguageFilePath(entry), column, templates));
+            EXPECT_EQ(templates.GetPropertyText(0xD005D, wxT("label"), wxString()), c.setpoint);
+            EXPECT_EQ(templates.GetPropertyText(0xD005E, wxT("label"), wxString()), c.enable);
+            EXPECT_EQ(templates.GetPropertyText(0xD005C, wxT("label"), wxString()), c.off);
+        }
+    }
+}
+
 TEST(ShippedImages, LoadAsPng)
 {
     wxImage::AddHandler(new wxPNGHandler);

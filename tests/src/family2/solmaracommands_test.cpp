@@ -311,8 +311,9 @@ TEST(SolmaraSetpoint, ConvertsThroughSinglePrecisionAndRefusesWhatHasNo32BitValu
         SCOPED_TRACE(c.setpoint);
         int32_t value = 0;
         EXPECT_EQ(SolmaraSetpointToDrive(c.setpoint, value), c.sent);
-        if (c.sent)
+        if (c.sent) {
             EXPECT_EQ(value, c.value);
+        }
     }
 }
 

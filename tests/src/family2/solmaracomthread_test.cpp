@@ -29,7 +29,48 @@ TEST(SolmaraComThread, ConnectingOpensThePortAndKeepsAStandingConnection)
     EXPECT_EQ(thread.CloseConnection(), 0);
 }
 
+// The baud rate a port text names, 115200 when it names none.
+TEST(SolmaraComThread, TheBaudRateTestTakes115200WhenThePortNamesNone)
+{
+    const struct {
+        const wchar_t* port;
+        int rate;
+        bool same;
+    } cases[] = {
+        {L"serial.axleassist:COM3[1]", 115200, true},
+        {L"serial.axleassist:COM3[1]", 57600, false},
+        {L"serial.axleassist:COM3[1]|57600", 57600, true},
+        {L"serial.axleassist:COM3[1]|57600", 115200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString(c.port).ToStdString());
+        SolmaraComThread thread;
+        thread.OpenConnection(c.port);
+        EXPECT_EQ(thread.HasBaudRate(c.rate), c.same);
+        thread.CloseConnection();
+    }
+}
+
 class SolmaraComThreadTest : public SolmaraThreadTest {};
+
+// The count moves around each command and value read, and while the loop runs
+// idle, so that it shows the thread is alive.
+TEST_F(SolmaraComThreadTest, TheActivityCountMovesAroundEveryStep)
+{
+    Connect(1);
+    ASSERT_TRUE(SolmaraRequestValues(m_thread.get(), {0x50000}));
+    ASSERT_TRUE(SolmaraSendResetDrive(m_thread.get(), nullptr));
+    const int before = m_thread->GetActivityCount();
+    EXPECT_TRUE(m_thread->RunOnePass());
+    EXPECT_EQ(m_thread->GetActivityCount(), before + 2) << "around the command";
+    EXPECT_TRUE(m_thread->RunOnePass());
+    EXPECT_EQ(m_thread->GetActivityCount(), before + 4) << "around the value read";
+    ASSERT_EQ(m_thread->Start(), wxTHREAD_NO_ERROR);
+    const int started = m_thread->GetActivityCount();
+    for (int i = 0; i < 200 && m_thread->GetActivityCount() < started + 4; ++i)
+        lmx::Thread::Sleep(10);
+    EXPECT_GE(m_thread->GetActivityCount(), started + 4) << "idle passes count too";
+}
 
 TEST_F(SolmaraComThreadTest, EachPassRunsOneItemCommandsFirstThenHighThenNormalRequests)
 {

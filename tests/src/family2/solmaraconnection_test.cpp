@@ -208,10 +208,27 @@ TEST_F(SolmaraConnectionTest, OpenSucceedsOnlyWhenThePortReallyOpened)
 TEST_F(SolmaraConnectionTest, ABadPortNameIsNotAvailable)
 {
     auto connection = Make();
-    EXPECT_EQ(connection->ConnectTo(DevicePort(wxT("serial.axleassist:com3[1]"))), 2);
+    EXPECT_EQ(connection->ConnectTo(DevicePort(wxT("serial.axleassist:port3[1]"))), 2);
     // The same connection on a port the library knows uses a wrapper of that port.
     EXPECT_EQ(connection->ConnectTo(DevicePort(kCom3First)), 0);
     EXPECT_EQ(Connection::GetPortsInUse(), std::vector<wxString>{wxT("COM3")});
+}
+
+// A COM name is the same port in any case: drives on it share one wrapper.
+TEST_F(SolmaraConnectionTest, APortNameInAnyCaseIsTheSamePort)
+{
+    auto upper = Make();
+    ASSERT_EQ(upper->ConnectTo(DevicePort(kCom3First)), 0);
+    for (const wxString text : {wxT("serial.axleassist:com3[2]"), wxT("serial.axleassist:Com3[2]")}) {
+        SCOPED_TRACE(text.ToStdString());
+        auto other = Make();
+        EXPECT_EQ(other->ConnectTo(DevicePort(text)), 0);
+        EXPECT_EQ(Connection::GetPortsInUse(), std::vector<wxString>{wxT("COM3")});
+        EXPECT_EQ(Connection::GetAddressesInUse(wxT("COM3")), (std::vector<unsigned>{1, 2}));
+        EXPECT_EQ(other->Close(), 0);
+    }
+    EXPECT_EQ(Calls("InitializeAxleassist"), 1);
+    EXPECT_EQ(m_pool.Pool().GetAvailableCount(), 1) << "one copy for the port";
 }
 
 TEST_F(SolmaraConnectionTest, BluetoothFlagReachesTheLibrary)

@@ -32,6 +32,42 @@ std::vector<unsigned> Sorted(std::vector<unsigned> values)
     return values;
 }
 
+// A reconnect on the communication thread reads the drive's id and serial
+// number anew and may replace the library wrapper, while the GUI thread shows
+// the identity and the library's progress.
+TEST(SolmaraConnectionThreads, TheGuiReadsTheIdentityAndProgressWhileAReconnectRewritesThem)
+{
+    soltest::TempPool pool(1);
+    Connection connection(pool.Pool());
+    ASSERT_EQ(connection.ConnectTo(DevicePort(wxT("serial.axleassist:COM5[1]"))), 0);
+    const wxString serial = connection.GetSerialNumber();
+    const int32_t driveId = connection.GetDriveId();
+    std::atomic<int> failures{0};
+    std::atomic<bool> done{false};
+
+    std::thread gui([&] {
+        while (!done) {
+            if (connection.GetSerialNumber() != serial || connection.GetDriveId() != driveId)
+                ++failures;
+            if (connection.GetProgress() < 0)
+                ++failures;
+        }
+    });
+    std::thread drive([&] {
+        RecordData record{};
+        for (int i = 0; i < 20; ++i) {
+            connection.Close();
+            if (connection.ReadDriveStatus(record) != 0)
+                ++failures;
+        }
+    });
+    drive.join();
+    done = true;
+    gui.join();
+    connection.Close();
+    EXPECT_EQ(failures.load(), 0);
+}
+
 TEST(SolmaraConnectionThreads, ConnectionsOnTwoPortsFromThreeThreadsWhileTheGuiAsks)
 {
     // One copy per port: a second wrapper for a port would leave the other port without one.

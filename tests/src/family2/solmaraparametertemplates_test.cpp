@@ -99,10 +99,11 @@ void ExpectNumbering(const lmx::ParameterObjectVector& templates, const Numberin
 {
     SCOPED_TRACE(::testing::Message() << std::hex << n.id);
     ASSERT_TRUE(templates.Exists(n.id));
-    if (n.shownId != nullptr)
+    if (n.shownId != nullptr) {
         EXPECT_EQ(templates.GetPropertyText(n.id, wxT("dravon_id"), wxString()), n.shownId);
-    else
+    } else {
         EXPECT_FALSE(templates.HasProperty(n.id, wxT("dravon_id")));
+    }
     EXPECT_EQ(templates.GetPropertyLong(n.id, wxT("group"), -1), n.group);
     EXPECT_EQ(templates.GetPropertyLong(n.id, wxT("group_index"), -1), n.groupIndex);
     EXPECT_EQ(templates.GetPropertyLong(n.id, wxT("pwl_rd"), -1), n.readLevel);
@@ -170,12 +171,12 @@ TEST_F(SolmaraTemplates, BuiltInEntriesGiveWayToDeviceTextLabels)
     const lmx::ParameterObjectVector& e = SolmaraEParameterTemplates().GetTemplateVector();
     EXPECT_EQ(e.GetPropertyText(0xD005D, wxT("label"), wxString()), wxT("Speed setpoint"));
     EXPECT_TRUE(e.GetPropertyBool(0xD005D, wxT("permit zero"), false));
-    EXPECT_EQ(e.GetPropertyText(0xD005E, wxT("label"), wxString()), wxT("Freigabe"));
-    EXPECT_EQ(e.GetPropertyText(0xD005C, wxT("label"), wxString()), wxT("Manuelle Steuerung Aus"));
+    EXPECT_EQ(e.GetPropertyText(0xD005E, wxT("label"), wxString()), wxT("Enable"));
+    EXPECT_EQ(e.GetPropertyText(0xD005C, wxT("label"), wxString()), wxT("Manual control off"));
     EXPECT_TRUE(e.GetPropertyText(0xD005C, wxT("bitmap_file"), wxString()).EndsWith(wxT("controlstop.png")));
 
     const lmx::ParameterObjectVector& standard = SolmaraParameterTemplates().GetTemplateVector();
-    EXPECT_EQ(standard.GetPropertyText(0xD005D, wxT("label"), wxString()), wxT("Sollwert"));
+    EXPECT_EQ(standard.GetPropertyText(0xD005D, wxT("label"), wxString()), wxT("Setpoint"));
     EXPECT_EQ(standard.GetPropertyLong(0xD005D, wxT("pwl_wr"), -1), 2);
 }
 

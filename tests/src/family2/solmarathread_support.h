@@ -40,8 +40,9 @@ protected:
     {
         if (m_thread && m_thread->IsRunning())
             m_thread->RequestStop();
-        if (m_thread)
+        if (m_thread) {
             ASSERT_TRUE(m_thread->WaitUntilStopped(200, 10));
+        }
         m_thread.reset();
     }
 

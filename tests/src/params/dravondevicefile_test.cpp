@@ -40,7 +40,7 @@ TEST(DravonDeviceFile, OpensWithTheTemplateLabels)
     vector.SetTemplates(&templates);
     ASSERT_TRUE(vector.ReadXML(opened.GetDocument()));
     wxRemoveFile(path);
-    EXPECT_EQ(vector.GetPropertyText(0xD0001, wxS("label"), wxString()), wxS("Setze Analogeingang 1"));
+    EXPECT_EQ(vector.GetPropertyText(0xD0001, wxS("label"), wxString()), wxS("Set analog input 1"));
     EXPECT_DOUBLE_EQ(vector.GetPropertyDouble(0xD0001, wxS("value"), 0), 2.5);
     EXPECT_FALSE(vector.IsPropertyModified(0xD0001, wxS("label")));
     EXPECT_EQ(vector.GetDeviceName(), wxS("DE"));

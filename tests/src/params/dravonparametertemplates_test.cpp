@@ -116,7 +116,7 @@ TEST_F(DravonTemplates, FixedTemplatesAndTheirLabels)
     WriteFiles();
     const lmx::ParameterObjectVector& vector = DravonParameterTemplates().GetTemplateVector();
     EXPECT_EQ(vector.Find(0xD005E)->GetString(wxT("label"), wxString()), wxT("Start"));
-    EXPECT_EQ(vector.Find(0xD005D)->GetString(wxT("label"), wxString()), wxT("Sollwert"));
+    EXPECT_EQ(vector.Find(0xD005D)->GetString(wxT("label"), wxString()), wxT("Setpoint"));
     EXPECT_EQ(vector.Find(0x160001)->GetString(wxT("label"), wxString()), wxT("Profinet Name"));
     EXPECT_EQ(vector.Find(0x50007)->GetLong(wxT("pwl_rd"), 0), 5);
     EXPECT_EQ(vector.Find(0xD0015)->GetDouble(wxT("limit_hi"), 0), 10.0);

@@ -151,6 +151,28 @@ TEST_F(AdminImport, EightBitFilesAreWindows1252AndUtf16FilesCarryTheirMark)
     EXPECT_EQ(document.GetPropertyText(ZSP::ParameterIndexToId(0), wxT("unit"), wxString()), wxT("\u00B5s"));
 }
 
+// Every byte of an 8-bit file reads, the five Windows-1252 leaves unassigned
+// included, so such a file is never taken as empty.
+TEST_F(AdminImport, EveryByteOfAnEightBitFileReads)
+{
+    const struct {
+        const char* byte;
+        wchar_t read;
+    } cases[] = {{"\x80", L'\u20AC'}, {"\x81", L'\u0081'}, {"\x8D", L'\u008D'}, {"\x8F", L'\u008F'},
+                 {"\x90", L'\u0090'}, {"\x9D", L'\u009D'}, {"\xFF", L'\u00FF'}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(*c.byte)));
+        document.GetParameterVector()->Remove(ZSP::ParameterIndexToId(0));
+        recorder.Clear();
+        std::string latin = kHeader + Row("0") + "\n";
+        latin.replace(latin.find("rpm"), 3, std::string("u") + c.byte);
+        EXPECT_TRUE(Import(kParameters, latin));
+        EXPECT_EQ(recorder.Count(), 0u) << Messages()[0];
+        EXPECT_EQ(document.GetPropertyText(ZSP::ParameterIndexToId(0), wxT("unit"), wxString()),
+                  wxString(L"u") + c.read);
+    }
+}
+
 TEST(AdminImportIndex, OnlyWholeDecimalNumbersUpTo65535AreIndexes)
 {
     const std::pair<const wxChar*, int> cases[] = {

@@ -175,8 +175,9 @@ TEST_F(ParameterFrameTest, EachModeHasItsNameCaptionMenusAndTools)
             EXPECT_EQ(frame->GetAutoWriteBox()->GetLabel(), wxT(" AutoWrite"));
             EXPECT_FALSE(lmtest::SaveScreenshot(frame, wxT("parameterframe_parvalue")).empty());
         }
-        if (c.mode == Mode::ParAdmin)
+        if (c.mode == Mode::ParAdmin) {
             EXPECT_FALSE(lmtest::SaveScreenshot(frame, wxT("parameterframe_paradmin")).empty());
+        }
     }
     EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 }
@@ -203,8 +204,9 @@ TEST_F(ParameterFrameTest, EntryAndImportItemsNeedDeveloperLevelAndTheFirstFamil
         Open(c.mode);
         EXPECT_EQ(HasMenuItem(ParameterFrame::kNewEntryId), c.items);
         EXPECT_EQ(HasMenuItem(ParameterFrame::kImportId), c.items);
-        if (c.items)
+        if (c.items) {
             EXPECT_EQ(frame->GetMenuBar()->FindItem(ParameterFrame::kNewEntryId)->GetItemLabel(), c.newText);
+        }
         // Without a port there is no Device menu and no read or write tool.
         EXPECT_FALSE(MenuTitles().Contains(wxT("&Device")));
         EXPECT_EQ(frame->GetToolBar()->FindById(ParameterFrame::kReadId), nullptr);
@@ -334,9 +336,13 @@ TEST_F(ParameterFrameTest, NewEntriesAreCheckedCreatedAndShownAtTheEnd)
         {Mode::ParAdmin, "4294967296", "E501 Invalid input!", 0},
         {Mode::ParAdmin, "481", "E503 Invalid index!", 0},
         {Mode::ParAdmin, "1", "E502 Index already exists!", 0},
+        // Numbers the id's 16 bits cannot hold are refused, never cut to another index.
+        {Mode::ParAdmin, "65548", "E503 Invalid index!", 0},
+        {Mode::ParAdmin, "-65535", "E503 Invalid index!", 0},
         {Mode::ParAdmin, "12", "", ZSP::ParameterIndexToId(12)},
         {Mode::MMIAdmin, "1024", "E503 Invalid index!", 0},
         {Mode::MMIAdmin, "5", "", ZSP::MMIIndexToId(5)},
+        {Mode::MMIAdmin, "65541", "E503 Invalid index!", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -352,8 +358,9 @@ TEST_F(ParameterFrameTest, NewEntriesAreCheckedCreatedAndShownAtTheEnd)
         }});
         Command(ParameterFrame::kNewEntryId);
         EXPECT_EQ(messages.Count(), *c.error ? 1u : 0u);
-        if (*c.error)
+        if (*c.error) {
             EXPECT_EQ(messages.LastMessage(), c.error);
+        }
         if (c.created) {
             EXPECT_TRUE(doc->ParameterExists(c.created));
             EXPECT_EQ(frame->GetGrid()->GetIds().back(), c.created);

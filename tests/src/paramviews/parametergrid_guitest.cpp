@@ -134,8 +134,9 @@ TEST_F(GridTest, ColumnSetsFollowModeLevelFamilyDataSetsAndCompareValues)
                   c.valueLabel);
         // A column created read-only has read-only cells.
         for (const ParameterGridColumn& column : m_grid->GetColumns()) {
-            if (!column.editable && m_grid->GetNumberRows() > 0)
+            if (!column.editable && m_grid->GetNumberRows() > 0) {
                 EXPECT_TRUE(m_grid->IsReadOnly(0, column.column)) << column.key;
+            }
         }
     }
 }
@@ -180,6 +181,13 @@ TEST_F(GridTest, CellTextsFromProperties)
                                           {L"value_table_generate_template", Text(L"#: $")}}, false, "7: "},
         {"text-only template", {{L"value_table", lm::Variant(tableText)}, {L"value", lm::Variant(int32_t(0))},
                                 {L"value_table_generate_template", Text(L"$")}}, false, "Off"},
+        // A value no entry can hold shows as the number it is.
+        {"a value beyond 32 bits", {{L"value_table", lm::Variant(tableText)}, {L"value", lm::Variant(4294967296.0)}},
+         false, "4 294 967 296"},
+        {"a fraction between entries", {{L"value_table", lm::Variant(tableText)}, {L"value", lm::Variant(0.6)}},
+         false, "0.6"},
+        {"not a number", {{L"value_table", lm::Variant(tableText)},
+                          {L"value", lm::Variant(std::numeric_limits<double>::quiet_NaN())}}, false, "nan"},
         {"unit behind a blank, digit groups", {{L"value", lm::Variant(12345.0)}, {L"unit", Text(L"rpm")}}, false,
          "12 345 rpm"},
         {"plain form without unit and groups", {{L"value", lm::Variant(12345.0)}, {L"unit", Text(L"rpm")}}, true,
@@ -432,8 +440,9 @@ TEST_F(GridTest, LabelIconsMarkTheSortColumnAndTheDataSets)
         else
             m_grid->InitParValue(&m_doc, -1);
         EXPECT_EQ(m_grid->GetLabelIconPath(m_grid->FindColumn(c.key)), c.expected) << c.name;
-        if (!c.expected.empty())
+        if (!c.expected.empty()) {
             EXPECT_TRUE(wxFileExists(c.expected)) << c.name;
+        }
     }
 }
 

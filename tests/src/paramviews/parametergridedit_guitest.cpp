@@ -411,8 +411,9 @@ TEST_F(GridEditTest, TheCellMenuFollowsColumnModeDataSetsAndDocumentKind)
         ASSERT_GE(col, 0);
         EXPECT_EQ(m_grid->BuildCellMenu(row, col, menu, frame), c.menu);
         EXPECT_EQ(MenuIds(menu), c.items);
-        if (c.menu)
+        if (c.menu) {
             EXPECT_FALSE(frame.IsEmpty());
+        }
     }
 }
 
@@ -669,8 +670,9 @@ TEST_F(GridEditTest, ACellDragCarriesTheParameterTheRowAndTheValue)
         EXPECT_EQ(native ? native->GetId() : 0u, c.nativeId);
         auto* text = dynamic_cast<wxTextDataObject*>(data->GetObject(wxDataFormat(wxDF_UNICODETEXT)));
         EXPECT_EQ(text != nullptr, c.rowText);
-        if (text)
+        if (text) {
             EXPECT_EQ(text->GetText(), m_grid->GetRowText(row));
+        }
         auto* value = dynamic_cast<lmx::DataObjectValue*>(
             data->GetObject(wxDataFormat(wxT("application/vnd.lm-double-value"))));
         EXPECT_EQ(value != nullptr, c.unit != nullptr);

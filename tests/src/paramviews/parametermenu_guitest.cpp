@@ -212,8 +212,9 @@ TEST_F(ParameterMenuTest, AFileOfTheOtherFamilyOrNoParameterFileChangesNothing)
         lmtest::MessageRecorder recorder;
         ParameterMenu::CompareWithChosenFile(frame, c.document, c.path);
         ASSERT_EQ(recorder.Count(), 1u);
-        if (!c.message.empty())
+        if (!c.message.empty()) {
             EXPECT_EQ(recorder.LastMessage(), c.message);
+        }
         EXPECT_DOUBLE_EQ(c.document->GetParameterVector()->GetPropertyDouble(kSpeed, wxT("compare_value"), -1.0), 4.0);
     }
     // The second family takes its own files.

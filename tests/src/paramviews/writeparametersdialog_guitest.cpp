@@ -323,8 +323,9 @@ TEST_F(WriteDialogTest, WhatCannotBeSentEndsTheWriteAsFailed)
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(dialog.GetWrittenIds(), c.written);
         ASSERT_EQ(messages.Count(), c.named ? 1u : 0u) << messages.LastMessage();
-        if (c.named)
+        if (c.named) {
             EXPECT_NE(messages.LastMessage().Find(c.named), wxNOT_FOUND) << messages.LastMessage();
+        }
     }
 }
 
@@ -387,8 +388,9 @@ TEST_F(WriteDialogTest, OnlyADriveThatSuitsTheValuesIsWritten)
         CheckedWrite dialog(frame, c.values, nullptr, c.thread, 1, 0);
         EXPECT_EQ(dialog.PrepareTransfer(), c.suits);
         ASSERT_EQ(messages.Count(), c.box ? 1u : 0u) << messages.LastMessage();
-        if (c.box)
+        if (c.box) {
             EXPECT_TRUE(messages.LastMessage().Contains(c.box)) << messages.LastMessage();
+        }
     }
 }
 
@@ -627,8 +629,9 @@ TEST_F(SecondFamilyWriteOnPort, OnlyADriveOfTheValuesKindIsWritten)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(library.Bind<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
-        if (c.driveId != 0)
+        if (c.driveId != 0) {
             ASSERT_EQ(library.Bind<decltype(AxSim_SetDriveId)>("AxSim_SetDriveId")(1, c.driveId), 0);
+        }
         messages.Clear();
         values.SetE(c.eValues);
         WriteParametersRequest request;

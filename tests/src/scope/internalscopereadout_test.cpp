@@ -60,8 +60,9 @@ TEST(InternalScopeButtons, FollowTheSettingsAndTheStatus)
         EXPECT_EQ(b.showPlay, c.showPlay);
         EXPECT_EQ(b.getDataEnabled, c.getData);
         EXPECT_EQ(b.modeBoxDecided, c.modeBoxDecided);
-        if (c.modeBoxDecided)
+        if (c.modeBoxDecided) {
             EXPECT_EQ(b.modeBoxEnabled, c.modeBoxEnabled);
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+#include "common.wx/lmxwildcards.h"
 #include "src/scope/oscilloscopemenu.h"
 
 #include "src/scope/scopeexport.h"
@@ -8,6 +9,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"
 
+#include <wx/filefn.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 
@@ -207,6 +209,51 @@ TEST_F(ScopeMenuTest, SaveScopeDataAsksForAFileAndHandsItToTheDocument)
     EXPECT_EQ(m_fileRequests[1].directory, wxT("/data/scopes"));
     EXPECT_EQ(saved.size(), 1u);
     OscilloscopeMenu::SetScopeFileSaver(previous);
+}
+
+// The stored folder is a name, read as it was written: "$" and "%" are part of it.
+TEST_F(ScopeMenuTest, TheStoredScopeFolderIsReadAsItWasWritten)
+{
+    OscilloscopeMenu menu(m_window, &m_driveDocument);
+    Record(m_driveDocument);
+    for (const wxString folder : {wxT("/data/$HOME/scopes"), wxT("/data/%HOME%/scopes")}) {
+        SCOPED_TRACE(folder.ToStdString());
+        m_config.Config().Write(wxT("/Paths/PathScopeData"), folder);
+        m_fileRequests.clear();
+        m_fileAnswer = scope::SaveFileAnswer{};
+        Command(6018);
+        ASSERT_EQ(m_fileRequests.size(), 1u);
+        EXPECT_EQ(m_fileRequests[0].directory, folder);
+    }
+}
+
+// A recording saved as "run1" is saved as "run1.drvscope", so that File > Open takes it;
+// an export gets the extension of the filter chosen for it.
+TEST_F(ScopeMenuTest, ANameWithoutExtensionGetsTheChosenFiltersOne)
+{
+    std::vector<wxString> saved;
+    OscilloscopeMenu::ScopeFileSaver previous =
+        OscilloscopeMenu::SetScopeFileSaver([&](InverterDocument&, const wxString& path) {
+            saved.push_back(path);
+            return true;
+        });
+    OscilloscopeMenu menu(m_window, &m_driveDocument);
+    Record(m_driveDocument);
+    const wxString folder = wxString::FromUTF8(m_config.Dir().Path());
+    m_fileAnswer = {true, folder + wxT("/run1"), folder, 0};
+    Command(6018);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], folder + wxT("/run1.drvscope"));
+    OscilloscopeMenu::SetScopeFileSaver(previous);
+
+    m_fileAnswer = {true, folder + wxT("/samples"), folder, 1};
+    Command(6020);
+    ASSERT_EQ(m_fileRequests.size(), 2u);
+    const wxString extension = lmx::FilterExtension(m_fileRequests[1].wildcard, 1);
+    ASSERT_FALSE(extension.empty());
+    EXPECT_TRUE(wxFileExists(folder + wxT("/samples.") + extension));
+    EXPECT_FALSE(wxFileExists(folder + wxT("/samples")));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
 TEST_F(ScopeMenuTest, ExportWritesTheChosenFilterAndPreselectsItNextTime)

@@ -185,8 +185,9 @@ TEST_F(ErrorStateTest, WithoutHistoryOneNoErrorRowAndADisabledDeleteButton)
         EXPECT_EQ(list->GetItemText(0, c.column), wxT("No error"));
         EXPECT_EQ(panel->GetCounterList()->GetItemText(0, 1), wxT("No error"));
         EXPECT_EQ(panel->GetDeleteButton() != nullptr, c.gd);
-        if (panel->GetDeleteButton())
+        if (panel->GetDeleteButton()) {
             EXPECT_FALSE(panel->GetDeleteButton()->IsEnabled());
+        }
         m_host->Destroy();
         m_host = nullptr;
         Settle();
@@ -468,6 +469,16 @@ TEST_F(ErrorStateTest, TheErrorPageShowsThePanelAndRequestsOnTheMainFramesTick)
     EXPECT_EQ(main->GetCurrentPageName(), wxT("ErrorState"));
     auto* page = dynamic_cast<ErrorStateMainPanel*>(main->GetCurrentPage());
     ASSERT_NE(page, nullptr);
+    // A gradient page like the others, scrolled inside its host, under its title.
+    EXPECT_EQ(page->GetMode(), MainPanelWithGradient::Scrolled);
+    EXPECT_EQ(page->GetHostWindow(), page->GetParent());
+    bool titled = false;
+    for (wxWindow* child : page->GetChildren()) {
+        if (auto* text = dynamic_cast<wxStaticTextBase*>(child))
+            titled = titled || (text->GetLabel() == wxT("Error / Warning") && text->GetFont().GetWeight() == wxFONTWEIGHT_BOLD);
+    }
+    EXPECT_TRUE(titled);
+    EXPECT_TRUE(wxClassInfo::FindClass(wxT("ErrorStateMainPanel"))->IsKindOf(wxCLASSINFO(MainPanelWithGradient)));
     EXPECT_TRUE(page->NeedsUpdate());
     ASSERT_NE(page->GetErrorStatePanel(), nullptr);
     EXPECT_EQ(page->GetErrorStatePanel()->GetHistoryList()->GetItemCount(), 2);

@@ -195,8 +195,9 @@ TEST(LookupTableLists, TheCountAndTheIdsPresentDecideWhatIsFilled)
             for (size_t slot = 0; slot < 256; ++slot)
                 EXPECT_EQ(WordAt(table, offset + 4 * slot), slot < c.filled ? 7 + slot : 0u) << slot;
             // Nothing is written past the list's end.
-            if (offset == kFirstList)
+            if (offset == kFirstList) {
                 EXPECT_EQ(WordAt(table, kSecondList), 0u);
+            }
         }
     }
 }

@@ -325,10 +325,13 @@ TEST_F(LookupTableTest, ThePageShowsTheEditorUnderItsTitleAndFollowsTheDocument)
     auto* page = dynamic_cast<LookupTableMainPanel*>(mainFrame->GetCurrentPage());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(mainFrame->GetCurrentPageName(), wxT("LUT"));
+    // A gradient page like the others, scrolled inside its host.
+    EXPECT_EQ(page->GetMode(), MainPanelWithGradient::Scrolled);
+    EXPECT_EQ(page->GetHostWindow(), page->GetParent());
     lmtest::SaveScreenshot(mainFrame, wxT("lookup_table_page"));
     bool titled = false;
     for (wxWindow* child : page->GetChildren()) {
-        if (auto* text = dynamic_cast<wxStaticText*>(child))
+        if (auto* text = dynamic_cast<wxStaticTextBase*>(child))
             titled = titled || text->GetLabel() == wxT("Lookup Table");
     }
     EXPECT_TRUE(titled);

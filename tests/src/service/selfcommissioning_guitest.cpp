@@ -331,7 +331,7 @@ TEST_F(SelfCommissioningTest, AFullRunSendsOneStartAndFinishesOnlyAfterTheMeasur
             EXPECT_FALSE(Enabled(wizard, wxID_CANCEL));
             EXPECT_EQ(wizard->FindWindow(wxID_FORWARD)->GetLabel(), wxT("&Finish"));
             EXPECT_TRUE(HasText(wizard->GetPage(Page::Done),
-                                wxT("The Inverter Self Commissioning is finished sucessfully.")));
+                                wxT("The Inverter Self Commissioning is finished successfully.")));
             if (road.family == Family::First)
                 lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_done"));
             Next(wizard);

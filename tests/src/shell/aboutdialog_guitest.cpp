@@ -147,8 +147,9 @@ TEST_F(AboutDialogTest, TheProductLogoFallsBackToJpegAndLinksOnlyToWebAddresses)
         Mouse(logo, wxEVT_LEAVE_WINDOW);
         EXPECT_EQ(logo->GetToolTipText(), wxString());
         EXPECT_EQ(launched.size(), row.opens ? 1u : 0u);
-        if (row.opens)
+        if (row.opens) {
             EXPECT_EQ(launched[0], (std::vector<wxString>{wxT("xdg-open"), wxString(row.url)}));
+        }
     }
     // The maker's logo links to the maker.
     launched.clear();

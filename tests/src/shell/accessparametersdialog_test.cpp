@@ -51,3 +51,29 @@ TEST(TransferSubject, NamesTheValueFromTheVectorTheTransferUses)
 }
 
 } // namespace
+
+namespace {
+
+// The console names where the dialog connected and the device it found, never an empty name.
+TEST(TransferConsole, TheConnectedLineNamesPortAndDeviceWhereKnown)
+{
+    struct Case {
+        const wchar_t* port;
+        const wchar_t* identification;
+        const wchar_t* line;
+    };
+    const Case cases[] = {
+        {L"serial.zsp:COM3[2]", L"GD 4.0", L"COM3[2]: Connected to Device GD 4.0"},
+        {L"serial.zsp:COM3", L"", L"COM3: Connected"},
+        {L"simulator.zsp:", L"", L"simulator.zsp: Connected"},
+        {L"simulator.zsp:", L"Inverter", L"simulator.zsp: Connected to Device Inverter"},
+        // A borrowed connection: no port of the dialog's own, no line.
+        {L"", L"GD 4.0", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        EXPECT_EQ(transfer::ConnectedLine(DevicePort(wxString(c.port)), c.identification), wxString(c.line));
+    }
+}
+
+} // namespace

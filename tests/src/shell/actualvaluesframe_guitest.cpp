@@ -4,6 +4,8 @@
 
 #include "src/shell/actualvaluesframe.h"
 #include "src/cockpit/controlitem.h"
+#include "src/cockpit/controlitemerror.h"
+#include "src/shell/menurules.h"
 #include "src/shell/inverterview.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
@@ -12,6 +14,7 @@
 #include "common.wx/lmxrefreshtimerctrl.h"
 #include "common.wx/lmxstatusbar.h"
 
+#include <wx/display.h>
 #include <wx/menu.h>
 
 #include <algorithm>
@@ -120,8 +123,9 @@ TEST_F(ActualValuesTest, TheFrameSplitsTheActualValuesAfterTheFixedColumns)
         ASSERT_EQ(frame->GetItems().size(), static_cast<size_t>(2 + c.count));
         EXPECT_EQ(frame->GetItems()[0]->GetValueId(), 0x30005u);
         EXPECT_EQ(frame->GetItems()[1]->GetValueId(), 0x90003u);
-        if (c.count > 0)
+        if (c.count > 0) {
             EXPECT_EQ(frame->GetItems()[2]->GetValueId(), 0x60001u);
+        }
         if (c.count == 31)
             lmtest::SaveScreenshot(frame, wxT("actualvalues_frame_31"));
         manager->CloseDocument(doc, true);
@@ -150,6 +154,56 @@ TEST_F(ActualValuesTest, APageWithoutActualValuesHasOnlyTheFixedColumns)
     Settle();
     EXPECT_EQ(ItemsPerColumn(RowOfPage(main->GetCurrentPage())), (std::vector<size_t>{1, 1}));
     lmtest::SaveScreenshot(main, wxT("actualvalues_page"));
+}
+
+// The error lists among the window's descendants.
+size_t CountErrorLists(wxWindow* window)
+{
+    size_t count = 0;
+    for (wxWindow* child : window->GetChildren())
+        count += (dynamic_cast<ControlItemError*>(child) ? 1 : 0) + CountErrorLists(child);
+    return count;
+}
+
+// One error list decodes all four error words; the frame and the page show it once.
+TEST_F(ActualValuesTest, TheFourErrorWordsShowAsOneErrorList)
+{
+    TestFamilyDocument* doc = Open(2);
+    int groupIndex = 100;
+    for (lmx::ParameterId word : {0x7008Du, 0x70075u, 0x70076u, 0x70077u})
+        lmtest::AddValue(*doc, word, 0, groupIndex++);
+    MainFrame* main = FrameOf(doc);
+    wxCommandEvent show(wxEVT_MENU, cmd::ActualValues);
+    main->ProcessWindowEvent(show);
+    Settle();
+    auto* frame = dynamic_cast<ActualValuesFrame*>(doc->FindView(wxT("actValues"))->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(CountErrorLists(frame), 1u);
+    // Two identification values, two actual values and the one list.
+    EXPECT_EQ(frame->GetItems().size(), 5u);
+    lmtest::SaveScreenshot(frame, wxT("actualvalues_frame_one_error_list"));
+
+    main->ShowActualValuesPage();
+    Settle();
+    EXPECT_EQ(CountErrorLists(main->GetCurrentPage()), 1u);
+    lmtest::SaveScreenshot(main, wxT("actualvalues_page_one_error_list"));
+}
+
+// Many values make the frame taller than the screen: it opens inside the screen and scrolls.
+TEST_F(ActualValuesTest, ATallFrameFitsTheScreenItOpensOn)
+{
+    TestFamilyDocument* doc = Open(150);
+    MainFrame* main = FrameOf(doc);
+    wxCommandEvent show(wxEVT_MENU, cmd::ActualValues);
+    main->ProcessWindowEvent(show);
+    Settle();
+    auto* frame = dynamic_cast<ActualValuesFrame*>(doc->FindView(wxT("actValues"))->GetFrame());
+    ASSERT_NE(frame, nullptr);
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    EXPECT_TRUE(screen.Contains(frame->GetScreenRect())) << frame->GetScreenRect().height << " > " << screen.height;
+    // The content is taller than the window: the panel scrolls to it.
+    EXPECT_GT(frame->GetPanel()->GetVirtualSize().y, frame->GetPanel()->GetClientSize().y);
+    lmtest::SaveScreenshot(frame, wxT("actualvalues_frame_fits_screen"));
 }
 
 // A second-family drive is read once; the hint sends the user to the side bar.

@@ -135,3 +135,25 @@ TEST_F(AmortisationDialogTest, OkOpensThePreparedSimulatorWithTheAddOnsSideBar)
     EXPECT_EQ(frame->GetSideBarName(), wxT("AmortisationSidebar"));
     EXPECT_EQ(m_messages.Count(), 3u) << m_messages.LastMessage();
 }
+
+// A parameter file named with a backslash is found in its subfolder and loaded
+// from there, as a forward slash is.
+TEST_F(AmortisationDialogTest, AMachineFileInASubfolderIsLoadedWhateverTheSeparator)
+{
+    wxFileName::Mkdir(wxString(m_dir.File("custom1/params")));
+    lmtest::WriteFileBytes(m_dir.File("custom1/params/machine.xml"),
+                           "<CustomParameterVector><parameterlist><parameter id=\"#00020046\"><property-map>"
+                           "<property key=\"unit\" type=\"string\" value=\"from machine\"/>"
+                           "</property-map></parameter></parameterlist></CustomParameterVector>");
+    for (const wxString name : {wxT("params\\machine.xml"), wxT("params/machine.xml")}) {
+        SCOPED_TRACE(name.ToStdString());
+        QuarnAmortisationDialog dialog(nullptr, wxString(), wxT("frame"));
+        ASSERT_TRUE(dialog.OpenChoice(wxT("@SIMULATOR@_test.drv"), name, wxString()));
+        const wxDocVector documents = m_manager->GetDocumentsVector();
+        ASSERT_EQ(documents.size(), 1u);
+        auto* document = dynamic_cast<InverterDocument*>(documents.front());
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->GetPropertyText(0x20046, wxT("unit"), wxString()), wxT("from machine"));
+        lmtest::CloseAllDocuments(*m_manager);
+    }
+}

@@ -89,13 +89,22 @@ TEST_F(AppSessionTest, StoredAccessLevelComesBackWhenItCanBeSet)
     }
 }
 
+// The folder comes back as it was written: "$" and "%" are part of its name.
 TEST_F(AppSessionTest, LastFolderSurvivesTheAccessLevelRestore)
 {
-    StoreLastRun(4, wxT("/srv/drive files"));
-    AppSession session(manager.get());
-    session.LoadLastRunSettings();
-    EXPECT_EQ(manager->GetLastDirectory(), wxT("/srv/drive files"));
-    EXPECT_EQ(Config()->Read(wxT("/LastRun/App/FilePath")), wxT("/srv/drive files"));
+    for (const wxString folder : {wxT("/srv/drive files"), wxT("/data/$HOME/drives"), wxT("/data/%HOME%/drives")}) {
+        SCOPED_TRACE(folder.ToStdString());
+        StoreLastRun(4, folder);
+        wxDocManager caseManager;
+        AppSession session(&caseManager);
+        session.LoadLastRunSettings();
+        EXPECT_EQ(caseManager.GetLastDirectory(), folder);
+        wxString stored;
+        Config()->SetExpandEnvVars(false);
+        EXPECT_TRUE(Config()->Read(wxT("/LastRun/App/FilePath"), &stored));
+        Config()->SetExpandEnvVars(true);
+        EXPECT_EQ(stored, folder);
+    }
 }
 
 TEST_F(AppSessionTest, SettingTheLevelSavesItAndRefusesOthers)

@@ -40,8 +40,9 @@ TEST_F(ExternalOpenTest, OnlyHttpAndHttpsAddressesReachTheBrowser)
         started.clear();
         EXPECT_EQ(external::OpenWebAddress(row.address), row.opens);
         EXPECT_EQ(started.size(), row.opens ? 1u : 0u);
-        if (row.opens)
+        if (row.opens) {
             EXPECT_EQ(started[0], (std::vector<wxString>{wxT("xdg-open"), wxString(row.address)}));
+        }
     }
 }
 

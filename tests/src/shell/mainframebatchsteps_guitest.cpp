@@ -19,9 +19,11 @@
 
 #include <wx/choicdlg.h>
 #include <wx/eventfilter.h>
+#include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/listbox.h>
 #include <wx/strconv.h>
+#include <wx/weakref.h>
 
 #include <gtest/gtest.h>
 
@@ -190,9 +192,52 @@ TEST_F(MainFrameBatchStepsTest, TheResetSucceedsOnlyWhenTheDriveConfirmsIt)
         ASSERT_EQ(replies.results.size(), 1u);
         EXPECT_EQ(replies.results.front() == 0, c.result == wxID_OK) << replies.results.front();
         EXPECT_EQ(m_messages.Count(), c.error != nullptr ? 1u : 0u) << m_messages.LastMessage();
-        if (c.error != nullptr)
+        if (c.error != nullptr) {
             EXPECT_EQ(m_messages.LastMessage(), c.error);
+        }
     }
+}
+
+// The window closed while an unattended step waits for a silent drive: the
+// close is held until the step has ended, the later steps do not run, the
+// run counts as failed like the same run without the close, and then the
+// window closes.
+TEST_F(MainFrameBatchStepsTest, ClosingTheWindowDuringAStepEndsTheRunAfterTheStep)
+{
+    m_drive.SetFault({fakedrive::Fault::NoReply, 0, -1});
+    const std::string report = m_dir.File("eol.txt");
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "left open");
+        SetBatchMode(true);
+        SetBatchFailed(false);
+        BatchRequest request;
+        request.reset = true;
+        request.eolFile = wxString::FromUTF8(report);
+        SetBatchPortText(wxT("serial.zsp:COM7"));
+        m_frame->SetBatchOptions(&request);
+        wxWeakRef<MainFrame> frame(m_frame);
+        // The run starts from the program's event loop, whose idle work
+        // deletes a destroyed window while a step waits; the user closes the
+        // window once the run has begun.
+        wxGUIEventLoop loop;
+        m_frame->CallAfter([this, &loop, frame, closed] {
+            if (closed)
+                m_frame->CallAfter([frame] { frame->Close(); });
+            m_frame->ExecuteBatch();
+            loop.Exit();
+        });
+        loop.Run();
+        lmtest::Settle();
+        SetBatchMode(false);
+        EXPECT_TRUE(HasBatchFailed());
+        EXPECT_FALSE(wxFileExists(wxString::FromUTF8(report)));
+        // Unattended, the run closes its window in both cases.
+        EXPECT_FALSE(frame);
+        m_frame = MainFrame::FindOrCreate(manager.get());
+        m_frame->Show();
+        lmtest::Settle();
+    }
+    SetBatchFailed(false);
 }
 
 // Without -b the command line's steps run in the window: a port given

@@ -628,8 +628,9 @@ TEST_F(MainFrameDeviceTest, WriteOnAFileBecomesTheDrivesDocumentOnlyWhenTheWrite
         doc->ClearCalls();
         Command(frame, cmd::WriteValues);
         ASSERT_EQ(dialog.calls.size(), c.portQuestions);
-        if (c.portQuestions > 0)
+        if (c.portQuestions > 0) {
             EXPECT_EQ(dialog.calls[0].deviceTypeIndex, c.family);
+        }
         EXPECT_EQ(writes, c.writes);
         EXPECT_EQ(doc->HasDevicePort(), c.becomesDrive);
         if (!c.onDrive && c.becomesDrive) {
@@ -638,8 +639,9 @@ TEST_F(MainFrameDeviceTest, WriteOnAFileBecomesTheDrivesDocumentOnlyWhenTheWrite
             EXPECT_TRUE(doc->ParameterExists(0x20001u));
             EXPECT_FALSE(doc->ParameterExists(0x20002u));
         }
-        if (!c.onDrive && !c.becomesDrive)
+        if (!c.onDrive && !c.becomesDrive) {
             EXPECT_TRUE(doc->ParameterExists(0x20002u));
+        }
         SetWriteParametersDialog(nullptr);
         doc->Modify(false);
         manager->CloseDocuments(true);

@@ -169,6 +169,39 @@ TEST_F(MainFrameDownloadTest, DownloadOfAFileHandsTheFrameToANewDriveDocumentOnl
     }
 }
 
+// My Controls lists the file's values: when the drive document takes over,
+// the side bar lets go of the file before it is closed and shows the drive.
+TEST_F(MainFrameDownloadTest, TheSideBarOfADownloadedFileFollowsTheNewDriveDocument)
+{
+    new wxDocTemplate(manager.get(), wxT("drive"), wxT("*.drv"), wxEmptyString, wxT("drv"), wxT("Drive"),
+                      wxT("InverterViewMain"), wxCLASSINFO(DravonDeviceDocument), wxCLASSINFO(InverterViewMain));
+    TestFamilyDocument* doc = OpenFile();
+    // An actual value, so that My Controls is offered.
+    doc->GetParameterVector()->SetValueULong(0x60049u, 1, nullptr);
+    doc->Modify(false);
+    MainFrame* frame = FrameOf(doc);
+    frame->Show();
+    frame->GetMenuBar()->Check(cmd::MyControls, true);
+    Command(frame, cmd::MyControls);
+    ASSERT_NE(frame->GetSideBar(), nullptr);
+    SetWriteParametersDialog([&](InverterDocument*, wxWindow*, const WriteParametersRequest& request) {
+        if (request.written != nullptr)
+            request.written->push_back(0x20001u);
+        return int{wxID_OK};
+    });
+    zsptest::ScriptedPortDialog dialog(wxID_OK, wxT("serial.zsp:COM9"));
+    Command(frame, cmd::Download);
+    auto* drive = dynamic_cast<DravonDeviceDocument*>(frame->GetDocument());
+    ASSERT_NE(drive, nullptr);
+    // Hiding the side bar again makes it let go of the document it shows.
+    frame->GetMenuBar()->Check(cmd::MyControls, false);
+    Command(frame, cmd::MyControls);
+    EXPECT_EQ(frame->GetSideBar(), nullptr);
+    drive->Modify(false);
+    manager->CloseDocuments(true);
+    Settle();
+}
+
 TEST_F(MainFrameDownloadTest, RetryReopensAnAutomaticPortThroughTheSecondFamily)
 {
     auto* ports = new PortRecordingTemplate(manager.get());

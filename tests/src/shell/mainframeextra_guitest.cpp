@@ -163,8 +163,9 @@ TEST_F(MainFrameExtraTest, ANewAccessLevelRebuildsEveryFrameWithItsDocumentAndLo
     // The new frames are built for the new level: Disconnect is offered from level 3 on.
     EXPECT_NE(newSecond->GetMenuBar()->FindItem(cmd::Disconnect), nullptr);
     // The frame that gave the command was rebuilt last and has the focus.
-    if (wxWindow* focus = wxWindow::FindFocus())
+    if (wxWindow* focus = wxWindow::FindFocus()) {
         EXPECT_EQ(wxGetTopLevelParent(focus), newFirst);
+    }
     EXPECT_EQ(messages.Count(), 0u);
     lmtest::SaveScreenArea(newFirst->GetScreenRect(), wxT("mainframe_rebuilt"));
 }

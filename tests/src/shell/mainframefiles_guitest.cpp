@@ -24,6 +24,7 @@
 #include <wx/checkbox.h>
 #include <wx/config.h>
 #include <wx/dir.h>
+#include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filehistory.h>
@@ -91,8 +92,9 @@ protected:
             EXPECT_NE(wildcard.Find(pattern), wxNOT_FOUND) << pattern << " in " << wildcard;
         for (const wxChar* pattern : notOffered)
             EXPECT_EQ(wildcard.Find(pattern), wxNOT_FOUND) << pattern << " in " << wildcard;
-        if (offered.empty())
+        if (offered.empty()) {
             EXPECT_TRUE(wildcard.empty()) << wildcard;
+        }
     }
     // When a case opened a document: it is left unmodified and the documents close without a question.
     void CloseUnmodified(TestFamilyDocument* doc)
@@ -180,6 +182,56 @@ TEST_F(MainFrameFilesTest, AChosenFileIsSavedAndItsFolderRemembered)
         }
     }
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// A name typed without an extension is saved under the chosen filter's, so that
+// File > Open finds it again; when that file exists already the user is asked
+// first, and No writes nothing.
+TEST_F(MainFrameFilesTest, ANameWithoutExtensionGetsTheChosenFiltersOne)
+{
+    TestFamilyDocument* doc = OpenDocument();
+    SetWritableValues(doc, {{kSpeedId, 42}});
+    MainFrame* frame = FrameOf(doc);
+    const lmtest::WindowSettingsCleanup cleanup(frame);
+    int n = 0;
+    for (const SaveCommand& c : kSaveCommands) {
+        SCOPED_TRACE(c.folderKey);
+        const bool mocked = c.command == cmd::SaveEthercatFile;
+        const wxString folder = Folder(wxString::Format("typed%d", ++n).utf8_str());
+        const wxString typed = folder + wxT("/run1");
+        const wxString completed = typed + wxT(".") + c.extension;
+        doc->ClearCalls();
+        m_messages.Clear();
+        {
+            ChosenFiles chosen({typed});
+            Command(frame, c.command);
+        }
+        if (mocked) {
+            const auto calls = doc->CallsNamed("WriteEtherCatFile");
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].key, completed);
+        } else {
+            EXPECT_TRUE(wxFileExists(completed));
+        }
+        EXPECT_FALSE(wxFileExists(typed));
+        EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+
+        // The dialog asked about "run1" only: replacing the existing "run1.<ext>" is asked
+        // first, and the recorder's answer (not Yes) leaves the file as it was.
+        ASSERT_TRUE(wxFile(completed, wxFile::write).Write(wxString(wxT("kept"))));
+        doc->ClearCalls();
+        {
+            ChosenFiles chosen({typed});
+            Command(frame, c.command);
+        }
+        ASSERT_EQ(m_messages.Count(), 1u);
+        EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("run1.") + wxString(c.extension)));
+        EXPECT_TRUE(doc->CallsNamed("WriteEtherCatFile").empty());
+        wxString text;
+        wxFile(completed).ReadAll(&text);
+        EXPECT_EQ(text, wxT("kept"));
+    }
+    lmtest::SaveScreenshot(frame, wxT("mainframe_save_without_extension"));
 }
 
 // The plain XML export of everything holds every parameter; the other only the

@@ -206,8 +206,9 @@ TEST_F(MainFrameFirmwareTest, TheGivenVersionDecidesWhetherTheDriveIsUpdated)
         EXPECT_TRUE(Has(lines, c.line));
         EXPECT_EQ(Has(lines, wxT("Firmware update not necessary.")), !c.updated && !c.asked);
         ASSERT_EQ(m_messages.Count(), c.asked ? 1u : 0u) << m_messages.LastMessage();
-        if (c.asked && wxString(c.version) == wxT("3.90"))
+        if (c.asked && wxString(c.version) == wxT("3.90")) {
             EXPECT_EQ(m_messages.LastMessage(), kQuestion);
+        }
         ASSERT_EQ(m_updates.size(), c.updated ? 1u : 0u);
         if (c.updated) {
             EXPECT_EQ(m_updates[0].port, wxT("serial.zsp:COM7"));

@@ -12,6 +12,7 @@
 #include "common.wx/lmxrefreshtimerctrl.h"
 #include "common.wx/lmxstatusbar.h"
 
+#include <wx/display.h>
 #include <wx/checkbox.h>
 #include <wx/config.h>
 #include <wx/menu.h>
@@ -323,6 +324,9 @@ TEST_F(MainFrameMenusTest, TheToolBarFollowsTheDocument)
         EXPECT_DOUBLE_EQ(refresh->GetMinRefreshTime(), row.minRefresh);
         ASSERT_NE(frame->GetAutoWriteBox(), nullptr);
         EXPECT_EQ(frame->GetAutoWriteBox()->GetLabel(), wxT("AutoWrite "));
+        // Every tool is in sight: the whole tool bar fits the frame it opened in.
+        EXPECT_LE(toolBar->GetBestSize().x, frame->GetClientSize().x) << frame->GetSize().x;
+        EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(frame->GetScreenRect()));
         EXPECT_EQ(toolBar->GetToolShortHelp(6001), wxT("Connect to device"));
         EXPECT_EQ(toolBar->GetToolLongHelp(6004), wxT("Write parameter values to device"));
         if (row.level == 3) {
@@ -419,8 +423,9 @@ TEST_F(MainFrameMenusTest, StatusBarFieldsFollowStateAndPort)
         EXPECT_EQ(levelField->GetValue(), wxT("User"));
         // The level field is added again after the state field, and the newest
         // field stands next to the status text.
-        if (stateField)
+        if (stateField) {
             EXPECT_LT(levelField->GetPosition().x, stateField->GetPosition().x);
+        }
         if (row.deviceStateField) {
             frame->Show();
             lmtest::SaveScreenshot(statusBar, wxT("mainframe_statusbar"));
@@ -515,3 +520,39 @@ TEST_F(MainFrameMenusTest, TheFrameShowsTheDocumentsManualOverrideNotice)
     setOverride(false);
     EXPECT_EQ(statusBar->GetTextCtrl(field::ManualOverride), nullptr);
 }
+
+namespace {
+
+// The question before a changed file is dropped names what the user asked for:
+// File > Exit ends the program ("exit"), File > Close closes the file ("close").
+TEST_F(MainFrameMenusTest, TheSaveQuestionNamesExitOrClose)
+{
+    TestDeviceFile* file = OpenReadyDeviceFile();
+    MainFrame* frame = FrameOf(file);
+    file->Modify(true);
+    struct Case {
+        int command;
+        const wchar_t* save;
+        const wchar_t* discard;
+    };
+    const Case cases[] = {{wxID_EXIT, L"&Save and exit", L"&Discard and exit"},
+                          {wxID_CLOSE, L"&Save and close", L"&Discard and close"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        // Abort keeps the file and the program.
+        lmtest::MessageRecorder recorder(wxID_ABORT);
+        wxCommandEvent command(wxEVT_MENU, c.command);
+        frame->ProcessWindowEvent(command);
+        Settle();
+        ASSERT_EQ(recorder.Count(), 1u);
+        const lmx::MessageBoxRequest& box = recorder.Messages()[0];
+        ASSERT_GE(box.buttons.size(), 2u);
+        EXPECT_EQ(box.buttons[0].label, c.save);
+        EXPECT_EQ(box.buttons[1].label, c.discard);
+        EXPECT_EQ(FrameOf(file), frame);
+    }
+    SaveWholeFrame(frame, wxT("mainframe_exit_question_kept"));
+    file->Modify(false);
+}
+
+} // namespace

@@ -203,8 +203,9 @@ TEST(MenuTexts, TheCatalogueHoldsEveryMenuAndToolTextWithItsDefault)
     }
     // Each label has one help at most, and no label key carries a mnemonic.
     for (const lmx::ResText* text : lmx::GetResTextRegistry()) {
-        if (text->GetTextType() == wxT("Menu") && text->GetGroup() == wxT("Application"))
+        if (text->GetTextType() == wxT("Menu") && text->GetGroup() == wxT("Application")) {
             EXPECT_EQ(text->GetKey().Find(wxT('&')), wxNOT_FOUND) << text->GetKey();
+        }
     }
 }
 
@@ -236,8 +237,9 @@ TEST(MenuTexts, EveryTextIsRegisteredOnce)
         ++counts[{text->GetTextType(), text->GetGroup(), text->GetKey()}];
     for (const auto& [key, count] : counts) {
         const wxString group = std::get<1>(key);
-        if (group == wxT("Application") || group == wxT("MainFrame") || group == wxT("ContextMenu"))
+        if (group == wxT("Application") || group == wxT("MainFrame") || group == wxT("ContextMenu")) {
             EXPECT_EQ(count, 1) << std::get<2>(key);
+        }
     }
 }
 
@@ -396,8 +398,9 @@ TEST(MenuRules, DocumentMenusFollowKindStateLevelAndBrand)
         f.vendor = row.vendor;
         EXPECT_EQ(menurules::ShowsSelectionMenu(f), row.selection);
         EXPECT_EQ(menurules::ShowsAdministrationMenu(f), row.administration);
-        if (row.selection)
+        if (row.selection) {
             EXPECT_EQ(Ids(menurules::SelectionItems(f)), row.selectionIds);
+        }
     }
 }
 
@@ -532,10 +535,11 @@ TEST(MenuRules, CommandStatesFollowFamiliesConnectionPortAndTcp)
         const std::vector<CommandState> states = menurules::CommandStates(f);
         auto expect = [&states](int id, int expected) {
             const std::optional<bool> state = StateOf(states, id);
-            if (expected < 0)
+            if (expected < 0) {
                 EXPECT_FALSE(state.has_value()) << id;
-            else
+            } else {
                 EXPECT_EQ(state, std::optional<bool>(expected != 0)) << id;
+            }
         };
         expect(6001, row.connect);
         expect(6004, row.writeValues);

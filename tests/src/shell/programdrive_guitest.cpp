@@ -157,8 +157,9 @@ void ExpectTheReadDriveAsTheDocument(lmtest::ProgramRun& run, const wxString& do
     // The frame names its document in front of the program's own title.
     const wxString documentPart = wxT(" - Inverter ") + lmx::GetProgramVersion();
     EXPECT_TRUE(windows.front().title.EndsWith(documentPart)) << windows.front().title;
-    if (!documentTitle.empty())
+    if (!documentTitle.empty()) {
         EXPECT_EQ(windows.front().title, documentTitle + documentPart);
+    }
     lmtest::SaveScreenArea(windows.front().rect, screenshot);
 
     lmtest::RequestClose(windows.front());

@@ -1,6 +1,7 @@
 #include "src/shell/readparametersdialog.h"
 
 #include "common.wx/lmxconsole.h"
+#include "common.wx/lmxmessagedialog.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/family2/solmarareplyevents.h"
 #include "src/shell/appservices.h"
@@ -147,12 +148,14 @@ TEST_F(ReadDialogTest, RepliesFollowTheReplyRule)
         EXPECT_EQ(forwarded, c.forwarded);
         EXPECT_EQ(ErrorLinesSince(consoleLines), c.consoleLines);
         EXPECT_EQ(messages.Count(), c.boxes) << messages.LastMessage();
-        if (c.result == -1)
+        if (c.result == -1) {
             EXPECT_TRUE(dialog.IsShown());
-        else
+        } else {
             EXPECT_EQ(dialog.GetReturnCode(), c.result);
-        if (c.boxes > 0)
+        }
+        if (c.boxes > 0) {
             EXPECT_TRUE(messages.LastMessage().StartsWith(wxT("Reading parameter failed!\n"))) << messages.LastMessage();
+        }
         dialog.Hide();
     }
 }
@@ -304,7 +307,8 @@ TEST_F(ReadDialogTest, TheGaugeStaysWithinItsRange)
 }
 
 // A request the thread does not take (its queue stays locked) is a failure:
-// the read ends with Cancel and says which value it could not ask for.
+// the read ends with Cancel and says which value it could not ask for, in a
+// box that offers only OK (nothing else would act).
 TEST_F(ReadDialogTest, ARequestTheThreadDoesNotTakeEndsTheReadAsFailed)
 {
     for (const bool batch : {false, true}) {
@@ -322,6 +326,10 @@ TEST_F(ReadDialogTest, ARequestTheThreadDoesNotTakeEndsTheReadAsFailed)
         EXPECT_EQ(result, wxID_CANCEL);
         EXPECT_TRUE(TakeRequests().empty());
         EXPECT_EQ(messages.Count(), batch ? 0u : 1u);
+        if (!batch) {
+            const long buttons = lmx::MD_OK | lmx::MD_ABORT | lmx::MD_RETRY | lmx::MD_IGNORE | lmx::MD_CANCEL;
+            EXPECT_EQ(messages.Messages().back().style & buttons, lmx::MD_OK);
+        }
         EXPECT_EQ(ErrorLinesSince(consoleLines), batch ? 1u : 0u);
         const wxString line = batch ? lmx::GetConsoleLines().back() : messages.LastMessage();
         EXPECT_NE(line.Find(wxT("E211")), wxNOT_FOUND) << line;
@@ -389,6 +397,27 @@ TEST_F(ReadDialogTest, TheMMIReadRunsOnItsOwnConnectionUntilTheDriveHasNoMore)
         EXPECT_LT(calls.find("ReleaseComThread"), calls.find("OpenDevice")) << calls;
         EXPECT_EQ(messages.Count(), c.boxes) << messages.LastMessage();
     }
+}
+
+// A drive that answers every index with an entry never says the list has
+// ended: the read stops by itself after the last index an MMI id can name.
+TEST_F(ReadDialogTest, TheMMIReadEndsAfterTheLastIndexEvenIfTheDriveGoesOnAnswering)
+{
+    constexpr uint16_t kMMITable = 90;
+    fakedrive::FakeDrive drive;
+    ASSERT_TRUE(drive.StartPty(7));
+    zsptest::PrepareForConnect(drive, 3, 0x0391);
+    drive.SetTable(kMMITable, zsptest::RecordBytes(zsptest::MakeMMI(1, "Panel")));
+    doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM7")));
+    doc.answers.comThread = true;
+    lmtest::ModalDriver watchdog({[](wxDialog*) {}});
+    EXPECT_EQ(ShowReadMMIDataDialog(frame, &doc), wxID_OK);
+    wxTheApp->ProcessPendingEvents();
+    // The last entry read is the one at the last index.
+    ASSERT_FALSE(forwarded.empty());
+    EXPECT_LE(forwarded.size(), size_t(ZSP::kParameterIndexLimit));
+    EXPECT_EQ(forwarded.back(), ZSP::MMIIndexToId(ZSP::kParameterIndexLimit - 1));
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 }
 
 } // namespace

@@ -80,8 +80,9 @@ TEST_F(ResetDialogTest, TheDriveResetsOnTheDialogsOwnConnection)
         doc.ClearCalls();
         SetBatchMode(c.batch);
         const int before = Resets();
-        if (c.forcedResult != 0)
+        if (c.forcedResult != 0) {
             ASSERT_EQ(Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")(kReset, c.forcedResult, 1), 0);
+        }
         const size_t lines = lmx::GetConsoleLines().size();
         lmtest::ModalDriver watchdog({[](wxDialog*) {}});
         EXPECT_EQ(ShowResetParameterSetDialog(frame, &doc), c.result);
@@ -91,8 +92,9 @@ TEST_F(ResetDialogTest, TheDriveResetsOnTheDialogsOwnConnection)
         for (size_t i = lines; i < lmx::GetConsoleLines().size(); ++i)
             errors += lmx::GetConsoleLines()[i].StartsWith(lmx::GetConsoleErrorPrefix()) ? 1 : 0;
         EXPECT_EQ(errors, c.consoleErrors);
-        if (c.boxes > 0)
+        if (c.boxes > 0) {
             EXPECT_TRUE(messages.LastMessage().StartsWith(wxT("Reset parameter set failed!\n"))) << messages.LastMessage();
+        }
         const std::string calls = doc.CallNames();
         ASSERT_NE(calls.find("OpenDevice"), std::string::npos) << calls;
         EXPECT_LT(calls.find("ReleaseComThread"), calls.find("OpenDevice")) << calls;

@@ -181,6 +181,32 @@ TEST_F(SideBarTest, TheItemListIsStoredPerWindowNameAndLoadedAgain)
     Close(sideBar);
 }
 
+// A damaged settings file may hold any count: one beyond what a side bar can
+// hold is refused, and the side bar starts as if nothing was stored.
+TEST_F(SideBarTest, AStoredCountBeyondTheLargestListIsRefused)
+{
+    wxConfigBase* config = wxConfigBase::Get();
+    const struct {
+        long count;
+        std::vector<lmx::ParameterId> expected;
+    } cases[] = {
+        {2147483647L, kDefaults},
+        {static_cast<long>(SideBarPanel::kLargestStoredCount) + 1, kDefaults},
+        {-1L, kDefaults},
+        {static_cast<long>(SideBarPanel::kLargestStoredCount), {0x20001}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        // A side bar that closes stores its own list: each case starts afresh.
+        config->DeleteGroup(wxT("/LastRun/WndSideBar"));
+        config->Write(wxT("/LastRun/WndSideBar/ParameterId 0"), 0x20001L);
+        config->Write(wxT("/LastRun/WndSideBar/NumberOfParameterControls"), c.count);
+        SideBarPanel* sideBar = Make();
+        EXPECT_EQ(ValueIds(*sideBar), c.expected);
+        Close(sideBar);
+    }
+}
+
 TEST_F(SideBarTest, ASecondFamilyDriveKeepsAListPerTypeUnderASafeKey)
 {
     doc.answers.dravon = false;

@@ -186,8 +186,9 @@ TEST_F(TaskBarPanelTest, GroupsFollowWhatTheDocumentOffers)
             const int number = panel->GetItemNumber(kAllGroups[i]);
             EXPECT_EQ(number != 0, c.shown[i]) << kAllGroups[i];
             // Shown groups are numbered in table order.
-            if (number)
+            if (number) {
                 EXPECT_EQ(number, ++expectedNumber);
+            }
         }
     }
 }
@@ -304,6 +305,22 @@ TEST_F(TaskBarPanelTest, TooManyGroupsAreReportedOnce)
     EXPECT_EQ(recorder.LastMessage(), wxT("E1201 Parameter group 101 too high!"));
     EXPECT_EQ(panel->GetEntryGroups().size(), static_cast<size_t>(TaskBarPanel::kMaxEntries));
     EXPECT_EQ(panel->GetParameterGroup()->GetEntryCount(), static_cast<size_t>(TaskBarPanel::kMaxEntries));
+
+    // Every later read finds the same group too many: no box again.
+    for (int read = 0; read < 2; ++read) {
+        doc->NotifyParameterChanged(InverterDocument::kIdDataSetsChanged);
+        lmtest::Settle();
+    }
+    EXPECT_EQ(recorder.Count(), 1u);
+    // Another group that does not fit is another cause: it is shown once as well.
+    doc->GetParameterVector()->Remove(0x20100 + 101);
+    AddFilterParameter(*doc, 0x20100 + 102, 150);
+    for (int read = 0; read < 2; ++read) {
+        doc->NotifyParameterChanged(InverterDocument::kIdDataSetsChanged);
+        lmtest::Settle();
+    }
+    ASSERT_EQ(recorder.Count(), 2u);
+    EXPECT_EQ(recorder.LastMessage(), wxT("E1201 Parameter group 150 too high!"));
 }
 
 TEST_F(TaskBarPanelTest, GroupPictures)

@@ -1,7 +1,10 @@
 // The fake drive as a program of its own, for trying the tool by hand:
 //   fakedrive --pty [COMn] | --tcp [port]  [--address HEX...] [--baud RATE] [--boot]
+// It holds the tables of a complete drive (parameter 20 "Speed" = 9), so that a
+// connect and the batch work (export, end-of-line report, download) find them.
 // --boot starts it in its boot loader, which answers only at 115200 baud.
 // It answers until it receives SIGINT or SIGTERM.
+#include "tools/fakedrive/drivetables.h"
 #include "tools/fakedrive/fakedrive.h"
 
 #include <csignal>
@@ -72,6 +75,7 @@ int main(int argc, char** argv)
         return Usage();
     if (!anyAddress)
         drive.AddBusAddress({});
+    fakedrive::SetCompleteDrive(drive);
     const bool started = pty ? drive.StartPty(comPort) : drive.StartTcp(static_cast<uint16_t>(port));
     if (!started) {
         std::fprintf(stderr, "fakedrive: cannot start\n");

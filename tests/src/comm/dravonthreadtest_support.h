@@ -10,18 +10,7 @@
 
 namespace zsptest {
 
-// A parameter record of group 2 with a name and one value.
-inline ZSP::ParameterRecord MakeParameter(unsigned index, const char* name, float value)
-{
-    ZSP::ParameterRecord record;
-    record.Clear();
-    record.SetIndexWord(index, 2, false);
-    record.SetAccess(1, 2, 1);
-    record.SetDefaultName(name);
-    record.SetFloat(ZSP::RecordBase::kValue, value);
-    record.SetFloat(ZSP::RecordBase::kValue2, value);
-    return record;
-}
+using fakedrive::MakeParameter;
 
 inline ZSP::MMIRecord MakeMMI(unsigned index, const char* name)
 {
@@ -33,11 +22,7 @@ inline ZSP::MMIRecord MakeMMI(unsigned index, const char* name)
     return record;
 }
 
-template <typename Record>
-Bytes RecordBytes(const Record& record)
-{
-    return ToBytes(record.Bytes(), ZSP::RecordBase::kSize);
-}
+using fakedrive::RecordBytes;
 
 class DravonThreadTest : public DriveTest {
 protected:

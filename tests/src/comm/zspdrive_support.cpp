@@ -108,28 +108,7 @@ void PrepareForConnect(fakedrive::FakeDrive& drive, uint8_t boardType, uint16_t 
     drive.AddBusAddress({});
     drive.AddBusAddress({1});
     drive.AddBusAddress({2});
-    Bytes identification(32, 0);
-    identification[28] = boardType;
-    drive.SetTable(2, identification);
-    Bytes version(40, 0);
-    version[0] = static_cast<uint8_t>(firmware);
-    version[1] = static_cast<uint8_t>(firmware >> 8);
-    drive.SetTable(89, version);
-    drive.SetTable(179, {0});
-    drive.SetTable(199, Bytes(50, 0));
-    drive.SetTable(200, Bytes(50, 0));
-    SetDeviceBrand(drive, "Dravon");
-}
-
-void SetDeviceBrand(fakedrive::FakeDrive& drive, const char* brand)
-{
-    constexpr uint16_t kMMITable = 90;
-    constexpr uint8_t kDeviceTextRecord = 31;
-    ZSP::MMIRecord record;
-    record.Clear();
-    record.SetIndexWord(kDeviceTextRecord, 0, false);
-    record.SetUserName(brand);
-    drive.SetTableRecords(kMMITable, {{kDeviceTextRecord, Bytes(record.Bytes(), record.Bytes() + ZSP::RecordBase::kSize)}});
+    fakedrive::SetConnectTables(drive, boardType, firmware);
 }
 
 void DriveHarness::Connect(ZSP::Connection& connection, const wxString& portText)

@@ -5,6 +5,7 @@
 
 #include "src/comm/zspconnection.h"
 
+#include "tools/fakedrive/drivetables.h"
 #include "tools/fakedrive/fakedrive.h"
 
 #include <gtest/gtest.h>
@@ -74,8 +75,7 @@ std::vector<Exchange> ExchangesOf(const fakedrive::FakeDrive& drive);
 // A drive that answers a connect: its bus addresses, the board type in its
 // identification and a firmware word (BCD, major in the high byte).
 void PrepareForConnect(fakedrive::FakeDrive& drive, uint8_t boardType, uint16_t firmware);
-// The brand the drive names at connect: the device text of its operating-panel record 31.
-void SetDeviceBrand(fakedrive::FakeDrive& drive, const char* brand);
+using fakedrive::SetDeviceBrand;
 
 Bytes ToBytes(const uint8_t* bytes, size_t count);
 Bytes LE32(uint32_t value);

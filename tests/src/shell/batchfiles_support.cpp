@@ -45,11 +45,6 @@ float StoredSpeed(const fakedrive::FakeDrive& drive)
     return StoredRecord(drive).GetFloat(ZSP::RecordBase::kValue);
 }
 
-void SetDriveSpeed(fakedrive::FakeDrive& drive, float value)
-{
-    drive.SetTable(kParameterTable, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", value)));
-}
-
 bool WriteGermanDeviceTexts(const std::string& shippedResources, const std::string& target)
 {
     const std::string english = ReadFileBytes(shippedResources + "/dravon.devicetexts.csv");

@@ -2,6 +2,7 @@
 // file that sets parameter 20 and the value the fake drive holds for it.
 #pragma once
 
+#include "tools/fakedrive/drivetables.h"
 #include "tools/fakedrive/fakedrive.h"
 
 #include "common.wx/lmxencodedfile.h"
@@ -11,8 +12,7 @@
 
 namespace lmtest {
 
-// The fake drive's table of parameter records.
-constexpr uint16_t kParameterTable = 9;
+using fakedrive::kParameterTable;
 // The table a write of which acknowledges the drive's error.
 constexpr uint16_t kAcknowledgeTable = 133;
 
@@ -24,7 +24,7 @@ ZSP::ParameterRecord StoredRecord(const fakedrive::FakeDrive& drive);
 // Parameter 20's value in the drive's table (0 when the table is empty).
 float StoredSpeed(const fakedrive::FakeDrive& drive);
 // Gives the drive parameter 20 with the value.
-void SetDriveSpeed(fakedrive::FakeDrive& drive, float value);
+constexpr auto SetDriveSpeed = fakedrive::SetSpeedParameter;
 // Writes the shipped device texts of the resources folder to target with a
 // German column beside the English one that holds only "Drehzahl" for
 // parameter 20, the one record the fake drive has.

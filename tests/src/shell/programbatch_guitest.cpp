@@ -16,10 +16,13 @@
 #include "src/params/dravonparameterobjectvector.h"
 
 #include <wx/filefn.h>
+#include <wx/utils.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,10 +31,6 @@ namespace {
 
 constexpr int kExitTimeoutMs = 60000;
 constexpr int kComPort = 7;
-constexpr uint16_t kMMITable = 90;
-// A device code the protocol library reports as its undefined error, which a
-// read of operating-panel records takes as the end of the records.
-constexpr uint8_t kNoSuchRecord = 0x20;
 
 std::string Console(const lmtest::ProgramRun& run)
 {
@@ -80,12 +79,12 @@ std::set<uint32_t> GroupsOf(const lmx::ParameterObjectVector& vector)
 
 class ProgramBatch : public testing::Test {
 protected:
-    // A drive with parameter 20 = 9 that answers on COM7.
+    // The drive a user starts by hand (parameter 20 = 9), answering on COM7.
     void StartDrive()
     {
         ASSERT_TRUE(drive.StartPty(kComPort, run.ConfigDir() + "/dravonpc/ports"));
-        zsptest::PrepareForConnect(drive, 3, 0x0391);
-        lmtest::SetDriveSpeed(drive, 9.0f);
+        drive.AddBusAddress({});
+        fakedrive::SetCompleteDrive(drive);
     }
     int RunToEnd(const std::vector<std::string>& arguments)
     {
@@ -96,6 +95,40 @@ protected:
     lmtest::ProgramRun run;
     fakedrive::FakeDrive drive;
 };
+
+// The fake drive program started as the README shows it, in the same
+// configuration folder: export, end-of-line report and download reach it
+// through its COM alias.
+TEST_F(ProgramBatch, TheFakeDriveStartedByHandServesTheBatchWork)
+{
+    lmtest::ProgramRun fake;
+    fake.SetProgram(LM_FAKEDRIVE_PATH);
+    fake.SetEnvironment("XDG_CONFIG_HOME", run.ConfigDir());
+    ASSERT_TRUE(fake.Start({"--pty", "COM7"}));
+    const std::string alias = run.ConfigDir() + "/dravonpc/ports/COM7";
+    for (int waited = 0; waited < kExitTimeoutMs && !std::filesystem::is_symlink(alias); waited += 50)
+        wxMilliSleep(50);
+    ASSERT_TRUE(std::filesystem::is_symlink(alias)) << fake.Stdout() << fake.Stderr();
+    // The README's steps, one after the other against the one drive.
+    const std::string exported = run.HomeFile("drive.drv");
+    const std::string report = run.HomeFile("eol.txt");
+    const std::string download = run.HomeFile("drive.drvdownload");
+    const std::vector<std::vector<std::string>> steps = {{"-x", exported}, {"-e", report},
+                                                         {"-x", ":d:" + download}, {"-d", download}};
+    for (const std::vector<std::string>& step : steps) {
+        SCOPED_TRACE(step[0] + " " + step[1]);
+        std::vector<std::string> arguments = {"-b", "-q", "-i", "COM7"};
+        arguments.insert(arguments.end(), step.begin(), step.end());
+        EXPECT_EQ(RunToEnd(arguments), 0) << Console(run);
+    }
+    EXPECT_DOUBLE_EQ(SpeedInFile(exported, DravonDeviceFileFormat()), 9.0);
+    EXPECT_DOUBLE_EQ(SpeedInFile(download, DravonParameterUpdateFileFormat()), 9.0);
+    EXPECT_TRUE(Contains(lmtest::ReadFileBytes(report), "DATETIME\t"));
+    // It ends on SIGTERM as on Ctrl+C, and takes its alias away.
+    ASSERT_EQ(kill(fake.Pid(), SIGTERM), 0);
+    EXPECT_EQ(fake.WaitForExit(kExitTimeoutMs), 0) << fake.Stderr();
+    EXPECT_FALSE(std::filesystem::is_symlink(alias));
+}
 
 TEST_F(ProgramBatch, WithoutWorkInterfaceOrTextsItFails)
 {
@@ -267,10 +300,9 @@ TEST_F(ProgramBatch, TheDriveIsSavedInEveryExportForm)
         lmtest::ProgramRun each;
         fakedrive::FakeDrive eachDrive;
         ASSERT_TRUE(eachDrive.StartPty(kComPort, each.ConfigDir() + "/dravonpc/ports"));
-        zsptest::PrepareForConnect(eachDrive, 3, 0x0391);
-        lmtest::SetDriveSpeed(eachDrive, 9.0f);
-        // No operating-panel records: the drive's answer ends the MMI read at once.
-        eachDrive.SetTableReadError(kMMITable, kNoSuchRecord);
+        eachDrive.AddBusAddress({});
+        // No operating-panel records but the brand: the drive's answer ends the MMI read at once.
+        fakedrive::SetCompleteDrive(eachDrive);
         const std::string target = each.HomeFile(c.name);
         ASSERT_TRUE(each.Start({"-b", "-x", c.prefix + target, "-i", "COM7"}));
         EXPECT_EQ(each.WaitForExit(kExitTimeoutMs), 0) << Console(each);

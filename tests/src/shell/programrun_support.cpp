@@ -152,7 +152,8 @@ bool ProgramRun::Start(const std::vector<std::string>& arguments)
     std::vector<std::string> argv{m_program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> env = ProgramEnvironment(m_home);
-    env.insert(env.end(), m_extraEnvironment.begin(), m_extraEnvironment.end());
+    // The first entry of a name is the one a program sees: added ones win.
+    env.insert(env.begin(), m_extraEnvironment.begin(), m_extraEnvironment.end());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);

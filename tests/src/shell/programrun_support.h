@@ -26,7 +26,8 @@ public:
     std::string ConfigDir() const { return m_home.File(".config"); }
     // Starts this program file instead of the built one; call before Start.
     void SetProgram(const std::string& path) { m_program = path; }
-    // A variable added to the program's environment; call before Start.
+    // A variable added to the program's environment, in place of one the run
+    // sets itself (such as XDG_CONFIG_HOME); call before Start.
     void SetEnvironment(const std::string& name, const std::string& value);
     // A file in the program's home folder.
     std::string HomeFile(const std::string& name) const { return m_home.File(name); }

@@ -1,0 +1,33 @@
+// The tables a first-family drive answers the program's connect, its reads of
+// parameters and its writes with: the fake drive filled as the program finds a
+// drive, for the tests and for trying the tool by hand.
+#pragma once
+
+#include "tools/fakedrive/fakedrive.h"
+
+#include "src/comm/zspdatatypes.h"
+
+#include <cstdint>
+
+namespace fakedrive {
+
+// The drive's table of parameter records.
+constexpr uint16_t kParameterTable = 9;
+
+// A parameter record of group 2 with a name and one value.
+ZSP::ParameterRecord MakeParameter(unsigned index, const char* name, float value);
+// The bytes of a record as a table holds them.
+Bytes RecordBytes(const ZSP::RecordBase& record);
+// The brand the drive names at connect: the device text of its operating-panel record 31.
+void SetDeviceBrand(FakeDrive& drive, const char* brand);
+// What the program reads at connect: the board type in the identification, the
+// firmware word (BCD, major in the high byte) and the brand.
+void SetConnectTables(FakeDrive& drive, uint8_t boardType, uint16_t firmware);
+// Gives the drive parameter 20 ("Speed") with the value.
+void SetSpeedParameter(FakeDrive& drive, float value);
+// A drive of kind GDS with parameter 20 = 9 and no further operating-panel
+// records: connect, export, end-of-line report and download all find what they
+// read. Bus addresses are the caller's.
+void SetCompleteDrive(FakeDrive& drive);
+
+} // namespace fakedrive

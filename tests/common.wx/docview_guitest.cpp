@@ -267,6 +267,12 @@ protected:
         if (m_path.empty())
             return wxID_CANCEL;
         files->SetPath(m_path);
+        // GTK takes a save dialog's name into its chooser asynchronously: the
+        // answer counts once the dialog reports the path.
+        for (int pass = 0; pass < 200 && files->GetPath().empty(); ++pass) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
         return wxID_OK;
     }
     void Exit(wxDialog*) override {}

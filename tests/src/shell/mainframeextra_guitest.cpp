@@ -127,8 +127,9 @@ TEST_F(MainFrameExtraTest, ANewAccessLevelRebuildsEveryFrameWithItsDocumentAndLo
     MainFrame* oldFirst = FrameOf(first);
     MainFrame* oldSecond = FrameOf(second);
     ASSERT_NE(oldFirst, oldSecond);
-    oldFirst->SetSize(wxRect(40, 50, 820, 610));
-    oldSecond->SetSize(wxRect(120, 130, 900, 640));
+    // Both wide enough for the whole tool bar, which a narrower frame widens to.
+    oldFirst->SetSize(wxRect(10, 50, 1240, 610));
+    oldSecond->SetSize(wxRect(20, 130, 1250, 640));
     oldSecond->GetMenuBar()->Check(cmd::MyControls, false);
     RunTextCommand(oldFirst, MakeTextCommandWithText(TextCommand::kSetSideBarName, wxT("Mine")));
     RunTextCommand(oldFirst, MakeTextCommandNoArgument(TextCommand::kActualValuesPanel));

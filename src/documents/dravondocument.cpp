@@ -104,7 +104,7 @@ DravonDocument::DravonDocument()
 DravonDocument::~DravonDocument()
 {
     m_connectTimer.Stop();
-    ReleaseComThread(50, 50);
+    ReleaseComThreadWhileDestroyed(50, 50);
 }
 
 // ---- The thread ----

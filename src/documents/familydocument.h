@@ -45,6 +45,10 @@ protected:
     void DropRequestNotCarriedOut(lmx::ParameterId id, const wxString& key, const wxString& requestKey,
                                   bool isRunRequest);
 
+    // The release of a document that is being destroyed: its commands still reach
+    // the drive, but no reply is posted to the object that is going away.
+    void ReleaseComThreadWhileDestroyed(int tries, int waitMs);
+
     Thread* m_comThread = nullptr;
 
 private:

@@ -19,6 +19,14 @@ void FamilyDocument<Thread>::ReleaseComThread(int tries, int waitMs)
     DeleteOwnThread(std::exchange(m_comThread, nullptr), tries, waitMs);
 }
 
+template <class Thread>
+void FamilyDocument<Thread>::ReleaseComThreadWhileDestroyed(int tries, int waitMs)
+{
+    if (m_comThread != nullptr)
+        m_comThread->RevokeReplyHandler(this);
+    ReleaseComThread(tries, waitMs);
+}
+
 // Lending clears the thread's queues: a stop queued just before goes out first.
 template <class Thread>
 InverterComThread* FamilyDocument<Thread>::DetachComThread()

@@ -103,7 +103,7 @@ SolmaraDocument::SolmaraDocument()
 SolmaraDocument::~SolmaraDocument()
 {
     m_connectTimer.Stop();
-    ReleaseComThread(50, 50);
+    ReleaseComThreadWhileDestroyed(50, 50);
 }
 
 // ---- The thread ----

@@ -217,8 +217,9 @@ TEST_F(DocumentFiles, TheFullExportCarriesTheRecording)
         EXPECT_EQ(Count(text, "Comment=\"exported\""), all ? 1u : 0u);
         EXPECT_EQ(Count(text, "<parameterlist>"), 1u);
         // The recording stands inside the top element, as the parameters do.
-        if (all)
+        if (all) {
             EXPECT_LT(text.find("<ScopeRoot"), text.find("</DevParameterVector>"));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "common.wx/lmxdocview.h"
 #include "common.wx/lmxversion.h"
 
+#include "tests/support/canceledfiledialog.h"
 #include "tests/support/tempdir.h"
 
 #include <wx/config.h>
@@ -245,42 +246,6 @@ TEST(DocClasses, AreCreatableByName)
 
 namespace {
 
-// Answers the next file dialogs without showing them: keeps what each was opened
-// with and confirms the given path, or cancels when it is empty.
-class AnsweredFileDialog : public wxModalDialogHook {
-public:
-    explicit AnsweredFileDialog(const wxString& path = wxString()) : m_path(path) { Register(); }
-    ~AnsweredFileDialog() override { Unregister(); }
-    wxString title;
-    wxString wildcard;
-    int opened = 0;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        auto* files = dynamic_cast<wxFileDialog*>(dialog);
-        if (!files)
-            return wxID_NONE;
-        ++opened;
-        title = files->GetMessage();
-        wildcard = files->GetWildcard();
-        if (m_path.empty())
-            return wxID_CANCEL;
-        files->SetPath(m_path);
-        // GTK takes a save dialog's name into its chooser asynchronously: the
-        // answer counts once the dialog reports the path.
-        for (int pass = 0; pass < 200 && files->GetPath().empty(); ++pass) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    wxString m_path;
-};
-
 class DocDialogTest : public DocViewTest {
 protected:
     void SetUp() override
@@ -305,7 +270,7 @@ TEST_F(DocDialogTest, TheFileDialogsCarryTheManagersTitles)
     EXPECT_EQ(manager->GetSaveAsTitle(), "Save As");
     manager->SetFileDialogTitles("Datei öffnen", "Speichern unter");
     {
-        AnsweredFileDialog cancel;
+        lmtest::CanceledFileDialog cancel;
         EXPECT_EQ(manager->CreateDocument(wxString(), 0), nullptr);
         ASSERT_EQ(cancel.opened, 1);
         EXPECT_EQ(cancel.title, "Datei öffnen");
@@ -313,7 +278,7 @@ TEST_F(DocDialogTest, TheFileDialogsCarryTheManagersTitles)
     }
     OpenDocument open(*manager, folder.File("old.drv"));
     open.doc->SetDocumentTemplate(drives);
-    AnsweredFileDialog cancel;
+    lmtest::CanceledFileDialog cancel;
     EXPECT_FALSE(open.doc->SaveAs());
     ASSERT_EQ(cancel.opened, 1);
     EXPECT_EQ(cancel.title, "Speichern unter");
@@ -327,7 +292,8 @@ TEST_F(DocDialogTest, SaveAsAddsTheChosenFiltersExtension)
     OpenDocument open(*manager, folder.File("old.drv"));
     open.doc->SetDocumentTemplate(drives);
     const wxString typed = folder.File("run1");
-    AnsweredFileDialog answer(typed);
+    lmtest::CanceledFileDialog answer;
+    answer.answer = typed;
     ASSERT_TRUE(open.doc->SaveAs());
     EXPECT_EQ(open.doc->GetFilename(), typed + ".drv");
     EXPECT_TRUE(wxFileExists(typed + ".drv"));

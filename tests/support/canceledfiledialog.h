@@ -1,10 +1,12 @@
 // Cancels every file dialog that opens while it exists, without showing it,
-// and keeps what the last one was opened with. (The native dialog cannot be
-// confirmed without a person choosing a file.)
+// and keeps what the last one was opened with; or, with an answer set, confirms
+// it with that path as a person typing it would.
 #pragma once
 
+#include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
+#include <wx/utils.h>
 
 namespace lmtest {
 
@@ -26,6 +28,8 @@ public:
     // When set, the dialog is moved to this folder before it is cancelled, as a
     // person browsing elsewhere first would.
     wxString browseTo;
+    // When set, the dialog is confirmed with this path instead of cancelled.
+    wxString answer;
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -43,7 +47,16 @@ protected:
         style = files->GetWindowStyle();
         if (!browseTo.empty())
             files->SetDirectory(browseTo);
-        return wxID_CANCEL;
+        if (answer.empty())
+            return wxID_CANCEL;
+        files->SetPath(answer);
+        // GTK takes a save dialog's name into its chooser asynchronously: the
+        // answer counts once the dialog reports the path.
+        for (int pass = 0; pass < 200 && files->GetPath().empty(); ++pass) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        return wxID_OK;
     }
     void Exit(wxDialog*) override {}
 };

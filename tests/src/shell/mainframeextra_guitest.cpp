@@ -4,6 +4,7 @@
 #include "src/comm/invertercommand.h"
 #include "src/shell/accessleveldialog.h"
 #include "src/shell/menurules.h"
+#include "src/shell/taskbarpanel.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modaldriver.h"
@@ -264,13 +265,10 @@ TEST_F(MainFrameExtraTest, ALevelTheProgramNeverStoresIsReportedOnce)
 
 TEST_F(MainFrameExtraTest, WindowItemsShowAndHideThePanes)
 {
-    std::vector<wxWindow*> taskBars;
-    MainFrame::RegisterTaskBarMaker([&](MainFrame* frame, InverterDocument*) {
-        taskBars.push_back(new wxPanel(frame));
-        return taskBars.back();
-    });
     TestFamilyDocument* doc = OpenReady(wxT("serial.zsp:COM3"));
     MainFrame* frame = FrameOf(doc);
+    // The ready document came with the program's own task bar.
+    EXPECT_NE(dynamic_cast<TaskBarPanel*>(frame->GetTaskBar()), nullptr);
     struct Row {
         int id;
         std::function<wxWindow*()> pane;
@@ -281,13 +279,14 @@ TEST_F(MainFrameExtraTest, WindowItemsShowAndHideThePanes)
         frame->GetMenuBar()->Check(row.id, true);
         Command(frame, row.id);
         EXPECT_NE(row.pane(), nullptr);
+        if (row.id == cmd::Taskbar) {
+            // The command made a task bar of its own.
+            EXPECT_NE(dynamic_cast<TaskBarPanel*>(row.pane()), nullptr);
+        }
         frame->GetMenuBar()->Check(row.id, false);
         Command(frame, row.id);
         EXPECT_EQ(row.pane(), nullptr);
     }
-    // One came with the ready document, one with the command.
-    EXPECT_EQ(taskBars.size(), 2u);
-    MainFrame::RegisterTaskBarMaker({});
 }
 
 TEST_F(MainFrameExtraTest, TheProfinetNameOpensOnlyForDrivesThatKnowIt)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -11,6 +12,19 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 const Bytes kGoodFrame = {0x04, 0x82, 0x02, 0x7C, 0x00}; // reply, command 2, data 02
+
+// The parts one after another, copied into a vector sized for all of them.
+Bytes Joined(const std::vector<Bytes>& parts)
+{
+    size_t total = 0;
+    for (const Bytes& part : parts)
+        total += part.size();
+    Bytes joined(total);
+    auto end = joined.begin();
+    for (const Bytes& part : parts)
+        end = std::copy(part.begin(), part.end(), end);
+    return joined;
+}
 
 // Feeds bytes and collects the result of every completed frame.
 std::vector<int> Feed(ZspSerialReceiver& receiver, const Bytes& bytes, ZspFrameCounters& counters)
@@ -65,9 +79,8 @@ TEST(ZspSerialReceiver, OversizeFrameIsSkippedUpToTheNextDelimiter)
 {
     ZspSerialReceiver receiver;
     ZspFrameCounters counters;
-    Bytes bytes(300, 0x55);
-    bytes.insert(bytes.end(), kGoodFrame.begin(), kGoodFrame.end()); // swallowed by the skip
-    bytes.insert(bytes.end(), kGoodFrame.begin(), kGoodFrame.end());
+    // The first good frame is swallowed by the skip.
+    const Bytes bytes = Joined({Bytes(300, 0x55), kGoodFrame, kGoodFrame});
     EXPECT_EQ(Feed(receiver, bytes, counters), (std::vector<int> {kZspOk}));
     EXPECT_EQ(counters.overflows, 1u);
 }
@@ -76,9 +89,7 @@ TEST(ZspSerialReceiver, DelimiterAsThe256thByteEndsItsFrame)
 {
     ZspSerialReceiver receiver;
     ZspFrameCounters counters;
-    Bytes bytes(255, 0x55);
-    bytes.push_back(0);
-    bytes.insert(bytes.end(), kGoodFrame.begin(), kGoodFrame.end());
+    const Bytes bytes = Joined({Bytes(255, 0x55), Bytes{0}, kGoodFrame});
     // The long one is not a valid frame, but it ends there and the next one arrives.
     const std::vector<int> results = Feed(receiver, bytes, counters);
     ASSERT_EQ(results.size(), 2u);

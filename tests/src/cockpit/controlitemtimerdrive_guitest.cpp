@@ -8,14 +8,11 @@
 #include "src/documents/dravondevicedocument.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/shell/appservices.h"
-#include "src/shell/appsession.h"
 #include "src/shell/mainframe.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/drivesession_support.h"
-#include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
-#include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
 
@@ -29,7 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace {
@@ -38,35 +34,20 @@ using lmtest::DeliverUntil;
 using lmtest::Settle;
 
 constexpr int kComPort = 11;
-constexpr uint8_t kBoardTypeGDS = 3;
-constexpr uint16_t kFirmwareWord = 0x0391;
 constexpr uint16_t kParameterTable = 9;
 constexpr unsigned kListenerIndex = 0x45;
 constexpr lmx::ParameterId kListener = 0x20000 + kListenerIndex;
 
-class TimerOnADriveTest : public testing::Test {
+class TimerOnADriveTest : public lmtest::DriveSessionTest {
 protected:
-    TimerOnADriveTest() : m_manager(std::make_unique<lmx::DocManager>())
-    {
-        m_session = std::make_unique<AppSession>(m_manager.get());
-        SetAccessLevel(3);
-    }
     ~TimerOnADriveTest() override
     {
         lmx::SetProgramDataDir(m_programData);
-        lmtest::CloseAllDocuments(*m_manager);
-        m_session.reset();
-        m_manager.reset();
-        SetAccessLevel(2);
+        // The drive's screen lies in the test's folder.
+        CloseSession();
     }
 
-    DravonDeviceDocument* OpenReadyDrive()
-    {
-        if (!m_drive.StartPty(kComPort))
-            return nullptr;
-        zsptest::PrepareForConnect(m_drive, kBoardTypeGDS, kFirmwareWord);
-        return lmtest::OpenReadyDravonDrive(*m_session, *m_manager, kComPort);
-    }
+    DravonDeviceDocument* OpenReadyDrive() { return StartDrive(kComPort) ? OpenDrive() : nullptr; }
 
     // A screen of the drive with one timer item switching the listener.
     void GiveTheDriveATimerScreen(InverterDocument& document)
@@ -93,12 +74,8 @@ protected:
         return ZSP::BitsToFloat(ZSP::GetLE32(record.data() + ZSP::RecordBase::kValue));
     }
 
-    lmtest::MessageRecorder m_messages;
     lmtest::TempDir m_data;
     wxString m_programData;
-    fakedrive::FakeDrive m_drive;
-    std::unique_ptr<lmx::DocManager> m_manager;
-    std::unique_ptr<AppSession> m_session;
 };
 
 TEST_F(TimerOnADriveTest, LeavingThePageDuringACountSwitchesTheListenerOffOnTheDrive)

@@ -6,16 +6,13 @@
 
 #include "src/documents/dravondevicedocument.h"
 #include "src/shell/appservices.h"
-#include "src/shell/appsession.h"
 #include "src/shell/doctemplates.h"
 #include "src/shell/inverterview.h"
 #include "src/shell/mainframe.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/src/service/errorstate_support.h"
-#include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
-#include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 
 #include "common.wx/lmxrefreshtimerctrl.h"
@@ -28,7 +25,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <memory>
 
 namespace {
 
@@ -36,8 +32,6 @@ using lmtest::DeliverUntil;
 using lmtest::Settle;
 
 constexpr int kComPort = 9;
-constexpr uint8_t kBoardTypeGDS = 3;
-constexpr uint16_t kFirmwareWord = 0x0391;
 constexpr uint16_t kHistoryTable = 116;
 constexpr uint16_t kDeleteHistoryTable = 196;
 constexpr uint16_t kAcknowledgeTable = 133;
@@ -62,38 +56,18 @@ fakedrive::Bytes HistoryRecord(uint32_t number, uint32_t timeStamp, uint32_t act
     return record;
 }
 
-class ErrorStateDriveTest : public testing::Test {
+class ErrorStateDriveTest : public lmtest::DriveSessionTest {
 protected:
-    ErrorStateDriveTest() : m_manager(std::make_unique<lmx::DocManager>())
-    {
-        m_session = std::make_unique<AppSession>(m_manager.get());
-        SetAccessLevel(3);
-    }
-    ~ErrorStateDriveTest() override
-    {
-        lmtest::CloseAllDocuments(*m_manager);
-        m_session.reset();
-        m_manager.reset();
-        SetAccessLevel(2);
-    }
-
     // A GDS drive with two errors in its chronology, the rest of the slots unused.
-    void StartDrive()
+    void StartDriveWithHistory()
     {
-        ASSERT_TRUE(m_drive.StartPty(kComPort));
-        zsptest::PrepareForConnect(m_drive, kBoardTypeGDS, kFirmwareWord);
+        ASSERT_TRUE(DriveSessionTest::StartDrive(kComPort));
         std::map<uint8_t, fakedrive::Bytes> slots;
         for (uint8_t slot = 0; slot < 20; ++slot)
             slots[slot] = HistoryRecord(0xFFFFFFFF, 0, 0, 0.0f);
         slots[0] = HistoryRecord(7, 3725, 360000, 565.5f);
         slots[1] = HistoryRecord(9, 4000, 360100, 600.0f);
         m_drive.SetTableRecords(kHistoryTable, slots);
-    }
-
-    // The program opens the drive and reads it until it is ready.
-    DravonDeviceDocument* OpenReadyDrive()
-    {
-        return lmtest::OpenReadyDravonDrive(*m_session, *m_manager, kComPort);
     }
 
     ErrorStatePanel* ShowFrame(DravonDeviceDocument* document)
@@ -119,17 +93,13 @@ protected:
         }));
     }
 
-    lmtest::MessageRecorder m_messages;
-    fakedrive::FakeDrive m_drive;
-    std::unique_ptr<lmx::DocManager> m_manager;
-    std::unique_ptr<AppSession> m_session;
     ErrorStateFrame* m_frame = nullptr;
 };
 
 TEST_F(ErrorStateDriveTest, TheFrameShowsTheDrivesHistoryAndDeleteWritesTheDeleteTable)
 {
-    StartDrive();
-    DravonDeviceDocument* document = OpenReadyDrive();
+    StartDriveWithHistory();
+    DravonDeviceDocument* document = OpenDrive();
     ASSERT_NE(document, nullptr) << m_messages.LastMessage();
     ASSERT_TRUE(document->IsKindGDS());
     ErrorStatePanel* panel = ShowFrame(document);
@@ -158,8 +128,8 @@ TEST_F(ErrorStateDriveTest, TheFrameShowsTheDrivesHistoryAndDeleteWritesTheDelet
 
 TEST_F(ErrorStateDriveTest, AFailedAcknowledgeOfTheErrorListShowsItsErrorOnThePage)
 {
-    StartDrive();
-    DravonDeviceDocument* document = OpenReadyDrive();
+    StartDriveWithHistory();
+    DravonDeviceDocument* document = OpenDrive();
     ASSERT_NE(document, nullptr) << m_messages.LastMessage();
     auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
     ASSERT_NE(main, nullptr);

@@ -1,8 +1,11 @@
 #include "tests/src/shell/drivesession_support.h"
 
 #include "src/documents/dravondevicedocument.h"
+#include "src/shell/appservices.h"
 #include "src/shell/appsession.h"
 #include "src/shell/doctemplates.h"
+#include "tests/src/comm/zspdrive_support.h"
+#include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
 
 namespace lmtest {
@@ -19,6 +22,42 @@ DravonDeviceDocument* OpenReadyDravonDrive(AppSession& session, lmx::DocManager&
     if (!DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
         return nullptr;
     return document;
+}
+
+DriveSessionTest::DriveSessionTest() : m_manager(std::make_unique<lmx::DocManager>())
+{
+    m_session = std::make_unique<AppSession>(m_manager.get());
+    SetAccessLevel(3);
+}
+
+DriveSessionTest::~DriveSessionTest()
+{
+    CloseSession();
+}
+
+void DriveSessionTest::CloseSession()
+{
+    if (m_manager)
+        CloseAllDocuments(*m_manager);
+    m_session.reset();
+    m_manager.reset();
+    SetAccessLevel(2);
+}
+
+bool DriveSessionTest::StartDrive(int comPort)
+{
+    if (!m_drive.StartPty(comPort))
+        return false;
+    m_comPort = comPort;
+    zsptest::PrepareForConnect(m_drive, kBoardTypeGDS, kFirmwareWord);
+    return true;
+}
+
+DravonDeviceDocument* DriveSessionTest::OpenDrive()
+{
+    if (m_comPort == 0 || !m_session)
+        return nullptr;
+    return OpenReadyDravonDrive(*m_session, *m_manager, m_comPort);
 }
 
 } // namespace lmtest

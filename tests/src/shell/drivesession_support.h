@@ -2,6 +2,13 @@
 // name and reads the drive until the document is ready.
 #pragma once
 
+#include "tests/support/messagerecorder.h"
+#include "tools/fakedrive/fakedrive.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
 class AppSession;
 class DravonDeviceDocument;
 
@@ -14,5 +21,34 @@ namespace lmtest {
 // The one first-family document the session opened for "COM<port>", once it
 // is ready; null when none opened or it did not get ready in time.
 DravonDeviceDocument* OpenReadyDravonDrive(AppSession& session, lmx::DocManager& manager, int comPort);
+
+// A program session at access level 3 on a fake first-family drive (a GDS
+// drive with firmware 3.91) that the program opens on its COM alias. The
+// message recorder is the first member, so it outlives every window and
+// document the session closes.
+class DriveSessionTest : public testing::Test {
+protected:
+    DriveSessionTest();
+    ~DriveSessionTest() override;
+
+    // Serves the drive on COM<comPort>, ready to answer a connect.
+    bool StartDrive(int comPort);
+    // The program opens the started drive and reads it until it is ready.
+    DravonDeviceDocument* OpenDrive();
+    // Closes every document and the session; a fixture whose documents use
+    // things it owns itself calls it before they go.
+    void CloseSession();
+
+    static constexpr uint8_t kBoardTypeGDS = 3;
+    static constexpr uint16_t kFirmwareWord = 0x0391;
+
+    lmtest::MessageRecorder m_messages;
+    fakedrive::FakeDrive m_drive;
+    std::unique_ptr<lmx::DocManager> m_manager;
+    std::unique_ptr<AppSession> m_session;
+
+private:
+    int m_comPort = 0;
+};
 
 } // namespace lmtest

@@ -6,15 +6,12 @@
 #include "src/cockpit/controlitemerror.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/shell/appservices.h"
-#include "src/shell/appsession.h"
 #include "src/shell/doctemplates.h"
 #include "src/shell/mainframe.h"
 #include "src/shell/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/drivesession_support.h"
-#include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
-#include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/utf16file.h"
@@ -26,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -35,8 +31,6 @@ using lmtest::Settle;
 
 constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 constexpr int kComPort = 9;
-constexpr uint8_t kBoardTypeGDS = 3;
-constexpr uint16_t kFirmwareWord = 0x0391;
 constexpr uint16_t kAcknowledgeTable = 133;
 constexpr uint16_t kStatusTable = 88;
 
@@ -47,30 +41,22 @@ size_t CountLines(const std::string& path)
     return lmtest::ReadUtf16LEFile(path, text) ? text.Freq(wxT('\n')) : 0;
 }
 
-class SideBarDriveTest : public testing::Test {
+class SideBarDriveTest : public lmtest::DriveSessionTest {
 protected:
-    SideBarDriveTest() : m_manager(std::make_unique<lmx::DocManager>())
-    {
-        m_session = std::make_unique<AppSession>(m_manager.get());
-        SetAccessLevel(3);
-    }
     ~SideBarDriveTest() override
     {
         sidebar::SetLogFileChooser(nullptr);
-        lmtest::CloseAllDocuments(*m_manager);
-        m_session.reset();
-        m_manager.reset();
-        SetAccessLevel(2);
+        // The log file lies in the test's folder.
+        CloseSession();
     }
 
     DravonDeviceDocument* OpenReadyDrive()
     {
-        if (!m_drive.StartPty(kComPort))
+        if (!StartDrive(kComPort))
             return nullptr;
-        zsptest::PrepareForConnect(m_drive, kBoardTypeGDS, kFirmwareWord);
         // The status word that every refresh cycle ends with.
         m_drive.SetTable(kStatusTable, fakedrive::Bytes{1, 0, 0, 0});
-        return lmtest::OpenReadyDravonDrive(*m_session, *m_manager, kComPort);
+        return OpenDrive();
     }
 
     size_t AcknowledgeWrites() const
@@ -81,11 +67,7 @@ protected:
         }));
     }
 
-    lmtest::MessageRecorder m_messages;
     lmtest::TempDir m_dir;
-    fakedrive::FakeDrive m_drive;
-    std::unique_ptr<lmx::DocManager> m_manager;
-    std::unique_ptr<AppSession> m_session;
 };
 
 TEST_F(SideBarDriveTest, TheLogGetsALinePerRefreshCycleAndResetAcknowledges)

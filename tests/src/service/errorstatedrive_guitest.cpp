@@ -23,8 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
-#include <map>
 
 namespace {
 
@@ -32,29 +30,9 @@ using lmtest::DeliverUntil;
 using lmtest::Settle;
 
 constexpr int kComPort = 9;
-constexpr uint16_t kHistoryTable = 116;
 constexpr uint16_t kDeleteHistoryTable = 196;
 constexpr uint16_t kAcknowledgeTable = 133;
 constexpr uint8_t kRefused = 33;
-
-// One slot of the drive's chronology: number, time stamp and active time,
-// the DC-link voltage among the measured values, visible to customers.
-fakedrive::Bytes HistoryRecord(uint32_t number, uint32_t timeStamp, uint32_t activeTime, float dcLink)
-{
-    fakedrive::Bytes record(64, 0);
-    const auto put = [&record](size_t offset, uint32_t word) {
-        for (size_t i = 0; i < 4; ++i)
-            record[offset + i] = static_cast<uint8_t>(word >> (8 * i));
-    };
-    uint32_t dcLinkBits = 0;
-    std::memcpy(&dcLinkBits, &dcLink, sizeof dcLinkBits);
-    put(0, number);
-    put(4, timeStamp);
-    put(8, activeTime);
-    put(24, dcLinkBits);
-    put(60, 1);
-    return record;
-}
 
 class ErrorStateDriveTest : public lmtest::DriveSessionTest {
 protected:
@@ -62,12 +40,7 @@ protected:
     void StartDriveWithHistory()
     {
         ASSERT_TRUE(DriveSessionTest::StartDrive(kComPort));
-        std::map<uint8_t, fakedrive::Bytes> slots;
-        for (uint8_t slot = 0; slot < 20; ++slot)
-            slots[slot] = HistoryRecord(0xFFFFFFFF, 0, 0, 0.0f);
-        slots[0] = HistoryRecord(7, 3725, 360000, 565.5f);
-        slots[1] = HistoryRecord(9, 4000, 360100, 600.0f);
-        m_drive.SetTableRecords(kHistoryTable, slots);
+        lmtest::GiveDriveHistory(m_drive, {{7, 3725, 360000, 565.5f}, {9, 4000, 360100, 600.0f}});
     }
 
     ErrorStatePanel* ShowFrame(DravonDeviceDocument* document)

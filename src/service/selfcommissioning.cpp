@@ -1,6 +1,7 @@
 #include "src/service/selfcommissioning.h"
 
 #include "src/comm/dravonreplyevents.h"
+#include "src/comm/invertercomthread.h"
 #include "src/documents/inverterdocument.h"
 #include "src/family2/solmarareplyevents.h"
 #include "src/shell/appservices.h"
@@ -479,6 +480,10 @@ private:
         else
             ShowActivateError(Wizard());
     }
+
+    // The start's reply comes to this page; revoked on every thread when the
+    // page goes with the wizard, as the reply may still be on its way.
+    ReplyReceiverRevoker m_replyRevoker{this};
 };
 
 // A page that waits on the drive's state word with Back and Next disabled.

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "common.wx/lmxparameterobject.h"
-#include "src/comm/invertercomthread.h"
 
 #include <wx/timer.h>
 #include <wx/wizard.h>
@@ -90,8 +89,6 @@ private:
     wxTimer m_timer;
     Clock m_clock;
     std::unique_ptr<FreshInputGate> m_inputGate;
-    // Revoked on every thread when the window goes: replies may still be on their way.
-    ReplyReceiverRevoker m_replyRevoker{this};
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(SelfCommissioning);
 

@@ -52,6 +52,8 @@ constexpr int kBootLoaderComPort = 7;
 constexpr int kLateReplyMs = 400;
 // Long enough for every late answer of a row to have been posted and handled.
 constexpr long kAnswersOverMs = 5 * kLateReplyMs;
+// A drive that got no request this long has answered what it was asked.
+constexpr long kQuietMs = 200;
 constexpr uint16_t kStatusTable = 88;
 constexpr uint16_t kSelfCommissioningTable = 121;
 constexpr uint16_t kAcknowledgeTable = 133;
@@ -109,8 +111,21 @@ protected:
         CloseSession();
     }
 
-    // The drive takes kLateReplyMs longer for every answer from now on.
-    void AnswerLate(fakedrive::FakeDrive& drive) { drive.SetFault({fakedrive::Fault::LateReply, kLateReplyMs, -1}); }
+    // Once the reads the document started are answered, the drive takes
+    // kLateReplyMs longer for every answer: the window's request is then the
+    // one whose answer is on its way, and it comes within the row's wait.
+    static void AnswerLate(fakedrive::FakeDrive& drive)
+    {
+        size_t seen = drive.Requests().size();
+        for (int tries = 0; tries < 25; ++tries) {
+            YieldUntil([] { return false; }, kQuietMs);
+            const size_t now = drive.Requests().size();
+            if (now == seen)
+                break;
+            seen = now;
+        }
+        drive.SetFault({fakedrive::Fault::LateReply, kLateReplyMs, -1});
+    }
 
     // Whether the drive has been asked to write (or read) that table.
     static bool HasAsked(const fakedrive::FakeDrive& drive, char op, uint16_t table)

@@ -167,7 +167,8 @@ void EnableButton(wxWizard* wizard, int id, bool enable)
 // registrations with the document, dropped when it is left, cancelled or destroyed.
 class SelfComPage : public wxWizardPageSimple {
 public:
-    SelfComPage(SelfCommissioning* wizard, const wxString& text) : wxWizardPageSimple(wizard), m_wizard(wizard)
+    SelfComPage(SelfCommissioning* wizard, const wxString& text)
+        : wxWizardPageSimple(wizard), m_wizard(wizard), m_document(wizard->GetInverterDocument())
     {
         m_sizer = new wxBoxSizer(wxVERTICAL);
         if (!text.empty())
@@ -188,7 +189,7 @@ protected:
     virtual bool MayGoForward() { return true; }
 
     SelfCommissioning* Wizard() const { return m_wizard; }
-    InverterDocument* Document() const { return m_wizard->GetInverterDocument(); }
+    InverterDocument* Document() const { return m_document; }
     selfcom::Family Family() const { return selfcom::FamilyOf(Document()); }
     unsigned long StateWord() const
     {
@@ -260,6 +261,9 @@ private:
     void OnNotification(wxCommandEvent& event) { Notified(static_cast<lmx::ParameterId>(event.GetInt())); }
 
     SelfCommissioning* m_wizard;
+    // The wizard's document, kept here: a page leaves it when the wizard is
+    // already gone and only its window part is destroying its pages.
+    InverterDocument* m_document;
     wxBoxSizer* m_sizer = nullptr;
     bool m_registered = false;
 };

@@ -1,7 +1,7 @@
 #include "tests/src/shell/drivesession_support.h"
 
 #include "src/documents/dravondevicedocument.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "src/shell/appsession.h"
 #include "src/shell/doctemplates.h"
 #include "tests/src/comm/zspdrive_support.h"

@@ -182,6 +182,15 @@ public:
     }
     ~SelfComPage() override { Unregister(); }
 
+    // Leaves the document's notifications; also when the run ends, as the
+    // wizard may be destroyed after its document is gone.
+    void Unregister()
+    {
+        if (m_registered && Document())
+            Document()->UnregisterListener(this);
+        m_registered = false;
+    }
+
 protected:
     virtual void Entered() {}
     virtual void Leaving() {}
@@ -212,12 +221,6 @@ protected:
         for (lmx::ParameterId id : ids)
             Document()->RegisterListener(this, SelfCommissioning::kNotificationId, id);
         m_registered = true;
-    }
-    void Unregister()
-    {
-        if (m_registered && Document())
-            Document()->UnregisterListener(this);
-        m_registered = false;
     }
     void EnableNext(bool enable) { EnableButton(m_wizard, wxID_FORWARD, enable); }
     void DisableBackAndNext()
@@ -744,6 +747,10 @@ void SelfCommissioning::ShowPageForward(Page page)
 void SelfCommissioning::EndModal(int returnCode)
 {
     m_timer.Stop();
+    for (wxWizardPageSimple* page : m_pages) {
+        if (page)
+            static_cast<SelfComPage*>(page)->Unregister();
+    }
     wxWizard::EndModal(returnCode);
 }
 

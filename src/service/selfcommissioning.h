@@ -69,8 +69,8 @@ public:
     bool IsChangingPageItself() const { return m_changingPageItself; }
     // Keeps the state word (and the standstill value) fresh and notices a lost connection.
     void OnTick();
-    // The ticks end with the run: the wizard may outlive it (deleted when
-    // idle) and the document with it.
+    // The ticks and the pages' registrations with the document end with the
+    // run: the wizard may outlive it (deleted when idle) and the document with it.
     void EndModal(int returnCode) override;
 
     std::chrono::steady_clock::time_point Now() const;

@@ -6,8 +6,8 @@
 // The grid is a window: run under an X server (xvfb-run bench_parametergrid).
 #include "benchdocument.h"
 #include "ratioreporter.h"
-#include "src/paramviews/parametergrid.h"
 #include "src/base/appservices.h"
+#include "src/paramviews/parametergrid.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>

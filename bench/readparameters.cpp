@@ -8,11 +8,11 @@
 // The dialog and the grid are windows: run under an X server (xvfb-run bench_readparameters).
 #include "benchdocument.h"
 #include "ratioreporter.h"
+#include "src/base/appservices.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"
-#include "src/paramviews/parametergrid.h"
-#include "src/base/appservices.h"
 #include "src/kit/readparametersdialog.h"
+#include "src/paramviews/parametergrid.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>

@@ -1,12 +1,12 @@
 #include "src/cockpit/actualvaluesframe.h"
 
-#include "src/kit/manualsmenu.h"
+#include "src/cockpit/controlitemfactory.h"
 #include "src/comm/invertercommand.h"
 #include "src/comm/zspvalueids.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
-#include "src/cockpit/controlitemfactory.h"
 #include "src/kit/inverterview.h"
+#include "src/kit/manualsmenu.h"
 #include "src/kit/menutexts.h"
 
 #include "common.wx/lmxcommandevent.h"

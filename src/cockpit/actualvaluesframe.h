@@ -3,8 +3,8 @@
 // its tool bar, and as a page of the main frame, refreshed by the main frame.
 #pragma once
 
-#include "src/kit/inverterdocviewframe.h"
 #include "src/cockpit/mainpanelwithcontrolitems.h"
+#include "src/kit/inverterdocviewframe.h"
 
 #include <wx/string.h>
 

@@ -1,10 +1,10 @@
 #include "src/cockpit/controlframe.h"
 
 #include "src/cockpit/controlitem.h"
+#include "src/cockpit/mainpanelwithcontrolitems.h"
 #include "src/cockpit/manualcontrollayout.h"
 #include "src/documents/inverterdocument.h"
 #include "src/kit/inverterview.h"
-#include "src/cockpit/mainpanelwithcontrolitems.h"
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxrestext.h"

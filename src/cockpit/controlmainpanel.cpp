@@ -32,9 +32,10 @@ ControlMainPanel::ControlMainPanel(InverterDocument* doc, wxWindow* parent, wxWi
 
 void ControlMainPanel::RegisterPage()
 {
-    MainFrameHooks::RegisterPageMaker(MainFrameHooks::PageKind::Control, [](InverterDocument* doc, wxWindow* parent, int) {
-        return static_cast<MainPanel*>(new ControlMainPanel(doc, parent));
-    });
+    MainFrameHooks::RegisterPageMaker(MainFrameHooks::PageKind::Control,
+                                      [](InverterDocument* doc, wxWindow* parent, int) {
+                                          return static_cast<MainPanel*>(new ControlMainPanel(doc, parent));
+                                      });
 }
 
 void ControlMainPanel::BuildPage()

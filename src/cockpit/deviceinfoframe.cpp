@@ -1,10 +1,10 @@
 #include "src/cockpit/deviceinfoframe.h"
 
-#include "src/cockpit/controlitem.h"
-#include "src/documents/inverterdocument.h"
 #include "src/base/brandtexts.h"
-#include "src/kit/inverterview.h"
+#include "src/cockpit/controlitem.h"
 #include "src/cockpit/mainpanelwithcontrolitems.h"
+#include "src/documents/inverterdocument.h"
+#include "src/kit/inverterview.h"
 
 #include "common.wx/lmxparameterkeys.h"
 #include "common.wx/lmxrestext.h"

@@ -1,9 +1,9 @@
 #include "src/cockpit/mainpanelwithcontrolitems.h"
 
+#include "src/cockpit/actualvaluesframe.h"
 #include "src/cockpit/controlitemfactory.h"
 #include "src/comm/invertercommand.h"
 #include "src/documents/inverterdocument.h"
-#include "src/cockpit/actualvaluesframe.h"
 #include "src/kit/menutexts.h"
 
 #include "common.wx/lmxpopupmenu.h"

@@ -1,9 +1,9 @@
 #include "src/cockpit/parameterdialog.h"
 
 #include "src/cockpit/controlitemfactory.h"
+#include "src/cockpit/mainpanelwithcontrolitems.h"
 #include "src/documents/inverterdocument.h"
 #include "src/kit/mainframehooks.h"
-#include "src/cockpit/mainpanelwithcontrolitems.h"
 #include "src/kit/menutexts.h"
 
 #include "common.wx/lmxpopupmenu.h"
@@ -30,13 +30,13 @@ constexpr long kStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX
 // The main frame's "parameter(n)" names a filter group.
 const bool g_registered = [] {
     MainFrameHooks::RegisterDialogRunner(MainFrameHooks::DialogKind::Parameter,
-                                    [](wxWindow* frame, InverterDocument* doc, const wxString& argument) {
-                                        long group = 0;
-                                        if (!doc || !argument.ToLong(&group))
-                                            return;
-                                        ParameterDialog dialog(doc, static_cast<int>(group), frame);
-                                        dialog.ShowModal();
-                                    });
+                                         [](wxWindow* frame, InverterDocument* doc, const wxString& argument) {
+                                             long group = 0;
+                                             if (!doc || !argument.ToLong(&group))
+                                                 return;
+                                             ParameterDialog dialog(doc, static_cast<int>(group), frame);
+                                             dialog.ShowModal();
+                                         });
     return true;
 }();
 

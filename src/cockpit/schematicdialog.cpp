@@ -31,15 +31,15 @@ const wxSize kInitialSize(850, 600);
 // The main frame hands over a screen's full path inside "schematics".
 const bool g_registered = [] {
     MainFrameHooks::RegisterDialogRunner(MainFrameHooks::DialogKind::Schematic,
-                                    [](wxWindow* frame, InverterDocument* doc, const wxString& path) {
-                                        wxFileName relative(path);
-                                        relative.MakeRelativeTo(lmx::GetProgramDataDir() + wxT("/") +
-                                                                schematic::kScreensFolder);
-                                        SchematicDialog dialog(doc, relative.GetFullPath(), frame, wxID_ANY,
-                                                               wxString(), wxDefaultPosition, wxDefaultSize,
-                                                               wxDEFAULT_FRAME_STYLE, wxT("frame"));
-                                        dialog.ShowModal();
-                                    });
+                                         [](wxWindow* frame, InverterDocument* doc, const wxString& path) {
+                                             wxFileName relative(path);
+                                             relative.MakeRelativeTo(lmx::GetProgramDataDir() + wxT("/") +
+                                                                     schematic::kScreensFolder);
+                                             SchematicDialog dialog(doc, relative.GetFullPath(), frame, wxID_ANY,
+                                                                    wxString(), wxDefaultPosition, wxDefaultSize,
+                                                                    wxDEFAULT_FRAME_STYLE, wxT("frame"));
+                                             dialog.ShowModal();
+                                         });
     return true;
 }();
 

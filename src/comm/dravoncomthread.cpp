@@ -3,9 +3,9 @@
 #include "core/lmscoperawdata.h"
 #include "src/comm/dravonreadvaluecommand.h"
 #include "src/comm/dravonreplyevents.h"
+#include "src/comm/inverterscopeeventnotifier.h"
 #include "src/comm/zsptableops.h"
 #include "src/comm/zspvalueids.h"
-#include "src/comm/inverterscopeeventnotifier.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,6 +8,8 @@
 #include "common.wx/lmxparameterkeys.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstatusbar.h"
+#include "src/base/appservices.h"
+#include "src/base/brandtexts.h"
 #include "src/comm/dravoncommands.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"
@@ -18,8 +20,6 @@
 #include "src/documents/errortexts.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/params/dravonparametertemplates.h"
-#include "src/base/appservices.h"
-#include "src/base/brandtexts.h"
 
 #include <wx/app.h>
 #include <wx/log.h>

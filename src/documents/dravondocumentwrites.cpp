@@ -7,6 +7,7 @@
 #include "src/documents/dravondocument.h"
 
 #include "common.wx/lmxinternalerror.h"
+#include "src/base/appservices.h"
 #include "src/comm/commresults.h"
 #include "src/comm/dravoncommands.h"
 #include "src/comm/dravoncomthread.h"
@@ -14,9 +15,8 @@
 #include "src/comm/dravonsimulator.h"
 #include "src/comm/zspvalueids.h"
 #include "src/documents/documentkeys.h"
-#include "src/params/dravonparameterobjectvector.h"
 #include "src/documents/lookuptableblock.h"
-#include "src/base/appservices.h"
+#include "src/params/dravonparameterobjectvector.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,10 +6,10 @@
 
 #include "core/lmwstring.h"
 #include "common.wx/lmxmessagedialog.h"
+#include "src/base/appservices.h"
 #include "src/documents/documentfilewrite.h"
 #include "src/documents/errortexts.h"
 #include "src/params/dravonparameterobjectvector.h"
-#include "src/base/appservices.h"
 
 #include <wx/filename.h>
 #include <wx/strconv.h>

@@ -4,10 +4,10 @@
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxscopedata.h"
 #include "common.wx/lmxscopefile.h"
+#include "src/base/appservices.h"
 #include "src/documents/documentbusycursor.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/documents/errortexts.h"
-#include "src/base/appservices.h"
 
 #include <wx/filename.h>
 

@@ -11,9 +11,9 @@
 #include "src/comm/zspconnection.h"
 #include "src/comm/zspvalueids.h"
 #include "common.wx/lmxscopedata.h"
-#include "src/family2/solmaraconnection.h"
-#include "src/documents/oszilliscopeeventnotifier.h"
 #include "src/base/appservices.h"
+#include "src/documents/oszilliscopeeventnotifier.h"
+#include "src/family2/solmaraconnection.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>

@@ -16,8 +16,8 @@
 #include "core/lmspline.h"
 #include "core/lmvariant.h"
 #include "src/comm/deviceport.h"
-#include "src/comm/zsptableops.h"
 #include "src/comm/inverterdocumentinterface.h"
+#include "src/comm/zsptableops.h"
 #include "src/params/inverterparameterobjectvector.h"
 #include "src/params/inverterparametertemplates.h"
 

@@ -13,13 +13,13 @@
 #include "common.wx/lmxparameterxml.h"
 #include "common.wx/lmxscopefile.h"
 #include "common.wx/lmxstandardtexts.h"
+#include "src/base/appservices.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/documentbusycursor.h"
+#include "src/documents/documentdialogs.h"
 #include "src/documents/documentfilewrite.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/documents/errortexts.h"
-#include "src/documents/documentdialogs.h"
-#include "src/base/appservices.h"
 
 #include <wx/app.h>
 #include <wx/datetime.h>

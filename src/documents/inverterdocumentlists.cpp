@@ -3,8 +3,8 @@
 // sees: readable parameters only, no group-name entries, nothing the
 // connected drive does not have, and two groups across the others that show
 // differing values.
-#include "src/documents/inverterdocument.h"
 #include "src/documents/documentkeys.h"
+#include "src/documents/inverterdocument.h"
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxrestext.h"

@@ -1,10 +1,10 @@
 // The document's registration lists, the events it posts to them, and the
 // one edit path every property change goes through.
-#include "src/documents/documentdialogs.h"
-#include "src/comm/zspvalueids.h"
-#include "src/documents/inverterdocument.h"
-#include "src/documents/documentkeys.h"
 #include "src/base/appservices.h"
+#include "src/comm/zspvalueids.h"
+#include "src/documents/documentdialogs.h"
+#include "src/documents/documentkeys.h"
+#include "src/documents/inverterdocument.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,17 +2,17 @@
 // level that applies, writing, importing and thinning out parameter sets,
 // compare values, the text the drive keeps as single characters, and the
 // checks of device and language texts.
-#include "src/documents/inverterdocument.h"
 #include "src/documents/documentkeys.h"
+#include "src/documents/inverterdocument.h"
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxmessagedialog.h"
+#include "src/base/appservices.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zspvalueids.h"
+#include "src/documents/documentdialogs.h"
 #include "src/documents/errortexts.h"
 #include "src/params/dravonparameterfilters.h"
-#include "src/documents/documentdialogs.h"
-#include "src/base/appservices.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "common.wx/lmxparameterobjectvector.h"
 #include "src/comm/dravoncommands.h"
 #include "src/comm/dravonreplyevents.h"
-#include "src/comm/zsptableops.h"
 #include "src/comm/zspdatatypes.h"
+#include "src/comm/zsptableops.h"
 #include "src/params/inverterparameterobjectvector.h"
 
 #include <wx/event.h>

@@ -1,7 +1,7 @@
 #include "src/documents/solmaradevicedocument.h"
 
-#include "src/documents/dravonfileformat.h"
 #include "src/base/brandtexts.h"
+#include "src/documents/dravonfileformat.h"
 
 #include <wx/filename.h>
 

@@ -6,18 +6,18 @@
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxparameterkeys.h"
 #include "common.wx/lmxrestext.h"
+#include "src/base/appservices.h"
+#include "src/base/brandtexts.h"
 #include "src/comm/invertercommand.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/errortexts.h"
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmaracomthread.h"
-#include "src/params/solmaraids.h"
 #include "src/family2/solmaraparameterobjectvector.h"
 #include "src/family2/solmaraparametertemplates.h"
 #include "src/family2/solmarareplyevents.h"
-#include "src/base/appservices.h"
-#include "src/base/brandtexts.h"
+#include "src/params/solmaraids.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>

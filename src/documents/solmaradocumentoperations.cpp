@@ -14,9 +14,9 @@
 #include "src/documents/errortexts.h"
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmaracomthread.h"
-#include "src/params/solmaraids.h"
 #include "src/family2/solmaraparameterobjectvector.h"
 #include "src/family2/solmarareplyevents.h"
+#include "src/params/solmaraids.h"
 
 #include <wx/log.h>
 #include <wx/textctrl.h>

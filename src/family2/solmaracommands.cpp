@@ -1,8 +1,8 @@
 #include "src/family2/solmaracommands.h"
 
 #include "src/family2/solmaracomthread.h"
-#include "src/params/solmaraids.h"
 #include "src/family2/solmarareplyevents.h"
+#include "src/params/solmaraids.h"
 
 #include <cmath>
 #include <limits>

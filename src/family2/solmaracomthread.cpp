@@ -1,9 +1,9 @@
 #include "src/family2/solmaracomthread.h"
 
 #include "core/lmscoperawdata.h"
+#include "src/comm/inverterscopeeventnotifier.h"
 #include "src/family2/solmaracommands.h"
 #include "src/params/solmaraids.h"
-#include "src/comm/inverterscopeeventnotifier.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 #include "src/family2/solmaraparametertemplates.h"
 
 #include "common.wx/lmxlanguage.h"
-#include "src/params/solmaraids.h"
+#include "src/base/appservices.h"
 #include "src/family2/solmaraparameterfilters.h"
 #include "src/params/dravonparameterfilters.h"
-#include "src/base/appservices.h"
+#include "src/params/solmaraids.h"
 
 #include <vector>
 

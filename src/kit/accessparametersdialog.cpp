@@ -5,16 +5,16 @@
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxwindowpos.h"
+#include "src/base/appservices.h"
 #include "src/comm/commresults.h"
-#include "src/family2/comthreadfactory.h"
 #include "src/comm/connection.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/invertercomthread.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zspvalueids.h"
 #include "src/documents/inverterdocument.h"
+#include "src/family2/comthreadfactory.h"
 #include "src/family2/solmarareplyevents.h"
-#include "src/base/appservices.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>

@@ -1,8 +1,8 @@
 #include "src/kit/connectionsuspender.h"
 
 #include "src/comm/invertercomthread.h"
-#include "src/kit/portdialog.h"
 #include "src/comm/inverterdocumentinterface.h"
+#include "src/kit/portdialog.h"
 
 #include "common.wx/lmxwindowpos.h"
 

@@ -1,8 +1,8 @@
 #include "src/kit/portdialog.h"
 
+#include "src/base/brandtexts.h"
 #include "src/comm/zspconnection.h"
 #include "src/family2/solmaraconnection.h"
-#include "src/base/brandtexts.h"
 
 #include "common.wx/lmxcomport.h"
 #include "common.wx/lmxrestext.h"

@@ -2,15 +2,15 @@
 
 #include "common.wx/lmxrestext.h"
 #include "src/comm/commresults.h"
-#include "src/family2/comthreadfactory.h"
-#include "src/kit/connectionsuspender.h"
 #include "src/comm/dravoncommands.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/zspvalueids.h"
 #include "src/documents/inverterdocument.h"
+#include "src/family2/comthreadfactory.h"
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmarareplyevents.h"
+#include "src/kit/connectionsuspender.h"
 
 namespace {
 

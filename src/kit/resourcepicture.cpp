@@ -1,7 +1,7 @@
 #include "src/kit/resourcepicture.h"
 
-#include "src/documents/errortexts.h"
 #include "src/base/appservices.h"
+#include "src/documents/errortexts.h"
 
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxrestext.h"

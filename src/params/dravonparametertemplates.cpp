@@ -5,9 +5,9 @@
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxvaluetable.h"
+#include "src/base/appservices.h"
 #include "src/comm/zspvalueids.h"
 #include "src/params/dravonparameterfilters.h"
-#include "src/base/appservices.h"
 
 #include <initializer_list>
 

@@ -6,9 +6,9 @@
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxnumberparse.h"
 #include "common.wx/lmxstandardtexts.h"
+#include "src/base/appservices.h"
 #include "src/comm/zspvalueids.h"
 #include "src/params/solmaraids.h"
-#include "src/base/appservices.h"
 
 #include <wx/convauto.h>
 #include <wx/tokenzr.h>

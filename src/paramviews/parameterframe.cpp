@@ -1,14 +1,14 @@
 #include "src/paramviews/parameterframe.h"
 
-#include "src/kit/manualsmenu.h"
 #include "src/comm/zspvalueids.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
-#include "src/paramviews/parametergrid.h"
 #include "src/kit/inverterview.h"
+#include "src/kit/manualsmenu.h"
 #include "src/kit/menutexts.h"
 #include "src/kit/readparametersdialog.h"
 #include "src/kit/tooltableentry.h"
+#include "src/paramviews/parametergrid.h"
 
 #include "common.wx/lmxcombobox.h"
 #include "common.wx/lmxinternalerror.h"

@@ -6,8 +6,8 @@
 // and import them from a semicolon-separated definition file.
 #pragma once
 
-#include "src/paramviews/parametermenu.h"
 #include "src/kit/inverterdocviewframe.h"
+#include "src/paramviews/parametermenu.h"
 
 #include <cstdint>
 

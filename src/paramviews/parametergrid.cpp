@@ -8,10 +8,10 @@
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxvaluetable.h"
 #include "common.wx/lmxwindowpos.h"
+#include "src/base/appservices.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zspvalueids.h"
 #include "src/documents/inverterdocument.h"
-#include "src/base/appservices.h"
 #include "src/kit/sharedlook.h"
 
 #include <wx/utils.h>

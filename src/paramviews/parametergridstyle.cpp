@@ -3,8 +3,8 @@
 // and the icons of its column labels.
 #include "src/paramviews/parametergrid.h"
 
-#include "src/documents/inverterdocument.h"
 #include "src/base/appservices.h"
+#include "src/documents/inverterdocument.h"
 #include "src/kit/sharedlook.h"
 
 #include <wx/dc.h>

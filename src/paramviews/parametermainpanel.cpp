@@ -1,10 +1,10 @@
 #include "src/paramviews/parametermainpanel.h"
 
 #include "src/documents/inverterdocument.h"
-#include "src/paramviews/parametergrid.h"
 #include "src/kit/mainframehooks.h"
 #include "src/kit/menutexts.h"
 #include "src/kit/resourcepicture.h"
+#include "src/paramviews/parametergrid.h"
 
 #include "common.wx/lmxled.h"
 #include "common.wx/lmxpopupmenu.h"
@@ -27,9 +27,9 @@ constexpr int kGridBorder = 10;
 // The main frame shows this page for the text command "parameterpanel".
 const bool g_registered = [] {
     MainFrameHooks::RegisterPageMaker(MainFrameHooks::PageKind::Parameter,
-                                 [](InverterDocument* document, wxWindow* parent, int group) -> MainPanel* {
-                                     return new ParameterMainPanel(group, document, parent);
-                                 });
+                                      [](InverterDocument* document, wxWindow* parent, int group) -> MainPanel* {
+                                          return new ParameterMainPanel(group, document, parent);
+                                      });
     return true;
 }();
 

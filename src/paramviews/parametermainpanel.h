@@ -4,8 +4,8 @@
 // value grid of the group. Its context menu offers the parameter-file entries.
 #pragma once
 
-#include "src/paramviews/parametermenu.h"
 #include "src/kit/mainpanelwithgradient.h"
+#include "src/paramviews/parametermenu.h"
 
 #include <memory>
 

@@ -2,18 +2,18 @@
 
 #include "src/paramviews/parametergrid.h"
 
+#include "src/base/brandtexts.h"
 #include "src/documents/documentbusycursor.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
 #include "src/family2/solmaraparameterobjectvector.h"
 #include "src/family2/solmaraparametertemplates.h"
-#include "src/params/dravonparameterobjectvector.h"
-#include "src/params/dravonparametertemplates.h"
-#include "src/kit/programfacts.h"
-#include "src/base/brandtexts.h"
 #include "src/kit/mainframehooks.h"
 #include "src/kit/menutexts.h"
+#include "src/kit/programfacts.h"
+#include "src/params/dravonparameterobjectvector.h"
+#include "src/params/dravonparametertemplates.h"
 
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxmessagedialog.h"

@@ -1,13 +1,13 @@
 #include "src/paramviews/writelanguagetextdialog.h"
 
 #include "common.wx/lmxrestext.h"
-#include "src/kit/connectionsuspender.h"
 #include "src/comm/dravoncommands.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/zspvalueids.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
+#include "src/kit/connectionsuspender.h"
 #include "src/paramviews/writeparametersdialog.h"
 
 namespace {

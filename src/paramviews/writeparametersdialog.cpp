@@ -3,8 +3,8 @@
 #include "common.wx/lmxconsole.h"
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxrestext.h"
+#include "src/base/appservices.h"
 #include "src/comm/commresults.h"
-#include "src/kit/connectionsuspender.h"
 #include "src/comm/dravoncommands.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"
@@ -12,14 +12,14 @@
 #include "src/documents/devicebrand.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
+#include "src/documents/lookuptableblock.h"
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmaracomthread.h"
-#include "src/params/solmaraids.h"
 #include "src/family2/solmaraparameterobjectvector.h"
 #include "src/family2/solmarareplyevents.h"
+#include "src/kit/connectionsuspender.h"
 #include "src/params/dravonparameterobjectvector.h"
-#include "src/documents/lookuptableblock.h"
-#include "src/base/appservices.h"
+#include "src/params/solmaraids.h"
 
 #include <wx/defs.h>
 #include <wx/stockitem.h>

@@ -7,11 +7,11 @@
 #include "common.wx/lmxscopedata.h"
 #include "common.wx/lmxspinbutton.h"
 #include "common.wx/lmxunittextctrl.h"
+#include "src/base/appservices.h"
 #include "src/documents/inverterdocument.h"
+#include "src/kit/sharedlook.h"
 #include "src/scope/oscilloscopemenu.h"
 #include "src/scope/scopetimeaxis.h"
-#include "src/base/appservices.h"
-#include "src/kit/sharedlook.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>

@@ -7,12 +7,12 @@
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxwildcards.h"
 #include "common.wx/lmxwindowpos.h"
+#include "src/base/appservices.h"
 #include "src/documents/inverterdocument.h"
 #include "src/scope/columnpolyline.h"
 #include "src/scope/oscilloscopemenu.h"
 #include "src/scope/scopeexport.h"
 #include "src/scope/scopeprompts.h"
-#include "src/base/appservices.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dcbuffer.h>

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "common.wx/lmxnumberformat.h"
-#include "src/scope/columnpolyline.h"
 #include "src/kit/mainpanel.h"
+#include "src/scope/columnpolyline.h"
 
 #include <wx/bitmap.h>
 #include <wx/timer.h>

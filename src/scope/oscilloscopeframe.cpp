@@ -1,12 +1,12 @@
 #include "src/scope/oscilloscopeframe.h"
 
 #include "src/documents/inverterdocument.h"
+#include "src/kit/inverterview.h"
+#include "src/kit/menutexts.h"
 #include "src/scope/oscilloscopecontrolpanel.h"
 #include "src/scope/oscilloscopecontrolpanelonline.h"
 #include "src/scope/oscilloscopediagrampanel.h"
 #include "src/scope/oscilloscopemenu.h"
-#include "src/kit/inverterview.h"
-#include "src/kit/menutexts.h"
 
 #include "common.wx/lmxscopedata.h"
 #include "common.wx/lmxstandardtexts.h"

@@ -5,11 +5,11 @@
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxwildcards.h"
 #include "common.wx/lmxwindowpos.h"
+#include "src/base/appservices.h"
+#include "src/base/brandtexts.h"
 #include "src/documents/inverterdocument.h"
 #include "src/scope/scopeexport.h"
 #include "src/scope/scopeprompts.h"
-#include "src/base/appservices.h"
-#include "src/base/brandtexts.h"
 
 #include <wx/config.h>
 #include <wx/menu.h>

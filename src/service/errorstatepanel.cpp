@@ -1,11 +1,11 @@
 #include "src/service/errorstatepanel.h"
 
+#include "src/base/appservices.h"
+#include "src/cockpit/controlitemfactory.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
 #include "src/params/dravonparametertemplates.h"
-#include "src/base/appservices.h"
-#include "src/cockpit/controlitemfactory.h"
 
 #include "common.wx/lmxgridgateway.h"
 #include "common.wx/lmxmessagedialog.h"

@@ -4,6 +4,7 @@
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxwindowpos.h"
+#include "src/base/appservices.h"
 #include "src/comm/commresults.h"
 #include "src/comm/dravoncommands.h"
 #include "src/comm/dravoncomthread.h"
@@ -11,7 +12,6 @@
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
-#include "src/base/appservices.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>

@@ -1,8 +1,8 @@
 #include "src/service/lookuptablepanel.h"
 
+#include "src/base/appservices.h"
 #include "src/documents/inverterdocument.h"
 #include "src/documents/lookuptableblock.h"
-#include "src/base/appservices.h"
 #include "src/kit/inverterview.h"
 #include "src/kit/mainframehooks.h"
 
@@ -404,7 +404,7 @@ void RegisterLookupTableEditor()
 {
     InverterView::RegisterFrameMaker(InverterView::LookupTable, MakeLookupTableFrame);
     MainFrameHooks::RegisterPageMaker(MainFrameHooks::PageKind::LookupTable,
-                                 [](InverterDocument* document, wxWindow* parent, int) -> MainPanel* {
-                                     return new LookupTableMainPanel(document, parent, wxT("panel"));
-                                 });
+                                      [](InverterDocument* document, wxWindow* parent, int) -> MainPanel* {
+                                          return new LookupTableMainPanel(document, parent, wxT("panel"));
+                                      });
 }

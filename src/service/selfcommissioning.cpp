@@ -1,12 +1,12 @@
 #include "src/service/selfcommissioning.h"
 
-#include "src/kit/mainframehooks.h"
+#include "src/base/appservices.h"
+#include "src/base/brandtexts.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/invertercomthread.h"
 #include "src/documents/inverterdocument.h"
 #include "src/family2/solmarareplyevents.h"
-#include "src/base/appservices.h"
-#include "src/base/brandtexts.h"
+#include "src/kit/mainframehooks.h"
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxrestext.h"

@@ -11,7 +11,7 @@
 
 #include <wx/arrstr.h>
 
-class AppSession : public AccessLevelKeeper, public ProgramFacts {
+class AppSession final : public AccessLevelKeeper, public ProgramFacts {
 public:
     // Creates the templates for the manager (which the caller owns) at access
     // level 2 and becomes the current session.

@@ -1,13 +1,13 @@
 #include "src/shell/dravonpc.h"
 
-#include "src/comm/deviceport.h"
 #include "src/base/appservices.h"
+#include "src/base/brandtexts.h"
+#include "src/comm/deviceport.h"
+#include "src/documents/inverterdocument.h"
+#include "src/kit/externalopen.h"
+#include "src/scope/oscilloscopemenu.h"
 #include "src/shell/appsession.h"
 #include "src/shell/batchmessages.h"
-#include "src/base/brandtexts.h"
-#include "src/kit/externalopen.h"
-#include "src/documents/inverterdocument.h"
-#include "src/scope/oscilloscopemenu.h"
 #include "src/shell/mainframe/mainframe.h"
 
 #include "common.wx/lmxconsole.h"

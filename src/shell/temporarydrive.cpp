@@ -1,10 +1,10 @@
 #include "src/shell/temporarydrive.h"
 
+#include "src/base/appservices.h"
 #include "src/comm/deviceport.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/dravondevicedocument.h"
-#include "src/base/appservices.h"
 #include "src/shell/eventwait.h"
 
 TemporaryDrive::TemporaryDrive() : m_document(std::make_unique<DravonDeviceDocument>())

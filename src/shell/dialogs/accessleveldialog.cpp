@@ -1,7 +1,7 @@
 #include "src/shell/dialogs/accessleveldialog.h"
 
-#include "src/kit/menutexts.h"
 #include "src/base/appservices.h"
+#include "src/kit/menutexts.h"
 #include "src/shell/dravonpc.h"
 
 #include "common.wx/lmxstandardtexts.h"

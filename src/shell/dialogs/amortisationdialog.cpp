@@ -5,8 +5,8 @@
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
 #include "src/kit/datapath.h"
-#include "src/shell/dravonpc.h"
 #include "src/kit/externalopen.h"
+#include "src/shell/dravonpc.h"
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxlanguage.h"

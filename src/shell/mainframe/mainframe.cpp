@@ -1,15 +1,15 @@
 #include "src/shell/mainframe/mainframe.h"
 
-#include "src/kit/programfacts.h"
 #include "src/kit/inverterview.h"
+#include "src/kit/programfacts.h"
 #include "src/shell/mainframe/inverterviewmain.h"
 
+#include "src/base/appservices.h"
 #include "src/cockpit/schematicmainpanel.h"
 #include "src/comm/deviceport.h"
 #include "src/documents/inverterdocument.h"
-#include "src/base/appservices.h"
-#include "src/shell/dravonpc.h"
 #include "src/kit/mainpanel.h"
+#include "src/shell/dravonpc.h"
 #include "src/shell/mainframe/mainpanelconnect.h"
 #include "src/shell/mainframe/mainpanelconsole.h"
 #include "src/shell/mainframe/menurules.h"

@@ -5,17 +5,17 @@
 
 #include "common.wx/lmxconsole.h"
 #include "common.wx/lmxwindowpos.h"
+#include "src/base/appservices.h"
+#include "src/base/brandtexts.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
-#include "src/paramviews/writelanguagetextdialog.h"
-#include "src/params/dravonparametertemplates.h"
-#include "src/base/appservices.h"
-#include "src/base/brandtexts.h"
-#include "src/shell/commandline.h"
-#include "src/shell/eventwait.h"
 #include "src/kit/menutexts.h"
 #include "src/kit/readparametersdialog.h"
+#include "src/params/dravonparametertemplates.h"
+#include "src/paramviews/writelanguagetextdialog.h"
+#include "src/shell/commandline.h"
+#include "src/shell/eventwait.h"
 #include "src/shell/temporarydrive.h"
 
 #include <wx/app.h>

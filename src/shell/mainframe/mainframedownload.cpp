@@ -5,8 +5,8 @@
 #include "src/comm/deviceport.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/dravonpc.h"
 #include "src/kit/inverterview.h"
+#include "src/shell/dravonpc.h"
 #include "src/shell/mainframe/inverterviewmain.h"
 
 #include <wx/app.h>

@@ -4,13 +4,13 @@
 #include "src/kit/manualsmenu.h"
 #include "src/shell/mainframe/mainframe.h"
 
-#include "src/documents/inverterdocument.h"
-#include "src/scope/oscilloscopemenu.h"
 #include "src/base/appservices.h"
-#include "src/shell/dravonpc.h"
+#include "src/documents/inverterdocument.h"
 #include "src/kit/mainpanel.h"
-#include "src/shell/mainframe/menurules.h"
 #include "src/kit/menutexts.h"
+#include "src/scope/oscilloscopemenu.h"
+#include "src/shell/dravonpc.h"
+#include "src/shell/mainframe/menurules.h"
 
 #include "common.wx/lmxpopupmenu.h"
 #include "common.wx/lmxrestext.h"

@@ -6,10 +6,10 @@
 #include "src/comm/deviceport.h"
 #include "src/comm/invertercommand.h"
 #include "src/documents/inverterdocument.h"
-#include "src/scope/oscilloscopediagrampanel.h"
-#include "src/scope/oscilloscopemenu.h"
 #include "src/kit/datapath.h"
 #include "src/kit/inverterview.h"
+#include "src/scope/oscilloscopediagrampanel.h"
+#include "src/scope/oscilloscopemenu.h"
 #include "src/shell/mainframe/menurules.h"
 
 #include "common.wx/lmxcommandevent.h"

@@ -3,11 +3,11 @@
 #include "src/kit/menutexts.h"
 #include "src/shell/mainframe/mainframe.h"
 
-#include "src/documents/inverterdocument.h"
 #include "src/base/appservices.h"
+#include "src/documents/inverterdocument.h"
+#include "src/kit/tooltableentry.h"
 #include "src/shell/dravonpc.h"
 #include "src/shell/mainframe/menurules.h"
-#include "src/kit/tooltableentry.h"
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxrefreshtimerctrl.h"

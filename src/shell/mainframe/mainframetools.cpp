@@ -2,9 +2,9 @@
 // access level 5, each started from its menu item 8178 + i.
 #include "src/shell/mainframe/mainframe.h"
 
+#include "src/base/appservices.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
-#include "src/base/appservices.h"
 #include "src/shell/developertools.h"
 #include "src/shell/mainframe/menurules.h"
 

@@ -2,16 +2,16 @@
 // frames, the side bar pane, and the frame's reactions to its panes.
 #include "src/shell/mainframe/mainframe.h"
 
+#include "src/cockpit/actualvaluesframe.h"
 #include "src/documents/inverterdocument.h"
+#include "src/kit/inverterview.h"
+#include "src/kit/panelresources.h"
 #include "src/scope/oscilloscopecontrolpanel.h"
 #include "src/scope/oscilloscopecontrolpanelonline.h"
 #include "src/scope/oscilloscopediagrampanel.h"
 #include "src/scope/oscilloscopeframe.h"
 #include "src/scope/oscilloscopemenu.h"
-#include "src/cockpit/actualvaluesframe.h"
-#include "src/kit/inverterview.h"
 #include "src/shell/mainframe/menurules.h"
-#include "src/kit/panelresources.h"
 #include "src/shell/panes/taskbarpanel.h"
 
 #include "common.wx/lmxpopupmenu.h"

@@ -1,7 +1,7 @@
 #include "src/shell/mainframe/mainpanelconnect.h"
 
-#include "src/documents/inverterdocument.h"
 #include "src/base/brandtexts.h"
+#include "src/documents/inverterdocument.h"
 #include "src/kit/panelresources.h"
 
 #include "common.wx/lmxinternalerror.h"

@@ -1,8 +1,8 @@
 #include "src/shell/mainframe/menurules.h"
 
-#include "src/documents/inverterdocument.h"
 #include "src/base/appservices.h"
 #include "src/base/brandtexts.h"
+#include "src/documents/inverterdocument.h"
 #include "src/kit/menutexts.h"
 
 #include "common.wx/lmxstandardtexts.h"

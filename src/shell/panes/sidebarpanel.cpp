@@ -1,14 +1,14 @@
 #include "src/shell/panes/sidebarpanel.h"
 
+#include "src/base/appservices.h"
 #include "src/cockpit/controlitem.h"
 #include "src/cockpit/controlitemfactory.h"
 #include "src/comm/invertercommand.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
-#include "src/scope/oscilloscopecontrolpanelonline.h"
-#include "src/base/appservices.h"
 #include "src/kit/inverterdocviewframe.h"
 #include "src/kit/panelresources.h"
+#include "src/scope/oscilloscopecontrolpanelonline.h"
 #include "src/shell/panes/sidepane.h"
 
 #include "common.wx/lmxfiledialog.h"

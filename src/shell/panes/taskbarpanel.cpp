@@ -1,13 +1,13 @@
 #include "src/shell/panes/taskbarpanel.h"
 
+#include "src/base/appservices.h"
+#include "src/base/brandtexts.h"
 #include "src/comm/invertercommand.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
-#include "src/base/appservices.h"
-#include "src/base/brandtexts.h"
-#include "src/shell/mainframe/mainframe.h"
 #include "src/kit/panelresources.h"
 #include "src/kit/resourcepicture.h"
+#include "src/shell/mainframe/mainframe.h"
 #include "src/shell/panes/sidepane.h"
 
 #include "common.wx/lmxcommandevent.h"

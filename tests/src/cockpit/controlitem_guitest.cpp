@@ -1,9 +1,9 @@
 // Control items in real windows: placing, background, dragging of the value
 // id, the placeholder and spacer kinds, and items made for a parameter.
+#include "src/base/appservices.h"
+#include "src/cockpit/controlitemedit.h"
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemspacer.h"
-#include "src/cockpit/controlitemedit.h"
-#include "src/base/appservices.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"

@@ -4,8 +4,8 @@
 #include "src/cockpit/controlitemerror.h"
 #include "src/cockpit/controlitemfactory.h"
 
-#include "src/params/dravonparametertemplates.h"
 #include "src/base/appservices.h"
+#include "src/params/dravonparametertemplates.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"

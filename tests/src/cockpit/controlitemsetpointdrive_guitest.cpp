@@ -2,6 +2,7 @@
 // end: the fake drive's log shows the set-points it received and the
 // simulator's state shows what a run of the set-point controller does, while
 // the user works the slider, the keys, the buttons and the override box.
+#include "src/base/appservices.h"
 #include "src/cockpit/controlitemsetpoint.h"
 #include "src/cockpit/controlitemsetpointcontroller.h"
 #include "src/cockpit/controlmainpanel.h"
@@ -9,7 +10,6 @@
 #include "src/comm/dravonsimulator.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/dravondocument.h"
-#include "src/base/appservices.h"
 #include "tests/src/cockpit/setpoint_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/controlwarninganswer.h"

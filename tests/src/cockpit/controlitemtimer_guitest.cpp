@@ -1,10 +1,10 @@
 // The timer item on a test screen: its buttons pressed with the mouse, its
 // count driven by timer events the test delivers, the listener it switches
 // and the time it writes seen in the document and in the calls to the drive.
+#include "src/base/appservices.h"
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemtimer.h"
 #include "src/documents/inverterdocument.h"
-#include "src/base/appservices.h"
 #include "src/shell/appsession.h"
 #include "tests/src/cockpit/itemscreen_support.h"
 #include "tests/src/cockpit/valuerow_support.h"

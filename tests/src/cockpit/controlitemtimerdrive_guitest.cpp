@@ -2,12 +2,12 @@
 // opened on the fake drive: the main frame shows the screen, the user starts
 // a counted time, and the main frame's change of page leaves the listener
 // switched off on the drive.
+#include "src/base/appservices.h"
 #include "src/cockpit/controlitemtimer.h"
 #include "src/cockpit/schematicmainpanel.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/params/dravonparameterobjectvector.h"
-#include "src/base/appservices.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"

@@ -2,12 +2,12 @@
 // driven as an operator drives them: the row they share, writing what is
 // entered and reporting what the document or the drive refuses, the kinds of
 // edit fields, outdated values, the LED's button and the manual-override box.
+#include "src/base/appservices.h"
 #include "src/cockpit/controlitemchoice.h"
 #include "src/cockpit/controlitemedit.h"
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemled.h"
 #include "src/comm/deviceport.h"
-#include "src/base/appservices.h"
 #include "src/kit/sharedlook.h"
 #include "tests/common.wx/popuptest_support.h"
 #include "tests/src/cockpit/valuerow_support.h"

@@ -7,9 +7,9 @@
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemled.h"
 
+#include "src/base/appservices.h"
 #include "src/comm/dravonsimulator.h"
 #include "src/documents/dravondevicedocument.h"
-#include "src/base/appservices.h"
 #include "tests/src/cockpit/valuerow_support.h"
 #include "tests/src/comm/connecteddrive_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"

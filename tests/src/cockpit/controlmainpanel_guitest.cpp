@@ -2,6 +2,7 @@
 // error for a document of no known family, "Add to sidebar", and a drive
 // operated by hand end to end: the simulator's state and the fake drive's log
 // show what the drive received while the user works the page.
+#include "src/base/appservices.h"
 #include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlitempushbutton.h"
 #include "src/cockpit/controlmainpanel.h"
@@ -12,7 +13,6 @@
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/dravondocument.h"
 #include "src/params/dravonparameterobjectvector.h"
-#include "src/base/appservices.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/src/cockpit/setpoint_support.h"

@@ -3,8 +3,8 @@
 // a state word that the document shows as text and colour.
 #pragma once
 
-#include "src/cockpit/controlitemfactory.h"
 #include "src/base/appservices.h"
+#include "src/cockpit/controlitemfactory.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/testfamilydocument.h"
 

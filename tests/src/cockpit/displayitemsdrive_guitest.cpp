@@ -2,6 +2,7 @@
 // its simulated drive and a drive document connected to the fake drive. Values
 // come from the drive, and the gauge greys out while the link is cut and
 // lights up again when it is restored.
+#include "src/base/appservices.h"
 #include "src/cockpit/controlitembargraph.h"
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemgauge.h"
@@ -9,9 +10,8 @@
 #include "src/cockpit/deviceinfoframe.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/inverterdocument.h"
-#include "src/base/appservices.h"
-#include "src/shell/appsession.h"
 #include "src/kit/inverterview.h"
+#include "src/shell/appsession.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/cockpit/itemscreen_support.h"

@@ -1,12 +1,12 @@
 // The three curve items on a screen fed by the program's simulated drive: the
 // time graph samples once per notification of the cycle's end, the XY time
 // graph draws a trail of readings and the XY graph a curve over a parameter.
+#include "src/base/appservices.h"
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemtimegraph.h"
 #include "src/cockpit/controlitemxygraph.h"
 #include "src/cockpit/controlitemxytimegraph.h"
 #include "src/documents/inverterdocument.h"
-#include "src/base/appservices.h"
 #include "src/shell/appsession.h"
 #include "tests/src/cockpit/itemscreen_support.h"
 #include "tests/support/eventpump.h"

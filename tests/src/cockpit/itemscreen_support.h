@@ -3,9 +3,9 @@
 // program opens it, and a frame whose panel carries the items.
 #pragma once
 
+#include "src/base/appservices.h"
 #include "src/cockpit/controlitemfactory.h"
 #include "src/documents/inverterdocument.h"
-#include "src/base/appservices.h"
 #include "src/shell/appsession.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"

@@ -1,9 +1,9 @@
 #include "tests/src/comm/connecteddrive_support.h"
 
+#include "src/base/appservices.h"
 #include "src/comm/deviceport.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/zspvalueids.h"
-#include "src/base/appservices.h"
 
 #include <algorithm>
 #include <map>

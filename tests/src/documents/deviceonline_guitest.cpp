@@ -6,11 +6,11 @@
 #include "src/documents/dravondevicedocument.h"
 
 #include "common.wx/lmxrestext.h"
-#include "src/shell/appsession.h"
 #include "src/kit/inverterview.h"
+#include "src/kit/mainpanel.h"
+#include "src/shell/appsession.h"
 #include "src/shell/mainframe/inverterviewmain.h"
 #include "src/shell/mainframe/mainframe.h"
-#include "src/kit/mainpanel.h"
 #include "src/shell/mainframe/menurules.h"
 #include "common.wx/lmxstatusbar.h"
 #include "src/comm/dravonsimulator.h"

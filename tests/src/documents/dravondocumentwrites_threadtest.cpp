@@ -5,6 +5,7 @@
 
 #include "common.wx/lmxscopedata.h"
 #include "common.wx/lmxthread.h"
+#include "src/base/appservices.h"
 #include "src/comm/dravoncommands.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"
@@ -12,7 +13,6 @@
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/inverterdocument.h"
 #include "src/params/dravonparameterobjectvector.h"
-#include "src/base/appservices.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/messagerecorder.h"

@@ -5,9 +5,9 @@
 
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxscopedata.h"
+#include "src/base/appservices.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/params/dravonparameterobjectvector.h"
-#include "src/base/appservices.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/parameterlisttree.h"

@@ -4,9 +4,9 @@
 
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxscopedata.h"
-#include "src/documents/dravonfileformat.h"
-#include "src/comm/zspvalueids.h"
 #include "src/base/appservices.h"
+#include "src/comm/zspvalueids.h"
+#include "src/documents/dravonfileformat.h"
 #include "tests/support/filefault.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"

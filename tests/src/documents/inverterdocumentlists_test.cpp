@@ -3,8 +3,8 @@
 #include "src/documents/inverterdocument.h"
 
 #include "common.wx/lmxvaluetable.h"
-#include "src/paramviews/writeparametersdialog.h"
 #include "src/base/appservices.h"
+#include "src/paramviews/writeparametersdialog.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testfamilydocument.h"
 

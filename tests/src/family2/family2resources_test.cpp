@@ -2,8 +2,8 @@
 // drives read without errors in every language they offer, every parameter and
 // actual value they name is one the drive behind libAxlebridge.so answers, and
 // the pictures load.
-#include "src/params/inverterparametertemplates.h"
 #include "src/family2/axlebridgeapi.h"
+#include "src/params/inverterparametertemplates.h"
 #include "src/params/solmaraids.h"
 #include "tools/axlebridge/axsim.h"
 

@@ -2,10 +2,10 @@
 
 #include "common.wx/lmxconsole.h"
 #include "common.wx/lmxmessagedialog.h"
-#include "src/comm/dravonreplyevents.h"
-#include "src/family2/solmarareplyevents.h"
 #include "src/base/appservices.h"
+#include "src/comm/dravonreplyevents.h"
 #include "src/comm/zspvalueids.h"
+#include "src/family2/solmarareplyevents.h"
 #include "tests/src/comm/comthreadprobe_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/eventpump.h"

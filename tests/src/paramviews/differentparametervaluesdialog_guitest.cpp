@@ -2,8 +2,8 @@
 // data sets: the listed parameters, its answers, and its remembered place.
 #include "src/paramviews/differentparametervaluesdialog.h"
 
-#include "src/paramviews/parametergrid.h"
 #include "src/base/appservices.h"
+#include "src/paramviews/parametergrid.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"

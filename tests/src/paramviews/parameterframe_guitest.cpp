@@ -4,14 +4,14 @@
 // writing; new entries by number; the definition-file import and the manuals.
 #include "src/paramviews/parameterframe.h"
 
+#include "src/base/appservices.h"
 #include "src/comm/deviceport.h"
 #include "src/comm/zspvalueids.h"
 #include "src/documents/errortexts.h"
-#include "src/params/dravonparameterobjectvector.h"
-#include "src/paramviews/parametergrid.h"
-#include "src/base/appservices.h"
 #include "src/kit/externalopen.h"
 #include "src/kit/inverterview.h"
+#include "src/params/dravonparameterobjectvector.h"
+#include "src/paramviews/parametergrid.h"
 #include "tests/support/canceledfiledialog.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"

@@ -3,9 +3,9 @@
 // tool asks for.
 #include "src/paramviews/parameterframe.h"
 
+#include "src/base/appservices.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/paramviews/parametergrid.h"
-#include "src/base/appservices.h"
 #include "tests/src/comm/connecteddrive_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/eventpump.h"

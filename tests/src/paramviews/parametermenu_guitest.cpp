@@ -4,8 +4,8 @@
 // enabled states.
 #include "src/paramviews/parametermenu.h"
 
-#include "src/documents/dravonfileformat.h"
 #include "src/base/appservices.h"
+#include "src/documents/dravonfileformat.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/support/canceledfiledialog.h"
 #include "tests/support/messagerecorder.h"

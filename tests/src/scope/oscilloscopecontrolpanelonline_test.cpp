@@ -4,8 +4,8 @@
 #include "src/scope/oscilloscopecontrolpanelonline.h"
 
 #include "common.wx/lmxscopedata.h"
-#include "src/scope/scopetimeaxis.h"
 #include "src/kit/inverterdocviewframe.h"
+#include "src/scope/scopetimeaxis.h"
 #include "tests/src/scope/scopewindows_support.h"
 
 #include <gtest/gtest.h>

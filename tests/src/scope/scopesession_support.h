@@ -5,11 +5,11 @@
 #pragma once
 
 #include "common.wx/lmxdocview.h"
+#include "src/kit/inverterview.h"
 #include "src/scope/oscilloscopeframe.h"
 #include "src/scope/oscilloscopemenu.h"
 #include "src/scope/scopeprompts.h"
 #include "src/shell/appsession.h"
-#include "src/kit/inverterview.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/scope/scopewindows_support.h"

@@ -3,8 +3,8 @@
 #include "src/service/errorstateframe.h"
 #include "src/service/errorstatepanel.h"
 
-#include "src/comm/dravonreplyevents.h"
 #include "src/cockpit/controlitem.h"
+#include "src/comm/dravonreplyevents.h"
 #include "src/kit/inverterview.h"
 #include "tests/src/service/errorstate_support.h"
 #include "tests/src/shell/mainframefixture.h"

@@ -4,10 +4,10 @@
 #include "src/service/errorstateframe.h"
 #include "src/service/errorstatepanel.h"
 
-#include "src/documents/dravondevicedocument.h"
 #include "src/base/appservices.h"
-#include "src/shell/doctemplates.h"
+#include "src/documents/dravondevicedocument.h"
 #include "src/kit/inverterview.h"
+#include "src/shell/doctemplates.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/drivesession_support.h"

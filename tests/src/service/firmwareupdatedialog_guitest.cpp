@@ -4,10 +4,10 @@
 #include "src/service/firmwareupdatedialog.h"
 
 #include "common.wx/lmxconsole.h"
+#include "src/base/appservices.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/zsprm.h"
 #include "src/documents/inverterdocument.h"
-#include "src/base/appservices.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/src/service/srecord_support.h"

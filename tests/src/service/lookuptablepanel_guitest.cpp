@@ -3,8 +3,8 @@
 // frame and as a page of the main frame.
 #include "src/service/lookuptablepanel.h"
 
-#include "src/documents/lookuptableblock.h"
 #include "src/base/appservices.h"
+#include "src/documents/lookuptableblock.h"
 #include "src/kit/inverterview.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/shell/mainframefixture.h"

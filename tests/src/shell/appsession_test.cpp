@@ -1,7 +1,7 @@
 #include "src/kit/menutexts.h"
-#include "src/shell/appsession.h"
 #include "src/base/appservices.h"
 #include "src/base/brandtexts.h"
+#include "src/shell/appsession.h"
 #include "src/shell/dravonpc.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/support/tempdir.h"

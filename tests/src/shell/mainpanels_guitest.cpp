@@ -1,11 +1,11 @@
 // The main frame's generic pages: connection progress, batch log and a page
 // of control items, each in a real window.
+#include "src/base/appservices.h"
+#include "src/cockpit/controlitem.h"
+#include "src/cockpit/mainpanelwithcontrolitems.h"
+#include "src/kit/menutexts.h"
 #include "src/shell/mainframe/mainpanelconnect.h"
 #include "src/shell/mainframe/mainpanelconsole.h"
-#include "src/cockpit/mainpanelwithcontrolitems.h"
-#include "src/cockpit/controlitem.h"
-#include "src/base/appservices.h"
-#include "src/kit/menutexts.h"
 #include "tests/src/shell/viewframes_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"

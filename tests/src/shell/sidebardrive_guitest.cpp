@@ -3,9 +3,9 @@
 // error list's acknowledge run over the document's own thread.
 #include "src/shell/panes/sidebarpanel.h"
 
+#include "src/base/appservices.h"
 #include "src/cockpit/controlitemerror.h"
 #include "src/documents/dravondevicedocument.h"
-#include "src/base/appservices.h"
 #include "src/shell/doctemplates.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"

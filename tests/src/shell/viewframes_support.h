@@ -5,8 +5,8 @@
 #pragma once
 
 #include "src/kit/inverterdocviewframe.h"
-#include "src/shell/mainframe/mainframe.h"
 #include "src/kit/mainpanel.h"
+#include "src/shell/mainframe/mainframe.h"
 #include "tests/support/testfamilydocument.h"
 
 #include <wx/panel.h>

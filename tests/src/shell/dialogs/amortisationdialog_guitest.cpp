@@ -1,8 +1,8 @@
 #include "src/shell/dialogs/amortisationdialog.h"
 
 #include "src/documents/dravondevicedocument.h"
-#include "src/shell/appsession.h"
 #include "src/kit/inverterview.h"
+#include "src/shell/appsession.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"

@@ -1,8 +1,8 @@
 #include "tests/src/shell/mainframefixture.h"
 
 #include "src/kit/inverterview.h"
-#include "src/shell/mainframe/mainframe.h"
 #include "src/kit/mainpanel.h"
+#include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/mainpanelconnect.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"

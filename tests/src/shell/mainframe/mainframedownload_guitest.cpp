@@ -1,7 +1,7 @@
 #include "common.wx/lmxwindowpos.h"
 #include "src/documents/dravondevicedocument.h"
-#include "src/paramviews/writeparametersdialog.h"
 #include "src/kit/inverterview.h"
+#include "src/paramviews/writeparametersdialog.h"
 #include "src/shell/mainframe/inverterviewmain.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/comm/scriptedportdialog_support.h"

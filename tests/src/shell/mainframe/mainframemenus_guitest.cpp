@@ -1,8 +1,8 @@
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/src/shell/mainframefixture.h"
 
-#include "src/documents/dravondevicedocument.h"
 #include "src/base/appservices.h"
+#include "src/documents/dravondevicedocument.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/support/messagerecorder.h"

@@ -4,8 +4,8 @@
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/src/shell/viewframes_support.h"
 
-#include "src/paramviews/parameterframe.h"
 #include "src/kit/inverterview.h"
+#include "src/paramviews/parameterframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/support/messagerecorder.h"
 

@@ -3,9 +3,9 @@
 // and the error list at its foot.
 #include "src/shell/panes/sidebarpanel.h"
 
+#include "src/base/appservices.h"
 #include "src/cockpit/controlitem.h"
 #include "src/cockpit/controlitemerror.h"
-#include "src/base/appservices.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/filefault.h"
 #include "tests/support/messagerecorder.h"

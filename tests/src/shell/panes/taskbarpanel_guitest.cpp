@@ -3,8 +3,8 @@
 // the document's filter groups.
 #include "src/shell/panes/taskbarpanel.h"
 
-#include "src/comm/deviceport.h"
 #include "src/base/appservices.h"
+#include "src/comm/deviceport.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"

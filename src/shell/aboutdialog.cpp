@@ -1,8 +1,8 @@
 #include "src/shell/aboutdialog.h"
 
-#include "src/shell/appservices.h"
-#include "src/shell/brandtexts.h"
-#include "src/shell/externalopen.h"
+#include "src/base/appservices.h"
+#include "src/base/brandtexts.h"
+#include "src/kit/externalopen.h"
 
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxversion.h"

@@ -1,6 +1,7 @@
 #include "src/shell/accessleveldialog.h"
 
-#include "src/shell/appservices.h"
+#include "src/kit/menutexts.h"
+#include "src/base/appservices.h"
 #include "src/shell/dravonpc.h"
 
 #include "common.wx/lmxstandardtexts.h"

@@ -4,9 +4,9 @@
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/datapath.h"
+#include "src/kit/datapath.h"
 #include "src/shell/dravonpc.h"
-#include "src/shell/externalopen.h"
+#include "src/kit/externalopen.h"
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxlanguage.h"

@@ -1,6 +1,6 @@
 #include "src/shell/bluetoothnamedialog.h"
 
-#include "src/documents/inverterdocumentinterface.h"
+#include "src/comm/inverterdocumentinterface.h"
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxmessagedialog.h"

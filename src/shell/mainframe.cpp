@@ -1,13 +1,15 @@
 #include "src/shell/mainframe.h"
 
-#include "src/shell/inverterview.h"
+#include "src/kit/programfacts.h"
+#include "src/kit/inverterview.h"
+#include "src/shell/inverterviewmain.h"
 
 #include "src/cockpit/schematicmainpanel.h"
 #include "src/comm/deviceport.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "src/shell/dravonpc.h"
-#include "src/shell/mainpanel.h"
+#include "src/kit/mainpanel.h"
 #include "src/shell/mainpanelconnect.h"
 #include "src/shell/mainpanelconsole.h"
 #include "src/shell/menurules.h"

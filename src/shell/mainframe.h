@@ -7,6 +7,7 @@
 
 #include "common.wx/lmxdocview.h"
 #include "common.wx/lmxparameterobject.h"
+#include "src/kit/mainframehooks.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/timer.h>
@@ -25,7 +26,8 @@ class wxFileHistory;
 class wxMenu;
 class wxToolBar;
 
-class MainFrame : public lmx::DocFrame {
+// The page makers and dialog runners it shows come through MainFrameHooks.
+class MainFrame : public lmx::DocFrame, public MainFrameHooks {
 public:
     // Creation by class name; builds no window.
     MainFrame();
@@ -114,11 +116,9 @@ public:
     // The status-bar field 6044 with the name of the user's access level, at the right end.
     void ShowAccessLevelField();
 
-    // The parameter menu for a document comes from its own frame's code, which
-    // registers a maker here; without one no menu is shown. The oscilloscope
-    // menu is the oscilloscope's own.
-    using DocumentMenuMaker = std::function<wxMenu*(InverterDocument*)>;
-    static void RegisterParameterMenuMaker(DocumentMenuMaker maker);
+    // The parameter menu for a document comes from its own frame's code
+    // (MainFrameHooks); without one no menu is shown. The oscilloscope menu is
+    // the oscilloscope's own.
 
     // What the menu rules know about this frame and its document.
     MenuFacts GetMenuFacts() const;
@@ -129,11 +129,8 @@ public:
     static wxString MakePlainTitle();
 
     // ---- Pages, side bar, views and tools (mainframetextcommands.cpp, mainframeviews.cpp) ----
-    // Pages whose panels come from other windows' code, which registers a
-    // maker (document, parent, argument); without one the page is not shown.
-    enum class PageKind { Parameter, ErrorState, Control, LookupTable };
-    using PageMaker = std::function<MainPanel*(InverterDocument*, wxWindow*, int)>;
-    static void RegisterPageMaker(PageKind kind, PageMaker maker);
+    // Pages whose panels come from other windows' code (MainFrameHooks);
+    // without a maker the page is not shown.
     void ShowParameterPage(int group);
     void ShowScopePage();
     void ShowActualValuesPage();
@@ -142,12 +139,7 @@ public:
     void ShowLookupTablePage();
     const wxString& GetLastPageCommand() const { return m_lastPageCommand; }
 
-    // The modal dialogs that text commands open come from the cockpit's code,
-    // which registers a runner (frame, document, argument): the parameter id
-    // as text, or the full path of a cockpit screen inside "schematics".
-    enum class DialogKind { Parameter, Schematic };
-    using DialogRunner = std::function<void(MainFrame*, InverterDocument*, const wxString&)>;
-    static void RegisterDialogRunner(DialogKind kind, DialogRunner runner);
+    // The modal dialogs that text commands open come from the cockpit's code (MainFrameHooks).
 
     // The side bar ("My Controls") comes from its own code, which registers
     // how it is made and how it takes a parameter; without them there is none.

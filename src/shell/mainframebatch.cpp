@@ -10,12 +10,12 @@
 #include "src/documents/inverterdocument.h"
 #include "src/paramviews/writelanguagetextdialog.h"
 #include "src/params/dravonparametertemplates.h"
-#include "src/shell/appservices.h"
-#include "src/shell/brandtexts.h"
+#include "src/base/appservices.h"
+#include "src/base/brandtexts.h"
 #include "src/shell/commandline.h"
 #include "src/shell/eventwait.h"
-#include "src/shell/menutexts.h"
-#include "src/shell/readparametersdialog.h"
+#include "src/kit/menutexts.h"
+#include "src/kit/readparametersdialog.h"
 #include "src/shell/temporarydrive.h"
 
 #include <wx/app.h>

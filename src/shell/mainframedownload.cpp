@@ -6,7 +6,8 @@
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/inverterdocument.h"
 #include "src/shell/dravonpc.h"
-#include "src/shell/inverterview.h"
+#include "src/kit/inverterview.h"
+#include "src/shell/inverterviewmain.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>

@@ -1,6 +1,7 @@
 // The main frame's file commands: a parameter file into a drive, the document
 // saved as a motor, parameter-update or EtherCAT file, the plain XML exports,
 // a device file's decoded content as text, and the device-text check.
+#include "src/kit/programfacts.h"
 #include "src/shell/mainframe.h"
 
 #include "core/lmwstring.h"
@@ -12,19 +13,19 @@
 #include "src/documents/dravonfileformat.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
-#include "src/family2/solmaraids.h"
+#include "src/params/solmaraids.h"
 #include "src/family2/solmaraparameterobjectvector.h"
 #include "src/family2/solmaraparametertemplates.h"
 #include "src/paramviews/writeparametersdialog.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/params/dravonparametertemplates.h"
-#include "src/shell/appservices.h"
-#include "src/shell/brandtexts.h"
+#include "src/base/appservices.h"
+#include "src/base/brandtexts.h"
 #include "src/shell/downloadkinds.h"
 #include "src/shell/dravonpc.h"
 #include "src/shell/filedialogentry.h"
 #include "src/shell/menurules.h"
-#include "src/shell/menutexts.h"
+#include "src/kit/menutexts.h"
 
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>

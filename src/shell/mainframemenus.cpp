@@ -1,15 +1,16 @@
 // The main frame's menu bar: the fixed menus built at construction, the
 // document menus shown while the document is ready or its page is shown, and
 // the rules applied to the items that follow the document.
+#include "src/kit/manualsmenu.h"
 #include "src/shell/mainframe.h"
 
 #include "src/documents/inverterdocument.h"
 #include "src/scope/oscilloscopemenu.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "src/shell/dravonpc.h"
-#include "src/shell/mainpanel.h"
+#include "src/kit/mainpanel.h"
 #include "src/shell/menurules.h"
-#include "src/shell/menutexts.h"
+#include "src/kit/menutexts.h"
 
 #include "common.wx/lmxpopupmenu.h"
 #include "common.wx/lmxrestext.h"
@@ -25,12 +26,6 @@ namespace {
 
 const wxChar* const kSideBarSetting = wxT("WndSideBar");
 const wxChar* const kTaskBarSetting = wxT("WndTaskBar");
-
-MainFrame::DocumentMenuMaker& ParameterMenuMaker()
-{
-    static MainFrame::DocumentMenuMaker maker;
-    return maker;
-}
 
 
 wxString TextOf(const lmx::ResText* text)
@@ -66,11 +61,6 @@ void ApplyStates(wxFrame* frame, const std::vector<CommandState>& states)
 }
 
 } // namespace
-
-void MainFrame::RegisterParameterMenuMaker(DocumentMenuMaker maker)
-{
-    ParameterMenuMaker() = std::move(maker);
-}
 
 MenuFacts MainFrame::GetMenuFacts() const
 {
@@ -235,7 +225,7 @@ void MainFrame::InsertTableMenu(wxMenu*& slot, const std::vector<MenuItemSpec>& 
 
 void MainFrame::ShowParameterMenu()
 {
-    ShowDocumentMenu(m_parameterMenu, ParameterMenuMaker(), menurules::ParameterTitle().GetText());
+    ShowDocumentMenu(m_parameterMenu, GetParameterMenuMaker(), menurules::ParameterTitle().GetText());
 }
 
 void MainFrame::HideParameterMenu()

@@ -8,8 +8,8 @@
 #include "src/documents/inverterdocument.h"
 #include "src/scope/oscilloscopediagrampanel.h"
 #include "src/scope/oscilloscopemenu.h"
-#include "src/shell/datapath.h"
-#include "src/shell/inverterview.h"
+#include "src/kit/datapath.h"
+#include "src/kit/inverterview.h"
 #include "src/shell/menurules.h"
 
 #include "common.wx/lmxcommandevent.h"
@@ -19,21 +19,8 @@
 #include <wx/menu.h>
 #include <wx/thread.h>
 
-#include <map>
 
 namespace {
-
-std::map<MainFrame::PageKind, MainFrame::PageMaker>& PageMakers()
-{
-    static std::map<MainFrame::PageKind, MainFrame::PageMaker> makers;
-    return makers;
-}
-
-std::map<MainFrame::DialogKind, MainFrame::DialogRunner>& DialogRunners()
-{
-    static std::map<MainFrame::DialogKind, MainFrame::DialogRunner> runners;
-    return runners;
-}
 
 // Cockpit screens named by a command lie in this folder beside the program.
 const wxChar* const kSchematicsFolder = wxT("schematics");
@@ -58,16 +45,6 @@ void RemovePortsFromHistory(wxFileHistory* history)
 }
 
 } // namespace
-
-void MainFrame::RegisterPageMaker(PageKind kind, PageMaker maker)
-{
-    PageMakers()[kind] = std::move(maker);
-}
-
-void MainFrame::RegisterDialogRunner(DialogKind kind, DialogRunner runner)
-{
-    DialogRunners()[kind] = std::move(runner);
-}
 
 void MainFrame::OnTextCommand(wxCommandEvent& event)
 {
@@ -138,9 +115,8 @@ void MainFrame::OnTextCommand(wxCommandEvent& event)
 
 void MainFrame::RunDialog(DialogKind kind, const wxString& argument)
 {
-    const auto found = DialogRunners().find(kind);
-    if (found != DialogRunners().end() && found->second)
-        found->second(this, GetInverterDocument(), argument);
+    if (const DialogRunner runner = GetDialogRunner(kind))
+        runner(this, GetInverterDocument(), argument);
 }
 
 void MainFrame::ShowSideBarForCommand()
@@ -168,11 +144,11 @@ void MainFrame::ConnectPortOfCommand(const wxString& portText)
 
 void MainFrame::ShowRegisteredPage(PageKind kind, int argument, const wxString& paneName)
 {
-    const auto found = PageMakers().find(kind);
-    if (found == PageMakers().end() || !found->second)
+    const PageMaker maker = GetPageMaker(kind);
+    if (!maker)
         return;
     RemovePage();
-    if (MainPanel* page = found->second(GetInverterDocument(), this, argument))
+    if (MainPanel* page = maker(GetInverterDocument(), this, argument))
         ShowPage(page, paneName);
 }
 

@@ -1,13 +1,13 @@
 // The main frame's tool bar, built for a ready document, and the status-bar
 // fields the frame itself adds (device state and access level).
+#include "src/kit/menutexts.h"
 #include "src/shell/mainframe.h"
 
 #include "src/documents/inverterdocument.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "src/shell/dravonpc.h"
 #include "src/shell/menurules.h"
-#include "src/shell/menutexts.h"
-#include "src/shell/tooltableentry.h"
+#include "src/kit/tooltableentry.h"
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxrefreshtimerctrl.h"

@@ -8,10 +8,10 @@
 #include "src/scope/oscilloscopediagrampanel.h"
 #include "src/scope/oscilloscopeframe.h"
 #include "src/scope/oscilloscopemenu.h"
-#include "src/shell/actualvaluesframe.h"
-#include "src/shell/inverterview.h"
+#include "src/cockpit/actualvaluesframe.h"
+#include "src/kit/inverterview.h"
 #include "src/shell/menurules.h"
-#include "src/shell/panelresources.h"
+#include "src/kit/panelresources.h"
 #include "src/shell/taskbarpanel.h"
 
 #include "common.wx/lmxpopupmenu.h"

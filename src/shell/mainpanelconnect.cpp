@@ -1,8 +1,8 @@
 #include "src/shell/mainpanelconnect.h"
 
 #include "src/documents/inverterdocument.h"
-#include "src/shell/brandtexts.h"
-#include "src/shell/panelresources.h"
+#include "src/base/brandtexts.h"
+#include "src/kit/panelresources.h"
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxled.h"

@@ -2,7 +2,7 @@
 // (or IP address) being tried, floating in the middle of its scrolled container.
 #pragma once
 
-#include "src/shell/mainpanel.h"
+#include "src/kit/mainpanel.h"
 
 
 class MainPanelConnect : public MainPanel {

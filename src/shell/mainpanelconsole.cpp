@@ -1,6 +1,6 @@
 #include "src/shell/mainpanelconsole.h"
 
-#include "src/shell/panelresources.h"
+#include "src/kit/panelresources.h"
 
 #include "common.wx/lmxconsole.h"
 #include "common.wx/lmxwindowpos.h"

@@ -2,7 +2,7 @@
 // It follows the console's line store whenever the console notifies it.
 #pragma once
 
-#include "src/shell/mainpanelwithgradient.h"
+#include "src/kit/mainpanelwithgradient.h"
 
 class wxCommandEvent;
 class wxListCtrl;

@@ -1,9 +1,9 @@
 #include "src/shell/menurules.h"
 
 #include "src/documents/inverterdocument.h"
-#include "src/shell/appservices.h"
-#include "src/shell/brandtexts.h"
-#include "src/shell/menutexts.h"
+#include "src/base/appservices.h"
+#include "src/base/brandtexts.h"
+#include "src/kit/menutexts.h"
 
 #include "common.wx/lmxstandardtexts.h"
 

@@ -2,7 +2,7 @@
 
 #include "common.wx/lmxrestext.h"
 #include "src/comm/commresults.h"
-#include "src/comm/connectionsuspender.h"
+#include "src/kit/connectionsuspender.h"
 #include "src/documents/inverterdocument.h"
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmarareplyevents.h"

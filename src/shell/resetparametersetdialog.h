@@ -3,7 +3,7 @@
 // progress while the drive works.
 #pragma once
 
-#include "src/shell/accessparametersdialog.h"
+#include "src/kit/accessparametersdialog.h"
 
 #include <wx/timer.h>
 

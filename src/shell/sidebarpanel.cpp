@@ -6,9 +6,9 @@
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
 #include "src/scope/oscilloscopecontrolpanelonline.h"
-#include "src/shell/appservices.h"
-#include "src/shell/inverterdocviewframe.h"
-#include "src/shell/panelresources.h"
+#include "src/base/appservices.h"
+#include "src/kit/inverterdocviewframe.h"
+#include "src/kit/panelresources.h"
 #include "src/shell/sidepane.h"
 
 #include "common.wx/lmxfiledialog.h"
@@ -400,6 +400,11 @@ void SideBarPanel::UpdateLayout()
         SetVirtualSize(GetSizer()->GetMinSize());
     AdjustScrollbars();
     Refresh();
+}
+
+void SideBarPanel::ScrollToEnd()
+{
+    Scroll(-1, 100000);
 }
 
 void SideBarPanel::FitPane()

@@ -7,6 +7,7 @@
 
 #include "common.wx/lmxcsvfile.h"
 #include "common.wx/lmxparameterobject.h"
+#include "src/cockpit/controlitem.h"
 
 #include <wx/dnd.h>
 #include <wx/panel.h>
@@ -54,7 +55,7 @@ const std::vector<lmx::ParameterId>& FirstFamilyDefaultIds();
 
 } // namespace sidebar
 
-class SideBarPanel : public wxScrolled<wxPanel> {
+class SideBarPanel : public wxScrolled<wxPanel>, public ControlItemList {
 public:
     // The longest item list the settings keep: a stored count beyond it comes
     // from a damaged file and is refused.
@@ -85,7 +86,8 @@ public:
     void RequestValues();
     // Saves the item list and leaves the document; a running log goes on.
     void DetachDocument();
-    void UpdateLayout();
+    void UpdateLayout() override;
+    void ScrollToEnd() override;
     // A new name is another item list: the items go, the stored ones come.
     void SetName(const wxString& name) override;
 

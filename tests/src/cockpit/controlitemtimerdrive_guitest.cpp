@@ -7,7 +7,7 @@
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/params/dravonparameterobjectvector.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe.h"
 #include "tests/src/comm/dravonthreadtest_support.h"

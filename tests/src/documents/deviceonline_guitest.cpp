@@ -7,9 +7,10 @@
 
 #include "common.wx/lmxrestext.h"
 #include "src/shell/appsession.h"
-#include "src/shell/inverterview.h"
+#include "src/kit/inverterview.h"
+#include "src/shell/inverterviewmain.h"
 #include "src/shell/mainframe.h"
-#include "src/shell/mainpanel.h"
+#include "src/kit/mainpanel.h"
 #include "src/shell/menurules.h"
 #include "common.wx/lmxstatusbar.h"
 #include "src/comm/dravonsimulator.h"

@@ -9,7 +9,7 @@
 #include "src/scope/oscilloscopemenu.h"
 #include "src/scope/scopeprompts.h"
 #include "src/shell/appsession.h"
-#include "src/shell/inverterview.h"
+#include "src/kit/inverterview.h"
 #include "src/shell/mainframe.h"
 #include "src/shell/menurules.h"
 #include "tests/src/scope/scopewindows_support.h"

@@ -5,10 +5,10 @@
 #include "src/service/errorstatepanel.h"
 
 #include "src/documents/dravondevicedocument.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "src/shell/appsession.h"
 #include "src/shell/doctemplates.h"
-#include "src/shell/inverterview.h"
+#include "src/kit/inverterview.h"
 #include "src/shell/mainframe.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/drivesession_support.h"

@@ -1,7 +1,7 @@
 #include "src/shell/aboutdialog.h"
 
-#include "src/shell/brandtexts.h"
-#include "src/shell/externalopen.h"
+#include "src/base/brandtexts.h"
+#include "src/kit/externalopen.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"

@@ -1,6 +1,6 @@
 #include "src/shell/accessleveldialog.h"
 
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "src/shell/appsession.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/modaldriver.h"

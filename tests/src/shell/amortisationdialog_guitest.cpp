@@ -2,7 +2,7 @@
 
 #include "src/documents/dravondevicedocument.h"
 #include "src/shell/appsession.h"
-#include "src/shell/inverterview.h"
+#include "src/kit/inverterview.h"
 #include "src/shell/mainframe.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"

@@ -1,4 +1,4 @@
-#include "src/shell/datapath.h"
+#include "src/kit/datapath.h"
 #include "src/shell/developertools.h"
 #include "src/shell/mainframe.h"
 #include "tests/support/messagerecorder.h"

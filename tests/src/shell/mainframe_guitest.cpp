@@ -1,8 +1,8 @@
 #include "tests/src/shell/mainframefixture.h"
 
-#include "src/shell/inverterview.h"
+#include "src/kit/inverterview.h"
 #include "src/shell/mainframe.h"
-#include "src/shell/mainpanel.h"
+#include "src/kit/mainpanel.h"
 #include "src/shell/mainpanelconnect.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"

@@ -3,8 +3,9 @@
 // main frame's window tests.
 #pragma once
 
-#include "src/shell/appservices.h"
-#include "src/shell/inverterview.h"
+#include "src/base/appservices.h"
+#include "src/kit/inverterview.h"
+#include "src/shell/inverterviewmain.h"
 #include "src/shell/mainframe.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"

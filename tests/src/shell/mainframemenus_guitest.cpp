@@ -2,7 +2,7 @@
 #include "tests/src/shell/mainframefixture.h"
 
 #include "src/documents/dravondevicedocument.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "src/shell/mainframe.h"
 #include "src/shell/menurules.h"
 #include "tests/support/messagerecorder.h"

@@ -13,7 +13,7 @@
 #include "src/documents/inverterdocument.h"
 #include "src/scope/oscilloscopecontrolpanelonline.h"
 #include "src/scope/oscilloscopediagrampanel.h"
-#include "src/shell/brandtexts.h"
+#include "src/base/brandtexts.h"
 #include "src/shell/taskbarpanel.h"
 #include "tests/src/scope/scopesession_support.h"
 #include "tests/support/mouseclick.h"

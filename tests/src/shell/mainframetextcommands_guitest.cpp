@@ -4,7 +4,7 @@
 #include "tests/src/shell/viewframes_support.h"
 
 #include "src/comm/deviceport.h"
-#include "src/shell/inverterview.h"
+#include "src/kit/inverterview.h"
 #include "src/shell/menurules.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"

@@ -5,7 +5,7 @@
 #include "tests/src/shell/viewframes_support.h"
 
 #include "src/paramviews/parameterframe.h"
-#include "src/shell/inverterview.h"
+#include "src/kit/inverterview.h"
 #include "src/shell/menurules.h"
 #include "tests/support/messagerecorder.h"
 

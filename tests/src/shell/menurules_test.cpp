@@ -1,5 +1,5 @@
 #include "src/shell/menurules.h"
-#include "src/shell/menutexts.h"
+#include "src/kit/menutexts.h"
 
 #include "common.wx/lmxrestext.h"
 

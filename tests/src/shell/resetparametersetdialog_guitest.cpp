@@ -3,7 +3,7 @@
 #include "src/shell/resetparametersetdialog.h"
 
 #include "common.wx/lmxconsole.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/loadedlibrary.h"
 #include "tests/support/messagerecorder.h"

@@ -5,7 +5,7 @@
 
 #include "src/cockpit/controlitemerror.h"
 #include "src/documents/dravondevicedocument.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "src/shell/appsession.h"
 #include "src/shell/doctemplates.h"
 #include "src/shell/mainframe.h"

@@ -5,7 +5,7 @@
 
 #include "src/cockpit/controlitem.h"
 #include "src/cockpit/controlitemerror.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/filefault.h"
 #include "tests/support/messagerecorder.h"

@@ -4,7 +4,7 @@
 #include "src/shell/taskbarpanel.h"
 
 #include "src/comm/deviceport.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"

@@ -1,6 +1,6 @@
 #include "tests/src/shell/viewframes_support.h"
 
-#include "src/shell/mainpanel.h"
+#include "src/kit/mainpanel.h"
 
 #include "common.wx/lmxparameterkeys.h"
 
@@ -38,7 +38,7 @@ RegisteredStandIns::RegisteredStandIns()
         });
     }
     for (auto kind : {MainFrame::DialogKind::Parameter, MainFrame::DialogKind::Schematic}) {
-        MainFrame::RegisterDialogRunner(kind, [this, kind](MainFrame*, InverterDocument*, const wxString& argument) {
+        MainFrame::RegisterDialogRunner(kind, [this, kind](wxWindow*, InverterDocument*, const wxString& argument) {
             record.dialogs.emplace_back(kind, argument);
         });
     }

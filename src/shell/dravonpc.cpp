@@ -8,7 +8,7 @@
 #include "src/kit/externalopen.h"
 #include "src/documents/inverterdocument.h"
 #include "src/scope/oscilloscopemenu.h"
-#include "src/shell/mainframe.h"
+#include "src/shell/mainframe/mainframe.h"
 
 #include "common.wx/lmxconsole.h"
 #include "common.wx/lmxdocview.h"

@@ -5,9 +5,9 @@
 #include "src/cockpit/actualvaluesframe.h"
 #include "src/cockpit/controlitem.h"
 #include "src/cockpit/controlitemerror.h"
-#include "src/shell/menurules.h"
+#include "src/shell/mainframe/menurules.h"
 #include "src/kit/inverterview.h"
-#include "src/shell/inverterviewmain.h"
+#include "src/shell/mainframe/inverterviewmain.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 

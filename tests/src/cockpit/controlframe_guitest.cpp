@@ -10,7 +10,7 @@
 #include "src/cockpit/controlitemsetpointcontroller.h"
 #include "src/kit/externalopen.h"
 #include "src/cockpit/mainpanelwithcontrolitems.h"
-#include "src/shell/menurules.h"
+#include "src/shell/mainframe/menurules.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"

@@ -9,7 +9,7 @@
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/base/appservices.h"
 #include "src/shell/appsession.h"
-#include "src/shell/mainframe.h"
+#include "src/shell/mainframe/mainframe.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/drivesession_support.h"

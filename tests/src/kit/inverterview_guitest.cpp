@@ -1,5 +1,5 @@
 #include "src/kit/inverterview.h"
-#include "src/shell/inverterviewmain.h"
+#include "src/shell/mainframe/inverterviewmain.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testfamilydocument.h"
 

@@ -9,7 +9,7 @@
 #include "src/shell/appsession.h"
 #include "src/shell/doctemplates.h"
 #include "src/kit/inverterview.h"
-#include "src/shell/mainframe.h"
+#include "src/shell/mainframe/mainframe.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/src/service/errorstate_support.h"

@@ -6,7 +6,7 @@
 #include "src/documents/lookuptableblock.h"
 #include "src/base/appservices.h"
 #include "src/kit/inverterview.h"
-#include "src/shell/menurules.h"
+#include "src/shell/mainframe/menurules.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"

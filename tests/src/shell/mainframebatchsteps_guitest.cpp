@@ -8,7 +8,7 @@
 #include "src/base/appservices.h"
 #include "src/shell/commandline.h"
 #include "src/kit/mainpanel.h"
-#include "src/shell/menurules.h"
+#include "src/shell/mainframe/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/batchfiles_support.h"
 #include "tests/src/shell/mainframefixture.h"

@@ -5,8 +5,8 @@
 
 #include "src/base/appservices.h"
 #include "src/kit/inverterview.h"
-#include "src/shell/inverterviewmain.h"
-#include "src/shell/mainframe.h"
+#include "src/shell/mainframe/inverterviewmain.h"
+#include "src/shell/mainframe/mainframe.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/testfamilydocument.h"

@@ -14,7 +14,7 @@
 #include "src/scope/oscilloscopecontrolpanelonline.h"
 #include "src/scope/oscilloscopediagrampanel.h"
 #include "src/base/brandtexts.h"
-#include "src/shell/taskbarpanel.h"
+#include "src/shell/panes/taskbarpanel.h"
 #include "tests/src/scope/scopesession_support.h"
 #include "tests/support/mouseclick.h"
 #include "tests/support/screenshot.h"

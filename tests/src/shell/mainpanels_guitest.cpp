@@ -1,7 +1,7 @@
 // The main frame's generic pages: connection progress, batch log and a page
 // of control items, each in a real window.
-#include "src/shell/mainpanelconnect.h"
-#include "src/shell/mainpanelconsole.h"
+#include "src/shell/mainframe/mainpanelconnect.h"
+#include "src/shell/mainframe/mainpanelconsole.h"
 #include "src/cockpit/mainpanelwithcontrolitems.h"
 #include "src/cockpit/controlitem.h"
 #include "src/base/appservices.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "src/kit/inverterdocviewframe.h"
-#include "src/shell/mainframe.h"
+#include "src/shell/mainframe/mainframe.h"
 #include "src/kit/mainpanel.h"
 #include "tests/support/testfamilydocument.h"
 

@@ -260,7 +260,8 @@ TEST_F(PageTest, EachGenericPageIsCreatedByItsClassNameHiddenUntilShown)
         {"MainPanelConnect",
          [&](wxObject* page) { return static_cast<MainPanelConnect*>(page)->Create(&doc, frame, wxT("panel")); },
          true},
-        {"MainPanelConsole", [&](wxObject* page) { return static_cast<MainPanelConsole*>(page)->Create(frame, wxT("Log")); },
+        {"MainPanelConsole",
+         [&](wxObject* page) { return static_cast<MainPanelConsole*>(page)->Create(frame, wxT("Log")); },
          false},
         {"MainPanelWithControlItems",
          [&](wxObject* page) {

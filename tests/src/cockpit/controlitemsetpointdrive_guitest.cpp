@@ -79,6 +79,7 @@ protected:
         frame->SetSizer(new wxBoxSizer(wxVERTICAL));
         page = new ControlMainPanel(document.get(), frame);
         frame->GetSizer()->Add(page->GetHostWindow(), 1, wxEXPAND);
+        page->Show();
         frame->Show();
         frame->Layout();
         Settle();

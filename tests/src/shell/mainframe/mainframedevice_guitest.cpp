@@ -6,6 +6,7 @@
 #include "tests/src/comm/scriptedportdialog_support.h"
 #include "src/base/brandtexts.h"
 #include "src/kit/mainpanel.h"
+#include "src/cockpit/schematicmainpanel.h"
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/shell/brandoverride_support.h"
@@ -317,6 +318,32 @@ TEST_F(MainFrameDeviceTest, MenuItemAndToolShowOneConnectionStateAndTheToolOffer
     EXPECT_EQ(doc->CountCalls("OpenDevice"), 1u);
     EXPECT_EQ(doc->GetDevicePort().ToString(), port.ToString());
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+// The screen page answers reload, grid and fixed scale under numbers the frame
+// also uses: the frame's own commands stay the frame's.
+TEST_F(MainFrameDeviceTest, TheDisconnectToolActsOnTheDriveAndLeavesTheScreenPageAlone)
+{
+    TestFamilyDocument* doc = OpenReadyDrive();
+    MainFrame* frame = FrameOf(doc);
+    auto* screen = dynamic_cast<SchematicMainPanel*>(frame->GetCurrentPage());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->IsShown());
+    wxToolBar* toolBar = frame->GetToolBar();
+    ASSERT_NE(toolBar, nullptr);
+    ASSERT_EQ(cmd::DisconnectTool, SchematicMainPanel::kGridId);
+    ASSERT_NE(toolBar->FindById(cmd::DisconnectTool), nullptr);
+
+    // A click on the tool: the toolkit toggles it and sends its command from the tool bar.
+    toolBar->ToggleTool(cmd::DisconnectTool, true);
+    toolBar->OnLeftClick(cmd::DisconnectTool, true);
+    Settle();
+    ASSERT_NE(frame->GetMenuBar()->FindItem(cmd::Disconnect), nullptr);
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(cmd::Disconnect));
+    EXPECT_EQ(toolBar->GetToolShortHelp(cmd::DisconnectTool), wxT("Reconnect to device"));
+    EXPECT_FALSE(screen->IsGridShown());
+    EXPECT_FALSE(screen->IsScaleFixed());
+    lmtest::SaveScreenshot(frame, wxT("mainframe_disconnect_tool_screen"));
 }
 
 TEST_F(MainFrameDeviceTest, AutoWriteFromMenuOrBoxWritesWhatWasModifiedSoFar)

@@ -13,6 +13,9 @@
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmarareplyevents.h"
 #include "src/service/selfcommissioning.h"
+#include "src/cockpit/controlitemtext.h"
+#include "src/cockpit/schematicmainpanel.h"
+#include "src/shell/sidebarpanel.h"
 #include "src/shell/appsession.h"
 #include "src/shell/inverterview.h"
 #include "src/shell/mainframe.h"
@@ -27,10 +30,12 @@
 #include "tools/axlebridge/axsim.h"
 
 #include <wx/app.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -166,6 +171,81 @@ TEST_F(SolmaraDriveOpenedByPort, EachVariantGoesOnlineThroughTheFramesReadDialog
         EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
         lmtest::SaveScreenshot(m_frame, wxString::FromUTF8(row.screenshot));
         // Closing the online drive without changed parameters asks only about the file.
+        m_messages.SetAnswer(wxID_CLOSE);
+        m_manager->CloseDocuments(true);
+        Settle();
+        m_messages.SetAnswer(0);
+        m_messages.Clear();
+    }
+}
+
+// The texts a window shows in its static texts, its own and its children's.
+void CollectShownTexts(wxWindow* window, std::vector<wxString>& texts)
+{
+    if (auto* text = dynamic_cast<wxStaticTextBase*>(window))
+        texts.push_back(text->GetLabel());
+    for (wxWindow* child : window->GetChildren())
+        CollectShownTexts(child, texts);
+}
+
+bool Shows(const std::vector<wxString>& texts, const wxString& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Each variant opens on its own cockpit screen: the drive's speed and motor
+// current and the motor's ratings, each named and with its value; My Controls
+// shows the drive's speed under its name.
+TEST_F(SolmaraDriveOpenedByPort, TheCockpitAndMyControlsShowTheDrivesOwnValuesWithTheirNames)
+{
+    struct Row {
+        const wchar_t* port;
+        const wchar_t* screen;
+        const char* screenshot;
+    };
+    const Row rows[] = {
+        {L"serial.axleassist:COM1[1]", L"cockpit2.xml", "solmara_cockpit_standard"},
+        {L"serial.axleassist:COM1[2]", L"cockpit3.xml", "solmara_cockpit_e"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.port);
+        RecordingSolmaraDocument* document = Open(row.port);
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
+            << m_messages.LastMessage();
+        Settle();
+        EXPECT_EQ(document->GetSchematicFile().GetFullName(), row.screen);
+        m_frame->ShowDocumentSchematicPage();
+        Settle();
+        auto* page = dynamic_cast<SchematicMainPanel*>(m_frame->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        std::vector<wxString> names;
+        size_t values = 0;
+        for (ControlItem* item : page->GetItems()) {
+            auto* text = dynamic_cast<ControlItemText*>(item);
+            if (text == nullptr || !text->IsShown())
+                continue;
+            EXPECT_FALSE(text->GetShownText().empty());
+            names.push_back(text->GetShownText());
+            values += text->GetShownText().find_first_of(wxT("0123456789")) != wxString::npos ? 1 : 0;
+        }
+        for (const wxChar* name : {wxT("Speed"), wxT("Motor current"), wxT("Motor rated voltage"),
+                                   wxT("Motor rated current"), wxT("Motor rated speed")})
+            EXPECT_TRUE(Shows(names, name)) << name;
+        EXPECT_FALSE(Shows(names, wxT("Rated voltage")));
+        EXPECT_EQ(values, 5u);
+
+        auto* sideBar = dynamic_cast<SideBarPanel*>(m_frame->GetSideBar());
+        ASSERT_NE(sideBar, nullptr);
+        const auto& items = sideBar->GetItems();
+        const auto speed = std::find_if(items.begin(), items.end(),
+                                        [](ControlItem* item) { return item->GetValueId() == 0x70101; });
+        ASSERT_NE(speed, items.end());
+        std::vector<wxString> sideTexts;
+        CollectShownTexts(*speed, sideTexts);
+        EXPECT_TRUE(Shows(sideTexts, wxT("Speed")));
+        lmtest::SaveScreenshot(m_frame, wxString::FromUTF8(row.screenshot));
+
         m_messages.SetAnswer(wxID_CLOSE);
         m_manager->CloseDocuments(true);
         Settle();

@@ -133,7 +133,8 @@ public:
     // maker (document, parent, argument); without one the page is not shown.
     enum class PageKind { Parameter, ErrorState, Control, LookupTable };
     using PageMaker = std::function<MainPanel*(InverterDocument*, wxWindow*, int)>;
-    static void RegisterPageMaker(PageKind kind, PageMaker maker);
+    // Returns the maker it replaces, so that a stand-in can be undone.
+    static PageMaker RegisterPageMaker(PageKind kind, PageMaker maker);
     void ShowParameterPage(int group);
     void ShowScopePage();
     void ShowActualValuesPage();
@@ -147,7 +148,8 @@ public:
     // as text, or the full path of a cockpit screen inside "schematics".
     enum class DialogKind { Parameter, Schematic };
     using DialogRunner = std::function<void(MainFrame*, InverterDocument*, const wxString&)>;
-    static void RegisterDialogRunner(DialogKind kind, DialogRunner runner);
+    // Returns the runner it replaces.
+    static DialogRunner RegisterDialogRunner(DialogKind kind, DialogRunner runner);
 
     // The side bar ("My Controls") comes from its own code, which registers
     // how it is made and how it takes a parameter; without them there is none.

@@ -20,6 +20,7 @@
 #include <wx/thread.h>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -59,14 +60,14 @@ void RemovePortsFromHistory(wxFileHistory* history)
 
 } // namespace
 
-void MainFrame::RegisterPageMaker(PageKind kind, PageMaker maker)
+MainFrame::PageMaker MainFrame::RegisterPageMaker(PageKind kind, PageMaker maker)
 {
-    PageMakers()[kind] = std::move(maker);
+    return std::exchange(PageMakers()[kind], std::move(maker));
 }
 
-void MainFrame::RegisterDialogRunner(DialogKind kind, DialogRunner runner)
+MainFrame::DialogRunner MainFrame::RegisterDialogRunner(DialogKind kind, DialogRunner runner)
 {
-    DialogRunners()[kind] = std::move(runner);
+    return std::exchange(DialogRunners()[kind], std::move(runner));
 }
 
 void MainFrame::OnTextCommand(wxCommandEvent& event)

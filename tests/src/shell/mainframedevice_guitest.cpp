@@ -19,6 +19,7 @@
 #include "tests/support/closedocuments.h"
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/recentfiles.h"
 #include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
 #include "tests/src/comm/comthreadprobe_support.h"
@@ -37,6 +38,7 @@
 #include <wx/toolbar.h>
 
 #include <functional>
+#include <map>
 #include <utility>
 
 namespace {
@@ -189,13 +191,13 @@ TEST_F(MainFrameDeviceTest, TheRefreshTickReachesTheShownPageOfAReadyDrive)
     TestFamilyDocument* doc = OpenReadyDrive();
     MainFrame* frame = FrameOf(doc);
     int requests = 0;
-    // The page maker captures `requests`: it is removed however the test ends.
+    // The page maker captures `requests`: the program's is back however the test ends.
     struct PageMakerGuard {
-        ~PageMakerGuard() { MainFrame::RegisterPageMaker(MainFrame::PageKind::Control, nullptr); }
-    } pageMakerGuard;
-    MainFrame::RegisterPageMaker(MainFrame::PageKind::Control, [&requests](InverterDocument* d, wxWindow* parent, int) {
-        return new CountingPage(d, parent, requests);
-    });
+        MainFrame::PageMaker program;
+        ~PageMakerGuard() { MainFrame::RegisterPageMaker(MainFrame::PageKind::Control, std::move(program)); }
+    } pageMakerGuard{MainFrame::RegisterPageMaker(
+        MainFrame::PageKind::Control,
+        [&requests](InverterDocument* d, wxWindow* parent, int) { return new CountingPage(d, parent, requests); })};
     frame->ShowControlPage();
     ASSERT_NE(dynamic_cast<CountingPage*>(frame->GetCurrentPage()), nullptr);
     // The tool bar's refresh control runs its timer once the page wants values.
@@ -231,16 +233,18 @@ TEST_F(MainFrameDeviceTest, MyControlsKeepsTheRefreshRunningOnPagesThatNeedNoVal
     frame->GetMenuBar()->Check(cmd::MyControls, true);
     frame->ShowSideBar();
     ASSERT_NE(frame->GetSideBar(), nullptr);
+    // The program's page makers are back however the test ends.
     struct PageMakerGuard {
+        std::map<MainFrame::PageKind, MainFrame::PageMaker> program;
         ~PageMakerGuard()
         {
-            for (auto kind : {MainFrame::PageKind::Parameter, MainFrame::PageKind::Control})
-                MainFrame::RegisterPageMaker(kind, nullptr);
+            for (auto& [kind, maker] : program)
+                MainFrame::RegisterPageMaker(kind, std::move(maker));
         }
     } pageMakerGuard;
     // Pages that show no live values of their own.
     for (auto kind : {MainFrame::PageKind::Parameter, MainFrame::PageKind::Control}) {
-        MainFrame::RegisterPageMaker(
+        pageMakerGuard.program[kind] = MainFrame::RegisterPageMaker(
             kind, [](InverterDocument* d, wxWindow* parent, int) { return new MainPanel(d, parent, wxT("panel")); });
     }
     auto* refresh = dynamic_cast<lmx::RefreshTimerCtrl*>(wxWindow::FindWindowById(cmd::RefreshTime, frame));
@@ -719,12 +723,7 @@ protected:
         if (doc != nullptr)
             doc->Modify(false);
         lmtest::CloseAllDocuments(*m_manager);
-        // The opened file would stay in the recent files that later managers load.
-        wxFileHistory* history = m_manager->GetFileHistory();
-        for (size_t i = history->GetCount(); i-- > 0;) {
-            if (history->GetHistoryFile(i) == m_shipped)
-                history->RemoveFileFromHistory(i);
-        }
+        lmtest::ForgetRecentFiles(*m_manager);
         m_session.reset();
         m_manager.reset();
         SetAccessLevel(2);

@@ -7,7 +7,7 @@
 #include "benchdocument.h"
 #include "ratioreporter.h"
 #include "src/paramviews/parametergrid.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>

@@ -8,7 +8,7 @@
 // The grid is a window: run under an X server (xvfb-run bench_parametergridcsv).
 #include "ratioreporter.h"
 #include "src/paramviews/parametergrid.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/support/testfamilydocument.h"
 
 #include "common.wx/lmxcsvfile.h"

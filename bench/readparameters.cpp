@@ -11,8 +11,8 @@
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/paramviews/parametergrid.h"
-#include "src/shell/appservices.h"
-#include "src/shell/readparametersdialog.h"
+#include "src/base/appservices.h"
+#include "src/kit/readparametersdialog.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>

@@ -3,9 +3,8 @@
 #include "src/cockpit/controlitem.h"
 #include "src/cockpit/manualcontrollayout.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/dravonpc.h"
-#include "src/shell/inverterview.h"
-#include "src/shell/mainpanelwithcontrolitems.h"
+#include "src/kit/inverterview.h"
+#include "src/cockpit/mainpanelwithcontrolitems.h"
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxrestext.h"

@@ -37,6 +37,18 @@ wxString BackgroundMode(const lmx::PropertyMap& attributes);
 
 } // namespace controlitem
 
+// A scrolled list of control items (My Controls): an item whose size changed
+// has the list lay out again.
+class ControlItemList {
+public:
+    virtual void UpdateLayout() = 0;
+    // Shows the end of the list.
+    virtual void ScrollToEnd() = 0;
+
+protected:
+    ~ControlItemList() = default;
+};
+
 class ControlItem : public wxPanel {
 public:
     ControlItem(const lmx::PropertyMap& attributes, InverterDocument* doc, wxWindow* parent, wxWindowID id,

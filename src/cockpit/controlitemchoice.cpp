@@ -2,7 +2,7 @@
 
 #include "src/cockpit/controlitemfactory.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/sharedlook.h"
+#include "src/kit/sharedlook.h"
 
 #include "common.wx/lmxchoicectrl.h"
 #include "common.wx/lmxdrawutil.h"

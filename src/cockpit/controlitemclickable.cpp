@@ -1,6 +1,6 @@
 #include "src/cockpit/controlitemclickable.h"
 
-#include "src/shell/externalopen.h"
+#include "src/kit/externalopen.h"
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxdrawutil.h"

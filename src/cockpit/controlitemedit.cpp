@@ -3,8 +3,8 @@
 #include "src/cockpit/controlitemfactory.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/menutexts.h"
-#include "src/shell/sharedlook.h"
+#include "src/kit/menutexts.h"
+#include "src/kit/sharedlook.h"
 
 #include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxdrawutil.h"

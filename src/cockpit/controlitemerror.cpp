@@ -5,7 +5,6 @@
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
 #include "src/params/dravonparametertemplates.h"
-#include "src/shell/sidebarpanel.h"
 
 #include "common.wx/lmxgridgateway.h"
 #include "common.wx/lmxinternalerror.h"
@@ -39,7 +38,6 @@ constexpr int kButtonRowBorder = 10;
 constexpr int kCompactRowLimit = 3;
 constexpr int kLastErrorBit = 30;
 constexpr unsigned kSecondWordFirstNumber = 32;
-const wxPoint kScrollToEnd(-1, 100000);
 constexpr long kInternalErrorStyle = 0x20400;
 
 int CountBits(uint32_t word)
@@ -302,10 +300,10 @@ void ControlItemError::Relayout(bool scrollToEnd)
     // The item's own size follows what it shows now, in the side bar as elsewhere.
     if (wxSizer* sizer = GetSizer())
         sizer->SetSizeHints(this);
-    if (auto* sideBar = dynamic_cast<SideBarPanel*>(GetParent())) {
-        sideBar->UpdateLayout();
+    if (auto* list = dynamic_cast<ControlItemList*>(GetParent())) {
+        list->UpdateLayout();
         if (scrollToEnd)
-            sideBar->Scroll(kScrollToEnd);
+            list->ScrollToEnd();
         return;
     }
     if (GetParent())

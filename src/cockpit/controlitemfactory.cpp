@@ -2,7 +2,7 @@
 
 #include "src/comm/zspvalueids.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/inverterdocviewframe.h"
+#include "src/kit/inverterdocviewframe.h"
 
 #include "common.wx/lmxparameterkeys.h"
 

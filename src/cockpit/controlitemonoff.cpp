@@ -3,7 +3,7 @@
 #include "src/cockpit/controlitemfactory.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/menutexts.h"
+#include "src/kit/menutexts.h"
 
 #include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxdrawutil.h"

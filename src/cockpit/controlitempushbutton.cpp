@@ -5,7 +5,7 @@
 #include "src/cockpit/schematicfile.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/datapath.h"
+#include "src/kit/datapath.h"
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxmessagedialog.h"

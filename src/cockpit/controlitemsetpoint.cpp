@@ -5,7 +5,7 @@
 #include "src/cockpit/controlitemvaluerow.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/sharedlook.h"
+#include "src/kit/sharedlook.h"
 
 #include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxdrawutil.h"

@@ -2,7 +2,7 @@
 
 #include "src/cockpit/controlitemfactory.h"
 #include "src/documents/errortexts.h"
-#include "src/shell/tooltableentry.h"
+#include "src/kit/tooltableentry.h"
 
 #include "common.wx/lmxdrawutil.h"
 #include "common.wx/lmxled.h"

@@ -2,7 +2,7 @@
 
 #include "src/cockpit/controlitem.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/sharedlook.h"
+#include "src/kit/sharedlook.h"
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxmessagedialog.h"

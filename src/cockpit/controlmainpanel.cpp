@@ -2,8 +2,8 @@
 
 #include "src/cockpit/manualcontrollayout.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/mainframe.h"
-#include "src/shell/menutexts.h"
+#include "src/kit/mainframehooks.h"
+#include "src/kit/menutexts.h"
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxwindowpos.h"
@@ -32,7 +32,7 @@ ControlMainPanel::ControlMainPanel(InverterDocument* doc, wxWindow* parent, wxWi
 
 void ControlMainPanel::RegisterPage()
 {
-    MainFrame::RegisterPageMaker(MainFrame::PageKind::Control, [](InverterDocument* doc, wxWindow* parent, int) {
+    MainFrameHooks::RegisterPageMaker(MainFrameHooks::PageKind::Control, [](InverterDocument* doc, wxWindow* parent, int) {
         return static_cast<MainPanel*>(new ControlMainPanel(doc, parent));
     });
 }

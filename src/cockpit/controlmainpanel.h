@@ -4,7 +4,7 @@
 // on reset and on close.
 #pragma once
 
-#include "src/shell/mainpanelwithcontrolitems.h"
+#include "src/cockpit/mainpanelwithcontrolitems.h"
 
 class ControlMainPanel : public MainPanelWithControlItems {
 public:

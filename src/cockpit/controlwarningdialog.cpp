@@ -1,5 +1,6 @@
 #include "src/cockpit/controlwarningdialog.h"
 
+#include "src/documents/documentdialogs.h"
 #include "common.wx/lmxdrawutil.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
@@ -118,6 +119,16 @@ private:
 
     wxCheckBox* m_check = nullptr;
 };
+
+} // namespace
+
+namespace {
+
+// The documents ask through this dialog before manual control.
+const bool g_installed = [] {
+    documentdialogs::InstallControlWarning(&ShowControlWarningDialog);
+    return true;
+}();
 
 } // namespace
 

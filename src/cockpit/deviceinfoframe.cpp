@@ -2,10 +2,9 @@
 
 #include "src/cockpit/controlitem.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/brandtexts.h"
-#include "src/shell/dravonpc.h"
-#include "src/shell/inverterview.h"
-#include "src/shell/mainpanelwithcontrolitems.h"
+#include "src/base/brandtexts.h"
+#include "src/kit/inverterview.h"
+#include "src/cockpit/mainpanelwithcontrolitems.h"
 
 #include "common.wx/lmxparameterkeys.h"
 #include "common.wx/lmxrestext.h"

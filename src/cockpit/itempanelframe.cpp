@@ -1,8 +1,8 @@
 #include "src/cockpit/itempanelframe.h"
 
+#include "src/kit/manualsmenu.h"
 #include "src/cockpit/controlitem.h"
-#include "src/shell/dravonpc.h"
-#include "src/shell/mainpanelwithcontrolitems.h"
+#include "src/cockpit/mainpanelwithcontrolitems.h"
 
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxwindowpos.h"

@@ -3,7 +3,7 @@
 // items follow the frame when it moves to another document.
 #pragma once
 
-#include "src/shell/inverterdocviewframe.h"
+#include "src/kit/inverterdocviewframe.h"
 
 #include <vector>
 

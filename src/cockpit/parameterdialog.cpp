@@ -2,9 +2,9 @@
 
 #include "src/cockpit/controlitemfactory.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/mainframe.h"
-#include "src/shell/mainpanelwithcontrolitems.h"
-#include "src/shell/menutexts.h"
+#include "src/kit/mainframehooks.h"
+#include "src/cockpit/mainpanelwithcontrolitems.h"
+#include "src/kit/menutexts.h"
 
 #include "common.wx/lmxpopupmenu.h"
 #include "common.wx/lmxwindowpos.h"
@@ -29,8 +29,8 @@ constexpr long kStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX
 
 // The main frame's "parameter(n)" names a filter group.
 const bool g_registered = [] {
-    MainFrame::RegisterDialogRunner(MainFrame::DialogKind::Parameter,
-                                    [](MainFrame* frame, InverterDocument* doc, const wxString& argument) {
+    MainFrameHooks::RegisterDialogRunner(MainFrameHooks::DialogKind::Parameter,
+                                    [](wxWindow* frame, InverterDocument* doc, const wxString& argument) {
                                         long group = 0;
                                         if (!doc || !argument.ToLong(&group))
                                             return;

@@ -5,7 +5,7 @@
 #include "src/cockpit/schematicmainpanel.h"
 #include "src/comm/invertercommand.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/mainframe.h"
+#include "src/kit/mainframehooks.h"
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxrestext.h"
@@ -30,8 +30,8 @@ const wxSize kInitialSize(850, 600);
 
 // The main frame hands over a screen's full path inside "schematics".
 const bool g_registered = [] {
-    MainFrame::RegisterDialogRunner(MainFrame::DialogKind::Schematic,
-                                    [](MainFrame* frame, InverterDocument* doc, const wxString& path) {
+    MainFrameHooks::RegisterDialogRunner(MainFrameHooks::DialogKind::Schematic,
+                                    [](wxWindow* frame, InverterDocument* doc, const wxString& path) {
                                         wxFileName relative(path);
                                         relative.MakeRelativeTo(lmx::GetProgramDataDir() + wxT("/") +
                                                                 schematic::kScreensFolder);

@@ -1,7 +1,7 @@
 #include "src/cockpit/schematicfile.h"
 
 #include "src/documents/errortexts.h"
-#include "src/shell/datapath.h"
+#include "src/kit/datapath.h"
 
 #include <wx/filename.h>
 

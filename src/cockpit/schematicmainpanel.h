@@ -2,7 +2,7 @@
 // items it lists placed on it, scaled to the room its host window gives.
 #pragma once
 
-#include "src/shell/mainpanel.h"
+#include "src/kit/mainpanel.h"
 
 #include <wx/image.h>
 

@@ -5,7 +5,7 @@
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/zsptableops.h"
 #include "src/comm/zspvalueids.h"
-#include "src/scope/inverterscopeeventnotifier.h"
+#include "src/comm/inverterscopeeventnotifier.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "src/comm/invertercomthread.h"
 
 #include "src/comm/connection.h"
-#include "src/scope/inverterscopeeventnotifier.h"
+#include "src/comm/inverterscopeeventnotifier.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "src/documents/devicebrand.h"
 
-#include "src/shell/appservices.h"
-#include "src/shell/brandtexts.h"
+#include "src/base/appservices.h"
+#include "src/base/brandtexts.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "src/documents/errortexts.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/params/dravonparametertemplates.h"
-#include "src/shell/appservices.h"
-#include "src/shell/brandtexts.h"
+#include "src/base/appservices.h"
+#include "src/base/brandtexts.h"
 
 #include <wx/app.h>
 #include <wx/log.h>

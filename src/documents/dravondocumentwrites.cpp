@@ -15,8 +15,8 @@
 #include "src/comm/zspvalueids.h"
 #include "src/documents/documentkeys.h"
 #include "src/params/dravonparameterobjectvector.h"
-#include "src/service/lookuptableblock.h"
-#include "src/shell/appservices.h"
+#include "src/documents/lookuptableblock.h"
+#include "src/base/appservices.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "src/documents/documentfilewrite.h"
 #include "src/documents/errortexts.h"
 #include "src/params/dravonparameterobjectvector.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 
 #include <wx/filename.h>
 #include <wx/strconv.h>

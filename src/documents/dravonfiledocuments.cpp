@@ -7,7 +7,7 @@
 #include "src/documents/documentbusycursor.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/documents/errortexts.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 
 #include <wx/filename.h>
 

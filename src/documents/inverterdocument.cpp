@@ -8,14 +8,13 @@
 #include "common.wx/lmxstandardtexts.h"
 #include "core/lmrpncalc.h"
 #include "core/lmscoperawdata.h"
-#include "src/cockpit/controlwarningdialog.h"
 #include "src/comm/invertercomthread.h"
 #include "src/comm/zspconnection.h"
 #include "src/comm/zspvalueids.h"
 #include "common.wx/lmxscopedata.h"
 #include "src/family2/solmaraconnection.h"
-#include "src/scope/oszilliscopeeventnotifier.h"
-#include "src/shell/appservices.h"
+#include "src/documents/oszilliscopeeventnotifier.h"
+#include "src/base/appservices.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>

@@ -17,7 +17,7 @@
 #include "core/lmvariant.h"
 #include "src/comm/deviceport.h"
 #include "src/comm/zsptableops.h"
-#include "src/documents/inverterdocumentinterface.h"
+#include "src/comm/inverterdocumentinterface.h"
 #include "src/params/inverterparameterobjectvector.h"
 #include "src/params/inverterparametertemplates.h"
 

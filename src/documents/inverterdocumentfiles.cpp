@@ -18,8 +18,8 @@
 #include "src/documents/documentfilewrite.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/documents/errortexts.h"
-#include "src/paramviews/differentparametervaluesdialog.h"
-#include "src/shell/appservices.h"
+#include "src/documents/documentdialogs.h"
+#include "src/base/appservices.h"
 
 #include <wx/app.h>
 #include <wx/datetime.h>
@@ -286,7 +286,7 @@ bool InverterDocument::ConfirmDifferentValues(const lmx::ParameterIdList& ids)
         return true;
     lmx::ParameterIdList sorted;
     m_parameters->SortIdsByGroup(sorted, differing);
-    return ShowDifferentParameterValuesDialog(this, sorted, GetDocumentWindow()) == wxID_OK;
+    return documentdialogs::DifferentValuesDialog(this, sorted, GetDocumentWindow()) == wxID_OK;
 }
 
 void InverterDocument::AddKindAndGroupNames(lmx::ParameterIdList& ids) const

@@ -9,7 +9,7 @@
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxvaluetable.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // The document's registration lists, the events it posts to them, and the
 // one edit path every property change goes through.
-#include "src/cockpit/controlwarningdialog.h"
+#include "src/documents/documentdialogs.h"
 #include "src/comm/zspvalueids.h"
 #include "src/documents/inverterdocument.h"
 #include "src/documents/documentkeys.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -155,7 +155,7 @@ bool InverterDocument::ConfirmManualControl(lmx::ParameterId id, const wxString&
 {
     if (key != kKeyManualOverride || m_manualControlConfirmed || !value.GetBool(false))
         return true;
-    if (ShowControlWarningDialog(GetDialogParent()) != kControlWarningContinue) {
+    if (documentdialogs::ControlWarningDialog(GetDialogParent()) != kControlWarningContinue) {
         // The windows of the id show the unchanged value again.
         NotifyParameterChanged(id);
         return false;

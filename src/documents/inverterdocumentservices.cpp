@@ -11,8 +11,8 @@
 #include "src/comm/zspvalueids.h"
 #include "src/documents/errortexts.h"
 #include "src/params/dravonparameterfilters.h"
-#include "src/paramviews/writeparametersdialog.h"
-#include "src/shell/appservices.h"
+#include "src/documents/documentdialogs.h"
+#include "src/base/appservices.h"
 
 #include <algorithm>
 
@@ -258,7 +258,7 @@ int InverterDocument::WriteParameters(wxWindow* parent, WhatToWrite what, lmx::P
     request.written = written;
     request.family = 0;
     request.portText = m_devicePort.ToString();
-    return ShowWriteParametersDialog(this, parent, request);
+    return documentdialogs::WriteParametersDialog(this, parent, request);
 }
 
 bool InverterDocument::ImportParameters(InverterDocument* other, const lmx::ParameterIdList* ids)

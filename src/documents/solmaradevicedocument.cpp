@@ -1,7 +1,7 @@
 #include "src/documents/solmaradevicedocument.h"
 
 #include "src/documents/dravonfileformat.h"
-#include "src/shell/brandtexts.h"
+#include "src/base/brandtexts.h"
 
 #include <wx/filename.h>
 

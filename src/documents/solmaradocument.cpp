@@ -12,12 +12,12 @@
 #include "src/documents/errortexts.h"
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmaracomthread.h"
-#include "src/family2/solmaraids.h"
+#include "src/params/solmaraids.h"
 #include "src/family2/solmaraparameterobjectvector.h"
 #include "src/family2/solmaraparametertemplates.h"
 #include "src/family2/solmarareplyevents.h"
-#include "src/shell/appservices.h"
-#include "src/shell/brandtexts.h"
+#include "src/base/appservices.h"
+#include "src/base/brandtexts.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>

@@ -14,7 +14,7 @@
 #include "src/documents/errortexts.h"
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmaracomthread.h"
-#include "src/family2/solmaraids.h"
+#include "src/params/solmaraids.h"
 #include "src/family2/solmaraparameterobjectvector.h"
 #include "src/family2/solmarareplyevents.h"
 

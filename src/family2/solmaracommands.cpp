@@ -1,7 +1,7 @@
 #include "src/family2/solmaracommands.h"
 
 #include "src/family2/solmaracomthread.h"
-#include "src/family2/solmaraids.h"
+#include "src/params/solmaraids.h"
 #include "src/family2/solmarareplyevents.h"
 
 #include <cmath>

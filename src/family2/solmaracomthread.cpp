@@ -2,8 +2,8 @@
 
 #include "core/lmscoperawdata.h"
 #include "src/family2/solmaracommands.h"
-#include "src/family2/solmaraids.h"
-#include "src/scope/inverterscopeeventnotifier.h"
+#include "src/params/solmaraids.h"
+#include "src/comm/inverterscopeeventnotifier.h"
 
 #include <cstring>
 

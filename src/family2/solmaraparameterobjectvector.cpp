@@ -1,6 +1,6 @@
 #include "src/family2/solmaraparameterobjectvector.h"
 
-#include "src/family2/solmaraids.h"
+#include "src/params/solmaraids.h"
 
 #include <algorithm>
 #include <cfloat>

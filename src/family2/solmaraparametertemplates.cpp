@@ -1,10 +1,10 @@
 #include "src/family2/solmaraparametertemplates.h"
 
 #include "common.wx/lmxlanguage.h"
-#include "src/family2/solmaraids.h"
+#include "src/params/solmaraids.h"
 #include "src/family2/solmaraparameterfilters.h"
 #include "src/params/dravonparameterfilters.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 #include "common.wx/lmxvaluetable.h"
 #include "src/comm/zspvalueids.h"
 #include "src/params/dravonparameterfilters.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 
 #include <initializer_list>
 

@@ -7,8 +7,8 @@
 #include "common.wx/lmxnumberparse.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "src/comm/zspvalueids.h"
-#include "src/family2/solmaraids.h"
-#include "src/shell/appservices.h"
+#include "src/params/solmaraids.h"
+#include "src/base/appservices.h"
 
 #include <wx/convauto.h>
 #include <wx/tokenzr.h>

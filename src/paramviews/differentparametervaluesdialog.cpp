@@ -1,5 +1,6 @@
 #include "src/paramviews/differentparametervaluesdialog.h"
 
+#include "src/documents/documentdialogs.h"
 #include "common.wx/lmxmessagehook.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
@@ -68,6 +69,16 @@ void DifferentParameterValuesDialog::BuildContents()
 
 // Context-menu requests of the children end here.
 void DifferentParameterValuesDialog::OnContextMenu(wxContextMenuEvent&) {}
+
+namespace {
+
+// The documents ask through this dialog.
+const bool g_installed = [] {
+    documentdialogs::InstallDifferentValues(&ShowDifferentParameterValuesDialog);
+    return true;
+}();
+
+} // namespace
 
 int ShowDifferentParameterValuesDialog(InverterDocument* document, const lmx::ParameterIdList& ids,
                                        wxWindow* parent)

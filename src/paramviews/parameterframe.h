@@ -7,7 +7,7 @@
 #pragma once
 
 #include "src/paramviews/parametermenu.h"
-#include "src/shell/inverterdocviewframe.h"
+#include "src/kit/inverterdocviewframe.h"
 
 #include <cstdint>
 

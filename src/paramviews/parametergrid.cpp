@@ -1,4 +1,5 @@
 #include "src/paramviews/parametergrid.h"
+#include "src/kit/menutexts.h"
 #include "src/paramviews/parametergridkeys.h"
 
 #include "common.wx/lmxgridcelleditors.h"
@@ -10,9 +11,8 @@
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zspvalueids.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/appservices.h"
-#include "src/shell/dravonpc.h"
-#include "src/shell/sharedlook.h"
+#include "src/base/appservices.h"
+#include "src/kit/sharedlook.h"
 
 #include <wx/utils.h>
 

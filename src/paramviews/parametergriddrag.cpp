@@ -9,8 +9,8 @@
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxwindowpos.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/inverterdocviewframe.h"
-#include "src/shell/menutexts.h"
+#include "src/kit/inverterdocviewframe.h"
+#include "src/kit/menutexts.h"
 
 #include <wx/dcclient.h>
 

@@ -11,7 +11,7 @@
 #include "common.wx/lmxmessagedialog.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/sharedlook.h"
+#include "src/kit/sharedlook.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>

@@ -14,8 +14,8 @@
 #include "common.wx/lmxwindowpos.h"
 #include "src/comm/invertercommand.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/inverterdocviewframe.h"
-#include "src/shell/menutexts.h"
+#include "src/kit/inverterdocviewframe.h"
+#include "src/kit/menutexts.h"
 
 #include <wx/menu.h>
 

@@ -4,8 +4,8 @@
 #include "src/paramviews/parametergrid.h"
 
 #include "src/documents/inverterdocument.h"
-#include "src/shell/appservices.h"
-#include "src/shell/sharedlook.h"
+#include "src/base/appservices.h"
+#include "src/kit/sharedlook.h"
 
 #include <wx/dc.h>
 #include <wx/filefn.h>

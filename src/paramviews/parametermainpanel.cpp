@@ -2,10 +2,9 @@
 
 #include "src/documents/inverterdocument.h"
 #include "src/paramviews/parametergrid.h"
-#include "src/service/selfcommissioning.h"
-#include "src/shell/mainframe.h"
-#include "src/shell/menutexts.h"
-#include "src/shell/resourcepicture.h"
+#include "src/kit/mainframehooks.h"
+#include "src/kit/menutexts.h"
+#include "src/kit/resourcepicture.h"
 
 #include "common.wx/lmxled.h"
 #include "common.wx/lmxpopupmenu.h"
@@ -27,7 +26,7 @@ constexpr int kGridBorder = 10;
 
 // The main frame shows this page for the text command "parameterpanel".
 const bool g_registered = [] {
-    MainFrame::RegisterPageMaker(MainFrame::PageKind::Parameter,
+    MainFrameHooks::RegisterPageMaker(MainFrameHooks::PageKind::Parameter,
                                  [](InverterDocument* document, wxWindow* parent, int group) -> MainPanel* {
                                      return new ParameterMainPanel(group, document, parent);
                                  });
@@ -113,7 +112,9 @@ wxMenu* ParameterMainPanel::CreateContextMenu() const
 
 void ParameterMainPanel::OnCommissioning(wxCommandEvent&)
 {
-    RunSelfCommissioning(GetDocument(), this);
+    if (const MainFrameHooks::DialogRunner run =
+            MainFrameHooks::GetDialogRunner(MainFrameHooks::DialogKind::SelfCommissioning))
+        run(this, GetDocument(), wxString());
 }
 
 void ParameterMainPanel::OnContextMenu(wxContextMenuEvent&)

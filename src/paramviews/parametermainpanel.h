@@ -5,7 +5,7 @@
 #pragma once
 
 #include "src/paramviews/parametermenu.h"
-#include "src/shell/mainpanelwithgradient.h"
+#include "src/kit/mainpanelwithgradient.h"
 
 #include <memory>
 

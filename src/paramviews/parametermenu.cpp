@@ -10,11 +10,10 @@
 #include "src/family2/solmaraparametertemplates.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/params/dravonparametertemplates.h"
-#include "src/shell/appsession.h"
-#include "src/shell/brandtexts.h"
-#include "src/shell/doctemplates.h"
-#include "src/shell/mainframe.h"
-#include "src/shell/menutexts.h"
+#include "src/kit/programfacts.h"
+#include "src/base/brandtexts.h"
+#include "src/kit/mainframehooks.h"
+#include "src/kit/menutexts.h"
 
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxmessagedialog.h"
@@ -113,11 +112,11 @@ struct CompareVector {
 CompareVector MakeCompareVector(const wxString& fileName)
 {
     CompareVector made;
-    AppSession* session = AppSession::Current();
-    if (session && TemplateAccepts(session->GetTemplates().GetProduct2(), fileName)) {
+    const ProgramFacts* facts = GetProgramFacts();
+    if (facts && TemplateAccepts(facts->GetSecondFamilyTemplate(), fileName)) {
         made.parameters = std::make_unique<SolmaraParameterObjectVector>();
         made.templates = std::make_unique<SolmaraParameterTemplates>();
-    } else if (session && TemplateAccepts(session->GetTemplates().GetProduct3(), fileName)) {
+    } else if (facts && TemplateAccepts(facts->GetSecondFamilyVariantTemplate(), fileName)) {
         made.parameters = std::make_unique<SolmaraParameterObjectVector>();
         made.templates = std::make_unique<SolmaraEParameterTemplates>();
     } else {
@@ -130,7 +129,7 @@ CompareVector MakeCompareVector(const wxString& fileName)
 
 // The main frame's Parameter menu is made of these entries.
 const bool g_registered = [] {
-    MainFrame::RegisterParameterMenuMaker(
+    MainFrameHooks::RegisterParameterMenuMaker(
         [](InverterDocument* document) { return ParameterMenu::CreateMenu(document, nullptr); });
     return true;
 }();

@@ -1,7 +1,7 @@
 #include "src/paramviews/writelanguagetextdialog.h"
 
 #include "common.wx/lmxrestext.h"
-#include "src/comm/connectionsuspender.h"
+#include "src/kit/connectionsuspender.h"
 #include "src/comm/dravoncommands.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common.wx/lmxparameterobject.h"
-#include "src/shell/accessparametersdialog.h"
+#include "src/kit/accessparametersdialog.h"
 
 #include <wx/string.h>
 

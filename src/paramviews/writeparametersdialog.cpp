@@ -4,7 +4,7 @@
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxrestext.h"
 #include "src/comm/commresults.h"
-#include "src/comm/connectionsuspender.h"
+#include "src/kit/connectionsuspender.h"
 #include "src/comm/dravoncommands.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"
@@ -14,12 +14,12 @@
 #include "src/documents/inverterdocument.h"
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmaracomthread.h"
-#include "src/family2/solmaraids.h"
+#include "src/params/solmaraids.h"
 #include "src/family2/solmaraparameterobjectvector.h"
 #include "src/family2/solmarareplyevents.h"
 #include "src/params/dravonparameterobjectvector.h"
-#include "src/service/lookuptableblock.h"
-#include "src/shell/appservices.h"
+#include "src/documents/lookuptableblock.h"
+#include "src/base/appservices.h"
 
 #include <wx/defs.h>
 #include <wx/stockitem.h>
@@ -471,6 +471,16 @@ void WriteParametersDialog::OnSolmaraVersionValue(wxCommandEvent& event)
     if (!DoTransferStep())
         Finish(wxID_OK);
 }
+
+namespace {
+
+// The documents write through this dialog.
+const bool g_installed = [] {
+    documentdialogs::InstallWriteParameters(&ShowWriteParametersDialog);
+    return true;
+}();
+
+} // namespace
 
 int ShowWriteParametersDialog(InverterDocument* document, wxWindow* parent, const WriteParametersRequest& request)
 {

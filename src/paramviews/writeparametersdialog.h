@@ -2,7 +2,8 @@
 #pragma once
 
 #include "common.wx/lmxparameterobject.h"
-#include "src/shell/accessparametersdialog.h"
+#include "src/documents/documentdialogs.h"
+#include "src/kit/accessparametersdialog.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -92,21 +93,6 @@ private:
     bool m_valuesChecked = false;
     bool m_awaitingVersions = false;
     std::vector<int32_t> m_versions;
-};
-
-struct WriteParametersRequest {
-    // The vector the values are written from.
-    InverterParameterObjectVector* parameters = nullptr;
-    lmx::ParameterIdList ids;
-    // The access level the ids were selected with.
-    uint8_t accessLevel = 0;
-    // The access level of the writes on the drive (0, 1 or 2).
-    int deviceAccessLevel = 0;
-    // Receives the ids that were written; may be null.
-    lmx::ParameterIdList* written = nullptr;
-    // The drive family the port choice offers: 0 any, 1 first, 2 second.
-    int family = 0;
-    wxString portText;
 };
 
 // Writes over the document's connection when it is connected, else over the

@@ -10,8 +10,8 @@
 #include "src/documents/inverterdocument.h"
 #include "src/scope/oscilloscopemenu.h"
 #include "src/scope/scopetimeaxis.h"
-#include "src/shell/appservices.h"
-#include "src/shell/sharedlook.h"
+#include "src/base/appservices.h"
+#include "src/kit/sharedlook.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>

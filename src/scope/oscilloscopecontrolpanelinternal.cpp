@@ -8,7 +8,7 @@
 #include "core/lmparse.h"
 #include "src/comm/commresults.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/inverterdocviewframe.h"
+#include "src/kit/inverterdocviewframe.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -7,8 +7,8 @@
 #include "common.wx/lmxspinbutton.h"
 #include "common.wx/lmxunittextctrl.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/inverterdocviewframe.h"
-#include "src/shell/sharedlook.h"
+#include "src/kit/inverterdocviewframe.h"
+#include "src/kit/sharedlook.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

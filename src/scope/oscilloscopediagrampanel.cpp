@@ -12,7 +12,7 @@
 #include "src/scope/oscilloscopemenu.h"
 #include "src/scope/scopeexport.h"
 #include "src/scope/scopeprompts.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dcbuffer.h>

@@ -9,7 +9,7 @@
 
 #include "common.wx/lmxnumberformat.h"
 #include "src/scope/columnpolyline.h"
-#include "src/shell/mainpanel.h"
+#include "src/kit/mainpanel.h"
 
 #include <wx/bitmap.h>
 #include <wx/timer.h>

@@ -5,8 +5,8 @@
 #include "src/scope/oscilloscopecontrolpanelonline.h"
 #include "src/scope/oscilloscopediagrampanel.h"
 #include "src/scope/oscilloscopemenu.h"
-#include "src/shell/inverterview.h"
-#include "src/shell/menutexts.h"
+#include "src/kit/inverterview.h"
+#include "src/kit/menutexts.h"
 
 #include "common.wx/lmxscopedata.h"
 #include "common.wx/lmxstandardtexts.h"

@@ -5,7 +5,7 @@
 // recording; the document owns it.
 #pragma once
 
-#include "src/shell/inverterdocviewframe.h"
+#include "src/kit/inverterdocviewframe.h"
 
 #include <functional>
 

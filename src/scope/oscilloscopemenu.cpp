@@ -8,8 +8,8 @@
 #include "src/documents/inverterdocument.h"
 #include "src/scope/scopeexport.h"
 #include "src/scope/scopeprompts.h"
-#include "src/shell/appservices.h"
-#include "src/shell/brandtexts.h"
+#include "src/base/appservices.h"
+#include "src/base/brandtexts.h"
 
 #include <wx/config.h>
 #include <wx/menu.h>

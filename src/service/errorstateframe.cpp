@@ -1,13 +1,13 @@
 #include "src/service/errorstateframe.h"
 
+#include "src/kit/manualsmenu.h"
 #include "src/documents/inverterdocument.h"
 #include "src/service/errorstatepanel.h"
-#include "src/shell/appservices.h"
-#include "src/shell/dravonpc.h"
-#include "src/shell/inverterview.h"
-#include "src/shell/mainframe.h"
-#include "src/shell/menutexts.h"
-#include "src/shell/tooltableentry.h"
+#include "src/base/appservices.h"
+#include "src/kit/inverterview.h"
+#include "src/kit/mainframehooks.h"
+#include "src/kit/menutexts.h"
+#include "src/kit/tooltableentry.h"
 
 #include "common.wx/lmxrefreshtimerctrl.h"
 #include "common.wx/lmxrestext.h"
@@ -39,7 +39,7 @@ constexpr double kMinRefreshSecondsSecondFamily = 2.0;
 
 const bool g_registered = [] {
     InverterView::RegisterFrameMaker(InverterView::ErrorState, &ErrorStateFrame::Make);
-    MainFrame::RegisterPageMaker(MainFrame::PageKind::ErrorState, [](InverterDocument* doc, wxWindow* parent, int) {
+    MainFrameHooks::RegisterPageMaker(MainFrameHooks::PageKind::ErrorState, [](InverterDocument* doc, wxWindow* parent, int) {
         return static_cast<MainPanel*>(new ErrorStateMainPanel(doc, parent));
     });
     return true;

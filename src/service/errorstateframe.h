@@ -3,8 +3,8 @@
 // main frame's error page, which the main frame refreshes.
 #pragma once
 
-#include "src/shell/inverterdocviewframe.h"
-#include "src/shell/mainpanelwithgradient.h"
+#include "src/kit/inverterdocviewframe.h"
+#include "src/kit/mainpanelwithgradient.h"
 
 class ErrorStatePanel;
 class wxPanel;

@@ -4,7 +4,7 @@
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
 #include "src/params/dravonparametertemplates.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "src/cockpit/controlitemfactory.h"
 
 #include "common.wx/lmxgridgateway.h"

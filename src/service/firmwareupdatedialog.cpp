@@ -11,7 +11,7 @@
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>

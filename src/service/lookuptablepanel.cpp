@@ -1,10 +1,10 @@
 #include "src/service/lookuptablepanel.h"
 
 #include "src/documents/inverterdocument.h"
-#include "src/service/lookuptableblock.h"
-#include "src/shell/appservices.h"
-#include "src/shell/inverterview.h"
-#include "src/shell/mainframe.h"
+#include "src/documents/lookuptableblock.h"
+#include "src/base/appservices.h"
+#include "src/kit/inverterview.h"
+#include "src/kit/mainframehooks.h"
 
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
@@ -403,7 +403,7 @@ const bool g_registered = [] {
 void RegisterLookupTableEditor()
 {
     InverterView::RegisterFrameMaker(InverterView::LookupTable, MakeLookupTableFrame);
-    MainFrame::RegisterPageMaker(MainFrame::PageKind::LookupTable,
+    MainFrameHooks::RegisterPageMaker(MainFrameHooks::PageKind::LookupTable,
                                  [](InverterDocument* document, wxWindow* parent, int) -> MainPanel* {
                                      return new LookupTableMainPanel(document, parent, wxT("panel"));
                                  });

@@ -3,8 +3,8 @@
 // one block; shown in a frame of its own or as a page of the main frame.
 #pragma once
 
-#include "src/shell/inverterdocviewframe.h"
-#include "src/shell/mainpanelwithgradient.h"
+#include "src/kit/inverterdocviewframe.h"
+#include "src/kit/mainpanelwithgradient.h"
 
 #include <wx/panel.h>
 #include <wx/timer.h>

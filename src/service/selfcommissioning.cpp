@@ -1,10 +1,11 @@
 #include "src/service/selfcommissioning.h"
 
+#include "src/kit/mainframehooks.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/documents/inverterdocument.h"
 #include "src/family2/solmarareplyevents.h"
-#include "src/shell/appservices.h"
-#include "src/shell/brandtexts.h"
+#include "src/base/appservices.h"
+#include "src/base/brandtexts.h"
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxrestext.h"
@@ -754,6 +755,19 @@ void SelfCommissioning::OnTick()
     if (!m_document->IsConnected() && !exempt)
         ShowError(g_textErrorConnection.GetText());
 }
+
+namespace {
+
+// Pages start self-commissioning through the main frame's hooks.
+const bool g_registered = [] {
+    MainFrameHooks::RegisterDialogRunner(MainFrameHooks::DialogKind::SelfCommissioning,
+                                         [](wxWindow* parent, InverterDocument* document, const wxString&) {
+                                             RunSelfCommissioning(document, parent);
+                                         });
+    return true;
+}();
+
+} // namespace
 
 bool RunSelfCommissioning(InverterDocument* document, wxWindow* parent)
 {

@@ -2,7 +2,7 @@
 
 #include "common.wx/lmxwindowpos.h"
 #include "src/comm/deviceport.h"
-#include "src/comm/portdialog.h"
+#include "src/kit/portdialog.h"
 
 #include "common.wx/lmxdocview.h"
 #include "common.wx/lmxstandardtexts.h"
@@ -43,6 +43,8 @@ public:
 AppSession::AppSession(wxDocManager* manager) : m_manager(manager), m_templates(manager)
 {
     g_current = this;
+    InstallAccessLevelKeeper(this);
+    InstallProgramFacts(this);
     SetPortDialogFamilies(std::make_unique<SessionPortFamilies>());
 }
 
@@ -51,6 +53,8 @@ AppSession::~AppSession()
     if (g_current != this)
         return;
     g_current = nullptr;
+    InstallAccessLevelKeeper(nullptr);
+    InstallProgramFacts(nullptr);
     SetPortDialogFamilies(nullptr);
 }
 

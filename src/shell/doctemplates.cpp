@@ -1,7 +1,7 @@
 #include "src/shell/doctemplates.h"
 
 #include "src/comm/deviceport.h"
-#include "src/shell/brandtexts.h"
+#include "src/base/brandtexts.h"
 
 #include "common.wx/lmxrestext.h"
 

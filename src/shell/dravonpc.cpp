@@ -1,14 +1,14 @@
 #include "src/shell/dravonpc.h"
 
 #include "src/comm/deviceport.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "src/shell/appsession.h"
 #include "src/shell/batchmessages.h"
-#include "src/shell/brandtexts.h"
-#include "src/shell/externalopen.h"
+#include "src/base/brandtexts.h"
+#include "src/kit/externalopen.h"
 #include "src/documents/inverterdocument.h"
 #include "src/scope/oscilloscopemenu.h"
-#include "src/shell/mainframe.h"
+#include "src/shell/mainframe/mainframe.h"
 
 #include "common.wx/lmxconsole.h"
 #include "common.wx/lmxdocview.h"
@@ -27,14 +27,6 @@
 #include <wx/utils.h>
 
 namespace {
-
-lmx::ResText g_accessLevelNames[] = {
-    {wxT("AccessLevel"), wxT("MMI"), wxT("MMI")},
-    {wxT("AccessLevel"), wxT("User"), wxT("User")},
-    {wxT("AccessLevel"), wxT("Oem"), wxT("OEM")},
-    {wxT("AccessLevel"), wxT("Application"), wxT("Application")},
-    {wxT("AccessLevel"), wxT("Developer"), wxT("Developer")},
-};
 
 lmx::ResText g_textLanguageMissing(wxT("Application"), wxT("LanguageMissing"),
                                    wxT("The language '$1' is not installed; the program uses English."));
@@ -248,53 +240,3 @@ wxDocManager* GetDocManager()
     return wxDocManager::GetDocumentManager();
 }
 
-bool IsSolmaraSupported()
-{
-    const AppSession* session = AppSession::Current();
-    return session && session->IsSolmaraSupported();
-}
-
-wxString GetAccessLevelName(int level)
-{
-    if (level < 1 || level > 5)
-        return wxString();
-    return g_accessLevelNames[level - 1].GetText();
-}
-
-wxString GetManualsDir()
-{
-    return lmx::GetProgramDataDir() + wxT("/manuals");
-}
-
-void GetManualFiles(wxArrayString& files)
-{
-    const wxString folder = GetManualsDir();
-    if (!wxDir::Exists(folder))
-        return;
-    wxLogNull quiet;
-    wxDir::GetAllFiles(folder, &files, wxT("*.pdf"), wxDIR_FILES);
-}
-
-void AppendManualsHelpMenu(wxFrame* frame, wxMenuBar* menuBar, int manualsId, int firstId)
-{
-    wxArrayString files;
-    GetManualFiles(files);
-    if (files.empty())
-        return;
-    auto* manuals = new wxMenu;
-    for (size_t i = 0; i < files.size(); ++i) {
-        const int id = firstId + static_cast<int>(i);
-        const wxString label = wxFileName(files[i]).GetFullName();
-        manuals->Append(id, label, label);
-        frame->Bind(
-            wxEVT_MENU,
-            [path = files[i]](wxCommandEvent&) {
-                wxBusyCursor busy;
-                external::OpenFile(path);
-            },
-            id);
-    }
-    auto* helpMenu = new wxMenu;
-    helpMenu->Append(manualsId, lmx::stdtext::MenuHelpManuals.GetText(), manuals, wxString());
-    menuBar->Append(helpMenu, lmx::stdtext::MenuHelp.GetText());
-}

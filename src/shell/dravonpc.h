@@ -76,15 +76,4 @@ wxDECLARE_APP(DRAVONpc);
 
 // The application's document manager; null before start-up.
 wxDocManager* GetDocManager();
-// The edition includes the second drive family (its device template exists).
-bool IsSolmaraSupported();
-// The name of an access level 1 to 5 in the current language; empty for others.
-wxString GetAccessLevelName(int level);
 
-// The "manuals" folder beside the program, and the "*.pdf" files directly in it.
-wxString GetManualsDir();
-void GetManualFiles(wxArrayString& files);
-// A view frame's Help menu: the submenu "&Manuals" (manualsId) lists the manual
-// files by file name as items firstId + index, each opening its file with the
-// default application. No menu when there are no manuals.
-void AppendManualsHelpMenu(wxFrame* frame, wxMenuBar* menuBar, int manualsId, int firstId);

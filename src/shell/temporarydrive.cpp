@@ -4,7 +4,7 @@
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/dravondevicedocument.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "src/shell/eventwait.h"
 
 TemporaryDrive::TemporaryDrive() : m_document(std::make_unique<DravonDeviceDocument>())

@@ -1,7 +1,7 @@
 // Shared by the tests of the name dialogs.
 #pragma once
 
-#include "src/documents/inverterdocumentinterface.h"
+#include "src/comm/inverterdocumentinterface.h"
 
 #include <wx/textctrl.h>
 

@@ -3,7 +3,7 @@
 // both are undone when the fixture goes, also after a failed assertion.
 #pragma once
 
-#include "src/shell/externalopen.h"
+#include "src/kit/externalopen.h"
 #include "tests/support/tempdir.h"
 
 #include "common.wx/lmxrestext.h"

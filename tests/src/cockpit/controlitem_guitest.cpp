@@ -3,7 +3,7 @@
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemspacer.h"
 #include "src/cockpit/controlitemedit.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"

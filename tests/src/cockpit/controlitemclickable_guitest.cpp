@@ -6,7 +6,7 @@
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemimage.h"
 #include "src/cockpit/controlitemrect.h"
-#include "src/shell/externalopen.h"
+#include "src/kit/externalopen.h"
 #include "tests/support/screenshot.h"
 
 #include "common.wx/lmxcommandevent.h"

@@ -5,7 +5,7 @@
 #include "src/cockpit/controlitemfactory.h"
 
 #include "src/params/dravonparametertemplates.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"

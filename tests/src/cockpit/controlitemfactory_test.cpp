@@ -1,7 +1,7 @@
 // The registry of item kinds and the choice of a kind for a parameter.
 #include "src/cockpit/controlitemfactory.h"
 
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/support/testfamilydocument.h"
 #include "tests/support/parameterput.h"
 

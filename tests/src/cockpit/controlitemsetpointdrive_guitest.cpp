@@ -9,7 +9,7 @@
 #include "src/comm/dravonsimulator.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/dravondocument.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/src/cockpit/setpoint_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/controlwarninganswer.h"

@@ -4,7 +4,7 @@
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemtimer.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "src/shell/appsession.h"
 #include "tests/src/cockpit/itemscreen_support.h"
 #include "tests/src/cockpit/valuerow_support.h"

@@ -3,7 +3,7 @@
 // the item runs the tool's command in the main frame.
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemtool.h"
-#include "src/shell/mainpanel.h"
+#include "src/kit/mainpanel.h"
 #include "tests/src/comm/scriptedportdialog_support.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/messagerecorder.h"

@@ -9,7 +9,7 @@
 
 #include "src/comm/dravonsimulator.h"
 #include "src/documents/dravondevicedocument.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/src/cockpit/valuerow_support.h"
 #include "tests/src/comm/connecteddrive_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"

@@ -12,7 +12,7 @@
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/dravondocument.h"
 #include "src/params/dravonparameterobjectvector.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/src/cockpit/setpoint_support.h"

@@ -6,7 +6,7 @@
 
 #include "src/cockpit/controlitem.h"
 #include "src/cockpit/deviceinfoframe.h"
-#include "src/shell/menurules.h"
+#include "src/shell/mainframe/menurules.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/manualsfolder.h"

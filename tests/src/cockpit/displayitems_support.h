@@ -4,7 +4,7 @@
 #pragma once
 
 #include "src/cockpit/controlitemfactory.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/testfamilydocument.h"
 

@@ -6,7 +6,7 @@
 #include "src/cockpit/controlitemxygraph.h"
 #include "src/cockpit/controlitemxytimegraph.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "src/shell/appsession.h"
 #include "tests/src/cockpit/itemscreen_support.h"
 #include "tests/support/eventpump.h"

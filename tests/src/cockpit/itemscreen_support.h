@@ -5,7 +5,7 @@
 
 #include "src/cockpit/controlitemfactory.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "src/shell/appsession.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"

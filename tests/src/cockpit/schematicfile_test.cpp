@@ -1,7 +1,7 @@
 // Cockpit screen files as outside input: names stay inside their folder,
 // numbers are checked, and a malformed file gives a clear error.
 #include "src/cockpit/schematicfile.h"
-#include "src/shell/datapath.h"
+#include "src/kit/datapath.h"
 #include "tests/support/tempdir.h"
 
 #include <wx/filename.h>

@@ -3,7 +3,7 @@
 #include "src/comm/deviceport.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/zspvalueids.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 
 #include <algorithm>
 #include <map>

@@ -3,7 +3,7 @@
 #include "core/lmscoperawdata.h"
 #include "src/comm/dravoncommands.h"
 #include "src/comm/dravonreplyevents.h"
-#include "src/scope/inverterscopeeventnotifier.h"
+#include "src/comm/inverterscopeeventnotifier.h"
 #include "tests/src/comm/replyrecorder_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 

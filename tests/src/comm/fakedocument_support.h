@@ -4,7 +4,7 @@
 #pragma once
 
 #include "src/comm/dravoncomthread.h"
-#include "src/documents/inverterdocumentinterface.h"
+#include "src/comm/inverterdocumentinterface.h"
 #include "tests/src/comm/replyrecorder_support.h"
 
 #include <gtest/gtest.h>

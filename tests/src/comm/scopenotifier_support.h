@@ -1,7 +1,7 @@
 // A scope notifier that keeps every call, for tests of the internal oscilloscope.
 #pragma once
 
-#include "src/scope/inverterscopeeventnotifier.h"
+#include "src/comm/inverterscopeeventnotifier.h"
 
 #include <string>
 #include <utility>

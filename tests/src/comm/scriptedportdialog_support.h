@@ -2,7 +2,7 @@
 // no test waits in a modal dialog.
 #pragma once
 
-#include "src/comm/connectionsuspender.h"
+#include "src/kit/connectionsuspender.h"
 
 #include <wx/defs.h>
 #include <wx/string.h>

@@ -6,7 +6,7 @@
 #include "core/lmscoperawdata.h"
 #include "src/comm/connection.h"
 #include "src/comm/invertercomthread.h"
-#include "src/scope/inverterscopeeventnotifier.h"
+#include "src/comm/inverterscopeeventnotifier.h"
 #include "tests/support/testfamilydocument.h"
 
 #include <gtest/gtest.h>

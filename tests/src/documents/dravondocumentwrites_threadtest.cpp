@@ -12,7 +12,7 @@
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/inverterdocument.h"
 #include "src/params/dravonparameterobjectvector.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/messagerecorder.h"

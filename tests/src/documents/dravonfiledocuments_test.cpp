@@ -7,7 +7,7 @@
 #include "common.wx/lmxscopedata.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/params/dravonparameterobjectvector.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/parameterlisttree.h"

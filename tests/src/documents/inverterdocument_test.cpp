@@ -1,8 +1,8 @@
 #include "common.wx/lmxmessagedialog.h"
 #include "core/lmscoperawdata.h"
 #include "common.wx/lmxscopedata.h"
-#include "src/scope/oszilliscopeeventnotifier.h"
-#include "src/shell/appservices.h"
+#include "src/documents/oszilliscopeeventnotifier.h"
+#include "src/base/appservices.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testfamilydocument.h"
 

@@ -10,7 +10,7 @@
 #include "core/lmrpncalc.h"
 #include "core/lmscoperawdata.h"
 #include "src/documents/dravonfileformat.h"
-#include "src/scope/oszilliscopeeventnotifier.h"
+#include "src/documents/oszilliscopeeventnotifier.h"
 #include "tests/support/filefault.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"

@@ -6,7 +6,7 @@
 #include "common.wx/lmxscopedata.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/comm/zspvalueids.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/support/filefault.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"

@@ -4,7 +4,7 @@
 
 #include "common.wx/lmxvaluetable.h"
 #include "src/paramviews/writeparametersdialog.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testfamilydocument.h"
 

@@ -1,6 +1,6 @@
 #include "common.wx/lmxmessagedialog.h"
 #include "src/paramviews/writeparametersdialog.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testfamilydocument.h"
 

@@ -10,7 +10,7 @@
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmaracomthread.h"
 #include "src/family2/solmarareplyevents.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/src/comm/replyrecorder_support.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/support/loadedlibrary.h"

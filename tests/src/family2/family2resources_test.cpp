@@ -4,12 +4,12 @@
 // the pictures load.
 #include "src/params/inverterparametertemplates.h"
 #include "src/family2/axlebridgeapi.h"
-#include "src/family2/solmaraids.h"
+#include "src/params/solmaraids.h"
 #include "tools/axlebridge/axsim.h"
 
 #include "common.wx/lmxlanguage.h"
 #include "common.wx/lmxrestext.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/support/loadedlibrary.h"
 #include "tests/support/messagerecorder.h"
 

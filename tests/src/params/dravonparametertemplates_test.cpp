@@ -3,7 +3,7 @@
 #include "common.wx/lmxlanguage.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxvaluetable.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"
 

@@ -1,7 +1,7 @@
 #include "src/params/inverterparametertemplates.h"
 
 #include "common.wx/lmxrestext.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"
 

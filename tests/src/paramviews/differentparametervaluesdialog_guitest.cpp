@@ -3,7 +3,7 @@
 #include "src/paramviews/differentparametervaluesdialog.h"
 
 #include "src/paramviews/parametergrid.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"

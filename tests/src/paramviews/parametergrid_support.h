@@ -7,7 +7,7 @@
 
 #include "common.wx/lmxgridcelleditors.h"
 #include "common.wx/lmxvalueeditpopup.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testfamilydocument.h"

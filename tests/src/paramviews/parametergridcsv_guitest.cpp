@@ -3,7 +3,7 @@
 // kept for the next export and the report of a file that cannot be written.
 #include "src/paramviews/parametergrid.h"
 
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/support/canceledfiledialog.h"
 #include "tests/support/filefault.h"
 #include "tests/support/messagerecorder.h"

@@ -12,7 +12,7 @@
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/dravondocument.h"
 #include "src/params/dravonparameterobjectvector.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/src/comm/connecteddrive_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/eventpump.h"

@@ -14,7 +14,7 @@
 #include "common.wx/lmxvalueeditpopup.h"
 #include "common.wx/lmxvaluetable.h"
 #include "src/comm/deviceport.h"
-#include "src/shell/sharedlook.h"
+#include "src/kit/sharedlook.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
 

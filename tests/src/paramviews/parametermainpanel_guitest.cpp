@@ -4,7 +4,7 @@
 #include "src/paramviews/parametermainpanel.h"
 
 #include "src/paramviews/parametergrid.h"
-#include "src/shell/taskbarpanel.h"
+#include "src/shell/panes/taskbarpanel.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modaldriver.h"

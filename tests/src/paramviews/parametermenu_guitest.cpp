@@ -5,7 +5,7 @@
 #include "src/paramviews/parametermenu.h"
 
 #include "src/documents/dravonfileformat.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/support/canceledfiledialog.h"
 #include "tests/support/messagerecorder.h"

@@ -1,6 +1,6 @@
 #include "src/paramviews/writelanguagetextdialog.h"
 
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/messagerecorder.h"

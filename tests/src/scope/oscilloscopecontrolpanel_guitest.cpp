@@ -4,7 +4,7 @@
 #include "common.wx/lmxpopupwindow.h"
 #include "common.wx/lmxspinbutton.h"
 #include "common.wx/lmxunittextctrl.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/src/scope/scopewindows_support.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"

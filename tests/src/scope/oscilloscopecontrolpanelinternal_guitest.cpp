@@ -20,7 +20,7 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -13,7 +13,7 @@
 #include "common.wx/lmxunittextctrl.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/scope/oscilloscopediagrampanel.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/src/scope/scopewindows_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"

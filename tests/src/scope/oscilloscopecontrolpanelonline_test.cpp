@@ -5,7 +5,7 @@
 
 #include "common.wx/lmxscopedata.h"
 #include "src/scope/scopetimeaxis.h"
-#include "src/shell/inverterdocviewframe.h"
+#include "src/kit/inverterdocviewframe.h"
 #include "tests/src/scope/scopewindows_support.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "src/comm/dravonreplyevents.h"
 #include "src/cockpit/controlitem.h"
-#include "src/shell/inverterview.h"
+#include "src/kit/inverterview.h"
 #include "tests/src/service/errorstate_support.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/messagerecorder.h"

@@ -2,7 +2,7 @@
 // document, and the requests that keep them fresh.
 #include "src/service/errorstateentries.h"
 
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/src/service/errorstate_support.h"
 
 #include <gtest/gtest.h>

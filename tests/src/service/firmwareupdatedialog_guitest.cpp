@@ -7,7 +7,7 @@
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/zsprm.h"
 #include "src/documents/inverterdocument.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/src/service/srecord_support.h"

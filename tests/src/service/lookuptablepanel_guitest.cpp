@@ -3,10 +3,10 @@
 // frame and as a page of the main frame.
 #include "src/service/lookuptablepanel.h"
 
-#include "src/service/lookuptableblock.h"
-#include "src/shell/appservices.h"
-#include "src/shell/inverterview.h"
-#include "src/shell/menurules.h"
+#include "src/documents/lookuptableblock.h"
+#include "src/base/appservices.h"
+#include "src/kit/inverterview.h"
+#include "src/shell/mainframe/menurules.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"

@@ -1,6 +1,6 @@
 // The lookup-table block on its way into the fake drive: built from values,
 // queued on a first-family thread and written by the thread's passes.
-#include "src/service/lookuptableblock.h"
+#include "src/documents/lookuptableblock.h"
 
 #include "common.wx/lmxparameterobjectvector.h"
 #include "src/comm/dravonreplyevents.h"

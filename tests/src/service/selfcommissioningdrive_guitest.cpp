@@ -5,8 +5,8 @@
 
 #include "src/documents/dravondevicedocument.h"
 #include "src/shell/appsession.h"
-#include "src/shell/mainframe.h"
-#include "src/shell/menurules.h"
+#include "src/shell/mainframe/mainframe.h"
+#include "src/shell/mainframe/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/support/closedocuments.h"

@@ -1,6 +1,6 @@
-#include "src/shell/datapath.h"
+#include "src/kit/datapath.h"
 #include "src/shell/developertools.h"
-#include "src/shell/mainframe.h"
+#include "src/shell/mainframe/mainframe.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unprivileged.h"

@@ -1,5 +1,5 @@
 #include "src/shell/appsession.h"
-#include "src/shell/brandtexts.h"
+#include "src/base/brandtexts.h"
 #include "src/shell/doctemplates.h"
 #include "tests/src/shell/brandoverride_support.h"
 

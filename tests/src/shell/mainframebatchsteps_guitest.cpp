@@ -2,13 +2,13 @@
 // main frame: the language texts against the fake drive, and every step on the
 // built-in simulator's port, which the command line cannot name.
 #include "common.wx/lmxrestext.h"
-#include "src/comm/connectionsuspender.h"
+#include "src/kit/connectionsuspender.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/params/dravonparametertemplates.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "src/shell/commandline.h"
-#include "src/shell/mainpanel.h"
-#include "src/shell/menurules.h"
+#include "src/kit/mainpanel.h"
+#include "src/shell/mainframe/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/batchfiles_support.h"
 #include "tests/src/shell/mainframefixture.h"

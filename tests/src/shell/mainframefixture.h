@@ -3,9 +3,10 @@
 // main frame's window tests.
 #pragma once
 
-#include "src/shell/appservices.h"
-#include "src/shell/inverterview.h"
-#include "src/shell/mainframe.h"
+#include "src/base/appservices.h"
+#include "src/kit/inverterview.h"
+#include "src/shell/mainframe/inverterviewmain.h"
+#include "src/shell/mainframe/mainframe.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/testfamilydocument.h"

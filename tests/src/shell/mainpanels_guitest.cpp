@@ -1,11 +1,11 @@
 // The main frame's generic pages: connection progress, batch log and a page
 // of control items, each in a real window.
-#include "src/shell/mainpanelconnect.h"
-#include "src/shell/mainpanelconsole.h"
-#include "src/shell/mainpanelwithcontrolitems.h"
+#include "src/shell/mainframe/mainpanelconnect.h"
+#include "src/shell/mainframe/mainpanelconsole.h"
+#include "src/cockpit/mainpanelwithcontrolitems.h"
 #include "src/cockpit/controlitem.h"
-#include "src/shell/appservices.h"
-#include "src/shell/menutexts.h"
+#include "src/base/appservices.h"
+#include "src/kit/menutexts.h"
 #include "tests/src/shell/viewframes_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"

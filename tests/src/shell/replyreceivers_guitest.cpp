@@ -4,7 +4,7 @@
 // AddressSanitizer a post to it would be a use after free).
 #include "src/cockpit/controlitemerror.h"
 #include "src/cockpit/controlitemfactory.h"
-#include "src/shell/readparametersdialog.h"
+#include "src/kit/readparametersdialog.h"
 #include "tests/src/comm/connecteddrive_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/eventpump.h"

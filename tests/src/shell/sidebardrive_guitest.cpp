@@ -1,15 +1,15 @@
 // The side bar of a real connection: the program opens the fake drive on its
 // COM alias, the main frame shows the side bar, and its value log and the
 // error list's acknowledge run over the document's own thread.
-#include "src/shell/sidebarpanel.h"
+#include "src/shell/panes/sidebarpanel.h"
 
 #include "src/cockpit/controlitemerror.h"
 #include "src/documents/dravondevicedocument.h"
-#include "src/shell/appservices.h"
+#include "src/base/appservices.h"
 #include "src/shell/appsession.h"
 #include "src/shell/doctemplates.h"
-#include "src/shell/mainframe.h"
-#include "src/shell/menurules.h"
+#include "src/shell/mainframe/mainframe.h"
+#include "src/shell/mainframe/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/support/closedocuments.h"

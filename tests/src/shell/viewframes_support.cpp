@@ -1,6 +1,6 @@
 #include "tests/src/shell/viewframes_support.h"
 
-#include "src/shell/mainpanel.h"
+#include "src/kit/mainpanel.h"
 
 #include "common.wx/lmxparameterkeys.h"
 
@@ -32,17 +32,17 @@ RegisteredStandIns::RegisteredStandIns() : m_programSideBar(MainFrame::GetSideBa
 {
     using Kind = MainFrame::PageKind;
     for (Kind kind : {Kind::Parameter, Kind::ErrorState, Kind::Control, Kind::LookupTable}) {
-        m_programPages[kind] =
-            MainFrame::RegisterPageMaker(kind, [this, kind](InverterDocument* doc, wxWindow* parent, int argument) {
-                record.pages.emplace_back(kind, argument);
-                return new MainPanel(doc, parent, wxT("panel"));
-            });
+        m_programPages[kind] = MainFrame::GetPageMaker(kind);
+        MainFrame::RegisterPageMaker(kind, [this, kind](InverterDocument* doc, wxWindow* parent, int argument) {
+            record.pages.emplace_back(kind, argument);
+            return new MainPanel(doc, parent, wxT("panel"));
+        });
     }
     for (auto kind : {MainFrame::DialogKind::Parameter, MainFrame::DialogKind::Schematic}) {
-        m_programDialogs[kind] = MainFrame::RegisterDialogRunner(
-            kind, [this, kind](MainFrame*, InverterDocument*, const wxString& argument) {
-                record.dialogs.emplace_back(kind, argument);
-            });
+        m_programDialogs[kind] = MainFrame::GetDialogRunner(kind);
+        MainFrame::RegisterDialogRunner(kind, [this, kind](wxWindow*, InverterDocument*, const wxString& argument) {
+            record.dialogs.emplace_back(kind, argument);
+        });
     }
     MainFrame::RegisterSideBarMaker(
         {[this](MainFrame* frame, InverterDocument*) {

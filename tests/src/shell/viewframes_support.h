@@ -4,9 +4,9 @@
 // the main frame asked of them.
 #pragma once
 
-#include "src/shell/inverterdocviewframe.h"
-#include "src/shell/mainframe.h"
-#include "src/shell/mainpanel.h"
+#include "src/kit/inverterdocviewframe.h"
+#include "src/shell/mainframe/mainframe.h"
+#include "src/kit/mainpanel.h"
 #include "tests/support/testfamilydocument.h"
 
 #include <wx/panel.h>

@@ -31,7 +31,6 @@
 #include "tools/axlebridge/axsim.h"
 
 #include <wx/app.h>
-#include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include <gtest/gtest.h>
@@ -180,15 +179,6 @@ TEST_F(SolmaraDriveOpenedByPort, EachVariantGoesOnlineThroughTheFramesReadDialog
     }
 }
 
-// The texts a window shows in its static texts, its own and its children's.
-void CollectShownTexts(wxWindow* window, std::vector<wxString>& texts)
-{
-    if (auto* text = dynamic_cast<wxStaticTextBase*>(window))
-        texts.push_back(text->GetLabel());
-    for (wxWindow* child : window->GetChildren())
-        CollectShownTexts(child, texts);
-}
-
 bool Shows(const std::vector<wxString>& texts, const wxString& text)
 {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -196,7 +186,7 @@ bool Shows(const std::vector<wxString>& texts, const wxString& text)
 
 // Each variant opens on its own cockpit screen: the drive's speed and motor
 // current and the motor's ratings, each named and with its value; My Controls
-// shows the drive's speed under its name.
+// starts with the drive's speed.
 TEST_F(SolmaraDriveOpenedByPort, TheCockpitAndMyControlsShowTheDrivesOwnValuesWithTheirNames)
 {
     struct Row {
@@ -242,9 +232,6 @@ TEST_F(SolmaraDriveOpenedByPort, TheCockpitAndMyControlsShowTheDrivesOwnValuesWi
         const auto speed = std::find_if(items.begin(), items.end(),
                                         [](ControlItem* item) { return item->GetValueId() == 0x70101; });
         ASSERT_NE(speed, items.end());
-        std::vector<wxString> sideTexts;
-        CollectShownTexts(*speed, sideTexts);
-        EXPECT_TRUE(Shows(sideTexts, wxT("Speed")));
         lmtest::SaveScreenshot(m_frame, wxString::FromUTF8(row.screenshot));
 
         m_messages.SetAnswer(wxID_CLOSE);

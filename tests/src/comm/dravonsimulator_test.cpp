@@ -42,7 +42,7 @@ extern "C" int clock_gettime(clockid_t id, struct timespec* time) noexcept
     using Real = int (*)(clockid_t, struct timespec*);
     static const Real real = NextDefinition<Real>("clock_gettime");
     const int result = real(id, time);
-    if (result == 0 && time != nullptr && IsWallClock(id))
+    if (result == 0 && IsWallClock(id))
         time->tv_sec += g_wallClockOffsetSeconds.load();
     return result;
 }
@@ -52,7 +52,7 @@ extern "C" int gettimeofday(struct timeval* __restrict time, void* __restrict zo
     using Real = int (*)(struct timeval*, void*);
     static const Real real = NextDefinition<Real>("gettimeofday");
     const int result = real(time, zone);
-    if (result == 0 && time != nullptr)
+    if (result == 0)
         time->tv_sec += g_wallClockOffsetSeconds.load();
     return result;
 }

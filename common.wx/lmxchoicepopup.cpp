@@ -110,6 +110,10 @@ void ChoicePopupWindow::BuildControls(const PropertyMap& properties, const wxSiz
     m_choice = new wxChoice(this, ChoiceId, wxDefaultPosition, size, entries.texts,
                             wxBORDER_NONE | wxWANTS_CHARS | wxTE_PROCESS_ENTER | wxTE_PROCESS_TAB,
                             wxDefaultValidator, wxT("choice"));
+    // The box opens over its field, but an entry longer than the field is shown whole.
+    const int entriesWidth = m_choice->GetBestSize().x;
+    if (entriesWidth > m_choice->GetSize().x)
+        m_choice->SetMinSize(wxSize(entriesWidth, m_choice->GetSize().y));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(m_choice, 0, wxLEFT, 1);
     row->AddSpacer(Gap);

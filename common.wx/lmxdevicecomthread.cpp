@@ -4,11 +4,6 @@
 
 namespace lmx {
 
-namespace {
-// The lock waits that this thread's own operations use.
-constexpr unsigned kQueueWaitMs = 50;
-} // namespace
-
 bool DeviceComThread::RequestValues(const std::vector<uint32_t>& keys, int queue, unsigned timeoutMs)
 {
     // One lock hold for the whole list: a caller on the GUI thread waits at

@@ -374,7 +374,7 @@ bool CommandQueue::PopAndExecute(DeviceComThread* thread, unsigned ms)
 
 bool CommandQueue::ReplaceSameType(ThreadCommandProcessor* command)
 {
-    TimedLock lock(&m_lock, 50);
+    TimedLock lock(&m_lock, kQueueWaitMs);
     if (!lock.IsLocked())
         return false;
     for (ThreadCommandProcessor*& queued : m_items) {
@@ -454,7 +454,7 @@ bool RequestQueue::PushBackEach(const std::vector<uint32_t>& keys, unsigned ms)
 
 bool RequestQueue::Pop(uint32_t& key)
 {
-    TimedLock lock(&m_lock, 50);
+    TimedLock lock(&m_lock, kQueueWaitMs);
     if (!lock.IsLocked() || m_items.empty())
         return false;
     key = m_items.front();

@@ -275,6 +275,10 @@ protected:
     std::list<T> m_items;
 };
 
+// How long the GUI thread waits for a communication thread's queue lock when
+// it queues, and the thread when it takes: one wait for every queue.
+constexpr unsigned kQueueWaitMs = 50;
+
 // Owned command objects in order of arrival.
 class CommandQueue : public LockedList<ThreadCommandProcessor*> {
 public:
@@ -294,7 +298,7 @@ public:
     // deletes it; false when none came.
     bool PopAndExecute(DeviceComThread* thread, unsigned ms);
     // Replaces the first queued command of the same dynamic type (deleting it);
-    // true when the command took its place. Waits 50 ms for the lock.
+    // true when the command took its place. Waits kQueueWaitMs for the lock.
     bool ReplaceSameType(ThreadCommandProcessor* command);
 };
 
@@ -311,7 +315,7 @@ public:
     // Appends every key not queued yet under one hold of the lock, so a long
     // list costs one lock wait; false only without the lock.
     bool PushBackEach(const std::vector<uint32_t>& keys, unsigned ms);
-    // Takes the first key, waiting 50 ms for the lock.
+    // Takes the first key, waiting kQueueWaitMs for the lock.
     bool Pop(uint32_t& key);
     bool Contains(uint32_t key, unsigned ms);
 

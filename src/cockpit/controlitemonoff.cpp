@@ -24,6 +24,9 @@ constexpr int kBorder = 5;
 
 lmx::ResTextButton g_textStart(wxT("CtrlItemPCOnOff"), wxT("start"));
 lmx::ResTextButton g_textStop(wxT("CtrlItemPCOnOff"), wxT("stop"));
+lmx::ResText g_textStartNeedsControl(wxT("ManualControl"), wxT("start needs override"),
+                                     wxT("The drive was not started: the PC does not control it. Tick the manual "
+                                         "override box first, then press start."));
 
 } // namespace
 
@@ -93,11 +96,16 @@ wxSize BestSize(wxWindow* item, const wxString& label, int columnWidth, int labe
 
 void ShowGuardedParameterError(bool& boxOpen, ControlItem& item, int error)
 {
-    InverterDocument* doc = item.GetDocument();
-    if (!doc || boxOpen)
+    if (InverterDocument* doc = item.GetDocument())
+        ShowGuardedError(boxOpen, item, doc->GetParameterErrorText(error, item.GetParameterId()));
+}
+
+void ShowGuardedError(bool& boxOpen, wxWindow& parent, const wxString& text)
+{
+    if (boxOpen)
         return;
     boxOpen = true;
-    lmx::ShowErrorMessage(&item, doc->GetParameterErrorText(error, item.GetParameterId()));
+    lmx::ShowErrorMessage(&parent, text);
     boxOpen = false;
 }
 
@@ -173,6 +181,16 @@ void ManualControlItem::BindManualControlEvents()
     Bind(wxEVT_TEXT_ENTER, &ManualControlItem::OnNotification, this, kNotificationId);
     Bind(wxEVT_TEXT_ENTER, &ManualControlItem::OnWriteReply, this, kWriteReplyId);
     Bind(wxEVT_CHECKBOX, &ManualControlItem::OnManualOverride, this, kOverrideBoxId);
+}
+
+bool ManualControlItem::RefuseStartWithoutControl(manualcontrol::StartStopPair& buttons)
+{
+    if (!GetDocument() || !m_overrideBox || m_overrideBox->GetValue())
+        return false;
+    buttons.ShowRunState(false);
+    UpdateFromDocument();
+    manualcontrol::ShowGuardedError(m_errorBoxOpen, *this, manualcontrol::g_textStartNeedsControl.GetText());
+    return true;
 }
 
 void ManualControlItem::ShowParameterError(int error)
@@ -277,6 +295,8 @@ void ControlItemPCOnOff::ShowRunState(bool on)
 
 void ControlItemPCOnOff::OnStart(wxCommandEvent&)
 {
+    if (RefuseStartWithoutControl(m_buttons))
+        return;
     ShowRunState(true);
     m_buttons.GetStop()->SetFocus();
     WriteRunRequest(true);
@@ -289,8 +309,8 @@ void ControlItemPCOnOff::OnStop(wxCommandEvent&)
     WriteRunRequest(false);
 }
 
-// The drive gets the request only while the PC has its control; otherwise
-// only the document's value changes.
+// The drive gets the request only while the PC has its control; a stop
+// without it changes only the document's value.
 void ControlItemPCOnOff::WriteRunRequest(bool on)
 {
     if (!GetDocument())

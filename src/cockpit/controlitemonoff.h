@@ -57,6 +57,8 @@ wxSize BestSize(wxWindow* item, const wxString& label, int columnWidth, int labe
 // item, unless a box of the same kind (the flag) is open already: replies
 // that arrive while the box runs its own loop never stack a second box.
 void ShowGuardedParameterError(bool& boxOpen, ControlItem& item, int error);
+// The same for any error text.
+void ShowGuardedError(bool& boxOpen, wxWindow& parent, const wxString& text);
 
 // The start / stop toggle pair: exactly one is pressed, and only the other can be clicked.
 class StartStopPair {
@@ -104,6 +106,11 @@ protected:
 
     // Binds the notifications, the write replies and the override box to their handlers.
     void BindManualControlEvents();
+    // A start while the PC has no control of the drive would only be kept as a
+    // request that nothing carries out: it is refused with a message that says
+    // to take control first, and the buttons show the document's state again
+    // (released when it has none). True when refused.
+    bool RefuseStartWithoutControl(manualcontrol::StartStopPair& buttons);
     wxSize DoGetBestSize() const override;
 
     wxString m_label;

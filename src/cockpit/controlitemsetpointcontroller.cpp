@@ -64,6 +64,8 @@ void ControlItemSetpointController::ShowFurtherState(InverterDocument& doc, cons
 
 void ControlItemSetpointController::OnStart(wxCommandEvent&)
 {
+    if (RefuseStartWithoutControl(m_buttons))
+        return;
     ShowRunState(true);
     m_buttons.GetStop()->SetFocus();
     WriteStarted(true);

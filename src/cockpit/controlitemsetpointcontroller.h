@@ -2,7 +2,8 @@
 // set-point in a text field and on a slider, start and stop of the drive's
 // set-point controller, and the manual-override box. Start and stop set the
 // parameter's "spc is started"; the drive hears of them only while the box is
-// ticked, as the set-point of the value or 0.
+// ticked, as the set-point of the value or 0. Start without the box ticked is
+// refused with a message.
 #pragma once
 
 #include "src/cockpit/controlitemonoff.h"

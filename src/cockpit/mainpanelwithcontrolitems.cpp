@@ -51,13 +51,20 @@ void AddParameterItem(wxWindow* parent, wxSizer* sizer, lmx::ParameterId id, Inv
 
 } // namespace itemcolumn
 
-wxIMPLEMENT_CLASS(MainPanelWithControlItems, MainPanelWithGradient);
+wxIMPLEMENT_DYNAMIC_CLASS(MainPanelWithControlItems, MainPanelWithGradient);
 
 MainPanelWithControlItems::MainPanelWithControlItems(InverterDocument* doc, wxWindow* parent, const wxString& name)
-    : MainPanelWithGradient(doc, parent, Scrolled, name)
 {
+    Create(doc, parent, name);
+}
+
+bool MainPanelWithControlItems::Create(InverterDocument* doc, wxWindow* parent, const wxString& name)
+{
+    if (!MainPanelWithGradient::Create(doc, parent, Scrolled, name))
+        return false;
     Bind(wxEVT_CONTEXT_MENU, &MainPanelWithControlItems::OnContextMenu, this);
     Bind(wxEVT_MENU, &MainPanelWithControlItems::OnAddToSideBar, this, itemcolumn::kAddToSideBarId);
+    return true;
 }
 
 void MainPanelWithControlItems::SetDocument(InverterDocument* doc)

@@ -35,6 +35,11 @@ void AddParameterItem(wxWindow* parent, wxSizer* sizer, lmx::ParameterId id, Inv
 class MainPanelWithControlItems : public MainPanelWithGradient {
 public:
     MainPanelWithControlItems(InverterDocument* doc, wxWindow* parent, const wxString& name);
+    // For creation by class name: builds no window until Create.
+    MainPanelWithControlItems() = default;
+
+    // The constructor's work: an empty column in a scrolled container under parent.
+    bool Create(InverterDocument* doc, wxWindow* parent, const wxString& name);
 
     void SetDocument(InverterDocument* doc) override;
     // Every item asks for its value; the second family's actual values only once.
@@ -45,10 +50,6 @@ public:
     // Adds the parameter's item to the sizer; nothing when no kind fits the parameter.
     void AddParameterItem(wxSizer* sizer, lmx::ParameterId id);
 
-protected:
-    // Only for creation by class name.
-    MainPanelWithControlItems() = default;
-
 private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnAddToSideBar(wxCommandEvent& event);
@@ -57,5 +58,5 @@ private:
     int m_selectedItem = -1;
     bool m_firstRequest = true;
 
-    wxDECLARE_CLASS(MainPanelWithControlItems);
+    wxDECLARE_DYNAMIC_CLASS(MainPanelWithControlItems);
 };

@@ -69,7 +69,7 @@ bool QueueCommand(InverterComThread* thread, std::unique_ptr<lmx::ThreadCommandP
     if (thread == nullptr)
         return false;
     // The queue owns the command from here, and deletes one it could not take.
-    return thread->AddCommand(command.release(), kQueueTimeoutMs);
+    return thread->AddCommand(command.release(), lmx::kQueueWaitMs);
 }
 
 namespace {
@@ -106,12 +106,12 @@ bool QueueOrReplaceCommand(InverterComThread* thread, std::unique_ptr<lmx::Threa
 bool QueueValueRequest(InverterComThread* thread, uint32_t id, int queue)
 {
     // Both families queue their values under the same keys.
-    return thread != nullptr && thread->RequestValue(ZSP::GetValueRequestKey(id), queue, kQueueTimeoutMs);
+    return thread != nullptr && thread->RequestValue(ZSP::GetValueRequestKey(id), queue, lmx::kQueueWaitMs);
 }
 
 bool QueueValueRequests(InverterComThread* thread, const std::vector<uint32_t>& keys, int queue)
 {
-    return thread != nullptr && thread->RequestValues(keys, queue, kQueueTimeoutMs);
+    return thread != nullptr && thread->RequestValues(keys, queue, lmx::kQueueWaitMs);
 }
 
 namespace {

@@ -82,9 +82,9 @@ private:
     int32_t m_result = 1;
 };
 
-// Queueing on the GUI thread, for both families. A caller waits at most this
-// long for a queue's lock, once per call.
-constexpr unsigned kQueueTimeoutMs = 50;
+// Queueing on the GUI thread, for both families. A caller waits at most
+// lmx::kQueueWaitMs for a queue's lock, once per call.
+//
 // Hands the command to the thread's queue, which deletes one it could not
 // take; false without a thread or when the lock stayed taken.
 bool QueueCommand(InverterComThread* thread, std::unique_ptr<lmx::ThreadCommandProcessor> command);

@@ -13,6 +13,7 @@ inline const wxString kLabel = wxT("label");
 inline const wxString kManualOverride = wxT("manual override");
 
 constexpr uint32_t kGroupParameters = 2;
+constexpr uint32_t kGroupControl = 13;
 constexpr uint32_t kGroupMMI = 14;
 constexpr uint32_t kGroupDocumentTexts = 0x11;
 constexpr uint32_t kGroupTexts = 22;

@@ -3,6 +3,7 @@
 
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxparameterkeys.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "core/lmrpncalc.h"
@@ -426,6 +427,32 @@ void InverterDocument::Disconnect()
 {
     StopScope();
     ReleaseComThread(100, 50);
+    ShowManualControlReleased();
+}
+
+// A disconnect stops the drive and gives its control back, and a reconnected
+// drive stands at 0 with no run request and nothing stimulated: the
+// manual-control values say so (no override, no run request, no set-point,
+// nothing waiting to be sent), so that the windows show the drive as it is
+// and no earlier request is carried out when control is taken again.
+void InverterDocument::ShowManualControlReleased()
+{
+    constexpr auto kConvert = lmx::PropertyMap::SetMode::ConvertExisting;
+    lmx::ParameterIdList controlIds;
+    m_parameters->CollectIdsOfGroup(documentkeys::kGroupControl, controlIds);
+    const std::pair<const wxString, lm::Variant> released[] = {
+        {documentkeys::kValue, lm::Variant(int32_t(0))},
+        {wxString(lmx::kKeySpcIsStarted), lm::Variant(false)},
+        {documentkeys::kManualOverride, lm::Variant(false)}};
+    for (lmx::ParameterId id : controlIds) {
+        for (const auto& [key, value] : released) {
+            if (!m_parameters->HasProperty(id, key))
+                continue;
+            m_parameters->SetProperty(id, key, value, kConvert, nullptr);
+            m_parameters->MarkPropertyUnmodified(id, key);
+        }
+    }
+    NotifyParametersChanged(controlIds);
 }
 
 bool InverterDocument::AbortConnect(int state)

@@ -264,7 +264,8 @@ public:
     // ---- Connection and oscilloscope ----
     bool Connect(const wxString& port);
     void DetachDevicePort();
-    // Stops a running recording and releases the thread; the port stays.
+    // Stops a running recording and releases the thread; the port stays. The
+    // manual-control values then show the released drive.
     void Disconnect() override;
     // Gives up a connection attempt; false (nothing changes) once the document is ready.
     bool AbortConnect(int state);
@@ -594,6 +595,7 @@ private:
     void FollowPropertyChange(lmx::ParameterId id, const wxString& key, bool writeToDevice,
                               wxEvtHandler* replyHandler, int replyId);
     void ResetFilenameAndViews();
+    void ShowManualControlReleased();
     // The files' helpers (inverterdocumentfiles.cpp).
     bool ConfirmDifferentValues(const lmx::ParameterIdList& ids);
     void AddKindAndGroupNames(lmx::ParameterIdList& ids) const;

@@ -299,13 +299,13 @@ bool SolmaraSendConnect(InverterComThread* thread, const std::wstring& portText)
 
 bool SolmaraRequestParameterValue(InverterComThread* thread, uint32_t id)
 {
-    return thread != nullptr && thread->RequestValue(Solmara::GetRequestId(id), kNormalQueue, kQueueTimeoutMs);
+    return thread != nullptr && thread->RequestValue(Solmara::GetRequestId(id), kNormalQueue, lmx::kQueueWaitMs);
 }
 
 bool SolmaraRequestParameterValueHigh(InverterComThread* thread, uint32_t id)
 {
     return thread != nullptr
-        && thread->RequestValue(Solmara::GetRequestId(id), lmx::DeviceComThread::kHighPriority, kQueueTimeoutMs);
+        && thread->RequestValue(Solmara::GetRequestId(id), lmx::DeviceComThread::kHighPriority, lmx::kQueueWaitMs);
 }
 
 bool SolmaraRequestValues(InverterComThread* thread, const std::vector<uint32_t>& ids)

@@ -106,6 +106,11 @@ void InverterView::RegisterFrameMaker(int frameType, FrameMaker maker)
         FrameMakers()[static_cast<size_t>(frameType)] = maker;
 }
 
+InverterView::FrameMaker InverterView::GetFrameMaker(int frameType)
+{
+    return IsKnownKind(frameType) ? FrameMakers()[static_cast<size_t>(frameType)] : nullptr;
+}
+
 bool InverterView::OnCreate(wxDocument* doc, long)
 {
     SetDocument(doc);

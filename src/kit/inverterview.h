@@ -47,6 +47,8 @@ public:
     // The frame windows register their makers; a kind without one creates no frame.
     using FrameMaker = lmx::DocViewFrame* (*)(InverterDocument*, wxView*, wxWindow*, const wxString&);
     static void RegisterFrameMaker(int frameType, FrameMaker maker);
+    // The registered maker of a kind; null when there is none.
+    static FrameMaker GetFrameMaker(int frameType);
 
 private:
     int m_frameType;

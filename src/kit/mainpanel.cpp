@@ -4,10 +4,19 @@
 
 wxIMPLEMENT_ABSTRACT_CLASS(MainPanel, wxPanel);
 
-MainPanel::MainPanel(InverterDocument* doc, wxWindow* parent, const wxString& name)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE, name),
-      m_document(doc)
+MainPanel::MainPanel(InverterDocument* doc, wxWindow* parent, const wxString& name) : m_document(nullptr)
 {
+    Create(doc, parent, name);
+}
+
+bool MainPanel::Create(InverterDocument* doc, wxWindow* parent, const wxString& name)
+{
+    if (!wxPanel::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                         wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE, name))
+        return false;
+    m_document = doc;
+    Hide();
+    return true;
 }
 
 MainPanel::~MainPanel()

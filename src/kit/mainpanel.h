@@ -8,6 +8,7 @@ class InverterDocument;
 
 class MainPanel : public wxPanel {
 public:
+    // The page starts hidden; the frame shows it once it is docked.
     MainPanel(InverterDocument* doc, wxWindow* parent, const wxString& name);
     // Leaves the document's lists, so that no notification reaches a destroyed page.
     ~MainPanel() override;
@@ -22,8 +23,10 @@ public:
     virtual void RequestValues() {}
 
 protected:
-    // Only for creation by class name: builds no window.
+    // For creation by class name: builds no window until Create.
     MainPanel() : m_document(nullptr) {}
+    // The constructor's work: the hidden panel under parent, holding the document.
+    bool Create(InverterDocument* doc, wxWindow* parent, const wxString& name);
 
 private:
     InverterDocument* m_document;

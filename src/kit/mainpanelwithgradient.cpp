@@ -57,8 +57,15 @@ wxWindow* PageParent(wxWindow* parent, int mode)
 wxIMPLEMENT_ABSTRACT_CLASS(MainPanelWithGradient, MainPanel);
 
 MainPanelWithGradient::MainPanelWithGradient(InverterDocument* doc, wxWindow* parent, int mode, const wxString& name)
-    : MainPanel(doc, PageParent(parent, mode), name), m_mode(mode)
 {
+    Create(doc, parent, mode, name);
+}
+
+bool MainPanelWithGradient::Create(InverterDocument* doc, wxWindow* parent, int mode, const wxString& name)
+{
+    if (!MainPanel::Create(doc, PageParent(parent, mode), name))
+        return false;
+    m_mode = mode;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &MainPanelWithGradient::OnPaint, this);
     if (m_mode == Scrolled) {
@@ -71,6 +78,7 @@ MainPanelWithGradient::MainPanelWithGradient(InverterDocument* doc, wxWindow* pa
         container->Bind(wxEVT_PAINT, &MainPanelWithGradient::OnContainerPaint, this);
     }
     SetBackgroundColour(pagelook::CardColour());
+    return true;
 }
 
 wxWindow* MainPanelWithGradient::GetHostWindow()

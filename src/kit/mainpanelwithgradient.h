@@ -47,8 +47,10 @@ public:
     void PaintBackground(wxDC& dc, wxWindow* painted);
 
 protected:
-    // Only for creation by class name: builds no window.
+    // For creation by class name: builds no window until Create.
     MainPanelWithGradient() = default;
+    // The constructor's work.
+    bool Create(InverterDocument* doc, wxWindow* parent, int mode, const wxString& name);
 
 private:
     void OnPaint(wxPaintEvent& event);

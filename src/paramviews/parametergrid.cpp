@@ -492,11 +492,21 @@ void ParameterGrid::AddColumn(const ColumnSpec& spec, bool editable, const lmx::
     }
     attr->SetAlignment(spec.align, wxALIGN_CENTRE_VERTICAL);
     SetColAttr(col, attr);
-    if (key == wxT("label") || key == wxT("def_name") || key == wxT("usr_name"))
+    m_columns.push_back({col, key, editable, presets});
+    if (IsNameColumn(key))
         SetColSize(col, lmx::GetTextExtent(this, kNameWidthText).GetWidth());
     else
-        SetColSize(col, std::max(GetColSize(col), HeadingWidth(GetColLabelValue(col))));
-    m_columns.push_back({col, key, editable, presets});
+        KeepHeadingWhole(col);
+}
+
+bool ParameterGrid::IsNameColumn(const wxString& key)
+{
+    return key == wxT("label") || key == wxT("def_name") || key == wxT("usr_name");
+}
+
+void ParameterGrid::KeepHeadingWhole(int col)
+{
+    SetColSize(col, std::max(GetColSize(col), HeadingWidth(GetColLabelValue(col))));
 }
 
 int ParameterGrid::HeadingWidth(const wxString& heading) const
@@ -837,8 +847,10 @@ void ParameterGrid::HandleNotification(lmx::ParameterId id)
     }
     if (id == kIdActiveDataSet) {
         const int col = FindColumn(kKeyValue);
-        if (col >= 0)
+        if (col >= 0) {
             SetColLabelValue(col, ValueColumnLabel());
+            KeepHeadingWhole(col);
+        }
         GetGridColLabelWindow()->Refresh();
         return;
     }
@@ -854,9 +866,15 @@ void ParameterGrid::SaveSettings()
         lmx::WriteWindowSetting(GetParent(), wxT("SortCriteria"), static_cast<int32_t>(m_sortCriterion));
 }
 
+// A stored width narrower than a heading (stored before the heading grew, or
+// in another language) would cut the heading off again.
 void ParameterGrid::RestoreSettings()
 {
     lmx::RestoreGridColumnWidths(this);
+    for (const ParameterGridColumn& column : m_columns) {
+        if (!IsNameColumn(column.key))
+            KeepHeadingWhole(column.column);
+    }
     int32_t criterion = 0;
     if (UsesSortCriteria() && GetParent() && lmx::ReadWindowSetting(GetParent(), wxT("SortCriteria"), criterion))
         m_sortCriterion = criterion;

@@ -193,6 +193,9 @@ private:
     wxString ValueColumnLabel() const;
     // The width that shows a column heading whole.
     int HeadingWidth(const wxString& heading) const;
+    static bool IsNameColumn(const wxString& key);
+    // Widens a column other than the name to show its heading whole.
+    void KeepHeadingWhole(int col);
     void RegisterFixedIds();
     void OnNotification(wxCommandEvent& event);
     void HandleNotification(lmx::ParameterId id);

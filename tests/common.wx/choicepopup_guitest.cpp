@@ -1,6 +1,7 @@
 #include "common.wx/lmxchoicepopup.h"
 #include "common.wx/lmxvaluetable.h"
 #include "tests/common.wx/popuptest_support.h"
+#include "tests/support/screenshot.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/choice.h>
@@ -254,6 +255,18 @@ TEST_F(ChoicePopupTest, TheChoiceBoxLiesOnTheAnchorOverTheParent)
     EXPECT_EQ(popup->ClientToScreen(popup->GetChoice()->GetPosition()), anchor);
     popup->SetAnchor(wxPoint(200, 150));
     EXPECT_EQ(popup->ClientToScreen(popup->GetChoice()->GetPosition()), wxPoint(200, 150));
+    popup->Cancel();
+    Flush();
+}
+
+TEST_F(ChoicePopupTest, AnEntryLongerThanItsFieldIsShownWhole)
+{
+    const wxString longEntry = wxT("Actual speed of the motor shaft in revolutions per minute");
+    Popup* popup = Open(Props({{L"choice_list", Text(wxT("a,") + longEntry)}, {L"value", lm::Variant(int32_t(1))}}));
+    const wxSize textSize = popup->GetChoice()->GetTextExtent(longEntry);
+    EXPECT_GT(popup->GetChoice()->GetSize().x, textSize.x);
+    EXPECT_EQ(popup->GetChoice()->GetSize().y, 24);
+    lmtest::SaveScreenshot(frame, wxT("choicepopup_long_entry"));
     popup->Cancel();
     Flush();
 }

@@ -4,6 +4,7 @@
 #include "tests/support/unexpectedmessages.h"
 
 #include <wx/app.h>
+#include <wx/config.h>
 #include <wx/image.h>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,36 @@ public:
         return true;
     }
 };
+
+// Each test starts without the window settings that tests before it stored
+// (placements, panes switched off, side-bar items): a test that hides My
+// Controls must not take it from the next test's frame. Other stored settings
+// (access level, recent files) are the tests' own to set.
+class ForgetStoredWindowSettings : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        wxConfigBase* config = wxConfigBase::Get();
+        if (config == nullptr || !config->HasGroup(kWindowSettings))
+            return;
+        const wxString previousPath = config->GetPath();
+        config->SetPath(kWindowSettings);
+        wxArrayString windows;
+        wxString group;
+        long cookie = 0;
+        for (bool more = config->GetFirstGroup(group, cookie); more; more = config->GetNextGroup(group, cookie)) {
+            if (group.StartsWith(wxT("Wnd")))
+                windows.push_back(group);
+        }
+        for (const wxString& window : windows)
+            config->DeleteGroup(window);
+        config->SetPath(previousPath);
+    }
+
+private:
+    static constexpr const wxChar* kWindowSettings = wxT("/LastRun");
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -45,6 +76,7 @@ int main(int argc, char** argv)
         return 2;
     }
     lmtest::FailOnUnexpectedMessages();
+    testing::UnitTest::GetInstance()->listeners().Append(new ForgetStoredWindowSettings);
     const int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -27,12 +27,34 @@ wxWindow* MakeContainer(wxWindow* parent)
 
 } // namespace
 
-wxIMPLEMENT_CLASS(MainPanelConnect, MainPanel);
+wxIMPLEMENT_DYNAMIC_CLASS(MainPanelConnect, MainPanel);
 
 MainPanelConnect::MainPanelConnect(InverterDocument* doc, wxWindow* parent, const wxString& name)
-    : MainPanel(doc, MakeContainer(parent), name)
 {
+    Create(doc, parent, name);
+}
+
+MainPanelConnect::~MainPanelConnect()
+{
+    // Destroying the container destroys this page from the container's own
+    // destructor; a close request then would reach a window half taken down.
+    wxWindow* container = GetParent();
+    if (container && !container->IsBeingDeleted())
+        container->Close(false);
+}
+
+bool MainPanelConnect::Create(InverterDocument* doc, wxWindow* parent, const wxString& name)
+{
+    if (!MainPanel::Create(doc, MakeContainer(parent), name))
+        return false;
     BuildContent();
+    return true;
+}
+
+bool MainPanelConnect::Destroy()
+{
+    wxWindow* container = GetParent();
+    return container ? container->Destroy() : MainPanel::Destroy();
 }
 
 void MainPanelConnect::BuildContent()

@@ -8,9 +8,16 @@
 class MainPanelConnect : public MainPanel {
 public:
     MainPanelConnect(InverterDocument* doc, wxWindow* parent, const wxString& name);
+    // For creation by class name: builds no window until Create.
+    MainPanelConnect() = default;
+    // Asks its container to close, unless the container is what is going away.
+    ~MainPanelConnect() override;
+
+    // The constructor's work: the page in a new scrolled container under parent.
+    bool Create(InverterDocument* doc, wxWindow* parent, const wxString& name);
 
     wxWindow* GetHostWindow() override { return GetParent(); }
-    bool Destroy() override { return GetParent()->Destroy(); }
+    bool Destroy() override;
 
     // "Trying to connect to '<device>' device on port '<port>' ..." or with the
     // IP address for TCP; a document of neither family is reported as an
@@ -24,5 +31,5 @@ private:
 
     wxWindow* m_message = nullptr;
 
-    wxDECLARE_CLASS(MainPanelConnect);
+    wxDECLARE_DYNAMIC_CLASS(MainPanelConnect);
 };

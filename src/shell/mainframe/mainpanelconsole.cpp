@@ -15,15 +15,21 @@ constexpr int kColumnWidth = 4096;
 
 } // namespace
 
-wxIMPLEMENT_CLASS(MainPanelConsole, MainPanelWithGradient);
+wxIMPLEMENT_DYNAMIC_CLASS(MainPanelConsole, MainPanelWithGradient);
 
 wxBEGIN_EVENT_TABLE(MainPanelConsole, MainPanelWithGradient)
     EVT_COMMAND(lmx::kConsoleLinesEventId, wxEVT_COMMAND_ENTER, MainPanelConsole::OnConsoleLines)
 wxEND_EVENT_TABLE()
 
 MainPanelConsole::MainPanelConsole(wxWindow* parent, const wxString& name)
-    : MainPanelWithGradient(nullptr, parent, Placed, name)
 {
+    Create(parent, name);
+}
+
+bool MainPanelConsole::Create(wxWindow* parent, const wxString& name)
+{
+    if (!MainPanelWithGradient::Create(nullptr, parent, Placed, name))
+        return false;
     wxWindow* title = CreateTitleText(paneltext::ConsoleTitle.GetText());
     m_list = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT, wxDefaultValidator,
                             wxT("listCtrl"));
@@ -38,6 +44,7 @@ MainPanelConsole::MainPanelConsole(wxWindow* parent, const wxString& name)
 
     Refill();
     lmx::RegisterConsolePanel(this);
+    return true;
 }
 
 MainPanelConsole::~MainPanelConsole()

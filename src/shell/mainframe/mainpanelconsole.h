@@ -10,7 +10,12 @@ class wxListCtrl;
 class MainPanelConsole : public MainPanelWithGradient {
 public:
     MainPanelConsole(wxWindow* parent, const wxString& name);
+    // For creation by class name: builds no window until Create.
+    MainPanelConsole() = default;
     ~MainPanelConsole() override;
+
+    // The constructor's work: the page under parent, listening to the console.
+    bool Create(wxWindow* parent, const wxString& name);
 
     wxListCtrl* GetList() const { return m_list; }
     // Appends the new lines while the shown ones still lead the store, else refills.
@@ -24,8 +29,8 @@ private:
     // The shown lines are the store's first lines: its oldest ones were not dropped.
     bool ContinuesStore(const wxArrayString& lines) const;
 
-    wxListCtrl* m_list;
+    wxListCtrl* m_list = nullptr;
 
-    wxDECLARE_CLASS(MainPanelConsole);
+    wxDECLARE_DYNAMIC_CLASS(MainPanelConsole);
     wxDECLARE_EVENT_TABLE();
 };

@@ -140,21 +140,29 @@ TEST_F(ControlItemPCOnOffTest, StartAndStopReachTheDriveOnlyUnderManualOverride)
 {
     ControlItemPCOnOff* item = Make();
     Click(item->GetStartButton());
-    // Unticked: the document keeps the request, the drive gets nothing.
-    EXPECT_TRUE(doc.GetPropertyBool(kOnOff, wxT("value"), false));
-    EXPECT_EQ(Mask(item), 1);
-    EXPECT_FALSE(item->GetStartButton()->IsEnabled());
+    // Unticked: the start is refused and the message says why; nothing is kept or sent.
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("manual override"))) << messages.LastMessage();
+    EXPECT_FALSE(doc.GetPropertyBool(kOnOff, wxT("value"), true));
+    EXPECT_EQ(Mask(item), 2);
+    EXPECT_TRUE(item->GetStartButton()->IsEnabled());
     EXPECT_EQ(Writes(), 0u);
+    messages.Clear();
 
     doc.ConfirmManualControl();
     Click(item->GetOverrideBox());
+    Click(item->GetStartButton());
+    EXPECT_TRUE(doc.GetPropertyBool(kOnOff, wxT("value"), false));
+    EXPECT_EQ(Mask(item), 1);
     Click(item->GetStopButton());
     EXPECT_FALSE(doc.GetPropertyBool(kOnOff, wxT("value"), true));
     EXPECT_EQ(Mask(item), 2);
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
     const auto writes = doc.CallsNamed("WriteParameterValue");
-    ASSERT_EQ(writes.size(), 2u);
+    ASSERT_EQ(writes.size(), 3u);
     EXPECT_EQ(writes[0].key, wxT("manual override"));
     EXPECT_EQ(writes[1].key, wxT("value"));
+    EXPECT_EQ(writes[2].key, wxT("value"));
     for (const auto& write : writes) {
         EXPECT_EQ(write.id, kOnOff);
         EXPECT_EQ(write.handler, item);
@@ -233,10 +241,16 @@ TEST_F(ControlItemPCOnOffTest, AnItemWithoutParameterIsBuiltButTheDocumentRefuse
     ControlItemPCOnOff* item = Make(0);
     EXPECT_TRUE(item->IsCreated());
     EXPECT_EQ(Mask(item), 0);
-    Click(item->GetStartButton());
+    Click(item->GetStopButton());
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.LastMessage(), doc.GetParameterErrorText(InverterDocument::ErrorInvalidValue, 0));
-    EXPECT_EQ(Mask(item), 1) << "the buttons keep the state of the click";
+    EXPECT_EQ(Mask(item), 2) << "the buttons keep the state of the click";
+    // Start without control is refused before the document is asked: the buttons are released.
+    messages.Clear();
+    Click(item->GetStartButton());
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("manual override"))) << messages.LastMessage();
+    EXPECT_EQ(Mask(item), 2);
 
     // A parameter the document lacks: nothing is built.
     ControlItemPCOnOff* missing = Make(0xD0099);

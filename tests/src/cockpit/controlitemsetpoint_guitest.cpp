@@ -317,7 +317,7 @@ TEST_F(SetpointItemTest, TheOverrideBoxAsksOnceAndWritesTheFlag)
     EXPECT_EQ(warning.Count(), 1);
 }
 
-TEST_F(SetpointItemTest, TheControllerStartsAndStopsOnlyInTheDocumentWithoutOverride)
+TEST_F(SetpointItemTest, TheControllerRefusesAStartWithoutOverrideAndSaysWhy)
 {
     auto* item = Make<ControlItemSetpointController>(kController);
     ASSERT_NE(item, nullptr);
@@ -330,16 +330,22 @@ TEST_F(SetpointItemTest, TheControllerStartsAndStopsOnlyInTheDocumentWithoutOver
     EXPECT_FALSE(item->GetStopButton()->IsEnabled());
 
     Click(item->GetStartButton());
-    EXPECT_TRUE(doc.GetPropertyBool(kController, wxT("spc is started"), false));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("manual override"))) << messages.LastMessage();
+    EXPECT_FALSE(doc.GetPropertyBool(kController, wxT("spc is started"), true));
     EXPECT_EQ(Writes(wxT("spc is started")), 0u);
-    EXPECT_EQ(mask(), 1);
-    EXPECT_FALSE(item->GetStartButton()->IsEnabled());
+    EXPECT_EQ(mask(), 2);
+    EXPECT_TRUE(item->GetStartButton()->IsEnabled());
 
     // With the box ticked start and stop go on to the drive.
     Tick(item->GetOverrideBox());
+    Click(item->GetStartButton());
+    EXPECT_TRUE(doc.GetPropertyBool(kController, wxT("spc is started"), false));
+    EXPECT_EQ(Writes(wxT("spc is started")), 1u);
+    EXPECT_EQ(mask(), 1);
     Click(item->GetStopButton());
     EXPECT_FALSE(doc.GetPropertyBool(kController, wxT("spc is started"), true));
-    EXPECT_EQ(Writes(wxT("spc is started")), 1u);
+    EXPECT_EQ(Writes(wxT("spc is started")), 2u);
     EXPECT_EQ(mask(), 2);
 
     // The set-point editing is the same as the set-point item's.

@@ -79,6 +79,7 @@ protected:
         frame->SetSizer(new wxBoxSizer(wxVERTICAL));
         page = new ControlMainPanel(document.get(), frame);
         frame->GetSizer()->Add(page->GetHostWindow(), 1, wxEXPAND);
+        page->Show();
         frame->Show();
         frame->Layout();
         Settle();
@@ -169,13 +170,16 @@ TEST_F(SetpointOnADrive, TheSetpointControllerNeverStartsTheDriveByTakingControl
     Drag(item->GetSlider(), 10000);
     Settle();
 
-    // Start without control: only the document's flag changes.
+    // Start without control: refused with a message, nothing is kept or sent.
     Click(item->GetStartButton());
-    EXPECT_TRUE(document->GetPropertyBool(kManualControl, wxT("spc is started"), false));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("manual override"))) << messages.LastMessage();
+    messages.Clear();
+    EXPECT_FALSE(document->GetPropertyBool(kManualControl, wxT("spc is started"), true));
     EXPECT_TRUE(Setpoints(0).empty());
     EXPECT_FALSE(simulator.IsRunFlagSet());
 
-    // Taking control drops the stored start: the drive gets 0 and does not run.
+    // Taking control: the drive gets 0 and does not run.
     Tick(item->GetOverrideBox());
     EXPECT_EQ(Setpoints(1), std::vector<float>{0.0f});
     EXPECT_TRUE(simulator.IsManualOverride());

@@ -287,9 +287,12 @@ TEST_F(ManualControlTest, TickingOverrideNeverStartsTheDriveAndResetGivesControl
     ASSERT_NE(onOff, nullptr);
     ASSERT_NE(reset, nullptr);
 
-    // Start without control: only the document's value changes.
+    // Start without control: refused with a message, nothing is kept or sent.
     Click(onOff->GetStartButton());
-    EXPECT_TRUE(document->GetPropertyBool(kOnOff, wxT("value"), false));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("manual override"))) << messages.LastMessage();
+    messages.Clear();
+    EXPECT_FALSE(document->GetPropertyBool(kOnOff, wxT("value"), true));
     EXPECT_TRUE(Wire().empty());
     EXPECT_FALSE(simulator.IsRunFlagSet());
 
@@ -300,7 +303,7 @@ TEST_F(ManualControlTest, TickingOverrideNeverStartsTheDriveAndResetGivesControl
     EXPECT_FALSE(simulator.IsManualOverride());
     EXPECT_TRUE(Wire().empty());
 
-    // Continue: control is taken, and the stored start is dropped, not carried out.
+    // Continue: control is taken, and the drive does not start.
     Tick(onOff->GetOverrideBox());
     EXPECT_EQ(driver.Opened().size(), 2u);
     EXPECT_EQ(Wire(), std::vector<std::string>{"w186"});

@@ -68,6 +68,7 @@ TEST_F(DialogTest, ItemsOpenTheParameterDialogOfAGroupAndNestedScreens)
     EXPECT_EQ(dialog->GetSize(), wxSize(850, 600));
     SchematicMainPanel* panel = dialog->GetPanel();
     ASSERT_EQ(panel->GetItems().size(), 3u);
+    EXPECT_TRUE(panel->IsShown());
     EXPECT_EQ(panel->GetHostWindow()->GetParent(), dialog.get());
     dialog->Show();
     Settle();

@@ -4,6 +4,7 @@
 
 #include "src/cockpit/controlitem.h"
 #include "src/cockpit/schematicmainpanel.h"
+#include "tests/support/popupmenu.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"
 
@@ -214,10 +215,45 @@ TEST_F(SchematicPanelTest, TheLanguageVariantIsLoadedAndAReloadReadsTheFileAgain
     EXPECT_EQ(panel->GetItems().size(), 2u);
 }
 
+// Grid and fixed scale are menu commands: raised on a window of the screen
+// they come up to the panel. A right click on the screen shows no menu.
+TEST_F(SchematicPanelTest, MenuCommandsRaisedOnTheScreenReachThePanelAndARightClickShowsNoMenu)
+{
+    WritePicture(wxT("plant.png"), 1000, 600);
+    WriteScreen(wxT("plant.xml"), kPlant);
+    SchematicMainPanel* panel = Open(wxT("plant.xml"));
+    ASSERT_EQ(panel->GetItems().size(), 3u);
+    ControlItem* label = panel->GetItems()[1]; // lies on the rectangle item
+    const auto raise = [label](int id) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(label);
+        label->ProcessWindowEvent(command);
+        Settle();
+    };
+
+    raise(SchematicMainPanel::kGridId);
+    EXPECT_TRUE(panel->IsGridShown());
+    raise(SchematicMainPanel::kFixedScaleId);
+    EXPECT_TRUE(panel->IsScaleFixed());
+    EXPECT_DOUBLE_EQ(panel->GetScale(), 1.0);
+    lmtest::SaveScreenshot(frame, wxT("schematicmainpanel_commands_from_item"));
+
+    for (wxWindow* clicked : {static_cast<wxWindow*>(label), static_cast<wxWindow*>(panel)})
+        EXPECT_FALSE(lmtest::ChooseFromContextMenu(clicked, clicked->ClientToScreen(wxPoint(3, 3)), 0));
+
+    raise(SchematicMainPanel::kGridId);
+    raise(SchematicMainPanel::kFixedScaleId);
+    EXPECT_FALSE(panel->IsGridShown());
+    EXPECT_FALSE(panel->IsScaleFixed());
+    EXPECT_DOUBLE_EQ(panel->GetScale(), 0.7);
+}
+
 // Destroying the panel destroys its host window, which takes the panel along.
 TEST_F(SchematicPanelTest, DestroyingThePanelTakesItsHostAlong)
 {
     auto* panel = new SchematicMainPanel(wxString(), nullptr, frame);
+    // Its creator shows the panel once it is placed.
+    EXPECT_FALSE(panel->IsShown());
     wxWindow* host = panel->GetHostWindow();
     ASSERT_NE(host, panel);
     ASSERT_NE(frame->FindWindow(host->GetId()), nullptr);

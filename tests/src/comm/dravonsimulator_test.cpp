@@ -6,8 +6,56 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <thread>
+
+#include <dlfcn.h>
+#include <sys/time.h>
+#include <time.h>
+
+// This test binary's view of the wall clock: every call for the real time
+// passes through these two functions, moved by an offset that a test sets,
+// so that a test can put the system time back or forward without rights.
+namespace {
+
+std::atomic<int64_t> g_wallClockOffsetSeconds{0};
+
+bool IsWallClock(clockid_t id)
+{
+    return id == CLOCK_REALTIME || id == CLOCK_REALTIME_COARSE || id == CLOCK_TAI;
+}
+
+template <typename Function>
+Function NextDefinition(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int clock_gettime(clockid_t id, struct timespec* time) noexcept
+{
+    using Real = int (*)(clockid_t, struct timespec*);
+    static const Real real = NextDefinition<Real>("clock_gettime");
+    const int result = real(id, time);
+    if (result == 0 && IsWallClock(id))
+        time->tv_sec += g_wallClockOffsetSeconds.load();
+    return result;
+}
+
+extern "C" int gettimeofday(struct timeval* __restrict time, void* __restrict zone) noexcept
+{
+    using Real = int (*)(struct timeval*, void*);
+    static const Real real = NextDefinition<Real>("gettimeofday");
+    const int result = real(time, zone);
+    if (result == 0)
+        time->tv_sec += g_wallClockOffsetSeconds.load();
+    return result;
+}
 
 namespace {
 
@@ -416,6 +464,49 @@ TEST_F(SimulatorInitTest, SimulatedValuesAreWrittenOnlyWhereTheyExistAndLeftUnmo
             << std::hex << id;
     }
     EXPECT_EQ(m_parameters.GetProperties(0x70077).GetState(lmx::kKeyValue), lmx::Property::Created);
+}
+
+// Moves this binary's wall clock for as long as it lives.
+class WallClockShift {
+public:
+    explicit WallClockShift(int64_t seconds) { g_wallClockOffsetSeconds = seconds; }
+    ~WallClockShift() { g_wallClockOffsetSeconds = 0; }
+    WallClockShift(const WallClockShift&) = delete;
+    WallClockShift& operator=(const WallClockShift&) = delete;
+};
+
+int64_t WallSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The simulator times its cycle on the steady clock: the system time set back
+// would hold the cycle for as long, set forward would jump it.
+TEST(SimulatorClock, ASystemTimeSetBackOrForwardLeavesTheCycleOnTime)
+{
+    constexpr int64_t kHour = 3600;
+    struct Case {
+        const char* name;
+        int64_t shiftSeconds;
+        int waitMs; // real time before the tick; the starting step lasts 2 s
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"set back an hour: the starting step still ends after its 2 s", -kHour, 2100, DravonSimulator::Ready},
+        {"set forward an hour: the starting step does not end at once", kHour, 0, DravonSimulator::Starting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DravonSimulator simulator;
+        const int64_t before = WallSeconds();
+        WallClockShift shift(c.shiftSeconds);
+        // The shift reaches what the program reads as the system time.
+        ASSERT_NEAR(static_cast<double>(WallSeconds() - before), static_cast<double>(c.shiftSeconds), 5.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.waitMs));
+        simulator.Tick();
+        EXPECT_EQ(simulator.GetState(), c.expected);
+    }
 }
 
 } // namespace

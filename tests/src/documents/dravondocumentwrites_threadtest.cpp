@@ -527,7 +527,7 @@ TEST_F(DravonDocumentWrites, AQueueThatStaysLockedFailsEverySend)
             SCOPED_TRACE(c.name);
             m_thread->timeouts.clear();
             EXPECT_EQ(c.call(), c.failed);
-            EXPECT_EQ(m_thread->timeouts, std::vector<unsigned>{kQueueTimeoutMs});
+            EXPECT_EQ(m_thread->timeouts, std::vector<unsigned>{lmx::kQueueWaitMs});
         }
     }
     for (ParameterId id : {kManualControl, kSetpoint, kRemoteOnOff})

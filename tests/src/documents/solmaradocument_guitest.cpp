@@ -14,6 +14,9 @@
 #include "src/family2/solmarareplyevents.h"
 #include "src/kit/inverterview.h"
 #include "src/service/selfcommissioning.h"
+#include "src/cockpit/controlitemtext.h"
+#include "src/cockpit/schematicmainpanel.h"
+#include "src/shell/panes/sidebarpanel.h"
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/inverterviewmain.h"
 #include "src/shell/mainframe/mainframe.h"
@@ -32,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -167,6 +171,69 @@ TEST_F(SolmaraDriveOpenedByPort, EachVariantGoesOnlineThroughTheFramesReadDialog
         EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
         lmtest::SaveScreenshot(m_frame, wxString::FromUTF8(row.screenshot));
         // Closing the online drive without changed parameters asks only about the file.
+        m_messages.SetAnswer(wxID_CLOSE);
+        m_manager->CloseDocuments(true);
+        Settle();
+        m_messages.SetAnswer(0);
+        m_messages.Clear();
+    }
+}
+
+bool Shows(const std::vector<wxString>& texts, const wxString& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Each variant opens on its own cockpit screen: the drive's speed and motor
+// current and the motor's ratings, each named and with its value; My Controls
+// starts with the drive's speed.
+TEST_F(SolmaraDriveOpenedByPort, TheCockpitAndMyControlsShowTheDrivesOwnValuesWithTheirNames)
+{
+    struct Row {
+        const wchar_t* port;
+        const wchar_t* screen;
+        const char* screenshot;
+    };
+    const Row rows[] = {
+        {L"serial.axleassist:COM1[1]", L"cockpit2.xml", "solmara_cockpit_standard"},
+        {L"serial.axleassist:COM1[2]", L"cockpit3.xml", "solmara_cockpit_e"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.port);
+        RecordingSolmaraDocument* document = Open(row.port);
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
+            << m_messages.LastMessage();
+        Settle();
+        EXPECT_EQ(document->GetSchematicFile().GetFullName(), row.screen);
+        m_frame->ShowDocumentSchematicPage();
+        Settle();
+        auto* page = dynamic_cast<SchematicMainPanel*>(m_frame->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        std::vector<wxString> names;
+        size_t values = 0;
+        for (ControlItem* item : page->GetItems()) {
+            auto* text = dynamic_cast<ControlItemText*>(item);
+            if (text == nullptr || !text->IsShown())
+                continue;
+            EXPECT_FALSE(text->GetShownText().empty());
+            names.push_back(text->GetShownText());
+            values += text->GetShownText().find_first_of(wxT("0123456789")) != wxString::npos ? 1 : 0;
+        }
+        for (const wxChar* name : {wxT("Speed"), wxT("Motor current"), wxT("Motor rated voltage"),
+                                   wxT("Motor rated current"), wxT("Motor rated speed")})
+            EXPECT_TRUE(Shows(names, name)) << name;
+        EXPECT_FALSE(Shows(names, wxT("Rated voltage")));
+        EXPECT_EQ(values, 5u);
+
+        auto* sideBar = dynamic_cast<SideBarPanel*>(m_frame->GetSideBar());
+        ASSERT_NE(sideBar, nullptr);
+        const auto& items = sideBar->GetItems();
+        const auto speed = std::find_if(items.begin(), items.end(),
+                                        [](ControlItem* item) { return item->GetValueId() == 0x70101; });
+        ASSERT_NE(speed, items.end());
+        lmtest::SaveScreenshot(m_frame, wxString::FromUTF8(row.screenshot));
+
         m_messages.SetAnswer(wxID_CLOSE);
         m_manager->CloseDocuments(true);
         Settle();

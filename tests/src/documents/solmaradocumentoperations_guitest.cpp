@@ -100,6 +100,7 @@ protected:
         frame->GetSizer()->Add(stateField, 0, wxALL, 5);
         page = new ControlMainPanel(document.get(), frame);
         frame->GetSizer()->Add(page->GetHostWindow(), 1, wxEXPAND);
+        page->Show();
         frame->Show();
         frame->Layout();
         Settle();

@@ -47,7 +47,8 @@ protected:
     }
     ~DocViewFrameTest() override
     {
-        InverterView::RegisterFrameMaker(InverterView::Control, nullptr);
+        // The program's own maker again, for the tests that follow in this process.
+        InverterView::RegisterFrameMaker(InverterView::Control, m_programMaker);
         for (wxView* keeper : keepers)
             delete keeper;
         manager->CloseDocuments(true);
@@ -59,6 +60,9 @@ protected:
     std::unique_ptr<lmx::DocManager> manager;
     lmtest::TestFamilyDocument* docs[2] = {};
     std::vector<wxView*> keepers;
+
+private:
+    const InverterView::FrameMaker m_programMaker = InverterView::GetFrameMaker(InverterView::Control);
 };
 
 TEST_F(DocViewFrameTest, NoNotificationReachesAFrameThatLeftItsDocument)

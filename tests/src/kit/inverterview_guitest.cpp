@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -34,11 +35,14 @@ protected:
         manager = std::make_unique<lmx::DocManager>();
         doc = new lmtest::TestFamilyDocument;
         manager->AddDocument(doc);
+        for (int kind = InverterView::Control; kind <= InverterView::LookupTable; ++kind)
+            m_programMakers.push_back(InverterView::GetFrameMaker(kind));
     }
     ~InverterViewTest() override
     {
+        // The program's own makers again, for the tests that follow in this process.
         for (int kind = InverterView::Control; kind <= InverterView::LookupTable; ++kind)
-            InverterView::RegisterFrameMaker(kind, nullptr);
+            InverterView::RegisterFrameMaker(kind, m_programMakers[static_cast<size_t>(kind - InverterView::Control)]);
         manager->CloseDocuments(true);
         Settle();
         manager.reset();
@@ -46,6 +50,9 @@ protected:
 
     std::unique_ptr<lmx::DocManager> manager;
     lmtest::TestFamilyDocument* doc;
+
+private:
+    std::vector<InverterView::FrameMaker> m_programMakers;
 };
 
 } // namespace

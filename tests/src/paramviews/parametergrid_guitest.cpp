@@ -16,6 +16,7 @@
 #include "tests/support/testfamilydocument.h"
 
 #include <wx/config.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
@@ -606,6 +607,34 @@ TEST_F(GridTest, ColumnWidthsAndSortCriteriaAreKeptPerWindowName)
     m_grid->InitParAdmin(&m_doc, -1);
     EXPECT_EQ(m_grid->GetSortCriterion(), 0);
     EXPECT_EQ(m_grid->GetSortColumn(), m_grid->FindColumn(wxT("dravon_id")));
+}
+
+// A width stored narrower than a heading (by the user, or before the heading
+// grew) would cut the heading off: every column but the name shows it whole.
+TEST_F(GridTest, EveryColumnButTheNameShowsItsHeadingWholeWhateverWidthWasStored)
+{
+    wxConfigBase::Get()->DeleteGroup(wxT("/LastRun/GridParAdmin"));
+    SetAccessLevel(5);
+    AddParameter(m_doc, 0x20001, L"One", 1.0);
+    m_grid->InitParAdmin(&m_doc, -1);
+    for (int col = 0; col < m_grid->GetNumberCols(); ++col)
+        m_grid->SetColSize(col, 20);
+    // Another mode stores the narrow widths; the administration takes them back.
+    m_grid->InitParValue(&m_doc, -1);
+    m_grid->InitParAdmin(&m_doc, -1);
+    wxClientDC dc(m_grid);
+    dc.SetFont(m_grid->GetLabelFont());
+    size_t checked = 0;
+    for (const ParameterGridColumn& column : m_grid->GetColumns()) {
+        const wxString heading = m_grid->GetColLabelValue(column.column);
+        if (column.key == wxT("label") || column.key == wxT("def_name") || column.key == wxT("usr_name"))
+            continue;
+        EXPECT_GE(m_grid->GetColSize(column.column), dc.GetTextExtent(heading).x) << heading;
+        ++checked;
+    }
+    EXPECT_GE(checked, 3u);
+    lmtest::SaveScreenshot(m_frame, wxT("parametergrid_headings_whole"));
+    wxConfigBase::Get()->DeleteGroup(wxT("/LastRun/GridParAdmin"));
 }
 
 // ---- Screenshots ----

@@ -76,6 +76,7 @@ protected:
     {
         frame->DestroyChildren();
         auto* page = new ParameterMainPanel(group, &doc, frame);
+        page->Show();
         frame->SendSizeEvent();
         lmtest::Settle();
         return page;

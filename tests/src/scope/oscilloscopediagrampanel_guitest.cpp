@@ -57,6 +57,7 @@ protected:
     CountingPanel* NewPanel(lmx::ScopeData* data, const wxSize& client = wxSize(600, 500))
     {
         auto* panel = new CountingPanel(data, nullptr, m_holder);
+        panel->Show();
         panel->SetClientSize(client);
         panel->Move(0, 0);
         scopetest::Settle();

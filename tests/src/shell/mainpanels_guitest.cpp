@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 using lmtest::Settle;
@@ -238,3 +241,82 @@ TEST_F(PageTest, ADestroyedPageAndItsItemsHearNothingMoreOfTheirDocument)
     doc.NotifyParameterChanged(0x60001);
     Settle();
 }
+
+// The three generic pages are made the way a page named in a file is: the
+// class name gives an empty object, Create builds the page. Each starts hidden
+// and shows once the frame docks it.
+TEST_F(PageTest, EachGenericPageIsCreatedByItsClassNameHiddenUntilShown)
+{
+    TestFamilyDocument doc;
+    doc.answers.dravon = true;
+    doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM3")));
+    lmtest::AddActualValues(doc, 1);
+    struct Case {
+        const char* className;
+        std::function<bool(wxObject*)> create;
+        bool scrolled; // the page lives in a scrolled container of its own
+    };
+    const Case cases[] = {
+        {"MainPanelConnect",
+         [&](wxObject* page) { return static_cast<MainPanelConnect*>(page)->Create(&doc, frame, wxT("panel")); },
+         true},
+        {"MainPanelConsole",
+         [&](wxObject* page) { return static_cast<MainPanelConsole*>(page)->Create(frame, wxT("Log")); },
+         false},
+        {"MainPanelWithControlItems",
+         [&](wxObject* page) {
+             auto* items = static_cast<MainPanelWithControlItems*>(page);
+             if (!items->Create(&doc, frame, wxT("panel")))
+                 return false;
+             auto* column = new wxBoxSizer(wxVERTICAL);
+             items->AddParameterItem(column, 0x60001);
+             items->SetSizerAndFit(column);
+             return true;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        wxObject* object = wxCreateDynamicObject(wxString(c.className));
+        auto* page = wxDynamicCast(object, MainPanel);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetClassInfo()->GetClassName(), wxString(c.className));
+        ASSERT_TRUE(c.create(object));
+        EXPECT_FALSE(page->IsShown());
+        EXPECT_EQ(page->GetHostWindow() != page, c.scrolled);
+        Show(page);
+        EXPECT_TRUE(page->IsShownOnScreen());
+        lmtest::SaveScreenshot(frame, wxT("mainpanel_byname_") + wxString(c.className));
+        frame->GetSizer()->Detach(page->GetHostWindow());
+        page->SetDocument(nullptr);
+        page->Destroy();
+        Settle();
+    }
+    // The bases are not pages of their own.
+    for (const char* abstract : {"MainPanel", "MainPanelWithGradient"})
+        EXPECT_EQ(wxCreateDynamicObject(wxString(abstract)), nullptr) << abstract;
+}
+
+// A connect page taken down on its own leaves an empty container behind, so
+// it asks the container to close; the container may refuse.
+TEST_F(PageTest, AConnectPageTakenDownAloneAsksItsContainerToClose)
+{
+    TestFamilyDocument doc;
+    doc.answers.dravon = true;
+    doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM3")));
+    auto* page = new MainPanelConnect(&doc, frame, wxT("panel"));
+    Show(page);
+    wxWindow* container = page->GetHostWindow();
+    std::vector<bool> requests; // whether each request could be refused
+    container->Bind(wxEVT_CLOSE_WINDOW, [&requests](wxCloseEvent& event) {
+        requests.push_back(event.CanVeto());
+        event.Veto();
+    });
+    page->wxWindowBase::Destroy();
+    Settle();
+    EXPECT_EQ(requests, std::vector<bool>{true});
+    const wxWindowList& children = frame->GetChildren();
+    EXPECT_NE(std::find(children.begin(), children.end(), container), children.end());
+    EXPECT_TRUE(container->GetChildren().empty());
+}
+

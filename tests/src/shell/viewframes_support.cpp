@@ -28,16 +28,18 @@ void AddActualValues(TestFamilyDocument& doc, int count)
         AddValue(doc, 0x60000 + static_cast<lmx::ParameterId>(i), i, i);
 }
 
-RegisteredStandIns::RegisteredStandIns()
+RegisteredStandIns::RegisteredStandIns() : m_programSideBar(MainFrame::GetSideBarMaker())
 {
     using Kind = MainFrame::PageKind;
     for (Kind kind : {Kind::Parameter, Kind::ErrorState, Kind::Control, Kind::LookupTable}) {
+        m_programPages[kind] = MainFrame::GetPageMaker(kind);
         MainFrame::RegisterPageMaker(kind, [this, kind](InverterDocument* doc, wxWindow* parent, int argument) {
             record.pages.emplace_back(kind, argument);
             return new MainPanel(doc, parent, wxT("panel"));
         });
     }
     for (auto kind : {MainFrame::DialogKind::Parameter, MainFrame::DialogKind::Schematic}) {
+        m_programDialogs[kind] = MainFrame::GetDialogRunner(kind);
         MainFrame::RegisterDialogRunner(kind, [this, kind](wxWindow*, InverterDocument*, const wxString& argument) {
             record.dialogs.emplace_back(kind, argument);
         });
@@ -52,12 +54,11 @@ RegisteredStandIns::RegisteredStandIns()
 
 RegisteredStandIns::~RegisteredStandIns()
 {
-    using Kind = MainFrame::PageKind;
-    for (Kind kind : {Kind::Parameter, Kind::ErrorState, Kind::Control, Kind::LookupTable})
-        MainFrame::RegisterPageMaker(kind, nullptr);
-    MainFrame::RegisterDialogRunner(MainFrame::DialogKind::Parameter, nullptr);
-    MainFrame::RegisterDialogRunner(MainFrame::DialogKind::Schematic, nullptr);
-    MainFrame::RegisterSideBarMaker({});
+    for (auto& [kind, maker] : m_programPages)
+        MainFrame::RegisterPageMaker(kind, std::move(maker));
+    for (auto& [kind, runner] : m_programDialogs)
+        MainFrame::RegisterDialogRunner(kind, std::move(runner));
+    MainFrame::RegisterSideBarMaker(std::move(m_programSideBar));
 }
 
 int CountingViewFrame::alive = 0;

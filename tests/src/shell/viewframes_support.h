@@ -11,6 +11,7 @@
 
 #include <wx/panel.h>
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -36,12 +37,18 @@ struct StandIns {
 };
 
 // Registers page makers, dialog runners and a side bar that record into the
-// result; the destructor removes them again.
+// result; the destructor puts the program's own back, so that the tests that
+// follow in this process meet the program's windows.
 class RegisteredStandIns {
 public:
     RegisteredStandIns();
     ~RegisteredStandIns();
     StandIns record;
+
+private:
+    std::map<MainFrame::PageKind, MainFrame::PageMaker> m_programPages;
+    std::map<MainFrame::DialogKind, MainFrame::DialogRunner> m_programDialogs;
+    MainFrame::SideBarMaker m_programSideBar;
 };
 
 // A document frame that registers for a parameter, counts the notifications

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 using lmtest::MainFrameTest;
 using lmtest::Settle;
@@ -68,6 +69,41 @@ TEST_F(MainFrameTest, FollowsTheDocumentThroughConnectingReadingAndReady)
     auto* statusBar = dynamic_cast<lmx::StatusBar*>(frame->GetStatusBar());
     EXPECT_NE(statusBar->GetTextCtrl(6043), nullptr);
     EXPECT_GT(doc->CountCalls("ShowActualState"), 0u);
+}
+
+// When the read begins the frame takes the connect page down with its
+// container: both go, and the container, going itself, is not asked to close.
+TEST_F(MainFrameTest, TheConnectPageLeavesWithItsContainerWhenTheReadBegins)
+{
+    lmtest::TestFamilyDocument* doc = OpenDocument();
+    MainFrame* frame = FrameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    doc->answers.dravon = true;
+    Enter(doc, InverterDocument::StateConnectingAfterOpen);
+    auto* connect = dynamic_cast<MainPanelConnect*>(frame->GetCurrentPage());
+    ASSERT_NE(connect, nullptr);
+    EXPECT_TRUE(connect->IsShown());
+    wxWindow* container = connect->GetHostWindow();
+    ASSERT_NE(container, connect);
+    std::set<wxWindow*> destroyed;
+    int closeRequests = 0;
+    for (wxWindow* window : {container, static_cast<wxWindow*>(connect)}) {
+        window->Bind(wxEVT_DESTROY, [&destroyed, window](wxWindowDestroyEvent& event) {
+            if (event.GetEventObject() == window)
+                destroyed.insert(window);
+            event.Skip();
+        });
+    }
+    container->Bind(wxEVT_CLOSE_WINDOW, [&closeRequests](wxCloseEvent& event) {
+        ++closeRequests;
+        event.Skip();
+    });
+
+    Enter(doc, InverterDocument::StateReadingDevice);
+    EXPECT_EQ(frame->GetCurrentPageName(), wxT("Schematic"));
+    EXPECT_EQ(destroyed, (std::set<wxWindow*>{container, connect}));
+    EXPECT_EQ(closeRequests, 0);
+    lmtest::SaveScreenshot(frame, wxT("mainframe_connect_left"));
 }
 
 TEST_F(MainFrameTest, AGivenUpConnectionIsReportedAndClosesOnlyItsOwnDocument)

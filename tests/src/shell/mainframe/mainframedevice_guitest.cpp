@@ -1,17 +1,26 @@
+#include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxrefreshtimerctrl.h"
+#include "common.wx/lmxunittextctrl.h"
 #include "common.wx/lmxwindowpos.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/kit/portdialog.h"
 #include "src/paramviews/writeparametersdialog.h"
 #include "tests/src/comm/scriptedportdialog_support.h"
+#include "src/cockpit/controlitemonoff.h"
+#include "src/cockpit/controlitemsetpoint.h"
 #include "src/base/brandtexts.h"
 #include "src/kit/mainpanel.h"
+#include "src/cockpit/schematicmainpanel.h"
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/src/shell/viewframes_support.h"
+#include "tests/src/cockpit/setpoint_support.h"
+#include "tests/support/closedocuments.h"
+#include "tests/support/controlwarninganswer.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/recentfiles.h"
 #include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
 #include "tests/src/comm/comthreadprobe_support.h"
@@ -23,12 +32,14 @@
 #include <wx/config.h>
 #include <wx/eventfilter.h>
 #include <wx/filehistory.h>
+#include <wx/tglbtn.h>
 #include <wx/menu.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 
 #include <functional>
+#include <map>
 #include <utility>
 
 namespace {
@@ -181,10 +192,11 @@ TEST_F(MainFrameDeviceTest, TheRefreshTickReachesTheShownPageOfAReadyDrive)
     TestFamilyDocument* doc = OpenReadyDrive();
     MainFrame* frame = FrameOf(doc);
     int requests = 0;
-    // The page maker captures `requests`: it is removed however the test ends.
+    // The page maker captures `requests`: the program's is back however the test ends.
     struct PageMakerGuard {
-        ~PageMakerGuard() { MainFrame::RegisterPageMaker(MainFrame::PageKind::Control, nullptr); }
-    } pageMakerGuard;
+        MainFrame::PageMaker program;
+        ~PageMakerGuard() { MainFrame::RegisterPageMaker(MainFrame::PageKind::Control, std::move(program)); }
+    } pageMakerGuard{MainFrame::GetPageMaker(MainFrame::PageKind::Control)};
     MainFrame::RegisterPageMaker(MainFrame::PageKind::Control, [&requests](InverterDocument* d, wxWindow* parent, int) {
         return new CountingPage(d, parent, requests);
     });
@@ -223,15 +235,18 @@ TEST_F(MainFrameDeviceTest, MyControlsKeepsTheRefreshRunningOnPagesThatNeedNoVal
     frame->GetMenuBar()->Check(cmd::MyControls, true);
     frame->ShowSideBar();
     ASSERT_NE(frame->GetSideBar(), nullptr);
+    // The program's page makers are back however the test ends.
     struct PageMakerGuard {
+        std::map<MainFrame::PageKind, MainFrame::PageMaker> program;
         ~PageMakerGuard()
         {
-            for (auto kind : {MainFrame::PageKind::Parameter, MainFrame::PageKind::Control})
-                MainFrame::RegisterPageMaker(kind, nullptr);
+            for (auto& [kind, maker] : program)
+                MainFrame::RegisterPageMaker(kind, std::move(maker));
         }
     } pageMakerGuard;
     // Pages that show no live values of their own.
     for (auto kind : {MainFrame::PageKind::Parameter, MainFrame::PageKind::Control}) {
+        pageMakerGuard.program[kind] = MainFrame::GetPageMaker(kind);
         MainFrame::RegisterPageMaker(
             kind, [](InverterDocument* d, wxWindow* parent, int) { return new MainPanel(d, parent, wxT("panel")); });
     }
@@ -317,6 +332,32 @@ TEST_F(MainFrameDeviceTest, MenuItemAndToolShowOneConnectionStateAndTheToolOffer
     EXPECT_EQ(doc->CountCalls("OpenDevice"), 1u);
     EXPECT_EQ(doc->GetDevicePort().ToString(), port.ToString());
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+// The screen page answers reload, grid and fixed scale under numbers the frame
+// also uses: the frame's own commands stay the frame's.
+TEST_F(MainFrameDeviceTest, TheDisconnectToolActsOnTheDriveAndLeavesTheScreenPageAlone)
+{
+    TestFamilyDocument* doc = OpenReadyDrive();
+    MainFrame* frame = FrameOf(doc);
+    auto* screen = dynamic_cast<SchematicMainPanel*>(frame->GetCurrentPage());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->IsShown());
+    wxToolBar* toolBar = frame->GetToolBar();
+    ASSERT_NE(toolBar, nullptr);
+    ASSERT_EQ(cmd::DisconnectTool, SchematicMainPanel::kGridId);
+    ASSERT_NE(toolBar->FindById(cmd::DisconnectTool), nullptr);
+
+    // A click on the tool: the toolkit toggles it and sends its command from the tool bar.
+    toolBar->ToggleTool(cmd::DisconnectTool, true);
+    toolBar->OnLeftClick(cmd::DisconnectTool, true);
+    Settle();
+    ASSERT_NE(frame->GetMenuBar()->FindItem(cmd::Disconnect), nullptr);
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(cmd::Disconnect));
+    EXPECT_EQ(toolBar->GetToolShortHelp(cmd::DisconnectTool), wxT("Reconnect to device"));
+    EXPECT_FALSE(screen->IsGridShown());
+    EXPECT_FALSE(screen->IsScaleFixed());
+    lmtest::SaveScreenshot(frame, wxT("mainframe_disconnect_tool_screen"));
 }
 
 TEST_F(MainFrameDeviceTest, AutoWriteFromMenuOrBoxWritesWhatWasModifiedSoFar)
@@ -647,4 +688,165 @@ TEST_F(MainFrameDeviceTest, WriteOnAFileBecomesTheDrivesDocumentOnlyWhenTheWrite
         manager->CloseDocuments(true);
         Settle();
     }
+}
+
+// ---- The built-in simulator in the program's own frame ----
+
+namespace {
+
+void Choose(MainFrame* frame, int id)
+{
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(command);
+    Settle();
+}
+
+// The toolkit toggles a check tool before it reports the click.
+void PressTool(MainFrame* frame, int id, bool pressed)
+{
+    frame->GetToolBar()->ToggleTool(id, pressed);
+    Choose(frame, id);
+}
+
+// The first item of the kind in the window or its children.
+template <class Kind> Kind* FindItem(wxWindow* window)
+{
+    if (auto* found = dynamic_cast<Kind*>(window))
+        return found;
+    for (wxWindow* child : window->GetChildren()) {
+        if (Kind* found = FindItem<Kind>(child))
+            return found;
+    }
+    return nullptr;
+}
+
+// The first item of the kind in the control window (Window > Control).
+template <class Kind> Kind* ControlWindowItem(MainFrame* mainFrame)
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (window == mainFrame)
+            continue;
+        if (Kind* found = FindItem<Kind>(window))
+            return found;
+    }
+    return nullptr;
+}
+
+// The shipped simulator opened as a user opens it, ready, in its main frame.
+class SimulatorFrameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_session = std::make_unique<AppSession>(m_manager.get());
+        // Disconnect is offered from this level on.
+        SetAccessLevel(3);
+        doc = dynamic_cast<InverterDocument*>(m_manager->CreateDocument(m_shipped, wxDOC_SILENT));
+        ASSERT_NE(doc, nullptr);
+        frame = dynamic_cast<MainFrame*>(doc->GetFirstView()->GetFrame());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(lmtest::DeliverUntil([this] { return doc->GetConnectionState() == InverterDocument::StateReady; }));
+    }
+    void TearDown() override
+    {
+        if (doc != nullptr)
+            doc->Modify(false);
+        lmtest::CloseAllDocuments(*m_manager);
+        lmtest::ForgetRecentFiles(*m_manager);
+        m_session.reset();
+        m_manager.reset();
+        SetAccessLevel(2);
+    }
+
+    // Continue at the manual-control warning.
+    lmtest::MessageRecorder messages{wxID_FORWARD};
+    lmtest::ControlWarningAnswer warning;
+    InverterDocument* doc = nullptr;
+    MainFrame* frame = nullptr;
+
+private:
+    const wxString m_shipped = lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv");
+    std::unique_ptr<lmx::DocManager> m_manager = std::make_unique<lmx::DocManager>();
+    std::unique_ptr<AppSession> m_session;
+};
+
+} // namespace
+
+TEST_F(SimulatorFrameTest, AfterAReconnectTheControlPageShowsTheStoppedDriveAndARefusedStartSaysWhy)
+{
+    Choose(frame, cmd::Control);
+    auto* setpoint = ControlWindowItem<ControlItemPCSetpoint>(frame);
+    auto* run = ControlWindowItem<ControlItemPCOnOff>(frame);
+    ASSERT_NE(setpoint, nullptr);
+    ASSERT_NE(run, nullptr);
+    const lmx::ParameterId setpointId = setpoint->GetParameterId();
+    const lmx::ParameterId runId = run->GetParameterId();
+
+    // Under manual control: a set-point, then start.
+    setpointtest::Tick(setpoint->GetOverrideBox());
+    ASSERT_TRUE(setpoint->GetOverrideBox()->GetValue()) << messages.LastMessage();
+    setpointtest::Drag(setpoint->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
+    Settle();
+    EXPECT_GT(doc->GetPropertyDouble(setpointId, wxT("value"), 0), 0);
+    setpointtest::Tick(run->GetOverrideBox());
+    setpointtest::Click(run->GetStartButton());
+    EXPECT_TRUE(doc->GetPropertyBool(runId, wxT("value"), false));
+    EXPECT_FALSE(run->GetStartButton()->IsEnabled());
+
+    // Disconnect and reconnect with the tool.
+    ASSERT_NE(frame->GetToolBar()->FindById(cmd::DisconnectTool), nullptr);
+    PressTool(frame, cmd::DisconnectTool, true);
+    EXPECT_FALSE(doc->IsConnected());
+    PressTool(frame, cmd::DisconnectTool, false);
+    ASSERT_TRUE(lmtest::DeliverUntil([this] { return doc->IsConnected(); }));
+    Settle();
+    setpoint = ControlWindowItem<ControlItemPCSetpoint>(frame);
+    run = ControlWindowItem<ControlItemPCOnOff>(frame);
+    ASSERT_NE(setpoint, nullptr);
+    ASSERT_NE(run, nullptr);
+    // The drive stands: no override, set-point 0 with nothing pending, stop pressed, start offered.
+    EXPECT_FALSE(setpoint->GetOverrideBox()->GetValue());
+    EXPECT_DOUBLE_EQ(setpoint->GetValueText()->GetValue(), 0);
+    EXPECT_FALSE(doc->GetParameterVector()->IsPropertyModified(setpointId, wxT("value")));
+    EXPECT_FALSE(run->GetOverrideBox()->GetValue());
+    EXPECT_TRUE(run->GetStartButton()->IsEnabled());
+    EXPECT_FALSE(run->GetStartButton()->GetValue());
+    EXPECT_TRUE(run->GetStopButton()->GetValue());
+    EXPECT_FALSE(doc->GetPropertyBool(runId, wxT("value"), true));
+
+    // Start without the override box: refused, and the message says why.
+    messages.Clear();
+    setpointtest::Click(run->GetStartButton());
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("manual override"))) << messages.LastMessage();
+    EXPECT_FALSE(doc->GetPropertyBool(runId, wxT("value"), true));
+    EXPECT_TRUE(run->GetStartButton()->IsEnabled());
+    EXPECT_FALSE(run->GetStartButton()->GetValue());
+    lmtest::SaveScreenshot(wxGetTopLevelParent(run), wxT("simulator_control_after_reconnect"));
+}
+
+// My Controls is as wide as its widest item (and a scroll bar), so that no
+// name or value is cut off, and widens when a wider item is added.
+TEST_F(SimulatorFrameTest, MyControlsIsAsWideAsItsWidestItem)
+{
+    wxWindow* sideBar = frame->GetSideBar();
+    ASSERT_NE(sideBar, nullptr);
+    const auto showsItsContent = [&] {
+        return sideBar->GetSize().x >= sideBar->GetBestSize().x;
+    };
+    EXPECT_TRUE(showsItsContent()) << sideBar->GetSize().x << " < " << sideBar->GetBestSize().x;
+    const int before = sideBar->GetSize().x;
+
+    // A value with a long name, added as the grid's "Add to sidebar" adds it.
+    const lmx::ParameterId id = 0x20001;
+    ASSERT_TRUE(doc->ParameterExists(id));
+    doc->GetParameterVector()->SetProperty(id, wxT("label"),
+                                           lm::Variant(L"A parameter name far longer than the side bar is wide"),
+                                           lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    wxPostEvent(frame, lmxCommandEvent(wxString::Format(wxT("add2sidebar(0x%X)"), id)));
+    Settle();
+    ASSERT_EQ(frame->GetSideBar(), sideBar);
+    EXPECT_TRUE(showsItsContent()) << sideBar->GetSize().x << " < " << sideBar->GetBestSize().x;
+    EXPECT_GT(sideBar->GetSize().x, before);
+    lmtest::SaveScreenshot(frame, wxT("mycontrols_follows_its_content"));
 }

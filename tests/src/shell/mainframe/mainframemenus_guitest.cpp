@@ -11,6 +11,7 @@
 
 #include "common.wx/lmxrefreshtimerctrl.h"
 #include "common.wx/lmxstatusbar.h"
+#include "common.wx/lmxwindowpos.h"
 
 #include <wx/display.h>
 #include <wx/checkbox.h>
@@ -291,6 +292,44 @@ TEST_F(MainFrameMenusTest, UpdateUiNeedsAPortAndTheFactorySettingsFeature)
     fileFrame->DoMenuUpdates();
     EXPECT_FALSE(IsEnabled(fileFrame, cmd::Reset));
     EXPECT_FALSE(IsEnabled(fileFrame, cmd::FactorySettings));
+}
+
+// A placement stored narrower than the tool bar (stored with fewer tools, or
+// in a language with shorter words) would leave tools beyond the frame's edge:
+// the frame widens to its tool bar, as far as its screen allows and never past it.
+TEST_F(MainFrameMenusTest, AFrameStoredNarrowerThanItsToolBarWidensWithinItsScreen)
+{
+    SetAccessLevel(3);
+    TestFamilyDocument* first = OpenReadyDrive();
+    const wxString path = lmx::GetWindowConfigPath(FrameOf(first));
+    manager->CloseDocument(first, true);
+    Settle();
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    constexpr int kStoredWidth = 400;
+    struct Row {
+        const char* name;
+        int x;
+    } const rows[] = {{"at the screen's left", screen.x + 10}, {"at the screen's right edge", screen.GetRight() - kStoredWidth}};
+    wxConfigBase* config = wxConfigBase::Get();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        config->DeleteGroup(path);
+        config->Write(path + wxT("/XPosition"), static_cast<long>(row.x));
+        config->Write(path + wxT("/YPosition"), static_cast<long>(screen.y + 10));
+        config->Write(path + wxT("/Width"), static_cast<long>(kStoredWidth));
+        config->Write(path + wxT("/Height"), 500L);
+        config->Write(path + wxT("/State"), wxT("normal"));
+        TestFamilyDocument* doc = OpenReadyDrive();
+        MainFrame* frame = FrameOf(doc);
+        wxToolBar* toolBar = frame->GetToolBar();
+        ASSERT_NE(toolBar, nullptr);
+        EXPECT_GT(frame->GetSize().x, kStoredWidth);
+        EXPECT_LE(toolBar->GetBestSize().x, frame->GetClientSize().x) << frame->GetSize().x;
+        EXPECT_TRUE(screen.Contains(frame->GetScreenRect())) << frame->GetScreenRect().x;
+        manager->CloseDocument(doc, true);
+        Settle();
+    }
+    config->DeleteGroup(path);
 }
 
 TEST_F(MainFrameMenusTest, TheToolBarFollowsTheDocument)

@@ -210,6 +210,7 @@ TEST_F(TextCommandTest, DeviceConnectOpensThePortAgainAndLeavesNoPortInTheRecent
 
 TEST_F(TextCommandTest, ErrorWindowOpensTheErrorHistoryFrameOnce)
 {
+    const InverterView::FrameMaker programMaker = InverterView::GetFrameMaker(InverterView::ErrorState);
     InverterView::RegisterFrameMaker(InverterView::ErrorState, lmtest::MakeCountingFrame);
     Send(wxT("errorwindow()"));
     Send(wxT("errorwindow()"));
@@ -217,7 +218,7 @@ TEST_F(TextCommandTest, ErrorWindowOpensTheErrorHistoryFrameOnce)
     ASSERT_NE(view, nullptr);
     EXPECT_NE(view->GetFrame(), nullptr);
     EXPECT_EQ(lmtest::CountingViewFrame::alive, 1);
-    InverterView::RegisterFrameMaker(InverterView::ErrorState, nullptr);
+    InverterView::RegisterFrameMaker(InverterView::ErrorState, programMaker);
 }
 
 TEST_F(TextCommandTest, AFrameWithoutDocumentIgnoresTextCommands)

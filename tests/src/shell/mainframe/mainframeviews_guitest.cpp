@@ -14,6 +14,8 @@
 #include <wx/aui/framemanager.h>
 #include <wx/menu.h>
 
+#include <vector>
+
 namespace {
 
 using lmtest::CountingViewFrame;
@@ -28,13 +30,16 @@ protected:
         lmtest::AddActualValues(*doc, 2);
         Enter(doc, InverterDocument::StateReady);
         frame = FrameOf(doc);
-        for (int kind = InverterView::Control; kind <= InverterView::LookupTable; ++kind)
+        for (int kind = InverterView::Control; kind <= InverterView::LookupTable; ++kind) {
+            m_programMakers.push_back(InverterView::GetFrameMaker(kind));
             InverterView::RegisterFrameMaker(kind, lmtest::MakeCountingFrame);
+        }
     }
     ~SelectionTest() override
     {
+        // The program's own makers again, for the tests that follow in this process.
         for (int kind = InverterView::Control; kind <= InverterView::LookupTable; ++kind)
-            InverterView::RegisterFrameMaker(kind, nullptr);
+            InverterView::RegisterFrameMaker(kind, m_programMakers[static_cast<size_t>(kind - InverterView::Control)]);
     }
 
     void Command(int id)
@@ -55,6 +60,9 @@ protected:
     lmtest::MessageRecorder messages;
     lmtest::TestFamilyDocument* doc = nullptr;
     MainFrame* frame = nullptr;
+
+private:
+    std::vector<InverterView::FrameMaker> m_programMakers;
 };
 
 TEST_F(SelectionTest, AnOpenViewIsBroughtForwardAndNeverOpenedTwice)

@@ -27,6 +27,7 @@ TEST(MainPanelConsole, ListsTheConsoleLinesWithErrorsInRedAndFollowsNewOnes)
     auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("console"), wxDefaultPosition, wxSize(600, 300));
     lmx::ConsoleOutput(wxT("Switch to batch mode"));
     auto* page = new MainPanelConsole(frame, wxT("panel"));
+    page->Show();
     frame->Show();
     const size_t before = lmx::GetConsoleLines().size();
     ASSERT_EQ(ShownLines(page->GetList()).size(), before);

@@ -33,12 +33,6 @@ constexpr int kBorder = 10;
 constexpr int kCheckBoxId = 0;
 constexpr int kCopyId = 5032;
 
-ControlWarningDialogRunner& Runner()
-{
-    static ControlWarningDialogRunner runner;
-    return runner;
-}
-
 class ControlWarningDialog : public wxDialog {
 public:
     explicit ControlWarningDialog(wxWindow* parent)
@@ -124,9 +118,15 @@ private:
 
 namespace {
 
+int RunControlWarningDialog(wxWindow* parent)
+{
+    ControlWarningDialog dialog(parent);
+    return dialog.ShowModal();
+}
+
 // The documents ask through this dialog before manual control.
 const bool g_installed = [] {
-    documentdialogs::InstallControlWarning(&ShowControlWarningDialog);
+    documentdialogs::InstallControlWarning(RunControlWarningDialog);
     return true;
 }();
 
@@ -134,13 +134,11 @@ const bool g_installed = [] {
 
 int ShowControlWarningDialog(wxWindow* parent)
 {
-    if (Runner())
-        return Runner()(parent) == wxID_FORWARD ? wxID_FORWARD : wxID_CANCEL;
-    ControlWarningDialog dialog(parent);
-    return dialog.ShowModal() == wxID_FORWARD ? wxID_FORWARD : wxID_CANCEL;
+    return documentdialogs::ControlWarningDialog(parent) == wxID_FORWARD ? wxID_FORWARD : wxID_CANCEL;
 }
 
 void SetControlWarningDialog(ControlWarningDialogRunner runner)
 {
-    Runner() = std::move(runner);
+    documentdialogs::InstallControlWarning(runner ? std::move(runner)
+                                                  : ControlWarningDialogRunner(RunControlWarningDialog));
 }

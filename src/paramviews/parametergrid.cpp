@@ -1,5 +1,4 @@
 #include "src/paramviews/parametergrid.h"
-#include "src/kit/menutexts.h"
 #include "src/paramviews/parametergridkeys.h"
 
 #include "common.wx/lmxgridcelleditors.h"
@@ -12,6 +11,7 @@
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zspvalueids.h"
 #include "src/documents/inverterdocument.h"
+#include "src/kit/menutexts.h"
 #include "src/kit/sharedlook.h"
 
 #include <wx/utils.h>

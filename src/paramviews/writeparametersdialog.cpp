@@ -97,12 +97,6 @@ int RunWriteParametersDialog(InverterDocument* document, wxWindow* parent, const
     return result;
 }
 
-WriteParametersDialogFunction& DialogInUse()
-{
-    static WriteParametersDialogFunction dialog = RunWriteParametersDialog;
-    return dialog;
-}
-
 void ReportUnexpectedSource(int line)
 {
     lmx::ReportDefaultCase(0, "src/writeparametersdialog", line);
@@ -474,9 +468,9 @@ void WriteParametersDialog::OnSolmaraVersionValue(wxCommandEvent& event)
 
 namespace {
 
-// The documents write through this dialog.
+// The documents and the windows write through this dialog.
 const bool g_installed = [] {
-    documentdialogs::InstallWriteParameters(&ShowWriteParametersDialog);
+    documentdialogs::InstallWriteParameters(RunWriteParametersDialog);
     return true;
 }();
 
@@ -484,10 +478,11 @@ const bool g_installed = [] {
 
 int ShowWriteParametersDialog(InverterDocument* document, wxWindow* parent, const WriteParametersRequest& request)
 {
-    return DialogInUse()(document, parent, request);
+    return documentdialogs::WriteParametersDialog(document, parent, request);
 }
 
 void SetWriteParametersDialog(WriteParametersDialogFunction dialog)
 {
-    DialogInUse() = dialog ? std::move(dialog) : WriteParametersDialogFunction(RunWriteParametersDialog);
+    documentdialogs::InstallWriteParameters(dialog ? std::move(dialog)
+                                                   : WriteParametersDialogFunction(RunWriteParametersDialog));
 }

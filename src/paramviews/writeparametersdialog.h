@@ -99,6 +99,6 @@ private:
 // request's port, else over a port the user chooses; wxID_OK when written.
 int ShowWriteParametersDialog(InverterDocument* document, wxWindow* parent, const WriteParametersRequest& request);
 
-using WriteParametersDialogFunction = std::function<int(InverterDocument*, wxWindow*, const WriteParametersRequest&)>;
+using WriteParametersDialogFunction = documentdialogs::WriteParameters;
 // Replaces the dialog of every later ShowWriteParametersDialog; empty restores the real one.
 void SetWriteParametersDialog(WriteParametersDialogFunction dialog);

@@ -7,6 +7,7 @@
 
 #include "common.wx/lmxled.h"
 #include "common.wx/lmxnumberformat.h"
+#include "common.wx/lmxparameterkeys.h"
 #include "common.wx/lmxrestext.h"
 
 #include <wx/sizer.h>
@@ -122,6 +123,19 @@ wxString ControlItemText::GetShownText() const
     return m_text ? m_text->GetLabel() : wxString();
 }
 
+// A whole-number value names its unit as a fractional one does: "400" alone
+// does not say volts. Flags, value-table numbers and other keys stay bare.
+wxString ControlItemText::WholeNumberUnit(InverterDocument& doc, const lm::Variant& value) const
+{
+    const bool wholeNumber = (value.GetKind() == lm::Variant::kKindSigned ||
+                              value.GetKind() == lm::Variant::kKindUnsigned) &&
+                             value.GetType() != lm::Variant::kBool;
+    if (!wholeNumber || m_shownKey != lmx::kKeyValue || doc.HasProperty(m_shownId, wxT("value_table")))
+        return wxString();
+    const wxString unit = doc.GetPropertyText(m_shownId, lmx::kKeyUnit, wxString());
+    return unit.empty() ? wxString() : wxT(" ") + unit;
+}
+
 void ControlItemText::UpdateText()
 {
     InverterDocument* doc = GetDocument();
@@ -135,7 +149,7 @@ void ControlItemText::UpdateText()
                                  doc->GetPropertyText(m_shownId, wxT("unit"), wxString()), wxT(" "), wxT(" "),
                                  wxString());
     } else {
-        text = doc->GetPropertyText(m_shownId, m_shownKey, wxString());
+        text = doc->GetPropertyText(m_shownId, m_shownKey, wxString()) + WholeNumberUnit(*doc, value);
     }
     if (m_text->GetLabel() == text)
         return;

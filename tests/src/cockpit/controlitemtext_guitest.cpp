@@ -60,6 +60,25 @@ TEST_F(TextItemTest, ShowsPropertiesOfTheNamedParameter)
                                            nullptr);
     Add(0x2000A, 12.5, L"V", 1);
     doc->GetParameterVector()->SetProperty(0x2000A, lmx::kKeyLimitHi, lm::Variant(400.0), kAssign, nullptr);
+    // Whole numbers: a voltage names its unit; a flag and a value-table number do not.
+    const struct {
+        lmx::ParameterId id;
+        lm::Variant value;
+        bool valueTable;
+    } wholeNumbers[] = {
+        {0x20007, lm::Variant(int32_t{400}), false},
+        {0x20008, lm::Variant(true), false},
+        {0x20009, lm::Variant(int32_t{2}), true},
+    };
+    for (const auto& number : wholeNumbers) {
+        Add(number.id, 0.0, L"V", 0);
+        // Assigning keeps a property's type: the fractional value goes first.
+        InverterParameterObjectVector& vector = *doc->GetParameterVector();
+        vector.SetProperty(number.id, lmx::kKeyValue, lm::Variant(), lmx::PropertyMap::SetMode::Remove, nullptr);
+        vector.SetProperty(number.id, lmx::kKeyValue, number.value, kAssign, nullptr);
+        if (number.valueTable)
+            vector.SetProperty(number.id, wxT("value_table"), lm::Variant(L"1=A;2=B"), kAssign, nullptr);
+    }
     struct Case {
         const wchar_t* label;
         const wchar_t* shown;
@@ -69,6 +88,10 @@ TEST_F(TextItemTest, ShowsPropertiesOfTheNamedParameter)
         {L"parameter:458840", L"7"},
         {L"parameter:0x2000A", L"12.5 V"},
         {L"parameter:0x2000A:limit_hi", L"400.0 V"},
+        {L"parameter:0x20007", L"400 V"},
+        {L"parameter:0x20007:prec", L"0"},
+        {L"parameter:0x20008", L"1"},
+        {L"parameter:0x20009", L"2"},
         {L"Pump speed", L"Pump speed"},
     };
     for (const Case& c : cases) {

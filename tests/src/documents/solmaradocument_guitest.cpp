@@ -15,6 +15,7 @@
 #include "src/kit/inverterview.h"
 #include "src/service/selfcommissioning.h"
 #include "src/cockpit/controlitemtext.h"
+#include "src/cockpit/controlitemvaluerow.h"
 #include "src/cockpit/schematicmainpanel.h"
 #include "src/shell/panes/sidebarpanel.h"
 #include "src/shell/appsession.h"
@@ -225,6 +226,11 @@ TEST_F(SolmaraDriveOpenedByPort, TheCockpitAndMyControlsShowTheDrivesOwnValuesWi
             EXPECT_TRUE(Shows(names, name)) << name;
         EXPECT_FALSE(Shows(names, wxT("Rated voltage")));
         EXPECT_EQ(values, 5u);
+        // Whole numbers name their units as fractions do.
+        EXPECT_TRUE(Shows(names, wxT("400 V")));
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const wxString& text) {
+            return text.EndsWith(wxT(" 1/min"));
+        }));
 
         auto* sideBar = dynamic_cast<SideBarPanel*>(m_frame->GetSideBar());
         ASSERT_NE(sideBar, nullptr);
@@ -232,6 +238,10 @@ TEST_F(SolmaraDriveOpenedByPort, TheCockpitAndMyControlsShowTheDrivesOwnValuesWi
         const auto speed = std::find_if(items.begin(), items.end(),
                                         [](ControlItem* item) { return item->GetValueId() == 0x70101; });
         ASSERT_NE(speed, items.end());
+        auto* speedRow = dynamic_cast<ValueRowItem*>(*speed);
+        ASSERT_NE(speedRow, nullptr);
+        ASSERT_NE(speedRow->GetLabelText(), nullptr);
+        EXPECT_EQ(speedRow->GetLabelText()->GetLabel(), wxT("Speed"));
         lmtest::SaveScreenshot(m_frame, wxString::FromUTF8(row.screenshot));
 
         m_messages.SetAnswer(wxID_CLOSE);

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -123,7 +124,10 @@ protected:
         thread->SetReplyHandler(&dialog);
         ASSERT_TRUE(SolmaraSendReadParameterList(thread, &dialog));
         ASSERT_TRUE(SolmaraRequestValues(thread, std::vector<uint32_t>(ids.begin(), ids.end())));
-        // The link may report itself in between: the dialog waits for the reads.
+        // The thread queues each id once, so an id the list holds twice (two
+        // values one read delivers) is answered once. The link may report
+        // itself in between: the dialog waits for the reads.
+        const size_t distinct = std::set<lmx::ParameterId>(ids.begin(), ids.end()).size();
         const auto reads = [&] {
             size_t count = 0;
             for (size_t i = 0; i < dialog.Count(); ++i) {
@@ -132,7 +136,7 @@ protected:
             }
             return count;
         };
-        ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return reads() == ids.size() + 1; }));
+        ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return reads() == distinct + 1; }));
         for (size_t i = 0; i < dialog.Count(); ++i) {
             std::unique_ptr<wxEvent> reply(dialog.At(i).Clone());
             document.ProcessEvent(*reply);

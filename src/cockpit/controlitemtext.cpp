@@ -125,15 +125,11 @@ wxString ControlItemText::GetShownText() const
 
 // A whole-number value names its unit as a fractional one does: "400" alone
 // does not say volts. Flags, value-table numbers and other keys stay bare.
-wxString ControlItemText::WholeNumberUnit(InverterDocument& doc, const lm::Variant& value) const
+bool ControlItemText::ShowsUnitOfWholeNumber(const InverterDocument& doc, const lm::Variant& value) const
 {
-    const bool wholeNumber = (value.GetKind() == lm::Variant::kKindSigned ||
-                              value.GetKind() == lm::Variant::kKindUnsigned) &&
-                             value.GetType() != lm::Variant::kBool;
-    if (!wholeNumber || m_shownKey != lmx::kKeyValue || doc.HasProperty(m_shownId, wxT("value_table")))
-        return wxString();
-    const wxString unit = doc.GetPropertyText(m_shownId, lmx::kKeyUnit, wxString());
-    return unit.empty() ? wxString() : wxT(" ") + unit;
+    const bool wholeNumber = value.GetKind() == lm::Variant::kKindSigned || value.GetKind() == lm::Variant::kKindUnsigned;
+    return wholeNumber && value.GetType() != lm::Variant::kBool && m_shownKey == lmx::kKeyValue &&
+           !doc.HasProperty(m_shownId, lmx::kKeyValueTable);
 }
 
 void ControlItemText::UpdateText()
@@ -142,14 +138,16 @@ void ControlItemText::UpdateText()
     if (!doc || m_shownId == 0 || !m_text)
         return;
     const lm::Variant value = doc->GetPropertyValue(m_shownId, m_shownKey, lm::Variant());
+    const wxString unit = doc->GetPropertyText(m_shownId, lmx::kKeyUnit, wxString());
     wxString text;
     if (value.GetKind() == lm::Variant::kKindFloating) {
         text = lmx::FormatDouble(doc->GetPropertyDouble(m_shownId, m_shownKey, 0.0),
-                                 doc->GetPropertyLong(m_shownId, wxT("prec"), -1), -1,
-                                 doc->GetPropertyText(m_shownId, wxT("unit"), wxString()), wxT(" "), wxT(" "),
+                                 doc->GetPropertyLong(m_shownId, wxT("prec"), -1), -1, unit, wxT(" "), wxT(" "),
                                  wxString());
     } else {
-        text = doc->GetPropertyText(m_shownId, m_shownKey, wxString()) + WholeNumberUnit(*doc, value);
+        text = doc->GetPropertyText(m_shownId, m_shownKey, wxString());
+        if (!unit.empty() && ShowsUnitOfWholeNumber(*doc, value))
+            text += wxT(" ") + unit;
     }
     if (m_text->GetLabel() == text)
         return;

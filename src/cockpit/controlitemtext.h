@@ -40,7 +40,7 @@ private:
     void SetInvalidLabel(const wxString& label);
     void ApplyFont();
     void FitToText();
-    wxString WholeNumberUnit(InverterDocument& doc, const lm::Variant& value) const;
+    bool ShowsUnitOfWholeNumber(const InverterDocument& doc, const lm::Variant& value) const;
     void OnParameterChanged(wxCommandEvent& event);
 
     lmx::TransparentStaticText* m_text = nullptr;

@@ -2,14 +2,12 @@
 // the warning, a box the user must tick, and "Continue" / "Cancel".
 #pragma once
 
-#include <functional>
-
-class wxWindow;
+#include "src/documents/documentdialogs.h"
 
 // 5106 (forward) when the user chose Continue, 5101 (cancel) otherwise.
 int ShowControlWarningDialog(wxWindow* parent);
 
 // Stands in for the dialog in every later ShowControlWarningDialog (tests
 // answer without a person); empty restores the real dialog.
-using ControlWarningDialogRunner = std::function<int(wxWindow* parent)>;
+using ControlWarningDialogRunner = documentdialogs::ControlWarning;
 void SetControlWarningDialog(ControlWarningDialogRunner runner);

@@ -8,6 +8,7 @@
 #include "common.wx/lmxrestext.h"
 #include "src/base/appservices.h"
 #include "src/family2/axlebridge.h"
+#include "src/family2/comthreadfactory.h"
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmaracomthread.h"
 #include "src/family2/solmarareplyevents.h"
@@ -28,7 +29,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace {
@@ -122,12 +122,7 @@ protected:
         EXPECT_EQ(document.GetComThread(), nullptr);
         zsptest::ReplyRecorder dialog;
         thread->SetReplyHandler(&dialog);
-        ASSERT_TRUE(SolmaraSendReadParameterList(thread, &dialog));
-        ASSERT_TRUE(SolmaraRequestValues(thread, std::vector<uint32_t>(ids.begin(), ids.end())));
-        // The thread queues each id once, so an id the list holds twice (two
-        // values one read delivers) is answered once. The link may report
-        // itself in between: the dialog waits for the reads.
-        const size_t distinct = std::set<lmx::ParameterId>(ids.begin(), ids.end()).size();
+        // The link may report itself in between: the dialog counts only the reads.
         const auto reads = [&] {
             size_t count = 0;
             for (size_t i = 0; i < dialog.Count(); ++i) {
@@ -136,7 +131,15 @@ protected:
             }
             return count;
         };
-        ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return reads() == distinct + 1; }));
+        ASSERT_TRUE(SolmaraSendReadParameterList(thread, &dialog));
+        ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return reads() == 1; }));
+        // One id at a time, each after the reply to the one before, through
+        // the request the read dialog makes: an id the list holds twice is read twice.
+        for (lmx::ParameterId id : ids) {
+            const size_t before = reads();
+            ASSERT_TRUE(RequestParameterValue(thread, id)) << std::hex << id;
+            ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return reads() == before + 1; })) << std::hex << id;
+        }
         for (size_t i = 0; i < dialog.Count(); ++i) {
             std::unique_ptr<wxEvent> reply(dialog.At(i).Clone());
             document.ProcessEvent(*reply);

@@ -1,6 +1,7 @@
 #include "common.wx/lmxpopupwindow.h"
 
 #include "common.wx/lmxwindowpos.h"
+#include <wx/frame.h>
 
 wxDEFINE_EVENT(lmxEVT_POPUP_WINDOW_OK, lmx::PopupWindowOKEvent);
 wxDEFINE_EVENT(lmxEVT_POPUP_WINDOW_CANCEL, lmx::PopupWindowCancelEvent);

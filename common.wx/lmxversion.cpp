@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <wx/wxcrt.h>
 
 namespace lmx {
 

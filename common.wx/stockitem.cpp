@@ -8,7 +8,7 @@
 #include <wx/debug.h>
 #include <wx/defs.h>
 #include <wx/intl.h>
-#include <wx/menuitem.h>
+#include <wx/utils.h>
 #include <wx/stockitem.h>
 
 namespace {

@@ -9,6 +9,7 @@
 #include "common.wx/lmxparameterkeys.h"
 
 #include <cmath>
+#include <wx/textctrl.h>
 
 namespace bargraph {
 

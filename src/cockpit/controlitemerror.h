@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <vector>
+#include <wx/sizer.h>
 
 class wxButton;
 class wxListCtrl;

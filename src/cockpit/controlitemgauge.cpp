@@ -6,6 +6,7 @@
 
 #include "common.wx/lmxparameterkeys.h"
 #include "common.wx/lmxroundmeter.h"
+#include <wx/textctrl.h>
 
 namespace gauge {
 

@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
 #include <wx/tooltip.h>
+#include <wx/textctrl.h>
 
 namespace manualcontrol {
 

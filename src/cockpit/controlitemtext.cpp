@@ -11,6 +11,7 @@
 #include "common.wx/lmxrestext.h"
 
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cmath>

@@ -10,6 +10,7 @@
 
 #include <wx/dc.h>
 #include <wx/time.h>
+#include <wx/textctrl.h>
 
 #include <cmath>
 

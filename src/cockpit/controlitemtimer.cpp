@@ -12,6 +12,7 @@
 
 #include <wx/sizer.h>
 #include <wx/tglbtn.h>
+#include <wx/textctrl.h>
 
 #include <cmath>
 

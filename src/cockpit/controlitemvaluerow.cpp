@@ -13,6 +13,7 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/window.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 

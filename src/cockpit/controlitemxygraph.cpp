@@ -10,6 +10,7 @@
 #include "core/lmclocale.h"
 
 #include <string>
+#include <wx/textctrl.h>
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "src/comm/deviceport.h"
 
 #include "common.wx/lmxinternalerror.h"
+#include <wx/wxcrt.h>
 
 const wxString DevicePort::kSerialAuto(wxT("serial.auto"));
 const wxString DevicePort::kSerialZsp(wxT("serial.zsp"));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <wx/textctrl.h>
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "src/kit/sharedlook.h"
 
 #include <wx/utils.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cmath>

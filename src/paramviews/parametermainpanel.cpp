@@ -14,6 +14,7 @@
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 wxIMPLEMENT_ABSTRACT_CLASS(ParameterMainPanel, MainPanelWithGradient);
 

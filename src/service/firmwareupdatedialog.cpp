@@ -16,6 +16,7 @@
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
+#include <wx/log.h>
 
 #include <algorithm>
 

@@ -9,6 +9,7 @@
 #include <wx/modalhook.h>
 #include <wx/statbmp.h>
 #include <wx/timer.h>
+#include <wx/app.h>
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/app.h>
 
 #include <gtest/gtest.h>
 

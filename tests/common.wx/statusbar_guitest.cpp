@@ -6,6 +6,7 @@
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
+#include <wx/app.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "tests/support/testfamilydocument.h"
 
 #include <wx/app.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cstring>

@@ -29,6 +29,7 @@
 #include <wx/filename.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 

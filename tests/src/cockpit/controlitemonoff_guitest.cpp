@@ -18,6 +18,7 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/tglbtn.h>
+#include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
 

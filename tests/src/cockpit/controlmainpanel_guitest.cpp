@@ -30,6 +30,7 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/tglbtn.h>
+#include <wx/button.h>
 
 #include <gtest/gtest.h>
 

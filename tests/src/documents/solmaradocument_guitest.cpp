@@ -33,6 +33,7 @@
 
 #include <wx/app.h>
 #include <wx/utils.h>
+#include <wx/stattext.h>
 
 #include <gtest/gtest.h>
 

@@ -22,6 +22,7 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/toolbar.h>
+#include <wx/stattext.h>
 
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 #include "src/kit/mainpanel.h"
 
 #include "common.wx/lmxparameterkeys.h"
+#include <wx/textctrl.h>
 
 namespace lmtest {
 

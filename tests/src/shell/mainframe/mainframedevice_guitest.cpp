@@ -37,6 +37,7 @@
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/textctrl.h>
 
 #include <functional>
 #include <map>

@@ -10,6 +10,7 @@
 #include "tests/support/screenshot.h"
 
 #include <wx/config.h>
+#include <wx/menu.h>
 
 namespace {
 

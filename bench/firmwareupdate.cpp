@@ -1,5 +1,5 @@
 // Firmware update speed: a 64 kB image in S3 records of 64 data bytes is
-// checked, decoded line by line and written with read-back into the flash of
+// checked and decoded once, then written with read-back into the flash of
 // the fake drive, paced to the wire time of 115200 baud on a pseudo-terminal.
 // The figure: the wire limit of the frames exchanged (10 bits per byte, both
 // directions) divided by the time taken (goal >= 0.9).
@@ -73,12 +73,10 @@ std::string WriteImage()
     return path;
 }
 
-// Writes the page writes of one data line with read-back, as the update does.
-bool WritePages(ZSP::Connection& connection, const char* line, std::vector<SRecordPage>& pages)
+// Writes the image's page writes with read-back, as the update does.
+bool WritePages(ZSP::Connection& connection, SRecordImage& image)
 {
-    if (!DecodeSRecordLine(line, pages))
-        return false;
-    for (SRecordPage& page : pages) {
+    for (SRecordPage& page : image.pages) {
         if (connection.WriteFlashRecord(page.address, page.data, true) != 0)
             return false;
     }
@@ -108,25 +106,17 @@ void FirmwareImageWithVerify(benchmark::State& state)
     double wireSeconds = 0;
     double seconds = 0;
     for (auto _ : state) {
-        unsigned lineCount = 0;
         const size_t received = drive.ReceivedBytes().size();
         const size_t sent = drive.BytesSent();
         const auto start = std::chrono::steady_clock::now();
-        if (!CheckSRecordFile(wxString(path), &lineCount)) {
+        SRecordImage image;
+        if (LoadSRecordFile(wxString(path), image) != SRecordCheck::Accepted) {
             state.SkipWithError("the image was refused");
             break;
         }
-        SRecordFile file;
-        file.Open(wxString(path));
-        char line[kSRecordLineSize];
-        while (file.ReadLine(line)) {
-            std::vector<SRecordPage> pages;
-            if (GetSRecordKind(line) == SRecordKind::Termination)
-                break;
-            if (GetSRecordKind(line) == SRecordKind::Data && !WritePages(connection, line, pages)) {
-                state.SkipWithError("a record was not written");
-                break;
-            }
+        if (!WritePages(connection, image)) {
+            state.SkipWithError("a record was not written");
+            break;
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const size_t wireBytes = drive.ReceivedBytes().size() - received + drive.BytesSent() - sent;

@@ -393,6 +393,17 @@ int Connection::WriteTableReply(uint16_t table, TransferBuffer& buffer)
 
 int Connection::WriteFlashRecord(uint32_t address, TransferBuffer& buffer, bool verify)
 {
+    // A page write can be repeated safely: one whose request or reply, or whose
+    // read-back, went unanswered is made again (the transfer makes the link
+    // again first), so that one lost reply does not leave the drive erased.
+    int result = CommResult::kNoReply;
+    for (int attempt = 0; attempt < kFlashWriteAttempts && CommResult::LinkIsGone(result); ++attempt)
+        result = WriteAndVerifyFlashRecord(address, buffer, verify);
+    return result;
+}
+
+int Connection::WriteAndVerifyFlashRecord(uint32_t address, TransferBuffer& buffer, bool verify)
+{
     int result = WritePage(kFlashPageKind, address, buffer);
     if (result != 0 || !verify)
         return result;

@@ -25,6 +25,8 @@ public:
     static constexpr int kTcpPort = 80;
     static constexpr int kDefaultBaudRate = 38400;
     static constexpr int kBluetoothSettleMs = 2000;
+    // How often a flash page write (with its read-back) is made when it goes unanswered.
+    static constexpr int kFlashWriteAttempts = 3;
 
     Connection();
     ~Connection() override;
@@ -42,6 +44,8 @@ public:
     int WritePage(uint8_t kind, uint32_t address, TransferBuffer& buffer);
     int ReadTableRequest(uint16_t table, TransferBuffer& buffer);
     int WriteTableReply(uint16_t table, TransferBuffer& buffer);
+    // Writes the bytes to the flash at address and, with verify, reads them back
+    // (kReadBackDiffers when they differ); an unanswered attempt is repeated.
     int WriteFlashRecord(uint32_t address, TransferBuffer& buffer, bool verify);
     int SendCommandByte(uint8_t command);
     int ReadMMIRecord(unsigned number, MMIRecord& record);
@@ -83,6 +87,7 @@ private:
     };
 
     int ConnectAndIdentify();
+    int WriteAndVerifyFlashRecord(uint32_t address, TransferBuffer& buffer, bool verify);
     int Login();
     int ReadRecord(uint16_t table, uint8_t* record, size_t size);
     int ReadBoardIdentification();

@@ -58,6 +58,26 @@ lmx::ResText g_textFirmwareErrorMsg(kGroup, wxT("errormsg"), wxT("Programming at
 lmx::ResText g_textFirmwareErrorCmd(kGroup, wxT("errorcmd"), wxT("Programming failed."));
 lmx::ResText g_textFirmwareErrorFileFormat(kGroup, wxT("error.fileformat"), wxT("Syntax error in file."));
 lmx::ResText g_textFirmwareErrorTitle(kGroup, wxT("error.title"), wxT("Write error"));
+lmx::ResText g_textFirmwareErrorNoData(kGroup, wxT("error.nodata"),
+                                       wxT("The file '$1' holds no data to program. Nothing was sent to the drive."));
+lmx::ResText g_textFirmwareErrorContradicts(
+    kGroup, wxT("error.contradicts"),
+    wxT("Records of the file '$1' give different bytes for address #$2. Nothing was sent to the drive."));
+lmx::ResText g_textFirmwareErrorTooLarge(
+    kGroup, wxT("error.toolarge"), wxT("The file '$1' holds more than a drive's flash. Nothing was sent to the drive."));
+lmx::ResText g_textFirmwareInBootLoader(kGroup, wxT("bootloader"),
+                                        wxT("The drive waits in its boot loader: run the firmware update again."));
+
+wxString FirmwareFileRefusal(SRecordCheck check, const wxString& path, const SRecordImage& image)
+{
+    switch (check) {
+    case SRecordCheck::NoData: return g_textFirmwareErrorNoData.Format(path);
+    case SRecordCheck::Contradicts:
+        return g_textFirmwareErrorContradicts.Format(path, wxString::Format(wxT("%08X"), image.conflictAddress));
+    case SRecordCheck::TooLarge: return g_textFirmwareErrorTooLarge.Format(path);
+    default: return FindApplicationText(wxT("E121"))->Format(path);
+    }
+}
 
 FirmwareUpdateDialog::FirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path,
                                            bool verify)
@@ -102,7 +122,6 @@ FirmwareUpdateDialog::Delays FirmwareUpdateDialog::GetDefaultDelays()
 FirmwareUpdateDialog::~FirmwareUpdateDialog()
 {
     m_timer.Stop();
-    m_file.Close();
     ReleaseThread(m_delays.destroyWaitTries, m_delays.waitStepMs);
 }
 
@@ -174,22 +193,19 @@ void FirmwareUpdateDialog::StartUpdate()
         EndUpdate();
         return;
     }
-    if (!m_file.Open(m_path)) {
+    // The file is decoded once, here: a file that cannot be written whole never
+    // switches the drive to its boot loader (a refusal halfway would leave it
+    // erased), and a change to the file while the update runs changes nothing.
+    const SRecordCheck check = LoadSRecordFile(m_path, m_image);
+    if (check != SRecordCheck::Accepted) {
         // Nothing has reached the drive: the update ends at once, also where no
         // person is there to close the dialog.
-        ReportError(this, FindApplicationText(wxT("E1003"))->Format(m_path));
+        ReportError(this, check == SRecordCheck::CannotOpen ? FindApplicationText(wxT("E1003"))->Format(m_path)
+                                                            : FirmwareFileRefusal(check, m_path, m_image));
         EndUpdate();
         return;
     }
-    // A file that cannot be written whole never switches the drive to its
-    // boot loader: a refusal halfway would leave it erased.
-    if (!CheckSRecordFile(m_path, nullptr)) {
-        ReportError(this, FindApplicationText(wxT("E121"))->Format(m_path));
-        EndUpdate();
-        return;
-    }
-    m_linesRead = 0;
-    m_pages.clear();
+    m_lineCount = m_image.lineCount;
     m_nextPage = 0;
     m_thread->SetReplyHandler(this);
     m_thread->Start();
@@ -217,16 +233,27 @@ void FirmwareUpdateDialog::OnConnectInfo(wxCommandEvent& event)
     if (m_ended)
         return;
     const int result = static_cast<DravonConnectInfoWxEvent&>(event).GetCode();
+    const bool connecting = m_step == ConnectSlow || m_step == ConnectSlowRetry || m_step == ConnectFast ||
+                            m_step == ConnectFastRetry;
+    if (!connecting) {
+        // The thread tells a link that a lost reply closed and a transfer made
+        // again; the command that met it answers for itself.
+        wxLogDebug(wxT("Firmware update: link %s in step %d."), result == 0 ? wxT("made") : wxT("lost"), m_step);
+        return;
+    }
     if (m_abortRequested) {
         m_step = Aborted;
         Finish(wxID_CANCEL);
         return;
     }
     if (result == 0) {
-        if (m_step == ConnectFast || m_step == ConnectFastRetry)
+        if (m_step == ConnectFast || m_step == ConnectFastRetry) {
+            // Only the boot loader answers at this rate.
+            m_inBootLoader = true;
             SendStart();
-        else
+        } else {
             Reset();
+        }
         return;
     }
     switch (m_step) {
@@ -240,7 +267,7 @@ void FirmwareUpdateDialog::OnConnectInfo(wxCommandEvent& event)
     wxString message;
     ZSP::GetConnectErrorText(m_port.ToString(), message, result);
     if (!message.empty())
-        ReportError(this, message);
+        ReportFailure(message);
     Finish(wxID_CANCEL);
 }
 
@@ -248,6 +275,7 @@ void FirmwareUpdateDialog::Reset()
 {
     SetStatusText(g_textFirmwareResetting.GetText());
     m_step = ResetSent;
+    m_inBootLoader = true;
     FailUnlessQueued(DravonSendCommand(m_thread, kCommandReset, ResetSent),
                      DravonCommandReplyWxEvent(CommResult::kNoThread, ResetSent, kCommandReset));
 }
@@ -268,7 +296,9 @@ void FirmwareUpdateDialog::OnCommandReply(wxCommandEvent& event)
         return;
     const int result = static_cast<DravonCommandReplyWxEvent&>(event).GetResult();
     if (m_step == NormalModeSent) {
-        // The drive did not confirm its return to normal mode: the update failed.
+        // The drive did not confirm its return to normal mode: the update
+        // failed. After a failure this is the restart into the boot loader,
+        // which a link that is gone cannot carry: the failure was told already.
         if (result != 0) {
             ShowError(g_textFirmwareErrorCmd.GetText(), result);
             m_result = wxID_CANCEL;
@@ -325,7 +355,7 @@ bool FirmwareUpdateDialog::ProgramNextOrFinish()
         return true;
     }
     if (m_step == NotProgramming) {
-        ReportError(this, g_textFirmwareErrorFileFormat.GetText());
+        ReportFailure(g_textFirmwareErrorFileFormat.GetText());
         Finish(wxID_CANCEL);
         return true;
     }
@@ -338,43 +368,17 @@ void FirmwareUpdateDialog::ProgramNextRecord()
         m_step = NotProgramming;
         return;
     }
-    // A record without data gives no page: the next record follows.
-    while (m_nextPage == m_pages.size()) {
-        if (!ReadNextDataRecord())
-            return;
+    if (m_nextPage == m_image.pages.size()) {
+        // The last page write was confirmed: the termination line is reached.
+        SetProgress(ProgressOf(m_image.lineCount, m_lineCount));
+        m_step = EndOfFile;
+        return;
     }
-    const SRecordPage& page = m_pages[m_nextPage++];
+    const SRecordPage& page = m_image.pages[m_nextPage++];
+    SetProgress(ProgressOf(page.line, m_lineCount));
     const auto address = static_cast<int32_t>(page.address);
     FailUnlessQueued(DravonSendWriteFlashRecord(m_thread, address, page.data, m_verify),
                      DravonWriteFlashRecordReplyWxEvent(CommResult::kNoThread, address));
-}
-
-bool FirmwareUpdateDialog::ReadNextDataRecord()
-{
-    m_pages.clear();
-    m_nextPage = 0;
-    char line[kSRecordLineSize];
-    while (m_file.ReadLine(line)) {
-        ++m_linesRead;
-        SetProgress(ProgressOf(m_linesRead, m_lineCount));
-        const SRecordKind kind = GetSRecordKind(line);
-        // The check read the file up to its termination record and no further:
-        // nothing after it is programmed.
-        if (kind == SRecordKind::Termination) {
-            m_step = EndOfFile;
-            return false;
-        }
-        if (kind != SRecordKind::Data)
-            continue;
-        if (!DecodeSRecordLine(line, m_pages)) {
-            m_step = NotProgramming;
-            return false;
-        }
-        return true;
-    }
-    // The file ended before its termination record: it changed after the check.
-    m_step = NotProgramming;
-    return false;
 }
 
 void FirmwareUpdateDialog::OnWriteFlashRecordReply(wxCommandEvent& event)
@@ -398,25 +402,36 @@ void FirmwareUpdateDialog::ShowError(const wxString& text, int code)
     g_inShowError = true;
     g_errorShown = true;
     m_timer.Stop();
-    ReportError(this, InverterDocument::GetErrorText(InverterDocument::ToParameterError(code), text));
+    ReportFailure(InverterDocument::GetErrorText(InverterDocument::ToParameterError(code), text));
     g_inShowError = false;
     g_errorShown = false;
+}
+
+void FirmwareUpdateDialog::ReportFailure(const wxString& text)
+{
+    if (m_failureReported) {
+        wxLogDebug(wxT("Firmware update, after the failure was reported: %s"), text);
+        return;
+    }
+    m_failureReported = true;
+    ReportError(this, m_inBootLoader ? text + wxT("\n") + g_textFirmwareInBootLoader.GetText() : text);
 }
 
 void FirmwareUpdateDialog::Finish(int code)
 {
     m_result = code;
-    m_file.Close();
     if (m_thread == nullptr) {
         EndUpdate();
         return;
     }
     // The thread is idle between a reply and the next request: its connection can be read here.
     const ZSP::Connection& connection = m_thread->GetConnection();
-    if (!connection.IsConnected())
-        StartTimer(Closing, m_delays.withoutConnectionMs);
-    else if (m_thread->IsBaudRate115200())
+    // The boot loader gets its closing command also when a lost reply closed
+    // the link: the command makes the link again where the drive answers.
+    if (m_thread->IsBaudRate115200() && (connection.IsConnected() || m_inBootLoader))
         SendNormalMode(code == wxID_OK);
+    else if (!connection.IsConnected())
+        StartTimer(Closing, m_delays.withoutConnectionMs);
     else
         Disconnect();
 }
@@ -467,7 +482,6 @@ void FirmwareUpdateDialog::ReleaseThread(int count, int ms)
 
 void FirmwareUpdateDialog::EndUpdate()
 {
-    m_file.Close();
     m_timer.Stop();
     ReleaseThread(m_delays.endWaitTries, m_delays.waitStepMs);
     EndDialogWith(m_result);
@@ -501,7 +515,6 @@ void FirmwareUpdateDialog::OnClose(wxCloseEvent& event)
     if (m_ended)
         return;
     m_timer.Stop();
-    m_file.Close();
     if (m_thread != nullptr)
         m_thread->RevokeReplyHandler(this);
     EndDialogWith(wxID_CANCEL);

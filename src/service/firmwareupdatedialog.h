@@ -2,10 +2,10 @@
 // small dialog with a status line, a gauge and an Abort button that runs the
 // whole sequence on a communication thread of its own. It connects at 38400
 // baud, resets the drive into its boot loader, reconnects at 115200 baud,
-// starts the update, writes (and reads back) one record after another in
-// page-sized pieces, sends
-// the drive back to normal mode and ends with wxID_OK only when all of that
-// was confirmed, else with wxID_CANCEL.
+// starts the update, writes (and reads back) the file's records in page-sized
+// pieces from the image decoded before the reset, sends the drive back to
+// normal mode and ends with wxID_OK only when all of that was confirmed, else
+// with wxID_CANCEL. A failure is reported once.
 #pragma once
 
 #include <functional>
@@ -37,6 +37,14 @@ extern lmx::ResText g_textFirmwareErrorMsg;
 extern lmx::ResText g_textFirmwareErrorCmd;
 extern lmx::ResText g_textFirmwareErrorFileFormat;
 extern lmx::ResText g_textFirmwareErrorTitle;
+extern lmx::ResText g_textFirmwareErrorNoData;
+extern lmx::ResText g_textFirmwareErrorContradicts;
+extern lmx::ResText g_textFirmwareErrorTooLarge;
+extern lmx::ResText g_textFirmwareInBootLoader;
+
+// Why a firmware file is refused (check not Accepted), naming the file: E121
+// for a file that cannot be opened or is no S-record file.
+wxString FirmwareFileRefusal(SRecordCheck check, const wxString& path, const SRecordImage& image);
 
 class FirmwareUpdateDialog : public wxDialog {
 public:
@@ -85,7 +93,8 @@ public:
                          DravonComThread* thread);
     ~FirmwareUpdateDialog() override;
 
-    // The line count of the checked file, the denominator of the progress.
+    // The line count of the checked file, the denominator of the progress
+    // until the dialog has decoded the file itself.
     void SetLineCount(unsigned lineCount) { m_lineCount = lineCount; }
     void SetDelays(const Delays& delays) { m_delays = delays; }
     // The delays of every dialog made later (tests of the callers shorten them).
@@ -113,12 +122,12 @@ private:
     void StartTimer(Step step, unsigned ms);
     void StartProgramming();
     bool ProgramNextOrFinish();
+    // Sends the next page write of the image; step EndOfFile after the last.
     void ProgramNextRecord();
-    // Reads up to the next data record and decodes it into m_pages; false at
-    // the end of the image (step EndOfFile) or on a record that cannot be
-    // programmed (step NotProgramming).
-    bool ReadNextDataRecord();
     void ShowError(const wxString& text, int code);
+    // The one failure report of the update; later ones are only logged. Once
+    // the drive was sent to its boot loader the report says that it waits there.
+    void ReportFailure(const wxString& text);
     void Finish(int code);
     void SendNormalMode(bool success);
     void Disconnect();
@@ -144,14 +153,12 @@ private:
     DravonComThread* m_thread = nullptr;
     wxString m_path;
     DevicePort m_port;
-    SRecordFile m_file;
-    // The page writes of the record in work and the next one to send.
-    std::vector<SRecordPage> m_pages;
+    // The file, decoded once before the drive is reset, and the next page write to send.
+    SRecordImage m_image;
     size_t m_nextPage = 0;
     bool m_verify;
     wxTimer m_timer;
     unsigned m_lineCount = 0;
-    unsigned m_linesRead = 0;
     int m_lastProgress = 1000;
     int m_result = wxID_CANCEL;
     Delays m_delays;
@@ -160,6 +167,10 @@ private:
     // programmed: neither Abort nor the close box may leave it so.
     bool m_closeRefused = false;
     bool m_ended = false;
+    // The drive was sent to its boot loader (or found there) and stays there
+    // until an update ends with the return to normal mode.
+    bool m_inBootLoader = false;
+    bool m_failureReported = false;
     // Revoked on every thread when the window goes: replies may still be on their way.
     ReplyReceiverRevoker m_replyRevoker{this};
 };

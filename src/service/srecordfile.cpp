@@ -1,8 +1,11 @@
 #include "src/service/srecordfile.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -90,6 +93,36 @@ bool IsValidRecordLine(const char* line, size_t length)
     return (sum & 0xFF) + checksum == 0xFF;
 }
 
+// The address and data bytes of an S1, S2 or S3 line. False when the line is
+// no data record, its data exceed kSRecordMaxDataBytes or, filled up to whole
+// rows, would run past the end of the 32-bit address space; nothing is read
+// beyond the line's terminating zero.
+bool DecodeData(const char* line, uint32_t& address, std::vector<uint8_t>& data)
+{
+    data.clear();
+    if (GetSRecordKind(line) != SRecordKind::Data || !IsHexDigit(line[2]) || !IsHexDigit(line[3]))
+        return false;
+    const unsigned count = ByteAt(line, 2);
+    const unsigned addressBytes = AddressBytes(line[1]);
+    if (!DataFitsRecord(count, addressBytes))
+        return false;
+    address = 0;
+    const size_t dataStart = 4 + 2 * size_t {addressBytes};
+    for (size_t pos = 4; pos < dataStart && IsHexDigit(line[pos]); ++pos)
+        address = address << 4 | HexValue(line[pos]);
+    const unsigned dataBytes = count - addressBytes - 1;
+    data.reserve(dataBytes);
+    for (unsigned i = 0; i < dataBytes; ++i) {
+        const size_t pos = dataStart + 2 * size_t {i};
+        // A digit missing here also stops at the line's zero, never beyond it.
+        if (!IsHexDigit(line[pos]) || !IsHexDigit(line[pos + 1]))
+            return false;
+        data.push_back(static_cast<uint8_t>(ByteAt(line, pos)));
+    }
+    const unsigned rounded = (dataBytes + kSRecordRowBytes - 1) / kSRecordRowBytes * kSRecordRowBytes;
+    return EndsInAddressSpace(address, rounded);
+}
+
 } // namespace
 
 bool SRecordFile::Open(const wxString& path)
@@ -112,31 +145,144 @@ bool SRecordFile::ReadLine(char (&line)[kSRecordLineSize])
     return m_file != nullptr && std::fgets(line, sizeof line, m_file) != nullptr;
 }
 
-bool CheckSRecordFile(const wxString& path, unsigned* lineCount)
+namespace {
+
+// A data record's bytes from the address on, and the line that gave them.
+struct DataRecord {
+    uint32_t address = 0;
+    std::vector<uint8_t> bytes;
+    unsigned line = 0;
+};
+
+// The bytes the file gives, as runs of consecutive addresses by their first address.
+using ByteRuns = std::map<uint32_t, std::vector<uint8_t>>;
+
+// Adds the record's bytes to the runs; false (and conflict set) when a byte
+// differs from one an earlier record gave for the same address. Records come
+// in address order.
+bool AddToRuns(const DataRecord& record, ByteRuns& runs, uint32_t& conflict)
 {
-    SRecordFile file;
-    if (!file.Open(path))
-        return false;
-    unsigned count = 0;
-    bool accepted = false;
-    char line[kSRecordLineSize];
-    std::vector<SRecordPage> pages;
-    while (file.ReadLine(line)) {
-        ++count;
-        if (!IsValidRecordLine(line, TrimmedLength(line)))
-            break;
-        // A data record the update could not write whole refuses the file
-        // before anything reaches the drive.
-        if (GetSRecordKind(line) == SRecordKind::Data && !DecodeSRecordLine(line, pages))
-            break;
-        if (GetSRecordKind(line) == SRecordKind::Termination) {
-            accepted = true;
-            break;
+    if (!runs.empty()) {
+        auto& [start, last] = *runs.rbegin();
+        const uint64_t end = uint64_t {start} + last.size();
+        if (record.address <= end) {
+            const size_t overlap =
+                static_cast<size_t>(std::min<uint64_t>(end - record.address, record.bytes.size()));
+            const size_t from = record.address - start;
+            for (size_t i = 0; i < overlap; ++i) {
+                if (last[from + i] != record.bytes[i]) {
+                    conflict = record.address + static_cast<uint32_t>(i);
+                    return false;
+                }
+            }
+            last.insert(last.end(), record.bytes.begin() + static_cast<std::ptrdiff_t>(overlap), record.bytes.end());
+            return true;
         }
     }
-    if (lineCount != nullptr)
-        *lineCount = count;
-    return accepted;
+    runs.emplace(record.address, record.bytes);
+    return true;
+}
+
+// The byte the file gives for address, if any.
+bool ByteOf(const ByteRuns& runs, uint32_t address, uint8_t& byte)
+{
+    auto run = runs.upper_bound(address);
+    if (run == runs.begin())
+        return false;
+    --run;
+    const uint64_t offset = uint64_t {address} - run->first;
+    if (offset >= run->second.size())
+        return false;
+    byte = run->second[static_cast<size_t>(offset)];
+    return true;
+}
+
+// The record's page writes: its bytes, and in the fill of its last row the
+// bytes other records give there (0xFF where none does).
+void AddPages(const DataRecord& record, const ByteRuns& runs, std::vector<SRecordPage>& pages)
+{
+    const auto size = static_cast<unsigned>(record.bytes.size());
+    const unsigned rounded = (size + kSRecordRowBytes - 1) / kSRecordRowBytes * kSRecordRowBytes;
+    ZSP::TransferBuffer bytes;
+    bytes.Fill(0xFF);
+    std::copy(record.bytes.begin(), record.bytes.end(), bytes.Data());
+    for (unsigned i = size; i < rounded; ++i)
+        ByteOf(runs, record.address + i, bytes.Data()[i]);
+    const size_t first = pages.size();
+    CutIntoPages(record.address, bytes, rounded, pages);
+    for (size_t k = first; k < pages.size(); ++k)
+        pages[k].line = record.line;
+}
+
+// Reads the file up to its termination record into the data records.
+SRecordCheck ReadDataRecords(SRecordFile& file, std::vector<DataRecord>& records, unsigned& lineCount)
+{
+    size_t total = 0;
+    char line[kSRecordLineSize];
+    while (file.ReadLine(line)) {
+        ++lineCount;
+        if (!IsValidRecordLine(line, TrimmedLength(line)))
+            return SRecordCheck::NotValid;
+        const SRecordKind kind = GetSRecordKind(line);
+        if (kind == SRecordKind::Termination)
+            return SRecordCheck::Accepted;
+        if (kind != SRecordKind::Data)
+            continue;
+        // A data record the update could not write whole refuses the file
+        // before anything reaches the drive.
+        DataRecord record;
+        record.line = lineCount;
+        if (!DecodeData(line, record.address, record.bytes))
+            return SRecordCheck::NotValid;
+        if (record.bytes.empty())
+            continue; // nothing to program
+        total += (record.bytes.size() + kSRecordRowBytes - 1) / kSRecordRowBytes * kSRecordRowBytes;
+        if (total > kSRecordMaxImageBytes)
+            return SRecordCheck::TooLarge;
+        records.push_back(std::move(record));
+    }
+    return SRecordCheck::NotValid;
+}
+
+} // namespace
+
+SRecordCheck LoadSRecordFile(const wxString& path, SRecordImage& image)
+{
+    image = SRecordImage();
+    SRecordFile file;
+    if (!file.Open(path))
+        return SRecordCheck::CannotOpen;
+    std::vector<DataRecord> records;
+    const SRecordCheck read = ReadDataRecords(file, records, image.lineCount);
+    file.Close();
+    if (read != SRecordCheck::Accepted)
+        return read;
+    // A file that gives no byte would leave the drive erased.
+    if (records.empty())
+        return SRecordCheck::NoData;
+    std::vector<const DataRecord*> byAddress;
+    byAddress.reserve(records.size());
+    for (const DataRecord& record : records)
+        byAddress.push_back(&record);
+    std::stable_sort(byAddress.begin(), byAddress.end(),
+                     [](const DataRecord* a, const DataRecord* b) { return a->address < b->address; });
+    ByteRuns runs;
+    for (const DataRecord* record : byAddress) {
+        if (!AddToRuns(*record, runs, image.conflictAddress))
+            return SRecordCheck::Contradicts;
+    }
+    for (const DataRecord& record : records)
+        AddPages(record, runs, image.pages);
+    return SRecordCheck::Accepted;
+}
+
+bool CheckSRecordFile(const wxString& path, unsigned* lineCount)
+{
+    SRecordImage image;
+    const SRecordCheck check = LoadSRecordFile(path, image);
+    if (lineCount != nullptr && check != SRecordCheck::CannotOpen)
+        *lineCount = image.lineCount;
+    return check == SRecordCheck::Accepted;
 }
 
 SRecordKind GetSRecordKind(const char* line)
@@ -153,29 +299,14 @@ SRecordKind GetSRecordKind(const char* line)
 bool DecodeSRecordLine(const char* line, std::vector<SRecordPage>& pages)
 {
     pages.clear();
-    if (GetSRecordKind(line) != SRecordKind::Data || !IsHexDigit(line[2]) || !IsHexDigit(line[3]))
-        return false;
-    const unsigned count = ByteAt(line, 2);
-    const unsigned addressBytes = AddressBytes(line[1]);
-    if (!DataFitsRecord(count, addressBytes))
-        return false;
     uint32_t address = 0;
-    const size_t dataStart = 4 + 2 * size_t {addressBytes};
-    for (size_t pos = 4; pos < dataStart && IsHexDigit(line[pos]); ++pos)
-        address = address << 4 | HexValue(line[pos]);
+    std::vector<uint8_t> data;
+    if (!DecodeData(line, address, data))
+        return false;
     ZSP::TransferBuffer record;
     record.Fill(0xFF);
-    const unsigned dataBytes = count - addressBytes - 1;
-    for (unsigned i = 0; i < dataBytes; ++i) {
-        const size_t pos = dataStart + 2 * size_t {i};
-        // A digit missing here also stops at the line's zero, never beyond it.
-        if (!IsHexDigit(line[pos]) || !IsHexDigit(line[pos + 1]))
-            return false;
-        record.Data()[i] = static_cast<uint8_t>(ByteAt(line, pos));
-    }
-    const unsigned rounded = (dataBytes + kSRecordRowBytes - 1) / kSRecordRowBytes * kSRecordRowBytes;
-    if (!EndsInAddressSpace(address, rounded))
-        return false;
-    CutIntoPages(address, record, rounded, pages);
+    std::copy(data.begin(), data.end(), record.Data());
+    const auto size = static_cast<unsigned>(data.size());
+    CutIntoPages(address, record, (size + kSRecordRowBytes - 1) / kSRecordRowBytes * kSRecordRowBytes, pages);
     return true;
 }

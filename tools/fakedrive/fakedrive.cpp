@@ -111,6 +111,16 @@ bool IsPageCommand(uint8_t command)
     return command < 16 && (command & 3) < 2;
 }
 
+// A page write or read on the boot loader's flash.
+bool IsFlashRequest(const Frame& request)
+{
+    const uint8_t command = request.Command();
+    if (!IsPageCommand(command))
+        return false;
+    const size_t addressBytes = static_cast<size_t>((command >> 2) & 3) + 1;
+    return request.data.size() > addressBytes && (request.data[addressBytes] & 0xC0) == kFlashPageKind;
+}
+
 } // namespace
 
 FakeDrive::FakeDrive() : m_passphrase(kDrivePassphrase) {}
@@ -359,6 +369,15 @@ void FakeDrive::SetFault(const FaultSetting& fault)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fault = fault;
+    m_silentUntilUs = 0;
+}
+
+void FakeDrive::SetFlashFault(const FaultSetting& fault, int skip)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_flashFault = fault;
+    m_flashFaultSkip = skip;
+    m_silentUntilUs = 0;
 }
 
 void FakeDrive::SetBootLoader(bool present)
@@ -715,25 +734,43 @@ Bytes FakeDrive::ReadMemory(uint8_t kind, uint32_t address, size_t count) const
     return bytes;
 }
 
+std::map<uint32_t, uint8_t> FakeDrive::WrittenMemory(uint8_t kind) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::map<uint32_t, uint8_t> bytes;
+    for (auto at = m_memory.lower_bound(MemoryKey(kind, 0)); at != m_memory.end() && (at->first >> 32) == kind; ++at)
+        bytes.emplace(static_cast<uint32_t>(at->first), at->second);
+    return bytes;
+}
+
 void FakeDrive::WriteMemory(uint8_t kind, uint32_t address, const Bytes& bytes)
 {
     for (size_t i = 0; i < bytes.size(); ++i)
         m_memory[MemoryKey(kind, address + static_cast<uint32_t>(i))] = bytes[i];
 }
 
-Fault FakeDrive::TakeFault()
+FaultSetting FakeDrive::TakeFault(const Frame& request)
 {
-    if (m_fault.count == 0 || m_fault.kind == Fault::None)
-        return Fault::None;
-    if (m_fault.count > 0)
-        --m_fault.count;
-    return m_fault.kind;
+    const auto take = [](FaultSetting& setting) {
+        if (setting.count == 0 || setting.kind == Fault::None)
+            return FaultSetting {};
+        if (setting.count > 0)
+            --setting.count;
+        return setting;
+    };
+    if (m_flashFault.kind != Fault::None && IsFlashRequest(request)) {
+        if (m_flashFaultSkip > 0)
+            --m_flashFaultSkip;
+        else if (const FaultSetting flash = take(m_flashFault); flash.kind != Fault::None)
+            return flash;
+    }
+    return take(m_fault);
 }
 
-void FakeDrive::DistortFrame(Fault fault, const Frame& request, Frame& reply) const
+void FakeDrive::DistortFrame(const FaultSetting& fault, const Frame& request, Frame& reply) const
 {
-    switch (fault) {
-    case Fault::DeviceError: reply = DeviceErrorReply(request, static_cast<uint8_t>(m_fault.value)); break;
+    switch (fault.kind) {
+    case Fault::DeviceError: reply = DeviceErrorReply(request, static_cast<uint8_t>(fault.value)); break;
     case Fault::WrongAddress:
         if (!reply.address.empty())
             reply.address.back() ^= 0xFF;
@@ -783,14 +820,15 @@ Bytes FakeDrive::DistortedWire(Fault fault, const Frame& reply) const
 void FakeDrive::Schedule(const Frame& request, Frame reply, int64_t firstByteUs,
                          size_t requestWireBytes)
 {
-    const Fault fault = TakeFault();
+    const FaultSetting setting = TakeFault(request);
+    const Fault fault = setting.kind;
     if (fault == Fault::NoReply)
         return;
     if (fault == Fault::Silence) {
-        m_silentUntilUs = NowUs() + int64_t {m_fault.value} * 1000;
+        m_silentUntilUs = NowUs() + int64_t {setting.value} * 1000;
         return;
     }
-    DistortFrame(fault, request, reply);
+    DistortFrame(setting, request, reply);
     const Bytes bytes = DistortedWire(fault, reply);
 
     // With pacing the last byte leaves when a line at that rate would have carried
@@ -805,7 +843,7 @@ void FakeDrive::Schedule(const Frame& request, Frame reply, int64_t firstByteUs,
         dueUs = firstByteUs + static_cast<int64_t>(requestWireBytes + bytes.size()) * 10 * 1000000 / m_baudRate
                 + m_turnaroundUs;
     if (fault == Fault::LateReply)
-        dueUs += int64_t {m_fault.value} * 1000;
+        dueUs += int64_t {setting.value} * 1000;
     dueUs = std::max(dueUs, m_lastDueUs);
     m_lastDueUs = dueUs;
 
@@ -816,7 +854,7 @@ void FakeDrive::Schedule(const Frame& request, Frame reply, int64_t firstByteUs,
     if (fault == Fault::SplitReply) {
         const auto half = bytes.begin() + static_cast<long>(bytes.size() / 2);
         m_outgoing.push_back({dueUs, Bytes(bytes.begin(), half), false, false});
-        m_outgoing.push_back({dueUs + int64_t {m_fault.value} * 1000, Bytes(half, bytes.end()), false, true});
+        m_outgoing.push_back({dueUs + int64_t {setting.value} * 1000, Bytes(half, bytes.end()), false, true});
         return;
     }
     if (byteUs > 0 && m_master >= 0 && bytes.size() > kPacedTailBytes) {

@@ -102,6 +102,8 @@ public:
     static constexpr uint8_t kScopeMemoryPageKind = 64;
     void SetInternalScopeMemory(uint32_t base, const std::vector<std::vector<float>>& buffers);
     Bytes Page(uint8_t kind, uint32_t address, size_t count) const;
+    // Every byte that pages of the kind hold because something wrote it, by address.
+    std::map<uint32_t, uint8_t> WrittenMemory(uint8_t kind) const;
     // Writes to pages of this kind are acknowledged but change nothing, as on a
     // flash that does not take them.
     void SetPageKindReadOnly(uint8_t kind, bool readOnly);
@@ -111,7 +113,13 @@ public:
     void SetLoginRequired(bool required);
     bool LoggedIn() const;
 
+    // Setting a fault (also with SetFlashFault) ends a silence that one began.
     void SetFault(const FaultSetting& fault);
+    // A fault of the boot loader's flash requests (page kind 0x80, writes and
+    // reads) alone, once skip of them were answered: a reply lost in the
+    // middle of a firmware update, or (Silence) a link that goes there. It
+    // comes before the fault of SetFault.
+    void SetFlashFault(const FaultSetting& fault, int skip = 0);
     // Replies leave when a real line would have carried request and reply at this
     // rate (10 bits per byte) plus the turnaround; 0 switches pacing off.
     void SetPacing(int baudRate, int turnaroundUs);
@@ -177,8 +185,9 @@ private:
     bool HearsLine() const;
     void TakeCommand(const Bytes& payload);
     bool AddressedToMe(const Frame& request) const;
-    Fault TakeFault();
-    void DistortFrame(Fault fault, const Frame& request, Frame& reply) const;
+    // The fault that applies to the request, counted as used.
+    FaultSetting TakeFault(const Frame& request);
+    void DistortFrame(const FaultSetting& fault, const Frame& request, Frame& reply) const;
     Bytes DistortedWire(Fault fault, const Frame& reply) const;
     void Schedule(const Frame& request, Frame reply, int64_t firstByteUs, size_t requestWireBytes);
     void SendDue();
@@ -215,6 +224,8 @@ private:
     bool m_loginRequired = true;
     bool m_loggedIn = false;
     FaultSetting m_fault;
+    FaultSetting m_flashFault;
+    int m_flashFaultSkip = 0;
     int64_t m_silentUntilUs = 0;
     int m_baudRate = 0;
     int m_turnaroundUs = 0;

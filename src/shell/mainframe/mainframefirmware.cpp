@@ -72,11 +72,15 @@ void MainFrame::OnFirmwareUpdate(wxCommandEvent&)
 
 int MainFrame::UpdateFirmware(const wxString& srecPath, const wxString& version, wxString portText)
 {
-    unsigned lineCount = 0;
-    if (!CheckSRecordFile(srecPath, &lineCount)) {
-        ReportError(this, FindApplicationText(wxT("E121"))->Format(srecPath));
+    // Refused before anything reaches a drive: a file that could not be written
+    // whole, or that holds nothing to write.
+    SRecordImage image;
+    const SRecordCheck check = LoadSRecordFile(srecPath, image);
+    if (check != SRecordCheck::Accepted) {
+        ReportError(this, FirmwareFileRefusal(check, srecPath, image));
         return wxID_CANCEL;
     }
+    const unsigned lineCount = image.lineCount;
     InverterDocument* document = GetInverterDocument();
     if (RunsOnTheSimulator(document, portText))
         return RefuseFirmwareUpdateOnTheSimulator();

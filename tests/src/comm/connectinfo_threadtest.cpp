@@ -56,8 +56,9 @@ const Case kCases[] = {
     {"name write", [](DravonComThread& t) { Execute(t, new DravonSetNameCommand(0x20014, L"Name")); }, false},
     {"operating-panel write kind 1",
      [](DravonComThread& t) { Execute(t, new DravonSetMMIDataCommand(MakeMMI(7, "Panel"), 1)); }, false},
+    // An unanswered page write is made again, the link first.
     {"flash write with verify",
-     [](DravonComThread& t) { Execute(t, new DravonWriteFlashRecordCommand(0x3000, true, FlashRecord())); }, false},
+     [](DravonComThread& t) { Execute(t, new DravonWriteFlashRecordCommand(0x3000, true, FlashRecord())); }, true},
     {"I/O stimulation",
      [](DravonComThread& t) {
          const ZSP::IoStimulationValues values{};

@@ -1,5 +1,6 @@
 #include "src/comm/zspconnection.h"
 
+#include "tests/src/comm/zspdrive_support.h"
 #include "tools/fakedrive/fakedrive.h"
 
 #include <gtest/gtest.h>
@@ -304,6 +305,61 @@ TEST_F(ZspConnectionTest, FlashRecordsAreVerifiedByReadingThemBack)
     EXPECT_EQ(corrupting.WriteFlashRecord(0x1000, record, false), 0);
     EXPECT_EQ(corrupting.WriteFlashRecord(0x1000, record, true), 9);
 }
+
+struct LostFlashReplyCase {
+    const char* name;
+    int skip;           // flash requests answered before the first lost reply
+    int lost;           // replies lost one after another
+    bool verify;
+    int result;
+    std::vector<std::string> flashRequests; // "W" and "R" in order
+};
+
+void PrintTo(const LostFlashReplyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ZspConnectionLostFlashReply : public ZspConnectionTest, public testing::WithParamInterface<LostFlashReplyCase> {};
+
+// A page write can be made again safely: an unanswered write or read-back is
+// repeated, the link made again first, up to the attempts the connection gives
+// it; a read-back that differs is answered and never repeated.
+TEST_P(ZspConnectionLostFlashReply, AnUnansweredPageWriteIsMadeAgain)
+{
+    const LostFlashReplyCase& c = GetParam();
+    StartDrive({1, 0x0310});
+    ZSP::TransferBuffer record;
+    for (uint8_t i = 0; i < 32; ++i)
+        record.Data()[i] = static_cast<uint8_t>(0x40 + i);
+    record.SetLength(32);
+    zsptest::ShortTimeoutConnection connection;
+    ASSERT_EQ(connection.ConnectTo(Port()), 0);
+    m_drive.SetFlashFault({Fault::NoReply, 0, c.lost}, c.skip);
+    m_drive.ClearLog();
+    EXPECT_EQ(connection.WriteFlashRecord(0x1000, record, c.verify), c.result);
+    std::vector<std::string> flash;
+    for (const fakedrive::Frame& frame : m_drive.Requests()) {
+        if (frame.Command() < 16 && (frame.Command() & 3) < 2)
+            flash.push_back((frame.Command() & 1) != 0 ? "W" : "R");
+    }
+    EXPECT_EQ(flash, c.flashRequests);
+    EXPECT_EQ(m_drive.Page(0x80, 0x1000, 32), Bytes(record.Data(), record.Data() + 32));
+    if (c.result == 0) {
+        EXPECT_TRUE(connection.IsConnected());
+    }
+}
+
+const LostFlashReplyCase kLostFlashReplyCases[] = {
+    {"WriteReplyLost", 0, 1, true, 0, {"W", "W", "R"}},
+    {"ReadBackReplyLost", 1, 1, true, 0, {"W", "R", "W", "R"}},
+    {"WithoutVerify", 0, 1, false, 0, {"W", "W"}},
+    {"TwoLostInARow", 0, 2, true, 0, {"W", "W", "W", "R"}},
+    {"EveryAttemptLost", 0, ZSP::Connection::kFlashWriteAttempts, true, 7, {"W", "W", "W"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Flash, ZspConnectionLostFlashReply, testing::ValuesIn(kLostFlashReplyCases),
+                         [](const testing::TestParamInfo<LostFlashReplyCase>& info) { return std::string(info.param.name); });
 
 TEST(ZspConnectionPort, TcpAlwaysUsesTheDrivesFixedPort)
 {

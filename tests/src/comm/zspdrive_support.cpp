@@ -4,6 +4,14 @@ namespace zsptest {
 
 namespace {
 
+class ShortTimeoutWrapper : public ZSP::ZSP_RM {
+public:
+    uint8_t SetCOMPort(int comPort, int baudRate) override
+    {
+        return SetCOMPortEx(comPort, baudRate, ShortTimeoutConnection::kReplyTimeoutMs);
+    }
+};
+
 class FailingWrapper : public ZSP::ZSP_RM {
 public:
     FailingWrapper(InjectedFailure& failure, bool redirect, int comPort)
@@ -168,6 +176,11 @@ Bytes LE32(uint32_t value)
 {
     return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
             static_cast<uint8_t>(value >> 24)};
+}
+
+std::unique_ptr<ZSP::ZSP_RM> ShortTimeoutConnection::CreateWrapper()
+{
+    return std::make_unique<ShortTimeoutWrapper>();
 }
 
 } // namespace zsptest

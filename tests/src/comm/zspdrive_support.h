@@ -52,6 +52,16 @@ protected:
     std::unique_ptr<ZSP::ZSP_RM> CreateWrapper() override;
 };
 
+// A connection whose link gives up on a reply after kReplyTimeoutMs instead of
+// the library's 1.3 s, so that a test of lost replies does not wait seconds.
+class ShortTimeoutConnection : public ZSP::Connection {
+public:
+    static constexpr int kReplyTimeoutMs = 300;
+
+protected:
+    std::unique_ptr<ZSP::ZSP_RM> CreateWrapper() override;
+};
+
 // The fake drive and what tests ask of it.
 class DriveHarness {
 public:

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <memory>
 #include <string>
@@ -108,6 +109,12 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// A thread whose link gives up on a reply after a short time.
+DravonComThread* ShortTimeoutThread()
+{
+    return new DravonComThread(std::make_unique<zsptest::ShortTimeoutConnection>());
 }
 
 class FirmwareUpdateTest : public testing::Test {
@@ -229,7 +236,8 @@ TEST_P(FirmwareUpdateVerify, AFlashThatDoesNotTakeTheWriteIsFoundOnlyByTheReadBa
     }
     ASSERT_EQ(m_messages.Count(), 1u);
     const wxString expected = InverterDocument::GetErrorText(InverterDocument::ToParameterError(9),
-                                                             wxT("Programming at #00010000 failed."));
+                                                             wxT("Programming at #00010000 failed.")) +
+                              wxT("\nThe drive waits in its boot loader: run the firmware update again.");
     EXPECT_EQ(m_messages.LastMessage(), expected);
     EXPECT_NE(lmx::GetConsoleLines().Last().Find(wxT("Programming at #00010000 failed.")), wxNOT_FOUND);
     // The drive stays in its boot loader: it is restarted, never sent to normal mode.
@@ -389,6 +397,201 @@ TEST_F(FirmwareUpdateTest, TheCloseBoxBeforeTheStartEndsWithCancel)
     Settle();
     const auto sent = UpdateExchanges(m_drive);
     EXPECT_EQ(sent, std::vector<std::string>({"w3:80"}));
+}
+
+struct LostReplyCase {
+    const char* name;
+    int skip; // flash requests answered before the lost reply
+    std::vector<std::string> exchanges;
+};
+
+void PrintTo(const LostReplyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FirmwareUpdateLostReply : public FirmwareUpdateTest, public testing::WithParamInterface<LostReplyCase> {};
+
+// One reply lost on the line in the middle of programming: the page write is
+// made again, and the update ends as if nothing had happened.
+TEST_P(FirmwareUpdateLostReply, IsRetriedAndTheUpdateEndsWithTheFlashEqualToTheFile)
+{
+    m_drive.SetFlashFault({fakedrive::Fault::NoReply, 0, 1}, GetParam().skip);
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(
+        Show(true, ShortTimeoutThread(), true), [](wxWindow* w) { w->Destroy(); });
+    EXPECT_EQ(RunToEnd(dialog.get()), wxID_OK);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    EXPECT_EQ(UpdateExchanges(m_drive), GetParam().exchanges);
+    EXPECT_EQ(Flash(kImageAddress, m_image.size()), m_image);
+    EXPECT_FALSE(m_drive.InBootMode());
+    EXPECT_EQ(dialog->GetProgress(), 100);
+}
+
+std::vector<std::string> WithRepeated(std::vector<std::string> exchanges, size_t at, size_t count)
+{
+    const auto first = exchanges.begin() + static_cast<std::ptrdiff_t>(at);
+    const std::vector<std::string> again(first, first + static_cast<std::ptrdiff_t>(count));
+    exchanges.insert(exchanges.begin() + static_cast<std::ptrdiff_t>(at), again.begin(), again.end());
+    return exchanges;
+}
+
+const LostReplyCase kLostReplyCases[] = {
+    // The second page write's reply: it and its read-back are made again.
+    {"PageWrite", 2, Concat(Concat({"w3:80", "w3:04"}, WithRepeated(RecordExchanges(5, true), 2, 1)), {"w3:00"})},
+    // The third read-back's reply: the page is written and read again.
+    {"ReadBack", 5, Concat(Concat({"w3:80", "w3:04"}, WithRepeated(RecordExchanges(5, true), 4, 2)), {"w3:00"})},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programming, FirmwareUpdateLostReply, testing::ValuesIn(kLostReplyCases),
+                         [](const testing::TestParamInfo<LostReplyCase>& info) { return std::string(info.param.name); });
+
+// The drive stops answering for good in the middle of programming: after the
+// retries the user hears of it once, that the drive waits in its boot loader
+// and the update can be run again; nothing later adds a second message.
+TEST_F(FirmwareUpdateTest, ALinkLostForGoodGivesOneMessageThatNamesTheBootLoader)
+{
+    m_drive.SetFlashFault({fakedrive::Fault::Silence, 600000, 1}, 2);
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(
+        Show(true, ShortTimeoutThread(), true), [](wxWindow* w) { w->Destroy(); });
+    EXPECT_EQ(RunToEnd(dialog.get()), wxID_CANCEL);
+    // Replies that were still on their way have arrived.
+    Settle();
+    ASSERT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
+    EXPECT_EQ(m_messages.LastMessage(),
+              InverterDocument::GetErrorText(InverterDocument::ToParameterError(7),
+                                             wxT("Programming at #00010010 failed.")) +
+                  wxT("\nThe drive waits in its boot loader: run the firmware update again."));
+    // The attempts after the first could not make the link again, nor could the closing restart.
+    EXPECT_EQ(UpdateExchanges(m_drive), Concat({"w3:80", "w3:04"}, Concat(RecordExchanges(1, true), {"W10010"})));
+    EXPECT_TRUE(m_drive.InBootMode());
+}
+
+// The boot loader is not lost with the link: once the drive answers again the
+// update runs to its end.
+TEST_F(FirmwareUpdateTest, AfterALinkLostForGoodTheUpdateRunsAgain)
+{
+    m_drive.SetFlashFault({fakedrive::Fault::Silence, 600000, 1}, 2);
+    {
+        std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(
+            Show(true, ShortTimeoutThread(), true), [](wxWindow* w) { w->Destroy(); });
+        ASSERT_EQ(RunToEnd(dialog.get()), wxID_CANCEL);
+    }
+    // The drive answers again.
+    m_drive.SetFlashFault({});
+    m_drive.ClearLog();
+    m_messages.Clear();
+    // It answers only at 115200 now: the connects at 38400 go unanswered first.
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> again(
+        Show(true, ShortTimeoutThread(), true), [](wxWindow* w) { w->Destroy(); });
+    EXPECT_EQ(RunToEnd(again.get()), wxID_OK);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    EXPECT_EQ(Flash(kImageAddress, m_image.size()), m_image);
+    EXPECT_FALSE(m_drive.InBootMode());
+}
+
+struct RefusedFileCase {
+    const char* name;
+    std::string text;
+    const char* message; // $1: the path
+};
+
+void PrintTo(const RefusedFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FirmwareUpdateRefusedFile : public FirmwareUpdateTest, public testing::WithParamInterface<RefusedFileCase> {};
+
+// Files that could not put exactly their bytes into the flash end the dialog
+// before anything reaches the drive: it is never reset into its boot loader.
+TEST_P(FirmwareUpdateRefusedFile, SendsNothing)
+{
+    ASSERT_TRUE(lmtest::WriteFileBytes(m_path, GetParam().text));
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(Show(true),
+                                                                                 [](wxWindow* w) { w->Destroy(); });
+    EXPECT_EQ(RunToEnd(dialog.get()), wxID_CANCEL);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.LastMessage(), wxString::Format(GetParam().message, m_path));
+    EXPECT_TRUE(m_drive.Requests().empty());
+    EXPECT_FALSE(m_drive.InBootMode());
+}
+
+const std::string kS7 = srectest::Record('7', "00000000") + "\n";
+const std::string kS0 = srectest::Record('0', "000048445200") + "\n";
+
+const RefusedFileCase kRefusedFileCases[] = {
+    {"HeaderAndEndOnly", kS0 + srectest::Record('9', "0000") + "\n",
+     "The file '%s' holds no data to program. Nothing was sent to the drive."},
+    {"RecordsWithoutData", kS0 + srectest::DataRecord('1', 0x1000, {}) + "\n" + kS7,
+     "The file '%s' holds no data to program. Nothing was sent to the drive."},
+    {"RecordsThatDisagree",
+     srectest::DataRecord('1', 0x1010, std::vector<uint8_t>(16, 0x80)) + "\n" +
+         srectest::DataRecord('1', 0x1000, std::vector<uint8_t>(17, 0x01)) + "\n" + kS7,
+     "Records of the file '%s' give different bytes for address #00001010. Nothing was sent to the drive."},
+    {"DataOver240Bytes", srectest::DataRecord('3', 0, std::vector<uint8_t>(241, 0x5A)) + "\n" + kS7,
+     "E121 File %s is not a valid SREC file!"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, FirmwareUpdateRefusedFile, testing::ValuesIn(kRefusedFileCases),
+                         [](const testing::TestParamInfo<RefusedFileCase>& info) { return std::string(info.param.name); });
+
+// Records out of address order whose rows meet: each fill carries the bytes
+// the other record gives there, so the flash holds exactly the file's bytes,
+// and the fill only where the file gives none.
+TEST_F(FirmwareUpdateTest, RecordsOutOfOrderThatShareARowLeaveTheFlashEqualToTheFile)
+{
+    std::vector<uint8_t> high(16);
+    std::vector<uint8_t> low(17);
+    for (size_t i = 0; i < high.size(); ++i)
+        high[i] = static_cast<uint8_t>(0x90 + i);
+    for (size_t i = 0; i < low.size(); ++i)
+        low[i] = static_cast<uint8_t>(0x10 + i);
+    low[16] = high[0]; // the byte both give
+    const std::string text = kS0 + srectest::DataRecord('1', 0x1010, high) + "\n" +
+                             srectest::DataRecord('1', 0x1000, low) + "\n" +
+                             srectest::DataRecord('1', 0x1028, {0xAB, 0xCD}) + "\n" +
+                             srectest::DataRecord('1', 0x1020, std::vector<uint8_t>(8, 0x33)) + "\n" + kS7;
+    ASSERT_TRUE(lmtest::WriteFileBytes(m_path, text));
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(Show(true),
+                                                                                 [](wxWindow* w) { w->Destroy(); });
+    EXPECT_EQ(RunToEnd(dialog.get()), wxID_OK);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    std::map<uint32_t, uint8_t> expected;
+    // The last record's row runs to 0x1037.
+    for (uint32_t a = 0x1000; a < 0x1038; ++a)
+        expected[a] = 0xFF;
+    for (size_t i = 0; i < low.size(); ++i)
+        expected[0x1000 + static_cast<uint32_t>(i)] = low[i];
+    for (size_t i = 0; i < high.size(); ++i)
+        expected[0x1010 + static_cast<uint32_t>(i)] = high[i];
+    for (uint32_t a = 0x1020; a < 0x1028; ++a)
+        expected[a] = 0x33;
+    expected[0x1028] = 0xAB;
+    expected[0x1029] = 0xCD;
+    EXPECT_EQ(m_drive.WrittenMemory(kFlashKind), expected);
+}
+
+// The file is decoded before the drive is reset: what happens to it while the
+// update runs reaches no drive.
+TEST_F(FirmwareUpdateTest, AFileChangedWhileProgrammingChangesNothing)
+{
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(Show(true),
+                                                                                 [](wxWindow* w) { w->Destroy(); });
+    bool changed = false;
+    ASSERT_TRUE(DeliverUntil([&] {
+        if (!changed && dialog->GetStep() == FirmwareUpdateDialog::Programming) {
+            changed = true;
+            // Other bytes, and no end.
+            EXPECT_TRUE(lmtest::WriteFileBytes(
+                m_path, kS0 + srectest::DataRecord('3', kImageAddress, std::vector<uint8_t>(16, 0x55)) + "\n"));
+        }
+        return dialog->HasEnded();
+    }));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    EXPECT_EQ(UpdateExchanges(m_drive), Concat(Concat({"w3:80", "w3:04"}, RecordExchanges(5, true)), {"w3:00"}));
+    EXPECT_EQ(Flash(kImageAddress, m_image.size()), m_image);
 }
 
 // A drive whose boot loader does not confirm the return to normal mode.

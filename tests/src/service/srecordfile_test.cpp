@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,15 +67,19 @@ std::string ShortCountRecord()
 }
 
 const CheckCase kCheckCases[] = {
-    {"OneTerminationLine", kS9 + "\n", true, 1},
-    {"TerminationWithoutLineEnd", kS9, true, 1},
+    // A file without a data byte would leave the drive without its program.
+    {"OneTerminationLineHoldsNoData", kS9 + "\n", false, 1},
+    {"TerminationWithoutLineEnd", kData + "\n" + kS9, true, 2},
     {"CrLfAndTrailingBlanks", kHeader + " \t\r\n" + kData + "\r\n" + kS9 + "\r\n", true, 3},
     {"HeaderDataAndEnd", kHeader + "\n" + kData + "\n" + kS9 + "\n", true, 3},
     {"S8AndS7End", kData + "\n" + Record('8', "000000") + "\n", true, 2},
-    {"S7End", Record('7', "00000000") + "\n", true, 1},
+    {"S7End", kData + "\n" + Record('7', "00000000") + "\n", true, 2},
+    {"HeaderAndEndOnlyHoldNoData", kHeader + "\n" + Record('7', "00000000") + "\n", false, 2},
     {"LowerCaseDigits", Lower(kHeader) + "\n" + Lower(kData) + "\n" + Lower(kS9) + "\n", true, 3},
-    {"S5AndS6WithRightChecksums", Record('5', "0001") + "\n" + Record('6', "000001") + "\n" + kS9 + "\n", true, 3},
-    {"LinesAfterTheEndAreNotRead", kS9 + "\nrubbish\n\n", true, 1},
+    {"S5AndS6WithRightChecksums",
+     Record('5', "0001") + "\n" + Record('6', "000001") + "\n" + kData + "\n" + kS9 + "\n", true, 4},
+    {"LinesAfterTheEndAreNotRead", kData + "\n" + kS9 + "\nrubbish\n\n", true, 2},
+    {"DataOnlyAfterTheEndIsNoData", kS9 + "\n" + kData + "\n", false, 1},
     {"EmptyFile", "", false, 0},
     {"EmptyLineFirst", "\n" + kData + "\n" + kS9 + "\n", false, 1},
     {"EmptyLineBetween", kData + "\n\n" + kS9 + "\n", false, 2},
@@ -94,9 +100,13 @@ const CheckCase kCheckCases[] = {
     {"DataOf240BytesAccepted", DataRecord('1', 0, std::vector<uint8_t>(240, 0x5A)) + "\n" + kS9 + "\n", true, 2},
     {"DataOver240BytesRefused", DataRecord('1', 0, std::vector<uint8_t>(241, 0x5A)) + "\n" + kS9 + "\n", false, 1},
     {"DataRecordWithoutDataAccepted", DataRecord('2', 0x100, {}) + "\n" + kData + "\n" + kS9 + "\n", true, 3},
+    {"OnlyDataRecordsWithoutData", DataRecord('2', 0x100, {}) + "\n" + DataRecord('1', 0, {}) + "\n" + kS9 + "\n",
+     false, 3},
     {"DataPastTheAddressSpaceRefused",
      kData + "\n" + DataRecord('3', 0xFFFFFFF8, {1}) + "\n" + kS9 + "\n", false, 2},
     {"DataUpToTheEndOfTheAddressSpaceAccepted", DataRecord('3', 0xFFFFFFF0, {1}) + "\n" + kS9 + "\n", true, 2},
+    {"RecordsGivingDifferentBytesForOneAddress",
+     DataRecord('1', 0x1234, {9, 9}) + "\n" + kData + "\n" + kS9 + "\n", false, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, SRecordCheck, testing::ValuesIn(kCheckCases),
@@ -213,6 +223,151 @@ TEST(SRecordKinds, ByTheFirstTwoCharacters)
     EXPECT_EQ(GetSRecordKind("S5"), SRecordKind::Other);
     EXPECT_EQ(GetSRecordKind("s9"), SRecordKind::Other);
     EXPECT_EQ(GetSRecordKind(""), SRecordKind::Other);
+}
+
+// The file checks by name (a test suite above bears the enumeration's name).
+using Check = ::SRecordCheck;
+
+// The flash after the image's page writes, made in the given order (erased: no entry).
+std::map<uint32_t, uint8_t> Flashed(const std::vector<SRecordPage>& pages, bool reversed)
+{
+    std::map<uint32_t, uint8_t> flash;
+    const auto write = [&](const SRecordPage& page) {
+        for (unsigned i = 0; i < page.data.GetLength(); ++i)
+            flash[page.address + i] = page.data.Data()[i];
+    };
+    if (reversed)
+        std::for_each(pages.rbegin(), pages.rend(), write);
+    else
+        std::for_each(pages.begin(), pages.end(), write);
+    return flash;
+}
+
+struct Given {
+    uint32_t address;
+    std::vector<uint8_t> bytes;
+};
+
+struct LoadCase {
+    const char* name;
+    std::vector<Given> records; // in the file's order, as S3 records
+    Check check;
+    std::vector<uint32_t> pageAddresses; // of the page writes, in order
+    uint32_t conflictAddress;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SRecordLoad : public testing::TestWithParam<LoadCase> {};
+
+// Whatever the order of the records and however their rows meet, the flash
+// ends up holding exactly the bytes the file gives, and the fill 0xFF only
+// where the file gives none; a file that gives two values for one byte is refused.
+TEST_P(SRecordLoad, TheFlashHoldsExactlyTheFilesBytes)
+{
+    const LoadCase& c = GetParam();
+    std::string text = kHeader + "\n";
+    std::map<uint32_t, uint8_t> given;
+    for (const Given& record : c.records) {
+        text += DataRecord('3', record.address, record.bytes) + "\n";
+        for (size_t i = 0; i < record.bytes.size(); ++i)
+            given[record.address + static_cast<uint32_t>(i)] = record.bytes[i];
+    }
+    text += kS9 + "\n";
+    lmtest::TempDir dir;
+    const std::string path = dir.File("image.rec");
+    ASSERT_TRUE(lmtest::WriteFileBytes(path, text));
+    SRecordImage image;
+    ASSERT_EQ(LoadSRecordFile(wxString(path), image), c.check);
+    EXPECT_EQ(image.lineCount, c.records.size() + 2);
+    if (c.check == Check::Contradicts) {
+        EXPECT_EQ(image.conflictAddress, c.conflictAddress);
+    }
+    if (c.check != Check::Accepted) {
+        EXPECT_TRUE(image.pages.empty());
+        return;
+    }
+    std::vector<uint32_t> addresses;
+    for (const SRecordPage& page : image.pages) {
+        addresses.push_back(page.address);
+        EXPECT_EQ(page.data.GetLength() % kSRecordRowBytes, 0u);
+        EXPECT_LE(page.data.GetLength(), kSRecordPageBytes);
+        EXPECT_GE(page.line, 2u);
+        EXPECT_LE(page.line, c.records.size() + 1);
+    }
+    EXPECT_EQ(addresses, c.pageAddresses);
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "pages written last to first" : "pages written in order");
+        for (const auto& [address, byte] : Flashed(image.pages, reversed)) {
+            const auto file = given.find(address);
+            EXPECT_EQ(byte, file != given.end() ? file->second : 0xFF) << std::hex << "at 0x" << address;
+        }
+        const std::map<uint32_t, uint8_t> flash = Flashed(image.pages, reversed);
+        for (const auto& [address, byte] : given)
+            EXPECT_EQ(flash.count(address), 1u) << std::hex << "0x" << address << " never written";
+    }
+}
+
+std::vector<uint8_t> Run(uint8_t first, size_t count)
+{
+    std::vector<uint8_t> bytes(count);
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<uint8_t>(first + i);
+    return bytes;
+}
+
+const LoadCase kLoadCases[] = {
+    {"InAddressOrder", {{0x1000, Run(1, 16)}, {0x1010, Run(17, 16)}}, Check::Accepted, {0x1000, 0x1010}, 0},
+    // The later record's last row is filled over the first record's bytes.
+    {"OutOfOrderFillOverAnotherRecord", {{0x1010, Run(0x80, 16)}, {0x1008, Run(1, 8)}}, Check::Accepted,
+     {0x1010, 0x1008}, 0},
+    {"FillOverARecordThatFollows", {{0x1000, Run(1, 17)}, {0x1011, Run(0x80, 15)}}, Check::Accepted,
+     {0x1000, 0x1011}, 0},
+    // Seventeen bytes at 0x1000 and sixteen at 0x1010 that agree on 0x1010.
+    {"OverlapThatAgrees", {{0x1010, Run(0x11, 16)}, {0x1000, Run(1, 17)}}, Check::Accepted,
+     {0x1010, 0x1000}, 0},
+    {"OverlapThatDisagrees", {{0x1010, Run(0x80, 16)}, {0x1000, Run(1, 17)}}, Check::Contradicts, {},
+     0x1010},
+    {"SameRecordTwice", {{0x1000, Run(1, 5)}, {0x1000, Run(1, 5)}}, Check::Accepted, {0x1000, 0x1000}, 0},
+    {"RecordInsideAnother", {{0x1000, Run(1, 64)}, {0x1020, Run(0x21, 4)}}, Check::Accepted,
+     {0x1000, 0x1020}, 0},
+    {"ByteInsideAnotherDisagrees", {{0x1000, Run(1, 64)}, {0x1020, {0x55}}}, Check::Contradicts, {},
+     0x1020},
+    // A record of 100 bytes that ends where the one before it begins.
+    {"LongRecordsMeet", {{0x2000, Run(0, 100)}, {0x1F9C, Run(0x60, 100)}}, Check::Accepted,
+     {0x2000, 0x2040, 0x1F9C, 0x1FDC}, 0},
+    {"NoDataBytes", {{0x1000, {}}}, Check::NoData, {}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Images, SRecordLoad, testing::ValuesIn(kLoadCases),
+                         [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST(SRecordLoadFile, AFileThatCannotBeOpenedIsToldApart)
+{
+    lmtest::TempDir dir;
+    SRecordImage image;
+    EXPECT_EQ(LoadSRecordFile(wxString(dir.File("missing.rec")), image), Check::CannotOpen);
+    EXPECT_EQ(image.lineCount, 0u);
+}
+
+TEST(SRecordLoadFile, PageWritesBeyondTheBoundAreRefused)
+{
+    lmtest::TempDir dir;
+    const std::string path = dir.File("large.rec");
+    // One data byte per record takes a whole row of the page writes.
+    std::string text;
+    const size_t rows = kSRecordMaxImageBytes / kSRecordRowBytes;
+    text.reserve((rows + 2) * 18);
+    for (size_t row = 0; row <= rows; ++row)
+        text += DataRecord('3', static_cast<uint32_t>(row * kSRecordRowBytes), {0x42}) + "\n";
+    text += kS9 + "\n";
+    ASSERT_TRUE(lmtest::WriteFileBytes(path, text));
+    SRecordImage image;
+    EXPECT_EQ(LoadSRecordFile(wxString(path), image), Check::TooLarge);
+    EXPECT_TRUE(image.pages.empty());
 }
 
 } // namespace

@@ -151,22 +151,31 @@ TEST_F(MainFrameFirmwareTest, TheUpdateRunsModallyOnTheChosenPort)
     EXPECT_EQ(m_portDialogs, 2);
 }
 
-// A file the update could not write whole is refused before a port is chosen:
-// the drive is never switched to its boot loader.
+// A file the update could not write whole, or that holds nothing to write, is
+// refused before a port is chosen: the drive is never switched to its boot loader.
 TEST_F(MainFrameFirmwareTest, AnInvalidFileIsReportedBeforeAPortIsChosen)
 {
     const std::string kS7 = srectest::Record('7', "00000000") + "\n";
-    const std::string files[] = {
-        srectest::DataRecord('1', 0, {1, 2}) + "\n",
-        srectest::DataRecord('3', 0, std::vector<uint8_t>(241, 0x5A)) + "\n" + kS7,
-        srectest::DataRecord('3', 0xFFFFFFF8, {1}) + "\n" + kS7,
+    const wxString kNotValid = wxT("E121 File %s is not a valid SREC file!");
+    const wxString kNoData = wxT("The file '%s' holds no data to program. Nothing was sent to the drive.");
+    const struct {
+        std::string text;
+        wxString message;
+    } files[] = {
+        {srectest::DataRecord('1', 0, {1, 2}) + "\n", kNotValid},
+        {srectest::DataRecord('3', 0, std::vector<uint8_t>(241, 0x5A)) + "\n" + kS7, kNotValid},
+        {srectest::DataRecord('3', 0xFFFFFFF8, {1}) + "\n" + kS7, kNotValid},
+        {srectest::Record('0', "000048445200") + "\n" + kS7, kNoData},
+        {srectest::DataRecord('2', 0x100, {}) + "\n" + kS7, kNoData},
+        {srectest::DataRecord('1', 0x10, {1, 2}) + "\n" + srectest::DataRecord('1', 0x11, {3}) + "\n" + kS7,
+         wxT("Records of the file '%s' give different bytes for address #00000011. Nothing was sent to the drive.")},
     };
     const std::string path = m_dir.File("fw.rec");
-    for (const std::string& file : files) {
-        SCOPED_TRACE(file.substr(0, 16));
-        ASSERT_TRUE(lmtest::WriteFileBytes(path, file));
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.text.substr(0, 16));
+        ASSERT_TRUE(lmtest::WriteFileBytes(path, file.text));
         EXPECT_EQ(m_frame->UpdateFirmware(wxString(path)), wxID_CANCEL);
-        EXPECT_EQ(m_messages.LastMessage(), wxString::Format(wxT("E121 File %s is not a valid SREC file!"), path));
+        EXPECT_EQ(m_messages.LastMessage(), wxString::Format(file.message, path));
     }
     EXPECT_EQ(m_portDialogs, 0);
     EXPECT_TRUE(m_drive.Requests().empty());

@@ -445,12 +445,26 @@ const LostReplyCase kLostReplyCases[] = {
 INSTANTIATE_TEST_SUITE_P(Programming, FirmwareUpdateLostReply, testing::ValuesIn(kLostReplyCases),
                          [](const testing::TestParamInfo<LostReplyCase>& info) { return std::string(info.param.name); });
 
-// The drive stops answering for good in the middle of programming: after the
-// retries the user hears of it once, that the drive waits in its boot loader
-// and the update can be run again; nothing later adds a second message.
-TEST_F(FirmwareUpdateTest, ALinkLostForGoodGivesOneMessageThatNamesTheBootLoader)
+struct GiveUpCase {
+    const char* name;
+    fakedrive::FaultSetting fault; // of the flash requests from the second page write on
+    std::vector<std::string> exchanges;
+};
+
+void PrintTo(const GiveUpCase& c, std::ostream* os)
 {
-    m_drive.SetFlashFault({fakedrive::Fault::Silence, 600000, 1}, 2);
+    *os << c.name;
+}
+
+class FirmwareUpdateGivesUp : public FirmwareUpdateTest, public testing::WithParamInterface<GiveUpCase> {};
+
+// A page write that stays unanswered: after the retries the user hears of it
+// once, that the drive waits in its boot loader and the update can be run
+// again; nothing later adds a second message. Where the drive still answers,
+// it gets the closing restart into its boot loader.
+TEST_P(FirmwareUpdateGivesUp, WithOneMessageThatNamesTheBootLoader)
+{
+    m_drive.SetFlashFault(GetParam().fault, 2);
     std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(
         Show(true, ShortTimeoutThread(), true), [](wxWindow* w) { w->Destroy(); });
     EXPECT_EQ(RunToEnd(dialog.get()), wxID_CANCEL);
@@ -461,10 +475,21 @@ TEST_F(FirmwareUpdateTest, ALinkLostForGoodGivesOneMessageThatNamesTheBootLoader
               InverterDocument::GetErrorText(InverterDocument::ToParameterError(7),
                                              wxT("Programming at #00010010 failed.")) +
                   wxT("\nThe drive waits in its boot loader: run the firmware update again."));
-    // The attempts after the first could not make the link again, nor could the closing restart.
-    EXPECT_EQ(UpdateExchanges(m_drive), Concat({"w3:80", "w3:04"}, Concat(RecordExchanges(1, true), {"W10010"})));
+    EXPECT_EQ(UpdateExchanges(m_drive), GetParam().exchanges);
     EXPECT_TRUE(m_drive.InBootMode());
 }
+
+const GiveUpCase kGiveUpCases[] = {
+    // The attempts after the first cannot make the link again, nor can the closing restart.
+    {"LinkLostForGood", {fakedrive::Fault::Silence, 600000, 1},
+     Concat({"w3:80", "w3:04"}, Concat(RecordExchanges(1, true), {"W10010"}))},
+    // The drive answers all but this page write: it is tried a few times.
+    {"PageWriteNeverAnswered", {fakedrive::Fault::NoReply, 0, ZSP::Connection::kFlashWriteAttempts},
+     Concat({"w3:80", "w3:04"}, Concat(RecordExchanges(1, true), {"W10010", "W10010", "W10010", "w3:80"}))},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programming, FirmwareUpdateGivesUp, testing::ValuesIn(kGiveUpCases),
+                         [](const testing::TestParamInfo<GiveUpCase>& info) { return std::string(info.param.name); });
 
 // The boot loader is not lost with the link: once the drive answers again the
 // update runs to its end.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -361,8 +362,13 @@ TEST(SRecordLoadFile, PageWritesBeyondTheBoundAreRefused)
     std::string text;
     const size_t rows = kSRecordMaxImageBytes / kSRecordRowBytes;
     text.reserve((rows + 2) * 18);
-    for (size_t row = 0; row <= rows; ++row)
-        text += DataRecord('3', static_cast<uint32_t>(row * kSRecordRowBytes), {0x42}) + "\n";
+    char line[32];
+    for (size_t row = 0; row <= rows; ++row) {
+        const auto address = static_cast<uint32_t>(row * kSRecordRowBytes);
+        const unsigned sum = 6 + (address >> 24) + (address >> 16 & 0xFF) + (address >> 8 & 0xFF) + (address & 0xFF) + 0x42;
+        std::snprintf(line, sizeof line, "S306%08X42%02X\n", address, ~sum & 0xFF);
+        text += line;
+    }
     text += kS9 + "\n";
     ASSERT_TRUE(lmtest::WriteFileBytes(path, text));
     SRecordImage image;

@@ -426,9 +426,10 @@ void FirmwareUpdateDialog::Finish(int code)
     }
     // The thread is idle between a reply and the next request: its connection can be read here.
     const ZSP::Connection& connection = m_thread->GetConnection();
-    // The boot loader gets its closing command also when a lost reply closed
-    // the link: the command makes the link again where the drive answers.
-    if (m_thread->IsBaudRate115200() && (connection.IsConnected() || m_inBootLoader))
+    // Once the update started, the boot loader gets its closing command also
+    // when a lost reply closed the link: the command makes the link again
+    // where the drive answers.
+    if (m_thread->IsBaudRate115200() && (connection.IsConnected() || m_closeRefused))
         SendNormalMode(code == wxID_OK);
     else if (!connection.IsConnected())
         StartTimer(Closing, m_delays.withoutConnectionMs);

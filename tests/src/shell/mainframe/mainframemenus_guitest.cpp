@@ -6,6 +6,7 @@
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/recentfiles.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"
 
@@ -168,15 +169,60 @@ TEST_F(MainFrameMenusTest, AFreshFrameHasTheFixedMenusWithTheirTexts)
         // Both panes are wanted until the user says otherwise.
         EXPECT_TRUE(frame->GetMenuBar()->IsChecked(cmd::MyControls));
         EXPECT_TRUE(frame->GetMenuBar()->IsChecked(cmd::Taskbar));
-        // Without a document nothing that needs one is enabled.
-        for (int id : {8054, 8069, 8070, 8071, int{wxID_SAVEAS}})
+        // Without a document nothing that needs one is enabled; the two panes'
+        // items choose what the next document shows.
+        for (int id : {8054, 8071, int{wxID_SAVEAS}, cmd::Reset})
             EXPECT_FALSE(IsEnabled(frame, id)) << id;
+        for (int id : {cmd::MyControls, cmd::Taskbar})
+            EXPECT_TRUE(IsEnabled(frame, id)) << id;
         EXPECT_EQ(IsEnabled(frame, cmd::Connect), InverterDocument::IsAnyFamilyAvailable());
         if (level == 3)
             SaveWholeFrame(frame, wxT("mainframe_menus"));
         frame->Destroy();
         Settle();
     }
+}
+
+// Without a document every enabled item does something: Recent Files waits
+// for a first file, Reset for a drive; My Controls and the task bar choose
+// what the next document shows, and their choice is kept.
+TEST_F(MainFrameMenusTest, WithoutADocumentOnlyItemsThatActAreEnabled)
+{
+    lmtest::ForgetRecentFiles(*manager);
+    wxConfigBase::Get()->DeleteEntry(wxT("/LastRun/WndMainFrame/WndSideBar"));
+    auto* frame = new MainFrame(manager.get(), wxT("menus"));
+    frame->Show();
+    Settle();
+    frame->DoMenuUpdates();
+    EXPECT_FALSE(IsEnabled(frame, cmd::RecentFiles));
+    EXPECT_FALSE(IsEnabled(frame, cmd::Reset));
+    for (int id : {cmd::MyControls, cmd::Taskbar}) {
+        EXPECT_TRUE(IsEnabled(frame, id)) << id;
+        EXPECT_TRUE(frame->GetMenuBar()->IsChecked(id)) << id;
+    }
+    SaveWholeFrame(frame, wxT("mainframe_menus_without_document"));
+
+    // The user unticks My Controls: nothing opens or breaks, and the next
+    // frame starts with the choice.
+    frame->GetMenuBar()->Check(cmd::MyControls, false);
+    wxCommandEvent toggle(wxEVT_MENU, cmd::MyControls);
+    toggle.SetInt(0);
+    toggle.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(toggle);
+    Settle();
+    EXPECT_EQ(frame->GetSideBar(), nullptr);
+    frame->GetMenuBar()->Check(cmd::MyControls, true);
+    frame->GetEventHandler()->ProcessEvent(toggle);
+    Settle();
+    EXPECT_EQ(frame->GetSideBar(), nullptr) << "no side bar without a document";
+
+    // A file was opened once: the list has something to show.
+    manager->GetFileHistory()->AddFileToHistory(wxT("/data/first.drv"));
+    frame->DoMenuUpdates();
+    EXPECT_TRUE(IsEnabled(frame, cmd::RecentFiles));
+    lmtest::ForgetRecentFiles(*manager);
+    frame->Destroy();
+    Settle();
 }
 
 TEST_F(MainFrameMenusTest, AConnectedDriveGetsItsDeviceItemsAndDocumentMenus)

@@ -110,8 +110,8 @@ protected:
 };
 
 // The fake drive program started as the README shows it, in the same
-// configuration folder: export, end-of-line report and download reach it
-// through its COM alias.
+// configuration folder: export, end-of-line report, download, acknowledgement
+// and language texts reach it through its COM alias.
 TEST_F(ProgramBatch, TheFakeDriveStartedByHandServesTheBatchWork)
 {
     lmtest::ProgramRun fake;
@@ -121,10 +121,12 @@ TEST_F(ProgramBatch, TheFakeDriveStartedByHandServesTheBatchWork)
     const std::string exported = run.HomeFile("drive.drv");
     const std::string report = run.HomeFile("eol.txt");
     const std::string download = run.HomeFile("drive.drvdownload");
+    // Then the acknowledgement and the English texts: every switch the README names.
     const std::vector<std::vector<std::string>> steps = {{"-x", exported}, {"-e", report},
-                                                         {"-x", ":d:" + download}, {"-d", download}};
+                                                         {"-x", ":d:" + download}, {"-d", download},
+                                                         {"-r"}, {"-m", "en"}};
     for (const std::vector<std::string>& step : steps) {
-        SCOPED_TRACE(step[0] + " " + step[1]);
+        SCOPED_TRACE(step[0] + " " + step.back());
         std::vector<std::string> arguments = {"-b", "-q", "-i", "COM7"};
         arguments.insert(arguments.end(), step.begin(), step.end());
         EXPECT_EQ(RunToEnd(arguments), 0) << Console(run);

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using lmtest::MainFrameTest;
 using lmtest::Settle;
 using lmtest::TestFamilyDocument;
@@ -436,6 +438,54 @@ TEST_F(MainFrameMenusTest, TheToolBarFollowsTheDocument)
     EXPECT_EQ(MenuIds(MenuTitled(frame, menurules::AdministrationTitle())),
               (std::vector<int>{8051, 8052, SEP, 8046, 8047}));
     SaveWholeFrame(frame, wxT("mainframe_toolbar_devicefile"));
+}
+
+// One look at every access level and for both families: the tools show their
+// labels everywhere or nowhere (where the screen is too narrow for the widest
+// tool bar with labels), and the whole tool bar is in sight in the frame.
+TEST_F(MainFrameMenusTest, TheToolBarHasOneLookAtEveryLevelAndForBothFamilies)
+{
+    enum Tools { Few, Usual, Every };
+    struct Case {
+        bool secondFamily;
+        Tools tools; // few: parameters and actual values; every: a lookup table as well
+    };
+    std::optional<bool> labelled;
+    for (const Case c : {Case{false, Few}, Case{false, Usual}, Case{true, Usual}, Case{false, Every}, Case{true, Every}}) {
+        for (int level = 1; level <= 5; ++level) {
+            SCOPED_TRACE(wxString::Format(wxT("level %d%s, tools %d"), level,
+                                          c.secondFamily ? wxT(", second family") : wxT(""), static_cast<int>(c.tools)));
+            SetAccessLevel(level);
+            TestFamilyDocument* doc = OpenDocument();
+            FillGroups(doc);
+            if (c.tools == Few) {
+                doc->GetParameterVector()->Remove(0xB0000u);
+                doc->GetParameterVector()->Remove(0xD0001u);
+            }
+            if (c.tools == Every) {
+                for (lmx::ParameterId id : {0x180001u, 0x190001u})
+                    doc->GetParameterVector()->SetValueULong(id, 1, nullptr);
+            }
+            doc->answers.dravon = !c.secondFamily;
+            doc->answers.solmara = c.secondFamily;
+            doc->answers.solmaraStandard = c.secondFamily;
+            doc->answers.connected = true;
+            Enter(doc, InverterDocument::StateReady);
+            MainFrame* frame = FrameOf(doc);
+            wxToolBar* toolBar = frame->GetToolBar();
+            ASSERT_NE(toolBar, nullptr);
+            if (!labelled)
+                labelled = toolBar->HasFlag(wxTB_TEXT);
+            EXPECT_EQ(toolBar->HasFlag(wxTB_TEXT), *labelled);
+            EXPECT_LE(toolBar->GetBestSize().x, frame->GetClientSize().x) << frame->GetSize().x;
+            EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(frame->GetScreenRect()));
+            if (level == 5 && c.tools == Every)
+                SaveWholeFrame(frame, c.secondFamily ? wxT("mainframe_toolbar_level5_second")
+                                                     : wxT("mainframe_toolbar_level5"));
+            manager->CloseDocument(doc, true);
+            Settle();
+        }
+    }
 }
 
 TEST_F(MainFrameMenusTest, AutoWriteStartsCheckedAndThenKeepsTheUsersChoice)

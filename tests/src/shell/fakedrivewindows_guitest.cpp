@@ -122,6 +122,23 @@ TEST_F(FakeDriveWindows, TheWindowsShowWhatTheDriveHolds)
         << frame->GetCurrentPageName();
     lmtest::SaveScreenshot(frame, wxT("fakedrive_parameter"));
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+
+    // A drive of its kind offers its lookup table and its own oscilloscope;
+    // the fake drive holds neither, so both pages open empty, without a message.
+    const struct {
+        const wchar_t* button;
+        const wchar_t* page;
+    } pages[] = {{L"Lookup Table", L"LUT"}, {L"Oscilloscope", L"Scope"}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.button);
+        wxWindow* button = FindLabelled(frame, page.button);
+        ASSERT_NE(button, nullptr);
+        ClickOn(button);
+        EXPECT_TRUE(lmtest::DispatchXEventsUntil([&] { return frame->GetCurrentPageName() == page.page; }))
+            << frame->GetCurrentPageName();
+        lmtest::SaveScreenshot(frame, wxString(wxT("fakedrive_")) + page.page);
+    }
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
 } // namespace

@@ -515,6 +515,32 @@ TEST_F(PortDialogTest, TheChosenPortStaysWhenTheTypeChanges)
     lmtest::SaveScreenshot(m_dialog, wxT("portdialog_type_changed"));
 }
 
+// The probe puts ports found later above the preselected one; the user clicks
+// the first row, where the preselected port stood when it was chosen: that
+// click is the choice, and a change of Type keeps it.
+TEST_F(PortDialogTest, APortFoundAboveThePreselectedOneStaysChosenWhenTheTypeChanges)
+{
+    m_families->secondSupported = true;
+    m_families->secondLoaded = true;
+    AddPort(7);
+    Open(0, wxT("COM7"));
+    m_dialog->Show();
+    FireProbeTimer(); // the first pass finds only the preselected port
+    ASSERT_EQ(List()->GetStringSelection().BeforeFirst(wxT(' ')), wxT("COM7"));
+    AddPort(3);
+    ProbeAll();
+    lmtest::DispatchXEvents();
+    wxListBox* list = List();
+    const wxString first = list->GetString(0).BeforeFirst(wxT(' '));
+    ASSERT_NE(first, wxT("COM7"));
+    ClickAt(list, wxPoint(20, 5));
+    ASSERT_EQ(list->GetStringSelection().BeforeFirst(wxT(' ')), first);
+    PickWithKeys(Control<wxChoice>(SelectComPortDialog::ID_TYPE), 1);
+    EXPECT_EQ(list->GetStringSelection().BeforeFirst(wxT(' ')), first);
+    EXPECT_EQ(m_dialog->GetPort(), wxT("serial.zsp:") + first);
+    lmtest::SaveScreenshot(m_dialog, wxT("portdialog_found_above"));
+}
+
 // The stored bus address comes back when the caller preselects a port, unless
 // an open connection on that port already uses it.
 TEST_F(PortDialogTest, TheStoredAddressComesBackForAPreselectedPort)

@@ -216,8 +216,9 @@ void InverterDocument::FollowPropertyChange(lmx::ParameterId id, const wxString&
     const uint32_t group = IdGroup(id);
     // The shipped simulator file is never saved over; a copy the user saved
     // under a name of their own is a file like any other, whose edits wait to be saved.
-    const bool ownFile = !IsSimulator() || (!DravonDeviceDocument::IsSimulatorFileName(GetFilename()) &&
-                                            !DevicePort(GetFilename()).IsDevicePort());
+    const wxString file = GetFilename();
+    const bool ownFile = !IsSimulator() || (!file.empty() && !DravonDeviceDocument::IsSimulatorFileName(file) &&
+                                            !DevicePort(file).IsDevicePort());
     if (ownFile && (group == kGroupParameters || group == kGroupMMI || group == kGroupTexts))
         Modify(true);
     if (key == kKeyManualOverride || key == wxT("spc is started"))

@@ -175,8 +175,9 @@ TEST_F(ProgramBatch, TwoFilesBesideTheWorkRunItOnceAndTheProgramEnds)
         EXPECT_EQ(RunToEnd(arguments), c.exitCode) << Console(run);
         EXPECT_EQ(Occurrences(Console(run), "Switch to batch mode"), 1u) << Console(run);
         EXPECT_EQ(Occurrences(Console(run), c.once), 1u) << Console(run);
-        if (c.exitCode == 0)
+        if (c.exitCode == 0) {
             EXPECT_FALSE(Contains(Console(run), "E131")) << Console(run);
+        }
     }
     EXPECT_EQ(Occurrences(lmtest::ReadFileBytes(run.HomeFile("eol.txt")), "DATETIME\t"), 1u);
     ASSERT_EQ(kill(fake.Pid(), SIGTERM), 0);

@@ -4,6 +4,7 @@
 #include "src/comm/zspvalueids.h"
 #include "src/documents/documentdialogs.h"
 #include "src/documents/documentkeys.h"
+#include "src/documents/dravondevicedocument.h"
 #include "src/documents/inverterdocument.h"
 
 #include <algorithm>
@@ -213,7 +214,12 @@ void InverterDocument::FollowPropertyChange(lmx::ParameterId id, const wxString&
                                             wxEvtHandler* replyHandler, int replyId)
 {
     const uint32_t group = IdGroup(id);
-    if (!IsSimulator() && (group == kGroupParameters || group == kGroupMMI || group == kGroupTexts))
+    // The shipped simulator file is never saved over; a copy the user saved
+    // under a name of their own is a file like any other, whose edits wait to be saved.
+    const wxString file = GetFilename();
+    const bool ownFile = !IsSimulator() || (!file.empty() && !DravonDeviceDocument::IsSimulatorFileName(file) &&
+                                            !DevicePort(file).IsDevicePort());
+    if (ownFile && (group == kGroupParameters || group == kGroupMMI || group == kGroupTexts))
         Modify(true);
     if (key == kKeyManualOverride || key == wxT("spc is started"))
         m_parameters->MarkPropertyModified(id, kKeyValue);

@@ -429,6 +429,10 @@ void SelectComPortDialog::PortSelected(bool keepAddress)
 
 void SelectComPortDialog::OnTypeChanged(wxCommandEvent&)
 {
+    // The port the list shows chosen is the user's choice, whichever way it
+    // was chosen: it is kept through the rebuilt list, not the one preselected.
+    if (const wxString shown = GetSelectedPortName(); !shown.empty())
+        m_portText = shown;
     RebuildAddressList(m_portText);
     m_portList->Clear();
     for (unsigned number : m_probedPorts)

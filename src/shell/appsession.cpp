@@ -1,10 +1,12 @@
 #include "src/shell/appsession.h"
 
 #include "common.wx/lmxwindowpos.h"
+#include "src/base/appservices.h"
 #include "src/comm/deviceport.h"
 #include "src/kit/portdialog.h"
 
 #include "common.wx/lmxdocview.h"
+#include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
 
 #include <wx/config.h>
@@ -15,6 +17,9 @@
 namespace {
 
 AppSession* g_current = nullptr;
+
+lmx::ResText g_textNoFileKind(wxT("Application"), wxT("NoFileKind"),
+                              wxT("'$1' is not a file the program opens; it was not opened."));
 
 const wxChar* const kLastRunPath = wxT("/LastRun/App");
 const wxChar* const kAccessLevelKey = wxT("AccessLevel");
@@ -125,7 +130,9 @@ void AppSession::OpenFileArguments(const wxArrayString& arguments)
             continue;
         const wxString portText = PortTextForArgument(argument, IsSolmaraSupported());
         if (portText.empty()) {
-            m_manager->CreateDocument(argument, wxDOC_SILENT);
+            // A file of no kind the program opens is named, not passed over.
+            if (!m_manager->CreateDocument(argument, wxDOC_SILENT) && !m_manager->FindTemplateForPath(argument))
+                ReportError(nullptr, g_textNoFileKind.Format(argument));
             continue;
         }
         m_manager->CreateDocument(portText, wxDOC_SILENT);

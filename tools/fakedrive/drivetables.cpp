@@ -14,14 +14,51 @@ constexpr uint8_t kNoSuchRecord = 0x20;
 constexpr uint8_t kBoardTypeGDS = 3;
 constexpr uint16_t kFirmware391 = 0x0391;
 constexpr float kSpeed = 9.0f;
+// The device state word, read from the table of its number: the drive is ready.
+constexpr uint16_t kStateWordTable = 0x58;
+constexpr uint8_t kStateReady = 2;
+// The parameter groups the shipped device texts name: basic settings and motor data.
+constexpr unsigned kGroupBasicSettings = 1;
+constexpr unsigned kGroupMotorData = 33;
+
+struct NamedParameter {
+    unsigned index;
+    unsigned group;
+    uint8_t groupIndex; // its place in its group, shown in its number
+    const char* name;
+    float value;
+};
+
+// Parameter 20 and the motor's ratings that the cockpit shows.
+const NamedParameter kCompleteDriveParameters[] = {
+    {20, kGroupBasicSettings, 1, "Speed", kSpeed},
+    {324, kGroupMotorData, 1, "Rated voltage", 400.0f},
+    {326, kGroupMotorData, 2, "Rated current", 2.5f},
+    {329, kGroupMotorData, 3, "Rated speed", 1450.0f},
+};
+
+// The record as the drive holds it: its English name is the user name.
+Bytes NamedRecord(const NamedParameter& parameter)
+{
+    ZSP::ParameterRecord record = MakeParameter(parameter.index, parameter.group, parameter.name, parameter.value);
+    record.SetGroupIndex(parameter.groupIndex);
+    record.SetUserName(parameter.name);
+    return RecordBytes(record);
+}
 
 } // namespace
 
 ZSP::ParameterRecord MakeParameter(unsigned index, const char* name, float value)
 {
+    return MakeParameter(index, 2, name, value);
+}
+
+ZSP::ParameterRecord MakeParameter(unsigned index, unsigned group, const char* name, float value)
+{
     ZSP::ParameterRecord record;
     record.Clear();
-    record.SetIndexWord(index, 2, false);
+    // Groups from 32 on are the second bank: the index word's select bit and the group's low bits.
+    record.SetIndexWord(index, group % 32, group >= 32);
     record.SetAccess(1, 2, 1);
     record.SetDefaultName(name);
     record.SetFloat(ZSP::RecordBase::kValue, value);
@@ -66,7 +103,15 @@ void SetSpeedParameter(FakeDrive& drive, float value)
 void SetCompleteDrive(FakeDrive& drive)
 {
     SetConnectTables(drive, kBoardTypeGDS, kFirmware391);
-    SetSpeedParameter(drive, kSpeed);
+    // Reads of parameter records are answered by index (its low byte); a
+    // parameter the drive does not have is answered as a drive answers it.
+    std::map<uint8_t, Bytes> records;
+    for (const NamedParameter& parameter : kCompleteDriveParameters)
+        records[static_cast<uint8_t>(parameter.index)] = NamedRecord(parameter);
+    drive.SetTable(kParameterTable, records[20]);
+    drive.SetTableRecords(kParameterTable, records);
+    drive.SetMissingRecordError(kParameterTable, kNoSuchRecord);
+    drive.SetTable(kStateWordTable, {kStateReady, 0, 0, 0});
     drive.SetMissingRecordError(kMMITable, kNoSuchRecord);
 }
 

@@ -16,6 +16,8 @@ constexpr uint16_t kParameterTable = 9;
 
 // A parameter record of group 2 with a name and one value.
 ZSP::ParameterRecord MakeParameter(unsigned index, const char* name, float value);
+// The same in the given parameter group.
+ZSP::ParameterRecord MakeParameter(unsigned index, unsigned group, const char* name, float value);
 // The bytes of a record as a table holds them.
 Bytes RecordBytes(const ZSP::RecordBase& record);
 // The brand the drive names at connect: the device text of its operating-panel record 31.
@@ -25,9 +27,11 @@ void SetDeviceBrand(FakeDrive& drive, const char* brand);
 void SetConnectTables(FakeDrive& drive, uint8_t boardType, uint16_t firmware);
 // Gives the drive parameter 20 ("Speed") with the value.
 void SetSpeedParameter(FakeDrive& drive, float value);
-// A drive of kind GDS with parameter 20 = 9 and no further operating-panel
-// records: connect, export, end-of-line report and download all find what they
-// read. Bus addresses are the caller's.
+// A ready drive of kind GDS with parameter 20 "Speed" = 9 (basic settings)
+// and the motor's rated voltage, current and speed (motor data), and no
+// further operating-panel records: connect, export, end-of-line report,
+// download and language texts all find what they read, and the cockpit its
+// values. Bus addresses are the caller's.
 void SetCompleteDrive(FakeDrive& drive);
 
 } // namespace fakedrive

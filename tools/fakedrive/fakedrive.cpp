@@ -661,6 +661,11 @@ Frame FakeDrive::AnswerTable(const Frame& request)
         if (const auto refused = m_tableWriteErrors.find(table); refused != m_tableWriteErrors.end())
             return DeviceErrorReply(request, refused->second);
         m_tables[table] = payload;
+        // A table of records keeps the written record under its selector, so
+        // that a later read of it answers what was written.
+        if (const auto records = m_tableRecords.find(table); records != m_tableRecords.end() && !payload.empty() &&
+                                                             records->second.count(payload[0]) != 0)
+            records->second[payload[0]] = payload;
         if (table == kCommandTable)
             TakeCommand(payload);
         return reply;

@@ -78,7 +78,8 @@ public:
     void SetTableReads(uint16_t table, const std::vector<Bytes>& replies);
     // Reads of the table that carry a selector byte answer the record of that
     // selector, as the drive's error history answers one slot per read; a
-    // selector without a record reads the table's plain contents.
+    // selector without a record reads the table's plain contents. A write
+    // whose first byte names a record replaces that record too.
     void SetTableRecords(uint16_t table, const std::map<uint8_t, Bytes>& records);
     // A read with a selector that has no record is answered with this device
     // error code instead of the plain contents (0: plain contents again), as a

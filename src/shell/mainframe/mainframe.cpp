@@ -32,6 +32,9 @@
 #include <wx/textctrl.h>
 #include <wx/thread.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -509,11 +512,17 @@ bool MainFrame::IsShippedFile(const wxString& path)
 {
     if (path.empty() || DevicePort(path).IsDevicePort())
         return false;
-    wxFileName file(path);
-    file.MakeAbsolute();
-    wxFileName programFolder = wxFileName::DirName(lmx::GetProgramDataDir());
-    programFolder.MakeAbsolute();
-    return file.GetPath(wxPATH_GET_SEPARATOR).StartsWith(programFolder.GetPath(wxPATH_GET_SEPARATOR));
+    // Linked folders on either side name the same files: real paths are compared.
+    const auto realPath = [](const wxString& name) {
+        std::error_code error;
+        const std::filesystem::path real =
+            std::filesystem::weakly_canonical(std::filesystem::absolute(name.utf8_string(), error), error);
+        return error ? std::filesystem::path(name.utf8_string()) : real;
+    };
+    const std::filesystem::path file = realPath(path);
+    const std::filesystem::path programFolder = realPath(lmx::GetProgramDataDir());
+    const auto mismatch = std::mismatch(programFolder.begin(), programFolder.end(), file.begin(), file.end());
+    return mismatch.first == programFolder.end() && mismatch.second != file.end();
 }
 
 wxString MainFrame::ProposedCopyOfShippedFile(const wxString& path)

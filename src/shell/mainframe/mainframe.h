@@ -9,6 +9,7 @@
 #include "common.wx/lmxparameterobject.h"
 #include "src/kit/mainframehooks.h"
 
+#include <wx/arrstr.h>
 #include <wx/aui/framemanager.h>
 #include <wx/timer.h>
 
@@ -282,6 +283,8 @@ private:
     void RunBatchSteps();
     // While the batch steps run, a close is noted and held: true then.
     bool HoldCloseDuringBatch();
+    // The program's other main windows, in the order they were opened.
+    std::vector<MainFrame*> OtherMainFrames() const;
     // Connects the operation's own drive on the port (asked for when empty).
     bool ConnectOwnDrive(TemporaryDrive& drive, wxString portText);
     void AnnounceBatchStep(const wxString& line);
@@ -384,6 +387,9 @@ private:
     bool m_batchStarted = false;
     bool m_batchRunning = false;
     bool m_closeHeld = false;
+    // The step being run, and those of a run in the window that did not succeed.
+    wxString m_batchStepLine;
+    wxArrayString m_batchStepsNotDone;
     wxString m_lastPageCommand;
     wxWindow* m_sideBar = nullptr;
     wxString m_sideBarName;

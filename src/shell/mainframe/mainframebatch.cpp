@@ -4,6 +4,7 @@
 #include "src/shell/mainframe/mainframe.h"
 
 #include "common.wx/lmxconsole.h"
+#include "common.wx/lmxrestext.h"
 #include "common.wx/lmxwindowpos.h"
 #include "src/base/appservices.h"
 #include "src/base/brandtexts.h"
@@ -21,6 +22,7 @@
 #include <wx/app.h>
 #include <wx/choicdlg.h>
 #include <wx/filename.h>
+#include <wx/weakref.h>
 
 #include <vector>
 
@@ -71,6 +73,9 @@ lmx::ParameterIdList LabelledIds(const lmx::ParameterObjectVector& texts)
     return ids;
 }
 
+lmx::ResText g_textStepsNotDone(wxT("CommandLine"), wxT("StepsNotDone"),
+                                wxT("These steps were not done:\n$1"));
+
 bool StartsWith(const wxString& text, const wxChar* prefix, wxString& rest)
 {
     return text.StartsWith(prefix, &rest);
@@ -82,6 +87,7 @@ bool StartsWith(const wxString& text, const wxChar* prefix, wxString& rest)
 
 void MainFrame::AnnounceBatchStep(const wxString& line)
 {
+    m_batchStepLine = line;
     lmx::ConsoleOutput(line);
     ShowPendingWork(this);
 }
@@ -94,8 +100,13 @@ bool MainFrame::CheckBatchStep(int result)
             SetBatchFailed();
         return false;
     }
-    if (!IsBatchMode() || result == wxID_OK)
+    if (result == wxID_OK)
         return true;
+    // In the window the run goes on; what was not done is named at its end.
+    if (!IsBatchMode()) {
+        m_batchStepsNotDone.Add(m_batchStepLine);
+        return true;
+    }
     SetBatchFailed();
     CloseAfterBatch();
     return false;
@@ -113,10 +124,29 @@ void MainFrame::CloseAfterBatch()
 {
     if (HoldCloseDuringBatch())
         return;
-    // An unattended run must end: a document that refuses to close (its
-    // question took the safe answer) is closed without asking.
+    // An unattended run ends the program: the windows of further files named
+    // on the command line close with this one. A document that refuses to
+    // close (its question took the safe answer) is closed without asking.
+    std::vector<wxWeakRef<MainFrame>> others;
+    for (MainFrame* frame : OtherMainFrames())
+        others.emplace_back(frame);
+    for (const wxWeakRef<MainFrame>& frame : others) {
+        if (frame && !frame->Close(false) && frame)
+            frame->Close(true);
+    }
     if (!Close(false))
         Close(true);
+}
+
+std::vector<MainFrame*> MainFrame::OtherMainFrames() const
+{
+    std::vector<MainFrame*> frames;
+    for (lmx::DocFrame* frame : lmx::DocFrame::GetFrames()) {
+        auto* main = dynamic_cast<MainFrame*>(frame);
+        if (main != nullptr && main != this)
+            frames.push_back(main);
+    }
+    return frames;
 }
 
 bool MainFrame::RunBatchDownloads(const wxString& portText)
@@ -166,6 +196,17 @@ void MainFrame::ExecuteBatch()
             SetBatchFailed();
         return;
     }
+    // The command line's work runs once per program, in the window that was
+    // handed it: the windows of further files named beside it run none, and
+    // none of them reports "nothing to do" for it.
+    for (MainFrame* other : OtherMainFrames()) {
+        if (m_batchRequest == nullptr && other->m_batchRequest != nullptr && !other->m_batchStarted) {
+            m_batchStarted = true;
+            return;
+        }
+    }
+    for (MainFrame* other : OtherMainFrames())
+        other->m_batchStarted = true;
     m_batchStarted = true;
     // A step that waits for its drive lets events flow, a close of the window
     // among them: the close is held until the steps have stopped, so that none
@@ -243,7 +284,13 @@ void MainFrame::RunBatchSteps()
         return;
     }
     m_batchRequest = nullptr;
-    // The log page goes; the frame shows what it shows without batch work.
+    // The log page goes: a step that was cancelled or failed is named, so that
+    // nobody takes a missing file for a written one.
+    if (!m_batchStepsNotDone.empty()) {
+        ReportError(this, g_textStepsNotDone.Format(wxJoin(m_batchStepsNotDone, wxT('\n'), wxT('\0'))));
+        m_batchStepsNotDone.clear();
+    }
+    // The frame shows what it shows without batch work.
     RemovePage();
     InverterDocument* document = GetInverterDocument();
     if (document == nullptr)

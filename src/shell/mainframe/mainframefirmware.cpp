@@ -54,6 +54,11 @@ bool RunsOnTheSimulator(const InverterDocument* document, const wxString& portTe
 
 void MainFrame::OnFirmwareUpdate(wxCommandEvent&)
 {
+    // The frame's simulator is refused before a file is asked for.
+    if (RunsOnTheSimulator(GetInverterDocument(), wxString())) {
+        RefuseFirmwareUpdateOnTheSimulator();
+        return;
+    }
     lmx::FileWildcard wildcard;
     wildcard.Add(menutext::SrecFile.GetText(), wxT("rec"), 0);
     wildcard.AddAllFiles();

@@ -18,6 +18,7 @@
 #include "common.wx/lmxwindowpos.h"
 
 #include <wx/app.h>
+#include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
@@ -99,6 +100,11 @@ wxMenu* MainFrame::BuildFileMenu()
         }
         m_recentFilesMenu = new wxMenu;
         menu->Append(item.id, TextOf(item.label), m_recentFilesMenu, TextOf(item.help));
+        // An empty list would open as a blank box: the item waits for a first file.
+        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+            wxDocManager* manager = GetDocumentManager();
+            event.Enable(manager && manager->GetFileHistory() && manager->GetFileHistory()->GetCount() > 0);
+        }, item.id);
         if (wxDocManager* manager = GetDocumentManager()) {
             manager->FileHistoryUseMenu(m_recentFilesMenu);
             manager->FileHistoryAddFilesToMenu(m_recentFilesMenu);

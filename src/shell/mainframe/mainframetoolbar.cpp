@@ -16,6 +16,7 @@
 #include "common.wx/lmxwindowpos.h"
 
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -32,6 +33,53 @@ constexpr long kToolBarStyle = wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT;
 lmx::StatusBar* StatusBarOf(wxFrame* frame)
 {
     return dynamic_cast<lmx::StatusBar*>(frame->GetStatusBar());
+}
+
+// The widest tool bar the program builds: a ready drive with every tool, at the highest level.
+MenuFacts WidestToolBarFacts()
+{
+    MenuFacts facts;
+    facts.hasDocument = true;
+    facts.ready = true;
+    facts.dravon = true;
+    facts.devicePort = true;
+    facts.connected = true;
+    facts.accessLevel = 5;
+    facts.parameters = true;
+    facts.actualValues = true;
+    facts.errorHistory = true;
+    facts.control = true;
+    facts.oscilloscope = true;
+    facts.lookupTable = true;
+    return facts;
+}
+
+// The width of the widest tool bar with its labels, measured on a hidden one.
+int WidestToolBarWidth(wxWindow* parent)
+{
+    auto* probe = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kToolBarStyle, wxT("probe"));
+    probe->Hide();
+    for (const ToolBarEntry& entry : menurules::ToolBarLayout(WidestToolBarFacts())) {
+        switch (entry.kind) {
+        case ToolBarEntry::Tool:
+        case ToolBarEntry::CheckTool:
+            ToolTableEntry(entry.row).AddTo(probe, entry.kind == ToolBarEntry::Tool ? wxITEM_NORMAL : wxITEM_CHECK);
+            break;
+        case ToolBarEntry::Separator:
+            probe->AddSeparator();
+            break;
+        case ToolBarEntry::RefreshControl:
+            probe->AddControl(new lmx::RefreshTimerCtrl(probe, wxID_ANY));
+            break;
+        case ToolBarEntry::AutoWriteBox:
+            probe->AddControl(new wxCheckBox(probe, wxID_ANY, menutext::ToolAutoWrite.GetText() + wxT(" ")));
+            break;
+        }
+    }
+    probe->Realize();
+    const int width = probe->GetBestSize().x;
+    probe->Destroy();
+    return width;
 }
 
 } // namespace
@@ -51,18 +99,22 @@ void MainFrame::BuildToolBar()
 
 void MainFrame::FitToolBar(wxToolBar* toolBar)
 {
-    // Every tool stays in sight: the frame widens to the tool bar as far as its
-    // screen allows; where even that is too narrow, the tools drop their texts
-    // (their tips still name them).
+    // One look at every access level and for both families: the tools show
+    // their labels when the widest tool bar the program builds fits the
+    // screen; otherwise no tool shows one (their tips still name them). Every
+    // tool stays in sight: the frame widens to the tool bar as far as its
+    // screen allows.
     const int border = GetSize().x - GetClientSize().x;
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    if (WidestToolBarWidth(this) + border > screen.width) {
+        toolBar->SetWindowStyleFlag(kToolBarStyle & ~wxTB_TEXT);
+        toolBar->Realize();
+    }
     const int needed = toolBar->GetBestSize().x + border;
     if (needed > GetSize().x && !IsMaximized() && !IsFullScreen()) {
         SetSize(wxSize(needed, GetSize().y));
         lmx::FitSizeIntoDisplay(this);
-    }
-    if (toolBar->GetBestSize().x + border > GetSize().x) {
-        toolBar->SetWindowStyleFlag(kToolBarStyle & ~wxTB_TEXT);
-        toolBar->Realize();
     }
 }
 

@@ -226,7 +226,8 @@ void MainFrame::ShowSideBar()
     UpdateMenuStates();
     wxMenuBar* menuBar = GetMenuBar();
     wxMenuItem* item = menuBar ? menuBar->FindItem(cmd::MyControls) : nullptr;
-    if (!item || !item->IsEnabled() || !item->IsChecked() || !GetSideBarMaker().create)
+    // Without a document the item only chooses what the next one shows.
+    if (!item || !item->IsEnabled() || !item->IsChecked() || !GetSideBarMaker().create || !GetInverterDocument())
         return;
     m_sideBar = GetSideBarMaker().create(this, GetInverterDocument());
     if (!m_sideBar)

@@ -304,8 +304,9 @@ std::vector<CommandState> MenuStates(const MenuFacts& f)
         {cmd::DeviceClose, f.ready && f.devicePort},
         {cmd::Read, f.connected},
         {cmd::Commissioning, f.connected},
-        {cmd::MyControls, f.ready && f.actualValues},
-        {cmd::Taskbar, f.hasDocument && !oscilloscope && f.ready && taskBarContent},
+        // Without a document the two choose what a drive or file shows when it opens.
+        {cmd::MyControls, !f.hasDocument || (f.ready && f.actualValues)},
+        {cmd::Taskbar, !f.hasDocument || (!oscilloscope && f.ready && taskBarContent)},
         {cmd::CloseAll, f.hasDocument && !(f.ready && oscilloscope)},
     };
 }
@@ -323,7 +324,8 @@ std::vector<CommandState> CommandStates(const MenuFacts& f)
     states.push_back({cmd::FirmwareUpdate, (a || c) && !t && (!f.hasDocument || f.dravon)});
     states.push_back({cmd::FileDownload, a || c});
     states.push_back({cmd::LanguageTextDownload, a || c});
-    states.push_back({cmd::Reset, a || c});
+    // The reset restarts the frame's drive: without one on a port it has nothing to restart.
+    states.push_back({cmd::Reset, (a || c) && EnablesReset(f)});
     if (f.disconnectToolPressed) {
         states.push_back({cmd::Disconnect, a});
         states.push_back({cmd::DisconnectTool, a});

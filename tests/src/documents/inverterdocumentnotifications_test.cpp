@@ -331,6 +331,25 @@ const EditCase kEditCases[] = {
          doc.SetParameterProperty(0x20005, wxT("value"), lm::Variant(2.0), false, nullptr, 0);
          EXPECT_FALSE(doc.IsModified());
      }},
+    {"TheSimulatorsShippedFileIsNeverMarkedModified",
+     [](TestFamilyDocument& doc) {
+         doc.SetDevicePort(DevicePort(wxT("simulator.zsp:")));
+         doc.SetFilename(wxT("/opt/dravonpc/files/@SIMULATOR@.drv"), false);
+     },
+     [](TestFamilyDocument& doc, lmtest::MessageRecorder&, NotificationRecorder&) {
+         doc.SetParameterProperty(0x20005, wxT("value"), lm::Variant(2.0), false, nullptr, 0);
+         EXPECT_FALSE(doc.IsModified());
+     }},
+    // Saved under a name of the user's, the copy's edits wait to be saved.
+    {"TheSimulatorsCopySavedByTheUserIsMarkedModified",
+     [](TestFamilyDocument& doc) {
+         doc.SetDevicePort(DevicePort(wxT("simulator.zsp:")));
+         doc.SetFilename(wxT("/home/user/Documents/Simulator.drv"), false);
+     },
+     [](TestFamilyDocument& doc, lmtest::MessageRecorder&, NotificationRecorder&) {
+         doc.SetParameterProperty(0x20005, wxT("value"), lm::Variant(2.0), false, nullptr, 0);
+         EXPECT_TRUE(doc.IsModified());
+     }},
     {"GroupNameChangeAnnouncesTheGroupList",
      [](TestFamilyDocument& doc) {
          AddObject(doc, 0x20300, {{L"group", lm::Variant(int32_t(31))}, {L"label", lm::Variant(L"Motor")}});

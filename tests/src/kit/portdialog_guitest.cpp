@@ -3,6 +3,7 @@
 #include "common.wx/lmxcomport.h"
 #include "common.wx/lmxrestext.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/xevents.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -14,9 +15,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <pty.h>
@@ -448,6 +451,94 @@ TEST_F(PortDialogTest, TheInterfaceRowIsLabelledInterface)
         if (auto* label = dynamic_cast<wxStaticText*>(child))
             labelled = labelled || label->GetLabelText() == wxT("Interface");
     EXPECT_TRUE(labelled);
+}
+
+// The mouse moved onto the point of the window, then a left click, as a user does it.
+void ClickAt(wxWindow* window, const wxPoint& point)
+{
+    wxUIActionSimulator mouse;
+    const wxPoint at = window->ClientToScreen(point);
+    mouse.MouseMove(at);
+    lmtest::DispatchXEvents();
+    mouse.MouseClick();
+    lmtest::DispatchXEvents();
+}
+
+// A choice opened with the mouse and moved by keys, as a user picks an entry.
+void PickWithKeys(wxChoice* choice, int steps)
+{
+    ClickAt(choice, wxPoint(choice->GetSize().x / 2, choice->GetSize().y / 2));
+    wxUIActionSimulator keys;
+    for (int i = 0; i < std::abs(steps); ++i) {
+        keys.Char(steps > 0 ? WXK_DOWN : WXK_UP);
+        lmtest::DispatchXEvents();
+    }
+    keys.Char(WXK_RETURN);
+    lmtest::DispatchXEvents();
+}
+
+// The port the user clicked stays chosen whatever Type the user goes through
+// afterwards, and it is the one the dialog hands back, not the preselected one.
+TEST_F(PortDialogTest, TheChosenPortStaysWhenTheTypeChanges)
+{
+    m_families->secondSupported = true;
+    m_families->secondLoaded = true;
+    AddPort(7);
+    AddPort(8);
+    Open(0, wxT("COM7"));
+    m_dialog->Show();
+    ProbeAll();
+    lmtest::DispatchXEvents();
+    ASSERT_EQ(List()->GetStringSelection().BeforeFirst(wxT(' ')), wxT("COM7"));
+    // A click into the list's first row, then down it with the keys to COM8.
+    wxListBox* list = List();
+    ClickAt(list, wxPoint(20, 5));
+    for (int i = 0; i < 5 && list->GetStringSelection().BeforeFirst(wxT(' ')) != wxT("COM8"); ++i) {
+        wxUIActionSimulator().Char(WXK_DOWN);
+        lmtest::DispatchXEvents();
+    }
+    ASSERT_EQ(list->GetStringSelection().BeforeFirst(wxT(' ')), wxT("COM8"));
+    auto* type = Control<wxChoice>(SelectComPortDialog::ID_TYPE);
+    const struct {
+        int steps;
+        int type;
+        const wchar_t* port;
+    } picks[] = {{1, 1, L"serial.zsp:COM8"}, {1, 2, L"serial.axleassist:COM8[1]"}, {-2, 0, L"serial.auto:COM8"}};
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.type);
+        PickWithKeys(type, pick.steps);
+        ASSERT_EQ(type->GetSelection(), pick.type);
+        EXPECT_EQ(list->GetStringSelection().BeforeFirst(wxT(' ')), wxT("COM8"));
+        EXPECT_TRUE(OkEnabled());
+        EXPECT_EQ(m_dialog->GetPort(), wxString(pick.port));
+    }
+    lmtest::SaveScreenshot(m_dialog, wxT("portdialog_type_changed"));
+}
+
+// The probe puts ports found later above the preselected one; the user clicks
+// the first row, where the preselected port stood when it was chosen: that
+// click is the choice, and a change of Type keeps it.
+TEST_F(PortDialogTest, APortFoundAboveThePreselectedOneStaysChosenWhenTheTypeChanges)
+{
+    m_families->secondSupported = true;
+    m_families->secondLoaded = true;
+    AddPort(7);
+    Open(0, wxT("COM7"));
+    m_dialog->Show();
+    FireProbeTimer(); // the first pass finds only the preselected port
+    ASSERT_EQ(List()->GetStringSelection().BeforeFirst(wxT(' ')), wxT("COM7"));
+    AddPort(3);
+    ProbeAll();
+    lmtest::DispatchXEvents();
+    wxListBox* list = List();
+    const wxString first = list->GetString(0).BeforeFirst(wxT(' '));
+    ASSERT_NE(first, wxT("COM7"));
+    ClickAt(list, wxPoint(20, 5));
+    ASSERT_EQ(list->GetStringSelection().BeforeFirst(wxT(' ')), first);
+    PickWithKeys(Control<wxChoice>(SelectComPortDialog::ID_TYPE), 1);
+    EXPECT_EQ(list->GetStringSelection().BeforeFirst(wxT(' ')), first);
+    EXPECT_EQ(m_dialog->GetPort(), wxT("serial.zsp:") + first);
+    lmtest::SaveScreenshot(m_dialog, wxT("portdialog_found_above"));
 }
 
 // The stored bus address comes back when the caller preselects a port, unless

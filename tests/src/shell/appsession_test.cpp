@@ -4,6 +4,7 @@
 #include "src/shell/appsession.h"
 #include "src/shell/dravonpc.h"
 #include "tests/src/shell/brandoverride_support.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"
 
 #include <wx/config.h>
@@ -161,9 +162,13 @@ TEST_F(AppSessionTest, ArgumentsOpenAndNoPortStaysInTheRecentFiles)
     wxArrayString arguments;
     for (const wxChar* argument : {wxT("/data/first.drv"), wxT(""), wxT("COM7"), wxT("notes.txt"), wxT("com")})
         arguments.Add(argument);
-    // The program switches the toolkit's log off; a file of no known format opens nothing.
+    // The program switches the toolkit's log off; a file of no known format
+    // opens nothing, and the user is told so.
     wxLogNull quiet;
+    lmtest::MessageRecorder messages;
     session.OpenFileArguments(arguments);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.LastMessage(), wxT("'notes.txt' is not a file the program opens; it was not opened."));
 
     wxArrayString opened;
     for (wxDocument* doc : manager->GetDocumentsVector())

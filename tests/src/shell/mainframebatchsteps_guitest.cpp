@@ -258,8 +258,10 @@ TEST_F(MainFrameBatchStepsTest, InTheWindowEveryStepRunsAndAFailureIsOnlyReporte
     m_frame->ExecuteBatch();
     EXPECT_EQ(m_portDialogs, 2); // the reset and the report; the language failed before any port
     EXPECT_EQ(replies.results, std::vector<int32_t>{0});
-    ASSERT_EQ(m_messages.Count(), 1u);
-    EXPECT_TRUE(m_messages.LastMessage().StartsWith(wxT("E10100 "))) << m_messages.LastMessage();
+    // The failure is reported, and at the end the step that was not done is named.
+    ASSERT_EQ(m_messages.Count(), 2u);
+    EXPECT_TRUE(m_messages.Messages()[0].message.StartsWith(wxT("E10100 "))) << m_messages.Messages()[0].message;
+    EXPECT_EQ(m_messages.LastMessage(), wxT("These steps were not done:\nLanguage text download: 'fr'"));
     EXPECT_TRUE(lmtest::ReadFileBytes(report).rfind("DATETIME\t", 0) == 0) << lmtest::ReadFileBytes(report);
     EXPECT_FALSE(HasBatchFailed());
     EXPECT_EQ(m_frame->GetBatchRequest(), nullptr);
@@ -291,6 +293,10 @@ TEST_F(MainFrameBatchStepsTest, AfterTheStepsInTheWindowTheWelcomePageIsShown)
     ASSERT_NE(frame->GetCurrentPage(), nullptr);
     EXPECT_EQ(frame->GetCurrentPage()->GetDocument(), nullptr);
     EXPECT_FALSE(wxFileExists(request.exportFile));
+    // The user is told that nothing was exported.
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.LastMessage(),
+              wxT("These steps were not done:\nSave file: '") + request.exportFile + wxT("'"));
     lmtest::SaveScreenshot(frame, wxT("batch_in_window_cancelled"));
     frame->Destroy();
     lmtest::Settle();

@@ -86,6 +86,19 @@ protected:
         drive.AddBusAddress({});
         fakedrive::SetCompleteDrive(drive);
     }
+    // The fake drive program started as the README shows it, in the run's
+    // configuration folder; true once its COM alias is there.
+    bool StartDriveProgram(lmtest::ProgramRun& fake)
+    {
+        fake.SetProgram(LM_FAKEDRIVE_PATH);
+        fake.SetEnvironment("XDG_CONFIG_HOME", run.ConfigDir());
+        if (!fake.Start({"--pty", "COM7"}))
+            return false;
+        const std::string alias = run.ConfigDir() + "/dravonpc/ports/COM7";
+        for (int waited = 0; waited < kExitTimeoutMs && !std::filesystem::is_symlink(alias); waited += 50)
+            wxMilliSleep(50);
+        return std::filesystem::is_symlink(alias);
+    }
     int RunToEnd(const std::vector<std::string>& arguments)
     {
         EXPECT_TRUE(run.Start(arguments));
@@ -97,26 +110,23 @@ protected:
 };
 
 // The fake drive program started as the README shows it, in the same
-// configuration folder: export, end-of-line report and download reach it
-// through its COM alias.
+// configuration folder: export, end-of-line report, download, acknowledgement
+// and language texts reach it through its COM alias.
 TEST_F(ProgramBatch, TheFakeDriveStartedByHandServesTheBatchWork)
 {
     lmtest::ProgramRun fake;
-    fake.SetProgram(LM_FAKEDRIVE_PATH);
-    fake.SetEnvironment("XDG_CONFIG_HOME", run.ConfigDir());
-    ASSERT_TRUE(fake.Start({"--pty", "COM7"}));
+    ASSERT_TRUE(StartDriveProgram(fake)) << fake.Stdout() << fake.Stderr();
     const std::string alias = run.ConfigDir() + "/dravonpc/ports/COM7";
-    for (int waited = 0; waited < kExitTimeoutMs && !std::filesystem::is_symlink(alias); waited += 50)
-        wxMilliSleep(50);
-    ASSERT_TRUE(std::filesystem::is_symlink(alias)) << fake.Stdout() << fake.Stderr();
     // The README's steps, one after the other against the one drive.
     const std::string exported = run.HomeFile("drive.drv");
     const std::string report = run.HomeFile("eol.txt");
     const std::string download = run.HomeFile("drive.drvdownload");
+    // Then the acknowledgement and the English texts: every switch the README names.
     const std::vector<std::vector<std::string>> steps = {{"-x", exported}, {"-e", report},
-                                                         {"-x", ":d:" + download}, {"-d", download}};
+                                                         {"-x", ":d:" + download}, {"-d", download},
+                                                         {"-r"}, {"-m", "en"}};
     for (const std::vector<std::string>& step : steps) {
-        SCOPED_TRACE(step[0] + " " + step[1]);
+        SCOPED_TRACE(step[0] + " " + step.back());
         std::vector<std::string> arguments = {"-b", "-q", "-i", "COM7"};
         arguments.insert(arguments.end(), step.begin(), step.end());
         EXPECT_EQ(RunToEnd(arguments), 0) << Console(run);
@@ -128,6 +138,50 @@ TEST_F(ProgramBatch, TheFakeDriveStartedByHandServesTheBatchWork)
     ASSERT_EQ(kill(fake.Pid(), SIGTERM), 0);
     EXPECT_EQ(fake.WaitForExit(kExitTimeoutMs), 0) << fake.Stderr();
     EXPECT_FALSE(std::filesystem::is_symlink(alias));
+}
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// Two device files named beside the work open in two windows: the work runs
+// once for the program, and the program ends when it is done; without work
+// the run fails once, with one "nothing to do".
+TEST_F(ProgramBatch, TwoFilesBesideTheWorkRunItOnceAndTheProgramEnds)
+{
+    lmtest::ProgramRun fake;
+    ASSERT_TRUE(StartDriveProgram(fake)) << fake.Stdout() << fake.Stderr();
+    const std::string first = WriteParameterFile(run, "a.drv", DravonDeviceFileFormat());
+    const std::string second = WriteParameterFile(run, "b.drv", DravonDeviceFileFormat());
+    struct Case {
+        std::vector<std::string> work;
+        int exitCode;
+        const char* once; // the one line the run writes once
+    };
+    const Case cases[] = {
+        {{"-r", "-i", "COM7"}, 0, "Reset error"},
+        {{"-e", run.HomeFile("eol.txt"), "-i", "COM7"}, 0, "Save EOL file: '"},
+        {{}, 1, "E131 Batch mode without anything to do!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.once);
+        std::vector<std::string> arguments = {"-b", "-q"};
+        arguments.insert(arguments.end(), c.work.begin(), c.work.end());
+        arguments.insert(arguments.end(), {first, second});
+        EXPECT_EQ(RunToEnd(arguments), c.exitCode) << Console(run);
+        EXPECT_EQ(Occurrences(Console(run), "Switch to batch mode"), 1u) << Console(run);
+        EXPECT_EQ(Occurrences(Console(run), c.once), 1u) << Console(run);
+        if (c.exitCode == 0) {
+            EXPECT_FALSE(Contains(Console(run), "E131")) << Console(run);
+        }
+    }
+    EXPECT_EQ(Occurrences(lmtest::ReadFileBytes(run.HomeFile("eol.txt")), "DATETIME\t"), 1u);
+    ASSERT_EQ(kill(fake.Pid(), SIGTERM), 0);
+    EXPECT_EQ(fake.WaitForExit(kExitTimeoutMs), 0) << fake.Stderr();
 }
 
 TEST_F(ProgramBatch, WithoutWorkInterfaceOrTextsItFails)

@@ -101,7 +101,8 @@ TEST_F(SimulatorOffers, ReadEverythingEndsAtTheFirstParameterWithOneMessage)
 }
 
 // From the menu and as a batch run names the simulator's port: refused before
-// the update dialog, and so before any command reaches the simulator.
+// the update dialog, and so before any command reaches the simulator; from
+// the menu before a file is asked for.
 TEST_F(SimulatorOffers, TheFirmwareUpdateIsRefusedBeforeItStarts)
 {
     const std::string path = m_dir.File("fw.rec");
@@ -115,7 +116,7 @@ TEST_F(SimulatorOffers, TheFirmwareUpdateIsRefusedBeforeItStarts)
     {
         lmtest::ChosenFiles chosen({wxString::FromUTF8(path)});
         Choose(cmd::FirmwareUpdate);
-        EXPECT_EQ(chosen.asked.size(), 1u);
+        EXPECT_TRUE(chosen.asked.empty());
     }
     ExpectOneNotOfferedMessage(wxT("E296 Firmware update: "));
     lmtest::SaveScreenshot(m_frame, wxT("simulator_firmwareupdate"));

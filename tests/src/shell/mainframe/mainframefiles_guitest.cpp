@@ -18,6 +18,7 @@
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/canceledfiledialog.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/recentfiles.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
 
@@ -33,6 +34,8 @@
 #include <wx/strconv.h>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -562,13 +565,14 @@ TEST_F(MainFrameDownloadFileTest, AChosenFileIsWrittenIntoTheDriveOrReported)
 
 // ---- Save As on a file shipped beside the program ----
 
-TEST(ShippedFileSaveAs, TheSimulatorProposesANewNameInTheUsersFolder)
+namespace {
+
+void OfferSaveAsOfTheShippedFile(const wxString& shipped, const wxString& screenshot)
 {
     lmtest::MessageRecorder messages(wxID_ABORT);
     auto manager = std::make_unique<lmx::DocManager>();
     {
         AppSession session(manager.get());
-        const wxString shipped = lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv");
         wxDocument* doc = manager->CreateDocument(shipped, wxDOC_SILENT);
         ASSERT_NE(doc, nullptr);
         auto* frame = dynamic_cast<MainFrame*>(doc->GetFirstView()->GetFrame());
@@ -585,7 +589,7 @@ TEST(ShippedFileSaveAs, TheSimulatorProposesANewNameInTheUsersFolder)
         EXPECT_EQ(files.fileName, wxT("Simulator.drv"));
         // Cancelled: the document still names the file it was opened from.
         EXPECT_EQ(doc->GetFilename(), shipped);
-        lmtest::SaveScreenshot(frame, wxT("simulator_save_as"));
+        lmtest::SaveScreenshot(frame, screenshot);
         lmtest::CloseAllDocuments(*manager);
         // The opened file would stay in the recent files that later managers load.
         wxFileHistory* history = manager->GetFileHistory();
@@ -593,6 +597,90 @@ TEST(ShippedFileSaveAs, TheSimulatorProposesANewNameInTheUsersFolder)
             if (history->GetHistoryFile(i) == shipped)
                 history->RemoveFileFromHistory(i);
         }
+    }
+    manager.reset();
+}
+
+} // namespace
+
+// Also when the shipped file is opened through a linked folder: the program's
+// folder is recognised by its real path.
+TEST(ShippedFileSaveAs, TheSimulatorProposesANewNameInTheUsersFolder)
+{
+    lmtest::TempDir links;
+    const std::string linkedFolder = links.File("linked");
+    ASSERT_EQ(symlink(lmx::GetProgramDataDir().utf8_string().c_str(), linkedFolder.c_str()), 0);
+    for (const wxString& folder : {lmx::GetProgramDataDir(), wxString::FromUTF8(linkedFolder)}) {
+        SCOPED_TRACE(folder);
+        OfferSaveAsOfTheShippedFile(folder + wxT("/files/@SIMULATOR@.drv"),
+                                    folder == lmx::GetProgramDataDir() ? wxT("simulator_save_as")
+                                                                       : wxT("simulator_save_as_linked"));
+    }
+}
+
+namespace {
+
+bool SaveEnabled(MainFrame* frame)
+{
+    wxUpdateUIEvent update(wxID_SAVE);
+    update.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(update);
+    return update.GetSetEnabled() && update.GetEnabled();
+}
+
+} // namespace
+
+// The shipped simulator file is never saved over, so its edits leave File >
+// Save greyed; the copy the user saved is the user's file, and an edit of it
+// can be saved.
+TEST(ShippedFileSaveAs, AnEditOfTheSavedCopyCanBeSaved)
+{
+    lmtest::MessageRecorder messages(wxID_ABORT);
+    lmtest::TempDir dir;
+    const wxString copy = wxString::FromUTF8(dir.File("Simulator.drv"));
+    auto manager = std::make_unique<lmx::DocManager>();
+    {
+        AppSession session(manager.get());
+        const wxString shipped = lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv");
+        auto* doc = dynamic_cast<InverterDocument*>(manager->CreateDocument(shipped, wxDOC_SILENT));
+        ASSERT_NE(doc, nullptr);
+        auto* frame = dynamic_cast<MainFrame*>(doc->GetFirstView()->GetFrame());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(lmtest::DeliverUntil([doc] { return doc->GetConnectionState() == InverterDocument::StateReady; }));
+        lmx::ParameterId parameter = 0;
+        for (size_t i = 0; i < doc->GetParameterVector()->GetCount() && parameter == 0; ++i) {
+            const lmx::ParameterId id = doc->GetParameterVector()->GetIdAt(i);
+            if (InverterParameterObjectVector::IdGroup(id) == 2)
+                parameter = id;
+        }
+        ASSERT_NE(parameter, 0u);
+        const auto edit = [doc, parameter](double value) {
+            doc->SetParameterProperty(parameter, wxT("value"), lm::Variant(value), false, nullptr, -1);
+            lmtest::Settle();
+        };
+        edit(1.0);
+        EXPECT_FALSE(SaveEnabled(frame)) << "the shipped file is not saved over";
+        {
+            lmtest::CanceledFileDialog files;
+            files.answer = copy;
+            wxCommandEvent saveAs(wxEVT_MENU, wxID_SAVEAS);
+            saveAs.SetEventObject(frame);
+            frame->GetEventHandler()->ProcessEvent(saveAs);
+            lmtest::Settle();
+        }
+        ASSERT_EQ(doc->GetFilename(), copy);
+        EXPECT_FALSE(SaveEnabled(frame));
+        edit(2.0);
+        EXPECT_TRUE(SaveEnabled(frame));
+        lmtest::SaveScreenshot(frame, wxT("simulator_copy_edited"));
+        wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+        save.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(save);
+        lmtest::Settle();
+        EXPECT_FALSE(SaveEnabled(frame));
+        EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+        lmtest::CloseAllDocuments(*manager);
+        lmtest::ForgetRecentFiles(*manager);
     }
     manager.reset();
 }

@@ -6,6 +6,7 @@
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/recentfiles.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"
 
@@ -21,6 +22,8 @@
 #include <wx/toolbar.h>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using lmtest::MainFrameTest;
 using lmtest::Settle;
@@ -168,15 +171,60 @@ TEST_F(MainFrameMenusTest, AFreshFrameHasTheFixedMenusWithTheirTexts)
         // Both panes are wanted until the user says otherwise.
         EXPECT_TRUE(frame->GetMenuBar()->IsChecked(cmd::MyControls));
         EXPECT_TRUE(frame->GetMenuBar()->IsChecked(cmd::Taskbar));
-        // Without a document nothing that needs one is enabled.
-        for (int id : {8054, 8069, 8070, 8071, int{wxID_SAVEAS}})
+        // Without a document nothing that needs one is enabled; the two panes'
+        // items choose what the next document shows.
+        for (int id : {8054, 8071, int{wxID_SAVEAS}, cmd::Reset})
             EXPECT_FALSE(IsEnabled(frame, id)) << id;
+        for (int id : {cmd::MyControls, cmd::Taskbar})
+            EXPECT_TRUE(IsEnabled(frame, id)) << id;
         EXPECT_EQ(IsEnabled(frame, cmd::Connect), InverterDocument::IsAnyFamilyAvailable());
         if (level == 3)
             SaveWholeFrame(frame, wxT("mainframe_menus"));
         frame->Destroy();
         Settle();
     }
+}
+
+// Without a document every enabled item does something: Recent Files waits
+// for a first file, Reset for a drive; My Controls and the task bar choose
+// what the next document shows, and their choice is kept.
+TEST_F(MainFrameMenusTest, WithoutADocumentOnlyItemsThatActAreEnabled)
+{
+    lmtest::ForgetRecentFiles(*manager);
+    wxConfigBase::Get()->DeleteEntry(wxT("/LastRun/WndMainFrame/WndSideBar"));
+    auto* frame = new MainFrame(manager.get(), wxT("menus"));
+    frame->Show();
+    Settle();
+    frame->DoMenuUpdates();
+    EXPECT_FALSE(IsEnabled(frame, cmd::RecentFiles));
+    EXPECT_FALSE(IsEnabled(frame, cmd::Reset));
+    for (int id : {cmd::MyControls, cmd::Taskbar}) {
+        EXPECT_TRUE(IsEnabled(frame, id)) << id;
+        EXPECT_TRUE(frame->GetMenuBar()->IsChecked(id)) << id;
+    }
+    SaveWholeFrame(frame, wxT("mainframe_menus_without_document"));
+
+    // The user unticks My Controls: nothing opens or breaks, and the next
+    // frame starts with the choice.
+    frame->GetMenuBar()->Check(cmd::MyControls, false);
+    wxCommandEvent toggle(wxEVT_MENU, cmd::MyControls);
+    toggle.SetInt(0);
+    toggle.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(toggle);
+    Settle();
+    EXPECT_EQ(frame->GetSideBar(), nullptr);
+    frame->GetMenuBar()->Check(cmd::MyControls, true);
+    frame->GetEventHandler()->ProcessEvent(toggle);
+    Settle();
+    EXPECT_EQ(frame->GetSideBar(), nullptr) << "no side bar without a document";
+
+    // A file was opened once: the list has something to show.
+    manager->GetFileHistory()->AddFileToHistory(wxT("/data/first.drv"));
+    frame->DoMenuUpdates();
+    EXPECT_TRUE(IsEnabled(frame, cmd::RecentFiles));
+    lmtest::ForgetRecentFiles(*manager);
+    frame->Destroy();
+    Settle();
 }
 
 TEST_F(MainFrameMenusTest, AConnectedDriveGetsItsDeviceItemsAndDocumentMenus)
@@ -390,6 +438,54 @@ TEST_F(MainFrameMenusTest, TheToolBarFollowsTheDocument)
     EXPECT_EQ(MenuIds(MenuTitled(frame, menurules::AdministrationTitle())),
               (std::vector<int>{8051, 8052, SEP, 8046, 8047}));
     SaveWholeFrame(frame, wxT("mainframe_toolbar_devicefile"));
+}
+
+// One look at every access level and for both families: the tools show their
+// labels everywhere or nowhere (where the screen is too narrow for the widest
+// tool bar with labels), and the whole tool bar is in sight in the frame.
+TEST_F(MainFrameMenusTest, TheToolBarHasOneLookAtEveryLevelAndForBothFamilies)
+{
+    enum Tools { Few, Usual, Every };
+    struct Case {
+        bool secondFamily;
+        Tools tools; // few: parameters and actual values; every: a lookup table as well
+    };
+    std::optional<bool> labelled;
+    for (const Case c : {Case{false, Few}, Case{false, Usual}, Case{true, Usual}, Case{false, Every}, Case{true, Every}}) {
+        for (int level = 1; level <= 5; ++level) {
+            SCOPED_TRACE(wxString::Format(wxT("level %d%s, tools %d"), level,
+                                          c.secondFamily ? wxT(", second family") : wxT(""), static_cast<int>(c.tools)));
+            SetAccessLevel(level);
+            TestFamilyDocument* doc = OpenDocument();
+            FillGroups(doc);
+            if (c.tools == Few) {
+                doc->GetParameterVector()->Remove(0xB0000u);
+                doc->GetParameterVector()->Remove(0xD0001u);
+            }
+            if (c.tools == Every) {
+                for (lmx::ParameterId id : {0x180001u, 0x190001u})
+                    doc->GetParameterVector()->SetValueULong(id, 1, nullptr);
+            }
+            doc->answers.dravon = !c.secondFamily;
+            doc->answers.solmara = c.secondFamily;
+            doc->answers.solmaraStandard = c.secondFamily;
+            doc->answers.connected = true;
+            Enter(doc, InverterDocument::StateReady);
+            MainFrame* frame = FrameOf(doc);
+            wxToolBar* toolBar = frame->GetToolBar();
+            ASSERT_NE(toolBar, nullptr);
+            if (!labelled)
+                labelled = toolBar->HasFlag(wxTB_TEXT);
+            EXPECT_EQ(toolBar->HasFlag(wxTB_TEXT), *labelled);
+            EXPECT_LE(toolBar->GetBestSize().x, frame->GetClientSize().x) << frame->GetSize().x;
+            EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(frame->GetScreenRect()));
+            if (level == 5 && c.tools == Every)
+                SaveWholeFrame(frame, c.secondFamily ? wxT("mainframe_toolbar_level5_second")
+                                                     : wxT("mainframe_toolbar_level5"));
+            manager->CloseDocument(doc, true);
+            Settle();
+        }
+    }
 }
 
 TEST_F(MainFrameMenusTest, AutoWriteStartsCheckedAndThenKeepsTheUsersChoice)

@@ -497,8 +497,11 @@ TEST(MenuRules, MenuStatesFollowReadinessAndConnection)
     EXPECT_TRUE(states[8071]);
     EXPECT_FALSE(states[8054]) << "a file has no device to close";
     states = StatesById(menurules::MenuStates(MenuFacts{}));
-    for (int id : {8069, 8070, 8071, 8054, int{wxID_SAVEAS}, 8174})
+    for (int id : {8071, 8054, int{wxID_SAVEAS}, 8174})
         EXPECT_FALSE(states[id]) << id;
+    // Without a document My Controls and the task bar choose what the next one shows.
+    EXPECT_TRUE(states[8069]);
+    EXPECT_TRUE(states[8070]);
 }
 
 // A: a family can be connected; C: connected; P: the document has a port; T: connected over TCP.
@@ -514,10 +517,10 @@ TEST(MenuRules, CommandStatesFollowFamiliesConnectionPortAndTcp)
     };
     const Row rows[] = {
         {"no document, no family", false, false, false, false, false, false, 0, -1, -1, 0, 0, 0, 0},
-        {"no document, family", false, true, false, false, false, false, 1, -1, -1, 1, 1, 1, 1},
+        {"no document, family", false, true, false, false, false, false, 1, -1, -1, 1, 1, 1, 0},
         {"file without family", true, false, false, false, false, true, 0, 0, 0, 0, 0, 0, 0},
-        {"file with family", true, true, false, false, false, true, 1, 1, 1, 1, 1, 1, 1},
-        {"second-family file", true, true, false, false, false, false, 1, 1, 1, 0, 1, 1, 1},
+        {"file with family", true, true, false, false, false, true, 1, 1, 1, 1, 1, 1, 0},
+        {"second-family file", true, true, false, false, false, false, 1, 1, 1, 0, 1, 1, 0},
         {"drive connected", true, false, true, true, false, true, 0, 1, -1, 1, 1, 1, 1},
         {"drive disconnected", true, true, false, true, false, true, 1, 0, -1, 1, 1, 1, 1},
         {"drive over TCP", true, false, true, true, true, true, 0, 1, -1, 0, 1, 1, 1},

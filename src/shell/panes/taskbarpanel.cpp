@@ -291,6 +291,8 @@ bool TaskBarPanel::AttachScopePanel(wxWindow* panel)
         return false;
     m_scopePanel = panel;
     sizer->Insert(1, panel, 0, wxEXPAND | wxLEFT | wxTOP, 10);
+    // A hidden window takes no room in the sizer: the pane is fitted to the panel shown.
+    panel->Show();
     Relayout();
     AdjustPaneSize();
     return true;

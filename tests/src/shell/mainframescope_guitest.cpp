@@ -23,6 +23,7 @@
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/statbox.h>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,40 @@ TEST_F(MainFrameScopePage, ASimulatorFileWithARecordingRecordsAgainAfterReset)
     Settle();
     lmtest::SaveScreenshot(frame, wxT("mainframe_scope_file_records_again"));
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// Every control of the drive's control panel lies across the whole width of
+// the task bar's pane at the window size the program opens with: nothing is
+// cut or squeezed to a sliver.
+TEST_F(MainFrameScopePage, EveryControlOfTheDrivePanelLiesInsideThePane)
+{
+    MainFrame* frame = OpenReady(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv"));
+    ASSERT_NE(frame, nullptr) << m_messages.LastMessage();
+    ClickGroup(frame, TaskBarPanel::kOscilloscopeId);
+    ASSERT_TRUE(DeliverUntil([&] { return frame->IsScopePageShown(); }));
+    Settle();
+    TaskBarPanel* pane = TaskBarOf(frame);
+    wxWindow* controls = pane->GetScopePanel();
+    ASSERT_NE(controls, nullptr);
+    const wxRect visible = pane->GetScreenRect();
+    for (int id : {int(OscilloscopeControlPanel::ID_DURATION), int(OscilloscopeControlPanel::ID_SAMPLE_INTERVAL),
+                   int(OscilloscopeControlPanelOnline::ID_START_STOP_RESET)})
+        ASSERT_NE(controls->FindWindow(id), nullptr) << id;
+    size_t checked = 0;
+    for (wxWindow* child : controls->GetChildren()) {
+        if (!child->IsShown() || dynamic_cast<wxStaticBox*>(child))
+            continue;
+        const wxRect rect = child->GetScreenRect();
+        SCOPED_TRACE(wxString::Format(wxT("%s %d \"%s\""), child->GetClassInfo()->GetClassName(), child->GetId(),
+                                      child->GetLabel()).utf8_string());
+        EXPECT_GT(rect.width, 2);
+        EXPECT_GT(rect.height, 2);
+        EXPECT_GE(rect.GetLeft(), visible.GetLeft());
+        EXPECT_LE(rect.GetRight(), visible.GetRight()) << "pane " << visible.width << " wide";
+        ++checked;
+    }
+    EXPECT_GT(checked, 20u);
+    lmtest::SaveScreenshot(frame, wxT("mainframe_scope_control_pane"));
 }
 
 // The panes' docking layouts are stored when a pane goes and loaded when it

@@ -826,16 +826,42 @@ TEST_F(SimulatorFrameTest, AfterAReconnectTheControlPageShowsTheStoppedDriveAndA
     lmtest::SaveScreenshot(wxGetTopLevelParent(run), wxT("simulator_control_after_reconnect"));
 }
 
+// Every name and value field of My Controls lies inside the part of the pane
+// that is shown, at the window size the program opens with.
+static void ExpectEveryFieldVisible(wxWindow* sideBar)
+{
+    const wxRect visible(sideBar->ClientToScreen(wxPoint(0, 0)), sideBar->GetClientSize());
+    size_t checked = 0;
+    std::function<void(wxWindow*)> check = [&](wxWindow* window) {
+        for (wxWindow* child : window->GetChildren()) {
+            if (!child->IsShown())
+                continue;
+            if (!child->GetChildren().empty()) {
+                check(child);
+                continue;
+            }
+            const wxRect rect = child->GetScreenRect();
+            SCOPED_TRACE(wxString::Format(wxT("%s \"%s\" in %s"), child->GetClassInfo()->GetClassName(),
+                                          child->GetLabel(), window->GetName())
+                             .utf8_string());
+            EXPECT_GT(rect.width, 0);
+            EXPECT_GE(rect.GetLeft(), visible.GetLeft());
+            EXPECT_LE(rect.GetRight(), visible.GetRight()) << "pane shows " << visible.width;
+            ++checked;
+        }
+    };
+    check(sideBar);
+    EXPECT_GT(checked, 2u);
+}
+
 // My Controls is as wide as its widest item (and a scroll bar), so that no
-// name or value is cut off, and widens when a wider item is added.
+// name or value is cut off, and widens when a wider item is added. Each field
+// is compared with the part of the pane on the screen.
 TEST_F(SimulatorFrameTest, MyControlsIsAsWideAsItsWidestItem)
 {
     wxWindow* sideBar = frame->GetSideBar();
     ASSERT_NE(sideBar, nullptr);
-    const auto showsItsContent = [&] {
-        return sideBar->GetSize().x >= sideBar->GetBestSize().x;
-    };
-    EXPECT_TRUE(showsItsContent()) << sideBar->GetSize().x << " < " << sideBar->GetBestSize().x;
+    ExpectEveryFieldVisible(sideBar);
     const int before = sideBar->GetSize().x;
 
     // A value with a long name, added as the grid's "Add to sidebar" adds it.
@@ -847,7 +873,7 @@ TEST_F(SimulatorFrameTest, MyControlsIsAsWideAsItsWidestItem)
     wxPostEvent(frame, lmxCommandEvent(wxString::Format(wxT("add2sidebar(0x%X)"), id)));
     Settle();
     ASSERT_EQ(frame->GetSideBar(), sideBar);
-    EXPECT_TRUE(showsItsContent()) << sideBar->GetSize().x << " < " << sideBar->GetBestSize().x;
     EXPECT_GT(sideBar->GetSize().x, before);
+    ExpectEveryFieldVisible(sideBar);
     lmtest::SaveScreenshot(frame, wxT("mycontrols_follows_its_content"));
 }

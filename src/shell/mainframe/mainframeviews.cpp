@@ -326,7 +326,7 @@ void MainFrame::OnPaneClose(wxAuiManagerEvent& event)
 
 void MainFrame::OnSize(wxSizeEvent& event)
 {
-    for (wxWindow* window : {m_sideBar, static_cast<wxWindow*>(m_currentPage)}) {
+    for (wxWindow* window : {m_taskBar, m_sideBar, static_cast<wxWindow*>(m_currentPage)}) {
         if (window)
             window->Refresh();
     }

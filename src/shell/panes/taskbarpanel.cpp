@@ -121,7 +121,8 @@ bool TaskBarPanel::IsGroupShown(GroupId id) const
         return false;
     switch (id) {
     case kCockpitId:
-        return m_document->HasDevicePort() && HasCockpitScreen(*m_document);
+        // Every document that opened on a screen can return to it, a file's too.
+        return HasCockpitScreen(*m_document);
     case kParameterId:
         return m_document->HasParameters();
     case kLookupTableId:

@@ -517,8 +517,9 @@ TEST_F(InternalScopeOnADrive, EveryChannelOfAReadoutKeepsItsOwnNameAndItsChoiceI
             EXPECT_EQ(m_panel->GetChannelControls()[channel].signal->GetShownText().utf8_string(), c.names[channel]);
             const bool on = std::string(c.names[channel]) != "Off";
             EXPECT_EQ(m_data->IsChannelValid(channel), on);
-            if (on)
+            if (on) {
                 EXPECT_DOUBLE_EQ(m_data->GetSampleValue(channel, first), memory[channel + 1][kOldest]);
+            }
             EXPECT_FALSE(m_panel->GetChannelControls()[channel].signal->IsEnabled());
         }
     }

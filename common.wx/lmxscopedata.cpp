@@ -195,6 +195,55 @@ void ScopeData::CreateChannelArrays()
     RebuildValidChannels();
 }
 
+void ScopeData::RecreateStore(uint32_t maxNoOfSamples, uint32_t noOfChannels, bool withInput)
+{
+    struct KeptChannel {
+        ChannelState state;
+        int32_t id;
+        double factor;
+        double offset;
+    };
+    std::vector<KeptChannel> kept;
+    for (uint32_t channel = 0; channel < std::min(noOfChannels, GetNoOfChannels()); ++channel)
+        kept.push_back({m_channels[channel], m_rawData.GetChannelId(channel), m_rawData.GetScale(channel, 1.0),
+                        m_rawData.GetOffset(channel, 0.0)});
+    const int32_t invalidId = m_rawData.GetInvalidId();
+    const bool rollMode = m_rollMode;
+    const bool autoScale = m_autoScale;
+    const double timePerDivision = m_timePerDivision;
+    const int width = m_width;
+    const int height = m_height;
+    const uint32_t timeDivisions = m_timeDivisions;
+    const uint32_t valueDivisions = m_valueDivisions;
+    const double duration = m_duration;
+    const double sampleInterval = m_sampleInterval;
+    // A panel compares the counter with the one it drew last: it only grows.
+    const int changeCounter = m_changeCounter;
+
+    m_rawData.Create(maxNoOfSamples, noOfChannels, withInput);
+    m_rawData.SetInvalidId(invalidId);
+    CreateChannelArrays();
+    for (uint32_t channel = 0; channel < kept.size(); ++channel) {
+        m_channels[channel] = kept[channel].state;
+        m_channels[channel].remap = true;
+        m_rawData.SetChannelId(channel, kept[channel].id);
+        m_rawData.SetScale(channel, kept[channel].factor);
+        m_rawData.SetOffset(channel, kept[channel].offset);
+    }
+    RebuildValidChannels();
+    m_rollMode = rollMode;
+    m_autoScale = autoScale;
+    m_timePerDivision = timePerDivision;
+    m_width = width;
+    m_height = height;
+    m_timeDivisions = timeDivisions;
+    m_valueDivisions = valueDivisions;
+    m_duration = duration;
+    m_sampleInterval = sampleInterval;
+    m_changeCounter = changeCounter;
+    CountChange();
+}
+
 uint32_t ScopeData::GetNoOfChannels() const { return m_rawData.GetNoOfChannels(); }
 uint32_t ScopeData::GetNoOfValidChannels() const { return m_rawData.GetNoOfValidChannels(); }
 uint32_t ScopeData::GetMaxNoOfSamples() const { return m_rawData.GetMaxNoOfSamples(); }

@@ -78,6 +78,10 @@ public:
     // comment, state and change counter. Needed whenever the store is
     // re-created with another size.
     void CreateChannelArrays();
+    // Makes the store again with this size, with or without an input ring, and
+    // drops its records; the acquisition settings, the time axis and every
+    // channel that remains keep their signal, scaling and presentation.
+    void RecreateStore(uint32_t maxNoOfSamples, uint32_t noOfChannels, bool withInput);
 
     uint32_t GetNoOfChannels() const;
     uint32_t GetNoOfValidChannels() const;

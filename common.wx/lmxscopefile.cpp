@@ -230,7 +230,7 @@ bool ReadScopeRawData(const XmlNode& parent, lm::ScopeRawData& rawData)
 
     // Sizes from the file are checked before anything is allocated for them.
     const uint64_t recordBytes = (uint64_t(channels) + 1) * sizeof(uint64_t);
-    if (channels > kScopeFileMaxChannels || records > capacity ||
+    if (channels > kScopeFileMaxChannels || records > capacity || capacity > kScopeFileMaxRecords ||
         recordBytes * capacity > kScopeFileMaxStoreBytes)
         return false;
     const uint64_t wordCount = (uint64_t(channels) + 1) * records;

@@ -16,6 +16,9 @@ namespace lmx {
 // range), and a store of at most this many bytes: the container's limit.
 constexpr uint32_t kScopeFileMaxChannels = 20;
 constexpr uint64_t kScopeFileMaxStoreBytes = 256u * 1024u * 1024u;
+// A file's store holds at most as many records as the program's oscilloscopes
+// record; a larger capacity is refused before anything is allocated for it.
+constexpr uint32_t kScopeFileMaxRecords = 393216;
 
 // Appends a "ScopeRoot" child to node and fills it; always true.
 bool WriteScopeXml(XmlNode node, const ScopeData& data);

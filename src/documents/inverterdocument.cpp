@@ -470,10 +470,18 @@ bool InverterDocument::AbortConnect(int state)
 
 lmx::ScopeData* InverterDocument::CreateScopeData(int maxNoOfSamples, int noOfChannels)
 {
-    if (m_scopeData)
-        return m_scopeData.get();
     const uint32_t samples = static_cast<uint32_t>(std::max(maxNoOfSamples, 0));
     const uint32_t channels = static_cast<uint32_t>(std::max(noOfChannels, 0));
+    if (samples != 0 && channels != 0) {
+        m_scopeRecords = samples;
+        m_scopeChannels = channels;
+    }
+    if (m_scopeData) {
+        // A recording read from a file stays until the user drops it (Reset).
+        if (m_scopeData->GetNoOfSamples() == 0)
+            MakeScopeInput();
+        return m_scopeData.get();
+    }
     if (m_scopeRawData)
         m_scopeRawData->Create(samples, channels, HasDevicePort());
     else
@@ -484,6 +492,14 @@ lmx::ScopeData* InverterDocument::CreateScopeData(int maxNoOfSamples, int noOfCh
         HandScopeToThread(thread);
     m_scopeData = std::make_unique<lmx::ScopeData>(*m_scopeRawData);
     return m_scopeData.get();
+}
+
+bool InverterDocument::MakeScopeInput()
+{
+    if (!m_scopeData || !HasDevicePort() || m_scopeRawData->GetInput().GetCapacity() != 0 || m_scopeRecords == 0)
+        return false;
+    m_scopeData->RecreateStore(m_scopeRecords, m_scopeChannels, true);
+    return true;
 }
 
 void InverterDocument::HandScopeToThread(InverterComThread* thread)
@@ -534,7 +550,11 @@ void InverterDocument::HandleOwnPostedEvents()
 
 void InverterDocument::SetScopeState(int state)
 {
-    if (!m_scopeData || m_scopeData->GetState() == state)
+    if (!m_scopeData)
+        return;
+    const bool remade =
+        (state == lmx::ScopeData::StateIdle || state == lmx::ScopeData::StateStartRequested) && MakeScopeInput();
+    if (m_scopeData->GetState() == state && !remade)
         return;
     m_scopeData->SetState(static_cast<lmx::ScopeData::ScopeState>(state));
     UpdateAllViews();

@@ -269,7 +269,11 @@ public:
     void Disconnect() override;
     // Gives up a connection attempt; false (nothing changes) once the document is ready.
     bool AbortConnect(int state);
-    // The oscilloscope data model, created on first use; later arguments are ignored.
+    // The oscilloscope data model, created on first use. A later call with a
+    // size remembers it for the store a drive records into: a document with a
+    // port whose store has no input ring (it came from a file, or was made
+    // before the port) gets one at that size now, or, while it holds a
+    // recording, when that recording is dropped.
     lmx::ScopeData* CreateScopeData(int maxNoOfSamples, int noOfChannels);
     lmx::ScopeData* GetScopeData() const { return m_scopeData.get(); }
     lm::ScopeRawData* GetScopeRawData() const { return m_scopeRawData.get(); }
@@ -279,7 +283,9 @@ public:
     // How StopScope waits between its looks at the recording; tests count instead.
     using Sleeper = std::function<void(unsigned ms)>;
     void SetSleeper(Sleeper sleeper);
-    // Sets the acquisition state when it differs and updates all views.
+    // Sets the acquisition state when it differs and updates all views. Idle
+    // (the recording dropped) and a requested start make the store ready to
+    // record first.
     void SetScopeState(int state);
 
     // ---- Registrations and notifications ----
@@ -497,6 +503,9 @@ protected:
     void FollowGroupNameLabel(lmx::ParameterId id);
     // Shares the sample store and notifier with the thread (none for no thread).
     void HandScopeToThread(InverterComThread* thread);
+    // Gives a store without input ring one, at the size a page asked for, when
+    // the document has a port; the records go. False when nothing was made.
+    bool MakeScopeInput();
     // The steps of owning a communication thread that both families share; each
     // updates the views and notifies the state word and 0x10007 where it says so.
     // Starting: false for none or a running one; else the document hears its replies.
@@ -580,6 +589,9 @@ private:
     std::shared_ptr<lm::ScopeRawData> m_scopeRawData;
     std::shared_ptr<OszilliscopeEventNotifier> m_scopeNotifier;
     std::unique_ptr<lmx::ScopeData> m_scopeData;
+    // The recording size the oscilloscope pages ask for.
+    uint32_t m_scopeRecords = 0;
+    uint32_t m_scopeChannels = 0;
     ListenerList m_scopeListeners;
     bool m_manualControlConfirmed = false;
     bool m_attachingThread = false;

@@ -24,9 +24,14 @@ float WordToFloat(uint32_t word)
 
 } // namespace
 
+uint32_t InternalChannelSignal(const InternalScopeSettings& settings, uint32_t channel)
+{
+    return channel < kInternalScopeChannels ? settings[kSettingsFirstSignal + channel] & 0xFFFFu : 0;
+}
+
 bool InternalChannelOn(const InternalScopeSettings& settings, uint32_t channel)
 {
-    return channel < kInternalScopeChannels && settings[kSettingsFirstSignal + channel] != 0;
+    return InternalChannelSignal(settings, channel) != 0;
 }
 
 InternalScopeButtons InternalScopeButtonsFor(const InternalScopeSettings& settings, const InternalScopeStatus& status)

@@ -62,6 +62,12 @@ struct InternalScopeButtons {
 };
 InternalScopeButtons InternalScopeButtonsFor(const InternalScopeSettings& settings, const InternalScopeStatus& status);
 
+// The signal number a channel of the settings record names, 0 for off. The
+// drive's signal numbers are 16 bits wide: the bits above them carry nothing
+// (a 16-bit drive's "off", 0xFFFF, reads back as 0x10000).
+uint32_t InternalChannelSignal(const InternalScopeSettings& settings, uint32_t channel);
+// A channel is on when it names a signal, known to the program or not; the
+// readout and the channel names follow this one rule.
 bool InternalChannelOn(const InternalScopeSettings& settings, uint32_t channel);
 
 // Positions of a buffer from the oldest value on, wrapping at the end. A

@@ -3,6 +3,7 @@
 // allows, the commands, and the block-by-block readout of the drive's memory.
 #include "src/scope/oscilloscopecontrolpanelonline.h"
 
+#include "common.wx/lmxchoicectrl.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxscopedata.h"
 #include "core/lmparse.h"
@@ -26,6 +27,8 @@ lmx::ResText g_textPause(kGroup, wxT("pause"), wxT("Pause"));
 lmx::ResText g_textPlay(kGroup, wxT("play"), wxT("Play"));
 lmx::ResText g_textGetData(kGroup, wxT("getData"), wxT("Get Data"));
 lmx::ResText g_textGetDataStop(kGroup, wxT("getDataStop"), wxT("Stop Get Data"));
+// The name of a signal number that the program's table of internal signals lacks.
+lmx::ResText g_textUnknownSignal(kGroup, wxT("unknownSignal"), wxT("signal $1"));
 
 constexpr int kButtonBorder = 5;
 
@@ -173,9 +176,40 @@ void OscilloscopeControlPanelOnline::SetUpInternalLayout()
 void OscilloscopeControlPanelOnline::SetChannelsFromDrive(const scope::InternalScopeSettings& settings)
 {
     for (size_t channel = 0; channel < GetChannelControls().size(); ++channel) {
-        const uint32_t number = settings[scope::kSettingsFirstSignal + channel] & 0xFFFF;
-        // Signal number 0 finds no entry and switches the channel off.
-        SetChannelSignal(channel, MakeParameterId(scope::kInternalSignalGroup, static_cast<int>(number)));
+        const uint32_t number = scope::InternalChannelSignal(settings, static_cast<uint32_t>(channel));
+        if (number == 0) {
+            SetChannelSignal(channel, 0);
+            continue;
+        }
+        // A number the table lacks still holds this channel's values: it gets
+        // a name of its own, so that no later channel moves onto its place.
+        const lmx::ParameterId id = MakeParameterId(scope::kInternalSignalGroup, static_cast<int>(number));
+        if (FindSignal(id) < 0)
+            AddUnknownSignal(id, number);
+        SetChannelSignal(channel, id);
+    }
+}
+
+void OscilloscopeControlPanelOnline::AddUnknownSignal(lmx::ParameterId id, uint32_t number)
+{
+    // The channels keep their signals while the list grows before "Off".
+    std::vector<lmx::ParameterId> chosen;
+    for (const ChannelControls& controls : GetChannelControls()) {
+        const int32_t index = controls.signal->GetValue();
+        chosen.push_back(index >= 0 && static_cast<size_t>(index) < m_signals.size()
+                             ? m_signals[static_cast<size_t>(index)].id
+                             : 0);
+    }
+    SignalInfo signal;
+    signal.id = id;
+    signal.name = g_textUnknownSignal.GetText();
+    signal.name.Replace(wxT("$1"), wxString::Format(wxT("%u"), number));
+    m_signals.insert(m_signals.end() - 1, signal);
+    FillChannelChoices();
+    const std::vector<ChannelControls>& channels = GetChannelControls();
+    for (size_t channel = 0; channel < channels.size(); ++channel) {
+        channels[channel].signal->SetValue(FindSignal(chosen[channel]));
+        channels[channel].signal->UpdateText();
     }
 }
 
@@ -205,6 +239,10 @@ void OscilloscopeControlPanelOnline::OnInternalGetData(wxCommandEvent&)
         return;
     SetRollMode(false);
     data->ClearData();
+    // The held readout is gone; a store without an input ring gets one here.
+    if (m_onlineDocument)
+        m_onlineDocument->SetScopeState(lmx::ScopeData::StateIdle);
+    EnableChannelChoices(true);
     m_timer.Stop();
     m_internalStartTime = static_cast<int64_t>(lm::GetCurrentFileTime());
     m_internalReadout.Begin(m_internalSettings, m_internalStatus);
@@ -258,11 +296,19 @@ void OscilloscopeControlPanelOnline::AssembleInternalSamples()
     SetChannelsFromDrive(m_internalReadout.GetSettings());
     for (scope::InternalScopeSample& sample : m_internalReadout.Assemble(m_internalStartTime))
         data->AddSampleAt(sample.values, sample.time);
-    // A completed readout is a finished recording, saved and exported like any other.
+    // A completed readout is a finished recording, saved and exported like any
+    // other; its channels keep the names of what they hold until it is dropped.
     if (m_onlineDocument) {
         m_onlineDocument->SetScopeState(lmx::ScopeData::StateRecording);
         m_onlineDocument->SetScopeState(lmx::ScopeData::StateFinished);
     }
+    EnableChannelChoices(false);
+}
+
+void OscilloscopeControlPanelOnline::EnableChannelChoices(bool enable)
+{
+    for (const ChannelControls& controls : GetChannelControls())
+        controls.signal->Enable(enable);
 }
 
 void OscilloscopeControlPanelOnline::EndInternalReadout()

@@ -139,6 +139,10 @@ private:
     void CreateOnlineControls();
     wxCheckBox* AddOptionRow(int id, const wxString& label, const wxString& help);
     int FindSignal(lmx::ParameterId id) const;
+    // Lists a signal number of the drive's own oscilloscope that the table lacks.
+    void AddUnknownSignal(lmx::ParameterId id, uint32_t number);
+    // The signal choices of the drive's own oscilloscope; off while a readout is held.
+    void EnableChannelChoices(bool enable);
     void SetChannelSignalOff(size_t channel, int index);
     void UpdateStartButton();
     void RefreshSignal(lmx::ParameterId id);

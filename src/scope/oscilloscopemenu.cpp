@@ -2,6 +2,7 @@
 
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxscopedata.h"
+#include "common.wx/lmxscopefile.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxwildcards.h"
 #include "common.wx/lmxwindowpos.h"
@@ -17,6 +18,10 @@
 #include <utility>
 
 wxIMPLEMENT_CLASS(OscilloscopeMenu, wxEvtHandler);
+
+// A recording the program makes can always be read back from its file.
+static_assert(OscilloscopeMenu::kScopeRecords <= static_cast<int>(lmx::kScopeFileMaxRecords),
+              "a file must hold what the oscilloscope records");
 
 namespace {
 

@@ -223,6 +223,8 @@ TEST(ScopeFile, RefusesMalformedAndOversizedFiles)
          ScopeText(wxT("MaxNoOfSamples=\"1\" NoOfSamples=\"0\" NoOfChannels=\"21\" InvalidID=\"0\""), wxT(""))},
         {"a store beyond 256 MiB",
          ScopeText(wxT("MaxNoOfSamples=\"4294967295\" NoOfSamples=\"0\" NoOfChannels=\"1\" InvalidID=\"0\""), wxT(""))},
+        {"more room than the program ever records",
+         ScopeText(wxT("MaxNoOfSamples=\"393217\" NoOfSamples=\"2\" NoOfChannels=\"1\" InvalidID=\"0\""), kTwoRecords)},
         {"too little text for the words",
          ScopeText(wxT("MaxNoOfSamples=\"10000\" NoOfSamples=\"9000\" NoOfChannels=\"1\" InvalidID=\"0\""), kTwoRecords)},
         {"a count that is no number", ScopeText(wxT("MaxNoOfSamples=\"4\" NoOfSamples=\"-2\" NoOfChannels=\"1\" "

@@ -11,6 +11,7 @@
 #include "src/scope/oscilloscopediagrampanel.h"
 #include "src/scope/oscilloscopemenu.h"
 #include "src/shell/mainframe/menurules.h"
+#include "src/shell/panes/taskbarpanel.h"
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxrestext.h"
@@ -155,8 +156,13 @@ void MainFrame::ShowRegisteredPage(PageKind kind, int argument, const wxString& 
 void MainFrame::ShowParameterPage(int group)
 {
     ShowRegisteredPage(PageKind::Parameter, group, wxT("Parameter"));
-    if (GetCurrentPageName() == wxT("Parameter"))
-        ShowParameterMenu();
+    if (GetCurrentPageName() != wxT("Parameter"))
+        return;
+    // Whoever asked for the page (a cockpit item, a menu), the task bar shows
+    // the parameter groups beside it.
+    if (auto* taskBar = dynamic_cast<TaskBarPanel*>(m_taskBar))
+        taskBar->ExpandParameter();
+    ShowParameterMenu();
 }
 
 void MainFrame::ShowScopePage()

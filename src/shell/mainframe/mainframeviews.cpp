@@ -42,10 +42,12 @@ const wxChar* const kPanelName = wxT("panel");
 // The side bar is never narrower or lower than this, however few its items.
 const wxSize kSideBarLeastSize(250, 400);
 
-// As wide as the side bar's widest item and a scroll bar, so that no value is cut off.
+// As wide as the side bar's widest item and a scroll bar, so that no value is
+// cut off. The content is what its sizer needs: a window that scrolls both ways
+// reports a best size of almost nothing.
 wxSize SideBarBestSize(wxWindow* sideBar)
 {
-    const wxSize content = sideBar->GetBestSize();
+    const wxSize content = sideBar->GetSizer() ? sideBar->GetSizer()->GetMinSize() : sideBar->GetBestSize();
     const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, sideBar);
     return wxSize(std::max(kSideBarLeastSize.x, content.x + scrollBar), std::max(kSideBarLeastSize.y, content.y));
 }
@@ -325,7 +327,7 @@ void MainFrame::OnPaneClose(wxAuiManagerEvent& event)
 
 void MainFrame::OnSize(wxSizeEvent& event)
 {
-    for (wxWindow* window : {m_sideBar, static_cast<wxWindow*>(m_currentPage)}) {
+    for (wxWindow* window : {m_taskBar, m_sideBar, static_cast<wxWindow*>(m_currentPage)}) {
         if (window)
             window->Refresh();
     }

@@ -121,7 +121,8 @@ bool TaskBarPanel::IsGroupShown(GroupId id) const
         return false;
     switch (id) {
     case kCockpitId:
-        return m_document->HasDevicePort() && HasCockpitScreen(*m_document);
+        // Every document that opened on a screen can return to it, a file's too.
+        return HasCockpitScreen(*m_document);
     case kParameterId:
         return m_document->HasParameters();
     case kLookupTableId:
@@ -291,6 +292,8 @@ bool TaskBarPanel::AttachScopePanel(wxWindow* panel)
         return false;
     m_scopePanel = panel;
     sizer->Insert(1, panel, 0, wxEXPAND | wxLEFT | wxTOP, 10);
+    // A hidden window takes no room in the sizer: the pane is fitted to the panel shown.
+    panel->Show();
     Relayout();
     AdjustPaneSize();
     return true;

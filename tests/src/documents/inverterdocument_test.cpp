@@ -230,6 +230,45 @@ TEST(InverterDocument, ScopeModelIsBuiltOnce)
     EXPECT_TRUE(doc.HasOscilloscope());
 }
 
+// A store made before the document had a port (a file's recording, a page
+// shown offline) gets an input ring once the document has one: at once when
+// it is empty, else when the recording is dropped. The channels stay.
+TEST(InverterDocument, AStoreMadeWithoutAPortGetsAnInputRingOnceThereIsOne)
+{
+    for (const bool holdsRecording : {false, true}) {
+        SCOPED_TRACE(holdsRecording ? "with a recording" : "empty");
+        TestFamilyDocument doc;
+        lmx::ScopeData* data = doc.CreateScopeData(500, 2);
+        data->SetChannelId(0, 0x20001);
+        data->SetChannelScaleRaw(2.5, 0);
+        if (holdsRecording) {
+            const double sample[] = {1.0, 2.0};
+            ASSERT_TRUE(data->GetRawData().GetStore().AppendAt(sample, 2, 130000000000000000));
+            data->SetState(lmx::ScopeData::StateFinished);
+        }
+        EXPECT_EQ(doc.GetScopeRawData()->GetInput().GetCapacity(), 0u);
+        std::vector<double> values{1.0};
+        EXPECT_FALSE(doc.GetScopeRawData()->AddSample(values)) << "nothing records without a ring";
+
+        doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM1")));
+        EXPECT_EQ(doc.CreateScopeData(1000, 4), data) << "the pages keep their model";
+        if (holdsRecording) {
+            EXPECT_EQ(doc.GetScopeRawData()->GetInput().GetCapacity(), 0u) << "the recording stays until dropped";
+            EXPECT_EQ(data->GetNoOfSamples(), 1u);
+            data->ClearData();
+            doc.SetScopeState(lmx::ScopeData::StateIdle);
+        }
+        EXPECT_EQ(doc.GetScopeRawData()->GetInput().GetCapacity(), 1000u);
+        EXPECT_EQ(data->GetMaxNoOfSamples(), 1000u);
+        EXPECT_EQ(data->GetNoOfChannels(), 4u);
+        EXPECT_EQ(data->GetState(), lmx::ScopeData::StateIdle);
+        EXPECT_EQ(data->GetChannelId(0), 0x20001u);
+        EXPECT_DOUBLE_EQ(data->GetChannelScaleRaw(0), 2.5);
+        EXPECT_FALSE(data->IsChannelValid(1));
+        EXPECT_TRUE(doc.GetScopeRawData()->AddSample(values));
+    }
+}
+
 class StopScope : public testing::Test {
 protected:
     void SetUp() override

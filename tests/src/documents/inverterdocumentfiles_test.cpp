@@ -128,16 +128,26 @@ TEST_F(DocumentFiles, ReadingSetsUpTheDocumentAndAWrongKindLeavesItEmpty)
     EXPECT_EQ(m_messages.LastMessage(), wxT("E10210 Invalid file header. File = '") + path + wxT("'!"));
 }
 
-// Fills the document's recording with a few samples of two channels and ends it.
+// The values RecordTwoChannels records: channel 0's, then channel 1's.
+const std::vector<double> kRecordedValues{0.0, 1.5, 3.0, 4.5, 6.0, -0.0, -2.25, -4.5, -6.75, -9.0};
+
+// Fills the document's recording with five samples of two channels and ends
+// it. A document without a drive has no input ring: the samples go into the
+// store the way a file's recording does.
 void RecordTwoChannels(InverterDocument& document, const wxString& comment)
 {
     lmx::ScopeData* data = document.CreateScopeData(16, 2);
+    data->SetChannelId(0, 0x20001);
+    data->SetChannelId(1, 0x20002);
+    lm::ScopeSampleBuffer& store = data->GetRawData().GetStore();
+    constexpr int64_t kStart = 130000000000000000;
     for (int i = 0; i < 5; ++i) {
-        std::vector<double> sample{i * 1.5, i * -2.25};
-        data->GetRawData().AddSample(sample);
+        const double sample[] = {i * 1.5, i * -2.25};
+        ASSERT_TRUE(store.AppendAt(sample, 2, kStart + i * 200000));
     }
     data->SetComment(comment);
     data->SetState(lmx::ScopeData::StateFinished);
+    ASSERT_EQ(data->GetNoOfSamples(), 5u);
 }
 
 // The samples of every channel, in order.
@@ -163,6 +173,7 @@ TEST_F(DocumentFiles, ADeviceFileKeepsItsRecording)
         lmtest::TestFamilyDocument writer;
         Set(writer, 0x20001, wxT("value"), 12.5);
         RecordTwoChannels(writer, wxT("run 1"));
+        ASSERT_EQ(SamplesOf(*writer.GetScopeData()), kRecordedValues);
         const wxString path = PathOf(std::string(name) + ".drv");
         ASSERT_TRUE(writer.WriteParameterFile(path, format));
 
@@ -173,7 +184,12 @@ TEST_F(DocumentFiles, ADeviceFileKeepsItsRecording)
         EXPECT_EQ(reader.GetScopeData()->GetState(), lmx::ScopeData::StateFinished);
         EXPECT_EQ(reader.GetScopeData()->GetComment(), wxT("run 1"));
         EXPECT_EQ(reader.GetScopeData()->GetNoOfChannels(), 2u);
-        EXPECT_EQ(SamplesOf(*reader.GetScopeData()), SamplesOf(*writer.GetScopeData()));
+        EXPECT_EQ(reader.GetScopeData()->GetChannelId(0), 0x20001u);
+        EXPECT_EQ(reader.GetScopeData()->GetChannelId(1), 0x20002u);
+        EXPECT_EQ(SamplesOf(*reader.GetScopeData()), kRecordedValues);
+        EXPECT_EQ(reader.GetScopeRawData()->GetSampleTime(reader.GetScopeRawData()->GetLastSampleIndex()) -
+                      reader.GetScopeRawData()->GetFirstSampleTime(),
+                  800000);
     }
     EXPECT_EQ(m_messages.Count(), 0u);
 }

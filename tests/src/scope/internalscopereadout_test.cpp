@@ -25,6 +25,47 @@ scope::InternalScopeSettings Settings(uint32_t run, uint32_t pause, std::array<u
     return {run, pause, signals[0], signals[1], signals[2], signals[3], 0, 0, 1};
 }
 
+// A channel names a 16-bit signal number; the bits above carry nothing, so a
+// 16-bit drive's "off" (0xFFFF, one more 0x10000) is off, and a number the
+// program does not know is on.
+TEST(InternalScopeChannels, TheLow16BitsNameTheSignal)
+{
+    const struct {
+        uint32_t word;
+        uint32_t signal;
+    } cases[] = {{0, 0}, {1, 1}, {40, 40}, {0xFFFF, 0xFFFF}, {0x10000, 0}, {0x10028, 40}, {0xFFFFFFFF, 0xFFFF}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const scope::InternalScopeSettings settings = Settings(0, 0, {0, 0, c.word, 0});
+        EXPECT_EQ(scope::InternalChannelSignal(settings, 2), c.signal);
+        EXPECT_EQ(scope::InternalChannelOn(settings, 2), c.signal != 0);
+    }
+    EXPECT_EQ(scope::InternalChannelSignal(Settings(0, 0, {1, 1, 1, 1}), 4), 0u) << "no fifth channel";
+}
+
+// The readout takes the buffer of every channel that names a signal and none
+// other, so that the values of one channel never move to another's place.
+TEST(InternalScopeReadout, A16BitOffAmongSignalsTakesNoBuffer)
+{
+    InternalScopeReadout readout;
+    readout.Begin(Settings(0, 0, {41, 0x10000, 10, 0}), {0, 0, 0});
+    std::vector<InternalScopeReadout::Request> requests;
+    scope::InternalScopeBlock block{};
+    for (Step step = Step::RequestNext; step == Step::RequestNext;) {
+        requests.push_back(readout.Next());
+        for (uint32_t i = 0; i < block.size(); ++i) {
+            const float value = static_cast<float>(readout.Next().buffer * 100 + i);
+            std::memcpy(&block[i], &value, sizeof value);
+        }
+        step = readout.TakeBlock(block);
+    }
+    const std::vector<scope::InternalScopeSample> samples = readout.Assemble(kStart);
+    ASSERT_FALSE(samples.empty());
+    ASSERT_EQ(samples[0].values.size(), 2u);
+    EXPECT_EQ(samples[0].values[0], 100.0);
+    EXPECT_EQ(samples[0].values[1], 300.0);
+}
+
 TEST(InternalScopeButtons, FollowTheSettingsAndTheStatus)
 {
     const struct {

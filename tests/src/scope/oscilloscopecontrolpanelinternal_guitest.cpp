@@ -475,6 +475,64 @@ TEST_F(InternalScopeOnADrive, TheReadoutNamesItsChannelsByTheDrivesConfiguration
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
+// Signal numbers the program's table lacks and a 16-bit drive's "off" among
+// known ones: each channel's values stay under its own name, an unknown
+// number keeps its channel under a name of its own. A held readout cannot be
+// relabelled: its channel choices stay disabled until the next Get Data or
+// the mode's reset.
+TEST_F(InternalScopeOnADrive, EveryChannelOfAReadoutKeepsItsOwnNameAndItsChoiceIsDisabled)
+{
+    // Each buffer's values tell where they came from.
+    std::vector<std::vector<float>> memory(5, std::vector<float>(2000));
+    for (uint32_t i = 0; i < 2000; ++i) {
+        memory[0][i] = TimeBase(i);
+        for (uint32_t buffer = 1; buffer < 5; ++buffer)
+            memory[buffer][i] = static_cast<float>(buffer * 1000 + i % 100);
+    }
+    m_drive.SetInternalScopeMemory(kBase, memory);
+    // Signal numbers on the wire are one lower than the program's.
+    const struct {
+        uint32_t wire[4];
+        const char* names[4];
+    } cases[] = {
+        {{39, 0xFFFF, 8, 4}, {"signal 40", "Off", "dc_voltage", "U_direct"}},
+        {{4, kOff, 99, 8}, {"U_direct", "Off", "signal 100", "dc_voltage"}},
+        {{0xFFFF, 0xFFFE, kOff, 39}, {"Off", "signal 65535", "Off", "signal 40"}},
+    };
+    EnterMode();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names[0] + std::string(", ") + c.names[1] + ", " + c.names[2] + ", " + c.names[3]);
+        m_drive.SetInternalScope(kScopeTable, {0, kBase, kOldest},
+                                 {0, 0, c.wire[0], c.wire[1], c.wire[2], c.wire[3], 1, 0, 10});
+        PollStatus();
+        Press(OnlinePanel::ID_INTERNAL_GET_DATA);
+        for (const Panel::ChannelControls& controls : m_panel->GetChannelControls())
+            EXPECT_TRUE(controls.signal->IsEnabled()) << "Get Data drops the readout held before";
+        WaitForReadoutEnd();
+        ASSERT_EQ(m_data->GetState(), lmx::ScopeData::StateFinished);
+        const auto first = m_data->GetRawData().GetFirstSampleIndex();
+        for (uint32_t channel = 0; channel < 4; ++channel) {
+            SCOPED_TRACE(channel);
+            EXPECT_EQ(ChannelName(channel), c.names[channel]);
+            EXPECT_EQ(m_panel->GetChannelControls()[channel].signal->GetShownText().utf8_string(), c.names[channel]);
+            const bool on = std::string(c.names[channel]) != "Off";
+            EXPECT_EQ(m_data->IsChannelValid(channel), on);
+            if (on) {
+                EXPECT_DOUBLE_EQ(m_data->GetSampleValue(channel, first), memory[channel + 1][kOldest]);
+            }
+            EXPECT_FALSE(m_panel->GetChannelControls()[channel].signal->IsEnabled());
+        }
+    }
+    lmtest::SaveScreenshot(m_window, wxT("scope_internal_unknown_signals"));
+
+    // Leaving the mode resets: the choices are the user's again.
+    SetModeBox(false);
+    Tick();
+    for (const Panel::ChannelControls& controls : m_panel->GetChannelControls())
+        EXPECT_TRUE(controls.signal->IsEnabled());
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
 TEST_F(InternalScopeOnADrive, StopGetDataHandlesThePendingReplyAndAsksForNothingMore)
 {
     EnterMode();

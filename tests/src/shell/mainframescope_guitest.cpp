@@ -23,6 +23,7 @@
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/statbox.h>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,42 @@ protected:
     {
         return wxAuiManager::GetManager(frame)->GetPane(wxT("TaskBar"));
     }
+
+    static OscilloscopeControlPanelOnline* OnlinePanel(wxWindow* controls)
+    {
+        return static_cast<OscilloscopeControlPanelOnline*>(controls);
+    }
+
+    // A short recording of fast samples as the user makes it: Start records
+    // the simulator's values, Stop ends it. The number of samples held.
+    uint32_t RecordFewSamples(InverterDocument* drive, wxWindow* controls)
+    {
+        lmx::ScopeData* data = drive->GetScopeData();
+        EXPECT_GT(data->GetNoOfValidChannels(), 0u);
+        dynamic_cast<lmx::DoubleWithUnitCtrl*>(controls->FindWindow(OscilloscopeControlPanel::ID_DURATION))->SetValue(10);
+        dynamic_cast<lmx::DoubleWithUnitCtrl*>(controls->FindWindow(OscilloscopeControlPanel::ID_SAMPLE_INTERVAL))
+            ->SetValue(0.1);
+        // The user presses Start once the panel's timer has shown the recording's state.
+        const bool startShown = lmtest::YieldUntil(
+            [&] { return OnlinePanel(controls)->GetNextCommand() == InverterDocument::ScopeStart; });
+        EXPECT_TRUE(startShown) << "next command " << OnlinePanel(controls)->GetNextCommand();
+        if (!startShown)
+            return 0;
+        PressStartStop(controls);
+        const bool recording = lmtest::YieldUntil([&] {
+            return data->GetState() == lmx::ScopeData::StateRecording &&
+                   drive->GetScopeRawData()->GetInput().GetWritten() >= 5 &&
+                   OnlinePanel(controls)->GetNextCommand() == InverterDocument::ScopeStop;
+        });
+        EXPECT_TRUE(recording) << m_messages.LastMessage() << " state " << data->GetState() << " written "
+                               << drive->GetScopeRawData()->GetInput().GetWritten();
+        if (!recording)
+            return 0;
+        PressStartStop(controls);
+        EXPECT_TRUE(lmtest::YieldUntil([&] { return data->GetState() == lmx::ScopeData::StateFinished; }))
+            << m_messages.LastMessage();
+        return data->GetNoOfSamples();
+    }
 };
 
 TEST_F(MainFrameScopePage, TheSimulatorRecordsIntoThePageAndItsFileOpensOnTheSamePage)
@@ -109,26 +146,9 @@ TEST_F(MainFrameScopePage, TheSimulatorRecordsIntoThePageAndItsFileOpensOnTheSam
     EXPECT_TRUE(HasScopeMenu(frame));
     EXPECT_TRUE(TaskBarPane(frame).HasCaption()) << "a drive's task bar keeps its caption";
 
-    // A short recording of fast samples; Start records the simulator's values, Stop ends it.
     lmx::ScopeData* data = drive->GetScopeData();
-    ASSERT_GT(data->GetNoOfValidChannels(), 0u);
-    dynamic_cast<lmx::DoubleWithUnitCtrl*>(controls->FindWindow(OscilloscopeControlPanel::ID_DURATION))->SetValue(10);
-    dynamic_cast<lmx::DoubleWithUnitCtrl*>(controls->FindWindow(OscilloscopeControlPanel::ID_SAMPLE_INTERVAL))
-        ->SetValue(0.1);
-    // The user presses Start once the panel's timer has shown the recording's state.
-    ASSERT_TRUE(lmtest::YieldUntil([&] {
-        return static_cast<OscilloscopeControlPanelOnline*>(controls)->GetNextCommand() == InverterDocument::ScopeStart;
-    }));
-    PressStartStop(controls);
-    ASSERT_TRUE(lmtest::YieldUntil([&] {
-        return data->GetState() == lmx::ScopeData::StateRecording && drive->GetScopeRawData()->GetInput().GetWritten() >= 5 &&
-               static_cast<OscilloscopeControlPanelOnline*>(controls)->GetNextCommand() == InverterDocument::ScopeStop;
-    })) << m_messages.LastMessage() << " state " << data->GetState();
-    PressStartStop(controls);
-    ASSERT_TRUE(lmtest::YieldUntil([&] { return data->GetState() == lmx::ScopeData::StateFinished; }))
-        << m_messages.LastMessage();
-    const uint32_t samples = data->GetNoOfSamples();
-    EXPECT_GE(samples, 5u);
+    const uint32_t samples = RecordFewSamples(drive, controls);
+    ASSERT_GE(samples, 5u);
     Settle();
     lmtest::SaveScreenshot(frame, wxT("mainframe_scope_drive"));
 
@@ -170,6 +190,87 @@ TEST_F(MainFrameScopePage, TheSimulatorRecordsIntoThePageAndItsFileOpensOnTheSam
     Settle();
     lmtest::SaveScreenshot(fileFrame, wxT("mainframe_scope_file"));
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// A device file that holds a recording, opened as the simulator: the file's
+// recording is shown until Reset drops it, and Start then records the drive's
+// values, although the file's recording was read before the drive was there.
+TEST_F(MainFrameScopePage, ASimulatorFileWithARecordingRecordsAgainAfterReset)
+{
+    const wxString path = wxString::FromUTF8(m_config.Dir().File("@SIMULATOR@ with recording.drv"));
+    uint32_t saved = 0;
+    {
+        MainFrame* frame = OpenReady(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv"));
+        ASSERT_NE(frame, nullptr) << m_messages.LastMessage();
+        InverterDocument* drive = frame->GetInverterDocument();
+        ClickGroup(frame, TaskBarPanel::kOscilloscopeId);
+        ASSERT_TRUE(DeliverUntil([&] { return frame->IsScopePageShown(); }));
+        saved = RecordFewSamples(drive, TaskBarOf(frame)->GetScopePanel());
+        ASSERT_GE(saved, 5u);
+        ASSERT_TRUE(drive->OnSaveDocument(path)) << m_messages.LastMessage();
+        drive->Modify(false);
+        ASSERT_TRUE(m_manager->CloseDocument(drive, true));
+        Settle();
+    }
+
+    MainFrame* frame = OpenReady(path);
+    ASSERT_NE(frame, nullptr) << m_messages.LastMessage();
+    InverterDocument* drive = frame->GetInverterDocument();
+    ASSERT_TRUE(drive->IsSimulator());
+    ASSERT_TRUE(DeliverUntil([&] { return drive->IsConnected(); }));
+    ClickGroup(frame, TaskBarPanel::kOscilloscopeId);
+    ASSERT_TRUE(DeliverUntil([&] { return frame->IsScopePageShown(); }));
+    wxWindow* controls = TaskBarOf(frame)->GetScopePanel();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_EQ(controls->GetName(), wxT("OscilloscopeControlPanelOnline"));
+    lmx::ScopeData* data = drive->GetScopeData();
+    EXPECT_EQ(data->GetState(), lmx::ScopeData::StateFinished);
+    EXPECT_EQ(data->GetNoOfSamples(), saved);
+
+    // Reset drops the file's recording; the next one holds new samples.
+    ASSERT_TRUE(lmtest::YieldUntil(
+        [&] { return OnlinePanel(controls)->GetNextCommand() == InverterDocument::ScopeReset; }));
+    PressStartStop(controls);
+    EXPECT_EQ(data->GetNoOfSamples(), 0u);
+    EXPECT_GE(RecordFewSamples(drive, controls), 5u);
+    EXPECT_EQ(drive->GetScopeData(), data) << "the page keeps its model";
+    Settle();
+    lmtest::SaveScreenshot(frame, wxT("mainframe_scope_file_records_again"));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// Every control of the drive's control panel lies across the whole width of
+// the task bar's pane at the window size the program opens with: nothing is
+// cut or squeezed to a sliver.
+TEST_F(MainFrameScopePage, EveryControlOfTheDrivePanelLiesInsideThePane)
+{
+    MainFrame* frame = OpenReady(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv"));
+    ASSERT_NE(frame, nullptr) << m_messages.LastMessage();
+    ClickGroup(frame, TaskBarPanel::kOscilloscopeId);
+    ASSERT_TRUE(DeliverUntil([&] { return frame->IsScopePageShown(); }));
+    Settle();
+    TaskBarPanel* pane = TaskBarOf(frame);
+    wxWindow* controls = pane->GetScopePanel();
+    ASSERT_NE(controls, nullptr);
+    const wxRect visible = pane->GetScreenRect();
+    for (int id : {int(OscilloscopeControlPanel::ID_DURATION), int(OscilloscopeControlPanel::ID_SAMPLE_INTERVAL),
+                   int(OscilloscopeControlPanelOnline::ID_START_STOP_RESET)})
+        ASSERT_NE(controls->FindWindow(id), nullptr) << id;
+    size_t checked = 0;
+    for (wxWindow* child : controls->GetChildren()) {
+        if (!child->IsShown() || dynamic_cast<wxStaticBox*>(child))
+            continue;
+        const wxRect rect = child->GetScreenRect();
+        SCOPED_TRACE(wxString::Format(wxT("%s %d \"%s\""), child->GetClassInfo()->GetClassName(), child->GetId(),
+                                      child->GetLabel()).utf8_string());
+        EXPECT_GT(rect.width, 2);
+        EXPECT_GT(rect.height, 2);
+        EXPECT_GE(rect.GetLeft(), visible.GetLeft());
+        EXPECT_LE(rect.GetRight(), visible.GetRight()) << "pane " << visible.width << " wide";
+        ++checked;
+    }
+    EXPECT_GT(checked, 20u);
+    lmtest::SaveScreenshot(frame, wxT("mainframe_scope_control_pane"));
 }
 
 // The panes' docking layouts are stored when a pane goes and loaded when it

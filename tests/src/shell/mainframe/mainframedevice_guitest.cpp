@@ -1,5 +1,7 @@
 #include "common.wx/lmxcommandevent.h"
+#include "common.wx/lmxgradientbutton.h"
 #include "common.wx/lmxrefreshtimerctrl.h"
+#include "common.wx/lmxtaskbar.h"
 #include "common.wx/lmxunittextctrl.h"
 #include "common.wx/lmxwindowpos.h"
 #include "src/documents/dravonfileformat.h"
@@ -13,6 +15,7 @@
 #include "src/cockpit/schematicmainpanel.h"
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/menurules.h"
+#include "src/shell/panes/taskbarpanel.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/src/shell/viewframes_support.h"
@@ -22,6 +25,8 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/recentfiles.h"
 #include "tests/support/modaldriver.h"
+#include "tests/support/mouseclick.h"
+#include "tests/support/tempdir.h"
 #include "tests/support/screenshot.h"
 #include "tests/src/comm/comthreadprobe_support.h"
 #include "tests/support/loadedlibrary.h"
@@ -759,9 +764,34 @@ protected:
         SetAccessLevel(2);
     }
 
+    // A click on a group's caption in the frame's task bar.
+    static void ClickGroup(MainFrame* mainFrame, TaskBarPanel::GroupId id)
+    {
+        auto* taskBar = dynamic_cast<TaskBarPanel*>(mainFrame->GetTaskBar());
+        ASSERT_NE(taskBar, nullptr);
+        auto* group = wxDynamicCast(taskBar->GetTaskBar()->FindItem(taskBar->GetItemNumber(id)), lmx::TaskBarItemGroup);
+        ASSERT_NE(group, nullptr) << id;
+        lmtest::ClickLeft(group->GetCaptionButton(), wxPoint(5, 5));
+        Settle();
+    }
+
+    // The document the program opens for a file, ready in its main frame.
+    InverterDocument* OpenFile(const wxString& path)
+    {
+        auto* opened = dynamic_cast<InverterDocument*>(m_manager->CreateDocument(path, wxDOC_SILENT));
+        if (!opened || !lmtest::DeliverUntil([&] {
+                return opened->GetConnectionState() == InverterDocument::StateReady &&
+                       dynamic_cast<MainFrame*>(opened->GetDocumentWindow()) &&
+                       static_cast<MainFrame*>(opened->GetDocumentWindow())->GetTaskBar();
+            }))
+            return nullptr;
+        return opened;
+    }
+
     // Continue at the manual-control warning.
     lmtest::MessageRecorder messages{wxID_FORWARD};
     lmtest::ControlWarningAnswer warning;
+    lmtest::TempDir dir;
     InverterDocument* doc = nullptr;
     MainFrame* frame = nullptr;
 
@@ -826,16 +856,79 @@ TEST_F(SimulatorFrameTest, AfterAReconnectTheControlPageShowsTheStoppedDriveAndA
     lmtest::SaveScreenshot(wxGetTopLevelParent(run), wxT("simulator_control_after_reconnect"));
 }
 
+// A page command from anywhere (here as a cockpit item posts it) shows the
+// parameter page with the task bar's parameter item open beside it.
+TEST_F(SimulatorFrameTest, AParameterPageCommandOpensTheTaskBarsParameterItem)
+{
+    auto* taskBar = dynamic_cast<TaskBarPanel*>(frame->GetTaskBar());
+    ASSERT_NE(taskBar, nullptr);
+    const int parameterItem = taskBar->GetItemNumber(TaskBarPanel::kParameterId);
+    ASSERT_NE(parameterItem, 0);
+    ASSERT_NE(taskBar->GetTaskBar()->GetExpandedItem(), parameterItem);
+    wxPostEvent(frame, lmxCommandEvent(wxT("parameterpanel(1)")));
+    Settle();
+    EXPECT_EQ(frame->GetCurrentPageName(), wxT("Parameter"));
+    EXPECT_EQ(taskBar->GetTaskBar()->GetExpandedItem(), parameterItem);
+    lmtest::SaveScreenshot(frame, wxT("mainframe_parameter_command_task_bar"));
+}
+
+// A device file opens on its screen, and the task bar's Cockpit returns to it
+// from another page, as it does for a drive.
+TEST_F(SimulatorFrameTest, AFileDocumentReturnsToItsScreenFromTheTaskBar)
+{
+    const wxString path = wxString::FromUTF8(dir.File("a drive.drv"));
+    ASSERT_TRUE(doc->OnSaveDocument(path)) << messages.LastMessage();
+    InverterDocument* file = OpenFile(path);
+    ASSERT_NE(file, nullptr) << messages.LastMessage();
+    ASSERT_FALSE(file->HasDevicePort());
+    auto* fileFrame = static_cast<MainFrame*>(file->GetDocumentWindow());
+    ASSERT_NE(fileFrame, frame);
+    EXPECT_EQ(fileFrame->GetCurrentPageName(), wxT("Schematic"));
+
+    ClickGroup(fileFrame, TaskBarPanel::kActualValuesId);
+    ASSERT_EQ(fileFrame->GetCurrentPageName(), wxT("ActualValues"));
+    ClickGroup(fileFrame, TaskBarPanel::kCockpitId);
+    EXPECT_EQ(fileFrame->GetCurrentPageName(), wxT("Schematic"));
+    lmtest::SaveScreenshot(fileFrame, wxT("mainframe_file_back_on_its_screen"));
+    file->Modify(false);
+}
+
+// Every name and value field of My Controls lies inside the part of the pane
+// that is shown, at the window size the program opens with.
+static void ExpectEveryFieldVisible(wxWindow* sideBar)
+{
+    const wxRect visible(sideBar->ClientToScreen(wxPoint(0, 0)), sideBar->GetClientSize());
+    size_t checked = 0;
+    std::function<void(wxWindow*)> check = [&](wxWindow* window) {
+        for (wxWindow* child : window->GetChildren()) {
+            if (!child->IsShown())
+                continue;
+            if (!child->GetChildren().empty()) {
+                check(child);
+                continue;
+            }
+            const wxRect rect = child->GetScreenRect();
+            SCOPED_TRACE(wxString::Format(wxT("%s \"%s\" in %s"), child->GetClassInfo()->GetClassName(),
+                                          child->GetLabel(), window->GetName())
+                             .utf8_string());
+            EXPECT_GT(rect.width, 0);
+            EXPECT_GE(rect.GetLeft(), visible.GetLeft());
+            EXPECT_LE(rect.GetRight(), visible.GetRight()) << "pane shows " << visible.width;
+            ++checked;
+        }
+    };
+    check(sideBar);
+    EXPECT_GT(checked, 2u);
+}
+
 // My Controls is as wide as its widest item (and a scroll bar), so that no
-// name or value is cut off, and widens when a wider item is added.
+// name or value is cut off, and widens when a wider item is added. Each field
+// is compared with the part of the pane on the screen.
 TEST_F(SimulatorFrameTest, MyControlsIsAsWideAsItsWidestItem)
 {
     wxWindow* sideBar = frame->GetSideBar();
     ASSERT_NE(sideBar, nullptr);
-    const auto showsItsContent = [&] {
-        return sideBar->GetSize().x >= sideBar->GetBestSize().x;
-    };
-    EXPECT_TRUE(showsItsContent()) << sideBar->GetSize().x << " < " << sideBar->GetBestSize().x;
+    ExpectEveryFieldVisible(sideBar);
     const int before = sideBar->GetSize().x;
 
     // A value with a long name, added as the grid's "Add to sidebar" adds it.
@@ -847,7 +940,7 @@ TEST_F(SimulatorFrameTest, MyControlsIsAsWideAsItsWidestItem)
     wxPostEvent(frame, lmxCommandEvent(wxString::Format(wxT("add2sidebar(0x%X)"), id)));
     Settle();
     ASSERT_EQ(frame->GetSideBar(), sideBar);
-    EXPECT_TRUE(showsItsContent()) << sideBar->GetSize().x << " < " << sideBar->GetBestSize().x;
     EXPECT_GT(sideBar->GetSize().x, before);
+    ExpectEveryFieldVisible(sideBar);
     lmtest::SaveScreenshot(frame, wxT("mycontrols_follows_its_content"));
 }

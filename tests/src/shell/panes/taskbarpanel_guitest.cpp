@@ -165,7 +165,8 @@ TEST_F(TaskBarPanelTest, GroupsFollowWhatTheDocumentOffers)
         std::vector<bool> shown;
     } const cases[] = {
         {"drive with every screen", true, true, L"Dravon", 2, true, {true, true, true, true, true, true, true}},
-        {"file document", false, true, L"Dravon", 2, true, {false, true, true, true, true, false, false}},
+        {"file document", false, true, L"Dravon", 2, true, {true, true, true, true, true, false, false}},
+        {"file document without a screen", false, false, L"Dravon", 2, true, {false, true, true, true, true, false, false}},
         {"no screen", true, false, L"Dravon", 2, true, {false, true, true, true, true, true, true}},
         {"kessa below level 3", true, true, L"KESSA", 2, true, {true, true, true, true, true, false, true}},
         {"kessa at level 3", true, true, L"kessa", 3, true, {true, true, true, true, true, true, true}},

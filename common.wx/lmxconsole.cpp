@@ -1,6 +1,7 @@
 #include "common.wx/lmxconsole.h"
 
 #include "common.wx/lmxrestext.h"
+#include "core/lmwstring.h"
 
 #include <wx/event.h>
 #include <wx/msgout.h>
@@ -43,8 +44,8 @@ bool IsOpenDescriptor(int descriptor)
 // The console speaks UTF-8 here; write errors are ignored.
 void WriteLine(FILE* stream, const wxString& line)
 {
-    const wxScopedCharBuffer bytes = line.utf8_str();
-    std::fwrite(bytes.data(), 1, bytes.length(), stream);
+    const std::string bytes = lm::EncodeUtf8(line.ToStdWstring());
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fflush(stream);
 }
 

@@ -520,7 +520,7 @@ lmxEncodedFile::Result lmxEncodedXMLFile::Write(const wxString& fileName, lmx::X
 wxString lmxEncodedXMLFile::GetErrorText(const wxString& fileName, int32_t code, uint32_t detail)
 {
     if (code == CodeXmlParse)
-        return ErrorXmlParser.Format(wxString::Format(wxT("%ud"), detail), fileName);
+        return ErrorXmlParser.Format(wxString::Format(wxT("%u"), detail), fileName);
     return lmxEncodedFile::GetErrorText(fileName, code, detail);
 }
 

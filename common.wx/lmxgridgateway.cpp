@@ -3,6 +3,7 @@
 #include <wx/config.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 
 #include <functional>
 
@@ -38,14 +39,19 @@ void SaveWidths(const wxString& path, int count, const std::function<int(int)>& 
         config->Write(ColumnEntry(column), static_cast<long>(width(column)));
 }
 
+// A stored width is taken only from 0 (a hidden column) up to the screen's
+// width: a larger or negative one, from a damaged or edited settings file,
+// would push every other column out of sight and be saved back at exit. The
+// column then keeps its default width.
 void RestoreWidths(const wxString& path, int count, const std::function<void(int, int)>& setWidth)
 {
     wxConfigBase* config = OpenGroup(path);
     if (config == nullptr)
         return;
+    const long widest = wxSystemSettings::GetMetric(wxSYS_SCREEN_X);
     for (int column = 0; column < count; ++column) {
         long width = 0;
-        if (config->Read(ColumnEntry(column), &width))
+        if (config->Read(ColumnEntry(column), &width) && width >= 0 && width <= widest)
             setWidth(column, static_cast<int>(width));
     }
 }

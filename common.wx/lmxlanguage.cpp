@@ -1,5 +1,6 @@
 #include "common.wx/lmxlanguage.h"
 
+#include "common.wx/lmxcp1252conv.h"
 #include "common.wx/lmxcsvfile.h"
 #include "common.wx/lmxcsvstring.h"
 #include "common.wx/lmxmessagedialog.h"
@@ -324,7 +325,7 @@ bool ReadLanguageFile(const wxString& entry, wxWindow* parent, bool custom)
         return false;
     }
     CsvTextFile file(filePath, wxEmptyString, DefaultCsvQuote());
-    if (!file.Open(wxConvAuto())) {
+    if (!file.Open(Cp1252FallbackConv())) {
         ShowError(parent, stdtext::WriteLangErrorFileOpen.Format(path));
         return false;
     }
@@ -525,7 +526,7 @@ bool LoadLanguageFileRows(const wxString& path, wxWindow* parent)
         return false;
     }
     CsvTextFile file(path, wxEmptyString, DefaultCsvQuote());
-    if (!file.Open(wxConvAuto())) {
+    if (!file.Open(Cp1252FallbackConv())) {
         ShowError(parent, stdtext::WriteLangErrorFileOpen.Format(path));
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -75,22 +76,56 @@ private:
     std::vector<Id> m_taken;
 };
 
-bool IsLink(const wxString& path)
+// The name with its folder's real path: two names are one directory entry when
+// these agree (a hard link is another entry, and may be replaced).
+std::string EntryName(const std::string& path)
 {
-    struct stat info;
-    return lstat(path.fn_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    char* folder = realpath(slash == 0 ? "/" : path.substr(0, slash).c_str(), nullptr);
+    if (folder == nullptr)
+        return std::string();
+    std::string name(folder);
+    std::free(folder);
+    return name + path.substr(slash);
 }
 
-// The file a path reaches through every link; empty when it does not exist.
-std::string RealPath(const wxString& path)
-{
-    char* resolved = realpath(path.fn_str(), nullptr);
-    if (resolved == nullptr)
-        return std::string();
-    const std::string text(resolved);
-    std::free(resolved);
-    return text;
-}
+// Every name the program's library is reached through: the name itself, each
+// link on its way and the file at its end. None of them is a copy: replacing
+// one would change the program's library, loading one would load it twice.
+class LinkChain {
+public:
+    explicit LinkChain(const wxString& path)
+    {
+        std::string name(path.fn_str());
+        // The system gives up after as many links; so does the chain.
+        for (int hop = 0; hop < 40; ++hop) {
+            struct stat info;
+            if (lstat(name.c_str(), &info) != 0)
+                return;
+            m_names.push_back(EntryName(name));
+            if (!S_ISLNK(info.st_mode))
+                return;
+            std::string target(PATH_MAX, '\0');
+            const ssize_t length = readlink(name.c_str(), target.data(), target.size());
+            if (length <= 0 || static_cast<size_t>(length) >= target.size())
+                return;
+            target.resize(static_cast<size_t>(length));
+            if (target[0] != '/')
+                target = name.substr(0, name.rfind('/') + 1) + target;
+            name = target;
+        }
+    }
+    bool PassesThrough(const wxString& path) const
+    {
+        const std::string name = EntryName(std::string(path.fn_str()));
+        return !name.empty() && std::find(m_names.begin(), m_names.end(), name) != m_names.end();
+    }
+
+private:
+    std::vector<std::string> m_names;
+};
 
 bool IsDirectory(const wxString& path)
 {
@@ -176,6 +211,7 @@ LibraryPool::LibraryPool(wxFileName file, int copies)
     m_copyFolder = file.GetPath();
     DistinctFiles files;
     files.TakeProgramLibrary(path);
+    const LinkChain chain(path);
 
     int limit = -1; // without copies of our own, whatever lies on disk
     if (copies > 0) {
@@ -185,6 +221,8 @@ LibraryPool::LibraryPool(wxFileName file, int copies)
     }
     for (int k = 1; limit < 0 || k <= limit; ++k) {
         const wxString copy = m_copyFolder + "/" + file.GetFullName() + wxString::Format(".%d", k);
+        if (chain.PassesThrough(copy))
+            continue;
         if (!files.Take(copy))
             break;
         m_entries.push_back({copy, nullptr});
@@ -226,16 +264,18 @@ int LibraryPool::MakeCopies(const wxString& source, int copies)
     if (!ReadBytes(source, bytes) || stat(source.fn_str(), &info) != 0)
         return 0;
     const wxString name = wxFileName(source).GetFullName();
-    const std::string programLibrary = RealPath(source);
     DistinctFiles files;
     files.TakeProgramLibrary(source);
-    for (int k = 1; k <= copies; ++k) {
+    const LinkChain chain(source);
+    int made = 0;
+    int k = 0;
+    while (made < copies) {
+        ++k;
         const wxString target = m_copyFolder + "/" + name + wxString::Format(".%d", k);
-        // The name is the very file the program's library links to (not a link
-        // itself, which a copy replaces): replacing it would change the
-        // program's library, keeping it would load it twice.
-        if (IsRegularFile(target) && !IsLink(target) && RealPath(target) == programLibrary)
-            return k - 1;
+        // Such a name belongs to the program's library; the copies take the
+        // names after it (the chain is short, so this ends).
+        if (chain.PassesThrough(target))
+            continue;
         std::string existing;
         // Anything but a current copy of its own is replaced (a link by a file).
         const bool current = files.IsDistinct(target) && ReadBytes(target, existing) && existing == bytes;
@@ -243,8 +283,9 @@ int LibraryPool::MakeCopies(const wxString& source, int copies)
             return k - 1;
         if (!files.Take(target))
             return k - 1;
+        ++made;
     }
-    return copies;
+    return k;
 }
 
 ModuleHandle LibraryPool::Load()
@@ -252,11 +293,23 @@ ModuleHandle LibraryPool::Load()
     std::lock_guard<std::mutex> lock(m_mutex);
     for (Entry& entry : m_entries) {
         if (!entry.module) {
-            entry.module = LoadLibraryFile(entry.path);
-            return entry.module;
+            ModuleHandle module = LoadLibraryFile(entry.path);
+            // The system loads a file once: a copy that became another entry's
+            // file on disk would hand out that connection's state a second time.
+            if (module != nullptr && IsHeld(module)) {
+                dlclose(module);
+                return nullptr;
+            }
+            entry.module = module;
+            return module;
         }
     }
     return nullptr;
+}
+
+bool LibraryPool::IsHeld(ModuleHandle module) const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [module](const Entry& entry) { return entry.module == module; });
 }
 
 bool LibraryPool::Free(ModuleHandle module)

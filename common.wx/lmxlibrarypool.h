@@ -20,9 +20,11 @@ using ModuleHandle = void*;
 class LibraryPool {
 public:
     // Builds the pool from the file and the numbered copies found after it, up
-    // to the first one missing. With copies > 0 the copies 1 .. copies are first
-    // made (or refreshed when the file changed); a copy that cannot be made ends
-    // the pool there.
+    // to the first one missing. With copies > 0 that many copies are first made
+    // (or refreshed when the file changed); a copy that cannot be made ends the
+    // pool there. A numbered name that the file itself is reached through (a
+    // link chain such as "libX.so" -> "libX.so.1" -> "libX.so.1.0") is the
+    // file, not a copy: it is passed over, never replaced.
     explicit LibraryPool(wxFileName file, int copies = 0);
     // Frees every copy still loaded; copies made in a private folder are removed.
     ~LibraryPool();
@@ -30,7 +32,8 @@ public:
     LibraryPool& operator=(const LibraryPool&) = delete;
 
     // Loads the first free copy; none when every copy is loaded or that load
-    // failed (the copy then stays free).
+    // failed (the copy then stays free), and none when the copy turns out to be
+    // the file of a loaded copy, whose state it would share.
     ModuleHandle Load();
     // Frees the copy loaded with this handle; false when no copy has it.
     bool Free(ModuleHandle module);
@@ -47,8 +50,12 @@ private:
         ModuleHandle module = nullptr;
     };
 
-    // Makes or refreshes copies 1 .. copies; the number of copies that are current.
+    // Makes or refreshes that many copies, numbered from 1 on and passing over
+    // the names the file itself is reached through; the number up to which
+    // every copy is current.
     int MakeCopies(const wxString& source, int copies);
+    // Whether an entry holds this handle.
+    bool IsHeld(ModuleHandle module) const;
     bool ChooseCopyFolder(const wxString& fileFolder);
 
     mutable std::mutex m_mutex;

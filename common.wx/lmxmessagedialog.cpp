@@ -2,6 +2,7 @@
 
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxwindowpos.h"
+#include "core/lmwstring.h"
 
 #include <wx/app.h>
 #include <wx/artprov.h>
@@ -330,7 +331,7 @@ int WriteToConsole(const MessageBoxRequest& request, int escapeAnswer)
     wxString line = request.caption.empty() ? request.message : request.caption + wxT(": ") + request.message;
     for (const wxString& detail : request.details)
         line += wxT("\n  ") + detail;
-    std::fprintf(stderr, "%s\n", static_cast<const char*>(line.utf8_str()));
+    std::fprintf(stderr, "%s\n", lm::EncodeUtf8(line.ToStdWstring()).c_str());
     return escapeAnswer;
 }
 

@@ -394,7 +394,33 @@ private:
         return false;
     }
 
+    // The entity's value is the whole character. A UTF-16 pair written as two
+    // entities is one character; a lone surrogate, or a value beyond U+10FFFF,
+    // is none and reads as U+FFFD, as it does from a UTF-16 file.
     static bool Numeric(const wchar_t* text, size_t left, wchar_t& c, size_t& i)
+    {
+        uint32_t value = 0;
+        size_t length = 0;
+        if (!NumericValue(text, left, value, length))
+            return false;
+        if (value >= 0xD800 && value < 0xDC00 && left > length + 2 && text[length] == L'&' && text[length + 1] == L'#') {
+            uint32_t low = 0;
+            size_t lowLength = 0;
+            if (NumericValue(text + length, left - length, low, lowLength) && low >= 0xDC00 && low < 0xE000) {
+                value = 0x10000 + ((value - 0xD800) << 10) + (low - 0xDC00);
+                length += lowLength;
+            }
+        }
+        if (value > 0x10FFFF || (value >= 0xD800 && value < 0xE000))
+            value = 0xFFFD;
+        c = static_cast<wchar_t>(value);
+        i += length;
+        return true;
+    }
+
+    // The value of the numeric entity that starts at text with "&#" (more than
+    // two characters left), and its length up to and with its ";".
+    static bool NumericValue(const wchar_t* text, size_t left, uint32_t& value, size_t& length)
     {
         size_t p = 2;
         uint32_t base = 10;
@@ -403,17 +429,17 @@ private:
             ++p;
         }
         const size_t firstDigit = p;
-        uint32_t value = 0;
+        value = 0;
         for (; p < left && text[p] != L';'; ++p) {
             const int digit = DigitValue(text[p], base);
             if (digit < 0)
                 return false;
-            value = ((value * base) + static_cast<uint32_t>(digit)) & 0xFFFFu;
+            // Once beyond the last character it stays beyond, however many digits follow.
+            value = std::min<uint32_t>(value * base + static_cast<uint32_t>(digit), 0x110000u);
         }
         if (p >= left || p == firstDigit)
             return false;
-        c = static_cast<wchar_t>(value);
-        i += p + 1;
+        length = p + 1;
         return true;
     }
 

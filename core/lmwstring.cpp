@@ -1229,6 +1229,38 @@ std::string EncodeUtf16LE(const std::wstring& text)
     return out;
 }
 
+void AppendUtf8(std::string& out, const wchar_t* text, size_t n)
+{
+    out.reserve(out.size() + n);
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t code = static_cast<uint32_t>(text[i]);
+        if (code > 0x10FFFF || IsSurrogate(code))
+            code = 0xFFFD;
+        if (code < 0x80) {
+            out.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+}
+
+std::string EncodeUtf8(const std::wstring& text)
+{
+    std::string out;
+    AppendUtf8(out, text.data(), text.size());
+    return out;
+}
+
 namespace {
 
 constexpr size_t kPlainBlockUnits = 8;

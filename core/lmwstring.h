@@ -201,6 +201,11 @@ char CharToCp1252(wchar_t ch);
 // value beyond U+10FFFF becomes U+FFFD, so that every reader takes the result.
 void AppendUtf16LE(std::string& out, const wchar_t* text, size_t n);
 std::string EncodeUtf16LE(const std::wstring& text);
+// UTF-8 bytes appended to out, by the same rule: a lone surrogate or a value
+// beyond U+10FFFF becomes U+FFFD. Every UTF-8 text the program writes goes
+// through it.
+void AppendUtf8(std::string& out, const wchar_t* text, size_t n);
+std::string EncodeUtf8(const std::wstring& text);
 // UTF-16LE bytes up to the first zero unit as text; a lone surrogate becomes U+FFFD.
 std::wstring DecodeUtf16LE(const unsigned char* bytes, size_t n);
 // The same into out, which has room for n / 2 characters; returns the count written.

@@ -3,6 +3,7 @@
 
 #include "src/comm/deviceport.h"
 
+#include <atomic>
 #include <vector>
 
 class Connection {
@@ -55,7 +56,8 @@ protected:
     };
 
     DevicePort m_port;
-    bool m_connected = false;
+    // Written by the communication thread, read by windows at any time.
+    std::atomic<bool> m_connected{false};
     bool m_readIdentification = true;
 
 private:

@@ -5,6 +5,7 @@
 #include "src/documents/dravondocument.h"
 
 #include "core/lmwstring.h"
+#include "common.wx/lmxcp1252conv.h"
 #include "common.wx/lmxmessagedialog.h"
 #include "src/base/appservices.h"
 #include "src/documents/documentfilewrite.h"
@@ -67,7 +68,7 @@ bool DravonDocument::WriteEtherCatFile(const wxString& path)
         return false;
     }
     wxTextFile templateFile(templatePath);
-    if (!templateFile.Open(wxConvISO8859_1))
+    if (!templateFile.Open(lmx::Cp1252FallbackConv()))
         return false;
 
     wxArrayString lines;

@@ -93,8 +93,7 @@ std::string Encode(const wxString& text, TextEncoding encoding)
     case TextEncoding::Utf8:
         break;
     }
-    const wxScopedCharBuffer bytes = text.utf8_str();
-    return std::string(bytes.data(), bytes.length());
+    return lm::EncodeUtf8(text.ToStdWstring());
 }
 
 bool EndsWithLineEnd(const std::string& bytes, TextEncoding encoding)
@@ -395,6 +394,6 @@ bool InverterDocument::ExportXMLFile(const wxString& path, bool all)
     const std::wstring_view list = writer.GetText();
     const wxString text =
         wxT("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n") + wxString(list.data(), list.size()) + wxT("\r\n");
-    const wxScopedCharBuffer bytes = text.utf8_str();
-    return ReplaceFileContents(GetDocumentWindow(), path, bytes.data(), bytes.length());
+    const std::string bytes = lm::EncodeUtf8(text.ToStdWstring());
+    return ReplaceFileContents(GetDocumentWindow(), path, bytes.data(), bytes.size());
 }

@@ -1,5 +1,6 @@
 #include "src/params/inverterparametertemplates.h"
 
+#include "common.wx/lmxcp1252conv.h"
 #include "common.wx/lmxcsvfile.h"
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxlanguage.h"
@@ -10,7 +11,6 @@
 #include "src/comm/zspvalueids.h"
 #include "src/params/solmaraids.h"
 
-#include <wx/convauto.h>
 #include <wx/tokenzr.h>
 
 #include <cwctype>
@@ -354,7 +354,7 @@ bool TemplateFileReader::Read(wxWindow* parent, const wxString& path, bool repor
             lmx::ShowErrorMessage(parent, stdtext::ReadLangErrorFileNotFound.Format(path));
         return false;
     }
-    if (!file.Open(wxConvAuto())) {
+    if (!file.Open(lmx::Cp1252FallbackConv())) {
         lmx::ShowErrorMessage(parent, g_textCannotOpen.Format(path));
         return false;
     }

@@ -392,7 +392,7 @@ TEST(EncodedErrors, TextsWithTheSystemErrorLine)
     };
     for (const auto& [code, text] : texts)
         EXPECT_EQ(lmxEncodedFile::GetErrorText(f, code, 0), wxString(text)) << code;
-    EXPECT_EQ(lmxEncodedXMLFile::GetErrorText(f, 13, 14), wxT("E10601 XML decode failure (14d). File = 'f.drv'"));
+    EXPECT_EQ(lmxEncodedXMLFile::GetErrorText(f, 13, 14), wxT("E10601 XML decode failure (14). File = 'f.drv'"));
     EXPECT_EQ(lmxEncodedXMLFile::GetErrorText(f, 5, 0), wxT("E10200 File 'f.drv' not found!"));
 }
 

@@ -6,6 +6,7 @@
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,50 @@ TEST_F(ColumnWidthsTest, RestoreAppliesOnlyStoredColumns)
     lmx::RestoreGridColumnWidths(narrow);
     EXPECT_EQ(narrow->GetNumberCols(), 1);
     EXPECT_EQ(narrow->GetColSize(0), 120);
+}
+
+// A settings file can hold any number; a width is taken from 0 (a hidden
+// column) to the screen's width, anything else leaves the default width.
+TEST_F(ColumnWidthsTest, AStoredWidthIsTakenOnlyFromZeroToTheScreenWidth)
+{
+    const long screen = wxSystemSettings::GetMetric(wxSYS_SCREEN_X);
+    ASSERT_GT(screen, 100);
+    struct Case {
+        const char* name;
+        long stored;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the largest number", 2147483647L, false},
+        {"one past the screen", screen + 1, false},
+        {"negative", -1L, false},
+        {"the smallest number", -2147483647L - 1, false},
+        {"hidden", 0L, true},
+        {"the screen's width", screen, true},
+        {"ordinary", 64L, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_config->Write(wxT("/LastRun/GridG/Column0"), c.stored);
+        m_config->Write(wxT("/LastRun/ListL/Column0"), c.stored);
+
+        wxGrid* grid = NewGrid(2, wxT("G"));
+        const int gridDefault = grid->GetColSize(0);
+        lmx::RestoreGridColumnWidths(grid);
+        EXPECT_EQ(grid->GetColSize(0), c.taken ? c.stored : gridDefault);
+
+        auto* list = new wxListCtrl(m_frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT,
+                                    wxDefaultValidator, wxT("L"));
+        list->AppendColumn(wxT("a"), wxLIST_FORMAT_LEFT, 50);
+        lmx::RestoreListColumnWidths(list);
+        EXPECT_EQ(list->GetColumnWidth(0), c.taken ? c.stored : 50);
+
+        // What is saved back is what the control shows.
+        lmx::SaveGridColumnWidths(grid);
+        EXPECT_EQ(Stored(wxT("/LastRun/GridG/Column0")), c.taken ? c.stored : gridDefault);
+        grid->Destroy();
+        list->Destroy();
+    }
 }
 
 TEST_F(ColumnWidthsTest, ListControlRoundTrip)

@@ -3,6 +3,7 @@
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
+#include "tests/support/cp1252bytes.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"
 
@@ -191,6 +192,19 @@ TEST_F(LanguageFiles, RowErrorsAreListedUnderTheFile)
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(box.details[i], expected[i]);
     EXPECT_EQ(g_greeting.GetText(), wxT("Gr\x00FC\x00DF Gott"));
+}
+
+// A file saved by an 8-bit editor holds Windows-1252: 0x80 is the euro sign.
+TEST_F(LanguageFiles, AnEightBitFileReadsAsWindows1252)
+{
+    const std::string path = m_resources.File("eight.text.csv");
+    ASSERT_TRUE(lmtest::WriteFileBytes(path, "Text Type\tDomain\tKey\tDeutsch|de_DE\r\n"
+                                             "Text\tLanguageTest\tgreeting\t" +
+                                                 lmtest::Cp1252HighBytes() + "\r\n"));
+    lmtest::MessageRecorder recorder;
+    EXPECT_TRUE(lmx::ReadLanguageFile(wxT("Deutsch|de_DE|3|") + wxString::FromUTF8(path), nullptr, false));
+    EXPECT_EQ(recorder.Count(), 0u);
+    EXPECT_EQ(g_greeting.GetText(), wxString(lmtest::Cp1252HighChars()));
 }
 
 TEST_F(LanguageFiles, CustomRowsOverrideSilentlyAndCreateTexts)
@@ -423,4 +437,18 @@ TEST_F(LanguageExport, MergedExportKeepsTheRowsOfTheSource)
     EXPECT_NE(std::find(rows.begin(), rows.end(), merged), rows.end());
     const std::vector<wxString> fresh = {wxT("Menu"), wxT("LanguageTest"), wxT("menu.item"), wxT("&Item")};
     EXPECT_NE(std::find(rows.begin(), rows.end(), fresh), rows.end());
+}
+
+TEST_F(LanguageExport, AnEightBitSourceIsMergedAsWindows1252)
+{
+    const std::string source = m_resources.File("old.text.csv");
+    ASSERT_TRUE(lmtest::WriteFileBytes(source, "Text Type\tDomain\tKey\tEnglish|en_US\tDeutsch|de_DE\r\n"
+                                               "Menu\tLanguageTest\tmenu.item\t&Item\t" +
+                                                   lmtest::Cp1252HighBytes() + "\r\n"));
+    lmtest::MessageRecorder recorder;
+    lmx::WriteLanguageFile(wxString::FromUTF8(source), nullptr);
+    const auto rows = ReadOutput();
+    const std::vector<wxString> merged = {wxT("Menu"), wxT("LanguageTest"), wxT("menu.item"), wxT("&Item"),
+                                          wxString(lmtest::Cp1252HighChars())};
+    EXPECT_NE(std::find(rows.begin(), rows.end(), merged), rows.end());
 }

@@ -227,24 +227,79 @@ TEST_F(LibraryFolder, LinksAreReplacedByCopiesOfTheirOwn)
     }
 }
 
-// The program's library may itself be a link to the name of its first copy:
-// that file is the program's library and is neither replaced nor loaded twice.
-TEST_F(LibraryFolder, AProgramLibraryLinkedToItsFirstCopyNameIsLoadedOnce)
+// The program's library may itself be reached through a chain of links that
+// passes through copy names (as "libX.so" -> "libX.so.1" -> "libX.so.1.0" is
+// installed): those names are the program's library, neither replaced nor
+// loaded a second time, and the copies take the names after them.
+TEST_F(LibraryFolder, AProgramLibraryLinkedThroughCopyNamesKeepsItsChainAndGetsCopiesOfItsOwn)
 {
-    fs::rename(Library(), Copy(1));
-    fs::create_symlink(Copy(1), Library());
-    for (const int copies : {2, 0}) {
-        SCOPED_TRACE(copies);
-        lmx::LibraryPool pool{wxFileName(Library()), copies};
-        EXPECT_EQ(pool.GetCount(), 1);
-        std::vector<lmx::ModuleHandle> modules;
-        for (lmx::ModuleHandle module = pool.Load(); module != nullptr; module = pool.Load())
-            modules.push_back(module);
-        for (lmx::ModuleHandle module : modules)
-            EXPECT_EQ(CallNext(module), 1) << "each load has a state of its own";
-        EXPECT_TRUE(fs::is_symlink(Library()));
-        EXPECT_EQ(fs::file_size(Copy(1)), fs::file_size(TestLibrarySource()));
+    const std::string twoLevel = Library() + ".1.0";
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // name, target
+        std::string file;
+    } cases[] = {
+        {"one link to the first copy name", {{Library(), Copy(1)}}, Copy(1)},
+        {"two links, the first copy name in the middle", {{Library(), Copy(1)}, {Copy(1), twoLevel}}, twoLevel},
+        {"two relative links", {{Library(), "libLmTestLib.so.1"}, {Copy(1), "libLmTestLib.so.1.0"}}, twoLevel},
+        {"the file itself under the second copy name", {{Library(), Copy(2)}}, Copy(2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(m_dir.Path()))
+            fs::remove(entry.path());
+        fs::copy_file(TestLibrarySource(), c.file);
+        for (const auto& [name, target] : c.links)
+            fs::create_symlink(target, name);
+        const auto chainIsUntouched = [&] {
+            for (const auto& [name, target] : c.links) {
+                EXPECT_TRUE(fs::is_symlink(name)) << name;
+                EXPECT_EQ(fs::read_symlink(name).string(), target) << name;
+            }
+            EXPECT_EQ(lmtest::ReadFileBytes(c.file), lmtest::ReadFileBytes(TestLibrarySource()));
+        };
+        {
+            // Without copies of its own the pool has the library alone: a
+            // second connection is refused rather than given the same state.
+            lmx::LibraryPool pool{wxFileName(Library())};
+            EXPECT_EQ(pool.GetCount(), 1);
+            lmx::ModuleHandle only = pool.Load();
+            ASSERT_NE(only, nullptr);
+            EXPECT_EQ(pool.Load(), nullptr);
+            EXPECT_EQ(CallNext(only), 1);
+        }
+        for (const int copies : {2, 0}) {
+            SCOPED_TRACE(copies);
+            lmx::LibraryPool pool{wxFileName(Library()), copies};
+            ASSERT_EQ(pool.GetCount(), 3);
+            std::set<lmx::ModuleHandle> modules;
+            for (int k = 0; k < 3; ++k) {
+                lmx::ModuleHandle module = pool.Load();
+                ASSERT_NE(module, nullptr);
+                EXPECT_TRUE(modules.insert(module).second) << "load " << k << " got a handle handed out before";
+                EXPECT_EQ(CallNext(module), 1) << "each load has a state of its own";
+            }
+            EXPECT_EQ(pool.Load(), nullptr);
+            chainIsUntouched();
+        }
     }
+}
+
+// Copies can change on disk after the pool was built: a copy that has become
+// a link to a loaded file is refused instead of sharing that state.
+TEST_F(LibraryFolder, ACopyThatBecameTheFileOfALoadedCopyIsRefused)
+{
+    lmx::LibraryPool pool{wxFileName(Library()), 2};
+    ASSERT_EQ(pool.GetCount(), 3);
+    fs::remove(Copy(1));
+    fs::create_symlink(Library(), Copy(1));
+    lmx::ModuleHandle first = pool.Load();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(CallNext(first), 1);
+    EXPECT_EQ(pool.Load(), nullptr);
+    EXPECT_EQ(pool.GetAvailableCount(), 2) << "the refused copy stays free";
+    EXPECT_EQ(CallNext(first), 2) << "the loaded copy keeps its state";
+    EXPECT_TRUE(pool.Free(first));
 }
 
 TEST_F(LibraryFolder, LoadLibraryFileTakesOnlyFullPaths)

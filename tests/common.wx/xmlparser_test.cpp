@@ -153,7 +153,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(EntityCase{L"&amp;", L"&"}, EntityCase{L"&AMP;", L"&"}, EntityCase{L"&#65;", L"A"},
                     EntityCase{L"&#x41;", L"A"}, EntityCase{L"&#X4a;", L"J"}, EntityCase{L"x&lt;y&gt;z", L"x<y>z"},
                     EntityCase{L"&#09;&#10;&#13;&#34;", L"\t\n\r\""},
-                    EntityCase{L"&#65601;", L"A"}, // modulo 65536
+                    // Whole characters: beyond 16 bits, and a UTF-16 pair written as two entities.
+                    EntityCase{L"&#65601;", L"\U00010041"}, EntityCase{L"&#x1F600;", L"\U0001F600"},
+                    EntityCase{L"&#128512;", L"\U0001F600"}, EntityCase{L"&#xD83D;&#xDE00;", L"\U0001F600"},
+                    EntityCase{L"&#55357;&#56832;", L"\U0001F600"}, EntityCase{L"&#x10FFFF;", L"\U0010FFFF"},
+                    // A lone surrogate or a value beyond U+10FFFF is no character.
+                    EntityCase{L"&#xD800;", L"\uFFFD"}, EntityCase{L"&#xDFFF;", L"\uFFFD"},
+                    EntityCase{L"&#xDE00;&#xD83D;", L"\uFFFD\uFFFD"}, EntityCase{L"&#xD83D;x", L"\uFFFDx"},
+                    EntityCase{L"&#xD83D;&#65;", L"\uFFFDA"}, EntityCase{L"&#xD83D;&amp;", L"\uFFFD&"},
+                    EntityCase{L"&#x110000;", L"\uFFFD"}, EntityCase{L"&#4294967361;", L"\uFFFD"},
+                    EntityCase{L"&#x100000000000041;", L"\uFFFD"}, EntityCase{L"&#xD83D;&#xDE0", nullptr},
                     EntityCase{L"&quot;", nullptr}, EntityCase{L"&#1a;", nullptr}, EntityCase{L"&#;", nullptr},
                     EntityCase{L"a & b", nullptr}, EntityCase{L"&#65", nullptr}, EntityCase{L"&am", nullptr}));
 
@@ -538,6 +547,25 @@ TEST_F(XmlFiles, LoneSurrogatesBecomeTheReplacementCharacter)
     // A file that holds one reads too.
     EXPECT_FALSE(Parse(Utf16(L"<device/>", true) + std::string("\x00\xD8", 2), results).IsEmpty());
     EXPECT_EQ(results.error, lmx::XmlErrorNone);
+}
+
+// Entities read as whole characters and are written as such: a wide one as a
+// UTF-16 pair, a lone surrogate as U+FFFD, the same way the file reads back.
+TEST_F(XmlFiles, WideAndSurrogateEntitiesReadWholeAndWriteBack)
+{
+    const XmlNode read = XmlNode::ParseString(L"<device v=\"&#x1F600;&#xD800;\">&#xD83D;&#xDE00;&#xDC00;</device>", L"device");
+    ASSERT_FALSE(read.IsEmpty());
+    EXPECT_EQ(Str(read.GetAttribute(L"v")), L"\U0001F600\uFFFD");
+    EXPECT_EQ(Str(read.GetText(0)), L"\U0001F600\uFFFD");
+    const wxString path = wxString::FromUTF8(dir.File("wide.xml"));
+    ASSERT_EQ(read.SaveFile(path, false), lmx::XmlErrorNone);
+    EXPECT_EQ(lmtest::ReadFileBytes(dir.File("wide.xml")),
+              Utf16(L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<device v=\"\U0001F600\uFFFD\">\U0001F600\uFFFD</device>",
+                    true));
+    XmlResults results;
+    const XmlNode back = XmlNode::ParseFile(path, L"device", &results);
+    EXPECT_EQ(results.error, lmx::XmlErrorNone);
+    EXPECT_EQ(Str(back.GetText(0)), L"\U0001F600\uFFFD");
 }
 
 TEST_F(XmlFiles, SaveWritesUtf16WithDeclarationAndReadsBack)

@@ -754,6 +754,37 @@ TEST(WString, Utf16DecodingAtEveryPlaceOfALongText)
     }
 }
 
+// Both encoders of written text take one rule: every character as itself, a
+// lone surrogate or a value beyond U+10FFFF as U+FFFD, so that every reader
+// takes what the program writes.
+TEST(WString, EncodersWriteWholeCharactersAndReplaceWhatIsNone)
+{
+    const struct {
+        const char* what;
+        wstring text;
+        std::string utf8;
+        std::u16string utf16;
+    } cases[] = {
+        {"ascii", L"a", "a", u"a"},
+        {"two bytes", L"\u00E9", "\xC3\xA9", u"\u00E9"},
+        {"three bytes", L"\u20AC", "\xE2\x82\xAC", u"\u20AC"},
+        {"last of the plane", L"\uFFFF", "\xEF\xBF\xBF", u"\uFFFF"},
+        {"beyond sixteen bits", wstring(1, wchar_t(0x1F600)), "\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"last character", wstring(1, wchar_t(0x10FFFF)), "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+        {"lone high", wstring(1, wchar_t(0xD800)), "\xEF\xBF\xBD", u"\uFFFD"},
+        {"lone low", wstring(1, wchar_t(0xDFFF)), "\xEF\xBF\xBD", u"\uFFFD"},
+        {"a pair of units is two lone ones", wstring{wchar_t(0xD83D), wchar_t(0xDE00)}, "\xEF\xBF\xBD\xEF\xBF\xBD",
+         u"\uFFFD\uFFFD"},
+        {"beyond the last", wstring(1, wchar_t(0x110000)), "\xEF\xBF\xBD", u"\uFFFD"},
+        {"negative", wstring(1, wchar_t(-1)), "\xEF\xBF\xBD", u"\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        const wstring text = L"<" + c.text + L">";
+        EXPECT_EQ(lm::EncodeUtf8(text), "<" + c.utf8 + ">") << c.what;
+        EXPECT_EQ(lm::EncodeUtf16LE(text), Utf16Bytes(u"<" + c.utf16 + u">")) << c.what;
+    }
+}
+
 // Decimal point and thousands separator follow the thread's current locale.
 TEST(WString, LocaleSeparators)
 {

@@ -8,6 +8,7 @@
 #include "src/shell/developertools.h"
 #include "src/shell/mainframe/menurules.h"
 
+#include "common.wx/lmxcp1252conv.h"
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxrestext.h"
 
@@ -33,7 +34,7 @@ wxArrayString MainFrame::ReadToolList(wxWindow* parent)
     if (!wxFileName::FileExists(path))
         return lines;
     wxTextFile file;
-    if (!file.Open(path, wxConvAuto())) {
+    if (!file.Open(path, lmx::Cp1252FallbackConv())) {
         lmx::ShowErrorMessage(parent, FormatApplicationText(wxT("E1003"), path));
         return lines;
     }

@@ -3,6 +3,8 @@
 
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxvaluetable.h"
+#include "core/lmwstring.h"
+#include "tests/support/cp1252bytes.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"
 
@@ -134,6 +136,26 @@ TEST_F(DravonEtherCatFile, NoMappingLeavesTheTemplateWithoutItsMarkers)
     SetTemplate("<a>\n  <LmxInputEntry/>\n  <LmxOutputEntry/>\n</a>\n");
     ASSERT_TRUE(Export());
     EXPECT_EQ(ReadBytes(m_output), Utf16("<a>\r\n</a>\r\n"));
+}
+
+// The template is read as the program reads every 8-bit text: UTF-8 where it
+// is valid, else Windows-1252, where 0x80 is the euro sign.
+TEST_F(DravonEtherCatFile, AnEightBitOrUtf8TemplateKeepsItsCharacters)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::wstring chars;
+    } cases[] = {
+        {"Windows-1252", lmtest::Cp1252HighBytes(), lmtest::Cp1252HighChars()},
+        {"UTF-8", "\xE2\x82\xAC\xC3\xA4", L"\u20AC\u00E4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetTemplate("<a>" + c.bytes + "</a>\n");
+        ASSERT_TRUE(Export());
+        EXPECT_EQ(ReadBytes(m_output), lm::EncodeUtf16LE(L"<a>" + c.chars + L"</a>\r\n"));
+    }
 }
 
 // A name holding a lone surrogate is written with U+FFFD in its place; the

@@ -368,6 +368,8 @@ TEST_F(DocumentFiles, ReportWritesALineWhoseCharactersTheEncodingLacks)
         {"UTF-16 takes no lone surrogate", utf16Start, L"\xD800G",
          std::string("V\0E\0R\0S\0I\0O\0N\0\t\0\xFD\xFFG\0\r\0\n\0", 22)},
         {"UTF-8 holds Cyrillic", "plain\r\n", L"\u0416", "VERSION\t\xD0\x96\r\n"},
+        {"UTF-8 holds a character beyond sixteen bits", "plain\r\n", L"\U0001F600", "VERSION\t\xF0\x9F\x98\x80\r\n"},
+        {"UTF-8 takes no lone surrogate", "plain\r\n", L"\xD800G", "VERSION\t\xEF\xBF\xBDG\r\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -408,6 +410,18 @@ TEST_F(DocumentFiles, ExportHoldsParametersAndMMIOrEverything)
                                                    first + (all ? group6 : std::string()) + mmi +
                                                    " </parameterlist>\n</DevParameterVector>\n\r\n");
     }
+}
+
+// The export is UTF-8: a character beyond sixteen bits is written whole, and a
+// lone surrogate, which no UTF-8 reader takes, as U+FFFD.
+TEST_F(DocumentFiles, TheExportWritesWholeCharactersAndNoLoneSurrogate)
+{
+    Set(m_document, 0xE0001, wxT("unit"), std::wstring(L"\U0001F600") + wchar_t(0xD800) + L"x" + wchar_t(0xDFFF));
+    const std::string path = m_dir.File("wide.xml");
+    ASSERT_TRUE(m_document.ExportXMLFile(wxString::FromUTF8(path), true));
+    const std::string text = lmtest::ReadFileBytes(path);
+    EXPECT_NE(text.find("value=\"\xF0\x9F\x98\x80\xEF\xBF\xBDx\xEF\xBF\xBD\""), std::string::npos) << text;
+    EXPECT_FALSE(wxString::FromUTF8(text.data(), text.size()).empty()) << "valid UTF-8 throughout";
 }
 
 // Every writer leaves the old file byte for byte and no temporary file when

@@ -344,8 +344,9 @@ TEST_F(SolmaraDriveOpenedByPort, TheSelfCommissioningWizardFollowsTheDrivesMeasu
             sawMeasuring = true;
             lmtest::SaveScreenshot(wizard, wxString::FromUTF8(row.screenshot));
             ASSERT_EQ(m_library.Bind<decltype(AxSim_AdvanceClock)>("AxSim_AdvanceClock")(4000), 0);
-            if (row.start == Start::Late)
+            if (row.start == Start::Late) {
                 ASSERT_EQ(m_library.Bind<decltype(AxSim_SetState)>("AxSim_SetState")(1, -1), 0);
+            }
             ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Done); })) << stateWord();
             next();
         }});

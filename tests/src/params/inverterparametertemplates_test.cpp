@@ -2,6 +2,7 @@
 
 #include "common.wx/lmxrestext.h"
 #include "src/base/appservices.h"
+#include "tests/support/cp1252bytes.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"
 
@@ -192,6 +193,19 @@ TEST_F(TemplateFiles, DeviceTextsLabelsTablesAndTexts)
         wxT("E10109 Format error in line 16: unknown key 'parameter'!"),
     };
     EXPECT_EQ(Lines(m_messages.Messages()[0].details), expected);
+}
+
+// A file saved by an 8-bit editor holds Windows-1252: 0x80 is the euro sign.
+TEST_F(TemplateFiles, AnEightBitFileReadsAsWindows1252)
+{
+    const std::string bytes = lmtest::Cp1252HighBytes();
+    const std::wstring chars = lmtest::Cp1252HighChars();
+    // Labels hold 16 characters: the 32 bytes go into two.
+    ASSERT_TRUE(ReadDeviceTexts("parameter;1;;" + bytes.substr(0, 16) + "\nparameter;2;;" + bytes.substr(16) + "\n",
+                                IPT::DeviceTypeDravon));
+    EXPECT_EQ(m_messages.Count(), 0u);
+    EXPECT_EQ(Text(0x20001, wxT("label")), wxString(chars.substr(0, 16)));
+    EXPECT_EQ(Text(0x20002, wxT("label")), wxString(chars.substr(16)));
 }
 
 TEST_F(TemplateFiles, SecondFamilyRefusesErrorIndexPastItsArray)

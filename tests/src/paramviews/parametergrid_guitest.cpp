@@ -20,6 +20,7 @@
 #include <wx/dcmemory.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 
 #include <gtest/gtest.h>
 
@@ -607,6 +608,38 @@ TEST_F(GridTest, ColumnWidthsAndSortCriteriaAreKeptPerWindowName)
     m_grid->InitParAdmin(&m_doc, -1);
     EXPECT_EQ(m_grid->GetSortCriterion(), 0);
     EXPECT_EQ(m_grid->GetSortColumn(), m_grid->FindColumn(wxT("dravon_id")));
+}
+
+// A damaged settings file once hid every heading, name and value behind one
+// huge column, and the page saved the width back at exit: a stored width
+// outside 0 .. the screen's width leaves the column its default width.
+TEST_F(GridTest, AStoredWidthBeyondTheScreenLeavesTheColumnItsDefaultWidth)
+{
+    wxConfigBase* config = wxConfigBase::Get();
+    SetAccessLevel(5);
+    AddParameter(m_doc, 0x20001, L"One", 1.0);
+    config->DeleteGroup(wxT("/LastRun/GridParValue"));
+    m_grid->InitParValue(&m_doc, -1);
+    std::vector<int> defaults;
+    for (int col = 0; col < m_grid->GetNumberCols(); ++col)
+        defaults.push_back(m_grid->GetColSize(col));
+    ASSERT_GE(defaults.size(), 2u);
+    const long screen = wxSystemSettings::GetMetric(wxSYS_SCREEN_X);
+    for (const long stored : {2147483647L, screen + 1, -1L}) {
+        SCOPED_TRACE(stored);
+        m_grid->InitParAdmin(&m_doc, -1);
+        config->DeleteGroup(wxT("/LastRun/GridParValue"));
+        config->Write(wxT("/LastRun/GridParValue/Column1"), stored);
+        m_grid->InitParValue(&m_doc, -1);
+        for (int col = 0; col < m_grid->GetNumberCols(); ++col)
+            EXPECT_EQ(m_grid->GetColSize(col), defaults[static_cast<size_t>(col)]) << col;
+        // Leaving the mode saves the width the column shows.
+        m_grid->InitParAdmin(&m_doc, -1);
+        EXPECT_EQ(config->ReadLong(wxT("/LastRun/GridParValue/Column1"), -1), defaults[1]);
+        m_grid->InitParValue(&m_doc, -1);
+    }
+    lmtest::SaveScreenshot(m_frame, wxT("parametergrid_stored_width_out_of_range"));
+    config->DeleteGroup(wxT("/LastRun/GridParValue"));
 }
 
 // A width stored narrower than a heading (by the user, or before the heading

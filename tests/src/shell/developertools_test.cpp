@@ -1,6 +1,7 @@
 #include "src/kit/datapath.h"
 #include "src/shell/developertools.h"
 #include "src/shell/mainframe/mainframe.h"
+#include "tests/support/cp1252bytes.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unprivileged.h"
@@ -131,6 +132,16 @@ TEST_F(ToolListTest, EveryBadLineIsReportedWithItsNumberAndSkipped)
     EXPECT_EQ(messages.Messages()[1].message,
               wxT("E1011 Error in line 5 in developer\\tools.csv:\nname = 'Short'\ntype = 'nowait'\ncommand = ''"));
     EXPECT_TRUE(messages.Messages()[2].message.StartsWith(wxT("E1011 Error in line 7 ")));
+}
+
+// A list saved by an 8-bit editor holds Windows-1252: 0x80 is the euro sign.
+TEST_F(ToolListTest, AnEightBitListReadsAsWindows1252)
+{
+    WriteList("name,type,command\n" + lmtest::Cp1252HighBytes() + ",nowait,bin/tool\n");
+    const wxArrayString lines = MainFrame::ReadToolList(nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], wxString(lmtest::Cp1252HighChars()) + wxT(",nowait,bin/tool"));
+    EXPECT_EQ(messages.Count(), 0u);
 }
 
 // Root reads any file: the check runs as an unprivileged user.

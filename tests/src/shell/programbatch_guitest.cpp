@@ -317,8 +317,9 @@ TEST_F(ProgramBatch, ADownloadWithAValueTheDriveMustNotGetWritesNothingAndFails)
             ZSP::ParameterRecord record;
             std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize, record.Bytes());
             written.push_back(record.GetIndex());
-            if (record.GetIndex() == 21)
+            if (record.GetIndex() == 21) {
                 EXPECT_EQ(record.GetDword(ZSP::RecordBase::kValue), 0xFFFFFFFFu);
+            }
         }
         if (c.refused) {
             EXPECT_EQ(exitCode, 1) << console;

@@ -95,7 +95,7 @@ TEST_F(BluetoothNameDialogTest, TypingStopsAtTenCharacters)
     const auto keptBack = [this](int key) {
         wxKeyEvent typed(wxEVT_CHAR);
         typed.m_keyCode = key;
-        typed.m_uniChar = key < WXK_START ? static_cast<wxChar>(key) : WXK_NONE;
+        typed.m_uniChar = key < WXK_START ? static_cast<wxChar>(key) : static_cast<wxChar>(WXK_NONE);
         typed.SetEventObject(Name());
         Name()->GetEventHandler()->ProcessEvent(typed);
         return !typed.GetSkipped();

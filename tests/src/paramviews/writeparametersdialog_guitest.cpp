@@ -721,6 +721,10 @@ TEST_F(WriteDialogTest, ADownloadWritesNothingWhenOneValueCannotGoToTheDrive)
         {"a panel value below 0", 0xE0003, L"mmi_value", lm::Variant(-5.0), {}, std::nullopt},
         {"a panel value beyond 32 bits", 0xE0003, L"mmi_value", lm::Variant(5e9), {}, std::nullopt},
         {"a panel value that is text", 0xE0003, L"mmi_value", lm::Variant(L"five"), {}, std::nullopt},
+        // A record goes where its id says; a file's other fields never redirect it.
+        {"an index that names another parameter", 0x20015, L"index", lm::Variant(int32_t{20}), {}, std::nullopt},
+        {"a group beyond the record's five bits", 0x20015, L"group", lm::Variant(int32_t{33}), {}, std::nullopt},
+        {"a panel index that names another entry", 0xE0003, L"index", lm::Variant(int32_t{4}), {}, std::nullopt},
         {"the highest address", 0x20015, L"value", lm::Variant(4294967295.0), {{L"unit", ipv4}}, 0xFFFFFFFFu},
         {"a value at its upper limit", 0x20015, L"value", lm::Variant(10.0),
          {{L"limit_lo", lm::Variant(0.0)}, {L"limit_hi", lm::Variant(10.0)}}, FloatBits(10.0f)},

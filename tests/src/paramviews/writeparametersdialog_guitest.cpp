@@ -547,6 +547,55 @@ TEST_F(WriteDialogTest, ADocumentsDriveGetsEachValueOnce)
     EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 }
 
+// A value from a file goes to a connected document's drive only as the number
+// the document's value type reads from it: a text that a whole-number type does
+// not read is refused before the first parameter is sent, naming the parameter.
+TEST_F(WriteDialogTest, ATextTheDocumentsWholeNumberTypeCannotReadWritesNothing)
+{
+    using Mode = lmx::PropertyMap::SetMode;
+    constexpr uint32_t kWhole = 0x2000F;
+    struct Case {
+        const wchar_t* text;
+        bool sent;
+    };
+    const Case cases[] = {{L"10.0", false}, {L"1e1", false}, {L"0x10", false}, {L"10", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.text));
+        messages.Clear();
+        auto* held = new SolmaraParameterObjectVector;
+        held->CreateAndSetProperty(0x20009, wxT("value"), lm::Variant(1.0), Mode::ConvertOrCreate, nullptr);
+        held->CreateAndSetProperty(kWhole, wxT("value"), lm::Variant(int32_t{1}), Mode::ConvertOrCreate, nullptr);
+        SolmaraParameterObjectVector values;
+        values.CreateAndSetProperty(0x20009, wxT("value"), lm::Variant(5.0), Mode::ConvertOrCreate, nullptr);
+        values.CreateAndSetProperty(kWhole, wxT("value"), lm::Variant(c.text), Mode::ConvertOrCreate, nullptr);
+        lmtest::TestFamilyDocument doc(held);
+        doc.answers.solmara = true;
+        doc.answers.solmaraStandard = true;
+        doc.answers.comThread = true;
+        doc.answers.connected = true;
+        doc.SetDevicePort(DevicePort(wxT("serial.axleassist:COM1[1]")));
+        zsptest::SolmaraProbe probe;
+        VersionDrive drive(probe, {});
+        WriteParametersDialog dialog(frame, &values, &doc, &probe, 1, 0);
+        dialog.GetIdList() = {0x20009, kWhole};
+        const int result = dialog.ShowModal();
+        if (c.sent) {
+            EXPECT_EQ(result, wxID_OK);
+            EXPECT_EQ(drive.sent, (std::vector<uint32_t>{0x20009, kWhole}));
+            EXPECT_EQ(held->GetPropertyLong(kWhole, wxT("value"), 0), 10);
+            EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+            continue;
+        }
+        EXPECT_EQ(result, wxID_CANCEL);
+        EXPECT_TRUE(drive.sent.empty()) << drive.sent.size() << " sent";
+        EXPECT_EQ(held->GetPropertyLong(kWhole, wxT("value"), 0), 1);
+        ASSERT_EQ(messages.Count(), 1u) << messages.LastMessage();
+        EXPECT_TRUE(messages.LastMessage().Contains(InverterDocument::GetErrorText(
+            InverterDocument::ErrorInvalidValue, InverterDocument::GetParameterName(&values, kWhole))))
+            << messages.LastMessage();
+    }
+}
+
 // On a connection of its own a second-family drive is checked, asked for its
 // version and written through the drive-support library; the document's
 // drive gets its two leading parameters first.

@@ -580,7 +580,9 @@ void SolmaraParameterObjectVector::ApplySymmetricLimits(ParameterObjectObserver*
         SetProperty(id, kLimitHi, Variant(limit), SetMode::AssignOrCreate, nullptr);
         if (observer != nullptr)
             observer->OnObjectModified(id, nullptr);
-        MarkUnmodified(id);
+        // Derived limits are no edit; a value the user edited still waits to be written.
+        MarkPropertyUnmodified(id, kLimitLo);
+        MarkPropertyUnmodified(id, kLimitHi);
     }
 }
 

@@ -68,8 +68,10 @@ constexpr double kOpenLimit = static_cast<double>(FLT_MAX);
 // What the drive's 16-bit word can hold, signed or unsigned.
 constexpr double kLowestWord = -32768;
 constexpr double kHighestWord = 65535;
-// How far from a whole number a scaled value may lie and still be the word's.
-constexpr double kWordTolerance = 1e-6;
+// How far from a whole number a scaled value may lie and still be the word's,
+// relative to it: the few units in the last place that scaling in binary leaves,
+// never a decimal the word does not hold (655.3403 is no 655.34).
+constexpr double kWordTolerance = 16 * DBL_EPSILON;
 
 bool Contains(std::initializer_list<ParameterId> ids, ParameterId id)
 {

@@ -443,6 +443,12 @@ TEST_F(SolmaraVector, EncodeValueRefusesWhatTheWordCannotHoldExactly)
         {"below the lower limit 0", 0x20037, -0.05, 2, 0.0, 655.35, false, 0},
         {"above the upper limit", 0x20027, 500.5, 1, -500.0, 500.0, false, 0},
         {"a second decimal in a one-decimal word", 0x20003, 2.55, 1, 0.0, 6000.0, false, 0},
+        // Only binary rounding is absorbed, never a small decimal the word does not hold.
+        {"four decimals near the top of a two-decimal word", 0x20037, 655.3403, 2, 0.0, 655.35, false, 0},
+        {"a third decimal in a one-decimal word", 0x20003, 6000.004, 1, 0.0, 6553.5, false, 0},
+        {"a third decimal in a two-decimal word", 0x20037, 100.004, 2, 0.0, 655.35, false, 0},
+        {"two decimals the word holds", 0x20037, 655.34, 2, 0.0, 655.35, true, 65534},
+        {"one decimal at the upper limit", 0x20003, 6000.0, 1, 0.0, 6000.0, true, 60000},
         {"a negative value the limits allow", 0x20027, -0.05, 2, -5.0, 5.0, true, 0xFFFB},
         {"at the upper limit", 0x20037, 655.35, 2, 0.0, 655.35, true, 65535},
         {"one decimal the word holds", 0x20003, 2.5, 1, 0.0, 6000.0, true, 25},

@@ -540,7 +540,9 @@ void SolmaraParameterObjectVector::ApplySpeedUnit(ParameterId id, ParameterObjec
     lmx::ParameterObject* object = Find(id);
     if (object == nullptr)
         return;
-    const bool perMinute = GetRatedSpeed() > 0;
+    // Unit and factor come from one decision: whenever the rated values leave the
+    // base factor, the value is in the drive's own Hz steps and says so.
+    const bool perMinute = GetSpeedScalingFactor() != GetBaseSpeedFactor();
     SetProperty(id, kPrec, Variant(int32_t{perMinute ? 0 : 1}), SetMode::AssignOrCreate, nullptr);
     SetProperty(id, kUnit, Variant(perMinute ? L"min" : L"Hz"), SetMode::AssignOrCreate, nullptr);
     // Without the factor of the shown value the drive's raw value is unknown:

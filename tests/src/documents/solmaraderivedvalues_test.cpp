@@ -196,18 +196,19 @@ TEST_F(SolmaraDerivedValues, TheSetpointTakesTheSpeedUnit)
         bool isE;
         ParameterId ratedSpeed;
         double speed;
+        double frequency;
         const char* unit;
     };
+    // A rated frequency of 0 leaves the drive's Hz steps: the unit says Hz then too.
     const Row rows[] = {
-        {false, 0x2000A, 1450, "min"},
-        {false, 0x2000A, 0, "Hz"},
-        {true, 0x2006E, 1450, "min"},
-        {true, 0x2006E, 0, "Hz"},
+        {false, 0x2000A, 1450, 50, "min"}, {false, 0x2000A, 0, 50, "Hz"}, {false, 0x2000A, 1450, 0, "Hz"},
+        {true, 0x2006E, 1450, 50, "min"},  {true, 0x2006E, 0, 50, "Hz"},  {true, 0x2006E, 1450, 0, "Hz"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.isE << " " << row.speed);
+        SCOPED_TRACE(testing::Message() << row.isE << " " << row.speed << " " << row.frequency);
         DerivedDocument doc(row.isE);
         doc.CreateAll({0xD005D, row.isE ? 0x20065u : 0x20001u});
+        doc.SetValue(row.isE ? 0x2006Du : 0x20009u, row.frequency);
         doc.SetValue(row.ratedSpeed, row.speed);
         doc.UpdateParameterProperties(row.ratedSpeed);
         EXPECT_EQ(doc.Text(0xD005D, L"unit"), row.unit);

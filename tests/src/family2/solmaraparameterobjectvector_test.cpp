@@ -588,11 +588,17 @@ TEST_F(SolmaraVector, SpeedFactorNeverDividesByZero)
          1.0 / 60 * 60 / (int64_t{std::numeric_limits<int32_t>::max()} * 60)},
         {"negative speed", Variant(int32_t(50)), Variant(-1500.0), 1.0 / 60},
     };
+    Decode(false, 0x20014, {3000, 6000, -6000, 0, 0, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetValue(0x20009, c.frequency);
         SetValue(0x2000A, c.speed);
         EXPECT_DOUBLE_EQ(m_vector.GetSpeedScalingFactor(), c.factor);
+        // The unit says what the factor means: Hz steps whenever it is the base factor.
+        m_vector.ApplySpeedUnits(nullptr);
+        const bool base = c.factor == 1.0 / 60;
+        EXPECT_EQ(m_vector.GetPropertyText(0x20014, wxS("unit"), wxString()), base ? wxS("Hz") : wxS("min"));
+        EXPECT_EQ(m_vector.GetPropertyLong(0x20014, wxS("prec"), -1), base ? 1 : 0);
     }
 }
 

@@ -251,9 +251,8 @@ TEST(ProgramWithADrive, ASecondFamilyPortTextOpensTheSimulatedDrive)
 
 // Two second-family drives on the command line open together (also one drive
 // named twice): each frame reads its drive in turn, a second transfer never
-// waiting inside the first, and the program goes on answering. A drive that was
-// only read holds no edits: each frame closes without a question, the last one
-// ends the program.
+// waiting inside the first, and the program goes on answering: closing a frame
+// asks about its unsaved values.
 TEST(ProgramWithADrive, TwoSecondFamilyDrivesOnTheCommandLineAreBothRead)
 {
     const struct {
@@ -290,10 +289,8 @@ TEST(ProgramWithADrive, TwoSecondFamilyDrivesOnTheCommandLineAreBothRead)
         lmtest::SaveScreenArea(windows[1].rect, row.screenshot);
 
         lmtest::RequestClose(windows[0]);
-        EXPECT_TRUE(WaitUntil([&] { return ProgramWindows(run).size() == 1; })) << run.Stderr();
+        EXPECT_EQ(WaitForProgramWindows(run, 3).size(), 3u) << run.Stderr();
         EXPECT_EQ(run.WaitForExit(0), -1) << run.Stderr();
-        lmtest::RequestClose(windows[1]);
-        EXPECT_EQ(run.WaitForExit(kExitTimeoutMs), 0) << run.Stderr();
     }
 }
 

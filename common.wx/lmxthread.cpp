@@ -266,6 +266,11 @@ ThreadCommandProcessor::ThreadCommandProcessor() : m_id(NextProcessorId())
         m_id = NextProcessorId();
 }
 
+bool ThreadCommandProcessor::Replaces(const ThreadCommandProcessor& queued) const
+{
+    return typeid(queued) == typeid(*this);
+}
+
 // ---------------------------------------------------------------- locks
 
 TimedLock::TimedLock(std::mutex* mutex, unsigned ms) : m_mutex(mutex)
@@ -378,7 +383,7 @@ bool CommandQueue::ReplaceSameType(ThreadCommandProcessor* command)
     if (!lock.IsLocked())
         return false;
     for (ThreadCommandProcessor*& queued : m_items) {
-        if (typeid(*queued) == typeid(*command)) {
+        if (command->Replaces(*queued)) {
             delete queued;
             queued = command;
             return true;

@@ -227,6 +227,11 @@ public:
     // Non-zero and unique in the process.
     int32_t GetId() const { return m_id; }
 
+    // Whether this command, queued in place of queued, makes it needless: here
+    // any command of the same class. A command whose target differs (another
+    // value, another parameter) says no, so that neither is lost.
+    virtual bool Replaces(const ThreadCommandProcessor& queued) const;
+
 private:
     int32_t m_id;
 };
@@ -297,7 +302,7 @@ public:
     // Pops one command, executes it on the thread without holding the lock and
     // deletes it; false when none came.
     bool PopAndExecute(DeviceComThread* thread, unsigned ms);
-    // Replaces the first queued command of the same dynamic type (deleting it);
+    // Replaces the first queued command that command replaces (deleting it);
     // true when the command took its place. Waits kQueueWaitMs for the lock.
     bool ReplaceSameType(ThreadCommandProcessor* command);
 };

@@ -5,6 +5,7 @@
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
 
+#include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxparameterkeys.h"
 #include "core/lmclocale.h"
 
@@ -198,8 +199,13 @@ void ControlItemTimeGraph::WriteMeans()
     for (unsigned n = 0; n < 4; ++n) {
         if (m_meanIds[n] == 0)
             continue;
-        doc->SetParameterProperty(m_meanIds[n], lmx::kKeyValue, lm::Variant(m_graph->GetMean(n, 0.0)), true,
-                                  nullptr, -1);
+        // A mean its parameter cannot take is skipped; the first such mean of each is reported.
+        const int result = doc->SetParameterProperty(m_meanIds[n], lmx::kKeyValue,
+                                                     lm::Variant(m_graph->GetMean(n, 0.0)), true, nullptr, -1);
+        if (result == InverterDocument::ErrorInvalidValue && !m_meanRefusalShown[n]) {
+            m_meanRefusalShown[n] = true;
+            lmx::ShowErrorMessage(this, doc->GetParameterErrorText(result, m_meanIds[n]));
+        }
     }
 }
 

@@ -93,6 +93,7 @@ private:
     lmx::ParameterId m_timeSpanId = 0;
     lmx::ParameterId m_controlId = 0;
     lmx::ParameterId m_meanIds[4] = {};
+    bool m_meanRefusalShown[4] = {};
     double m_samplingPeriod = 0.05;
     double m_timeSpan = kDefaultTimeSpan;
     bool m_started = false; // the start time is valid

@@ -259,11 +259,15 @@ void ControlItemTimer::OnTimer(wxTimerEvent&)
 
 void ControlItemTimer::OnTimeEntered(wxCommandEvent&)
 {
+    InverterDocument* doc = GetDocument();
+    if (!doc)
+        return;
     m_time = GetTime();
-    // The item hears no write replies: a failure is not shown.
-    if (InverterDocument* doc = GetDocument())
-        doc->SetParameterProperty(GetParameterId(), documentkeys::kValue, lm::Variant(m_time), true, this,
-                                  kWriteReplyId);
+    // A time the parameter cannot take is reported and the field shows the stored
+    // time again; the item hears no write replies, so the drive's own refusal is not shown.
+    if (valuerow::WriteAndReport(this, *doc, GetParameterId(), documentkeys::kValue, lm::Variant(m_time),
+                                 kWriteReplyId))
+        LoadTime();
 }
 
 void ControlItemTimer::OnParameterChanged(wxCommandEvent&)

@@ -9,6 +9,7 @@ namespace CommResult {
 constexpr int kOk = 0;
 // The protocol library's codes.
 constexpr int kUndefined = 1;
+constexpr int kCannotOpenPort = 2;
 constexpr int kPortNotOpen = 3;
 constexpr int kSendFailed = 4;
 constexpr int kNoReply = 7;

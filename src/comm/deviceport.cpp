@@ -3,6 +3,9 @@
 #include "common.wx/lmxinternalerror.h"
 #include <wx/wxcrt.h>
 
+#include <cstdint>
+#include <limits>
+
 const wxString DevicePort::kSerialAuto(wxT("serial.auto"));
 const wxString DevicePort::kSerialZsp(wxT("serial.zsp"));
 const wxString DevicePort::kTcpZsp(wxT("tcp.zsp"));
@@ -131,12 +134,19 @@ wxString DevicePort::GetPortAndAddress() const
 int DevicePort::GetComPortNumber() const
 {
     const size_t length = m_port.length();
-    if (length <= 3 || !wxIsdigit(m_port[length - 1]))
+    if (length <= 3)
         return 0;
-    int number = m_port[length - 1] - '0';
-    if (wxIsdigit(m_port[length - 2]))
-        number += 10 * (m_port[length - 2] - '0');
-    return number;
+    size_t first = length;
+    while (first > 0 && wxIsdigit(m_port[first - 1]))
+        --first;
+    // The whole number, never its last digits: a number no int holds names no port.
+    int64_t number = 0;
+    for (size_t i = first; i < length; ++i) {
+        number = number * 10 + (m_port[i] - '0');
+        if (number > std::numeric_limits<int32_t>::max())
+            return 0;
+    }
+    return static_cast<int>(number);
 }
 
 int DevicePort::GetBaudRate(int defaultRate) const

@@ -48,6 +48,8 @@ public:
     DeviceType GetType() const { return m_type; }
     wxString GetPort() const { return m_port; }
     wxString GetPortAndAddress() const;
+    // The number that ends the port's name, taken whole (COM123 is 123); 0 for
+    // none and for one no int holds, which names no port.
     int GetComPortNumber() const;
     int GetBaudRate(int defaultRate) const;
     int GetAddress() const;

@@ -222,6 +222,12 @@ DravonSendSetpointCommand::DravonSendSetpointCommand(double setpoint, uint32_t v
 {
 }
 
+bool DravonSendSetpointCommand::Replaces(const lmx::ThreadCommandProcessor& queued) const
+{
+    const auto* other = dynamic_cast<const DravonSendSetpointCommand*>(&queued);
+    return other != nullptr && other->m_valueId == m_valueId;
+}
+
 int DravonSendSetpointCommand::DoExecute(DravonComThread* thread)
 {
     return WriteAndReply<DravonSendSetpointReplyWxEvent>(

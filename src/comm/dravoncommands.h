@@ -117,6 +117,8 @@ class DravonSendSetpointCommand : public DravonCommandProcessor {
 public:
     // The reply carries valueId (its extra long): the value the setpoint came from.
     DravonSendSetpointCommand(double setpoint, uint32_t valueId, wxEvtHandler* replyHandler);
+    // Only a set-point of the same value: another one's listener waits for its own reply.
+    bool Replaces(const lmx::ThreadCommandProcessor& queued) const override;
 
 protected:
     int DoExecute(DravonComThread* thread) override;

@@ -83,6 +83,9 @@ int Connection::Open()
     int result;
     if (m_port.GetInterfaceType() == DevicePort::Tcp && !m_port.IsSimulator())
         result = m_wrapper->SetTCPPort(kTcpPort, m_port.GetIpAddress().ToStdString().c_str());
+    else if (!m_port.IsSimulator() && m_port.GetComPortNumber() <= 0)
+        // A port whose number cannot be carried is never opened as another one.
+        result = CommResult::kCannotOpenPort;
     else
         result = m_wrapper->SetCOMPort(m_port.GetComPortNumber(), m_port.GetBaudRate(kDefaultBaudRate));
     if (result == 0) {

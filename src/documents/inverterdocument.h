@@ -604,6 +604,8 @@ private:
     void PostToListener(const Listener& listener, int intValue, long extraLong);
     bool ConfirmManualControl(lmx::ParameterId id, const wxString& key, const lm::Variant& value);
     bool KeepSingleDataSet(lmx::ParameterId id, const wxString& key, const lm::Variant& value);
+    // Whether a value on its way to the drive passes the check every value to a drive passes.
+    bool DriveTakesValue(lmx::ParameterId id, const wxString& key, const lm::Variant& value) const;
     void FollowPropertyChange(lmx::ParameterId id, const wxString& key, bool writeToDevice,
                               wxEvtHandler* replyHandler, int replyId);
     void ResetFilenameAndViews();

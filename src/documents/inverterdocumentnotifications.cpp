@@ -176,11 +176,27 @@ bool InverterDocument::KeepSingleDataSet(lmx::ParameterId id, const wxString& ke
     return m_parameters->SetProperty(id, kKeyValue2, value, lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
 }
 
+bool InverterDocument::DriveTakesValue(lmx::ParameterId id, const wxString& key, const lm::Variant& value) const
+{
+    if (IdGroup(id) != kGroupParameters || (key != kKeyValue && key != kKeyValue2))
+        return true;
+    // A parameter that holds a text (a name) is no number to check.
+    if (m_parameters->GetPropertyValue(id, key, lm::Variant()).GetKind() == lm::Variant::kKindText)
+        return true;
+    return m_parameters->CanWriteValue(id, value);
+}
+
 int InverterDocument::SetParameterProperty(uint32_t id, const wxString& key, const lm::Variant& value,
                                            bool writeToDevice, wxEvtHandler* replyHandler, int replyId)
 {
     if (!ConfirmManualControl(id, key, value))
         return 0;
+    // Whatever window wrote it, a value the drive must not get is neither
+    // stored nor sent; the windows of the id show the drive's value again.
+    if (writeToDevice && HasDevicePort() && !DriveTakesValue(id, key, value)) {
+        NotifyParameterChanged(id);
+        return ErrorInvalidValue;
+    }
     // Whether this very edit changed the property: a value that is still
     // waiting to be written stays marked modified, so the state alone cannot tell.
     const lm::Variant before = m_parameters->GetPropertyValue(id, key, lm::Variant());

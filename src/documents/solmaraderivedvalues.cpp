@@ -177,7 +177,12 @@ void SolmaraDocument::DerivedRules::Set(ParameterId id, const wxString& key, con
                                         Collector* collector)
 {
     // A dependent parameter the document does not hold stays missing.
+    const bool edited = m_vector.IsPropertyModified(id, key);
     m_vector.SetProperty(id, key, value, kAssign, collector);
+    // A limit, scale or unit a rule derives is no edit: only the user's changes
+    // mark a parameter modified, so nothing is offered for writing that the user did not change.
+    if (!edited && key != kValue)
+        m_vector.MarkPropertyUnmodified(id, key);
 }
 
 // A tripped drive under manual control must not start again when the trip is

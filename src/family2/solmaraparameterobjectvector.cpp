@@ -68,8 +68,10 @@ constexpr double kOpenLimit = static_cast<double>(FLT_MAX);
 // What the drive's 16-bit word can hold, signed or unsigned.
 constexpr double kLowestWord = -32768;
 constexpr double kHighestWord = 65535;
-// How far from a whole number a scaled value may lie and still be the word's.
-constexpr double kWordTolerance = 1e-6;
+// How far from a whole number a scaled value may lie and still be the word's,
+// relative to it: the few units in the last place that scaling in binary leaves,
+// never a decimal the word does not hold (655.3403 is no 655.34).
+constexpr double kWordTolerance = 16 * DBL_EPSILON;
 
 bool Contains(std::initializer_list<ParameterId> ids, ParameterId id)
 {
@@ -538,7 +540,9 @@ void SolmaraParameterObjectVector::ApplySpeedUnit(ParameterId id, ParameterObjec
     lmx::ParameterObject* object = Find(id);
     if (object == nullptr)
         return;
-    const bool perMinute = GetRatedSpeed() > 0;
+    // Unit and factor come from one decision: whenever the rated values leave the
+    // base factor, the value is in the drive's own Hz steps and says so.
+    const bool perMinute = GetSpeedScalingFactor() != GetBaseSpeedFactor();
     SetProperty(id, kPrec, Variant(int32_t{perMinute ? 0 : 1}), SetMode::AssignOrCreate, nullptr);
     SetProperty(id, kUnit, Variant(perMinute ? L"min" : L"Hz"), SetMode::AssignOrCreate, nullptr);
     // Without the factor of the shown value the drive's raw value is unknown:
@@ -580,7 +584,9 @@ void SolmaraParameterObjectVector::ApplySymmetricLimits(ParameterObjectObserver*
         SetProperty(id, kLimitHi, Variant(limit), SetMode::AssignOrCreate, nullptr);
         if (observer != nullptr)
             observer->OnObjectModified(id, nullptr);
-        MarkUnmodified(id);
+        // Derived limits are no edit; a value the user edited still waits to be written.
+        MarkPropertyUnmodified(id, kLimitLo);
+        MarkPropertyUnmodified(id, kLimitHi);
     }
 }
 

@@ -112,7 +112,7 @@ bool DravonParameterObjectVector::ImportMMIData(const ZSP::MMIRecord& record, lm
 
 void DravonParameterObjectVector::ExportRecordHeader(ParameterId id, ZSP::RecordBase& record) const
 {
-    record.SetIndexWord(GetPropertyULong(id, wxS("index"), 0), GetPropertyUShort(id, wxS("group")),
+    record.SetIndexWord(id & 0xFFFF, GetPropertyUShort(id, wxS("group")),
                         (GetPropertyULong(id, wxS("ucsel"), 0) & 1) != 0);
     record.SetGroupIndex(static_cast<uint8_t>(GetPropertyULong(id, wxS("group_index"), 0)));
     record.SetAccess(GetPropertyULong(id, wxS("pwl_rd"), 0), GetPropertyULong(id, wxS("pwl_wr"), 0),
@@ -122,10 +122,22 @@ void DravonParameterObjectVector::ExportRecordHeader(ParameterId id, ZSP::Record
     record.SetUserName(GetPropertyText(id, wxS("usr_name"), wxString()));
 }
 
+bool DravonParameterObjectVector::IsRecordAddressConsistent(ParameterId id) const
+{
+    const uint32_t index = id & 0xFFFF;
+    if (index >= ZSP::kParameterIndexLimit)
+        return false;
+    if (HasProperty(id, wxS("index")) && GetPropertyLong(id, wxS("index"), -1) != static_cast<int64_t>(index))
+        return false;
+    // The record's group field has five bits.
+    return !HasProperty(id, wxS("group")) || (GetPropertyLong(id, wxS("group"), -1) >= 0 &&
+                                              GetPropertyLong(id, wxS("group"), -1) <= 31);
+}
+
 bool DravonParameterObjectVector::ExportParameter(ParameterId id, ZSP::ParameterRecord& record) const
 {
     record.Clear();
-    if (IdGroup(id) != kParameterType)
+    if (IdGroup(id) != kParameterType || !IsRecordAddressConsistent(id))
         return false;
     ExportRecordHeader(id, record);
     record.SetFloat(ZSP::RecordBase::kLimitLo, GetPropertyFloat(id, wxS("limit_lo"), 0));
@@ -151,7 +163,7 @@ bool DravonParameterObjectVector::FieldHolds(ParameterId id, double value) const
 bool DravonParameterObjectVector::ExportMMIData(ParameterId id, ZSP::MMIRecord& record) const
 {
     record.Clear();
-    if (IdGroup(id) != kMMIType)
+    if (IdGroup(id) != kMMIType || !IsRecordAddressConsistent(id))
         return false;
     ExportRecordHeader(id, record);
     record.SetDword(ZSP::RecordBase::kLimitLo, GetPropertyULong(id, wxS("mmi_limit_lo"), 0));

@@ -30,8 +30,14 @@ public:
     // Parameter and operating-panel (MMI) records of the device protocol.
     bool ImportParameter(const ZSP::ParameterRecord& record, lmx::ParameterObjectObserver* observer);
     bool ImportMMIData(const ZSP::MMIRecord& record, lmx::ParameterObjectObserver* observer);
+    // A record is addressed by the id alone: false (nothing exported) for an id
+    // whose record cannot carry it, see IsRecordAddressConsistent.
     bool ExportParameter(lmx::ParameterId id, ZSP::ParameterRecord& record) const;
     bool ExportMMIData(lmx::ParameterId id, ZSP::MMIRecord& record) const;
+    // Whether the id's record names that very parameter: the index fits the
+    // record's index bits, an "index" property (as files carry it) equals the id's
+    // index, and a "group" property fits the record's group bits.
+    bool IsRecordAddressConsistent(lmx::ParameterId id) const;
     bool CreateParameterFromIndex(uint32_t index, bool markModified);
     bool CreateMMIDataFromIndex(uint32_t index, bool markModified);
     bool CreateParameter(uint32_t idType, uint32_t index, bool markModified) override;

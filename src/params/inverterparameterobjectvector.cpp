@@ -317,7 +317,23 @@ bool InverterParameterObjectVector::CanWriteValue(lmx::ParameterId id, const lm:
                                                   const InverterParameterObjectVector* drive) const
 {
     double number = 0.0;
-    if (!ReadFiniteNumber(value, number) || !FieldHolds(id, number) || !IsWithinLimits(id, number))
+    if (!ReadFiniteNumber(value, number))
+        return false;
+    if (value.GetKind() == lm::Variant::kKindText) {
+        // A text goes on as the number its value type reads from it: converted into
+        // the type the parameter's value has where it goes (the drive's document,
+        // else here; a number for a text), as storing and sending it convert it.
+        // So "10.0" or "0x10" for a whole-number type is refused before anything is written.
+        const InverterParameterObjectVector* holder = drive != nullptr && drive->Exists(id) ? drive : this;
+        const lm::Variant stored = holder->GetPropertyValue(id, kValue, lm::Variant());
+        const bool numberType = !stored.IsNull() && stored.GetKind() != lm::Variant::kKindText;
+        lm::Variant converted(value);
+        if (converted.ChangeType(numberType ? lm::Variant::TypeFromName(lm::Variant::TypeName(stored.GetType()))
+                                            : lm::Variant::kDouble) != lm::Variant::kSuccess ||
+            !ReadFiniteNumber(converted, number))
+            return false;
+    }
+    if (!FieldHolds(id, number) || !IsWithinLimits(id, number))
         return false;
     if (drive == nullptr || drive == this || !drive->Exists(id))
         return true;

@@ -316,6 +316,12 @@ wxString WriteParametersDialog::RefusalOf(uint32_t id)
 
 bool WriteParametersDialog::IsValueHeld(uint32_t id) const
 {
+    // A first-family record is addressed by its id: a file whose "index" names
+    // another parameter is refused rather than written there.
+    const auto* records = dynamic_cast<const DravonParameterObjectVector*>(m_source);
+    if (records != nullptr && (IdGroup(id) == kGroupMMI || IdGroup(id) == kGroupParameter) &&
+        !records->IsRecordAddressConsistent(id))
+        return false;
     if (IdGroup(id) == kGroupMMI) {
         for (const wxChar* key : {wxT("mmi_limit_lo"), wxT("mmi_limit_hi"), wxT("mmi_value_def"), wxT("mmi_value")})
             if (!InverterParameterObjectVector::IsUnsigned32(m_source->GetPropertyValue(id, key, lm::Variant())))

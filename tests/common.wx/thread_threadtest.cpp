@@ -436,6 +436,37 @@ TEST(CommandQueue, ReplaceSameTypeReplacesOnlyTheFirstOfThatClass)
     delete stranger;
 }
 
+namespace {
+
+// A command that names its target replaces only a waiting one for the same target.
+class TargetedCommand : public LoggedCommand {
+public:
+    TargetedCommand(CommandLog& log, int tag, int target) : LoggedCommand(log, tag), m_target(target) {}
+    bool Replaces(const lmx::ThreadCommandProcessor& queued) const override
+    {
+        const auto* other = dynamic_cast<const TargetedCommand*>(&queued);
+        return other != nullptr && other->m_target == m_target;
+    }
+
+private:
+    int m_target;
+};
+
+} // namespace
+
+TEST(CommandQueue, ACommandForAnotherTargetIsNeverReplaced)
+{
+    CommandLog log;
+    lmx::CommandQueue queue;
+    queue.PushBack(new TargetedCommand(log, 1, 100), 50);
+    auto* other = new TargetedCommand(log, 2, 200);
+    EXPECT_FALSE(queue.ReplaceSameType(other));
+    delete other;
+    EXPECT_TRUE(queue.ReplaceSameType(new TargetedCommand(log, 3, 100)));
+    EXPECT_EQ(queue.Count(50), 1u);
+    EXPECT_EQ(TagOf(queue.Pop(50)), 3);
+}
+
 TEST(CommandQueue, ALockHeldElsewhereMakesEveryOperationFailWithoutChange)
 {
     CommandLog log;

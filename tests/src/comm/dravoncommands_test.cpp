@@ -660,6 +660,26 @@ TEST_F(DravonCommandsTest, QueuedCommandsRunOnTheThreadAndAnswerItsHandler)
     EXPECT_EQ(m_document.As<DravonCommandReplyWxEvent>(1).GetArgument(), 3);
 }
 
+// Set-points that wait together: a later one for the same value takes the
+// earlier one's place, so a fast drag sends only the last; one for another value
+// waits behind it, so each value's listener hears its own reply.
+TEST_F(DravonCommandsTest, OnlyASetpointForTheSameValueTakesAWaitingOnesPlace)
+{
+    ASSERT_TRUE(DravonSendSetpoint(m_thread.get(), nullptr, 10.0, 0xD005D));
+    ASSERT_TRUE(DravonSendSetpoint(m_thread.get(), nullptr, 20.0, 0xD0070));
+    ASSERT_TRUE(DravonSendSetpoint(m_thread.get(), nullptr, 30.0, 0xD005D));
+    for (int i = 0; i < 10 && m_thread->RunOnePass(); ++i) {
+    }
+    m_document.Deliver();
+    const std::vector<Exchange> exchanges = Exchanges();
+    ASSERT_EQ(ExchangeNames(), (std::vector<std::string>{"w108", "w108"}));
+    EXPECT_EQ(exchanges[0].payload, LE32(ZSP::FloatToBits(30.0f)));
+    EXPECT_EQ(exchanges[1].payload, LE32(ZSP::FloatToBits(20.0f)));
+    ASSERT_EQ(m_document.Count(), 2u);
+    EXPECT_EQ(m_document.As<DravonSendSetpointReplyWxEvent>(0).GetExtraLong(), 0xD005D);
+    EXPECT_EQ(m_document.As<DravonSendSetpointReplyWxEvent>(1).GetExtraLong(), 0xD0070);
+}
+
 TEST_F(DravonCommandsTest, ValueListsAskForTheErrorHistoryAndEveryParameter)
 {
     struct Case {

@@ -361,6 +361,37 @@ const LostFlashReplyCase kLostFlashReplyCases[] = {
 INSTANTIATE_TEST_SUITE_P(Flash, ZspConnectionLostFlashReply, testing::ValuesIn(kLostFlashReplyCases),
                          [](const testing::TestParamInfo<LostFlashReplyCase>& info) { return std::string(info.param.name); });
 
+// A port is named by its whole number: neither COM123 nor a number that
+// wraps to 23 reaches the drive on COM23, which only COM23 itself reaches.
+TEST(ZspConnectionPort, APortNumberIsTakenWholeAndNeverReachesAnotherDrive)
+{
+    FakeDrive drive;
+    ASSERT_TRUE(drive.StartPty(23));
+    drive.AddBusAddress({});
+    drive.SetPassphrase(ZSP::Connection::kPassphrase);
+    drive.SetTable(2, BoardIdentification(1));
+    drive.SetTable(89, VersionRecord(0x0310));
+    drive.SetTable(179, {1});
+    struct Case {
+        const char* port;
+        int result;
+    };
+    const Case cases[] = {
+        {"serial.zsp:COM123", CommResult::kCannotOpenPort},
+        {"serial.zsp:COM4294967319", CommResult::kCannotOpenPort},
+        {"serial.zsp:COM23", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        drive.ClearLog();
+        ZSP::Connection connection;
+        EXPECT_EQ(connection.ConnectTo(DevicePort(wxString(c.port))), c.result);
+        EXPECT_EQ(drive.LoggedIn(), c.result == 0);
+        EXPECT_EQ(drive.Requests().empty(), c.result != 0);
+        connection.Close();
+    }
+}
+
 TEST(ZspConnectionPort, TcpAlwaysUsesTheDrivesFixedPort)
 {
     // Port 80 is reached in a network namespace of this test's own.

@@ -91,6 +91,8 @@ void RunRuleCase(const RuleCase& c)
     doc.UpdateParameterProperties(c.values.back().first);
     for (const Expected& e : c.expected)
         EXPECT_DOUBLE_EQ(doc.Get(e.id, e.key), e.value) << std::hex << "0x" << e.id << " " << wxString(e.key);
+    // What a rule derives is no edit: nothing is offered for writing.
+    EXPECT_FALSE(doc.HasModifiedParameters());
 }
 
 class SolmaraDerivedValues : public testing::Test {
@@ -194,18 +196,19 @@ TEST_F(SolmaraDerivedValues, TheSetpointTakesTheSpeedUnit)
         bool isE;
         ParameterId ratedSpeed;
         double speed;
+        double frequency;
         const char* unit;
     };
+    // A rated frequency of 0 leaves the drive's Hz steps: the unit says Hz then too.
     const Row rows[] = {
-        {false, 0x2000A, 1450, "min"},
-        {false, 0x2000A, 0, "Hz"},
-        {true, 0x2006E, 1450, "min"},
-        {true, 0x2006E, 0, "Hz"},
+        {false, 0x2000A, 1450, 50, "min"}, {false, 0x2000A, 0, 50, "Hz"}, {false, 0x2000A, 1450, 0, "Hz"},
+        {true, 0x2006E, 1450, 50, "min"},  {true, 0x2006E, 0, 50, "Hz"},  {true, 0x2006E, 1450, 0, "Hz"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.isE << " " << row.speed);
+        SCOPED_TRACE(testing::Message() << row.isE << " " << row.speed << " " << row.frequency);
         DerivedDocument doc(row.isE);
         doc.CreateAll({0xD005D, row.isE ? 0x20065u : 0x20001u});
+        doc.SetValue(row.isE ? 0x2006Du : 0x20009u, row.frequency);
         doc.SetValue(row.ratedSpeed, row.speed);
         doc.UpdateParameterProperties(row.ratedSpeed);
         EXPECT_EQ(doc.Text(0xD005D, L"unit"), row.unit);
@@ -442,6 +445,25 @@ TEST_F(SolmaraDerivedValues, AGroupLevelKeepsAnEditedValue)
     EXPECT_FALSE(doc.IsPropertyModified(0x20301, L"pwl_wr"));
     EXPECT_TRUE(doc.IsPropertyModified(0x20301, L"value"));
     EXPECT_EQ(doc.GetPropertyLong(0x60301, L"pwl_rd", -1), -1);
+}
+
+// Limits a rule derives stay clean and leave a value the user edited waiting
+// to be written, on the limited parameters and the set-points alike.
+TEST_F(SolmaraDerivedValues, ADerivedLimitKeepsAnEditedValue)
+{
+    DerivedDocument doc(true);
+    doc.CreateAll(kEDependents);
+    doc.EditValue(0x200D1, 20);
+    doc.EditValue(0x200C9, 30);
+    doc.SetValue(0x20065, 60);
+    doc.UpdateParameterProperties(0x20065);
+    for (const ParameterId id : {0x200D1u, 0x200C9u}) {
+        SCOPED_TRACE(id);
+        EXPECT_DOUBLE_EQ(doc.Get(id, L"limit_hi"), 60);
+        EXPECT_FALSE(doc.IsPropertyModified(id, L"limit_hi"));
+        EXPECT_TRUE(doc.IsPropertyModified(id, L"value"));
+    }
+    EXPECT_FALSE(doc.IsPropertyModified(0x20066, L"limit_hi"));
 }
 
 // A tripped drive (state word 2) whose setpoint is under manual override gets

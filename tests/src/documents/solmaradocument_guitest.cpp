@@ -172,10 +172,15 @@ TEST_F(SolmaraDriveOpenedByPort, EachVariantGoesOnlineThroughTheFramesReadDialog
         EXPECT_NE(document->GetPropertyText(0x50006, wxT("value"), wxString()), wxString());
         EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
         lmtest::SaveScreenshot(m_frame, wxString::FromUTF8(row.screenshot));
-        // Closing the online drive without changed parameters asks only about the file.
+        // A drive that was only read holds no edits: the limits its rules derived
+        // are none, so closing asks only about the file, never to write the drive.
+        EXPECT_FALSE(document->HasModifiedParameters());
         m_messages.SetAnswer(wxID_CLOSE);
         m_manager->CloseDocuments(true);
         Settle();
+        ASSERT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
+        EXPECT_FALSE(m_messages.LastMessage().StartsWith(wxT("There are changed parameters")))
+            << m_messages.LastMessage();
         m_messages.SetAnswer(0);
         m_messages.Clear();
     }

@@ -248,6 +248,43 @@ TEST_F(SolmaraOperations, AValueTheWordCannotHoldIsNotWritten)
     }
 }
 
+// An edit the drive's word cannot hold is refused on the document's write path:
+// nothing is sent, the stored value stays the drive's and is not marked as an
+// edit waiting to be written; a value the word holds is sent.
+TEST_F(SolmaraOperations, AnEditTheWordCannotHoldIsNeitherStoredNorSent)
+{
+    struct Row {
+        const char* what;
+        double value;
+        int result;
+        Lines sent;
+    };
+    const Row rows[] = {
+        {"a fraction of a whole-number word", 2.5, InverterDocument::ErrorInvalidValue, {}},
+        {"beyond the limits, no entry of its table", 12.0, InverterDocument::ErrorInvalidValue, {}},
+        {"beyond the word", 70000.0, InverterDocument::ErrorInvalidValue, {}},
+        {"a value the word holds", 2.0, 0, {"WriteSingleParameterToDrive(1,5,0,2)"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        OperationsDocument document;
+        Connect(document);
+        document.SetAutoWrite(true);
+        SetValue(document, kParameter, kValue, lm::Variant(3.0));
+        document.GetParameterVector()->MarkPropertyUnmodified(kParameter, kValue);
+        int result = -1;
+        const Lines sent = SentBy(document, [&] {
+            result = document.SetParameterProperty(kParameter, kValue, lm::Variant(row.value), true, nullptr, 0);
+        });
+        EXPECT_EQ(result, row.result);
+        EXPECT_EQ(sent, row.sent);
+        if (row.result != 0) {
+            EXPECT_DOUBLE_EQ(document.GetPropertyDouble(kParameter, kValue, -1), 3.0);
+            EXPECT_FALSE(document.IsPropertyModified(kParameter, kValue));
+        }
+    }
+}
+
 // A command that is not queued (no thread) leaves its value marked as not written.
 TEST_F(SolmaraOperations, ACommandNotQueuedMarksItsValueModified)
 {

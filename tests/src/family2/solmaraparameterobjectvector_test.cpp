@@ -443,6 +443,12 @@ TEST_F(SolmaraVector, EncodeValueRefusesWhatTheWordCannotHoldExactly)
         {"below the lower limit 0", 0x20037, -0.05, 2, 0.0, 655.35, false, 0},
         {"above the upper limit", 0x20027, 500.5, 1, -500.0, 500.0, false, 0},
         {"a second decimal in a one-decimal word", 0x20003, 2.55, 1, 0.0, 6000.0, false, 0},
+        // Only binary rounding is absorbed, never a small decimal the word does not hold.
+        {"four decimals near the top of a two-decimal word", 0x20037, 655.3403, 2, 0.0, 655.35, false, 0},
+        {"a third decimal in a one-decimal word", 0x20003, 6000.004, 1, 0.0, 6553.5, false, 0},
+        {"a third decimal in a two-decimal word", 0x20037, 100.004, 2, 0.0, 655.35, false, 0},
+        {"two decimals the word holds", 0x20037, 655.34, 2, 0.0, 655.35, true, 65534},
+        {"one decimal at the upper limit", 0x20003, 6000.0, 1, 0.0, 6000.0, true, 60000},
         {"a negative value the limits allow", 0x20027, -0.05, 2, -5.0, 5.0, true, 0xFFFB},
         {"at the upper limit", 0x20037, 655.35, 2, 0.0, 655.35, true, 65535},
         {"one decimal the word holds", 0x20003, 2.5, 1, 0.0, 6000.0, true, 25},
@@ -582,11 +588,17 @@ TEST_F(SolmaraVector, SpeedFactorNeverDividesByZero)
          1.0 / 60 * 60 / (int64_t{std::numeric_limits<int32_t>::max()} * 60)},
         {"negative speed", Variant(int32_t(50)), Variant(-1500.0), 1.0 / 60},
     };
+    Decode(false, 0x20014, {3000, 6000, -6000, 0, 0, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetValue(0x20009, c.frequency);
         SetValue(0x2000A, c.speed);
         EXPECT_DOUBLE_EQ(m_vector.GetSpeedScalingFactor(), c.factor);
+        // The unit says what the factor means: Hz steps whenever it is the base factor.
+        m_vector.ApplySpeedUnits(nullptr);
+        const bool base = c.factor == 1.0 / 60;
+        EXPECT_EQ(m_vector.GetPropertyText(0x20014, wxS("unit"), wxString()), base ? wxS("Hz") : wxS("min"));
+        EXPECT_EQ(m_vector.GetPropertyLong(0x20014, wxS("prec"), -1), base ? 1 : 0);
     }
 }
 

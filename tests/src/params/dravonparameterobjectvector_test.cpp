@@ -116,6 +116,44 @@ TEST(DravonRecords, ExportOfTheWrongIdTypeGivesTheClearedRecord)
     EXPECT_TRUE(SameBytes(mmi, ZSP::MMIRecord()));
 }
 
+// A record is addressed by its id: without an "index" the id gives it, and a
+// file's "index" or group that cannot name the id's record exports nothing.
+TEST(DravonRecords, TheRecordIsAddressedByTheIdAlone)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* key; // removed when value is null
+        lm::Variant value;
+        bool exported;
+    };
+    const Case cases[] = {
+        {"no index property", L"index", lm::Variant(), true},
+        {"the index of another parameter", L"index", lm::Variant(int32_t{20}), false},
+        {"a group beyond five bits", L"group", lm::Variant(int32_t{32}), false},
+        {"a negative group", L"group", lm::Variant(int32_t{-1}), false},
+        {"the highest group", L"group", lm::Variant(int32_t{31}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DravonParameterObjectVector vector;
+        vector.ImportParameter(MakeParameterRecord(21, L"rpm", 5.0f, 5.0f), nullptr);
+        vector.RemoveProperty(0x20015, c.key);
+        if (!c.value.IsNull())
+            vector.SetProperty(0x20015, c.key, c.value, SetMode::AssignOrCreate, nullptr);
+        EXPECT_EQ(vector.IsRecordAddressConsistent(0x20015), c.exported);
+        ZSP::ParameterRecord exported;
+        EXPECT_EQ(vector.ExportParameter(0x20015, exported), c.exported);
+        if (c.exported) {
+            EXPECT_EQ(exported.GetIndex(), 21u);
+        }
+    }
+    // An id beyond the record's ten index bits has no record.
+    DravonParameterObjectVector vector;
+    vector.CreateAndSetProperty(0x20400, wxS("value"), lm::Variant(1.0), SetMode::ConvertOrCreate, nullptr);
+    ZSP::ParameterRecord exported;
+    EXPECT_FALSE(vector.ExportParameter(0x20400, exported));
+}
+
 TEST(DravonRecords, CreationByIndex)
 {
     DravonParameterObjectVector vector;

@@ -547,6 +547,55 @@ TEST_F(WriteDialogTest, ADocumentsDriveGetsEachValueOnce)
     EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 }
 
+// A value from a file goes to a connected document's drive only as the number
+// the document's value type reads from it: a text that a whole-number type does
+// not read is refused before the first parameter is sent, naming the parameter.
+TEST_F(WriteDialogTest, ATextTheDocumentsWholeNumberTypeCannotReadWritesNothing)
+{
+    using Mode = lmx::PropertyMap::SetMode;
+    constexpr uint32_t kWhole = 0x2000F;
+    struct Case {
+        const wchar_t* text;
+        bool sent;
+    };
+    const Case cases[] = {{L"10.0", false}, {L"1e1", false}, {L"0x10", false}, {L"10", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.text));
+        messages.Clear();
+        auto* held = new SolmaraParameterObjectVector;
+        held->CreateAndSetProperty(0x20009, wxT("value"), lm::Variant(1.0), Mode::ConvertOrCreate, nullptr);
+        held->CreateAndSetProperty(kWhole, wxT("value"), lm::Variant(int32_t{1}), Mode::ConvertOrCreate, nullptr);
+        SolmaraParameterObjectVector values;
+        values.CreateAndSetProperty(0x20009, wxT("value"), lm::Variant(5.0), Mode::ConvertOrCreate, nullptr);
+        values.CreateAndSetProperty(kWhole, wxT("value"), lm::Variant(c.text), Mode::ConvertOrCreate, nullptr);
+        lmtest::TestFamilyDocument doc(held);
+        doc.answers.solmara = true;
+        doc.answers.solmaraStandard = true;
+        doc.answers.comThread = true;
+        doc.answers.connected = true;
+        doc.SetDevicePort(DevicePort(wxT("serial.axleassist:COM1[1]")));
+        zsptest::SolmaraProbe probe;
+        VersionDrive drive(probe, {});
+        WriteParametersDialog dialog(frame, &values, &doc, &probe, 1, 0);
+        dialog.GetIdList() = {0x20009, kWhole};
+        const int result = dialog.ShowModal();
+        if (c.sent) {
+            EXPECT_EQ(result, wxID_OK);
+            EXPECT_EQ(drive.sent, (std::vector<uint32_t>{0x20009, kWhole}));
+            EXPECT_EQ(held->GetPropertyLong(kWhole, wxT("value"), 0), 10);
+            EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+            continue;
+        }
+        EXPECT_EQ(result, wxID_CANCEL);
+        EXPECT_TRUE(drive.sent.empty()) << drive.sent.size() << " sent";
+        EXPECT_EQ(held->GetPropertyLong(kWhole, wxT("value"), 0), 1);
+        ASSERT_EQ(messages.Count(), 1u) << messages.LastMessage();
+        EXPECT_TRUE(messages.LastMessage().Contains(InverterDocument::GetErrorText(
+            InverterDocument::ErrorInvalidValue, InverterDocument::GetParameterName(&values, kWhole))))
+            << messages.LastMessage();
+    }
+}
+
 // On a connection of its own a second-family drive is checked, asked for its
 // version and written through the drive-support library; the document's
 // drive gets its two leading parameters first.
@@ -721,6 +770,10 @@ TEST_F(WriteDialogTest, ADownloadWritesNothingWhenOneValueCannotGoToTheDrive)
         {"a panel value below 0", 0xE0003, L"mmi_value", lm::Variant(-5.0), {}, std::nullopt},
         {"a panel value beyond 32 bits", 0xE0003, L"mmi_value", lm::Variant(5e9), {}, std::nullopt},
         {"a panel value that is text", 0xE0003, L"mmi_value", lm::Variant(L"five"), {}, std::nullopt},
+        // A record goes where its id says; a file's other fields never redirect it.
+        {"an index that names another parameter", 0x20015, L"index", lm::Variant(int32_t{20}), {}, std::nullopt},
+        {"a group beyond the record's five bits", 0x20015, L"group", lm::Variant(int32_t{33}), {}, std::nullopt},
+        {"a panel index that names another entry", 0xE0003, L"index", lm::Variant(int32_t{4}), {}, std::nullopt},
         {"the highest address", 0x20015, L"value", lm::Variant(4294967295.0), {{L"unit", ipv4}}, 0xFFFFFFFFu},
         {"a value at its upper limit", 0x20015, L"value", lm::Variant(10.0),
          {{L"limit_lo", lm::Variant(0.0)}, {L"limit_hi", lm::Variant(10.0)}}, FloatBits(10.0f)},

@@ -4,6 +4,9 @@
 // answers, the write replies, the id lists and the oscilloscope commands.
 #include "src/documents/solmaradevicedocument.h"
 
+#include "src/comm/invertercommand.h"
+#include "src/documents/stopdelivery.h"
+
 #include "common.wx/lmxscopedata.h"
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmarareplyevents.h"
@@ -22,6 +25,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -413,6 +417,40 @@ TEST_F(SolmaraOperations, TheDriveIsStoppedWhileInControlThenReleasedAndNothingS
         std::function<void(HandWorkedDrive&)> arrange;
         std::function<void(HandWorkedDrive&)> act;
         Lines received;
+        // The boxes shown while control ends; -1: not looked at.
+        int messages = -1;
+    };
+    auto* hold = Sim<decltype(AxSim_Hold)>("AxSim_Hold");
+    auto* waitForHeld = Sim<decltype(AxSim_WaitForHeldCall)>("AxSim_WaitForHeldCall");
+    std::thread releaser;
+    std::unique_ptr<HandWorkedDrive> other;
+    // The library holds a call for heldMs of the time the close waits by, a
+    // clock that runs twenty times as fast as the real one.
+    const auto holdFor = [&](const char* function, int heldMs) {
+        constexpr int kSpeed = 20;
+        stopdelivery::SetClock([] {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() * kSpeed;
+        });
+        ASSERT_EQ(waitForHeld(function, 2000), 1);
+        releaser = std::thread([hold, function, realMs = heldMs / kSpeed] {
+            wxMilliSleep(static_cast<unsigned long>(realMs));
+            hold(function, 0);
+        });
+    };
+    // The user's new set-point is held in the library while control ends.
+    const auto setpointHeld = [&](HandWorkedDrive& d) {
+        ASSERT_EQ(hold("SetDriveSpeedRef", 1), 0);
+        EXPECT_EQ(d.Edit(kIdSetpoint, kValue, lm::Variant(40.0)), 0);
+        holdFor("SetDriveSpeedRef", 6000);
+    };
+    // The E drive at address 2 on the same bus holds a read of its status.
+    const auto otherDriveHeld = [&] {
+        other = std::make_unique<HandWorkedDrive>();
+        Connect(*other->document, 2);
+        ASSERT_EQ(hold("ReadDriveStatus", 1), 0);
+        ASSERT_TRUE(QueueValueRequest(other->document->GetComThread(), kIdStateWord, 0));
+        holdFor("ReadDriveStatus", 6000);
     };
     const Lines stop{"StopDrive(1,2)"};
     const Lines stopThenClose{"StopDrive(1,2)", "DisableCommunication()"};
@@ -448,6 +486,31 @@ TEST_F(SolmaraOperations, TheDriveIsStoppedWhileInControlThenReleasedAndNothingS
              EXPECT_EQ(d.Edit(kIdSetpoint, kOverride, lm::Variant(true)), 0);
          },
          {"SetDriveSpeedRef(1,2,0)"}},
+        // Control ends while a call takes longer than a close used to wait.
+        {"closing while the set-point call takes 6 s", "motor run by hand", runByHand,
+         [&](HandWorkedDrive& d) {
+             setpointHeld(d);
+             d.document.reset();
+         },
+         {"SetDriveSpeedRef(1,2,80)", "StopDrive(1,2)", "DisableCommunication()"}, 0},
+        {"a deliberate disconnect while the set-point call takes 6 s", "motor run by hand", runByHand,
+         [&](HandWorkedDrive& d) {
+             setpointHeld(d);
+             d.document->Disconnect();
+         },
+         {"SetDriveSpeedRef(1,2,80)", "StopDrive(1,2)", "DisableCommunication()"}, 0},
+        {"ending the program while the set-point call takes 6 s", "motor run by hand", runByHand,
+         [&](HandWorkedDrive& d) {
+             setpointHeld(d);
+             d.Exit();
+         },
+         {"SetDriveSpeedRef(1,2,80)", "StopDrive(1,2)", "DisableCommunication()"}, 0},
+        {"closing while the other drive on the bus holds a call for 6 s", "motor run by hand", runByHand,
+         [&](HandWorkedDrive& d) {
+             otherDriveHeld();
+             d.document.reset();
+         },
+         {"StopDrive(1,2)"}, 0},
     };
     auto* readStatus = Sim<int32_t(int32_t, int32_t, uint8_t*)>("ReadDriveStatus");
     for (const Row& row : rows) {
@@ -462,9 +525,18 @@ TEST_F(SolmaraOperations, TheDriveIsStoppedWhileInControlThenReleasedAndNothingS
         row.arrange(drive);
         CommandsSoFar(*drive.document);
         Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
+        const size_t messagesBefore = m_messages.Count();
         row.act(drive);
+        if (releaser.joinable())
+            releaser.join();
+        stopdelivery::ResetClock();
         const Lines received = drive.document ? CommandsSoFar(*drive.document) : DriveCommands();
         EXPECT_EQ(received, row.received);
+        if (row.messages >= 0) {
+            EXPECT_EQ(m_messages.Count() - messagesBefore, static_cast<size_t>(row.messages))
+                << m_messages.LastMessage();
+        }
+        other.reset();
         // The stand-in's own state word, read over a link of the test's own when the document closed its link.
         uint8_t status[64] = {};
         int32_t read = readStatus(1, 2, status);

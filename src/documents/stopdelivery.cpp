@@ -24,6 +24,9 @@ lmx::ResText g_textWaiting(wxT("ManualControl"), wxT("waiting for stop"),
 lmx::ResText g_textNotDelivered(wxT("ManualControl"), wxT("stop not delivered"),
                                 wxT("The stop could not be delivered to the drive $1. The drive may still be "
                                     "running: check it and stop it at the drive."));
+lmx::ResText g_textLostUnderControl(wxT("ManualControl"), wxT("lost under control"),
+                                    wxT("The link to the drive $1 was lost while the PC controlled it. The drive "
+                                        "may still be running: check it and stop it at the drive."));
 
 void Report(const wxString& text)
 {
@@ -94,6 +97,11 @@ bool WaitFor(const InverterComThread& thread, const InverterComThread::Delivery&
 void ReportNotDelivered(const wxString& driveName)
 {
     Report(g_textNotDelivered.Format(driveName));
+}
+
+void ReportLostUnderControl(const wxString& driveName)
+{
+    Report(g_textLostUnderControl.Format(driveName));
 }
 
 } // namespace stopdelivery

@@ -32,5 +32,7 @@ bool WaitFor(const InverterComThread& thread, const InverterComThread::Delivery&
 // The drive, named as the user knows it, may still be running: a box, or in a
 // batch run a console line and the exit code 1.
 void ReportNotDelivered(const wxString& driveName);
+// The same for a link lost while the program controlled the drive.
+void ReportLostUnderControl(const wxString& driveName);
 
 } // namespace stopdelivery

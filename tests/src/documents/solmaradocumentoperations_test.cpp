@@ -6,6 +6,7 @@
 
 #include "src/comm/invertercommand.h"
 #include "src/documents/stopdelivery.h"
+#include "src/family2/solmaraconnection.h"
 
 #include "common.wx/lmxscopedata.h"
 #include "src/family2/solmaracommands.h"
@@ -548,6 +549,59 @@ TEST_F(SolmaraOperations, TheDriveIsStoppedWhileInControlThenReleasedAndNothingS
         ASSERT_EQ(read, 0);
         EXPECT_NE(status[0], 1) << "the motor still runs";
     }
+}
+
+// A drive that stops answering is lost after a short run of unanswered calls,
+// as a first-family link is: the document no longer shows it online, says so
+// when the PC controlled it, and reads it again once it answers. A single
+// reply lost on the bus keeps the link.
+TEST_F(SolmaraOperations, ADriveThatStopsAnsweringIsShownNotOnlineAndReadAgainWhenBack)
+{
+    auto* forceResult = Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult");
+    auto* setPresent = Sim<decltype(AxSim_SetDrivePresent)>("AxSim_SetDrivePresent");
+    constexpr int32_t kNoDriveAnswers = 5;
+    HandWorkedDrive drive;
+    Connect(*drive.document);
+    drive.document->SetManualControlConfirmed();
+    SetSpeedFactor(*drive.document, 1500);
+    SetControl(*drive.document, kIdSetpoint, lm::Variant(0.0), false);
+    SetControl(*drive.document, kIdRunCommand, lm::Variant(false), false);
+    drive.RunByHand();
+    CommandsSoFar(*drive.document);
+    // One refresh of the drive's state word (or, without a link, the connect
+    // it starts), its reply delivered.
+    auto* calls = Sim<decltype(AxSim_GetCallCount)>("AxSim_GetCallCount");
+    const auto driveCalls = [calls] { return calls("ReadDriveStatus") + calls("ReadDriveID"); };
+    const auto refresh = [&] {
+        const int32_t before = driveCalls();
+        ASSERT_TRUE(QueueValueRequest(drive.document->GetComThread(), kIdStateWord, 0));
+        ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return driveCalls() > before; }));
+        wxMilliSleep(20);
+        lmtest::DeliverPosted();
+    };
+
+    // Unanswered calls one short of the run that counts as a lost link.
+    ASSERT_EQ(forceResult("ReadDriveStatus", kNoDriveAnswers, Solmara::Connection::kNoAnswersForLostLink - 1), 0);
+    for (int i = 0; i < Solmara::Connection::kNoAnswersForLostLink; ++i)
+        refresh();
+    EXPECT_TRUE(drive.document->IsConnected());
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+
+    // The drive goes away while it runs on the program's command.
+    ASSERT_EQ(setPresent(1, 0), 0);
+    for (int i = 0; i < Solmara::Connection::kNoAnswersForLostLink; ++i)
+        refresh();
+    EXPECT_TRUE(lmtest::DeliverPostedUntil([&] { return !drive.document->IsConnected(); }));
+    EXPECT_EQ(drive.document->GetConnectionState(), InverterDocument::StateReady);
+    ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return m_messages.Count() > 0; }));
+    EXPECT_EQ(m_messages.Count(), 1u);
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("may still be running"))) << m_messages.LastMessage();
+
+    // Back again: the next refresh connects anew and reads it.
+    ASSERT_EQ(setPresent(1, 1), 0);
+    refresh();
+    EXPECT_TRUE(lmtest::DeliverPostedUntil([&] { return drive.document->IsConnected(); }));
+    EXPECT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
 }
 
 // The user presses Stop while the thread still sends the set-point, and a

@@ -6,6 +6,7 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -14,6 +15,13 @@ long DoubleClickMs()
 {
     const int metric = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
     return metric > 0 ? metric : 500;
+}
+
+// How far apart the two presses of a double click may lie.
+int DoubleClickDistance()
+{
+    const int metric = wxSystemSettings::GetMetric(wxSYS_DCLICK_X);
+    return metric > 0 ? metric : 5;
 }
 
 // Sees every press and key of the program: which keys are down and when the
@@ -33,7 +41,7 @@ public:
 
     void Add(FreshInputGate* gate) { m_gates.push_back(gate); }
     void Remove(FreshInputGate* gate) { m_gates.erase(std::remove(m_gates.begin(), m_gates.end(), gate), m_gates.end()); }
-    const std::optional<long>& LastPress() const { return m_lastPress; }
+    const std::optional<FreshInputGate::Press>& LastPress() const { return m_lastPress; }
     const std::set<int>& KeysDown() const { return m_keysDown; }
 
     int FilterEvent(wxEvent& event) override
@@ -43,10 +51,14 @@ public:
             return Event_Skip;
         auto* target = dynamic_cast<wxWindow*>(event.GetEventObject());
         if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) {
-            const long timestamp = event.GetTimestamp();
-            if (AnyStale([&](FreshInputGate& gate) { return gate.JudgePress(target, timestamp); }))
+            FreshInputGate::Press press;
+            press.timestamp = event.GetTimestamp();
+            press.position = static_cast<wxMouseEvent&>(event).GetPosition();
+            if (target != nullptr)
+                press.position = target->ClientToScreen(press.position);
+            if (AnyStale([&](FreshInputGate& gate) { return gate.JudgePress(target, press); }))
                 return Event_Processed;
-            m_lastPress = timestamp;
+            m_lastPress = press;
         } else if (type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN) {
             const int key = static_cast<wxKeyEvent&>(event).GetKeyCode();
             if (AnyStale([&](FreshInputGate& gate) { return gate.JudgeKey(target, key); }))
@@ -73,7 +85,7 @@ private:
     }
 
     std::vector<FreshInputGate*> m_gates;
-    std::optional<long> m_lastPress;
+    std::optional<FreshInputGate::Press> m_lastPress;
     std::set<int> m_keysDown;
 };
 
@@ -105,11 +117,17 @@ void FreshInputGate::Open()
     m_staleKeys.clear();
 }
 
-FreshInputGate::Verdict FreshInputGate::JudgePress(wxWindow* target, long timestamp)
+FreshInputGate::Verdict FreshInputGate::JudgePress(wxWindow* target, const Press& press)
 {
     if (!m_guarding || !Covers(target))
         return Verdict::NotMine;
-    return Judged(m_pressBeforeGuard.has_value() && timestamp - *m_pressBeforeGuard < DoubleClickMs());
+    if (!m_pressBeforeGuard.has_value())
+        return Judged(false);
+    const Press& before = *m_pressBeforeGuard;
+    const wxPoint apart = press.position - before.position;
+    const int distance = DoubleClickDistance();
+    return Judged(press.timestamp - before.timestamp < DoubleClickMs() && std::abs(apart.x) <= distance &&
+                  std::abs(apart.y) <= distance);
 }
 
 FreshInputGate::Verdict FreshInputGate::JudgeKey(wxWindow* target, int key)

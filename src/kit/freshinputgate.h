@@ -1,10 +1,12 @@
 // A control that can start a motor acts only on input that began after it was
 // shown enabled. Input that began before is stale for it: the second press of
-// a double click whose first press came before, and the repeats of a key held
-// down since before. Stale input is swallowed before any window sees it, so a
+// a double click whose first press came before (as quick and as near as a
+// double click), and the repeats of a key held down since before. Stale input is swallowed before any window sees it, so a
 // start that appears under the pointer or the keyboard focus (in the place of
 // a stop just pressed, or of a page's Next) does not act on it.
 #pragma once
+
+#include <wx/gdicmn.h>
 
 #include <optional>
 #include <set>
@@ -32,7 +34,12 @@ public:
     // How the gate judges one piece of input; used by the program's input
     // watcher, which sees every press and key of every window.
     enum class Verdict { NotMine, Fresh, Stale };
-    Verdict JudgePress(wxWindow* target, long timestamp);
+    // A press at the screen position.
+    struct Press {
+        long timestamp = 0;
+        wxPoint position;
+    };
+    Verdict JudgePress(wxWindow* target, const Press& press);
     Verdict JudgeKey(wxWindow* target, int key);
     void KeyReleased(int key) { m_staleKeys.erase(key); }
 
@@ -43,6 +50,6 @@ private:
     wxWindow* m_scope;
     bool m_guarding = false;
     bool m_staleSeen = false;
-    std::optional<long> m_pressBeforeGuard;
+    std::optional<Press> m_pressBeforeGuard;
     std::set<int> m_staleKeys;
 };

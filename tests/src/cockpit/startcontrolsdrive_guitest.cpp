@@ -193,10 +193,13 @@ TEST_P(StartControlsOnADrive, EnterHeldOnStopNeverStartsTheMotorAgain)
     StartByHand(control);
     wxToggleButton* stop = control.stop(*this);
     ASSERT_TRUE(stop->IsEnabled());
+    // Without a window manager the keys go to the window under the pointer.
+    wxUIActionSimulator input;
+    const wxRect rect = frame->GetScreenRect();
+    input.MouseMove(rect.GetLeft() + 5, rect.GetBottom() - 5);
     stop->SetFocus();
     lmtest::DispatchXEvents();
 
-    wxUIActionSimulator input;
     input.KeyDown(WXK_RETURN);
     ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return control.start(*this)->IsEnabled(); }));
     for (int repeat = 0; repeat < 8; ++repeat) {

@@ -71,6 +71,8 @@ protected:
 
 TEST_F(FreshInputGateTest, AKeyHeldSinceBeforeTheGuardNeverReachesTheStart)
 {
+    // Without a window manager the keys go to the window under the pointer.
+    PointAt(start);
     start->SetFocus();
     lmtest::DispatchXEvents();
     input.KeyDown(WXK_RETURN);
@@ -93,6 +95,7 @@ TEST_F(FreshInputGateTest, AKeyHeldSinceBeforeTheGuardNeverReachesTheStart)
 
 TEST_F(FreshInputGateTest, AKeyHeldForAnotherWindowPasses)
 {
+    PointAt(other);
     other->SetFocus();
     lmtest::DispatchXEvents();
     input.KeyDown(WXK_RETURN);
@@ -125,6 +128,20 @@ TEST_F(FreshInputGateTest, TheSecondPressOfADoubleClickBegunBeforeNeverReachesTh
     AWhile();
     input.MouseClick();
     EXPECT_TRUE(lmtest::DispatchXEventsUntil([&] { return starts == 2; })) << starts;
+}
+
+// Two quick presses far apart are two clicks, not a double click.
+TEST_F(FreshInputGateTest, AQuickClickElsewhereAfterTheGuardActs)
+{
+    PointAt(other);
+    input.MouseClick();
+    lmtest::DispatchXEventsUntil([&] { return others == 1; });
+    ASSERT_EQ(others, 1);
+    gate->Guard();
+    PointAt(start);
+    input.MouseClick();
+    EXPECT_TRUE(lmtest::DispatchXEventsUntil([&] { return starts == 1; })) << starts;
+    EXPECT_FALSE(gate->SawStaleInput());
 }
 
 TEST_F(FreshInputGateTest, AnOpenGateLetsEverythingThrough)

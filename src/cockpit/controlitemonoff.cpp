@@ -3,6 +3,7 @@
 #include "src/cockpit/controlitemfactory.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
+#include "src/kit/freshinputgate.h"
 #include "src/kit/menutexts.h"
 
 #include "common.wx/lmxcheckbox.h"
@@ -110,6 +111,9 @@ void ShowGuardedError(bool& boxOpen, wxWindow& parent, const wxString& text)
     boxOpen = false;
 }
 
+StartStopPair::StartStopPair() = default;
+StartStopPair::~StartStopPair() = default;
+
 void StartStopPair::Create(wxWindow* parent)
 {
     Create(parent, kStartId, kStopId, g_textStart.GetText(), g_textStop.GetText());
@@ -122,6 +126,9 @@ void StartStopPair::Create(wxWindow* parent, int startId, int stopId, const wxSt
                                  wxDefaultValidator, wxT("check"));
     m_stop = new wxToggleButton(parent, stopId, stopLabel, wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, wxT("check"));
+    // Start is shown enabled from here.
+    m_startGate = std::make_unique<FreshInputGate>(m_start);
+    m_startGate->Guard();
 }
 
 void StartStopPair::AddTo(wxSizer* row, int columnWidth, int labelWidth)
@@ -133,6 +140,8 @@ void StartStopPair::AddTo(wxSizer* row, int columnWidth, int labelWidth)
 
 void StartStopPair::ShowRunState(bool on)
 {
+    if (!on && !m_start->IsEnabled())
+        m_startGate->Guard();
     m_stop->SetValue(!on);
     m_stop->Enable(on);
     m_start->SetValue(on);
@@ -306,7 +315,6 @@ void ControlItemPCOnOff::OnStart(wxCommandEvent&)
 void ControlItemPCOnOff::OnStop(wxCommandEvent&)
 {
     ShowRunState(false);
-    m_buttons.GetStart()->SetFocus();
     WriteRunRequest(false);
 }
 

@@ -9,6 +9,9 @@
 
 #include "src/cockpit/controlitem.h"
 
+#include <memory>
+
+class FreshInputGate;
 class wxSizer;
 class wxStaticText;
 class wxToggleButton;
@@ -60,11 +63,19 @@ void ShowGuardedParameterError(bool& boxOpen, ControlItem& item, int error);
 // The same for any error text.
 void ShowGuardedError(bool& boxOpen, wxWindow& parent, const wxString& text);
 
-// The start / stop toggle pair: exactly one is pressed, and only the other can be clicked.
+// The start / stop toggle pair: exactly one is pressed, and only the other can
+// be clicked. Start acts only on a click or key made after it was shown
+// enabled, and stopping leaves the keyboard focus off start: a double click or
+// a held key on stop never reaches it.
 class StartStopPair {
 public:
     static constexpr int kStartId = 6050;
     static constexpr int kStopId = 6051;
+
+    StartStopPair();
+    ~StartStopPair();
+    StartStopPair(const StartStopPair&) = delete;
+    StartStopPair& operator=(const StartStopPair&) = delete;
 
     // The on/off item's buttons: ids 6050 and 6051, its own labels.
     void Create(wxWindow* parent);
@@ -82,6 +93,7 @@ public:
 private:
     wxToggleButton* m_start = nullptr;
     wxToggleButton* m_stop = nullptr;
+    std::unique_ptr<FreshInputGate> m_startGate;
 };
 
 } // namespace manualcontrol

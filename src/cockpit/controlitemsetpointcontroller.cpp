@@ -74,7 +74,6 @@ void ControlItemSetpointController::OnStart(wxCommandEvent&)
 void ControlItemSetpointController::OnStop(wxCommandEvent&)
 {
     ShowRunState(false);
-    m_buttons.GetStart()->SetFocus();
     WriteStarted(false);
 }
 

@@ -4,6 +4,7 @@
 #include "src/cockpit/controlitemvaluerow.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
+#include "src/kit/freshinputgate.h"
 
 #include "common.wx/lmxled.h"
 #include "common.wx/lmxrestext.h"
@@ -13,8 +14,13 @@
 #include <wx/sizer.h>
 #include <wx/tglbtn.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace timeritem {
 
@@ -47,6 +53,11 @@ int ScaledPointSize(int startPointSize, double scale)
     return size;
 }
 
+bool IsManualControlId(lmx::ParameterId id)
+{
+    return InverterParameterObjectVector::IdGroup(id) == 13;
+}
+
 } // namespace timeritem
 
 namespace {
@@ -59,6 +70,22 @@ lmx::ResTextButton StartTimerText(wxT("CtrlItemTimer"), wxT("start timer"));
 lmx::ResTextButton StopText(wxT("CtrlItemTimer"), wxT("stop"));
 
 const ControlItemFactoryOf<ControlItemTimer> g_timerFactory(wxT("Timer"));
+
+// The listeners whose "StartOnInit" has acted, per document: it acts once per
+// document, whatever rebuilds its pages. A document that goes takes its entry
+// with it (its weak reference turns null), so a later one never inherits it.
+bool TakeStartOnInit(InverterDocument& doc, lmx::ParameterId listener)
+{
+    static std::vector<std::pair<wxWeakRef<InverterDocument>, std::set<lmx::ParameterId>>> started;
+    started.erase(std::remove_if(started.begin(), started.end(), [](const auto& entry) { return !entry.first; }),
+                  started.end());
+    for (auto& [document, listeners] : started) {
+        if (document.get() == &doc)
+            return listeners.insert(listener).second;
+    }
+    started.emplace_back(&doc, std::set<lmx::ParameterId>{listener});
+    return true;
+}
 
 // "label" counts only as text; a resource-text reference gives the text it names.
 wxString ReadLabel(const lmx::PropertyMap& attributes, const wxString& fallback)
@@ -91,7 +118,6 @@ ControlItemTimer::ControlItemTimer(const lmx::PropertyMap& attributes, InverterD
 {
     m_startPointSize = GetFont().GetPointSize();
     m_listener = attributes.GetULong(wxT("listener"), 0);
-    const bool startOnInit = attributes.GetBool(wxT("StartOnInit"), false);
     const lmx::ParameterId parameterId = GetParameterId();
     wxString label;
     if (parameterId != 0) {
@@ -110,8 +136,25 @@ ControlItemTimer::ControlItemTimer(const lmx::PropertyMap& attributes, InverterD
     m_start = makeButton(kStartId, StartText);
     m_startTimer = makeButton(kStartTimerId, StartTimerText);
     m_stop = makeButton(kStopId, StopText);
-    PressOnly(startOnInit ? kStartId : kStopId);
-    SetListener(startOnInit);
+    m_startGate = std::make_unique<FreshInputGate>(m_start);
+    m_startTimerGate = std::make_unique<FreshInputGate>(m_startTimer);
+    m_startGate->Guard();
+    m_startTimerGate->Guard();
+    // Starting with the screen happens once per document and never for a
+    // manual-control value; after that the screen shows the listener as the
+    // document holds it and writes nothing, so a page built again never
+    // switches on what the user switched off.
+    const bool wantsStartOnInit = attributes.GetBool(wxT("StartOnInit"), false);
+    const bool switchesListener = doc && m_listener != 0;
+    const bool startOnInit =
+        wantsStartOnInit && (!switchesListener || (!timeritem::IsManualControlId(m_listener) &&
+                                                   TakeStartOnInit(*doc, m_listener)));
+    if (startOnInit || !wantsStartOnInit) {
+        PressOnly(startOnInit ? kStartId : kStopId);
+        SetListener(startOnInit);
+    } else {
+        PressOnly(doc->GetPropertyDouble(m_listener, documentkeys::kValue, 0.0) != 0.0 ? kStartId : kStopId);
+    }
     m_labelWindow = new lmx::TransparentStaticText(this, wxID_ANY, m_labelText);
 
     auto* timeRow = new wxBoxSizer(wxHORIZONTAL);
@@ -212,10 +255,14 @@ void ControlItemTimer::PressOnly(int buttonId)
 {
     for (wxToggleButton* button : {m_start, m_startTimer, m_stop}) {
         const bool pressed = button->GetId() == buttonId;
+        if (!pressed && !button->IsEnabled() && button != m_stop)
+            (button == m_start ? m_startGate : m_startTimerGate)->Guard();
         button->SetValue(pressed);
         button->Enable(!pressed);
     }
-    (buttonId == kStopId ? m_start : m_stop)->SetFocus();
+    // Stopping leaves the focus where it is: on a start, a held key would start again.
+    if (buttonId != kStopId)
+        m_stop->SetFocus();
 }
 
 void ControlItemTimer::OnToggle(int buttonId)

@@ -11,7 +11,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
+class FreshInputGate;
 class wxToggleButton;
 
 namespace lmx {
@@ -38,6 +40,10 @@ CountdownStep NextCountdownStep(double shownSeconds);
 // The font's point size at a container's scale: the start size times the
 // scale, rounded, but never below 70 % of the start size.
 int ScaledPointSize(int startPointSize, double scale);
+
+// A screen never switches on a manual-control value (the run command, the
+// stimulations of group 13) by itself: only the user's start does.
+bool IsManualControlId(lmx::ParameterId id);
 
 } // namespace timeritem
 
@@ -101,6 +107,9 @@ private:
     wxToggleButton* m_start = nullptr;
     wxToggleButton* m_startTimer = nullptr;
     wxToggleButton* m_stop = nullptr;
+    // Either start acts only on a click or key made after it was shown enabled.
+    std::unique_ptr<FreshInputGate> m_startGate;
+    std::unique_ptr<FreshInputGate> m_startTimerGate;
     lmx::ParameterId m_listener = 0;
     wxTimer m_countdown;
     double m_time = kDefaultSeconds;

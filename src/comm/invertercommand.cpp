@@ -4,7 +4,6 @@
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/zspvalueids.h"
 
-#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -56,6 +55,8 @@ void DravonCommandProcessor::Execute(lmx::DeviceComThread* thread)
 int32_t DravonCommandProcessor::ExecuteOn(DravonComThread* thread)
 {
     m_result = thread == nullptr ? 1 : DoExecute(thread);
+    if (thread != nullptr)
+        thread->CountCommandResult(m_result);
     return m_result;
 }
 
@@ -70,32 +71,6 @@ bool QueueCommand(InverterComThread* thread, std::unique_ptr<lmx::ThreadCommandP
         return false;
     // The queue owns the command from here, and deletes one it could not take.
     return thread->AddCommand(command.release(), lmx::kQueueWaitMs);
-}
-
-namespace {
-
-// Runs on the thread after every command queued before it: it tells the
-// waiting side that they have reached the drive. The flag is shared, so a
-// thread that is given up later never writes into freed memory.
-class QueueMarkerCommand : public lmx::ThreadCommandProcessor {
-public:
-    explicit QueueMarkerCommand(std::shared_ptr<std::atomic<bool>> reached) : m_reached(std::move(reached)) {}
-    void Execute(lmx::DeviceComThread* /*thread*/) override { m_reached->store(true); }
-
-private:
-    std::shared_ptr<std::atomic<bool>> m_reached;
-};
-
-} // namespace
-
-bool WaitForQueuedCommands(InverterComThread* thread, int tries, int waitMs)
-{
-    auto reached = std::make_shared<std::atomic<bool>>(false);
-    if (!QueueCommand(thread, std::make_unique<QueueMarkerCommand>(reached)))
-        return false;
-    for (int i = 0; i < tries && !reached->load(); ++i)
-        lmx::Thread::Sleep(static_cast<unsigned>(waitMs));
-    return reached->load();
 }
 
 bool QueueOrReplaceCommand(InverterComThread* thread, std::unique_ptr<lmx::ThreadCommandProcessor> command)

@@ -91,10 +91,6 @@ bool QueueCommand(InverterComThread* thread, std::unique_ptr<lmx::ThreadCommandP
 // As QueueCommand, but a command of the same type that still waits is
 // replaced in its place (a newer set-point makes an older one pointless).
 bool QueueOrReplaceCommand(InverterComThread* thread, std::unique_ptr<lmx::ThreadCommandProcessor> command);
-// Waits, up to tries times waitMs, until the thread has run every command
-// queued before this call; false when it did not in that time or nothing
-// could be queued.
-bool WaitForQueuedCommands(InverterComThread* thread, int tries, int waitMs);
 // Queues the value of an id under its request key; false as above.
 bool QueueValueRequest(InverterComThread* thread, uint32_t id, int queue);
 // Queues every key of the list under one hold of the queue's lock; false as above.

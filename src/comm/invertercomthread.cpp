@@ -172,7 +172,51 @@ void InverterComThread::Entry()
 {
     while (!IsStopRequested())
         RunOnePass();
+    FinishDeliveries();
     GetConnection().Close();
+}
+
+// Runs on the thread behind the commands it stands for. The counter of
+// pending marks is shared, so a mark that outlives its thread (a queue
+// deleted late) never touches freed memory.
+class DeliveryMarkCommand : public lmx::ThreadCommandProcessor {
+public:
+    DeliveryMarkCommand(std::shared_ptr<InverterComThread::Delivery> delivery,
+                        std::shared_ptr<std::atomic<int>> pending, uint32_t failedBefore)
+        : m_delivery(std::move(delivery)), m_pending(std::move(pending)), m_failedBefore(failedBefore)
+    {
+        ++*m_pending;
+    }
+    ~DeliveryMarkCommand() override { --*m_pending; }
+
+    void Execute(lmx::DeviceComThread* thread) override
+    {
+        auto* own = dynamic_cast<InverterComThread*>(thread);
+        m_delivery->failed = own == nullptr || own->FailedCommands() != m_failedBefore;
+        m_delivery->reached = true;
+    }
+
+private:
+    std::shared_ptr<InverterComThread::Delivery> m_delivery;
+    std::shared_ptr<std::atomic<int>> m_pending;
+    uint32_t m_failedBefore;
+};
+
+std::shared_ptr<const InverterComThread::Delivery> InverterComThread::QueueDeliveryMark(uint32_t failedBefore)
+{
+    auto delivery = std::make_shared<Delivery>();
+    auto* mark = new DeliveryMarkCommand(delivery, m_pendingMarks, failedBefore);
+    // The queue owns the mark from here, and deletes one it could not take.
+    if (!AddCommand(mark, lmx::kQueueWaitMs))
+        return nullptr;
+    return delivery;
+}
+
+void InverterComThread::FinishDeliveries()
+{
+    // Each command ends by the link's own time-out, so this ends too.
+    while (m_pendingMarks->load() > 0 && ProcessNextCommand()) {
+    }
 }
 
 InverterComThread::~InverterComThread()

@@ -10,6 +10,7 @@
 #include <wx/object.h>
 #include <wx/string.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -139,9 +140,33 @@ public:
     // Ends polling and tells the notifier; 0.
     virtual int StopInternalScope();
 
+    // What became of the commands queued before a delivery mark: whether
+    // the mark was reached (every one of them ran) and whether any command
+    // failed since the count the mark was given.
+    struct Delivery {
+        std::atomic<bool> reached{false};
+        std::atomic<bool> failed{false};
+    };
+    // Queues a mark behind what is queued now: the thread does not end before
+    // it ran, whenever it is asked to stop, unless the mark is cleared from
+    // the queue. failedBefore: FailedCommands() read before the commands the
+    // mark stands for were queued. Null when it could not be queued.
+    std::shared_ptr<const Delivery> QueueDeliveryMark(uint32_t failedBefore);
+    // How many commands failed on this thread so far.
+    uint32_t FailedCommands() const { return m_failedCommands.load(); }
+    // A command ran with the result; commands call it on the thread.
+    void CountCommandResult(int result)
+    {
+        if (result != 0)
+            ++m_failedCommands;
+    }
+
 protected:
-    // Runs passes until a stop is requested, then closes the connection.
+    // Runs passes until a stop is requested, then runs the commands queued
+    // before the last delivery mark, then closes the connection.
     void Entry() override;
+    // After a stop request: the commands up to the last delivery mark still run.
+    void FinishDeliveries();
     // Reads one sample set of a running recording into the sample store; a
     // thread that cannot sample ends the recording.
     virtual void PollInternalScope() { StopInternalScope(); }
@@ -171,6 +196,9 @@ protected:
 
 private:
     Clock m_clock;
+    // Delivery marks queued and not yet run or cleared.
+    std::shared_ptr<std::atomic<int>> m_pendingMarks = std::make_shared<std::atomic<int>>(0);
+    std::atomic<uint32_t> m_failedCommands{0};
 
     // Held while the handler is exchanged and read for a post.
     mutable std::mutex m_replyLock;

@@ -8,7 +8,10 @@
 // once in its own source file, where its thread's class is complete.
 #pragma once
 
+#include "src/comm/invertercomthread.h"
 #include "src/documents/inverterdocument.h"
+
+#include <memory>
 
 template <class Thread>
 class FamilyDocument : public InverterDocument {
@@ -32,7 +35,7 @@ protected:
 
     // A stop or a release of control was queued: it reaches the drive before
     // the thread's queues are cleared or the thread ends.
-    void NoteStopQueued() { m_stopQueued = true; }
+    void NoteStopQueued();
     // The drive now runs on a run command of the program (true), or that run
     // command was stopped or released (false).
     void NoteRunCommandSent(bool running) { m_runCommandSent = running; }
@@ -52,9 +55,17 @@ protected:
     Thread* m_comThread = nullptr;
 
 private:
-    // Waits until what was queued so far has run when a stop is among it.
-    void SendQueuedStop(int tries, int waitMs);
+    // When a stop or release was queued: waits until what was queued so far
+    // reached the drive or the link's own time-out decided, and tells the user
+    // when it could not be delivered.
+    void SendQueuedStop();
+    // Failures of the thread's commands count against the stops from here,
+    // unless a stop queued earlier is not known to have gone out.
+    void BeginStopDelivery();
 
     bool m_stopQueued = false;
+    uint32_t m_failedBeforeStop = 0;
+    // Whether the stops queued so far went out; null before the first.
+    std::shared_ptr<const InverterComThread::Delivery> m_stopMark;
     bool m_runCommandSent = false;
 };

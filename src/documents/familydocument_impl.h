@@ -5,6 +5,7 @@
 #include "src/comm/invertercommand.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/familydocument.h"
+#include "src/documents/stopdelivery.h"
 
 #include <utility>
 
@@ -13,9 +14,12 @@ void FamilyDocument<Thread>::ReleaseComThread(int tries, int waitMs)
 {
     if (m_comThread == nullptr)
         return;
+    BeginStopDelivery();
     if (m_comThread->IsRunning())
         ReleaseManualControlBeforeClosing();
-    SendQueuedStop(tries, waitMs);
+    else if (IsRunCommandSent())
+        NoteStopQueued(); // owed to the drive, and no thread left to take it
+    SendQueuedStop();
     DeleteOwnThread(std::exchange(m_comThread, nullptr), tries, waitMs);
 }
 
@@ -31,19 +35,47 @@ void FamilyDocument<Thread>::ReleaseComThreadWhileDestroyed(int tries, int waitM
 template <class Thread>
 InverterComThread* FamilyDocument<Thread>::DetachComThread()
 {
-    constexpr int kStopWaitTries = 100;
-    constexpr int kStopWaitMs = 50;
     StopScope();
-    SendQueuedStop(kStopWaitTries, kStopWaitMs);
+    BeginStopDelivery();
+    SendQueuedStop();
     return LendOwnThread(std::exchange(m_comThread, nullptr));
 }
 
 template <class Thread>
-void FamilyDocument<Thread>::SendQueuedStop(int tries, int waitMs)
+void FamilyDocument<Thread>::NoteStopQueued()
 {
-    if (m_stopQueued && m_comThread != nullptr && m_comThread->IsRunning())
-        WaitForQueuedCommands(m_comThread, tries, waitMs);
-    m_stopQueued = false;
+    BeginStopDelivery();
+    m_stopQueued = true;
+    if (m_comThread != nullptr)
+        m_stopMark = m_comThread->QueueDeliveryMark(m_failedBeforeStop);
+}
+
+template <class Thread>
+void FamilyDocument<Thread>::BeginStopDelivery()
+{
+    if (m_comThread == nullptr)
+        return;
+    const bool earlierStopsWentOut =
+        !m_stopQueued || (m_stopMark != nullptr && m_stopMark->reached.load() && !m_stopMark->failed.load());
+    if (earlierStopsWentOut)
+        m_failedBeforeStop = m_comThread->FailedCommands();
+}
+
+// The thread runs what came before the mark even when it is asked to end
+// meanwhile, so the stop goes out however long a call before it takes.
+template <class Thread>
+void FamilyDocument<Thread>::SendQueuedStop()
+{
+    m_stopMark = nullptr;
+    if (!std::exchange(m_stopQueued, false) || m_comThread == nullptr)
+        return;
+    bool delivered = false;
+    if (m_comThread->IsRunning()) {
+        if (const auto delivery = m_comThread->QueueDeliveryMark(m_failedBeforeStop))
+            delivered = stopdelivery::WaitFor(*m_comThread, *delivery);
+    }
+    if (!delivered)
+        stopdelivery::ReportNotDelivered(GetUserReadableName());
 }
 
 template <class Thread>

@@ -254,7 +254,9 @@ bool InverterDocument::SaveModifiedConnectedDrive()
     }
     if (!InverterDocument::OnSaveModified())
         return false;
-    ResetManualControl(nullptr, -1);
+    // Released once: a drive given back already gets nothing more.
+    if (IsManualOverrideActive())
+        ResetManualControl(nullptr, -1);
     return true;
 }
 

@@ -61,6 +61,8 @@ void SolmaraCommandProcessor::Execute(lmx::DeviceComThread* thread)
 {
     auto* solmaraThread = dynamic_cast<SolmaraComThread*>(thread);
     SetInverterResult(solmaraThread == nullptr ? 1 : DoExecute(*solmaraThread));
+    if (solmaraThread != nullptr)
+        solmaraThread->CountCommandResult(GetInverterResult());
 }
 
 // ---- Connection

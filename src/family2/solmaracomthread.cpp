@@ -59,6 +59,7 @@ void SolmaraComThread::Entry()
         if (!RunOnePass())
             ++m_activity;
     }
+    FinishDeliveries();
     GetConnection().Close();
 }
 

@@ -225,7 +225,19 @@ int Connection::Service(Call call)
     const int result = EnsureConnected();
     if (result != CommResult::kOk)
         return result;
-    return call(*m_wrapper, m_port.GetAddress());
+    const int answer = call(*m_wrapper, m_port.GetAddress());
+    FollowAnswer(answer);
+    return answer;
+}
+
+void Connection::FollowAnswer(int result)
+{
+    m_noAnswerRun = result == CommResult::kNoReply ? m_noAnswerRun + 1 : 0;
+    if (m_noAnswerRun < kNoAnswersForLostLink || !m_connected)
+        return;
+    m_noAnswerRun = 0;
+    MarkStateChange(false);
+    Close();
 }
 
 int Connection::ReadDriveId()

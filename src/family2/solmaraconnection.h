@@ -27,6 +27,10 @@ class Connection : public ::Connection {
 public:
     // No usable copy of the drive-support library for the port.
     static constexpr int kResultNoLibrary = CommResult::kNoDriveSupportLibrary;
+    // This many calls in a row that the drive did not answer mean the link is
+    // gone: the connection closes and the next call connects anew. A single
+    // lost reply on a shared bus is no reason to drop the link.
+    static constexpr int kNoAnswersForLostLink = 3;
 
     enum DriveType : int { OtherDrive = 0, EDrive = 1, StandardDrive = 2 };
 
@@ -87,6 +91,9 @@ private:
     // EnsureConnected, then the call with the bus address; its result.
     template <typename Call>
     int Service(Call call);
+    // Counts the calls in a row that the drive did not answer; a run of them
+    // closes the link, and the thread reports the loss.
+    void FollowAnswer(int result);
 
     // The wrapper as the GUI thread may read it (for the progress).
     std::shared_ptr<Axlebridge> SharedWrapper() const;
@@ -99,6 +106,7 @@ private:
     std::shared_ptr<Axlebridge> m_wrapper;
     // The port the wrapper serves.
     wxString m_wrapperPort;
+    int m_noAnswerRun = 0;
     int32_t m_driveId = -1;
     int m_driveType = OtherDrive;
     wxString m_serialNumber;

@@ -6,6 +6,7 @@
 #include "src/comm/invertercomthread.h"
 #include "src/documents/inverterdocument.h"
 #include "src/family2/solmarareplyevents.h"
+#include "src/kit/freshinputgate.h"
 #include "src/kit/mainframehooks.h"
 
 #include "common.wx/lmxinternalerror.h"
@@ -18,94 +19,11 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <initializer_list>
-#include <optional>
-#include <set>
-
-// Input that began before a guarded page was shown is stale on it: the second
-// press of a double click whose first press came before, and the repeats of a
-// key held down since before. Stale input is swallowed, so a control in the
-// same place on the new page does not act on it.
-class FreshInputGate : public wxEventFilter {
-public:
-    FreshInputGate() { wxEvtHandler::AddFilter(this); }
-    ~FreshInputGate() override { wxEvtHandler::RemoveFilter(this); }
-    FreshInputGate(const FreshInputGate&) = delete;
-    FreshInputGate& operator=(const FreshInputGate&) = delete;
-
-    // The guarded page is shown: input begun up to now is stale from here on.
-    void Guard()
-    {
-        m_guarding = true;
-        m_staleSeen = false;
-        m_pressBeforeGuard = m_lastPress;
-        m_staleKeys = m_keysDown;
-    }
-    void Open()
-    {
-        m_guarding = false;
-        m_staleSeen = false;
-        m_staleKeys.clear();
-    }
-    // Stale input came since the guarded page was shown, and no fresh input after it.
-    bool SawStaleInput() const { return m_staleSeen; }
-
-    int FilterEvent(wxEvent& event) override
-    {
-        const wxEventType type = event.GetEventType();
-        if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK)
-            return Pressed(event.GetTimestamp());
-        if (type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN)
-            return KeyPressed(static_cast<wxKeyEvent&>(event).GetKeyCode());
-        if (type == wxEVT_KEY_UP) {
-            const int key = static_cast<wxKeyEvent&>(event).GetKeyCode();
-            m_keysDown.erase(key);
-            m_staleKeys.erase(key);
-        }
-        return Event_Skip;
-    }
-
-private:
-    static long DoubleClickMs()
-    {
-        const int metric = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
-        return metric > 0 ? metric : 500;
-    }
-    int Pressed(long timestamp)
-    {
-        const bool stale =
-            m_guarding && m_pressBeforeGuard.has_value() && timestamp - *m_pressBeforeGuard < DoubleClickMs();
-        return Judged(stale, [&] { m_lastPress = timestamp; });
-    }
-    int KeyPressed(int key)
-    {
-        const bool stale = m_guarding && m_staleKeys.count(key) != 0;
-        return Judged(stale, [&] { m_keysDown.insert(key); });
-    }
-    template <typename Fresh>
-    int Judged(bool stale, Fresh fresh)
-    {
-        if (stale) {
-            m_staleSeen = true;
-            return Event_Processed;
-        }
-        fresh();
-        m_staleSeen = false;
-        return Event_Skip;
-    }
-
-    bool m_guarding = false;
-    bool m_staleSeen = false;
-    std::optional<long> m_lastPress;
-    std::optional<long> m_pressBeforeGuard;
-    std::set<int> m_keysDown;
-    std::set<int> m_staleKeys;
-};
 
 namespace {
 

@@ -27,9 +27,11 @@
 #include <wx/tglbtn.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -217,6 +219,10 @@ TEST_F(TimerItemTest, TheCountShowsOneSecondLessEachStepAndStopsAtZeroShowingThe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
         Set(kTimeId, lmx::kKeyValue, lm::Variant(c.time));
+        // Each item stands lower than the one before: a quick press in the
+        // same place would be the second press of a double click begun on
+        // the item before, which a start never takes.
+        column->AddSpacer(30);
         ControlItemTimer* item = Make();
         Press(item, ControlItemTimer::kStartTimerId);
         ASSERT_TRUE(item->IsCounting());
@@ -273,19 +279,49 @@ TEST_F(TimerItemTest, StartOnInitTakesOnlyANumberAndTheListenerIsWrittenOnceWhil
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        doc.ClearCalls();
+        // Each in a document of its own: a timer starts with its screen once per document.
+        lmtest::TestFamilyDocument document;
+        for (const auto& [id, value] : {std::pair{kTimeId, 30.0}, std::pair{kListenerId, 0.0}}) {
+            lmtest::PutProperty(document, id, lmx::kKeyValue, lm::Variant(value));
+            lmtest::PutProperty(document, id, lmx::kKeyPwlRd, lm::Variant(int32_t{0}));
+            lmtest::PutProperty(document, id, lmx::kKeyPwlWr, lm::Variant(int32_t{0}));
+        }
+        document.SetDevicePort(DevicePort(wxT("serial.zsp:COM3")));
         lmx::PropertyMap attributes;
         if (!c.startOnInit.IsNull())
             attributes.Set(wxT("StartOnInit"), c.startOnInit, kAssign);
-        ControlItemTimer* item = Make(attributes);
-        ASSERT_EQ(ListenerWrites().size(), 1u);
-        EXPECT_EQ(ListenerValue(), c.started ? 1.0 : 0.0);
+        ControlItemTimer* item = Make(attributes, &document);
+        const auto listenerWrites = document.CallsNamed("WriteParameterValue");
+        ASSERT_EQ(std::count_if(listenerWrites.begin(), listenerWrites.end(),
+                                [](const auto& call) { return call.id == kListenerId; }),
+                  1);
+        EXPECT_EQ(document.GetPropertyValue(kListenerId, lmx::kKeyValue, lm::Variant()).GetDouble(-1),
+                  c.started ? 1.0 : 0.0);
         EXPECT_EQ(item->GetButton(ControlItemTimer::kStartId)->GetValue(), c.started);
         EXPECT_EQ(item->GetButton(ControlItemTimer::kStopId)->GetValue(), !c.started);
         EXPECT_FALSE(item->IsCounting());
         item->Destroy();
         Settle();
     }
+
+    // Built again in the same document, after the user stopped it: it stays
+    // stopped and writes nothing.
+    lmx::PropertyMap startOnInit;
+    startOnInit.Set(wxT("StartOnInit"), lm::Variant(L"1"), kAssign);
+    ControlItemTimer* first = Make(startOnInit);
+    EXPECT_EQ(ListenerValue(), 1.0);
+    wxCommandEvent stopFirst(wxEVT_TOGGLEBUTTON, ControlItemTimer::kStopId);
+    first->ProcessWindowEvent(stopFirst);
+    EXPECT_EQ(ListenerValue(), 0.0);
+    first->Destroy();
+    Settle();
+    doc.ClearCalls();
+    ControlItemTimer* again = Make(startOnInit);
+    EXPECT_TRUE(again->GetButton(ControlItemTimer::kStopId)->GetValue());
+    EXPECT_TRUE(ListenerWrites().empty());
+    EXPECT_EQ(ListenerValue(), 0.0);
+    again->Destroy();
+    Settle();
 
     // Listener 0 is written nothing, in any state.
     doc.ClearCalls();

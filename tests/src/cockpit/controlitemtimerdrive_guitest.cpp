@@ -26,7 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -50,7 +53,8 @@ protected:
     DravonDeviceDocument* OpenReadyDrive() { return StartDrive(kComPort) ? OpenDrive() : nullptr; }
 
     // A screen of the drive with one timer item switching the listener.
-    void GiveTheDriveATimerScreen(InverterDocument& document)
+    void GiveTheDriveATimerScreen(InverterDocument& document, lmx::ParameterId listener = kListener,
+                                  const std::string& moreAttributes = std::string())
     {
         m_programData = lmx::GetProgramDataDir();
         lmx::SetProgramDataDir(wxString(m_data.Path()));
@@ -61,7 +65,8 @@ protected:
         ASSERT_TRUE(lmtest::WriteFileBytes(m_data.File("schematics/pump.xml"),
                                            "<schematic><description name='Pump'/><background src='pump.png'/>"
                                            "<control type='Timer' x='20' y='20' listener='" +
-                                               std::to_string(kListener) + "' label='Pump'/></schematic>"));
+                                               std::to_string(listener) + "' label='Pump'" + moreAttributes +
+                                               "/></schematic>"));
         document.SetSchematicFile(wxFileName(wxT("schematics/pump.xml")));
     }
 
@@ -72,6 +77,43 @@ protected:
         if (record.size() < ZSP::RecordBase::kValue + 4)
             return -1;
         return ZSP::BitsToFloat(ZSP::GetLE32(record.data() + ZSP::RecordBase::kValue));
+    }
+
+    // The thread's work and its replies for a fifth of a second.
+    static void AWhile()
+    {
+        for (int i = 0; i < 10; ++i) {
+            Settle();
+            wxMilliSleep(20);
+        }
+    }
+
+    // The page's one timer, once the main frame shows the drive's screen.
+    static ControlItemTimer* TimerOnScreen(MainFrame& main)
+    {
+        auto* page = dynamic_cast<SchematicMainPanel*>(main.GetCurrentPage());
+        if (page == nullptr || page->GetItems().size() != 1)
+            return nullptr;
+        return dynamic_cast<ControlItemTimer*>(page->GetItems().front());
+    }
+
+    // The writes the drive received to the table, since its log was cleared.
+    size_t WritesTo(uint16_t table) const
+    {
+        const auto exchanges = zsptest::ExchangesOf(m_drive);
+        return static_cast<size_t>(std::count_if(exchanges.begin(), exchanges.end(), [table](const zsptest::Exchange& e) {
+            return e.op == 'w' && e.where == table;
+        }));
+    }
+
+    // The drive's listener parameter, known to the document.
+    void GiveTheDriveAListener(DravonDeviceDocument& document)
+    {
+        const ZSP::ParameterRecord listener = zsptest::MakeParameter(kListenerIndex, "Pump", 0.0f);
+        m_drive.SetTable(kParameterTable, zsptest::RecordBytes(listener));
+        auto* parameters = dynamic_cast<DravonParameterObjectVector*>(document.GetParameterVector());
+        ASSERT_NE(parameters, nullptr);
+        ASSERT_TRUE(parameters->ImportParameter(listener, nullptr));
     }
 
     lmtest::TempDir m_data;
@@ -118,6 +160,95 @@ TEST_F(TimerOnADriveTest, LeavingThePageDuringACountSwitchesTheListenerOffOnTheD
     EXPECT_TRUE(DeliverUntil([&] { return written() && DriveListenerValue() == 0.0f; })) << DriveListenerValue();
     EXPECT_EQ(document->GetPropertyValue(kListener, lmx::kKeyValue, lm::Variant()).GetDouble(-1), 0.0);
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// A timer that starts with its screen switches its listener on once per
+// document: after the user stopped it, neither the page built again on the
+// return to it nor the frame rebuilt for a new access level switches it back on.
+TEST_F(TimerOnADriveTest, StartOnInitActsOnceAndNeverAfterTheUserStoppedIt)
+{
+    DravonDeviceDocument* document = OpenReadyDrive();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+    GiveTheDriveAListener(*document);
+    const auto written = [&] { return !document->IsPropertyModified(kListener, lmx::kKeyValue); };
+    GiveTheDriveATimerScreen(*document, kListener, " StartOnInit='1'");
+
+    main->ShowDocumentSchematicPage();
+    Settle();
+    ControlItemTimer* timer = TimerOnScreen(*main);
+    ASSERT_NE(timer, nullptr) << m_messages.LastMessage();
+    ASSERT_TRUE(DeliverUntil([&] { return written() && DriveListenerValue() == 1.0f; })) << DriveListenerValue();
+
+    // The user stops it.
+    wxToggleButton* stop = timer->GetButton(ControlItemTimer::kStopId);
+    stop->SetValue(true);
+    wxCommandEvent pressed(wxEVT_TOGGLEBUTTON, ControlItemTimer::kStopId);
+    pressed.SetEventObject(stop);
+    stop->ProcessWindowEvent(pressed);
+    ASSERT_TRUE(DeliverUntil([&] { return written() && DriveListenerValue() == 0.0f; })) << DriveListenerValue();
+    m_drive.ClearLog();
+
+    // The user leaves the page and comes back.
+    main->ShowEmptySchematicPage();
+    Settle();
+    main->ShowDocumentSchematicPage();
+    Settle();
+    timer = TimerOnScreen(*main);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->GetButton(ControlItemTimer::kStopId)->GetValue());
+    EXPECT_TRUE(timer->GetButton(ControlItemTimer::kStartId)->IsEnabled());
+
+    // A new access level builds the frame and its page anew; the frame takes
+    // its tool pictures from the program's own folder.
+    ASSERT_TRUE(wxFileName::DirExists(m_programData + wxT("/resources")));
+    ASSERT_EQ(symlink((m_programData + wxT("/resources")).fn_str(), (wxString(m_data.Path()) + wxT("/resources")).fn_str()),
+              0);
+    main->RecreateFrame(false);
+    Settle();
+    main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+    main->ShowDocumentSchematicPage();
+    Settle();
+    timer = TimerOnScreen(*main);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->GetButton(ControlItemTimer::kStopId)->GetValue());
+    lmtest::SaveScreenshot(main, wxT("controlitemtimer_drive_start_on_init_stopped"));
+
+    AWhile();
+    EXPECT_EQ(WritesTo(kParameterTable), 0u) << "nothing reaches the drive";
+    EXPECT_EQ(document->GetPropertyValue(kListener, lmx::kKeyValue, lm::Variant()).GetDouble(-1), 0.0);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// A screen never switches on the drive's run command by itself, whatever its
+// timer asks for.
+TEST_F(TimerOnADriveTest, StartOnInitNeverSwitchesOnTheRunCommand)
+{
+    constexpr lmx::ParameterId kRemoteOnOff = 0xD005E;
+    constexpr uint16_t kRemoteTable = 186;
+    DravonDeviceDocument* document = OpenReadyDrive();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+    if (!document->ParameterExists(kRemoteOnOff))
+        document->AddControlValue(0, kRemoteOnOff, lm::Variant(false));
+    GiveTheDriveATimerScreen(*document, kRemoteOnOff, " StartOnInit='1'");
+    m_drive.ClearLog();
+
+    for (int build = 0; build < 2; ++build) {
+        main->ShowDocumentSchematicPage();
+        Settle();
+        ControlItemTimer* timer = TimerOnScreen(*main);
+        ASSERT_NE(timer, nullptr) << m_messages.LastMessage();
+        EXPECT_TRUE(timer->GetButton(ControlItemTimer::kStopId)->GetValue());
+        main->ShowEmptySchematicPage();
+        Settle();
+    }
+    AWhile();
+    EXPECT_EQ(WritesTo(kRemoteTable), 0u);
+    EXPECT_FALSE(document->GetPropertyBool(kRemoteOnOff, lmx::kKeyValue, false));
 }
 
 } // namespace

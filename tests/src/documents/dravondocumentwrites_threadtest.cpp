@@ -12,6 +12,7 @@
 #include "src/comm/dravonsimulator.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/inverterdocument.h"
+#include "src/documents/stopdelivery.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -764,6 +766,8 @@ struct HandOverRow {
     std::function<void(ControlHandOver&)> arrange;
     std::function<void(ControlHandOver&)> act;
     std::vector<std::string> received;
+    // The boxes shown while control ends; -1: not looked at.
+    int messages = -1;
 };
 
 void PrintTo(const HandOverRow& row, std::ostream* out)
@@ -797,6 +801,26 @@ public:
 
     void Close() { m_document.reset(); }
     void Disconnect() { m_document->Disconnect(); }
+
+    // The drive's thread is busy in one call for heldMs of the time the close
+    // waits by; that clock runs `speed` times as fast as the real one.
+    void HoldTheThreadInACall(int heldMs, int speed)
+    {
+        stopdelivery::SetClock([speed] {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() * speed;
+        });
+        auto started = std::make_shared<std::atomic<bool>>(false);
+        auto released = std::make_shared<std::atomic<bool>>(false);
+        ASSERT_TRUE(QueueCommand(m_thread, std::make_unique<BusyCommand>(started, released)));
+        for (int i = 0; i < 500 && !started->load(); ++i)
+            lmx::Thread::Sleep(10);
+        ASSERT_TRUE(started->load());
+        m_releaser = std::thread([released, realMs = heldMs / speed] {
+            lmx::Thread::Sleep(static_cast<unsigned>(realMs));
+            released->store(true);
+        });
+    }
     // The program ends by deleting its document manager with the documents in it.
     void Exit()
     {
@@ -829,8 +853,16 @@ protected:
         m_document->AddControlValue(0, 0xD0029, lm::Variant(false));
         m_document->SetManualControlConfirmed();
     }
+    void TearDown() override
+    {
+        if (m_releaser.joinable())
+            m_releaser.join();
+        DravonDocumentRelease::TearDown();
+        stopdelivery::ResetClock();
+    }
 
     InverterComThread* m_lent = nullptr;
+    std::thread m_releaser;
 };
 
 TEST_P(ControlHandOver, TheDriveIsStoppedWhileInControlThenReleasedAndNothingStoredStartsIt)
@@ -838,8 +870,15 @@ TEST_P(ControlHandOver, TheDriveIsStoppedWhileInControlThenReleasedAndNothingSto
     const HandOverRow& row = GetParam();
     row.arrange(*this);
     m_drive.ClearLog();
+    const size_t messagesBefore = m_messages.Count();
     row.act(*this);
     EXPECT_EQ(Received(), row.received);
+    if (row.messages >= 0) {
+        EXPECT_EQ(m_messages.Count() - messagesBefore, static_cast<size_t>(row.messages)) << m_messages.LastMessage();
+        if (row.messages > 0) {
+            EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("may still be running"))) << m_messages.LastMessage();
+        }
+    }
     // The motor is not left on a run command of the program.
     EXPECT_NE(m_drive.Table(186), LE32(ZSP::kRemoteControlCode + 1));
 }
@@ -918,6 +957,33 @@ const HandOverRow kHandOverRows[] = {
          EXPECT_EQ(t.Write(kManualControl, wxT("value"), lm::Variant(60.0)), 0);
      },
      {"setpoint 0"}},
+    // Control ends while a call of the drive's thread takes longer than a close used to wait.
+    {"closing while a call takes 6 s", "motor run by hand", runByHand,
+     [](ControlHandOver& t) {
+         t.HoldTheThreadInACall(6000, 20);
+         t.Close();
+     },
+     kStopThenRelease, 0},
+    {"a deliberate disconnect while a call takes 6 s", "motor run by hand", runByHand,
+     [](ControlHandOver& t) {
+         t.HoldTheThreadInACall(6000, 20);
+         t.Disconnect();
+     },
+     kStopThenRelease, 0},
+    {"ending the program while a call takes 6 s", "motor run by hand", runByHand,
+     [](ControlHandOver& t) {
+         t.HoldTheThreadInACall(6000, 20);
+         t.Exit();
+     },
+     kStopThenRelease, 0},
+    // The call outlasts even the close's longest wait: the user is told, and
+    // the thread, asked to end meanwhile, still sends the stop before it does.
+    {"closing while a call outlasts the close's wait", "motor run by hand", runByHand,
+     [](ControlHandOver& t) {
+         t.HoldTheThreadInACall(300 * 1000, 1000);
+         t.Close();
+     },
+     kStopThenRelease, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(FirstFamily, ControlHandOver, testing::ValuesIn(kHandOverRows),

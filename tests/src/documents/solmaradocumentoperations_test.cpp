@@ -4,6 +4,10 @@
 // answers, the write replies, the id lists and the oscilloscope commands.
 #include "src/documents/solmaradevicedocument.h"
 
+#include "src/comm/invertercommand.h"
+#include "src/documents/stopdelivery.h"
+#include "src/family2/solmaraconnection.h"
+
 #include "common.wx/lmxscopedata.h"
 #include "src/family2/solmaracommands.h"
 #include "src/family2/solmarareplyevents.h"
@@ -22,6 +26,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -450,6 +455,40 @@ TEST_F(SolmaraOperations, TheDriveIsStoppedWhileInControlThenReleasedAndNothingS
         std::function<void(HandWorkedDrive&)> arrange;
         std::function<void(HandWorkedDrive&)> act;
         Lines received;
+        // The boxes shown while control ends; -1: not looked at.
+        int messages = -1;
+    };
+    auto* hold = Sim<decltype(AxSim_Hold)>("AxSim_Hold");
+    auto* waitForHeld = Sim<decltype(AxSim_WaitForHeldCall)>("AxSim_WaitForHeldCall");
+    std::thread releaser;
+    std::unique_ptr<HandWorkedDrive> other;
+    // The library holds a call for heldMs of the time the close waits by, a
+    // clock that runs twenty times as fast as the real one.
+    const auto holdFor = [&](const char* function, int heldMs) {
+        constexpr int kSpeed = 20;
+        stopdelivery::SetClock([] {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() * kSpeed;
+        });
+        ASSERT_EQ(waitForHeld(function, 2000), 1);
+        releaser = std::thread([hold, function, realMs = heldMs / kSpeed] {
+            wxMilliSleep(static_cast<unsigned long>(realMs));
+            hold(function, 0);
+        });
+    };
+    // The user's new set-point is held in the library while control ends.
+    const auto setpointHeld = [&](HandWorkedDrive& d) {
+        ASSERT_EQ(hold("SetDriveSpeedRef", 1), 0);
+        EXPECT_EQ(d.Edit(kIdSetpoint, kValue, lm::Variant(40.0)), 0);
+        holdFor("SetDriveSpeedRef", 6000);
+    };
+    // The E drive at address 2 on the same bus holds a read of its status.
+    const auto otherDriveHeld = [&] {
+        other = std::make_unique<HandWorkedDrive>();
+        Connect(*other->document, 2);
+        ASSERT_EQ(hold("ReadDriveStatus", 1), 0);
+        ASSERT_TRUE(QueueValueRequest(other->document->GetComThread(), kIdStateWord, 0));
+        holdFor("ReadDriveStatus", 6000);
     };
     const Lines stop{"StopDrive(1,2)"};
     const Lines stopThenClose{"StopDrive(1,2)", "DisableCommunication()"};
@@ -485,6 +524,31 @@ TEST_F(SolmaraOperations, TheDriveIsStoppedWhileInControlThenReleasedAndNothingS
              EXPECT_EQ(d.Edit(kIdSetpoint, kOverride, lm::Variant(true)), 0);
          },
          {"SetDriveSpeedRef(1,2,0)"}},
+        // Control ends while a call takes longer than a close used to wait.
+        {"closing while the set-point call takes 6 s", "motor run by hand", runByHand,
+         [&](HandWorkedDrive& d) {
+             setpointHeld(d);
+             d.document.reset();
+         },
+         {"SetDriveSpeedRef(1,2,80)", "StopDrive(1,2)", "DisableCommunication()"}, 0},
+        {"a deliberate disconnect while the set-point call takes 6 s", "motor run by hand", runByHand,
+         [&](HandWorkedDrive& d) {
+             setpointHeld(d);
+             d.document->Disconnect();
+         },
+         {"SetDriveSpeedRef(1,2,80)", "StopDrive(1,2)", "DisableCommunication()"}, 0},
+        {"ending the program while the set-point call takes 6 s", "motor run by hand", runByHand,
+         [&](HandWorkedDrive& d) {
+             setpointHeld(d);
+             d.Exit();
+         },
+         {"SetDriveSpeedRef(1,2,80)", "StopDrive(1,2)", "DisableCommunication()"}, 0},
+        {"closing while the other drive on the bus holds a call for 6 s", "motor run by hand", runByHand,
+         [&](HandWorkedDrive& d) {
+             otherDriveHeld();
+             d.document.reset();
+         },
+         {"StopDrive(1,2)"}, 0},
     };
     auto* readStatus = Sim<int32_t(int32_t, int32_t, uint8_t*)>("ReadDriveStatus");
     for (const Row& row : rows) {
@@ -499,9 +563,18 @@ TEST_F(SolmaraOperations, TheDriveIsStoppedWhileInControlThenReleasedAndNothingS
         row.arrange(drive);
         CommandsSoFar(*drive.document);
         Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
+        const size_t messagesBefore = m_messages.Count();
         row.act(drive);
+        if (releaser.joinable())
+            releaser.join();
+        stopdelivery::ResetClock();
         const Lines received = drive.document ? CommandsSoFar(*drive.document) : DriveCommands();
         EXPECT_EQ(received, row.received);
+        if (row.messages >= 0) {
+            EXPECT_EQ(m_messages.Count() - messagesBefore, static_cast<size_t>(row.messages))
+                << m_messages.LastMessage();
+        }
+        other.reset();
         // The stand-in's own state word, read over a link of the test's own when the document closed its link.
         uint8_t status[64] = {};
         int32_t read = readStatus(1, 2, status);
@@ -513,6 +586,59 @@ TEST_F(SolmaraOperations, TheDriveIsStoppedWhileInControlThenReleasedAndNothingS
         ASSERT_EQ(read, 0);
         EXPECT_NE(status[0], 1) << "the motor still runs";
     }
+}
+
+// A drive that stops answering is lost after a short run of unanswered calls,
+// as a first-family link is: the document no longer shows it online, says so
+// when the PC controlled it, and reads it again once it answers. A single
+// reply lost on the bus keeps the link.
+TEST_F(SolmaraOperations, ADriveThatStopsAnsweringIsShownNotOnlineAndReadAgainWhenBack)
+{
+    auto* forceResult = Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult");
+    auto* setPresent = Sim<decltype(AxSim_SetDrivePresent)>("AxSim_SetDrivePresent");
+    constexpr int32_t kNoDriveAnswers = 5;
+    HandWorkedDrive drive;
+    Connect(*drive.document);
+    drive.document->SetManualControlConfirmed();
+    SetSpeedFactor(*drive.document, 1500);
+    SetControl(*drive.document, kIdSetpoint, lm::Variant(0.0), false);
+    SetControl(*drive.document, kIdRunCommand, lm::Variant(false), false);
+    drive.RunByHand();
+    CommandsSoFar(*drive.document);
+    // One refresh of the drive's state word (or, without a link, the connect
+    // it starts), its reply delivered.
+    auto* calls = Sim<decltype(AxSim_GetCallCount)>("AxSim_GetCallCount");
+    const auto driveCalls = [calls] { return calls("ReadDriveStatus") + calls("ReadDriveID"); };
+    const auto refresh = [&] {
+        const int32_t before = driveCalls();
+        ASSERT_TRUE(QueueValueRequest(drive.document->GetComThread(), kIdStateWord, 0));
+        ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return driveCalls() > before; }));
+        wxMilliSleep(20);
+        lmtest::DeliverPosted();
+    };
+
+    // Unanswered calls one short of the run that counts as a lost link.
+    ASSERT_EQ(forceResult("ReadDriveStatus", kNoDriveAnswers, Solmara::Connection::kNoAnswersForLostLink - 1), 0);
+    for (int i = 0; i < Solmara::Connection::kNoAnswersForLostLink; ++i)
+        refresh();
+    EXPECT_TRUE(drive.document->IsConnected());
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+
+    // The drive goes away while it runs on the program's command.
+    ASSERT_EQ(setPresent(1, 0), 0);
+    for (int i = 0; i < Solmara::Connection::kNoAnswersForLostLink; ++i)
+        refresh();
+    EXPECT_TRUE(lmtest::DeliverPostedUntil([&] { return !drive.document->IsConnected(); }));
+    EXPECT_EQ(drive.document->GetConnectionState(), InverterDocument::StateReady);
+    ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return m_messages.Count() > 0; }));
+    EXPECT_EQ(m_messages.Count(), 1u);
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("may still be running"))) << m_messages.LastMessage();
+
+    // Back again: the next refresh connects anew and reads it.
+    ASSERT_EQ(setPresent(1, 1), 0);
+    refresh();
+    EXPECT_TRUE(lmtest::DeliverPostedUntil([&] { return drive.document->IsConnected(); }));
+    EXPECT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
 }
 
 // The user presses Stop while the thread still sends the set-point, and a

@@ -1,0 +1,107 @@
+#include "src/documents/stopdelivery.h"
+
+#include "src/base/appservices.h"
+
+#include "common.wx/lmxconsole.h"
+#include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxrestext.h"
+#include "common.wx/lmxthread.h"
+
+#include <wx/app.h>
+#include <wx/busyinfo.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace stopdelivery {
+
+namespace {
+
+lmx::ResText g_textWaiting(wxT("ManualControl"), wxT("waiting for stop"),
+                           wxT("Waiting for the drive to take the stop ..."));
+lmx::ResText g_textNotDelivered(wxT("ManualControl"), wxT("stop not delivered"),
+                                wxT("The stop could not be delivered to the drive $1. The drive may still be "
+                                    "running: check it and stop it at the drive."));
+lmx::ResText g_textLostUnderControl(wxT("ManualControl"), wxT("lost under control"),
+                                    wxT("The link to the drive $1 was lost while the PC controlled it. The drive "
+                                        "may still be running: check it and stop it at the drive."));
+
+void Report(const wxString& text)
+{
+    if (IsBatchMode()) {
+        lmx::ConsoleError(text);
+        SetBatchFailed();
+        return;
+    }
+    lmx::ShowErrorMessage(nullptr, text);
+}
+
+int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+Clock& TheClock()
+{
+    static Clock clock = SteadyMs;
+    return clock;
+}
+
+bool ShowsWindows()
+{
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    return app != nullptr && app->IsGUI() && !IsBatchMode();
+}
+
+} // namespace
+
+void SetClock(Clock clock)
+{
+    TheClock() = std::move(clock);
+}
+
+void ResetClock()
+{
+    TheClock() = SteadyMs;
+}
+
+bool WaitFor(const InverterComThread& thread, const InverterComThread::Delivery& delivery)
+{
+    const Clock& clock = TheClock();
+    const int64_t start = clock();
+    std::optional<wxBusyCursor> cursor;
+    std::unique_ptr<wxBusyInfo> note;
+    bool told = false;
+    if (ShowsWindows())
+        cursor.emplace();
+    while (!delivery.reached.load() && thread.IsRunning()) {
+        const int64_t waited = clock() - start;
+        if (waited >= kLimitMs)
+            break;
+        if (!told && waited >= kShowWaitingAfterMs) {
+            told = true;
+            if (ShowsWindows())
+                note = std::make_unique<wxBusyInfo>(g_textWaiting.GetText());
+            else if (IsBatchMode())
+                lmx::ConsoleOutput(g_textWaiting.GetText());
+        }
+        lmx::Thread::Sleep(10);
+    }
+    return delivery.reached.load() && !delivery.failed.load();
+}
+
+void ReportNotDelivered(const wxString& driveName)
+{
+    Report(g_textNotDelivered.Format(driveName));
+}
+
+void ReportLostUnderControl(const wxString& driveName)
+{
+    Report(g_textLostUnderControl.Format(driveName));
+}
+
+} // namespace stopdelivery

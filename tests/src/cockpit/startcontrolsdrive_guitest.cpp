@@ -1,0 +1,267 @@
+// Every control that starts a motor on a first-family drive, worked with the
+// real keyboard and mouse of the X server: a stop is final. Enter held down on
+// stop, with the keyboard's repeats, and a double click on stop never start
+// the motor again; the fake drive's log shows no run word after the stop.
+#include "src/base/appservices.h"
+#include "src/cockpit/controlitemfactory.h"
+#include "src/cockpit/controlitemonoff.h"
+#include "src/cockpit/controlitemsetpointcontroller.h"
+#include "src/cockpit/controlitemtimer.h"
+#include "src/cockpit/controlmainpanel.h"
+#include "src/comm/dravoncomthread.h"
+#include "src/comm/dravonsimulator.h"
+#include "src/comm/zspdatatypes.h"
+#include "src/comm/zsptableops.h"
+#include "src/documents/dravondocument.h"
+#include "tests/src/cockpit/setpoint_support.h"
+#include "tests/support/controlwarninganswer.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/xevents.h"
+
+#include "common.wx/lmxthread.h"
+
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/tglbtn.h>
+#include <wx/uiaction.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lmtest::Settle;
+using lmx::ParameterId;
+
+constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
+constexpr ParameterId kManualControl = 852059;
+constexpr ParameterId kSetpoint = 852061;
+constexpr ParameterId kRemoteOnOff = 0xD005E;
+constexpr uint16_t kRemoteTable = 186;
+constexpr uint16_t kSetpointTable = 108;
+
+class StartControlsOnADrive;
+
+// A start control under test: how the test finds its start and stop, takes
+// control of the drive for it, and tells that the drive runs on it.
+struct StartControl {
+    const char* name;
+    std::function<wxToggleButton*(StartControlsOnADrive&)> start;
+    std::function<wxToggleButton*(StartControlsOnADrive&)> stop;
+    std::function<lmx::CheckBox*(StartControlsOnADrive&)> overrideBox;
+};
+
+void PrintTo(const StartControl& control, std::ostream* out)
+{
+    *out << control.name;
+}
+
+class StartControlsOnADrive : public testing::TestWithParam<StartControl>, public zsptest::DriveHarness {
+public:
+    template <typename Kind>
+    Kind* ItemOf(ParameterId id) const
+    {
+        for (ControlItem* item : page->GetItems())
+            if (item->GetValueId() == id)
+                return dynamic_cast<Kind*>(item);
+        return nullptr;
+    }
+
+    ControlItemTimer* timer = nullptr;
+
+protected:
+    void SetUp() override
+    {
+        SetAccessLevel(4);
+        setpointtest::OpenSimulatorPortDocument(*this, thread, document);
+        ASSERT_TRUE(document);
+        auto& vector = *document->GetParameterVector();
+        for (ParameterId id : {kManualControl, kSetpoint}) {
+            document->AddControlValue(0, id, lm::Variant(0.0));
+            const std::pair<const wchar_t*, double> range[] = {
+                {L"limit_lo", -100}, {L"min value neg", -10}, {L"min value pos", 10}, {L"limit_hi", 100}};
+            for (const auto& [key, bound] : range)
+                vector.SetProperty(id, key, lm::Variant(bound), kAssign, nullptr);
+        }
+        vector.SetProperty(kManualControl, wxT("spc is started"), lm::Variant(false), kAssign, nullptr);
+        document->AddControlValue(0, kRemoteOnOff, lm::Variant(false));
+        for (ParameterId id : {kManualControl, kSetpoint, kRemoteOnOff})
+            vector.SetProperty(id, wxT("label"), lm::Variant(L"Drive"), kAssign, nullptr);
+
+        frame = new wxFrame(nullptr, wxID_ANY, wxT("start controls"), wxPoint(20, 20), wxSize(900, 700));
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        frame->SetSizer(column);
+        page = new ControlMainPanel(document.get(), frame);
+        column->Add(page->GetHostWindow(), 1, wxEXPAND);
+        // A timer that switches the run command, under the control page.
+        lmx::PropertyMap attributes;
+        attributes.Set(wxT("listener"), lm::Variant(static_cast<uint32_t>(kRemoteOnOff)), kAssign);
+        attributes.Set(wxT("label"), lm::Variant(L"Run"), kAssign);
+        timer = dynamic_cast<ControlItemTimer*>(CreateControlItem(wxT("Timer"), attributes, document.get(), frame,
+                                                                  wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
+                                                                  wxT("ControlItem")));
+        ASSERT_NE(timer, nullptr);
+        column->Add(timer, 0, wxALL, 5);
+        page->Show();
+        frame->Show();
+        frame->Layout();
+        lmtest::DispatchXEvents();
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        Settle();
+        document.reset();
+        DravonSimulator::GetInstance().SetManualOverride(false);
+        DravonSimulator::GetInstance().SetRunning(false);
+        SetAccessLevel(2);
+    }
+
+    // The words the drive received that run the motor: the remote word with
+    // the run bit, or the set-point controller's started set-point.
+    size_t RunWords() const
+    {
+        size_t runs = 0;
+        for (const zsptest::Exchange& exchange : Exchanges()) {
+            if (exchange.op != 'w' || exchange.payload.size() < 4)
+                continue;
+            const uint32_t word = ZSP::GetLE32(exchange.payload.data());
+            if (exchange.where == kRemoteTable && word == ZSP::kRemoteControlCode + 1)
+                ++runs;
+            if (exchange.where == kSetpointTable && ZSP::BitsToFloat(word) != 0.0f)
+                ++runs;
+        }
+        return runs;
+    }
+    // The motor runs on the program's command, as far as the drive heard.
+    bool DriveRuns() const
+    {
+        const fakedrive::Bytes remote = m_drive.Table(kRemoteTable);
+        const fakedrive::Bytes setpoint = m_drive.Table(kSetpointTable);
+        const bool remoteRuns = remote.size() >= 4 && ZSP::GetLE32(remote.data()) == ZSP::kRemoteControlCode + 1;
+        const bool setpointRuns = setpoint.size() >= 4 && ZSP::BitsToFloat(ZSP::GetLE32(setpoint.data())) != 0.0f;
+        return remoteRuns || setpointRuns;
+    }
+
+    // The user took control and started the motor with the control's start.
+    void StartByHand(const StartControl& control)
+    {
+        if (lmx::CheckBox* box = control.overrideBox(*this); box && !box->GetValue())
+            setpointtest::Tick(box);
+        wxToggleButton* start = control.start(*this);
+        ASSERT_TRUE(start->IsEnabled());
+        setpointtest::Click(start);
+        ASSERT_TRUE(lmtest::DeliverUntil([&] { return DriveRuns(); }));
+        m_drive.ClearLog();
+    }
+
+    // Input and the drive's replies for a while, longer than a double click.
+    static void AWhile() { lmtest::DispatchXEventsUntil([] { return false; }, 60); }
+
+    void ExpectStoppedForGood(const StartControl& control)
+    {
+        AWhile();
+        // What was queued reaches the drive.
+        lmx::Thread::Sleep(100);
+        Settle();
+        EXPECT_EQ(RunWords(), 0u) << "no run word after the stop";
+        EXPECT_FALSE(DriveRuns());
+        EXPECT_TRUE(control.start(*this)->IsEnabled());
+        EXPECT_FALSE(control.start(*this)->GetValue());
+        EXPECT_FALSE(DravonSimulator::GetInstance().IsRunFlagSet());
+    }
+
+    // Answers the manual-control warning with Continue.
+    lmtest::MessageRecorder messages{wxID_FORWARD};
+    lmtest::ControlWarningAnswer warning;
+    DravonComThread* thread = nullptr;
+    std::unique_ptr<DravonDocument> document;
+    wxFrame* frame = nullptr;
+    ControlMainPanel* page = nullptr;
+};
+
+TEST_P(StartControlsOnADrive, EnterHeldOnStopNeverStartsTheMotorAgain)
+{
+    const StartControl& control = GetParam();
+    StartByHand(control);
+    wxToggleButton* stop = control.stop(*this);
+    ASSERT_TRUE(stop->IsEnabled());
+    // Without a window manager the keys go to the window under the pointer.
+    wxUIActionSimulator input;
+    const wxRect rect = frame->GetScreenRect();
+    input.MouseMove(rect.GetLeft() + 5, rect.GetBottom() - 5);
+    stop->SetFocus();
+    lmtest::DispatchXEvents();
+
+    input.KeyDown(WXK_RETURN);
+    ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return control.start(*this)->IsEnabled(); }));
+    for (int repeat = 0; repeat < 8; ++repeat) {
+        input.KeyDown(WXK_RETURN);
+        lmtest::DispatchXEvents();
+    }
+    input.KeyUp(WXK_RETURN);
+    ExpectStoppedForGood(control);
+    EXPECT_FALSE(control.start(*this)->HasFocus()) << "stopping never hands the focus to start";
+    lmtest::SaveScreenshot(frame, wxString(wxT("startcontrols_drive_held_enter_")) + control.name);
+    EXPECT_EQ(messages.Count(), static_cast<size_t>(warning.Count())) << messages.LastMessage();
+}
+
+TEST_P(StartControlsOnADrive, ADoubleClickOnStopNeverStartsTheMotorAgain)
+{
+    const StartControl& control = GetParam();
+    StartByHand(control);
+    wxToggleButton* stop = control.stop(*this);
+    wxUIActionSimulator input;
+    const wxRect rect = stop->GetScreenRect();
+    input.MouseMove(rect.GetLeft() + rect.GetWidth() / 2, rect.GetTop() + rect.GetHeight() / 2);
+    lmtest::DispatchXEvents();
+
+    input.MouseDblClick();
+    ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return control.start(*this)->IsEnabled(); }));
+    ExpectStoppedForGood(control);
+
+    // A click of its own on start, made afterwards, starts the motor.
+    const wxRect startRect = control.start(*this)->GetScreenRect();
+    input.MouseMove(startRect.GetLeft() + startRect.GetWidth() / 2, startRect.GetTop() + startRect.GetHeight() / 2);
+    lmtest::DispatchXEvents();
+    input.MouseClick();
+    EXPECT_TRUE(lmtest::DispatchXEventsUntil([&] { return DriveRuns(); }));
+    EXPECT_EQ(messages.Count(), static_cast<size_t>(warning.Count())) << messages.LastMessage();
+}
+
+const StartControl kStartControls[] = {
+    {"OnOffItem",
+     [](StartControlsOnADrive& t) { return t.ItemOf<ControlItemPCOnOff>(kRemoteOnOff)->GetStartButton(); },
+     [](StartControlsOnADrive& t) { return t.ItemOf<ControlItemPCOnOff>(kRemoteOnOff)->GetStopButton(); },
+     [](StartControlsOnADrive& t) { return t.ItemOf<ControlItemPCOnOff>(kRemoteOnOff)->GetOverrideBox(); }},
+    {"SetpointController",
+     [](StartControlsOnADrive& t) {
+         return t.ItemOf<ControlItemSetpointController>(kManualControl)->GetStartButton();
+     },
+     [](StartControlsOnADrive& t) {
+         return t.ItemOf<ControlItemSetpointController>(kManualControl)->GetStopButton();
+     },
+     [](StartControlsOnADrive& t) {
+         // The controller runs the drive at its set-point: one away from the dead zone.
+         auto* item = t.ItemOf<ControlItemSetpointController>(kManualControl);
+         setpointtest::Drag(item->GetSlider(), 8000);
+         Settle();
+         return item->GetOverrideBox();
+     }},
+    {"Timer", [](StartControlsOnADrive& t) { return t.timer->GetButton(ControlItemTimer::kStartId); },
+     [](StartControlsOnADrive& t) { return t.timer->GetButton(ControlItemTimer::kStopId); },
+     // The timer switches the run command that the on/off item hands to the PC.
+     [](StartControlsOnADrive& t) { return t.ItemOf<ControlItemPCOnOff>(kRemoteOnOff)->GetOverrideBox(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(FirstFamily, StartControlsOnADrive, testing::ValuesIn(kStartControls),
+                         [](const testing::TestParamInfo<StartControl>& info) { return std::string(info.param.name); });
+
+} // namespace

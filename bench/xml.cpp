@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,33 +59,47 @@ void Timed(benchmark::State& state, Work work)
         work();
 }
 
+// The parameters pugixml found in the text: nothing parsed gives 0.
+size_t CountPugiParameters(const pugi::xml_document& document)
+{
+    const pugi::xml_node list = document.child("Device").child("parameterlist");
+    return static_cast<size_t>(std::distance(list.children().begin(), list.children().end()));
+}
+
 void ParseOurs(benchmark::State& state)
 {
     const std::wstring& text = Text(static_cast<int>(state.range(0)));
-    Timed(state, [&text] {
+    int32_t parameters = 0;
+    Timed(state, [&text, &parameters] {
         lmx::XmlNode node = lmx::XmlNode::ParseString(text.c_str(), L"Device");
+        parameters = node.GetChildNode(L"parameterlist").CountChildNodes();
         benchmark::DoNotOptimize(node);
     });
+    SetWork(state, parameters);
 }
 
 void ParsePugi(benchmark::State& state)
 {
     const std::wstring& text = Text(static_cast<int>(state.range(0)));
-    Timed(state, [&text] {
+    size_t parameters = 0;
+    Timed(state, [&text, &parameters] {
         pugi::xml_document document;
         document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
+        parameters = CountPugiParameters(document);
         benchmark::DoNotOptimize(document);
     });
+    SetWork(state, static_cast<double>(parameters));
 }
 
 void WriteOurs(benchmark::State& state)
 {
     const lmx::XmlNode node = lmx::XmlNode::ParseString(Text(static_cast<int>(state.range(0))).c_str(), L"Device");
-    Timed(state, [&node] {
-        int32_t length = 0;
+    int32_t length = 0;
+    Timed(state, [&node, &length] {
         lmx::XmlOwnedText written = node.CreateText(true, &length);
         benchmark::DoNotOptimize(written);
     });
+    SetWork(state, length);
 }
 
 class WideWriter : public pugi::xml_writer {
@@ -98,11 +113,14 @@ void WritePugi(benchmark::State& state)
     const std::wstring& text = Text(static_cast<int>(state.range(0)));
     pugi::xml_document document;
     document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
-    Timed(state, [&document] {
+    size_t bytes = 0;
+    Timed(state, [&document, &bytes] {
         WideWriter writer;
         document.save(writer, " ", pugi::format_default, pugi::encoding_wchar);
+        bytes = writer.m_text.size();
         benchmark::DoNotOptimize(writer.m_text);
     });
+    SetWork(state, static_cast<double>(bytes));
 }
 
 // The encoded file: the same content as the 1x text.
@@ -142,24 +160,35 @@ std::vector<Bytef> Deflated(const std::string& data)
 void SaveEncoded(benchmark::State& state)
 {
     const wxString text(Text(1));
+    bool saved = false;
     for (auto _ : state)
-        benchmark::DoNotOptimize(lmxEncodedFile::Write(BenchFile(), Kind(), text));
+        saved = lmxEncodedFile::Write(BenchFile(), Kind(), text).code == lmxEncodedFile::CodeOk;
+    SetWork(state, saved ? static_cast<double>(text.length()) : 0.0);
 }
 
 void SaveZlib(benchmark::State& state)
 {
     const std::string payload = Utf16Payload();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Deflated(payload));
+    size_t deflated = 0;
+    for (auto _ : state) {
+        const std::vector<Bytef> out = Deflated(payload);
+        deflated = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    SetWork(state, static_cast<double>(deflated));
 }
 
 void OpenEncoded(benchmark::State& state)
 {
     lmxEncodedFile::Write(BenchFile(), Kind(), wxString(Text(1)));
+    size_t length = 0;
     for (auto _ : state) {
         wxString text;
-        benchmark::DoNotOptimize(lmxEncodedFile::Read(BenchFile(), Kind(), text));
+        const bool read = lmxEncodedFile::Read(BenchFile(), Kind(), text).code == lmxEncodedFile::CodeOk;
+        length = read ? text.length() : 0;
+        benchmark::DoNotOptimize(text.wx_str());
     }
+    SetWork(state, static_cast<double>(length));
 }
 
 void OpenZlib(benchmark::State& state)
@@ -167,19 +196,32 @@ void OpenZlib(benchmark::State& state)
     const std::string payload = Utf16Payload();
     const std::vector<Bytef> deflated = Deflated(payload);
     std::vector<Bytef> out(payload.size());
+    uLongf size = 0;
     for (auto _ : state) {
-        uLongf size = static_cast<uLongf>(out.size());
-        benchmark::DoNotOptimize(uncompress(out.data(), &size, deflated.data(), static_cast<uLong>(deflated.size())));
+        size = static_cast<uLongf>(out.size());
+        if (uncompress(out.data(), &size, deflated.data(), static_cast<uLong>(deflated.size())) != Z_OK)
+            size = 0;
+        benchmark::DoNotOptimize(out.data());
     }
+    SetWork(state, static_cast<double>(size));
 }
 
 // Opening a device file: the container read, inflated, decoded and parsed,
 // against zlib inflating the same entry and pugixml parsing its UTF-16 text.
+// Both run warmed up and repeated; the figure takes the median of each, so a
+// neighbour's burst in one repetition moves neither side.
+constexpr int kOpenRepetitions = 9;
+
 void OpenDeviceFile(benchmark::State& state)
 {
     lmxEncodedFile::Write(BenchFile(), Kind(), wxString(Text(1)));
     lmxEncodedXMLFile file(Kind());
-    Timed(state, [&file] { benchmark::DoNotOptimize(file.Read(BenchFile())); });
+    int32_t parameters = 0;
+    Timed(state, [&file, &parameters] {
+        const bool read = file.Read(BenchFile()).code == lmxEncodedFile::CodeOk;
+        parameters = read ? file.GetDocument().GetChildNode(L"parameterlist").CountChildNodes() : 0;
+    });
+    SetWork(state, parameters);
 }
 
 void OpenDevicePugi(benchmark::State& state)
@@ -187,13 +229,16 @@ void OpenDevicePugi(benchmark::State& state)
     const std::string payload = Utf16Payload();
     const std::vector<Bytef> deflated = Deflated(payload);
     std::vector<Bytef> out(payload.size());
+    size_t parameters = 0;
     Timed(state, [&] {
         uLongf size = static_cast<uLongf>(out.size());
         uncompress(out.data(), &size, deflated.data(), static_cast<uLong>(deflated.size()));
         pugi::xml_document document;
         document.load_buffer(out.data(), size, pugi::parse_default, pugi::encoding_utf16_le);
+        parameters = CountPugiParameters(document);
         benchmark::DoNotOptimize(document);
     });
+    SetWork(state, static_cast<double>(parameters));
 }
 
 BENCHMARK(ParseOurs)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
@@ -204,26 +249,27 @@ BENCHMARK(SaveEncoded)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveZlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenEncoded)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenZlib)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenDeviceFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenDevicePugi)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenDeviceFile)->Repetitions(kOpenRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenDevicePugi)->Repetitions(kOpenRepetitions)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int result = RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
-        std::printf("\nRatios (goals: parse within 1.5x of pugixml, write linear in size, device-file open within 1.5x)\n");
+        std::printf("\nRatios\n");
         for (const char* size : {"/1", "/10"}) {
             reporter.PrintRatio(std::string("parse vs pugixml, size x") + (size + 1),
-                                std::string("ParseOurs") + size, std::string("ParsePugi") + size);
+                                std::string("ParseOurs") + size, std::string("ParsePugi") + size, "<= 1.5");
             reporter.PrintRatio(std::string("write vs pugixml, size x") + (size + 1),
-                                std::string("WriteOurs") + size, std::string("WritePugi") + size);
+                                std::string("WriteOurs") + size, std::string("WritePugi") + size, "none (reference)");
         }
-        reporter.PrintRatio("parse 10x size vs 1x size (linear: ~10)", "ParseOurs/10", "ParseOurs/1");
-        reporter.PrintRatio("write 10x size vs 1x size (linear: ~10)", "WriteOurs/10", "WriteOurs/1");
-        reporter.PrintRatio("encoded save vs zlib deflate alone", "SaveEncoded", "SaveZlib");
-        reporter.PrintRatio("encoded open vs zlib inflate alone", "OpenEncoded", "OpenZlib");
-        reporter.PrintRatio("device-file open vs inflate + pugixml parse", "OpenDeviceFile", "OpenDevicePugi");
+        reporter.PrintRatio("parse 10x size vs 1x size", "ParseOurs/10", "ParseOurs/1", "~10 (linear)");
+        reporter.PrintRatio("write 10x size vs 1x size", "WriteOurs/10", "WriteOurs/1", "~10 (linear)");
+        reporter.PrintRatio("encoded save vs zlib deflate alone", "SaveEncoded", "SaveZlib", "none (reference)");
+        reporter.PrintRatio("encoded open vs zlib inflate alone", "OpenEncoded", "OpenZlib", "none (reference)");
+        reporter.PrintRatio("device-file open vs inflate + pugixml parse (median)", "OpenDeviceFile",
+                            "OpenDevicePugi", "<= 1.5");
     });
     wxRemoveFile(BenchFile());
     return result;

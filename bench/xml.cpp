@@ -12,7 +12,9 @@
 #include <pugixml.hpp>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <iterator>
 #include <map>
 #include <string>
@@ -208,37 +210,74 @@ void OpenZlib(benchmark::State& state)
 
 // Opening a device file: the container read, inflated, decoded and parsed,
 // against zlib inflating the same entry and pugixml parsing its UTF-16 text.
-// Both run warmed up and repeated; the figure takes the median of each, so a
-// neighbour's burst in one repetition moves neither side.
-constexpr int kOpenRepetitions = 9;
+// The two take turns in one run, each warmed up, so both see the same load of
+// a machine that other programs share; the figure is the median of the
+// ratios of the pairs, taken over the repetitions' medians.
+double ThreadSeconds()
+{
+    timespec spec{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
+    return static_cast<double>(spec.tv_sec) + static_cast<double>(spec.tv_nsec) * 1e-9;
+}
 
-void OpenDeviceFile(benchmark::State& state)
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void OpenDeviceFileVsPugi(benchmark::State& state)
 {
     lmxEncodedFile::Write(BenchFile(), Kind(), wxString(Text(1)));
     lmxEncodedXMLFile file(Kind());
-    int32_t parameters = 0;
-    Timed(state, [&file, &parameters] {
+    int32_t ourParameters = 0;
+    auto ours = [&file, &ourParameters] {
         const bool read = file.Read(BenchFile()).code == lmxEncodedFile::CodeOk;
-        parameters = read ? file.GetDocument().GetChildNode(L"parameterlist").CountChildNodes() : 0;
-    });
-    SetWork(state, parameters);
-}
-
-void OpenDevicePugi(benchmark::State& state)
-{
+        ourParameters = read ? file.GetDocument().GetChildNode(L"parameterlist").CountChildNodes() : 0;
+    };
     const std::string payload = Utf16Payload();
     const std::vector<Bytef> deflated = Deflated(payload);
     std::vector<Bytef> out(payload.size());
-    size_t parameters = 0;
-    Timed(state, [&] {
+    size_t pugiParameters = 0;
+    auto anchor = [&] {
         uLongf size = static_cast<uLongf>(out.size());
         uncompress(out.data(), &size, deflated.data(), static_cast<uLong>(deflated.size()));
         pugi::xml_document document;
         document.load_buffer(out.data(), size, pugi::parse_default, pugi::encoding_utf16_le);
-        parameters = CountPugiParameters(document);
+        pugiParameters = CountPugiParameters(document);
         benchmark::DoNotOptimize(document);
-    });
-    SetWork(state, static_cast<double>(parameters));
+    };
+    ours();
+    anchor();
+    std::vector<double> oursSeconds;
+    std::vector<double> anchorSeconds;
+    std::vector<double> ratios;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double oursTime = 0;
+        double anchorTime = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool runOurs = (turn == 0) == oursFirst;
+            const double start = ThreadSeconds();
+            if (runOurs)
+                ours();
+            else
+                anchor();
+            (runOurs ? oursTime : anchorTime) = ThreadSeconds() - start;
+        }
+        oursFirst = !oursFirst;
+        oursSeconds.push_back(oursTime);
+        anchorSeconds.push_back(anchorTime);
+        if (anchorTime > 0)
+            ratios.push_back(oursTime / anchorTime);
+    }
+    state.counters["ours_ms"] = Median(oursSeconds) * 1e3;
+    state.counters["anchor_ms"] = Median(anchorSeconds) * 1e3;
+    state.counters["ratio"] = Median(ratios);
+    SetWork(state, std::min<double>(ourParameters, static_cast<double>(pugiParameters)));
 }
 
 BENCHMARK(ParseOurs)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
@@ -249,8 +288,7 @@ BENCHMARK(SaveEncoded)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveZlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenEncoded)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenZlib)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenDeviceFile)->Repetitions(kOpenRepetitions)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenDevicePugi)->Repetitions(kOpenRepetitions)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenDeviceFileVsPugi)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -268,8 +306,11 @@ int main(int argc, char** argv)
         reporter.PrintRatio("write 10x size vs 1x size", "WriteOurs/10", "WriteOurs/1", "~10 (linear)");
         reporter.PrintRatio("encoded save vs zlib deflate alone", "SaveEncoded", "SaveZlib", "none (reference)");
         reporter.PrintRatio("encoded open vs zlib inflate alone", "OpenEncoded", "OpenZlib", "none (reference)");
-        reporter.PrintRatio("device-file open vs inflate + pugixml parse (median)", "OpenDeviceFile",
-                            "OpenDevicePugi", "<= 1.5");
+        const char* const paired = "OpenDeviceFileVsPugi";
+        std::printf("device-file open %.1f ms, inflate + pugixml parse %.1f ms (reference)\n",
+                    reporter.Counter(paired, "ours_ms"), reporter.Counter(paired, "anchor_ms"));
+        reporter.PrintFigure("device-file open vs inflate + pugixml parse (paired)", reporter.Counter(paired, "ratio"),
+                             "<= 1.5", {paired});
     });
     wxRemoveFile(BenchFile());
     return result;

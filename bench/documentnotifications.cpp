@@ -49,6 +49,10 @@ void CompleteReadNotifications(benchmark::State& state)
         DeliverAll();
     }
     state.counters["registrations"] = double(doc.GetListeners().size());
+    long delivered = 0;
+    for (const auto& window : windows)
+        delivered += window->count;
+    SetWork(state, double(delivered));
 }
 
 void BarePostedEvents(benchmark::State& state)
@@ -66,6 +70,10 @@ void BarePostedEvents(benchmark::State& state)
         }
         DeliverAll();
     }
+    long delivered = 0;
+    for (const auto& window : windows)
+        delivered += window->count;
+    SetWork(state, double(delivered));
 }
 
 BENCHMARK(CompleteReadNotifications)->Unit(benchmark::kMillisecond);
@@ -76,8 +84,8 @@ BENCHMARK(BarePostedEvents)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
-        std::printf("\nRatio (goal: within 3x of bare posted events)\n");
+        std::printf("\nRatio\n");
         reporter.PrintRatio("complete read notifications vs bare posts", "CompleteReadNotifications",
-                            "BarePostedEvents");
+                            "BarePostedEvents", "<= 3");
     });
 }

@@ -138,8 +138,12 @@ int main(int argc, char** argv)
     const PrivateConfigFolder config;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("%-44s %7.2f  (wire limit / achieved time, goal >= 0.9)\n",
-                "64 kB firmware at 115200 baud with verify", g_wireRatio);
+    if (g_wireRatio > 0)
+        std::printf("%-44s %7.2f  (wire limit / achieved time, goal >= 0.9)\n",
+                    "64 kB firmware at 115200 baud with verify", g_wireRatio);
+    else
+        std::printf("%-44s   NO FIGURE: nothing was written (EMPTY work)\n",
+                    "64 kB firmware at 115200 baud with verify");
     benchmark::Shutdown();
-    return 0;
+    return g_wireRatio > 0 ? 0 : 1;
 }

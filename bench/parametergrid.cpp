@@ -30,6 +30,7 @@ void RebuildRows(benchmark::State& state)
     for (auto _ : state)
         grid->InitParValue(&doc, -1);
     state.counters["rows"] = double(grid->GetNumberRows());
+    SetWork(state, double(grid->GetNumberRows()));
     grid->SetDocument(nullptr);
     frame->Destroy();
 }
@@ -43,8 +44,8 @@ int main(int argc, char** argv)
     return RunWindowBenchmarks(argc, argv, [](const RatioReporter& reporter) {
         const double perRow500 = reporter.Seconds("RebuildRows/500") / 500;
         const double perRow2000 = reporter.Seconds("RebuildRows/2000") / 2000;
-        if (perRow500 > 0 && perRow2000 > 0)
-            std::printf("\nRatio (goal: below 1.5, linear growth)\n%-44s %7.2fx\n", "cost per row at 2000 vs at 500",
-                        perRow2000 / perRow500);
+        std::printf("\nRatio\n");
+        reporter.PrintFigure("rebuild, cost per row at 2000 vs at 500", perRow500 > 0 ? perRow2000 / perRow500 : 0,
+                             "< 1.5 (linear)", {"RebuildRows/500", "RebuildRows/2000"});
     });
 }

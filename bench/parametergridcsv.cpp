@@ -74,10 +74,12 @@ void ExportGrid(benchmark::State& state)
 {
     GridHost host(static_cast<int>(state.range(0)));
     const wxString path = BenchFile();
+    bool written = false;
     for (auto _ : state)
-        benchmark::DoNotOptimize(host.grid->WriteCsv(path, wxT(",")));
+        written = host.grid->WriteCsv(path, wxT(","));
     state.counters["rows"] = double(host.grid->GetNumberRows());
     state.counters["columns"] = double(host.grid->GetNumberCols());
+    SetWork(state, written ? double(host.grid->GetNumberRows()) : 0.0);
     wxRemoveFile(path);
 }
 
@@ -114,6 +116,7 @@ void WriteSameFields(benchmark::State& state)
         }
         benchmark::DoNotOptimize(csv.Close());
     }
+    SetWork(state, double(fields.size()));
     wxRemoveFile(path);
 }
 
@@ -138,12 +141,12 @@ int main(int argc, char** argv)
     const double perRow500 = reporter.Seconds("ExportGrid/500") / 500;
     const double perRow2000 = reporter.Seconds("ExportGrid/2000") / 2000;
     std::printf("\nRatios\n");
-    if (perRow500 > 0 && perRow2000 > 0)
-        std::printf("%-44s %7.2fx  (goal: below 1.5, linear growth)\n", "cost per row at 2000 vs at 500",
-                    perRow2000 / perRow500);
-    reporter.PrintRatio("export vs writing the same fields", "ExportGrid/2000", "WriteSameFields/2000");
+    reporter.PrintFigure("export, cost per row at 2000 vs at 500", perRow500 > 0 ? perRow2000 / perRow500 : 0,
+                         "< 1.5 (linear)", {"ExportGrid/500", "ExportGrid/2000"});
+    reporter.PrintRatio("export vs writing the same fields", "ExportGrid/2000", "WriteSameFields/2000",
+                        "none (reference)");
     benchmark::Shutdown();
     wxTheApp->OnExit();
     wxEntryCleanup();
-    return 0;
+    return reporter.Incomplete() ? 1 : 0;
 }

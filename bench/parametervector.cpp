@@ -80,8 +80,10 @@ const std::wstring& Text(int scale)
     return it->second;
 }
 
-void SetPerParameter(benchmark::State& state, int scale)
+// Also the run's work: the parameters handled per iteration (none when the work came out empty).
+void SetPerParameter(benchmark::State& state, int scale, size_t handled)
 {
+    SetWork(state, static_cast<double>(handled));
     state.counters["per_parameter"] = benchmark::Counter(static_cast<double>(kParameters * scale),
                                                          benchmark::Counter::kIsIterationInvariantRate |
                                                              benchmark::Counter::kInvert);
@@ -91,11 +93,13 @@ void VectorToXml(benchmark::State& state)
 {
     const int scale = static_cast<int>(state.range(0));
     const lmx::ParameterObjectVector& vector = Vector(scale);
-    TimedAfterWarmUp(state, [&vector] {
+    size_t written = 0;
+    TimedAfterWarmUp(state, [&vector, &written] {
         const lmx::XmlWriter writer = StreamText(vector);
         benchmark::DoNotOptimize(writer.GetText().data());
+        written = writer.GetText().empty() ? 0 : vector.GetCount();
     });
-    SetPerParameter(state, scale);
+    SetPerParameter(state, scale, written);
 }
 
 void XmlToVector(benchmark::State& state)
@@ -103,25 +107,29 @@ void XmlToVector(benchmark::State& state)
     const int scale = static_cast<int>(state.range(0));
     const std::wstring& text = Text(scale);
     // The program's path for files: the list read while the document is parsed.
-    TimedAfterWarmUp(state, [&text] {
+    size_t read = 0;
+    TimedAfterWarmUp(state, [&text, &read] {
         lmx::ParameterObjectVector vector;
         lmx::ParameterListReader list(vector);
         const lmx::XmlNode root = lmx::XmlNode::ParseString(text.c_str(), L"device", nullptr, list.Streamed());
         list.Finish(root);
-        benchmark::DoNotOptimize(vector.GetCount());
+        read = vector.GetCount();
+        benchmark::DoNotOptimize(read);
     });
-    SetPerParameter(state, scale);
+    SetPerParameter(state, scale, read);
 }
 
 void ParsePugi(benchmark::State& state)
 {
     const int scale = static_cast<int>(state.range(0));
     const std::wstring& text = Text(scale);
-    TimedAfterWarmUp(state, [&text] {
+    bool parsed = false;
+    TimedAfterWarmUp(state, [&text, &parsed] {
         pugi::xml_document document;
-        benchmark::DoNotOptimize(PugiParseWide(document, text));
+        parsed = PugiParseWide(document, text) && document.first_child();
+        benchmark::DoNotOptimize(parsed);
     });
-    SetPerParameter(state, scale);
+    SetPerParameter(state, scale, parsed ? Vector(scale).GetCount() : 0);
 }
 
 // The write anchor: pugixml writing the tree of the same text as wide text.
@@ -131,8 +139,13 @@ void WritePugi(benchmark::State& state)
     const std::wstring& text = Text(scale);
     pugi::xml_document document;
     PugiParseWide(document, text);
-    TimedAfterWarmUp(state, [&document] { benchmark::DoNotOptimize(PugiWriteWide(document)); });
-    SetPerParameter(state, scale);
+    size_t bytes = 0;
+    TimedAfterWarmUp(state, [&document, &bytes] {
+        const std::string written = PugiWriteWide(document);
+        bytes = written.size();
+        benchmark::DoNotOptimize(written.data());
+    });
+    SetPerParameter(state, scale, bytes > 0 ? Vector(scale).GetCount() : 0);
 }
 
 // Every id of the vector looked up once, in a scattered order.
@@ -144,11 +157,14 @@ void FindEveryId(benchmark::State& state)
     lmx::ParameterIdList ids;
     for (size_t i = 0; i < count; ++i)
         ids.push_back(vector.GetIdAt((i * 7919) % count));
+    size_t found = 0;
     for (auto _ : state) {
+        found = 0;
         for (lmx::ParameterId id : ids)
-            benchmark::DoNotOptimize(vector.Find(id));
+            found += vector.Find(id) != nullptr;
+        benchmark::DoNotOptimize(found);
     }
-    SetPerParameter(state, scale);
+    SetPerParameter(state, scale, found);
 }
 
 BENCHMARK(FindEveryId)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
@@ -162,22 +178,25 @@ BENCHMARK(WritePugi)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
-        std::printf("\nTime per parameter (linear: the same at both sizes)\n");
+        std::printf("\nTime per parameter, x10 over x1 (linear: the same at both sizes)\n");
         for (const char* name : {"FindEveryId", "VectorToXml", "XmlToVector", "ParsePugi", "WritePugi"}) {
-            const double small = reporter.Seconds(std::string(name) + "/1") / kParameters;
-            const double large = reporter.Seconds(std::string(name) + "/10") / (kParameters * 10);
-            if (small > 0 && large > 0)
-                std::printf("%-12s %8.4f us at x1  %8.4f us at x10  (x10 / x1 per parameter: %.2f)\n", name,
-                            small * 1e6, large * 1e6, large / small);
+            const std::string small = std::string(name) + "/1";
+            const std::string large = std::string(name) + "/10";
+            const double perSmall = reporter.Seconds(small) / kParameters;
+            const double perLarge = reporter.Seconds(large) / (kParameters * 10);
+            if (perSmall > 0 && perLarge > 0)
+                std::printf("%-12s %8.4f us at x1  %8.4f us at x10\n", name, perSmall * 1e6, perLarge * 1e6);
+            reporter.PrintFigure(std::string(name) + ", per parameter x10 / x1", perSmall > 0 ? perLarge / perSmall : 0,
+                                 "~1 (linear)", {small, large});
         }
-        std::printf("\nRatios against pugixml on the same text (goal: 2x at most at both sizes)\n");
+        std::printf("\nRatios against pugixml on the same text\n");
         for (const char* size : {"/1", "/10"}) {
             reporter.PrintRatio(std::string("XML to vector vs pugixml parse, size x") + (size + 1),
-                                std::string("XmlToVector") + size, std::string("ParsePugi") + size);
+                                std::string("XmlToVector") + size, std::string("ParsePugi") + size, "<= 2");
             reporter.PrintRatio(std::string("vector to XML vs pugixml parse, size x") + (size + 1),
-                                std::string("VectorToXml") + size, std::string("ParsePugi") + size);
+                                std::string("VectorToXml") + size, std::string("ParsePugi") + size, "<= 2");
             reporter.PrintRatio(std::string("vector to XML vs pugixml write, size x") + (size + 1),
-                                std::string("VectorToXml") + size, std::string("WritePugi") + size);
+                                std::string("VectorToXml") + size, std::string("WritePugi") + size, "<= 2");
         }
     });
 }

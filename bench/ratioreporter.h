@@ -1,6 +1,13 @@
-// Console reporter that keeps the real time per iteration of every run by
+// Console reporter that keeps the time per iteration of every run by
 // benchmark name, so a program can print its figures as ratios against an
 // anchor measured in the same run (absolute times differ from machine to machine).
+// The time is the processor time of the benchmark's thread: on a machine that
+// other programs keep busy, the wall-clock time of a run also counts the
+// time the thread waited for a processor, which neither side of a ratio did.
+//
+// Every figure is printed beside its goal. A benchmark tells how much work it
+// measured through SetWork; a figure over a run that measured none says so
+// plainly instead of a ratio, and the program then ends with exit code 1.
 #pragma once
 
 #include <wx/app.h>
@@ -9,10 +16,18 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+
+// The amount of work one iteration of the run measured (points drawn, bytes
+// written, rows exported, ...); 0 marks a run whose work was empty.
+inline void SetWork(benchmark::State& state, double amount)
+{
+    state.counters["work"] = amount;
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -20,33 +35,115 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
+            if (run.run_type != Run::RT_Iteration)
                 continue;
-            // With --benchmark_repetitions the fastest repetition counts: on a
-            // loaded machine the others time the neighbours as well.
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            const auto it = m_seconds.find(run.benchmark_name());
-            if (it == m_seconds.end() || seconds < it->second)
-                m_seconds[run.benchmark_name()] = seconds;
+            // Repetitions of one benchmark share its name without "repeats:N".
+            benchmark::BenchmarkName name = run.run_name;
+            name.repetitions.clear();
+            Sample& sample = m_samples[name.str()];
+            if (run.error_occurred || run.iterations <= 0) {
+                sample.failed = true;
+                continue;
+            }
+            sample.seconds.push_back(run.cpu_accumulated_time / static_cast<double>(run.iterations));
+            for (const auto& [counter, value] : run.counters)
+                sample.counters[counter].push_back(value.value);
+            const auto work = run.counters.find("work");
+            if (work != run.counters.end() && !(work->second.value > 0))
+                sample.empty = true;
         }
     }
 
-    // 0 for a benchmark that did not run.
+    // The median time per iteration over the benchmark's repetitions (with
+    // --benchmark_repetitions or Repetitions): on a machine busy with other
+    // work single repetitions also time the neighbours, in either direction.
+    // 0 for a benchmark that did not run or failed.
     double Seconds(const std::string& name) const
     {
-        const auto it = m_seconds.find(name);
-        return it == m_seconds.end() ? 0.0 : it->second;
+        const auto it = m_samples.find(name);
+        if (it == m_samples.end() || it->second.failed)
+            return 0.0;
+        return Median(it->second.seconds);
     }
 
-    void PrintRatio(const std::string& what, const std::string& ours, const std::string& anchor) const
+    // The median over the repetitions of a counter the benchmark set; 0 when missing.
+    double Counter(const std::string& name, const std::string& counter) const
     {
-        if (Seconds(ours) > 0 && Seconds(anchor) > 0)
-            std::printf("%-44s %7.2fx  (%s / %s)\n", what.c_str(), Seconds(ours) / Seconds(anchor), ours.c_str(),
-                        anchor.c_str());
+        const auto it = m_samples.find(name);
+        if (it == m_samples.end() || it->second.failed)
+            return 0.0;
+        const auto values = it->second.counters.find(counter);
+        return values == it->second.counters.end() ? 0.0 : Median(values->second);
+    }
+
+    // True when every named run ran and measured work; otherwise prints why
+    // the figure what is missing and marks the program failed.
+    bool Measured(const std::string& what, const std::vector<std::string>& names) const
+    {
+        for (const std::string& name : names) {
+            const auto it = m_samples.find(name);
+            const char* why = nullptr;
+            if (it == m_samples.end())
+                why = "did not run";
+            else if (it->second.failed)
+                why = "failed";
+            else if (it->second.empty)
+                why = "measured EMPTY work (nothing was done)";
+            if (why != nullptr) {
+                std::printf("%-52s   NO FIGURE: %s %s\n", what.c_str(), name.c_str(), why);
+                m_incomplete = true;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A figure computed by the program, printed beside its goal.
+    void PrintFigure(const std::string& what, double value, const std::string& goal,
+                     const std::vector<std::string>& names) const
+    {
+        if (Measured(what, names))
+            std::printf("%-52s %7.2fx  goal %s\n", what.c_str(), value, goal.c_str());
+    }
+
+    // ours over anchor, printed beside its goal.
+    void PrintRatio(const std::string& what, const std::string& ours, const std::string& anchor,
+                    const std::string& goal) const
+    {
+        if (!Measured(what, {ours, anchor}))
+            return;
+        std::printf("%-52s %7.2fx  goal %-14s (%s / %s)\n", what.c_str(), Seconds(ours) / Seconds(anchor),
+                    goal.c_str(), ours.c_str(), anchor.c_str());
+    }
+
+    // A run failed or measured nothing, or a figure could not be given.
+    bool Incomplete() const
+    {
+        for (const auto& [name, sample] : m_samples) {
+            if (sample.failed || sample.empty)
+                return true;
+        }
+        return m_incomplete;
     }
 
 private:
-    std::map<std::string, double> m_seconds;
+    static double Median(std::vector<double> values)
+    {
+        if (values.empty())
+            return 0.0;
+        std::sort(values.begin(), values.end());
+        const size_t n = values.size();
+        return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    }
+
+    struct Sample {
+        std::vector<double> seconds;
+        std::map<std::string, std::vector<double>> counters;
+        bool failed = false;
+        bool empty = false;
+    };
+    std::map<std::string, Sample> m_samples;
+    mutable bool m_incomplete = false;
 };
 
 // A block above glibc's mmap threshold (at most 32 MB) is mapped fresh for each
@@ -72,7 +169,7 @@ void TimedAfterWarmUp(benchmark::State& state, Work work)
 
 // The main of a benchmark program: runs the benchmarks the command line
 // selects with wxWidgets initialised, then printRatios(reporter) prints the
-// program's figures.
+// program's figures. 1 when a run failed or measured nothing.
 template <class PrintRatios>
 int RunBenchmarks(int argc, char** argv, PrintRatios printRatios)
 {
@@ -83,7 +180,7 @@ int RunBenchmarks(int argc, char** argv, PrintRatios printRatios)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(static_cast<const RatioReporter&>(reporter));
     benchmark::Shutdown();
-    return 0;
+    return reporter.Incomplete() ? 1 : 0;
 }
 
 // The same for benchmarks of windows: the GUI application is started first
@@ -91,6 +188,7 @@ int RunBenchmarks(int argc, char** argv, PrintRatios printRatios)
 template <class PrintRatios>
 int RunWindowBenchmarks(int argc, char** argv, PrintRatios printRatios)
 {
+    KeepFreedMemoryInProcess();
     wxApp::SetInstance(new wxApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
@@ -105,5 +203,5 @@ int RunWindowBenchmarks(int argc, char** argv, PrintRatios printRatios)
     benchmark::Shutdown();
     wxTheApp->OnExit();
     wxEntryCleanup();
-    return 0;
+    return reporter.Incomplete() ? 1 : 0;
 }

@@ -67,6 +67,7 @@ void UpdatePointsPerTick(benchmark::State& state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(recording.data.UpdatePoints());
     }
+    SetWork(state, recording.data.GetNoOfPoints());
 }
 
 // A store filled directly, as the file reader fills it.
@@ -113,11 +114,15 @@ const std::wstring& ScopeText(uint32_t records)
 void WriteScopeFile(benchmark::State& state)
 {
     const std::unique_ptr<Recording> recording = FilledRecording(RecordsFor(state));
+    size_t written = 0;
     Timed(state, [&] {
         lmx::XmlNode root = lmx::XmlNode::CreateTopNode(L"Doc");
         lmx::WriteScopeXml(root, recording->data);
-        benchmark::DoNotOptimize(root.CreateText(true));
+        int32_t length = 0;
+        benchmark::DoNotOptimize(root.CreateText(true, &length));
+        written = static_cast<size_t>(length);
     });
+    SetWork(state, static_cast<double>(written));
 }
 
 void ReadScopeFile(benchmark::State& state)
@@ -130,25 +135,33 @@ void ReadScopeFile(benchmark::State& state)
         if (!lmx::ReadScopeXml(root, recording.data))
             state.SkipWithError("the scope file was not read");
     });
+    SetWork(state, recording.data.GetNoOfSamples());
 }
 
 void ParseOurs(benchmark::State& state)
 {
     const std::wstring& text = ScopeText(RecordsFor(state));
+    bool parsed = false;
     Timed(state, [&] {
         lmx::XmlNode root = lmx::XmlNode::ParseString(text.c_str());
+        parsed = !root.IsEmpty() && root.CountChildNodes() > 0;
         benchmark::DoNotOptimize(root);
     });
+    SetWork(state, parsed ? static_cast<double>(text.size()) : 0.0);
 }
 
 void ParsePugi(benchmark::State& state)
 {
     const std::wstring& text = ScopeText(RecordsFor(state));
+    bool parsed = false;
     Timed(state, [&] {
         pugi::xml_document document;
-        document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
+        parsed = document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default,
+                                      pugi::encoding_wchar) &&
+                 document.first_child();
         benchmark::DoNotOptimize(document);
     });
+    SetWork(state, parsed ? static_cast<double>(text.size()) : 0.0);
 }
 
 BENCHMARK(UpdatePointsPerTick)->Arg(10)->Arg(90)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
@@ -169,12 +182,12 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
         std::printf("\nRatios\n");
-        reporter.PrintRatio("mapping per tick, 90 % / 10 % full (goal ~1)", "UpdatePointsPerTick/90/iterations:35",
-                            "UpdatePointsPerTick/10/iterations:35");
-        reporter.PrintRatio("write, full / quarter size (goal ~4)", "WriteScopeFile/1", "WriteScopeFile/4");
-        reporter.PrintRatio("read, full / quarter size (goal ~4)", "ReadScopeFile/1", "ReadScopeFile/4");
-        reporter.PrintRatio("parse, full / quarter size", "ParseOurs/1", "ParseOurs/4");
-        reporter.PrintRatio("parse of the full text vs pugixml", "ParseOurs/1", "ParsePugi/1");
-        reporter.PrintRatio("parse of the quarter text vs pugixml", "ParseOurs/4", "ParsePugi/4");
+        reporter.PrintRatio("mapping per tick, 90 % / 10 % full", "UpdatePointsPerTick/90/iterations:35",
+                            "UpdatePointsPerTick/10/iterations:35", "~1");
+        reporter.PrintRatio("write, full / quarter size", "WriteScopeFile/1", "WriteScopeFile/4", "~4 (linear)");
+        reporter.PrintRatio("read, full / quarter size", "ReadScopeFile/1", "ReadScopeFile/4", "~4 (linear)");
+        reporter.PrintRatio("parse, full / quarter size", "ParseOurs/1", "ParseOurs/4", "~4 (linear)");
+        reporter.PrintRatio("parse of the full text vs pugixml", "ParseOurs/1", "ParsePugi/1", "<= 1.5");
+        reporter.PrintRatio("parse of the quarter text vs pugixml", "ParseOurs/4", "ParsePugi/4", "<= 1.5");
     });
 }

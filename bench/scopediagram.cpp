@@ -15,11 +15,15 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
 #include <wx/init.h>
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,24 +81,66 @@ Recording& RecordingOf(uint32_t count)
     return *recording;
 }
 
-// A shown frame holding one diagram panel per recording size.
+// A shown frame holding the diagram panel, laid out by a sizer as the
+// oscilloscope window lays out its diagram: the panel fills the client area.
 OscilloscopeDiagramPanel* PanelFor(Recording& recording)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"));
     auto* panel = new OscilloscopeDiagramPanel(&recording.data, nullptr, frame);
     panel->GetTimer().Stop();
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(panel, 1, wxEXPAND | wxALL, 0);
+    frame->SetSizer(sizer);
     frame->SetClientSize(kClient);
+    // A page is made hidden, and a sizer lays out only shown windows.
+    panel->Show();
     frame->Show();
+    // The window system sizes a shown frame asynchronously; the sizer lays
+    // the panel out when the frame's size arrives.
+    for (int i = 0; i < 400 && panel->GetClientSize() != kClient; ++i) {
+        wxTheApp->Yield(true);
+        frame->Layout();
+        if (panel->GetClientSize() != kClient)
+            wxMilliSleep(5);
+    }
     return panel;
+}
+
+// The pixels of the curves' colours in the middle of a drawn picture, where
+// only the diagram is (legend texts and ground symbols share the colours).
+size_t CurvePixels(const wxBitmap& bitmap, const Recording& recording)
+{
+    const wxImage image = bitmap.ConvertToImage();
+    size_t pixels = 0;
+    for (uint32_t channel = 0; channel < kChannels; ++channel) {
+        const wxColour colour = recording.data.GetChannelInfo(channel).GetColour();
+        for (int y = image.GetHeight() / 4; y < image.GetHeight() * 3 / 4; ++y)
+            for (int x = image.GetWidth() / 4; x < image.GetWidth() * 3 / 4; ++x)
+                pixels += image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
+                          image.GetBlue(x, y) == colour.Blue();
+    }
+    return pixels;
 }
 
 void Redraw(benchmark::State& state)
 {
     Recording& recording = RecordingOf(static_cast<uint32_t>(state.range(0)));
     OscilloscopeDiagramPanel* panel = PanelFor(recording);
-    wxBitmap bitmap(panel->GetClientSize());
+    const wxSize size = panel->GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
     wxMemoryDC dc(bitmap);
     panel->Draw(dc); // maps the records once; later redraws map nothing new
+    dc.SelectObject(wxNullBitmap);
+    // A panel left at its initial size draws only its background: that times nothing.
+    const size_t drawn = CurvePixels(bitmap, recording);
+    SetWork(state, static_cast<double>(drawn));
+    if (drawn == 0) {
+        state.SkipWithError(wxString::Format("the diagram drew no curve (panel %dx%d)", size.x, size.y).utf8_str());
+        panel->GetParent()->Destroy();
+        return;
+    }
+    state.counters["curve_pixels"] = static_cast<double>(drawn);
+    dc.SelectObject(bitmap);
     for (auto _ : state)
         panel->Draw(dc);
     dc.SelectObject(wxNullBitmap);
@@ -116,11 +162,18 @@ void DrawEveryPoint(benchmark::State& state)
         }
     }
     dc.SelectObject(wxNullBitmap);
+    SetWork(state, static_cast<double>(recording.data.GetNoOfPoints()) * kChannels);
 }
 
+// In memory where the system offers it (/dev/shm): both the export and its
+// anchor are then timed on their own work, not on the disk, which other
+// programs share and which the export's flush to disk before it replaces the
+// file would wait for.
 std::string TempPath(const char* name)
 {
-    return std::string(P_tmpdir) + "/bench_scopediagram_" + std::to_string(getpid()) + "_" + name;
+    struct stat info{};
+    const std::string folder = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? "/dev/shm" : P_tmpdir;
+    return folder + "/bench_scopediagram_" + std::to_string(getpid()) + "_" + name;
 }
 
 void ExportCsv(benchmark::State& state)
@@ -128,10 +181,14 @@ void ExportCsv(benchmark::State& state)
     Recording& recording = RecordingOf(kRecords);
     const wxString path = wxString::FromUTF8(TempPath("export.csv"));
     wxString error;
-    for (auto _ : state)
-        scope::WriteScopeCsv(recording.data, path, wxT("\t"), error);
+    for (auto _ : state) {
+        if (!scope::WriteScopeCsv(recording.data, path, wxT("\t"), error))
+            state.SkipWithError("the export failed");
+    }
     std::ifstream written(path.utf8_string(), std::ios::binary | std::ios::ate);
-    state.counters["MB"] = static_cast<double>(written.tellg()) / 1e6;
+    const double bytes = written ? static_cast<double>(written.tellg()) : 0.0;
+    state.counters["MB"] = bytes / 1e6;
+    SetWork(state, bytes);
     wxRemoveFile(path);
 }
 
@@ -151,6 +208,7 @@ void PlainUtf16Write(benchmark::State& state)
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
+    SetWork(state, static_cast<double>(bytes.size()));
     std::remove(path.c_str());
 }
 
@@ -190,7 +248,7 @@ long ExportGrowthKilobytes(uint32_t records)
 }
 
 BENCHMARK(Redraw)->Arg(4096)->Arg(kRecords)->Unit(benchmark::kMillisecond);
-BENCHMARK(DrawEveryPoint)->Arg(kRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DrawEveryPoint)->Arg(kRecords)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 BENCHMARK(ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainUtf16Write)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -218,15 +276,18 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios\n");
-    reporter.PrintRatio("redraw, 393216 / 4096 records (goal ~1)", "Redraw/393216", "Redraw/4096");
+    reporter.PrintRatio("redraw, 393216 / 4096 records", "Redraw/393216", "Redraw/4096", "<= 1.2");
     reporter.PrintRatio("every point drawn / redraw at 393216 records", "DrawEveryPoint/393216/iterations:1",
-                        "Redraw/393216");
-    reporter.PrintRatio("CSV export / plain UTF-16 write, per MB (goal ~1)", "ExportCsv/iterations:3",
-                        "PlainUtf16Write/iterations:3");
-    std::printf("CSV export adds %ld kB at %u records and %ld kB at %u records (goal: alike)\n", quarterGrowth,
-                kRecords / 4, fullGrowth, kRecords);
+                        "Redraw/393216", "none (reference)");
+    reporter.PrintRatio("CSV export / plain UTF-16 write, per MB", "ExportCsv/iterations:3",
+                        "PlainUtf16Write/iterations:3", "< 1.5");
+    if (quarterGrowth < 0 || fullGrowth < 0)
+        std::printf("%-52s   NO FIGURE: the export in a child process failed\n", "CSV export memory");
+    else
+        std::printf("CSV export adds %ld kB at %u records and %ld kB at %u records (goal: alike)\n", quarterGrowth,
+                    kRecords / 4, fullGrowth, kRecords);
     Recordings().clear();
     wxTheApp->OnExit();
     wxEntryCleanup();
-    return 0;
+    return reporter.Incomplete() || quarterGrowth < 0 || fullGrowth < 0 ? 1 : 0;
 }

@@ -64,6 +64,7 @@ void SampleAtFullCapacity(benchmark::State& state)
         item->Sample();
         now += kPeriodMs;
     }
+    SetWork(state, item->GetGraph()->GetCurve(0)->pairs.GetCount());
     // The window goes now, while the document its items listen to still exists.
     delete frame;
 }
@@ -80,6 +81,7 @@ void AddToFullArray(benchmark::State& state)
         array.Add(x++, 1.0);
         benchmark::DoNotOptimize(array);
     }
+    SetWork(state, array.GetCount());
 }
 BENCHMARK(AddToFullArray)->Arg(600)->Arg(60000);
 
@@ -89,9 +91,9 @@ int main(int argc, char** argv)
 {
     return RunWindowBenchmarks(argc, argv, [](const RatioReporter& reporter) {
         std::printf("\nRatios\n");
-        reporter.PrintRatio("time graph sample, 60000 / 600 pairs (goal ~1)",
-                            "SampleAtFullCapacity/60000/min_time:0.300", "SampleAtFullCapacity/600/min_time:0.300");
-        reporter.PrintRatio("add to a full array, 60000 / 600 pairs (goal ~1)", "AddToFullArray/60000",
-                            "AddToFullArray/600");
+        reporter.PrintRatio("time graph sample, 60000 / 600 pairs", "SampleAtFullCapacity/60000/min_time:0.300",
+                            "SampleAtFullCapacity/600/min_time:0.300", "~1");
+        reporter.PrintRatio("add to a full array, 60000 / 600 pairs", "AddToFullArray/60000", "AddToFullArray/600",
+                            "~1");
     });
 }

@@ -12,7 +12,10 @@
 #include <pugixml.hpp>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,33 +61,47 @@ void Timed(benchmark::State& state, Work work)
         work();
 }
 
+// The parameters pugixml found in the text: nothing parsed gives 0.
+size_t CountPugiParameters(const pugi::xml_document& document)
+{
+    const pugi::xml_node list = document.child("Device").child("parameterlist");
+    return static_cast<size_t>(std::distance(list.children().begin(), list.children().end()));
+}
+
 void ParseOurs(benchmark::State& state)
 {
     const std::wstring& text = Text(static_cast<int>(state.range(0)));
-    Timed(state, [&text] {
+    int32_t parameters = 0;
+    Timed(state, [&text, &parameters] {
         lmx::XmlNode node = lmx::XmlNode::ParseString(text.c_str(), L"Device");
+        parameters = node.GetChildNode(L"parameterlist").CountChildNodes();
         benchmark::DoNotOptimize(node);
     });
+    SetWork(state, parameters);
 }
 
 void ParsePugi(benchmark::State& state)
 {
     const std::wstring& text = Text(static_cast<int>(state.range(0)));
-    Timed(state, [&text] {
+    size_t parameters = 0;
+    Timed(state, [&text, &parameters] {
         pugi::xml_document document;
         document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
+        parameters = CountPugiParameters(document);
         benchmark::DoNotOptimize(document);
     });
+    SetWork(state, static_cast<double>(parameters));
 }
 
 void WriteOurs(benchmark::State& state)
 {
     const lmx::XmlNode node = lmx::XmlNode::ParseString(Text(static_cast<int>(state.range(0))).c_str(), L"Device");
-    Timed(state, [&node] {
-        int32_t length = 0;
+    int32_t length = 0;
+    Timed(state, [&node, &length] {
         lmx::XmlOwnedText written = node.CreateText(true, &length);
         benchmark::DoNotOptimize(written);
     });
+    SetWork(state, length);
 }
 
 class WideWriter : public pugi::xml_writer {
@@ -98,11 +115,14 @@ void WritePugi(benchmark::State& state)
     const std::wstring& text = Text(static_cast<int>(state.range(0)));
     pugi::xml_document document;
     document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
-    Timed(state, [&document] {
+    size_t bytes = 0;
+    Timed(state, [&document, &bytes] {
         WideWriter writer;
         document.save(writer, " ", pugi::format_default, pugi::encoding_wchar);
+        bytes = writer.m_text.size();
         benchmark::DoNotOptimize(writer.m_text);
     });
+    SetWork(state, static_cast<double>(bytes));
 }
 
 // The encoded file: the same content as the 1x text.
@@ -142,24 +162,35 @@ std::vector<Bytef> Deflated(const std::string& data)
 void SaveEncoded(benchmark::State& state)
 {
     const wxString text(Text(1));
+    bool saved = false;
     for (auto _ : state)
-        benchmark::DoNotOptimize(lmxEncodedFile::Write(BenchFile(), Kind(), text));
+        saved = lmxEncodedFile::Write(BenchFile(), Kind(), text).code == lmxEncodedFile::CodeOk;
+    SetWork(state, saved ? static_cast<double>(text.length()) : 0.0);
 }
 
 void SaveZlib(benchmark::State& state)
 {
     const std::string payload = Utf16Payload();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Deflated(payload));
+    size_t deflated = 0;
+    for (auto _ : state) {
+        const std::vector<Bytef> out = Deflated(payload);
+        deflated = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    SetWork(state, static_cast<double>(deflated));
 }
 
 void OpenEncoded(benchmark::State& state)
 {
     lmxEncodedFile::Write(BenchFile(), Kind(), wxString(Text(1)));
+    size_t length = 0;
     for (auto _ : state) {
         wxString text;
-        benchmark::DoNotOptimize(lmxEncodedFile::Read(BenchFile(), Kind(), text));
+        const bool read = lmxEncodedFile::Read(BenchFile(), Kind(), text).code == lmxEncodedFile::CodeOk;
+        length = read ? text.length() : 0;
+        benchmark::DoNotOptimize(text.wx_str());
     }
+    SetWork(state, static_cast<double>(length));
 }
 
 void OpenZlib(benchmark::State& state)
@@ -167,33 +198,86 @@ void OpenZlib(benchmark::State& state)
     const std::string payload = Utf16Payload();
     const std::vector<Bytef> deflated = Deflated(payload);
     std::vector<Bytef> out(payload.size());
+    uLongf size = 0;
     for (auto _ : state) {
-        uLongf size = static_cast<uLongf>(out.size());
-        benchmark::DoNotOptimize(uncompress(out.data(), &size, deflated.data(), static_cast<uLong>(deflated.size())));
+        size = static_cast<uLongf>(out.size());
+        if (uncompress(out.data(), &size, deflated.data(), static_cast<uLong>(deflated.size())) != Z_OK)
+            size = 0;
+        benchmark::DoNotOptimize(out.data());
     }
+    SetWork(state, static_cast<double>(size));
 }
 
 // Opening a device file: the container read, inflated, decoded and parsed,
 // against zlib inflating the same entry and pugixml parsing its UTF-16 text.
-void OpenDeviceFile(benchmark::State& state)
+// The two take turns in one run, each warmed up, so both see the same load of
+// a machine that other programs share; the figure is the median of the
+// ratios of the pairs, taken over the repetitions' medians.
+double ThreadSeconds()
+{
+    timespec spec{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
+    return static_cast<double>(spec.tv_sec) + static_cast<double>(spec.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void OpenDeviceFileVsPugi(benchmark::State& state)
 {
     lmxEncodedFile::Write(BenchFile(), Kind(), wxString(Text(1)));
     lmxEncodedXMLFile file(Kind());
-    Timed(state, [&file] { benchmark::DoNotOptimize(file.Read(BenchFile())); });
-}
-
-void OpenDevicePugi(benchmark::State& state)
-{
+    int32_t ourParameters = 0;
+    auto ours = [&file, &ourParameters] {
+        const bool read = file.Read(BenchFile()).code == lmxEncodedFile::CodeOk;
+        ourParameters = read ? file.GetDocument().GetChildNode(L"parameterlist").CountChildNodes() : 0;
+    };
     const std::string payload = Utf16Payload();
     const std::vector<Bytef> deflated = Deflated(payload);
     std::vector<Bytef> out(payload.size());
-    Timed(state, [&] {
+    size_t pugiParameters = 0;
+    auto anchor = [&] {
         uLongf size = static_cast<uLongf>(out.size());
         uncompress(out.data(), &size, deflated.data(), static_cast<uLong>(deflated.size()));
         pugi::xml_document document;
         document.load_buffer(out.data(), size, pugi::parse_default, pugi::encoding_utf16_le);
+        pugiParameters = CountPugiParameters(document);
         benchmark::DoNotOptimize(document);
-    });
+    };
+    ours();
+    anchor();
+    std::vector<double> oursSeconds;
+    std::vector<double> anchorSeconds;
+    std::vector<double> ratios;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double oursTime = 0;
+        double anchorTime = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool runOurs = (turn == 0) == oursFirst;
+            const double start = ThreadSeconds();
+            if (runOurs)
+                ours();
+            else
+                anchor();
+            (runOurs ? oursTime : anchorTime) = ThreadSeconds() - start;
+        }
+        oursFirst = !oursFirst;
+        oursSeconds.push_back(oursTime);
+        anchorSeconds.push_back(anchorTime);
+        if (anchorTime > 0)
+            ratios.push_back(oursTime / anchorTime);
+    }
+    state.counters["ours_ms"] = Median(oursSeconds) * 1e3;
+    state.counters["anchor_ms"] = Median(anchorSeconds) * 1e3;
+    state.counters["ratio"] = Median(ratios);
+    SetWork(state, std::min<double>(ourParameters, static_cast<double>(pugiParameters)));
 }
 
 BENCHMARK(ParseOurs)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
@@ -204,26 +288,29 @@ BENCHMARK(SaveEncoded)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveZlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenEncoded)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenZlib)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenDeviceFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenDevicePugi)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenDeviceFileVsPugi)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int result = RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
-        std::printf("\nRatios (goals: parse within 1.5x of pugixml, write linear in size, device-file open within 1.5x)\n");
+        std::printf("\nRatios\n");
         for (const char* size : {"/1", "/10"}) {
             reporter.PrintRatio(std::string("parse vs pugixml, size x") + (size + 1),
-                                std::string("ParseOurs") + size, std::string("ParsePugi") + size);
+                                std::string("ParseOurs") + size, std::string("ParsePugi") + size, "<= 1.5");
             reporter.PrintRatio(std::string("write vs pugixml, size x") + (size + 1),
-                                std::string("WriteOurs") + size, std::string("WritePugi") + size);
+                                std::string("WriteOurs") + size, std::string("WritePugi") + size, "none (reference)");
         }
-        reporter.PrintRatio("parse 10x size vs 1x size (linear: ~10)", "ParseOurs/10", "ParseOurs/1");
-        reporter.PrintRatio("write 10x size vs 1x size (linear: ~10)", "WriteOurs/10", "WriteOurs/1");
-        reporter.PrintRatio("encoded save vs zlib deflate alone", "SaveEncoded", "SaveZlib");
-        reporter.PrintRatio("encoded open vs zlib inflate alone", "OpenEncoded", "OpenZlib");
-        reporter.PrintRatio("device-file open vs inflate + pugixml parse", "OpenDeviceFile", "OpenDevicePugi");
+        reporter.PrintRatio("parse 10x size vs 1x size", "ParseOurs/10", "ParseOurs/1", "~10 (linear)");
+        reporter.PrintRatio("write 10x size vs 1x size", "WriteOurs/10", "WriteOurs/1", "~10 (linear)");
+        reporter.PrintRatio("encoded save vs zlib deflate alone", "SaveEncoded", "SaveZlib", "none (reference)");
+        reporter.PrintRatio("encoded open vs zlib inflate alone", "OpenEncoded", "OpenZlib", "none (reference)");
+        const char* const paired = "OpenDeviceFileVsPugi";
+        std::printf("device-file open %.1f ms, inflate + pugixml parse %.1f ms (reference)\n",
+                    reporter.Counter(paired, "ours_ms"), reporter.Counter(paired, "anchor_ms"));
+        reporter.PrintFigure("device-file open vs inflate + pugixml parse (paired)", reporter.Counter(paired, "ratio"),
+                             "<= 1.5", {paired});
     });
     wxRemoveFile(BenchFile());
     return result;

@@ -273,12 +273,17 @@ BENCHMARK(SerialRecordReads)->Arg(38400)->Iterations(100)->UseRealTime()->Unit(b
 BENCHMARK(SerialRecordReads)->Arg(115200)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(TcpRoundTrips)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void PrintRatios()
+// False when a figure is missing: its exchanges failed or none were made.
+bool PrintRatios()
 {
+    bool complete = true;
     for (int baud : {38400, 115200}) {
         const auto found = g_rates.find("serial" + std::to_string(baud));
-        if (found == g_rates.end())
+        if (found == g_rates.end() || !(found->second > 0)) {
+            std::printf("serial %6d baud: NO FIGURE, no exchange was made (EMPTY work)\n", baud);
+            complete = false;
             continue;
+        }
         const double wireLimit = baud / (10.0 * kWireBytesPerExchange);
         std::printf("serial %6d baud: %.1f exchanges/s, wire limit %.1f/s, ratio %.3f (goal >= 0.95);"
                     " median exchange %.3f\n",
@@ -289,9 +294,14 @@ void PrintRatios()
                     " %.0f us until the reply was ours (wire time %.0f us)\n",
                     lost.toDrive, lost.driveLate, lost.backToUs, 1e6 / wireLimit);
     }
-    if (g_rates.count("tcp") && g_rates.count("modbus"))
+    if (g_rates.count("tcp") && g_rates.count("modbus") && g_rates["tcp"] > 0 && g_rates["modbus"] > 0) {
         std::printf("tcp loopback: %.0f round trips/s, libmodbus %.0f/s, ratio %.3f (goal >= 1)\n",
                     g_rates["tcp"], g_rates["modbus"], g_rates["tcp"] / g_rates["modbus"]);
+    } else {
+        std::printf("tcp loopback: NO FIGURE, no round trip was made (EMPTY work)\n");
+        complete = false;
+    }
+    return complete;
 }
 
 } // namespace
@@ -302,6 +312,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintRatios();
-    return 0;
+    return PrintRatios() ? 0 : 1;
 }

@@ -92,9 +92,14 @@ bool CsvFileSequential::Write(const wxString& text)
 {
     std::string bytes;
     lm::AppendUtf16LE(bytes, text.wc_str(), text.length());
+    return WriteBytes(bytes.data(), bytes.size());
+}
+
+bool CsvFileSequential::WriteBytes(const char* data, size_t size)
+{
     if (m_direct.IsOpened())
-        return WriteDirect(bytes.data(), bytes.size());
-    const bool written = m_writer && m_writer->Write(bytes.data(), bytes.size());
+        return WriteDirect(data, size);
+    const bool written = m_writer && m_writer->Write(data, size);
     if (!written) {
         if (m_writer && !m_writeFailed)
             m_lastError = m_writer->GetLastError();
@@ -190,6 +195,13 @@ bool CsvFileSequential::AddFieldUnmangled(const wxString& text)
     if (!m_atLineStart && !Write(m_separator))
         return false;
     return Write(text);
+}
+
+bool CsvFileSequential::AddFieldUnmangledUtf16LE(const std::string& bytes)
+{
+    if (!m_atLineStart && !Write(m_separator))
+        return false;
+    return WriteBytes(bytes.data(), bytes.size());
 }
 
 bool CsvFileSequential::AddRecord(const CsvString& record)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace lmx {
 
@@ -94,10 +95,13 @@ public:
 
     // Writes text as it is (no escaping, no quoting); the start-of-line mark stays.
     bool AddFieldUnmangled(const wxString& text);
+    // The same for text already in the file's UTF-16LE form.
+    bool AddFieldUnmangledUtf16LE(const std::string& bytes);
     bool AddRecord(const CsvString& record);
 
 private:
     bool Write(const wxString& text);
+    bool WriteBytes(const char* data, size_t size);
     bool WriteDirect(const char* data, size_t size);
 
     // Reading.

@@ -12,13 +12,12 @@
 #include <wx/mstream.h>
 #include <wx/zipstrm.h>
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -62,7 +61,31 @@ lmx::ResTextError ErrorXmlParser(wxT("lmxEncodedXMLFile"), wxT("XMLParserErr"),
                                  wxT("E10601 XML decode failure ($1). File = '$2'"));
 
 using Result = lmxEncodedFile::Result;
-using Bytes = std::vector<uint8_t>;
+// Leaves the bytes a buffer grows by uninitialised: an entry of megabytes is
+// inflated straight into its buffer, so zeroing the buffer first only costs time.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* place) noexcept
+    {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* place, Args&&... args)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+using Bytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
 Result SystemFailure(int32_t code)
 {
@@ -167,14 +190,6 @@ void Scramble(uint8_t* bytes, size_t n, uint8_t key)
         bytes[i] ^= key;
 }
 
-// A damaged payload can still inflate: only the checksum tells.
-bool ChecksumMatches(const wxZipEntry& entry, const Bytes& data)
-{
-    const uint32_t checksum = static_cast<uint32_t>(
-        crc32(crc32(0L, Z_NULL, 0), data.data(), static_cast<uInt>(data.size())));
-    return checksum == entry.GetCrc();
-}
-
 // The first entry's bytes. The size the entry claims is checked, never
 // trusted: nothing is allocated beyond what the compressed data can inflate to.
 Result ExtractFirstEntry(const uint8_t* data, size_t n, Bytes& out)
@@ -213,7 +228,13 @@ Result ExtractFirstEntry(const uint8_t* data, size_t n, Bytes& out)
         return {lmxEncodedFile::CodeBufferSize, 0};
     if (filled < wanted && claimed >= 0)
         return {lmxEncodedFile::CodeZipSize, 0};
-    if (!ChecksumMatches(*entry, out))
+    // A damaged payload can still inflate: only the checksum tells. The zip
+    // stream sums what it inflates and, at the entry's end, compares the sum
+    // and the length with the entry's; one more read takes it to that end,
+    // so the sum is computed once, by the stream.
+    uint8_t beyond = 0;
+    zip.Read(&beyond, 1);
+    if (zip.LastRead() != 0 || zip.GetLastError() != wxSTREAM_EOF)
         return {lmxEncodedFile::CodeZipSize, 0};
     return {};
 }
@@ -295,8 +316,10 @@ int32_t lmxEncodedFile::CheckFile(const wxString& fileName)
 }
 
 lmxEncodedFile::Result lmxEncodedFile::Read(const wxString& fileName, const lmxEncodedFile& description,
-                                            wxString& text)
+                                            std::unique_ptr<wchar_t[]>& text, size_t& textLength)
 {
+    text.reset();
+    textLength = 0;
     const wxString& signature = description.GetSignature();
     const wxString& header = description.GetHeaderText();
     const size_t plain = signature.length() + header.length();
@@ -316,11 +339,26 @@ lmxEncodedFile::Result lmxEncodedFile::Read(const wxString& fileName, const lmxE
     if (result.code != CodeOk)
         return result;
     const size_t skip = lmx::HasUtf16Bom(entry.data(), entry.size()) ? 2 : 0;
-    // Decoded straight into the text's own buffer: no second copy of a large file.
     const size_t units = (entry.size() - skip) / 2;
-    wxStringBufferLength decoded(text, units);
-    decoded.SetLength(lm::DecodeUtf16LE(entry.data() + skip, entry.size() - skip, decoded));
+    try {
+        text.reset(new wchar_t[units + 1]);
+    } catch (const std::bad_alloc&) {
+        return {CodeBufferSize, 0};
+    }
+    textLength = lm::DecodeUtf16LE(entry.data() + skip, entry.size() - skip, text.get());
+    text[textLength] = L'\0';
     return {};
+}
+
+lmxEncodedFile::Result lmxEncodedFile::Read(const wxString& fileName, const lmxEncodedFile& description,
+                                            wxString& text)
+{
+    std::unique_ptr<wchar_t[]> decoded;
+    size_t length = 0;
+    const Result result = Read(fileName, description, decoded, length);
+    if (result.code == CodeOk)
+        text.assign(decoded.get(), length); // a string holds its own copy
+    return result;
 }
 
 lmxEncodedFile::Result lmxEncodedFile::Read(const wxFileName& fileName, const lmxEncodedFile& description,
@@ -482,14 +520,16 @@ void lmxEncodedXMLFile::Reset()
 
 lmxEncodedFile::Result lmxEncodedXMLFile::Read(const wxString& fileName, lmx::XmlStreamedContent* streamed)
 {
-    wxString text;
-    const Result result = lmxEncodedFile::Read(fileName, *this, text);
+    // Parsed from the decoded buffer itself: no copy of the file's text.
+    std::unique_ptr<wchar_t[]> text;
+    size_t length = 0;
+    const Result result = lmxEncodedFile::Read(fileName, *this, text, length);
     if (result.code != CodeOk) {
         Reset();
         return result;
     }
     lmx::XmlResults parse;
-    m_document = lmx::XmlNode::ParseString(text.wc_str(), GetRootName().wc_str(), &parse, streamed);
+    m_document = lmx::XmlNode::ParseString(text.get(), GetRootName().wc_str(), &parse, streamed);
     if (parse.error == lmx::XmlErrorNone)
         return {};
     m_line = parse.line;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 // The description of one file kind.
 class lmxEncodedFile {
@@ -69,6 +70,10 @@ public:
 
     static Result Read(const wxString& fileName, const lmxEncodedFile& description, wxString& text);
     static Result Read(const wxFileName& fileName, const lmxEncodedFile& description, wxString& text);
+    // The same text decoded into a buffer of its own, length units and a
+    // terminator: a large file is decoded once, without a copy into a string.
+    static Result Read(const wxString& fileName, const lmxEncodedFile& description, std::unique_ptr<wchar_t[]>& text,
+                       size_t& length);
     // Replaces the file only once the new one is completely on the disk.
     static Result Write(const wxString& fileName, const lmxEncodedFile& description, const wxString& text);
     static Result Write(const wxFileName& fileName, const lmxEncodedFile& description, const wxString& text);

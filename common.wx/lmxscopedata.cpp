@@ -3,6 +3,7 @@
 #include "common.wx/lmxcsvstring.h"
 #include "common.wx/lmxdrawutil.h"
 #include "core/lmparse.h"
+#include "core/lmwstring.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,74 +16,139 @@ namespace lmx {
 namespace {
 
 // Rows of numbers, each as "%f" writes it (six decimals, the locale's decimal
-// point), fields quoted like a CSV table's: an export writes millions of them,
-// so a number is converted without a format parse and copied unless it holds
-// a character that the table must quote or escape.
+// point), fields quoted like a CSV table's, appended to out as UTF-16LE, the
+// form the CSV file is written in: an export writes millions of them, so a
+// number is converted without a format parse and goes straight into the
+// file's bytes. Only when a number can hold a character that the table must
+// quote or escape (a separator or quote among the digits, the sign or the
+// decimal point) is each field checked and, where needed, quoted.
 class CsvNumberRows {
 public:
-    CsvNumberRows(const wxString& separator, const wxString& quote, size_t expectedNumbers)
-        : m_separator(separator.ToStdWstring()),
-          m_quote(quote),
+    CsvNumberRows(const wxString& separator, const wxString& quote, size_t expectedNumbers, std::string& out)
+        : m_quote(quote),
           m_fieldEnds(separator + wxT("\n")),
-          m_special((separator + quote + wxT("\n'\t")).ToStdWstring()),
-          m_decimalPoint(DecimalPoint())
+          m_special(separator + quote + wxT("\n'\t")),
+          m_decimalPoint(DecimalPoint()),
+          m_out(out)
     {
-        m_text.reserve(expectedNumbers * kTypicalNumberLength);
+        lm::AppendUtf16LE(m_separator, separator.wc_str(), separator.length());
+        lm::AppendUtf16LE(m_point, m_decimalPoint.wc_str(), m_decimalPoint.length());
+        const wxString numberCharacters = wxT("0123456789-infa") + m_decimalPoint;
+        // A decimal point of many characters (none is known) takes the checked way too.
+        m_checkFields = numberCharacters.find_first_of(m_special) != wxString::npos || m_point.size() > 16;
+        m_out.reserve(m_out.size() + 2 * expectedNumbers * kTypicalNumberLength);
     }
 
     void AddNumber(double value)
     {
         if (!m_atRowStart)
-            m_text += m_separator;
+            m_out += m_separator;
         m_atRowStart = false;
-        const size_t start = m_text.size();
-        AppendFixedSix(value);
-        if (m_text.find_first_of(m_special, start) == std::wstring::npos)
+        char digits[330]; // the largest double has 309 digits before the point
+        const size_t length = FormatFixedSix(value, digits, sizeof digits);
+        if (!m_checkFields) {
+            AppendDigits(digits, length);
             return;
-        const wxString field(m_text.substr(start));
-        m_text.resize(start);
-        m_text += CsvString::QuoteIfNeeded(CsvString::Mangle(field, m_quote), m_fieldEnds, m_quote).ToStdWstring();
+        }
+        wxString field;
+        for (size_t i = 0; i < length; ++i) {
+            if (digits[i] == '.')
+                field += m_decimalPoint;
+            else
+                field += static_cast<wxChar>(digits[i]);
+        }
+        if (field.find_first_of(m_special) != wxString::npos)
+            field = CsvString::QuoteIfNeeded(CsvString::Mangle(field, m_quote), m_fieldEnds, m_quote);
+        lm::AppendUtf16LE(m_out, field.wc_str(), field.length());
     }
 
     void NewLine()
     {
-        m_text += L'\n';
+        m_out.append("\n\0", 2);
         m_atRowStart = true;
     }
-
-    wxString GetText() const { return wxString(m_text); }
 
 private:
     // A separator and a value of a few digits before the point.
     static constexpr size_t kTypicalNumberLength = 12;
+    static constexpr const char* kDigitPairs =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    // Below this, a value times 10^6 is computed with an error far below the
+    // distance to a rounding boundary that the fast path demands.
+    static constexpr double kFastLimit = 1099511627776.0; // 2^40
 
     // The decimal point "%f" uses: that of the C library's numeric locale.
-    static std::wstring DecimalPoint()
+    static wxString DecimalPoint()
     {
         const lconv* conventions = std::localeconv();
         const char* point = conventions ? conventions->decimal_point : nullptr;
-        return (point && *point) ? wxString(point).ToStdWstring() : std::wstring(L".");
+        return (point && *point) ? wxString(point) : wxString(wxT("."));
     }
 
-    void AppendFixedSix(double value)
+    // value as "%.6f" in the C locale writes it, into digits; returns the length.
+    // Values of moderate size that lie clearly off a rounding tie are rounded
+    // here; the others (ties, large values, infinities, NaN) by std::to_chars,
+    // which rounds exactly as "%f" does.
+    static size_t FormatFixedSix(double value, char* digits, size_t size)
     {
-        char digits[330]; // the largest double has 309 digits before the point
-        const std::to_chars_result result =
-            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
-        for (const char* c = digits; c != result.ptr; ++c) {
-            if (*c == '.')
-                m_text += m_decimalPoint;
-            else
-                m_text += static_cast<wchar_t>(*c);
+        const double scaled = std::fabs(value) * 1e6;
+        if (scaled < kFastLimit) { // false for NaN
+            const double whole = std::floor(scaled);
+            const double fraction = scaled - whole;
+            if (std::fabs(fraction - 0.5) > 1e-3) {
+                const uint64_t units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+                uint64_t integral = units / 1000000;
+                uint32_t decimals = static_cast<uint32_t>(units % 1000000);
+                char reversed[24];
+                size_t n = 0;
+                for (int i = 0; i < 3; ++i, decimals /= 100) {
+                    const char* pair = kDigitPairs + 2 * (decimals % 100);
+                    reversed[n++] = pair[1];
+                    reversed[n++] = pair[0];
+                }
+                reversed[n++] = '.';
+                do {
+                    reversed[n++] = static_cast<char>('0' + integral % 10);
+                    integral /= 10;
+                } while (integral != 0);
+                size_t length = 0;
+                if (std::signbit(value))
+                    digits[length++] = '-';
+                while (n > 0)
+                    digits[length++] = reversed[--n];
+                return length;
+            }
         }
+        const std::to_chars_result result = std::to_chars(digits, digits + size, value, std::chars_format::fixed, 6);
+        return static_cast<size_t>(result.ptr - digits);
     }
 
-    std::wstring m_separator;
+    void AppendDigits(const char* digits, size_t length)
+    {
+        char units[2 * 330 + 16];
+        size_t n = 0;
+        for (size_t i = 0; i < length; ++i) {
+            if (digits[i] == '.') {
+                std::memcpy(units + n, m_point.data(), m_point.size());
+                n += m_point.size();
+            } else {
+                units[n++] = digits[i];
+                units[n++] = '\0';
+            }
+        }
+        m_out.append(units, n);
+    }
+
+    std::string m_separator;
+    std::string m_point;
     wxString m_quote;
     wxString m_fieldEnds;
-    std::wstring m_special;
-    std::wstring m_decimalPoint;
-    std::wstring m_text;
+    wxString m_special;
+    wxString m_decimalPoint;
+    bool m_checkFields = true;
+    std::string& m_out;
     bool m_atRowStart = true;
 };
 
@@ -782,20 +848,27 @@ wxString ScopeData::FormatCsvRows(const wxString& separator, const wxString& quo
 
 wxString ScopeData::FormatCsvRows(Index first, Index last, const wxString& separator, const wxString& quote) const
 {
+    std::string bytes;
+    AppendCsvRowsUtf16LE(first, last, separator, quote, bytes);
+    return wxString(lm::DecodeUtf16LE(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+}
+
+void ScopeData::AppendCsvRowsUtf16LE(Index first, Index last, const wxString& separator, const wxString& quote,
+                                     std::string& bytes) const
+{
     if (m_rawData.GetNoOfSamples() == 0)
-        return wxString();
+        return;
     first = std::max(first, m_rawData.GetFirstSampleIndex());
     last = std::min(last, m_rawData.GetLastSampleIndex());
     if (first > last)
-        return wxString();
-    CsvNumberRows rows(separator, quote, (last - first + 1) * (m_validChannels.size() + 1));
+        return;
+    CsvNumberRows rows(separator, quote, (last - first + 1) * (m_validChannels.size() + 1), bytes);
     for (Index k = first; k <= last; ++k) {
         rows.AddNumber(GetSampleTime(k));
         for (uint32_t channel : m_validChannels)
             rows.AddNumber(m_rawData.GetSampleValue(channel, k, 0.0));
         rows.NewLine();
     }
-    return rows.GetText();
 }
 
 } // namespace lmx

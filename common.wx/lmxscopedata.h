@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace lmx {
@@ -199,6 +200,9 @@ public:
     // The same rows for the held records first .. last only, so that a long
     // recording can be written in blocks.
     wxString FormatCsvRows(Index first, Index last, const wxString& separator, const wxString& quote) const;
+    // The same rows appended to bytes in UTF-16LE, the form a CSV file is written in.
+    void AppendCsvRowsUtf16LE(Index first, Index last, const wxString& separator, const wxString& quote,
+                              std::string& bytes) const;
 
 private:
     struct ChannelState {

@@ -551,6 +551,7 @@ void ParameterGrid::RebuildRows()
     }
     m_ids = std::move(listed);
     bool screenfulPainted = false;
+    const FilterGroupChoicesOnce choicesOnce(*this);
     for (size_t row = 0; row < m_ids.size(); ++row) {
         FillRow(m_ids[row]);
         // The first screenful paints before the rest of a long list is filled.
@@ -672,7 +673,13 @@ bool ParameterGrid::GetCellProperties(int row, int col, lmx::PropertyMap& props)
     }
     if (key == wxT("group") && (id & kIdGroupMask) == kParameterGroup) {
         if (!m_document->IsDravon()) {
-            props.Set(kKeyValueTable, Text(m_document->GetFilterGroupChoices(false, true)), kAssign);
+            if (m_filterGroupChoicesOnce > 0) {
+                if (!m_filterGroupChoices)
+                    m_filterGroupChoices = m_document->GetFilterGroupChoices(false, true);
+                props.Set(kKeyValueTable, Text(*m_filterGroupChoices), kAssign);
+            } else {
+                props.Set(kKeyValueTable, Text(m_document->GetFilterGroupChoices(false, true)), kAssign);
+            }
         } else {
             const int32_t controller = m_document->GetPropertyLong(id, wxT("ucsel"), -1);
             if (controller == 0 || controller == 1)

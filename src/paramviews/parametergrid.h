@@ -13,6 +13,7 @@
 #include <wx/grid.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class ChangeParameterReceiptEvent;
@@ -78,6 +79,21 @@ public:
     bool GetCellProperties(int row, int col, lmx::PropertyMap& props);
     static wxString FormatCellText(const lmx::PropertyMap& props, bool plain);
     int FillRow(lmx::ParameterId id);
+    // While one lives, the filter groups' choices of group cells are made once.
+    class FilterGroupChoicesOnce {
+    public:
+        explicit FilterGroupChoicesOnce(ParameterGrid& grid) : m_grid(grid) { ++m_grid.m_filterGroupChoicesOnce; }
+        ~FilterGroupChoicesOnce()
+        {
+            if (--m_grid.m_filterGroupChoicesOnce == 0)
+                m_grid.m_filterGroupChoices.reset();
+        }
+        FilterGroupChoicesOnce(const FilterGroupChoicesOnce&) = delete;
+        FilterGroupChoicesOnce& operator=(const FilterGroupChoicesOnce&) = delete;
+
+    private:
+        ParameterGrid& m_grid;
+    };
     int FindColumn(const wxString& key) const;
     int FindRow(lmx::ParameterId id) const;
     bool IsColumn(int col, const wxString& key) const;
@@ -261,6 +277,10 @@ private:
     bool m_collecting = false;
     std::vector<lmx::ParameterId> m_pendingIds;
     wxString m_groupChoices[2];
+    // The filter groups' choices of a group cell, made once while every row
+    // is read (an export, a rebuild): each making looks at every parameter.
+    std::optional<wxString> m_filterGroupChoices;
+    int m_filterGroupChoicesOnce = 0;
     // The top-level window the grid's menu commands were bound on.
     wxWindow* m_boundParent = nullptr;
 

@@ -88,6 +88,7 @@ bool ParameterGrid::WriteCsv(const wxString& path, const wxString& separator)
     csv.NewLine();
 
     const int rows = GetNumberRows();
+    const FilterGroupChoicesOnce choicesOnce(*this);
     for (int row = 0; row < rows; ++row) {
         for (const ParameterGridColumn& column : m_columns) {
             lmx::PropertyMap props;

@@ -1,6 +1,9 @@
 #include "src/scope/columnpolyline.h"
 
+#include <wx/brush.h>
 #include <wx/graphics.h>
+
+#include <algorithm>
 
 namespace scope {
 
@@ -85,6 +88,47 @@ void DrawCrispLines(wxDC& dc, const wxPoint* points, size_t count, const wxPoint
     dc.DrawLines(static_cast<int>(count), points, offset.x, offset.y);
     if (context)
         context->SetAntialiasMode(previous);
+}
+
+void DrawColumnCurve(wxDC& dc, const wxPoint* points, size_t count, const wxPoint& offset)
+{
+    bool sharedColumn = false;
+    for (size_t i = 1; i < count && !sharedColumn; ++i)
+        sharedColumn = points[i].x == points[i - 1].x;
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    if (!sharedColumn || !context) {
+        DrawCrispLines(dc, points, count, offset);
+        return;
+    }
+    wxGraphicsPath spans = context->CreatePath();
+    std::vector<wxPoint2DDouble> begins;
+    std::vector<wxPoint2DDouble> ends;
+    size_t first = 0;
+    while (first < count) {
+        size_t last = first;
+        int low = points[first].y;
+        int high = low;
+        while (last + 1 < count && points[last + 1].x == points[first].x) {
+            ++last;
+            low = std::min(low, points[last].y);
+            high = std::max(high, points[last].y);
+        }
+        if (last > first)
+            spans.AddRectangle(points[first].x + offset.x, low + offset.y, 1, high - low + 1);
+        if (last + 1 < count) {
+            begins.emplace_back(points[last].x + offset.x, points[last].y + offset.y);
+            ends.emplace_back(points[last + 1].x + offset.x, points[last + 1].y + offset.y);
+        }
+        first = last + 1;
+    }
+    const wxAntialiasMode previous = context->GetAntialiasMode();
+    context->SetAntialiasMode(wxANTIALIAS_NONE);
+    if (!begins.empty())
+        context->StrokeLines(begins.size(), begins.data(), ends.data());
+    context->SetBrush(wxBrush(dc.GetPen().GetColour()));
+    context->FillPath(spans);
+    context->SetBrush(dc.GetBrush());
+    context->SetAntialiasMode(previous);
 }
 
 } // namespace scope

@@ -52,4 +52,15 @@ private:
 // whether a column's run is drawn whole or reduced.
 void DrawCrispLines(wxDC& dc, const wxPoint* points, size_t count, const wxPoint& offset);
 
+// A curve of points whose x does not decrease, drawn as a column plot: a pixel
+// column that holds several points is filled from its lowest to its highest
+// point, one pixel wide, and the lines from each column's last point to the
+// next column's first are stroked together (crisp, in the pen's colour). The
+// pixels are the same whether the curve is drawn whole or reduced, and a
+// long recording costs about as much as a short one: stroking one polyline
+// that turns back in every column grows with the rows it crosses, and also
+// strays a pixel beside some of its turns. A curve with at most one point
+// per column is drawn as one crisp polyline.
+void DrawColumnCurve(wxDC& dc, const wxPoint* points, size_t count, const wxPoint& offset);
+
 } // namespace scope

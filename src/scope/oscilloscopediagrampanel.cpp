@@ -362,7 +362,7 @@ void OscilloscopeDiagramPanel::DrawCurves(wxDC& dc)
         const std::vector<wxPoint>& curve =
             m_curves[i].Update(m_scopeData->GetChannelPoints(static_cast<uint32_t>(entry.channel)), count, key);
         dc.SetPen(wxPen(entry.colour, 1, wxPENSTYLE_SOLID));
-        scope::DrawCrispLines(dc, curve.data(), curve.size(), m_areas.diagram.GetTopLeft());
+        scope::DrawColumnCurve(dc, curve.data(), curve.size(), m_areas.diagram.GetTopLeft());
     }
 }
 

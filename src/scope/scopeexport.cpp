@@ -10,6 +10,7 @@
 #include <wx/mstream.h>
 
 #include <algorithm>
+#include <string>
 
 namespace scope {
 
@@ -50,9 +51,12 @@ void WriteRows(const lmx::ScopeData& data, lmx::CsvFileSequential& file)
         return;
     const lm::ScopeRawData& raw = data.GetRawData();
     const lmx::ScopeData::Index last = raw.GetLastSampleIndex();
+    std::string block; // one buffer for every block
     for (lmx::ScopeData::Index first = raw.GetFirstSampleIndex(); first <= last; first += kCsvRowsPerBlock) {
         const lmx::ScopeData::Index blockLast = std::min<lmx::ScopeData::Index>(last, first + kCsvRowsPerBlock - 1);
-        if (!file.AddFieldUnmangled(data.FormatCsvRows(first, blockLast, file.GetSeparator(), file.GetQuote())))
+        block.clear();
+        data.AppendCsvRowsUtf16LE(first, blockLast, file.GetSeparator(), file.GetQuote(), block);
+        if (!file.AddFieldUnmangledUtf16LE(block))
             return;
     }
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -430,9 +431,20 @@ TEST_F(ScopeModel, FormatsOneCsvRowPerRecordWithTheValidChannels)
 TEST(ScopeCsvNumbers, ReadAsPrintfWritesThem)
 {
     const double infinity = std::numeric_limits<double>::infinity();
-    const std::vector<double> values{0.0,     -0.0,    1.5,          -2.0,    0.0000005, 0.0000015, 2.5e-7,
-                                     1e-7,    0.1 + 0.2, 123456789.1234565, 1e300, -std::numeric_limits<double>::max(),
-                                     4503599627370497.5, std::nan(""), -std::nan(""), infinity, -infinity};
+    std::vector<double> values{0.0,     -0.0,    1.5,          -2.0,    0.0000005, 0.0000015, 2.5e-7,
+                               1e-7,    0.1 + 0.2, 123456789.1234565, 1e300, -std::numeric_limits<double>::max(),
+                               4503599627370497.5, std::nan(""), -std::nan(""), infinity, -infinity,
+                               // Near a rounding boundary of the sixth decimal, and around where
+                               // the rounding without printf hands over to the exact one.
+                               0.0000025, -0.4999995, 1234.5678905, 999999.9999995, -999999.9999994,
+                               1099511.627775, 1099511.6277765, 1099512.0000005, 0.0000004999999, -0.0000005};
+    // Values of every size and sign, most of them with digits far beyond the sixth decimal.
+    std::mt19937_64 random(91);
+    for (int i = 0; i < 3000; ++i) {
+        const double magnitude = std::pow(10.0, static_cast<int>(random() % 17) - 8);
+        const double value = (static_cast<double>(random() % 2000001) - 1000000.0) / 1000000.0 * magnitude;
+        values.push_back(i % 3 == 0 ? std::round(value * 1e6) / 1e6 + 5e-7 : value);
+    }
     for (const char* locale : {"C", lmtest::DecimalCommaLocale.name}) {
         lmtest::ThreadLocale numbers(locale);
         ASSERT_TRUE(numbers.IsOk()) << locale;

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using scopetest::CountPixels;
@@ -436,6 +439,79 @@ TEST_F(DiagramPanelTest, ReducedCurveDrawsTheSamePixelsAsTheWholeCurve)
                 ++differing;
     EXPECT_EQ(differing, 0u);
     EXPECT_GT(CountPixels(whole, wxRect(whole.GetSize()), *wxRED), 400u);
+}
+
+// A curve drawn as a column plot: the same pixels whole and reduced, every
+// column filled from its lowest to its highest point, and nothing that the
+// stroked polyline would not cover; a sparse curve stays one polyline.
+TEST_F(DiagramPanelTest, ColumnPlotFillsEachColumnBetweenItsExtremes)
+{
+    auto draw = [](const std::vector<wxPoint>& curve, bool columns) {
+        wxBitmap bitmap(420, 320, 24);
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetPen(wxPen(*wxRED, 1, wxPENSTYLE_SOLID));
+        if (columns)
+            scope::DrawColumnCurve(dc, curve.data(), curve.size(), wxPoint(5, 5));
+        else
+            scope::DrawCrispLines(dc, curve.data(), curve.size(), wxPoint(5, 5));
+        dc.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    };
+    auto isRed = [](const wxImage& image, int x, int y) {
+        return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0;
+    };
+    struct Case {
+        const char* name;
+        int records;
+        int perColumn; // records per pixel column, 0: one every third column
+    };
+    for (const Case& c : {Case{"dense", 60000, 150}, Case{"a few per column", 1600, 4}, Case{"sparse", 130, 0}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<wxPoint> points;
+        for (int i = 0; i < c.records; ++i)
+            points.emplace_back(c.perColumn > 0 ? i / c.perColumn : 3 * i,
+                                150 + static_cast<int>(120 * std::sin(i * 0.0007 * 150 / std::max(1, c.perColumn)) +
+                                                       25 * std::sin(i * 0.37)));
+        std::vector<wxPoint> reduced;
+        scope::ReduceToColumnExtremes(points.data(), points.size(), reduced);
+        const wxImage whole = draw(points, true);
+        const wxImage fromExtremes = draw(reduced, true);
+        const wxImage stroked = draw(points, false);
+        size_t differing = 0;
+        size_t strayed = 0;
+        size_t painted = 0;
+        for (int y = 0; y < whole.GetHeight(); ++y)
+            for (int x = 0; x < whole.GetWidth(); ++x) {
+                differing += isRed(whole, x, y) != isRed(fromExtremes, x, y);
+                strayed += isRed(whole, x, y) && !isRed(stroked, x, y);
+                painted += isRed(whole, x, y);
+            }
+        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(strayed, 0u);
+        EXPECT_GT(painted, 300u);
+        if (c.perColumn == 0) {
+            EXPECT_EQ(painted, CountPixels(stroked, wxRect(stroked.GetSize()), *wxRED));
+            continue;
+        }
+        // Every column from its lowest to its highest point.
+        size_t gaps = 0;
+        for (size_t begin = 0; begin < points.size();) {
+            size_t end = begin;
+            int low = points[begin].y;
+            int high = low;
+            while (end < points.size() && points[end].x == points[begin].x) {
+                low = std::min(low, points[end].y);
+                high = std::max(high, points[end].y);
+                ++end;
+            }
+            for (int y = low; y <= high; ++y)
+                gaps += !isRed(whole, points[begin].x + 5, y + 5);
+            begin = end;
+        }
+        EXPECT_EQ(gaps, 0u);
+    }
 }
 
 } // namespace

@@ -89,7 +89,10 @@ void ConsoleOutput(const wxString& text)
 
 void ConsoleError(const wxString& text)
 {
-    const wxString line = GetConsoleErrorPrefix() + wxT(" ") + text;
+    // One blank between the prefix and the text, whether or not the prefix ends in one.
+    wxString prefix = GetConsoleErrorPrefix();
+    prefix.Trim(true);
+    const wxString line = prefix + wxT(" ") + text;
     AddConsoleLine(line);
     if (State().attached)
         WriteLine(stderr, line + wxT("\n"));

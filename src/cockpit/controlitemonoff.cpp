@@ -26,9 +26,13 @@ constexpr int kBorder = 5;
 
 lmx::ResTextButton g_textStart(wxT("CtrlItemPCOnOff"), wxT("start"));
 lmx::ResTextButton g_textStop(wxT("CtrlItemPCOnOff"), wxT("stop"));
-lmx::ResText g_textStartNeedsControl(wxT("ManualControl"), wxT("start needs override"),
-                                     wxT("The drive was not started: the PC does not control it. Tick the manual "
-                                         "override box first, then press start."));
+// The refusal names the box as the user sees it: by the label beside it.
+lmx::ResText g_textStartNeedsControl(wxT("ManualControl"), wxT("start needs box"),
+                                     wxT("The drive was not started: the PC does not control it. Tick the box "
+                                         "\"$1\" first, then press start."));
+lmx::ResText g_textStartNeedsUnnamedBox(wxT("ManualControl"), wxT("start needs unnamed box"),
+                                        wxT("The drive was not started: the PC does not control it. Tick the box "
+                                            "in front of the item first, then press start."));
 
 } // namespace
 
@@ -199,7 +203,9 @@ bool ManualControlItem::RefuseStartWithoutControl(manualcontrol::StartStopPair& 
         return false;
     buttons.ShowRunState(false);
     UpdateFromDocument();
-    manualcontrol::ShowGuardedError(m_errorBoxOpen, *this, manualcontrol::g_textStartNeedsControl.GetText());
+    const wxString text = m_label.empty() ? manualcontrol::g_textStartNeedsUnnamedBox.GetText()
+                                          : manualcontrol::g_textStartNeedsControl.Format(m_label);
+    manualcontrol::ShowGuardedError(m_errorBoxOpen, *this, text);
     return true;
 }
 

@@ -66,6 +66,9 @@ ControlItemPushButton::ControlItemPushButton(const lmx::PropertyMap& attributes,
     pictureFile = ItemText(attributes, wxT("bitmap_file"), pictureFile);
     buttonText = ItemText(attributes, wxT("button_label"), buttonText);
     m_label = ItemText(attributes, wxT("label"), m_label);
+    // A button always says what it does: without a text of its own it takes the item's label.
+    if (buttonText.empty())
+        buttonText = m_label;
 
     m_labelWindow = new wxStaticText(this, wxID_ANY, m_label, wxDefaultPosition, wxDefaultSize, 0,
                                      wxT("staticText"));
@@ -130,6 +133,8 @@ void ControlItemPushButton::CreateButton(const wxString& pictureFile, const wxSt
         m_button->SetMinSize(size);
         m_button->SetMaxSize(size);
         m_button->SetSize(size);
+        if (!buttonText.empty())
+            m_button->SetToolTip(buttonText);
         return;
     }
     m_button = new wxButton(this, kButtonId, buttonText, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,

@@ -82,7 +82,7 @@ void NameTheProduct(DravonParameterObjectVector& parameters)
         return;
     parameters.SetValueString(kIdProductName, brand::Text(brand::kDevice), nullptr);
     parameters.CreateAndSetProperty(kIdProductName, documentkeys::kLabel,
-                                    lm::Variant(brand::Text(brand::kProduct).ToStdWstring()),
+                                    lm::Variant(GetApplicationText(wxT("DriveType")).ToStdWstring()),
                                     lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
 }
 

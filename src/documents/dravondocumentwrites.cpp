@@ -364,19 +364,10 @@ bool DravonDocument::IsUnderManualControl() const
 void DravonDocument::ResetManualControl(wxEvtHandler* panel, int replyId)
 {
     StopProgramRun();
-    lmx::ParameterIdList controlIds;
-    for (size_t i = 0; i < Parameters().GetCount(); ++i) {
-        const lmx::ParameterId id = Parameters().GetIdAt(i);
-        if (IdGroup(id) == kGroupControl)
-            controlIds.push_back(id);
-    }
-    for (lmx::ParameterId id : controlIds) {
-        Parameters().SetProperty(id, kKeyManualOverride, lm::Variant(false),
-                                 lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
-        if (Parameters().IsPropertyModified(id, kKeyManualOverride))
-            Parameters().MarkPropertyModified(id, kKeyValue);
-    }
-    NotifyParametersChanged(controlIds);
+    // The released drive follows its own program: the windows show it stopped
+    // at set-point 0 with nothing waiting, as after a disconnect, and what is
+    // sent below gives control back with exactly these values.
+    ShowManualControlReleased();
     if (IsManualControlConfirmed()) {
         const auto sent = [&](lmx::ParameterId id, int result) {
             if (result != kQueued)

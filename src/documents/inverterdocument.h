@@ -480,6 +480,9 @@ protected:
     void SetConnectionState(ConnectionState state) { m_connectionState = state; }
     void SetAttachingThread(bool attaching) { m_attachingThread = attaching; }
     void SetManualControlConfirmed() { m_manualControlConfirmed = true; }
+    // Every manual-control value shows the released, stopped drive: no override,
+    // no run request, set-point 0, nothing waiting to be sent.
+    void ShowManualControlReleased();
     ListenerList& WriteReplyListeners() { return m_writeReplyListeners; }
     // Asks whether the changed parameters are written to the drive before the
     // document closes: wxID_SAVE writes and closes, wxID_CLOSE discards and
@@ -609,7 +612,6 @@ private:
     void FollowPropertyChange(lmx::ParameterId id, const wxString& key, bool writeToDevice,
                               wxEvtHandler* replyHandler, int replyId);
     void ResetFilenameAndViews();
-    void ShowManualControlReleased();
     // The files' helpers (inverterdocumentfiles.cpp).
     bool ConfirmDifferentValues(const lmx::ParameterIdList& ids);
     void AddKindAndGroupNames(lmx::ParameterIdList& ids) const;

@@ -172,7 +172,9 @@ lmx::ResText g_otherTexts[] = {
     {wxT("Application"), wxT("noErr"), wxT("No error")},
     {wxT("Application"), wxT("ConnectDlgTitle"), wxT("Connect to Device")},
     {wxT("Application"), wxT("ConnectDlgComPort"), wxT("Select com port for device:")},
-    {wxT("Application"), wxT("actualValuesTip"), wxT("Drag values to My Controls for cyclic update!")},};
+    {wxT("Application"), wxT("actualValuesTip"), wxT("Drag values to My Controls for cyclic update!")},
+    // The label of the drive's device name: the value names the kind of drive, the label says so.
+    {wxT("Application"), wxT("DriveType"), wxT("Drive type")},};
 
 // A row of the mapping: the codes from..to give the values valueFrom on, and
 // those values have the texts E<keyFrom> on (none when keyFrom is 0: the
@@ -285,9 +287,11 @@ wxString InverterDocument::GetErrorText(ParameterError error, const wxString& su
 
 wxString InverterDocument::GetParameterErrorText(int error, uint32_t id)
 {
-    const wxString subject = FindApplicationText(wxT("Parameter"))
-                                 ->Format(m_parameters->GetPropertyText(id, wxT("dravon_id"), wxString()),
-                                          m_parameters->GetPropertyText(id, wxT("label"), wxT("???")));
+    wxString subject = FindApplicationText(wxT("Parameter"))
+                           ->Format(m_parameters->GetPropertyText(id, wxT("dravon_id"), wxString()),
+                                    m_parameters->GetPropertyText(id, wxT("label"), wxT("???")));
+    // A parameter without a number: its name follows the word after one blank.
+    subject.Replace(wxT("  "), wxT(" "));
     return GetErrorText(static_cast<ParameterError>(error), subject);
 }
 

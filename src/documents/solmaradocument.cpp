@@ -239,7 +239,7 @@ bool SolmaraDocument::ChooseVariant(int32_t driveId)
     const wxString idText = isE ? wxString::Format(wxT("0x%02X"), word >> 8) : wxString::Format(wxT("0x%04X"), word);
     Parameters().SetValueString(kIdDriveId, idText, nullptr);
     Parameters().SetValueString(kIdDeviceName, brand::Text(isE ? brand::kDevice3 : brand::kDevice2), nullptr);
-    Parameters().CreateAndSetProperty(kIdDeviceName, kKeyLabel, lm::Variant(brand::Text(brand::kProduct).ToStdWstring()),
+    Parameters().CreateAndSetProperty(kIdDeviceName, kKeyLabel, lm::Variant(GetApplicationText(wxT("DriveType")).ToStdWstring()),
                                       lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
     return true;
 }

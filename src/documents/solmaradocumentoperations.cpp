@@ -358,15 +358,9 @@ void SolmaraDocument::ResetManualControl(wxEvtHandler* replyHandler, int replyId
         if (stopped == kDone)
             RegisterWriteReplyListener(replyHandler, replyId, kIdRunCommand);
     }
-    lmx::ParameterIdList controlIds;
-    Parameters().CollectIdsOfGroup(kGroupControl, controlIds);
-    for (lmx::ParameterId id : controlIds) {
-        Parameters().SetProperty(id, kKeyManualOverride, lm::Variant(false),
-                                 lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
-        if (Parameters().IsPropertyModified(id, kKeyManualOverride))
-            Parameters().MarkPropertyModified(id, kKeyValue);
-        NotifyParameterChanged(id);
-    }
+    // The released drive follows its own program: the windows show it stopped
+    // at set-point 0 with nothing waiting, as after a disconnect.
+    ShowManualControlReleased();
     UpdateAllViews();
 }
 

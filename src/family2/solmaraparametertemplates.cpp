@@ -298,7 +298,8 @@ void SolmaraParameterTemplates::AddBuiltInEntries(ParameterObjectVector& templat
     SetControlTemplate(templates, 0xD005D, kLabelSetpoint);
     SetTemplateProperty(templates, 0xD005D, wxT("permit zero"), Variant(true));
     SetControlTemplate(templates, 0xD005E, kLabelEnable);
-    SetTemplateProperty(templates, 0xD005C, wxT("bitmap_file"), TextValue(GetResourcePath(wxT("controlstop.png"))));
+    // The picture is named inside the resources folder, where the button looks for it.
+    SetTemplateProperty(templates, 0xD005C, wxT("bitmap_file"), TextValue(wxT("controlstop.png")));
     SetTemplateProperty(templates, 0xD005C, wxT("label"), Variant(kLabelManualControlOff),
                         PropertyMap::SetMode::CreateIfMissing);
 }

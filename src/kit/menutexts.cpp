@@ -39,8 +39,8 @@ lmx::ResTextMenu TasksControl(wxT("Application"), wxT("tasks.control"), wxT("&Co
 lmx::ResTextMenu HelpTasksControl(wxT("Application"), wxT("help tasks.control"), wxT("Control device"));
 lmx::ResTextMenu TasksOscilloscope(wxT("Application"), wxT("tasks.oscilloscope"), wxT("&Oscilloscope"));
 lmx::ResTextMenu HelpTasksOscilloscope(wxT("Application"), wxT("help tasks.oscilloscope"), wxT("Oscilloscope function"));
-lmx::ResTextMenu TasksLut(wxT("Application"), wxT("tasks.lut"), wxT("&Error"));
-lmx::ResTextMenu HelpTasksLut(wxT("Application"), wxT("help tasks.lut"), wxT("Show error"));
+lmx::ResTextMenu TasksLut(wxT("Application"), wxT("tasks.lut"), wxT("&Lookup Table"));
+lmx::ResTextMenu HelpTasksLut(wxT("Application"), wxT("help tasks.lut"), wxT("Show lookup table"));
 lmx::ResTextMenu ParaDataSets(wxT("Application"), wxT("para.datasets"), wxT("&Data sets"));
 lmx::ResTextMenu HelpParaDataSets(wxT("Application"), wxT("help para.datasets"), wxT("Data sets"));
 lmx::ResTextMenu ParaCopyValue1To2(wxT("Application"), wxT("para.CopyValue1To2"), wxT("Copy '$1' to '$2'"));
@@ -91,8 +91,8 @@ lmx::ResTextMenu ToolControl(wxT("Application"), wxT("tool.control"), wxT("Contr
 lmx::ResTextMenu HelpToolControl(wxT("Application"), wxT("help tool.control"), wxT("Control device"));
 lmx::ResTextMenu ToolOscilloscope(wxT("Application"), wxT("tool.oscilloscope"), wxT("Oscilloscope"));
 lmx::ResTextMenu HelpToolOscilloscope(wxT("Application"), wxT("help tool.oscilloscope"), wxT("Oscilloscope function"));
-lmx::ResTextMenu ToolLut(wxT("Application"), wxT("tool.lut"), wxT("Error / Warning"));
-lmx::ResTextMenu HelpToolLut(wxT("Application"), wxT("help tool.lut"), wxT("Show error"));
+lmx::ResTextMenu ToolLut(wxT("Application"), wxT("tool.lut"), wxT("Lookup Table"));
+lmx::ResTextMenu HelpToolLut(wxT("Application"), wxT("help tool.lut"), wxT("Show lookup table"));
 lmx::ResTextMenu ToolCustom1(wxT("Application"), wxT("tool.custom1"), wxT(""));
 lmx::ResTextMenu HelpToolCustom1(wxT("Application"), wxT("help tool.custom1"), wxT(""));
 lmx::ResTextMenu ToolCustom2(wxT("Application"), wxT("tool.custom2"), wxT(""));

@@ -39,6 +39,8 @@ lmx::ResText g_textNoAccess(wxT("SelectComPortDialog"), wxT("noAccess"),
 
 constexpr unsigned kMaxBusAddress = 63;
 constexpr size_t kMaxIpAddressLength = 15;
+// The room a choice needs beside its text for its frame and drop-down arrow.
+constexpr int kChoiceArrowRoom = 64;
 
 std::unique_ptr<PortDialogFamilies>& Families()
 {
@@ -138,6 +140,21 @@ SelectComPortDialog::SelectComPortDialog(wxWindow* parent, const wxString& title
 {
     CreateControls(message);
     LoadSettings();
+    // Every type is read whole, whichever is chosen: once the dialog is on
+    // screen (where its texts have their measure) the choice is as wide as
+    // its longest entry plus the room of its arrow, and the dialog grows to it.
+    CallAfter([this] {
+        int widest = 0;
+        for (const wxString& entry : m_typeChoice->GetStrings())
+            widest = std::max(widest, m_typeChoice->GetTextExtent(entry).x);
+        m_typeChoice->SetMinSize(wxSize(widest + kChoiceArrowRoom, -1));
+        const wxSize needed = GetSizer()->ComputeFittingWindowSize(this);
+        if (needed.x > GetSize().x) {
+            SetMinSize(wxSize(needed.x, GetMinSize().y));
+            SetSize(wxSize(needed.x, GetSize().y));
+        }
+        Layout();
+    });
     RebuildAddressList(wxString());
     UpdateControls();
     m_probeTimer.StartOnce(kProbeSliceMs);

@@ -310,7 +310,8 @@ void DravonParameterTemplates::AddFixedTemplates()
     SetZeroPermitted(t, 0xD005D);
     SetControl(t, 0xD005D, kLabelSetpoint);
     SetControl(t, 0xD005E, kLabelEnable);
-    Set(t, 0xD005C, wxT("bitmap_file"), TextValue(GetResourcePath(wxT("controlstop.png"))));
+    // The picture is named inside the resources folder, where the button looks for it.
+    Set(t, 0xD005C, wxT("bitmap_file"), TextValue(wxT("controlstop.png")));
     Set(t, 0xD005C, wxT("label"), Variant(kLabelManualControlOff), PropertyMap::SetMode::CreateIfMissing);
     Set(t, 0x160001, wxT("label"), Variant(L"Profinet Name"));
     Set(t, 0x160001, wxT("dravon_id"), Variant(L""));

@@ -69,6 +69,11 @@ lmx::ResText g_labelDefault(kGroup, wxT("col label default"), wxT("Default"));
 const wxChar* const kEntryTemplate = wxT("#: $");
 // The Name column (and the name columns of the administration) is this wide in the grid's font.
 const wxChar* const kNameWidthText = wxT("MMMMMMMMMMMMMMMMM");
+// Name and value columns grow to their longest text up to this many times the
+// Name column's width; a longer text is cut as before.
+constexpr int kFittedWidthFactor = 2;
+// The room the cell leaves on both sides of its text.
+constexpr int kCellTextMargin = 2 * 6;
 
 constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 
@@ -564,7 +569,33 @@ void ParameterGrid::RebuildRows()
         }
     }
     EndBatch();
+    FitTextColumns();
     RegisterFixedIds();
+}
+
+// Names and values ("1: Asynchronous motor") are read whole: their columns
+// grow to the longest text of the list, within a bound, and never shrink.
+void ParameterGrid::FitTextColumns()
+{
+    const int bound = kFittedWidthFactor * lmx::GetTextExtent(this, kNameWidthText).GetWidth();
+    const wxFont font = GetDefaultCellFont();
+    for (const ParameterGridColumn& column : m_columns) {
+        if (!IsNameColumn(column.key) && !IsValueOrCompareColumn(column.column))
+            continue;
+        int widest = 0;
+        for (int row = 0; row < GetNumberRows(); ++row) {
+            const wxString text = GetCellValue(row, column.column);
+            if (text.empty())
+                continue;
+            int width = 0;
+            int height = 0;
+            GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
+            widest = std::max(widest, width + kCellTextMargin);
+        }
+        const int current = GetColSize(column.column);
+        if (widest > current)
+            SetColSize(column.column, std::min(widest, std::max(bound, current)));
+    }
 }
 
 void ParameterGrid::RegisterFixedIds()

@@ -212,6 +212,7 @@ private:
     static bool IsNameColumn(const wxString& key);
     // Widens a column other than the name to show its heading whole.
     void KeepHeadingWhole(int col);
+    void FitTextColumns();
     void RegisterFixedIds();
     void OnNotification(wxCommandEvent& event);
     void HandleNotification(lmx::ParameterId id);

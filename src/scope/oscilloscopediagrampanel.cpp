@@ -274,7 +274,7 @@ void OscilloscopeDiagramPanel::Draw(wxDC& dc)
 
 void OscilloscopeDiagramPanel::DrawRangeBar(wxDC& dc)
 {
-    if (m_areas.rangeBar.IsEmpty())
+    if (m_areas.rangeBar.IsEmpty() || m_drawingPicture)
         return;
     const double start = m_scopeData->GetVisibleStartTime();
     const double end = m_scopeData->GetVisibleEndTime();
@@ -443,7 +443,9 @@ void OscilloscopeDiagramPanel::RenderToBitmap(wxBitmap& bitmap)
     wxClientDC clientDC(this);
     bitmap.Create(std::max(1, size.x), std::max(1, size.y), clientDC);
     wxMemoryDC dc(bitmap);
+    m_drawingPicture = true;
     Draw(dc);
+    m_drawingPicture = false;
     dc.SelectObject(wxNullBitmap);
 }
 

@@ -135,6 +135,8 @@ private:
     int m_lineHeight = 12;
     int m_drawnChangeCount = 0;
     bool m_timerDriven = false;
+    // Drawing the picture that is exported or copied: without the range bar, which works only on screen.
+    bool m_drawingPicture = false;
     wxWindow* m_frame = nullptr;
     std::unique_ptr<OscilloscopeMenu> m_menu;
     scope::ReducedCurve m_curves[kLegendEntries];

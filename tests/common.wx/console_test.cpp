@@ -86,10 +86,10 @@ TEST(Console, ProgressGoesToStandardOutputAndErrorsToStandardError)
     lmx::ConsoleOutput(wxString::FromUTF8("Download to COM3: Drehzahl \xC3\xBC"));
     EXPECT_EQ(LastLine(), wxString::FromUTF8("Download to COM3: Drehzahl \xC3\xBC"));
     lmx::ConsoleError(wxT("E4201 File 'a.dpx' not found!"));
-    EXPECT_EQ(LastLine(), wxT("Error:  E4201 File 'a.dpx' not found!"));
+    EXPECT_EQ(LastLine(), wxT("Error: E4201 File 'a.dpx' not found!"));
 
     EXPECT_EQ(out.Text(), "Download to COM3: Drehzahl \xC3\xBC\n");
-    EXPECT_EQ(err.Text(), "Error:  E4201 File 'a.dpx' not found!\n");
+    EXPECT_EQ(err.Text(), "Error: E4201 File 'a.dpx' not found!\n");
 }
 
 TEST(Console, ToolkitMessagesTakeTheConsoleRoadOnceAttached)

@@ -31,6 +31,7 @@
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/thread.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -446,11 +447,23 @@ bool MainFrame::TryBefore(wxEvent& event)
     return lmx::DocFrame::TryBefore(event);
 }
 
+// Exit ends the program: every main window closes, this one first, each
+// asking about its own document. A window whose question is cancelled stays
+// open, and so do the ones not asked yet; the program then runs on.
 void MainFrame::OnExitCommand(wxCommandEvent&)
 {
+    std::vector<wxWeakRef<MainFrame>> frames{this};
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* frame = dynamic_cast<MainFrame*>(window);
+        if (frame && frame != this && !frame->IsBeingDeleted())
+            frames.emplace_back(frame);
+    }
     // The questions asked on the way out name the program's end.
     InverterDocument::SetProgramEnding(true);
-    Close();
+    for (const wxWeakRef<MainFrame>& frame : frames) {
+        if (frame && !frame->IsBeingDeleted() && !frame->Close())
+            break;
+    }
     InverterDocument::SetProgramEnding(false);
 }
 

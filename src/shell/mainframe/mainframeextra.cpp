@@ -193,7 +193,8 @@ void MainFrame::RecreateFrame(bool raise)
     }
     if (!pageCommand.empty())
         wxPostEvent(frame, lmxCommandEvent(pageCommand));
-    wxPostEvent(this, wxCommandEvent(wxEVT_MENU, wxID_EXIT));
+    // Only this frame closes; the program goes on in the new one.
+    CallAfter([this] { Close(); });
 }
 
 void MainFrame::OnProfinetName(wxCommandEvent&)

@@ -143,7 +143,8 @@ TEST_F(ControlItemPCOnOffTest, StartAndStopReachTheDriveOnlyUnderManualOverride)
     Click(item->GetStartButton());
     // Unticked: the start is refused and the message says why; nothing is kept or sent.
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_TRUE(messages.LastMessage().Contains(wxT("manual override"))) << messages.LastMessage();
+    // The box is named by the label beside it.
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("Tick the box \"Remote on/off\" first"))) << messages.LastMessage();
     EXPECT_FALSE(doc.GetPropertyBool(kOnOff, wxT("value"), true));
     EXPECT_EQ(Mask(item), 2);
     EXPECT_TRUE(item->GetStartButton()->IsEnabled());
@@ -250,7 +251,8 @@ TEST_F(ControlItemPCOnOffTest, AnItemWithoutParameterIsBuiltButTheDocumentRefuse
     messages.Clear();
     Click(item->GetStartButton());
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_TRUE(messages.LastMessage().Contains(wxT("manual override"))) << messages.LastMessage();
+    // Without a label the box is named by its place.
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("Tick the box in front of the item"))) << messages.LastMessage();
     EXPECT_EQ(Mask(item), 2);
 
     // A parameter the document lacks: nothing is built.

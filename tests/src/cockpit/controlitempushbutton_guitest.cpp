@@ -172,11 +172,15 @@ TEST_F(ControlItemPushButtonTest, AttributesReplaceTheParametersTexts)
               {L"bitmap_file", lm::Variant(L"missing.png")}});
     EXPECT_EQ(item->GetButton()->GetLabel(), wxT("Give back"));
     EXPECT_EQ(item->GetLabelText(), wxT("Control"));
-    // A missing picture and no text: an empty text button.
+    // A missing picture and no text: the button says what the item's label says.
     doc.GetParameterVector()->SetProperty(kReset, wxT("button_label"), lm::Variant(L""), kAssign, nullptr);
-    ControlItemPushButton* empty = Make({{L"bitmap_file", lm::Variant(L"missing.png")}});
-    EXPECT_FALSE(empty->GetButton()->IsKindOf(CLASSINFO(wxBitmapButton)));
-    EXPECT_EQ(empty->GetButton()->GetLabel(), wxString());
+    ControlItemPushButton* unnamed = Make({{L"bitmap_file", lm::Variant(L"missing.png")}});
+    EXPECT_FALSE(unnamed->GetButton()->IsKindOf(CLASSINFO(wxBitmapButton)));
+    EXPECT_EQ(unnamed->GetButton()->GetLabel(), wxT("Reset control"));
+    // A picture without a text is named by the label in its tool tip.
+    ControlItemPushButton* pictured = Make({{L"bitmap_file", lm::Variant(L"stop.png")}});
+    ASSERT_TRUE(pictured->GetButton()->IsKindOf(CLASSINFO(wxBitmapButton)));
+    EXPECT_EQ(pictured->GetButton()->GetToolTipText(), wxT("Reset control"));
 }
 
 TEST_F(ControlItemPushButtonTest, LayoutsAndTheUnknownLayout)

@@ -331,7 +331,7 @@ TEST_F(SetpointItemTest, TheControllerRefusesAStartWithoutOverrideAndSaysWhy)
 
     Click(item->GetStartButton());
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_TRUE(messages.LastMessage().Contains(wxT("manual override"))) << messages.LastMessage();
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("Tick the box \"Manual control\" first"))) << messages.LastMessage();
     EXPECT_FALSE(doc.GetPropertyBool(kController, wxT("spc is started"), true));
     EXPECT_EQ(Writes(wxT("spc is started")), 0u);
     EXPECT_EQ(mask(), 2);

@@ -173,7 +173,7 @@ TEST_F(SetpointOnADrive, TheSetpointControllerNeverStartsTheDriveByTakingControl
     // Start without control: refused with a message, nothing is kept or sent.
     Click(item->GetStartButton());
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_TRUE(messages.LastMessage().Contains(wxT("manual override"))) << messages.LastMessage();
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("Tick the box \"Manual control\" first"))) << messages.LastMessage();
     messages.Clear();
     EXPECT_FALSE(document->GetPropertyBool(kManualControl, wxT("spc is started"), true));
     EXPECT_TRUE(Setpoints(0).empty());

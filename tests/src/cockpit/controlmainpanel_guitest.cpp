@@ -291,7 +291,7 @@ TEST_F(ManualControlTest, TickingOverrideNeverStartsTheDriveAndResetGivesControl
     // Start without control: refused with a message, nothing is kept or sent.
     Click(onOff->GetStartButton());
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_TRUE(messages.LastMessage().Contains(wxT("manual override"))) << messages.LastMessage();
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("Tick the box \"Remote on/off\" first"))) << messages.LastMessage();
     messages.Clear();
     EXPECT_FALSE(document->GetPropertyBool(kOnOff, wxT("value"), true));
     EXPECT_TRUE(Wire().empty());

@@ -74,8 +74,8 @@ TEST_F(DravonDocumentOnline, ConnectsAndTakesTheIdentityFromTheConnectReply)
     EXPECT_EQ(m_messages.Count(), 0u);
 }
 
-// An edition with the second family's files names the brand's device and
-// product in the product entry once a drive answers; without them it stays out.
+// An edition with the second family's files names the brand's device in the
+// drive-type entry once a drive answers; without them it stays out.
 TEST_F(DravonDocumentOnline, TheConnectReplyNamesTheProductWhenTheEditionHasTheSecondFamily)
 {
     StartDrive(2, 0x0391);
@@ -93,7 +93,8 @@ TEST_F(DravonDocumentOnline, TheConnectReplyNamesTheProductWhenTheEditionHasTheS
         EXPECT_EQ(document.ParameterExists(0x50020), secondFamily);
         if (secondFamily) {
             EXPECT_EQ(document.GetPropertyText(0x50020, wxT("value"), wxString()), wxT("Axle drive"));
-            EXPECT_EQ(document.GetPropertyText(0x50020, wxT("label"), wxString()), wxT("Product"));
+            // The label says what the value is, whatever the product is called.
+            EXPECT_EQ(document.GetPropertyText(0x50020, wxT("label"), wxString()), wxT("Drive type"));
         }
     }
     EXPECT_EQ(m_messages.Count(), 0u);

@@ -385,8 +385,9 @@ TEST_F(DravonDocumentWrites, ResetSendsOnlyAfterTheUserConfirmedManualControl)
     m_document->ResetManualControl(&m_window, kReplyId);
     EXPECT_TRUE(Wire().empty());
     EXPECT_FALSE(m_document->GetPropertyBool(kSetpoint, kOverride, true));
-    // The override changed, so its value still has to reach the drive.
-    EXPECT_TRUE(Modified(kSetpoint));
+    // The released drive stands at 0 with nothing waiting to be sent.
+    EXPECT_FALSE(Modified(kSetpoint));
+    EXPECT_DOUBLE_EQ(m_document->GetPropertyDouble(kSetpoint, wxT("value"), -1), 0);
     EXPECT_FALSE(Modified(kRemoteOnOff));
 
     // A newer drive: the setpoint without start flag.

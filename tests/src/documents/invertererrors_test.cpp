@@ -145,7 +145,8 @@ TEST(InverterDocumentErrors, ParameterNamesAndSubjects)
     EXPECT_EQ(wxString(wxT("Parameter 1.07 Ramp:")), doc.GetParameterName(0x20007));
     EXPECT_EQ(wxString(wxT("MMI data 41:")), doc.GetParameterName(0xE0029));
     EXPECT_EQ(wxString(wxT("#00070058")), doc.GetParameterName(0x70058));
-    EXPECT_EQ(wxString(wxT("E212 Parameter  ???: Communication offline!")),
+    // Without a number the name follows the word after one blank.
+    EXPECT_EQ(wxString(wxT("E212 Parameter ???: Communication offline!")),
               doc.GetParameterErrorText(InverterDocument::ErrorOffline, 0x20005));
     EXPECT_EQ(wxString(wxT("E213 Parameter 1.07 Ramp: Send failed!")),
               doc.GetParameterErrorText(InverterDocument::ErrorSendFailed, 0x20007));

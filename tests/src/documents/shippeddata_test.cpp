@@ -66,6 +66,8 @@ TEST_F(ShippedData, SimulatorFileIsADeviceFileWithTheSimulatedMotor)
     parameters.SetTemplates(&templates);
     ASSERT_TRUE(parameters.ReadXML(file.GetDocument()));
     EXPECT_EQ(parameters.GetDeviceName(), wxT("DE"));
+    // The language of the default names is no setting of the drive: only the highest level lists it.
+    EXPECT_EQ(parameters.GetPropertyLong(0x20101, wxT("pwl_rd"), 0), 5);
     for (lmx::ParameterId id : {0x20001u, 0x20144u, 0x20146u, 0x20147u, 0x20148u, 0x20149u, 0x2014Au, 0x20170u,
                                 0x20173u, 0x70058u, 0xD005Bu, 0xD005Du, 0xD005Eu, 0x50006u, 0x5000Cu})
         EXPECT_TRUE(parameters.Exists(id)) << std::hex << id;

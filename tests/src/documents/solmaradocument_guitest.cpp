@@ -164,7 +164,7 @@ TEST_F(SolmaraDriveOpenedByPort, EachVariantGoesOnlineThroughTheFramesReadDialog
         EXPECT_EQ(document->IsSolmaraE(), row.isE);
         EXPECT_EQ(document->GetPropertyText(0x50032, wxT("value"), wxString()), row.driveIdText);
         EXPECT_EQ(document->GetPropertyText(0x50020, wxT("value"), wxString()), row.deviceName);
-        EXPECT_EQ(document->GetPropertyText(0x50020, wxT("label"), wxString()), wxT("Product X"));
+        EXPECT_EQ(document->GetPropertyText(0x50020, wxT("label"), wxString()), wxT("Drive type"));
         // An E drive's document belongs to the E files' template from its first connect.
         EXPECT_EQ(document->GetDocumentTemplate() == m_session->GetTemplates().GetProduct3(), row.isE);
         EXPECT_TRUE(document->IsConnected());

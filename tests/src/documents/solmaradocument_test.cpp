@@ -184,7 +184,7 @@ TEST_F(SolmaraDocumentTest, EachVariantConnectsReadsAndGoesOnline)
         EXPECT_EQ(document.IsSolmaraStandard(), !row.isE);
         EXPECT_EQ(document.GetPropertyText(0x50032, wxT("value"), wxString()), row.driveIdText);
         EXPECT_EQ(document.GetPropertyText(0x50020, wxT("value"), wxString()), row.deviceName);
-        EXPECT_EQ(document.GetPropertyText(0x50020, wxT("label"), wxString()), wxT("Product X"));
+        EXPECT_EQ(document.GetPropertyText(0x50020, wxT("label"), wxString()), wxT("Drive type"));
         wxString serial;
         document.GetComThread()->GetDeviceIdentification(serial);
         EXPECT_FALSE(serial.empty());

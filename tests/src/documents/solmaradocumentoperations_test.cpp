@@ -375,9 +375,11 @@ TEST_F(SolmaraOperations, ResettingManualControlReleasesEveryOverride)
         EXPECT_EQ(std::count(panel.received.begin(), panel.received.end(), stopped), row.stopReported ? 1 : 0);
         for (ParameterId id : {kIdSetpoint, kIdRunCommand, kIdOtherControl})
             EXPECT_FALSE(document.GetPropertyBool(id, kOverride, true)) << std::hex << id;
-        // Released values count as not written; the run command's stop was confirmed.
-        for (ParameterId id : {kIdSetpoint, kIdOtherControl})
-            EXPECT_TRUE(document.IsPropertyModified(id, kValue)) << std::hex << id;
+        // The released drive stands: every value at 0 (off), nothing waiting to be sent.
+        for (ParameterId id : {kIdSetpoint, kIdRunCommand, kIdOtherControl}) {
+            EXPECT_FALSE(document.IsPropertyModified(id, kValue)) << std::hex << id;
+            EXPECT_DOUBLE_EQ(document.GetPropertyDouble(id, kValue, -1), 0) << std::hex << id;
+        }
         EXPECT_FALSE(document.IsManualOverrideActive());
     }
 }

@@ -2,6 +2,8 @@
 
 #include "common.wx/lmxcomport.h"
 #include "common.wx/lmxrestext.h"
+#include "tests/src/shell/brandoverride_support.h"
+#include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/xevents.h"
 
@@ -318,6 +320,30 @@ TEST_F(PortDialogTest, PortTextForEachTypeAndFlag)
     Open(0, wxT("COM7"));
     EXPECT_FALSE(Control<wxChoice>(SelectComPortDialog::ID_TYPE)->IsShown());
     EXPECT_EQ(m_dialog->GetPort(), wxT("serial.zsp:COM7"));
+}
+
+// Every type reads whole whichever is chosen: the choice is wider than its
+// longest entry.
+TEST_F(PortDialogTest, EveryTypeIsReadWhole)
+{
+    // The types as the shipped brand file names them.
+    lmtest::BrandOverride brand;
+    brand.Set(wxT("Device"), wxT("Inverter"));
+    brand.Set(wxT("Device2"), wxT("Standard drive"));
+    AddPort(7);
+    m_families->secondSupported = true;
+    m_families->secondLoaded = true;
+    Open(0, wxT("COM7"));
+    ProbeAll();
+    m_dialog->Show();
+    wxChoice* types = Control<wxChoice>(SelectComPortDialog::ID_TYPE);
+    Choose(SelectComPortDialog::ID_TYPE, 2);
+    lmtest::Settle();
+    ASSERT_EQ(types->GetCount(), 3u);
+    // The frame and the arrow of the choice take about 50 pixels beside the text.
+    for (const wxString& entry : types->GetStrings())
+        EXPECT_GT(types->GetSize().x, types->GetTextExtent(entry).x + 56) << entry;
+    EXPECT_FALSE(lmtest::SaveScreenshot(m_dialog, wxT("portdialog_second_family_type")).empty());
 }
 
 TEST_F(PortDialogTest, SecondFamilyPortInUseOffersTheFreeAddresses)

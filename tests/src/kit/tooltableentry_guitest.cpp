@@ -51,7 +51,7 @@ TEST_F(ToolTableTest, RowsGiveTheirCommandTextsAndPicture)
         {wxT("readPAR"), 6003, wxT("Read"), wxT("Read parameters from device"), wxT("Read parameters from device")},
         {wxT("fdownload"), 6007, wxT("Download"), wxT("Write all data from file to device"),
          wxT("Write all data from file to device")},
-        {wxT("lut"), 6017, wxT("Error / Warning"), wxT("Show error"), wxT("Show error")},
+        {wxT("lut"), 6017, wxT("Lookup Table"), wxT("Show lookup table"), wxT("Show lookup table")},
         {wxT("disconnect"), 6002, wxT("Disconnect"), wxT("Disconnect from device"), wxT("Disconnect from device")},
     };
     for (const Row& row : rows) {

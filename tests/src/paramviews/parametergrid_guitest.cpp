@@ -670,6 +670,41 @@ TEST_F(GridTest, EveryColumnButTheNameShowsItsHeadingWholeWhateverWidthWasStored
     wxConfigBase::Get()->DeleteGroup(wxT("/LastRun/GridParAdmin"));
 }
 
+// Names and value-table entries are read whole: their columns grow to the
+// longest text, up to twice the Name column's width, and never shrink.
+TEST_F(GridTest, NamesAndValuesAreReadWhole)
+{
+    wxConfigBase::Get()->DeleteGroup(wxT("/LastRun/GridParValue"));
+    SetAccessLevel(3);
+    const wxString table = lmx::ValueTable(wxString(wxT("0:Ramp to stop")) +
+                                           wxChar(lmx::ValueTable::kItemSeparator) + wxT("1:Asynchronous motor"))
+                               .ToString();
+    AddParameter(m_doc, 0x20001, L"Access code for menus 2 to 5 and the service menu", 1.0,
+                 {{L"value_table", lm::Variant(table.ToStdWstring())},
+                  {L"value_table_generate_template", Text(L"#: $")}});
+    AddParameter(m_doc, 0x20002, L"One", 2.0);
+    AddParameter(m_doc, 0x20003,
+                 L"A name far longer than any name column should ever grow for, so that it is cut after all", 3.0);
+    m_grid->InitParValue(&m_doc, -1);
+    const int valueColumn = m_grid->FindColumn(wxT("value"));
+    const int nameColumn = m_grid->FindColumn(wxT("label"));
+    ASSERT_GE(valueColumn, 0);
+    ASSERT_GE(nameColumn, 0);
+    const int valueRow = m_grid->FindRow(0x20001);
+    ASSERT_EQ(m_grid->GetCellValue(valueRow, valueColumn), wxT("1: Asynchronous motor"));
+    wxClientDC dc(m_grid);
+    dc.SetFont(m_grid->GetDefaultCellFont());
+    EXPECT_GT(m_grid->GetColSize(valueColumn), dc.GetTextExtent(wxT("1: Asynchronous motor")).x);
+    EXPECT_GT(m_grid->GetColSize(nameColumn),
+              dc.GetTextExtent(wxT("Access code for menus 2 to 5 and the service menu")).x);
+    // The longest name is cut at the bound.
+    EXPECT_LT(m_grid->GetColSize(nameColumn),
+              dc.GetTextExtent(wxT("A name far longer than any name column should ever grow for, so that it is cut "
+                                   "after all")).x);
+    lmtest::SaveScreenshot(m_frame, wxT("parametergrid_names_and_values_whole"));
+    wxConfigBase::Get()->DeleteGroup(wxT("/LastRun/GridParValue"));
+}
+
 // ---- Screenshots ----
 
 TEST_F(GridTest, ScreenshotsOfTheValueAndAdministrationViews)

@@ -74,6 +74,17 @@ protected:
         return bitmap.ConvertToImage();
     }
 
+    // What the panel paints on screen.
+    static wxImage Paint(OscilloscopeDiagramPanel* panel)
+    {
+        wxBitmap bitmap(panel->GetClientSize());
+        {
+            wxMemoryDC dc(bitmap);
+            panel->Draw(dc);
+        }
+        return bitmap.ConvertToImage();
+    }
+
     static void Tick(OscilloscopeDiagramPanel* panel)
     {
         wxTimerEvent event(panel->GetTimer());
@@ -188,12 +199,15 @@ TEST_F(DiagramPanelTest, RangeBarShowsTheVisiblePartOfTheDuration)
     const Case cases[] = {{10.0, false}, {0.0, true}, {1.0, true}};
     for (const Case& c : cases) {
         recording.data.SetDuration(c.duration);
-        const wxImage image = Render(panel);
+        const wxImage image = Paint(panel);
         const wxRect bar = panel->GetAreas().rangeBar;
         const wxRect rightEnd(bar.GetRight() - 4, bar.y + 2, 2, bar.height - 4);
         const size_t grey = CountPixels(image, rightEnd, *wxLIGHT_GREY);
         EXPECT_EQ(grey == static_cast<size_t>(rightEnd.width * rightEnd.height), c.rightEndFilled) << c.duration;
         EXPECT_GT(CountPixels(image, wxRect(bar.x + 2, bar.y + 2, 2, bar.height - 4), *wxLIGHT_GREY), 0u);
+        // The exported or copied picture shows the recording without the bar, which only works on screen.
+        const wxImage picture = Render(panel);
+        EXPECT_EQ(CountPixels(picture, bar, *wxWHITE), static_cast<size_t>(bar.width * bar.height)) << c.duration;
     }
     recording.data.SetDuration(0.0);
     lmtest::SaveScreenshot(panel, wxT("scope_diagram_duration_zero"));

@@ -153,7 +153,7 @@ TEST_F(PageTest, TheBatchLogAppendsNewLinesAndRefillsWhenTheStoreDroppedOldOnes)
     const wxArrayString& lines = lmx::GetConsoleLines();
     ASSERT_EQ(static_cast<size_t>(list->GetItemCount()), lines.size());
     const long error = list->GetItemCount() - 1;
-    EXPECT_EQ(list->GetItemText(error), lmx::GetConsoleErrorPrefix() + wxT(" E130 Interface argument /i=? is missing!"));
+    EXPECT_EQ(list->GetItemText(error), lmx::GetConsoleErrorPrefix() + wxT("E130 Interface argument /i=? is missing!"));
     EXPECT_EQ(list->GetItemTextColour(error), wxColour(255, 0, 0));
     EXPECT_NE(list->GetItemTextColour(error - 1), wxColour(255, 0, 0));
     lmtest::SaveScreenshot(frame, wxT("mainpanelconsole_error"));

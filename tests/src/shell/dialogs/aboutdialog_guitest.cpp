@@ -115,6 +115,9 @@ TEST_F(AboutDialogTest, ShowsNameVersionAndDescriptionAndCopiesThem)
     EXPECT_TRUE(dialog->GetCopyText().StartsWith(version + wxT("\n\nThis is the PC user interface for ")));
     EXPECT_EQ(dialog->GetProductLogo(), nullptr);
     EXPECT_EQ(dialog->GetMakerLogo(), nullptr);
+    // The one button closes the box and is named for it.
+    ASSERT_NE(dialog->FindWindow(wxID_CANCEL), nullptr);
+    EXPECT_EQ(dialog->FindWindow(wxID_CANCEL)->GetLabel(), wxT("&Close"));
 
     // Ctrl+Shift+C copies nothing; Ctrl+C copies, wherever the focus is.
     PutOnClipboard(wxT("before"));

@@ -9,6 +9,7 @@
 #include "src/paramviews/writeparametersdialog.h"
 #include "tests/src/comm/scriptedportdialog_support.h"
 #include "src/cockpit/controlitemonoff.h"
+#include "src/cockpit/controlitempushbutton.h"
 #include "src/cockpit/controlitemsetpoint.h"
 #include "src/base/brandtexts.h"
 #include "src/kit/mainpanel.h"
@@ -32,6 +33,7 @@
 #include "tests/support/loadedlibrary.h"
 #include "tools/axlebridge/axsim.h"
 
+#include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/config.h>
@@ -828,6 +830,11 @@ TEST_F(SimulatorFrameTest, AfterAReconnectTheControlPageShowsTheStoppedDriveAndA
     ASSERT_NE(frame->GetToolBar()->FindById(cmd::DisconnectTool), nullptr);
     PressTool(frame, cmd::DisconnectTool, true);
     EXPECT_FALSE(doc->IsConnected());
+    // Disconnected, the set-point stands at 0: the field and the slider's thumb alike.
+    if (auto* released = ControlWindowItem<ControlItemPCSetpoint>(frame)) {
+        EXPECT_DOUBLE_EQ(released->GetValueText()->GetValue(), 0);
+        EXPECT_EQ(released->GetSlider()->GetValue(), 0);
+    }
     PressTool(frame, cmd::DisconnectTool, false);
     ASSERT_TRUE(lmtest::DeliverUntil([this] { return doc->IsConnected(); }));
     Settle();
@@ -849,7 +856,10 @@ TEST_F(SimulatorFrameTest, AfterAReconnectTheControlPageShowsTheStoppedDriveAndA
     messages.Clear();
     setpointtest::Click(run->GetStartButton());
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_TRUE(messages.LastMessage().Contains(wxT("manual override"))) << messages.LastMessage();
+    ASSERT_FALSE(run->GetLabelText().empty());
+    // It names the box by the label the user sees beside it.
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("Tick the box \"") + run->GetLabelText() + wxT("\"")))
+        << messages.LastMessage();
     EXPECT_FALSE(doc->GetPropertyBool(runId, wxT("value"), true));
     EXPECT_TRUE(run->GetStartButton()->IsEnabled());
     EXPECT_FALSE(run->GetStartButton()->GetValue());
@@ -919,6 +929,48 @@ static void ExpectEveryFieldVisible(wxWindow* sideBar)
     };
     check(sideBar);
     EXPECT_GT(checked, 2u);
+}
+
+// "Manual control off" has a face, and afterwards the control window shows
+// the released drive: no override, set-point 0 (field and thumb), stopped.
+TEST_F(SimulatorFrameTest, ManualControlOffShowsTheReleasedStoppedDrive)
+{
+    Choose(frame, cmd::Control);
+    auto* setpoint = ControlWindowItem<ControlItemPCSetpoint>(frame);
+    auto* run = ControlWindowItem<ControlItemPCOnOff>(frame);
+    auto* reset = ControlWindowItem<ControlItemPushButton>(frame);
+    ASSERT_NE(setpoint, nullptr);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(reset, nullptr);
+    EXPECT_TRUE(reset->GetButton()->IsKindOf(CLASSINFO(wxBitmapButton)));
+    EXPECT_EQ(reset->GetButton()->GetToolTipText(), wxT("Manual control off"));
+    const lmx::ParameterId setpointId = setpoint->GetParameterId();
+    const lmx::ParameterId runId = run->GetParameterId();
+
+    setpointtest::Tick(setpoint->GetOverrideBox());
+    ASSERT_TRUE(setpoint->GetOverrideBox()->GetValue()) << messages.LastMessage();
+    setpointtest::Drag(setpoint->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
+    Settle();
+    ASSERT_GT(setpoint->GetValueText()->GetValue(), 0);
+    setpointtest::Tick(run->GetOverrideBox());
+    setpointtest::Click(run->GetStartButton());
+    ASSERT_TRUE(doc->GetPropertyBool(runId, wxT("value"), false));
+
+    wxCommandEvent press(wxEVT_BUTTON, ControlItemPushButton::kButtonId);
+    press.SetEventObject(reset->GetButton());
+    reset->GetButton()->GetEventHandler()->ProcessEvent(press);
+    Settle();
+    EXPECT_FALSE(setpoint->GetOverrideBox()->GetValue());
+    EXPECT_DOUBLE_EQ(setpoint->GetValueText()->GetValue(), 0);
+    EXPECT_EQ(setpoint->GetSlider()->GetValue(), 0);
+    EXPECT_FALSE(doc->GetParameterVector()->IsPropertyModified(setpointId, wxT("value")));
+    EXPECT_FALSE(run->GetOverrideBox()->GetValue());
+    EXPECT_TRUE(run->GetStartButton()->IsEnabled());
+    EXPECT_FALSE(run->GetStartButton()->GetValue());
+    EXPECT_TRUE(run->GetStopButton()->GetValue());
+    EXPECT_FALSE(doc->GetPropertyBool(runId, wxT("value"), true));
+    EXPECT_FALSE(doc->GetParameterVector()->IsPropertyModified(runId, wxT("value")));
+    lmtest::SaveScreenshot(wxGetTopLevelParent(run), wxT("simulator_control_released"));
 }
 
 // My Controls is as wide as its widest item (and a scroll bar), so that no

@@ -20,6 +20,7 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 #include <gtest/gtest.h>
 
@@ -688,6 +689,53 @@ TEST_F(MainFrameMenusTest, TheSaveQuestionNamesExitOrClose)
     }
     SaveWholeFrame(frame, wxT("mainframe_exit_question_kept"));
     file->Modify(false);
+}
+
+// File > Exit ends the program: every window closes after its own question,
+// the one the user chose Exit in first. Abort in a question keeps that window
+// and the ones not asked yet, and the program runs on.
+TEST_F(MainFrameMenusTest, ExitClosesEveryWindowAfterAskingForEach)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        size_t questions;
+        size_t documentsLeft;
+    };
+    const Case cases[] = {
+        {"discard", wxID_CLOSE, 2, 0},
+        {"abort", wxID_ABORT, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDeviceFile* first = OpenReadyDeviceFile();
+        TestDeviceFile* second = OpenReadyDeviceFile();
+        ASSERT_NE(FrameOf(first), FrameOf(second));
+        wxWeakRef<MainFrame> chosen(FrameOf(first));
+        wxWeakRef<MainFrame> other(FrameOf(second));
+        first->Modify(true);
+        second->Modify(true);
+
+        lmtest::MessageRecorder recorder(c.answer);
+        wxCommandEvent command(wxEVT_MENU, wxID_EXIT);
+        chosen->ProcessWindowEvent(command);
+        Settle();
+        ASSERT_EQ(recorder.Count(), c.questions);
+        for (const lmx::MessageBoxRequest& box : recorder.Messages()) {
+            ASSERT_GE(box.buttons.size(), 2u);
+            EXPECT_EQ(box.buttons[1].label, wxT("&Discard and exit"));
+        }
+        EXPECT_EQ(manager->GetDocumentsVector().size(), c.documentsLeft);
+        EXPECT_EQ(static_cast<bool>(chosen), c.documentsLeft != 0);
+        EXPECT_EQ(static_cast<bool>(other), c.documentsLeft != 0);
+        if (c.documentsLeft != 0) {
+            SaveWholeFrame(chosen.get(), wxT("mainframe_exit_aborted_two_windows"));
+            first->Modify(false);
+            second->Modify(false);
+            lmtest::CloseAllDocuments(*manager);
+            Settle();
+        }
+    }
 }
 
 } // namespace

@@ -8,11 +8,13 @@
 #include "src/paramviews/parameterframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/screenshot.h"
 
 #include "common.wx/lmxcommandevent.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/menu.h>
+#include <wx/toolbar.h>
 
 #include <vector>
 
@@ -128,6 +130,34 @@ TEST_F(SelectionTest, OscilloscopeAndLookupTableFirstLeaveTheOscilloscopePage)
     frame->ShowLogPage();
     Command(cmd::Oscilloscope);
     EXPECT_EQ(frame->GetCurrentPageName(), wxT("Log"));
+}
+
+// A drive with lookup tables gets a tool of that name, and a click on it
+// opens the Lookup Table window.
+TEST_F(SelectionTest, TheLookupTableToolIsNamedForWhatItOpens)
+{
+    for (lmx::ParameterId id : {0x180001u, 0x190001u})
+        doc->GetParameterVector()->SetValueULong(id, 0, nullptr);
+    ASSERT_TRUE(doc->HasLookupTable());
+    doc->answers.connected = true;
+    Enter(doc, InverterDocument::StateConnectingOnRequest);
+    Enter(doc, InverterDocument::StateReady);
+    wxToolBar* tools = frame->GetToolBar();
+    ASSERT_NE(tools, nullptr);
+    ASSERT_NE(tools->FindById(cmd::LookupTable), nullptr);
+    EXPECT_EQ(tools->FindById(cmd::LookupTable)->GetLabel(), wxT("Lookup Table"));
+    EXPECT_EQ(tools->GetToolShortHelp(cmd::LookupTable), wxT("Show lookup table"));
+    frame->Show();
+    frame->Raise();
+    Settle();
+    lmtest::GrabWindow(frame);
+    lmtest::SaveScreenArea(frame->GetScreenRect(), wxT("mainframe_lookuptable_tool"));
+
+    wxCommandEvent click(wxEVT_TOOL, cmd::LookupTable);
+    click.SetEventObject(tools);
+    tools->GetEventHandler()->ProcessEvent(click);
+    Settle();
+    EXPECT_EQ(CountViews(wxT("LookupTable")), 1u);
 }
 
 TEST_F(SelectionTest, ShowingTheOscilloscopePageClosesTheOscilloscopeFrame)

@@ -37,7 +37,7 @@ TEST(MainPanelConsole, ListsTheConsoleLinesWithErrorsInRedAndFollowsNewOnes)
     wxTheApp->ProcessPendingEvents();
     const wxArrayString shown = ShownLines(page->GetList());
     ASSERT_EQ(shown.size(), before + 2);
-    EXPECT_EQ(shown[before], lmx::GetConsoleErrorPrefix() + wxT(" E130 Interface argument /i=? is missing!"));
+    EXPECT_EQ(shown[before], lmx::GetConsoleErrorPrefix() + wxT("E130 Interface argument /i=? is missing!"));
     EXPECT_EQ(page->GetList()->GetItemTextColour(static_cast<long>(before)), *wxRED);
     EXPECT_NE(page->GetList()->GetItemTextColour(static_cast<long>(before + 1)), *wxRED);
     lmtest::SaveScreenshot(frame, wxT("mainpanelconsole"));

@@ -1,0 +1,256 @@
+// Manual control on the drives themselves: a first-family drive the program
+// opened on the fake drive (its Control window, opened from the main frame)
+// and a second-family drive of the stand-in library. On each, the button that
+// ends manual control has a face, a refused start names the box the user sees,
+// and ending manual control shows the released drive standing at 0.
+#include "src/cockpit/controlitemonoff.h"
+#include "src/cockpit/controlitempushbutton.h"
+#include "src/cockpit/controlitemsetpoint.h"
+#include "src/cockpit/controlitemsetpointcontroller.h"
+#include "src/cockpit/controlmainpanel.h"
+#include "src/documents/dravondevicedocument.h"
+#include "src/documents/solmaradevicedocument.h"
+#include "src/shell/mainframe/mainframe.h"
+#include "src/shell/mainframe/menurules.h"
+#include "tests/src/cockpit/setpoint_support.h"
+#include "tests/src/shell/brandoverride_support.h"
+#include "tests/src/shell/drivesession_support.h"
+#include "tests/support/controlwarninganswer.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/loadedlibrary.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/screenshot.h"
+#include "tools/axlebridge/axsim.h"
+
+#include "common.wx/lmxcheckbox.h"
+#include "common.wx/lmxunittextctrl.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/tglbtn.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using lmtest::DeliverUntil;
+using lmtest::Settle;
+
+constexpr int kComPort = 15;
+constexpr lmx::ParameterId kManualControl = 0xD005B;
+constexpr lmx::ParameterId kManualReset = 0xD005C;
+
+// The first item of the kind in the window or its children.
+template <class Kind> Kind* FindItem(wxWindow* window)
+{
+    if (auto* found = dynamic_cast<Kind*>(window))
+        return found;
+    for (wxWindow* child : window->GetChildren()) {
+        if (Kind* found = FindItem<Kind>(child))
+            return found;
+    }
+    return nullptr;
+}
+
+// The first item of the kind in a top-level window other than the main frame.
+template <class Kind> Kind* OtherWindowItem(wxWindow* mainFrame)
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (window == mainFrame)
+            continue;
+        if (Kind* found = FindItem<Kind>(window))
+            return found;
+    }
+    return nullptr;
+}
+
+void Press(ControlItemPushButton* item)
+{
+    wxCommandEvent press(wxEVT_BUTTON, ControlItemPushButton::kButtonId);
+    press.SetEventObject(item->GetButton());
+    item->GetButton()->GetEventHandler()->ProcessEvent(press);
+    Settle();
+}
+
+// The button that ends manual control shows the stop picture, and its tip names it.
+void ExpectAButtonWithAFace(ControlItemPushButton* reset)
+{
+    ASSERT_NE(reset, nullptr);
+    EXPECT_TRUE(reset->GetButton()->IsKindOf(CLASSINFO(wxBitmapButton)));
+    EXPECT_FALSE(reset->GetLabelText().empty());
+    EXPECT_EQ(reset->GetButton()->GetToolTipText(), reset->GetLabelText());
+}
+
+// The item shows the released drive: no override, stopped, at 0 with nothing pending.
+template <class Item> void ExpectReleased(InverterDocument& doc, Item* item)
+{
+    EXPECT_FALSE(item->GetOverrideBox()->GetValue());
+    EXPECT_FALSE(item->GetStartButton()->GetValue());
+    EXPECT_TRUE(item->GetStartButton()->IsEnabled());
+    EXPECT_TRUE(item->GetStopButton()->GetValue());
+    EXPECT_FALSE(doc.GetParameterVector()->IsPropertyModified(item->GetParameterId(), wxT("value")));
+}
+
+void ExpectSetpointReleased(InverterDocument& doc, ControlItemWithSetpoint* item)
+{
+    EXPECT_FALSE(item->GetOverrideBox()->GetValue());
+    EXPECT_DOUBLE_EQ(item->GetValueText()->GetValue(), 0);
+    EXPECT_EQ(item->GetSlider()->GetValue(), 0) << "the thumb stands where 0 is";
+    EXPECT_FALSE(doc.GetParameterVector()->IsPropertyModified(item->GetParameterId(), wxT("value")));
+}
+
+// ---- A first-family drive opened on the fake drive
+
+class FirstFamilyDriveTest : public lmtest::DriveSessionTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartDrive(kComPort));
+        doc = OpenDrive();
+        ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
+        frame = dynamic_cast<MainFrame*>(doc->GetFirstView()->GetFrame());
+        ASSERT_NE(frame, nullptr);
+        wxCommandEvent command(wxEVT_MENU, cmd::Control);
+        command.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(command);
+        Settle();
+    }
+
+    // The manual-control warning goes to the session's message recorder.
+    lmtest::ControlWarningAnswer warning{wxID_FORWARD};
+    DravonDeviceDocument* doc = nullptr;
+    MainFrame* frame = nullptr;
+};
+
+TEST_F(FirstFamilyDriveTest, ManualControlOffHasAFaceAndShowsTheReleasedDrive)
+{
+    ExpectAButtonWithAFace(OtherWindowItem<ControlItemPushButton>(frame));
+    auto* reset = OtherWindowItem<ControlItemPushButton>(frame);
+    ASSERT_NE(reset, nullptr);
+    ASSERT_EQ(reset->GetParameterId(), kManualReset);
+    // This drive sets its speed and runs it with one item.
+    auto* controller = OtherWindowItem<ControlItemSetpointController>(frame);
+    ASSERT_NE(controller, nullptr);
+
+    // Start without control: the message names the box by the label beside it.
+    m_messages.Clear();
+    setpointtest::Click(controller->GetStartButton());
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("Tick the box \"") + controller->GetLabelText() + wxT("\"")))
+        << m_messages.LastMessage();
+    EXPECT_EQ(controller->GetLabelText(), wxT("Remote control"));
+
+    // Under control (Continue at the warning): a set-point and start.
+    m_messages.Clear();
+    m_messages.SetAnswer(wxID_FORWARD);
+    setpointtest::Tick(controller->GetOverrideBox());
+    ASSERT_TRUE(controller->GetOverrideBox()->GetValue()) << m_messages.LastMessage();
+    // The only box so far: the warning.
+    EXPECT_EQ(m_messages.Count(), 1u);
+    m_messages.Clear();
+    setpointtest::Drag(controller->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
+    Settle();
+    ASSERT_GT(controller->GetValueText()->GetValue(), 0);
+    setpointtest::Click(controller->GetStartButton());
+    EXPECT_TRUE(doc->GetPropertyBool(kManualControl, wxT("spc is started"), false));
+
+    // Manual control off: the drive follows its own program, the item shows it released.
+    Press(reset);
+    ExpectSetpointReleased(*doc, controller);
+    ExpectReleased(*doc, controller);
+    EXPECT_FALSE(doc->GetPropertyBool(kManualControl, wxT("spc is started"), true));
+    EXPECT_FALSE(doc->IsUnderManualControl());
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    lmtest::SaveScreenshot(wxGetTopLevelParent(controller), wxT("fakedrive_control_released"));
+}
+
+// ---- A second-family drive of the stand-in library
+
+class SecondFamilyDocument : public SolmaraDeviceDocument {
+public:
+    using InverterDocument::SetConnectionState;
+};
+
+class SecondFamilyDriveTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(library.IsLoaded()) << library.Error();
+        ASSERT_EQ(library.Bind<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
+        brand.Set(wxT("Device2"), wxT("Drive S"));
+        doc = std::make_unique<SecondFamilyDocument>();
+        ASSERT_TRUE(doc->OnOpenDocument(wxT("serial.axleassist:COM1[1]")));
+        ASSERT_TRUE(DeliverUntil([&] { return doc->IsConnected(); }));
+        doc->InitControlValues();
+        doc->SetConnectionState(InverterDocument::StateReady);
+        frame = new wxFrame(nullptr, wxID_ANY, wxT("control"), wxPoint(20, 20), wxSize(900, 700));
+        frame->SetSizer(new wxBoxSizer(wxVERTICAL));
+        page = new ControlMainPanel(doc.get(), frame);
+        frame->GetSizer()->Add(page->GetHostWindow(), 1, wxEXPAND);
+        page->Show();
+        frame->Show();
+        frame->Layout();
+        Settle();
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        Settle();
+        if (doc)
+            doc->Modify(false);
+        doc.reset();
+        Settle();
+    }
+
+    // Continue at the manual-control warning.
+    lmtest::MessageRecorder messages{wxID_FORWARD};
+    lmtest::ControlWarningAnswer warning{wxID_FORWARD};
+    lmtest::LoadedLibrary library{lmtest::BesideTestProgram("libAxlebridge.so")};
+    lmtest::BrandOverride brand;
+    std::unique_ptr<SecondFamilyDocument> doc;
+    wxFrame* frame = nullptr;
+    ControlMainPanel* page = nullptr;
+};
+
+TEST_F(SecondFamilyDriveTest, ManualControlOffHasAFaceAndShowsTheReleasedDrive)
+{
+    ExpectAButtonWithAFace(FindItem<ControlItemPushButton>(frame));
+    auto* reset = FindItem<ControlItemPushButton>(frame);
+    auto* run = FindItem<ControlItemPCOnOff>(frame);
+    auto* setpoint = FindItem<ControlItemPCSetpoint>(frame);
+    ASSERT_NE(reset, nullptr);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(setpoint, nullptr);
+
+    // Start without control: the message names the box the user sees.
+    setpointtest::Click(run->GetStartButton());
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(run->GetLabelText(), wxT("Enable"));
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("Tick the box \"Enable\" first"))) << messages.LastMessage();
+
+    // Under control: a set-point and start.
+    messages.Clear();
+    setpointtest::Tick(setpoint->GetOverrideBox());
+    ASSERT_TRUE(setpoint->GetOverrideBox()->GetValue()) << messages.LastMessage();
+    setpointtest::Drag(setpoint->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
+    Settle();
+    ASSERT_GT(setpoint->GetValueText()->GetValue(), 0);
+    setpointtest::Tick(run->GetOverrideBox());
+    setpointtest::Click(run->GetStartButton());
+    EXPECT_TRUE(doc->GetPropertyBool(run->GetParameterId(), wxT("value"), false));
+
+    // Manual control off: both items show the released drive.
+    Press(reset);
+    ExpectSetpointReleased(*doc, setpoint);
+    ExpectReleased(*doc, run);
+    EXPECT_FALSE(doc->GetPropertyBool(run->GetParameterId(), wxT("value"), true));
+    EXPECT_FALSE(doc->IsManualOverrideActive());
+    lmtest::SaveScreenshot(frame, wxT("secondfamily_control_released"));
+}
+
+} // namespace

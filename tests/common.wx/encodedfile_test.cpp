@@ -1,3 +1,4 @@
+#include "lmtestpaths.h"
 #include "common.wx/lmxencodedfile.h"
 
 #include "tests/support/filefault.h"

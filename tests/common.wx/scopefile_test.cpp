@@ -1,3 +1,4 @@
+#include "lmtestpaths.h"
 #include "common.wx/lmxscopefile.h"
 
 #include "common.wx/lmxencodedfile.h"

@@ -1,3 +1,4 @@
+#include "lmtestpaths.h"
 #include "src/base/brandtexts.h"
 
 #include "common.wx/lmxlanguage.h"

@@ -1,6 +1,7 @@
 // The tool item on a page of the main frame, operated with the mouse through
 // the X server: hovering shows the tool's help, releasing the left button over
 // the item runs the tool's command in the main frame.
+#include "lmtestpaths.h"
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemtool.h"
 #include "src/kit/mainpanel.h"

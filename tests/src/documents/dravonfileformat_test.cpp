@@ -1,3 +1,4 @@
+#include "lmtestpaths.h"
 #include "src/documents/dravonfileformat.h"
 
 #include "tests/support/tempdir.h"

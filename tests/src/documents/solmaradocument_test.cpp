@@ -1,6 +1,7 @@
 // The second-family document against the stand-in drive-support library beside
 // the test program: connecting, choosing the variant, the identification
 // check, the value replies, the connect timer, and device files.
+#include "lmtestpaths.h"
 #include "src/documents/solmaradevicedocument.h"
 
 #include "common.wx/lmxencodedfile.h"

@@ -1,3 +1,4 @@
+#include "lmtestpaths.h"
 #include "src/kit/tooltableentry.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"

@@ -2,6 +2,7 @@
 // tool bar by mode, access level, family and port; the group filter and its
 // memory per mode; the read and write commands while connected; automatic
 // writing; new entries by number; the definition-file import and the manuals.
+#include "lmtestpaths.h"
 #include "src/paramviews/parameterframe.h"
 
 #include "src/base/appservices.h"

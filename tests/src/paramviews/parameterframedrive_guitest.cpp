@@ -1,6 +1,7 @@
 // The parameter window on a drive: the fake drive on a pseudo-terminal takes
 // what the Write tool and the automatic write send, and answers what the Read
 // tool asks for.
+#include "lmtestpaths.h"
 #include "src/paramviews/parameterframe.h"
 
 #include "src/base/appservices.h"

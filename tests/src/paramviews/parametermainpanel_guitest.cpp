@@ -1,6 +1,7 @@
 // The parameter group page: its header per document and group, the pictures,
 // how it follows a new read of the document, and how the user reaches it
 // from the task bar of the main frame.
+#include "lmtestpaths.h"
 #include "src/paramviews/parametermainpanel.h"
 
 #include "src/paramviews/parametergrid.h"

@@ -2,6 +2,7 @@
 // parameter files the document's own writers make (and what it refuses), the
 // compare commands bound on the served window's top-level window, and their
 // enabled states.
+#include "lmtestpaths.h"
 #include "src/paramviews/parametermenu.h"
 
 #include "src/base/appservices.h"

@@ -1,6 +1,7 @@
 // The batch steps that work on a drive of their own, run in-process on a real
 // main frame: the language texts against the fake drive, and every step on the
 // built-in simulator's port, which the command line cannot name.
+#include "lmtestpaths.h"
 #include "common.wx/lmxrestext.h"
 #include "src/base/appservices.h"
 #include "src/comm/dravonreplyevents.h"

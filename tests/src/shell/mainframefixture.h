@@ -10,6 +10,7 @@
 #include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/testfamilydocument.h"
+#include "tests/support/testpaths.h"
 
 #include "common.wx/lmxdocview.h"
 #include "common.wx/lmxrestext.h"
@@ -30,7 +31,7 @@ protected:
     MainFrameTest()
     {
         // The tool bar's pictures come from the shipped resources.
-        lmx::SetResourcesDir(wxT(LM_SOURCE_RESOURCES_DIR));
+        lmx::SetResourcesDir(wxString::FromUTF8(SourceResourcesDir()));
         manager = std::make_unique<lmx::DocManager>();
         // Documents reach their manager through their template.
         docTemplate = new wxDocTemplate(manager.get(), wxT("test"), wxT("*.tst"), wxEmptyString, wxT("tst"),

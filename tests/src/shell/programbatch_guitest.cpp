@@ -1,6 +1,7 @@
 // The built program run unattended from the command line against the fake
 // drive on the program's COM alias: it carries out the batch work without
 // ever waiting for a person and ends with exit code 0, or 1 after a failure.
+#include "lmtestpaths.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/batchfiles_support.h"

@@ -1,3 +1,4 @@
+#include "lmtestpaths.h"
 #include "tests/src/shell/programcopy_support.h"
 
 #include <cstdlib>

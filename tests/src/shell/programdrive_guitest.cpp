@@ -3,6 +3,7 @@
 // alias, or over TCP on the drive's fixed port in a network of the test's own.
 // A trace loaded into the program shows, from outside, the pages its frame
 // docks and the menu commands queued to its windows.
+#include "lmtestpaths.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/programrun_support.h"
 #include "tests/support/privatenetwork.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/support/tempdir.h"
+#include "tests/support/testpaths.h"
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -41,7 +42,7 @@ public:
 
 private:
     TempDir m_home;
-    std::string m_program = LM_PROGRAM_PATH;
+    std::string m_program = BuiltProgramPath();
     std::vector<std::string> m_extraEnvironment;
     pid_t m_pid = -1;
 };

@@ -1,6 +1,7 @@
 // The task bar pane: which groups a document offers, the page commands that
 // expanding and collapsing them post, and the Parameter entries that follow
 // the document's filter groups.
+#include "lmtestpaths.h"
 #include "src/shell/panes/taskbarpanel.h"
 
 #include "src/base/appservices.h"

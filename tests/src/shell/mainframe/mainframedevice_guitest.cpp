@@ -23,6 +23,7 @@
 #include "tests/src/cockpit/setpoint_support.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/controlwarninganswer.h"
+#include "tests/support/finditem.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/recentfiles.h"
 #include "tests/support/modaldriver.h"
@@ -717,28 +718,10 @@ void PressTool(MainFrame* frame, int id, bool pressed)
     Choose(frame, id);
 }
 
-// The first item of the kind in the window or its children.
-template <class Kind> Kind* FindItem(wxWindow* window)
-{
-    if (auto* found = dynamic_cast<Kind*>(window))
-        return found;
-    for (wxWindow* child : window->GetChildren()) {
-        if (Kind* found = FindItem<Kind>(child))
-            return found;
-    }
-    return nullptr;
-}
-
 // The first item of the kind in the control window (Window > Control).
 template <class Kind> Kind* ControlWindowItem(MainFrame* mainFrame)
 {
-    for (wxWindow* window : wxTopLevelWindows) {
-        if (window == mainFrame)
-            continue;
-        if (Kind* found = FindItem<Kind>(window))
-            return found;
-    }
-    return nullptr;
+    return lmtest::OtherWindowItem<Kind>(mainFrame);
 }
 
 // The shipped simulator opened as a user opens it, ready, in its main frame.
@@ -790,6 +773,21 @@ protected:
         return opened;
     }
 
+    // The user takes control of the set-point and drags its thumb up.
+    void MoveSetpointByHand(ControlItemPCSetpoint* setpoint)
+    {
+        setpointtest::Tick(setpoint->GetOverrideBox());
+        ASSERT_TRUE(setpoint->GetOverrideBox()->GetValue()) << messages.LastMessage();
+        setpointtest::Drag(setpoint->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
+        Settle();
+    }
+    // The user takes control of the run command and starts the motor.
+    static void StartByHand(ControlItemPCOnOff* run)
+    {
+        setpointtest::Tick(run->GetOverrideBox());
+        setpointtest::Click(run->GetStartButton());
+    }
+
     // Continue at the manual-control warning.
     lmtest::MessageRecorder messages{wxID_FORWARD};
     lmtest::ControlWarningAnswer warning;
@@ -816,13 +814,9 @@ TEST_F(SimulatorFrameTest, AfterAReconnectTheControlPageShowsTheStoppedDriveAndA
     const lmx::ParameterId runId = run->GetParameterId();
 
     // Under manual control: a set-point, then start.
-    setpointtest::Tick(setpoint->GetOverrideBox());
-    ASSERT_TRUE(setpoint->GetOverrideBox()->GetValue()) << messages.LastMessage();
-    setpointtest::Drag(setpoint->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(MoveSetpointByHand(setpoint));
     EXPECT_GT(doc->GetPropertyDouble(setpointId, wxT("value"), 0), 0);
-    setpointtest::Tick(run->GetOverrideBox());
-    setpointtest::Click(run->GetStartButton());
+    StartByHand(run);
     EXPECT_TRUE(doc->GetPropertyBool(runId, wxT("value"), false));
     EXPECT_FALSE(run->GetStartButton()->IsEnabled());
 
@@ -947,13 +941,9 @@ TEST_F(SimulatorFrameTest, ManualControlOffShowsTheReleasedStoppedDrive)
     const lmx::ParameterId setpointId = setpoint->GetParameterId();
     const lmx::ParameterId runId = run->GetParameterId();
 
-    setpointtest::Tick(setpoint->GetOverrideBox());
-    ASSERT_TRUE(setpoint->GetOverrideBox()->GetValue()) << messages.LastMessage();
-    setpointtest::Drag(setpoint->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(MoveSetpointByHand(setpoint));
     ASSERT_GT(setpoint->GetValueText()->GetValue(), 0);
-    setpointtest::Tick(run->GetOverrideBox());
-    setpointtest::Click(run->GetStartButton());
+    StartByHand(run);
     ASSERT_TRUE(doc->GetPropertyBool(runId, wxT("value"), false));
 
     wxCommandEvent press(wxEVT_BUTTON, ControlItemPushButton::kButtonId);

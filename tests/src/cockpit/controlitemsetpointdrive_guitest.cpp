@@ -76,12 +76,7 @@ protected:
     }
     void TearDown() override
     {
-        if (frame)
-            frame->Destroy();
-        Settle();
-        document.reset();
-        DravonSimulator::GetInstance().SetManualOverride(false);
-        DravonSimulator::GetInstance().SetRunning(false);
+        setpointtest::CloseSimulatorPortDocument(frame, document);
         SetAccessLevel(2);
     }
 

@@ -5,6 +5,7 @@
 
 #include "src/cockpit/controlmainpanel.h"
 #include "src/comm/deviceport.h"
+#include "src/comm/dravonsimulator.h"
 #include "src/documents/dravondocument.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/eventpump.h"
@@ -119,6 +120,18 @@ inline ControlMainPanel* ShowControlPage(InverterDocument* document, wxFrame* fr
     frame->Layout();
     lmtest::Settle();
     return page;
+}
+
+// The frame and the document closed, and the simulator's model of the motor
+// back at rest for the next test.
+inline void CloseSimulatorPortDocument(wxFrame* frame, std::unique_ptr<DravonDocument>& document)
+{
+    if (frame)
+        frame->Destroy();
+    lmtest::Settle();
+    document.reset();
+    DravonSimulator::GetInstance().SetManualOverride(false);
+    DravonSimulator::GetInstance().SetRunning(false);
 }
 
 } // namespace setpointtest

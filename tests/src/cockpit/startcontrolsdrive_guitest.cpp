@@ -108,12 +108,7 @@ protected:
     }
     void TearDown() override
     {
-        if (frame)
-            frame->Destroy();
-        Settle();
-        document.reset();
-        DravonSimulator::GetInstance().SetManualOverride(false);
-        DravonSimulator::GetInstance().SetRunning(false);
+        setpointtest::CloseSimulatorPortDocument(frame, document);
         SetAccessLevel(2);
     }
 

@@ -788,6 +788,20 @@ protected:
         setpointtest::Click(run->GetStartButton());
     }
 
+    // The drive stands: no override, set-point 0 with nothing pending, stop
+    // pressed, start offered.
+    void ExpectStanding(ControlItemPCSetpoint* setpoint, ControlItemPCOnOff* run)
+    {
+        EXPECT_FALSE(setpoint->GetOverrideBox()->GetValue());
+        EXPECT_DOUBLE_EQ(setpoint->GetValueText()->GetValue(), 0);
+        EXPECT_FALSE(doc->GetParameterVector()->IsPropertyModified(setpoint->GetParameterId(), wxT("value")));
+        EXPECT_FALSE(run->GetOverrideBox()->GetValue());
+        EXPECT_TRUE(run->GetStartButton()->IsEnabled());
+        EXPECT_FALSE(run->GetStartButton()->GetValue());
+        EXPECT_TRUE(run->GetStopButton()->GetValue());
+        EXPECT_FALSE(doc->GetPropertyBool(run->GetParameterId(), wxT("value"), true));
+    }
+
     // Continue at the manual-control warning.
     lmtest::MessageRecorder messages{wxID_FORWARD};
     lmtest::ControlWarningAnswer warning;
@@ -836,15 +850,7 @@ TEST_F(SimulatorFrameTest, AfterAReconnectTheControlPageShowsTheStoppedDriveAndA
     run = ControlWindowItem<ControlItemPCOnOff>(frame);
     ASSERT_NE(setpoint, nullptr);
     ASSERT_NE(run, nullptr);
-    // The drive stands: no override, set-point 0 with nothing pending, stop pressed, start offered.
-    EXPECT_FALSE(setpoint->GetOverrideBox()->GetValue());
-    EXPECT_DOUBLE_EQ(setpoint->GetValueText()->GetValue(), 0);
-    EXPECT_FALSE(doc->GetParameterVector()->IsPropertyModified(setpointId, wxT("value")));
-    EXPECT_FALSE(run->GetOverrideBox()->GetValue());
-    EXPECT_TRUE(run->GetStartButton()->IsEnabled());
-    EXPECT_FALSE(run->GetStartButton()->GetValue());
-    EXPECT_TRUE(run->GetStopButton()->GetValue());
-    EXPECT_FALSE(doc->GetPropertyBool(runId, wxT("value"), true));
+    ExpectStanding(setpoint, run);
 
     // Start without the override box: refused, and the message says why.
     messages.Clear();
@@ -938,7 +944,6 @@ TEST_F(SimulatorFrameTest, ManualControlOffShowsTheReleasedStoppedDrive)
     ASSERT_NE(reset, nullptr);
     EXPECT_TRUE(reset->GetButton()->IsKindOf(CLASSINFO(wxBitmapButton)));
     EXPECT_EQ(reset->GetButton()->GetToolTipText(), wxT("Manual control off"));
-    const lmx::ParameterId setpointId = setpoint->GetParameterId();
     const lmx::ParameterId runId = run->GetParameterId();
 
     ASSERT_NO_FATAL_FAILURE(MoveSetpointByHand(setpoint));
@@ -950,15 +955,8 @@ TEST_F(SimulatorFrameTest, ManualControlOffShowsTheReleasedStoppedDrive)
     press.SetEventObject(reset->GetButton());
     reset->GetButton()->GetEventHandler()->ProcessEvent(press);
     Settle();
-    EXPECT_FALSE(setpoint->GetOverrideBox()->GetValue());
-    EXPECT_DOUBLE_EQ(setpoint->GetValueText()->GetValue(), 0);
+    ExpectStanding(setpoint, run);
     EXPECT_EQ(setpoint->GetSlider()->GetValue(), 0);
-    EXPECT_FALSE(doc->GetParameterVector()->IsPropertyModified(setpointId, wxT("value")));
-    EXPECT_FALSE(run->GetOverrideBox()->GetValue());
-    EXPECT_TRUE(run->GetStartButton()->IsEnabled());
-    EXPECT_FALSE(run->GetStartButton()->GetValue());
-    EXPECT_TRUE(run->GetStopButton()->GetValue());
-    EXPECT_FALSE(doc->GetPropertyBool(runId, wxT("value"), true));
     EXPECT_FALSE(doc->GetParameterVector()->IsPropertyModified(runId, wxT("value")));
     lmtest::SaveScreenshot(wxGetTopLevelParent(run), wxT("simulator_control_released"));
 }

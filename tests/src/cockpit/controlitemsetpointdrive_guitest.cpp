@@ -83,10 +83,7 @@ protected:
     template <typename Kind>
     Kind* ItemOf(ParameterId id) const
     {
-        for (ControlItem* item : page->GetItems())
-            if (item->GetValueId() == id)
-                return dynamic_cast<Kind*>(item);
-        return nullptr;
+        return setpointtest::ItemOf<Kind>(page, id);
     }
 
     // The set-points the drive received once n of them arrived; the log is cleared.

@@ -134,4 +134,14 @@ inline void CloseSimulatorPortDocument(wxFrame* frame, std::unique_ptr<DravonDoc
     DravonSimulator::GetInstance().SetRunning(false);
 }
 
+// The page's item that shows the value, as the kind asked for; null if there
+// is none or it is of another kind.
+template <typename Kind> Kind* ItemOf(ControlMainPanel* page, lmx::ParameterId id)
+{
+    for (ControlItem* item : page->GetItems())
+        if (item->GetValueId() == id)
+            return dynamic_cast<Kind*>(item);
+    return nullptr;
+}
+
 } // namespace setpointtest

@@ -67,10 +67,7 @@ public:
     template <typename Kind>
     Kind* ItemOf(ParameterId id) const
     {
-        for (ControlItem* item : page->GetItems())
-            if (item->GetValueId() == id)
-                return dynamic_cast<Kind*>(item);
-        return nullptr;
+        return setpointtest::ItemOf<Kind>(page, id);
     }
 
     ControlItemTimer* timer = nullptr;

@@ -63,46 +63,27 @@ protected:
         setpointtest::OpenSimulatorPortDocument(*this, thread, document);
         ASSERT_TRUE(document);
         auto& vector = *document->GetParameterVector();
-        for (ParameterId id : {kManualControl, kSetpoint}) {
-            document->AddControlValue(0, id, lm::Variant(0.0));
-            const std::pair<const wchar_t*, double> range[] = {
-                {L"limit_lo", -100}, {L"min value neg", -10}, {L"min value pos", 10}, {L"limit_hi", 100}};
-            for (const auto& [key, bound] : range)
-                vector.SetProperty(id, key, lm::Variant(bound), kAssign, nullptr);
+        setpointtest::AddManualControlValues(*document, kManualControl, kSetpoint);
+        for (ParameterId id : {kManualControl, kSetpoint})
             vector.SetProperty(id, wxT("unit"), lm::Variant(L"Hz"), kAssign, nullptr);
-        }
-        vector.SetProperty(kManualControl, wxT("spc is started"), lm::Variant(false), kAssign, nullptr);
         vector.SetProperty(kManualControl, wxT("label"), lm::Variant(L"Manual control"), kAssign, nullptr);
         vector.SetProperty(kSetpoint, wxT("label"), lm::Variant(L"PC set-point"), kAssign, nullptr);
 
         frame = new wxFrame(nullptr, wxID_ANY, wxT("control"), wxPoint(20, 20), wxSize(900, 600));
         frame->SetSizer(new wxBoxSizer(wxVERTICAL));
-        page = new ControlMainPanel(document.get(), frame);
-        frame->GetSizer()->Add(page->GetHostWindow(), 1, wxEXPAND);
-        page->Show();
-        frame->Show();
-        frame->Layout();
-        Settle();
+        page = setpointtest::ShowControlPage(document.get(), frame);
         m_drive.ClearLog();
     }
     void TearDown() override
     {
-        if (frame)
-            frame->Destroy();
-        Settle();
-        document.reset();
-        DravonSimulator::GetInstance().SetManualOverride(false);
-        DravonSimulator::GetInstance().SetRunning(false);
+        setpointtest::CloseSimulatorPortDocument(frame, document);
         SetAccessLevel(2);
     }
 
     template <typename Kind>
     Kind* ItemOf(ParameterId id) const
     {
-        for (ControlItem* item : page->GetItems())
-            if (item->GetValueId() == id)
-                return dynamic_cast<Kind*>(item);
-        return nullptr;
+        return setpointtest::ItemOf<Kind>(page, id);
     }
 
     // The set-points the drive received once n of them arrived; the log is cleared.

@@ -17,6 +17,7 @@
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/finditem.h"
 #include "tests/support/loadedlibrary.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
@@ -38,35 +39,13 @@
 namespace {
 
 using lmtest::DeliverUntil;
+using lmtest::FindItem;
+using lmtest::OtherWindowItem;
 using lmtest::Settle;
 
 constexpr int kComPort = 15;
 constexpr lmx::ParameterId kManualControl = 0xD005B;
 constexpr lmx::ParameterId kManualReset = 0xD005C;
-
-// The first item of the kind in the window or its children.
-template <class Kind> Kind* FindItem(wxWindow* window)
-{
-    if (auto* found = dynamic_cast<Kind*>(window))
-        return found;
-    for (wxWindow* child : window->GetChildren()) {
-        if (Kind* found = FindItem<Kind>(child))
-            return found;
-    }
-    return nullptr;
-}
-
-// The first item of the kind in a top-level window other than the main frame.
-template <class Kind> Kind* OtherWindowItem(wxWindow* mainFrame)
-{
-    for (wxWindow* window : wxTopLevelWindows) {
-        if (window == mainFrame)
-            continue;
-        if (Kind* found = FindItem<Kind>(window))
-            return found;
-    }
-    return nullptr;
-}
 
 void Press(ControlItemPushButton* item)
 {
@@ -189,12 +168,7 @@ protected:
         doc->SetConnectionState(InverterDocument::StateReady);
         frame = new wxFrame(nullptr, wxID_ANY, wxT("control"), wxPoint(20, 20), wxSize(900, 700));
         frame->SetSizer(new wxBoxSizer(wxVERTICAL));
-        page = new ControlMainPanel(doc.get(), frame);
-        frame->GetSizer()->Add(page->GetHostWindow(), 1, wxEXPAND);
-        page->Show();
-        frame->Show();
-        frame->Layout();
-        Settle();
+        page = setpointtest::ShowControlPage(doc.get(), frame);
     }
     void TearDown() override
     {

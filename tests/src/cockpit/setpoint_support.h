@@ -3,7 +3,9 @@
 // and a first-family document whose thread talks to the fake drive.
 #pragma once
 
+#include "src/cockpit/controlmainpanel.h"
 #include "src/comm/deviceport.h"
+#include "src/comm/dravonsimulator.h"
 #include "src/documents/dravondocument.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/eventpump.h"
@@ -11,12 +13,15 @@
 #include "common.wx/lmxcheckbox.h"
 
 #include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/tglbtn.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace setpointtest {
 
@@ -79,6 +84,64 @@ void OpenSimulatorPortDocument(zsptest::DriveHarness& harness, Thread*& thread,
     document = std::make_unique<DravonDocument>();
     document->SetDevicePort(DevicePort(wxT("simulator.zsp:")));
     document->AttachComThread(thread);
+}
+
+// A set-point the control page shows, added to the document at 0: within -100
+// to 100 and, when not 0, at least 10 either way.
+inline void AddSetpointValue(InverterDocument& document, lmx::ParameterId id)
+{
+    document.AddControlValue(0, id, lm::Variant(0.0));
+    const std::pair<const wchar_t*, double> range[] = {
+        {L"limit_lo", -100}, {L"min value neg", -10}, {L"min value pos", 10}, {L"limit_hi", 100}};
+    for (const auto& [key, bound] : range)
+        document.GetParameterVector()->SetProperty(id, key, lm::Variant(bound),
+                                                   lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+}
+
+// The manual control and the PC set-point, each with that range; the
+// set-point controller is not started.
+inline void AddManualControlValues(InverterDocument& document, lmx::ParameterId manualControl,
+                                   lmx::ParameterId setpoint)
+{
+    for (lmx::ParameterId id : {manualControl, setpoint})
+        AddSetpointValue(document, id);
+    document.GetParameterVector()->SetProperty(manualControl, wxT("spc is started"), lm::Variant(false),
+                                               lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+}
+
+// The document's control page, added below what the frame's sizer holds, and
+// the frame shown.
+inline ControlMainPanel* ShowControlPage(InverterDocument* document, wxFrame* frame)
+{
+    auto* page = new ControlMainPanel(document, frame);
+    frame->GetSizer()->Add(page->GetHostWindow(), 1, wxEXPAND);
+    page->Show();
+    frame->Show();
+    frame->Layout();
+    lmtest::Settle();
+    return page;
+}
+
+// The frame and the document closed, and the simulator's model of the motor
+// back at rest for the next test.
+inline void CloseSimulatorPortDocument(wxFrame* frame, std::unique_ptr<DravonDocument>& document)
+{
+    if (frame)
+        frame->Destroy();
+    lmtest::Settle();
+    document.reset();
+    DravonSimulator::GetInstance().SetManualOverride(false);
+    DravonSimulator::GetInstance().SetRunning(false);
+}
+
+// The page's item that shows the value, as the kind asked for; null if there
+// is none or it is of another kind.
+template <typename Kind> Kind* ItemOf(ControlMainPanel* page, lmx::ParameterId id)
+{
+    for (ControlItem* item : page->GetItems())
+        if (item->GetValueId() == id)
+            return dynamic_cast<Kind*>(item);
+    return nullptr;
 }
 
 } // namespace setpointtest

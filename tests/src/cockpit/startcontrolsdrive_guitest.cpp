@@ -67,10 +67,7 @@ public:
     template <typename Kind>
     Kind* ItemOf(ParameterId id) const
     {
-        for (ControlItem* item : page->GetItems())
-            if (item->GetValueId() == id)
-                return dynamic_cast<Kind*>(item);
-        return nullptr;
+        return setpointtest::ItemOf<Kind>(page, id);
     }
 
     ControlItemTimer* timer = nullptr;
@@ -82,14 +79,7 @@ protected:
         setpointtest::OpenSimulatorPortDocument(*this, thread, document);
         ASSERT_TRUE(document);
         auto& vector = *document->GetParameterVector();
-        for (ParameterId id : {kManualControl, kSetpoint}) {
-            document->AddControlValue(0, id, lm::Variant(0.0));
-            const std::pair<const wchar_t*, double> range[] = {
-                {L"limit_lo", -100}, {L"min value neg", -10}, {L"min value pos", 10}, {L"limit_hi", 100}};
-            for (const auto& [key, bound] : range)
-                vector.SetProperty(id, key, lm::Variant(bound), kAssign, nullptr);
-        }
-        vector.SetProperty(kManualControl, wxT("spc is started"), lm::Variant(false), kAssign, nullptr);
+        setpointtest::AddManualControlValues(*document, kManualControl, kSetpoint);
         document->AddControlValue(0, kRemoteOnOff, lm::Variant(false));
         for (ParameterId id : {kManualControl, kSetpoint, kRemoteOnOff})
             vector.SetProperty(id, wxT("label"), lm::Variant(L"Drive"), kAssign, nullptr);
@@ -115,12 +105,7 @@ protected:
     }
     void TearDown() override
     {
-        if (frame)
-            frame->Destroy();
-        Settle();
-        document.reset();
-        DravonSimulator::GetInstance().SetManualOverride(false);
-        DravonSimulator::GetInstance().SetRunning(false);
+        setpointtest::CloseSimulatorPortDocument(frame, document);
         SetAccessLevel(2);
     }
 

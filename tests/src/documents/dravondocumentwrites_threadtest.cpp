@@ -897,6 +897,13 @@ const auto storeValue = [](ParameterId id, lm::Variant value) {
 const auto takeControlOf = [](ParameterId id) {
     return [id](ControlHandOver& t) { EXPECT_EQ(t.Write(id, kOverride, kOn), 0); };
 };
+// Control ends by `end` while the drive's thread is held in one call (see HoldTheThreadInACall).
+const auto whileACallTakes = [](int heldMs, int speed, void (ControlHandOver::*end)()) {
+    return [heldMs, speed, end](ControlHandOver& t) {
+        t.HoldTheThreadInACall(heldMs, speed);
+        (t.*end)();
+    };
+};
 const auto plus = [](std::vector<std::string> first, const std::vector<std::string>& then) {
     first.insert(first.end(), then.begin(), then.end());
     return first;
@@ -960,30 +967,18 @@ const HandOverRow kHandOverRows[] = {
      {"setpoint 0"}},
     // Control ends while a call of the drive's thread takes longer than a close used to wait.
     {"closing while a call takes 6 s", "motor run by hand", runByHand,
-     [](ControlHandOver& t) {
-         t.HoldTheThreadInACall(6000, 20);
-         t.Close();
-     },
+     whileACallTakes(6000, 20, &ControlHandOver::Close),
      kStopThenRelease, 0},
     {"a deliberate disconnect while a call takes 6 s", "motor run by hand", runByHand,
-     [](ControlHandOver& t) {
-         t.HoldTheThreadInACall(6000, 20);
-         t.Disconnect();
-     },
+     whileACallTakes(6000, 20, &ControlHandOver::Disconnect),
      kStopThenRelease, 0},
     {"ending the program while a call takes 6 s", "motor run by hand", runByHand,
-     [](ControlHandOver& t) {
-         t.HoldTheThreadInACall(6000, 20);
-         t.Exit();
-     },
+     whileACallTakes(6000, 20, &ControlHandOver::Exit),
      kStopThenRelease, 0},
     // The call outlasts even the close's longest wait: the user is told, and
     // the thread, asked to end meanwhile, still sends the stop before it does.
     {"closing while a call outlasts the close's wait", "motor run by hand", runByHand,
-     [](ControlHandOver& t) {
-         t.HoldTheThreadInACall(300 * 1000, 1000);
-         t.Close();
-     },
+     whileACallTakes(300 * 1000, 1000, &ControlHandOver::Close),
      kStopThenRelease, 1},
 };
 

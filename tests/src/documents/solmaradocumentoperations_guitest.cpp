@@ -84,11 +84,7 @@ protected:
         document->SetConnectionState(InverterDocument::StateReady);
         document->RegisterListener(&stateReplies, 1, kStateWord);
         auto& vector = *document->GetParameterVector();
-        document->AddControlValue(0, kSetpoint, lm::Variant(0.0));
-        const std::pair<const wchar_t*, double> range[] = {
-            {L"limit_lo", -100}, {L"min value neg", -10}, {L"min value pos", 10}, {L"limit_hi", 100}};
-        for (const auto& [key, bound] : range)
-            vector.SetProperty(kSetpoint, key, lm::Variant(bound), kAssign, nullptr);
+        setpointtest::AddSetpointValue(*document, kSetpoint);
         vector.SetProperty(kSetpoint, wxT("unit"), lm::Variant(L"Hz"), kAssign, nullptr);
         vector.SetProperty(kSetpoint, wxT("label"), lm::Variant(L"PC set-point"), kAssign, nullptr);
         document->AddControlValue(0, kRunCommand, lm::Variant(false));
@@ -98,12 +94,7 @@ protected:
         frame->SetSizer(new wxBoxSizer(wxVERTICAL));
         stateField = new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxSize(300, -1), wxTE_READONLY);
         frame->GetSizer()->Add(stateField, 0, wxALL, 5);
-        page = new ControlMainPanel(document.get(), frame);
-        frame->GetSizer()->Add(page->GetHostWindow(), 1, wxEXPAND);
-        page->Show();
-        frame->Show();
-        frame->Layout();
-        Settle();
+        page = setpointtest::ShowControlPage(document.get(), frame);
     }
     void TearDown() override
     {

@@ -105,6 +105,17 @@ protected:
         document.SetConnectionState(InverterDocument::StateReady);
     }
 
+    // Online, manual control confirmed, a rated speed of 1500, and the
+    // set-point and run command at rest, not under manual control.
+    void ConnectForHandWork(OperationsDocument& document)
+    {
+        Connect(document);
+        document.SetManualControlConfirmed();
+        SetSpeedFactor(document, 1500);
+        SetControl(document, kIdSetpoint, lm::Variant(0.0), false);
+        SetControl(document, kIdRunCommand, lm::Variant(false), false);
+    }
+
     // The drive commands the operation sent, in order: a drive reset queued
     // behind it marks the end, since the thread runs commands in turn.
     Lines SentBy(InverterDocument& document, const std::function<void()>& operation)
@@ -556,11 +567,7 @@ TEST_F(SolmaraOperations, TheDriveIsStoppedWhileInControlThenReleasedAndNothingS
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.ends << " / " << row.stored);
         HandWorkedDrive drive;
-        Connect(*drive.document);
-        drive.document->SetManualControlConfirmed();
-        SetSpeedFactor(*drive.document, 1500);
-        SetControl(*drive.document, kIdSetpoint, lm::Variant(0.0), false);
-        SetControl(*drive.document, kIdRunCommand, lm::Variant(false), false);
+        ConnectForHandWork(*drive.document);
         SetControl(*drive.document, kIdManualReset, lm::Variant(false), false);
         row.arrange(drive);
         CommandsSoFar(*drive.document);
@@ -600,11 +607,7 @@ TEST_F(SolmaraOperations, ADriveThatStopsAnsweringIsShownNotOnlineAndReadAgainWh
     auto* setPresent = Sim<decltype(AxSim_SetDrivePresent)>("AxSim_SetDrivePresent");
     constexpr int32_t kNoDriveAnswers = 5;
     HandWorkedDrive drive;
-    Connect(*drive.document);
-    drive.document->SetManualControlConfirmed();
-    SetSpeedFactor(*drive.document, 1500);
-    SetControl(*drive.document, kIdSetpoint, lm::Variant(0.0), false);
-    SetControl(*drive.document, kIdRunCommand, lm::Variant(false), false);
+    ConnectForHandWork(*drive.document);
     drive.RunByHand();
     CommandsSoFar(*drive.document);
     // One refresh of the drive's state word (or, without a link, the connect
@@ -648,11 +651,7 @@ TEST_F(SolmaraOperations, ADriveThatStopsAnsweringIsShownNotOnlineAndReadAgainWh
 TEST_F(SolmaraOperations, AStopQueuedBeforeATransferBorrowsTheThreadReachesTheDrive)
 {
     HandWorkedDrive drive;
-    Connect(*drive.document);
-    drive.document->SetManualControlConfirmed();
-    SetSpeedFactor(*drive.document, 1500);
-    SetControl(*drive.document, kIdSetpoint, lm::Variant(0.0), false);
-    SetControl(*drive.document, kIdRunCommand, lm::Variant(false), false);
+    ConnectForHandWork(*drive.document);
     drive.RunByHand();
     CommandsSoFar(*drive.document);
     auto* hold = Sim<decltype(AxSim_Hold)>("AxSim_Hold");

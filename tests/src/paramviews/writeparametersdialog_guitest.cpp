@@ -36,6 +36,17 @@ namespace {
 
 constexpr int kComPort = 7;
 
+// The document answers as a connected second-family drive on the stand-in's
+// port, with its thread running.
+void AnswerAsAConnectedDrive(lmtest::TestFamilyDocument& doc)
+{
+    doc.answers.solmara = true;
+    doc.answers.solmaraStandard = true;
+    doc.answers.comThread = true;
+    doc.answers.connected = true;
+    doc.SetDevicePort(DevicePort(wxT("serial.axleassist:COM1[1]")));
+}
+
 class WriteDialogTest : public testing::Test {
 protected:
     void SetUp() override
@@ -529,11 +540,7 @@ TEST_F(WriteDialogTest, ADocumentsDriveGetsEachValueOnce)
         values.CreateAndSetProperty(id, wxT("value"), lm::Variant(5.0), Mode::ConvertOrCreate, nullptr);
     }
     lmtest::TestFamilyDocument doc(held);
-    doc.answers.solmara = true;
-    doc.answers.solmaraStandard = true;
-    doc.answers.comThread = true;
-    doc.answers.connected = true;
-    doc.SetDevicePort(DevicePort(wxT("serial.axleassist:COM1[1]")));
+    AnswerAsAConnectedDrive(doc);
     zsptest::SolmaraProbe probe;
     VersionDrive drive(probe, {});
     WriteParametersDialog dialog(frame, &values, &doc, &probe, 1, 0);
@@ -569,11 +576,7 @@ TEST_F(WriteDialogTest, ATextTheDocumentsWholeNumberTypeCannotReadWritesNothing)
         values.CreateAndSetProperty(0x20009, wxT("value"), lm::Variant(5.0), Mode::ConvertOrCreate, nullptr);
         values.CreateAndSetProperty(kWhole, wxT("value"), lm::Variant(c.text), Mode::ConvertOrCreate, nullptr);
         lmtest::TestFamilyDocument doc(held);
-        doc.answers.solmara = true;
-        doc.answers.solmaraStandard = true;
-        doc.answers.comThread = true;
-        doc.answers.connected = true;
-        doc.SetDevicePort(DevicePort(wxT("serial.axleassist:COM1[1]")));
+        AnswerAsAConnectedDrive(doc);
         zsptest::SolmaraProbe probe;
         VersionDrive drive(probe, {});
         WriteParametersDialog dialog(frame, &values, &doc, &probe, 1, 0);

@@ -23,6 +23,7 @@
 #include "tests/src/cockpit/setpoint_support.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/controlwarninganswer.h"
+#include "tests/support/finditem.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/recentfiles.h"
 #include "tests/support/modaldriver.h"
@@ -717,28 +718,10 @@ void PressTool(MainFrame* frame, int id, bool pressed)
     Choose(frame, id);
 }
 
-// The first item of the kind in the window or its children.
-template <class Kind> Kind* FindItem(wxWindow* window)
-{
-    if (auto* found = dynamic_cast<Kind*>(window))
-        return found;
-    for (wxWindow* child : window->GetChildren()) {
-        if (Kind* found = FindItem<Kind>(child))
-            return found;
-    }
-    return nullptr;
-}
-
 // The first item of the kind in the control window (Window > Control).
 template <class Kind> Kind* ControlWindowItem(MainFrame* mainFrame)
 {
-    for (wxWindow* window : wxTopLevelWindows) {
-        if (window == mainFrame)
-            continue;
-        if (Kind* found = FindItem<Kind>(window))
-            return found;
-    }
-    return nullptr;
+    return lmtest::OtherWindowItem<Kind>(mainFrame);
 }
 
 // The shipped simulator opened as a user opens it, ready, in its main frame.
@@ -790,6 +773,35 @@ protected:
         return opened;
     }
 
+    // The user takes control of the set-point and drags its thumb up.
+    void MoveSetpointByHand(ControlItemPCSetpoint* setpoint)
+    {
+        setpointtest::Tick(setpoint->GetOverrideBox());
+        ASSERT_TRUE(setpoint->GetOverrideBox()->GetValue()) << messages.LastMessage();
+        setpointtest::Drag(setpoint->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
+        Settle();
+    }
+    // The user takes control of the run command and starts the motor.
+    static void StartByHand(ControlItemPCOnOff* run)
+    {
+        setpointtest::Tick(run->GetOverrideBox());
+        setpointtest::Click(run->GetStartButton());
+    }
+
+    // The drive stands: no override, set-point 0 with nothing pending, stop
+    // pressed, start offered.
+    void ExpectStanding(ControlItemPCSetpoint* setpoint, ControlItemPCOnOff* run)
+    {
+        EXPECT_FALSE(setpoint->GetOverrideBox()->GetValue());
+        EXPECT_DOUBLE_EQ(setpoint->GetValueText()->GetValue(), 0);
+        EXPECT_FALSE(doc->GetParameterVector()->IsPropertyModified(setpoint->GetParameterId(), wxT("value")));
+        EXPECT_FALSE(run->GetOverrideBox()->GetValue());
+        EXPECT_TRUE(run->GetStartButton()->IsEnabled());
+        EXPECT_FALSE(run->GetStartButton()->GetValue());
+        EXPECT_TRUE(run->GetStopButton()->GetValue());
+        EXPECT_FALSE(doc->GetPropertyBool(run->GetParameterId(), wxT("value"), true));
+    }
+
     // Continue at the manual-control warning.
     lmtest::MessageRecorder messages{wxID_FORWARD};
     lmtest::ControlWarningAnswer warning;
@@ -816,13 +828,9 @@ TEST_F(SimulatorFrameTest, AfterAReconnectTheControlPageShowsTheStoppedDriveAndA
     const lmx::ParameterId runId = run->GetParameterId();
 
     // Under manual control: a set-point, then start.
-    setpointtest::Tick(setpoint->GetOverrideBox());
-    ASSERT_TRUE(setpoint->GetOverrideBox()->GetValue()) << messages.LastMessage();
-    setpointtest::Drag(setpoint->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(MoveSetpointByHand(setpoint));
     EXPECT_GT(doc->GetPropertyDouble(setpointId, wxT("value"), 0), 0);
-    setpointtest::Tick(run->GetOverrideBox());
-    setpointtest::Click(run->GetStartButton());
+    StartByHand(run);
     EXPECT_TRUE(doc->GetPropertyBool(runId, wxT("value"), false));
     EXPECT_FALSE(run->GetStartButton()->IsEnabled());
 
@@ -842,15 +850,7 @@ TEST_F(SimulatorFrameTest, AfterAReconnectTheControlPageShowsTheStoppedDriveAndA
     run = ControlWindowItem<ControlItemPCOnOff>(frame);
     ASSERT_NE(setpoint, nullptr);
     ASSERT_NE(run, nullptr);
-    // The drive stands: no override, set-point 0 with nothing pending, stop pressed, start offered.
-    EXPECT_FALSE(setpoint->GetOverrideBox()->GetValue());
-    EXPECT_DOUBLE_EQ(setpoint->GetValueText()->GetValue(), 0);
-    EXPECT_FALSE(doc->GetParameterVector()->IsPropertyModified(setpointId, wxT("value")));
-    EXPECT_FALSE(run->GetOverrideBox()->GetValue());
-    EXPECT_TRUE(run->GetStartButton()->IsEnabled());
-    EXPECT_FALSE(run->GetStartButton()->GetValue());
-    EXPECT_TRUE(run->GetStopButton()->GetValue());
-    EXPECT_FALSE(doc->GetPropertyBool(runId, wxT("value"), true));
+    ExpectStanding(setpoint, run);
 
     // Start without the override box: refused, and the message says why.
     messages.Clear();
@@ -944,31 +944,19 @@ TEST_F(SimulatorFrameTest, ManualControlOffShowsTheReleasedStoppedDrive)
     ASSERT_NE(reset, nullptr);
     EXPECT_TRUE(reset->GetButton()->IsKindOf(CLASSINFO(wxBitmapButton)));
     EXPECT_EQ(reset->GetButton()->GetToolTipText(), wxT("Manual control off"));
-    const lmx::ParameterId setpointId = setpoint->GetParameterId();
     const lmx::ParameterId runId = run->GetParameterId();
 
-    setpointtest::Tick(setpoint->GetOverrideBox());
-    ASSERT_TRUE(setpoint->GetOverrideBox()->GetValue()) << messages.LastMessage();
-    setpointtest::Drag(setpoint->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(MoveSetpointByHand(setpoint));
     ASSERT_GT(setpoint->GetValueText()->GetValue(), 0);
-    setpointtest::Tick(run->GetOverrideBox());
-    setpointtest::Click(run->GetStartButton());
+    StartByHand(run);
     ASSERT_TRUE(doc->GetPropertyBool(runId, wxT("value"), false));
 
     wxCommandEvent press(wxEVT_BUTTON, ControlItemPushButton::kButtonId);
     press.SetEventObject(reset->GetButton());
     reset->GetButton()->GetEventHandler()->ProcessEvent(press);
     Settle();
-    EXPECT_FALSE(setpoint->GetOverrideBox()->GetValue());
-    EXPECT_DOUBLE_EQ(setpoint->GetValueText()->GetValue(), 0);
+    ExpectStanding(setpoint, run);
     EXPECT_EQ(setpoint->GetSlider()->GetValue(), 0);
-    EXPECT_FALSE(doc->GetParameterVector()->IsPropertyModified(setpointId, wxT("value")));
-    EXPECT_FALSE(run->GetOverrideBox()->GetValue());
-    EXPECT_TRUE(run->GetStartButton()->IsEnabled());
-    EXPECT_FALSE(run->GetStartButton()->GetValue());
-    EXPECT_TRUE(run->GetStopButton()->GetValue());
-    EXPECT_FALSE(doc->GetPropertyBool(runId, wxT("value"), true));
     EXPECT_FALSE(doc->GetParameterVector()->IsPropertyModified(runId, wxT("value")));
     lmtest::SaveScreenshot(wxGetTopLevelParent(run), wxT("simulator_control_released"));
 }

@@ -29,6 +29,16 @@ inline void SetWork(benchmark::State& state, double amount)
     state.counters["work"] = amount;
 }
 
+// The middle of the values (the mean of the two middle ones for an even count); 0 for none.
+inline double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -127,15 +137,6 @@ public:
     }
 
 private:
-    static double Median(std::vector<double> values)
-    {
-        if (values.empty())
-            return 0.0;
-        std::sort(values.begin(), values.end());
-        const size_t n = values.size();
-        return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    }
-
     struct Sample {
         std::vector<double> seconds;
         std::map<std::string, std::vector<double>> counters;

@@ -72,15 +72,6 @@ struct Clock {
     }
 };
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // range(0) values are read; range(1) 1: a grid shows them all.
 void ReadValues(benchmark::State& state)
 {

@@ -220,15 +220,6 @@ double ThreadSeconds()
     return static_cast<double>(spec.tv_sec) + static_cast<double>(spec.tv_nsec) * 1e-9;
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 void OpenDeviceFileVsPugi(benchmark::State& state)
 {
     lmxEncodedFile::Write(BenchFile(), Kind(), wxString(Text(1)));

@@ -6,6 +6,7 @@
 #include "tests/support/testfamilydocument.h"
 
 #include <wx/app.h>
+#include <wx/textctrl.h>
 
 #include <memory>
 #include <vector>

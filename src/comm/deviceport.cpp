@@ -3,8 +3,6 @@
 #include "common.wx/lmxinternalerror.h"
 #include <wx/wxcrt.h>
 
-#include <cstdint>
-#include <limits>
 
 const wxString DevicePort::kSerialAuto(wxT("serial.auto"));
 const wxString DevicePort::kSerialZsp(wxT("serial.zsp"));
@@ -133,20 +131,13 @@ wxString DevicePort::GetPortAndAddress() const
 
 int DevicePort::GetComPortNumber() const
 {
-    const size_t length = m_port.length();
-    if (length <= 3)
+    if (m_port.length() <= 3)
         return 0;
-    size_t first = length;
+    size_t first = m_port.length();
     while (first > 0 && wxIsdigit(m_port[first - 1]))
         --first;
     // The whole number, never its last digits: a number no int holds names no port.
-    int64_t number = 0;
-    for (size_t i = first; i < length; ++i) {
-        number = number * 10 + (m_port[i] - '0');
-        if (number > std::numeric_limits<int32_t>::max())
-            return 0;
-    }
-    return static_cast<int>(number);
+    return DecimalOr(m_port.Mid(first), 0);
 }
 
 int DevicePort::GetBaudRate(int defaultRate) const

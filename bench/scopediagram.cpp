@@ -4,8 +4,9 @@
 //    (each curve is drawn from at most four points per pixel column, so near 1),
 //    beside a redraw that hands every point of the curves to the device context;
 //  - the CSV export of the full store per megabyte over a plain UTF-16 write of
-//    the same bytes (near 1), and the memory the export adds at a quarter and at
-//    the full store (the rows are streamed, so both stay small and alike).
+//    the same bytes (near 1), the rows formatted without a file beside it (what
+//    the export adds to the write), and the memory the export adds at a quarter
+//    and at the full store (the rows are streamed, so both stay small and alike).
 // Needs an X server (run it under xvfb-run).
 #include "bench/ratioreporter.h"
 #include "common.wx/lmxscopedata.h"
@@ -212,6 +213,24 @@ void PlainUtf16Write(benchmark::State& state)
     std::remove(path.c_str());
 }
 
+// The export's rows formatted and dropped: what the export adds to the write.
+void FormatCsvRows(benchmark::State& state)
+{
+    Recording& recording = RecordingOf(kRecords);
+    const lm::ScopeRawData& raw = recording.data.GetRawData();
+    double bytes = 0;
+    const lmx::ScopeData::BytesSink count = [&bytes](const char*, size_t size) {
+        bytes += static_cast<double>(size);
+        return true;
+    };
+    for (auto _ : state) {
+        bytes = 0;
+        recording.data.WriteCsvRowsUtf16LE(raw.GetFirstSampleIndex(), raw.GetLastSampleIndex(), wxT("\t"),
+                                           wxT("\""), count);
+    }
+    SetWork(state, bytes);
+}
+
 long MaxResidentKilobytes()
 {
     rusage usage{};
@@ -251,6 +270,7 @@ BENCHMARK(Redraw)->Arg(4096)->Arg(kRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawEveryPoint)->Arg(kRecords)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 BENCHMARK(ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainUtf16Write)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FormatCsvRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 class BenchApp : public wxApp {
 public:
@@ -281,6 +301,8 @@ int main(int argc, char** argv)
                         "Redraw/393216", "none (reference)");
     reporter.PrintRatio("CSV export / plain UTF-16 write, per MB", "ExportCsv/iterations:3",
                         "PlainUtf16Write/iterations:3", "< 1.5");
+    reporter.PrintRatio("its rows formatted alone / plain UTF-16 write", "FormatCsvRows/iterations:3",
+                        "PlainUtf16Write/iterations:3", "none (reference)");
     if (quarterGrowth < 0 || fullGrowth < 0)
         std::printf("%-52s   NO FIGURE: the export in a child process failed\n", "CSV export memory");
     else

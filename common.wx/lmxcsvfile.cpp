@@ -197,11 +197,11 @@ bool CsvFileSequential::AddFieldUnmangled(const wxString& text)
     return Write(text);
 }
 
-bool CsvFileSequential::AddFieldUnmangledUtf16LE(const std::string& bytes)
+bool CsvFileSequential::AddFieldUnmangledUtf16LE(const char* bytes, size_t size)
 {
     if (!m_atLineStart && !Write(m_separator))
         return false;
-    return WriteBytes(bytes.data(), bytes.size());
+    return WriteBytes(bytes, size);
 }
 
 bool CsvFileSequential::AddRecord(const CsvString& record)

@@ -96,7 +96,7 @@ public:
     // Writes text as it is (no escaping, no quoting); the start-of-line mark stays.
     bool AddFieldUnmangled(const wxString& text);
     // The same for text already in the file's UTF-16LE form.
-    bool AddFieldUnmangledUtf16LE(const std::string& bytes);
+    bool AddFieldUnmangledUtf16LE(const char* bytes, size_t size);
     bool AddRecord(const CsvString& record);
 
 private:

@@ -15,6 +15,42 @@ namespace lmx {
 
 namespace {
 
+// Two decimal digits as UTF-16LE, four bytes each: "00" to "99".
+struct DigitPairs {
+    char bytes[100][4];
+};
+
+constexpr DigitPairs MakeDigitPairs()
+{
+    DigitPairs pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs.bytes[i][0] = static_cast<char>('0' + i / 10);
+        pairs.bytes[i][2] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}
+
+constexpr DigitPairs kDigitPairs = MakeDigitPairs();
+
+// Three decimal digits as UTF-16LE, six bytes of eight each: "000" to "999".
+// A number's six decimals are two lookups.
+struct DigitTriples {
+    char bytes[1000][8];
+};
+
+constexpr DigitTriples MakeDigitTriples()
+{
+    DigitTriples triples{};
+    for (int i = 0; i < 1000; ++i) {
+        triples.bytes[i][0] = static_cast<char>('0' + i / 100);
+        triples.bytes[i][2] = static_cast<char>('0' + i / 10 % 10);
+        triples.bytes[i][4] = static_cast<char>('0' + i % 10);
+    }
+    return triples;
+}
+
+constexpr DigitTriples kDigitTriples = MakeDigitTriples();
+
 // Rows of numbers, each as "%f" writes it (six decimals, the locale's decimal
 // point), fields quoted like a CSV table's, appended to out as UTF-16LE, the
 // form the CSV file is written in: an export writes millions of them, so a
@@ -24,57 +60,85 @@ namespace {
 // decimal point) is each field checked and, where needed, quoted.
 class CsvNumberRows {
 public:
-    CsvNumberRows(const wxString& separator, const wxString& quote, size_t expectedNumbers, std::string& out)
+    CsvNumberRows(const wxString& separator, const wxString& quote, const ScopeData::BytesSink& write)
         : m_quote(quote),
           m_fieldEnds(separator + wxT("\n")),
           m_special(separator + quote + wxT("\n'\t")),
           m_decimalPoint(DecimalPoint()),
-          m_out(out)
+          m_write(write)
     {
-        lm::AppendUtf16LE(m_separator, separator.wc_str(), separator.length());
-        lm::AppendUtf16LE(m_point, m_decimalPoint.wc_str(), m_decimalPoint.length());
+        const bool separatorFits = m_separator.Assign(separator);
+        const bool pointFits = m_point.Assign(m_decimalPoint);
         const wxString numberCharacters = wxT("0123456789-infa") + m_decimalPoint;
-        // A decimal point of many characters (none is known) takes the checked way too.
-        m_checkFields = numberCharacters.find_first_of(m_special) != wxString::npos || m_point.size() > 16;
-        m_out.reserve(m_out.size() + 2 * expectedNumbers * kTypicalNumberLength);
+        // A separator or decimal point of many characters (none is known)
+        // takes the checked way too.
+        m_checkFields = numberCharacters.find_first_of(m_special) != wxString::npos || !separatorFits || !pointFits;
+        m_separatorText = separator;
     }
 
-    void AddNumber(double value)
+    // False when a piece could not be written.
+    bool Finish()
     {
-        if (!m_atRowStart)
-            m_out += m_separator;
-        m_atRowStart = false;
-        char digits[330]; // the largest double has 309 digits before the point
-        const size_t length = FormatFixedSix(value, digits, sizeof digits);
-        if (!m_checkFields) {
-            AppendDigits(digits, length);
+        Flush(m_staged + m_used);
+        return !m_failed;
+    }
+
+    // One row per record: its time in seconds, then its values, channels of
+    // them per record.
+    void AddRows(const std::vector<double>& seconds, const std::vector<double>& values)
+    {
+        if (seconds.empty() || m_failed)
+            return;
+        const size_t channels = values.size() / seconds.size();
+        if (m_checkFields) {
+            AddCheckedRows(seconds, values, channels);
             return;
         }
-        wxString field;
-        for (size_t i = 0; i < length; ++i) {
-            if (digits[i] == '.')
-                field += m_decimalPoint;
-            else
-                field += static_cast<wxChar>(digits[i]);
+        // Locals, not members: the compiler need not reload them after every
+        // character written.
+        const Units separator = m_separator;
+        const Units point = m_point;
+        char* out = m_staged + m_used;
+        char* const limit = m_staged + sizeof m_staged - kMaxFieldBytes;
+        const double* value = values.data();
+        for (const double time : seconds) {
+            if (out > limit)
+                out = Flush(out);
+            out = WriteNumber(time, out, point);
+            for (size_t channel = 0; channel < channels; ++channel) {
+                if (out > limit)
+                    out = Flush(out);
+                out = PutUnits(out, separator);
+                out = WriteNumber(*value++, out, point);
+            }
+            out = PutCharacter(out, '\n');
         }
-        if (field.find_first_of(m_special) != wxString::npos)
-            field = CsvString::QuoteIfNeeded(CsvString::Mangle(field, m_quote), m_fieldEnds, m_quote);
-        lm::AppendUtf16LE(m_out, field.wc_str(), field.length());
-    }
-
-    void NewLine()
-    {
-        m_out.append("\n\0", 2);
-        m_atRowStart = true;
+        m_used = size_t(out - m_staged);
     }
 
 private:
-    // A separator and a value of a few digits before the point.
-    static constexpr size_t kTypicalNumberLength = 12;
-    static constexpr const char* kDigitPairs =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
+    // A separator or decimal point as UTF-16LE.
+    struct Units {
+        size_t size = 0;
+        char bytes[32] = {};
+
+        // False when the text is too long to be held.
+        bool Assign(const wxString& text)
+        {
+            std::string encoded;
+            lm::AppendUtf16LE(encoded, text.wc_str(), text.length());
+            if (encoded.size() > sizeof bytes)
+                return false;
+            size = encoded.size();
+            std::memcpy(bytes, encoded.data(), size);
+            return true;
+        }
+    };
+
+    // The largest double has 309 digits before the point; the separator and the
+    // decimal point add at most 64 bytes, the line end 2.
+    static constexpr size_t kMaxDigits = 330;
+    static constexpr size_t kMaxFieldBytes = 2 * kMaxDigits + 2 * sizeof(Units::bytes) + 2;
     // Below this, a value times 10^6 is computed with an error far below the
     // distance to a rounding boundary that the fast path demands.
     static constexpr double kFastLimit = 1099511627776.0; // 2^40
@@ -87,69 +151,160 @@ private:
         return (point && *point) ? wxString(point) : wxString(wxT("."));
     }
 
-    // value as "%.6f" in the C locale writes it, into digits; returns the length.
-    // Values of moderate size that lie clearly off a rounding tie are rounded
-    // here; the others (ties, large values, infinities, NaN) by std::to_chars,
-    // which rounds exactly as "%f" does.
-    static size_t FormatFixedSix(double value, char* digits, size_t size)
+    static char* PutCharacter(char* out, char c)
+    {
+        out[0] = c;
+        out[1] = '\0';
+        return out + 2;
+    }
+
+    static char* PutPair(char* out, uint32_t twoDigits)
+    {
+        std::memcpy(out, kDigitPairs.bytes[twoDigits], 4);
+        return out + 4;
+    }
+
+    // Eight bytes are stored per triple (the last two are overwritten or lie
+    // beyond the field), which the staging's field reserve allows.
+    static char* PutSixDecimals(char* out, uint32_t decimals)
+    {
+        std::memcpy(out, kDigitTriples.bytes[decimals / 1000], 8);
+        std::memcpy(out + 6, kDigitTriples.bytes[decimals % 1000], 8);
+        return out + 12;
+    }
+
+    // One character in every known locale and for every separator offered.
+    static char* PutUnits(char* out, const Units& units)
+    {
+        if (units.size == 2) {
+            std::memcpy(out, units.bytes, 2);
+            return out + 2;
+        }
+        std::memcpy(out, units.bytes, units.size);
+        return out + units.size;
+    }
+
+    // The digits of a whole number, most significant first.
+    static char* PutWhole(char* out, uint64_t whole)
+    {
+        if (whole < 10)
+            return PutCharacter(out, static_cast<char>('0' + whole));
+        if (whole < 100)
+            return PutPair(out, static_cast<uint32_t>(whole));
+        char reversed[40];
+        char* const end = reversed + sizeof reversed;
+        char* first = end;
+        while (whole >= 100) {
+            first -= 4;
+            std::memcpy(first, kDigitPairs.bytes[whole % 100], 4);
+            whole /= 100;
+        }
+        if (whole >= 10) {
+            first -= 4;
+            std::memcpy(first, kDigitPairs.bytes[whole], 4);
+        } else {
+            first -= 2;
+            first[0] = static_cast<char>('0' + whole);
+            first[1] = '\0';
+        }
+        std::memcpy(out, first, size_t(end - first));
+        return out + (end - first);
+    }
+
+    // value as "%.6f" in the C locale writes it (with the locale's decimal
+    // point), as UTF-16LE at out; returns the end. Values of moderate size that
+    // lie clearly off a rounding tie are rounded here; the others (ties, large
+    // values, infinities, NaN) by std::to_chars, which rounds exactly as "%f" does.
+    static char* WriteNumber(double value, char* out, const Units& point)
     {
         const double scaled = std::fabs(value) * 1e6;
         if (scaled < kFastLimit) { // false for NaN
-            const double whole = std::floor(scaled);
-            const double fraction = scaled - whole;
+            // The cast truncates, which for a positive value is the floor.
+            const uint64_t whole = static_cast<uint64_t>(scaled);
+            const double fraction = scaled - static_cast<double>(whole);
             if (std::fabs(fraction - 0.5) > 1e-3) {
-                const uint64_t units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
-                uint64_t integral = units / 1000000;
-                uint32_t decimals = static_cast<uint32_t>(units % 1000000);
-                char reversed[24];
-                size_t n = 0;
-                for (int i = 0; i < 3; ++i, decimals /= 100) {
-                    const char* pair = kDigitPairs + 2 * (decimals % 100);
-                    reversed[n++] = pair[1];
-                    reversed[n++] = pair[0];
-                }
-                reversed[n++] = '.';
-                do {
-                    reversed[n++] = static_cast<char>('0' + integral % 10);
-                    integral /= 10;
-                } while (integral != 0);
-                size_t length = 0;
-                if (std::signbit(value))
-                    digits[length++] = '-';
-                while (n > 0)
-                    digits[length++] = reversed[--n];
-                return length;
+                const uint64_t units = whole + (fraction > 0.5 ? 1u : 0u);
+                const uint32_t decimals = static_cast<uint32_t>(units % 1000000);
+                // Without a branch: the sign of measured values changes too
+                // often to be predicted.
+                PutCharacter(out, '-');
+                out += 2 * static_cast<size_t>(std::signbit(value));
+                out = PutWhole(out, units / 1000000);
+                out = PutUnits(out, point);
+                return PutSixDecimals(out, decimals);
             }
         }
-        const std::to_chars_result result = std::to_chars(digits, digits + size, value, std::chars_format::fixed, 6);
-        return static_cast<size_t>(result.ptr - digits);
+        char digits[kMaxDigits];
+        const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value,
+                                                          std::chars_format::fixed, 6);
+        for (const char* digit = digits; digit != result.ptr; ++digit) {
+            if (*digit == '.')
+                out = PutUnits(out, point);
+            else
+                out = PutCharacter(out, *digit);
+        }
+        return out;
     }
 
-    void AppendDigits(const char* digits, size_t length)
+    // Every field checked and, where it holds a special character, quoted.
+    void AddCheckedRows(const std::vector<double>& seconds, const std::vector<double>& values, size_t channels)
     {
-        char units[2 * 330 + 16];
-        size_t n = 0;
-        for (size_t i = 0; i < length; ++i) {
-            if (digits[i] == '.') {
-                std::memcpy(units + n, m_point.data(), m_point.size());
-                n += m_point.size();
-            } else {
-                units[n++] = digits[i];
-                units[n++] = '\0';
+        Flush(m_staged + m_used);
+        std::string row;
+        const double* value = values.data();
+        for (const double time : seconds) {
+            row.clear();
+            AddCheckedField(time, row);
+            for (size_t channel = 0; channel < channels; ++channel) {
+                lm::AppendUtf16LE(row, m_separatorText.wc_str(), m_separatorText.length());
+                AddCheckedField(*value++, row);
             }
+            row.append("\n\0", 2);
+            if (!m_failed && !m_write(row.data(), row.size()))
+                m_failed = true;
         }
-        m_out.append(units, n);
     }
 
-    std::string m_separator;
-    std::string m_point;
+    void AddCheckedField(double value, std::string& row) const
+    {
+        wxString field;
+        char digits[kMaxDigits];
+        const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value,
+                                                          std::chars_format::fixed, 6);
+        for (const char* digit = digits; digit != result.ptr; ++digit) {
+            if (*digit == '.')
+                field += m_decimalPoint;
+            else
+                field += static_cast<wxChar>(*digit);
+        }
+        if (field.find_first_of(m_special) != wxString::npos)
+            field = CsvString::QuoteIfNeeded(CsvString::Mangle(field, m_quote), m_fieldEnds, m_quote);
+        lm::AppendUtf16LE(row, field.wc_str(), field.length());
+    }
+
+    // Hands the staged bytes up to end to the writer; the staging starts again.
+    char* Flush(char* end)
+    {
+        const size_t size = size_t(end - m_staged);
+        if (size > 0 && !m_failed && !m_write(m_staged, size))
+            m_failed = true;
+        m_used = 0;
+        return m_staged;
+    }
+
+    Units m_separator;
+    Units m_point;
+    wxString m_separatorText;
     wxString m_quote;
     wxString m_fieldEnds;
     wxString m_special;
     wxString m_decimalPoint;
     bool m_checkFields = true;
-    std::string& m_out;
-    bool m_atRowStart = true;
+    const ScopeData::BytesSink& m_write;
+    bool m_failed = false;
+    // Fields are written here and handed to the writer in large pieces.
+    char m_staged[64 * 1024];
+    size_t m_used = 0;
 };
 
 } // namespace
@@ -849,26 +1004,38 @@ wxString ScopeData::FormatCsvRows(const wxString& separator, const wxString& quo
 wxString ScopeData::FormatCsvRows(Index first, Index last, const wxString& separator, const wxString& quote) const
 {
     std::string bytes;
-    AppendCsvRowsUtf16LE(first, last, separator, quote, bytes);
+    WriteCsvRowsUtf16LE(first, last, separator, quote, [&bytes](const char* piece, size_t size) {
+        bytes.append(piece, size);
+        return true;
+    });
     return wxString(lm::DecodeUtf16LE(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
 }
 
-void ScopeData::AppendCsvRowsUtf16LE(Index first, Index last, const wxString& separator, const wxString& quote,
-                                     std::string& bytes) const
+bool ScopeData::WriteCsvRowsUtf16LE(Index first, Index last, const wxString& separator, const wxString& quote,
+                                    const BytesSink& write) const
 {
     if (m_rawData.GetNoOfSamples() == 0)
-        return;
+        return true;
     first = std::max(first, m_rawData.GetFirstSampleIndex());
     last = std::min(last, m_rawData.GetLastSampleIndex());
     if (first > last)
-        return;
-    CsvNumberRows rows(separator, quote, (last - first + 1) * (m_validChannels.size() + 1), bytes);
-    for (Index k = first; k <= last; ++k) {
-        rows.AddNumber(GetSampleTime(k));
-        for (uint32_t channel : m_validChannels)
-            rows.AddNumber(m_rawData.GetSampleValue(channel, k, 0.0));
-        rows.NewLine();
+        return true;
+    CsvNumberRows rows(separator, quote, write);
+    const int64_t firstTime = m_rawData.GetFirstSampleTime();
+    std::vector<int64_t> times;
+    std::vector<double> seconds;
+    std::vector<double> values;
+    // The store is read a run of records at a time under one lock, not a lock per value.
+    constexpr Index kRecordsPerRead = 1024;
+    for (Index from = first; from <= last; from += kRecordsPerRead) {
+        const Index to = std::min(last, from + kRecordsPerRead - 1);
+        m_rawData.ReadRecords(from, to, m_validChannels, 0.0, times, values);
+        seconds.resize(times.size());
+        for (size_t k = 0; k < times.size(); ++k)
+            seconds[k] = TickDifference(times[k], firstTime) / kTicksPerSecond;
+        rows.AddRows(seconds, values);
     }
+    return rows.Finish();
 }
 
 } // namespace lmx

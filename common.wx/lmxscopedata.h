@@ -200,9 +200,12 @@ public:
     // The same rows for the held records first .. last only, so that a long
     // recording can be written in blocks.
     wxString FormatCsvRows(Index first, Index last, const wxString& separator, const wxString& quote) const;
-    // The same rows appended to bytes in UTF-16LE, the form a CSV file is written in.
-    void AppendCsvRowsUtf16LE(Index first, Index last, const wxString& separator, const wxString& quote,
-                              std::string& bytes) const;
+    // The same rows in UTF-16LE, the form a CSV file is written in, handed to
+    // write a piece at a time; false once write refused a piece (nothing more
+    // is formatted then).
+    using BytesSink = std::function<bool(const char* bytes, size_t size)>;
+    bool WriteCsvRowsUtf16LE(Index first, Index last, const wxString& separator, const wxString& quote,
+                             const BytesSink& write) const;
 
 private:
     struct ChannelState {

@@ -164,6 +164,12 @@ public:
     int64_t GetFirstSampleTime() const;
     int64_t GetSampleTime(Index absoluteIndex) const;
     double GetSampleValue(uint32_t channel, Index absoluteIndex, double defaultValue) const;
+    // The records first..last (absolute indices, clipped to the store) under one
+    // lock, for reading many at once: their time stamps, and per record one value
+    // for each of the channels, as GetSampleValue reads it. Returns the index of
+    // the first record read; nothing is read when none of the range is stored.
+    Index ReadRecords(Index first, Index last, const std::vector<uint32_t>& channels, double defaultValue,
+                      std::vector<int64_t>& times, std::vector<double>& values) const;
 
     void SetChannelId(uint32_t channel, int32_t id);
     int32_t GetChannelId(uint32_t channel) const;

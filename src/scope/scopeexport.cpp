@@ -10,7 +10,6 @@
 #include <wx/mstream.h>
 
 #include <algorithm>
-#include <string>
 
 namespace scope {
 
@@ -44,19 +43,19 @@ void WriteHeader(const lmx::ScopeData& data, lmx::CsvFileSequential& file)
     file.NewLine();
 }
 
-// A failed block stops the rows; Close then reports the failure.
+// A failed write stops the rows; Close then reports the failure.
 void WriteRows(const lmx::ScopeData& data, lmx::CsvFileSequential& file)
 {
     if (data.GetNoOfSamples() == 0)
         return;
     const lm::ScopeRawData& raw = data.GetRawData();
     const lmx::ScopeData::Index last = raw.GetLastSampleIndex();
-    std::string block; // one buffer for every block
+    const lmx::ScopeData::BytesSink write = [&file](const char* bytes, size_t size) {
+        return file.AddFieldUnmangledUtf16LE(bytes, size);
+    };
     for (lmx::ScopeData::Index first = raw.GetFirstSampleIndex(); first <= last; first += kCsvRowsPerBlock) {
         const lmx::ScopeData::Index blockLast = std::min<lmx::ScopeData::Index>(last, first + kCsvRowsPerBlock - 1);
-        block.clear();
-        data.AppendCsvRowsUtf16LE(first, blockLast, file.GetSeparator(), file.GetQuote(), block);
-        if (!file.AddFieldUnmangledUtf16LE(block))
+        if (!data.WriteCsvRowsUtf16LE(first, blockLast, file.GetSeparator(), file.GetQuote(), write))
             return;
     }
 }

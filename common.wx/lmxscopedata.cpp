@@ -60,85 +60,64 @@ constexpr DigitTriples kDigitTriples = MakeDigitTriples();
 // decimal point) is each field checked and, where needed, quoted.
 class CsvNumberRows {
 public:
-    CsvNumberRows(const wxString& separator, const wxString& quote, const ScopeData::BytesSink& write)
-        : m_quote(quote),
+    CsvNumberRows(const wxString& separator, const wxString& quote, size_t channels,
+                  const ScopeData::BytesSink& write)
+        : m_separator(separator),
+          m_quote(quote),
           m_fieldEnds(separator + wxT("\n")),
           m_special(separator + quote + wxT("\n'\t")),
           m_decimalPoint(DecimalPoint()),
+          m_channels(channels),
+          m_rowBytes((channels + 1) * kMaxFieldBytes + 2),
+          m_staged(std::max<size_t>(ScopeData::kCsvPieceBytes, 2 * m_rowBytes)),
           m_write(write)
     {
-        const bool separatorFits = m_separator.Assign(separator);
-        const bool pointFits = m_point.Assign(m_decimalPoint);
         const wxString numberCharacters = wxT("0123456789-infa") + m_decimalPoint;
-        // A separator or decimal point of many characters (none is known)
-        // takes the checked way too.
-        m_checkFields = numberCharacters.find_first_of(m_special) != wxString::npos || !separatorFits || !pointFits;
-        m_separatorText = separator;
+        // The fast way writes a one-character separator and decimal point,
+        // which every known locale and every separator offered have.
+        m_checkFields = numberCharacters.find_first_of(m_special) != wxString::npos ||
+                        !SingleUnit(separator, m_separatorUnit) || !SingleUnit(m_decimalPoint, m_pointUnit);
     }
 
-    // False when a piece could not be written.
-    bool Finish()
-    {
-        Flush(m_staged + m_used);
-        return !m_failed;
-    }
+    // Room for one more row of any length.
+    bool HasRoom() const { return m_staged.size() - m_used >= m_rowBytes; }
 
-    // One row per record: its time in seconds, then its values, channels of
-    // them per record.
-    void AddRows(const std::vector<double>& seconds, const std::vector<double>& values)
+    // One row: the time in seconds, then one value per channel.
+    void AddRow(double seconds, const double* values)
     {
-        if (seconds.empty() || m_failed)
-            return;
-        const size_t channels = values.size() / seconds.size();
         if (m_checkFields) {
-            AddCheckedRows(seconds, values, channels);
+            AddCheckedRow(seconds, values);
             return;
         }
         // Locals, not members: the compiler need not reload them after every
         // character written.
-        const Units separator = m_separator;
-        const Units point = m_point;
-        char* out = m_staged + m_used;
-        char* const limit = m_staged + sizeof m_staged - kMaxFieldBytes;
-        const double* value = values.data();
-        for (const double time : seconds) {
-            if (out > limit)
-                out = Flush(out);
-            out = WriteNumber(time, out, point);
-            for (size_t channel = 0; channel < channels; ++channel) {
-                if (out > limit)
-                    out = Flush(out);
-                out = PutUnits(out, separator);
-                out = WriteNumber(*value++, out, point);
-            }
-            out = PutCharacter(out, '\n');
+        const uint16_t separator = m_separatorUnit;
+        const uint16_t point = m_pointUnit;
+        const size_t channels = m_channels;
+        char* out = m_staged.data() + m_used;
+        out = WriteNumber(seconds, out, point);
+        for (size_t channel = 0; channel < channels; ++channel) {
+            std::memcpy(out, &separator, 2);
+            out = WriteNumber(values[channel], out + 2, point);
         }
-        m_used = size_t(out - m_staged);
+        out = PutCharacter(out, '\n');
+        m_used = size_t(out - m_staged.data());
+    }
+
+    // Hands the staged rows to the writer; false once a piece was refused.
+    bool Flush()
+    {
+        if (m_used > 0 && !m_failed && !m_write(m_staged.data(), m_used))
+            m_failed = true;
+        m_used = 0;
+        return !m_failed;
     }
 
 private:
-    // A separator or decimal point as UTF-16LE.
-    struct Units {
-        size_t size = 0;
-        char bytes[32] = {};
-
-        // False when the text is too long to be held.
-        bool Assign(const wxString& text)
-        {
-            std::string encoded;
-            lm::AppendUtf16LE(encoded, text.wc_str(), text.length());
-            if (encoded.size() > sizeof bytes)
-                return false;
-            size = encoded.size();
-            std::memcpy(bytes, encoded.data(), size);
-            return true;
-        }
-    };
-
-    // The largest double has 309 digits before the point; the separator and the
-    // decimal point add at most 64 bytes, the line end 2.
+    // The largest double has 309 digits before the point; a field quoted for
+    // the table can double its characters and add two quotes.
     static constexpr size_t kMaxDigits = 330;
-    static constexpr size_t kMaxFieldBytes = 2 * kMaxDigits + 2 * sizeof(Units::bytes) + 2;
+    static constexpr size_t kMaxFieldBytes = 2 * (2 * kMaxDigits + 2) + 2;
     // Below this, a value times 10^6 is computed with an error far below the
     // distance to a rounding boundary that the fast path demands.
     static constexpr double kFastLimit = 1099511627776.0; // 2^40
@@ -149,6 +128,18 @@ private:
         const lconv* conventions = std::localeconv();
         const char* point = conventions ? conventions->decimal_point : nullptr;
         return (point && *point) ? wxString(point) : wxString(wxT("."));
+    }
+
+    // The text's one UTF-16 unit as the two bytes of the file's form; false
+    // for any other length.
+    static bool SingleUnit(const wxString& text, uint16_t& unit)
+    {
+        std::string encoded;
+        lm::AppendUtf16LE(encoded, text.wc_str(), text.length());
+        if (encoded.size() != 2)
+            return false;
+        std::memcpy(&unit, encoded.data(), 2);
+        return true;
     }
 
     static char* PutCharacter(char* out, char c)
@@ -165,23 +156,12 @@ private:
     }
 
     // Eight bytes are stored per triple (the last two are overwritten or lie
-    // beyond the field), which the staging's field reserve allows.
+    // beyond the field), which the row's reserve allows.
     static char* PutSixDecimals(char* out, uint32_t decimals)
     {
         std::memcpy(out, kDigitTriples.bytes[decimals / 1000], 8);
         std::memcpy(out + 6, kDigitTriples.bytes[decimals % 1000], 8);
         return out + 12;
-    }
-
-    // One character in every known locale and for every separator offered.
-    static char* PutUnits(char* out, const Units& units)
-    {
-        if (units.size == 2) {
-            std::memcpy(out, units.bytes, 2);
-            return out + 2;
-        }
-        std::memcpy(out, units.bytes, units.size);
-        return out + units.size;
     }
 
     // The digits of a whole number, most significant first.
@@ -215,7 +195,7 @@ private:
     // point), as UTF-16LE at out; returns the end. Values of moderate size that
     // lie clearly off a rounding tie are rounded here; the others (ties, large
     // values, infinities, NaN) by std::to_chars, which rounds exactly as "%f" does.
-    static char* WriteNumber(double value, char* out, const Units& point)
+    static char* WriteNumber(double value, char* out, uint16_t point)
     {
         const double scaled = std::fabs(value) * 1e6;
         if (scaled < kFastLimit) { // false for NaN
@@ -224,48 +204,45 @@ private:
             const double fraction = scaled - static_cast<double>(whole);
             if (std::fabs(fraction - 0.5) > 1e-3) {
                 const uint64_t units = whole + (fraction > 0.5 ? 1u : 0u);
-                const uint32_t decimals = static_cast<uint32_t>(units % 1000000);
                 // Without a branch: the sign of measured values changes too
                 // often to be predicted.
                 PutCharacter(out, '-');
                 out += 2 * static_cast<size_t>(std::signbit(value));
                 out = PutWhole(out, units / 1000000);
-                out = PutUnits(out, point);
-                return PutSixDecimals(out, decimals);
+                std::memcpy(out, &point, 2);
+                return PutSixDecimals(out + 2, static_cast<uint32_t>(units % 1000000));
             }
         }
         char digits[kMaxDigits];
         const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value,
                                                           std::chars_format::fixed, 6);
         for (const char* digit = digits; digit != result.ptr; ++digit) {
-            if (*digit == '.')
-                out = PutUnits(out, point);
-            else
+            if (*digit == '.') {
+                std::memcpy(out, &point, 2);
+                out += 2;
+            } else {
                 out = PutCharacter(out, *digit);
+            }
         }
         return out;
     }
 
     // Every field checked and, where it holds a special character, quoted.
-    void AddCheckedRows(const std::vector<double>& seconds, const std::vector<double>& values, size_t channels)
+    void AddCheckedRow(double seconds, const double* values)
     {
-        Flush(m_staged + m_used);
-        std::string row;
-        const double* value = values.data();
-        for (const double time : seconds) {
-            row.clear();
-            AddCheckedField(time, row);
-            for (size_t channel = 0; channel < channels; ++channel) {
-                lm::AppendUtf16LE(row, m_separatorText.wc_str(), m_separatorText.length());
-                AddCheckedField(*value++, row);
-            }
-            row.append("\n\0", 2);
-            if (!m_failed && !m_write(row.data(), row.size()))
-                m_failed = true;
-        }
+        wxString row = CheckedField(seconds);
+        for (size_t channel = 0; channel < m_channels; ++channel)
+            row += m_separator + CheckedField(values[channel]);
+        row += wxT('\n');
+        std::string bytes;
+        lm::AppendUtf16LE(bytes, row.wc_str(), row.length());
+        if (m_staged.size() - m_used < bytes.size())
+            m_staged.resize(m_used + bytes.size());
+        std::memcpy(m_staged.data() + m_used, bytes.data(), bytes.size());
+        m_used += bytes.size();
     }
 
-    void AddCheckedField(double value, std::string& row) const
+    wxString CheckedField(double value) const
     {
         wxString field;
         char digits[kMaxDigits];
@@ -279,32 +256,24 @@ private:
         }
         if (field.find_first_of(m_special) != wxString::npos)
             field = CsvString::QuoteIfNeeded(CsvString::Mangle(field, m_quote), m_fieldEnds, m_quote);
-        lm::AppendUtf16LE(row, field.wc_str(), field.length());
+        return field;
     }
 
-    // Hands the staged bytes up to end to the writer; the staging starts again.
-    char* Flush(char* end)
-    {
-        const size_t size = size_t(end - m_staged);
-        if (size > 0 && !m_failed && !m_write(m_staged, size))
-            m_failed = true;
-        m_used = 0;
-        return m_staged;
-    }
-
-    Units m_separator;
-    Units m_point;
-    wxString m_separatorText;
+    wxString m_separator;
     wxString m_quote;
     wxString m_fieldEnds;
     wxString m_special;
     wxString m_decimalPoint;
+    uint16_t m_separatorUnit = 0;
+    uint16_t m_pointUnit = 0;
     bool m_checkFields = true;
+    size_t m_channels;
+    size_t m_rowBytes;
+    // Rows are written here and handed to the writer in large pieces.
+    std::vector<char> m_staged;
+    size_t m_used = 0;
     const ScopeData::BytesSink& m_write;
     bool m_failed = false;
-    // Fields are written here and handed to the writer in large pieces.
-    char m_staged[64 * 1024];
-    size_t m_used = 0;
 };
 
 } // namespace
@@ -1020,22 +989,20 @@ bool ScopeData::WriteCsvRowsUtf16LE(Index first, Index last, const wxString& sep
     last = std::min(last, m_rawData.GetLastSampleIndex());
     if (first > last)
         return true;
-    CsvNumberRows rows(separator, quote, write);
+    CsvNumberRows rows(separator, quote, m_validChannels.size(), write);
     const int64_t firstTime = m_rawData.GetFirstSampleTime();
-    std::vector<int64_t> times;
-    std::vector<double> seconds;
-    std::vector<double> values;
-    // The store is read a run of records at a time under one lock, not a lock per value.
-    constexpr Index kRecordsPerRead = 1024;
-    for (Index from = first; from <= last; from += kRecordsPerRead) {
-        const Index to = std::min(last, from + kRecordsPerRead - 1);
-        m_rawData.ReadRecords(from, to, m_validChannels, 0.0, times, values);
-        seconds.resize(times.size());
-        for (size_t k = 0; k < times.size(); ++k)
-            seconds[k] = TickDifference(times[k], firstTime) / kTicksPerSecond;
-        rows.AddRows(seconds, values);
+    // Rows are formatted straight from the store under its lock, as many as
+    // the staging takes; the file is written outside the lock.
+    const auto addRow = [&rows, firstTime](int64_t time, const double* values) {
+        rows.AddRow(TickDifference(time, firstTime) / kTicksPerSecond, values);
+        return rows.HasRoom();
+    };
+    for (Index next = first; next <= last;) {
+        next = m_rawData.VisitRecords(next, last, m_validChannels, 0.0, addRow);
+        if (!rows.Flush())
+            return false;
     }
-    return rows.Finish();
+    return true;
 }
 
 } // namespace lmx

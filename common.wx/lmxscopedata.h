@@ -201,8 +201,9 @@ public:
     // recording can be written in blocks.
     wxString FormatCsvRows(Index first, Index last, const wxString& separator, const wxString& quote) const;
     // The same rows in UTF-16LE, the form a CSV file is written in, handed to
-    // write a piece at a time; false once write refused a piece (nothing more
-    // is formatted then).
+    // write a piece of whole rows at a time (about kCsvPieceBytes); false once
+    // write refused a piece (nothing more is formatted then).
+    static constexpr size_t kCsvPieceBytes = 256 * 1024;
     using BytesSink = std::function<bool(const char* bytes, size_t size)>;
     bool WriteCsvRowsUtf16LE(Index first, Index last, const wxString& separator, const wxString& quote,
                              const BytesSink& write) const;

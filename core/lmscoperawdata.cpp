@@ -493,55 +493,28 @@ double ScopeRawData::GetSampleValue(uint32_t channel, Index absoluteIndex, doubl
                             defaultValue);
 }
 
-ScopeRawData::Index ScopeRawData::ReadRecords(Index first, Index last, const std::vector<uint32_t>& channels,
-                                              double defaultValue, std::vector<int64_t>& times,
-                                              std::vector<double>& values) const
+bool ScopeRawData::FindRecordRun(Index first, Index last, const std::vector<uint32_t>& channels,
+                                 RecordRun& run) const
 {
-    std::lock_guard<std::recursive_mutex> storeLock(m_storeLock);
-    std::lock_guard<std::mutex> inputLock(m_inputLock);
     const Index dropped = m_store.GetDropped();
     const Index held = m_store.GetFirstIndex();
-    if (held != ScopeSampleBuffer::kNoIndex) {
-        first = std::max(first, dropped + held);
-        last = std::min(last, dropped + m_store.GetLastIndex());
-    }
-    if (held == ScopeSampleBuffer::kNoIndex || first > last) {
-        times.clear();
-        values.clear();
-        return first;
-    }
-    // Each channel's word in a record, or 0 for the default value.
-    std::vector<size_t> words;
-    words.reserve(channels.size());
+    if (held == ScopeSampleBuffer::kNoIndex)
+        return false;
+    run.first = std::max(first, dropped + held);
+    run.last = std::min(last, dropped + m_store.GetLastIndex());
+    if (run.first > run.last)
+        return false;
+    run.words.clear();
     for (uint32_t channel : channels) {
         const bool hasSlot = HasTables() && channel < m_noOfChannels &&
                              static_cast<uint32_t>(m_slots[channel]) < m_store.GetChannels();
-        words.push_back(hasSlot ? size_t(m_slots[channel]) + 1 : 0);
+        run.words.push_back(hasSlot ? size_t(m_slots[channel]) + 1 : 0);
     }
-    // Resized, not cleared: a run of the same length is not filled twice.
-    const size_t count = size_t(last - first + 1);
-    times.resize(count);
-    values.resize(count * words.size());
-    double* value = values.data();
-    const uint64_t* storageEnd = m_store.GetData() + size_t(m_store.GetCapacity()) * m_store.RecordWords();
-    const uint64_t* record = m_store.GetRecord(first - dropped);
-    for (size_t row = 0; row < count; ++row) {
-        times[row] = static_cast<int64_t>(LoadWord(record));
-        for (size_t word : words)
-            *value++ = word == 0 ? defaultValue : BitsDouble(LoadWord(record + word));
-        record += m_store.RecordWords();
-        if (record == storageEnd)
-            record = m_store.GetData();
-    }
-    // The store is far larger than the caches: the memory of the next run of
-    // the same length is asked for now, so that it arrives while the caller
-    // works on this run.
-    const size_t runBytes = std::min<size_t>(count * m_store.RecordWords(), size_t(storageEnd - record)) *
-                            sizeof(uint64_t);
-    const char* next = reinterpret_cast<const char*>(record);
-    for (size_t offset = 0; offset < runBytes; offset += 64)
-        __builtin_prefetch(next + offset, 0, 2);
-    return first;
+    run.recordWords = m_store.RecordWords();
+    run.storageBegin = m_store.GetData();
+    run.storageEnd = run.storageBegin + size_t(m_store.GetCapacity()) * run.recordWords;
+    run.record = m_store.GetRecord(run.first - dropped);
+    return true;
 }
 
 void ScopeRawData::SetChannelId(uint32_t channel, int32_t id)

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -164,12 +165,37 @@ public:
     int64_t GetFirstSampleTime() const;
     int64_t GetSampleTime(Index absoluteIndex) const;
     double GetSampleValue(uint32_t channel, Index absoluteIndex, double defaultValue) const;
-    // The records first..last (absolute indices, clipped to the store) under one
-    // lock, for reading many at once: their time stamps, and per record one value
-    // for each of the channels, as GetSampleValue reads it. Returns the index of
-    // the first record read; nothing is read when none of the range is stored.
-    Index ReadRecords(Index first, Index last, const std::vector<uint32_t>& channels, double defaultValue,
-                      std::vector<int64_t>& times, std::vector<double>& values) const;
+    // Hands the stored records first..last (absolute indices, clipped to the
+    // store) to visit(time, values) in order under one lock, values holding one
+    // double per channel as GetSampleValue reads it: for reading many records
+    // at once. visit returns false to stop after its record, and must neither
+    // call this object nor wait long (the communication thread waits meanwhile).
+    // Returns the index after the last record visited; last + 1 when none of the
+    // range is stored.
+    template <class Visit>
+    Index VisitRecords(Index first, Index last, const std::vector<uint32_t>& channels, double defaultValue,
+                       Visit&& visit) const
+    {
+        std::lock_guard<std::recursive_mutex> storeLock(m_storeLock);
+        std::lock_guard<std::mutex> inputLock(m_inputLock);
+        RecordRun run;
+        if (!FindRecordRun(first, last, channels, run))
+            return last + 1;
+        std::vector<double> values(run.words.size());
+        const uint64_t* record = run.record;
+        for (Index index = run.first; index <= run.last;) {
+            for (size_t k = 0; k < run.words.size(); ++k)
+                values[k] = run.words[k] == 0 ? defaultValue : ReadDouble(record + run.words[k]);
+            const bool more = visit(static_cast<int64_t>(ReadWord(record)), values.data());
+            ++index;
+            if (!more)
+                return index;
+            record += run.recordWords;
+            if (record == run.storageEnd)
+                record = run.storageBegin;
+        }
+        return run.last + 1;
+    }
 
     void SetChannelId(uint32_t channel, int32_t id);
     int32_t GetChannelId(uint32_t channel) const;
@@ -200,6 +226,29 @@ public:
     const ScopeSampleBuffer& GetInput() const { return m_input; }
 
 private:
+    // Where VisitRecords reads: the held part of first..last and each
+    // channel's word in a record (0 for the default value).
+    struct RecordRun {
+        Index first = 0;
+        Index last = 0;
+        const uint64_t* record = nullptr;
+        const uint64_t* storageBegin = nullptr;
+        const uint64_t* storageEnd = nullptr;
+        size_t recordWords = 0;
+        std::vector<size_t> words;
+    };
+    // Called with both locks held; false when none of the range is stored.
+    bool FindRecordRun(Index first, Index last, const std::vector<uint32_t>& channels, RecordRun& run) const;
+    // Record words are read as the ring's reader reads them: whole, in single-copy atomic loads.
+    static uint64_t ReadWord(const uint64_t* word) { return __atomic_load_n(word, __ATOMIC_RELAXED); }
+    static double ReadDouble(const uint64_t* word)
+    {
+        const uint64_t bits = ReadWord(word);
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+
     bool AddToInput(std::vector<double>& values, int64_t time, bool stampNow);
     // Called with the input lock held.
     void ScaleLocked(std::vector<double>& values) const;

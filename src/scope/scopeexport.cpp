@@ -49,15 +49,10 @@ void WriteRows(const lmx::ScopeData& data, lmx::CsvFileSequential& file)
     if (data.GetNoOfSamples() == 0)
         return;
     const lm::ScopeRawData& raw = data.GetRawData();
-    const lmx::ScopeData::Index last = raw.GetLastSampleIndex();
-    const lmx::ScopeData::BytesSink write = [&file](const char* bytes, size_t size) {
-        return file.AddFieldUnmangledUtf16LE(bytes, size);
-    };
-    for (lmx::ScopeData::Index first = raw.GetFirstSampleIndex(); first <= last; first += kCsvRowsPerBlock) {
-        const lmx::ScopeData::Index blockLast = std::min<lmx::ScopeData::Index>(last, first + kCsvRowsPerBlock - 1);
-        if (!data.WriteCsvRowsUtf16LE(first, blockLast, file.GetSeparator(), file.GetQuote(), write))
-            return;
-    }
+    data.WriteCsvRowsUtf16LE(raw.GetFirstSampleIndex(), raw.GetLastSampleIndex(), file.GetSeparator(),
+                             file.GetQuote(), [&file](const char* bytes, size_t size) {
+                                 return file.AddFieldUnmangledUtf16LE(bytes, size);
+                             });
 }
 
 } // namespace

@@ -19,12 +19,9 @@ namespace scope {
 constexpr int kTabSeparatedFilter = 0;
 wxString GetCsvSeparator(int filterIndex);
 
-// Rows are formatted and written this many at a time, so that memory does not
-// grow with the length of the recording.
-constexpr unsigned kCsvRowsPerBlock = 4096;
-
 // UTF-16LE with byte-order mark: the start date-time ("%x %X") and the comment,
-// the column heads ending CR LF, then one row per held record ending LF.
+// the column heads ending CR LF, then one row per held record ending LF. The
+// rows are written in pieces, so that memory does not grow with the recording.
 // False with errorText set when the file cannot be created or written.
 bool WriteScopeCsv(const lmx::ScopeData& data, const wxString& path, const wxString& separator,
                    wxString& errorText);

@@ -457,3 +457,48 @@ TEST(ScopeRawData, StoreFilledDirectlyLikeTheScopeFileDoes)
     EXPECT_EQ(data.GetSampleTime(1), 1001);
     EXPECT_EQ(data.GetSampleValue(1, 1, 0.0), -1.5);
 }
+
+// Reading many records at once gives what reading them one by one gives: the
+// same clipping to the store, the same default for a channel without a value
+// position, and a visitor can stop and go on where it stopped.
+TEST(ScopeRawData, VisitedRecordsReadAsSingleReadsDo)
+{
+    lm::ScopeRawData data(10, 3, true);
+    data.SetInvalidId(0);
+    data.SetChannelId(0, 7);
+    data.SetChannelId(2, 9);
+    for (int i = 0; i < 10; ++i) {
+        std::vector<double> values{double(i), -double(i)};
+        data.PushSampleAt(values, 100 + i);
+    }
+    data.Update(false);
+    data.DiscardSamplesBefore(4);
+    const std::vector<uint32_t> channels{2, 0, 5}; // 5 is beyond the table
+
+    std::vector<std::vector<double>> rows;
+    const auto collect = [&](int64_t time, const double* values) {
+        rows.push_back({double(time), values[0], values[1], values[2]});
+        return true;
+    };
+    EXPECT_EQ(data.VisitRecords(0, 20, channels, -1.0, collect), 10u) << "clipped to 4..9";
+    ASSERT_EQ(rows.size(), 6u);
+    for (uint64_t k = 4; k < 10; ++k) {
+        const std::vector<double> single{double(data.GetSampleTime(k)), data.GetSampleValue(2, k, -1.0),
+                                         data.GetSampleValue(0, k, -1.0), data.GetSampleValue(5, k, -1.0)};
+        EXPECT_EQ(rows[k - 4], single) << k;
+    }
+
+    rows.clear();
+    const auto twoOnly = [&](int64_t time, const double* values) {
+        collect(time, values);
+        return rows.size() < 2;
+    };
+    EXPECT_EQ(data.VisitRecords(5, 9, channels, -1.0, twoOnly), 7u) << "stopped after 5 and 6";
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(data.VisitRecords(0, 3, channels, -1.0, collect), 4u) << "none of 0..3 is stored";
+    EXPECT_EQ(rows.size(), 2u);
+
+    lm::ScopeRawData empty(4, 1, true);
+    EXPECT_EQ(empty.VisitRecords(0, 3, {0}, 0.0, collect), 4u);
+    EXPECT_EQ(rows.size(), 2u);
+}

@@ -106,12 +106,13 @@ TEST_F(ScopeCsv, DecimalCommaIsQuotedWithTheCommaSeparator)
     EXPECT_EQ(Write(wxT(",")), expected);
 }
 
-TEST_F(ScopeCsv, RowsLongerThanOneBlockAreAllWritten)
+TEST_F(ScopeCsv, RowsLongerThanOnePieceAreAllWritten)
 {
-    lm::ScopeRawData raw(3 * scope::kCsvRowsPerBlock, 1, true);
+    // Some 40 bytes a row: more than two pieces.
+    const unsigned rows = 2 * lmx::ScopeData::kCsvPieceBytes / 40 + 3;
+    lm::ScopeRawData raw(rows, 1, true);
     lmx::ScopeData data(raw);
     data.SetChannelId(0, 1);
-    const unsigned rows = 2 * scope::kCsvRowsPerBlock + 3;
     for (unsigned i = 0; i < rows; ++i) {
         std::vector<double> value{static_cast<double>(i)};
         data.AddSampleAt(value, kStart + i * kTicksPerSecond / 100);

@@ -199,18 +199,21 @@ private:
     {
         const double scaled = std::fabs(value) * 1e6;
         if (scaled < kFastLimit) { // false for NaN
-            // The cast truncates, which for a positive value is the floor.
-            const uint64_t whole = static_cast<uint64_t>(scaled);
+            // The cast truncates, which for a positive value is the floor;
+            // signed, as the value fits, it is one instruction either way.
+            const int64_t whole = static_cast<int64_t>(scaled);
             const double fraction = scaled - static_cast<double>(whole);
             if (std::fabs(fraction - 0.5) > 1e-3) {
-                const uint64_t units = whole + (fraction > 0.5 ? 1u : 0u);
+                const uint64_t units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+                const uint64_t integral = units / 1000000;
+                const auto decimals = static_cast<uint32_t>(units - integral * 1000000);
                 // Without a branch: the sign of measured values changes too
                 // often to be predicted.
                 PutCharacter(out, '-');
                 out += 2 * static_cast<size_t>(std::signbit(value));
-                out = PutWhole(out, units / 1000000);
+                out = PutWhole(out, integral);
                 std::memcpy(out, &point, 2);
-                return PutSixDecimals(out + 2, static_cast<uint32_t>(units % 1000000));
+                return PutSixDecimals(out + 2, decimals);
             }
         }
         char digits[kMaxDigits];

@@ -4,9 +4,11 @@
 //     achieved exchanges per second divided by the wire limit (goal >= 0.95),
 //     and where the time beyond the wire time went.
 //  2. Unpaced round trips over TCP loopback beside libmodbus reading one register
-//     from its own loopback server, in alternating blocks of the same run: our
-//     rate / libmodbus's (goal >= 1).
+//     from its own loopback server, in alternating blocks of the same run, every
+//     thread of both on one processor: our rate / libmodbus's, the median over
+//     the repetitions (goal >= 1).
 #include "bench/privateconfig.h"
+#include "bench/ratioreporter.h"
 #include "zsp_rm/zsp_rm.h"
 #include "zsp_rm/zspresult.h"
 #include "tools/fakedrive/fakedrive.h"
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <map>
 #include <netinet/in.h>
+#include <sched.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -202,12 +205,51 @@ private:
     bool m_connected = false;
 };
 
+// Our ratio to libmodbus in each repetition.
+std::vector<double> g_tcpRatios;
+
+// Keeps the calling thread, and every thread it starts meanwhile, on the first
+// processor it may use. A loopback round trip between two threads costs a
+// context switch on one processor but a wake-up of an idle one on two, several
+// times as long; where the scheduler happens to place each server's thread
+// would otherwise decide the ratio.
+class OnOneProcessor {
+public:
+    OnOneProcessor()
+    {
+        m_pinned = sched_getaffinity(0, sizeof m_before, &m_before) == 0;
+        if (!m_pinned)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &m_before)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        m_pinned = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OnOneProcessor()
+    {
+        if (m_pinned)
+            sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    OnOneProcessor(const OnOneProcessor&) = delete;
+    OnOneProcessor& operator=(const OnOneProcessor&) = delete;
+
+private:
+    cpu_set_t m_before;
+    bool m_pinned = false;
+};
+
 // Our table reads from the fake drive and libmodbus's register reads from its own
 // server take turns in blocks, so both see the same load of a busy machine; the
 // block that goes first alternates.
 void TcpRoundTrips(benchmark::State& state)
 {
     constexpr int kBlock = 500;
+    const OnOneProcessor pinned; // before any thread of the run starts
     fakedrive::FakeDrive drive;
     drive.AddBusAddress({kBusAddress[0]});
     drive.SetLoginRequired(false);
@@ -265,6 +307,7 @@ void TcpRoundTrips(benchmark::State& state)
     const double exchanges = static_cast<double>(blocks) * kBlock;
     g_rates["tcp"] = exchanges / std::chrono::duration<double>(oursTime).count();
     g_rates["modbus"] = exchanges / std::chrono::duration<double>(theirsTime).count();
+    g_tcpRatios.push_back(g_rates["tcp"] / g_rates["modbus"]);
     state.counters["ours_per_s"] = g_rates["tcp"];
     state.counters["libmodbus_per_s"] = g_rates["modbus"];
 }
@@ -295,8 +338,9 @@ bool PrintRatios()
                     lost.toDrive, lost.driveLate, lost.backToUs, 1e6 / wireLimit);
     }
     if (g_rates.count("tcp") && g_rates.count("modbus") && g_rates["tcp"] > 0 && g_rates["modbus"] > 0) {
-        std::printf("tcp loopback: %.0f round trips/s, libmodbus %.0f/s, ratio %.3f (goal >= 1)\n",
-                    g_rates["tcp"], g_rates["modbus"], g_rates["tcp"] / g_rates["modbus"]);
+        std::printf("tcp loopback: %.0f round trips/s, libmodbus %.0f/s (last run); ratio %.3f, the median of"
+                    " %zu runs (goal >= 1)\n",
+                    g_rates["tcp"], g_rates["modbus"], Median(g_tcpRatios), g_tcpRatios.size());
     } else {
         std::printf("tcp loopback: NO FIGURE, no round trip was made (EMPTY work)\n");
         complete = false;

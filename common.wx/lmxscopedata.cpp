@@ -15,41 +15,30 @@ namespace lmx {
 
 namespace {
 
-// Two decimal digits as UTF-16LE, four bytes each: "00" to "99".
-struct DigitPairs {
-    char bytes[100][4];
+// Every number of Digits decimal digits ("00" to "99" for two) as UTF-16LE,
+// each in a slot of Slot bytes.
+template <int Digits, size_t Slot>
+struct DigitTable {
+    static constexpr int kCount = Digits == 2 ? 100 : 1000;
+    char bytes[kCount][Slot];
 };
 
-constexpr DigitPairs MakeDigitPairs()
+template <int Digits, size_t Slot>
+constexpr DigitTable<Digits, Slot> MakeDigitTable()
 {
-    DigitPairs pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs.bytes[i][0] = static_cast<char>('0' + i / 10);
-        pairs.bytes[i][2] = static_cast<char>('0' + i % 10);
+    DigitTable<Digits, Slot> table{};
+    for (int i = 0; i < table.kCount; ++i) {
+        int rest = i;
+        for (int digit = Digits - 1; digit >= 0; --digit, rest /= 10)
+            table.bytes[i][2 * digit] = static_cast<char>('0' + rest % 10);
     }
-    return pairs;
+    return table;
 }
 
-constexpr DigitPairs kDigitPairs = MakeDigitPairs();
-
-// Three decimal digits as UTF-16LE, six bytes of eight each: "000" to "999".
-// A number's six decimals are two lookups.
-struct DigitTriples {
-    char bytes[1000][8];
-};
-
-constexpr DigitTriples MakeDigitTriples()
-{
-    DigitTriples triples{};
-    for (int i = 0; i < 1000; ++i) {
-        triples.bytes[i][0] = static_cast<char>('0' + i / 100);
-        triples.bytes[i][2] = static_cast<char>('0' + i / 10 % 10);
-        triples.bytes[i][4] = static_cast<char>('0' + i % 10);
-    }
-    return triples;
-}
-
-constexpr DigitTriples kDigitTriples = MakeDigitTriples();
+// Two digits in four bytes, and three in six of eight: a number's six
+// decimals are two lookups.
+constexpr DigitTable<2, 4> kDigitPairs = MakeDigitTable<2, 4>();
+constexpr DigitTable<3, 8> kDigitTriples = MakeDigitTable<3, 8>();
 
 // Rows of numbers, each as "%f" writes it (six decimals, the locale's decimal
 // point), fields quoted like a CSV table's, appended to out as UTF-16LE, the

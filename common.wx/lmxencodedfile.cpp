@@ -190,6 +190,8 @@ void Scramble(uint8_t* bytes, size_t n, uint8_t key)
         bytes[i] ^= key;
 }
 
+constexpr size_t kReadPiece = 256 * 1024;
+
 // The first entry's bytes. The size the entry claims is checked, never
 // trusted: nothing is allocated beyond what the compressed data can inflate to.
 Result ExtractFirstEntry(const uint8_t* data, size_t n, Bytes& out)
@@ -214,7 +216,9 @@ Result ExtractFirstEntry(const uint8_t* data, size_t n, Bytes& out)
         while (filled < wanted) {
             if (filled == out.size()) // grown by hand: doubling could pass the cap
                 out.resize(std::min(std::max(2 * out.size(), filled + 65536), wanted));
-            zip.Read(out.data() + filled, out.size() - filled);
+            // The stream clears all it is asked to fill before it fills it:
+            // asked a piece at a time, it clears memory the cache still holds.
+            zip.Read(out.data() + filled, std::min(out.size() - filled, kReadPiece));
             const size_t got = zip.LastRead();
             if (got == 0)
                 break;

@@ -11,6 +11,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace lmx {
 
 namespace {
@@ -131,6 +135,17 @@ private:
         return true;
     }
 
+    // The whole number nearest to a value that fits: one instruction where
+    // the processor rounds in the default mode, to nearest.
+    static int64_t NearestWhole(double value)
+    {
+#if defined(__SSE2__) && defined(__x86_64__)
+        return _mm_cvtsd_si64(_mm_set_sd(value));
+#else
+        return std::llrint(value);
+#endif
+    }
+
     static char* PutCharacter(char* out, char c)
     {
         out[0] = c;
@@ -188,12 +203,9 @@ private:
     {
         const double scaled = std::fabs(value) * 1e6;
         if (scaled < kFastLimit) { // false for NaN
-            // The cast truncates, which for a positive value is the floor;
-            // signed, as the value fits, it is one instruction either way.
-            const int64_t whole = static_cast<int64_t>(scaled);
-            const double fraction = scaled - static_cast<double>(whole);
-            if (std::fabs(fraction - 0.5) > 1e-3) {
-                const uint64_t units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+            const int64_t nearest = NearestWhole(scaled);
+            if (std::fabs(scaled - static_cast<double>(nearest)) < 0.5 - 1e-3) {
+                const auto units = static_cast<uint64_t>(nearest);
                 const uint64_t integral = units / 1000000;
                 const auto decimals = static_cast<uint32_t>(units - integral * 1000000);
                 // Without a branch: the sign of measured values changes too

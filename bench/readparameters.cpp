@@ -16,7 +16,9 @@
 //    the figure is the median of those ratios, so a slow spell of the machine
 //    slows both sides of a ratio alike. A read whose cost per value grows with
 //    the count (a value that costs as much as the values before it, or as the
-//    rows of the grid) gives 4 here; a linear one stays near 1;
+//    rows of the grid) gives 4 here; a linear one stays near 1, a little
+//    below it, as the progress bar's hundred steps are a fixed cost spread
+//    over the values;
 //  - the values' phase (first value to every notification delivered) per
 //    value at 2,000 against that at 500, from the same rounds (near 1);
 //  - the read of 2,000 with the grid open against the same read with no

@@ -17,8 +17,9 @@
 //    slows both sides of a ratio alike. A read whose cost per value grows with
 //    the count (a value that costs as much as the values before it, or as the
 //    rows of the grid) gives 4 here; a linear one stays near 1, a little
-//    below it, as the progress bar's hundred steps are a fixed cost spread
-//    over the values;
+//    below it: a value alone takes some 15 us, and nine tenths of the
+//    values' phase are a few long pauses of the window work (one value in
+//    twenty), which come a little less often per value in longer reads;
 //  - the values' phase (first value to every notification delivered) per
 //    value at 2,000 against that at 500, from the same rounds (near 1);
 //  - the read of 2,000 with the grid open against the same read with no

@@ -16,7 +16,7 @@
 //    the figure is the median of those ratios, so a slow spell of the machine
 //    slows both sides of a ratio alike. A read whose cost per value grows with
 //    the count (a value that costs as much as the values before it, or as the
-//    rows of the grid) gives 4 here; a linear one stays near 1, a little
+//    rows of the grid) gives up to 4 here; a linear one stays near 1, a little
 //    below it: a value alone takes some 15 us, and nine tenths of the
 //    values' phase are a few long pauses of the window work (one value in
 //    twenty), which come a little less often per value in longer reads;

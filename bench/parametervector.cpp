@@ -1,7 +1,9 @@
 // A device-sized parameter vector (3,000 parameters x 20 properties of every
 // value type) to parameter-list XML text and back, at that size and ten times
 // it. Prints the time per parameter at both sizes (a linear reader keeps it
-// flat) and each figure as a ratio to pugixml parsing the same text.
+// flat) and each figure as a ratio to pugixml parsing the same text. Beside
+// the lookup of every id, a bare read of one place per id of an array as large
+// as the lookup's table shows what the cache alone adds at x10.
 #include "bench/pugixmlanchor.h"
 #include "bench/ratioreporter.h"
 #include "common.wx/lmxparameterxml.h"
@@ -12,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -167,7 +170,41 @@ void FindEveryId(benchmark::State& state)
     SetPerParameter(state, scale, found);
 }
 
+// The lookups' anchor: per id one read of a 16-byte place of a plain array as
+// large as the vector's index (twice the ids, rounded up to a power of two), at
+// a place spread over it as the index spreads ids. Neither searches; what this
+// costs more per id at x10 than at x1 is the processor's cache missing a
+// larger table, which a lookup of any table of that many ids pays as well.
+void ReadScattered(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const lmx::ParameterObjectVector& vector = Vector(scale);
+    const size_t count = vector.GetCount();
+    unsigned bits = 4;
+    while ((size_t(1) << bits) < count * 2)
+        ++bits;
+    struct Place {
+        uint64_t id;
+        const void* object;
+    };
+    std::vector<Place> table(size_t(1) << bits);
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = Place{i + 1, &table[i]};
+    lmx::ParameterIdList ids;
+    for (size_t i = 0; i < count; ++i)
+        ids.push_back(vector.GetIdAt((i * 7919) % count));
+    size_t read = 0;
+    for (auto _ : state) {
+        read = 0;
+        for (lmx::ParameterId id : ids)
+            read += table[(static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> (64 - bits)].id != 0;
+        benchmark::DoNotOptimize(read);
+    }
+    SetPerParameter(state, scale, read);
+}
+
 BENCHMARK(FindEveryId)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadScattered)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VectorToXml)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(XmlToVector)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParsePugi)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
@@ -179,16 +216,26 @@ int main(int argc, char** argv)
 {
     return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
         std::printf("\nTime per parameter, x10 over x1 (linear: the same at both sizes)\n");
-        for (const char* name : {"FindEveryId", "VectorToXml", "XmlToVector", "ParsePugi", "WritePugi"}) {
+        const auto growth = [&reporter](const char* name) {
             const std::string small = std::string(name) + "/1";
             const std::string large = std::string(name) + "/10";
             const double perSmall = reporter.Seconds(small) / kParameters;
             const double perLarge = reporter.Seconds(large) / (kParameters * 10);
             if (perSmall > 0 && perLarge > 0)
-                std::printf("%-12s %8.4f us at x1  %8.4f us at x10\n", name, perSmall * 1e6, perLarge * 1e6);
-            reporter.PrintFigure(std::string(name) + ", per parameter x10 / x1", perSmall > 0 ? perLarge / perSmall : 0,
-                                 "~1 (linear)", {small, large});
-        }
+                std::printf("%-13s %8.4f us at x1  %8.4f us at x10\n", name, perSmall * 1e6, perLarge * 1e6);
+            return perSmall > 0 ? perLarge / perSmall : 0;
+        };
+        for (const char* name : {"VectorToXml", "XmlToVector", "ParsePugi", "WritePugi"})
+            reporter.PrintFigure(std::string(name) + ", per parameter x10 / x1", growth(name), "~1 (linear)",
+                                 {std::string(name) + "/1", std::string(name) + "/10"});
+        // A lookup touches a place of a table that grows with the ids; the bare
+        // scattered read of an array that large shows what the cache alone adds at x10.
+        const std::vector<std::string> lookupRuns = {"FindEveryId/1", "FindEveryId/10"};
+        const std::vector<std::string> anchorRuns = {"ReadScattered/1", "ReadScattered/10"};
+        reporter.PrintFigure("FindEveryId, per parameter x10 / x1", growth("FindEveryId"), "~1 (flat lookup)",
+                             lookupRuns);
+        reporter.PrintFigure("ReadScattered, per parameter x10 / x1", growth("ReadScattered"),
+                             "none (reference: the cache alone)", anchorRuns);
         std::printf("\nRatios against pugixml on the same text\n");
         for (const char* size : {"/1", "/10"}) {
             reporter.PrintRatio(std::string("XML to vector vs pugixml parse, size x") + (size + 1),

@@ -11,23 +11,66 @@ const PropertyMap ParameterObjectVector::s_emptyProperties;
 
 // ---- Objects ----
 
-void ParameterObjectVector::Append(std::unique_ptr<ParameterObject> object)
+namespace {
+
+// Spreads ids that differ in few bits (neighbours, groups a power of two apart) over the table.
+size_t IndexPlace(ParameterId id, unsigned shift)
 {
-    m_index.emplace(object->GetId(), object.get());
-    m_objects.push_back(std::move(object));
+    return static_cast<size_t>((static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
-void ParameterObjectVector::RebuildIndex()
+} // namespace
+
+void ParameterObjectVector::Append(std::unique_ptr<ParameterObject> object)
 {
-    m_index.clear();
+    m_objects.push_back(std::move(object));
+    if (m_objects.size() * 2 > m_index.size())
+        RebuildIndex(m_objects.size());
+    else
+        IndexObject(m_objects.back().get());
+}
+
+void ParameterObjectVector::RebuildIndex(size_t capacity)
+{
+    capacity = std::max(capacity, m_objects.size());
+    size_t size = 16;
+    unsigned bits = 4;
+    while (size < capacity * 2) {
+        size *= 2;
+        ++bits;
+    }
+    m_index.assign(size, IndexSlot{});
+    m_indexShift = 64 - bits;
     for (const auto& object : m_objects)
-        m_index.emplace(object->GetId(), object.get());
+        IndexObject(object.get());
+}
+
+void ParameterObjectVector::IndexObject(ParameterObject* object)
+{
+    const size_t mask = m_index.size() - 1;
+    size_t place = IndexPlace(object->GetId(), m_indexShift);
+    while (m_index[place].object != nullptr)
+        place = (place + 1) & mask;
+    m_index[place] = IndexSlot{object->GetId(), object};
+}
+
+ParameterObject* ParameterObjectVector::FindIndexed(ParameterId id) const
+{
+    if (m_index.empty())
+        return nullptr;
+    const size_t mask = m_index.size() - 1;
+    for (size_t place = IndexPlace(id, m_indexShift);; place = (place + 1) & mask) {
+        const IndexSlot& slot = m_index[place];
+        if (slot.object == nullptr || slot.id == id)
+            return slot.object;
+    }
 }
 
 void ParameterObjectVector::Reserve(size_t count)
 {
     m_objects.reserve(count);
-    m_index.reserve(count);
+    if (count * 2 > m_index.size())
+        RebuildIndex(count);
 }
 
 bool ParameterObjectVector::Create(ParameterId id, ParameterObjectObserver* observer)
@@ -52,15 +95,18 @@ void ParameterObjectVector::Clear()
 {
     m_objects.clear();
     m_index.clear();
+    m_indexShift = 64;
 }
 
 void ParameterObjectVector::Remove(ParameterId id)
 {
-    if (m_index.erase(id) == 0)
+    if (FindIndexed(id) == nullptr)
         return;
     m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(),
                                    [id](const std::unique_ptr<ParameterObject>& object) { return object->GetId() == id; }),
                     m_objects.end());
+    // The list closed up anyway; the index is made anew rather than mended.
+    RebuildIndex(m_objects.size());
 }
 
 void ParameterObjectVector::MoveFrom(ParameterObjectVector& source, const ParameterIdList* ids)
@@ -77,19 +123,17 @@ void ParameterObjectVector::MoveFrom(ParameterObjectVector& source, const Parame
             kept.push_back(std::move(object));
     }
     source.m_objects = std::move(kept);
-    source.RebuildIndex();
+    source.RebuildIndex(source.m_objects.size());
 }
 
 const ParameterObject* ParameterObjectVector::Find(ParameterId id) const
 {
-    const auto it = m_index.find(id);
-    return it == m_index.end() ? nullptr : it->second;
+    return FindIndexed(id);
 }
 
 ParameterObject* ParameterObjectVector::Find(ParameterId id)
 {
-    const auto it = m_index.find(id);
-    return it == m_index.end() ? nullptr : it->second;
+    return FindIndexed(id);
 }
 
 const ParameterObject* ParameterObjectVector::GetAt(size_t index) const

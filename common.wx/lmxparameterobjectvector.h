@@ -95,13 +95,27 @@ public:
     bool MarkPropertyUnmodified(ParameterId id, const wxString& key);
 
 private:
+    // One place of the index: the object (none for a free place) and its id beside it.
+    struct IndexSlot {
+        ParameterId id = 0;
+        ParameterObject* object = nullptr;
+    };
+
     void Append(std::unique_ptr<ParameterObject> object);
-    void RebuildIndex();
+    // Makes the index anew for at least that many objects and fills it from the list.
+    void RebuildIndex(size_t capacity);
+    void IndexObject(ParameterObject* object);
+    ParameterObject* FindIndexed(ParameterId id) const;
 
     // Insertion order, plus an index by id so that lookups (and so reading a whole
-    // device file) do not grow with the vector's size.
+    // device file) do not grow with the vector's size. The index is one flat table
+    // (open addressing, at most half full) holding each id beside its object: a lookup
+    // reads one or two neighbouring places of it and no object, so even a table of
+    // tens of thousands stays in the processor's cache where a node per id spread over
+    // the heap would not.
     std::vector<std::unique_ptr<ParameterObject>> m_objects;
-    std::unordered_map<ParameterId, ParameterObject*> m_index;
+    std::vector<IndexSlot> m_index;
+    unsigned m_indexShift = 64; // 64 minus the bits of the table's size (a power of two)
 };
 
 // ---- Object-wise storage protocol ----

@@ -65,6 +65,45 @@ TEST(ParameterObjectVector, RemoveAndClearForgetObjectsFoundBefore)
     EXPECT_EQ(vector.GetIdAt(0), 0u);
 }
 
+// Ids as devices list them: neighbours within groups a power of two apart, and
+// many of them, so that the index grows several times while they are added.
+TEST(ParameterObjectVector, ManyIdsAreFoundThroughGrowthAndRemoval)
+{
+    ParameterIdList ids;
+    for (ParameterId n = 0; n < 1500; ++n)
+        ids.push_back(0x20000u + (n % 4) * 0x10000u + n / 4);
+    ids.push_back(0); // the id 0 is an id like any other
+    ids.push_back(0xFFFFFFFFu);
+    for (bool reserved : {false, true}) {
+        ParameterObjectVector vector;
+        if (reserved)
+            vector.Reserve(ids.size());
+        Fill(vector, ids);
+        ASSERT_EQ(Ids(vector), ids);
+        for (ParameterId id : ids) {
+            ASSERT_NE(vector.Find(id), nullptr) << id;
+            EXPECT_EQ(vector.Find(id)->GetId(), id);
+        }
+        EXPECT_EQ(vector.Find(0x20000u + 1500), nullptr);
+        EXPECT_EQ(vector.Find(0x60000u), nullptr);
+        EXPECT_FALSE(vector.Create(ids[1234], nullptr));
+
+        // Every third id removed: the rest are found, in their order, and the removed ones are free again.
+        ParameterIdList kept;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (i % 3 == 0)
+                vector.Remove(ids[i]);
+            else
+                kept.push_back(ids[i]);
+        }
+        EXPECT_EQ(Ids(vector), kept);
+        for (size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(vector.Exists(ids[i]), i % 3 != 0) << ids[i];
+        EXPECT_TRUE(vector.Create(ids[0], nullptr));
+        EXPECT_EQ(vector.GetIdAt(vector.GetCount() - 1), ids[0]);
+    }
+}
+
 TEST(ParameterObjectVector, MoveFromKeepsOrderOnBothSides)
 {
     const ParameterIdList threeAndOne{3, 1};

@@ -5,6 +5,7 @@
 // through the read dialogs and ends the read.
 #include "src/documents/solmaradevicedocument.h"
 
+#include "common.wx/lmxchoicectrl.h"
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxscopedata.h"
@@ -14,13 +15,16 @@
 #include "src/family2/solmarareplyevents.h"
 #include "src/kit/inverterview.h"
 #include "src/service/selfcommissioning.h"
+#include "src/cockpit/controlitemchoice.h"
 #include "src/cockpit/controlitemtext.h"
+#include "src/cockpit/mainpanelwithcontrolitems.h"
 #include "src/cockpit/controlitemvaluerow.h"
 #include "src/cockpit/schematicmainpanel.h"
 #include "src/shell/panes/sidebarpanel.h"
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/inverterviewmain.h"
 #include "src/shell/mainframe/mainframe.h"
+#include "src/shell/mainframe/menurules.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
@@ -34,6 +38,7 @@
 #include <wx/app.h>
 #include <wx/utils.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include <gtest/gtest.h>
 
@@ -480,6 +485,61 @@ TEST_F(SolmaraDriveOpenedByPort, ADriveRecordsAgainAfterADisconnectAndReconnect)
     ASSERT_TRUE(DeliverUntil([&] { return document->IsConnected(); }));
     EXPECT_TRUE(recordAndStop()) << "state " << data->GetState();
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// The drive's state on the Actual Values page reads by the name the status
+// bar gives it, on each variant, for the drive's own state and a trip.
+TEST_F(SolmaraDriveOpenedByPort, TheActualValuesPageNamesTheDrivesState)
+{
+    constexpr lmx::ParameterId kStateWord = 0x70058;
+    struct Row {
+        const wchar_t* port;
+        int32_t address;
+        const char* screenshot;
+    };
+    const Row rows[] = {
+        {L"serial.axleassist:COM1[1]", 1, "solmara_actualvalues_state_standard"},
+        {L"serial.axleassist:COM1[2]", 2, "solmara_actualvalues_state_e"},
+    };
+    const auto setState = m_library.Bind<decltype(AxSim_SetState)>("AxSim_SetState");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.port);
+        RecordingSolmaraDocument* document = Open(row.port);
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
+            << m_messages.LastMessage();
+        const auto named = [document](uint32_t number) {
+            return wxString::Format(wxT("%u: "), number) + document->GetParameterTemplates()->GetIndexText(number);
+        };
+        m_frame->ShowActualValuesPage();
+        Settle();
+        auto* page = dynamic_cast<MainPanelWithControlItems*>(m_frame->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        lmx::ChoiceCtrl* state = nullptr;
+        for (ControlItem* item : page->GetItems())
+            if (auto* choice = dynamic_cast<ControlItemWithChoice*>(item); choice && item->GetValueId() == kStateWord)
+                state = choice->GetChoice();
+        ASSERT_NE(state, nullptr) << "the drive's state is shown without the names of its states";
+        const uint32_t first = document->GetPropertyULong(kStateWord, wxT("value"), 99);
+        EXPECT_EQ(state->GetShownText(), named(first));
+
+        // The drive trips; the frame's one-second timer reads its state, without waiting a second.
+        ASSERT_EQ(setState(row.address, 2), 0);
+        wxTimer timer(m_frame, cmd::Timer);
+        wxTimerEvent tick(timer);
+        m_frame->GetEventHandler()->ProcessEvent(tick);
+        ASSERT_TRUE(DeliverUntil([&] { return state->GetShownText() == wxT("2: Tripped"); }))
+            << state->GetShownText();
+        EXPECT_EQ(named(2), wxT("2: Tripped"));
+        lmtest::SaveScreenshot(m_frame, wxString::FromUTF8(row.screenshot));
+
+        ASSERT_EQ(setState(row.address, -1), 0);
+        m_messages.SetAnswer(wxID_CLOSE);
+        m_manager->CloseDocuments(true);
+        Settle();
+        m_messages.SetAnswer(0);
+        m_messages.Clear();
+    }
 }
 
 } // namespace

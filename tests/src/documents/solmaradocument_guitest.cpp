@@ -20,6 +20,9 @@
 #include "src/cockpit/mainpanelwithcontrolitems.h"
 #include "src/cockpit/controlitemvaluerow.h"
 #include "src/cockpit/schematicmainpanel.h"
+#include "src/base/appservices.h"
+#include "src/paramviews/parametergrid.h"
+#include "src/paramviews/parametermainpanel.h"
 #include "src/shell/panes/sidebarpanel.h"
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/inverterviewmain.h"
@@ -534,6 +537,56 @@ TEST_F(SolmaraDriveOpenedByPort, TheActualValuesPageNamesTheDrivesState)
         lmtest::SaveScreenshot(m_frame, wxString::FromUTF8(row.screenshot));
 
         ASSERT_EQ(setState(row.address, -1), 0);
+        m_messages.SetAnswer(wxID_CLOSE);
+        m_manager->CloseDocuments(true);
+        Settle();
+        m_messages.SetAnswer(0);
+        m_messages.Clear();
+    }
+}
+
+// The skip band shows in the grid in the unit of the speeds beside it, on each variant.
+TEST_F(SolmaraDriveOpenedByPort, TheGridShowsTheSkipBandInTheSpeedUnit)
+{
+    struct Row {
+        const wchar_t* port;
+        int group;
+        std::vector<lmx::ParameterId> skipBand;
+        lmx::ParameterId maximumSpeed;
+        const char* screenshot;
+    };
+    const Row rows[] = {
+        {L"serial.axleassist:COM1[1]", 1, {0x2001A, 0x2001B}, 0x20001, "solmara_grid_skip_band_standard"},
+        {L"serial.axleassist:COM1[2]", 2, {0x200D8, 0x200D9, 0x200DB, 0x200DC}, 0x20065, "solmara_grid_skip_band_e"},
+    };
+    // The standard drive's skip band is for the extended level; the start level is back however the test ends.
+    struct ExtendedLevel {
+        ExtendedLevel() { SetAccessLevel(3); }
+        ~ExtendedLevel() { SetAccessLevel(2); }
+    } extended;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.port);
+        RecordingSolmaraDocument* document = Open(row.port);
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
+            << m_messages.LastMessage();
+        m_frame->ShowParameterPage(row.group);
+        Settle();
+        auto* page = dynamic_cast<ParameterMainPanel*>(m_frame->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        ParameterGrid* grid = page->GetGrid();
+        const int value = grid->FindColumn(wxT("value"));
+        ASSERT_GE(value, 0);
+        const wxString unit = document->GetPropertyText(row.maximumSpeed, wxT("unit"), wxString());
+        EXPECT_EQ(unit, wxT("Hz"));
+        for (lmx::ParameterId id : row.skipBand) {
+            SCOPED_TRACE(wxString::Format(wxT("0x%X"), id).utf8_string());
+            const int at = grid->FindRow(id);
+            ASSERT_GE(at, 0);
+            EXPECT_TRUE(grid->GetCellValue(at, value).EndsWith(wxT(" ") + unit)) << grid->GetCellValue(at, value);
+        }
+        lmtest::SaveScreenshot(m_frame, wxString::FromUTF8(row.screenshot));
+
         m_messages.SetAnswer(wxID_CLOSE);
         m_manager->CloseDocuments(true);
         Settle();

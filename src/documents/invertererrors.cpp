@@ -227,7 +227,6 @@ wxString FormatNumber(int64_t value)
     return wxString::Format(wxT("%") wxT(PRId64), value);
 }
 
-// The index read as a signed 16-bit number.
 // "Parameter <number> <name>:". The first family's numbers carry a leading blank
 // that lines them up in lists ("%2d.%03d"); in a sentence the number stands without
 // it, and a parameter without a number has its name after one blank.
@@ -240,6 +239,7 @@ wxString ParameterSubject(const wxString& number, const wxString& label)
     return subject;
 }
 
+// The index read as a signed 16-bit number.
 wxString IndexText(lmx::ParameterId id)
 {
     return FormatNumber(static_cast<int16_t>(id & 0xFFFF));

@@ -490,8 +490,8 @@ TEST_F(SolmaraDriveOpenedByPort, ADriveRecordsAgainAfterADisconnectAndReconnect)
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
-// The drive's state on the Actual Values page reads by the name the status
-// bar gives it, on each variant, for the drive's own state and a trip.
+// The drive's state on the Actual Values page is named and reads by the name
+// the status bar gives it, on each variant, for the drive's own state and a trip.
 TEST_F(SolmaraDriveOpenedByPort, TheActualValuesPageNamesTheDrivesState)
 {
     constexpr lmx::ParameterId kStateWord = 0x70058;
@@ -518,11 +518,13 @@ TEST_F(SolmaraDriveOpenedByPort, TheActualValuesPageNamesTheDrivesState)
         Settle();
         auto* page = dynamic_cast<MainPanelWithControlItems*>(m_frame->GetCurrentPage());
         ASSERT_NE(page, nullptr);
-        lmx::ChoiceCtrl* state = nullptr;
+        ControlItemWithChoice* stateRow = nullptr;
         for (ControlItem* item : page->GetItems())
             if (auto* choice = dynamic_cast<ControlItemWithChoice*>(item); choice && item->GetValueId() == kStateWord)
-                state = choice->GetChoice();
-        ASSERT_NE(state, nullptr) << "the drive's state is shown without the names of its states";
+                stateRow = choice;
+        ASSERT_NE(stateRow, nullptr) << "the drive's state is shown without the names of its states";
+        EXPECT_EQ(stateRow->GetLabelText()->GetLabel(), wxT("Drive state"));
+        lmx::ChoiceCtrl* state = stateRow->GetChoice();
         const uint32_t first = document->GetPropertyULong(kStateWord, wxT("value"), 99);
         EXPECT_EQ(state->GetShownText(), named(first));
 

@@ -81,7 +81,9 @@ TEST_F(ShippedDriveTexts, ReadCleanlyInEveryLanguage)
             ASSERT_TRUE(Read(lmx::GetLanguageFilePath(entry), column, templates)) << entry;
             EXPECT_EQ(m_messages.Count(), 0u) << texts.suffix << " " << code << ": " << m_messages.LastMessage();
             m_messages.Clear();
-            // The state word's value table names each state as the status bar does.
+            // The state word is named, and its value table names each state as the status bar does.
+            EXPECT_NE(templates.GetPropertyText(0x70058, wxT("label"), wxString()), wxString())
+                << texts.suffix << " " << code;
             const lmx::ValueTable states(templates.GetPropertyText(0x70058, wxT("value_table"), wxString()));
             EXPECT_EQ(states.GetCount(), m_stateTexts.size()) << texts.suffix << " " << code;
             for (size_t state = 0; state < m_stateTexts.size(); ++state) {

@@ -43,6 +43,7 @@
 #include <wx/config.h>
 #include <wx/eventfilter.h>
 #include <wx/filehistory.h>
+#include <wx/stattext.h>
 #include <wx/tglbtn.h>
 #include <wx/menu.h>
 #include <wx/stopwatch.h>
@@ -997,11 +998,13 @@ TEST_F(SimulatorFrameTest, TheActualValuesPageNamesTheDeviceState)
     ASSERT_EQ(frame->GetCurrentPageName(), wxT("ActualValues"));
     auto* page = dynamic_cast<MainPanelWithControlItems*>(frame->GetCurrentPage());
     ASSERT_NE(page, nullptr);
-    lmx::ChoiceCtrl* state = nullptr;
+    ControlItemWithChoice* stateRow = nullptr;
     for (ControlItem* item : page->GetItems())
         if (auto* choice = dynamic_cast<ControlItemWithChoice*>(item); choice && item->GetValueId() == kStateWord)
-            state = choice->GetChoice();
-    ASSERT_NE(state, nullptr) << "the device state is shown without the names of its states";
+            stateRow = choice;
+    ASSERT_NE(stateRow, nullptr) << "the device state is shown without the names of its states";
+    EXPECT_EQ(stateRow->GetLabelText()->GetLabel(), wxT("Device state"));
+    lmx::ChoiceCtrl* state = stateRow->GetChoice();
     const auto named = [this](uint32_t number) {
         return wxString::Format(wxT("%u: "), number) + doc->GetParameterTemplates()->GetIndexText(number);
     };

@@ -227,6 +227,18 @@ wxString FormatNumber(int64_t value)
     return wxString::Format(wxT("%") wxT(PRId64), value);
 }
 
+// "Parameter <number> <name>:". The first family's numbers carry a leading blank
+// that lines them up in lists ("%2d.%03d"); in a sentence the number stands without
+// it, and a parameter without a number has its name after one blank.
+wxString ParameterSubject(const wxString& number, const wxString& label)
+{
+    wxString shown = number;
+    shown.Trim(true).Trim(false);
+    wxString subject = FindApplicationText(wxT("Parameter"))->Format(shown, label);
+    subject.Replace(wxT("  "), wxT(" "));
+    return subject;
+}
+
 // The index read as a signed 16-bit number.
 wxString IndexText(lmx::ParameterId id)
 {
@@ -287,11 +299,8 @@ wxString InverterDocument::GetErrorText(ParameterError error, const wxString& su
 
 wxString InverterDocument::GetParameterErrorText(int error, uint32_t id)
 {
-    wxString subject = FindApplicationText(wxT("Parameter"))
-                           ->Format(m_parameters->GetPropertyText(id, wxT("dravon_id"), wxString()),
-                                    m_parameters->GetPropertyText(id, wxT("label"), wxT("???")));
-    // A parameter without a number: its name follows the word after one blank.
-    subject.Replace(wxT("  "), wxT(" "));
+    const wxString subject = ParameterSubject(m_parameters->GetPropertyText(id, wxT("dravon_id"), wxString()),
+                                              m_parameters->GetPropertyText(id, wxT("label"), wxT("???")));
     return GetErrorText(static_cast<ParameterError>(error), subject);
 }
 
@@ -305,10 +314,9 @@ wxString InverterDocument::GetParameterName(const lmx::ParameterObjectVector* pa
     switch (InverterParameterObjectVector::IdGroup(id)) {
     case 2:
         if (parameters == nullptr)
-            return FindApplicationText(wxT("Parameter"))->Format(IndexText(id), wxT("???"));
-        return FindApplicationText(wxT("Parameter"))
-            ->Format(parameters->GetPropertyText(id, wxT("dravon_id"), IndexText(id)),
-                     parameters->GetPropertyText(id, wxT("label"), wxT("???")));
+            return ParameterSubject(IndexText(id), wxT("???"));
+        return ParameterSubject(parameters->GetPropertyText(id, wxT("dravon_id"), IndexText(id)),
+                                parameters->GetPropertyText(id, wxT("label"), wxT("???")));
     case 14: return FindApplicationText(wxT("MMI data"))->Format(IndexText(id));
     default: return wxString::Format(wxT("#%08X"), static_cast<unsigned>(id));
     }

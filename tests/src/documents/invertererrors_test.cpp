@@ -1,3 +1,4 @@
+#include "src/comm/commresults.h"
 #include "src/documents/errortexts.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testfamilydocument.h"
@@ -150,6 +151,23 @@ TEST(InverterDocumentErrors, ParameterNamesAndSubjects)
               doc.GetParameterErrorText(InverterDocument::ErrorOffline, 0x20005));
     EXPECT_EQ(wxString(wxT("E213 Parameter 1.07 Ramp: Send failed!")),
               doc.GetParameterErrorText(InverterDocument::ErrorSendFailed, 0x20007));
+}
+
+// A first-family number is padded to line up in lists (group 0, index 0 reads
+// " 0.000"); the messages name the parameter by the number without the padding.
+TEST(InverterDocumentErrors, APaddedNumberStandsWithOneBlankBeforeIt)
+{
+    TestFamilyDocument doc;
+    InverterParameterObjectVector& vector = *doc.GetParameterVector();
+    vector.Create(0x20000, nullptr);
+    vector.SetProperty(0x20000, wxT("dravon_id"), lm::Variant(L" 0.000"), lmx::PropertyMap::SetMode::AssignOrCreate,
+                       nullptr);
+    vector.SetProperty(0x20000, wxT("label"), lm::Variant(L"Device name"), lmx::PropertyMap::SetMode::AssignOrCreate,
+                       nullptr);
+    EXPECT_EQ(doc.GetParameterName(0x20000), wxT("Parameter 0.000 Device name:"));
+    EXPECT_EQ(InverterDocument::GetParameterName(&vector, 0x20000), wxT("Parameter 0.000 Device name:"));
+    EXPECT_EQ(doc.GetParameterErrorText(InverterDocument::ToParameterError(CommResult::kNotSimulated), 0x20000),
+              wxT("E296 Parameter 0.000 Device name: The built-in simulator does not offer this!"));
 }
 
 TEST(InverterDocumentErrors, CatalogueTextsBeginWithTheirCode)

@@ -3,6 +3,7 @@
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxlanguage.h"
 #include "common.wx/lmxrestext.h"
+#include "common.wx/lmxvaluetable.h"
 #include "src/comm/dravonsimulator.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/params/dravonparameterobjectvector.h"
@@ -45,6 +46,11 @@ TEST_F(ShippedData, DeviceTextsAndValueDescriptionsLoadWithoutComplaint)
     EXPECT_EQ(vector.Find(0x60049)->GetString(wxT("unit"), wxString()), wxT("Hz"));
     EXPECT_EQ(vector.Find(0x6004C)->GetString(wxT("unit"), wxString()), wxString::FromUTF8("\xC2\xB0" "C"));
     EXPECT_EQ(templates.GetIndexText(3), wxT("Running"));
+    // The device state's value table names each state as the status bar does.
+    const lmx::ValueTable states(vector.GetPropertyText(0x70058, wxT("value_table"), wxString()));
+    EXPECT_EQ(states.GetCount(), 7u);
+    for (uint32_t state = 0; state < 7; ++state)
+        EXPECT_EQ(states.GetText(int32_t(state), wxT("?")), templates.GetIndexText(state)) << state;
     EXPECT_EQ(templates.GetGroupName(33), wxT("Motor data"));
     // The device name's group 0 has a name too, never the stand-in "group 0".
     EXPECT_EQ(templates.GetGroupName(0), wxT("General"));

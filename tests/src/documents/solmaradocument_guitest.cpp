@@ -5,6 +5,7 @@
 // through the read dialogs and ends the read.
 #include "src/documents/solmaradevicedocument.h"
 
+#include "common.wx/lmxchoicectrl.h"
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxscopedata.h"
@@ -14,13 +15,19 @@
 #include "src/family2/solmarareplyevents.h"
 #include "src/kit/inverterview.h"
 #include "src/service/selfcommissioning.h"
+#include "src/cockpit/controlitemchoice.h"
 #include "src/cockpit/controlitemtext.h"
+#include "src/cockpit/mainpanelwithcontrolitems.h"
 #include "src/cockpit/controlitemvaluerow.h"
 #include "src/cockpit/schematicmainpanel.h"
+#include "src/base/appservices.h"
+#include "src/paramviews/parametergrid.h"
+#include "src/paramviews/parametermainpanel.h"
 #include "src/shell/panes/sidebarpanel.h"
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/inverterviewmain.h"
 #include "src/shell/mainframe/mainframe.h"
+#include "src/shell/mainframe/menurules.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
@@ -34,6 +41,7 @@
 #include <wx/app.h>
 #include <wx/utils.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 
 #include <gtest/gtest.h>
 
@@ -480,6 +488,113 @@ TEST_F(SolmaraDriveOpenedByPort, ADriveRecordsAgainAfterADisconnectAndReconnect)
     ASSERT_TRUE(DeliverUntil([&] { return document->IsConnected(); }));
     EXPECT_TRUE(recordAndStop()) << "state " << data->GetState();
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// The drive's state on the Actual Values page is named and reads by the name
+// the status bar gives it, on each variant, for the drive's own state and a trip.
+TEST_F(SolmaraDriveOpenedByPort, TheActualValuesPageNamesTheDrivesState)
+{
+    constexpr lmx::ParameterId kStateWord = 0x70058;
+    struct Row {
+        const wchar_t* port;
+        int32_t address;
+        const char* screenshot;
+    };
+    const Row rows[] = {
+        {L"serial.axleassist:COM1[1]", 1, "solmara_actualvalues_state_standard"},
+        {L"serial.axleassist:COM1[2]", 2, "solmara_actualvalues_state_e"},
+    };
+    const auto setState = m_library.Bind<decltype(AxSim_SetState)>("AxSim_SetState");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.port);
+        RecordingSolmaraDocument* document = Open(row.port);
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
+            << m_messages.LastMessage();
+        const auto named = [document](uint32_t number) {
+            return wxString::Format(wxT("%u: "), number) + document->GetParameterTemplates()->GetIndexText(number);
+        };
+        m_frame->ShowActualValuesPage();
+        Settle();
+        auto* page = dynamic_cast<MainPanelWithControlItems*>(m_frame->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        ControlItemWithChoice* stateRow = nullptr;
+        for (ControlItem* item : page->GetItems())
+            if (auto* choice = dynamic_cast<ControlItemWithChoice*>(item); choice && item->GetValueId() == kStateWord)
+                stateRow = choice;
+        ASSERT_NE(stateRow, nullptr) << "the drive's state is shown without the names of its states";
+        EXPECT_EQ(stateRow->GetLabelText()->GetLabel(), wxT("Drive state"));
+        lmx::ChoiceCtrl* state = stateRow->GetChoice();
+        const uint32_t first = document->GetPropertyULong(kStateWord, wxT("value"), 99);
+        EXPECT_EQ(state->GetShownText(), named(first));
+
+        // The drive trips; the frame's one-second timer reads its state, without waiting a second.
+        ASSERT_EQ(setState(row.address, 2), 0);
+        wxTimer timer(m_frame, cmd::Timer);
+        wxTimerEvent tick(timer);
+        m_frame->GetEventHandler()->ProcessEvent(tick);
+        ASSERT_TRUE(DeliverUntil([&] { return state->GetShownText() == wxT("2: Tripped"); }))
+            << state->GetShownText();
+        EXPECT_EQ(named(2), wxT("2: Tripped"));
+        lmtest::SaveScreenshot(m_frame, wxString::FromUTF8(row.screenshot));
+
+        ASSERT_EQ(setState(row.address, -1), 0);
+        m_messages.SetAnswer(wxID_CLOSE);
+        m_manager->CloseDocuments(true);
+        Settle();
+        m_messages.SetAnswer(0);
+        m_messages.Clear();
+    }
+}
+
+// The skip band shows in the grid in the unit of the speeds beside it, on each variant.
+TEST_F(SolmaraDriveOpenedByPort, TheGridShowsTheSkipBandInTheSpeedUnit)
+{
+    struct Row {
+        const wchar_t* port;
+        int group;
+        std::vector<lmx::ParameterId> skipBand;
+        lmx::ParameterId maximumSpeed;
+        const char* screenshot;
+    };
+    const Row rows[] = {
+        {L"serial.axleassist:COM1[1]", 1, {0x2001A, 0x2001B}, 0x20001, "solmara_grid_skip_band_standard"},
+        {L"serial.axleassist:COM1[2]", 2, {0x200D8, 0x200D9, 0x200DB, 0x200DC}, 0x20065, "solmara_grid_skip_band_e"},
+    };
+    // The standard drive's skip band is for the extended level; the start level is back however the test ends.
+    struct ExtendedLevel {
+        ExtendedLevel() { SetAccessLevel(3); }
+        ~ExtendedLevel() { SetAccessLevel(2); }
+    } extended;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.port);
+        RecordingSolmaraDocument* document = Open(row.port);
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
+            << m_messages.LastMessage();
+        m_frame->ShowParameterPage(row.group);
+        Settle();
+        auto* page = dynamic_cast<ParameterMainPanel*>(m_frame->GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        ParameterGrid* grid = page->GetGrid();
+        const int value = grid->FindColumn(wxT("value"));
+        ASSERT_GE(value, 0);
+        const wxString unit = document->GetPropertyText(row.maximumSpeed, wxT("unit"), wxString());
+        EXPECT_EQ(unit, wxT("Hz"));
+        for (lmx::ParameterId id : row.skipBand) {
+            SCOPED_TRACE(wxString::Format(wxT("0x%X"), id).utf8_string());
+            const int at = grid->FindRow(id);
+            ASSERT_GE(at, 0);
+            EXPECT_TRUE(grid->GetCellValue(at, value).EndsWith(wxT(" ") + unit)) << grid->GetCellValue(at, value);
+        }
+        lmtest::SaveScreenshot(m_frame, wxString::FromUTF8(row.screenshot));
+
+        m_messages.SetAnswer(wxID_CLOSE);
+        m_manager->CloseDocuments(true);
+        Settle();
+        m_messages.SetAnswer(0);
+        m_messages.Clear();
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "common.wx/lmxlanguage.h"
 #include "common.wx/lmxrestext.h"
+#include "common.wx/lmxvaluetable.h"
 #include "src/base/appservices.h"
 #include "tests/support/loadedlibrary.h"
 #include "tests/support/messagerecorder.h"
@@ -80,8 +81,16 @@ TEST_F(ShippedDriveTexts, ReadCleanlyInEveryLanguage)
             ASSERT_TRUE(Read(lmx::GetLanguageFilePath(entry), column, templates)) << entry;
             EXPECT_EQ(m_messages.Count(), 0u) << texts.suffix << " " << code << ": " << m_messages.LastMessage();
             m_messages.Clear();
-            for (size_t state = 0; state < m_stateTexts.size(); ++state)
+            // The state word is named, and its value table names each state as the status bar does.
+            EXPECT_NE(templates.GetPropertyText(0x70058, wxT("label"), wxString()), wxString())
+                << texts.suffix << " " << code;
+            const lmx::ValueTable states(templates.GetPropertyText(0x70058, wxT("value_table"), wxString()));
+            EXPECT_EQ(states.GetCount(), m_stateTexts.size()) << texts.suffix << " " << code;
+            for (size_t state = 0; state < m_stateTexts.size(); ++state) {
                 EXPECT_NE(m_stateTexts[state], wxT("?")) << texts.suffix << " state " << state;
+                EXPECT_EQ(states.GetText(int32_t(state), wxT("?")), m_stateTexts[state])
+                    << texts.suffix << " " << code << " state " << state;
+            }
             EXPECT_NE(m_errorTexts[21], wxT("?")) << "the fault of a failed measurement";
             EXPECT_FALSE(m_groups.empty());
         }

@@ -558,6 +558,44 @@ TEST_F(SolmaraVector, SpeedUnitsFollowTheRatedSpeed)
     EXPECT_FALSE(m_vector.Exists(0x20015));
 }
 
+// The skip band is counted in the drive's speed steps as the speeds beside it
+// are: it shows in Hz, or in 1/min once the motor has a rated speed.
+TEST_F(SolmaraVector, TheSkipBandShowsInTheSpeedUnit)
+{
+    struct Case {
+        const char* name;
+        bool e;
+        ParameterId id;
+        ParameterId ratedFrequency;
+        ParameterId ratedSpeed;
+    };
+    const Case cases[] = {
+        {"standard width", false, 0x2001A, 0x20009, 0x2000A}, {"standard speed", false, 0x2001B, 0x20009, 0x2000A},
+        {"E band 1 upper", true, 0x200D8, 0x2006D, 0x2006E},  {"E band 1 lower", true, 0x200D9, 0x2006D, 0x2006E},
+        {"E band 2 upper", true, 0x200DB, 0x2006D, 0x2006E},  {"E band 2 lower", true, 0x200DC, 0x2006D, 0x2006E},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_vector.Clear();
+        Decode(c.e, c.id, {1200, 30000, 0, 0, 0, 0});
+        EXPECT_TRUE(m_vector.IsSpeedId(c.id));
+        EXPECT_EQ(m_vector.GetPropertyText(c.id, wxS("unit"), wxString()), wxS("Hz"));
+        EXPECT_EQ(m_vector.GetPropertyLong(c.id, wxS("prec"), -1), 1);
+        EXPECT_DOUBLE_EQ(Double(c.id, wxS("value")), 20.0);
+        EXPECT_DOUBLE_EQ(Double(c.id, wxS("limit_hi")), 500.0);
+
+        // Rated 50 Hz at 1500/min.
+        SetValue(c.ratedFrequency, Variant(int32_t(50)));
+        SetValue(c.ratedSpeed, Variant(int32_t(1500)));
+        m_vector.ApplySpeedUnits(nullptr);
+        EXPECT_EQ(m_vector.GetPropertyText(c.id, wxS("unit"), wxString()), wxS("min"));
+        EXPECT_DOUBLE_EQ(Double(c.id, wxS("value")), 600.0);
+        uint16_t word = 0;
+        EXPECT_TRUE(m_vector.EncodeValue(c.id, word));
+        EXPECT_EQ(word, 1200);
+    }
+}
+
 TEST_F(SolmaraVector, EBaseSpeedFactorFollowsTheRatedFrequency)
 {
     m_vector.SetE(true);

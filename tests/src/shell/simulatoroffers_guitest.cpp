@@ -91,12 +91,13 @@ protected:
 };
 
 // The simulator holds no parameter records: the read asks once, says so, and ends.
+// The message names the first parameter by its number and name, one blank apart.
 TEST_F(SimulatorOffers, ReadEverythingEndsAtTheFirstParameterWithOneMessage)
 {
     lmtest::ModalDriver dialogs({[](wxDialog*) {}});
     Choose(cmd::Read);
     EXPECT_EQ(dialogs.Opened().size(), 1u);
-    ExpectOneNotOfferedMessage(wxT("Reading parameter failed!\nE296 "));
+    ExpectOneNotOfferedMessage(wxT("Reading parameter failed!\nE296 Parameter 0.000 Device name: "));
     lmtest::SaveScreenshot(m_frame, wxT("simulator_readeverything"));
 }
 

@@ -1,3 +1,4 @@
+#include "common.wx/lmxchoicectrl.h"
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxgradientbutton.h"
 #include "common.wx/lmxrefreshtimerctrl.h"
@@ -8,7 +9,9 @@
 #include "src/kit/portdialog.h"
 #include "src/paramviews/writeparametersdialog.h"
 #include "tests/src/comm/scriptedportdialog_support.h"
+#include "src/cockpit/controlitemchoice.h"
 #include "src/cockpit/controlitemonoff.h"
+#include "src/cockpit/mainpanelwithcontrolitems.h"
 #include "src/cockpit/controlitempushbutton.h"
 #include "src/cockpit/controlitemsetpoint.h"
 #include "src/base/brandtexts.h"
@@ -40,6 +43,7 @@
 #include <wx/config.h>
 #include <wx/eventfilter.h>
 #include <wx/filehistory.h>
+#include <wx/stattext.h>
 #include <wx/tglbtn.h>
 #include <wx/menu.h>
 #include <wx/stopwatch.h>
@@ -983,4 +987,42 @@ TEST_F(SimulatorFrameTest, MyControlsIsAsWideAsItsWidestItem)
     EXPECT_GT(sideBar->GetSize().x, before);
     ExpectEveryFieldVisible(sideBar);
     lmtest::SaveScreenshot(frame, wxT("mycontrols_follows_its_content"));
+}
+
+// The device state on the Actual Values page reads by its name, the name the
+// status bar gives it, and follows the drive when the user starts it.
+TEST_F(SimulatorFrameTest, TheActualValuesPageNamesTheDeviceState)
+{
+    constexpr lmx::ParameterId kStateWord = 0x70058;
+    ClickGroup(frame, TaskBarPanel::kActualValuesId);
+    ASSERT_EQ(frame->GetCurrentPageName(), wxT("ActualValues"));
+    auto* page = dynamic_cast<MainPanelWithControlItems*>(frame->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ControlItemWithChoice* stateRow = nullptr;
+    for (ControlItem* item : page->GetItems())
+        if (auto* choice = dynamic_cast<ControlItemWithChoice*>(item); choice && item->GetValueId() == kStateWord)
+            stateRow = choice;
+    ASSERT_NE(stateRow, nullptr) << "the device state is shown without the names of its states";
+    EXPECT_EQ(stateRow->GetLabelText()->GetLabel(), wxT("Device state"));
+    lmx::ChoiceCtrl* state = stateRow->GetChoice();
+    const auto named = [this](uint32_t number) {
+        return wxString::Format(wxT("%u: "), number) + doc->GetParameterTemplates()->GetIndexText(number);
+    };
+    const uint32_t first = doc->GetPropertyULong(kStateWord, wxT("value"), 99);
+    EXPECT_EQ(state->GetShownText(), named(first));
+    lmtest::SaveScreenshot(frame, wxT("actualvalues_page_device_state"));
+
+    // The user takes the drive over by hand, then starts it.
+    Choose(frame, cmd::Control);
+    auto* setpoint = ControlWindowItem<ControlItemPCSetpoint>(frame);
+    auto* run = ControlWindowItem<ControlItemPCOnOff>(frame);
+    ASSERT_NE(setpoint, nullptr);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NO_FATAL_FAILURE(MoveSetpointByHand(setpoint));
+    StartByHand(run);
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return state->GetShownText() == wxT("3: Running"); }))
+        << state->GetShownText();
+    EXPECT_EQ(named(3), wxT("3: Running"));
+    frame->Raise();
+    lmtest::SaveScreenshot(frame, wxT("actualvalues_page_device_state_running"));
 }

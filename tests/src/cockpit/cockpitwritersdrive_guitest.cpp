@@ -42,7 +42,6 @@ constexpr lmx::ParameterId kCount = 0x20000 + kCountIndex;
 constexpr float kDriveCount = 9.0f;
 // The value the time graph draws and averages.
 constexpr lmx::ParameterId kSpeed = 0x20046;
-constexpr uint16_t kParameterTable = zsptest::ConnectedDriveHarness::kParameterTable;
 
 // The whole-number parameter's record as the drive holds it.
 ZSP::ParameterRecord CountRecord()

@@ -1,7 +1,8 @@
 // File > Close of a first-family drive the user runs by hand, on the fake drive
 // the program opened, while the drive answers late: the close waits for the
 // stop and the release with a busy cursor, shows the note that it waits for the
-// drive once the wait is long, and takes the note away when the drive took both.
+// drive once the wait is long, paints it while it waits, and takes the note away
+// when the drive took both.
 #include "src/base/appservices.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zsptableops.h"
@@ -17,13 +18,18 @@
 #include "common.wx/lmxdocview.h"
 
 #include <wx/app.h>
+#include <wx/bitmap.h>
 #include <wx/control.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/evtloop.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +79,22 @@ wxTopLevelWindow* FindNote()
     return nullptr;
 }
 
+// What the screen shows where the window is, taken without letting anything
+// paint: what the user sees at that moment.
+wxImage ScreenAt(const wxRect& rect)
+{
+    if (rect.IsEmpty())
+        return wxImage();
+    wxBitmap bitmap(rect.GetSize());
+    {
+        wxMemoryDC memory(bitmap);
+        wxScreenDC screen;
+        if (!memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y))
+            return wxImage();
+    }
+    return bitmap.ConvertToImage();
+}
+
 // Any window, shown or about to be deleted, that still carries the note.
 bool NoteWindowExists()
 {
@@ -112,31 +134,48 @@ protected:
         int clockCalls = 0;
         bool busyCursor = false;
         bool noteBeforeDelay = false;
-        bool note = false;
+        int64_t noteShownAtMs = 0;
+        // The main frame took input while the note showed.
+        bool frameEnabledUnderNote = false;
+        // The note showed more than its empty window while the close still waited.
+        bool notePainted = false;
+        size_t noteColours = 0;
         wxString screenshot;
     };
 
     // The close's clock runs kClockSpeed times as fast as the real one. Each
-    // time the wait asks it, it looks at the screen: once the wait has lasted
-    // longer than the note's delay and the note is there, it takes the
-    // screenshot while the wait still runs.
-    void WatchTheWait(Seen& seen)
+    // time the wait asks it, it looks at the screen without letting anything
+    // paint: once the wait has lasted longer than the note's delay and the note
+    // is there, it grabs what the note shows until its text is painted (or
+    // kPaintedWithinMs passed) and saves that as the screenshot, while the wait
+    // still runs.
+    void WatchTheWait(Seen& seen, wxWindow* frame)
     {
         const int64_t realStart = RealMs();
-        stopdelivery::SetClock([&seen, realStart] {
-            const int64_t waited = (RealMs() - realStart) * kClockSpeed;
+        stopdelivery::SetClock([&seen, frame, realStart] {
+            const int64_t now = RealMs();
+            const int64_t waited = (now - realStart) * kClockSpeed;
             ++seen.clockCalls;
             seen.busyCursor = seen.busyCursor || wxIsBusy();
             wxTopLevelWindow* note = FindNote();
             if (note && waited < stopdelivery::kShowWaitingAfterMs)
                 seen.noteBeforeDelay = true;
-            if (note && !seen.note) {
-                seen.note = true;
-                seen.screenshot = lmtest::SaveScreenshot(note, wxT("stopdeliverynote_waiting"));
+            if (note && seen.screenshot.empty()) {
+                if (seen.noteShownAtMs == 0)
+                    seen.noteShownAtMs = now;
+                seen.frameEnabledUnderNote = seen.frameEnabledUnderNote || frame->IsEnabled();
+                const wxImage shown = ScreenAt(note->GetScreenRect());
+                seen.noteColours = shown.IsOk() ? lmtest::CountColours(shown) : 0;
+                // A plain window is one colour; its text brings the edges of the letters.
+                seen.notePainted = seen.noteColours > 2;
+                if (seen.notePainted || now - seen.noteShownAtMs > kPaintedWithinMs)
+                    seen.screenshot = lmtest::SaveScreenArea(note->GetScreenRect(), wxT("stopdeliverynote_waiting"));
             }
             return waited;
         });
     }
+
+    static constexpr int64_t kPaintedWithinMs = 500;
 
     lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
 };
@@ -164,17 +203,24 @@ TEST_F(StopDeliveryNoteTest, FileCloseWhileTheDriveAnswersLateShowsTheNoteUntilS
     // discards the changed values.
     m_drive.SetFault({fakedrive::Fault::LateReply, kLateReplyMs, -1});
     Seen seen;
-    WatchTheWait(seen);
+    WatchTheWait(seen, main);
     m_messages.SetAnswer(wxID_CLOSE);
-    wxCommandEvent close(wxEVT_MENU, wxID_CLOSE);
-    close.SetEventObject(main);
-    main->GetEventHandler()->ProcessEvent(close);
+    {
+        // The menu command runs inside the program's main loop.
+        wxGUIEventLoop mainLoop;
+        wxEventLoopActivator active(&mainLoop);
+        wxCommandEvent close(wxEVT_MENU, wxID_CLOSE);
+        close.SetEventObject(main);
+        main->GetEventHandler()->ProcessEvent(close);
+    }
     stopdelivery::ResetClock();
 
     EXPECT_GT(seen.clockCalls, 0);
     EXPECT_TRUE(seen.busyCursor);
     EXPECT_FALSE(seen.noteBeforeDelay);
-    EXPECT_TRUE(seen.note);
+    EXPECT_NE(seen.noteShownAtMs, 0);
+    EXPECT_TRUE(seen.notePainted) << seen.noteColours << " colours";
+    EXPECT_FALSE(seen.frameEnabledUnderNote);
     EXPECT_FALSE(seen.screenshot.empty());
 
     // The stop and then the release reached the drive, nothing went wrong, and

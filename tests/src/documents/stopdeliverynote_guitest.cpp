@@ -9,6 +9,7 @@
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/stopdelivery.h"
 #include "src/shell/mainframe/mainframe.h"
+#include "src/shell/mainframe/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/support/controlwarninganswer.h"
@@ -23,6 +24,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
+#include <wx/menu.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -30,6 +32,7 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -105,7 +108,22 @@ bool NoteWindowExists()
     return false;
 }
 
-class StopDeliveryNoteTest : public lmtest::DriveSessionTest {
+// How the user ends the link: the menu command, the answer to the question it
+// may ask, and whether the document is gone afterwards.
+struct EndingRow {
+    const char* name;
+    int command;
+    bool checkItem;
+    int answer;
+    bool documentCloses;
+};
+
+void PrintTo(const EndingRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class StopDeliveryNoteTest : public lmtest::DriveSessionTest, public testing::WithParamInterface<EndingRow> {
 protected:
     ~StopDeliveryNoteTest() override
     {
@@ -149,10 +167,10 @@ protected:
     // is there, it grabs what the note shows until its text is painted (or
     // kPaintedWithinMs passed) and saves that as the screenshot, while the wait
     // still runs.
-    void WatchTheWait(Seen& seen, wxWindow* frame)
+    void WatchTheWait(Seen& seen, wxWindow* frame, const wxString& screenshot)
     {
         const int64_t realStart = RealMs();
-        stopdelivery::SetClock([&seen, frame, realStart] {
+        stopdelivery::SetClock([&seen, frame, screenshot, realStart] {
             const int64_t now = RealMs();
             const int64_t waited = (now - realStart) * kClockSpeed;
             ++seen.clockCalls;
@@ -169,7 +187,7 @@ protected:
                 // A plain window is one colour; its text brings the edges of the letters.
                 seen.notePainted = seen.noteColours > 2;
                 if (seen.notePainted || now - seen.noteShownAtMs > kPaintedWithinMs)
-                    seen.screenshot = lmtest::SaveScreenArea(note->GetScreenRect(), wxT("stopdeliverynote_waiting"));
+                    seen.screenshot = lmtest::SaveScreenArea(note->GetScreenRect(), screenshot);
             }
             return waited;
         });
@@ -180,8 +198,9 @@ protected:
     lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
 };
 
-TEST_F(StopDeliveryNoteTest, FileCloseWhileTheDriveAnswersLateShowsTheNoteUntilStopAndReleaseArrived)
+TEST_P(StopDeliveryNoteTest, WhileTheDriveAnswersLateTheNoteShowsUntilStopAndReleaseArrived)
 {
+    const EndingRow& row = GetParam();
     ASSERT_TRUE(StartDrive(kComPort));
     DravonDeviceDocument* document = OpenDrive();
     ASSERT_NE(document, nullptr) << m_messages.LastMessage();
@@ -199,19 +218,22 @@ TEST_F(StopDeliveryNoteTest, FileCloseWhileTheDriveAnswersLateShowsTheNoteUntilS
     m_drive.ClearLog();
     ASSERT_EQ(FindNote(), nullptr);
 
-    // From now on the drive answers late; the user chooses File > Close and
-    // discards the changed values.
+    // From now on the drive answers late; the user chooses the row's command.
     m_drive.SetFault({fakedrive::Fault::LateReply, kLateReplyMs, -1});
     Seen seen;
-    WatchTheWait(seen, main);
-    m_messages.SetAnswer(wxID_CLOSE);
+    WatchTheWait(seen, main, wxString::Format(wxT("stopdeliverynote_%s"), row.name));
+    m_messages.SetAnswer(row.answer);
     {
         // The menu command runs inside the program's main loop.
         wxGUIEventLoop mainLoop;
         wxEventLoopActivator active(&mainLoop);
-        wxCommandEvent close(wxEVT_MENU, wxID_CLOSE);
-        close.SetEventObject(main);
-        main->GetEventHandler()->ProcessEvent(close);
+        if (row.checkItem)
+            main->GetMenuBar()->Check(row.command, true);
+        wxCommandEvent command(wxEVT_MENU, row.command);
+        command.SetEventObject(main);
+        if (row.checkItem)
+            command.SetInt(1);
+        main->GetEventHandler()->ProcessEvent(command);
     }
     stopdelivery::ResetClock();
 
@@ -227,12 +249,22 @@ TEST_F(StopDeliveryNoteTest, FileCloseWhileTheDriveAnswersLateShowsTheNoteUntilS
     // the note and the busy cursor are gone.
     m_drive.SetFault({});
     Settle();
-    ASSERT_TRUE(DeliverUntil([&] { return m_manager->GetDocumentsVector().empty(); }));
+    if (row.documentCloses) {
+        ASSERT_TRUE(DeliverUntil([&] { return m_manager->GetDocumentsVector().empty(); }));
+    } else {
+        EXPECT_TRUE(main->IsEnabled());
+    }
     EXPECT_EQ(RemoteWords(), (std::vector<std::string>{"stop", "release"}));
     EXPECT_FALSE(wxIsBusy());
     EXPECT_FALSE(NoteWindowExists());
     for (const lmx::MessageBoxRequest& request : m_messages.Messages())
         EXPECT_FALSE(request.message.Contains(wxT("may still be running"))) << request.message;
 }
+
+// File > Close discards the changed values; Disconnect is the Device menu's check item.
+INSTANTIATE_TEST_SUITE_P(Endings, StopDeliveryNoteTest,
+                         testing::Values(EndingRow{"close", wxID_CLOSE, false, wxID_CLOSE, true},
+                                         EndingRow{"disconnect", cmd::Disconnect, true, wxID_OK, false}),
+                         [](const testing::TestParamInfo<EndingRow>& info) { return std::string(info.param.name); });
 
 } // namespace

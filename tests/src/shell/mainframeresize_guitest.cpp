@@ -104,9 +104,10 @@ TEST_F(MainFrameResizeTest, TheTaskBarRepaintsAllOfItsNewSize)
         main->SetSize(row.frame);
         // The window system delivers the new size; the task bar then paints.
         EXPECT_TRUE(YieldUntil([&] { return main->GetSize() == row.frame; }, 2000));
-        EXPECT_EQ(taskBar->GetClientSize().GetWidth(), before.GetWidth());
         // The task bar is as tall as the frame lets it be, and keeps its width.
-        EXPECT_EQ(taskBar->GetClientSize().GetHeight() - before.GetHeight(), row.frame.GetHeight() - frameBefore.GetHeight());
+        EXPECT_EQ(taskBar->GetClientSize().GetWidth(), before.GetWidth());
+        EXPECT_EQ(taskBar->GetClientSize().GetHeight() - before.GetHeight(),
+                  row.frame.GetHeight() - frameBefore.GetHeight());
         YieldUntil([&] { return painted.CoversClientArea(); }, 1000);
         EXPECT_GT(painted.Paints(), 0);
         EXPECT_TRUE(painted.CoversClientArea()) << taskBar->GetClientSize().GetWidth() << "x"

@@ -22,7 +22,7 @@
 #include <wx/bitmap.h>
 #include <wx/control.h>
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <wx/dcclient.h>
 #include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/toplevel.h>
@@ -82,17 +82,18 @@ wxTopLevelWindow* FindNote()
     return nullptr;
 }
 
-// What the screen shows where the window is, taken without letting anything
-// paint: what the user sees at that moment.
-wxImage ScreenAt(const wxRect& rect)
+// What the window shows, taken without letting anything paint: what the user
+// sees of it at that moment.
+wxImage Showing(wxWindow* window)
 {
-    if (rect.IsEmpty())
+    const wxSize size = window->GetSize();
+    if (size.x <= 0 || size.y <= 0)
         return wxImage();
-    wxBitmap bitmap(rect.GetSize());
+    wxBitmap bitmap(size);
     {
         wxMemoryDC memory(bitmap);
-        wxScreenDC screen;
-        if (!memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y))
+        wxWindowDC source(window);
+        if (!memory.Blit(0, 0, size.x, size.y, &source, 0, 0))
             return wxImage();
     }
     return bitmap.ConvertToImage();
@@ -162,11 +163,11 @@ protected:
     };
 
     // The close's clock runs kClockSpeed times as fast as the real one. Each
-    // time the wait asks it, it looks at the screen without letting anything
+    // time the wait asks it, it looks at the windows without letting anything
     // paint: once the wait has lasted longer than the note's delay and the note
     // is there, it grabs what the note shows until its text is painted (or
-    // kPaintedWithinMs passed) and saves that as the screenshot, while the wait
-    // still runs.
+    // kPaintedWithinMs passed), then saves the screenshot while the wait still
+    // runs.
     void WatchTheWait(Seen& seen, wxWindow* frame, const wxString& screenshot)
     {
         const int64_t realStart = RealMs();
@@ -182,12 +183,13 @@ protected:
                 if (seen.noteShownAtMs == 0)
                     seen.noteShownAtMs = now;
                 seen.frameEnabledUnderNote = seen.frameEnabledUnderNote || frame->IsEnabled();
-                const wxImage shown = ScreenAt(note->GetScreenRect());
+                const wxImage shown = Showing(note);
                 seen.noteColours = shown.IsOk() ? lmtest::CountColours(shown) : 0;
                 // A plain window is one colour; its text brings the edges of the letters.
                 seen.notePainted = seen.noteColours > 2;
+                // The screenshot for review, once the check above looked at the note as it was.
                 if (seen.notePainted || now - seen.noteShownAtMs > kPaintedWithinMs)
-                    seen.screenshot = lmtest::SaveScreenArea(note->GetScreenRect(), screenshot);
+                    seen.screenshot = lmtest::SaveScreenshot(note, screenshot);
             }
             return waited;
         });

@@ -1,7 +1,8 @@
-// File > Close of a first-family drive the user runs by hand, on the fake drive
-// the program opened, while the drive answers late: the close waits for the
-// stop and the release with a busy cursor, shows the note that it waits for the
-// drive once the wait is long, paints it while it waits, and takes the note away
+// File > Close or Device > Disconnect of a first-family drive the user runs by
+// hand, on the fake drive the program opened, while the drive answers late: the
+// command waits for the stop and the release with a busy cursor, shows the note
+// that it waits for the drive once the wait is long, paints it while it waits,
+// keeps the main frame from taking input meanwhile, and takes the note away
 // when the drive took both.
 #include "src/base/appservices.h"
 #include "src/comm/zspdatatypes.h"

@@ -9,6 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/busyinfo.h>
+#include <wx/evtloop.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -57,6 +58,21 @@ bool ShowsWindows()
     return app != nullptr && app->IsGUI() && !IsBatchMode();
 }
 
+// The wait runs on the GUI thread and holds back the main loop, so the note
+// would stay an empty window: the toolkit is let run its repaint and layout
+// events alone. The user's input and the events posted to the program (the
+// threads' replies among them) wait until the wait is over.
+void LetTheNotePaint()
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    if (loop == nullptr || app == nullptr)
+        return;
+    app->SuspendProcessingOfPendingEvents();
+    loop->YieldFor(wxEVT_CATEGORY_UI);
+    app->ResumeProcessingOfPendingEvents();
+}
+
 } // namespace
 
 void SetClock(Clock clock)
@@ -74,6 +90,9 @@ bool WaitFor(const InverterComThread& thread, const InverterComThread::Delivery&
     const Clock& clock = TheClock();
     const int64_t start = clock();
     std::optional<wxBusyCursor> cursor;
+    // While the note shows, the other windows take no input: a close asked
+    // from them cannot start inside this one.
+    std::optional<wxWindowDisabler> disabled;
     std::unique_ptr<wxBusyInfo> note;
     bool told = false;
     if (ShowsWindows())
@@ -84,11 +103,15 @@ bool WaitFor(const InverterComThread& thread, const InverterComThread::Delivery&
             break;
         if (!told && waited >= kShowWaitingAfterMs) {
             told = true;
-            if (ShowsWindows())
+            if (ShowsWindows()) {
+                disabled.emplace();
                 note = std::make_unique<wxBusyInfo>(g_textWaiting.GetText());
-            else if (IsBatchMode())
+            } else if (IsBatchMode()) {
                 lmx::ConsoleOutput(g_textWaiting.GetText());
+            }
         }
+        if (note)
+            LetTheNotePaint();
         lmx::Thread::Sleep(10);
     }
     return delivery.reached.load() && !delivery.failed.load();

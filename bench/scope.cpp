@@ -143,7 +143,8 @@ void ParseOurs(benchmark::State& state)
     const std::wstring& text = ScopeText(RecordsFor(state));
     bool parsed = false;
     Timed(state, [&] {
-        lmx::XmlNode root = lmx::XmlNode::ParseString(text.c_str());
+        // As the program parses a file it read: its length is known.
+        lmx::XmlNode root = lmx::XmlNode::ParseString(text.c_str(), text.size(), nullptr);
         parsed = !root.IsEmpty() && root.CountChildNodes() > 0;
         benchmark::DoNotOptimize(root);
     });

@@ -533,7 +533,8 @@ lmxEncodedFile::Result lmxEncodedXMLFile::Read(const wxString& fileName, lmx::Xm
         return result;
     }
     lmx::XmlResults parse;
-    m_document = lmx::XmlNode::ParseString(text.get(), GetRootName().wc_str(), &parse, streamed);
+    // The decoded text ends at its first NUL: its length is where the parse ends too.
+    m_document = lmx::XmlNode::ParseString(text.get(), length, GetRootName().wc_str(), &parse, streamed);
     if (parse.error == lmx::XmlErrorNone)
         return {};
     m_line = parse.line;

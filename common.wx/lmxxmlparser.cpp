@@ -1158,10 +1158,16 @@ bool StreamedWhereReadersLook(const XmlNode& root, const XmlStreamedContent& str
 XmlNode XmlNode::ParseString(const wchar_t* text, const wchar_t* expectedRoot, XmlResults* results,
                              XmlStreamedContent* streamed)
 {
+    return ParseString(text, text ? std::wcslen(text) : 0, expectedRoot, results, streamed);
+}
+
+XmlNode XmlNode::ParseString(const wchar_t* text, size_t length, const wchar_t* expectedRoot,
+                             XmlResults* results, XmlStreamedContent* streamed)
+{
     XmlResults local;
     XmlResults& out = results ? *results : local;
     if (streamed) {
-        XmlNode root = Parse(text, expectedRoot, out, streamed);
+        XmlNode root = Parse(text, length, expectedRoot, out, streamed);
         if (streamed->m_element.IsEmpty())
             return root;
         if (out.error == XmlErrorNone && StreamedWhereReadersLook(root, *streamed))
@@ -1171,17 +1177,16 @@ XmlNode XmlNode::ParseString(const wchar_t* text, const wchar_t* expectedRoot, X
         streamed->Discard();
         streamed->m_element = XmlNode();
     }
-    return Parse(text, expectedRoot, out, nullptr);
+    return Parse(text, length, expectedRoot, out, nullptr);
 }
 
-XmlNode XmlNode::Parse(const wchar_t* text, const wchar_t* expectedRoot, XmlResults& out,
+XmlNode XmlNode::Parse(const wchar_t* text, size_t length, const wchar_t* expectedRoot, XmlResults& out,
                        XmlStreamedContent* streamed)
 {
     if (!text) {
         out = {XmlErrorNoElements, 0, 0};
         return XmlNode();
     }
-    const size_t length = std::wcslen(text);
     // About the text's own size: the blocks grow when a document needs more.
     auto* arena = new XmlArena(length * sizeof(wchar_t));
     XmlNode wrapper(NewArenaElement(*arena));

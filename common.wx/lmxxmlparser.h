@@ -110,6 +110,10 @@ public:
     // without streaming, less the streamed content.
     static XmlNode ParseString(const wchar_t* text, const wchar_t* expectedRoot = nullptr,
                                XmlResults* results = nullptr, XmlStreamedContent* streamed = nullptr);
+    // The same for a text whose length is known (it holds no NUL before it):
+    // a large document is not scanned once more for its end.
+    static XmlNode ParseString(const wchar_t* text, size_t length, const wchar_t* expectedRoot,
+                               XmlResults* results = nullptr, XmlStreamedContent* streamed = nullptr);
     static XmlNode ParseString(const wxString& text, const wxString& expectedRoot,
                                XmlResults* results = nullptr);
     // Reads a file in UTF-16LE (byte-order mark FF FE) or Windows-1252
@@ -223,7 +227,7 @@ public:
 private:
     friend class XmlParser;
     explicit XmlNode(XmlElement* element);
-    static XmlNode Parse(const wchar_t* text, const wchar_t* expectedRoot, XmlResults& out,
+    static XmlNode Parse(const wchar_t* text, size_t length, const wchar_t* expectedRoot, XmlResults& out,
                          XmlStreamedContent* streamed);
 
     XmlElement* m_element = nullptr;

@@ -103,6 +103,23 @@ TEST(XmlParse, EmptyTextGivesTheNamelessWrapper)
     EXPECT_EQ(node.CreateString(), wxString());
 }
 
+// A text of known length is parsed up to that length, as the same text cut
+// there and ended would be: a document read from a file is not scanned for
+// its end once more.
+TEST(XmlParse, AKnownLengthEndsTheTextThere)
+{
+    const std::wstring whole = L"<r a=\"1\"><x>t</x></r><tail/>";
+    const size_t length = whole.find(L"<tail/>");
+    XmlResults cutResults;
+    const XmlNode cut = XmlNode::ParseString(whole.substr(0, length).c_str(), nullptr, &cutResults);
+    XmlResults knownResults;
+    const XmlNode known = XmlNode::ParseString(whole.c_str(), length, nullptr, &knownResults);
+    EXPECT_EQ(knownResults.error, cutResults.error);
+    EXPECT_EQ(known.CreateString(), cut.CreateString());
+    EXPECT_EQ(XmlNode::ParseString(whole.c_str(), whole.size(), nullptr).CreateString(),
+              XmlNode::ParseString(whole.c_str(), nullptr).CreateString());
+}
+
 TEST(XmlParse, DeepNestingIsRefusedWithoutExhaustingTheStack)
 {
     const int depth = 100000;

@@ -152,14 +152,21 @@ void WritePugi(benchmark::State& state)
 }
 
 // Every id of the vector looked up once, in a scattered order.
-void FindEveryId(benchmark::State& state)
+// Every id of the vector once, in an order that jumps through it.
+lmx::ParameterIdList ScatteredIds(const lmx::ParameterObjectVector& vector)
 {
-    const int scale = static_cast<int>(state.range(0));
-    const lmx::ParameterObjectVector& vector = Vector(scale);
     const size_t count = vector.GetCount();
     lmx::ParameterIdList ids;
     for (size_t i = 0; i < count; ++i)
         ids.push_back(vector.GetIdAt((i * 7919) % count));
+    return ids;
+}
+
+void FindEveryId(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const lmx::ParameterObjectVector& vector = Vector(scale);
+    const lmx::ParameterIdList ids = ScatteredIds(vector);
     size_t found = 0;
     for (auto _ : state) {
         found = 0;
@@ -190,9 +197,7 @@ void ReadScattered(benchmark::State& state)
     std::vector<Place> table(size_t(1) << bits);
     for (size_t i = 0; i < table.size(); ++i)
         table[i] = Place{i + 1, &table[i]};
-    lmx::ParameterIdList ids;
-    for (size_t i = 0; i < count; ++i)
-        ids.push_back(vector.GetIdAt((i * 7919) % count));
+    const lmx::ParameterIdList ids = ScatteredIds(vector);
     size_t read = 0;
     for (auto _ : state) {
         read = 0;

@@ -125,6 +125,16 @@ protected:
         return document;
     }
 
+    // The drive opened on the port and read until it is ready; null when it
+    // did not get there (the recorded message tells why).
+    RecordingSolmaraDocument* OpenReady(const wxString& argument)
+    {
+        RecordingSolmaraDocument* document = Open(argument);
+        if (document && DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
+            return document;
+        return nullptr;
+    }
+
     // Counts the frame's read commands; the frame itself reads the drive
     // through its read dialogs.
     void OnRead(wxCommandEvent& event)
@@ -134,6 +144,17 @@ protected:
     }
 
     void OnTextCommand(wxCommandEvent& event) { m_textCommands.push_back(event.GetString()); }
+
+    // Closes the row's documents, discarding their changes, so that the next
+    // row starts on a program without documents and without messages.
+    void CloseRowsDocuments()
+    {
+        m_messages.SetAnswer(wxID_CLOSE);
+        m_manager->CloseDocuments(true);
+        Settle();
+        m_messages.SetAnswer(0);
+        m_messages.Clear();
+    }
 
     lmtest::LoadedLibrary m_library{lmtest::BesideTestProgram("libAxlebridge.so")};
     lmtest::BrandOverride m_brand;
@@ -161,10 +182,8 @@ TEST_F(SolmaraDriveOpenedByPort, EachVariantGoesOnlineThroughTheFramesReadDialog
     for (const Row& row : rows) {
         SCOPED_TRACE(row.port);
         m_readCommands = 0;
-        RecordingSolmaraDocument* document = Open(row.port);
-        ASSERT_NE(document, nullptr);
-        ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
-            << m_messages.LastMessage();
+        RecordingSolmaraDocument* document = OpenReady(row.port);
+        ASSERT_NE(document, nullptr) << m_messages.LastMessage();
         EXPECT_EQ(document->states,
                   (std::vector<int>{InverterDocument::StateOpening, InverterDocument::StateConnectingAfterOpen,
                                     InverterDocument::StateReadingDevice, InverterDocument::StateReady}));
@@ -215,10 +234,8 @@ TEST_F(SolmaraDriveOpenedByPort, TheCockpitAndMyControlsShowTheDrivesOwnValuesWi
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.port);
-        RecordingSolmaraDocument* document = Open(row.port);
-        ASSERT_NE(document, nullptr);
-        ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
-            << m_messages.LastMessage();
+        RecordingSolmaraDocument* document = OpenReady(row.port);
+        ASSERT_NE(document, nullptr) << m_messages.LastMessage();
         Settle();
         EXPECT_EQ(document->GetSchematicFile().GetFullName(), row.screen);
         m_frame->ShowDocumentSchematicPage();
@@ -258,11 +275,7 @@ TEST_F(SolmaraDriveOpenedByPort, TheCockpitAndMyControlsShowTheDrivesOwnValuesWi
         EXPECT_EQ(speedRow->GetLabelText()->GetLabel(), wxT("Speed"));
         lmtest::SaveScreenshot(m_frame, wxString::FromUTF8(row.screenshot));
 
-        m_messages.SetAnswer(wxID_CLOSE);
-        m_manager->CloseDocuments(true);
-        Settle();
-        m_messages.SetAnswer(0);
-        m_messages.Clear();
+        CloseRowsDocuments();
     }
 }
 
@@ -288,10 +301,8 @@ TEST_F(SolmaraDriveOpenedByPort, TheSelfCommissioningWizardFollowsTheDrivesMeasu
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.port);
-        RecordingSolmaraDocument* document = Open(row.port);
-        ASSERT_NE(document, nullptr);
-        ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
-            << m_messages.LastMessage();
+        RecordingSolmaraDocument* document = OpenReady(row.port);
+        ASSERT_NE(document, nullptr) << m_messages.LastMessage();
         // The measurement lasts until the test moves the drive's clock on.
         ASSERT_EQ(m_library.Bind<decltype(AxSim_UseManualClock)>("AxSim_UseManualClock")(1), 0);
         const auto stateWord = [&] { return document->GetPropertyULong(selfcom::kStateWordId, wxT("value"), 99); };
@@ -379,11 +390,7 @@ TEST_F(SolmaraDriveOpenedByPort, TheSelfCommissioningWizardFollowsTheDrivesMeasu
         }
         EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
         // Closing the online drive without changed parameters asks only about the file.
-        m_messages.SetAnswer(wxID_CLOSE);
-        m_manager->CloseDocuments(true);
-        Settle();
-        m_messages.SetAnswer(0);
-        m_messages.Clear();
+        CloseRowsDocuments();
     }
 }
 
@@ -507,10 +514,8 @@ TEST_F(SolmaraDriveOpenedByPort, TheActualValuesPageNamesTheDrivesState)
     const auto setState = m_library.Bind<decltype(AxSim_SetState)>("AxSim_SetState");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.port);
-        RecordingSolmaraDocument* document = Open(row.port);
-        ASSERT_NE(document, nullptr);
-        ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
-            << m_messages.LastMessage();
+        RecordingSolmaraDocument* document = OpenReady(row.port);
+        ASSERT_NE(document, nullptr) << m_messages.LastMessage();
         const auto named = [document](uint32_t number) {
             return wxString::Format(wxT("%u: "), number) + document->GetParameterTemplates()->GetIndexText(number);
         };
@@ -539,11 +544,7 @@ TEST_F(SolmaraDriveOpenedByPort, TheActualValuesPageNamesTheDrivesState)
         lmtest::SaveScreenshot(m_frame, wxString::FromUTF8(row.screenshot));
 
         ASSERT_EQ(setState(row.address, -1), 0);
-        m_messages.SetAnswer(wxID_CLOSE);
-        m_manager->CloseDocuments(true);
-        Settle();
-        m_messages.SetAnswer(0);
-        m_messages.Clear();
+        CloseRowsDocuments();
     }
 }
 
@@ -568,10 +569,8 @@ TEST_F(SolmaraDriveOpenedByPort, TheGridShowsTheSkipBandInTheSpeedUnit)
     } extended;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.port);
-        RecordingSolmaraDocument* document = Open(row.port);
-        ASSERT_NE(document, nullptr);
-        ASSERT_TRUE(DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
-            << m_messages.LastMessage();
+        RecordingSolmaraDocument* document = OpenReady(row.port);
+        ASSERT_NE(document, nullptr) << m_messages.LastMessage();
         m_frame->ShowParameterPage(row.group);
         Settle();
         auto* page = dynamic_cast<ParameterMainPanel*>(m_frame->GetCurrentPage());
@@ -589,11 +588,7 @@ TEST_F(SolmaraDriveOpenedByPort, TheGridShowsTheSkipBandInTheSpeedUnit)
         }
         lmtest::SaveScreenshot(m_frame, wxString::FromUTF8(row.screenshot));
 
-        m_messages.SetAnswer(wxID_CLOSE);
-        m_manager->CloseDocuments(true);
-        Settle();
-        m_messages.SetAnswer(0);
-        m_messages.Clear();
+        CloseRowsDocuments();
     }
 }
 

@@ -43,8 +43,6 @@ using lmtest::DeliverUntil;
 using lmtest::Settle;
 
 constexpr int kComPort = 14;
-constexpr lmx::ParameterId kRemoteOnOff = 0xD005E;
-constexpr uint16_t kRemoteTable = 186;
 const wxString kNoteText = wxT("Waiting for the drive to take the stop ...");
 // Every reply leaves this much later than the line would carry it: well inside
 // the link's time-out, so the stop and the release still reach the drive, but
@@ -133,22 +131,6 @@ protected:
         stopdelivery::ResetClock();
     }
 
-    // The remote words the drive received, as run, stop or release.
-    std::vector<std::string> RemoteWords() const
-    {
-        std::vector<std::string> words;
-        for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive)) {
-            if (exchange.op != 'w' || exchange.where != kRemoteTable || exchange.payload.size() < 4)
-                continue;
-            const uint32_t word = ZSP::GetLE32(exchange.payload.data());
-            words.push_back(word == ZSP::kRemoteControlCode + 1 ? "run"
-                            : word == ZSP::kRemoteControlCode   ? "stop"
-                            : word == 0                         ? "release"
-                                                                : std::to_string(word));
-        }
-        return words;
-    }
-
     // What the close's wait saw of itself, from inside its loop on the GUI thread.
     struct Seen {
         int clockCalls = 0;
@@ -204,21 +186,11 @@ protected:
 TEST_P(StopDeliveryNoteTest, WhileTheDriveAnswersLateTheNoteShowsUntilStopAndReleaseArrived)
 {
     const EndingRow& row = GetParam();
-    ASSERT_TRUE(StartDrive(kComPort));
-    DravonDeviceDocument* document = OpenDrive();
+    // The user takes control, confirming the warning, and starts the motor.
+    DravonDeviceDocument* document = OpenDriveRunningUnderControl(kComPort);
     ASSERT_NE(document, nullptr) << m_messages.LastMessage();
     auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
     ASSERT_NE(main, nullptr);
-    if (!document->ParameterExists(kRemoteOnOff))
-        document->AddControlValue(0, kRemoteOnOff, lm::Variant(false));
-
-    // The user takes control, confirming the warning, and starts the motor.
-    m_messages.SetAnswer(wxID_FORWARD);
-    ASSERT_EQ(document->SetParameterProperty(kRemoteOnOff, wxT("manual override"), lm::Variant(true), true, nullptr, -1),
-              0);
-    ASSERT_EQ(document->SetParameterProperty(kRemoteOnOff, wxT("value"), lm::Variant(true), true, nullptr, -1), 0);
-    ASSERT_TRUE(DeliverUntil([&] { return m_drive.Table(kRemoteTable) == zsptest::LE32(ZSP::kRemoteControlCode + 1); }));
-    m_drive.ClearLog();
     ASSERT_EQ(FindNote(), nullptr);
 
     // From now on the drive answers late; the user chooses the row's command.

@@ -8,6 +8,9 @@
 #include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
 
+#include "src/comm/zspdatatypes.h"
+#include "src/comm/zsptableops.h"
+
 namespace lmtest {
 
 DravonDeviceDocument* OpenReadyDravonDrive(AppSession& session, lmx::DocManager& manager, int comPort)
@@ -58,6 +61,37 @@ DravonDeviceDocument* DriveSessionTest::OpenDrive()
     if (m_comPort == 0 || !m_session)
         return nullptr;
     return OpenReadyDravonDrive(*m_session, *m_manager, m_comPort);
+}
+
+DravonDeviceDocument* DriveSessionTest::OpenDriveRunningUnderControl(int comPort)
+{
+    DravonDeviceDocument* document = StartDrive(comPort) ? OpenDrive() : nullptr;
+    if (!document)
+        return nullptr;
+    if (!document->ParameterExists(kRemoteOnOff))
+        document->AddControlValue(0, kRemoteOnOff, lm::Variant(false));
+    m_messages.SetAnswer(wxID_FORWARD);
+    if (document->SetParameterProperty(kRemoteOnOff, wxT("manual override"), lm::Variant(true), true, nullptr, -1) != 0 ||
+        document->SetParameterProperty(kRemoteOnOff, wxT("value"), lm::Variant(true), true, nullptr, -1) != 0 ||
+        !DeliverUntil([&] { return m_drive.Table(kRemoteTable) == zsptest::LE32(ZSP::kRemoteControlCode + 1); }))
+        return nullptr;
+    m_drive.ClearLog();
+    return document;
+}
+
+std::vector<std::string> DriveSessionTest::RemoteWords() const
+{
+    std::vector<std::string> words;
+    for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive)) {
+        if (exchange.op != 'w' || exchange.where != kRemoteTable || exchange.payload.size() < 4)
+            continue;
+        const uint32_t word = ZSP::GetLE32(exchange.payload.data());
+        words.push_back(word == ZSP::kRemoteControlCode + 1 ? "run"
+                        : word == ZSP::kRemoteControlCode   ? "stop"
+                        : word == 0                         ? "release"
+                                                            : std::to_string(word));
+    }
+    return words;
 }
 
 } // namespace lmtest

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class AppSession;
 class DravonDeviceDocument;
@@ -38,6 +40,17 @@ protected:
     // Closes every document and the session; a fixture whose documents use
     // things it owns itself calls it before they go.
     void CloseSession();
+    // The drive served on COM<comPort> and opened, the user takes manual
+    // control of it, confirming the warning, and starts the motor: the
+    // document once the drive received the run word (its log then cleared),
+    // else null.
+    DravonDeviceDocument* OpenDriveRunningUnderControl(int comPort);
+    // The remote words the drive received, as "run", "stop" or "release".
+    std::vector<std::string> RemoteWords() const;
+
+    // The on/off item of manual control and the drive's table of remote words.
+    static constexpr uint32_t kRemoteOnOff = 0xD005E;
+    static constexpr uint16_t kRemoteTable = 186;
 
     static constexpr uint8_t kBoardTypeGDS = 3;
     static constexpr uint16_t kFirmwareWord = 0x0391;

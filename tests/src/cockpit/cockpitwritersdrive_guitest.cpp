@@ -99,12 +99,7 @@ protected:
     std::vector<float> WrittenValues() const
     {
         std::vector<float> values;
-        for (const zsptest::Exchange& exchange : Exchanges()) {
-            if (exchange.op != 'w' || exchange.where != kParameterTable ||
-                exchange.payload.size() < ZSP::RecordBase::kSize)
-                continue;
-            ZSP::ParameterRecord record;
-            std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize, record.Bytes());
+        for (const ZSP::ParameterRecord& record : WrittenRecords()) {
             EXPECT_EQ(record.GetIndex(), kCountIndex);
             values.push_back(record.GetFloat(ZSP::RecordBase::kValue));
         }

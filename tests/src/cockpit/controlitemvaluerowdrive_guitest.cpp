@@ -140,21 +140,6 @@ protected:
     }
     ControlItem* Make(const wchar_t* key, lmx::ParameterId id) { return m_column->Make(key, id, m_document.get()); }
 
-    // The parameter records written to the drive since the log was cleared, in order.
-    std::vector<ZSP::ParameterRecord> WrittenRecords() const
-    {
-        std::vector<ZSP::ParameterRecord> records;
-        for (const zsptest::Exchange& exchange : Exchanges()) {
-            if (exchange.op != 'w' || exchange.where != kParameterTable ||
-                exchange.payload.size() < ZSP::RecordBase::kSize)
-                continue;
-            ZSP::ParameterRecord record;
-            std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize, record.Bytes());
-            records.push_back(record);
-        }
-        return records;
-    }
-
     lmtest::MessageRecorder m_messages;
     std::unique_ptr<ItemColumn> m_column;
 };

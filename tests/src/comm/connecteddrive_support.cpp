@@ -58,4 +58,18 @@ ZSP::ParameterRecord ConnectedDriveHarness::DriveRecord() const
     return stored;
 }
 
+std::vector<ZSP::ParameterRecord> ConnectedDriveHarness::WrittenRecords() const
+{
+    std::vector<ZSP::ParameterRecord> records;
+    for (const Exchange& exchange : Exchanges()) {
+        if (exchange.op != 'w' || exchange.where != kParameterTable ||
+            exchange.payload.size() < ZSP::RecordBase::kSize)
+            continue;
+        ZSP::ParameterRecord record;
+        std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize, record.Bytes());
+        records.push_back(record);
+    }
+    return records;
+}
+
 } // namespace zsptest

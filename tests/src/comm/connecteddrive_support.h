@@ -42,6 +42,8 @@ public:
     // The record the drive last took for its parameter table (cleared when none).
     ZSP::ParameterRecord DriveRecord() const;
     float DriveValue() const { return DriveRecord().GetFloat(ZSP::RecordBase::kValue); }
+    // The parameter records written to the drive since its log was cleared, in order.
+    std::vector<ZSP::ParameterRecord> WrittenRecords() const;
 
     std::unique_ptr<ConnectedDravonDocument> m_document;
 };

@@ -653,6 +653,19 @@ protected:
         ASSERT_EQ(m_drive.Table(186), LE32(ZSP::kRemoteControlCode + 1));
     }
 
+    // Holds the communication thread in a call that ends when the returned
+    // flag is set; returns once the call began (null when it did not).
+    std::shared_ptr<std::atomic<bool>> HoldTheThread()
+    {
+        auto started = std::make_shared<std::atomic<bool>>(false);
+        auto released = std::make_shared<std::atomic<bool>>(false);
+        if (!QueueCommand(m_thread, std::make_unique<BusyCommand>(started, released)))
+            return nullptr;
+        for (int i = 0; i < 500 && !started->load(); ++i)
+            lmx::Thread::Sleep(10);
+        return started->load() ? released : nullptr;
+    }
+
     // What the drive got last: the stop and the release of control.
     void ExpectStoppedAndReleased()
     {
@@ -702,12 +715,8 @@ TEST_F(DravonDocumentRelease, ADocumentWithoutManualControlSendsNothingOnClosing
 TEST_F(DravonDocumentRelease, AStopQueuedBeforeATransferBorrowsTheThreadReachesTheDrive)
 {
     StartByHand();
-    auto started = std::make_shared<std::atomic<bool>>(false);
-    auto released = std::make_shared<std::atomic<bool>>(false);
-    ASSERT_TRUE(QueueCommand(m_thread, std::make_unique<BusyCommand>(started, released)));
-    for (int i = 0; i < 500 && !started->load(); ++i)
-        lmx::Thread::Sleep(10);
-    ASSERT_TRUE(started->load());
+    const std::shared_ptr<std::atomic<bool>> released = HoldTheThread();
+    ASSERT_NE(released, nullptr);
     EXPECT_EQ(Edit(kRemoteOnOff, wxT("value"), lm::Variant(false)), 0);
     std::thread release([released] {
         lmx::Thread::Sleep(100);
@@ -811,12 +820,8 @@ public:
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
             return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() * speed;
         });
-        auto started = std::make_shared<std::atomic<bool>>(false);
-        auto released = std::make_shared<std::atomic<bool>>(false);
-        ASSERT_TRUE(QueueCommand(m_thread, std::make_unique<BusyCommand>(started, released)));
-        for (int i = 0; i < 500 && !started->load(); ++i)
-            lmx::Thread::Sleep(10);
-        ASSERT_TRUE(started->load());
+        const std::shared_ptr<std::atomic<bool>> released = HoldTheThread();
+        ASSERT_NE(released, nullptr);
         m_releaser = std::thread([released, realMs = heldMs / speed] {
             lmx::Thread::Sleep(static_cast<unsigned>(realMs));
             released->store(true);

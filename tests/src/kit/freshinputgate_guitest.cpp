@@ -60,6 +60,22 @@ protected:
     // Longer than a double click.
     static void AWhile() { lmtest::DispatchXEventsUntil([] { return false; }, 60); }
 
+    // Enter is pressed on the target before the gate guards (the start shown
+    // enabled while the key is down), held with its repeats, then let go.
+    void HoldReturnFromBeforeTheGuard(wxWindow* target)
+    {
+        // Without a window manager the keys go to the window under the pointer.
+        PointAt(target);
+        target->SetFocus();
+        lmtest::DispatchXEvents();
+        input.KeyDown(WXK_RETURN);
+        lmtest::DispatchXEvents();
+        gate->Guard();
+        HoldReturnWithRepeats();
+        input.KeyUp(WXK_RETURN);
+        AWhile();
+    }
+
     wxUIActionSimulator input;
     wxFrame* frame = nullptr;
     wxButton* start = nullptr;
@@ -71,17 +87,7 @@ protected:
 
 TEST_F(FreshInputGateTest, AKeyHeldSinceBeforeTheGuardNeverReachesTheStart)
 {
-    // Without a window manager the keys go to the window under the pointer.
-    PointAt(start);
-    start->SetFocus();
-    lmtest::DispatchXEvents();
-    input.KeyDown(WXK_RETURN);
-    lmtest::DispatchXEvents();
-    // The start is shown enabled while Enter is held.
-    gate->Guard();
-    HoldReturnWithRepeats();
-    input.KeyUp(WXK_RETURN);
-    AWhile();
+    HoldReturnFromBeforeTheGuard(start);
     EXPECT_LE(starts, 1) << "only the press begun before the guard may act, never its repeats";
     EXPECT_TRUE(gate->SawStaleInput());
     const int afterHeld = starts;
@@ -95,15 +101,7 @@ TEST_F(FreshInputGateTest, AKeyHeldSinceBeforeTheGuardNeverReachesTheStart)
 
 TEST_F(FreshInputGateTest, AKeyHeldForAnotherWindowPasses)
 {
-    PointAt(other);
-    other->SetFocus();
-    lmtest::DispatchXEvents();
-    input.KeyDown(WXK_RETURN);
-    lmtest::DispatchXEvents();
-    gate->Guard();
-    HoldReturnWithRepeats();
-    input.KeyUp(WXK_RETURN);
-    AWhile();
+    HoldReturnFromBeforeTheGuard(other);
     EXPECT_EQ(starts, 0);
     EXPECT_GE(others, 1);
     EXPECT_FALSE(gate->SawStaleInput());

@@ -734,30 +734,60 @@ int ScopeData::UpdatePoints()
     return m_changeCounter;
 }
 
+namespace {
+
+// visit(index, time, value) for every index of from..last and one channel (or
+// none, value 0): the stored records read under one lock rather than two locks
+// a value, an index outside the store as the single reads give it (time -1,
+// value 0). Mapping a full store takes hundreds of thousands of them.
+template <class Visit>
+void VisitIndices(const lm::ScopeRawData& raw, ScopeData::Index from, ScopeData::Index last,
+                  const std::vector<uint32_t>& channel, Visit&& visit)
+{
+    ScopeData::Index next = from;
+    const auto outside = [&](ScopeData::Index end) {
+        for (; next < end; ++next)
+            visit(next, int64_t{-1}, 0.0);
+    };
+    const auto held = [&](ScopeData::Index k, int64_t time, const double* values) {
+        outside(k);
+        visit(k, time, channel.empty() ? 0.0 : values[0]);
+        next = k + 1;
+        return true;
+    };
+    // A run at a time, so that the communication thread, which takes the same
+    // lock to add samples, never waits for a whole store.
+    constexpr ScopeData::Index kRecordsPerLock = 4096;
+    for (ScopeData::Index run = from; run <= last; run += kRecordsPerLock)
+        raw.VisitRecords(run, std::min(last, run + kRecordsPerLock - 1), channel, 0.0, held);
+    outside(last + 1);
+}
+
+} // namespace
+
 void ScopeData::MapTimes(Index from, Index last)
 {
     const double pixelsPerSecond = (m_width - 1.0) / (m_timeDivisions * m_timePerDivision);
     const double zeroX = GetTimeZeroX();
     const uint32_t channels = static_cast<uint32_t>(m_channels.size());
     const int64_t firstTime = m_rawData.GetFirstSampleTime();
-    for (Index k = from; k <= last; ++k) {
-        const double seconds = TickDifference(m_rawData.GetSampleTime(k), firstTime) / kTicksPerSecond;
+    VisitIndices(m_rawData, from, last, {}, [&](Index k, int64_t time, double) {
+        const double seconds = TickDifference(time, firstTime) / kTicksPerSecond;
         const int x = ToPixel(seconds * pixelsPerSecond + zeroX);
         for (uint32_t channel = 0; channel < channels; ++channel)
             PointAt(channel, k).x = x;
-    }
+    });
 }
 
 void ScopeData::AutoScale(uint32_t channel, Index from, Index last)
 {
     ChannelState& state = m_channels[channel];
-    for (Index k = from; k <= last; ++k) {
-        const double value = m_rawData.GetSampleValue(channel, k, 0.0);
+    VisitIndices(m_rawData, from, last, {channel}, [&state](Index, int64_t, double value) {
         if (!std::isfinite(value))
-            continue;
+            return;
         state.maximum = std::max(state.maximum, value);
         state.minimum = std::min(state.minimum, value);
-    }
+    });
     for (int step = 0; step < kMaxAutoScaleSteps; ++step) {
         const double top = GetChannelTop(channel);
         const double bottom = GetChannelBottom(channel);
@@ -774,8 +804,9 @@ void ScopeData::MapValues(uint32_t channel, Index from, Index last)
 {
     const double pixelsPerValue = (1.0 - m_height) / (m_valueDivisions * m_channels[channel].scale);
     const double zeroY = GetZeroY(channel);
-    for (Index k = from; k <= last; ++k)
-        PointAt(channel, k).y = ToPixel(m_rawData.GetSampleValue(channel, k, 0.0) * pixelsPerValue + zeroY);
+    VisitIndices(m_rawData, from, last, {channel}, [&](Index k, int64_t, double value) {
+        PointAt(channel, k).y = ToPixel(value * pixelsPerValue + zeroY);
+    });
 }
 
 void ScopeData::ResetPoints()
@@ -997,7 +1028,7 @@ bool ScopeData::WriteCsvRowsUtf16LE(Index first, Index last, const wxString& sep
     const int64_t firstTime = m_rawData.GetFirstSampleTime();
     // Rows are formatted straight from the store under its lock, as many as
     // the staging takes; the file is written outside the lock.
-    const auto addRow = [&rows, firstTime](int64_t time, const double* values) {
+    const auto addRow = [&rows, firstTime](Index, int64_t time, const double* values) {
         rows.AddRow(TickDifference(time, firstTime) / kTicksPerSecond, values);
         return rows.HasRoom();
     };

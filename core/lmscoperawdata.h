@@ -166,7 +166,7 @@ public:
     int64_t GetSampleTime(Index absoluteIndex) const;
     double GetSampleValue(uint32_t channel, Index absoluteIndex, double defaultValue) const;
     // Hands the stored records first..last (absolute indices, clipped to the
-    // store) to visit(time, values) in order under one lock, values holding one
+    // store) to visit(index, time, values) in order under one lock, values holding one
     // double per channel as GetSampleValue reads it: for reading many records
     // at once. visit returns false to stop after its record, and must neither
     // call this object nor wait long (the communication thread waits meanwhile).
@@ -186,7 +186,7 @@ public:
         for (Index index = run.first; index <= run.last;) {
             for (size_t k = 0; k < run.words.size(); ++k)
                 values[k] = run.words[k] == 0 ? defaultValue : ReadDouble(record + run.words[k]);
-            const bool more = visit(static_cast<int64_t>(ReadWord(record)), values.data());
+            const bool more = visit(index, static_cast<int64_t>(ReadWord(record)), values.data());
             ++index;
             if (!more)
                 return index;

@@ -476,12 +476,15 @@ TEST(ScopeRawData, VisitedRecordsReadAsSingleReadsDo)
     const std::vector<uint32_t> channels{2, 0, 5}; // 5 is beyond the table
 
     std::vector<std::vector<double>> rows;
-    const auto collect = [&](int64_t time, const double* values) {
+    std::vector<uint64_t> indices;
+    const auto collect = [&](uint64_t index, int64_t time, const double* values) {
+        indices.push_back(index);
         rows.push_back({double(time), values[0], values[1], values[2]});
         return true;
     };
     EXPECT_EQ(data.VisitRecords(0, 20, channels, -1.0, collect), 10u) << "clipped to 4..9";
     ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(indices, (std::vector<uint64_t>{4, 5, 6, 7, 8, 9}));
     for (uint64_t k = 4; k < 10; ++k) {
         const std::vector<double> single{double(data.GetSampleTime(k)), data.GetSampleValue(2, k, -1.0),
                                          data.GetSampleValue(0, k, -1.0), data.GetSampleValue(5, k, -1.0)};
@@ -489,8 +492,8 @@ TEST(ScopeRawData, VisitedRecordsReadAsSingleReadsDo)
     }
 
     rows.clear();
-    const auto twoOnly = [&](int64_t time, const double* values) {
-        collect(time, values);
+    const auto twoOnly = [&](uint64_t index, int64_t time, const double* values) {
+        collect(index, time, values);
         return rows.size() < 2;
     };
     EXPECT_EQ(data.VisitRecords(5, 9, channels, -1.0, twoOnly), 7u) << "stopped after 5 and 6";

@@ -4,6 +4,9 @@
 // The time is the processor time of the benchmark's thread: on a machine that
 // other programs keep busy, the wall-clock time of a run also counts the
 // time the thread waited for a processor, which neither side of a ratio did.
+// A benchmark whose work runs on more than one thread asks for real time
+// (UseRealTime) and is timed by the clock: what a user waits for is the
+// elapsed time, and the processor time of one thread would leave work out.
 //
 // Every figure is printed beside its goal. A benchmark tells how much work it
 // measured through SetWork; a figure over a run that measured none says so
@@ -55,7 +58,10 @@ public:
                 sample.failed = true;
                 continue;
             }
-            sample.seconds.push_back(run.cpu_accumulated_time / static_cast<double>(run.iterations));
+            const double iterations = static_cast<double>(run.iterations);
+            const bool byClock = run.run_name.time_type.find("real_time") != std::string::npos;
+            sample.seconds.push_back((byClock ? run.real_accumulated_time : run.cpu_accumulated_time) / iterations);
+            sample.processorSeconds.push_back(run.cpu_accumulated_time / iterations);
             for (const auto& [counter, value] : run.counters)
                 sample.counters[counter].push_back(value.value);
             const auto work = run.counters.find("work");
@@ -74,6 +80,17 @@ public:
         if (it == m_samples.end() || it->second.failed)
             return 0.0;
         return Median(it->second.seconds);
+    }
+
+    // The median processor time per iteration: the benchmark's thread's, or
+    // the whole process's for a benchmark that measures it
+    // (MeasureProcessCPUTime); 0 for a benchmark that did not run or failed.
+    double ProcessorSeconds(const std::string& name) const
+    {
+        const auto it = m_samples.find(name);
+        if (it == m_samples.end() || it->second.failed)
+            return 0.0;
+        return Median(it->second.processorSeconds);
     }
 
     // The median over the repetitions of a counter the benchmark set; 0 when missing.
@@ -139,6 +156,7 @@ public:
 private:
     struct Sample {
         std::vector<double> seconds;
+        std::vector<double> processorSeconds;
         std::map<std::string, std::vector<double>> counters;
         bool failed = false;
         bool empty = false;

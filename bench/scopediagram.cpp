@@ -268,8 +268,10 @@ long ExportGrowthKilobytes(uint32_t records)
 
 BENCHMARK(Redraw)->Arg(4096)->Arg(kRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawEveryPoint)->Arg(kRecords)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
-BENCHMARK(ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PlainUtf16Write)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The export writes on a second thread while it formats: both are timed by the
+// clock, and their processor time is that of the whole process.
+BENCHMARK(ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(PlainUtf16Write)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(FormatCsvRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 class BenchApp : public wxApp {
@@ -299,10 +301,14 @@ int main(int argc, char** argv)
     reporter.PrintRatio("redraw, 393216 / 4096 records", "Redraw/393216", "Redraw/4096", "<= 1.2");
     reporter.PrintRatio("every point drawn / redraw at 393216 records", "DrawEveryPoint/393216/iterations:1",
                         "Redraw/393216", "none (reference)");
-    reporter.PrintRatio("CSV export / plain UTF-16 write, per MB", "ExportCsv/iterations:3",
-                        "PlainUtf16Write/iterations:3", "< 1.5");
-    reporter.PrintRatio("its rows formatted alone / plain UTF-16 write", "FormatCsvRows/iterations:3",
-                        "PlainUtf16Write/iterations:3", "none (reference)");
+    const std::string exportCsv = "ExportCsv/iterations:3/process_time/real_time";
+    const std::string plainWrite = "PlainUtf16Write/iterations:3/process_time/real_time";
+    reporter.PrintRatio("CSV export / plain UTF-16 write, per MB", exportCsv, plainWrite, "< 1.5");
+    reporter.PrintFigure("  the same in processor time, both threads",
+                         reporter.ProcessorSeconds(exportCsv) / reporter.ProcessorSeconds(plainWrite),
+                         "none (reference)", {exportCsv, plainWrite});
+    reporter.PrintRatio("its rows formatted alone / plain UTF-16 write", "FormatCsvRows/iterations:3", plainWrite,
+                        "none (reference)");
     if (quarterGrowth < 0 || fullGrowth < 0)
         std::printf("%-52s   NO FIGURE: the export in a child process failed\n", "CSV export memory");
     else

@@ -2,6 +2,7 @@
 
 #include "common.wx/lmxcsvstring.h"
 #include "common.wx/lmxdrawutil.h"
+#include "core/lmoverlappedwriter.h"
 #include "core/lmparse.h"
 #include "core/lmwstring.h"
 
@@ -63,7 +64,7 @@ public:
           m_channels(channels),
           m_rowBytes((channels + 1) * kMaxFieldBytes + 2),
           m_staged(std::max<size_t>(ScopeData::kCsvPieceBytes, 2 * m_rowBytes)),
-          m_write(write)
+          m_writer(write)
     {
         const wxString numberCharacters = wxT("0123456789-infa") + m_decimalPoint;
         // The fast way writes a one-character separator and decimal point,
@@ -97,13 +98,21 @@ public:
         m_used = size_t(out - m_staged.data());
     }
 
-    // Hands the staged rows to the writer; false once a piece was refused.
+    // Hands the staged rows to the writer, which writes them while the next
+    // rows are formatted; false once a piece was refused.
     bool Flush()
     {
-        if (m_used > 0 && !m_failed && !m_write(m_staged.data(), m_used))
+        if (m_used > 0 && !m_failed && !m_writer.Hand(m_staged, m_used))
             m_failed = true;
         m_used = 0;
         return !m_failed;
+    }
+
+    // Waits until every row is written; false once a piece was refused.
+    bool Finish()
+    {
+        const bool flushed = Flush();
+        return m_writer.Finish() && flushed;
     }
 
 private:
@@ -276,7 +285,7 @@ private:
     // Rows are written here and handed to the writer in large pieces.
     std::vector<char> m_staged;
     size_t m_used = 0;
-    const ScopeData::BytesSink& m_write;
+    lm::OverlappedWriter m_writer;
     bool m_failed = false;
 };
 
@@ -1034,10 +1043,10 @@ bool ScopeData::WriteCsvRowsUtf16LE(Index first, Index last, const wxString& sep
     };
     for (Index next = first; next <= last;) {
         next = m_rawData.VisitRecords(next, last, m_validChannels, 0.0, addRow);
-        if (!rows.Flush())
-            return false;
+        if (next <= last && !rows.Flush())
+            break;
     }
-    return true;
+    return rows.Finish();
 }
 
 } // namespace lmx

@@ -201,8 +201,10 @@ public:
     // recording can be written in blocks.
     wxString FormatCsvRows(Index first, Index last, const wxString& separator, const wxString& quote) const;
     // The same rows in UTF-16LE, the form a CSV file is written in, handed to
-    // write a piece of whole rows at a time (about kCsvPieceBytes); false once
-    // write refused a piece (nothing more is formatted then).
+    // write a piece of whole rows at a time (about kCsvPieceBytes), in order;
+    // false once write refused a piece (nothing more is formatted then). A
+    // long output is written on a second thread while its next piece is
+    // formatted; every call of write has returned when this returns.
     static constexpr size_t kCsvPieceBytes = 256 * 1024;
     using BytesSink = std::function<bool(const char* bytes, size_t size)>;
     bool WriteCsvRowsUtf16LE(Index first, Index last, const wxString& separator, const wxString& quote,

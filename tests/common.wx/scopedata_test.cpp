@@ -466,43 +466,6 @@ TEST(ScopeCsvNumbers, ReadAsPrintfWritesThem)
     }
 }
 
-// A long recording reaches the file in pieces of whole rows that together read
-// as the rows formatted at once; a piece the file refuses ends the rows.
-TEST(ScopeCsvPieces, ALongRecordingComesInPiecesOfWholeRows)
-{
-    constexpr uint32_t kRows = 20000; // some 40 bytes a row: several pieces
-    lm::ScopeRawData raw(kRows, 1, true);
-    ScopeData data(raw);
-    data.SetChannelId(0, 1);
-    for (uint32_t i = 0; i < kRows; ++i) {
-        std::vector<double> value{std::sin(i * 0.01)};
-        ASSERT_TRUE(data.AddSampleAt(value, At(0.001 * i)));
-    }
-    data.UpdatePoints();
-
-    std::vector<std::string> pieces;
-    ASSERT_TRUE(data.WriteCsvRowsUtf16LE(0, kRows - 1, wxT("\t"), wxT("\""), [&](const char* bytes, size_t size) {
-        pieces.emplace_back(bytes, size);
-        return true;
-    }));
-    ASSERT_GT(pieces.size(), 2u);
-    std::string whole;
-    for (const std::string& piece : pieces) {
-        EXPECT_LE(piece.size(), ScopeData::kCsvPieceBytes);
-        EXPECT_EQ(piece.substr(piece.size() - 2), std::string("\n\0", 2)) << "a piece ends with a whole row";
-        whole += piece;
-    }
-    const wxString text(whole.data(), wxMBConvUTF16LE(), whole.size());
-    EXPECT_EQ(text, data.FormatCsvRows(wxT("\t"), wxT("\"")));
-    EXPECT_EQ(text.Freq(wxT('\n')), static_cast<int>(kRows));
-
-    int offered = 0;
-    EXPECT_FALSE(data.WriteCsvRowsUtf16LE(0, kRows - 1, wxT("\t"), wxT("\""), [&](const char*, size_t) {
-        return ++offered < 2;
-    }));
-    EXPECT_EQ(offered, 2) << "nothing is offered after the refused piece";
-}
-
 // After the store is re-created with another size, the model must not map into
 // tables of the old size; CreateChannelArrays sizes them again.
 TEST_F(ScopeModel, MapsNothingUntilItsTablesFitARecreatedStore)

@@ -55,15 +55,13 @@ public:
     uint32_t Waiting() { return Commands().Count(50); }
 };
 
-class SetpointOnADrive : public testing::Test, public zsptest::DriveHarness {
+class SetpointOnADrive : public testing::Test, public setpointtest::ManualControlDocument<WatchedThread> {
 protected:
     void SetUp() override
     {
-        SetAccessLevel(4);
-        setpointtest::OpenSimulatorPortDocument(*this, thread, document);
-        ASSERT_TRUE(document);
+        OpenDocument(kManualControl, kSetpoint);
+        ASSERT_FALSE(HasFatalFailure());
         auto& vector = *document->GetParameterVector();
-        setpointtest::AddManualControlValues(*document, kManualControl, kSetpoint);
         for (ParameterId id : {kManualControl, kSetpoint})
             vector.SetProperty(id, wxT("unit"), lm::Variant(L"Hz"), kAssign, nullptr);
         vector.SetProperty(kManualControl, wxT("label"), lm::Variant(L"Manual control"), kAssign, nullptr);
@@ -74,17 +72,7 @@ protected:
         page = setpointtest::ShowControlPage(document.get(), frame);
         m_drive.ClearLog();
     }
-    void TearDown() override
-    {
-        setpointtest::CloseSimulatorPortDocument(frame, document);
-        SetAccessLevel(2);
-    }
-
-    template <typename Kind>
-    Kind* ItemOf(ParameterId id) const
-    {
-        return setpointtest::ItemOf<Kind>(page, id);
-    }
+    void TearDown() override { CloseDocument(); }
 
     // The set-points the drive received once n of them arrived; the log is cleared.
     std::vector<float> Setpoints(size_t n)
@@ -109,14 +97,6 @@ protected:
         }
         return received;
     }
-
-    // Answers the manual-control warning with Continue.
-    lmtest::MessageRecorder messages{wxID_FORWARD};
-    lmtest::ControlWarningAnswer warning;
-    WatchedThread* thread = nullptr;
-    std::unique_ptr<DravonDocument> document;
-    wxFrame* frame = nullptr;
-    ControlMainPanel* page = nullptr;
 };
 
 TEST_F(SetpointOnADrive, ThePCSetpointReachesTheDriveOnlyUnderManualOverride)

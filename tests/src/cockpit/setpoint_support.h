@@ -7,8 +7,11 @@
 #include "src/comm/deviceport.h"
 #include "src/comm/dravonsimulator.h"
 #include "src/documents/dravondocument.h"
+#include "src/base/appservices.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/messagerecorder.h"
 
 #include "common.wx/lmxcheckbox.h"
 
@@ -143,5 +146,42 @@ template <typename Kind> Kind* ItemOf(ControlMainPanel* page, lmx::ParameterId i
             return dynamic_cast<Kind*>(item);
     return nullptr;
 }
+
+// A first-family document on the simulator's port whose thread, of class
+// Thread, talks to the harness's fake drive, holding the manual control and
+// the PC set-point, opened by a user allowed to take manual control; the
+// warning before manual control is answered with Continue. The test makes the
+// frame and the control page.
+template <class Thread>
+class ManualControlDocument : public zsptest::DriveHarness {
+public:
+    // The control page's item that shows the value, as the kind asked for.
+    template <typename Kind>
+    Kind* ItemOf(lmx::ParameterId id) const
+    {
+        return setpointtest::ItemOf<Kind>(page, id);
+    }
+
+protected:
+    void OpenDocument(lmx::ParameterId manualControl, lmx::ParameterId setpoint)
+    {
+        SetAccessLevel(4);
+        OpenSimulatorPortDocument(*this, thread, document);
+        ASSERT_TRUE(document);
+        AddManualControlValues(*document, manualControl, setpoint);
+    }
+    void CloseDocument()
+    {
+        CloseSimulatorPortDocument(frame, document);
+        SetAccessLevel(2);
+    }
+
+    lmtest::MessageRecorder messages{wxID_FORWARD};
+    lmtest::ControlWarningAnswer warning;
+    Thread* thread = nullptr;
+    std::unique_ptr<DravonDocument> document;
+    wxFrame* frame = nullptr;
+    ControlMainPanel* page = nullptr;
+};
 
 } // namespace setpointtest

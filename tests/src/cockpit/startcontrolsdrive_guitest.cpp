@@ -62,24 +62,17 @@ void PrintTo(const StartControl& control, std::ostream* out)
     *out << control.name;
 }
 
-class StartControlsOnADrive : public testing::TestWithParam<StartControl>, public zsptest::DriveHarness {
+class StartControlsOnADrive : public testing::TestWithParam<StartControl>,
+                              public setpointtest::ManualControlDocument<DravonComThread> {
 public:
-    template <typename Kind>
-    Kind* ItemOf(ParameterId id) const
-    {
-        return setpointtest::ItemOf<Kind>(page, id);
-    }
-
     ControlItemTimer* timer = nullptr;
 
 protected:
     void SetUp() override
     {
-        SetAccessLevel(4);
-        setpointtest::OpenSimulatorPortDocument(*this, thread, document);
-        ASSERT_TRUE(document);
+        OpenDocument(kManualControl, kSetpoint);
+        ASSERT_FALSE(HasFatalFailure());
         auto& vector = *document->GetParameterVector();
-        setpointtest::AddManualControlValues(*document, kManualControl, kSetpoint);
         document->AddControlValue(0, kRemoteOnOff, lm::Variant(false));
         for (ParameterId id : {kManualControl, kSetpoint, kRemoteOnOff})
             vector.SetProperty(id, wxT("label"), lm::Variant(L"Drive"), kAssign, nullptr);
@@ -103,11 +96,7 @@ protected:
         frame->Layout();
         lmtest::DispatchXEvents();
     }
-    void TearDown() override
-    {
-        setpointtest::CloseSimulatorPortDocument(frame, document);
-        SetAccessLevel(2);
-    }
+    void TearDown() override { CloseDocument(); }
 
     // The words the drive received that run the motor: the remote word with
     // the run bit, or the set-point controller's started set-point.
@@ -162,14 +151,6 @@ protected:
         EXPECT_FALSE(control.start(*this)->GetValue());
         EXPECT_FALSE(DravonSimulator::GetInstance().IsRunFlagSet());
     }
-
-    // Answers the manual-control warning with Continue.
-    lmtest::MessageRecorder messages{wxID_FORWARD};
-    lmtest::ControlWarningAnswer warning;
-    DravonComThread* thread = nullptr;
-    std::unique_ptr<DravonDocument> document;
-    wxFrame* frame = nullptr;
-    ControlMainPanel* page = nullptr;
 };
 
 TEST_P(StartControlsOnADrive, EnterHeldOnStopNeverStartsTheMotorAgain)

@@ -980,6 +980,50 @@ const HandOverRow kHandOverRows[] = {
     {"ending the program while a call takes 6 s", "motor run by hand", runByHand,
      whileACallTakes(6000, 20, &ControlHandOver::Exit),
      kStopThenRelease, 0},
+    // Control ends by unticking an override, and the document closes at once
+    // while the thread is still held in a call: what the untick sent still
+    // reaches the drive before the thread ends.
+    {"unticking the set-point controller's override, then closing while a call takes 6 s",
+     "set-point controller run by hand",
+     [](ControlHandOver& t) {
+         EXPECT_EQ(t.Write(kManualControl, kOverride, kOn), 0);
+         EXPECT_EQ(t.Write(kManualControl, wxT("value"), lm::Variant(50.0)), 0);
+         EXPECT_EQ(t.Write(kManualControl, kStarted, kOn), 0);
+         t.Received();
+     },
+     [](ControlHandOver& t) {
+         t.HoldTheThreadInACall(6000, 20);
+         EXPECT_EQ(t.Write(kManualControl, kOverride, kOff), 0);
+         t.Close();
+     },
+     {"setpoint 0"}, 0},
+    {"stopping the set-point controller, unticking its override, then closing while a call takes 6 s",
+     "set-point controller run by hand",
+     [](ControlHandOver& t) {
+         EXPECT_EQ(t.Write(kManualControl, kOverride, kOn), 0);
+         EXPECT_EQ(t.Write(kManualControl, wxT("value"), lm::Variant(50.0)), 0);
+         EXPECT_EQ(t.Write(kManualControl, kStarted, kOn), 0);
+         t.Received();
+     },
+     [](ControlHandOver& t) {
+         t.HoldTheThreadInACall(6000, 20);
+         EXPECT_EQ(t.Write(kManualControl, kStarted, kOff), 0);
+         EXPECT_EQ(t.Write(kManualControl, kOverride, kOff), 0);
+         t.Close();
+     },
+     {"setpoint 0"}, 0},
+    {"unticking analog input 1's override, then closing while a call takes 6 s", "7 V set under control",
+     [](ControlHandOver& t) {
+         EXPECT_EQ(t.Write(0xD0001, kOverride, kOn), 0);
+         EXPECT_EQ(t.Write(0xD0001, wxT("value"), lm::Variant(7.0)), 0);
+         t.Received();
+     },
+     [](ControlHandOver& t) {
+         t.HoldTheThreadInACall(6000, 20);
+         EXPECT_EQ(t.Write(0xD0001, kOverride, kOff), 0);
+         t.Close();
+     },
+     {"inputs 0x0 ain1 0.75", "relays 0x0", "mask 0x0"}, 0},
     // The call outlasts even the close's longest wait: the user is told, and
     // the thread, asked to end meanwhile, still sends the stop before it does.
     {"closing while a call outlasts the close's wait", "motor run by hand", runByHand,

@@ -730,6 +730,50 @@ TEST_F(DravonDocumentRelease, AStopQueuedBeforeATransferBorrowsTheThreadReachesT
     m_document->AttachComThread(lent);
 }
 
+// The link goes away while the motor runs on the program's command, and the
+// next write finds it gone: the user is told once that the drive may still be
+// running. A link lost while the PC has no control of the drive is no news.
+TEST_F(DravonDocumentRelease, ALinkLostWhileThePCRunsTheDriveIsToldOnce)
+{
+    for (const bool underControl : {true, false}) {
+        SCOPED_TRACE(underControl ? "motor run by hand" : "no control taken");
+        if (underControl)
+            StartByHand();
+        else
+            AddControlValues();
+        m_messages.Clear();
+        // Changed while the thread is held in a call, so that the thread sees it afterwards.
+        const std::shared_ptr<std::atomic<bool>> released = HoldTheThread();
+        ASSERT_NE(released, nullptr);
+        m_connection->failure.passing = 0;
+        m_connection->failure.failing = -1;
+        released->store(true);
+        Edit(kSetpoint, wxT("value"), lm::Variant(20.0));
+        Edit(kRemoteOnOff, wxT("value"), lm::Variant(true));
+        Drain();
+        lmtest::DeliverPostedEvents();
+        EXPECT_EQ(m_messages.Count(), underControl ? 1u : 0u) << m_messages.LastMessage();
+        if (underControl) {
+            EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("may still be running"))) << m_messages.LastMessage();
+        }
+        // Back again: the link is made anew, and nothing more is told.
+        const std::shared_ptr<std::atomic<bool>> heldAgain = HoldTheThread();
+        ASSERT_NE(heldAgain, nullptr);
+        m_connection->failure.passing = -1;
+        heldAgain->store(true);
+        Edit(kSetpoint, wxT("value"), lm::Variant(25.0));
+        Drain();
+        lmtest::DeliverPostedEvents();
+        EXPECT_EQ(m_messages.Count(), underControl ? 1u : 0u) << m_messages.LastMessage();
+        if (underControl) {
+            Edit(kRemoteOnOff, wxT("value"), lm::Variant(false));
+            Edit(kRemoteOnOff, kOverride, lm::Variant(false));
+            Edit(kSetpoint, kOverride, lm::Variant(false));
+            Drain();
+        }
+    }
+}
+
 // ---- How control ends or is taken, and what the drive receives
 
 // One exchange in the words of the table below: the remote word as run, stop

@@ -236,6 +236,12 @@ int DravonDocument::WriteManualControlValue(lmx::ParameterId id, const wxString&
         result = SendRemoteOnOff(nullptr);
     else
         result = WriteIOStimulation(nullptr);
+    // A release of control, and the set-point controller's stop, are owed to
+    // the drive like the run command's stop: a close right after waits for them.
+    const bool releases = overrideKey && !manual;
+    const bool stopsController = id == kIdManualControl && !Parameters().GetPropertyBool(id, kKeyStarted, false);
+    if (result == kQueued && (releases || (stopsController && key == kKeyStarted)))
+        NoteStopQueued();
     if (result == kQueued)
         RegisterWriteReplyListener(replyHandler, replyId, id);
     if (overrideKey)

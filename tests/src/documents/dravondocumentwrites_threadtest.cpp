@@ -730,6 +730,50 @@ TEST_F(DravonDocumentRelease, AStopQueuedBeforeATransferBorrowsTheThreadReachesT
     m_document->AttachComThread(lent);
 }
 
+// The link goes away while the motor runs on the program's command, and the
+// next write finds it gone: the user is told once that the drive may still be
+// running. A link lost while the PC has no control of the drive is no news.
+TEST_F(DravonDocumentRelease, ALinkLostWhileThePCRunsTheDriveIsToldOnce)
+{
+    for (const bool underControl : {true, false}) {
+        SCOPED_TRACE(underControl ? "motor run by hand" : "no control taken");
+        if (underControl)
+            StartByHand();
+        else
+            AddControlValues();
+        m_messages.Clear();
+        // Changed while the thread is held in a call, so that the thread sees it afterwards.
+        const std::shared_ptr<std::atomic<bool>> released = HoldTheThread();
+        ASSERT_NE(released, nullptr);
+        m_connection->failure.passing = 0;
+        m_connection->failure.failing = -1;
+        released->store(true);
+        Edit(kSetpoint, wxT("value"), lm::Variant(20.0));
+        Edit(kRemoteOnOff, wxT("value"), lm::Variant(true));
+        Drain();
+        lmtest::DeliverPostedEvents();
+        EXPECT_EQ(m_messages.Count(), underControl ? 1u : 0u) << m_messages.LastMessage();
+        if (underControl) {
+            EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("may still be running"))) << m_messages.LastMessage();
+        }
+        // Back again: the link is made anew, and nothing more is told.
+        const std::shared_ptr<std::atomic<bool>> heldAgain = HoldTheThread();
+        ASSERT_NE(heldAgain, nullptr);
+        m_connection->failure.passing = -1;
+        heldAgain->store(true);
+        Edit(kSetpoint, wxT("value"), lm::Variant(25.0));
+        Drain();
+        lmtest::DeliverPostedEvents();
+        EXPECT_EQ(m_messages.Count(), underControl ? 1u : 0u) << m_messages.LastMessage();
+        if (underControl) {
+            Edit(kRemoteOnOff, wxT("value"), lm::Variant(false));
+            Edit(kRemoteOnOff, kOverride, lm::Variant(false));
+            Edit(kSetpoint, kOverride, lm::Variant(false));
+            Drain();
+        }
+    }
+}
+
 // ---- How control ends or is taken, and what the drive receives
 
 // One exchange in the words of the table below: the remote word as run, stop
@@ -980,6 +1024,50 @@ const HandOverRow kHandOverRows[] = {
     {"ending the program while a call takes 6 s", "motor run by hand", runByHand,
      whileACallTakes(6000, 20, &ControlHandOver::Exit),
      kStopThenRelease, 0},
+    // Control ends by unticking an override, and the document closes at once
+    // while the thread is still held in a call: what the untick sent still
+    // reaches the drive before the thread ends.
+    {"unticking the set-point controller's override, then closing while a call takes 6 s",
+     "set-point controller run by hand",
+     [](ControlHandOver& t) {
+         EXPECT_EQ(t.Write(kManualControl, kOverride, kOn), 0);
+         EXPECT_EQ(t.Write(kManualControl, wxT("value"), lm::Variant(50.0)), 0);
+         EXPECT_EQ(t.Write(kManualControl, kStarted, kOn), 0);
+         t.Received();
+     },
+     [](ControlHandOver& t) {
+         t.HoldTheThreadInACall(6000, 20);
+         EXPECT_EQ(t.Write(kManualControl, kOverride, kOff), 0);
+         t.Close();
+     },
+     {"setpoint 0"}, 0},
+    {"stopping the set-point controller, unticking its override, then closing while a call takes 6 s",
+     "set-point controller run by hand",
+     [](ControlHandOver& t) {
+         EXPECT_EQ(t.Write(kManualControl, kOverride, kOn), 0);
+         EXPECT_EQ(t.Write(kManualControl, wxT("value"), lm::Variant(50.0)), 0);
+         EXPECT_EQ(t.Write(kManualControl, kStarted, kOn), 0);
+         t.Received();
+     },
+     [](ControlHandOver& t) {
+         t.HoldTheThreadInACall(6000, 20);
+         EXPECT_EQ(t.Write(kManualControl, kStarted, kOff), 0);
+         EXPECT_EQ(t.Write(kManualControl, kOverride, kOff), 0);
+         t.Close();
+     },
+     {"setpoint 0"}, 0},
+    {"unticking analog input 1's override, then closing while a call takes 6 s", "7 V set under control",
+     [](ControlHandOver& t) {
+         EXPECT_EQ(t.Write(0xD0001, kOverride, kOn), 0);
+         EXPECT_EQ(t.Write(0xD0001, wxT("value"), lm::Variant(7.0)), 0);
+         t.Received();
+     },
+     [](ControlHandOver& t) {
+         t.HoldTheThreadInACall(6000, 20);
+         EXPECT_EQ(t.Write(0xD0001, kOverride, kOff), 0);
+         t.Close();
+     },
+     {"inputs 0x0 ain1 0.75", "relays 0x0", "mask 0x0"}, 0},
     // The call outlasts even the close's longest wait: the user is told, and
     // the thread, asked to end meanwhile, still sends the stop before it does.
     {"closing while a call outlasts the close's wait", "motor run by hand", runByHand,

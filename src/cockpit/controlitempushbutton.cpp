@@ -6,6 +6,7 @@
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
 #include "src/kit/datapath.h"
+#include "src/kit/freshinputgate.h"
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxmessagedialog.h"
@@ -73,6 +74,10 @@ ControlItemPushButton::ControlItemPushButton(const lmx::PropertyMap& attributes,
     m_labelWindow = new wxStaticText(this, wxID_ANY, m_label, wxDefaultPosition, wxDefaultSize, 0,
                                      wxT("staticText"));
     CreateButton(ResolvePictureFile(pictureFile, attributes.GetStringStrict(wxT("basepath"), wxString())), buttonText);
+    // A screen may put the button on a command that starts the motor: a key
+    // held or a double click begun before it was shown never presses it.
+    m_gate = std::make_unique<FreshInputGate>(m_button);
+    m_gate->Guard();
 
     const wxString layout = attributes.GetString(wxT("layout"), wxT("left"));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -104,6 +109,8 @@ ControlItemPushButton::ControlItemPushButton(const lmx::PropertyMap& attributes,
     Bind(wxEVT_BUTTON, &ControlItemPushButton::OnClick, this, kButtonId);
     SetCreated();
 }
+
+ControlItemPushButton::~ControlItemPushButton() = default;
 
 wxString ControlItemPushButton::ResolvePictureFile(const wxString& name, const wxString& screenFile)
 {

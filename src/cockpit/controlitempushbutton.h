@@ -5,6 +5,9 @@
 
 #include "src/cockpit/controlitem.h"
 
+#include <memory>
+
+class FreshInputGate;
 class wxButton;
 class wxStaticText;
 
@@ -14,6 +17,7 @@ public:
 
     ControlItemPushButton(const lmx::PropertyMap& attributes, InverterDocument* doc, wxWindow* parent,
                           wxWindowID id, const wxPoint& pos, const wxSize& size, long style, const wxString& name);
+    ~ControlItemPushButton() override;
 
     void GetControlValue(lm::Variant& value) const override { value = lm::Variant(); }
 
@@ -34,6 +38,7 @@ private:
     void OnClick(wxCommandEvent& event);
 
     wxButton* m_button = nullptr;
+    std::unique_ptr<FreshInputGate> m_gate;
     wxString m_label;
     wxStaticText* m_columnWindow = nullptr;
     wxStaticText* m_labelWindow = nullptr;

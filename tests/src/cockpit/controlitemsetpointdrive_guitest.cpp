@@ -46,7 +46,7 @@ using lmx::ParameterId;
 constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 constexpr ParameterId kManualControl = 852059;
 constexpr ParameterId kSetpoint = 852061;
-constexpr uint16_t kSetpointTable = 108;
+using setpointtest::kSetpointTable;
 
 // The thread whose command queue the test watches.
 class WatchedThread : public DravonComThread {

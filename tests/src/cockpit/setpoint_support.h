@@ -6,6 +6,8 @@
 #include "src/cockpit/controlmainpanel.h"
 #include "src/comm/deviceport.h"
 #include "src/comm/dravonsimulator.h"
+#include "src/comm/zspdatatypes.h"
+#include "src/comm/zsptableops.h"
 #include "src/documents/dravondocument.h"
 #include "src/base/appservices.h"
 #include "tests/src/comm/zspdrive_support.h"
@@ -27,6 +29,10 @@
 #include <utility>
 
 namespace setpointtest {
+
+// The drive's tables of the remote word and of the PC set-point.
+constexpr uint16_t kRemoteTable = 186;
+constexpr uint16_t kSetpointTable = 108;
 
 inline void Tick(lmx::CheckBox* box)
 {
@@ -174,6 +180,17 @@ protected:
     {
         CloseSimulatorPortDocument(frame, document);
         SetAccessLevel(2);
+    }
+
+    // The motor runs on the program's command, as far as the drive heard: the
+    // remote word with the run bit, or a set-point other than 0.
+    bool DriveRuns() const
+    {
+        const fakedrive::Bytes remote = m_drive.Table(kRemoteTable);
+        const fakedrive::Bytes setpoint = m_drive.Table(kSetpointTable);
+        const bool remoteRuns = remote.size() >= 4 && ZSP::GetLE32(remote.data()) == ZSP::kRemoteControlCode + 1;
+        const bool setpointRuns = setpoint.size() >= 4 && ZSP::BitsToFloat(ZSP::GetLE32(setpoint.data())) != 0.0f;
+        return remoteRuns || setpointRuns;
     }
 
     lmtest::MessageRecorder messages{wxID_FORWARD};

@@ -43,8 +43,8 @@ constexpr auto kAssign = lmx::PropertyMap::SetMode::AssignOrCreate;
 constexpr ParameterId kManualControl = 852059;
 constexpr ParameterId kSetpoint = 852061;
 constexpr ParameterId kRemoteOnOff = 0xD005E;
-constexpr uint16_t kRemoteTable = 186;
-constexpr uint16_t kSetpointTable = 108;
+using setpointtest::kRemoteTable;
+using setpointtest::kSetpointTable;
 
 class StartControlsOnADrive;
 
@@ -113,15 +113,6 @@ protected:
                 ++runs;
         }
         return runs;
-    }
-    // The motor runs on the program's command, as far as the drive heard.
-    bool DriveRuns() const
-    {
-        const fakedrive::Bytes remote = m_drive.Table(kRemoteTable);
-        const fakedrive::Bytes setpoint = m_drive.Table(kSetpointTable);
-        const bool remoteRuns = remote.size() >= 4 && ZSP::GetLE32(remote.data()) == ZSP::kRemoteControlCode + 1;
-        const bool setpointRuns = setpoint.size() >= 4 && ZSP::BitsToFloat(ZSP::GetLE32(setpoint.data())) != 0.0f;
-        return remoteRuns || setpointRuns;
     }
 
     // The user took control and started the motor with the control's start.

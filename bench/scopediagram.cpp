@@ -2,7 +2,10 @@
 // window asks for (393216 records of 4 channels):
 //  - a redraw of the diagram panel at 393216 records over one at 4096 records
 //    (each curve is drawn from at most four points per pixel column, so near 1),
-//    beside a redraw that hands every point of the curves to the device context;
+//    both panels redrawn in turns within one run and the figure the median of
+//    the rounds' ratios, so that the machine's drift between two runs cannot
+//    move it; beside it the two sizes timed in runs of their own, and a
+//    redraw that hands every point of the curves to the device context;
 //  - the CSV export of the full store per megabyte over a plain UTF-16 write of
 //    the same bytes (near 1), the rows formatted without a file beside it (what
 //    the export adds to the write), and the memory the export adds at a quarter
@@ -28,8 +31,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -146,6 +151,88 @@ void Redraw(benchmark::State& state)
         panel->Draw(dc);
     dc.SelectObject(wxNullBitmap);
     panel->GetParent()->Destroy();
+}
+
+// The processor time of this thread, as the reporter times runs.
+double ThreadSeconds()
+{
+    timespec spec{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
+    return static_cast<double>(spec.tv_sec) + static_cast<double>(spec.tv_nsec) * 1e-9;
+}
+
+// A panel of one recording in a frame of its own, redrawn into a bitmap of its size.
+class PanelRedraw {
+public:
+    explicit PanelRedraw(Recording& recording)
+        : m_panel(PanelFor(recording)), m_bitmap(m_panel->GetClientSize().x, m_panel->GetClientSize().y, 24)
+    {
+        m_dc.SelectObject(m_bitmap);
+        m_panel->Draw(m_dc); // maps the records once; later redraws map nothing new
+        m_dc.SelectObject(wxNullBitmap);
+        m_drawn = CurvePixels(m_bitmap, recording);
+        m_dc.SelectObject(m_bitmap);
+    }
+
+    ~PanelRedraw()
+    {
+        m_dc.SelectObject(wxNullBitmap);
+        m_panel->GetParent()->Destroy();
+    }
+
+    // The curves' pixels of the first redraw; 0 when it drew none.
+    size_t Drawn() const { return m_drawn; }
+    wxSize Size() const { return m_panel->GetClientSize(); }
+
+    // One redraw, in seconds of this thread's processor time. Out of line, so
+    // that a profiler can count the timed redraws alone
+    // (valgrind --tool=callgrind --toggle-collect='*PanelRedraw::TimedRedraw*').
+    [[gnu::noinline]] double TimedRedraw()
+    {
+        const double start = ThreadSeconds();
+        m_panel->Draw(m_dc);
+        return ThreadSeconds() - start;
+    }
+
+private:
+    OscilloscopeDiagramPanel* m_panel;
+    wxBitmap m_bitmap;
+    wxMemoryDC m_dc;
+    size_t m_drawn = 0;
+};
+
+// The panels of 4096 and of 393216 records redrawn in turns, each iteration a
+// round of small, full, full, small: a slow spell of the machine slows both
+// sizes of a round alike, and a steady drift cancels within it. The figure is
+// the median of the rounds' ratios of full over small.
+void RedrawInTurns(benchmark::State& state)
+{
+    PanelRedraw small(RecordingOf(4096));
+    PanelRedraw full(RecordingOf(kRecords));
+    SetWork(state, static_cast<double>(std::min(small.Drawn(), full.Drawn())));
+    if (small.Drawn() == 0 || full.Drawn() == 0) {
+        const wxSize size = small.Size();
+        state.SkipWithError(wxString::Format("the diagram drew no curve (panel %dx%d)", size.x, size.y).utf8_str());
+        return;
+    }
+    // Warm: the first redraws after the mapping still fill caches and the heap.
+    small.TimedRedraw();
+    full.TimedRedraw();
+    std::vector<double> ratios;
+    std::vector<double> smallSeconds;
+    std::vector<double> fullSeconds;
+    for (auto _ : state) {
+        const double first = small.TimedRedraw();
+        const double fullTotal = full.TimedRedraw() + full.TimedRedraw();
+        const double smallTotal = first + small.TimedRedraw();
+        smallSeconds.push_back(smallTotal / 2);
+        fullSeconds.push_back(fullTotal / 2);
+        if (smallTotal > 0)
+            ratios.push_back(fullTotal / smallTotal);
+    }
+    state.counters["ratio"] = Median(ratios);
+    state.counters["ms_4096"] = Median(smallSeconds) * 1e3;
+    state.counters["ms_393216"] = Median(fullSeconds) * 1e3;
 }
 
 // The curves drawn from every point, as the diagram did before it reduced them.
@@ -266,6 +353,7 @@ long ExportGrowthKilobytes(uint32_t records)
     return growth;
 }
 
+BENCHMARK(RedrawInTurns)->Iterations(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(Redraw)->Arg(4096)->Arg(kRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawEveryPoint)->Arg(kRecords)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 // The export writes on a second thread while it formats: both are timed by the
@@ -298,7 +386,11 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios\n");
-    reporter.PrintRatio("redraw, 393216 / 4096 records", "Redraw/393216", "Redraw/4096", "<= 1.2");
+    const char* const turns = "RedrawInTurns/iterations:16";
+    reporter.PrintFigure("redraw, 393216 / 4096 records, in turns", reporter.Counter(turns, "ratio"), "<= 1.2",
+                         {turns});
+    reporter.PrintRatio("redraw, 393216 / 4096 records, runs of their own", "Redraw/393216", "Redraw/4096",
+                        "none (reference)");
     reporter.PrintRatio("every point drawn / redraw at 393216 records", "DrawEveryPoint/393216/iterations:1",
                         "Redraw/393216", "none (reference)");
     const std::string exportCsv = "ExportCsv/iterations:3/process_time/real_time";

@@ -100,7 +100,7 @@ void DrawColumnCurve(wxDC& dc, const wxPoint* points, size_t count, const wxPoin
         DrawCrispLines(dc, points, count, offset);
         return;
     }
-    wxGraphicsPath spans = context->CreatePath();
+    std::vector<wxRect> spans;
     std::vector<wxPoint2DDouble> begins;
     std::vector<wxPoint2DDouble> ends;
     size_t first = 0;
@@ -114,7 +114,7 @@ void DrawColumnCurve(wxDC& dc, const wxPoint* points, size_t count, const wxPoin
             high = std::max(high, points[last].y);
         }
         if (last > first)
-            spans.AddRectangle(points[first].x + offset.x, low + offset.y, 1, high - low + 1);
+            spans.emplace_back(points[first].x + offset.x, low + offset.y, 1, high - low + 1);
         if (last + 1 < count) {
             begins.emplace_back(points[last].x + offset.x, points[last].y + offset.y);
             ends.emplace_back(points[last + 1].x + offset.x, points[last + 1].y + offset.y);
@@ -125,8 +125,15 @@ void DrawColumnCurve(wxDC& dc, const wxPoint* points, size_t count, const wxPoin
     context->SetAntialiasMode(wxANTIALIAS_NONE);
     if (!begins.empty())
         context->StrokeLines(begins.size(), begins.data(), ends.data());
+    // Each span filled on its own: a lone rectangle is filled as a box, while
+    // one path of all spans is first cut into boxes by a sweep that walks every
+    // span still open at each row where one starts or ends, so it cost more the
+    // taller the spans (a long recording's columns span more rows).
     context->SetBrush(wxBrush(dc.GetPen().GetColour()));
-    context->FillPath(spans);
+    context->SetPen(wxNullGraphicsPen);
+    for (const wxRect& span : spans)
+        context->DrawRectangle(span.x, span.y, span.width, span.height);
+    context->SetPen(dc.GetPen());
     context->SetBrush(dc.GetBrush());
     context->SetAntialiasMode(previous);
 }

@@ -528,4 +528,30 @@ TEST_F(DiagramPanelTest, ColumnPlotFillsEachColumnBetweenItsExtremes)
     }
 }
 
+// The column plot fills its spans with the pen's colour and leaves the device
+// context as it found it: what is drawn after it still uses the context's own
+// pen and brush (the panel draws several curves and its texts in one paint).
+TEST_F(DiagramPanelTest, ColumnPlotLeavesThePenAndBrushOfTheDeviceContext)
+{
+    std::vector<wxPoint> points;
+    for (int i = 0; i < 2000; ++i)
+        points.emplace_back(i / 20, 60 + (i % 20) * 2);
+    wxBitmap bitmap(200, 200, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetPen(wxPen(*wxRED, 1, wxPENSTYLE_SOLID));
+        dc.SetBrush(*wxGREEN_BRUSH);
+        scope::DrawColumnCurve(dc, points.data(), points.size(), wxPoint(0, 0));
+        dc.DrawRectangle(120, 120, 40, 40);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    // Every column from 60 to 98 in red.
+    EXPECT_EQ(CountPixels(image, wxRect(0, 60, 100, 39), *wxRED), 100u * 39u);
+    // The rectangle after it: outlined with the red pen, filled with the green brush.
+    EXPECT_EQ(CountPixels(image, wxRect(121, 121, 38, 38), *wxGREEN), 38u * 38u);
+    EXPECT_GE(CountPixels(image, wxRect(120, 120, 40, 40), *wxRED), 4u * 38u);
+}
+
 } // namespace

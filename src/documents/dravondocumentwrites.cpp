@@ -277,7 +277,12 @@ int DravonDocument::SendSetpointOf(lmx::ParameterId id, bool computePercentage, 
             Parameters().MarkPropertyModified(id, kKeyValue);
             return kSendFailed;
         }
-        percent = limit == 0 ? 0 : std::clamp(value * 100 / limit, -100.0, 100.0);
+        // Without an upper limit a value has no percentage: it is refused, never sent as 0 %.
+        if (limit == 0 && value != 0) {
+            Parameters().MarkPropertyModified(id, kKeyValue);
+            return ErrorInvalidValue;
+        }
+        percent = value == 0 ? 0 : std::clamp(value * 100 / limit, -100.0, 100.0);
     }
     if (!DravonSendSetpoint(m_comThread, replyHandler, percent, id)) {
         Parameters().MarkPropertyModified(id, kKeyValue);

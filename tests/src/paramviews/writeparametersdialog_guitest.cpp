@@ -778,6 +778,11 @@ TEST_F(WriteDialogTest, ADownloadWritesNothingWhenOneValueCannotGoToTheDrive)
         {"an index that names another parameter", 0x20015, L"index", lm::Variant(int32_t{20}), {}, std::nullopt},
         {"a group beyond the record's five bits", 0x20015, L"group", lm::Variant(int32_t{33}), {}, std::nullopt},
         {"a panel index that names another entry", 0xE0003, L"index", lm::Variant(int32_t{4}), {}, std::nullopt},
+        // The record carries a float: a whole number it cannot hold is never sent as its neighbour.
+        {"a whole number the record's float cannot hold", 0x20015, L"value", lm::Variant(16777217.0),
+         {{L"unit", lm::Variant(L"int")}, {L"limit_hi", lm::Variant(1e9)}}, std::nullopt},
+        {"a whole number the record's float holds", 0x20015, L"value", lm::Variant(16777216.0),
+         {{L"unit", lm::Variant(L"int")}, {L"limit_hi", lm::Variant(1e9)}}, FloatBits(16777216.0f)},
         {"the highest address", 0x20015, L"value", lm::Variant(4294967295.0), {{L"unit", ipv4}}, 0xFFFFFFFFu},
         {"a value at its upper limit", 0x20015, L"value", lm::Variant(10.0),
          {{L"limit_lo", lm::Variant(0.0)}, {L"limit_hi", lm::Variant(10.0)}}, FloatBits(10.0f)},

@@ -16,6 +16,7 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -155,6 +156,7 @@ bool ControlItemWithSetpoint::GetRange(setpoint::Range& range) const
     range.posMin = doc->GetPropertyDouble(id, lmx::kKeyMinValuePos, range.posMin);
     range.negMin = doc->GetPropertyDouble(id, lmx::kKeyMinValueNeg, range.negMin);
     range.low = doc->GetPropertyDouble(id, lmx::kKeyLimitLo, range.low);
+    range.decimals = std::max(range.decimals, static_cast<int>(doc->GetPropertyLong(id, wxT("prec"), 0)));
     return true;
 }
 

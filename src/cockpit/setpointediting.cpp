@@ -100,7 +100,9 @@ double SetpointEditing::SliderToValue(int position) const
 double SetpointEditing::RoundAndClamp(double value) const
 {
     const Range& r = m_range;
-    const double rounded = std::floor(value * 10 + 0.5) / 10;
+    // A float holds no more than about seven digits: more decimals round to nothing.
+    const double scale = std::pow(10.0, std::clamp(r.decimals, 1, 7));
+    const double rounded = std::floor(value * scale + 0.5) / scale;
     if (std::isnan(rounded))
         return rounded;
     if (IsZero(rounded))

@@ -2,7 +2,8 @@
 // zone of 20 pixels around the centre stands for 0, the positive half runs
 // from the smallest positive value to the upper limit, the negative half from
 // the lower limit to the smallest negative value. Values are rounded to one
-// decimal and kept out of the band between 0 and the smallest magnitudes.
+// decimal (more where the parameter shows more) and kept out of the band
+// between 0 and the smallest magnitudes.
 // The set-point items of the cockpit share this; it holds no window.
 #pragma once
 
@@ -15,6 +16,9 @@ struct Range {
     double negMin = 0;     // "min value neg"
     double posMin = 0;     // "min value pos"
     double high = 100;     // "limit_hi"
+    // The decimals values are rounded to: one, or the parameter's own ("prec")
+    // where it shows more, so that a value typed with them stays as typed.
+    int decimals = 1;
 
     // low ≤ negMin ≤ 0 ≤ posMin ≤ high, every bound a finite number.
     bool IsUsable() const;
@@ -44,8 +48,8 @@ public:
     int ValueToSlider(double value) const;
     // 0 for an unusable range and inside the dead zone.
     double SliderToValue(int position) const;
-    // One decimal, halves rounded up, then forced into the range and out of
-    // the band between 0 and the smallest magnitudes. NaN stays NaN.
+    // The range's decimals, halves rounded up, then forced into the range and
+    // out of the band between 0 and the smallest magnitudes. NaN stays NaN.
     double RoundAndClamp(double value) const;
     // The next value up (down) by step from the current one: steps stop at
     // the smallest magnitudes and at 0, and the next step jumps across the band.

@@ -147,7 +147,8 @@ int DevicePort::GetBaudRate(int defaultRate) const
 
 int DevicePort::GetAddress() const
 {
-    return DecimalOr(m_address, 1);
+    // A text that is no whole number names no drive: never the first one in its place.
+    return m_address.empty() ? 1 : DecimalOr(m_address, 0);
 }
 
 DevicePort::DeviceType DevicePort::GetSupportedType(bool secondFamilySupported) const

@@ -52,6 +52,8 @@ public:
     // none and for one no int holds, which names no port.
     int GetComPortNumber() const;
     int GetBaudRate(int defaultRate) const;
+    // The drive's bus address: 1 where the port names none, 0 (no drive) for
+    // one that is no whole number an int holds.
     int GetAddress() const;
     wxString GetAddressText() const { return m_address; }
     wxString GetBaudRateText() const { return m_baudRate; }

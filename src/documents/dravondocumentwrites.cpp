@@ -33,6 +33,7 @@ const wxString kKeyStarted = wxT("spc is started");
 const wxString kKeyLimitHi = wxT("limit_hi");
 const wxString kKeyUserName = wxT("usr_name");
 const wxString kKeyDefaultName = wxT("def_name");
+const wxString kKeyNoDataSet = wxT("no_data_set");
 
 constexpr lmx::ParameterId kIdIOStimulation = 0xD0000;
 constexpr lmx::ParameterId kIdFirstIOStimulation = 0xD0001;
@@ -207,6 +208,16 @@ int DravonDocument::WriteParameterRecord(lmx::ParameterId id, int32_t writeMode,
 {
     if (m_comThread == nullptr)
         return kSendFailed;
+    // The record carries both data sets' values, whichever one the edit
+    // changed: each passes the check a typed value passes, so a value the
+    // document holds unchecked never travels along with another one's write.
+    for (const wxString* key : {&kKeyValue, &kKeyValue2}) {
+        if (key == &kKeyValue2 && Parameters().GetPropertyBool(id, kKeyNoDataSet, false))
+            continue;
+        if (Parameters().HasProperty(id, *key) &&
+            !Parameters().CanWriteValue(id, Parameters().GetPropertyValue(id, *key, lm::Variant())))
+            return ErrorInvalidValue;
+    }
     ZSP::ParameterRecord record;
     record.Clear();
     if (!Parameters().ExportParameter(id, record))
@@ -272,7 +283,12 @@ int DravonDocument::SendSetpointOf(lmx::ParameterId id, bool computePercentage, 
             Parameters().MarkPropertyModified(id, kKeyValue);
             return kSendFailed;
         }
-        percent = limit == 0 ? 0 : std::clamp(value * 100 / limit, -100.0, 100.0);
+        // Without an upper limit a value has no percentage: it is refused, never sent as 0 %.
+        if (limit == 0 && value != 0) {
+            Parameters().MarkPropertyModified(id, kKeyValue);
+            return ErrorInvalidValue;
+        }
+        percent = value == 0 ? 0 : std::clamp(value * 100 / limit, -100.0, 100.0);
     }
     if (!DravonSendSetpoint(m_comThread, replyHandler, percent, id)) {
         Parameters().MarkPropertyModified(id, kKeyValue);

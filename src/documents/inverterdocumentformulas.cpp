@@ -91,7 +91,9 @@ void InverterDocument::RunDependentFormulas(lmx::ParameterId id)
         calc->CollectWrittenVariables(written);
         for (uint32_t index : written) {
             const lmx::ParameterId writtenId = variables.GetVariableId(index);
-            m_parameters->MarkUnmodified(writtenId);
+            // What the formula wrote is no edit; the user's edits of the
+            // parameter's other properties still wait to be written.
+            m_parameters->MarkPropertyUnmodified(writtenId, variables.GetVariableKey(index));
             NotifyParameterChanged(writtenId);
             if (m_parameters->GetPropertyBool(writtenId, kKeyHasDependent, false))
                 UpdateParameterProperties(writtenId);

@@ -41,34 +41,53 @@ void PutU32(uint8_t* at, uint32_t value)
     PutU16(at + 2, value >> 16);
 }
 
-// A double as a single-precision float; false when it lies beyond the float range.
+// A double as a single-precision float; false for NaN, an infinity and a
+// number beyond the float range.
 bool ToFloatBits(double value, uint32_t& bits)
 {
-    if (std::isfinite(value) && std::fabs(value) > static_cast<double>(FLT_MAX))
+    if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(FLT_MAX))
         return false;
     const float narrowed = static_cast<float>(value);
     std::memcpy(&bits, &narrowed, sizeof bits);
     return true;
 }
 
-// A list value truncated toward zero to 32 bits; a negative one as two's
-// complement. False for NaN and for whole parts that 32 bits cannot hold.
+// A list value as its 32-bit word; a negative one as two's complement. False
+// for NaN, for a fraction (the word holds whole numbers only, and a value is
+// never cut to another one) and for numbers that 32 bits cannot hold.
 bool ToListWord(double value, uint32_t& word)
 {
     if (std::isnan(value))
         return false;
     const double whole = std::trunc(value);
-    if (whole > 4294967295.0 || whole < -2147483648.0)
+    if (whole != value || whole > 4294967295.0 || whole < -2147483648.0)
         return false;
     word = whole < 0 ? static_cast<uint32_t>(static_cast<int32_t>(whole)) : static_cast<uint32_t>(whole);
     return true;
+}
+
+// The value of id as a number, checked as a typed value is: a value that is
+// there must be a finite number, and where the vector knows its parameters,
+// one that the parameter's field and limits take. A missing value counts as 0,
+// as a cleared table holds it.
+bool ReadValue(const lmx::ParameterObjectVector& values, lmx::ParameterId id, double& number)
+{
+    number = 0.0;
+    const lm::Variant value = values.GetPropertyValue(id, kValue, lm::Variant());
+    if (value.IsNull())
+        return true;
+    const auto* parameters = dynamic_cast<const InverterParameterObjectVector*>(&values);
+    if (parameters != nullptr && !parameters->CanWriteValue(id, value))
+        return false;
+    return InverterParameterObjectVector::ReadFiniteNumber(value, number);
 }
 
 bool PutFloat(const lmx::ParameterObjectVector& values, lmx::ParameterId id, uint8_t* at,
               lmx::ParameterId& refusedId)
 {
     uint32_t bits = 0;
-    if (!ToFloatBits(values.GetPropertyDouble(id, kValue, 0.0), bits)) {
+    double value = 0.0;
+    if (!ReadValue(values, id, value) || !ToFloatBits(value, bits)) {
         refusedId = id;
         return false;
     }
@@ -100,7 +119,8 @@ bool PutList(const lmx::ParameterObjectVector& values, uint32_t count, lmx::Para
         if (!values.Exists(id))
             continue;
         uint32_t word = 0;
-        if (!ToListWord(values.GetPropertyDouble(id, kValue, 0.0), word)) {
+        double value = 0.0;
+        if (!ReadValue(values, id, value) || !ToListWord(value, word)) {
             refusedId = id;
             return false;
         }
@@ -122,12 +142,18 @@ uint32_t ListCount(const lmx::ParameterObjectVector& values, lmx::ParameterId id
     return HeaderValue(values, id) & 0xFFFF;
 }
 
-// The header's number fields hold 32 bits: a value beyond them is refused, never cut to its low bits.
+// The header's number fields hold 32 bits, its two counts 16: a value beyond
+// them is refused, never cut to its low bits.
 bool IsHeaderHeld(const lmx::ParameterObjectVector& values, lmx::ParameterId& refusedId)
 {
     for (lmx::ParameterId id = kFirstHeaderId; id < kNameId; ++id) {
-        if (values.HasProperty(id, kValue) &&
-            !InverterParameterObjectVector::IsUnsigned32(values.GetPropertyValue(id, kValue, lm::Variant()))) {
+        if (!values.HasProperty(id, kValue))
+            continue;
+        const lm::Variant value = values.GetPropertyValue(id, kValue, lm::Variant());
+        const bool count = id == kFirstCountId || id == kSecondCountId;
+        double number = 0.0;
+        if (!InverterParameterObjectVector::IsUnsigned32(value) || !ReadValue(values, id, number) ||
+            (count && number > 0xFFFF)) {
             refusedId = id;
             return false;
         }

@@ -62,12 +62,15 @@ bool IsPointId(lmx::ParameterId id);
 Header BuildHeader(const lmx::ParameterObjectVector* values);
 
 // The 2312-byte table; all zero without a vector. A value that the table
-// cannot hold (a list value that is NaN or beyond 32 bits, a float value beyond
-// the float range) refuses the table: false, with refusedId naming the value.
+// cannot hold (one that is no finite number, a list value with a fraction or
+// beyond 32 bits, a float value beyond the float range, and where the vector
+// knows its parameters a value their field or limits do not take) refuses the
+// table: false, with refusedId naming the value.
 bool BuildTable(const lmx::ParameterObjectVector* values, Table& table, lmx::ParameterId& refusedId);
 
 // The whole block: the table followed by the header. False as BuildTable, and
-// for a header number that is no whole number of 0..4294967295 (refusedId names it).
+// for a header number that is no whole number of 0..4294967295, or a count
+// beyond the 16 bits of its field (refusedId names it).
 bool BuildBlock(const lmx::ParameterObjectVector* values, Block& block, lmx::ParameterId& refusedId);
 
 // The parameter-set reply for the block id that tells a refused block: the

@@ -152,6 +152,9 @@ int Connection::Connect()
 {
     // A link that goes while connecting fails the connect; it never connects anew.
     const ConnectingScope connecting(*this);
+    // A bus address that names no drive is never taken as another one's.
+    if (m_port.GetAddress() < 1)
+        return CommResult::kCannotOpenPort;
     int result = Open();
     if (result != CommResult::kOk)
         return result;
@@ -225,6 +228,8 @@ int Connection::Service(Call call)
     const int result = EnsureConnected();
     if (result != CommResult::kOk)
         return result;
+    if (m_port.GetAddress() < 1)
+        return CommResult::kCannotOpenPort;
     const int answer = call(*m_wrapper, m_port.GetAddress());
     FollowAnswer(answer);
     return answer;

@@ -157,7 +157,12 @@ bool DravonParameterObjectVector::FieldHolds(ParameterId id, double value) const
         return false;
     if (GetPropertyText(id, wxS("unit"), wxString()) == kIpv4Unit)
         return IsUnsigned32(lm::Variant(value));
-    return std::fabs(value) <= double(FLT_MAX);
+    if (!(std::fabs(value) <= double(FLT_MAX)))
+        return false;
+    // The record carries a float: a whole number it cannot hold exactly would
+    // reach the drive as its neighbour (16777217 as 16777216).
+    const bool whole = HasProperty(id, wxS("value_table")) || GetPropertyText(id, wxS("unit"), wxString()) == wxS("int");
+    return !whole || static_cast<double>(static_cast<float>(value)) == value;
 }
 
 bool DravonParameterObjectVector::ExportMMIData(ParameterId id, ZSP::MMIRecord& record) const

@@ -42,8 +42,12 @@ uint64_t NowUtcMilliseconds()
 constexpr double kLimitRelativeTolerance = FLT_EPSILON;
 constexpr double kLimitAbsoluteTolerance = FLT_MIN;
 
+} // namespace
+
+InverterParameterObjectVector::InverterParameterObjectVector() : m_rpnVariables(*this), m_clock(NowUtcMilliseconds) {}
+
 // The number a value stands for; false for text that is no number, for NaN and infinities.
-bool ReadFiniteNumber(const lm::Variant& value, double& number)
+bool InverterParameterObjectVector::ReadFiniteNumber(const lm::Variant& value, double& number)
 {
     if (value.GetKind() == lm::Variant::kKindText) {
         // Plain digits only: the value type's reading also takes words for numbers.
@@ -56,10 +60,6 @@ bool ReadFiniteNumber(const lm::Variant& value, double& number)
     number = value.ToDouble(status, true);
     return status == lm::Variant::kSuccess && std::isfinite(number);
 }
-
-} // namespace
-
-InverterParameterObjectVector::InverterParameterObjectVector() : m_rpnVariables(*this), m_clock(NowUtcMilliseconds) {}
 
 void InverterParameterObjectVector::Stamp(lmx::ParameterId id, lmx::ParameterObjectObserver* observer)
 {

@@ -101,6 +101,8 @@ public:
     bool IsWithinLimits(lmx::ParameterId id, double value) const;
     // A whole number 0..4294967295, as the drives' unsigned 32-bit fields hold it.
     static bool IsUnsigned32(const lm::Variant& value);
+    // The number a value stands for; false for text that is no number, for NaN and infinities.
+    static bool ReadFiniteNumber(const lm::Variant& value, double& number);
 
     // Reads a parameter list, converts what older files held differently and
     // takes the device name from parameter 0x20101.

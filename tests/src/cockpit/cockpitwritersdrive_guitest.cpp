@@ -241,6 +241,26 @@ TEST_F(CockpitWritersOnADrive, OnlyAValueTheParameterTakesReachesTheDrive)
     }
 }
 
+// The set-point field shows the parameter's decimals: a value typed with all
+// of them reaches the drive as typed, never rounded to one decimal on its way.
+TEST_F(CockpitWritersOnADrive, ASetpointTypedWithTheParametersDecimalsReachesTheDriveAsTyped)
+{
+    m_document->GetParameterVector()->SetProperty(kSpeed, wxT("prec"), lm::Variant(int32_t{2}), kAssign, nullptr);
+    m_drive.SetTable(kParameterTable, zsptest::RecordBytes(zsptest::MakeParameter(0x46, "Speed", 0.0f)));
+    auto* item = dynamic_cast<ControlItemPCSetpoint*>(MakeOn(wxT("CtrlItemPCSetpoint"), kSpeed));
+    ASSERT_NE(item, nullptr);
+    m_drive.ClearLog();
+    valuerowtest::TypeAndEnter(item->GetValueText(), wxT("12.34"));
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return !WrittenRecords().empty(); }));
+    for (const ZSP::ParameterRecord& record : WrittenRecords()) {
+        EXPECT_EQ(record.GetIndex(), 0x46u);
+        EXPECT_EQ(record.GetFloat(ZSP::RecordBase::kValue), 12.34f);
+    }
+    // The drive's confirmation brings the value back as its float.
+    EXPECT_FLOAT_EQ(static_cast<float>(m_document->GetPropertyDouble(kSpeed, lmx::kKeyValue, -1)), 12.34f);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
 // A push button writes "on" (1): into a parameter whose limits leave out 1 it
 // sends nothing and says why; into one that takes 1 it sends exactly that.
 TEST_F(CockpitWritersOnADrive, APushButtonWritesOnOnlyWhereTheParameterTakesIt)

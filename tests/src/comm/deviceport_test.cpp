@@ -63,10 +63,11 @@ TEST(DevicePort, NumbersFromTheParts)
     };
     const Case cases[] = {
         {"serial.zsp:COM12[3]|115200", 12, 3, 115200}, {"serial.zsp:COM5", 5, 1, 38400},
-        {"serial.zsp:COM123[abc]|fast", 123, 1, 38400}, {"serial.zsp:COM", 0, 1, 38400},
+        // An address that is no whole number names no drive: 0, never the first drive.
+        {"serial.zsp:COM123[abc]|fast", 123, 0, 38400}, {"serial.zsp:COM", 0, 1, 38400},
         // A number no int holds names no port; it never becomes its last digits.
         {"serial.zsp:COM2147483647", 2147483647, 1, 38400}, {"serial.zsp:COM4294967319", 0, 1, 38400},
-        {"serial.zsp:COMx[]|", 0, 1, 38400},          {"serial.zsp:COM9[2x]|96 00", 9, 1, 38400},
+        {"serial.zsp:COMx[]|", 0, 1, 38400},          {"serial.zsp:COM9[2x]|96 00", 9, 0, 38400},
     };
     for (const Case& c : cases) {
         const DevicePort port{wxString(c.text)};

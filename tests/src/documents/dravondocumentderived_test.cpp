@@ -398,6 +398,28 @@ TEST_F(Formulas, AFormulaRunsWhenAParameterItReadsChanges)
     EXPECT_EQ(window.received.size(), 1u);
 }
 
+// What a formula derives is no edit, and it never takes away the user's: a
+// value the user edited and that still waits to be written stays marked when
+// a formula sets another property of its parameter; compiling the formulas
+// of a drive that was only read marks nothing.
+TEST_F(Formulas, WhatAFormulaDerivesLeavesTheUsersEditsMarkedAndAddsNone)
+{
+    for (ParameterId id : {0x20010u, 0x20011u})
+        doc.SetValue(id, 1);
+    AddFormula(0x20010, L"pushvar ##|push 10|*|popvar 0x20011:limit_hi");
+    doc.GetParameterVector()->MarkAllUnmodified(nullptr);
+    doc.CompileFormulas();
+    EXPECT_DOUBLE_EQ(doc.Get(0x20011, L"limit_hi"), 10);
+    EXPECT_FALSE(doc.HasModifiedParameters());
+
+    doc.SetParameterProperty(0x20011, wxT("value"), lm::Variant(4.0), false, nullptr, -1);
+    ASSERT_TRUE(doc.IsPropertyModified(0x20011, wxT("value")));
+    doc.SetParameterProperty(0x20010, wxT("value"), lm::Variant(3.0), false, nullptr, -1);
+    EXPECT_DOUBLE_EQ(doc.Get(0x20011, L"limit_hi"), 30);
+    EXPECT_FALSE(doc.IsPropertyModified(0x20011, wxT("limit_hi")));
+    EXPECT_TRUE(doc.IsPropertyModified(0x20011, wxT("value")));
+}
+
 TEST_F(Formulas, ValuesOnlyTheDriveSuppliesAreRequestedForTheFormula)
 {
     doc.SetValue(0x20010, 0);

@@ -308,8 +308,10 @@ TEST_F(DravonDocumentWrites, ThePercentageFollowsValueAndUpperLimit)
         Bytes sent; // empty: nothing sent
     };
     const Case cases[] = {
-        {50, 0, 0, SetpointBytes(0)},      {150, 100, 0, SetpointBytes(100)}, {-150, 100, 0, SetpointBytes(-100)},
-        {25, 50, 0, SetpointBytes(50)},    {nan, 100, 4, {}},                 {10, nan, 4, {}},
+        {150, 100, 0, SetpointBytes(100)}, {-150, 100, 0, SetpointBytes(-100)}, {25, 50, 0, SetpointBytes(50)},
+        {nan, 100, 4, {}},                 {10, nan, 4, {}},
+        // Without an upper limit only 0 has a percentage: another value is refused, not sent as 0 %.
+        {50, 0, 1, {}},                    {0, 0, 0, SetpointBytes(0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " / " << c.limit);
@@ -334,6 +336,23 @@ TEST_F(DravonDocumentWrites, ThePercentageFollowsValueAndUpperLimit)
     for (const auto& send : {&DravonDocument::SendManualControl, &DravonDocument::SendSetpoint,
                              &DravonDocument::SendRemoteOnOff})
         EXPECT_EQ((bare.*send)(nullptr), 3);
+}
+
+// A set-point typed while its upper limit is unknown has no percentage: the
+// edit is refused, nothing goes on the wire, and taking control or 0 still go.
+TEST_F(DravonDocumentWrites, ASetpointWithoutUpperLimitIsRefusedNotSentAsZero)
+{
+    AddControlValues();
+    m_document->Set(kSetpoint, wxT("limit_hi"), lm::Variant(0.0));
+    m_document->SetManualControlConfirmed();
+    m_drive.ClearLog();
+    EXPECT_EQ(Edit(kSetpoint, kOverride, lm::Variant(true)), 0);
+    EXPECT_EQ(Wire(), std::vector<std::string>{"w108"});
+    EXPECT_EQ(Edit(kSetpoint, wxT("value"), lm::Variant(25.0)), InverterDocument::ErrorInvalidValue);
+    EXPECT_TRUE(Wire().empty());
+    EXPECT_TRUE(Modified(kSetpoint));
+    EXPECT_EQ(Edit(kSetpoint, wxT("value"), lm::Variant(0.0)), 0);
+    EXPECT_EQ(Wire(), std::vector<std::string>{"w108"});
 }
 
 // Taking control drops a run request stored before it: the first command the

@@ -264,9 +264,12 @@ TEST_F(ParameterServices, CompareValuesComeFromTheOtherSetAndAreAnnounced)
     Set(*other.GetParameterVector(), 0x60001, L"value", lm::Variant(7.0));
     Set(*doc.GetParameterVector(), 0x60001, L"value", lm::Variant(1.0));
     other.GetParameterVector()->RemoveProperty(kUnchanged, wxT("value_2"));
+    doc.GetParameterVector()->MarkAllUnmodified(nullptr);
 
     doc.SetCompareValues(*other.GetParameterVector());
     DeliverPostedEvents();
+    // Values to compare with are no edits: a drive that was only compared offers nothing to write.
+    EXPECT_FALSE(doc.HasModifiedParameters());
 
     EXPECT_EQ(2.0, doc.GetPropertyDouble(kChanged, wxT("compare_value"), 0.0));
     EXPECT_EQ(3.0, doc.GetPropertyDouble(kUnchanged, wxT("compare_value"), 0.0));

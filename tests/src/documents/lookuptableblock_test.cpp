@@ -65,7 +65,7 @@ protected:
     void SetUp() override
     {
         Set(values, 0x180001, uint32_t{0x11223344});
-        Set(values, 0x180002, uint32_t{0x10003}); // low 16 bits: 3
+        Set(values, 0x180002, uint32_t{3});
         Set(values, 0x180003, uint32_t{2});
         Set(values, 0x180004, uint32_t{0xA1B2C3D4});
         Set(values, 0x180005, uint32_t{5});
@@ -210,14 +210,14 @@ TEST(LookupTableLists, ACountOfZeroVisitsNoListId)
     BuildOk(values);
 }
 
-TEST(LookupTableLists, ValuesAreTruncatedTowardZeroAndNegativeOnesGoAsTwosComplement)
+TEST(LookupTableLists, WholeValuesGoAsTheirWordAndNegativeOnesAsTwosComplement)
 {
     struct Case {
         double value;
         uint32_t word;
     };
     const Case cases[] = {
-        {3.9, 3}, {-3.9, 0xFFFFFFFD}, {4294967295.0, 0xFFFFFFFF}, {-2147483648.0, 0x80000000}, {0.4, 0},
+        {3.0, 3}, {-3.0, 0xFFFFFFFD}, {4294967295.0, 0xFFFFFFFF}, {-2147483648.0, 0x80000000}, {0.0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -246,6 +246,13 @@ TEST(LookupTableBlock, AValueTheBlockCannotHoldRefusesTheBlock)
         {"a header value beyond 32 bits", 0x180004, 4294967296.0},
         {"a negative header value", 0x180005, -1.0},
         {"a header value that is not a number", 0x180001, std::nan("")},
+        {"a list value with a fraction", 0x190064, 3.9},
+        {"a negative list value with a fraction", 0x190191, -0.4},
+        {"a point that is not a number", 0x190001, std::nan("")},
+        {"an infinite point", 0x19004E, std::numeric_limits<double>::infinity()},
+        {"an infinite table value", 0x190051, -std::numeric_limits<double>::infinity()},
+        {"a count beyond its 16 bits", 0x180002, 65536.0},
+        {"the other count beyond its 16 bits", 0x180003, 65541.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -214,6 +214,33 @@ TEST_F(SolmaraConnectionTest, ABadPortNameIsNotAvailable)
     EXPECT_EQ(Connection::GetPortsInUse(), std::vector<wxString>{wxT("COM3")});
 }
 
+// The drive is the one the port text names: a bus address that is no whole
+// number, or 0, reaches no drive, neither on connecting nor on a write on a
+// connection that stood for another address; it is never taken as drive 1.
+TEST_F(SolmaraConnectionTest, ABusAddressThatNamesNoDriveReachesNone)
+{
+    for (const wxString text : {wxT("serial.axleassist:COM3[2x]"), wxT("serial.axleassist:COM3[0]"),
+                                wxT("serial.axleassist:COM3[99999999999]"), wxT("serial.axleassist:COM3[-1]")}) {
+        SCOPED_TRACE(text.ToStdString());
+        ASSERT_EQ(LMTEST_BIND(m_firstCopy, AxSim_Reset)(), 0);
+        auto connection = Make();
+        EXPECT_EQ(connection->ConnectTo(DevicePort(text)), 2);
+        EXPECT_FALSE(connection->IsConnected());
+        EXPECT_NE(connection->WriteSingleParameter(1, 0, 5), 0);
+        EXPECT_EQ(Calls("WriteSingleParameterToDrive"), 0);
+        EXPECT_TRUE(Connection::GetAddressesInUse(wxT("COM3")).empty());
+
+        // A standing connection that is pointed at such an address writes nowhere.
+        ASSERT_EQ(connection->ConnectTo(DevicePort(kCom3First)), 0);
+        EXPECT_EQ(connection->ConnectTo(DevicePort(text)), 2);
+        EXPECT_NE(connection->WriteSingleParameter(1, 0, 5), 0);
+        EXPECT_EQ(Calls("WriteSingleParameterToDrive"), 0);
+        EXPECT_EQ(connection->Close(), 0);
+    }
+    EXPECT_EQ(DevicePort(wxT("serial.axleassist:COM3")).GetAddress(), 1) << "no address names the first drive";
+    EXPECT_EQ(DevicePort(kCom3Second).GetAddress(), 2);
+}
+
 // A COM name is the same port in any case: drives on it share one wrapper.
 TEST_F(SolmaraConnectionTest, APortNameInAnyCaseIsTheSamePort)
 {

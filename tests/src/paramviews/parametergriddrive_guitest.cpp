@@ -13,11 +13,13 @@
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/dravondocument.h"
 #include "src/params/dravonparameterobjectvector.h"
+#include "src/paramviews/admincsvimport.h"
 #include "tests/src/comm/connecteddrive_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/tempdir.h"
 
 #include <wx/config.h>
 #include <wx/frame.h>
@@ -96,6 +98,47 @@ TEST_F(GridOnADrive, TheAdministrationChangesOnlyTheDocument)
     EXPECT_EQ(DriveValue(), 5.0f);
     EXPECT_EQ(ValueCell().rfind("42", 0), 0u) << ValueCell();
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// The drive's record carries both data sets: a value typed for one goes with
+// the other as the document holds it. A second value that the parameter cannot
+// take (here one of a parameter an administrator's definition file brought in,
+// which changes only the document) stops the write of the typed value too:
+// nothing reaches the wire, and the grid names the parameter.
+TEST_F(GridOnADrive, AValueTheOtherDataSetCannotTakeStopsTheRecordItTravelsIn)
+{
+    constexpr lmx::ParameterId kDefined = 0x20046;
+    // A drive with two data sets: each of its parameters holds two values.
+    m_document->GetParameterVector()->CreateAndSetProperty(InverterDocument::kIdDataSetSelector, wxT("value"),
+                                                           lm::Variant(int32_t{1}),
+                                                           lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    ASSERT_TRUE(m_document->HasTwoDataSets());
+    // The drive holds the parameter the file defines for the document.
+    m_drive.SetTableRecords(kParameterTable, {{0x45, zsptest::RecordBytes(zsptest::MakeParameter(0x45, "Drive", 5.0f))},
+                                              {0x46, zsptest::RecordBytes(zsptest::MakeParameter(0x46, "Defined", 5.0f))}});
+    lmtest::TempDir dir;
+    const std::string path = dir.File("definition.csv");
+    ASSERT_TRUE(lmtest::WriteFileBytes(path, "PLK definition;a;b;c;d;e;f;g;h;i;j;k;l;m\n"
+                                             "0;3;1;2;1;0;7;Name;User;rpm;0;100;4;5\n"
+                                             "70;3;1;2;1;0;8;Defined;Defined;rpm;0;1000;5000;5\n"));
+    ASSERT_TRUE(admincsv::ImportFile(m_frame, *m_document, 2, wxString::FromUTF8(path)));
+    ASSERT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    ASSERT_DOUBLE_EQ(m_document->GetPropertyDouble(kDefined, wxT("value_2"), 0.0), 5000.0);
+    m_drive.ClearLog();
+
+    m_grid->InitParValue(m_document.get(), -1);
+    ASSERT_GE(m_grid->FindRow(kDefined), 0);
+    ASSERT_TRUE(gridtest::TypeAndEnter(m_grid, m_grid->FindRow(kDefined), m_grid->FindColumn(wxT("value")),
+                                       wxT("42")));
+    lmtest::DeliverUntil([&] { return m_messages.Count() > 0 || !WrittenRecords().empty(); });
+    lmtest::YieldUntil([] { return false; }, 200);
+    for (const ZSP::ParameterRecord& written : WrittenRecords())
+        ADD_FAILURE() << "written: value " << written.GetFloat(ZSP::RecordBase::kValue) << ", second value "
+                      << written.GetFloat(ZSP::RecordBase::kValue2);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.LastMessage(),
+              m_document->GetParameterErrorText(InverterDocument::ErrorInvalidValue, kDefined));
+    lmtest::SaveScreenshot(m_frame, wxT("parametergrid_other_data_set_refused"));
 }
 
 // The program's own first-family document on the shipped simulator file.

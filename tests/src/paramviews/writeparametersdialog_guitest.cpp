@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -777,6 +778,11 @@ TEST_F(WriteDialogTest, ADownloadWritesNothingWhenOneValueCannotGoToTheDrive)
         {"an index that names another parameter", 0x20015, L"index", lm::Variant(int32_t{20}), {}, std::nullopt},
         {"a group beyond the record's five bits", 0x20015, L"group", lm::Variant(int32_t{33}), {}, std::nullopt},
         {"a panel index that names another entry", 0xE0003, L"index", lm::Variant(int32_t{4}), {}, std::nullopt},
+        // The record carries a float: a whole number it cannot hold is never sent as its neighbour.
+        {"a whole number the record's float cannot hold", 0x20015, L"value", lm::Variant(16777217.0),
+         {{L"unit", lm::Variant(L"int")}, {L"limit_hi", lm::Variant(1e9)}}, std::nullopt},
+        {"a whole number the record's float holds", 0x20015, L"value", lm::Variant(16777216.0),
+         {{L"unit", lm::Variant(L"int")}, {L"limit_hi", lm::Variant(1e9)}}, FloatBits(16777216.0f)},
         {"the highest address", 0x20015, L"value", lm::Variant(4294967295.0), {{L"unit", ipv4}}, 0xFFFFFFFFu},
         {"a value at its upper limit", 0x20015, L"value", lm::Variant(10.0),
          {{L"limit_lo", lm::Variant(0.0)}, {L"limit_hi", lm::Variant(10.0)}}, FloatBits(10.0f)},
@@ -876,6 +882,73 @@ TEST_F(WriteDialogTest, ALookupTableHeaderValueBeyond32BitsWritesNothing)
             EXPECT_EQ(result, wxID_OK);
             const lookuptable::Header header = lookuptable::BuildHeader(&table);
             EXPECT_EQ(drive.Page(0, 0x100B000, 16), fakedrive::Bytes(header.begin(), header.begin() + 16));
+            EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+            continue;
+        }
+        EXPECT_EQ(result, wxID_CANCEL);
+        EXPECT_TRUE(writes.empty()) << writes.size() << " writes, the first " << writes.front().Name();
+        ASSERT_EQ(messages.Count(), 1u) << messages.LastMessage();
+        EXPECT_TRUE(messages.LastMessage().Contains(wxString::Format(wxT("#%08X"), c.id))) << messages.LastMessage();
+    }
+}
+
+// A lookup table from a file reaches the drive only with values its block
+// holds as they are, checked as a typed value is: a point or table value that
+// is no finite number, a list value with a fraction, a count beyond its 16-bit
+// field or a value beyond its parameter's limits writes nothing at all (not
+// even the parameter before it) and names the value; nothing is sent as 0,
+// cut to a whole number or to its low bits.
+TEST_F(WriteDialogTest, ALookupTableValueItsBlockCannotHoldAsItIsWritesNothing)
+{
+    struct Case {
+        const char* name;
+        uint32_t id;
+        lm::Variant value;
+        bool refused;
+    };
+    messages.SetAnswer(wxID_ABORT);
+    const Case cases[] = {
+        {"a point that is NaN", 0x190001, lm::Variant(std::nan("")), true},
+        {"an infinite table value", 0x190052, lm::Variant(std::numeric_limits<double>::infinity()), true},
+        {"a point that is a word, not a number", 0x190002, lm::Variant(std::wstring(L"fast")), true},
+        {"a list value with a fraction", 0x190065, lm::Variant(7.5), true},
+        {"a count beyond its 16 bits", 0x180002, lm::Variant(65538.0), true},
+        {"a list value beyond its limits", 0x190064, lm::Variant(150.0), true},
+        {"a list value inside its limits", 0x190064, lm::Variant(100.0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        DravonParameterObjectVector table;
+        table.ImportParameter(zsptest::MakeParameter(20, "Speed", 42.0f), nullptr);
+        table.CreateAndSetProperty(0x180001, wxT("value"), lm::Variant(uint32_t{77}), Mode::ConvertOrCreate, nullptr);
+        table.CreateAndSetProperty(0x180002, wxT("value"), lm::Variant(uint32_t{2}), Mode::ConvertOrCreate, nullptr);
+        table.CreateAndSetProperty(0x190001, wxT("value"), lm::Variant(1.5), Mode::ConvertOrCreate, nullptr);
+        table.CreateAndSetProperty(0x190002, wxT("value"), lm::Variant(2.5), Mode::ConvertOrCreate, nullptr);
+        table.CreateAndSetProperty(0x190052, wxT("value"), lm::Variant(-2.0), Mode::ConvertOrCreate, nullptr);
+        table.CreateAndSetProperty(0x190064, wxT("value"), lm::Variant(9.0), Mode::ConvertOrCreate, nullptr);
+        table.CreateAndSetProperty(0x190064, wxT("limit_lo"), lm::Variant(0.0), Mode::ConvertOrCreate, nullptr);
+        table.CreateAndSetProperty(0x190064, wxT("limit_hi"), lm::Variant(100.0), Mode::ConvertOrCreate, nullptr);
+        table.CreateAndSetProperty(0x190065, wxT("value"), lm::Variant(8.0), Mode::ConvertOrCreate, nullptr);
+        table.RemoveProperty(c.id, wxT("value"));
+        table.CreateAndSetProperty(c.id, wxT("value"), c.value, Mode::AssignOrCreate, nullptr);
+        fakedrive::FakeDrive drive;
+        ASSERT_TRUE(drive.StartPty(kComPort));
+        zsptest::PrepareForConnect(drive, 3, 0x0391);
+        drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f)));
+        WriteParametersRequest request;
+        request.parameters = &table;
+        request.ids = {0x20014, 0x180001};
+        request.portText = wxT("serial.zsp:COM7");
+        const int result = ShowWriteParametersDialog(nullptr, frame, request);
+        const std::vector<zsptest::Exchange> writes = ValueWrites(drive);
+        if (!c.refused) {
+            EXPECT_EQ(result, wxID_OK);
+            lookuptable::Table expected{};
+            lmx::ParameterId refused = 0;
+            ASSERT_TRUE(lookuptable::BuildTable(&table, expected, refused));
+            EXPECT_EQ(drive.Page(0, 0x100B000 + lookuptable::kHeaderSize, lookuptable::kTableSize),
+                      fakedrive::Bytes(expected.begin(), expected.end()));
             EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
             continue;
         }

@@ -350,13 +350,16 @@ public:
     // Writes the decoded text and a zero to out; length is what DecodedLength
     // gave. Every entity is longer than its character, so a text of unchanged
     // length holds none.
+    // out may be text itself.
     static void DecodeInto(const wchar_t* text, size_t n, size_t length, wchar_t* out)
     {
         // memcpy, not wmemcpy: the compiler and the C library give memcpy their fastest copy.
-        if (length == n)
-            std::memcpy(out, text, n * sizeof(wchar_t));
-        else
+        if (length == n) {
+            if (out != text)
+                std::memcpy(out, text, n * sizeof(wchar_t));
+        } else {
             Walk(text, n, out, length);
+        }
         out[length] = 0;
     }
 
@@ -595,25 +598,44 @@ protected:
         return token;
     }
 
+    enum class QuoteScan { Closed, Broken, Open };
+
+    // Scans a quoted text from `from` up to `stop` (at most the end): Closed at
+    // the closing quote, Broken at a "<" or the end of the text, else Open at
+    // stop. Returns where it stopped; entity is set on an "&".
+    const wchar_t* ScanQuote(wchar_t quote, const wchar_t* from, const wchar_t* stop, bool& entity,
+                             QuoteScan& scan) const
+    {
+        for (const wchar_t* p = from; p < stop; ++p) {
+            if (!(ClassOf(*p) & kCharInQuote))
+                continue;
+            if (*p == quote) {
+                scan = QuoteScan::Closed;
+                return p;
+            }
+            if (*p == L'<') {
+                scan = QuoteScan::Broken;
+                return p;
+            }
+            entity |= *p == L'&';
+        }
+        scan = stop == m_end ? QuoteScan::Broken : QuoteScan::Open;
+        return stop;
+    }
+
     // A quote runs to the next same quote; a "<" or the end first makes it plain text.
     bool QuotedToken(wchar_t quote, Token& token)
     {
         bool entity = false;
-        for (const wchar_t* p = m_pos + 1; p < m_end; ++p) {
-            if (!(ClassOf(*p) & kCharInQuote))
-                continue;
-            if (*p == quote) {
-                token.kind = TokenKind::Quoted;
-                token.length = static_cast<size_t>(p + 1 - m_pos);
-                token.plain = !entity;
-                m_pos = p + 1;
-                return true;
-            }
-            if (*p == L'<')
-                return false;
-            entity |= *p == L'&';
-        }
-        return false;
+        QuoteScan scan = QuoteScan::Broken;
+        const wchar_t* const p = ScanQuote(quote, m_pos + 1, m_end, entity, scan);
+        if (scan != QuoteScan::Closed)
+            return false;
+        token.kind = TokenKind::Quoted;
+        token.length = static_cast<size_t>(p + 1 - m_pos);
+        token.plain = !entity;
+        m_pos = p + 1;
+        return true;
     }
 
     Token& TextToken(Token& token)
@@ -815,6 +837,16 @@ private:
         enum class State { ExpectName, AfterName, AfterEquals } state = State::ExpectName;
         Token name;
         for (;;) {
+            if (state == State::AfterName) {
+                // Mostly the name is followed by "=" and a quoted value: both
+                // are taken at once, with the tokens the steps below would give.
+                switch (QuotedAttribute(name)) {
+                case Quick::Taken: state = State::ExpectName; continue;
+                case Quick::UnknownEntity: return Fail(XmlErrorUnknownEntity);
+                case Quick::NotQuoted: state = State::AfterEquals; break;
+                case Quick::NoValue: break;
+                }
+            }
             const Token token = NextToken();
             const bool closes = token.kind == TokenKind::TagEnd || token.kind == TokenKind::ShortEnd;
             const Outcome closedOutcome = token.kind == TokenKind::TagEnd ? Outcome::Content : Outcome::Complete;
@@ -851,6 +883,84 @@ private:
                 break;
             }
         }
+    }
+
+    enum class Quick { Taken, UnknownEntity, NotQuoted, NoValue };
+
+    // The value is scanned in pieces this long that stay in the cache.
+    static constexpr size_t kScanPiece = 4096;
+
+    const wchar_t* PieceEnd(const wchar_t* from) const
+    {
+        return static_cast<size_t>(m_end - from) > kScanPiece ? from + kScanPiece : m_end;
+    }
+
+    // After an attribute's name: "=" and a quoted value, collected. NoValue:
+    // no "=" follows and nothing was read; NotQuoted: the "=" was read and
+    // the value, which stands next, is no quoted text.
+    Quick QuotedAttribute(const Token& name)
+    {
+        const wchar_t* p = SkipBlanks(m_pos);
+        if (p >= m_end || *p != L'=')
+            return Quick::NoValue;
+        p = SkipBlanks(p + 1);
+        if (p >= m_end || (*p != L'"' && *p != L'\''))
+            return Quick::NoValue;
+        m_pos = p;
+        const wchar_t quote = *p;
+        const wchar_t* const value = p + 1;
+        bool entity = false;
+        QuoteScan scan = QuoteScan::Broken;
+        const wchar_t* const stop = ScanQuote(quote, value, PieceEnd(value), entity, scan);
+        if (scan == QuoteScan::Open)
+            return LongQuotedAttribute(name, quote, value, stop, entity);
+        if (scan == QuoteScan::Broken)
+            return Quick::NotQuoted;
+        m_pos = stop + 1;
+        return CollectAttribute(name.start, name.length, value, static_cast<size_t>(stop - value), !entity)
+                   ? Quick::Taken
+                   : Quick::UnknownEntity;
+    }
+
+    // A value longer than a piece is copied into the arena piece by piece as
+    // it is scanned: a large value is read from memory once, not once to find
+    // its end and once more to copy it. It is at most the rest of the text:
+    // room for that is set aside, and what it leaves is given back.
+    Quick LongQuotedAttribute(const Token& name, wchar_t quote, const wchar_t* value, const wchar_t* scanned,
+                              bool entity)
+    {
+        const size_t most = static_cast<size_t>(m_end - value);
+        wchar_t* const text = m_arena.BeginText(name.length + 1 + most + 1);
+        std::memcpy(text, name.start, name.length * sizeof(wchar_t));
+        text[name.length] = 0;
+        wchar_t* const out = text + name.length + 1;
+        std::memcpy(out, value, static_cast<size_t>(scanned - value) * sizeof(wchar_t));
+        QuoteScan scan = QuoteScan::Open;
+        const wchar_t* p = scanned;
+        while (scan == QuoteScan::Open) {
+            const wchar_t* const stop = ScanQuote(quote, p, PieceEnd(p), entity, scan);
+            std::memcpy(out + (p - value), p, static_cast<size_t>(stop - p) * sizeof(wchar_t));
+            p = stop;
+        }
+        if (scan == QuoteScan::Broken) {
+            m_arena.EndText(text, 0);
+            return Quick::NotQuoted;
+        }
+        m_pos = p + 1;
+        const size_t length = static_cast<size_t>(p - value);
+        size_t decodedLength = length;
+        if (entity) {
+            if (!EntityDecoder::DecodedLength(out, length, decodedLength)) {
+                m_arena.EndText(text, 0);
+                return Quick::UnknownEntity;
+            }
+            // Decoded where it stands: every entity is longer than its character.
+            EntityDecoder::DecodeInto(out, length, decodedLength, out);
+        }
+        out[decodedLength] = 0;
+        m_arena.EndText(text, name.length + 1 + decodedLength + 1);
+        m_attributes.emplace_back(ArenaText(text), out);
+        return Quick::Taken;
     }
 
     bool AddAttribute(XmlElement* element, const Token& name, const Token& value)

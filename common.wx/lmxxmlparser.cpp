@@ -623,6 +623,28 @@ protected:
         return stop;
     }
 
+    // ScanQuote for a piece of a long text: the C library searches a piece
+    // for each of the three characters faster than a loop looks at each
+    // character once, while the piece stays in the cache.
+    const wchar_t* SearchQuote(wchar_t quote, const wchar_t* from, const wchar_t* stop, bool& entity,
+                               QuoteScan& scan) const
+    {
+        const size_t n = static_cast<size_t>(stop - from);
+        const wchar_t* closing = std::wmemchr(from, quote, n);
+        const wchar_t* const end = closing ? closing : stop;
+        if (const wchar_t* open = std::wmemchr(from, L'<', static_cast<size_t>(end - from))) {
+            scan = QuoteScan::Broken;
+            return open;
+        }
+        entity |= std::wmemchr(from, L'&', static_cast<size_t>(end - from)) != nullptr;
+        if (closing) {
+            scan = QuoteScan::Closed;
+            return closing;
+        }
+        scan = stop == m_end ? QuoteScan::Broken : QuoteScan::Open;
+        return stop;
+    }
+
     // A quote runs to the next same quote; a "<" or the end first makes it plain text.
     bool QuotedToken(wchar_t quote, Token& token)
     {
@@ -938,7 +960,7 @@ private:
         QuoteScan scan = QuoteScan::Open;
         const wchar_t* p = scanned;
         while (scan == QuoteScan::Open) {
-            const wchar_t* const stop = ScanQuote(quote, p, PieceEnd(p), entity, scan);
+            const wchar_t* const stop = SearchQuote(quote, p, PieceEnd(p), entity, scan);
             std::memcpy(out + (p - value), p, static_cast<size_t>(stop - p) * sizeof(wchar_t));
             p = stop;
         }

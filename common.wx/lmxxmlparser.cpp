@@ -287,8 +287,11 @@ void Release(XmlElement* element)
 {
     if (!element || --element->references > 0)
         return;
-    for (XmlElement* child : element->children) {
-        child->parent = nullptr;
+    // Read only: a tree that goes as a whole is not written to once more.
+    const XmlTreeArray<XmlElement*>& children = element->children;
+    for (XmlElement* child : children) {
+        if (child->references > 1)
+            child->parent = nullptr; // it outlives its parent as a top element
         Release(child);
     }
     XmlArena* arena = element->arena;

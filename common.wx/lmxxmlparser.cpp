@@ -283,13 +283,31 @@ void Retain(XmlElement* element)
         ++element->references;
 }
 
+// Both cache lines of an element.
+void Prefetch(const XmlElement* element)
+{
+    __builtin_prefetch(element);
+    __builtin_prefetch(reinterpret_cast<const char*>(element) + sizeof(XmlElement) - 1);
+}
+
 void Release(XmlElement* element)
 {
     if (!element || --element->references > 0)
         return;
     // Read only: a tree that goes as a whole is not written to once more.
+    // A tree freed long after it was read is no longer in the cache: the
+    // children a few places ahead are fetched while this one is freed.
     const XmlTreeArray<XmlElement*>& children = element->children;
-    for (XmlElement* child : children) {
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < children.size() && i < kAhead; ++i)
+        Prefetch(children[i]);
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (i + kAhead < children.size())
+            Prefetch(children[i + kAhead]);
+        // Its own children, stored behind them, once the element is at hand.
+        if (i + kAhead / 2 < children.size())
+            __builtin_prefetch(static_cast<const XmlElement*>(children[i + kAhead / 2])->children.begin());
+        XmlElement* child = children[i];
         if (child->references > 1)
             child->parent = nullptr; // it outlives its parent as a top element
         Release(child);

@@ -569,6 +569,9 @@ void lmxEncodedXMLFile::Reset()
 
 lmxEncodedFile::Result lmxEncodedXMLFile::Read(const wxString& fileName, lmx::XmlStreamedContent* streamed)
 {
+    // Whatever happens, the document read before is replaced: freed first,
+    // its memory serves the new one.
+    m_document = lmx::XmlNode();
     // Parsed from the decoded buffer itself: no copy of the file's text.
     std::unique_ptr<wchar_t[]> text;
     size_t length = 0;

@@ -828,6 +828,21 @@ private:
         return ArenaText(copy);
     }
 
+    // An element's name in the arena. A document repeats a few names many
+    // times: a name met lately is shared, not copied once more. Parsed names
+    // are never written to; renaming an element gives it a name of its own.
+    XmlTreeText ElementName(const wchar_t* name, size_t length)
+    {
+        for (const RecentName& recent : m_recentNames) {
+            if (recent.length == length && recent.text && std::wmemcmp(recent.text, name, length) == 0)
+                return ArenaText(recent.text);
+        }
+        XmlTreeText copy = CopyText(name, length);
+        m_recentNames[m_nextRecentName] = {copy.get(), length};
+        m_nextRecentName = (m_nextRecentName + 1) % kRecentNames;
+        return copy;
+    }
+
     // The name, a zero, and for a value the decoded value and a zero, in one
     // piece of the arena; false on an unknown entity in the value.
     bool CollectAttribute(const wchar_t* name, size_t nameLength, const wchar_t* value, size_t valueLength,
@@ -1114,7 +1129,7 @@ private:
         size_t nameLength = name.length;
         if (declaration && nameLength > 0 && name.start[nameLength - 1] == L'?')
             --nameLength;
-        XmlElement* child = NewParsedChild(element, CopyText(name.start, nameLength), declaration);
+        XmlElement* child = NewParsedChild(element, ElementName(name.start, nameLength), declaration);
         if (ParseElement(child, depth + 1) == Outcome::Stop)
             return Outcome::Stop;
         if (!m_pendingEndTag)
@@ -1164,6 +1179,13 @@ private:
         return child;
     }
 
+    struct RecentName {
+        wchar_t* text = nullptr;
+        size_t length = 0;
+    };
+    static constexpr size_t kRecentNames = 8;
+    RecentName m_recentNames[kRecentNames];
+    size_t m_nextRecentName = 0;
     std::vector<XmlAttributeData> m_attributes;
     std::vector<XmlElement*> m_children;
     std::vector<XmlTreeText> m_texts;

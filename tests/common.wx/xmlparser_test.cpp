@@ -476,6 +476,17 @@ TEST(XmlTree, EditsOfParsedItemsLiveAndDieWithTheTree)
     }
 }
 
+// Elements of one name keep each their own name: renaming one leaves the
+// others as they were, and names differing in case stay as written.
+TEST(XmlTree, RenamingAParsedElementLeavesItsNamesakes)
+{
+    XmlNode root = XmlNode::ParseString(L"<r><p/><p a=\"1\"/><P/><q/><p/></r>");
+    root.GetChildNode(1).SetName(L"s");
+    EXPECT_EQ(Unformatted(root), L"<r><p/><s a=\"1\"/><P/><q/><p/></r>");
+    EXPECT_EQ(Str(root.GetChildNode(4).GetName()), L"p");
+    EXPECT_EQ(Str(root.GetChildNode(2).GetName()), L"P");
+}
+
 TEST(XmlTree, InsertAndRemoveKeepTheContentOrder)
 {
     XmlNode root = XmlNode::CreateTopNode(L"r");

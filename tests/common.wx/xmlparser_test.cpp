@@ -163,8 +163,9 @@ TEST(XmlParse, LongAttributeValuesReadAsShortOnes)
             EXPECT_EQ(longResults.column, shortResults.column + runs * static_cast<int32_t>(run.size() - 1));
         }
         ASSERT_EQ(longNode.IsEmpty(), shortNode.IsEmpty());
-        if (!shortNode.IsEmpty())
+        if (!shortNode.IsEmpty()) {
             EXPECT_EQ(Unformatted(longNode), ReplaceAll(Unformatted(shortNode), L"q", run));
+        }
     }
 }
 

@@ -73,7 +73,8 @@ void ParseOurs(benchmark::State& state)
     const std::wstring& text = Text(static_cast<int>(state.range(0)));
     int32_t parameters = 0;
     Timed(state, [&text, &parameters] {
-        lmx::XmlNode node = lmx::XmlNode::ParseString(text.c_str(), L"Device");
+        // Its length is known, as it is to pugixml and to the program for a file it read.
+        lmx::XmlNode node = lmx::XmlNode::ParseString(text.c_str(), text.size(), L"Device");
         parameters = node.GetChildNode(L"parameterlist").CountChildNodes();
         benchmark::DoNotOptimize(node);
     });

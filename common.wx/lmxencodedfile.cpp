@@ -192,6 +192,51 @@ void Scramble(uint8_t* bytes, size_t n, uint8_t key)
 
 constexpr size_t kReadPiece = 256 * 1024;
 
+// The UTF-16LE entry as wide text, exactly as lm::DecodeUtf16LE gives it, in
+// a fraction of its time for a large text: blocks of units with no NUL and no
+// surrogate (nearly all of a document) are widened by a loop the compiler
+// makes vector code of; any other block goes through lm::DecodeUtf16LE, cut
+// so that a pair never parts and the text still ends at its first NUL.
+size_t DecodeEntryText(const uint8_t* bytes, size_t n, wchar_t* out)
+{
+    constexpr size_t kBlock = 32;
+    const size_t units = n / 2;
+    auto unitAt = [bytes](size_t index) { return uint32_t(bytes[2 * index]) | uint32_t(bytes[2 * index + 1]) << 8; };
+    size_t done = 0;
+    wchar_t* next = out;
+    while (done < units) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        if (units - done >= kBlock) {
+            uint16_t block[kBlock];
+            std::memcpy(block, bytes + 2 * done, sizeof block);
+            uint32_t special = 0;
+            for (size_t k = 0; k < kBlock; ++k) {
+                const uint32_t unit = block[k];
+                special |= static_cast<uint32_t>(unit == 0) | static_cast<uint32_t>(unit - 0xD800u < 0x800u);
+                next[k] = static_cast<wchar_t>(unit); // overwritten below when special
+            }
+            if (special == 0) {
+                done += kBlock;
+                next += kBlock;
+                continue;
+            }
+        }
+#endif
+        size_t span = std::min(kBlock, units - done);
+        for (size_t k = 0; k < span; ++k) {
+            if (unitAt(done + k) == 0)
+                return static_cast<size_t>(next - out) + lm::DecodeUtf16LE(bytes + 2 * done, 2 * k, next);
+        }
+        // A high surrogate whose partner may stand beyond the span starts the next one.
+        const uint32_t last = unitAt(done + span - 1);
+        if (span > 1 && done + span < units && last >= 0xD800 && last < 0xDC00)
+            --span;
+        next += lm::DecodeUtf16LE(bytes + 2 * done, 2 * span, next);
+        done += span;
+    }
+    return static_cast<size_t>(next - out);
+}
+
 // The first entry's bytes. The size the entry claims is checked, never
 // trusted: nothing is allocated beyond what the compressed data can inflate to.
 Result ExtractFirstEntry(const uint8_t* data, size_t n, Bytes& out)
@@ -349,7 +394,7 @@ lmxEncodedFile::Result lmxEncodedFile::Read(const wxString& fileName, const lmxE
     } catch (const std::bad_alloc&) {
         return {CodeBufferSize, 0};
     }
-    textLength = lm::DecodeUtf16LE(entry.data() + skip, entry.size() - skip, text.get());
+    textLength = DecodeEntryText(entry.data() + skip, entry.size() - skip, text.get());
     text[textLength] = L'\0';
     return {};
 }
@@ -524,6 +569,9 @@ void lmxEncodedXMLFile::Reset()
 
 lmxEncodedFile::Result lmxEncodedXMLFile::Read(const wxString& fileName, lmx::XmlStreamedContent* streamed)
 {
+    // Whatever happens, the document read before is replaced: freed first,
+    // its memory serves the new one.
+    m_document = lmx::XmlNode();
     // Parsed from the decoded buffer itself: no copy of the file's text.
     std::unique_ptr<wchar_t[]> text;
     size_t length = 0;

@@ -46,6 +46,17 @@ public:
     // Room for n characters and a terminator.
     wchar_t* AllocateText(size_t n) { return AllocateArray<wchar_t>(n + 1); }
 
+    // Room for at most n characters, for a text whose length is known only
+    // once it is read; EndText gives back what the text did not use. Nothing
+    // else is carved from the arena in between.
+    wchar_t* BeginText(size_t n) { return AllocateArray<wchar_t>(n); }
+    void EndText(wchar_t* text, size_t used)
+    {
+        char* const end = reinterpret_cast<char*>(text) + ((used * sizeof(wchar_t) + kAlign - 1) & ~(kAlign - 1));
+        m_left += static_cast<size_t>(m_free - end);
+        m_free = end;
+    }
+
     // Each element carved from the arena holds it; the last one frees it.
     void Retain() { ++m_users; }
     static void Release(XmlArena* arena)
@@ -101,14 +112,29 @@ public:
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    T* begin() { return m_data; }
-    T* end() { return m_data + m_size; }
+    // Items handed out for writing may be given heap parts.
+    T* begin()
+    {
+        Touch();
+        return m_data;
+    }
+    T* end()
+    {
+        Touch();
+        return m_data + m_size;
+    }
     const T* begin() const { return m_data; }
     const T* end() const { return m_data + m_size; }
-    T& operator[](size_t index) { return m_data[index]; }
+    T& operator[](size_t index)
+    {
+        Touch();
+        return m_data[index];
+    }
     const T& operator[](size_t index) const { return m_data[index]; }
 
     // Moves the items of [first, last) into storage carved from the arena.
+    // The items are the parser's: they own nothing, their parts are carved
+    // from the arena too.
     void Fill(XmlArena& arena, T* first, T* last)
     {
         const size_t count = static_cast<size_t>(last - first);
@@ -124,7 +150,7 @@ public:
             new (data + i) T(std::move(first[i]));
         m_data = data;
         m_size = static_cast<uint32_t>(count);
-        m_capacity = 0;
+        m_capacity = kArenaPristine;
     }
 
     template <class... Args>
@@ -139,6 +165,7 @@ public:
 
     void insert(T* position, T item)
     {
+        Touch();
         const size_t index = static_cast<size_t>(position - m_data);
         if (index >= m_size) {
             push_back(std::move(item));
@@ -153,23 +180,41 @@ public:
 
     void erase(T* position)
     {
+        Touch();
         std::move(position + 1, end(), position);
         m_data[--m_size].~T();
     }
 
 private:
-    // Arena storage has capacity 0: any growth moves the items to the heap.
+    // m_capacity tells where the items are: in an arena and owning nothing
+    // (as the parser leaves them), in an arena and possibly given heap parts
+    // since, or on the heap (a capacity of at least 4). Freeing a parsed
+    // tree then passes over the items of every array that was never edited.
+    static constexpr uint32_t kArenaPristine = 0;
+    static constexpr uint32_t kArenaTouched = 1;
+    static constexpr uint32_t kMinHeapCapacity = 4;
+
+    bool OnHeap() const { return m_capacity >= kMinHeapCapacity; }
+
+    void Touch()
+    {
+        if (m_capacity == kArenaPristine)
+            m_capacity = kArenaTouched;
+    }
+
+    // Arena storage never grows: any growth moves the items to the heap.
     void Reserve(size_t count)
     {
-        if (count <= m_capacity)
+        if (OnHeap() && count <= m_capacity)
             return;
-        const size_t capacity = std::max<size_t>({count, 2u * m_capacity, 4u});
+        const size_t capacity =
+            std::max<size_t>({count, OnHeap() ? 2u * m_capacity : 0u, size_t(kMinHeapCapacity)});
         T* data = static_cast<T*>(::operator new(capacity * sizeof(T)));
         for (size_t i = 0; i < m_size; ++i) {
             new (data + i) T(std::move(m_data[i]));
             m_data[i].~T();
         }
-        if (m_capacity > 0)
+        if (OnHeap())
             ::operator delete(m_data);
         m_data = data;
         m_capacity = static_cast<uint32_t>(capacity);
@@ -177,9 +222,11 @@ private:
 
     void Reset()
     {
-        for (size_t i = 0; i < m_size; ++i)
-            m_data[i].~T();
-        if (m_capacity > 0)
+        if (m_capacity != kArenaPristine) {
+            for (size_t i = 0; i < m_size; ++i)
+                m_data[i].~T();
+        }
+        if (OnHeap())
             ::operator delete(m_data);
     }
 

@@ -283,12 +283,33 @@ void Retain(XmlElement* element)
         ++element->references;
 }
 
+// Both cache lines of an element.
+void Prefetch(const XmlElement* element)
+{
+    __builtin_prefetch(element);
+    __builtin_prefetch(reinterpret_cast<const char*>(element) + sizeof(XmlElement) - 1);
+}
+
 void Release(XmlElement* element)
 {
     if (!element || --element->references > 0)
         return;
-    for (XmlElement* child : element->children) {
-        child->parent = nullptr;
+    // Read only: a tree that goes as a whole is not written to once more.
+    // A tree freed long after it was read is no longer in the cache: the
+    // children a few places ahead are fetched while this one is freed.
+    const XmlTreeArray<XmlElement*>& children = element->children;
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < children.size() && i < kAhead; ++i)
+        Prefetch(children[i]);
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (i + kAhead < children.size())
+            Prefetch(children[i + kAhead]);
+        // Its own children, stored behind them, once the element is at hand.
+        if (i + kAhead / 2 < children.size())
+            __builtin_prefetch(static_cast<const XmlElement*>(children[i + kAhead / 2])->children.begin());
+        XmlElement* child = children[i];
+        if (child->references > 1)
+            child->parent = nullptr; // it outlives its parent as a top element
         Release(child);
     }
     XmlArena* arena = element->arena;
@@ -350,13 +371,16 @@ public:
     // Writes the decoded text and a zero to out; length is what DecodedLength
     // gave. Every entity is longer than its character, so a text of unchanged
     // length holds none.
+    // out may be text itself.
     static void DecodeInto(const wchar_t* text, size_t n, size_t length, wchar_t* out)
     {
         // memcpy, not wmemcpy: the compiler and the C library give memcpy their fastest copy.
-        if (length == n)
-            std::memcpy(out, text, n * sizeof(wchar_t));
-        else
+        if (length == n) {
+            if (out != text)
+                std::memcpy(out, text, n * sizeof(wchar_t));
+        } else {
             Walk(text, n, out, length);
+        }
         out[length] = 0;
     }
 
@@ -595,25 +619,66 @@ protected:
         return token;
     }
 
+    enum class QuoteScan { Closed, Broken, Open };
+
+    // Scans a quoted text from `from` up to `stop` (at most the end): Closed at
+    // the closing quote, Broken at a "<" or the end of the text, else Open at
+    // stop. Returns where it stopped; entity is set on an "&".
+    const wchar_t* ScanQuote(wchar_t quote, const wchar_t* from, const wchar_t* stop, bool& entity,
+                             QuoteScan& scan) const
+    {
+        for (const wchar_t* p = from; p < stop; ++p) {
+            if (!(ClassOf(*p) & kCharInQuote))
+                continue;
+            if (*p == quote) {
+                scan = QuoteScan::Closed;
+                return p;
+            }
+            if (*p == L'<') {
+                scan = QuoteScan::Broken;
+                return p;
+            }
+            entity |= *p == L'&';
+        }
+        scan = stop == m_end ? QuoteScan::Broken : QuoteScan::Open;
+        return stop;
+    }
+
+    // ScanQuote for a piece of a long text: the C library searches a piece
+    // for each of the three characters faster than a loop looks at each
+    // character once, while the piece stays in the cache.
+    const wchar_t* SearchQuote(wchar_t quote, const wchar_t* from, const wchar_t* stop, bool& entity,
+                               QuoteScan& scan) const
+    {
+        const size_t n = static_cast<size_t>(stop - from);
+        const wchar_t* closing = std::wmemchr(from, quote, n);
+        const wchar_t* const end = closing ? closing : stop;
+        if (const wchar_t* open = std::wmemchr(from, L'<', static_cast<size_t>(end - from))) {
+            scan = QuoteScan::Broken;
+            return open;
+        }
+        entity |= std::wmemchr(from, L'&', static_cast<size_t>(end - from)) != nullptr;
+        if (closing) {
+            scan = QuoteScan::Closed;
+            return closing;
+        }
+        scan = stop == m_end ? QuoteScan::Broken : QuoteScan::Open;
+        return stop;
+    }
+
     // A quote runs to the next same quote; a "<" or the end first makes it plain text.
     bool QuotedToken(wchar_t quote, Token& token)
     {
         bool entity = false;
-        for (const wchar_t* p = m_pos + 1; p < m_end; ++p) {
-            if (!(ClassOf(*p) & kCharInQuote))
-                continue;
-            if (*p == quote) {
-                token.kind = TokenKind::Quoted;
-                token.length = static_cast<size_t>(p + 1 - m_pos);
-                token.plain = !entity;
-                m_pos = p + 1;
-                return true;
-            }
-            if (*p == L'<')
-                return false;
-            entity |= *p == L'&';
-        }
-        return false;
+        QuoteScan scan = QuoteScan::Broken;
+        const wchar_t* const p = ScanQuote(quote, m_pos + 1, m_end, entity, scan);
+        if (scan != QuoteScan::Closed)
+            return false;
+        token.kind = TokenKind::Quoted;
+        token.length = static_cast<size_t>(p + 1 - m_pos);
+        token.plain = !entity;
+        m_pos = p + 1;
+        return true;
     }
 
     Token& TextToken(Token& token)
@@ -763,6 +828,21 @@ private:
         return ArenaText(copy);
     }
 
+    // An element's name in the arena. A document repeats a few names many
+    // times: a name met lately is shared, not copied once more. Parsed names
+    // are never written to; renaming an element gives it a name of its own.
+    XmlTreeText ElementName(const wchar_t* name, size_t length)
+    {
+        for (const RecentName& recent : m_recentNames) {
+            if (recent.length == length && recent.text && std::wmemcmp(recent.text, name, length) == 0)
+                return ArenaText(recent.text);
+        }
+        XmlTreeText copy = CopyText(name, length);
+        m_recentNames[m_nextRecentName] = {copy.get(), length};
+        m_nextRecentName = (m_nextRecentName + 1) % kRecentNames;
+        return copy;
+    }
+
     // The name, a zero, and for a value the decoded value and a zero, in one
     // piece of the arena; false on an unknown entity in the value.
     bool CollectAttribute(const wchar_t* name, size_t nameLength, const wchar_t* value, size_t valueLength,
@@ -815,6 +895,16 @@ private:
         enum class State { ExpectName, AfterName, AfterEquals } state = State::ExpectName;
         Token name;
         for (;;) {
+            if (state == State::AfterName) {
+                // Mostly the name is followed by "=" and a quoted value: both
+                // are taken at once, with the tokens the steps below would give.
+                switch (QuotedAttribute(name)) {
+                case Quick::Taken: state = State::ExpectName; continue;
+                case Quick::UnknownEntity: return Fail(XmlErrorUnknownEntity);
+                case Quick::NotQuoted: state = State::AfterEquals; break;
+                case Quick::NoValue: break;
+                }
+            }
             const Token token = NextToken();
             const bool closes = token.kind == TokenKind::TagEnd || token.kind == TokenKind::ShortEnd;
             const Outcome closedOutcome = token.kind == TokenKind::TagEnd ? Outcome::Content : Outcome::Complete;
@@ -851,6 +941,84 @@ private:
                 break;
             }
         }
+    }
+
+    enum class Quick { Taken, UnknownEntity, NotQuoted, NoValue };
+
+    // The value is scanned in pieces this long that stay in the cache.
+    static constexpr size_t kScanPiece = 4096;
+
+    const wchar_t* PieceEnd(const wchar_t* from) const
+    {
+        return static_cast<size_t>(m_end - from) > kScanPiece ? from + kScanPiece : m_end;
+    }
+
+    // After an attribute's name: "=" and a quoted value, collected. NoValue:
+    // no "=" follows and nothing was read; NotQuoted: the "=" was read and
+    // the value, which stands next, is no quoted text.
+    Quick QuotedAttribute(const Token& name)
+    {
+        const wchar_t* p = SkipBlanks(m_pos);
+        if (p >= m_end || *p != L'=')
+            return Quick::NoValue;
+        p = SkipBlanks(p + 1);
+        if (p >= m_end || (*p != L'"' && *p != L'\''))
+            return Quick::NoValue;
+        m_pos = p;
+        const wchar_t quote = *p;
+        const wchar_t* const value = p + 1;
+        bool entity = false;
+        QuoteScan scan = QuoteScan::Broken;
+        const wchar_t* const stop = ScanQuote(quote, value, PieceEnd(value), entity, scan);
+        if (scan == QuoteScan::Open)
+            return LongQuotedAttribute(name, quote, value, stop, entity);
+        if (scan == QuoteScan::Broken)
+            return Quick::NotQuoted;
+        m_pos = stop + 1;
+        return CollectAttribute(name.start, name.length, value, static_cast<size_t>(stop - value), !entity)
+                   ? Quick::Taken
+                   : Quick::UnknownEntity;
+    }
+
+    // A value longer than a piece is copied into the arena piece by piece as
+    // it is scanned: a large value is read from memory once, not once to find
+    // its end and once more to copy it. It is at most the rest of the text:
+    // room for that is set aside, and what it leaves is given back.
+    Quick LongQuotedAttribute(const Token& name, wchar_t quote, const wchar_t* value, const wchar_t* scanned,
+                              bool entity)
+    {
+        const size_t most = static_cast<size_t>(m_end - value);
+        wchar_t* const text = m_arena.BeginText(name.length + 1 + most + 1);
+        std::memcpy(text, name.start, name.length * sizeof(wchar_t));
+        text[name.length] = 0;
+        wchar_t* const out = text + name.length + 1;
+        std::memcpy(out, value, static_cast<size_t>(scanned - value) * sizeof(wchar_t));
+        QuoteScan scan = QuoteScan::Open;
+        const wchar_t* p = scanned;
+        while (scan == QuoteScan::Open) {
+            const wchar_t* const stop = SearchQuote(quote, p, PieceEnd(p), entity, scan);
+            std::memcpy(out + (p - value), p, static_cast<size_t>(stop - p) * sizeof(wchar_t));
+            p = stop;
+        }
+        if (scan == QuoteScan::Broken) {
+            m_arena.EndText(text, 0);
+            return Quick::NotQuoted;
+        }
+        m_pos = p + 1;
+        const size_t length = static_cast<size_t>(p - value);
+        size_t decodedLength = length;
+        if (entity) {
+            if (!EntityDecoder::DecodedLength(out, length, decodedLength)) {
+                m_arena.EndText(text, 0);
+                return Quick::UnknownEntity;
+            }
+            // Decoded where it stands: every entity is longer than its character.
+            EntityDecoder::DecodeInto(out, length, decodedLength, out);
+        }
+        out[decodedLength] = 0;
+        m_arena.EndText(text, name.length + 1 + decodedLength + 1);
+        m_attributes.emplace_back(ArenaText(text), out);
+        return Quick::Taken;
     }
 
     bool AddAttribute(XmlElement* element, const Token& name, const Token& value)
@@ -961,7 +1129,7 @@ private:
         size_t nameLength = name.length;
         if (declaration && nameLength > 0 && name.start[nameLength - 1] == L'?')
             --nameLength;
-        XmlElement* child = NewParsedChild(element, CopyText(name.start, nameLength), declaration);
+        XmlElement* child = NewParsedChild(element, ElementName(name.start, nameLength), declaration);
         if (ParseElement(child, depth + 1) == Outcome::Stop)
             return Outcome::Stop;
         if (!m_pendingEndTag)
@@ -1011,6 +1179,13 @@ private:
         return child;
     }
 
+    struct RecentName {
+        wchar_t* text = nullptr;
+        size_t length = 0;
+    };
+    static constexpr size_t kRecentNames = 8;
+    RecentName m_recentNames[kRecentNames];
+    size_t m_nextRecentName = 0;
     std::vector<XmlAttributeData> m_attributes;
     std::vector<XmlElement*> m_children;
     std::vector<XmlTreeText> m_texts;

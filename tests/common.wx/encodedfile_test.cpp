@@ -1,6 +1,7 @@
 #include "lmtestpaths.h"
 #include "common.wx/lmxencodedfile.h"
 
+#include "core/lmwstring.h"
 #include "tests/support/filefault.h"
 #include "tests/support/tempdir.h"
 
@@ -279,6 +280,43 @@ TEST_F(EncodedFile, FirstEntryCountsAndItsByteOrderMarkIsOptional)
     DeviceFile(Archive({{wxT("file.xml"), Utf16(L"no mark \U0001F600") + std::string("\0\xD8", 2)}}));
     ExpectResult(lmxEncodedFile::Read(Path(dir.File("f.drv")), device, text), lmxEncodedFile::CodeOk);
     EXPECT_EQ(text, wxString(L"no mark \U0001F600\uFFFD")) << "a lone surrogate is replaced, not fatal";
+}
+
+// The entry's text is decoded in blocks: a surrogate pair, a lone surrogate,
+// a NUL (which ends the text) or an odd last byte reads the same wherever it
+// falls against a block's edge, with or without a byte-order mark, as the
+// whole text decoded at once.
+TEST_F(EncodedFile, EntryUnitsReadTheSameWhereverTheyFall)
+{
+    const std::string specials[] = {
+        std::string("\x3D\xD8\x00\xDE", 4),         // U+1F600 as a pair
+        std::string("\x00\xD8", 2),                 // lone high surrogate
+        std::string("\x00\xDC", 2),                 // lone low surrogate
+        std::string("\x00\xD8\x00\xD8\x00\xDC", 6), // a high surrogate, then a pair
+        std::string("\x00\x00", 2),                 // NUL
+    };
+    const std::string path = dir.File("f.drv");
+    for (const size_t before : {0, 1, 31, 32, 33, 63, 64}) {
+        for (const std::string& special : specials) {
+            for (const size_t after : {0, 100}) {
+                for (const bool oddByte : {false, true}) {
+                    std::string payload = Utf16(std::wstring(before, L'a')) + special + Utf16(std::wstring(after, L'b'));
+                    if (oddByte)
+                        payload += '\x01';
+                    const std::wstring expected =
+                        lm::DecodeUtf16LE(reinterpret_cast<const unsigned char*>(payload.data()), payload.size());
+                    for (const bool mark : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << before << " " << special.size() << " " << after << " "
+                                                        << oddByte << " " << mark);
+                        DeviceFile(Archive({{wxT("file.xml"), (mark ? std::string("\xFF\xFE") : "") + payload}}));
+                        wxString text;
+                        ExpectResult(lmxEncodedFile::Read(Path(path), device, text), lmxEncodedFile::CodeOk);
+                        EXPECT_EQ(text.ToStdWstring(), expected);
+                    }
+                }
+            }
+        }
+    }
 }
 
 struct FileTypeCase {

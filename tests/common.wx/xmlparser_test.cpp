@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -118,6 +119,75 @@ TEST(XmlParse, AKnownLengthEndsTheTextThere)
     EXPECT_EQ(known.CreateString(), cut.CreateString());
     EXPECT_EQ(XmlNode::ParseString(whole.c_str(), whole.size(), nullptr).CreateString(),
               XmlNode::ParseString(whole.c_str(), nullptr).CreateString());
+}
+
+std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::wstring& to)
+{
+    for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// An attribute value far longer than a few thousand characters is read as a
+// short one is: the same tree, the same error at the same place (shifted by
+// the added characters), and the content behind it parsed as before. Each
+// "q" of a document stands for one character or for a long run of them.
+TEST(XmlParse, LongAttributeValuesReadAsShortOnes)
+{
+    const std::wstring run(20000, L'q');
+    const wchar_t* const documents[] = {
+        L"<r><a k=\"q\"/><b c='d'/></r>",
+        L"<r><a k=\"q&amp;&#x41;q\" j='q'/><b c=\"&lt;\">t</b></r>",
+        L"<r><a k=\"q'q\"/></r>",
+        L"<r><a k='q\"q'/></r>",
+        L"<r><a k = \"q\" l=q m/></r>",
+        L"<?xml v=\"q\"?><r/>",
+        L"<r><a k=\"q&bogus;q\"/></r>",
+        L"<r><a k=\"q&amp;q&bogus\"/></r>",
+        L"<r><a k=\"q<b/>\"/></r>",
+        L"<r><a k=\"q",
+        L"<r><a k=\"q\"",
+    };
+    for (const wchar_t* document : documents) {
+        SCOPED_TRACE(testing::Message() << document);
+        XmlResults shortResults;
+        const XmlNode shortNode = XmlNode::ParseString(document, nullptr, &shortResults);
+        const std::wstring longText = ReplaceAll(document, L"q", run);
+        XmlResults longResults;
+        const XmlNode longNode = XmlNode::ParseString(longText.c_str(), longText.size(), nullptr, &longResults);
+        EXPECT_EQ(longResults.error, shortResults.error);
+        EXPECT_EQ(longResults.line, shortResults.line);
+        if (shortResults.error != lmx::XmlErrorNone) {
+            const std::wstring before(document, static_cast<size_t>(std::max(shortResults.column - 1, 0)));
+            const int32_t runs = static_cast<int32_t>(std::count(before.begin(), before.end(), L'q'));
+            EXPECT_EQ(longResults.column, shortResults.column + runs * static_cast<int32_t>(run.size() - 1));
+        }
+        ASSERT_EQ(longNode.IsEmpty(), shortNode.IsEmpty());
+        if (!shortNode.IsEmpty()) {
+            EXPECT_EQ(Unformatted(longNode), ReplaceAll(Unformatted(shortNode), L"q", run));
+        }
+    }
+}
+
+// The storage of one parse is not that of the next: a small document parsed
+// after a large one, and the large one again, each give their own tree.
+TEST(XmlParse, ParsesAfterALargeDocumentGiveTheirOwnTree)
+{
+    std::wstring large = L"<r>";
+    for (int i = 0; i < 2000; ++i)
+        large += L"<p id=\"" + std::to_wstring(i) + L"\" v='" + std::wstring(static_cast<size_t>(i % 50), L'v') +
+                 L"'>text " + std::to_wstring(i) + L"</p>";
+    large += L"<s k=\"" + std::wstring(100000, L's') + L"\"/></r>";
+    const std::wstring small = L"<r><p id=\"x\">t</p></r>";
+    for (int round = 0; round < 2; ++round) {
+        XmlNode node = XmlNode::ParseString(large.c_str(), large.size(), L"r");
+        ASSERT_EQ(node.CountChildNodes(), 2001);
+        EXPECT_EQ(Str(node.GetChildNode(1999).GetAttribute(L"id")), L"1999");
+        EXPECT_EQ(Str(node.GetChildNode(1999).GetText(0)), L"text 1999");
+        EXPECT_EQ(Str(node.GetChildNode(L"s").GetAttribute(L"k")), std::wstring(100000, L's'));
+        node = XmlNode::ParseString(small.c_str(), small.size(), L"r");
+        EXPECT_EQ(Unformatted(node), small);
+    }
 }
 
 TEST(XmlParse, DeepNestingIsRefusedWithoutExhaustingTheStack)
@@ -381,6 +451,41 @@ TEST(XmlTree, ParsedAndBuiltTreesTakeTheSameEdits)
     }
     EXPECT_EQ(Unformatted(parsed), L"<r B=\"two\" c=\"3\"><!--s--><c0/>t<renamed x=\"y\">new<inner/></renamed></r>");
     EXPECT_EQ(Unformatted(parsed), Unformatted(built));
+}
+
+// Each edit that gives a parsed item a part of its own, made on a fresh
+// parsed tree, is kept and freed with the tree (the leak check sees the rest).
+TEST(XmlTree, EditsOfParsedItemsLiveAndDieWithTheTree)
+{
+    struct Edit {
+        void (*apply)(XmlNode& root);
+        const wchar_t* tree;
+    };
+    const Edit edits[] = {
+        {[](XmlNode& r) { r.ReplaceAttribute(0, L"2"); }, L"<r a=\"2\" b=\"3\">t<!--c--><x/></r>"},
+        {[](XmlNode& r) { r.ReplaceAttribute(L"b", L"4", L"B"); }, L"<r a=\"1\" B=\"4\">t<!--c--><x/></r>"},
+        {[](XmlNode& r) { r.ReplaceText(0, L"u"); }, L"<r a=\"1\" b=\"3\">u<!--c--><x/></r>"},
+        {[](XmlNode& r) { r.ReplaceClearSection(0, L"d"); }, L"<r a=\"1\" b=\"3\">t<!--d--><x/></r>"},
+        {[](XmlNode& r) { r.SetName(L"s"); }, L"<s a=\"1\" b=\"3\">t<!--c--><x/></s>"},
+        {[](XmlNode& r) { r.GetChildNode(0).AddAttribute(L"y", L"z"); }, L"<r a=\"1\" b=\"3\">t<!--c--><x y=\"z\"/></r>"},
+        {[](XmlNode& r) { r.AddText(L"v", 0); }, L"<r a=\"1\" b=\"3\">vt<!--c--><x/></r>"},
+    };
+    for (const Edit& edit : edits) {
+        XmlNode root = XmlNode::ParseString(L"<r a=\"1\" b=\"3\">t<!--c--><x/></r>");
+        edit.apply(root);
+        EXPECT_EQ(Unformatted(root), edit.tree);
+    }
+}
+
+// Elements of one name keep each their own name: renaming one leaves the
+// others as they were, and names differing in case stay as written.
+TEST(XmlTree, RenamingAParsedElementLeavesItsNamesakes)
+{
+    XmlNode root = XmlNode::ParseString(L"<r><p/><p a=\"1\"/><P/><q/><p/></r>");
+    root.GetChildNode(1).SetName(L"s");
+    EXPECT_EQ(Unformatted(root), L"<r><p/><s a=\"1\"/><P/><q/><p/></r>");
+    EXPECT_EQ(Str(root.GetChildNode(4).GetName()), L"p");
+    EXPECT_EQ(Str(root.GetChildNode(2).GetName()), L"P");
 }
 
 TEST(XmlTree, InsertAndRemoveKeepTheContentOrder)

@@ -187,7 +187,16 @@ int main(int argc, char** argv)
                             "UpdatePointsPerTick/10/iterations:35", "~1");
         reporter.PrintRatio("write, full / quarter size", "WriteScopeFile/1", "WriteScopeFile/4", "~4 (linear)");
         reporter.PrintRatio("read, full / quarter size", "ReadScopeFile/1", "ReadScopeFile/4", "~4 (linear)");
-        reporter.PrintRatio("parse, full / quarter size", "ParseOurs/1", "ParseOurs/4", "~4 (linear)");
+        // The quarter text stays in the processor's cache between repetitions
+        // and the full one does not, so either parser's time grows by more
+        // than four on a machine with a large cache; growth beyond pugixml's
+        // on the same texts is what the parse itself adds.
+        reporter.PrintRatio("parse, full / quarter size", "ParseOurs/1", "ParseOurs/4", "none (reference)");
+        reporter.PrintRatio("  pugixml's parse, full / quarter size", "ParsePugi/1", "ParsePugi/4", "none (reference)");
+        const double pugiGrowth = reporter.Seconds("ParsePugi/1") / reporter.Seconds("ParsePugi/4");
+        reporter.PrintFigure("parse growth, full / quarter, ours / pugixml's",
+                             reporter.Seconds("ParseOurs/1") / reporter.Seconds("ParseOurs/4") / pugiGrowth,
+                             "<= 1.25", {"ParseOurs/1", "ParseOurs/4", "ParsePugi/1", "ParsePugi/4"});
         reporter.PrintRatio("parse of the full text vs pugixml", "ParseOurs/1", "ParsePugi/1", "<= 1.5");
         reporter.PrintRatio("parse of the quarter text vs pugixml", "ParseOurs/4", "ParsePugi/4", "<= 1.5");
     });

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,15 @@
 inline void SetWork(benchmark::State& state, double amount)
 {
     state.counters["work"] = amount;
+}
+
+// The processor time of this thread, as the reporter times runs: for the
+// benchmarks that time pieces of an iteration themselves.
+inline double ThreadSeconds()
+{
+    timespec spec{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
+    return static_cast<double>(spec.tv_sec) + static_cast<double>(spec.tv_nsec) * 1e-9;
 }
 
 // The middle of the values (the mean of the two middle ones for an even count); 0 for none.

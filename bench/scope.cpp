@@ -165,11 +165,57 @@ void ParsePugi(benchmark::State& state)
     SetWork(state, parsed ? static_cast<double>(text.size()) : 0.0);
 }
 
+// Parses the text once; false when it gave no tree.
+using ParseOnce = bool (*)(const std::wstring& text);
+
+bool ParseOnceOurs(const std::wstring& text)
+{
+    const lmx::XmlNode root = lmx::XmlNode::ParseString(text.c_str(), text.size(), nullptr);
+    return !root.IsEmpty() && root.CountChildNodes() > 0;
+}
+
+bool ParseOncePugi(const std::wstring& text)
+{
+    pugi::xml_document document;
+    return document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default,
+                                pugi::encoding_wchar) &&
+           document.first_child();
+}
+
+// The full and the quarter text parsed in turns, a round being full then
+// quarter. Run on their own, the quarter text stays in the processor's cache
+// from one repetition to the next and the full one does not, which a large
+// cache turns into a growth of eight or more for either parser; in turns,
+// each parse finds its text out of the cache, as the program does after
+// reading a file, and the figure (the median of the rounds' ratios) shows
+// what the parse itself adds as the text grows.
+void ParseInTurns(benchmark::State& state, ParseOnce parse)
+{
+    const std::wstring& full = ScopeText(kRecords);
+    const std::wstring& quarter = ScopeText(kRecords / 4);
+    bool parsed = parse(full) && parse(quarter);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        double start = ThreadSeconds();
+        parsed = parse(full) && parsed;
+        const double fullSeconds = ThreadSeconds() - start;
+        start = ThreadSeconds();
+        parsed = parse(quarter) && parsed;
+        const double quarterSeconds = ThreadSeconds() - start;
+        if (quarterSeconds > 0)
+            ratios.push_back(fullSeconds / quarterSeconds);
+    }
+    state.counters["ratio"] = Median(ratios);
+    SetWork(state, parsed ? static_cast<double>(full.size() + quarter.size()) : 0.0);
+}
+
 BENCHMARK(UpdatePointsPerTick)->Arg(10)->Arg(90)->Iterations(kTicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriteScopeFile)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadScopeFile)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseOurs)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParsePugi)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ParseInTurns, Ours, ParseOnceOurs)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ParseInTurns, Pugi, ParseOncePugi)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -187,16 +233,14 @@ int main(int argc, char** argv)
                             "UpdatePointsPerTick/10/iterations:35", "~1");
         reporter.PrintRatio("write, full / quarter size", "WriteScopeFile/1", "WriteScopeFile/4", "~4 (linear)");
         reporter.PrintRatio("read, full / quarter size", "ReadScopeFile/1", "ReadScopeFile/4", "~4 (linear)");
-        // The quarter text stays in the processor's cache between repetitions
-        // and the full one does not, so either parser's time grows by more
-        // than four on a machine with a large cache; growth beyond pugixml's
-        // on the same texts is what the parse itself adds.
-        reporter.PrintRatio("parse, full / quarter size", "ParseOurs/1", "ParseOurs/4", "none (reference)");
-        reporter.PrintRatio("  pugixml's parse, full / quarter size", "ParsePugi/1", "ParsePugi/4", "none (reference)");
-        const double pugiGrowth = reporter.Seconds("ParsePugi/1") / reporter.Seconds("ParsePugi/4");
-        reporter.PrintFigure("parse growth, full / quarter, ours / pugixml's",
-                             reporter.Seconds("ParseOurs/1") / reporter.Seconds("ParseOurs/4") / pugiGrowth,
-                             "<= 1.25", {"ParseOurs/1", "ParseOurs/4", "ParsePugi/1", "ParsePugi/4"});
+        const char* const oursInTurns = "ParseInTurns/Ours/iterations:8";
+        const char* const pugiInTurns = "ParseInTurns/Pugi/iterations:8";
+        reporter.PrintFigure("parse, full / quarter size, in turns", reporter.Counter(oursInTurns, "ratio"),
+                             "~4 (linear)", {oursInTurns});
+        reporter.PrintFigure("  pugixml's, in turns", reporter.Counter(pugiInTurns, "ratio"), "none (reference)",
+                             {pugiInTurns});
+        reporter.PrintRatio("parse, full / quarter size, runs of their own", "ParseOurs/1", "ParseOurs/4",
+                            "none (reference)");
         reporter.PrintRatio("parse of the full text vs pugixml", "ParseOurs/1", "ParsePugi/1", "<= 1.5");
         reporter.PrintRatio("parse of the quarter text vs pugixml", "ParseOurs/4", "ParsePugi/4", "<= 1.5");
     });

@@ -153,14 +153,6 @@ void Redraw(benchmark::State& state)
     panel->GetParent()->Destroy();
 }
 
-// The processor time of this thread, as the reporter times runs.
-double ThreadSeconds()
-{
-    timespec spec{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
-    return static_cast<double>(spec.tv_sec) + static_cast<double>(spec.tv_nsec) * 1e-9;
-}
-
 // A panel of one recording in a frame of its own, redrawn into a bitmap of its size.
 class PanelRedraw {
 public:

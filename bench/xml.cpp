@@ -214,13 +214,6 @@ void OpenZlib(benchmark::State& state)
 // The two take turns in one run, each warmed up, so both see the same load of
 // a machine that other programs share; the figure is the median of the
 // ratios of the pairs, taken over the repetitions' medians.
-double ThreadSeconds()
-{
-    timespec spec{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
-    return static_cast<double>(spec.tv_sec) + static_cast<double>(spec.tv_nsec) * 1e-9;
-}
-
 void OpenDeviceFileVsPugi(benchmark::State& state)
 {
     lmxEncodedFile::Write(BenchFile(), Kind(), wxString(Text(1)));

@@ -959,6 +959,13 @@ const std::vector<std::string> kStopThenRelease{"stop",       "setpoint 0", "rel
 const std::vector<std::string> kReleaseOnly{"setpoint 0", "release", "inputs 0x0 ain1 2.5", "relays 0x0", "mask 0x0"};
 
 const auto runByHand = [](ControlHandOver& t) { t.RunByHand(); };
+// The set-point controller taken over and started at 50 %.
+const auto runControllerByHand = [](ControlHandOver& t) {
+    EXPECT_EQ(t.Write(kManualControl, kOverride, kOn), 0);
+    EXPECT_EQ(t.Write(kManualControl, wxT("value"), lm::Variant(50.0)), 0);
+    EXPECT_EQ(t.Write(kManualControl, kStarted, kOn), 0);
+    t.Received();
+};
 const auto storeValue = [](ParameterId id, lm::Variant value) {
     return [id, value](ControlHandOver& t) { t.StoreWithoutControl(id, wxT("value"), value); };
 };
@@ -1047,13 +1054,7 @@ const HandOverRow kHandOverRows[] = {
     // while the thread is still held in a call: what the untick sent still
     // reaches the drive before the thread ends.
     {"unticking the set-point controller's override, then closing while a call takes 6 s",
-     "set-point controller run by hand",
-     [](ControlHandOver& t) {
-         EXPECT_EQ(t.Write(kManualControl, kOverride, kOn), 0);
-         EXPECT_EQ(t.Write(kManualControl, wxT("value"), lm::Variant(50.0)), 0);
-         EXPECT_EQ(t.Write(kManualControl, kStarted, kOn), 0);
-         t.Received();
-     },
+     "set-point controller run by hand", runControllerByHand,
      [](ControlHandOver& t) {
          t.HoldTheThreadInACall(6000, 20);
          EXPECT_EQ(t.Write(kManualControl, kOverride, kOff), 0);
@@ -1061,13 +1062,7 @@ const HandOverRow kHandOverRows[] = {
      },
      {"setpoint 0"}, 0},
     {"stopping the set-point controller, unticking its override, then closing while a call takes 6 s",
-     "set-point controller run by hand",
-     [](ControlHandOver& t) {
-         EXPECT_EQ(t.Write(kManualControl, kOverride, kOn), 0);
-         EXPECT_EQ(t.Write(kManualControl, wxT("value"), lm::Variant(50.0)), 0);
-         EXPECT_EQ(t.Write(kManualControl, kStarted, kOn), 0);
-         t.Received();
-     },
+     "set-point controller run by hand", runControllerByHand,
      [](ControlHandOver& t) {
          t.HoldTheThreadInACall(6000, 20);
          EXPECT_EQ(t.Write(kManualControl, kStarted, kOff), 0);

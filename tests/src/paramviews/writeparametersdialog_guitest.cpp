@@ -724,6 +724,38 @@ std::vector<zsptest::Exchange> ValueWrites(const fakedrive::FakeDrive& drive)
     return writes;
 }
 
+// The table's parameter 20 and its lookup table written through the dialog to
+// the fake drive, started here; what reached the drive as writes, and the
+// dialog's result in result.
+std::vector<zsptest::Exchange> WriteLookupTableToDrive(wxWindow* frame, DravonParameterObjectVector& table,
+                                                       fakedrive::FakeDrive& drive, int& result)
+{
+    result = wxID_NONE;
+    if (!drive.StartPty(kComPort)) {
+        ADD_FAILURE() << "the fake drive did not start";
+        return {};
+    }
+    zsptest::PrepareForConnect(drive, 3, 0x0391);
+    drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f)));
+    WriteParametersRequest request;
+    request.parameters = &table;
+    request.ids = {0x20014, 0x180001};
+    request.portText = wxT("serial.zsp:COM7");
+    result = ShowWriteParametersDialog(nullptr, frame, request);
+    return ValueWrites(drive);
+}
+
+// The write was refused before anything reached the drive, and its one
+// message names the value by its id.
+void ExpectRefusedNamingId(int result, const std::vector<zsptest::Exchange>& writes,
+                           const lmtest::MessageRecorder& messages, uint32_t id)
+{
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_TRUE(writes.empty()) << writes.size() << " writes, the first " << writes.front().Name();
+    ASSERT_EQ(messages.Count(), 1u) << messages.LastMessage();
+    EXPECT_TRUE(messages.LastMessage().Contains(wxString::Format(wxT("#%08X"), id))) << messages.LastMessage();
+}
+
 // The value field of the written parameter record of an index.
 std::optional<uint32_t> WrittenValueField(const std::vector<zsptest::Exchange>& writes, unsigned index)
 {
@@ -869,15 +901,8 @@ TEST_F(WriteDialogTest, ALookupTableHeaderValueBeyond32BitsWritesNothing)
         table.RemoveProperty(c.id, wxT("value"));
         table.CreateAndSetProperty(c.id, wxT("value"), c.value, Mode::AssignOrCreate, nullptr);
         fakedrive::FakeDrive drive;
-        ASSERT_TRUE(drive.StartPty(kComPort));
-        zsptest::PrepareForConnect(drive, 3, 0x0391);
-        drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f)));
-        WriteParametersRequest request;
-        request.parameters = &table;
-        request.ids = {0x20014, 0x180001};
-        request.portText = wxT("serial.zsp:COM7");
-        const int result = ShowWriteParametersDialog(nullptr, frame, request);
-        const std::vector<zsptest::Exchange> writes = ValueWrites(drive);
+        int result = wxID_NONE;
+        const std::vector<zsptest::Exchange> writes = WriteLookupTableToDrive(frame, table, drive, result);
         if (!c.refused) {
             EXPECT_EQ(result, wxID_OK);
             const lookuptable::Header header = lookuptable::BuildHeader(&table);
@@ -885,10 +910,7 @@ TEST_F(WriteDialogTest, ALookupTableHeaderValueBeyond32BitsWritesNothing)
             EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
             continue;
         }
-        EXPECT_EQ(result, wxID_CANCEL);
-        EXPECT_TRUE(writes.empty()) << writes.size() << " writes, the first " << writes.front().Name();
-        ASSERT_EQ(messages.Count(), 1u) << messages.LastMessage();
-        EXPECT_TRUE(messages.LastMessage().Contains(wxString::Format(wxT("#%08X"), c.id))) << messages.LastMessage();
+        ExpectRefusedNamingId(result, writes, messages, c.id);
     }
 }
 
@@ -933,15 +955,8 @@ TEST_F(WriteDialogTest, ALookupTableValueItsBlockCannotHoldAsItIsWritesNothing)
         table.RemoveProperty(c.id, wxT("value"));
         table.CreateAndSetProperty(c.id, wxT("value"), c.value, Mode::AssignOrCreate, nullptr);
         fakedrive::FakeDrive drive;
-        ASSERT_TRUE(drive.StartPty(kComPort));
-        zsptest::PrepareForConnect(drive, 3, 0x0391);
-        drive.SetTable(9, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f)));
-        WriteParametersRequest request;
-        request.parameters = &table;
-        request.ids = {0x20014, 0x180001};
-        request.portText = wxT("serial.zsp:COM7");
-        const int result = ShowWriteParametersDialog(nullptr, frame, request);
-        const std::vector<zsptest::Exchange> writes = ValueWrites(drive);
+        int result = wxID_NONE;
+        const std::vector<zsptest::Exchange> writes = WriteLookupTableToDrive(frame, table, drive, result);
         if (!c.refused) {
             EXPECT_EQ(result, wxID_OK);
             lookuptable::Table expected{};
@@ -952,10 +967,7 @@ TEST_F(WriteDialogTest, ALookupTableValueItsBlockCannotHoldAsItIsWritesNothing)
             EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
             continue;
         }
-        EXPECT_EQ(result, wxID_CANCEL);
-        EXPECT_TRUE(writes.empty()) << writes.size() << " writes, the first " << writes.front().Name();
-        ASSERT_EQ(messages.Count(), 1u) << messages.LastMessage();
-        EXPECT_TRUE(messages.LastMessage().Contains(wxString::Format(wxT("#%08X"), c.id))) << messages.LastMessage();
+        ExpectRefusedNamingId(result, writes, messages, c.id);
     }
 }
 

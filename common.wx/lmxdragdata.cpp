@@ -241,8 +241,7 @@ wxString& DraggedUnit()
 DataObjectColumn::DataObjectColumn() : wxDataObjectSimple(wxDataFormat(wxT("application/vnd.lm-wxgrid-column"))) {}
 
 DataObjectColumn::DataObjectColumn(int32_t column, uintptr_t sourceWindow)
-    : wxDataObjectSimple(wxDataFormat(wxT("application/vnd.lm-wxgrid-column"))), m_column(column),
-      m_sourceWindow(sourceWindow)
+    : wxDataObjectSimple(wxDataFormat(wxT("application/vnd.lm-wxgrid-column"))), m_column(column)
 {
     g_dragSourceWindow = sourceWindow;
 }

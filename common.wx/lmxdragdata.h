@@ -99,7 +99,6 @@ public:
 
 private:
     int32_t m_column = 0;
-    uintptr_t m_sourceWindow = 0;
 };
 
 // A parameter id being dragged; publishes the id.

@@ -14,31 +14,10 @@ namespace {
 constexpr uint64_t kUnsetTime = ~uint64_t(0); // -1
 constexpr uint64_t kQuietNaN = 0x7FF8000000000000ull;
 
-// Record words of a ring are read and written on two threads: single-copy
-// atomic access keeps each word whole, the counter's ordering does the rest.
-inline uint64_t LoadWord(const uint64_t* word)
-{
-    return __atomic_load_n(word, __ATOMIC_RELAXED);
-}
-
-inline void StoreWord(uint64_t* word, uint64_t value)
-{
-    __atomic_store_n(word, value, __ATOMIC_RELAXED);
-}
-
-inline uint64_t DoubleBits(double value)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-inline double BitsDouble(uint64_t bits)
-{
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+using recordwords::BitsDouble;
+using recordwords::DoubleBits;
+using recordwords::LoadWord;
+using recordwords::StoreWord;
 
 } // namespace
 

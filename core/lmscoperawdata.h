@@ -19,6 +19,27 @@
 
 namespace lm {
 
+namespace recordwords {
+// Record words of a ring are read and written on two threads: single-copy
+// atomic access keeps each word whole, the counter's ordering does the rest.
+inline uint64_t LoadWord(const uint64_t* word) { return __atomic_load_n(word, __ATOMIC_RELAXED); }
+inline void StoreWord(uint64_t* word, uint64_t value) { __atomic_store_n(word, value, __ATOMIC_RELAXED); }
+
+inline uint64_t DoubleBits(double value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+inline double BitsDouble(uint64_t bits)
+{
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+} // namespace recordwords
+
 // A contiguous run of records inside a buffer.
 struct ScopeSampleBlock {
     const uint64_t* records = nullptr;
@@ -185,8 +206,9 @@ public:
         const uint64_t* record = run.record;
         for (Index index = run.first; index <= run.last;) {
             for (size_t k = 0; k < run.words.size(); ++k)
-                values[k] = run.words[k] == 0 ? defaultValue : ReadDouble(record + run.words[k]);
-            const bool more = visit(index, static_cast<int64_t>(ReadWord(record)), values.data());
+                values[k] = run.words[k] == 0 ? defaultValue
+                                              : recordwords::BitsDouble(recordwords::LoadWord(record + run.words[k]));
+            const bool more = visit(index, static_cast<int64_t>(recordwords::LoadWord(record)), values.data());
             ++index;
             if (!more)
                 return index;
@@ -239,15 +261,6 @@ private:
     };
     // Called with both locks held; false when none of the range is stored.
     bool FindRecordRun(Index first, Index last, const std::vector<uint32_t>& channels, RecordRun& run) const;
-    // Record words are read as the ring's reader reads them: whole, in single-copy atomic loads.
-    static uint64_t ReadWord(const uint64_t* word) { return __atomic_load_n(word, __ATOMIC_RELAXED); }
-    static double ReadDouble(const uint64_t* word)
-    {
-        const uint64_t bits = ReadWord(word);
-        double value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
 
     bool AddToInput(std::vector<double>& values, int64_t time, bool stampNow);
     // Called with the input lock held.

@@ -8,6 +8,7 @@
 #include "src/kit/sharedlook.h"
 
 #include "common.wx/lmxcheckbox.h"
+#include "common.wx/lmxdisplayformat.h"
 #include "common.wx/lmxdrawutil.h"
 #include "common.wx/lmxparameterkeys.h"
 #include "common.wx/lmxunittextctrl.h"
@@ -156,7 +157,7 @@ bool ControlItemWithSetpoint::GetRange(setpoint::Range& range) const
     range.posMin = doc->GetPropertyDouble(id, lmx::kKeyMinValuePos, range.posMin);
     range.negMin = doc->GetPropertyDouble(id, lmx::kKeyMinValueNeg, range.negMin);
     range.low = doc->GetPropertyDouble(id, lmx::kKeyLimitLo, range.low);
-    range.decimals = std::max(range.decimals, static_cast<int>(doc->GetPropertyLong(id, wxT("prec"), 0)));
+    range.decimals = std::max(range.decimals, static_cast<int>(doc->GetPropertyLong(id, lmx::kKeyPrecision, 0)));
     return true;
 }
 

@@ -215,7 +215,7 @@ int DravonDocument::WriteParameterRecord(lmx::ParameterId id, int32_t writeMode,
         if (key == &kKeyValue2 && Parameters().GetPropertyBool(id, kKeyNoDataSet, false))
             continue;
         if (Parameters().HasProperty(id, *key) &&
-            !Parameters().CanWriteValue(id, Parameters().GetPropertyValue(id, *key, lm::Variant())))
+            !DriveTakesValue(id, *key, Parameters().GetPropertyValue(id, *key, lm::Variant())))
             return ErrorInvalidValue;
     }
     ZSP::ParameterRecord record;

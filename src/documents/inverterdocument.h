@@ -475,6 +475,8 @@ public:
     static void InsertIdSorted(std::vector<unsigned>& ids, std::vector<int64_t>& keys, unsigned id, int64_t key);
 
 protected:
+    // Whether a value on its way to the drive passes the check every value to a drive passes.
+    bool DriveTakesValue(lmx::ParameterId id, const wxString& key, const lm::Variant& value) const;
     // Reads the file's recording, when it has one, into the document's scope data; false when it is unreadable.
     bool ReadRecordingOf(const lmx::XmlNode& root);
     void SetConnectionState(ConnectionState state) { m_connectionState = state; }
@@ -607,8 +609,6 @@ private:
     void PostToListener(const Listener& listener, int intValue, long extraLong);
     bool ConfirmManualControl(lmx::ParameterId id, const wxString& key, const lm::Variant& value);
     bool KeepSingleDataSet(lmx::ParameterId id, const wxString& key, const lm::Variant& value);
-    // Whether a value on its way to the drive passes the check every value to a drive passes.
-    bool DriveTakesValue(lmx::ParameterId id, const wxString& key, const lm::Variant& value) const;
     void FollowPropertyChange(lmx::ParameterId id, const wxString& key, bool writeToDevice,
                               wxEvtHandler* replyHandler, int replyId);
     void ResetFilenameAndViews();

@@ -161,8 +161,7 @@ bool DravonParameterObjectVector::FieldHolds(ParameterId id, double value) const
         return false;
     // The record carries a float: a whole number it cannot hold exactly would
     // reach the drive as its neighbour (16777217 as 16777216).
-    const bool whole = HasProperty(id, wxS("value_table")) || GetPropertyText(id, wxS("unit"), wxString()) == wxS("int");
-    return !whole || static_cast<double>(static_cast<float>(value)) == value;
+    return !TakesWholeNumbers(id) || static_cast<double>(static_cast<float>(value)) == value;
 }
 
 bool DravonParameterObjectVector::ExportMMIData(ParameterId id, ZSP::MMIRecord& record) const

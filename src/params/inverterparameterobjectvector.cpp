@@ -366,8 +366,12 @@ bool InverterParameterObjectVector::IsWithinLimits(lmx::ParameterId id, double v
 
 bool InverterParameterObjectVector::FieldHolds(lmx::ParameterId id, double value) const
 {
-    const bool whole = HasProperty(id, wxS("value_table")) || GetPropertyText(id, wxS("unit"), wxString()) == wxS("int");
-    return !whole || std::trunc(value) == value;
+    return !TakesWholeNumbers(id) || std::trunc(value) == value;
+}
+
+bool InverterParameterObjectVector::TakesWholeNumbers(lmx::ParameterId id) const
+{
+    return HasProperty(id, wxS("value_table")) || GetPropertyText(id, wxS("unit"), wxString()) == wxS("int");
 }
 
 bool InverterParameterObjectVector::IsUnsigned32(const lm::Variant& value)

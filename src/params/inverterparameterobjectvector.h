@@ -124,6 +124,8 @@ protected:
     // Whether the family's field for the parameter holds value, a finite number:
     // here a whole number where the parameter takes only those ("int", a value table).
     virtual bool FieldHolds(lmx::ParameterId id, double value) const;
+    // The parameter takes whole numbers only ("int", a value table).
+    bool TakesWholeNumbers(lmx::ParameterId id) const;
 
     // "timestamp" := now; the observer (when given) hears that the id changed.
     void Stamp(lmx::ParameterId id, lmx::ParameterObjectObserver* observer);

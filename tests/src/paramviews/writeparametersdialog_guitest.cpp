@@ -724,6 +724,31 @@ std::vector<zsptest::Exchange> ValueWrites(const fakedrive::FakeDrive& drive)
     return writes;
 }
 
+// One value of a lookup table from a file, and whether the write refuses it.
+struct LookupTableCase {
+    const char* name;
+    uint32_t id;
+    lm::Variant value;
+    bool refused;
+};
+
+// Parameter 20 and a lookup table of count points whose list holds 9 at
+// 0x190064, as a file gives them.
+void FillLookupTableFile(DravonParameterObjectVector& table, uint32_t count)
+{
+    table.ImportParameter(zsptest::MakeParameter(20, "Speed", 42.0f), nullptr);
+    table.CreateAndSetProperty(0x180001, wxT("value"), lm::Variant(uint32_t{77}), Mode::ConvertOrCreate, nullptr);
+    table.CreateAndSetProperty(0x180002, wxT("value"), lm::Variant(count), Mode::ConvertOrCreate, nullptr);
+    table.CreateAndSetProperty(0x190064, wxT("value"), lm::Variant(9.0), Mode::ConvertOrCreate, nullptr);
+}
+
+// The value of id replaced by one of any type.
+void ReplaceValue(DravonParameterObjectVector& table, uint32_t id, const lm::Variant& value)
+{
+    table.RemoveProperty(id, wxT("value"));
+    table.CreateAndSetProperty(id, wxT("value"), value, Mode::AssignOrCreate, nullptr);
+}
+
 // The table's parameter 20 and its lookup table written through the dialog to
 // the fake drive, started here; what reached the drive as writes, and the
 // dialog's result in result.
@@ -876,30 +901,20 @@ TEST_F(WriteDialogTest, ADownloadWritesNothingWhenOneValueCannotGoToTheDrive)
 // naming the id, before anything is written; the table's good block goes in whole.
 TEST_F(WriteDialogTest, ALookupTableHeaderValueBeyond32BitsWritesNothing)
 {
-    struct Case {
-        const char* name;
-        uint32_t id;
-        lm::Variant value;
-        bool refused;
-    };
     messages.SetAnswer(wxID_ABORT);
-    const Case cases[] = {
+    const LookupTableCase cases[] = {
         {"the table id beyond 32 bits", 0x180001, lm::Variant(4294967296.0), true},
         {"a header value beyond 32 bits", 0x180004, lm::Variant(1e12), true},
         {"a negative header value", 0x180005, lm::Variant(-1.0), true},
         {"a header value that is NaN", 0x180005, lm::Variant(std::nan("")), true},
         {"the largest header value", 0x180004, lm::Variant(4294967295.0), false},
     };
-    for (const Case& c : cases) {
+    for (const LookupTableCase& c : cases) {
         SCOPED_TRACE(c.name);
         messages.Clear();
         DravonParameterObjectVector table;
-        table.ImportParameter(zsptest::MakeParameter(20, "Speed", 42.0f), nullptr);
-        table.CreateAndSetProperty(0x180001, wxT("value"), lm::Variant(uint32_t{77}), Mode::ConvertOrCreate, nullptr);
-        table.CreateAndSetProperty(0x180002, wxT("value"), lm::Variant(uint32_t{1}), Mode::ConvertOrCreate, nullptr);
-        table.CreateAndSetProperty(0x190064, wxT("value"), lm::Variant(9.0), Mode::ConvertOrCreate, nullptr);
-        table.RemoveProperty(c.id, wxT("value"));
-        table.CreateAndSetProperty(c.id, wxT("value"), c.value, Mode::AssignOrCreate, nullptr);
+        FillLookupTableFile(table, 1);
+        ReplaceValue(table, c.id, c.value);
         fakedrive::FakeDrive drive;
         int result = wxID_NONE;
         const std::vector<zsptest::Exchange> writes = WriteLookupTableToDrive(frame, table, drive, result);
@@ -922,14 +937,8 @@ TEST_F(WriteDialogTest, ALookupTableHeaderValueBeyond32BitsWritesNothing)
 // cut to a whole number or to its low bits.
 TEST_F(WriteDialogTest, ALookupTableValueItsBlockCannotHoldAsItIsWritesNothing)
 {
-    struct Case {
-        const char* name;
-        uint32_t id;
-        lm::Variant value;
-        bool refused;
-    };
     messages.SetAnswer(wxID_ABORT);
-    const Case cases[] = {
+    const LookupTableCase cases[] = {
         {"a point that is NaN", 0x190001, lm::Variant(std::nan("")), true},
         {"an infinite table value", 0x190052, lm::Variant(std::numeric_limits<double>::infinity()), true},
         {"a point that is a word, not a number", 0x190002, lm::Variant(std::wstring(L"fast")), true},
@@ -938,22 +947,18 @@ TEST_F(WriteDialogTest, ALookupTableValueItsBlockCannotHoldAsItIsWritesNothing)
         {"a list value beyond its limits", 0x190064, lm::Variant(150.0), true},
         {"a list value inside its limits", 0x190064, lm::Variant(100.0), false},
     };
-    for (const Case& c : cases) {
+    for (const LookupTableCase& c : cases) {
         SCOPED_TRACE(c.name);
         messages.Clear();
         DravonParameterObjectVector table;
-        table.ImportParameter(zsptest::MakeParameter(20, "Speed", 42.0f), nullptr);
-        table.CreateAndSetProperty(0x180001, wxT("value"), lm::Variant(uint32_t{77}), Mode::ConvertOrCreate, nullptr);
-        table.CreateAndSetProperty(0x180002, wxT("value"), lm::Variant(uint32_t{2}), Mode::ConvertOrCreate, nullptr);
+        FillLookupTableFile(table, 2);
         table.CreateAndSetProperty(0x190001, wxT("value"), lm::Variant(1.5), Mode::ConvertOrCreate, nullptr);
         table.CreateAndSetProperty(0x190002, wxT("value"), lm::Variant(2.5), Mode::ConvertOrCreate, nullptr);
         table.CreateAndSetProperty(0x190052, wxT("value"), lm::Variant(-2.0), Mode::ConvertOrCreate, nullptr);
-        table.CreateAndSetProperty(0x190064, wxT("value"), lm::Variant(9.0), Mode::ConvertOrCreate, nullptr);
         table.CreateAndSetProperty(0x190064, wxT("limit_lo"), lm::Variant(0.0), Mode::ConvertOrCreate, nullptr);
         table.CreateAndSetProperty(0x190064, wxT("limit_hi"), lm::Variant(100.0), Mode::ConvertOrCreate, nullptr);
         table.CreateAndSetProperty(0x190065, wxT("value"), lm::Variant(8.0), Mode::ConvertOrCreate, nullptr);
-        table.RemoveProperty(c.id, wxT("value"));
-        table.CreateAndSetProperty(c.id, wxT("value"), c.value, Mode::AssignOrCreate, nullptr);
+        ReplaceValue(table, c.id, c.value);
         fakedrive::FakeDrive drive;
         int result = wxID_NONE;
         const std::vector<zsptest::Exchange> writes = WriteLookupTableToDrive(frame, table, drive, result);

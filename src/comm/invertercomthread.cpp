@@ -274,7 +274,9 @@ bool InverterComThread::PostReplyTo(wxEvtHandler* receiver, wxEvent& event, uint
 int InverterComThread::OpenConnection(const wxString& portText)
 {
     Connection& connection = GetConnection();
-    if (connection.HasPort(portText))
+    // An open means a working link: the same port is left alone only while
+    // its link stands; one that failed or dropped is connected again.
+    if (connection.HasPort(portText) && connection.IsConnected())
         return 0;
     if (connection.IsConnected())
         connection.Close();

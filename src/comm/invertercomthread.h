@@ -120,8 +120,8 @@ public:
     // a revocation after it drops the post.
     bool PostReplyTo(wxEvtHandler* receiver, wxEvent& event, uint64_t askedAt = kAskedNow);
 
-    // Connects to the port unless the connection has that port already; a link
-    // to another port is closed first.
+    // Connects to the port unless the connection stands on that port already;
+    // a link to another port is closed first. 0 only for a working link.
     virtual int OpenConnection(const wxString& portText);
     virtual int CloseConnection();
     virtual Connection& GetConnection() = 0;

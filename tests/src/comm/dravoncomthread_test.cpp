@@ -386,13 +386,29 @@ TEST_F(DravonComThreadTest, ALostAndRegainedLinkIsReportedOnceEach)
     EXPECT_EQ(codes, (std::vector<int32_t>{3, 0}));
 }
 
-TEST_F(DravonComThreadTest, OpeningTheSamePortAgainDoesNothing)
+// An open means a working link: the same port is left alone while its link
+// stands, and a link that went down is made again.
+TEST_F(DravonComThreadTest, OpeningTheSamePortAgainLeavesAStandingLinkAndRemakesALostOne)
 {
     const wxString port = wxString::Format(wxT("serial.zsp:COM%d"), kComPort);
+    ASSERT_TRUE(m_connection->IsConnected());
+    EXPECT_EQ(m_thread->OpenConnection(port), 0);
+    EXPECT_TRUE(ExchangeNames().empty());
     m_connection->Close();
     EXPECT_EQ(m_thread->OpenConnection(port), 0);
+    EXPECT_TRUE(m_connection->IsConnected());
+    EXPECT_FALSE(ExchangeNames().empty());
+}
+
+// A port that failed to open is tried again, not taken as open because its
+// text is the one tried before.
+TEST_F(DravonComThreadTest, AFailedOpenOfThePortIsNoOpenTheNextTime)
+{
+    const wxString port = wxT("serial.zsp:COM98");
+    m_connection->Close();
+    EXPECT_NE(m_thread->OpenConnection(port), 0);
+    EXPECT_NE(m_thread->OpenConnection(port), 0);
     EXPECT_FALSE(m_connection->IsConnected());
-    EXPECT_TRUE(ExchangeNames().empty());
 }
 
 TEST_F(DravonComThreadTest, AThreadWithoutReplyHandlerAnswersSilently)

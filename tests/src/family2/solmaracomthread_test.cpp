@@ -87,22 +87,22 @@ TEST_F(SolmaraComThreadTest, EachPassRunsOneItemCommandsFirstThenHighThenNormalR
     EXPECT_FALSE(m_thread->RunOnePass()) << "nothing left: the pass waits";
 }
 
-TEST_F(SolmaraComThreadTest, TheSamePortTextLeavesEvenAClosedConnectionAloneUntilTheNextService)
+// An open means a working link: the same port text connects a closed
+// connection again at once, and the next read finds the link standing.
+TEST_F(SolmaraComThreadTest, TheSamePortTextConnectsAClosedConnectionAgain)
 {
     Connect(1);
     m_thread->CloseConnection();
     ClearCallLog();
     EXPECT_EQ(m_thread->OpenConnection(soltest::PortText(1)), 0);
-    EXPECT_FALSE(m_thread->GetConnection().IsConnected());
-    EXPECT_TRUE(CallLog().empty());
+    EXPECT_TRUE(m_thread->GetConnection().IsConnected());
+    EXPECT_FALSE(CallLog().empty());
 
-    // The next read connects again and the document hears of it once, after the read.
     m_thread->ReadValueNow(0x70058);
     EXPECT_TRUE(m_thread->GetConnection().IsConnected());
     m_document.Deliver();
-    ASSERT_EQ(m_document.Count(), 2u);
+    ASSERT_EQ(m_document.Count(), 1u);
     EXPECT_EQ(m_document.As<SolmaraValueWxEvent>(0).GetResult(), 0);
-    EXPECT_EQ(m_document.As<SolmaraConnectInfoWxEvent>(1).GetResult(), SolmaraConnectInfoWxEvent::kConnected);
 }
 
 TEST_F(SolmaraComThreadTest, ADriveIdReadThatFailsTellsTheDocumentTheLinkIsGone)

@@ -14,6 +14,9 @@ constexpr int kPortNotOpen = 3;
 constexpr int kSendFailed = 4;
 constexpr int kNoReply = 7;
 constexpr int kUnknownType = 8;
+constexpr int kInvalidFrame = 9;
+constexpr int kChecksumError = 10;
+// A flash page read back differs from what was written (the program's use of 9).
 constexpr int kReadBackDiffers = 9;
 constexpr int kUnknownWriteMode = 49;
 // A library function that could not be bound.
@@ -37,6 +40,14 @@ constexpr int kNoDriveSupportLibrary = 4208;
 constexpr bool LinkIsGone(int result)
 {
     return result == kPortNotOpen || result == kSendFailed || result == kNoReply;
+}
+
+// Results of a transfer that leave unknown whether the drive carried out the
+// request: its reply never came, or came garbled. A repeatable write after one
+// of them is simply made again.
+constexpr bool OutcomeIsUnknown(int result)
+{
+    return LinkIsGone(result) || result == kInvalidFrame || result == kChecksumError;
 }
 
 } // namespace CommResult

@@ -397,22 +397,34 @@ int Connection::WriteTableReply(uint16_t table, TransferBuffer& buffer)
 int Connection::WriteFlashRecord(uint32_t address, TransferBuffer& buffer, bool verify)
 {
     // A page write can be repeated safely: one whose request or reply, or whose
-    // read-back, went unanswered is made again (the transfer makes the link
-    // again first), so that one lost reply does not leave the drive erased.
+    // read-back, went unanswered or came back garbled is made again (the
+    // transfer makes the link again first where it went), so that one lost or
+    // garbled reply does not leave the drive erased. A read-back that differs
+    // is an answer, not a lost one.
     int result = CommResult::kNoReply;
-    for (int attempt = 0; attempt < kFlashWriteAttempts && CommResult::LinkIsGone(result); ++attempt)
-        result = WriteAndVerifyFlashRecord(address, buffer, verify);
+    bool outcomeUnknown = true;
+    for (int attempt = 0; attempt < kFlashWriteAttempts && outcomeUnknown; ++attempt)
+        result = WriteAndVerifyFlashRecord(address, buffer, verify, outcomeUnknown);
     return result;
 }
 
-int Connection::WriteAndVerifyFlashRecord(uint32_t address, TransferBuffer& buffer, bool verify)
+int Connection::WriteFlashRecord(uint32_t address, const PageBytes& page, bool verify)
+{
+    TransferBuffer buffer = page.ToTransferBuffer();
+    return WriteFlashRecord(address, buffer, verify);
+}
+
+int Connection::WriteAndVerifyFlashRecord(uint32_t address, TransferBuffer& buffer, bool verify,
+                                          bool& outcomeUnknown)
 {
     int result = WritePage(kFlashPageKind, address, buffer);
+    outcomeUnknown = CommResult::OutcomeIsUnknown(result);
     if (result != 0 || !verify)
         return result;
     TransferBuffer readBack;
     readBack.SetLength(buffer.GetLength());
     result = ReadPage(kFlashPageKind, address, readBack);
+    outcomeUnknown = CommResult::OutcomeIsUnknown(result);
     if (result != 0)
         return result;
     return readBack.Equals(buffer) ? 0 : CommResult::kReadBackDiffers;

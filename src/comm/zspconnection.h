@@ -45,8 +45,10 @@ public:
     int ReadTableRequest(uint16_t table, TransferBuffer& buffer);
     int WriteTableReply(uint16_t table, TransferBuffer& buffer);
     // Writes the bytes to the flash at address and, with verify, reads them back
-    // (kReadBackDiffers when they differ); an unanswered attempt is repeated.
+    // (kReadBackDiffers when they differ); an attempt whose reply was lost or
+    // garbled is repeated.
     int WriteFlashRecord(uint32_t address, TransferBuffer& buffer, bool verify);
+    int WriteFlashRecord(uint32_t address, const PageBytes& page, bool verify);
     int SendCommandByte(uint8_t command);
     int ReadMMIRecord(unsigned number, MMIRecord& record);
 
@@ -87,7 +89,8 @@ private:
     };
 
     int ConnectAndIdentify();
-    int WriteAndVerifyFlashRecord(uint32_t address, TransferBuffer& buffer, bool verify);
+    // outcomeUnknown: a reply was lost or garbled, so the attempt may be made again.
+    int WriteAndVerifyFlashRecord(uint32_t address, TransferBuffer& buffer, bool verify, bool& outcomeUnknown);
     int Login();
     int ReadRecord(uint16_t table, uint8_t* record, size_t size);
     int ReadBoardIdentification();

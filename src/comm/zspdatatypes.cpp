@@ -89,6 +89,24 @@ int TransferBuffer::SetData(const void* source, size_t count)
     return 0;
 }
 
+bool PageBytes::Assign(const uint8_t* source, size_t count)
+{
+    if (count > kMaxSize || (count > 0 && source == nullptr))
+        return false;
+    if (count > 0)
+        std::memcpy(m_data.data(), source, count);
+    m_length = static_cast<uint8_t>(count);
+    return true;
+}
+
+TransferBuffer PageBytes::ToTransferBuffer() const
+{
+    TransferBuffer buffer;
+    buffer.SetData(m_data.data(), m_length);
+    buffer.SetLength(m_length);
+    return buffer;
+}
+
 uint16_t TransferBuffer::GetWord(size_t i) const
 {
     if (i > 124 || 2 * i + 2 > m_length)

@@ -59,6 +59,25 @@ private:
     std::array<uint8_t, kDataSize> m_data;
 };
 
+// The bytes of one flash page write, at most the 64 one page transfer carries:
+// a firmware image holds many of them, so each keeps no more room than that.
+class PageBytes {
+public:
+    static constexpr size_t kMaxSize = 64;
+
+    uint8_t GetLength() const { return m_length; }
+    const uint8_t* Data() const { return m_data.data(); }
+    uint8_t* Data() { return m_data.data(); }
+    // Takes count bytes; false (and nothing taken) for more than kMaxSize.
+    bool Assign(const uint8_t* source, size_t count);
+    // The bytes in the buffer the page transfer goes through.
+    TransferBuffer ToTransferBuffer() const;
+
+private:
+    uint8_t m_length = 0;
+    std::array<uint8_t, kMaxSize> m_data{};
+};
+
 // Fields shared by the parameter and the MMI record (bytes 0..43).
 class RecordBase {
 public:

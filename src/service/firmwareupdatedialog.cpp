@@ -35,6 +35,18 @@ FirmwareUpdateDialog::Delays& DefaultDelays()
     return delays;
 }
 
+FirmwareUpdateDialog::ThreadMaker& ThreadMakerInUse()
+{
+    static FirmwareUpdateDialog::ThreadMaker maker;
+    return maker;
+}
+
+DravonComThread* MakeThread()
+{
+    const FirmwareUpdateDialog::ThreadMaker& maker = ThreadMakerInUse();
+    return maker ? maker() : CreateDravonComThread();
+}
+
 int ProgressOf(unsigned linesRead, unsigned lineCount)
 {
     if (lineCount == 0)
@@ -67,6 +79,14 @@ lmx::ResText g_textFirmwareErrorTooLarge(
     kGroup, wxT("error.toolarge"), wxT("The file '$1' holds more than a drive's flash. Nothing was sent to the drive."));
 lmx::ResText g_textFirmwareInBootLoader(kGroup, wxT("bootloader"),
                                         wxT("The drive waits in its boot loader: run the firmware update again."));
+lmx::ResText g_textFirmwareUnchanged(kGroup, wxT("unchanged"), wxT("The drive is unchanged."));
+lmx::ResText g_textFirmwareRestarts(kGroup, wxT("restarts"),
+                                    wxT("The drive restarts with its firmware unchanged."));
+lmx::ResText g_textFirmwareUnconfirmed(
+    kGroup, wxT("unconfirmed"),
+    wxT("Every page was written and checked, but the drive did not confirm its return to normal mode: "
+        "if it does not start, it waits in its boot loader: run the firmware update again."));
+lmx::ResText g_textFirmwareAborted(kGroup, wxT("aborted"), wxT("The firmware update was aborted."));
 
 wxString FirmwareFileRefusal(SRecordCheck check, const wxString& path, const SRecordImage& image)
 {
@@ -81,7 +101,7 @@ wxString FirmwareFileRefusal(SRecordCheck check, const wxString& path, const SRe
 
 FirmwareUpdateDialog::FirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path,
                                            bool verify)
-    : FirmwareUpdateDialog(parent, portText, path, verify, CreateDravonComThread())
+    : FirmwareUpdateDialog(parent, portText, path, verify, MakeThread())
 {
 }
 
@@ -117,6 +137,17 @@ void FirmwareUpdateDialog::SetDefaultDelays(const Delays& delays)
 FirmwareUpdateDialog::Delays FirmwareUpdateDialog::GetDefaultDelays()
 {
     return DefaultDelays();
+}
+
+void FirmwareUpdateDialog::SetThreadMaker(ThreadMaker maker)
+{
+    ThreadMakerInUse() = std::move(maker);
+}
+
+void FirmwareUpdateDialog::SetImage(SRecordImage image)
+{
+    m_image = std::move(image);
+    m_imageGiven = true;
 }
 
 FirmwareUpdateDialog::~FirmwareUpdateDialog()
@@ -196,7 +227,7 @@ void FirmwareUpdateDialog::StartUpdate()
     // The file is decoded once, here: a file that cannot be written whole never
     // switches the drive to its boot loader (a refusal halfway would leave it
     // erased), and a change to the file while the update runs changes nothing.
-    const SRecordCheck check = LoadSRecordFile(m_path, m_image);
+    const SRecordCheck check = m_imageGiven ? SRecordCheck::Accepted : LoadSRecordFile(m_path, m_image);
     if (check != SRecordCheck::Accepted) {
         // Nothing has reached the drive: the update ends at once, also where no
         // person is there to close the dialog.
@@ -242,14 +273,22 @@ void FirmwareUpdateDialog::OnConnectInfo(wxCommandEvent& event)
         return;
     }
     if (m_abortRequested) {
+        ReportFailure(g_textFirmwareAborted.GetText());
+        // Found at this rate without a restart of ours: the boot loader of an
+        // update that did not end, which it waits in.
+        if (result == 0 && (m_step == ConnectFast || m_step == ConnectFastRetry) &&
+            m_driveState == DriveState::Unchanged)
+            m_driveState = DriveState::InBootLoader;
         m_step = Aborted;
         Finish(wxID_CANCEL);
         return;
     }
     if (result == 0) {
         if (m_step == ConnectFast || m_step == ConnectFastRetry) {
-            // Only the boot loader answers at this rate.
-            m_inBootLoader = true;
+            // Only the boot loader answers at this rate. Without a restart of
+            // ours it is the one of an update that did not end.
+            if (m_driveState == DriveState::Unchanged)
+                m_driveState = DriveState::InBootLoader;
             SendStart();
         } else {
             Reset();
@@ -275,7 +314,6 @@ void FirmwareUpdateDialog::Reset()
 {
     SetStatusText(g_textFirmwareResetting.GetText());
     m_step = ResetSent;
-    m_inBootLoader = true;
     FailUnlessQueued(DravonSendCommand(m_thread, kCommandReset, ResetSent),
                      DravonCommandReplyWxEvent(CommResult::kNoThread, ResetSent, kCommandReset));
 }
@@ -295,28 +333,61 @@ void FirmwareUpdateDialog::OnCommandReply(wxCommandEvent& event)
     if (m_ended)
         return;
     const int result = static_cast<DravonCommandReplyWxEvent&>(event).GetResult();
-    if (m_step == NormalModeSent) {
-        // The drive did not confirm its return to normal mode: the update
-        // failed. After a failure this is the restart into the boot loader,
-        // which a link that is gone cannot carry: the failure was told already.
-        if (result != 0) {
-            ShowError(g_textFirmwareErrorCmd.GetText(), result);
-            m_result = wxID_CANCEL;
-        }
-        Disconnect();
-        return;
-    }
-    if (m_step == ResetSent) {
-        // The drive may restart before it answers; a failed reply is no failure here.
+    switch (m_step) {
+    case NormalModeSent: OnClosingReply(result); return;
+    case ResetSent:
+        // The drive may restart before it answers; a failed reply is no failure
+        // here. Only a drive that refused the restart stays as it was.
+        if (result == 0 || CommResult::OutcomeIsUnknown(result))
+            m_driveState = DriveState::Restarting;
         StartTimer(ResetWait, m_delays.afterResetMs);
         return;
+    case StartSent: OnStartReply(result); return;
+    default:
+        ShowError(g_textFirmwareErrorCmd.GetText(), result != 0 ? result : CommResult::kUndefined);
+        Finish(wxID_CANCEL);
+        return;
     }
-    if (result == 0 && m_step == StartSent) {
+}
+
+void FirmwareUpdateDialog::OnStartReply(int result)
+{
+    // From the start on the boot loader erases the firmware; a start whose
+    // reply was lost or garbled may have been taken just the same.
+    if (result == 0 || CommResult::OutcomeIsUnknown(result))
+        m_driveState = DriveState::InBootLoader;
+    if (result == 0) {
         StartTimer(Programming, m_delays.afterStartMs);
         return;
     }
-    ShowError(g_textFirmwareErrorCmd.GetText(), result != 0 ? result : CommResult::kUndefined);
+    ShowError(g_textFirmwareErrorCmd.GetText(), result);
     Finish(wxID_CANCEL);
+}
+
+void FirmwareUpdateDialog::OnClosingReply(int result)
+{
+    const bool toNormalMode = m_closingCommand == kCommandNormalMode;
+    if (result == 0) {
+        if (toNormalMode && m_driveState != DriveState::Restarting)
+            m_driveState = DriveState::Updated;
+        Disconnect();
+        return;
+    }
+    // Back to normal mode can be asked again: a reply lost or garbled on the
+    // line leaves the drive's answer unknown, not negative.
+    if (toNormalMode && CommResult::OutcomeIsUnknown(result) && m_closingAttempts < kFinalCommandAttempts) {
+        SendClosingCommand(m_closingCommand);
+        return;
+    }
+    // The drive did not confirm its return to normal mode: the update failed.
+    // After a failure this is the restart into the boot loader, which a link
+    // that is gone cannot carry: the failure was told already.
+    if (m_result == wxID_OK) {
+        m_driveState = DriveState::Unconfirmed;
+        ShowError(g_textFirmwareErrorCmd.GetText(), result);
+        m_result = wxID_CANCEL;
+    }
+    Disconnect();
 }
 
 void FirmwareUpdateDialog::StartTimer(Step step, unsigned ms)
@@ -377,7 +448,7 @@ void FirmwareUpdateDialog::ProgramNextRecord()
     const SRecordPage& page = m_image.pages[m_nextPage++];
     SetProgress(ProgressOf(page.line, m_lineCount));
     const auto address = static_cast<int32_t>(page.address);
-    FailUnlessQueued(DravonSendWriteFlashRecord(m_thread, address, page.data, m_verify),
+    FailUnlessQueued(DravonSendWriteFlashRecord(m_thread, address, page.data.ToTransferBuffer(), m_verify),
                      DravonWriteFlashRecordReplyWxEvent(CommResult::kNoThread, address));
 }
 
@@ -409,12 +480,38 @@ void FirmwareUpdateDialog::ShowError(const wxString& text, int code)
 
 void FirmwareUpdateDialog::ReportFailure(const wxString& text)
 {
-    if (m_failureReported) {
-        wxLogDebug(wxT("Firmware update, after the failure was reported: %s"), text);
+    if (!m_failure.empty() || m_failureReported) {
+        wxLogDebug(wxT("Firmware update, after the failure: %s"), text);
         return;
     }
+    m_failure = text;
+}
+
+wxString FirmwareUpdateDialog::DriveStateText() const
+{
+    switch (m_driveState) {
+    case DriveState::Unchanged: return g_textFirmwareUnchanged.GetText();
+    case DriveState::Restarting: return g_textFirmwareRestarts.GetText();
+    case DriveState::InBootLoader: return g_textFirmwareInBootLoader.GetText();
+    case DriveState::Unconfirmed: return g_textFirmwareUnconfirmed.GetText();
+    case DriveState::Updated: break;
+    }
+    return wxString();
+}
+
+void FirmwareUpdateDialog::ReportOutcome()
+{
+    if (m_failureReported || m_step == Idle)
+        return;
+    // Every update that does not end complete says so once, also one that
+    // went wrong without a word of its own.
+    if (m_failure.empty() && m_result != wxID_OK)
+        m_failure = g_textFirmwareErrorCmd.GetText();
+    if (m_failure.empty())
+        return;
     m_failureReported = true;
-    ReportError(this, m_inBootLoader ? text + wxT("\n") + g_textFirmwareInBootLoader.GetText() : text);
+    const wxString state = DriveStateText();
+    ReportError(this, state.empty() ? m_failure : m_failure + wxT("\n") + state);
 }
 
 void FirmwareUpdateDialog::Finish(int code)
@@ -429,19 +526,25 @@ void FirmwareUpdateDialog::Finish(int code)
     // Once the update started, the boot loader gets its closing command also
     // when a lost reply closed the link: the command makes the link again
     // where the drive answers.
-    if (m_thread->IsBaudRate115200() && (connection.IsConnected() || m_closeRefused))
-        SendNormalMode(code == wxID_OK);
-    else if (!connection.IsConnected())
+    if (m_thread->IsBaudRate115200() && (connection.IsConnected() || m_closeRefused)) {
+        // A boot loader that our restart brought up and that never took the
+        // start holds the firmware untouched: it goes back to normal mode.
+        const bool backToNormal = code == wxID_OK || m_driveState == DriveState::Restarting;
+        m_closingAttempts = 0;
+        SendClosingCommand(backToNormal ? kCommandNormalMode : kCommandReset);
+    } else if (!connection.IsConnected()) {
         StartTimer(Closing, m_delays.withoutConnectionMs);
-    else
+    } else {
         Disconnect();
+    }
 }
 
-void FirmwareUpdateDialog::SendNormalMode(bool success)
+void FirmwareUpdateDialog::SendClosingCommand(int command)
 {
     SetStatusText(g_textFirmwareNormalMode.GetText());
     m_step = NormalModeSent;
-    const int command = success ? kCommandNormalMode : kCommandReset;
+    m_closingCommand = command;
+    ++m_closingAttempts;
     FailUnlessQueued(DravonSendCommand(m_thread, command, NormalModeSent),
                      DravonCommandReplyWxEvent(CommResult::kNoThread, NormalModeSent, command));
 }
@@ -485,6 +588,7 @@ void FirmwareUpdateDialog::EndUpdate()
 {
     m_timer.Stop();
     ReleaseThread(m_delays.endWaitTries, m_delays.waitStepMs);
+    ReportOutcome();
     EndDialogWith(m_result);
 }
 
@@ -518,15 +622,33 @@ void FirmwareUpdateDialog::OnClose(wxCloseEvent& event)
     m_timer.Stop();
     if (m_thread != nullptr)
         m_thread->RevokeReplyHandler(this);
+    // Closed before the start, after the drive was sent to restart: the user
+    // hears what it is in, as after Abort. A drive nothing reached needs no word.
+    m_result = wxID_CANCEL;
+    if (m_driveState != DriveState::Unchanged) {
+        ReportFailure(g_textFirmwareAborted.GetText());
+        ReportOutcome();
+    }
     EndDialogWith(wxID_CANCEL);
 }
 
 namespace {
 
-int RunRealFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, unsigned lineCount)
+FirmwareUpdateDialogFunction& ReplacedDialog()
 {
+    static FirmwareUpdateDialogFunction dialog;
+    return dialog;
+}
+
+} // namespace
+
+int RunFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, SRecordImage image)
+{
+    if (const FirmwareUpdateDialogFunction& replaced = ReplacedDialog())
+        return replaced(parent, portText, path, image.lineCount);
     FirmwareUpdateDialog dialog(parent, portText, path, GetAccessLevel() != 5);
-    dialog.SetLineCount(lineCount);
+    dialog.SetLineCount(image.lineCount);
+    dialog.SetImage(std::move(image));
     if (parent != nullptr)
         parent->Disable();
     const int result = dialog.ShowModal();
@@ -535,20 +657,7 @@ int RunRealFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, cons
     return result;
 }
 
-FirmwareUpdateDialogFunction& FirmwareDialogInUse()
-{
-    static FirmwareUpdateDialogFunction dialog = RunRealFirmwareUpdateDialog;
-    return dialog;
-}
-
-} // namespace
-
-int RunFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, unsigned lineCount)
-{
-    return FirmwareDialogInUse()(parent, portText, path, lineCount);
-}
-
 void SetFirmwareUpdateDialog(FirmwareUpdateDialogFunction dialog)
 {
-    FirmwareDialogInUse() = dialog ? std::move(dialog) : FirmwareUpdateDialogFunction(RunRealFirmwareUpdateDialog);
+    ReplacedDialog() = std::move(dialog);
 }

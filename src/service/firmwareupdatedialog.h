@@ -41,6 +41,10 @@ extern lmx::ResText g_textFirmwareErrorNoData;
 extern lmx::ResText g_textFirmwareErrorContradicts;
 extern lmx::ResText g_textFirmwareErrorTooLarge;
 extern lmx::ResText g_textFirmwareInBootLoader;
+extern lmx::ResText g_textFirmwareUnchanged;
+extern lmx::ResText g_textFirmwareRestarts;
+extern lmx::ResText g_textFirmwareUnconfirmed;
+extern lmx::ResText g_textFirmwareAborted;
 
 // Why a firmware file is refused (check not Accepted), naming the file: E121
 // for a file that cannot be opened or is no S-record file.
@@ -65,6 +69,18 @@ public:
         Closing = 13,
         EndOfFile = 14,
     };
+
+    // What the drive is in as far as the update knows; the failure message says it.
+    enum class DriveState {
+        Unchanged,      // nothing that changes the drive reached it
+        Restarting,     // it was sent to restart; its firmware is untouched
+        InBootLoader,   // it took the start command (or was found in its boot loader): it waits there
+        Unconfirmed,    // every page written and checked, the return to normal mode not confirmed
+        Updated,        // the update ended and the drive confirmed its return to normal mode
+    };
+
+    // How often the final command is sent when its reply is lost or garbled.
+    static constexpr int kFinalCommandAttempts = 3;
 
     // The waits of the sequence; tests shorten them.
     struct Delays {
@@ -100,10 +116,18 @@ public:
     // The delays of every dialog made later (tests of the callers shorten them).
     static void SetDefaultDelays(const Delays& delays);
     static Delays GetDefaultDelays();
+    // How every dialog made later without a given thread gets its thread
+    // (tests of the callers give one whose link gives up sooner); empty: the program's own.
+    using ThreadMaker = std::function<DravonComThread*()>;
+    static void SetThreadMaker(ThreadMaker maker);
+    // The file as the caller decoded it: the dialog programs this image and
+    // does not read the file again.
+    void SetImage(SRecordImage image);
 
     int GetStep() const { return m_step; }
     int GetProgress() const { return m_lastProgress; }
     int GetResult() const { return m_result; }
+    DriveState GetDriveState() const { return m_driveState; }
     const wxString& GetStatusText() const { return m_statusText; }
     // Whether the sequence has ended (the dialog's result is final).
     bool HasEnded() const { return m_ended; }
@@ -125,11 +149,19 @@ private:
     // Sends the next page write of the image; step EndOfFile after the last.
     void ProgramNextRecord();
     void ShowError(const wxString& text, int code);
-    // The one failure report of the update; later ones are only logged. Once
-    // the drive was sent to its boot loader the report says that it waits there.
+    // Notes the update's failure: the first one is reported when the update
+    // ends, with what the drive is in then; later ones are only logged.
     void ReportFailure(const wxString& text);
+    // The one message of an update that failed or was aborted.
+    void ReportOutcome();
+    wxString DriveStateText() const;
     void Finish(int code);
-    void SendNormalMode(bool success);
+    // The closing command: back to normal mode after a complete update and
+    // where the drive's firmware is untouched; a restart into its boot loader
+    // where it waits for an update.
+    void SendClosingCommand(int command);
+    void OnStartReply(int result);
+    void OnClosingReply(int result);
     void Disconnect();
     void EndUpdate();
     void EndDialogWith(int code);
@@ -155,6 +187,7 @@ private:
     DevicePort m_port;
     // The file, decoded once before the drive is reset, and the next page write to send.
     SRecordImage m_image;
+    bool m_imageGiven = false;
     size_t m_nextPage = 0;
     bool m_verify;
     wxTimer m_timer;
@@ -167,18 +200,19 @@ private:
     // programmed: neither Abort nor the close box may leave it so.
     bool m_closeRefused = false;
     bool m_ended = false;
-    // The drive was sent to its boot loader (or found there) and stays there
-    // until an update ends with the return to normal mode.
-    bool m_inBootLoader = false;
+    DriveState m_driveState = DriveState::Unchanged;
+    wxString m_failure;
     bool m_failureReported = false;
+    int m_closingCommand = kCommandReset;
+    int m_closingAttempts = 0;
     // Revoked on every thread when the window goes: replies may still be on their way.
     ReplyReceiverRevoker m_replyRevoker{this};
 };
 
-// Runs the update over the port and returns wxID_OK or wxID_CANCEL: the file's
-// line count from CheckSRecordFile, verify unless the access level is 5, the
+// Runs the update of the file as the caller decoded it over the port and
+// returns wxID_OK or wxID_CANCEL: verify unless the access level is 5, the
 // parent disabled while the dialog runs modally.
-int RunFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, unsigned lineCount);
+int RunFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, SRecordImage image);
 
 using FirmwareUpdateDialogFunction =
     std::function<int(wxWindow* parent, const wxString& portText, const wxString& path, unsigned lineCount)>;

@@ -1,10 +1,10 @@
 #include "src/service/srecordfile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <utility>
 
 namespace {
@@ -61,18 +61,20 @@ bool EndsInAddressSpace(uint32_t address, unsigned rounded)
     return rounded == 0 || uint64_t {address} + rounded - 1 <= UINT32_MAX;
 }
 
-// Cuts the first rounded bytes of record into page writes from address on.
-void CutIntoPages(uint32_t address, const ZSP::TransferBuffer& record, unsigned rounded,
-                  std::vector<SRecordPage>& pages)
+// Cuts the first rounded bytes into page writes from address on.
+void CutIntoPages(uint32_t address, const uint8_t* bytes, unsigned rounded, std::vector<SRecordPage>& pages)
 {
     for (unsigned offset = 0; offset < rounded; offset += kSRecordPageBytes) {
         SRecordPage page;
         page.address = address + offset;
-        const unsigned size = std::min(kSRecordPageBytes, rounded - offset);
-        page.data.SetData(record.Data() + offset, size);
-        page.data.SetLength(static_cast<uint8_t>(size));
+        page.data.Assign(bytes + offset, std::min(kSRecordPageBytes, rounded - offset));
         pages.push_back(page);
     }
+}
+
+unsigned RoundedToRows(size_t size)
+{
+    return static_cast<unsigned>((size + kSRecordRowBytes - 1) / kSRecordRowBytes * kSRecordRowBytes);
 }
 
 bool IsValidRecordLine(const char* line, size_t length)
@@ -119,8 +121,7 @@ bool DecodeData(const char* line, uint32_t& address, std::vector<uint8_t>& data)
             return false;
         data.push_back(static_cast<uint8_t>(ByteAt(line, pos)));
     }
-    const unsigned rounded = (dataBytes + kSRecordRowBytes - 1) / kSRecordRowBytes * kSRecordRowBytes;
-    return EndsInAddressSpace(address, rounded);
+    return EndsInAddressSpace(address, RoundedToRows(dataBytes));
 }
 
 } // namespace
@@ -147,78 +148,104 @@ bool SRecordFile::ReadLine(char (&line)[kSRecordLineSize])
 
 namespace {
 
-// A data record's bytes from the address on, and the line that gave them.
+// A data record: its bytes lie in the records' common store, from offset on.
 struct DataRecord {
     uint32_t address = 0;
-    std::vector<uint8_t> bytes;
+    uint32_t offset = 0;
+    uint8_t size = 0; // at most kSRecordMaxDataBytes
     unsigned line = 0;
 };
 
-// The bytes the file gives, as runs of consecutive addresses by their first address.
-using ByteRuns = std::map<uint32_t, std::vector<uint8_t>>;
+// The data records of a file with all their bytes in one store: a file of
+// many short records costs little more than its bytes.
+struct DataRecords {
+    std::vector<DataRecord> records;
+    std::vector<uint8_t> bytes;
+
+    const uint8_t* BytesOf(const DataRecord& record) const { return bytes.data() + record.offset; }
+};
+
+// The bytes the file gives, as runs of consecutive addresses in address order;
+// each run's bytes lie in one store, the last run's at its end.
+struct ByteRuns {
+    struct Run {
+        uint32_t start = 0;
+        uint32_t offset = 0;
+        uint32_t size = 0;
+    };
+    std::vector<Run> runs;
+    std::vector<uint8_t> bytes;
+};
 
 // Adds the record's bytes to the runs; false (and conflict set) when a byte
 // differs from one an earlier record gave for the same address. Records come
 // in address order.
-bool AddToRuns(const DataRecord& record, ByteRuns& runs, uint32_t& conflict)
+bool AddToRuns(const DataRecord& record, const uint8_t* bytes, ByteRuns& runs, uint32_t& conflict)
 {
-    if (!runs.empty()) {
-        auto& [start, last] = *runs.rbegin();
-        const uint64_t end = uint64_t {start} + last.size();
+    if (!runs.runs.empty()) {
+        ByteRuns::Run& last = runs.runs.back();
+        const uint64_t end = uint64_t {last.start} + last.size;
         if (record.address <= end) {
-            const size_t overlap =
-                static_cast<size_t>(std::min<uint64_t>(end - record.address, record.bytes.size()));
-            const size_t from = record.address - start;
+            const auto overlap = static_cast<size_t>(std::min<uint64_t>(end - record.address, record.size));
+            const uint8_t* given = runs.bytes.data() + last.offset + (record.address - last.start);
             for (size_t i = 0; i < overlap; ++i) {
-                if (last[from + i] != record.bytes[i]) {
+                if (given[i] != bytes[i]) {
                     conflict = record.address + static_cast<uint32_t>(i);
                     return false;
                 }
             }
-            last.insert(last.end(), record.bytes.begin() + static_cast<std::ptrdiff_t>(overlap), record.bytes.end());
+            runs.bytes.insert(runs.bytes.end(), bytes + overlap, bytes + record.size);
+            last.size += static_cast<uint32_t>(record.size - overlap);
             return true;
         }
     }
-    runs.emplace(record.address, record.bytes);
+    runs.runs.push_back({record.address, static_cast<uint32_t>(runs.bytes.size()), record.size});
+    runs.bytes.insert(runs.bytes.end(), bytes, bytes + record.size);
     return true;
 }
 
 // The byte the file gives for address, if any.
 bool ByteOf(const ByteRuns& runs, uint32_t address, uint8_t& byte)
 {
-    auto run = runs.upper_bound(address);
-    if (run == runs.begin())
+    auto run = std::upper_bound(runs.runs.begin(), runs.runs.end(), address,
+                                [](uint32_t a, const ByteRuns::Run& r) { return a < r.start; });
+    if (run == runs.runs.begin())
         return false;
     --run;
-    const uint64_t offset = uint64_t {address} - run->first;
-    if (offset >= run->second.size())
+    const uint64_t offset = uint64_t {address} - run->start;
+    if (offset >= run->size)
         return false;
-    byte = run->second[static_cast<size_t>(offset)];
+    byte = runs.bytes[run->offset + static_cast<size_t>(offset)];
     return true;
 }
 
 // The record's page writes: its bytes, and in the fill of its last row the
 // bytes other records give there (0xFF where none does).
-void AddPages(const DataRecord& record, const ByteRuns& runs, std::vector<SRecordPage>& pages)
+void AddPages(const DataRecord& record, const uint8_t* bytes, const ByteRuns& runs, std::vector<SRecordPage>& pages)
 {
-    const auto size = static_cast<unsigned>(record.bytes.size());
-    const unsigned rounded = (size + kSRecordRowBytes - 1) / kSRecordRowBytes * kSRecordRowBytes;
-    ZSP::TransferBuffer bytes;
-    bytes.Fill(0xFF);
-    std::copy(record.bytes.begin(), record.bytes.end(), bytes.Data());
-    for (unsigned i = size; i < rounded; ++i)
-        ByteOf(runs, record.address + i, bytes.Data()[i]);
+    const unsigned rounded = RoundedToRows(record.size);
+    std::array<uint8_t, kSRecordMaxDataBytes> row;
+    row.fill(0xFF);
+    std::copy(bytes, bytes + record.size, row.begin());
+    for (unsigned i = record.size; i < rounded; ++i)
+        ByteOf(runs, record.address + i, row[i]);
     const size_t first = pages.size();
-    CutIntoPages(record.address, bytes, rounded, pages);
+    CutIntoPages(record.address, row.data(), rounded, pages);
     for (size_t k = first; k < pages.size(); ++k)
         pages[k].line = record.line;
 }
 
+size_t PageCount(const DataRecord& record)
+{
+    return (RoundedToRows(record.size) + kSRecordPageBytes - 1) / kSRecordPageBytes;
+}
+
 // Reads the file up to its termination record into the data records.
-SRecordCheck ReadDataRecords(SRecordFile& file, std::vector<DataRecord>& records, unsigned& lineCount)
+SRecordCheck ReadDataRecords(SRecordFile& file, DataRecords& data, unsigned& lineCount)
 {
     size_t total = 0;
     char line[kSRecordLineSize];
+    std::vector<uint8_t> bytes;
     while (file.ReadLine(line)) {
         ++lineCount;
         if (!IsValidRecordLine(line, TrimmedLength(line)))
@@ -232,14 +259,17 @@ SRecordCheck ReadDataRecords(SRecordFile& file, std::vector<DataRecord>& records
         // before anything reaches the drive.
         DataRecord record;
         record.line = lineCount;
-        if (!DecodeData(line, record.address, record.bytes))
+        if (!DecodeData(line, record.address, bytes))
             return SRecordCheck::NotValid;
-        if (record.bytes.empty())
+        if (bytes.empty())
             continue; // nothing to program
-        total += (record.bytes.size() + kSRecordRowBytes - 1) / kSRecordRowBytes * kSRecordRowBytes;
+        total += RoundedToRows(bytes.size());
         if (total > kSRecordMaxImageBytes)
             return SRecordCheck::TooLarge;
-        records.push_back(std::move(record));
+        record.offset = static_cast<uint32_t>(data.bytes.size());
+        record.size = static_cast<uint8_t>(bytes.size());
+        data.bytes.insert(data.bytes.end(), bytes.begin(), bytes.end());
+        data.records.push_back(record);
     }
     return SRecordCheck::NotValid;
 }
@@ -252,27 +282,33 @@ SRecordCheck LoadSRecordFile(const wxString& path, SRecordImage& image)
     SRecordFile file;
     if (!file.Open(path))
         return SRecordCheck::CannotOpen;
-    std::vector<DataRecord> records;
-    const SRecordCheck read = ReadDataRecords(file, records, image.lineCount);
+    DataRecords data;
+    const SRecordCheck read = ReadDataRecords(file, data, image.lineCount);
     file.Close();
     if (read != SRecordCheck::Accepted)
         return read;
     // A file that gives no byte would leave the drive erased.
-    if (records.empty())
+    if (data.records.empty())
         return SRecordCheck::NoData;
-    std::vector<const DataRecord*> byAddress;
-    byAddress.reserve(records.size());
-    for (const DataRecord& record : records)
-        byAddress.push_back(&record);
-    std::stable_sort(byAddress.begin(), byAddress.end(),
-                     [](const DataRecord* a, const DataRecord* b) { return a->address < b->address; });
+    std::vector<uint32_t> byAddress(data.records.size());
+    for (size_t i = 0; i < byAddress.size(); ++i)
+        byAddress[i] = static_cast<uint32_t>(i);
+    std::stable_sort(byAddress.begin(), byAddress.end(), [&](uint32_t a, uint32_t b) {
+        return data.records[a].address < data.records[b].address;
+    });
     ByteRuns runs;
-    for (const DataRecord* record : byAddress) {
-        if (!AddToRuns(*record, runs, image.conflictAddress))
+    for (const uint32_t index : byAddress) {
+        const DataRecord& record = data.records[index];
+        if (!AddToRuns(record, data.BytesOf(record), runs, image.conflictAddress))
             return SRecordCheck::Contradicts;
     }
-    for (const DataRecord& record : records)
-        AddPages(record, runs, image.pages);
+    byAddress = std::vector<uint32_t>();
+    size_t pageCount = 0;
+    for (const DataRecord& record : data.records)
+        pageCount += PageCount(record);
+    image.pages.reserve(pageCount);
+    for (const DataRecord& record : data.records)
+        AddPages(record, data.BytesOf(record), runs, image.pages);
     return SRecordCheck::Accepted;
 }
 
@@ -303,10 +339,9 @@ bool DecodeSRecordLine(const char* line, std::vector<SRecordPage>& pages)
     std::vector<uint8_t> data;
     if (!DecodeData(line, address, data))
         return false;
-    ZSP::TransferBuffer record;
-    record.Fill(0xFF);
-    std::copy(data.begin(), data.end(), record.Data());
-    const auto size = static_cast<unsigned>(data.size());
-    CutIntoPages(address, record, (size + kSRecordRowBytes - 1) / kSRecordRowBytes * kSRecordRowBytes, pages);
+    std::array<uint8_t, kSRecordMaxDataBytes> row;
+    row.fill(0xFF);
+    std::copy(data.begin(), data.end(), row.begin());
+    CutIntoPages(address, row.data(), RoundedToRows(data.size()), pages);
     return true;
 }

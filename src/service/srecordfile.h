@@ -36,13 +36,15 @@ enum class SRecordKind {
 // The kind of a line by its first two characters.
 SRecordKind GetSRecordKind(const char* line);
 
-// One page write of a data record: its bytes go to the flash at address.
+// One page write of a data record: its bytes go to the flash at address. It
+// keeps no more room than one page write carries.
 struct SRecordPage {
     uint32_t address = 0;
-    ZSP::TransferBuffer data;
     // The file's line that holds the record (from 1), for the progress.
     unsigned line = 0;
+    ZSP::PageBytes data;
 };
+static_assert(kSRecordPageBytes <= ZSP::PageBytes::kMaxSize, "a page write fits its page");
 
 enum class SRecordCheck {
     Accepted,

@@ -121,6 +121,20 @@ bool IsFlashRequest(const Frame& request)
     return request.data.size() > addressBytes && (request.data[addressBytes] & 0xC0) == kFlashPageKind;
 }
 
+// The byte of a one-byte write to the command table; -1 for any other request.
+int CommandOf(const Frame& request)
+{
+    const uint8_t command = request.Command();
+    if (command != 3 && command != 7)
+        return -1;
+    const size_t tableBytes = command == 7 ? 2 : 1;
+    const Bytes& data = request.data;
+    if (data.size() != tableBytes + 1)
+        return -1;
+    const unsigned table = tableBytes == 2 ? static_cast<unsigned>(data[0] << 8 | data[1]) : data[0];
+    return table == kCommandTable ? data[tableBytes] : -1;
+}
+
 } // namespace
 
 FakeDrive::FakeDrive() : m_passphrase(kDrivePassphrase) {}
@@ -392,6 +406,61 @@ void FakeDrive::SetBootMode(bool on)
     m_hasBootLoader = m_hasBootLoader || on;
     m_bootMode = on;
     m_flashOpen = false;
+    m_updateStarted = on;
+    m_restarting = false;
+}
+
+void FakeDrive::SetBootFault(const FaultSetting& fault, int skip)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bootFault = fault;
+    m_bootFaultSkip = skip;
+}
+
+void FakeDrive::ReleaseHeldReplies()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const int64_t now = NowUs();
+        for (Bytes& bytes : m_held)
+            m_outgoing.push_back({now, std::move(bytes), false, true});
+        m_held.clear();
+    }
+    Wake();
+}
+
+size_t FakeDrive::HeldReplies() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_held.size();
+}
+
+void FakeDrive::SetBootLoaderComesUp(bool comesUp)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bootLoaderComesUp = comesUp;
+}
+
+void FakeDrive::SetCommandFault(uint8_t command, const FaultSetting& fault, int skip)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_commandFaults[command] = {fault, skip};
+}
+
+FakeDrive::FirmwareState FakeDrive::GetFirmwareState() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_restarting)
+        return FirmwareState::Restarting;
+    if (!m_bootMode)
+        return FirmwareState::Running;
+    return m_updateStarted ? FirmwareState::AwaitingUpdate : FirmwareState::BootLoader;
+}
+
+int FakeDrive::Restarts() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_restarts;
 }
 
 bool FakeDrive::InBootMode() const
@@ -579,28 +648,40 @@ void FakeDrive::HandleFrame(const Bytes& stuffed, int64_t firstByteUs)
     m_changed.notify_all();
     if (!AddressedToMe(*request) || NowUs() < m_silentUntilUs || !HearsLine())
         return;
-    Schedule(*request, Answer(*request), firstByteUs, stuffed.size() + 1);
+    const bool heardInBootMode = m_bootMode;
+    Schedule(*request, Answer(*request), firstByteUs, stuffed.size() + 1, heardInBootMode);
 }
 
 bool FakeDrive::HearsLine() const
 {
+    if (m_restarting)
+        return false;
     return !m_bootMode || fakedrive::LineBaudRate(m_slaveKeeper) == kBootBaudRate;
 }
 
 void FakeDrive::TakeCommand(const Bytes& payload)
 {
-    if (!m_hasBootLoader || payload.size() != 1)
+    if (payload.size() != 1)
+        return;
+    if (payload[0] == kCommandReboot)
+        ++m_restarts;
+    if (!m_hasBootLoader)
         return;
     switch (payload[0]) {
     case kCommandReboot:
         m_bootMode = true;
         m_flashOpen = false;
         m_loggedIn = false;
+        m_restarting = !m_bootLoaderComesUp;
         break;
-    case kCommandStartUpdate: m_flashOpen = m_bootMode; break;
+    case kCommandStartUpdate:
+        m_flashOpen = m_bootMode;
+        m_updateStarted = m_updateStarted || m_bootMode;
+        break;
     case kCommandNormalMode:
         m_bootMode = false;
         m_flashOpen = false;
+        m_updateStarted = false;
         break;
     default: break;
     }
@@ -754,7 +835,7 @@ void FakeDrive::WriteMemory(uint8_t kind, uint32_t address, const Bytes& bytes)
         m_memory[MemoryKey(kind, address + static_cast<uint32_t>(i))] = bytes[i];
 }
 
-FaultSetting FakeDrive::TakeFault(const Frame& request)
+FaultSetting FakeDrive::TakeFault(const Frame& request, bool heardInBootMode)
 {
     const auto take = [](FaultSetting& setting) {
         if (setting.count == 0 || setting.kind == Fault::None)
@@ -763,11 +844,26 @@ FaultSetting FakeDrive::TakeFault(const Frame& request)
             --setting.count;
         return setting;
     };
+    if (const int command = CommandOf(request); command >= 0) {
+        if (const auto found = m_commandFaults.find(static_cast<uint8_t>(command)); found != m_commandFaults.end()) {
+            CommandFault& commandFault = found->second;
+            if (commandFault.skip > 0)
+                --commandFault.skip;
+            else if (const FaultSetting fault = take(commandFault.fault); fault.kind != Fault::None)
+                return fault;
+        }
+    }
     if (m_flashFault.kind != Fault::None && IsFlashRequest(request)) {
         if (m_flashFaultSkip > 0)
             --m_flashFaultSkip;
         else if (const FaultSetting flash = take(m_flashFault); flash.kind != Fault::None)
             return flash;
+    }
+    if (m_bootFault.kind != Fault::None && heardInBootMode) {
+        if (m_bootFaultSkip > 0)
+            --m_bootFaultSkip;
+        else if (const FaultSetting boot = take(m_bootFault); boot.kind != Fault::None)
+            return boot;
     }
     return take(m_fault);
 }
@@ -823,9 +919,9 @@ Bytes FakeDrive::DistortedWire(Fault fault, const Frame& reply) const
 }
 
 void FakeDrive::Schedule(const Frame& request, Frame reply, int64_t firstByteUs,
-                         size_t requestWireBytes)
+                         size_t requestWireBytes, bool heardInBootMode)
 {
-    const FaultSetting setting = TakeFault(request);
+    const FaultSetting setting = TakeFault(request, heardInBootMode);
     const Fault fault = setting.kind;
     if (fault == Fault::NoReply)
         return;
@@ -835,6 +931,11 @@ void FakeDrive::Schedule(const Frame& request, Frame reply, int64_t firstByteUs,
     }
     DistortFrame(setting, request, reply);
     const Bytes bytes = DistortedWire(fault, reply);
+    if (fault == Fault::Held) {
+        m_held.push_back(bytes);
+        m_changed.notify_all();
+        return;
+    }
 
     // With pacing the last byte leaves when a line at that rate would have carried
     // the whole request and reply; replies never overtake each other.

@@ -38,6 +38,7 @@ enum class Fault {
     PeerClose,          // the drive closes its end instead of answering
     DeviceError,        // value: the device error code answered
     Silence,            // value: ms during which every request goes unanswered
+    Held,               // the reply waits until ReleaseHeldReplies
 };
 
 struct FaultSetting {
@@ -121,6 +122,13 @@ public:
     // middle of a firmware update, or (Silence) a link that goes there. It
     // comes before the fault of SetFault.
     void SetFlashFault(const FaultSetting& fault, int skip = 0);
+    // A fault of the requests the boot loader hears (before flash and general
+    // faults), once skip of them were answered: a boot loader that answers late
+    // or not at first.
+    void SetBootFault(const FaultSetting& fault, int skip = 0);
+    // Sends the replies a Held fault kept back, now.
+    void ReleaseHeldReplies();
+    size_t HeldReplies() const;
     // Replies leave when a real line would have carried request and reply at this
     // rate (10 bits per byte) plus the turnaround; 0 switches pacing off.
     void SetPacing(int baudRate, int turnaroundUs);
@@ -133,8 +141,29 @@ public:
     // mode. A drive put into boot mode answers only at 115200 from then on.
     static constexpr int kBootBaudRate = 115200;
     void SetBootLoader(bool present);
+    // On: the drive sits in its boot loader waiting for an update, as one left
+    // there by an update that did not end.
     void SetBootMode(bool on);
     bool InBootMode() const;
+    // Off: a boot loader that never comes up: after the restart command the
+    // drive answers nothing, at any rate, for good.
+    void SetBootLoaderComesUp(bool comesUp);
+    // A fault of the reply to one command of the command table (a one-byte
+    // write of that byte), once skip of them were answered. The drive carries
+    // the command out whatever happens to its reply, as a drive whose reply
+    // alone is lost or garbled on the line.
+    void SetCommandFault(uint8_t command, const FaultSetting& fault, int skip = 0);
+
+    // What the drive is in, as far as its firmware goes.
+    enum class FirmwareState {
+        Running,        // runs its firmware: never sent to its boot loader, or back in normal mode
+        Restarting,     // took the restart command and has not come up since
+        BootLoader,     // in its boot loader, its firmware untouched: no start command since the restart
+        AwaitingUpdate, // in its boot loader after the start command: it stays there until an update ends
+    };
+    FirmwareState GetFirmwareState() const;
+    // How many restart commands the drive took.
+    int Restarts() const;
 
     // Every byte received, in order.
     Bytes ReceivedBytes() const;
@@ -187,10 +216,11 @@ private:
     void TakeCommand(const Bytes& payload);
     bool AddressedToMe(const Frame& request) const;
     // The fault that applies to the request, counted as used.
-    FaultSetting TakeFault(const Frame& request);
+    FaultSetting TakeFault(const Frame& request, bool heardInBootMode);
     void DistortFrame(const FaultSetting& fault, const Frame& request, Frame& reply) const;
     Bytes DistortedWire(Fault fault, const Frame& reply) const;
-    void Schedule(const Frame& request, Frame reply, int64_t firstByteUs, size_t requestWireBytes);
+    void Schedule(const Frame& request, Frame reply, int64_t firstByteUs, size_t requestWireBytes,
+                  bool heardInBootMode);
     void SendDue();
     void CloseConnection();
     int ConnectionFd() const;
@@ -234,6 +264,18 @@ private:
     bool m_hasBootLoader = false;
     bool m_bootMode = false;
     bool m_flashOpen = false; // boot mode: command 4 came
+    bool m_updateStarted = false; // command 4 came and no return to normal mode since
+    bool m_bootLoaderComesUp = true;
+    bool m_restarting = false;
+    int m_restarts = 0;
+    struct CommandFault {
+        FaultSetting fault;
+        int skip = 0;
+    };
+    std::map<uint8_t, CommandFault> m_commandFaults;
+    FaultSetting m_bootFault;
+    int m_bootFaultSkip = 0;
+    std::vector<Bytes> m_held;
 
     Bytes m_pending;
     int64_t m_pendingFirstUs = 0;

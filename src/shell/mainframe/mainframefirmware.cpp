@@ -26,6 +26,8 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
+#include <utility>
+
 namespace {
 
 const wxChar* const kFirmwarePathKey = wxT("FirmwarePath");
@@ -85,7 +87,6 @@ int MainFrame::UpdateFirmware(const wxString& srecPath, const wxString& version,
         ReportError(this, FirmwareFileRefusal(check, srecPath, image));
         return wxID_CANCEL;
     }
-    const unsigned lineCount = image.lineCount;
     InverterDocument* document = GetInverterDocument();
     if (RunsOnTheSimulator(document, portText))
         return RefuseFirmwareUpdateOnTheSimulator();
@@ -100,7 +101,8 @@ int MainFrame::UpdateFirmware(const wxString& srecPath, const wxString& version,
     int result = wxID_CANCEL;
     if (!version.empty() && !IsFirmwareUpdateWanted(version, portText, result))
         return result;
-    result = RunFirmwareUpdateDialog(this, portText, srecPath, lineCount);
+    // The update programs this image: the file is decoded once.
+    result = RunFirmwareUpdateDialog(this, portText, srecPath, std::move(image));
     if (document != nullptr)
         document->ResetManualControl(nullptr, -1);
     if (m_batchRequest != nullptr && result == wxID_OK)

@@ -278,7 +278,9 @@ TEST_P(FirmwareUpdateAbort, AbortWhileTheFirstConnectIsPendingEndsWithCancelAndN
     ClickAbort(dialog.get());
     EXPECT_EQ(dialog->GetStatusText(), wxT("Aborting"));
     EXPECT_EQ(RunToEnd(dialog.get()), wxID_CANCEL);
-    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    // One message, that says nothing reached the drive.
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.LastMessage(), wxT("The firmware update was aborted.\nThe drive is unchanged."));
     EXPECT_TRUE(UpdateExchanges(m_drive).empty());
     EXPECT_FALSE(m_drive.InBootMode());
     if (GetParam().driveAnswers) {
@@ -397,6 +399,10 @@ TEST_F(FirmwareUpdateTest, TheCloseBoxBeforeTheStartEndsWithCancel)
     Settle();
     const auto sent = UpdateExchanges(m_drive);
     EXPECT_EQ(sent, std::vector<std::string>({"w3:80"}));
+    // The drive was sent to restart: the user hears it, once.
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.LastMessage(),
+              wxT("The firmware update was aborted.\nThe drive restarts with its firmware unchanged."));
 }
 
 struct LostReplyCase {

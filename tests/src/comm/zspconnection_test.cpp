@@ -361,6 +361,57 @@ const LostFlashReplyCase kLostFlashReplyCases[] = {
 INSTANTIATE_TEST_SUITE_P(Flash, ZspConnectionLostFlashReply, testing::ValuesIn(kLostFlashReplyCases),
                          [](const testing::TestParamInfo<LostFlashReplyCase>& info) { return std::string(info.param.name); });
 
+struct GarbledFlashReplyCase {
+    const char* name;
+    Fault fault;
+    int skip; // flash requests answered before the garbled reply
+    std::vector<std::string> flashRequests;
+};
+
+void PrintTo(const GarbledFlashReplyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ZspConnectionGarbledFlashReply : public ZspConnectionTest,
+                                       public testing::WithParamInterface<GarbledFlashReplyCase> {};
+
+// A reply that comes back garbled leaves the page write's outcome as unknown
+// as a lost one: the write (and its read-back) is made again, and the flash
+// ends holding the record.
+TEST_P(ZspConnectionGarbledFlashReply, IsMadeAgainLikeALostOne)
+{
+    const GarbledFlashReplyCase& c = GetParam();
+    StartDrive({1, 0x0310});
+    ZSP::TransferBuffer record;
+    for (uint8_t i = 0; i < 16; ++i)
+        record.Data()[i] = static_cast<uint8_t>(0x70 + i);
+    record.SetLength(16);
+    zsptest::ShortTimeoutConnection connection;
+    ASSERT_EQ(connection.ConnectTo(Port()), 0);
+    m_drive.SetFlashFault({c.fault, 0, 1}, c.skip);
+    m_drive.ClearLog();
+    EXPECT_EQ(connection.WriteFlashRecord(0x1000, record, true), 0);
+    std::vector<std::string> flash;
+    for (const fakedrive::Frame& frame : m_drive.Requests()) {
+        if (frame.Command() < 16 && (frame.Command() & 3) < 2)
+            flash.push_back((frame.Command() & 1) != 0 ? "W" : "R");
+    }
+    EXPECT_EQ(flash, c.flashRequests);
+    EXPECT_EQ(m_drive.Page(0x80, 0x1000, 16), Bytes(record.Data(), record.Data() + 16));
+}
+
+const GarbledFlashReplyCase kGarbledFlashReplyCases[] = {
+    {"WriteReplyBadChecksum", Fault::BadChecksum, 0, {"W", "W", "R"}},
+    {"WriteReplyCutShort", Fault::ShortFrame, 0, {"W", "W", "R"}},
+    {"ReadBackReplyBadChecksum", Fault::BadChecksum, 1, {"W", "R", "W", "R"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Flash, ZspConnectionGarbledFlashReply, testing::ValuesIn(kGarbledFlashReplyCases),
+                         [](const testing::TestParamInfo<GarbledFlashReplyCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // A port is named by its whole number: neither COM123 nor a number that
 // wraps to 23 reaches the drive on COM23, which only COM23 itself reaches.
 TEST(ZspConnectionPort, APortNumberIsTakenWholeAndNeverReachesAnotherDrive)

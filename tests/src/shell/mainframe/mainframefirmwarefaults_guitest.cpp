@@ -47,7 +47,7 @@ constexpr uint8_t kNormalMode = 0;
 enum class RunKind { Window, Batch };
 
 // What the message's last line says the drive is in.
-enum class Said { Nothing, Unchanged, Restarts, BootLoader };
+enum class Said { Nothing, Unchanged, Restarts, BootLoader, Unconfirmed };
 
 wxString StateLine(Said said)
 {
@@ -55,6 +55,9 @@ wxString StateLine(Said said)
     case Said::Unchanged: return wxT("The drive is unchanged.");
     case Said::Restarts: return wxT("The drive restarts with its firmware unchanged.");
     case Said::BootLoader: return wxT("The drive waits in its boot loader: run the firmware update again.");
+    case Said::Unconfirmed:
+        return wxT("Every page was written and checked, but the drive did not confirm its return to normal mode: "
+                   "if it does not start, it waits in its boot loader: run the firmware update again.");
     case Said::Nothing: break;
     }
     return wxString();
@@ -112,6 +115,11 @@ const FaultCase kFaultCases[] = {
     {"FinalReplyGarbledOnce",
      [](fakedrive::FakeDrive& d) { d.SetCommandFault(kNormalMode, {Fault::BadChecksum, 0, 1}); }, kPortText, 0,
      wxID_OK, nullptr, Said::Nothing, DriveFirmware::Running, 1},
+    // The drive goes back to normal mode each time, but no answer reaches the program.
+    {"FinalReplyLostForGood",
+     [](fakedrive::FakeDrive& d) { d.SetCommandFault(kNormalMode, {Fault::NoReply, 0, -1}); }, kPortText, 0,
+     wxID_CANCEL, wxT("E214 Programming failed. No answer from device!"), Said::Unconfirmed, DriveFirmware::Running,
+     1},
     {"LinkLostForGoodAfterTheStart",
      [](fakedrive::FakeDrive& d) { d.SetFlashFault({Fault::Silence, 600000, 1}, 2); }, kPortText, 0, wxID_CANCEL,
      wxT("E214 Programming at #00030010 failed. No answer from device!"), Said::BootLoader, DriveFirmware::AwaitingUpdate, 1},
@@ -221,7 +229,7 @@ std::vector<wxString> MessagesOf(RunKind run, const lmtest::MessageRecorder& box
     EXPECT_EQ(boxes.Count(), 0u) << boxes.LastMessage();
     const wxArrayString& lines = lmx::GetConsoleLines();
     for (size_t i = consoleBefore; i < lines.size(); ++i) {
-        for (const Said said : {Said::Unchanged, Said::Restarts, Said::BootLoader}) {
+        for (const Said said : {Said::Unchanged, Said::Restarts, Said::BootLoader, Said::Unconfirmed}) {
             if (lines[i].Contains(StateLine(said)))
                 messages.push_back(lines[i]);
         }
@@ -275,7 +283,7 @@ TEST_P(FirmwareUpdateFaults, EndsWithOneMessageThatSaysWhatTheDriveIsIn)
     EXPECT_EQ(m_drive.Restarts(), c.restarts);
     if (c.said == Said::Unchanged || c.said == Said::Restarts)
         EXPECT_TRUE(m_drive.WrittenMemory(kFlashKind).empty()) << "the flash was written";
-    if (c.result == wxID_OK)
+    if (c.result == wxID_OK || c.said == Said::Unconfirmed)
         EXPECT_EQ(m_drive.Page(kFlashKind, kImageAddress, m_image.size()), m_image);
     if (c.port == kMissingPortText)
         EXPECT_TRUE(m_drive.Requests().empty());

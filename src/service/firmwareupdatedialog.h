@@ -5,7 +5,9 @@
 // starts the update, writes (and reads back) the file's records in page-sized
 // pieces from the image decoded before the reset, sends the drive back to
 // normal mode and ends with wxID_OK only when all of that was confirmed, else
-// with wxID_CANCEL. A failure is reported once.
+// with wxID_CANCEL. A failure or an Abort is reported once, when the
+// sequence has ended, with what the drive is in then: unchanged, restarting
+// with its firmware untouched, or waiting in its boot loader.
 #pragma once
 
 #include <functional>

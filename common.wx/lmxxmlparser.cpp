@@ -799,10 +799,18 @@ private:
         return Outcome::Stop;
     }
 
+    // The room the content collected for the elements still open takes.
+    uint64_t CollectedBytes() const
+    {
+        return m_children.capacity() * sizeof(XmlElement*) + m_texts.capacity() * sizeof(XmlTreeText) +
+               m_clearSections.capacity() * sizeof(XmlClearSectionData) + m_order.capacity() * sizeof(int32_t) +
+               m_attributes.capacity() * sizeof(XmlAttributeData);
+    }
+
     // Whether the tree may still take n characters besides what it holds.
     bool HasRoom(size_t characters) const
     {
-        const uint64_t used = m_arena.Used() + m_streamedBytes;
+        const uint64_t used = m_arena.Used() + m_streamedBytes + CollectedBytes();
         return used <= m_treeBytes && characters <= (m_treeBytes - used) / sizeof(wchar_t);
     }
 
@@ -860,7 +868,7 @@ private:
             return false;
         m_streamOffered = true;
         XmlPullReader reader(m_pos, m_end);
-        const uint64_t used = m_arena.Used();
+        const uint64_t used = m_arena.Used() + CollectedBytes();
         reader.SetBudget(m_nodesLeft, used <= m_treeBytes ? m_treeBytes - used : 0);
         if (!m_streamed->Read(reader)) {
             m_streamed->Discard();

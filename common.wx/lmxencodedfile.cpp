@@ -194,9 +194,11 @@ void Scramble(uint8_t* bytes, size_t n, uint8_t key)
 // a fraction of its time for a large text: blocks of units with no NUL and no
 // surrogate (nearly all of a document) are widened by a loop the compiler
 // makes vector code of; any other block goes through lm::DecodeUtf16LE, cut
-// so that a pair never parts and the text still ends at its first NUL.
-size_t DecodeEntryText(const uint8_t* bytes, size_t n, wchar_t* out)
+// so that a pair never parts and the text still ends at its first NUL
+// (nul tells whether it did).
+size_t DecodeEntryText(const uint8_t* bytes, size_t n, wchar_t* out, bool& nul)
 {
+    nul = false;
     constexpr size_t kBlock = 32;
     const size_t units = n / 2;
     auto unitAt = [bytes](size_t index) { return uint32_t(bytes[2 * index]) | uint32_t(bytes[2 * index + 1]) << 8; };
@@ -222,8 +224,10 @@ size_t DecodeEntryText(const uint8_t* bytes, size_t n, wchar_t* out)
 #endif
         size_t span = std::min(kBlock, units - done);
         for (size_t k = 0; k < span; ++k) {
-            if (unitAt(done + k) == 0)
+            if (unitAt(done + k) == 0) {
+                nul = true;
                 return static_cast<size_t>(next - out) + lm::DecodeUtf16LE(bytes + 2 * done, 2 * k, next);
+            }
         }
         // A high surrogate whose partner may stand beyond the span starts the next one.
         const uint32_t last = unitAt(done + span - 1);
@@ -233,19 +237,6 @@ size_t DecodeEntryText(const uint8_t* bytes, size_t n, wchar_t* out)
         done += span;
     }
     return static_cast<size_t>(next - out);
-}
-
-// The units of a piece of UTF-16LE before its first NUL; nul tells whether it has one.
-size_t UnitsBeforeNul(const uint8_t* bytes, size_t units, bool& nul)
-{
-    for (size_t i = 0; i < units; ++i) {
-        if (bytes[2 * i] == 0 && bytes[2 * i + 1] == 0) {
-            nul = true;
-            return i;
-        }
-    }
-    nul = false;
-    return units;
 }
 
 // The wide text of the first entry, inflated and decoded a piece at a time:
@@ -354,10 +345,20 @@ private:
             skip = lmx::HasUtf16Bom(bytes, usable) ? 2 : 0;
         }
         if (!m_ended && usable > skip) {
-            const size_t units = UnitsBeforeNul(bytes + skip, (usable - skip) / 2, m_ended);
+            // Units beyond maxLength are refused, unless a NUL ends the text right there.
+            size_t units = (usable - skip) / 2;
+            const bool beyond = units > m_maxLength - m_length;
+            if (beyond)
+                units = m_maxLength - m_length;
             if (!Grow(m_length + units))
                 return false;
-            m_length += DecodeEntryText(bytes + skip, 2 * units, m_text.get() + m_length);
+            m_length += DecodeEntryText(bytes + skip, 2 * units, m_text.get() + m_length, m_ended);
+            if (beyond && !m_ended) {
+                const uint8_t* next = bytes + skip + 2 * units;
+                if (next[0] != 0 || next[1] != 0)
+                    return false;
+                m_ended = true;
+            }
         }
         carried = n - usable;
         std::memmove(bytes, bytes + usable, carried);

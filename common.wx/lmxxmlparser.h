@@ -81,12 +81,14 @@ struct XmlLimits {
     uint64_t bytes;
 };
 
-// The largest documents the program writes: a device file with a full
-// recording of the oscilloscope (393216 records of 4 channels, a sample
-// attribute of 33.4 million characters) takes 270 MB as text and tree; a
-// parameter list of 3,000 parameters with 20 properties each has 250,000
-// items. The bounds stand well above both, and below the gigabytes that a
-// file of a few hundred kilobytes could otherwise inflate to.
+// The largest documents the program writes: a device file with 3,000
+// parameters and a full recording of the oscilloscope (393216 records of 4
+// channels, one sample attribute of 33.4 million characters) is read within
+// 285 MB, text and tree; its parameter list of 20 properties a parameter has
+// 250,000 items. The bounds stand well above both (a list ten times that
+// size still reads), and far below the gigabytes that a file of a few
+// hundred kilobytes inflated to before: a file at the bounds is read within
+// about 640 MB, a file beyond them refused before it takes much more.
 constexpr XmlLimits kXmlDefaultLimits = {4000000, uint64_t(640) << 20};
 
 // The bounds every parse applies; kXmlDefaultLimits unless changed. Tests

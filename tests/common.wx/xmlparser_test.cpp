@@ -312,6 +312,29 @@ TEST(XmlParse, DocumentsBeyondTheBoundsAreRefused)
     EXPECT_EQ(results.error, lmx::XmlErrorNone);
 }
 
+// The bounds in effect unless a test lowers them let the largest parameter
+// list the program writes through (the benchmark of the bounds reads a full
+// recording of the oscilloscope too).
+TEST(XmlParse, TheDefaultBoundsReadTheLargestParameterList)
+{
+    EXPECT_EQ(lmx::GetXmlLimits().nodes, lmx::kXmlDefaultLimits.nodes);
+    EXPECT_EQ(lmx::GetXmlLimits().bytes, lmx::kXmlDefaultLimits.bytes);
+    std::wstring list = L"<Device><parameterlist>";
+    for (int p = 0; p < 3000; ++p) {
+        list += L"<parameter id=\"#" + std::to_wstring(0x20000 + p) + L"\"><property-map>";
+        for (int k = 0; k < 20; ++k)
+            list += L"<property key=\"k" + std::to_wstring(k) + L"\" type=\"double\" value=\"0.25\"/>";
+        list += L"</property-map></parameter>";
+    }
+    list += L"</parameterlist></Device>";
+    XmlResults results;
+    EXPECT_EQ(XmlNode::ParseString(list.c_str(), list.size(), L"Device", &results)
+                  .GetChildNode(L"parameterlist")
+                  .CountChildNodes(),
+              3000);
+    EXPECT_EQ(results.error, lmx::XmlErrorNone);
+}
+
 TEST(XmlParse, TheCountOfItemsIsBoundedOnItsOwn)
 {
     const lmtest::ScopedXmlLimits limits({100, lmtest::kSmallXmlLimits.bytes});

@@ -190,15 +190,15 @@ void Scramble(uint8_t* bytes, size_t n, uint8_t key)
         bytes[i] ^= key;
 }
 
-constexpr size_t kReadPiece = 256 * 1024;
-
 // The UTF-16LE entry as wide text, exactly as lm::DecodeUtf16LE gives it, in
 // a fraction of its time for a large text: blocks of units with no NUL and no
 // surrogate (nearly all of a document) are widened by a loop the compiler
 // makes vector code of; any other block goes through lm::DecodeUtf16LE, cut
-// so that a pair never parts and the text still ends at its first NUL.
-size_t DecodeEntryText(const uint8_t* bytes, size_t n, wchar_t* out)
+// so that a pair never parts and the text still ends at its first NUL
+// (nul tells whether it did).
+size_t DecodeEntryText(const uint8_t* bytes, size_t n, wchar_t* out, bool& nul)
 {
+    nul = false;
     constexpr size_t kBlock = 32;
     const size_t units = n / 2;
     auto unitAt = [bytes](size_t index) { return uint32_t(bytes[2 * index]) | uint32_t(bytes[2 * index + 1]) << 8; };
@@ -224,8 +224,10 @@ size_t DecodeEntryText(const uint8_t* bytes, size_t n, wchar_t* out)
 #endif
         size_t span = std::min(kBlock, units - done);
         for (size_t k = 0; k < span; ++k) {
-            if (unitAt(done + k) == 0)
+            if (unitAt(done + k) == 0) {
+                nul = true;
                 return static_cast<size_t>(next - out) + lm::DecodeUtf16LE(bytes + 2 * done, 2 * k, next);
+            }
         }
         // A high surrogate whose partner may stand beyond the span starts the next one.
         const uint32_t last = unitAt(done + span - 1);
@@ -237,56 +239,140 @@ size_t DecodeEntryText(const uint8_t* bytes, size_t n, wchar_t* out)
     return static_cast<size_t>(next - out);
 }
 
-// The first entry's bytes. The size the entry claims is checked, never
-// trusted: nothing is allocated beyond what the compressed data can inflate to.
-Result ExtractFirstEntry(const uint8_t* data, size_t n, Bytes& out)
-{
-    wxLogNull quiet; // a broken archive is reported through the result
-    wxMemoryInputStream memory(data, n);
-    wxZipInputStream zip(memory);
-    const std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry());
-    if (!entry)
-        return {lmxEncodedFile::CodeZipEntry, 0};
-    const wxFileOffset claimed = entry->GetSize();
-    if (claimed > static_cast<wxFileOffset>(lmxEncodedFile::kMaxEntrySize))
-        return {lmxEncodedFile::CodeBufferSize, 0};
-    const size_t wanted = claimed >= 0 ? static_cast<size_t>(claimed) : lmxEncodedFile::kMaxEntrySize + 1u;
-    // Deflate expands at most about 1032 times: a plausible stated size is
-    // inflated straight into a buffer of that size; a larger one is a damaged
-    // or forged header, and its buffer grows with the data instead.
-    const bool plausible = claimed >= 0 && static_cast<uint64_t>(claimed) <= uint64_t(n) * 1032u + 65536u;
-    size_t filled = 0;
-    try {
-        out.resize(plausible ? wanted : 0);
-        while (filled < wanted) {
-            if (filled == out.size()) // grown by hand: doubling could pass the cap
-                out.resize(std::min(std::max(2 * out.size(), filled + 65536), wanted));
-            // The stream clears all it is asked to fill before it fills it:
-            // asked a piece at a time, it clears memory the cache still holds.
-            zip.Read(out.data() + filled, std::min(out.size() - filled, kReadPiece));
-            const size_t got = zip.LastRead();
-            if (got == 0)
-                break;
-            filled += got;
+// The wide text of the first entry, inflated and decoded a piece at a time:
+// the entry's bytes are never held whole beside the text they decode to, so
+// reading a document takes its text and little more. The size the entry
+// claims is checked, never trusted: nothing is allocated beyond what the
+// compressed data can inflate to, and never room for more than maxLength
+// characters.
+class EntryTextReader {
+public:
+    explicit EntryTextReader(size_t maxLength) : m_maxLength(maxLength) {}
+
+    Result Read(const uint8_t* data, size_t n, std::unique_ptr<wchar_t[]>& text, size_t& length)
+    {
+        wxLogNull quiet; // a broken archive is reported through the result
+        wxMemoryInputStream memory(data, n);
+        wxZipInputStream zip(memory);
+        const std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry());
+        if (!entry)
+            return {lmxEncodedFile::CodeZipEntry, 0};
+        const wxFileOffset claimed = entry->GetSize();
+        if (claimed > static_cast<wxFileOffset>(lmxEncodedFile::kMaxEntrySize))
+            return {lmxEncodedFile::CodeBufferSize, 0};
+        const size_t wanted = claimed >= 0 ? static_cast<size_t>(claimed) : lmxEncodedFile::kMaxEntrySize + 1u;
+        // Deflate expands at most about 1032 times: the text of a plausible
+        // stated size gets its room at once; a larger size is a damaged or
+        // forged header, and the text's room grows with the data instead.
+        const bool plausible = claimed >= 0 && static_cast<uint64_t>(claimed) <= uint64_t(n) * 1032u + 65536u;
+        size_t filled = 0;
+        try {
+            // A text beyond maxLength is refused once it is decoded that far:
+            // an entry may still end its text early with a NUL.
+            if (plausible)
+                Grow(std::min(wanted / 2, m_maxLength));
+            // Room for a piece and what a piece before carried over.
+            std::unique_ptr<uint8_t[]> piece(new uint8_t[kReadPiece + 4]);
+            size_t carried = 0;
+            while (filled < wanted) {
+                // The stream clears all it is asked to fill before it fills
+                // it: asked a piece at a time, it clears memory the cache holds.
+                zip.Read(piece.get() + carried, std::min(kReadPiece, wanted - filled));
+                const size_t got = zip.LastRead();
+                filled += got;
+                if (!Decode(piece.get(), carried + got, got == 0 || filled == wanted, carried))
+                    return {lmxEncodedFile::CodeBufferSize, 0};
+                if (got == 0)
+                    break;
+            }
+            if (!Grow(m_length))
+                return {lmxEncodedFile::CodeBufferSize, 0};
+        } catch (const std::bad_alloc&) {
+            return {lmxEncodedFile::CodeBufferSize, 0};
         }
-    } catch (const std::bad_alloc&) {
-        return {lmxEncodedFile::CodeBufferSize, 0};
+        if (claimed < 0 && filled > lmxEncodedFile::kMaxEntrySize)
+            return {lmxEncodedFile::CodeBufferSize, 0};
+        if (filled < wanted && claimed >= 0)
+            return {lmxEncodedFile::CodeZipSize, 0};
+        // A damaged payload can still inflate: only the checksum tells. The zip
+        // stream sums what it inflates and, at the entry's end, compares the sum
+        // and the length with the entry's; one more read takes it to that end,
+        // so the sum is computed once, by the stream.
+        uint8_t beyond = 0;
+        zip.Read(&beyond, 1);
+        if (zip.LastRead() != 0 || zip.GetLastError() != wxSTREAM_EOF)
+            return {lmxEncodedFile::CodeZipSize, 0};
+        m_text[m_length] = L'\0';
+        text = std::move(m_text);
+        length = m_length;
+        return {};
     }
-    out.resize(filled);
-    if (claimed < 0 && filled > lmxEncodedFile::kMaxEntrySize)
-        return {lmxEncodedFile::CodeBufferSize, 0};
-    if (filled < wanted && claimed >= 0)
-        return {lmxEncodedFile::CodeZipSize, 0};
-    // A damaged payload can still inflate: only the checksum tells. The zip
-    // stream sums what it inflates and, at the entry's end, compares the sum
-    // and the length with the entry's; one more read takes it to that end,
-    // so the sum is computed once, by the stream.
-    uint8_t beyond = 0;
-    zip.Read(&beyond, 1);
-    if (zip.LastRead() != 0 || zip.GetLastError() != wxSTREAM_EOF)
-        return {lmxEncodedFile::CodeZipSize, 0};
-    return {};
-}
+
+private:
+    static constexpr size_t kReadPiece = 256 * 1024;
+
+    // Room for at least units characters and a terminator; false beyond maxLength.
+    bool Grow(size_t units)
+    {
+        if (units > m_maxLength)
+            return false;
+        if (m_text && units <= m_capacity)
+            return true;
+        const size_t capacity = std::min(std::max(units, 2 * m_capacity), m_maxLength);
+        std::unique_ptr<wchar_t[]> grown(new wchar_t[capacity + 1]);
+        if (m_length > 0)
+            std::memcpy(grown.get(), m_text.get(), m_length * sizeof(wchar_t));
+        m_text = std::move(grown);
+        m_capacity = capacity;
+        return true;
+    }
+
+    // Decodes the whole units of bytes[0, n) and moves what is left, an odd
+    // byte or a high surrogate whose partner may follow, to the front as
+    // carried; at the end of the entry a lone high surrogate is decoded as it
+    // stands. False beyond maxLength.
+    bool Decode(uint8_t* bytes, size_t n, bool last, size_t& carried)
+    {
+        size_t usable = n & ~size_t(1);
+        if (!last && usable >= 2) {
+            const uint32_t unit = uint32_t(bytes[usable - 2]) | uint32_t(bytes[usable - 1]) << 8;
+            if (unit >= 0xD800 && unit < 0xDC00)
+                usable -= 2;
+        }
+        size_t skip = 0;
+        if (!m_started && usable >= 2) {
+            m_started = true;
+            skip = lmx::HasUtf16Bom(bytes, usable) ? 2 : 0;
+        }
+        if (!m_ended && usable > skip) {
+            // Units beyond maxLength are refused, unless a NUL ends the text right there.
+            size_t units = (usable - skip) / 2;
+            const bool beyond = units > m_maxLength - m_length;
+            if (beyond)
+                units = m_maxLength - m_length;
+            if (!Grow(m_length + units))
+                return false;
+            m_length += DecodeEntryText(bytes + skip, 2 * units, m_text.get() + m_length, m_ended);
+            if (beyond && !m_ended) {
+                const uint8_t* next = bytes + skip + 2 * units;
+                if (next[0] != 0 || next[1] != 0)
+                    return false;
+                m_ended = true;
+            }
+        }
+        carried = n - usable;
+        std::memmove(bytes, bytes + usable, carried);
+        return true;
+    }
+
+    const size_t m_maxLength;
+    std::unique_ptr<wchar_t[]> m_text;
+    size_t m_capacity = 0;
+    size_t m_length = 0;
+    bool m_started = false;
+    // The text ends at its first NUL; the rest of the entry is only checked.
+    bool m_ended = false;
+};
 
 bool BuildArchive(const lmxEncodedFile& description, const wchar_t* text, size_t length, Bytes& archive)
 {
@@ -365,7 +451,7 @@ int32_t lmxEncodedFile::CheckFile(const wxString& fileName)
 }
 
 lmxEncodedFile::Result lmxEncodedFile::Read(const wxString& fileName, const lmxEncodedFile& description,
-                                            std::unique_ptr<wchar_t[]>& text, size_t& textLength)
+                                            std::unique_ptr<wchar_t[]>& text, size_t& textLength, size_t maxLength)
 {
     text.reset();
     textLength = 0;
@@ -383,20 +469,7 @@ lmxEncodedFile::Result lmxEncodedFile::Read(const wxString& fileName, const lmxE
     if (!MatchesText(bytes + signature.length(), header))
         return {CodeHeader, 0};
     Scramble(bytes + plain, length - plain, description.GetKey());
-    Bytes entry;
-    result = ExtractFirstEntry(bytes + plain, length - plain, entry);
-    if (result.code != CodeOk)
-        return result;
-    const size_t skip = lmx::HasUtf16Bom(entry.data(), entry.size()) ? 2 : 0;
-    const size_t units = (entry.size() - skip) / 2;
-    try {
-        text.reset(new wchar_t[units + 1]);
-    } catch (const std::bad_alloc&) {
-        return {CodeBufferSize, 0};
-    }
-    textLength = DecodeEntryText(entry.data() + skip, entry.size() - skip, text.get());
-    text[textLength] = L'\0';
-    return {};
+    return EntryTextReader(maxLength).Read(bytes + plain, length - plain, text, textLength);
 }
 
 lmxEncodedFile::Result lmxEncodedFile::Read(const wxString& fileName, const lmxEncodedFile& description,
@@ -572,17 +645,26 @@ lmxEncodedFile::Result lmxEncodedXMLFile::Read(const wxString& fileName, lmx::Xm
     // Whatever happens, the document read before is replaced: freed first,
     // its memory serves the new one.
     m_document = lmx::XmlNode();
-    // Parsed from the decoded buffer itself: no copy of the file's text.
-    std::unique_ptr<wchar_t[]> text;
-    size_t length = 0;
-    const Result result = lmxEncodedFile::Read(fileName, *this, text, length);
-    if (result.code != CodeOk) {
-        Reset();
-        return result;
-    }
     lmx::XmlResults parse;
-    // The decoded text ends at its first NUL: its length is where the parse ends too.
-    m_document = lmx::XmlNode::ParseString(text.get(), length, GetRootName().wc_str(), &parse, streamed);
+    try {
+        // Parsed from the decoded buffer itself: no copy of the file's text.
+        // A text beyond the XML reader's bounds is refused before it is decoded.
+        std::unique_ptr<wchar_t[]> text;
+        size_t length = 0;
+        const Result result =
+            lmxEncodedFile::Read(fileName, *this, text, length, lmx::GetXmlLimits().bytes / sizeof(wchar_t));
+        if (result.code != CodeOk) {
+            Reset();
+            return result;
+        }
+        // The decoded text ends at its first NUL: its length is where the parse ends too.
+        m_document = lmx::XmlNode::ParseString(text.get(), length, GetRootName().wc_str(), &parse, streamed);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out beside the parse (the parse itself reports it).
+        m_document = lmx::XmlNode();
+        Reset();
+        return {CodeBufferSize, 0};
+    }
     if (parse.error == lmx::XmlErrorNone)
         return {};
     m_line = parse.line;

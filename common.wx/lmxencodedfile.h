@@ -72,8 +72,10 @@ public:
     static Result Read(const wxFileName& fileName, const lmxEncodedFile& description, wxString& text);
     // The same text decoded into a buffer of its own, length units and a
     // terminator: a large file is decoded once, without a copy into a string.
+    // A text longer than maxLength characters is refused (CodeBufferSize)
+    // before room for it is taken.
     static Result Read(const wxString& fileName, const lmxEncodedFile& description, std::unique_ptr<wchar_t[]>& text,
-                       size_t& length);
+                       size_t& length, size_t maxLength = SIZE_MAX);
     // Replaces the file only once the new one is completely on the disk.
     static Result Write(const wxString& fileName, const lmxEncodedFile& description, const wxString& text);
     static Result Write(const wxFileName& fileName, const lmxEncodedFile& description, const wxString& text);

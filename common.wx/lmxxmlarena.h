@@ -57,6 +57,9 @@ public:
         m_free = end;
     }
 
+    // The bytes handed out so far.
+    size_t Used() const { return m_total - m_left; }
+
     // Each element carved from the arena holds it; the last one frees it.
     void Retain() { ++m_users; }
     static void Release(XmlArena* arena)
@@ -75,6 +78,7 @@ private:
         const size_t size = std::max(bytes, m_nextBlock);
         m_blocks.emplace_back(new char[size]);
         m_free = m_blocks.back().get();
+        m_total += size - m_left; // what the old block left is never handed out
         m_left = size;
         m_nextBlock = std::min(2 * m_nextBlock, kMaxBlock);
     }
@@ -82,6 +86,7 @@ private:
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_free = nullptr;
     size_t m_left = 0;
+    size_t m_total = 0;
     size_t m_nextBlock;
     size_t m_users = 0;
 };

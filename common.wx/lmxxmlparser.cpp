@@ -10,9 +10,14 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <limits>
+#include <new>
+#include <string_view>
+#include <unordered_set>
 
 namespace lmx {
 
@@ -114,6 +119,24 @@ bool EqualNoCase(const wchar_t* a, const wchar_t* b)
     return *a == *b;
 }
 
+// Hashing and comparing names without regard to case.
+struct NoCaseHash {
+    size_t operator()(std::wstring_view name) const
+    {
+        uint64_t hash = 14695981039346656037ull;
+        for (const wchar_t c : name)
+            hash = (hash ^ static_cast<uint64_t>(FoldCase(c))) * 1099511628211ull;
+        return static_cast<size_t>(hash);
+    }
+};
+
+struct NoCaseEqual {
+    bool operator()(std::wstring_view a, std::wstring_view b) const
+    {
+        return a.size() == b.size() && EqualNoCase(a.data(), a.size(), b.data());
+    }
+};
+
 const ClearTag& ClearTagByOpening(const wchar_t* opening)
 {
     for (const ClearTag& tag : kClearTags) {
@@ -124,6 +147,24 @@ const ClearTag& ClearTagByOpening(const wchar_t* opening)
 }
 
 } // namespace
+
+namespace {
+
+std::atomic<uint64_t> g_limitNodes{kXmlDefaultLimits.nodes};
+std::atomic<uint64_t> g_limitBytes{kXmlDefaultLimits.bytes};
+
+} // namespace
+
+XmlLimits GetXmlLimits()
+{
+    return {g_limitNodes.load(std::memory_order_relaxed), g_limitBytes.load(std::memory_order_relaxed)};
+}
+
+void SetXmlLimits(const XmlLimits& limits)
+{
+    g_limitNodes.store(limits.nodes, std::memory_order_relaxed);
+    g_limitBytes.store(limits.bytes, std::memory_order_relaxed);
+}
 
 XmlOwnedText XmlCopyText(const wchar_t* text, size_t n)
 {
@@ -419,8 +460,8 @@ private:
     }
 
     // The entity's value is the whole character. A UTF-16 pair written as two
-    // entities is one character; a lone surrogate, or a value beyond U+10FFFF,
-    // is none and reads as U+FFFD, as it does from a UTF-16 file.
+    // entities is one character; NUL, a lone surrogate, or a value beyond
+    // U+10FFFF is none and reads as U+FFFD, as it does from a UTF-16 file.
     static bool Numeric(const wchar_t* text, size_t left, wchar_t& c, size_t& i)
     {
         uint32_t value = 0;
@@ -435,7 +476,8 @@ private:
                 length += lowLength;
             }
         }
-        if (value > 0x10FFFF || (value >= 0xD800 && value < 0xE000))
+        // NUL would end the text and drop what follows it.
+        if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value < 0xE000))
             value = 0xFFFD;
         c = static_cast<wchar_t>(value);
         i += length;
@@ -714,8 +756,12 @@ protected:
 
 class XmlParser : private XmlTokenizer {
 public:
-    XmlParser(const wchar_t* text, size_t length, XmlArena& arena, XmlStreamedContent* streamed)
-        : XmlTokenizer(text, text + length), m_arena(arena), m_text(text), m_streamed(streamed)
+    // The text must be within limits.bytes (as wide characters): the tree
+    // may take what the bounds leave beside it.
+    XmlParser(const wchar_t* text, size_t length, XmlArena& arena, XmlStreamedContent* streamed,
+              const XmlLimits& limits)
+        : XmlTokenizer(text, text + length), m_arena(arena), m_text(text), m_streamed(streamed),
+          m_nodesLeft(limits.nodes), m_treeBytes(limits.bytes - length * sizeof(wchar_t))
     {
     }
 
@@ -753,6 +799,52 @@ private:
         return Outcome::Stop;
     }
 
+    // The room the content collected for the elements still open takes.
+    uint64_t CollectedBytes() const
+    {
+        return m_children.capacity() * sizeof(XmlElement*) + m_texts.capacity() * sizeof(XmlTreeText) +
+               m_clearSections.capacity() * sizeof(XmlClearSectionData) + m_order.capacity() * sizeof(int32_t) +
+               m_attributes.capacity() * sizeof(XmlAttributeData);
+    }
+
+    // Whether the tree may still take n characters besides what it holds.
+    bool HasRoom(size_t characters) const
+    {
+        const uint64_t used = m_arena.Used() + m_streamedBytes + CollectedBytes();
+        return used <= m_treeBytes && characters <= (m_treeBytes - used) / sizeof(wchar_t);
+    }
+
+    // One more item of the tree, with room for n characters; false when the
+    // document goes beyond its bounds. An item's own record is counted at the
+    // next one: it is small, the characters that precede it are not.
+    bool Take(size_t characters)
+    {
+        if (m_nodesLeft == 0)
+            return false;
+        --m_nodesLeft;
+        return HasRoom(characters);
+    }
+
+    // Whether the start tag being read already has an attribute of that name.
+    // A tag mostly has a few: beyond those the names go into a set, so that
+    // a tag of very many attributes is not compared pair by pair.
+    bool IsRepeatedAttribute(const wchar_t* name, size_t length)
+    {
+        constexpr size_t kFew = 16;
+        if (m_attributes.size() < kFew) {
+            for (const XmlAttributeData& attribute : m_attributes) {
+                if (EqualNoCase(name, length, attribute.Name()) && attribute.Name()[length] == 0)
+                    return true;
+            }
+            return false;
+        }
+        if (m_attributeNames.empty()) {
+            for (const XmlAttributeData& attribute : m_attributes)
+                m_attributeNames.insert(attribute.Name());
+        }
+        return !m_attributeNames.insert(std::wstring_view(name, length)).second;
+    }
+
     Outcome ParseElement(XmlElement* element, int32_t depth)
     {
         if (m_firstCall) {
@@ -776,10 +868,14 @@ private:
             return false;
         m_streamOffered = true;
         XmlPullReader reader(m_pos, m_end);
+        const uint64_t used = m_arena.Used() + CollectedBytes();
+        reader.SetBudget(m_nodesLeft, used <= m_treeBytes ? m_treeBytes - used : 0);
         if (!m_streamed->Read(reader)) {
             m_streamed->Discard();
             return false;
         }
+        m_nodesLeft -= reader.GetNodesTaken();
+        m_streamedBytes += reader.GetBytesTaken();
         m_pos = reader.GetPosition();
         m_streamed->m_element = XmlNode(element);
         return true;
@@ -844,13 +940,17 @@ private:
     }
 
     // The name, a zero, and for a value the decoded value and a zero, in one
-    // piece of the arena; false on an unknown entity in the value.
-    bool CollectAttribute(const wchar_t* name, size_t nameLength, const wchar_t* value, size_t valueLength,
-                          bool plainValue = false)
+    // piece of the arena.
+    XmlError CollectAttribute(const wchar_t* name, size_t nameLength, const wchar_t* value, size_t valueLength,
+                              bool plainValue = false)
     {
         size_t decodedLength = valueLength;
         if (value && !plainValue && !EntityDecoder::DecodedLength(value, valueLength, decodedLength))
-            return false;
+            return XmlErrorUnknownEntity;
+        if (!Take(nameLength + decodedLength + 2))
+            return XmlErrorTooLarge;
+        if (IsRepeatedAttribute(name, nameLength))
+            return XmlErrorRepeatedAttribute;
         wchar_t* text = m_arena.AllocateText(nameLength + (value ? decodedLength + 1 : 0));
         std::wmemcpy(text, name, nameLength);
         text[nameLength] = 0;
@@ -860,7 +960,7 @@ private:
             EntityDecoder::DecodeInto(value, valueLength, decodedLength, decoded);
         }
         m_attributes.emplace_back(ArenaText(text), decoded);
-        return true;
+        return XmlErrorNone;
     }
 
     void AddOrder(XmlContentKind kind, size_t count, size_t start)
@@ -868,16 +968,16 @@ private:
         m_order.push_back(static_cast<int32_t>(count - start) * 4 + kind);
     }
 
-    void AddValuelessAttribute(XmlElement* element, const Token& name, bool closing)
+    XmlError AddValuelessAttribute(XmlElement* element, const Token& name, bool closing)
     {
         size_t length = name.length;
         if (closing && element->declaration) {
             if (length > 0 && name.start[length - 1] == L'?')
                 --length;
             if (length == 0)
-                return;
+                return XmlErrorNone;
         }
-        CollectAttribute(name.start, length, nullptr, 0);
+        return CollectAttribute(name.start, length, nullptr, 0);
     }
 
     // The start tag's attributes are collected first and then moved into the
@@ -885,6 +985,7 @@ private:
     Outcome ParseStartTag(XmlElement* element)
     {
         m_attributes.clear();
+        m_attributeNames.clear();
         const Outcome outcome = ParseAttributes(element);
         element->attributes.Fill(m_arena, m_attributes.data(), m_attributes.data() + m_attributes.size());
         return outcome;
@@ -900,7 +1001,7 @@ private:
                 // are taken at once, with the tokens the steps below would give.
                 switch (QuotedAttribute(name)) {
                 case Quick::Taken: state = State::ExpectName; continue;
-                case Quick::UnknownEntity: return Fail(XmlErrorUnknownEntity);
+                case Quick::Failed: return Fail(m_quickError);
                 case Quick::NotQuoted: state = State::AfterEquals; break;
                 case Quick::NoValue: break;
                 }
@@ -921,10 +1022,12 @@ private:
                 break;
             case State::AfterName:
                 if (token.kind == TokenKind::Text) {
-                    AddValuelessAttribute(element, name, false);
+                    if (const XmlError error = AddValuelessAttribute(element, name, false))
+                        return Fail(error);
                     name = token;
                 } else if (closes) {
-                    AddValuelessAttribute(element, name, true);
+                    if (const XmlError error = AddValuelessAttribute(element, name, true))
+                        return Fail(error);
                     return closedOutcome;
                 } else if (token.kind == TokenKind::Equals) {
                     state = State::AfterEquals;
@@ -935,15 +1038,22 @@ private:
             case State::AfterEquals:
                 if (token.kind != TokenKind::Text && token.kind != TokenKind::Quoted)
                     return Fail(XmlErrorUnexpectedToken);
-                if (!AddAttribute(element, name, token))
-                    return Fail(XmlErrorUnknownEntity);
+                if (const XmlError error = AddAttribute(element, name, token))
+                    return Fail(error);
                 state = State::ExpectName;
                 break;
             }
         }
     }
 
-    enum class Quick { Taken, UnknownEntity, NotQuoted, NoValue };
+    // Failed: the error is in m_quickError.
+    enum class Quick { Taken, Failed, NotQuoted, NoValue };
+
+    Quick QuickFailure(XmlError error)
+    {
+        m_quickError = error;
+        return Quick::Failed;
+    }
 
     // The value is scanned in pieces this long that stay in the cache.
     static constexpr size_t kScanPiece = 4096;
@@ -975,19 +1085,35 @@ private:
         if (scan == QuoteScan::Broken)
             return Quick::NotQuoted;
         m_pos = stop + 1;
-        return CollectAttribute(name.start, name.length, value, static_cast<size_t>(stop - value), !entity)
-                   ? Quick::Taken
-                   : Quick::UnknownEntity;
+        const XmlError error =
+            CollectAttribute(name.start, name.length, value, static_cast<size_t>(stop - value), !entity);
+        return error == XmlErrorNone ? Quick::Taken : QuickFailure(error);
     }
 
     // A value longer than a piece is copied into the arena piece by piece as
     // it is scanned: a large value is read from memory once, not once to find
     // its end and once more to copy it. It is at most the rest of the text:
-    // room for that is set aside, and what it leaves is given back.
+    // room for that is set aside, and what it leaves is given back. When the
+    // document's bounds leave less room than that, the value's end is found
+    // first, so that a value beyond them is refused before it is copied.
     Quick LongQuotedAttribute(const Token& name, wchar_t quote, const wchar_t* value, const wchar_t* scanned,
                               bool entity)
     {
-        const size_t most = static_cast<size_t>(m_end - value);
+        if (!Take(0))
+            return QuickFailure(XmlErrorTooLarge);
+        size_t most = static_cast<size_t>(m_end - value);
+        if (!HasRoom(name.length + most + 2)) {
+            bool anyEntity = entity;
+            QuoteScan scan = QuoteScan::Open;
+            const wchar_t* p = scanned;
+            while (scan == QuoteScan::Open)
+                p = SearchQuote(quote, p, PieceEnd(p), anyEntity, scan);
+            if (scan == QuoteScan::Broken)
+                return Quick::NotQuoted;
+            most = static_cast<size_t>(p - value);
+            if (!HasRoom(name.length + most + 2))
+                return QuickFailure(XmlErrorTooLarge);
+        }
         wchar_t* const text = m_arena.BeginText(name.length + 1 + most + 1);
         std::memcpy(text, name.start, name.length * sizeof(wchar_t));
         text[name.length] = 0;
@@ -1010,18 +1136,22 @@ private:
         if (entity) {
             if (!EntityDecoder::DecodedLength(out, length, decodedLength)) {
                 m_arena.EndText(text, 0);
-                return Quick::UnknownEntity;
+                return QuickFailure(XmlErrorUnknownEntity);
             }
             // Decoded where it stands: every entity is longer than its character.
             EntityDecoder::DecodeInto(out, length, decodedLength, out);
         }
         out[decodedLength] = 0;
+        if (IsRepeatedAttribute(name.start, name.length)) {
+            m_arena.EndText(text, 0);
+            return QuickFailure(XmlErrorRepeatedAttribute);
+        }
         m_arena.EndText(text, name.length + 1 + decodedLength + 1);
         m_attributes.emplace_back(ArenaText(text), out);
         return Quick::Taken;
     }
 
-    bool AddAttribute(XmlElement* element, const Token& name, const Token& value)
+    XmlError AddAttribute(XmlElement* element, const Token& name, const Token& value)
     {
         const wchar_t* start = value.start;
         size_t length = value.length;
@@ -1036,10 +1166,10 @@ private:
 
     // Adds the text pending since textStart up to end, with trailing blanks cut,
     // to the content of the element being parsed.
-    bool FlushText(const wchar_t*& textStart, const wchar_t* end)
+    XmlError FlushText(const wchar_t*& textStart, const wchar_t* end)
     {
         if (!textStart)
-            return true;
+            return XmlErrorNone;
         const wchar_t* start = textStart;
         textStart = nullptr;
         while (end > start && IsBlank(end[-1]))
@@ -1049,12 +1179,14 @@ private:
         // writer escapes every text, and an undecoded one would grow on each save.
         size_t decodedLength = 0;
         if (!EntityDecoder::DecodedLength(start, length, decodedLength))
-            return false;
+            return XmlErrorUnknownEntity;
+        if (!Take(decodedLength))
+            return XmlErrorTooLarge;
         wchar_t* text = m_arena.AllocateText(decodedLength);
         EntityDecoder::DecodeInto(start, length, decodedLength, text);
         AddOrder(XmlKindText, m_texts.size(), m_start.texts);
         m_texts.push_back(ArenaText(text));
-        return true;
+        return XmlErrorNone;
     }
 
     // An end tag matches when the element's name starts its text and a
@@ -1089,22 +1221,22 @@ private:
                 break;
             case TokenKind::TagStart:
             case TokenKind::DeclarationStart: {
-                if (!FlushText(textStart, token.start))
-                    return Fail(XmlErrorUnknownEntity);
+                if (const XmlError error = FlushText(textStart, token.start))
+                    return Fail(error);
                 const Outcome outcome = ParseChild(element, token.kind == TokenKind::DeclarationStart, depth);
                 if (outcome != Outcome::Content)
                     return outcome;
                 break;
             }
             case TokenKind::EndTagStart:
-                if (!FlushText(textStart, token.start))
-                    return Fail(XmlErrorUnknownEntity);
+                if (const XmlError error = FlushText(textStart, token.start))
+                    return Fail(error);
                 return ParseEndTag(element);
             case TokenKind::ClearTag:
-                if (!FlushText(textStart, token.start))
-                    return Fail(XmlErrorUnknownEntity);
-                if (!ParseClearSection(*token.clearTag))
-                    return Fail(XmlErrorUnmatchedClearTagEnd);
+                if (const XmlError error = FlushText(textStart, token.start))
+                    return Fail(error);
+                if (const XmlError error = ParseClearSection(*token.clearTag))
+                    return Fail(error);
                 break;
             case TokenKind::End:
                 if (element->parent && !element->declaration) {
@@ -1124,6 +1256,8 @@ private:
             return Fail(XmlErrorMissingStartTagName);
         if (depth >= kXmlMaxDepth)
             return Fail(XmlErrorUnexpectedToken);
+        if (!Take(name.length))
+            return Fail(XmlErrorTooLarge);
         // The writer closes a declaration with "?>": a "?" that ends its name is
         // that closing, which would otherwise grow by one on every save.
         size_t nameLength = name.length;
@@ -1156,15 +1290,17 @@ private:
         return Outcome::Complete;
     }
 
-    bool ParseClearSection(const ClearTag& tag)
+    XmlError ParseClearSection(const ClearTag& tag)
     {
         const wchar_t* found = std::search(m_pos, m_end, tag.closing, tag.closing + tag.closingLength);
         if (found == m_end)
-            return false;
+            return XmlErrorUnmatchedClearTagEnd;
+        if (!Take(static_cast<size_t>(found - m_pos)))
+            return XmlErrorTooLarge;
         AddOrder(XmlKindClearSection, m_clearSections.size(), m_start.clearSections);
         m_clearSections.push_back({CopyText(m_pos, static_cast<size_t>(found - m_pos)), &tag});
         m_pos = found + tag.closingLength;
-        return true;
+        return XmlErrorNone;
     }
 
     XmlElement* NewParsedChild(XmlElement* parent, XmlTreeText name, bool declaration)
@@ -1187,6 +1323,8 @@ private:
     RecentName m_recentNames[kRecentNames];
     size_t m_nextRecentName = 0;
     std::vector<XmlAttributeData> m_attributes;
+    std::unordered_set<std::wstring_view, NoCaseHash, NoCaseEqual> m_attributeNames;
+    XmlError m_quickError = XmlErrorNone;
     std::vector<XmlElement*> m_children;
     std::vector<XmlTreeText> m_texts;
     std::vector<XmlClearSectionData> m_clearSections;
@@ -1201,6 +1339,10 @@ private:
     XmlError m_error = XmlErrorNone;
     XmlStreamedContent* m_streamed;
     bool m_streamOffered = false;
+    uint64_t m_nodesLeft;
+    const uint64_t m_treeBytes;
+    // What the streamed content took, as its reader estimated it.
+    uint64_t m_streamedBytes = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -1223,8 +1365,26 @@ XmlPullReader::Event XmlPullReader::Next()
         else
             event = ReadAttributes(tokens);
     }
+    if ((event == Event::StartTag || event == Event::EmptyTag) && !Charge(m_pos, tokens.Position()))
+        event = Event::Irregular;
     m_pos = tokens.Position();
     return event;
+}
+
+// What a reader keeps of a tag is taken as twice its characters and an
+// object's worth of bookkeeping: the values it stores, and the maps and
+// vectors that hold them.
+bool XmlPullReader::Charge(const wchar_t* tagStart, const wchar_t* tagEnd)
+{
+    constexpr uint64_t kBookkeeping = 128;
+    const uint64_t bytes = 2 * sizeof(wchar_t) * static_cast<uint64_t>(tagEnd - tagStart) + kBookkeeping;
+    if (m_nodesLeft == 0 || bytes > m_bytesLeft)
+        return false;
+    --m_nodesLeft;
+    m_bytesLeft -= bytes;
+    ++m_nodesTaken;
+    m_bytesTaken += bytes;
+    return true;
 }
 
 // name="value" pairs up to the tag's end; the tree parser's other forms of
@@ -1245,9 +1405,18 @@ XmlPullReader::Event XmlPullReader::ReadAttributes(XmlTokenizer& tokens)
     }
 }
 
+// A tag of many attributes, or one that names an attribute twice, is left to
+// the tree parser, which checks repeats of many names at once and reports them.
 bool XmlPullReader::AddAttribute(const wchar_t* name, size_t nameLength, const wchar_t* value, size_t valueLength,
                                  bool plain)
 {
+    constexpr size_t kMostAttributes = 16;
+    if (m_attributes.size() >= kMostAttributes)
+        return false;
+    for (const Attribute& attribute : m_attributes) {
+        if (attribute.nameLength == nameLength && EqualNoCase(attribute.name, nameLength, name))
+            return false;
+    }
     size_t decodedLength = valueLength;
     if (!plain && !EntityDecoder::DecodedLength(value, valueLength, decodedLength))
         return false;
@@ -1362,15 +1531,24 @@ XmlNode XmlNode::Parse(const wchar_t* text, size_t length, const wchar_t* expect
         out = {XmlErrorNoElements, 0, 0};
         return XmlNode();
     }
-    // About the text's own size: the blocks grow when a document needs more.
-    auto* arena = new XmlArena(length * sizeof(wchar_t));
-    XmlNode wrapper(NewArenaElement(*arena));
-    XmlParser parser(text, length, *arena, streamed);
-    const XmlError error = parser.Parse(wrapper.m_element);
-    out.error = error;
-    if (error != XmlErrorNone)
-        parser.Locate(out);
-    if (error != XmlErrorNone && error != XmlErrorUnmatchedEndTag)
+    const XmlLimits limits = GetXmlLimits();
+    if (length > limits.bytes / sizeof(wchar_t)) {
+        out = {XmlErrorTooLarge, 0, 0};
+        return XmlNode();
+    }
+    XmlNode wrapper;
+    try {
+        wrapper = ParseTree(text, length, limits, out, streamed);
+    } catch (const std::bad_alloc&) {
+        // The partial tree went with its arena: a handle to it is forgotten, not released.
+        if (streamed) {
+            streamed->m_element.m_element = nullptr;
+            streamed->Discard();
+        }
+        out = {XmlErrorTooLarge, 0, 0};
+        return XmlNode();
+    }
+    if (wrapper.IsEmpty())
         return XmlNode();
 
     const XmlElement* w = wrapper.m_element;
@@ -1386,6 +1564,26 @@ XmlNode XmlNode::Parse(const wchar_t* text, size_t length, const wchar_t* expect
         return XmlNode();
     }
     return XmlNode(found);
+}
+
+XmlNode XmlNode::ParseTree(const wchar_t* text, size_t length, const XmlLimits& limits, XmlResults& out,
+                           XmlStreamedContent* streamed)
+{
+    // About the text's own size: the blocks grow when a document needs more.
+    // Until the parse ends the arena is held here: when memory runs out, the
+    // partial tree, carved from it alone, goes with it at once.
+    std::unique_ptr<XmlArena> arena(new XmlArena(length * sizeof(wchar_t)));
+    XmlElement* const wrapper = NewArenaElement(*arena);
+    XmlParser parser(text, length, *arena, streamed, limits);
+    const XmlError error = parser.Parse(wrapper);
+    arena.release(); // its elements hold it from here on
+    XmlNode tree(wrapper);
+    out.error = error;
+    if (error != XmlErrorNone)
+        parser.Locate(out);
+    if (error != XmlErrorNone && error != XmlErrorUnmatchedEndTag)
+        return XmlNode();
+    return tree;
 }
 
 XmlNode XmlNode::ParseString(const wxString& text, const wxString& expectedRoot, XmlResults* results)
@@ -1436,13 +1634,25 @@ XmlNode XmlNode::ParseFile(const wxString& fileName, const wxString& expectedRoo
         out.error = length == 0 ? XmlErrorNoData : XmlErrorFileNotFound;
         return XmlNode();
     }
-    // Two zero bytes behind the data end the text in either encoding.
-    std::vector<char> bytes(static_cast<size_t>(length) + 2, 0);
-    if (file.Read(bytes.data(), static_cast<size_t>(length)) != static_cast<ssize_t>(length)) {
-        out.error = XmlErrorFileNotFound;
+    // Every byte gives at least half a wide character: a file beyond the
+    // bounds is refused before it is read.
+    if (static_cast<uint64_t>(length) > GetXmlLimits().bytes / (sizeof(wchar_t) / 2)) {
+        out.error = XmlErrorTooLarge;
         return XmlNode();
     }
-    const std::wstring text = DecodeFileText(std::move(bytes), static_cast<size_t>(length));
+    std::wstring text;
+    try {
+        // Two zero bytes behind the data end the text in either encoding.
+        std::vector<char> bytes(static_cast<size_t>(length) + 2, 0);
+        if (file.Read(bytes.data(), static_cast<size_t>(length)) != static_cast<ssize_t>(length)) {
+            out.error = XmlErrorFileNotFound;
+            return XmlNode();
+        }
+        text = DecodeFileText(std::move(bytes), static_cast<size_t>(length));
+    } catch (const std::bad_alloc&) {
+        out.error = XmlErrorTooLarge;
+        return XmlNode();
+    }
     return ParseString(text.c_str(), expectedRoot.wc_str(), &out);
 }
 

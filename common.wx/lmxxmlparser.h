@@ -64,6 +64,38 @@ enum XmlContentKind : int32_t {
 // destructor recurse once per level.
 constexpr int32_t kXmlMaxDepth = 1000;
 
+// A document too large to read is refused with the same code as too deep a
+// nesting: its text, its tree or what a streamed reader took from it went
+// beyond XmlLimits, or memory ran out while it was read.
+constexpr XmlError XmlErrorTooLarge = XmlErrorUnexpectedToken;
+// A start tag that names one attribute twice is refused with this code: a
+// reader would take one of the values and silently drop the other.
+constexpr XmlError XmlErrorRepeatedAttribute = XmlErrorInvalidTag;
+
+// What reading one document may take.
+struct XmlLimits {
+    // Items of the tree (elements, attributes, texts, clear sections) and
+    // tags that a streamed reader takes.
+    uint64_t nodes;
+    // The text as wide characters, the tree and what a streamed reader keeps.
+    uint64_t bytes;
+};
+
+// The largest documents the program writes: a device file with 3,000
+// parameters and a full recording of the oscilloscope (393216 records of 4
+// channels, one sample attribute of 33.4 million characters) is read within
+// 285 MB, text and tree; its parameter list of 20 properties a parameter has
+// 250,000 items. The bounds stand well above both (a list ten times that
+// size still reads), and far below the gigabytes that a file of a few
+// hundred kilobytes inflated to before: a file at the bounds is read within
+// about 640 MB, a file beyond them refused before it takes much more.
+constexpr XmlLimits kXmlDefaultLimits = {4000000, uint64_t(640) << 20};
+
+// The bounds every parse applies; kXmlDefaultLimits unless changed. Tests
+// lower them to try the bounds with small documents.
+XmlLimits GetXmlLimits();
+void SetXmlLimits(const XmlLimits& limits);
+
 // A view of one attribute; the value is absent for an attribute written without "=".
 struct XmlAttribute {
     const wchar_t* name = nullptr;
@@ -229,6 +261,9 @@ private:
     explicit XmlNode(XmlElement* element);
     static XmlNode Parse(const wchar_t* text, size_t length, const wchar_t* expectedRoot, XmlResults& out,
                          XmlStreamedContent* streamed);
+    // The wrapper of the parsed text; the empty handle after a fatal error.
+    static XmlNode ParseTree(const wchar_t* text, size_t length, const XmlLimits& limits, XmlResults& out,
+                             XmlStreamedContent* streamed);
 
     XmlElement* m_element = nullptr;
 };
@@ -252,8 +287,18 @@ public:
     enum class Event { StartTag, EmptyTag, EndTag, Irregular };
 
     XmlPullReader(const wchar_t* text, const wchar_t* end) : m_pos(text), m_end(end) {}
-    // Reads the next tag; after Irregular the position is of no use.
+    // Reads the next tag; after Irregular the position is of no use. A start
+    // tag beyond the budget, or one that names an attribute twice, is Irregular.
     Event Next();
+    // The start tags this reader may still take, and the bytes that what a
+    // reader keeps of them may still cost (estimated from their length).
+    void SetBudget(uint64_t nodes, uint64_t bytes)
+    {
+        m_nodesLeft = nodes;
+        m_bytesLeft = bytes;
+    }
+    uint64_t GetNodesTaken() const { return m_nodesTaken; }
+    uint64_t GetBytesTaken() const { return m_bytesTaken; }
     // Whether the last tag's name is this one, compared without regard to case.
     template <size_t N>
     bool NameIs(const wchar_t (&name)[N]) const
@@ -281,9 +326,14 @@ private:
 
     Event ReadAttributes(XmlTokenizer& tokens);
     bool AddAttribute(const wchar_t* name, size_t nameLength, const wchar_t* value, size_t valueLength, bool plain);
+    bool Charge(const wchar_t* tagStart, const wchar_t* tagEnd);
 
     const wchar_t* m_pos;
     const wchar_t* m_end;
+    uint64_t m_nodesLeft = UINT64_MAX;
+    uint64_t m_bytesLeft = UINT64_MAX;
+    uint64_t m_nodesTaken = 0;
+    uint64_t m_bytesTaken = 0;
     const wchar_t* m_name = nullptr;
     size_t m_nameLength = 0;
     std::vector<Attribute> m_attributes;

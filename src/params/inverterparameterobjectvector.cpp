@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cwchar>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -276,8 +277,15 @@ bool InverterParameterObjectVector::ReadFile(lmxEncodedXMLFile& file, const wxSt
 {
     lmx::ParameterListReader list(*this);
     read = file.Read(path, list.Streamed());
-    if (read.code != lmxEncodedFile::CodeOk || !list.Finish(file.GetDocument()))
+    try {
+        if (read.code != lmxEncodedFile::CodeOk || !list.Finish(file.GetDocument()))
+            return false;
+    } catch (const std::bad_alloc&) {
+        // The tree was within the XML reader's bounds, the objects it holds were not.
+        Clear();
+        read = {lmxEncodedFile::CodeBufferSize, 0};
         return false;
+    }
     FinishReading();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "core/lmwstring.h"
 #include "tests/support/filefault.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/xmllimits.h"
 
 #include <wx/mstream.h>
 #include <wx/zipstrm.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -282,10 +284,10 @@ TEST_F(EncodedFile, FirstEntryCountsAndItsByteOrderMarkIsOptional)
     EXPECT_EQ(text, wxString(L"no mark \U0001F600\uFFFD")) << "a lone surrogate is replaced, not fatal";
 }
 
-// The entry's text is decoded in blocks: a surrogate pair, a lone surrogate,
-// a NUL (which ends the text) or an odd last byte reads the same wherever it
-// falls against a block's edge, with or without a byte-order mark, as the
-// whole text decoded at once.
+// The entry's text is inflated in pieces of 256 kB and decoded in blocks: a
+// surrogate pair, a lone surrogate, a NUL (which ends the text) or an odd
+// last byte reads the same wherever it falls against a block's or a piece's
+// edge, with or without a byte-order mark, as the whole text decoded at once.
 TEST_F(EncodedFile, EntryUnitsReadTheSameWhereverTheyFall)
 {
     const std::string specials[] = {
@@ -296,7 +298,7 @@ TEST_F(EncodedFile, EntryUnitsReadTheSameWhereverTheyFall)
         std::string("\x00\x00", 2),                 // NUL
     };
     const std::string path = dir.File("f.drv");
-    for (const size_t before : {0, 1, 31, 32, 33, 63, 64}) {
+    for (const size_t before : {0, 1, 31, 32, 33, 63, 64, 131070, 131071, 131072}) {
         for (const std::string& special : specials) {
             for (const size_t after : {0, 100}) {
                 for (const bool oddByte : {false, true}) {
@@ -316,6 +318,64 @@ TEST_F(EncodedFile, EntryUnitsReadTheSameWhereverTheyFall)
                 }
             }
         }
+    }
+}
+
+// A text longer than the caller allows is refused before room for it is
+// taken, whatever size the entry claims; a shorter one, or one that ends
+// early at a NUL, reads.
+TEST_F(EncodedFile, ATextBeyondTheLengthAskedForIsRefused)
+{
+    const std::string text = "\xFF\xFE" + Utf16(std::wstring(1000, L'a'));
+    const std::string archive = Archive({{wxT("file.xml"), text}});
+    const struct {
+        const char* what;
+        std::string archive;
+        size_t maxLength;
+        int32_t code;
+    } cases[] = {
+        {"longer", archive, 999, lmxEncodedFile::CodeBufferSize},
+        {"as long", archive, 1000, lmxEncodedFile::CodeOk},
+        {"claiming less than it holds", WithClaimedSize(archive, 20), 999, lmxEncodedFile::CodeZipSize},
+        {"claiming gigabytes", WithClaimedSize(archive, 0x0F000000u), 999, lmxEncodedFile::CodeBufferSize},
+        {"ended by a NUL right behind the length asked for",
+         Archive({{wxT("file.xml"), "\xFF\xFE" + Utf16(std::wstring(999, L'a')) + std::string(2, '\0') + text}}), 999,
+         lmxEncodedFile::CodeOk},
+        {"ended early by a NUL",
+         Archive({{wxT("file.xml"), "\xFF\xFE" + Utf16(L"short") + std::string(2, '\0') + text}}), 999,
+         lmxEncodedFile::CodeOk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceFile(c.archive);
+        std::unique_ptr<wchar_t[]> read;
+        size_t length = 7;
+        ExpectResult(lmxEncodedFile::Read(Path(dir.File("f.drv")), device, read, length, c.maxLength), c.code);
+        EXPECT_EQ(read == nullptr, c.code != lmxEncodedFile::CodeOk);
+    }
+}
+
+// The XML form refuses a text beyond the XML reader's bounds before it is
+// decoded, and a tree beyond them as the parser reports it.
+TEST_F(EncodedFile, XmlFormRefusesDocumentsBeyondTheBounds)
+{
+    const lmtest::ScopedXmlLimits limits(lmtest::kSmallXmlLimits);
+    const struct {
+        lmtest::OversizedXml shape;
+        Result result;
+    } cases[] = {
+        {lmtest::OversizedXml::ManyEmptyElements, {lmxEncodedFile::CodeXmlParse, lmx::XmlErrorTooLarge}},
+        {lmtest::OversizedXml::LongBlankRun, {lmxEncodedFile::CodeBufferSize, 0}},
+        {lmtest::OversizedXml::HugeAttribute, {lmxEncodedFile::CodeXmlParse, lmx::XmlErrorTooLarge}},
+    };
+    const std::string path = dir.File("big.drv");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(lmtest::OversizedXmlName(c.shape));
+        const std::wstring text = L"<Device>" + lmtest::OversizedXmlText(c.shape) + L"</Device>";
+        ASSERT_EQ(lmxEncodedFile::Write(Path(path), device, wxString(text)).code, lmxEncodedFile::CodeOk);
+        lmxEncodedXMLFile file(device);
+        ExpectResult(file.Read(Path(path)), c.result.code, c.result.detail);
+        EXPECT_EQ(file.GetDocument().CountChildNodes(), 0);
     }
 }
 

@@ -3,11 +3,14 @@
 #include "tests/support/filefault.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/xmllimits.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <filesystem>
+#include <new>
 #include <string>
 
 using lmx::XmlNode;
@@ -210,6 +213,206 @@ TEST(XmlParse, DeepNestingIsRefusedWithoutExhaustingTheStack)
     EXPECT_EQ(results.error, lmx::XmlErrorNone);
 }
 
+TEST(XmlParse, ARepeatedAttributeIsRefusedInEveryFormOfTag)
+{
+    const struct {
+        const wchar_t* text;
+        int32_t column;
+    } cases[] = {
+        {L"<a b=\"1\" b=\"2\"/>", 15},
+        {L"<a b=\"1\" B='1'/>", 15},
+        {L"<a b=1 B=2/>", 11},
+        {L"<a b b/>", 9},
+        {L"<a b=\"1\" b/>", 13},
+        {L"<?xml version=\"1.0\" Version=\"1.0\"?><a/>", 34},
+        {L"<r><p id=\"x\" ID=\"y\"></p></r>", 20},
+    };
+    for (const auto& c : cases) {
+        XmlResults results;
+        EXPECT_TRUE(XmlNode::ParseString(c.text, nullptr, &results).IsEmpty()) << c.text;
+        EXPECT_EQ(results.error, lmx::XmlErrorRepeatedAttribute) << c.text;
+        EXPECT_EQ(results.line, 1) << c.text;
+        EXPECT_EQ(results.column, c.column) << c.text;
+    }
+}
+
+// Beyond a few attributes the parser looks repeats up in a set: a tag of many
+// distinct names parses, one repeat among them is found whatever its case.
+TEST(XmlParse, ARepeatAmongManyAttributesIsFound)
+{
+    std::wstring distinct = L"<a";
+    for (int i = 0; i < 2000; ++i)
+        distinct += L" n" + std::to_wstring(i) + L"=\"" + std::to_wstring(i) + L"\"";
+    XmlResults results;
+    const XmlNode node = XmlNode::ParseString((distinct + L"/>").c_str(), nullptr, &results);
+    EXPECT_EQ(results.error, lmx::XmlErrorNone);
+    EXPECT_EQ(node.GetAttributeCount(), 2000);
+    for (const wchar_t* repeat : {L" N3=\"x\"", L" n1999", L" n0=y"}) {
+        XmlNode::ParseString((distinct + repeat + L"/>").c_str(), nullptr, &results);
+        EXPECT_EQ(results.error, lmx::XmlErrorRepeatedAttribute) << repeat;
+    }
+}
+
+// Documents beyond the reader's bounds, in every form their size can take,
+// are refused with the code of a document too large, not read into memory;
+// the same forms within the bounds still parse.
+TEST(XmlParse, DocumentsBeyondTheBoundsAreRefused)
+{
+    const lmtest::ScopedXmlLimits limits(lmtest::kSmallXmlLimits);
+    const size_t characters = lmtest::kSmallXmlLimits.bytes / sizeof(wchar_t);
+    const std::wstring elements = lmtest::OversizedXmlText(lmtest::OversizedXml::ManyEmptyElements);
+    const struct {
+        const char* what;
+        std::wstring text;
+    } cases[] = {
+        {"many empty elements", L"<r>" + elements + L"</r>"},
+        {"many elements at the top", elements},
+        {"a long run of blanks", lmtest::OversizedXmlText(lmtest::OversizedXml::LongBlankRun)},
+        {"a huge attribute", lmtest::OversizedXmlText(lmtest::OversizedXml::HugeAttribute)},
+        {"a huge attribute in single quotes", L"<e v='" + std::wstring(characters / 2 + 64, L'x') + L"'/>"},
+        {"a huge attribute with entities", L"<e v=\"" + std::wstring(characters / 2 + 64, L'x') + L"&amp;\"/>"},
+        {"a huge attribute without quotes", L"<e v=" + std::wstring(characters / 2 + 64, L'x') + L"/>"},
+        {"a huge text", L"<e>" + std::wstring(characters / 2 + 64, L'x') + L"</e>"},
+        {"a huge comment", L"<e><!--" + std::wstring(characters / 2 + 64, L'x') + L"--></e>"},
+        {"a huge element name", L"<e" + std::wstring(characters / 2 + 64, L'x') + L"/>"},
+        {"many valueless attributes", L"<e" + [] {
+             std::wstring names;
+             for (uint64_t i = 0; i <= lmtest::kSmallXmlLimits.nodes; ++i)
+                 names += L" a" + std::to_wstring(i);
+             return names;
+         }() + L"/>"},
+        {"many texts", L"<e>" + [] {
+             std::wstring texts;
+             for (uint64_t i = 0; i <= lmtest::kSmallXmlLimits.nodes; ++i)
+                 texts += L"t<!---->";
+             return texts;
+         }() + L"</e>"},
+    };
+    for (const auto& c : cases) {
+        XmlResults results;
+        EXPECT_TRUE(XmlNode::ParseString(c.text.c_str(), c.text.size(), nullptr, &results).IsEmpty()) << c.what;
+        EXPECT_EQ(results.error, lmx::XmlErrorTooLarge) << c.what;
+    }
+
+    // Within the bounds: some thousands of elements, a value of a quarter of them.
+    const auto elementsIn = [](int count) {
+        std::wstring text = L"<r>";
+        for (int i = 0; i < count; ++i)
+            text += L"<e/>";
+        return text + L"</r>";
+    };
+    XmlResults results;
+    const std::wstring within = elementsIn(2000);
+    EXPECT_EQ(XmlNode::ParseString(within.c_str(), within.size(), nullptr, &results).CountChildNodes(), 2000);
+    EXPECT_EQ(results.error, lmx::XmlErrorNone);
+    const std::wstring value(characters / 4, L'x');
+    const std::wstring attribute = L"<e v=\"" + value + L"\"/>";
+    EXPECT_EQ(Str(XmlNode::ParseString(attribute.c_str(), attribute.size(), nullptr, &results).GetAttribute(L"v")),
+              value);
+    EXPECT_EQ(results.error, lmx::XmlErrorNone);
+}
+
+// The bounds in effect unless a test lowers them let the largest parameter
+// list the program writes through (the benchmark of the bounds reads a full
+// recording of the oscilloscope too).
+TEST(XmlParse, TheDefaultBoundsReadTheLargestParameterList)
+{
+    EXPECT_EQ(lmx::GetXmlLimits().nodes, lmx::kXmlDefaultLimits.nodes);
+    EXPECT_EQ(lmx::GetXmlLimits().bytes, lmx::kXmlDefaultLimits.bytes);
+    std::wstring list = L"<Device><parameterlist>";
+    for (int p = 0; p < 3000; ++p) {
+        list += L"<parameter id=\"#" + std::to_wstring(0x20000 + p) + L"\"><property-map>";
+        for (int k = 0; k < 20; ++k)
+            list += L"<property key=\"k" + std::to_wstring(k) + L"\" type=\"double\" value=\"0.25\"/>";
+        list += L"</property-map></parameter>";
+    }
+    list += L"</parameterlist></Device>";
+    XmlResults results;
+    EXPECT_EQ(XmlNode::ParseString(list.c_str(), list.size(), L"Device", &results)
+                  .GetChildNode(L"parameterlist")
+                  .CountChildNodes(),
+              3000);
+    EXPECT_EQ(results.error, lmx::XmlErrorNone);
+}
+
+TEST(XmlParse, TheCountOfItemsIsBoundedOnItsOwn)
+{
+    const lmtest::ScopedXmlLimits limits({100, lmtest::kSmallXmlLimits.bytes});
+    const struct {
+        const wchar_t* item;
+        int count; // besides the root
+        bool parses;
+    } cases[] = {{L"<e/>", 99, true}, {L"<e/>", 100, false}, {L" a%d", 99, true}, {L" a%d", 100, false}};
+    for (const auto& c : cases) {
+        std::wstring items;
+        wchar_t item[16];
+        for (int i = 0; i < c.count; ++i) {
+            std::swprintf(item, 16, c.item, i);
+            items += item;
+        }
+        const std::wstring text = c.item[0] == L'<' ? L"<r>" + items + L"</r>" : L"<r" + items + L"/>";
+        XmlResults results;
+        EXPECT_EQ(XmlNode::ParseString(text.c_str(), text.size(), nullptr, &results).IsEmpty(), !c.parses)
+            << c.count;
+        EXPECT_EQ(results.error, c.parses ? lmx::XmlErrorNone : lmx::XmlErrorTooLarge) << c.count;
+    }
+}
+
+// Content that a reader takes straight from the text counts against the
+// bounds too: beyond them it is left to the tree, which refuses it. When
+// memory runs out while it is read, the parse ends as for a document too
+// large, and nothing of the partial tree is left behind.
+class ListedTags : public lmx::XmlStreamedContent {
+public:
+    explicit ListedTags(bool failing) : m_failing(failing) {}
+    const wchar_t* GetElementName() const override { return L"list"; }
+    bool Read(lmx::XmlPullReader& reader) override
+    {
+        for (;;) {
+            const lmx::XmlPullReader::Event event = reader.Next();
+            if (event == lmx::XmlPullReader::Event::EndTag)
+                return true;
+            if (event == lmx::XmlPullReader::Event::Irregular)
+                return false;
+            if (m_failing && tags == 100)
+                throw std::bad_alloc();
+            ++tags;
+        }
+    }
+    void Discard() override { ++discarded; }
+
+    int tags = 0;
+    int discarded = 0;
+
+private:
+    bool m_failing;
+};
+
+TEST(XmlParse, StreamedContentIsBoundedAndAnAllocationFailureIsRefused)
+{
+    const lmtest::ScopedXmlLimits limits(lmtest::kSmallXmlLimits);
+    const std::wstring text =
+        L"<doc><a/><list>" + lmtest::OversizedXmlText(lmtest::OversizedXml::ManyEmptyElements) + L"</list></doc>";
+    ListedTags beyond(false);
+    XmlResults results;
+    EXPECT_TRUE(XmlNode::ParseString(text.c_str(), text.size(), L"doc", &results, &beyond).IsEmpty());
+    EXPECT_EQ(results.error, lmx::XmlErrorTooLarge);
+    EXPECT_GE(beyond.discarded, 1);
+
+    const std::wstring small = L"<doc><a/><b/><list>" + [] {
+        std::wstring tags;
+        for (int i = 0; i < 200; ++i)
+            tags += L"<e/>";
+        return tags;
+    }() + L"</list></doc>";
+    ListedTags failing(true);
+    results = XmlResults();
+    EXPECT_TRUE(XmlNode::ParseString(small.c_str(), small.size(), L"doc", &results, &failing).IsEmpty());
+    EXPECT_EQ(results.error, lmx::XmlErrorTooLarge);
+    EXPECT_EQ(failing.discarded, 1);
+    EXPECT_TRUE(failing.GetElement().IsEmpty());
+}
+
 struct EntityCase {
     const wchar_t* encoded;
     const wchar_t* decoded; // null: error 14
@@ -248,6 +451,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EntityCase{L"&#xD800;", L"\uFFFD"}, EntityCase{L"&#xDFFF;", L"\uFFFD"},
                     EntityCase{L"&#xDE00;&#xD83D;", L"\uFFFD\uFFFD"}, EntityCase{L"&#xD83D;x", L"\uFFFDx"},
                     EntityCase{L"&#xD83D;&#65;", L"\uFFFDA"}, EntityCase{L"&#xD83D;&amp;", L"\uFFFD&"},
+                    // NUL would end the text: it reads as no character too.
+                    EntityCase{L"&#0;A", L"\uFFFDA"}, EntityCase{L"A&#x0;B", L"A\uFFFDB"},
                     EntityCase{L"&#x110000;", L"\uFFFD"}, EntityCase{L"&#4294967361;", L"\uFFFD"},
                     EntityCase{L"&#x100000000000041;", L"\uFFFD"}, EntityCase{L"&#xD83D;&#xDE0", nullptr},
                     EntityCase{L"&quot;", nullptr}, EntityCase{L"&#1a;", nullptr}, EntityCase{L"&#;", nullptr},
@@ -344,8 +549,12 @@ TEST(XmlParse, DeclarationHoldsWhatFollowsIt)
 
 TEST(XmlTree, LookupsByNameAndPosition)
 {
-    const XmlNode root = XmlNode::ParseString(
-        L"<r a=\"1\" b=\"2\" A=\"3\"><p id=\"x\"/><q/><P id=\"y\"/><p/><P id=\"Y\"/></r>", nullptr);
+    XmlNode root =
+        XmlNode::ParseString(L"<r><p id=\"x\"/><q/><P id=\"y\"/><p/><P id=\"Y\"/></r>", nullptr);
+    // A file may not name an attribute twice; an edit may.
+    root.AddAttribute(L"a", L"1");
+    root.AddAttribute(L"b", L"2");
+    root.AddAttribute(L"A", L"3");
     EXPECT_EQ(root.CountChildNodes(L"p"), 4);
     EXPECT_EQ(Str(root.GetChildNode(L"p", 2).GetName()), L"p");
     EXPECT_TRUE(root.GetChildNode(L"p", 4).IsEmpty());
@@ -634,6 +843,17 @@ TEST_F(XmlFiles, EveryEightBitByteReads)
         const XmlNode node = Parse(c.bytes, results);
         EXPECT_EQ(results.error, lmx::XmlErrorNone);
         EXPECT_EQ(Str(node.GetAttribute(L"a")), c.value);
+    }
+}
+
+TEST_F(XmlFiles, AFileBeyondTheBoundsIsRefused)
+{
+    const lmtest::ScopedXmlLimits limits(lmtest::kSmallXmlLimits);
+    XmlResults results;
+    // Longer than the bounds allow in any encoding, and long once decoded.
+    for (const size_t blanks : {size_t(lmtest::kSmallXmlLimits.bytes), size_t(lmtest::kSmallXmlLimits.bytes / 3)}) {
+        EXPECT_TRUE(Parse("<device>" + std::string(blanks, ' ') + "</device>", results).IsEmpty()) << blanks;
+        EXPECT_EQ(results.error, lmx::XmlErrorTooLarge) << blanks;
     }
 }
 

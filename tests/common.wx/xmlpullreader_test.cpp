@@ -53,6 +53,9 @@ TEST(XmlPullReader, PullsTagsAndStopsAtEverythingElse)
         {L"<a x=\"1\" \"y\"/>", L"!"},
         {L"<a x=\"&bogus;\"/>", L"!"},
         {L"<a x=\"1/>", L"!"},
+        // A name given twice is bad input, which the tree parser reports.
+        {L"<a x=\"1\" X=\"2\"/>", L"!"},
+        {L"<a><b y=\"1\" y=\"1\"/></a>", L"<a>!"},
         {L"<a></a x>", L"<a>!"},
         {L"<a></>", L"<a>!"},
         {L"</a", L"!"},
@@ -75,10 +78,10 @@ TEST(XmlPullReader, NamesMatchWholeAndWithoutRegardToCase)
     EXPECT_FALSE(reader.NameIs(L""));
 }
 
-TEST(XmlPullReader, AttributesAreDecodedAndTheFirstOfANameCounts)
+TEST(XmlPullReader, AttributesAreDecodedAndFoundWithoutRegardToCase)
 {
     const wchar_t* text =
-        L"<p key=\"&amp;&lt;&gt;&#34;&#x41;&#10;\" Type='long' type=\"double\" empty=\"\" spaced=\" a b \"/>"
+        L"<p key=\"&amp;&lt;&gt;&#34;&#x41;&#10;\" Type='long' empty=\"\" spaced=\" a b \"/>"
         L"<q/>";
     XmlPullReader reader(text, text + std::wcslen(text));
     ASSERT_EQ(reader.Next(), Event::EmptyTag);
@@ -92,6 +95,26 @@ TEST(XmlPullReader, AttributesAreDecodedAndTheFirstOfANameCounts)
     // The next tag's attributes replace the last one's.
     ASSERT_EQ(reader.Next(), Event::EmptyTag);
     EXPECT_EQ(reader.GetAttribute(L"key"), nullptr);
+}
+
+TEST(XmlPullReader, StartTagsBeyondTheBudgetAreIrregular)
+{
+    const wchar_t* text = L"<a><b/><b/></a><b/>";
+    const struct {
+        uint64_t nodes;
+        uint64_t bytes;
+        uint64_t tags; // pulled before the first irregular one
+    } cases[] = {{2, UINT64_MAX, 2}, {UINT64_MAX, 400, 2}, {0, UINT64_MAX, 0}, {UINT64_MAX, 100, 0},
+                 {3, UINT64_MAX, 3}};
+    for (const auto& c : cases) {
+        XmlPullReader reader(text, text + std::wcslen(text));
+        reader.SetBudget(c.nodes, c.bytes);
+        uint64_t starts = 0;
+        for (Event event = reader.Next(); event != Event::Irregular; event = reader.Next())
+            starts += event != Event::EndTag ? 1 : 0;
+        EXPECT_EQ(starts, c.tags) << c.nodes << " " << c.bytes;
+        EXPECT_EQ(reader.GetNodesTaken(), c.tags);
+    }
 }
 
 TEST(XmlPullReader, PositionIsBehindTheLastTag)

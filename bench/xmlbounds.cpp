@@ -1,0 +1,254 @@
+// Peak memory of reading an encoded XML file, beside the size of its text
+// (UTF-16, as the file's entry holds it): the largest file the program
+// writes (a device file with 3,000 parameters and a full four-channel
+// recording of the oscilloscope), the largest files the XML reader's bounds
+// accept (one huge attribute, a run of blanks at the container's entry cap,
+// as many empty elements as the count allows), and files beyond the bounds,
+// which are refused before their memory runs away. Each file is written and
+// read in a process of its own, so that the peak is the read's alone.
+#include "bench/ratioreporter.h"
+#include "common.wx/lmxencodedfile.h"
+#include "common.wx/lmxparameterxml.h"
+
+#include <wx/filename.h>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+const lmxEncodedFile& Kind()
+{
+    static const lmxEncodedFile kind(wxT("*HD*"), wxT("Dravon"), lmxEncodedFile::KeyForHeader(wxT("*HD*")));
+    return kind;
+}
+
+wxString BenchFile()
+{
+    static const wxString path = wxFileName::DirExists(wxT("/dev/shm"))
+                                     ? wxString(wxT("/dev/shm/bench-xmlbounds.drv"))
+                                     : wxFileName::GetTempDir() + wxT("/bench-xmlbounds.drv");
+    return path;
+}
+
+// A kilobyte figure of /proc/self/status ("VmRSS", "VmHWM"); 0 when missing.
+double StatusMegabytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+            return std::atof(line.c_str() + length + 1) / 1024.0;
+    }
+    return 0.0;
+}
+
+// Runs work in a child process, which reports one number back; -1 when it failed.
+double InChild(const std::function<double()>& work)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const double value = work();
+        const ssize_t written = write(pipeEnds[1], &value, sizeof value);
+        _exit(written == static_cast<ssize_t>(sizeof value) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    double value = -1;
+    if (child < 0 || read(pipeEnds[0], &value, sizeof value) != static_cast<ssize_t>(sizeof value))
+        value = -1;
+    close(pipeEnds[0]);
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    return value;
+}
+
+// The device file's text: a parameter list of 3,000 parameters of 20
+// properties and a finished recording of 393216 records of four channels,
+// each record's words as the writer gives them (16 hexadecimal digits).
+std::wstring FullDeviceText()
+{
+    std::wstring text = L"<Device type=\"Dravon\">\n <parameterlist>\n";
+    wchar_t line[160];
+    for (int p = 0; p < 3000; ++p) {
+        std::swprintf(line, 160, L"  <parameter id=\"#%08x\">\n   <property-map>\n", 0x20000 + p);
+        text += line;
+        for (int k = 0; k < 20; ++k) {
+            std::swprintf(line, 160, L"    <property key=\"key%02d\" type=\"double\" value=\"%.16g\"/>\n", k,
+                          p * 0.37 + k / 7.0);
+            text += line;
+        }
+        text += L"   </property-map>\n  </parameter>\n";
+    }
+    constexpr uint32_t kRecords = 393216;
+    constexpr uint32_t kChannels = 4;
+    text += L" </parameterlist>\n <ScopeRoot SampleInterval=\"0.0001\">\n  <ChannelInfoList>\n";
+    for (uint32_t c = 0; c < kChannels; ++c)
+        text += L"   <ChannelInfo name=\"c\" unit=\"V\" perdiv=\"1\" precision=\"2\" color=\"#ff0000\"/>\n";
+    std::swprintf(line, 160,
+                  L"  </ChannelInfoList>\n  <RawData>\n   <RawDataInfo MaxNoOfSamples=\"%u\" NoOfSamples=\"%u\" "
+                  L"NoOfChannels=\"%u\" InvalidID=\"0\">\n    <ChannelIDList>\n",
+                  kRecords, kRecords, kChannels);
+    text += line;
+    for (uint32_t c = 0; c < kChannels; ++c)
+        text += L"     <ChannelID ID=\"" + std::to_wstring(0x20001 + c) + L"\"/>\n";
+    text += L"    </ChannelIDList>\n   </RawDataInfo>\n   <Samples SampleItems=\"";
+    text.reserve(text.size() + size_t(kRecords) * (kChannels + 1) * 17 + 64);
+    for (uint64_t word = 0; word < uint64_t(kRecords) * (kChannels + 1); ++word) {
+        std::swprintf(line, 160, L"%016llx;", static_cast<unsigned long long>(0x40A1C3D5E7F90000ull + word * 977));
+        text += line;
+    }
+    return text + L"\"/>\n  </RawData>\n </ScopeRoot>\n</Device>\n";
+}
+
+std::wstring Wrapped(const std::wstring& content) { return L"<Device type=\"Dravon\">" + content + L"</Device>"; }
+
+std::wstring ElementsText(uint64_t count)
+{
+    std::wstring text;
+    text.reserve(count * 4 + 64);
+    for (uint64_t i = 0; i < count; ++i)
+        text += L"<e/>";
+    return Wrapped(text);
+}
+
+std::wstring AttributeText(size_t characters) { return Wrapped(L"<e v=\"" + std::wstring(characters, L'x') + L"\"/>"); }
+
+// The longest text the container's entry takes: the byte-order mark and the text.
+std::wstring BlanksAtTheEntryCap()
+{
+    const std::wstring frame = Wrapped(L"");
+    return Wrapped(std::wstring(lmxEncodedFile::kMaxEntrySize / 2 - 1 - frame.size(), L' '));
+}
+
+struct Measured {
+    double textMegabytes = 0;
+    double peakMegabytes = 0;
+    bool accepted = false;
+};
+
+// Writes the text as a device file in one child, reads it in another as the
+// program reads a device file (its parameter list streamed), and reports the
+// read's peak resident memory.
+Measured MeasureRead(const std::function<std::wstring()>& makeText)
+{
+    Measured measured;
+    measured.textMegabytes = InChild([&makeText] {
+        const std::wstring text = makeText();
+        if (lmxEncodedFile::Write(BenchFile(), Kind(), text.c_str(), text.size()).code != lmxEncodedFile::CodeOk)
+            return -1.0;
+        return static_cast<double>(text.size()) * 2 / (1 << 20);
+    });
+    if (measured.textMegabytes < 0)
+        return measured;
+    double accepted = 0;
+    measured.peakMegabytes = InChild([&accepted] {
+        // The peak counts from here: what the process held before is not the read's.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double before = StatusMegabytes("VmRSS");
+        lmx::ParameterObjectVector vector;
+        lmx::ParameterListReader list(vector);
+        lmxEncodedXMLFile file(Kind());
+        const bool read = file.Read(BenchFile(), list.Streamed()).code == lmxEncodedFile::CodeOk;
+        if (read) // the parameter list, where the file has one, as the program reads it
+            list.Finish(file.GetDocument());
+        const double peak = StatusMegabytes("VmHWM") - before;
+        // The sign carries whether the file was accepted.
+        return read ? peak : -peak - 1e-9;
+    });
+    measured.accepted = measured.peakMegabytes > 0;
+    if (!measured.accepted)
+        measured.peakMegabytes = -measured.peakMegabytes;
+    return measured;
+}
+
+void ReportRead(benchmark::State& state, const std::function<std::wstring()>& makeText, bool shouldAccept)
+{
+    Measured measured;
+    for (auto _ : state)
+        measured = MeasureRead(makeText);
+    state.counters["text_mb"] = measured.textMegabytes;
+    state.counters["peak_mb"] = measured.peakMegabytes;
+    state.counters["ratio"] = measured.textMegabytes > 0 ? measured.peakMegabytes / measured.textMegabytes : 0;
+    // A file read when it should be refused, or refused when it should be read, measured nothing.
+    SetWork(state, measured.textMegabytes > 0 && measured.accepted == shouldAccept ? measured.textMegabytes : 0);
+}
+
+const lmx::XmlLimits kBounds = lmx::kXmlDefaultLimits;
+
+void FullDeviceFile(benchmark::State& state) { ReportRead(state, FullDeviceText, true); }
+void LargestAttribute(benchmark::State& state)
+{
+    ReportRead(state, [] { return AttributeText(kBounds.bytes / sizeof(wchar_t) / 2 - 4096); }, true);
+}
+void BlanksAtEntryCap(benchmark::State& state) { ReportRead(state, BlanksAtTheEntryCap, true); }
+void MostElements(benchmark::State& state)
+{
+    ReportRead(state, [] { return ElementsText(kBounds.nodes - 16); }, true);
+}
+void TooManyElements(benchmark::State& state)
+{
+    ReportRead(state, [] { return ElementsText(16000000); }, false);
+}
+void TooLongAttribute(benchmark::State& state)
+{
+    ReportRead(state, [] { return AttributeText(120000000); }, false);
+}
+
+BENCHMARK(FullDeviceFile)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LargestAttribute)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BlanksAtEntryCap)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MostElements)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TooManyElements)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TooLongAttribute)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int result = RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        std::printf("\nPeak memory of a read beside the file's text (UTF-16), or beside the bound of the bytes\n");
+        // The text is held as wide characters (twice its UTF-16 size) and a
+        // huge value is copied into the tree once more: four times the text
+        // is what a file of one huge value takes.
+        const double bound = static_cast<double>(kBounds.bytes) / (1 << 20);
+        const struct {
+            const char* run;
+            const char* what;
+            bool versusBound;
+            const char* goal;
+        } rows[] = {
+            {"FullDeviceFile", "largest written: device file with full recording", false, "<= 4.5 (small multiple)"},
+            {"LargestAttribute", "largest accepted: one huge attribute", false, "<= 4.5 (small multiple)"},
+            {"BlanksAtEntryCap", "largest accepted: blanks at the entry cap", false, "<= 4.5 (small multiple)"},
+            {"MostElements", "accepted: as many empty elements as allowed", true, "<= 1.1 of the bound"},
+            {"TooManyElements", "refused: 16 million empty elements", true, "<= 1.1 of the bound"},
+            {"TooLongAttribute", "refused: attribute of 120 million characters", true, "<= 1.1 of the bound"},
+        };
+        for (const auto& row : rows) {
+            const std::string run = std::string(row.run) + "/iterations:1";
+            const double text = reporter.Counter(run, "text_mb");
+            const double peak = reporter.Counter(run, "peak_mb");
+            std::printf("%-52s text %7.1f MB, peak %7.1f MB, bound %6.1f MB\n", row.what, text, peak, bound);
+            reporter.PrintFigure(std::string("  peak vs ") + (row.versusBound ? "bound, " : "text, ") + row.run,
+                                 row.versusBound ? peak / bound : reporter.Counter(run, "ratio"), row.goal, {run});
+        }
+    });
+    wxRemoveFile(BenchFile());
+    return result;
+}

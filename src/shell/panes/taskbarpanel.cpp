@@ -31,6 +31,8 @@ namespace {
 constexpr int kKessaControlLevel = 3;
 const wxChar* const kKessaVendor = wxT("kessa");
 const wxChar* const kDefaultEntryPicture = wxT("parameter.png");
+// The user may make the pane this small again after it was fitted.
+const wxSize kSmallestPane(100, 100);
 
 struct GroupRow {
     TaskBarPanel::GroupId id;
@@ -307,8 +309,11 @@ bool TaskBarPanel::DetachScopePanel(bool relayout)
     sizer->Detach(m_scopePanel);
     m_scopePanel->Destroy();
     m_scopePanel = nullptr;
-    if (relayout)
+    if (relayout) {
         Relayout();
+        // The pane gives back the width the control panel took.
+        RefitSidePaneToContent(this, kSmallestPane);
+    }
     return true;
 }
 
@@ -322,7 +327,7 @@ void TaskBarPanel::DetachDocument()
 
 void TaskBarPanel::AdjustPaneSize()
 {
-    FitSidePaneToContent(this, wxSize(100, 100));
+    FitSidePaneToContent(this, kSmallestPane);
 }
 
 wxSize TaskBarPanel::DoGetBestSize() const

@@ -14,6 +14,10 @@
 #include "src/documents/inverterdocument.h"
 #include "src/scope/oscilloscopecontrolpanelonline.h"
 #include "src/scope/oscilloscopediagrampanel.h"
+#include "src/cockpit/controlitem.h"
+#include "src/cockpit/schematicmainpanel.h"
+#include "src/paramviews/parametergrid.h"
+#include "src/paramviews/parametermainpanel.h"
 #include "src/shell/panes/taskbarpanel.h"
 #include "tests/src/scope/scopesession_support.h"
 #include "tests/support/mouseclick.h"
@@ -271,6 +275,72 @@ TEST_F(MainFrameScopePage, EveryControlOfTheDrivePanelLiesInsideThePane)
     }
     EXPECT_GT(checked, 20u);
     lmtest::SaveScreenshot(frame, wxT("mainframe_scope_control_pane"));
+}
+
+// The oscilloscope page widens the task pane for its control panel; every
+// other page gets the pane back at its own width, so that the cockpit and the
+// parameter grid are not cut at the window size the program opens with.
+TEST_F(MainFrameScopePage, ThePagesAfterTheScopePageGetThePaneBackAtItsOwnWidth)
+{
+    MainFrame* frame = OpenReady(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv"));
+    ASSERT_NE(frame, nullptr) << m_messages.LastMessage();
+    ASSERT_EQ(frame->GetSize(), wxSize(1000, 700));
+    TaskBarPanel* pane = TaskBarOf(frame);
+    const auto showCockpit = [&] {
+        ClickGroup(frame, TaskBarPanel::kCockpitId);
+        ASSERT_TRUE(
+            DeliverUntil([&] { return dynamic_cast<SchematicMainPanel*>(frame->GetCurrentPage()) != nullptr; }));
+        Settle();
+    };
+    const auto showGrid = [&] {
+        ClickGroup(frame, TaskBarPanel::kParameterId);
+        auto* group = wxDynamicCast(pane->GetTaskBar()->FindItem(pane->GetItemNumber(TaskBarPanel::kParameterId)),
+                                    lmx::TaskBarItemGroup);
+        ASSERT_NE(group, nullptr);
+        ASSERT_GT(group->GetEntryCount(), 0u);
+        lmtest::ClickLeft(group, group->GetEntryHitRect(0).GetTopLeft() + wxPoint(5, 5));
+        ASSERT_TRUE(
+            DeliverUntil([&] { return dynamic_cast<ParameterMainPanel*>(frame->GetCurrentPage()) != nullptr; }));
+        Settle();
+    };
+    const auto showScope = [&] {
+        ClickGroup(frame, TaskBarPanel::kOscilloscopeId);
+        ASSERT_TRUE(DeliverUntil([&] { return frame->IsScopePageShown(); }));
+        Settle();
+    };
+    showCockpit();
+    const int cockpitPane = pane->GetSize().x;
+    showGrid();
+    const int gridPane = pane->GetSize().x;
+
+    showScope();
+    EXPECT_GT(pane->GetSize().x, cockpitPane) << "the control panel needs more room";
+
+    // The cockpit: every item lies inside its page.
+    showCockpit();
+    EXPECT_EQ(pane->GetSize().x, cockpitPane);
+    auto* cockpit = static_cast<SchematicMainPanel*>(frame->GetCurrentPage());
+    const wxRect cockpitArea = cockpit->GetHostWindow()->GetScreenRect();
+    ASSERT_FALSE(cockpit->GetItems().empty());
+    for (ControlItem* item : cockpit->GetItems()) {
+        const wxRect rect = item->GetScreenRect();
+        EXPECT_LE(rect.GetRight(), cockpitArea.GetRight()) << item->GetName() << " of a page " << cockpitArea.width
+                                                           << " wide";
+    }
+    lmtest::SaveScreenshot(frame, wxT("mainframe_cockpit_after_scope"));
+
+    // The scope page again, then a parameter group: the grid's columns lie inside it.
+    showScope();
+    showGrid();
+    // The expanded parameter group may ask for a few pixels more than the pane first had.
+    EXPECT_LE(pane->GetSize().x, std::max(gridPane, pane->GetBestSize().x));
+    ParameterGrid* grid = static_cast<ParameterMainPanel*>(frame->GetCurrentPage())->GetGrid();
+    int columns = grid->GetRowLabelSize();
+    for (int col = 0; col < grid->GetNumberCols(); ++col)
+        columns += grid->GetColSize(col);
+    EXPECT_LE(columns, grid->GetClientSize().x) << "grid " << grid->GetClientSize().x << " wide";
+    lmtest::SaveScreenshot(frame, wxT("mainframe_grid_after_scope"));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
 // The panes' docking layouts are stored when a pane goes and loaded when it

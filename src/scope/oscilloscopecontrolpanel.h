@@ -131,6 +131,8 @@ protected:
     void SetChannelPosition(size_t channel, double value);
 
     wxFlexGridSizer* GetAcquisitionGrid() const { return m_acquisitionGrid; }
+    // Labels above their fields and one field to a line, for a narrow scrolled pane.
+    bool IsStacked() const { return m_stacked; }
     wxFlexGridSizer* GetConfigurationGrid() const { return m_configurationGrid; }
     wxStaticBoxSizer* GetConfigurationBox() const { return m_configurationBox; }
     wxStaticBoxSizer* GetInternalScopeBox() const { return m_internalScopeBox; }
@@ -143,7 +145,8 @@ protected:
 
 private:
     void CreateControls();
-    void CreateChannelControls(wxSizer* sizer, uint32_t channel);
+    // The channel's box goes into the sizer at the given item position.
+    void CreateChannelControls(wxSizer* sizer, size_t at, uint32_t channel);
     void InitFromScopeData();
     void BindChannelHandlers(const ChannelControls& controls);
     // The channel whose controls include the window id; -1 when none does.
@@ -183,6 +186,7 @@ private:
     lmx::ScopeData* m_scopeData;
     InverterDocument* m_document;
     double m_minSampleInterval;
+    bool m_stacked;
     double m_maxSampleInterval = kMaxSampleInterval;
     std::vector<ChannelControls> m_channels;
 

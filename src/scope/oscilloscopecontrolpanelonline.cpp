@@ -268,8 +268,8 @@ wxCheckBox* OscilloscopeControlPanelOnline::AddOptionRow(int id, const wxString&
 void OscilloscopeControlPanelOnline::CreateOnlineControls()
 {
     wxFlexGridSizer* grid = GetAcquisitionGrid();
-    // The options go between the interval row and the sample-count row (the last two cells).
-    const size_t countRow = grid->GetItemCount() - 2;
+    // The options go between the interval and the sample count (the last row).
+    const size_t countRow = grid->GetItemCount() - static_cast<size_t>(grid->GetCols());
     std::vector<wxCheckBox*> options;
     m_rollMode = AddOptionRow(ID_ROLL_MODE, kOptionIndent + g_textRollMode.GetText(), g_helpRollMode.GetText());
     options.push_back(m_rollMode);
@@ -284,7 +284,8 @@ void OscilloscopeControlPanelOnline::CreateOnlineControls()
     }
     size_t at = countRow;
     for (wxCheckBox* box : options) {
-        grid->Insert(at++, kGap, kGap);
+        if (!IsStacked())
+            grid->Insert(at++, kGap, kGap);
         grid->Insert(at++, box, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kGap);
     }
 

@@ -12,6 +12,7 @@
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxscrollpane.h"
 #include "common.wx/lmxtaskbar.h"
 #include "common.wx/lmxvaluetable.h"
 #include "common.wx/lmxwindowpos.h"
@@ -86,6 +87,8 @@ TaskBarPanel::TaskBarPanel(InverterDocument* document, wxWindow* parent, wxWindo
     : wxScrolledWindow(parent, id, pos, size, wxTAB_TRAVERSAL | wxVSCROLL, name), m_document(document)
 {
     SetBackgroundColour(PaneColour());
+    // The oscilloscope's control panel reaches below the pane: its scroll bar shows that.
+    lmx::KeepScrollBarsShown(this);
     Bind(wxEVT_MENU, &TaskBarPanel::OnGroupChanged, this, kCockpitId, kOscilloscopeId);
     Bind(wxEVT_MENU, &TaskBarPanel::OnEntry, this, kFirstEntryId, kLastEntryId);
     Bind(wxEVT_TEXT_ENTER, &TaskBarPanel::OnNotification, this, kNotificationId);

@@ -6,6 +6,7 @@
 #include "common.wx/lmxgradientbutton.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxscopedata.h"
+#include "common.wx/lmxspinbutton.h"
 #include "common.wx/lmxtaskbar.h"
 #include "common.wx/lmxunittextctrl.h"
 #include "common.wx/lmxwindowpos.h"
@@ -22,16 +23,23 @@
 #include "tests/src/scope/scopesession_support.h"
 #include "tests/support/mouseclick.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wheel.h"
+#include "tests/support/xevents.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/spinbutt.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -91,6 +99,133 @@ protected:
     static OscilloscopeControlPanelOnline* OnlinePanel(wxWindow* controls)
     {
         return static_cast<OscilloscopeControlPanelOnline*>(controls);
+    }
+
+    // The recording of a short run of the simulator, saved as an oscilloscope file.
+    wxString SaveSimulatorRecording(const char* name)
+    {
+        MainFrame* frame = OpenReady(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv"));
+        EXPECT_NE(frame, nullptr) << m_messages.LastMessage();
+        if (!frame)
+            return wxString();
+        InverterDocument* drive = frame->GetInverterDocument();
+        ClickGroup(frame, TaskBarPanel::kOscilloscopeId);
+        EXPECT_TRUE(DeliverUntil([&] { return frame->IsScopePageShown(); }));
+        EXPECT_GE(RecordFewSamples(drive, TaskBarOf(frame)->GetScopePanel()), 5u);
+        m_saveAnswer.ok = true;
+        m_saveAnswer.path = wxString::FromUTF8(m_config.Dir().File(name)) + brand::Text(brand::kScopeFileExtension);
+        m_saveAnswer.directory = wxFileName(m_saveAnswer.path).GetPath();
+        wxCommandEvent save(wxEVT_MENU, OscilloscopeMenu::kIdSaveScopeData);
+        save.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(save);
+        Settle();
+        EXPECT_TRUE(wxFileExists(m_saveAnswer.path)) << m_messages.LastMessage();
+        drive->Modify(false);
+        EXPECT_TRUE(m_manager->CloseDocument(drive, true));
+        Settle();
+        return m_saveAnswer.path;
+    }
+
+    // The part of the screen where the pane shows its content.
+    static wxRect PaneView(wxWindow* pane)
+    {
+        return wxRect(pane->ClientToScreen(wxPoint(0, 0)), pane->GetClientSize());
+    }
+
+    // Where the user turns the wheel: over a spin button in view (which must
+    // not take the step), else over the middle of the pane.
+    static wxPoint WheelPoint(wxWindow* pane, wxWindow* controls)
+    {
+        const wxRect view = PaneView(pane);
+        for (wxWindow* child : controls->GetChildren())
+            if (dynamic_cast<wxSpinButton*>(child) && child->IsShownOnScreen() &&
+                view.Contains(child->GetScreenRect()))
+                return child->GetScreenRect().GetPosition() + child->GetSize() / 2;
+        return view.GetPosition() + view.GetSize() / 2;
+    }
+
+    // Turns the wheel over the pane until the control lies whole inside it.
+    static bool WheelIntoView(wxScrolledWindow* pane, wxWindow* controls, wxWindow* control)
+    {
+        for (int step = 0; step < 80; ++step) {
+            const wxRect view = PaneView(pane);
+            const wxRect rect = control->GetScreenRect();
+            if (view.Contains(rect))
+                return true;
+            const int notches = rect.GetTop() < view.GetTop() ? 1 : -1;
+            const wxPoint before = pane->GetViewStart();
+            if (!lmtest::TurnWheelAt(WheelPoint(pane, controls), notches))
+                return false;
+            if (!lmtest::DispatchXEventsUntil([&] { return pane->GetViewStart() != before; }, 100))
+                return false;
+        }
+        return false;
+    }
+
+    // A real click in the middle of the control; it reaches the control (or a
+    // part of it) and goes no further, so that nothing is changed by it.
+    static bool ClickReaches(wxWindow* control)
+    {
+        bool reached = false;
+        std::vector<wxWindow*> parts {control};
+        for (size_t i = 0; i < parts.size(); ++i)
+            for (wxWindow* child : parts[i]->GetChildren())
+                parts.push_back(child);
+        const auto swallow = [&reached](wxMouseEvent&) { reached = true; };
+        for (wxWindow* part : parts)
+            part->Bind(wxEVT_LEFT_DOWN, swallow);
+        wxUIActionSimulator mouse;
+        const wxRect rect = control->GetScreenRect();
+        mouse.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
+        lmtest::DispatchXEvents();
+        mouse.MouseDown();
+        lmtest::DispatchXEventsUntil([&] { return reached; }, 100);
+        mouse.MouseUp();
+        lmtest::DispatchXEvents();
+        for (wxWindow* part : parts)
+            part->Unbind(wxEVT_LEFT_DOWN, swallow);
+        return reached;
+    }
+
+    // The texts of every value field of the panel.
+    static std::map<int, wxString> FieldTexts(wxWindow* controls)
+    {
+        std::map<int, wxString> texts;
+        for (wxWindow* child : controls->GetChildren())
+            if (auto* field = dynamic_cast<lmx::TextWithUnitCtrl*>(child))
+                texts[field->GetId()] = field->GetLabel();
+        return texts;
+    }
+
+    // Every control the panel shows is reached with the wheel from over the
+    // pane (also from over spin buttons, which keep their values) and pressed.
+    static void ReachEveryControl(wxScrolledWindow* pane, wxWindow* controls)
+    {
+        const std::map<int, wxString> texts = FieldTexts(controls);
+        std::vector<wxWindow*> shown;
+        for (wxWindow* child : controls->GetChildren())
+            if (child->IsShown() && !dynamic_cast<wxStaticBox*>(child) && !dynamic_cast<wxStaticText*>(child))
+                shown.push_back(child);
+        ASSERT_GT(shown.size(), 10u);
+        // From the last control to the first, so that the wheel turns both ways.
+        for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+            wxWindow* control = *it;
+            SCOPED_TRACE(wxString::Format(wxT("%s %d \"%s\""), control->GetClassInfo()->GetClassName(),
+                                          control->GetId(), control->GetLabel())
+                             .utf8_string());
+            ASSERT_TRUE(WheelIntoView(pane, controls, control));
+            if (control->IsEnabled()) {
+                EXPECT_TRUE(ClickReaches(control));
+                continue;
+            }
+            // A greyed control takes no click; it is the window the pointer finds there.
+            const wxRect rect = control->GetScreenRect();
+            wxWindow* found = wxFindWindowAtPoint(rect.GetPosition() + rect.GetSize() / 2);
+            while (found && found != control)
+                found = found->GetParent();
+            EXPECT_EQ(found, control);
+        }
+        EXPECT_EQ(FieldTexts(controls), texts) << "the wheel changed a value";
     }
 
     // A short recording of fast samples as the user makes it: Start records
@@ -241,6 +376,110 @@ TEST_F(MainFrameScopePage, ASimulatorFileWithARecordingRecordsAgainAfterReset)
     Settle();
     lmtest::SaveScreenshot(frame, wxT("mainframe_scope_file_records_again"));
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// At the size the program opens with, the diagram is the widest part of the
+// oscilloscope page, and its exported picture has a size that can be read
+// whatever room the window leaves it.
+TEST_F(MainFrameScopePage, TheDiagramTakesTheLargerShareAndItsPictureAReadableSize)
+{
+    MainFrame* frame = OpenReady(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv"));
+    ASSERT_NE(frame, nullptr) << m_messages.LastMessage();
+    ASSERT_EQ(frame->GetSize(), wxSize(1000, 700));
+    ClickGroup(frame, TaskBarPanel::kOscilloscopeId);
+    ASSERT_TRUE(DeliverUntil([&] { return frame->IsScopePageShown(); }));
+    Settle();
+    auto* diagram = dynamic_cast<OscilloscopeDiagramPanel*>(frame->FindWindow(wxT("OscilloscopeDiagramPanel")));
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return !diagram->GetAreas().diagram.IsEmpty(); }));
+    const int page = frame->GetClientSize().x;
+    const int width = diagram->GetSize().x;
+    EXPECT_GT(width, TaskBarOf(frame)->GetSize().x);
+    ASSERT_NE(frame->GetSideBar(), nullptr);
+    EXPECT_GT(width, frame->GetSideBar()->GetSize().x);
+    EXPECT_GE(width * 10, page * 4) << width << " of " << page;
+    EXPECT_GE(diagram->GetAreas().diagram.width * 10, page * 3) << "ten divisions in " << diagram->GetAreas().diagram.width;
+    lmtest::SaveScreenshot(frame, wxT("mainframe_scope_diagram_share"));
+
+    // Export image file, through the main frame's Oscilloscope menu.
+    m_saveAnswer.ok = true;
+    m_saveAnswer.path = wxString::FromUTF8(m_config.Dir().File("diagram.png"));
+    m_saveAnswer.directory = wxFileName(m_saveAnswer.path).GetPath();
+    m_saveAnswer.filterIndex = 0;
+    wxCommandEvent exportImage(wxEVT_MENU, OscilloscopeMenu::kIdExportImage);
+    exportImage.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(exportImage);
+    Settle();
+    wxImage picture;
+    ASSERT_TRUE(picture.LoadFile(m_saveAnswer.path, wxBITMAP_TYPE_PNG)) << m_messages.LastMessage();
+    EXPECT_GE(picture.GetWidth(), OscilloscopeDiagramPanel::kPictureMinimumWidth);
+    EXPECT_GE(picture.GetHeight(), OscilloscopeDiagramPanel::kPictureMinimumHeight);
+    EXPECT_GT(lmtest::CountColours(picture), 3u) << "the picture shows the diagram";
+    // The panel on the screen keeps its own areas.
+    EXPECT_LE(diagram->GetAreas().diagram.GetRight(), diagram->GetClientSize().x);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// Every control of the drive's panel and of a file's panel is reached with
+// the wheel turned over the pane and can be pressed; the wheel over a spin
+// button scrolls the pane, and steps the value only while the spin button
+// has the keyboard focus.
+TEST_F(MainFrameScopePage, TheWheelReachesEveryControlOfBothPanels)
+{
+    const wxString file = SaveSimulatorRecording("for the wheel.");
+    ASSERT_FALSE(file.empty());
+    struct Case {
+        const char* what;
+        wxString argument;
+        const wxChar* panelName;
+    };
+    const Case cases[] = {
+        {"the drive's panel", lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv"),
+         wxT("OscilloscopeControlPanelOnline")},
+        {"the file's panel", file, wxT("OscilloscopeControlPanelOffline")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainFrame* frame = OpenReady(c.argument);
+        ASSERT_NE(frame, nullptr) << m_messages.LastMessage();
+        frame->SetSize(wxSize(1000, 700));
+        frame->Raise();
+        if (!frame->IsScopePageShown())
+            ClickGroup(frame, TaskBarPanel::kOscilloscopeId);
+        ASSERT_TRUE(DeliverUntil([&] { return frame->IsScopePageShown(); }));
+        lmtest::DispatchXEvents();
+        TaskBarPanel* pane = TaskBarOf(frame);
+        wxWindow* controls = pane->GetScopePanel();
+        ASSERT_NE(controls, nullptr);
+        ASSERT_EQ(controls->GetName(), c.panelName);
+        ASSERT_GT(controls->GetScreenRect().GetBottom(), PaneView(pane).GetBottom()) << "the panel reaches below";
+        ReachEveryControl(pane, controls);
+        lmtest::SaveScreenshot(frame, wxString(wxT("mainframe_scope_wheel_")) + (c.panelName + 19));
+
+        // A spin button with the focus takes the wheel.
+        const OscilloscopeControlPanel::ChannelControls& first =
+            static_cast<OscilloscopeControlPanel*>(controls)->GetChannelControls().front();
+        lmx::SpinButton* spin = first.scaleSpin;
+        ASSERT_TRUE(spin->IsEnabled());
+        ASSERT_TRUE(WheelIntoView(pane, controls, spin));
+        spin->SetFocus();
+        lmtest::DispatchXEventsUntil([&] { return wxWindow::FindFocus() == spin; });
+        if (wxWindow::FindFocus() == spin) {
+            lmx::TextWithUnitCtrl* field = first.scale;
+            const wxString before = field->GetLabel();
+            const wxPoint start = pane->GetViewStart();
+            const wxRect rect = spin->GetScreenRect();
+            ASSERT_TRUE(lmtest::TurnWheelAt(rect.GetPosition() + rect.GetSize() / 2, -1));
+            lmtest::DispatchXEvents();
+            EXPECT_EQ(pane->GetViewStart(), start) << "the pane stays";
+            EXPECT_NE(field->GetLabel(), before) << "the focused spin button steps";
+        } else {
+            ADD_FAILURE() << "the spin button takes no focus";
+        }
+        EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+        ASSERT_TRUE(m_manager->CloseDocument(frame->GetInverterDocument(), true));
+        Settle();
+    }
 }
 
 // Every control of the drive's control panel lies across the whole width of

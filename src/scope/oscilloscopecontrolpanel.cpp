@@ -395,10 +395,36 @@ void OscilloscopeControlPanel::BindChannelHandlers(const ChannelControls& contro
     Bind(wxEVT_CHECKBOX, &Panel::OnShowChannelClicked, this, controls.showId);
 }
 
+void OscilloscopeControlPanel::UnbindChannelHandlers(const ChannelControls& controls)
+{
+    Unbind(lmxEVT_CHOICE_CTRL_CHANGED, &Panel::OnChannelSignalSelected, this, controls.signalId);
+    Unbind(lmxEVT_TEXT_WITH_UNIT_CHANGED, &Panel::OnChannelScaleChanged, this, controls.scaleId);
+    Unbind(wxEVT_SPIN_UP, &Panel::OnChannelScaleUp, this, controls.scaleSpinId);
+    Unbind(wxEVT_SPIN_DOWN, &Panel::OnChannelScaleDown, this, controls.scaleSpinId);
+    Unbind(lmxEVT_TEXT_WITH_UNIT_CHANGED, &Panel::OnChannelPositionChanged, this, controls.positionId);
+    Unbind(wxEVT_SPIN_UP, &Panel::OnChannelPositionUp, this, controls.positionSpinId);
+    Unbind(wxEVT_SPIN_DOWN, &Panel::OnChannelPositionDown, this, controls.positionSpinId);
+    Unbind(wxEVT_CHECKBOX, &Panel::OnShowChannelClicked, this, controls.showId);
+}
+
 void OscilloscopeControlPanel::InitFromScopeData()
 {
     if (!m_scopeData)
         return;
+    InitChannelsFromScopeData();
+    // A recording from a file may hold an interval the acquisition could not
+    // take (or none); the field keeps to its own lower limit.
+    SetSampleIntervalField(std::max(scope::PositiveOrMinimum(m_scopeData->GetSampleInterval(), m_minSampleInterval),
+                                    m_minSampleInterval));
+    const scope::ShownValue duration = scope::ShowRecordingDuration(m_scopeData->GetDuration());
+    m_duration->SetValue(duration.value);
+    m_duration->SetUnit(duration.unit);
+    UpdateSampleCount();
+    FitTimeScaleToDuration();
+}
+
+void OscilloscopeControlPanel::InitChannelsFromScopeData()
+{
     for (size_t c = 0; c < m_channels.size(); ++c) {
         const ChannelControls& controls = m_channels[c];
         const auto channel = static_cast<uint32_t>(c);
@@ -421,15 +447,36 @@ void OscilloscopeControlPanel::InitFromScopeData()
             window->Disable();
         controls.show->SetValue(false);
     }
-    // A recording from a file may hold an interval the acquisition could not
-    // take (or none); the field keeps to its own lower limit.
-    SetSampleIntervalField(std::max(scope::PositiveOrMinimum(m_scopeData->GetSampleInterval(), m_minSampleInterval),
-                                    m_minSampleInterval));
-    const scope::ShownValue duration = scope::ShowRecordingDuration(m_scopeData->GetDuration());
-    m_duration->SetValue(duration.value);
-    m_duration->SetUnit(duration.unit);
-    UpdateSampleCount();
-    FitTimeScaleToDuration();
+}
+
+// The recording's store may be made anew with another number of channels (a
+// drive's recorder after a file's recording was dropped): the panel's rows
+// follow it, each filled from the recording like the first ones.
+bool OscilloscopeControlPanel::FollowChannelCount()
+{
+    wxSizer* top = GetSizer();
+    if (!m_scopeData || !top || m_scopeData->GetNoOfChannels() == m_channels.size())
+        return false;
+    // The channel boxes follow the internal-scope box at the top.
+    constexpr size_t kFirstChannelItem = 1;
+    for (const ChannelControls& controls : m_channels) {
+        UnbindChannelHandlers(controls);
+        wxSizerItem* item = top->GetItem(kFirstChannelItem);
+        if (wxSizer* box = item ? item->GetSizer() : nullptr)
+            box->Clear(true);
+        top->Remove(static_cast<int>(kFirstChannelItem));
+    }
+    m_channels.clear();
+    for (uint32_t channel = 0; channel < m_scopeData->GetNoOfChannels(); ++channel)
+        CreateChannelControls(top, kFirstChannelItem + channel, channel);
+    InitChannelsFromScopeData();
+    Layout();
+    if (wxWindow* parent = GetParent()) {
+        if (wxSizer* sizer = parent->GetSizer())
+            sizer->Layout();
+        parent->FitInside();
+    }
+    return true;
 }
 
 // ---- Virtual slots ----

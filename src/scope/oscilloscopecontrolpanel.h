@@ -129,6 +129,8 @@ protected:
     void EnableTimeAxisControls(bool enable);
     void SetChannelScale(size_t channel, double value);
     void SetChannelPosition(size_t channel, double value);
+    // Makes the channel rows anew when the recording's channel count changed; true when it did.
+    bool FollowChannelCount();
 
     wxFlexGridSizer* GetAcquisitionGrid() const { return m_acquisitionGrid; }
     // Labels above their fields and one field to a line, for a narrow scrolled pane.
@@ -148,7 +150,9 @@ private:
     // The channel's box goes into the sizer at the given item position.
     void CreateChannelControls(wxSizer* sizer, size_t at, uint32_t channel);
     void InitFromScopeData();
+    void InitChannelsFromScopeData();
     void BindChannelHandlers(const ChannelControls& controls);
+    void UnbindChannelHandlers(const ChannelControls& controls);
     // The channel whose controls include the window id; -1 when none does.
     int FindChannel(int windowId) const;
     void ShowTimeScaleRow(size_t row);

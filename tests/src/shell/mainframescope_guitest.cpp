@@ -369,8 +369,12 @@ TEST_F(MainFrameScopePage, ASimulatorFileWithARecordingRecordsAgainAfterReset)
     // Reset drops the file's recording; the next one holds new samples.
     ASSERT_TRUE(lmtest::YieldUntil(
         [&] { return OnlinePanel(controls)->GetNextCommand() == InverterDocument::ScopeReset; }));
+    const size_t fileRows = OnlinePanel(controls)->GetChannelControls().size();
     PressStartStop(controls);
     EXPECT_EQ(data->GetNoOfSamples(), 0u);
+    // The rows follow the drive's recorder at once, not only when the page is made anew.
+    EXPECT_EQ(OnlinePanel(controls)->GetChannelControls().size(), data->GetNoOfChannels());
+    EXPECT_EQ(data->GetNoOfChannels(), uint32_t {OscilloscopeMenu::kScopeChannels}) << "file rows " << fileRows;
     EXPECT_GE(RecordFewSamples(drive, controls), 5u);
     EXPECT_EQ(drive->GetScopeData(), data) << "the page keeps its model";
     Settle();

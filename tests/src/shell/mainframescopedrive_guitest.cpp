@@ -10,6 +10,7 @@
 #include "common.wx/lmxtaskbar.h"
 #include "src/base/appservices.h"
 #include "src/documents/dravondevicedocument.h"
+#include "src/cockpit/schematicmainpanel.h"
 #include "src/comm/deviceport.h"
 #include "src/scope/oscilloscopecontrolpanelonline.h"
 #include "src/kit/sharedlook.h"
@@ -227,6 +228,56 @@ TEST_F(ScopeOnTheDrivesOwnOscilloscope, AResetFileRecordingGivesWayToTheDrivesFo
         EXPECT_EQ(panel->GetChannelControls()[c].signal->GetShownText(), data->GetChannelInfo(c).GetName());
     }
     lmtest::SaveScreenshot(frame, wxT("mainframe_scope_drive_readout_again"));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// The cockpit of a drive without a screen of its own, at the size the program
+// opens with: the picture is made smaller to fit the page, and the card on it
+// keeps its frame on every side.
+TEST_F(ScopeOnTheDrivesOwnOscilloscope, TheCockpitCardKeepsItsFrameWhenTheScreenIsMadeSmaller)
+{
+    DravonDeviceDocument* drive = OpenDrive();
+    ASSERT_NE(drive, nullptr) << m_messages.LastMessage();
+    MainFrame* frame = FrameOf(drive);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetSize(), wxSize(1000, 700));
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return dynamic_cast<SchematicMainPanel*>(frame->GetCurrentPage()); }));
+    auto* cockpit = static_cast<SchematicMainPanel*>(frame->GetCurrentPage());
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return cockpit->GetScale() < 1.0; }));
+    Settle();
+    // The whole picture lies inside the page.
+    const wxRect page = cockpit->GetHostWindow()->GetScreenRect();
+    const wxRect picture = cockpit->GetScreenRect();
+    EXPECT_TRUE(page.Contains(picture)) << picture.width << "x" << picture.height << " in " << page.width << "x"
+                                        << page.height;
+    const wxImage shown = lmtest::GrabWindow(cockpit);
+    ASSERT_TRUE(shown.IsOk());
+    lmtest::SaveScreenshot(frame, wxT("mainframe_fake_drive_cockpit"));
+    // The card's frame (drawn at 30..970 x 30..570 of the full-size picture) on
+    // each side: a pixel darker than the card beside it.
+    const double scale = cockpit->GetScale();
+    const auto darkerAt = [&](int x, int y) {
+        const int card = 232;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy) {
+                const int px = x + dx;
+                const int py = y + dy;
+                if (px < 0 || py < 0 || px >= shown.GetWidth() || py >= shown.GetHeight())
+                    continue;
+                if (shown.GetRed(px, py) < card - 12 && shown.GetRed(px, py) > 120)
+                    return true;
+            }
+        return false;
+    };
+    const int left = int(30 * scale), right = int(969 * scale), top = int(30 * scale), bottom = int(569 * scale);
+    const int middleX = int(300 * scale), middleY = int(520 * scale);
+    EXPECT_TRUE(darkerAt(left, middleY)) << "left";
+    EXPECT_TRUE(darkerAt(right, middleY)) << "right at " << right << " of " << shown.GetWidth();
+    EXPECT_TRUE(darkerAt(middleX, bottom)) << "bottom at " << bottom << " of " << shown.GetHeight();
+    EXPECT_TRUE(darkerAt(middleX, top)) << "top";
+    // The value card (600..900 x 420..540) likewise.
+    EXPECT_TRUE(darkerAt(int(899 * scale), int(480 * scale))) << "value card right";
+    EXPECT_TRUE(darkerAt(int(750 * scale), int(539 * scale))) << "value card bottom";
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 

@@ -275,9 +275,9 @@ TEST_F(ScopeOnTheDrivesOwnOscilloscope, TheCockpitCardKeepsItsFrameWhenTheScreen
     EXPECT_TRUE(darkerAt(right, middleY)) << "right at " << right << " of " << shown.GetWidth();
     EXPECT_TRUE(darkerAt(middleX, bottom)) << "bottom at " << bottom << " of " << shown.GetHeight();
     EXPECT_TRUE(darkerAt(middleX, top)) << "top";
-    // The value card (600..900 x 420..540) likewise.
-    EXPECT_TRUE(darkerAt(int(899 * scale), int(480 * scale))) << "value card right";
-    EXPECT_TRUE(darkerAt(int(750 * scale), int(539 * scale))) << "value card bottom";
+    // The value card (460..950 x 390..540) likewise.
+    EXPECT_TRUE(darkerAt(int(949 * scale), int(465 * scale))) << "value card right";
+    EXPECT_TRUE(darkerAt(int(700 * scale), int(539 * scale))) << "value card bottom";
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 

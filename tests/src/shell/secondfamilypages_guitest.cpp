@@ -7,7 +7,12 @@
 #include "src/cockpit/schematicmainpanel.h"
 #include "src/documents/inverterdocument.h"
 #include "src/shell/appsession.h"
+#include "src/kit/mainpanel.h"
 #include "src/shell/mainframe/mainframe.h"
+#include "src/shell/panes/taskbarpanel.h"
+#include "common.wx/lmxgradientbutton.h"
+#include "common.wx/lmxtaskbar.h"
+#include "tests/support/mouseclick.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
@@ -105,6 +110,50 @@ TEST_F(SecondFamilyPages, TheCockpitsRatingsStandInsideTheirCardEachNameClearOfI
         std::sort(rects.begin(), rects.end(), [](const wxRect& a, const wxRect& b) { return a.x < b.x; });
         EXPECT_LT(rects[0].GetRight() + 4, rects[1].GetLeft()) << "a name runs into its value";
     }
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// The error page: every control lies inside the page, and the lists show
+// their columns whole.
+TEST_F(SecondFamilyPages, TheErrorPageShowsItsListsWhole)
+{
+    MainFrame* frame = OpenStandardDrive();
+    ASSERT_NE(frame, nullptr) << m_messages.LastMessage();
+    ASSERT_EQ(frame->GetSize(), wxSize(1000, 700));
+    auto* taskBar = dynamic_cast<TaskBarPanel*>(frame->GetTaskBar());
+    ASSERT_NE(taskBar, nullptr);
+    auto* group = wxDynamicCast(taskBar->GetTaskBar()->FindItem(taskBar->GetItemNumber(TaskBarPanel::kErrorId)),
+                                lmx::TaskBarItemGroup);
+    ASSERT_NE(group, nullptr);
+    lmtest::ClickLeft(group->GetCaptionButton(), wxPoint(5, 5));
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return frame->GetCurrentPageName() == wxT("ErrorState"); }));
+    Settle();
+    lmtest::YieldUntil([] { return false; }, 300);
+    lmtest::SaveScreenshot(frame, wxT("secondfamily_error_page"));
+    MainPanel* page = frame->GetCurrentPage();
+    const wxRect area = page->GetHostWindow()->GetScreenRect();
+    std::vector<wxWindow*> windows {page};
+    for (size_t i = 0; i < windows.size(); ++i)
+        for (wxWindow* child : windows[i]->GetChildren())
+            if (child->IsShown())
+                windows.push_back(child);
+    size_t lists = 0;
+    for (wxWindow* window : windows) {
+        if (window == page || !window->IsShownOnScreen())
+            continue;
+        SCOPED_TRACE(wxString::Format(wxT("%s \"%s\""), window->GetClassInfo()->GetClassName(), window->GetLabel())
+                         .utf8_string());
+        const wxRect rect = window->GetScreenRect();
+        EXPECT_LE(rect.GetRight(), area.GetRight()) << "page " << area.width << " wide";
+        if (auto* list = dynamic_cast<wxListCtrl*>(window)) {
+            ++lists;
+            int columns = 0;
+            for (int col = 0; col < list->GetColumnCount(); ++col)
+                columns += list->GetColumnWidth(col);
+            EXPECT_LE(columns, list->GetClientSize().x) << list->GetColumnCount() << " columns";
+        }
+    }
+    EXPECT_GT(lists, 0u);
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 

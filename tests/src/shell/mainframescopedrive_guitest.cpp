@@ -18,6 +18,7 @@
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "src/shell/panes/taskbarpanel.h"
+#include "tests/src/scope/scopepane_support.h"
 #include "tests/src/scope/scopewindows_support.h"
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/support/eventpump.h"
@@ -193,6 +194,11 @@ TEST_F(ScopeOnTheDrivesOwnOscilloscope, AResetFileRecordingGivesWayToTheDrivesFo
     ASSERT_TRUE(lmtest::YieldUntil([&] { return panel->IsInternalLayoutSet(); })) << m_messages.LastMessage();
     auto* getData = dynamic_cast<wxButton*>(panel->FindWindow(OnlinePanel::ID_INTERNAL_GET_DATA));
     ASSERT_TRUE(lmtest::YieldUntil([&] { return getData->IsEnabled(); }));
+    // Every control of the mode, its buttons far down included, is reached with the wheel.
+    frame->Raise();
+    lmtest::DispatchXEvents();
+    scopetest::ReachEveryControl(TaskBarOf(frame), panel);
+    lmtest::SaveScreenshot(frame, wxT("mainframe_scope_drive_internal_wheel"));
     Press(panel, OnlinePanel::ID_INTERNAL_GET_DATA);
     ASSERT_TRUE(lmtest::YieldUntil(
         [&] { return !panel->IsReadingInternalScope() && data->GetState() == lmx::ScopeData::StateFinished; }, 60000))

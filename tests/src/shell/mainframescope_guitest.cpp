@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <functional>
 #include <map>
 #include <vector>
@@ -357,6 +359,11 @@ TEST_F(MainFrameScopePage, TheWheelReachesEveryControlOfBothPanels)
         ASSERT_NE(controls, nullptr);
         ASSERT_EQ(controls->GetName(), c.panelName);
         ASSERT_GT(controls->GetScreenRect().GetBottom(), scopetest::PaneView(pane).GetBottom()) << "the panel reaches below";
+        // The pane's scroll bar is drawn beside the panel, not laid over it until the pointer comes.
+        using GetOverlay = int (*)(void*);
+        auto overlay = reinterpret_cast<GetOverlay>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_overlay_scrolling"));
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay(pane->GetHandle()), 0);
         scopetest::ReachEveryControl(pane, controls);
         lmtest::SaveScreenshot(frame, wxString(wxT("mainframe_scope_wheel_")) + (c.panelName + 19));
 

@@ -6,6 +6,7 @@
 #include "src/documents/inverterdocument.h"
 #include "src/params/dravonparametertemplates.h"
 
+#include "common.wx/lmxlistcolumns.h"
 #include "common.wx/lmxgridgateway.h"
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxmessagedialog.h"
@@ -155,6 +156,8 @@ void ControlItemError::CreateList()
                          lmx::GetTextExtent(this, numberHeading).x + kNumberColumnExtra);
     m_list->InsertColumn(2, g_textMessage.GetText(), wxLIST_FORMAT_LEFT, wide);
     m_list->SetMinSize(wxSize(wide, -1));
+    // The message takes what the number leaves, so that no column is cut.
+    lmx::StretchColumnToFill(m_list, 2, wide / 2);
 }
 
 void ControlItemError::RegisterWithDocument()

@@ -199,7 +199,8 @@ void SchematicMainPanel::Rescale()
         return;
     m_scale = scale;
     const wxSize size = schematic::ScaledPictureSize(m_picture.GetSize(), scale);
-    m_scaledPicture = m_picture.Scale(size.x, size.y, wxIMAGE_QUALITY_NORMAL);
+    // Averaged, not sampled: a line one pixel wide (a card's frame) stays on a smaller screen.
+    m_scaledPicture = m_picture.Scale(size.x, size.y, wxIMAGE_QUALITY_HIGH);
     SetMinSize(size);
     SetMaxSize(size);
     SetSize(size);

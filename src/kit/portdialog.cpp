@@ -144,15 +144,7 @@ SelectComPortDialog::SelectComPortDialog(wxWindow* parent, const wxString& title
     // screen (where its texts have their measure) the choice is as wide as
     // its longest entry plus the room of its arrow, and the dialog grows to it.
     CallAfter([this] {
-        int widest = 0;
-        for (const wxString& entry : m_typeChoice->GetStrings())
-            widest = std::max(widest, m_typeChoice->GetTextExtent(entry).x);
-        m_typeChoice->SetMinSize(wxSize(widest + kChoiceArrowRoom, -1));
-        const wxSize needed = GetSizer()->ComputeFittingWindowSize(this);
-        if (needed.x > GetSize().x) {
-            SetMinSize(wxSize(needed.x, GetMinSize().y));
-            SetSize(wxSize(needed.x, GetSize().y));
-        }
+        FitTypeChoice();
         Layout();
     });
     RebuildAddressList(wxString());
@@ -462,6 +454,19 @@ void SelectComPortDialog::OnTypeChanged(wxCommandEvent&)
     UpdateControls();
 }
 
+void SelectComPortDialog::FitTypeChoice()
+{
+    int widest = 0;
+    for (const wxString& entry : m_typeChoice->GetStrings())
+        widest = std::max(widest, m_typeChoice->GetTextExtent(entry).x);
+    m_typeChoice->SetMinSize(wxSize(widest + kChoiceArrowRoom, -1));
+    const wxSize needed = GetSizer()->ComputeFittingWindowSize(this);
+    if (needed.x > GetSize().x) {
+        SetMinSize(wxSize(needed.x, GetMinSize().y));
+        SetSize(wxSize(needed.x, GetSize().y));
+    }
+}
+
 void SelectComPortDialog::UpdateControls()
 {
     const bool secondFamily = m_families.IsSecondFamilySupported();
@@ -482,6 +487,9 @@ void SelectComPortDialog::UpdateControls()
     m_ipAddressText->Show(tcp);
 
     m_okButton->Enable(IsInputValid());
+    // A choice the toolkit sized to its chosen entry (as after a switch of
+    // the type) is widened to its longest one again.
+    FitTypeChoice();
     GetSizer()->Layout();
 }
 

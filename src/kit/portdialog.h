@@ -100,6 +100,8 @@ private:
     void OnCancel(wxCommandEvent& event);
     void OnPortSelected(wxCommandEvent& event);
     void OnTypeChanged(wxCommandEvent& event);
+    // The type choice as wide as its longest entry and its arrow; the dialog grows to it.
+    void FitTypeChoice();
     void OnAddressChanged(wxCommandEvent& event);
     void OnInterfaceChanged(wxCommandEvent& event);
     void OnIpAddressChanged(wxCommandEvent& event);

@@ -175,6 +175,8 @@ void ParameterGrid::Construct()
     CreateGrid(0, 0, wxGridSelectCells);
     DisableDragRowSize();
     Bind(wxEVT_TEXT_ENTER, &ParameterGrid::OnNotification, this, kNotificationId);
+    Bind(wxEVT_SIZE, &ParameterGrid::OnSizeFitNames, this);
+    Bind(wxEVT_GRID_COL_SIZE, &ParameterGrid::OnColumnResized, this);
     BindEditHandlers();
     BindMenuHandlers();
     BindParentHandlers();
@@ -256,6 +258,7 @@ void ParameterGrid::ResetColumns()
     if (GetNumberCols() > 0)
         DeleteCols(0, GetNumberCols());
     m_columns.clear();
+    m_nameWidths.clear();
 }
 
 void ParameterGrid::ClearRows()
@@ -499,9 +502,11 @@ void ParameterGrid::AddColumn(const ColumnSpec& spec, bool editable, const lmx::
     attr->SetAlignment(spec.align, wxALIGN_CENTRE_VERTICAL);
     SetColAttr(col, attr);
     m_columns.push_back({col, key, editable, presets});
-    if (IsNameColumn(key))
-        SetColSize(col, lmx::GetTextExtent(this, kNameWidthText).GetWidth());
-    else
+    if (IsNameColumn(key)) {
+        const int width = lmx::GetTextExtent(this, kNameWidthText).GetWidth();
+        SetColSize(col, width);
+        m_nameWidths.push_back({col, width, HeadingWidth(GetColLabelValue(col))});
+    } else
         KeepHeadingWhole(col);
 }
 
@@ -592,10 +597,71 @@ void ParameterGrid::FitTextColumns()
             GetTextExtent(text, &width, &height, nullptr, nullptr, &font);
             widest = std::max(widest, width + kCellTextMargin);
         }
-        const int current = GetColSize(column.column);
-        if (widest > current)
-            SetColSize(column.column, std::min(widest, std::max(bound, current)));
+        NameColumnWidth* name = FindNameWidth(column.column);
+        const int current = name ? name->wanted : GetColSize(column.column);
+        const int fitted = widest > current ? std::min(widest, std::max(bound, current)) : current;
+        if (name) {
+            name->wanted = fitted;
+            name->shortest = std::max(name->shortest, std::min(widest, fitted));
+        } else if (fitted != current) {
+            SetColSize(column.column, fitted);
+        }
     }
+    FitNameColumnsToClient();
+}
+
+ParameterGrid::NameColumnWidth* ParameterGrid::FindNameWidth(int col)
+{
+    for (NameColumnWidth& name : m_nameWidths)
+        if (name.column == col)
+            return &name;
+    return nullptr;
+}
+
+int ParameterGrid::GetFullColumnsWidth() const
+{
+    int width = GetRowLabelSize();
+    for (int col = 0; col < GetNumberCols(); ++col) {
+        int own = GetColSize(col);
+        for (const NameColumnWidth& name : m_nameWidths)
+            if (name.column == col)
+                own = name.wanted;
+        width += own;
+    }
+    return width;
+}
+
+void ParameterGrid::FitNameColumnsToClient()
+{
+    const int client = GetClientSize().x;
+    if (client <= 0 || m_nameWidths.empty())
+        return;
+    int excess = GetFullColumnsWidth() - client;
+    m_fittingNames = true;
+    for (const NameColumnWidth& name : m_nameWidths) {
+        const int room = std::max(0, name.wanted - std::min(name.wanted, name.shortest));
+        const int give = std::clamp(excess, 0, room);
+        excess -= give;
+        if (GetColSize(name.column) != name.wanted - give)
+            SetColSize(name.column, name.wanted - give);
+    }
+    m_fittingNames = false;
+}
+
+void ParameterGrid::OnSizeFitNames(wxSizeEvent& event)
+{
+    event.Skip();
+    FitNameColumnsToClient();
+}
+
+// A width the user gives a name column is its own width from then on.
+void ParameterGrid::OnColumnResized(wxGridSizeEvent& event)
+{
+    event.Skip();
+    if (m_fittingNames)
+        return;
+    if (NameColumnWidth* name = FindNameWidth(event.GetRowOrCol()))
+        name->wanted = GetColSize(name->column);
 }
 
 void ParameterGrid::RegisterFixedIds()
@@ -900,6 +966,9 @@ void ParameterGrid::HandleNotification(lmx::ParameterId id)
 
 void ParameterGrid::SaveSettings()
 {
+    // A name column narrowed for a small window is stored at its own width.
+    for (const NameColumnWidth& name : m_nameWidths)
+        SetColSize(name.column, name.wanted);
     lmx::SaveGridColumnWidths(this);
     if (UsesSortCriteria() && GetParent())
         lmx::WriteWindowSetting(GetParent(), wxT("SortCriteria"), static_cast<int32_t>(m_sortCriterion));
@@ -913,6 +982,8 @@ void ParameterGrid::RestoreSettings()
     for (const ParameterGridColumn& column : m_columns) {
         if (!IsNameColumn(column.key))
             KeepHeadingWhole(column.column);
+        else if (NameColumnWidth* name = FindNameWidth(column.column))
+            name->wanted = GetColSize(column.column);
     }
     int32_t criterion = 0;
     if (UsesSortCriteria() && GetParent() && lmx::ReadWindowSetting(GetParent(), wxT("SortCriteria"), criterion))

@@ -125,6 +125,8 @@ public:
     void SetSortCriterion(int criterion) { m_sortCriterion = criterion; }
     const std::vector<lmx::ParameterId>& GetIds() const { return m_ids; }
     const std::vector<ParameterGridColumn>& GetColumns() const { return m_columns; }
+    // The width the columns take at their own widths, row labels included.
+    int GetFullColumnsWidth() const;
     // While a cell editor is shown, notifications are kept and handled once each afterwards.
     void BeginCollecting() { m_collecting = true; }
     void EndCollecting();
@@ -213,6 +215,18 @@ private:
     // Widens a column other than the name to show its heading whole.
     void KeepHeadingWhole(int col);
     void FitTextColumns();
+    // A name column gives way first when the grid is narrower than its
+    // columns: down to its longest name, and back to its own width when the
+    // grid grows again.
+    struct NameColumnWidth {
+        int column;
+        int wanted;
+        int shortest;
+    };
+    NameColumnWidth* FindNameWidth(int col);
+    void FitNameColumnsToClient();
+    void OnSizeFitNames(wxSizeEvent& event);
+    void OnColumnResized(wxGridSizeEvent& event);
     void RegisterFixedIds();
     void OnNotification(wxCommandEvent& event);
     void HandleNotification(lmx::ParameterId id);
@@ -268,6 +282,9 @@ private:
 
     std::vector<lmx::ParameterId> m_ids;
     std::vector<ParameterGridColumn> m_columns;
+    std::vector<NameColumnWidth> m_nameWidths;
+    // Set while the grid itself narrows or widens a name column.
+    bool m_fittingNames = false;
     InverterDocument* m_document = nullptr;
     int m_filterGroup = -1;
     int m_contextRow = -1;

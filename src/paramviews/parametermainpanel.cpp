@@ -16,12 +16,16 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 wxIMPLEMENT_ABSTRACT_CLASS(ParameterMainPanel, MainPanelWithGradient);
 
 namespace {
 
 // Space around the header and the grid on the page.
 constexpr int kPageMargin = 40;
+// The side margins of a page too narrow for the grid's columns and both margins.
+constexpr int kNarrowPageMargin = 10;
 constexpr int kPictureGap = 15;
 constexpr int kGridBorder = 10;
 
@@ -46,6 +50,7 @@ ParameterMainPanel::ParameterMainPanel(int filterGroup, InverterDocument* docume
     Bind(wxEVT_BUTTON, &ParameterMainPanel::OnCommissioning, this, kCommissioningId);
     Bind(wxEVT_CONTEXT_MENU, &ParameterMainPanel::OnContextMenu, this);
     Bind(wxEVT_TEXT_ENTER, &ParameterMainPanel::OnNotification, this, kNotificationId);
+    Bind(wxEVT_SIZE, &ParameterMainPanel::OnSize, this);
     BuildContent();
     if (document) {
         document->RegisterListener(this, kNotificationId, InverterDocument::kIdDataSetsChanged);
@@ -78,7 +83,7 @@ void ParameterMainPanel::BuildContent()
     }
 
     page->AddSpacer(kPageMargin);
-    page->Add(header, 0, wxEXPAND | wxLEFT | wxRIGHT, kPageMargin);
+    m_headerItem = page->Add(header, 0, wxEXPAND | wxLEFT | wxRIGHT, kPageMargin);
     page->AddSpacer(lineHeight);
 
     m_grid = new ParameterGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxT("panel"));
@@ -87,7 +92,7 @@ void ParameterMainPanel::BuildContent()
     auto* gridArea = new wxBoxSizer(wxHORIZONTAL);
     gridArea->Add(m_grid, 1, wxEXPAND | wxALL, kGridBorder);
     SetContentSizer(gridArea);
-    page->Add(gridArea, 1, wxEXPAND | wxLEFT | wxRIGHT, kPageMargin);
+    m_gridItem = page->Add(gridArea, 1, wxEXPAND | wxLEFT | wxRIGHT, kPageMargin);
     page->AddSpacer(kPageMargin);
 
     SetSizer(page);
@@ -104,6 +109,18 @@ void ParameterMainPanel::AddGroupPicture(wxSizer* header)
     auto* bitmap = new lmx::TransparentStaticBitmap(this, wxID_ANY, picture, wxDefaultPosition, wxDefaultSize, 0,
                                                     wxT("staticBitmap"));
     header->Add(bitmap, 0, wxEXPAND | wxRIGHT, kPictureGap);
+}
+
+void ParameterMainPanel::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    if (!m_grid || !m_headerItem || !m_gridItem)
+        return;
+    const int frame = m_grid->GetSize().x - m_grid->GetClientSize().x;
+    const int needed = m_grid->GetFullColumnsWidth() + frame + 2 * kGridBorder;
+    const int margin = std::clamp((GetClientSize().x - needed) / 2, kNarrowPageMargin, kPageMargin);
+    m_headerItem->SetBorder(margin);
+    m_gridItem->SetBorder(margin);
 }
 
 wxMenu* ParameterMainPanel::CreateContextMenu() const

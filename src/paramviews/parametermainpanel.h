@@ -11,6 +11,8 @@
 
 class ParameterGrid;
 class wxContextMenuEvent;
+class wxSizeEvent;
+class wxSizerItem;
 
 class ParameterMainPanel : public MainPanelWithGradient {
 public:
@@ -41,8 +43,12 @@ private:
     void OnCommissioning(wxCommandEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnNotification(wxCommandEvent& event);
+    // The side margins give way before the grid's columns do.
+    void OnSize(wxSizeEvent& event);
 
     std::unique_ptr<ParameterMenu> m_parameterMenu;
+    wxSizerItem* m_headerItem = nullptr;
+    wxSizerItem* m_gridItem = nullptr;
     int m_filterGroup;
     ParameterGrid* m_grid = nullptr;
     wxWindow* m_title = nullptr;

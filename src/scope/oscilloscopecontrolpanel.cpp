@@ -5,6 +5,7 @@
 #include "common.wx/lmxpopupmenu.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxscopedata.h"
+#include "common.wx/lmxscrollpane.h"
 #include "common.wx/lmxspinbutton.h"
 #include "common.wx/lmxunittextctrl.h"
 #include "src/base/appservices.h"
@@ -14,6 +15,7 @@
 #include "src/scope/scopetimeaxis.h"
 
 #include <wx/checkbox.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -154,7 +156,11 @@ OscilloscopeControlPanel::OscilloscopeControlPanel(lmx::ScopeData* scopeData, In
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, name),
       m_scopeData(scopeData),
       m_document(document),
-      m_minSampleInterval(document && document->IsSolmara() ? kMinSampleIntervalSecondFamily : kMinSampleInterval)
+      m_minSampleInterval(document && document->IsSolmara() ? kMinSampleIntervalSecondFamily : kMinSampleInterval),
+      // In a scrolled pane (the main frame's task pane) the fields stand one
+      // above the other: the pane scrolls, and the diagram beside it keeps
+      // most of the window's width.
+      m_stacked(dynamic_cast<wxScrollHelper*>(parent) != nullptr)
 {
     Hide();
     if (!m_scopeData)
@@ -210,6 +216,8 @@ lmx::SpinButton* NewSpin(wxWindow* parent, int id, wxWindow* field, bool vertica
     const wxSize size(std::max(wanted.GetWidth(), smallest.GetWidth()), std::max(wanted.GetHeight(), smallest.GetHeight()));
     spin->SetMinSize(size);
     spin->SetSize(size);
+    // The pane holding the panel scrolls under the wheel; the spin steps only with the focus.
+    lmx::PassWheelToScrolledParent(spin);
     return spin;
 }
 
@@ -229,16 +237,19 @@ wxSizer* FieldWithSpin(wxWindow* field, wxWindow* spin)
     return row;
 }
 
-wxFlexGridSizer* NewGrid()
+// A label beside its field, or above it in a stacked panel.
+wxFlexGridSizer* NewGrid(bool stacked)
 {
-    auto* grid = new wxFlexGridSizer(2, kGap, kGap);
-    grid->AddGrowableCol(1);
+    const int columns = stacked ? 1 : 2;
+    auto* grid = new wxFlexGridSizer(columns, kGap, kGap);
+    grid->AddGrowableCol(columns - 1);
     return grid;
 }
 
 void AddGridLabel(wxFlexGridSizer* grid, wxWindow* parent, const wxString& text)
 {
-    grid->Add(new wxStaticText(parent, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL);
+    const int align = grid->GetCols() == 1 ? wxALIGN_LEFT : wxALIGN_CENTER_VERTICAL;
+    grid->Add(new wxStaticText(parent, wxID_ANY, text), 0, align);
 }
 
 } // namespace
@@ -258,9 +269,9 @@ void OscilloscopeControlPanel::CreateControls()
     top->Show(m_internalScopeBox, internalScope, true);
 
     for (uint32_t channel = 0; channel < m_scopeData->GetNoOfChannels(); ++channel)
-        CreateChannelControls(top, channel);
+        CreateChannelControls(top, top->GetItemCount(), channel);
 
-    auto* timeBox = new wxStaticBoxSizer(wxHORIZONTAL, this, TimeText());
+    auto* timeBox = new wxStaticBoxSizer(m_stacked ? wxVERTICAL : wxHORIZONTAL, this, TimeText());
     m_timeScale = NewDoubleField(this, ID_TIME_SCALE, wxT("s") + PerDivSuffix(), HelpProperties(g_helpTimeScale),
                                  widths.wide);
     m_timeScale->SetValue(0.5);
@@ -269,12 +280,17 @@ void OscilloscopeControlPanel::CreateControls()
                                     widths.position);
     m_timePosition->SetValue(0.0);
     m_timePositionSpin = NewSpin(this, ID_TIME_POSITION_SPIN, m_timePosition, false);
-    timeBox->Add(FieldWithSpin(m_timeScale, m_timeScaleSpin), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap);
-    timeBox->Add(FieldWithSpin(m_timePosition, m_timePositionSpin), 1, wxALIGN_CENTER_VERTICAL);
+    if (m_stacked) {
+        timeBox->Add(FieldWithSpin(m_timeScale, m_timeScaleSpin), 0, wxEXPAND | wxBOTTOM, kGap);
+        timeBox->Add(FieldWithSpin(m_timePosition, m_timePositionSpin), 0, wxEXPAND);
+    } else {
+        timeBox->Add(FieldWithSpin(m_timeScale, m_timeScaleSpin), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap);
+        timeBox->Add(FieldWithSpin(m_timePosition, m_timePositionSpin), 1, wxALIGN_CENTER_VERTICAL);
+    }
     top->Add(timeBox, 0, wxEXPAND | wxALL, kGap);
 
     auto* acquisitionBox = new wxStaticBoxSizer(wxVERTICAL, this, g_textAcquisition.GetText());
-    m_acquisitionGrid = NewGrid();
+    m_acquisitionGrid = NewGrid(m_stacked);
     const int narrow = std::max(kNarrowFieldWidth, widths.wide);
     m_duration = NewDoubleField(this, ID_DURATION, wxT("s"), lmx::PropertyMap(), narrow);
     m_duration->SetValue(scope::kMinDuration);
@@ -289,14 +305,15 @@ void OscilloscopeControlPanel::CreateControls()
     m_acquisitionGrid->Add(FieldWithSpin(m_duration, m_durationSpin), 1, wxEXPAND);
     AddGridLabel(m_acquisitionGrid, this, g_textSampleInterval.GetText());
     m_acquisitionGrid->Add(FieldWithSpin(m_sampleInterval, m_sampleIntervalSpin), 1, wxEXPAND);
-    m_acquisitionGrid->AddSpacer(kGap);
-    m_acquisitionGrid->Add(m_sampleCount, 0, wxALIGN_CENTER_VERTICAL);
+    if (!m_stacked)
+        m_acquisitionGrid->AddSpacer(kGap);
+    m_acquisitionGrid->Add(m_sampleCount, 0, m_stacked ? wxALIGN_LEFT : wxALIGN_CENTER_VERTICAL);
     UpdateSampleCount();
     acquisitionBox->Add(m_acquisitionGrid, 0, wxEXPAND | wxALL, kGap);
     top->Add(acquisitionBox, 0, wxEXPAND | wxALL, kGap);
 
     m_configurationBox = new wxStaticBoxSizer(wxVERTICAL, this, g_textConfigTitle.GetText());
-    m_configurationGrid = NewGrid();
+    m_configurationGrid = NewGrid(m_stacked);
     m_prescaler = new lmx::UInt32WithUnitCtrl(this, ID_PRESCALER, wxString(), wxString(), lmx::PropertyMap());
     SetMinWidth(m_prescaler, narrow);
     m_prescaler->SetValue(1);
@@ -324,7 +341,7 @@ void OscilloscopeControlPanel::CreateControls()
     SetSizer(top);
 }
 
-void OscilloscopeControlPanel::CreateChannelControls(wxSizer* sizer, uint32_t channel)
+void OscilloscopeControlPanel::CreateChannelControls(wxSizer* sizer, size_t at, uint32_t channel)
 {
     const FieldWidths widths = MeasureFieldWidths(this);
     const int first = ID_CHANNEL_CONTROLS_START + static_cast<int>(channel) * CONTROLS_PER_CHANNEL;
@@ -353,11 +370,14 @@ void OscilloscopeControlPanel::CreateChannelControls(wxSizer* sizer, uint32_t ch
 
     box->Add(controls.signal, 0, wxEXPAND | wxBOTTOM, kGap);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(FieldWithSpin(controls.scale, controls.scaleSpin), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap);
+    if (m_stacked)
+        box->Add(FieldWithSpin(controls.scale, controls.scaleSpin), 0, wxEXPAND | wxBOTTOM, kGap);
+    else
+        row->Add(FieldWithSpin(controls.scale, controls.scaleSpin), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap);
     row->Add(FieldWithSpin(controls.position, controls.positionSpin), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap);
     row->Add(controls.show, 0, wxALIGN_CENTER_VERTICAL);
     box->Add(row, 0, wxEXPAND);
-    sizer->Add(box, 0, wxEXPAND | wxALL, kGap);
+    sizer->Insert(at, box, 0, wxEXPAND | wxALL, kGap);
 
     BindChannelHandlers(controls);
     m_channels.push_back(controls);
@@ -375,10 +395,36 @@ void OscilloscopeControlPanel::BindChannelHandlers(const ChannelControls& contro
     Bind(wxEVT_CHECKBOX, &Panel::OnShowChannelClicked, this, controls.showId);
 }
 
+void OscilloscopeControlPanel::UnbindChannelHandlers(const ChannelControls& controls)
+{
+    Unbind(lmxEVT_CHOICE_CTRL_CHANGED, &Panel::OnChannelSignalSelected, this, controls.signalId);
+    Unbind(lmxEVT_TEXT_WITH_UNIT_CHANGED, &Panel::OnChannelScaleChanged, this, controls.scaleId);
+    Unbind(wxEVT_SPIN_UP, &Panel::OnChannelScaleUp, this, controls.scaleSpinId);
+    Unbind(wxEVT_SPIN_DOWN, &Panel::OnChannelScaleDown, this, controls.scaleSpinId);
+    Unbind(lmxEVT_TEXT_WITH_UNIT_CHANGED, &Panel::OnChannelPositionChanged, this, controls.positionId);
+    Unbind(wxEVT_SPIN_UP, &Panel::OnChannelPositionUp, this, controls.positionSpinId);
+    Unbind(wxEVT_SPIN_DOWN, &Panel::OnChannelPositionDown, this, controls.positionSpinId);
+    Unbind(wxEVT_CHECKBOX, &Panel::OnShowChannelClicked, this, controls.showId);
+}
+
 void OscilloscopeControlPanel::InitFromScopeData()
 {
     if (!m_scopeData)
         return;
+    InitChannelsFromScopeData();
+    // A recording from a file may hold an interval the acquisition could not
+    // take (or none); the field keeps to its own lower limit.
+    SetSampleIntervalField(std::max(scope::PositiveOrMinimum(m_scopeData->GetSampleInterval(), m_minSampleInterval),
+                                    m_minSampleInterval));
+    const scope::ShownValue duration = scope::ShowRecordingDuration(m_scopeData->GetDuration());
+    m_duration->SetValue(duration.value);
+    m_duration->SetUnit(duration.unit);
+    UpdateSampleCount();
+    FitTimeScaleToDuration();
+}
+
+void OscilloscopeControlPanel::InitChannelsFromScopeData()
+{
     for (size_t c = 0; c < m_channels.size(); ++c) {
         const ChannelControls& controls = m_channels[c];
         const auto channel = static_cast<uint32_t>(c);
@@ -401,15 +447,36 @@ void OscilloscopeControlPanel::InitFromScopeData()
             window->Disable();
         controls.show->SetValue(false);
     }
-    // A recording from a file may hold an interval the acquisition could not
-    // take (or none); the field keeps to its own lower limit.
-    SetSampleIntervalField(std::max(scope::PositiveOrMinimum(m_scopeData->GetSampleInterval(), m_minSampleInterval),
-                                    m_minSampleInterval));
-    const scope::ShownValue duration = scope::ShowRecordingDuration(m_scopeData->GetDuration());
-    m_duration->SetValue(duration.value);
-    m_duration->SetUnit(duration.unit);
-    UpdateSampleCount();
-    FitTimeScaleToDuration();
+}
+
+// The recording's store may be made anew with another number of channels (a
+// drive's recorder after a file's recording was dropped): the panel's rows
+// follow it, each filled from the recording like the first ones.
+bool OscilloscopeControlPanel::FollowChannelCount()
+{
+    wxSizer* top = GetSizer();
+    if (!m_scopeData || !top || m_scopeData->GetNoOfChannels() == m_channels.size())
+        return false;
+    // The channel boxes follow the internal-scope box at the top.
+    constexpr size_t kFirstChannelItem = 1;
+    for (const ChannelControls& controls : m_channels) {
+        UnbindChannelHandlers(controls);
+        wxSizerItem* item = top->GetItem(kFirstChannelItem);
+        if (wxSizer* box = item ? item->GetSizer() : nullptr)
+            box->Clear(true);
+        top->Remove(static_cast<int>(kFirstChannelItem));
+    }
+    m_channels.clear();
+    for (uint32_t channel = 0; channel < m_scopeData->GetNoOfChannels(); ++channel)
+        CreateChannelControls(top, kFirstChannelItem + channel, channel);
+    InitChannelsFromScopeData();
+    Layout();
+    if (wxWindow* parent = GetParent()) {
+        if (wxSizer* sizer = parent->GetSizer())
+            sizer->Layout();
+        parent->FitInside();
+    }
+    return true;
 }
 
 // ---- Virtual slots ----

@@ -129,8 +129,12 @@ protected:
     void EnableTimeAxisControls(bool enable);
     void SetChannelScale(size_t channel, double value);
     void SetChannelPosition(size_t channel, double value);
+    // Makes the channel rows anew when the recording's channel count changed; true when it did.
+    bool FollowChannelCount();
 
     wxFlexGridSizer* GetAcquisitionGrid() const { return m_acquisitionGrid; }
+    // Labels above their fields and one field to a line, for a narrow scrolled pane.
+    bool IsStacked() const { return m_stacked; }
     wxFlexGridSizer* GetConfigurationGrid() const { return m_configurationGrid; }
     wxStaticBoxSizer* GetConfigurationBox() const { return m_configurationBox; }
     wxStaticBoxSizer* GetInternalScopeBox() const { return m_internalScopeBox; }
@@ -143,9 +147,12 @@ protected:
 
 private:
     void CreateControls();
-    void CreateChannelControls(wxSizer* sizer, uint32_t channel);
+    // The channel's box goes into the sizer at the given item position.
+    void CreateChannelControls(wxSizer* sizer, size_t at, uint32_t channel);
     void InitFromScopeData();
+    void InitChannelsFromScopeData();
     void BindChannelHandlers(const ChannelControls& controls);
+    void UnbindChannelHandlers(const ChannelControls& controls);
     // The channel whose controls include the window id; -1 when none does.
     int FindChannel(int windowId) const;
     void ShowTimeScaleRow(size_t row);
@@ -183,6 +190,7 @@ private:
     lmx::ScopeData* m_scopeData;
     InverterDocument* m_document;
     double m_minSampleInterval;
+    bool m_stacked;
     double m_maxSampleInterval = kMaxSampleInterval;
     std::vector<ChannelControls> m_channels;
 

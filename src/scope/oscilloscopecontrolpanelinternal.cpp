@@ -108,6 +108,8 @@ void OscilloscopeControlPanelOnline::LeaveInternalMode()
     // The reset's result is not reported.
     m_nextCommand = InverterDocument::ScopeReset;
     SendRecordingCommand(m_nextCommand);
+    FollowChannelCount();
+    m_recordingSignalsListed = false;
     m_internalLayout = false;
     BuildSignalList();
     FillChannelChoices();

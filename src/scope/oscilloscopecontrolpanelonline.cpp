@@ -268,8 +268,8 @@ wxCheckBox* OscilloscopeControlPanelOnline::AddOptionRow(int id, const wxString&
 void OscilloscopeControlPanelOnline::CreateOnlineControls()
 {
     wxFlexGridSizer* grid = GetAcquisitionGrid();
-    // The options go between the interval row and the sample-count row (the last two cells).
-    const size_t countRow = grid->GetItemCount() - 2;
+    // The options go between the interval and the sample count (the last row).
+    const size_t countRow = grid->GetItemCount() - static_cast<size_t>(grid->GetCols());
     std::vector<wxCheckBox*> options;
     m_rollMode = AddOptionRow(ID_ROLL_MODE, kOptionIndent + g_textRollMode.GetText(), g_helpRollMode.GetText());
     options.push_back(m_rollMode);
@@ -284,7 +284,8 @@ void OscilloscopeControlPanelOnline::CreateOnlineControls()
     }
     size_t at = countRow;
     for (wxCheckBox* box : options) {
-        grid->Insert(at++, kGap, kGap);
+        if (!IsStacked())
+            grid->Insert(at++, kGap, kGap);
         grid->Insert(at++, box, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kGap);
     }
 
@@ -472,13 +473,47 @@ void OscilloscopeControlPanelOnline::SelectChannelSignalsFromScopeData()
     if (!data)
         return;
     const std::vector<ChannelControls>& channels = GetChannelControls();
-    for (uint32_t c = 0; c < data->GetNoOfChannels() && c < channels.size(); ++c) {
+    const uint32_t count = std::min<uint32_t>(data->GetNoOfChannels(), static_cast<uint32_t>(channels.size()));
+    // A held recording of signals the list lacks (the drive's own
+    // oscilloscope) names each channel as its legend does, until a reset.
+    bool listed = false;
+    for (uint32_t c = 0; c < count; ++c) {
+        const lmx::ParameterId id = data->GetChannelId(c);
+        if (id == 0 || !data->IsChannelValid(c) || FindSignal(id) >= 0)
+            continue;
+        const lmx::ChannelInfo& info = data->GetChannelInfo(c);
+        m_signals.insert(m_signals.end() - 1, SignalInfo {id, info.GetName(), info.GetUnit(), info.GetPrecision()});
+        listed = true;
+    }
+    if (listed) {
+        m_recordingSignalsListed = true;
+        FillChannelChoices();
+    }
+    for (uint32_t c = 0; c < count; ++c) {
         const int index = FindSignal(data->GetChannelId(c));
         if (index >= 0) {
             channels[c].signal->SetValue(index);
             channels[c].signal->UpdateText();
         }
     }
+}
+
+void OscilloscopeControlPanelOnline::FollowDriveChannels()
+{
+    lmx::ScopeData* data = GetScopeData();
+    if (!data)
+        return;
+    const bool rowsMade = FollowChannelCount();
+    if (!rowsMade && !m_recordingSignalsListed)
+        return;
+    m_recordingSignalsListed = false;
+    BuildSignalList();
+    FillChannelChoices();
+    for (size_t c = 0; c < GetChannelControls().size(); ++c)
+        SetChannelSignal(c, data->GetChannelId(static_cast<uint32_t>(c)));
+    // The rows take the enabling of the state shown.
+    m_shownState = 0;
+    UpdateControlsForState();
 }
 
 // ---- Recording options ----
@@ -554,7 +589,12 @@ void OscilloscopeControlPanelOnline::OnStartStopReset(wxCommandEvent&)
         FitTimeScaleToDuration();
     }
     m_lastReported = 0;
-    ReportResult(SendRecordingCommand(m_nextCommand));
+    const int command = m_nextCommand;
+    ReportResult(SendRecordingCommand(command));
+    // A reset gives the drive's recorder back; it may hold other channels
+    // than a recording read from a file.
+    if (command == InverterDocument::ScopeReset)
+        FollowDriveChannels();
 }
 
 int OscilloscopeControlPanelOnline::SendRecordingCommand(int command)
@@ -679,6 +719,8 @@ void OscilloscopeControlPanelOnline::OnTimer(wxTimerEvent&)
         PollInternalStatus();
         return;
     }
+    if (data->GetState() == lmx::ScopeData::StateIdle && data->GetNoOfChannels() != GetChannelControls().size())
+        FollowDriveChannels();
     UpdateControlsForState();
     SyncChannelScaleFields();
     if (data->GetState() != lmx::ScopeData::StateRecording)

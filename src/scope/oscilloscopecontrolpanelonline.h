@@ -148,6 +148,9 @@ private:
     void RefreshSignal(lmx::ParameterId id);
     void RefreshConfigurableSignals();
     void SelectChannelSignalsFromScopeData();
+    // After a reset: the channel rows, the signal list and each channel's
+    // signal follow the drive's recorder.
+    void FollowDriveChannels();
     void UpdateControlsForState();
     void SyncChannelScaleFields();
     void FollowNewestSample();
@@ -203,6 +206,8 @@ private:
     int m_shownState = 0;
     int m_lastReported = 0;
     bool m_follow = false;
+    // The signal list names channels of a held recording that the drive does not offer.
+    bool m_recordingSignalsListed = false;
 
     wxStaticBoxSizer* m_internalGroup = nullptr;
     wxButton* m_internalStartStop = nullptr;

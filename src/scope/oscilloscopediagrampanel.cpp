@@ -248,7 +248,11 @@ void OscilloscopeDiagramPanel::LayoutAreas(wxDC& dc, const wxRect& client)
 
 void OscilloscopeDiagramPanel::Draw(wxDC& dc)
 {
-    const wxSize client = GetClientSize();
+    DrawAtSize(dc, GetClientSize());
+}
+
+void OscilloscopeDiagramPanel::DrawAtSize(wxDC& dc, const wxSize& client)
+{
     dc.SetBrush(wxBrush(m_colours[kBackgroundColour]));
     dc.SetPen(wxPen(m_colours[kOutlineColour]));
     dc.SetFont(*wxSWISS_FONT);
@@ -437,22 +441,50 @@ void OscilloscopeDiagramPanel::UpdateCursorInfo(const wxPoint& point)
         SetToolTip(text);
 }
 
+wxSize OscilloscopeDiagramPanel::GetPictureSize() const
+{
+    wxSize size = GetClientSize();
+    size.IncTo(wxSize(kPictureMinimumWidth, kPictureMinimumHeight));
+    return size;
+}
+
 void OscilloscopeDiagramPanel::RenderToBitmap(wxBitmap& bitmap)
 {
-    const wxSize size = GetClientSize();
+    RenderToBitmap(bitmap, GetClientSize());
+}
+
+// A picture for the clipboard, a file or a drag is drawn off the screen at
+// least at a size where ten divisions can be read, whatever room the window
+// leaves the panel.
+void OscilloscopeDiagramPanel::RenderPicture(wxBitmap& bitmap)
+{
+    RenderToBitmap(bitmap, GetPictureSize());
+}
+
+void OscilloscopeDiagramPanel::RenderToBitmap(wxBitmap& bitmap, wxSize size)
+{
+    size.IncTo(wxSize(1, 1));
     wxClientDC clientDC(this);
-    bitmap.Create(std::max(1, size.x), std::max(1, size.y), clientDC);
+    bitmap.Create(size.x, size.y, clientDC);
     wxMemoryDC dc(bitmap);
+    const Areas shown = m_areas;
     m_drawingPicture = true;
-    Draw(dc);
+    DrawAtSize(dc, size);
     m_drawingPicture = false;
     dc.SelectObject(wxNullBitmap);
+    if (size != GetClientSize()) {
+        // The read-out under the mouse and the curves go by the panel's own areas again.
+        m_areas = shown;
+        if (m_scopeData && !m_areas.diagram.IsEmpty())
+            m_scopeData->SetDiagramSize(m_areas.diagram.GetSize());
+        Refresh(false);
+    }
 }
 
 void OscilloscopeDiagramPanel::CopyToClipboard()
 {
     wxBitmap picture;
-    RenderToBitmap(picture);
+    RenderPicture(picture);
     wxClipboard* clipboard = wxTheClipboard;
     clipboard->UsePrimarySelection(false);
     if (!clipboard->Open())
@@ -464,7 +496,7 @@ void OscilloscopeDiagramPanel::CopyToClipboard()
 void OscilloscopeDiagramPanel::SaveImage()
 {
     wxBitmap picture;
-    RenderToBitmap(picture);
+    RenderPicture(picture);
     lmx::FileWildcard types;
     types.AddImageType(wxBITMAP_TYPE_PNG);
     types.AddImageType(wxBITMAP_TYPE_BMP);
@@ -543,7 +575,7 @@ void OscilloscopeDiagramPanel::OnContextMenu(wxContextMenuEvent&)
 void OscilloscopeDiagramPanel::OnLeftDown(wxMouseEvent& event)
 {
     wxBitmap picture;
-    RenderToBitmap(picture);
+    RenderPicture(picture);
     wxBitmapDataObject data(picture);
     wxDropSource source(this);
     source.SetData(data);

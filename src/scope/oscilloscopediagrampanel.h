@@ -73,7 +73,16 @@ public:
     wxColour GetColour(unsigned index) const;
 
     virtual void Draw(wxDC& dc);
+    // Draws the whole panel as if its client area had the given size.
+    void DrawAtSize(wxDC& dc, const wxSize& client);
+    // The panel as it shows, into a bitmap of its client size.
     void RenderToBitmap(wxBitmap& bitmap);
+    // The picture that copy, export and drag hand on, at GetPictureSize.
+    void RenderPicture(wxBitmap& bitmap);
+    // The size of an exported picture: the panel's, and never below the minimum picture size.
+    wxSize GetPictureSize() const;
+    static constexpr int kPictureMinimumWidth = 800;
+    static constexpr int kPictureMinimumHeight = 600;
     void CopyToClipboard();
     void SaveImage();
     // Sets or removes the tool tip for the mouse at point (client coordinates).
@@ -104,6 +113,7 @@ private:
     void ResetLegend();
     void UpdateLegend();
     void LayoutAreas(wxDC& dc, const wxRect& client);
+    void RenderToBitmap(wxBitmap& bitmap, wxSize size);
     void DrawRangeBar(wxDC& dc);
     void DrawChannelMarks(wxDC& dc);
     void DrawTimeLabels(wxDC& dc);

@@ -1,5 +1,7 @@
 #include "src/service/errorstatepanel.h"
 
+#include <algorithm>
+
 #include "src/base/appservices.h"
 #include "src/cockpit/controlitemfactory.h"
 #include "src/comm/dravonreplyevents.h"
@@ -8,6 +10,7 @@
 #include "src/params/dravonparametertemplates.h"
 
 #include "common.wx/lmxgridgateway.h"
+#include "common.wx/lmxlistcolumns.h"
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxnumberformat.h"
 #include "common.wx/lmxrestext.h"
@@ -35,6 +38,12 @@ constexpr int kBorder = 10;
 constexpr int kItemHeight = 100;
 constexpr int kListHeight = 50;
 constexpr int kLongWidthLetters = 48;
+// The least width of the lists and the current error: a page narrower than the
+// long width still shows them whole, their message column narrowed.
+constexpr int kLeastWidthLetters = 28;
+constexpr int kLeastMessageLetters = 12;
+// What the notebook around a list and the list's frame take of its width.
+constexpr int kNotebookPageMargin = 16;
 const wxChar* const kShortWidthText = wxT("MMMMMMMMMM");
 
 int TextWidth(wxWindow* window, const wxString& text)
@@ -45,6 +54,16 @@ int TextWidth(wxWindow* window, const wxString& text)
 int LongWidth(wxWindow* window)
 {
     return TextWidth(window, wxString(wxT('M'), kLongWidthLetters));
+}
+
+int LeastWidth(wxWindow* window)
+{
+    return TextWidth(window, wxString(wxT('M'), kLeastWidthLetters));
+}
+
+int LeastMessageWidth(wxWindow* window)
+{
+    return TextWidth(window, wxString(wxT('M'), kLeastMessageLetters));
 }
 
 wxListCtrl* MakeList(wxWindow* parent, int id, const wxString& name, int minWidth)
@@ -115,7 +134,20 @@ ErrorStatePanel::ErrorStatePanel(InverterDocument* doc, wxWindow* parent, const 
             continue;
         lmx::RestoreListColumnWidths(list);
         list->SetColumnWidth(0, 1);
+        // The message takes what the other columns leave; a list of a few
+        // columns is made wide enough to show them all.
+        const int message = MessageColumn(list);
+        int columns = LeastMessageWidth(this) + kNotebookPageMargin;
+        for (int col = 0; col < list->GetColumnCount(); ++col)
+            if (col != message)
+                columns += list->GetColumnWidth(col);
+        list->SetMinSize(wxSize(std::clamp(columns, LeastWidth(this), LongWidth(this)), kListHeight));
+        // A message width the user stored stays as it is.
+        if (message >= 0 && list->GetColumnWidth(message) == LongWidth(this))
+            lmx::StretchColumnToFill(list, message, LeastMessageWidth(this));
     }
+    if (m_notebookItem && m_historyList)
+        m_notebookItem->SetMinSize(m_historyList->GetMinSize());
 
     wxEvtHandler::Connect(wxID_ANY, DravonErrorAckReplyWxEvent::EventType,
                           wxCommandEventHandler(ErrorStatePanel::OnErrorAckReply));
@@ -154,7 +186,7 @@ void ErrorStatePanel::BuildCurrentErrorPart(wxBoxSizer* sizer)
     m_errorWords = MakeItem(errorstate::kErrorWordsId);
     if (!m_errorWords)
         return;
-    m_errorWords->SetMinSize(wxSize(LongWidth(this), kItemHeight));
+    m_errorWords->SetMinSize(wxSize(LeastWidth(this), kItemHeight));
     auto* part = new wxBoxSizer(wxVERTICAL);
     part->Add(m_errorWords, 1, wxEXPAND);
     sizer->Add(part, 1, wxEXPAND | wxLEFT | wxRIGHT, kBorder);
@@ -180,12 +212,12 @@ void ErrorStatePanel::BuildHistoryPart(wxBoxSizer* sizer)
     m_historySizer->Add(header, 0, wxEXPAND | wxTOP | wxBOTTOM, kBorder);
 
     m_notebook = new wxNotebook(this, NotebookId, wxDefaultPosition, wxDefaultSize, 0, wxT("notebook"));
-    m_historyList = MakeList(m_notebook, HistoryListId, wxT("ErrorHistoryList"), LongWidth(this));
+    m_historyList = MakeList(m_notebook, HistoryListId, wxT("ErrorHistoryList"), LeastWidth(this));
     AddHistoryColumns();
     m_notebook->AddPage(m_historyList, g_textChronology.GetText());
     AddCounterList();
-    wxSizerItem* notebookItem = m_historySizer->Add(m_notebook, 1, wxEXPAND);
-    notebookItem->SetMinSize(m_historyList->GetMinSize());
+    m_notebookItem = m_historySizer->Add(m_notebook, 1, wxEXPAND);
+    m_notebookItem->SetMinSize(m_historyList->GetMinSize());
 
     const int level = GetAccessLevel();
     if (m_extendedHistory && level >= 3 && m_document && m_document->IsOnline()) {
@@ -213,11 +245,23 @@ void ErrorStatePanel::AddHistoryColumns()
         AddColumn(m_historyList, column.title, wxLIST_FORMAT_RIGHT, shortWidth);
 }
 
+int ErrorStatePanel::MessageColumn(wxListCtrl* list) const
+{
+    const wxString heading = g_textMessage.GetText();
+    for (int col = 0; col < list->GetColumnCount(); ++col) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        if (list->GetColumn(col, item) && item.GetText() == heading)
+            return col;
+    }
+    return -1;
+}
+
 void ErrorStatePanel::AddCounterList()
 {
     if (!m_document || !m_document->ParameterExists(errorstate::kCounterPresenceId) || GetAccessLevel() < 3)
         return;
-    m_counterList = MakeList(m_notebook, CounterListId, wxT("ErrorCounterList"), LongWidth(this));
+    m_counterList = MakeList(m_notebook, CounterListId, wxT("ErrorCounterList"), LeastWidth(this));
     AddColumn(m_counterList, wxT(" "), wxLIST_FORMAT_RIGHT, 1);
     AddColumn(m_counterList, g_textNumber.GetText(), wxLIST_FORMAT_RIGHT, TextWidth(this, g_textNumber.GetText()) + 30);
     AddColumn(m_counterList, g_textMessage.GetText(), wxLIST_FORMAT_LEFT, LongWidth(this));

@@ -16,6 +16,7 @@ class InverterDocument;
 class wxBoxSizer;
 class wxButton;
 class wxListCtrl;
+class wxSizerItem;
 class wxNotebook;
 
 class ErrorStatePanel : public wxPanel {
@@ -56,6 +57,8 @@ private:
     void BuildHistoryPart(wxBoxSizer* sizer);
     void AddHistoryColumns();
     void AddCounterList();
+    // The column headed "Message"; -1 when the list has none.
+    int MessageColumn(wxListCtrl* list) const;
     void AddHistoryRow(const errorstate::ErrorHistoryEntry& entry);
     void AddCounterRow(const errorstate::ErrorCounterEntry& entry);
     ControlItem* MakeItem(lmx::ParameterId id);
@@ -71,6 +74,7 @@ private:
     wxListCtrl* m_historyList = nullptr;
     wxListCtrl* m_counterList = nullptr;
     wxNotebook* m_notebook = nullptr;
+    wxSizerItem* m_notebookItem = nullptr;
     wxBoxSizer* m_mainSizer = nullptr;
     wxBoxSizer* m_historySizer = nullptr;
     wxButton* m_deleteButton = nullptr;

@@ -86,7 +86,7 @@ def standard():
     drive(p, 90, 170)
     p.box(250, 300, 560, 306, CABLE)
     motor(p, 560, 240)
-    p.frame(600, 420, 900, 540, (170, 170, 170), 1)  # value card
+    p.frame(460, 390, 950, 540, (170, 170, 170), 1)  # value card: room for five rated values
     p.save("resources/schematics/standard.png")
 
 

@@ -5,7 +5,9 @@
 #include <wx/sizer.h>
 #include <wx/window.h>
 
-void FitSidePaneToContent(wxWindow* panel, const wxSize& smallest)
+namespace {
+
+void FitPane(wxWindow* panel, const wxSize& smallest, bool shrink)
 {
     if (!panel || !panel->GetSizer())
         return;
@@ -18,7 +20,30 @@ void FitSidePaneToContent(wxWindow* panel, const wxSize& smallest)
     wxSize size = panel->GetSizer()->GetMinSize();
     if (size.y > panel->GetClientSize().y)
         size.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, panel);
+    if (shrink) {
+        // The width the pane had when it was first shown, scroll bar included.
+        panel->InvalidateBestSize();
+        size.IncTo(panel->GetBestSize());
+    }
     pane.BestSize(size).MinSize(size);
+    if (shrink && pane.IsShown() && pane.IsDocked()) {
+        // A dock keeps its width while it holds a pane; one made anew takes the pane's best size.
+        pane.Hide();
+        manager->Update();
+        pane.Show();
+    }
     manager->Update();
     pane.MinSize(smallest);
+}
+
+} // namespace
+
+void FitSidePaneToContent(wxWindow* panel, const wxSize& smallest)
+{
+    FitPane(panel, smallest, false);
+}
+
+void RefitSidePaneToContent(wxWindow* panel, const wxSize& smallest)
+{
+    FitPane(panel, smallest, true);
 }

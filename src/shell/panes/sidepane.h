@@ -10,3 +10,7 @@ class wxWindow;
 // scroll bar when the content is taller than the pane), lays the frame out,
 // then lets the user shrink the pane down to `smallest` again.
 void FitSidePaneToContent(wxWindow* panel, const wxSize& smallest);
+
+// The same, also when the content became smaller: the pane's dock is made
+// anew, since a dock keeps the width it once had.
+void RefitSidePaneToContent(wxWindow* panel, const wxSize& smallest);

@@ -12,6 +12,7 @@
 
 #include "common.wx/lmxcommandevent.h"
 #include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxscrollpane.h"
 #include "common.wx/lmxtaskbar.h"
 #include "common.wx/lmxvaluetable.h"
 #include "common.wx/lmxwindowpos.h"
@@ -31,6 +32,8 @@ namespace {
 constexpr int kKessaControlLevel = 3;
 const wxChar* const kKessaVendor = wxT("kessa");
 const wxChar* const kDefaultEntryPicture = wxT("parameter.png");
+// The user may make the pane this small again after it was fitted.
+const wxSize kSmallestPane(100, 100);
 
 struct GroupRow {
     TaskBarPanel::GroupId id;
@@ -84,6 +87,8 @@ TaskBarPanel::TaskBarPanel(InverterDocument* document, wxWindow* parent, wxWindo
     : wxScrolledWindow(parent, id, pos, size, wxTAB_TRAVERSAL | wxVSCROLL, name), m_document(document)
 {
     SetBackgroundColour(PaneColour());
+    // The oscilloscope's control panel reaches below the pane: its scroll bar shows that.
+    lmx::KeepScrollBarsShown(this);
     Bind(wxEVT_MENU, &TaskBarPanel::OnGroupChanged, this, kCockpitId, kOscilloscopeId);
     Bind(wxEVT_MENU, &TaskBarPanel::OnEntry, this, kFirstEntryId, kLastEntryId);
     Bind(wxEVT_TEXT_ENTER, &TaskBarPanel::OnNotification, this, kNotificationId);
@@ -307,8 +312,11 @@ bool TaskBarPanel::DetachScopePanel(bool relayout)
     sizer->Detach(m_scopePanel);
     m_scopePanel->Destroy();
     m_scopePanel = nullptr;
-    if (relayout)
+    if (relayout) {
         Relayout();
+        // The pane gives back the width the control panel took.
+        RefitSidePaneToContent(this, kSmallestPane);
+    }
     return true;
 }
 
@@ -322,7 +330,7 @@ void TaskBarPanel::DetachDocument()
 
 void TaskBarPanel::AdjustPaneSize()
 {
-    FitSidePaneToContent(this, wxSize(100, 100));
+    FitSidePaneToContent(this, kSmallestPane);
 }
 
 wxSize TaskBarPanel::DoGetBestSize() const

@@ -324,6 +324,8 @@ TEST_F(PortDialogTest, PortTextForEachTypeAndFlag)
 
 // Every type reads whole whichever is chosen: the choice is wider than its
 // longest entry.
+// Whichever family the dialog opens with and whichever type the user then
+// switches to, the type and every other choice show their text whole.
 TEST_F(PortDialogTest, EveryTypeIsReadWhole)
 {
     // The types as the shipped brand file names them.
@@ -333,17 +335,36 @@ TEST_F(PortDialogTest, EveryTypeIsReadWhole)
     AddPort(7);
     m_families->secondSupported = true;
     m_families->secondLoaded = true;
-    Open(0, wxT("COM7"));
-    ProbeAll();
-    m_dialog->Show();
-    wxChoice* types = Control<wxChoice>(SelectComPortDialog::ID_TYPE);
-    Choose(SelectComPortDialog::ID_TYPE, 2);
-    lmtest::Settle();
-    ASSERT_EQ(types->GetCount(), 3u);
-    // The frame and the arrow of the choice take about 50 pixels beside the text.
-    for (const wxString& entry : types->GetStrings())
-        EXPECT_GT(types->GetSize().x, types->GetTextExtent(entry).x + 56) << entry;
-    EXPECT_FALSE(lmtest::SaveScreenshot(m_dialog, wxT("portdialog_second_family_type")).empty());
+    for (const wxChar* start : {wxT("COM7"), wxT("serial.zsp:COM7"), wxT("tcp.zsp:?192.168.0.5"),
+                                wxT("serial.axleassist:COM7[1]")}) {
+        for (int type : {2, 1, 0}) {
+            SCOPED_TRACE(wxString::Format(wxT("%s, type %d"), start, type).utf8_string());
+            Open(0, start);
+            ProbeAll();
+            m_dialog->Show();
+            lmtest::Settle();
+            Choose(SelectComPortDialog::ID_TYPE, type);
+            lmtest::Settle();
+            wxChoice* types = Control<wxChoice>(SelectComPortDialog::ID_TYPE);
+            ASSERT_EQ(types->GetCount(), 3u);
+            // The frame and the arrow of a choice take about 50 pixels beside the text.
+            for (int id : {int(SelectComPortDialog::ID_TYPE), int(SelectComPortDialog::ID_ADDRESS),
+                           int(SelectComPortDialog::ID_INTERFACE)}) {
+                auto* choice = Control<wxChoice>(id);
+                if (!choice || !choice->IsShown())
+                    continue;
+                for (const wxString& entry : choice->GetStrings())
+                    EXPECT_GT(choice->GetSize().x, choice->GetTextExtent(entry).x + 56) << id << " " << entry;
+                // The choice lies inside the dialog.
+                EXPECT_LE(choice->GetRect().GetRight(), m_dialog->GetClientSize().x) << id;
+            }
+            if (type == 2)
+                lmtest::SaveScreenshot(m_dialog, wxT("portdialog_second_family_type"));
+            delete m_dialog;
+            m_dialog = nullptr;
+            lmtest::Settle();
+        }
+    }
 }
 
 TEST_F(PortDialogTest, SecondFamilyPortInUseOffersTheFreeAddresses)

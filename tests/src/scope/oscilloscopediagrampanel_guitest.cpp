@@ -325,19 +325,33 @@ TEST_F(DiagramPanelTest, TimerRedrawsOnChangesAndWhileRecordingAtTheDecimatedRat
     }
 }
 
+// A panel smaller than a readable picture hands on the picture at the least
+// readable size; a larger one at its own size.
 TEST_F(DiagramPanelTest, CopyPutsThePictureOnTheClipboard)
 {
     Recording recording(64, 2);
     recording.AddSines(50);
-    OscilloscopeDiagramPanel* panel = NewPanel(&recording.data, wxSize(400, 300));
-    lmtest::SaveScreenshot(panel, wxT("scope_diagram_copied"));
-    Command(OscilloscopeDiagramPanel::kIdCopy);
-    ASSERT_TRUE(wxTheClipboard->Open());
-    EXPECT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
-    wxBitmapDataObject data;
-    EXPECT_TRUE(wxTheClipboard->GetData(data));
-    wxTheClipboard->Close();
-    EXPECT_EQ(data.GetBitmap().GetSize(), wxSize(400, 300));
+    const wxSize least(OscilloscopeDiagramPanel::kPictureMinimumWidth, OscilloscopeDiagramPanel::kPictureMinimumHeight);
+    const struct {
+        wxSize client;
+        wxSize picture;
+    } cases[] = {{wxSize(400, 300), least}, {wxSize(900, 650), wxSize(900, 650)}, {wxSize(300, 700), wxSize(800, 700)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.client.x);
+        OscilloscopeDiagramPanel* panel = NewPanel(&recording.data, c.client);
+        lmtest::SaveScreenshot(panel, wxT("scope_diagram_copied"));
+        Command(OscilloscopeDiagramPanel::kIdCopy);
+        ASSERT_TRUE(wxTheClipboard->Open());
+        EXPECT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
+        wxBitmapDataObject data;
+        EXPECT_TRUE(wxTheClipboard->GetData(data));
+        wxTheClipboard->Close();
+        EXPECT_EQ(data.GetBitmap().GetSize(), c.picture);
+        // The panel on the screen keeps the areas of its own size.
+        EXPECT_LE(panel->GetAreas().diagram.GetRight(), panel->GetClientSize().x);
+        panel->Destroy();
+        scopetest::Settle();
+    }
     EXPECT_EQ(m_messages.Count(), 0u);
 }
 
@@ -367,7 +381,8 @@ TEST_F(DiagramPanelTest, ImageExportWritesThePanelPictureAndRemembersTheFolder)
         EXPECT_EQ(asked[0].parent, panel);
         wxImage image;
         ASSERT_TRUE(image.LoadFile(path, c.type)) << c.file;
-        EXPECT_EQ(image.GetSize(), wxSize(420, 310));
+        EXPECT_EQ(image.GetSize(), wxSize(OscilloscopeDiagramPanel::kPictureMinimumWidth,
+                                          OscilloscopeDiagramPanel::kPictureMinimumHeight));
     }
     wxString stored;
     EXPECT_TRUE(m_config.Config().Read(wxT("/LastRun/WndOscilloscopeDiagramPanel/PathImageFiles"), &stored));

@@ -6,6 +6,7 @@
 #include "common.wx/lmxgradientbutton.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxscopedata.h"
+#include "common.wx/lmxspinbutton.h"
 #include "common.wx/lmxtaskbar.h"
 #include "common.wx/lmxunittextctrl.h"
 #include "common.wx/lmxwindowpos.h"
@@ -14,20 +15,34 @@
 #include "src/documents/inverterdocument.h"
 #include "src/scope/oscilloscopecontrolpanelonline.h"
 #include "src/scope/oscilloscopediagrampanel.h"
+#include "src/cockpit/controlitem.h"
+#include "src/cockpit/schematicmainpanel.h"
+#include "src/paramviews/parametergrid.h"
+#include "src/paramviews/parametermainpanel.h"
 #include "src/shell/panes/taskbarpanel.h"
+#include "tests/src/scope/scopepane_support.h"
 #include "tests/src/scope/scopesession_support.h"
 #include "tests/support/mouseclick.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wheel.h"
+#include "tests/support/xevents.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/spinbutt.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -88,6 +103,32 @@ protected:
     {
         return static_cast<OscilloscopeControlPanelOnline*>(controls);
     }
+
+    // The recording of a short run of the simulator, saved as an oscilloscope file.
+    wxString SaveSimulatorRecording(const char* name)
+    {
+        MainFrame* frame = OpenReady(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv"));
+        EXPECT_NE(frame, nullptr) << m_messages.LastMessage();
+        if (!frame)
+            return wxString();
+        InverterDocument* drive = frame->GetInverterDocument();
+        ClickGroup(frame, TaskBarPanel::kOscilloscopeId);
+        EXPECT_TRUE(DeliverUntil([&] { return frame->IsScopePageShown(); }));
+        EXPECT_GE(RecordFewSamples(drive, TaskBarOf(frame)->GetScopePanel()), 5u);
+        m_saveAnswer.ok = true;
+        m_saveAnswer.path = wxString::FromUTF8(m_config.Dir().File(name)) + brand::Text(brand::kScopeFileExtension);
+        m_saveAnswer.directory = wxFileName(m_saveAnswer.path).GetPath();
+        wxCommandEvent save(wxEVT_MENU, OscilloscopeMenu::kIdSaveScopeData);
+        save.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(save);
+        Settle();
+        EXPECT_TRUE(wxFileExists(m_saveAnswer.path)) << m_messages.LastMessage();
+        drive->Modify(false);
+        EXPECT_TRUE(m_manager->CloseDocument(drive, true));
+        Settle();
+        return m_saveAnswer.path;
+    }
+
 
     // A short recording of fast samples as the user makes it: Start records
     // the simulator's values, Stop ends it. The number of samples held.
@@ -230,13 +271,126 @@ TEST_F(MainFrameScopePage, ASimulatorFileWithARecordingRecordsAgainAfterReset)
     // Reset drops the file's recording; the next one holds new samples.
     ASSERT_TRUE(lmtest::YieldUntil(
         [&] { return OnlinePanel(controls)->GetNextCommand() == InverterDocument::ScopeReset; }));
+    const size_t fileRows = OnlinePanel(controls)->GetChannelControls().size();
     PressStartStop(controls);
     EXPECT_EQ(data->GetNoOfSamples(), 0u);
+    // The rows follow the drive's recorder at once, not only when the page is made anew.
+    EXPECT_EQ(OnlinePanel(controls)->GetChannelControls().size(), data->GetNoOfChannels());
+    EXPECT_EQ(data->GetNoOfChannels(), uint32_t {OscilloscopeMenu::kScopeChannels}) << "file rows " << fileRows;
     EXPECT_GE(RecordFewSamples(drive, controls), 5u);
     EXPECT_EQ(drive->GetScopeData(), data) << "the page keeps its model";
     Settle();
     lmtest::SaveScreenshot(frame, wxT("mainframe_scope_file_records_again"));
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// At the size the program opens with, the diagram is the widest part of the
+// oscilloscope page, and its exported picture has a size that can be read
+// whatever room the window leaves it.
+TEST_F(MainFrameScopePage, TheDiagramTakesTheLargerShareAndItsPictureAReadableSize)
+{
+    MainFrame* frame = OpenReady(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv"));
+    ASSERT_NE(frame, nullptr) << m_messages.LastMessage();
+    ASSERT_EQ(frame->GetSize(), wxSize(1000, 700));
+    ClickGroup(frame, TaskBarPanel::kOscilloscopeId);
+    ASSERT_TRUE(DeliverUntil([&] { return frame->IsScopePageShown(); }));
+    Settle();
+    auto* diagram = dynamic_cast<OscilloscopeDiagramPanel*>(frame->FindWindow(wxT("OscilloscopeDiagramPanel")));
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return !diagram->GetAreas().diagram.IsEmpty(); }));
+    const int page = frame->GetClientSize().x;
+    const int width = diagram->GetSize().x;
+    EXPECT_GT(width, TaskBarOf(frame)->GetSize().x);
+    ASSERT_NE(frame->GetSideBar(), nullptr);
+    EXPECT_GT(width, frame->GetSideBar()->GetSize().x);
+    EXPECT_GE(width * 10, page * 4) << width << " of " << page;
+    EXPECT_GE(diagram->GetAreas().diagram.width * 10, page * 3) << "ten divisions in " << diagram->GetAreas().diagram.width;
+    lmtest::SaveScreenshot(frame, wxT("mainframe_scope_diagram_share"));
+
+    // Export image file, through the main frame's Oscilloscope menu.
+    m_saveAnswer.ok = true;
+    m_saveAnswer.path = wxString::FromUTF8(m_config.Dir().File("diagram.png"));
+    m_saveAnswer.directory = wxFileName(m_saveAnswer.path).GetPath();
+    m_saveAnswer.filterIndex = 0;
+    wxCommandEvent exportImage(wxEVT_MENU, OscilloscopeMenu::kIdExportImage);
+    exportImage.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(exportImage);
+    Settle();
+    wxImage picture;
+    ASSERT_TRUE(picture.LoadFile(m_saveAnswer.path, wxBITMAP_TYPE_PNG)) << m_messages.LastMessage();
+    EXPECT_GE(picture.GetWidth(), OscilloscopeDiagramPanel::kPictureMinimumWidth);
+    EXPECT_GE(picture.GetHeight(), OscilloscopeDiagramPanel::kPictureMinimumHeight);
+    EXPECT_GT(lmtest::CountColours(picture), 3u) << "the picture shows the diagram";
+    // The panel on the screen keeps its own areas.
+    EXPECT_LE(diagram->GetAreas().diagram.GetRight(), diagram->GetClientSize().x);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// Every control of the drive's panel and of a file's panel is reached with
+// the wheel turned over the pane and can be pressed; the wheel over a spin
+// button scrolls the pane, and steps the value only while the spin button
+// has the keyboard focus.
+TEST_F(MainFrameScopePage, TheWheelReachesEveryControlOfBothPanels)
+{
+    const wxString file = SaveSimulatorRecording("for the wheel.");
+    ASSERT_FALSE(file.empty());
+    struct Case {
+        const char* what;
+        wxString argument;
+        const wxChar* panelName;
+    };
+    const Case cases[] = {
+        {"the drive's panel", lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv"),
+         wxT("OscilloscopeControlPanelOnline")},
+        {"the file's panel", file, wxT("OscilloscopeControlPanelOffline")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainFrame* frame = OpenReady(c.argument);
+        ASSERT_NE(frame, nullptr) << m_messages.LastMessage();
+        frame->SetSize(wxSize(1000, 700));
+        frame->Raise();
+        if (!frame->IsScopePageShown())
+            ClickGroup(frame, TaskBarPanel::kOscilloscopeId);
+        ASSERT_TRUE(DeliverUntil([&] { return frame->IsScopePageShown(); }));
+        lmtest::DispatchXEvents();
+        TaskBarPanel* pane = TaskBarOf(frame);
+        wxWindow* controls = pane->GetScopePanel();
+        ASSERT_NE(controls, nullptr);
+        ASSERT_EQ(controls->GetName(), c.panelName);
+        ASSERT_GT(controls->GetScreenRect().GetBottom(), scopetest::PaneView(pane).GetBottom()) << "the panel reaches below";
+        // The pane's scroll bar is drawn beside the panel, not laid over it until the pointer comes.
+        using GetOverlay = int (*)(void*);
+        auto overlay = reinterpret_cast<GetOverlay>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_overlay_scrolling"));
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay(pane->GetHandle()), 0);
+        scopetest::ReachEveryControl(pane, controls);
+        lmtest::SaveScreenshot(frame, wxString(wxT("mainframe_scope_wheel_")) + (c.panelName + 19));
+
+        // A spin button with the focus takes the wheel.
+        const OscilloscopeControlPanel::ChannelControls& first =
+            static_cast<OscilloscopeControlPanel*>(controls)->GetChannelControls().front();
+        lmx::SpinButton* spin = first.scaleSpin;
+        ASSERT_TRUE(spin->IsEnabled());
+        ASSERT_TRUE(scopetest::WheelIntoView(pane, controls, spin));
+        spin->SetFocus();
+        lmtest::DispatchXEventsUntil([&] { return wxWindow::FindFocus() == spin; });
+        if (wxWindow::FindFocus() == spin) {
+            lmx::TextWithUnitCtrl* field = first.scale;
+            const wxString before = field->GetLabel();
+            const wxPoint start = pane->GetViewStart();
+            const wxRect rect = spin->GetScreenRect();
+            ASSERT_TRUE(lmtest::TurnWheelAt(rect.GetPosition() + rect.GetSize() / 2, -1));
+            lmtest::DispatchXEvents();
+            EXPECT_EQ(pane->GetViewStart(), start) << "the pane stays";
+            EXPECT_NE(field->GetLabel(), before) << "the focused spin button steps";
+        } else {
+            ADD_FAILURE() << "the spin button takes no focus";
+        }
+        EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+        ASSERT_TRUE(m_manager->CloseDocument(frame->GetInverterDocument(), true));
+        Settle();
+    }
 }
 
 // Every control of the drive's control panel lies across the whole width of
@@ -271,6 +425,72 @@ TEST_F(MainFrameScopePage, EveryControlOfTheDrivePanelLiesInsideThePane)
     }
     EXPECT_GT(checked, 20u);
     lmtest::SaveScreenshot(frame, wxT("mainframe_scope_control_pane"));
+}
+
+// The oscilloscope page widens the task pane for its control panel; every
+// other page gets the pane back at its own width, so that the cockpit and the
+// parameter grid are not cut at the window size the program opens with.
+TEST_F(MainFrameScopePage, ThePagesAfterTheScopePageGetThePaneBackAtItsOwnWidth)
+{
+    MainFrame* frame = OpenReady(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv"));
+    ASSERT_NE(frame, nullptr) << m_messages.LastMessage();
+    ASSERT_EQ(frame->GetSize(), wxSize(1000, 700));
+    TaskBarPanel* pane = TaskBarOf(frame);
+    const auto showCockpit = [&] {
+        ClickGroup(frame, TaskBarPanel::kCockpitId);
+        ASSERT_TRUE(
+            DeliverUntil([&] { return dynamic_cast<SchematicMainPanel*>(frame->GetCurrentPage()) != nullptr; }));
+        Settle();
+    };
+    const auto showGrid = [&] {
+        ClickGroup(frame, TaskBarPanel::kParameterId);
+        auto* group = wxDynamicCast(pane->GetTaskBar()->FindItem(pane->GetItemNumber(TaskBarPanel::kParameterId)),
+                                    lmx::TaskBarItemGroup);
+        ASSERT_NE(group, nullptr);
+        ASSERT_GT(group->GetEntryCount(), 0u);
+        lmtest::ClickLeft(group, group->GetEntryHitRect(0).GetTopLeft() + wxPoint(5, 5));
+        ASSERT_TRUE(
+            DeliverUntil([&] { return dynamic_cast<ParameterMainPanel*>(frame->GetCurrentPage()) != nullptr; }));
+        Settle();
+    };
+    const auto showScope = [&] {
+        ClickGroup(frame, TaskBarPanel::kOscilloscopeId);
+        ASSERT_TRUE(DeliverUntil([&] { return frame->IsScopePageShown(); }));
+        Settle();
+    };
+    showCockpit();
+    const int cockpitPane = pane->GetSize().x;
+    showGrid();
+    const int gridPane = pane->GetSize().x;
+
+    showScope();
+    EXPECT_GT(pane->GetSize().x, cockpitPane) << "the control panel needs more room";
+
+    // The cockpit: every item lies inside its page.
+    showCockpit();
+    EXPECT_EQ(pane->GetSize().x, cockpitPane);
+    auto* cockpit = static_cast<SchematicMainPanel*>(frame->GetCurrentPage());
+    const wxRect cockpitArea = cockpit->GetHostWindow()->GetScreenRect();
+    ASSERT_FALSE(cockpit->GetItems().empty());
+    for (ControlItem* item : cockpit->GetItems()) {
+        const wxRect rect = item->GetScreenRect();
+        EXPECT_LE(rect.GetRight(), cockpitArea.GetRight()) << item->GetName() << " of a page " << cockpitArea.width
+                                                           << " wide";
+    }
+    lmtest::SaveScreenshot(frame, wxT("mainframe_cockpit_after_scope"));
+
+    // The scope page again, then a parameter group: the grid's columns lie inside it.
+    showScope();
+    showGrid();
+    // The expanded parameter group may ask for a few pixels more than the pane first had.
+    EXPECT_LE(pane->GetSize().x, std::max(gridPane, pane->GetBestSize().x));
+    ParameterGrid* grid = static_cast<ParameterMainPanel*>(frame->GetCurrentPage())->GetGrid();
+    int columns = grid->GetRowLabelSize();
+    for (int col = 0; col < grid->GetNumberCols(); ++col)
+        columns += grid->GetColSize(col);
+    EXPECT_LE(columns, grid->GetClientSize().x) << "grid " << grid->GetClientSize().x << " wide";
+    lmtest::SaveScreenshot(frame, wxT("mainframe_grid_after_scope"));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
 // The panes' docking layouts are stored when a pane goes and loaded when it

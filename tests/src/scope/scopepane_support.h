@@ -1,0 +1,126 @@
+// Reaching the controls of an oscilloscope control panel inside the main
+// frame's scrolled task pane the way a user does: the pointer over the pane
+// (over a spin button where one shows), the wheel turned until the control
+// is in view, then a real click on it.
+#pragma once
+
+#include "common.wx/lmxunittextctrl.h"
+#include "tests/support/wheel.h"
+#include "tests/support/xevents.h"
+
+#include <wx/scrolwin.h>
+#include <wx/spinbutt.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace scopetest {
+
+// The part of the screen where the pane shows its content.
+inline wxRect PaneView(wxWindow* pane)
+{
+    return wxRect(pane->ClientToScreen(wxPoint(0, 0)), pane->GetClientSize());
+}
+
+// Where the user turns the wheel: over a spin button in view (which must
+// not take the step), else over the middle of the pane.
+inline wxPoint WheelPoint(wxWindow* pane, wxWindow* controls)
+{
+    const wxRect view = PaneView(pane);
+    for (wxWindow* child : controls->GetChildren())
+        if (dynamic_cast<wxSpinButton*>(child) && child->IsShownOnScreen() &&
+            view.Contains(child->GetScreenRect()))
+            return child->GetScreenRect().GetPosition() + child->GetSize() / 2;
+    return view.GetPosition() + view.GetSize() / 2;
+}
+
+// Turns the wheel over the pane until the control lies whole inside it.
+inline bool WheelIntoView(wxScrolledWindow* pane, wxWindow* controls, wxWindow* control)
+{
+    for (int step = 0; step < 80; ++step) {
+        const wxRect view = PaneView(pane);
+        const wxRect rect = control->GetScreenRect();
+        if (view.Contains(rect))
+            return true;
+        const int notches = rect.GetTop() < view.GetTop() ? 1 : -1;
+        const wxPoint before = pane->GetViewStart();
+        if (!lmtest::TurnWheelAt(WheelPoint(pane, controls), notches))
+            return false;
+        if (!lmtest::DispatchXEventsUntil([&] { return pane->GetViewStart() != before; }, 100))
+            return false;
+    }
+    return false;
+}
+
+// A real click in the middle of the control; it reaches the control (or a
+// part of it) and goes no further, so that nothing is changed by it.
+inline bool ClickReaches(wxWindow* control)
+{
+    bool reached = false;
+    std::vector<wxWindow*> parts {control};
+    for (size_t i = 0; i < parts.size(); ++i)
+        for (wxWindow* child : parts[i]->GetChildren())
+            parts.push_back(child);
+    const auto swallow = [&reached](wxMouseEvent&) { reached = true; };
+    for (wxWindow* part : parts)
+        part->Bind(wxEVT_LEFT_DOWN, swallow);
+    wxUIActionSimulator mouse;
+    const wxRect rect = control->GetScreenRect();
+    mouse.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
+    lmtest::DispatchXEvents();
+    mouse.MouseDown();
+    lmtest::DispatchXEventsUntil([&] { return reached; }, 100);
+    mouse.MouseUp();
+    lmtest::DispatchXEvents();
+    for (wxWindow* part : parts)
+        part->Unbind(wxEVT_LEFT_DOWN, swallow);
+    return reached;
+}
+
+// The texts of every value field of the panel.
+inline std::map<int, wxString> FieldTexts(wxWindow* controls)
+{
+    std::map<int, wxString> texts;
+    for (wxWindow* child : controls->GetChildren())
+        if (auto* field = dynamic_cast<lmx::TextWithUnitCtrl*>(child))
+            texts[field->GetId()] = field->GetLabel();
+    return texts;
+}
+
+// Every control the panel shows is reached with the wheel from over the
+// pane (also from over spin buttons, which keep their values) and pressed.
+inline void ReachEveryControl(wxScrolledWindow* pane, wxWindow* controls)
+{
+    const std::map<int, wxString> texts = FieldTexts(controls);
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : controls->GetChildren())
+        if (child->IsShown() && !dynamic_cast<wxStaticBox*>(child) && !dynamic_cast<wxStaticText*>(child))
+            shown.push_back(child);
+    ASSERT_GT(shown.size(), 10u);
+    // From the last control to the first, so that the wheel turns both ways.
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        wxWindow* control = *it;
+        SCOPED_TRACE(wxString::Format(wxT("%s %d \"%s\""), control->GetClassInfo()->GetClassName(),
+                                      control->GetId(), control->GetLabel())
+                         .utf8_string());
+        ASSERT_TRUE(WheelIntoView(pane, controls, control));
+        if (control->IsEnabled()) {
+            EXPECT_TRUE(ClickReaches(control));
+            continue;
+        }
+        // A greyed control takes no click; it is the window the pointer finds there.
+        const wxRect rect = control->GetScreenRect();
+        wxWindow* found = wxFindWindowAtPoint(rect.GetPosition() + rect.GetSize() / 2);
+        while (found && found != control)
+            found = found->GetParent();
+        EXPECT_EQ(found, control);
+    }
+    EXPECT_EQ(FieldTexts(controls), texts) << "the wheel changed a value";
+}
+
+} // namespace scopetest

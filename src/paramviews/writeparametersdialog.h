@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class ConnectionSuspender;
 class DravonComThread;
@@ -66,6 +68,16 @@ private:
     bool IsDriveSuitable() const;
     // False while the version values are awaited, or when the transfer ended.
     bool RequestVersionValues();
+    // On a connection of its own to a first-family drive, the drive's records of
+    // the parameters to write are read first, so that their values are checked
+    // against the drive's own limits and types too. False while a read is in
+    // work, or when the transfer ended.
+    bool ReadDriveRecords();
+    bool RequestNextDriveRecord();
+    void OnDravonDriveRecord(wxCommandEvent& event);
+    // The drive's own records of the parameters to write, where known: the
+    // connected document's, else those read on the own connection; null for none.
+    const InverterParameterObjectVector* GetDriveRecords() const;
     // Every value is checked before the first write: when one is refused,
     // nothing is written, each refused value is named and the transfer fails.
     bool CheckValuesBeforeWriting();
@@ -87,6 +99,13 @@ private:
 
     InverterParameterObjectVector* m_source;
     InverterDocument* m_document = nullptr;
+    // The dialog writes over a connection it made itself on a port.
+    bool m_ownConnection = false;
+    bool m_driveRecordsRead = false;
+    bool m_readingDriveRecords = false;
+    std::vector<uint32_t> m_recordIds;
+    size_t m_recordPosition = 0;
+    std::unique_ptr<DravonParameterObjectVector> m_driveRecords;
     int32_t m_writeFlag;
     int32_t m_recordKind;
     bool m_firstStep = true;

@@ -421,6 +421,22 @@ bool SolmaraParameterObjectVector::EncodeValue(ParameterId id, uint16_t& out) co
     return true;
 }
 
+bool SolmaraParameterObjectVector::IsPacked(ParameterId id)
+{
+    return FindPackedParameter(id) != nullptr || FindPackedPiece(id) != nullptr;
+}
+
+bool SolmaraParameterObjectVector::IsWordWithinDriveLimits(ParameterId id, const Record& drive) const
+{
+    if (IsPacked(id))
+        return true;
+    uint16_t word = 0;
+    if (!EncodeValue(id, word))
+        return false;
+    const int32_t sent = drive[Record::Minimum] < 0 ? int32_t{static_cast<int16_t>(word)} : int32_t{word};
+    return sent >= drive[Record::Minimum] && sent <= drive[Record::Maximum];
+}
+
 bool SolmaraParameterObjectVector::EncodeWord(ParameterId id, uint16_t& out) const
 {
     const lmx::ParameterObject* object = Find(id);

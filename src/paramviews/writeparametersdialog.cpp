@@ -291,18 +291,24 @@ bool WriteParametersDialog::DoTransferStep()
 
 bool WriteParametersDialog::ReadDriveRecords()
 {
-    if (!m_ownConnection || m_source == nullptr || !m_source->IsDravon()) {
+    if (!m_ownConnection || m_source == nullptr || !(m_source->IsDravon() || m_source->IsSolmara())) {
         m_driveRecordsRead = true;
         return true;
     }
     if (!m_readingDriveRecords) {
         m_readingDriveRecords = true;
         m_driveRecords = std::make_unique<DravonParameterObjectVector>();
+        m_solmaraDriveRecords.clear();
         m_recordIds.clear();
         m_recordPosition = 0;
-        for (uint32_t id : m_ids)
-            if (IdGroup(id) == kGroupParameter && m_source->Exists(id))
-                lmx::AddUniqueId(m_recordIds, id);
+        for (uint32_t id : m_ids) {
+            if (IdGroup(id) != kGroupParameter || !m_source->Exists(id))
+                continue;
+            // A packed piece travels in its parameter's word, whose limits are per piece.
+            if (m_source->IsSolmara() && SolmaraParameterObjectVector::IsPacked(id))
+                continue;
+            lmx::AddUniqueId(m_recordIds, id);
+        }
     }
     return RequestNextDriveRecord();
 }
@@ -315,14 +321,40 @@ bool WriteParametersDialog::RequestNextDriveRecord()
         return true;
     }
     const uint32_t id = m_recordIds[m_recordPosition];
-    if (!DravonRequestParameterValue(dynamic_cast<DravonComThread*>(GetComThread()), id))
+    const bool queued = m_source->IsSolmara()
+                            ? SolmaraRequestParameterValue(GetComThread(), id)
+                            : DravonRequestParameterValue(dynamic_cast<DravonComThread*>(GetComThread()), id);
+    if (!queued)
         FailStep(CommResult::kNoThread, id, g_textWriteError);
     return false;
 }
 
+void WriteParametersDialog::OnSolmaraDriveRecord(const Solmara::ValueRecord& record)
+{
+    if (IsFinished() || m_recordPosition >= m_recordIds.size())
+        return;
+    const uint32_t id = m_recordIds[m_recordPosition];
+    if (record.GetResult() == 0 && record.GetId() == Solmara::GetRequestId(id))
+        m_solmaraDriveRecords[id] = Solmara::ParameterRecord::FromData(record.Data());
+    ContinueAfterDriveRecord();
+}
+
+void WriteParametersDialog::ContinueAfterDriveRecord()
+{
+    ++m_recordPosition;
+    if (m_aborted) {
+        Finish(wxID_CANCEL);
+        return;
+    }
+    if (!RequestNextDriveRecord())
+        return;
+    if (!DoTransferStep())
+        Finish(wxID_OK);
+}
+
 void WriteParametersDialog::OnDravonDriveRecord(wxCommandEvent& event)
 {
-    if (!m_readingDriveRecords || IsFinished() || m_recordPosition >= m_recordIds.size())
+    if (!m_readingDriveRecords || m_source->IsSolmara() || IsFinished() || m_recordPosition >= m_recordIds.size())
         return;
     const ZSP::ValueBlock& block = static_cast<DravonValueWxEvent&>(event).GetValueBlock();
     const uint32_t id = m_recordIds[m_recordPosition];
@@ -335,15 +367,7 @@ void WriteParametersDialog::OnDravonDriveRecord(wxCommandEvent& event)
         if (ZSP::ParameterIndexToId(record.GetIndex()) == id)
             m_driveRecords->ImportParameter(record, nullptr);
     }
-    ++m_recordPosition;
-    if (m_aborted) {
-        Finish(wxID_CANCEL);
-        return;
-    }
-    if (!RequestNextDriveRecord())
-        return;
-    if (!DoTransferStep())
-        Finish(wxID_OK);
+    ContinueAfterDriveRecord();
 }
 
 const InverterParameterObjectVector* WriteParametersDialog::GetDriveRecords() const
@@ -403,7 +427,11 @@ bool WriteParametersDialog::IsValueHeld(uint32_t id) const
     for (const wxChar* key : keys)
         if (!m_source->CanWriteValue(id, m_source->GetPropertyValue(id, key, lm::Variant()), drive))
             return false;
-    return true;
+    // A second-family drive's own record gives its limits as the words it takes.
+    const auto record = m_solmaraDriveRecords.find(id);
+    const auto* words = dynamic_cast<const SolmaraParameterObjectVector*>(m_source);
+    return record == m_solmaraDriveRecords.end() || words == nullptr ||
+           words->IsWordWithinDriveLimits(id, record->second);
 }
 
 bool WriteParametersDialog::FailRefusedValues(const wxArrayString& refusals)
@@ -508,9 +536,13 @@ void WriteParametersDialog::OnSolmaraParameterSet(wxCommandEvent& event)
 
 void WriteParametersDialog::OnSolmaraVersionValue(wxCommandEvent& event)
 {
+    const Solmara::ValueRecord& record = static_cast<SolmaraValueWxEvent&>(event).GetValueRecord();
+    if (m_readingDriveRecords) {
+        OnSolmaraDriveRecord(record);
+        return;
+    }
     if (!m_awaitingVersions || IsFinished())
         return;
-    const Solmara::ValueRecord& record = static_cast<SolmaraValueWxEvent&>(event).GetValueRecord();
     if (record.GetResult() != 0) {
         m_awaitingVersions = false;
         FailStep(record.GetResult(), record.GetId(), g_textWriteError);

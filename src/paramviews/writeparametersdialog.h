@@ -3,6 +3,7 @@
 
 #include "common.wx/lmxparameterobject.h"
 #include "src/documents/documentdialogs.h"
+#include "src/family2/solmararecords.h"
 #include "src/kit/accessparametersdialog.h"
 
 #include <wx/arrstr.h>
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -18,6 +20,9 @@ class DravonComThread;
 class DravonParameterObjectVector;
 class InverterDocument;
 class InverterParameterObjectVector;
+namespace Solmara {
+class ValueRecord;
+}
 class wxWindow;
 
 namespace writeparameters {
@@ -75,6 +80,9 @@ private:
     bool ReadDriveRecords();
     bool RequestNextDriveRecord();
     void OnDravonDriveRecord(wxCommandEvent& event);
+    void OnSolmaraDriveRecord(const Solmara::ValueRecord& record);
+    // Moves on after the reply to a record's read.
+    void ContinueAfterDriveRecord();
     // The drive's own records of the parameters to write, where known: the
     // connected document's, else those read on the own connection; null for none.
     const InverterParameterObjectVector* GetDriveRecords() const;
@@ -106,6 +114,8 @@ private:
     std::vector<uint32_t> m_recordIds;
     size_t m_recordPosition = 0;
     std::unique_ptr<DravonParameterObjectVector> m_driveRecords;
+    // A second-family drive's own records of what is written, by parameter id.
+    std::map<uint32_t, Solmara::ParameterRecord> m_solmaraDriveRecords;
     int32_t m_writeFlag;
     int32_t m_recordKind;
     bool m_firstStep = true;

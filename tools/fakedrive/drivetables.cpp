@@ -40,7 +40,7 @@ const NamedParameter kCompleteDriveParameters[] = {
     {20, kGroupBasicSettings, 1, "Speed", kSpeed, "Hz", 0.0f, 400.0f},
     {324, kGroupMotorData, 1, "Rated voltage", 400.0f, "V", 0.0f, 690.0f},
     {326, kGroupMotorData, 2, "Rated current", 2.5f, "A", 0.0f, 100.0f},
-    {329, kGroupMotorData, 3, "Rated speed", 1450.0f, "1/min", 0.0f, 6000.0f},
+    {329, kGroupMotorData, 3, "Rated speed", 1450.0f, "rpm", 0.0f, 6000.0f},
 };
 
 // The record as the drive holds it: its English name is the user name.

@@ -8,6 +8,7 @@
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/shell/drivesession_support.h"
+#include "tests/src/paramviews/parametergrid_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/xevents.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,92 @@ TEST_F(FakeDriveWindows, TheWindowsShowWhatTheDriveHolds)
         EXPECT_TRUE(lmtest::DispatchXEventsUntil([&] { return frame->GetCurrentPageName() == page.page; }))
             << frame->GetCurrentPageName();
         lmtest::SaveScreenshot(frame, wxString(wxT("fakedrive_")) + page.page);
+    }
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// The first parameter grid under the root.
+ParameterGrid* FindGrid(wxWindow* root)
+{
+    for (wxWindow* child : root->GetChildren()) {
+        if (auto* grid = dynamic_cast<ParameterGrid*>(child))
+            return grid;
+        if (ParameterGrid* found = FindGrid(child))
+            return found;
+    }
+    return nullptr;
+}
+
+// The value of the last record of a parameter index the drive was given; none without one.
+std::optional<float> WrittenValue(const fakedrive::FakeDrive& drive, unsigned index)
+{
+    std::optional<float> value;
+    for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(drive)) {
+        if (exchange.op != 'w' || exchange.where != fakedrive::kParameterTable ||
+            exchange.payload.size() < ZSP::RecordBase::kSize)
+            continue;
+        ZSP::ParameterRecord record;
+        std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize, record.Bytes());
+        if (record.GetIndex() == index)
+            value = record.GetFloat(ZSP::RecordBase::kValue);
+    }
+    return value;
+}
+
+// The drive's parameters come with their units and limits: the user changes
+// "Speed" in the parameter grid within 0..400 Hz, and a value above is refused
+// by the editor before anything reaches the drive.
+TEST_F(FakeDriveWindows, TheSpeedIsChangedInTheGridWithinItsLimits)
+{
+    DravonDeviceDocument* doc = OpenCompleteDrive();
+    ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
+    auto* frame = dynamic_cast<MainFrame*>(doc->GetDocumentWindow());
+    ASSERT_NE(frame, nullptr);
+    frame->Raise();
+    EXPECT_EQ(doc->GetPropertyText(0x20014, wxT("unit"), wxString()), wxT("Hz"));
+    EXPECT_EQ(doc->GetPropertyText(0x20149, wxT("unit"), wxString()), wxT("rpm"));
+    wxWindow* parameters = FindLabelled(frame, wxT("Parameter"));
+    ASSERT_NE(parameters, nullptr);
+    ClickOn(parameters);
+    wxWindow* all = nullptr;
+    ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return (all = FindLabelled(frame, wxT("All Parameters"))); }));
+    ClickOn(all);
+    ParameterGrid* grid = nullptr;
+    ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return (grid = FindGrid(frame)) && grid->FindRow(0x20014) >= 0; }));
+    const int row = grid->FindRow(0x20014);
+    const int col = grid->FindColumn(wxT("value"));
+    ASSERT_GE(col, 0);
+
+    struct Case {
+        const wxChar* typed;
+        std::optional<float> written; // none: refused
+    };
+    const Case cases[] = {{wxT("20"), 20.0f}, {wxT("500"), std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.typed).ToStdString());
+        m_drive.ClearLog();
+        ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, col, c.typed));
+        if (c.written) {
+            EXPECT_TRUE(lmtest::DeliverUntil([&] { return WrittenValue(m_drive, 20) == c.written; }));
+            EXPECT_TRUE(lmtest::DeliverUntil([&] { return grid->GetCellValue(row, col).StartsWith(wxT("20")); }))
+                << grid->GetCellValue(row, col);
+            continue;
+        }
+        // The editor stays open on the refused value, saying why; the user gives up.
+        auto* editor = dynamic_cast<lmx::GridCellPopupEditor*>(grid->GetCellEditor(row, col));
+        ASSERT_NE(editor, nullptr);
+        auto* popup = wxDynamicCast(editor->GetOpenPopup(), lmx::TextEditWithUnitPopupWindow);
+        editor->DecRef();
+        ASSERT_NE(popup, nullptr);
+        lmtest::SaveScreenshot(frame, wxT("fakedrive_speed_above_its_limit"));
+        wxKeyEvent escape(wxEVT_KEY_DOWN);
+        escape.m_keyCode = WXK_ESCAPE;
+        escape.SetEventObject(popup->GetTextCtrl());
+        popup->GetTextCtrl()->ProcessWindowEvent(escape);
+        Settle();
+        // The editor refused it at once: nothing was queued for the drive.
+        EXPECT_FALSE(WrittenValue(m_drive, 20).has_value());
+        EXPECT_DOUBLE_EQ(doc->GetPropertyDouble(0x20014, wxT("value"), 0.0), 20.0);
     }
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }

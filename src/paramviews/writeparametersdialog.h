@@ -47,9 +47,11 @@ std::wstring ChoosePort(ConnectionSuspender& suspender, wxWindow* parent, int fa
 // of a first-family vector, or the parameters of a second-family vector, into
 // a drive, over a document's borrowed thread or a connection of its own on a
 // port. On its own connection it first checks that the drive suits the
-// values, and asks a second-family drive for its version, leaving out the
-// parameters that version does not take. Successful replies go on to the
-// document when there is one.
+// values, asks a second-family drive for its version, leaving out the
+// parameters that version does not take, and reads the drive's own records of
+// the parameters it writes, so that every value is checked against the
+// drive's own limits too before the first write. Successful replies go on to
+// the document when there is one.
 class WriteParametersDialog : public AccessParametersDialog {
 public:
     WriteParametersDialog(wxWindow* parent, InverterParameterObjectVector* source, const std::wstring& portText,

@@ -177,7 +177,15 @@ void SolmaraDocument::DerivedRules::Set(ParameterId id, const wxString& key, con
                                         Collector* collector)
 {
     // A dependent parameter the document does not hold stays missing.
+    if (!m_vector.Exists(id))
+        return;
     const bool edited = m_vector.IsPropertyModified(id, key);
+    // A derived limit or scale is a number whatever type the drive's record
+    // gave the one it replaces (a whole number where the drive names no
+    // decimals): it replaces it rather than being refused for its type.
+    const lm::Variant& stored = m_vector.GetProperties(id).GetValue(key);
+    if (key != kValue && !stored.IsNull() && stored.GetType() != value.GetType())
+        m_vector.RemoveProperty(id, key);
     m_vector.SetProperty(id, key, value, kAssign, collector);
     // A limit, scale or unit a rule derives is no edit: only the user's changes
     // mark a parameter modified, so nothing is offered for writing that the user did not change.

@@ -33,9 +33,10 @@ constexpr uint32_t kActualValueGroup = 6;
 
 // Values the drive counts in its speed steps; they show in Hz or 1/min. The skip
 // band (standard 0x2001A width and 0x2001B speed, E bands 1 and 2 at 0x200D8/0x200D9
-// and 0x200DB/0x200DC) is counted as the speeds beside it are.
+// and 0x200DB/0x200DC) is counted as the speeds beside it are, and so is the
+// standard DC injection speed 0x2003A, which the maximum speed bounds.
 constexpr ParameterId kStandardSpeedIds[] = {0x20001, 0x20002, 0x20014, 0x20015, 0x20016, 0x20017,
-                                             0x2001A, 0x2001B, 0x60003, 0x70101};
+                                             0x2001A, 0x2001B, 0x2003A, 0x60003, 0x70101};
 constexpr ParameterId kESpeedIds[] = {0x20065, 0x20066, 0x200C9, 0x200CA, 0x200CB, 0x200CC, 0x200CD, 0x200CE,
                                       0x200CF, 0x200D0, 0x200D1, 0x200D2, 0x200D8, 0x200D9, 0x200DB, 0x200DC,
                                       0x2013A, 0x2032A, 0x20331, 0x20332, 0x60004, 0x60006, 0x60007, 0x60019,
@@ -418,6 +419,22 @@ bool SolmaraParameterObjectVector::EncodeValue(ParameterId id, uint16_t& out) co
     }
     out = static_cast<uint16_t>(combined);
     return true;
+}
+
+bool SolmaraParameterObjectVector::IsPacked(ParameterId id)
+{
+    return FindPackedParameter(id) != nullptr || FindPackedPiece(id) != nullptr;
+}
+
+bool SolmaraParameterObjectVector::IsWordWithinDriveLimits(ParameterId id, const Record& drive) const
+{
+    if (IsPacked(id))
+        return true;
+    uint16_t word = 0;
+    if (!EncodeValue(id, word))
+        return false;
+    const int32_t sent = drive[Record::Minimum] < 0 ? int32_t{static_cast<int16_t>(word)} : int32_t{word};
+    return sent >= drive[Record::Minimum] && sent <= drive[Record::Maximum];
 }
 
 bool SolmaraParameterObjectVector::EncodeWord(ParameterId id, uint16_t& out) const

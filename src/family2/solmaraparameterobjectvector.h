@@ -38,6 +38,13 @@ public:
     // piece within its bits). Nothing is rounded or cut.
     bool EncodeValue(lmx::ParameterId id, uint16_t& out) const;
 
+    // Whether the word sent for id lies inside the raw limits of a drive's own
+    // record of it (a negative lower limit reads the word as signed). A packed
+    // parameter or piece has limits per piece, which its own check holds: true.
+    bool IsWordWithinDriveLimits(lmx::ParameterId id, const Solmara::ParameterRecord& drive) const;
+    // Whether id is a packed parameter or one of its pieces.
+    static bool IsPacked(lmx::ParameterId id);
+
     // Access levels from the drive's parameter list: 3/3 for a listed parameter, else 2/2.
     bool ApplyParameterList(const std::vector<int32_t>& flags, lmx::ParameterObjectObserver* observer);
     void SetListAccess(lmx::ParameterId id, lmx::ParameterObjectObserver* observer, bool listed);

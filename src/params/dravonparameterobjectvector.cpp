@@ -1,6 +1,7 @@
 #include "src/params/dravonparameterobjectvector.h"
 
 #include "common.wx/lmxlanguage.h"
+#include "common.wx/lmxnumberformat.h"
 #include "common.wx/lmxrestext.h"
 #include "src/comm/zspvalueids.h"
 
@@ -161,7 +162,15 @@ bool DravonParameterObjectVector::FieldHolds(ParameterId id, double value) const
         return false;
     // The record carries a float: a whole number it cannot hold exactly would
     // reach the drive as its neighbour (16777217 as 16777216).
-    return !TakesWholeNumbers(id) || static_cast<double>(static_cast<float>(value)) == value;
+    const double carried = static_cast<double>(static_cast<float>(value));
+    if (TakesWholeNumbers(id) && carried != value)
+        return false;
+    // Nor may a parameter's value arrive as another one at the decimals it shows.
+    if (IdGroup(id) != kParameterType)
+        return true;
+    const int decimals = lmx::ClampFormatDecimals(GetPropertyLong(id, wxS("prec"), -1));
+    return carried == value ||
+           lmx::FormatDoublePlain(carried, decimals, -1) == lmx::FormatDoublePlain(value, decimals, -1);
 }
 
 bool DravonParameterObjectVector::ExportMMIData(ParameterId id, ZSP::MMIRecord& record) const
@@ -174,6 +183,21 @@ bool DravonParameterObjectVector::ExportMMIData(ParameterId id, ZSP::MMIRecord& 
     record.SetDword(ZSP::RecordBase::kLimitHi, GetPropertyULong(id, wxS("mmi_limit_hi"), 0));
     record.SetDword(ZSP::RecordBase::kValue2, GetPropertyULong(id, wxS("mmi_value_def"), 0));
     record.SetDword(ZSP::RecordBase::kValue, GetPropertyULong(id, wxS("mmi_value"), 0));
+    return true;
+}
+
+bool DravonParameterObjectVector::CanWriteMMIEntry(ParameterId id) const
+{
+    for (const wxChar* key : {wxS("mmi_limit_lo"), wxS("mmi_limit_hi"), wxS("mmi_value_def"), wxS("mmi_value")})
+        if (!IsUnsigned32(GetPropertyValue(id, key, lm::Variant())))
+            return false;
+    const uint32_t low = GetPropertyULong(id, wxS("mmi_limit_lo"), 0);
+    const uint32_t high = GetPropertyULong(id, wxS("mmi_limit_hi"), 0);
+    for (const wxChar* key : {wxS("mmi_value_def"), wxS("mmi_value")}) {
+        const uint32_t value = GetPropertyULong(id, key, 0);
+        if (value < low || value > high)
+            return false;
+    }
     return true;
 }
 

@@ -34,6 +34,10 @@ public:
     // whose record cannot carry it, see IsRecordAddressConsistent.
     bool ExportParameter(lmx::ParameterId id, ZSP::ParameterRecord& record) const;
     bool ExportMMIData(lmx::ParameterId id, ZSP::MMIRecord& record) const;
+    // Whether an operating-panel entry may go to a drive as it stands: its four
+    // numbers fit the record's unsigned 32-bit fields, and its value and its
+    // default lie inside its own limits (equal limits leave one value).
+    bool CanWriteMMIEntry(lmx::ParameterId id) const;
     // Whether the id's record names that very parameter: the index fits the
     // record's index bits, an "index" property (as files carry it) equals the id's
     // index, and a "group" property fits the record's group bits.

@@ -345,7 +345,9 @@ bool InverterParameterObjectVector::CanWriteValue(lmx::ParameterId id, const lm:
         return false;
     if (drive == nullptr || drive == this || !drive->Exists(id))
         return true;
-    return drive->CanWriteValue(id, value, nullptr);
+    // The drive's own record adds its limits and whether it takes whole numbers
+    // only; the field that carries the value is the one of the record built here.
+    return drive->InverterParameterObjectVector::FieldHolds(id, number) && drive->IsWithinLimits(id, number);
 }
 
 bool InverterParameterObjectVector::IsWithinLimits(lmx::ParameterId id, double value) const
@@ -363,11 +365,16 @@ bool InverterParameterObjectVector::IsWithinLimits(lmx::ParameterId id, double v
     const double tolerable = GetPropertyDouble(id, wxS("value_tolerable"), -DBL_MAX);
     if (lm::AlmostEqual(tolerable, value, kLimitRelativeTolerance, kLimitAbsoluteTolerance))
         return true;
+    // A text parameter's "limit_hi" is its longest text, no range of numbers.
+    if (GetPropertyValue(id, kValue, lm::Variant()).GetKind() == lm::Variant::kKindText)
+        return true;
+    // Read as the grid's editor reads them: a missing limit bounds nothing on
+    // its side, equal limits (0 and 0 too) leave that one value, and a limit
+    // that is no number lets nothing through.
     const double low = GetPropertyDouble(id, wxS("limit_lo"), -DBL_MAX);
     const double high = GetPropertyDouble(id, wxS("limit_hi"), DBL_MAX);
-    // Both limits 0 is a cleared record's pair, which names no range.
-    if (low == 0.0 && high == 0.0)
-        return true;
+    if (std::isnan(low) || std::isnan(high))
+        return false;
     return !lm::DefinitelyGreater(value, high, kLimitRelativeTolerance, kLimitAbsoluteTolerance) &&
            !lm::DefinitelyGreater(low, value, kLimitRelativeTolerance, kLimitAbsoluteTolerance);
 }

@@ -96,8 +96,10 @@ public:
     // fails is refused whole, never replaced by another one.
     bool CanWriteValue(lmx::ParameterId id, const lm::Variant& value,
                        const InverterParameterObjectVector* drive = nullptr) const;
-    // The parameter's limits: its value table, else its tolerable value or "limit_lo".."limit_hi"
-    // (a pair of zeros, as a cleared record holds, names no range).
+    // The parameter's limits: its value table, else its tolerable value or "limit_lo".."limit_hi",
+    // read one way wherever a value is checked: a missing limit bounds nothing on its side,
+    // equal limits (a pair of zeros too) leave one value, a NaN limit lets nothing through;
+    // a parameter whose value is a text has no range of numbers.
     bool IsWithinLimits(lmx::ParameterId id, double value) const;
     // A whole number 0..4294967295, as the drives' unsigned 32-bit fields hold it.
     static bool IsUnsigned32(const lm::Variant& value);

@@ -161,7 +161,8 @@ std::wstring ChoosePort(ConnectionSuspender& suspender, wxWindow* parent, int fa
 
 WriteParametersDialog::WriteParametersDialog(wxWindow* parent, InverterParameterObjectVector* source,
                                              const std::wstring& portText, int32_t writeFlag, int32_t recordKind)
-    : AccessParametersDialog(parent, portText), m_source(source), m_writeFlag(writeFlag), m_recordKind(recordKind)
+    : AccessParametersDialog(parent, portText), m_source(source), m_ownConnection(true), m_writeFlag(writeFlag),
+      m_recordKind(recordKind)
 {
     BindReplies();
 }
@@ -183,6 +184,7 @@ void WriteParametersDialog::BindReplies()
             wxCommandEventHandler(WriteParametersDialog::OnSolmaraParameterSet));
     Connect(wxID_ANY, SolmaraValueWxEvent::EventType,
             wxCommandEventHandler(WriteParametersDialog::OnSolmaraVersionValue));
+    Connect(wxID_ANY, DravonValueWxEvent::EventType, wxCommandEventHandler(WriteParametersDialog::OnDravonDriveRecord));
 }
 
 lmx::ParameterObjectVector* WriteParametersDialog::GetParameterVector()
@@ -262,6 +264,8 @@ bool WriteParametersDialog::DoTransferStep()
         if (!RequestVersionValues())
             return true;
     }
+    if (!m_driveRecordsRead && !ReadDriveRecords())
+        return true;
     if (!m_valuesChecked) {
         m_valuesChecked = true;
         if (!CheckValuesBeforeWriting())
@@ -283,6 +287,94 @@ bool WriteParametersDialog::DoTransferStep()
         }
     }
     return false;
+}
+
+bool WriteParametersDialog::ReadDriveRecords()
+{
+    if (!m_ownConnection || m_source == nullptr || !(m_source->IsDravon() || m_source->IsSolmara())) {
+        m_driveRecordsRead = true;
+        return true;
+    }
+    if (!m_readingDriveRecords) {
+        m_readingDriveRecords = true;
+        m_driveRecords = std::make_unique<DravonParameterObjectVector>();
+        m_solmaraDriveRecords.clear();
+        m_recordIds.clear();
+        m_recordPosition = 0;
+        for (uint32_t id : m_ids) {
+            if (IdGroup(id) != kGroupParameter || !m_source->Exists(id))
+                continue;
+            // A packed piece travels in its parameter's word, whose limits are per piece.
+            if (m_source->IsSolmara() && SolmaraParameterObjectVector::IsPacked(id))
+                continue;
+            lmx::AddUniqueId(m_recordIds, id);
+        }
+    }
+    return RequestNextDriveRecord();
+}
+
+bool WriteParametersDialog::RequestNextDriveRecord()
+{
+    if (m_recordPosition >= m_recordIds.size()) {
+        m_readingDriveRecords = false;
+        m_driveRecordsRead = true;
+        return true;
+    }
+    const uint32_t id = m_recordIds[m_recordPosition];
+    const bool queued = m_source->IsSolmara()
+                            ? SolmaraRequestParameterValue(GetComThread(), id)
+                            : DravonRequestParameterValue(dynamic_cast<DravonComThread*>(GetComThread()), id);
+    if (!queued)
+        FailStep(CommResult::kNoThread, id, g_textWriteError);
+    return false;
+}
+
+void WriteParametersDialog::OnSolmaraDriveRecord(const Solmara::ValueRecord& record)
+{
+    if (IsFinished() || m_recordPosition >= m_recordIds.size())
+        return;
+    const uint32_t id = m_recordIds[m_recordPosition];
+    if (record.GetResult() == 0 && record.GetId() == Solmara::GetRequestId(id))
+        m_solmaraDriveRecords[id] = Solmara::ParameterRecord::FromData(record.Data());
+    ContinueAfterDriveRecord();
+}
+
+void WriteParametersDialog::ContinueAfterDriveRecord()
+{
+    ++m_recordPosition;
+    if (m_aborted) {
+        Finish(wxID_CANCEL);
+        return;
+    }
+    if (!RequestNextDriveRecord())
+        return;
+    if (!DoTransferStep())
+        Finish(wxID_OK);
+}
+
+void WriteParametersDialog::OnDravonDriveRecord(wxCommandEvent& event)
+{
+    if (!m_readingDriveRecords || m_source->IsSolmara() || IsFinished() || m_recordPosition >= m_recordIds.size())
+        return;
+    const ZSP::ValueBlock& block = static_cast<DravonValueWxEvent&>(event).GetValueBlock();
+    const uint32_t id = m_recordIds[m_recordPosition];
+    // A record the drive does not give leaves that value to the file's own
+    // limits; the drive answers its write as it always did.
+    if (block.GetId() == id && block.GetResult() == 0) {
+        ZSP::ParameterRecord record;
+        std::copy(block.Data(), block.Data() + ZSP::RecordBase::kSize, record.Bytes());
+        // Only the record of that very parameter says what the drive takes for it.
+        if (ZSP::ParameterIndexToId(record.GetIndex()) == id)
+            m_driveRecords->ImportParameter(record, nullptr);
+    }
+    ContinueAfterDriveRecord();
+}
+
+const InverterParameterObjectVector* WriteParametersDialog::GetDriveRecords() const
+{
+    if (m_document != nullptr)
+        return m_document->GetParameterVector();
+    return m_driveRecords.get();
 }
 
 bool WriteParametersDialog::CheckValuesBeforeWriting()
@@ -322,16 +414,12 @@ bool WriteParametersDialog::IsValueHeld(uint32_t id) const
     if (records != nullptr && (IdGroup(id) == kGroupMMI || IdGroup(id) == kGroupParameter) &&
         !records->IsRecordAddressConsistent(id))
         return false;
-    if (IdGroup(id) == kGroupMMI) {
-        for (const wxChar* key : {wxT("mmi_limit_lo"), wxT("mmi_limit_hi"), wxT("mmi_value_def"), wxT("mmi_value")})
-            if (!InverterParameterObjectVector::IsUnsigned32(m_source->GetPropertyValue(id, key, lm::Variant())))
-                return false;
-        return true;
-    }
+    if (IdGroup(id) == kGroupMMI)
+        return records != nullptr && records->CanWriteMMIEntry(id);
     if (IdGroup(id) != kGroupParameter)
         return true;
     // The drive's own limits, where the connected document holds them.
-    const InverterParameterObjectVector* drive = m_document != nullptr ? m_document->GetParameterVector() : nullptr;
+    const InverterParameterObjectVector* drive = GetDriveRecords();
     std::vector<const wxChar*> keys{wxT("value")};
     // A first-family record carries the second data set too, unless the parameter has only one.
     if (m_source->IsDravon() && !m_source->GetPropertyBool(id, wxT("no_data_set"), false))
@@ -339,7 +427,11 @@ bool WriteParametersDialog::IsValueHeld(uint32_t id) const
     for (const wxChar* key : keys)
         if (!m_source->CanWriteValue(id, m_source->GetPropertyValue(id, key, lm::Variant()), drive))
             return false;
-    return true;
+    // A second-family drive's own record gives its limits as the words it takes.
+    const auto record = m_solmaraDriveRecords.find(id);
+    const auto* words = dynamic_cast<const SolmaraParameterObjectVector*>(m_source);
+    return record == m_solmaraDriveRecords.end() || words == nullptr ||
+           words->IsWordWithinDriveLimits(id, record->second);
 }
 
 bool WriteParametersDialog::FailRefusedValues(const wxArrayString& refusals)
@@ -444,9 +536,13 @@ void WriteParametersDialog::OnSolmaraParameterSet(wxCommandEvent& event)
 
 void WriteParametersDialog::OnSolmaraVersionValue(wxCommandEvent& event)
 {
+    const Solmara::ValueRecord& record = static_cast<SolmaraValueWxEvent&>(event).GetValueRecord();
+    if (m_readingDriveRecords) {
+        OnSolmaraDriveRecord(record);
+        return;
+    }
     if (!m_awaitingVersions || IsFinished())
         return;
-    const Solmara::ValueRecord& record = static_cast<SolmaraValueWxEvent&>(event).GetValueRecord();
     if (record.GetResult() != 0) {
         m_awaitingVersions = false;
         FailStep(record.GetResult(), record.GetId(), g_textWriteError);

@@ -3,6 +3,7 @@
 
 #include "common.wx/lmxparameterobject.h"
 #include "src/documents/documentdialogs.h"
+#include "src/family2/solmararecords.h"
 #include "src/kit/accessparametersdialog.h"
 
 #include <wx/arrstr.h>
@@ -10,12 +11,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 class ConnectionSuspender;
 class DravonComThread;
 class DravonParameterObjectVector;
 class InverterDocument;
 class InverterParameterObjectVector;
+namespace Solmara {
+class ValueRecord;
+}
 class wxWindow;
 
 namespace writeparameters {
@@ -40,9 +47,11 @@ std::wstring ChoosePort(ConnectionSuspender& suspender, wxWindow* parent, int fa
 // of a first-family vector, or the parameters of a second-family vector, into
 // a drive, over a document's borrowed thread or a connection of its own on a
 // port. On its own connection it first checks that the drive suits the
-// values, and asks a second-family drive for its version, leaving out the
-// parameters that version does not take. Successful replies go on to the
-// document when there is one.
+// values, asks a second-family drive for its version, leaving out the
+// parameters that version does not take, and reads the drive's own records of
+// the parameters it writes, so that every value is checked against the
+// drive's own limits too before the first write. Successful replies go on to
+// the document when there is one.
 class WriteParametersDialog : public AccessParametersDialog {
 public:
     WriteParametersDialog(wxWindow* parent, InverterParameterObjectVector* source, const std::wstring& portText,
@@ -66,6 +75,19 @@ private:
     bool IsDriveSuitable() const;
     // False while the version values are awaited, or when the transfer ended.
     bool RequestVersionValues();
+    // On a connection of its own to a first-family drive, the drive's records of
+    // the parameters to write are read first, so that their values are checked
+    // against the drive's own limits and types too. False while a read is in
+    // work, or when the transfer ended.
+    bool ReadDriveRecords();
+    bool RequestNextDriveRecord();
+    void OnDravonDriveRecord(wxCommandEvent& event);
+    void OnSolmaraDriveRecord(const Solmara::ValueRecord& record);
+    // Moves on after the reply to a record's read.
+    void ContinueAfterDriveRecord();
+    // The drive's own records of the parameters to write, where known: the
+    // connected document's, else those read on the own connection; null for none.
+    const InverterParameterObjectVector* GetDriveRecords() const;
     // Every value is checked before the first write: when one is refused,
     // nothing is written, each refused value is named and the transfer fails.
     bool CheckValuesBeforeWriting();
@@ -87,6 +109,15 @@ private:
 
     InverterParameterObjectVector* m_source;
     InverterDocument* m_document = nullptr;
+    // The dialog writes over a connection it made itself on a port.
+    bool m_ownConnection = false;
+    bool m_driveRecordsRead = false;
+    bool m_readingDriveRecords = false;
+    std::vector<uint32_t> m_recordIds;
+    size_t m_recordPosition = 0;
+    std::unique_ptr<DravonParameterObjectVector> m_driveRecords;
+    // A second-family drive's own records of what is written, by parameter id.
+    std::map<uint32_t, Solmara::ParameterRecord> m_solmaraDriveRecords;
     int32_t m_writeFlag;
     int32_t m_recordKind;
     bool m_firstStep = true;

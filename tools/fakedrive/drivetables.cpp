@@ -1,5 +1,7 @@
 #include "tools/fakedrive/drivetables.h"
 
+#include <cfloat>
+
 namespace fakedrive {
 
 namespace {
@@ -27,14 +29,18 @@ struct NamedParameter {
     uint8_t groupIndex; // its place in its group, shown in its number
     const char* name;
     float value;
+    const char* unit;
+    float limitLo;
+    float limitHi;
 };
 
-// Parameter 20 and the motor's ratings that the cockpit shows.
+// Parameter 20 and the motor's ratings that the cockpit shows, with the
+// limits and units a drive gives them.
 const NamedParameter kCompleteDriveParameters[] = {
-    {20, kGroupBasicSettings, 1, "Speed", kSpeed},
-    {324, kGroupMotorData, 1, "Rated voltage", 400.0f},
-    {326, kGroupMotorData, 2, "Rated current", 2.5f},
-    {329, kGroupMotorData, 3, "Rated speed", 1450.0f},
+    {20, kGroupBasicSettings, 1, "Speed", kSpeed, "Hz", 0.0f, 400.0f},
+    {324, kGroupMotorData, 1, "Rated voltage", 400.0f, "V", 0.0f, 690.0f},
+    {326, kGroupMotorData, 2, "Rated current", 2.5f, "A", 0.0f, 100.0f},
+    {329, kGroupMotorData, 3, "Rated speed", 1450.0f, "rpm", 0.0f, 6000.0f},
 };
 
 // The record as the drive holds it: its English name is the user name.
@@ -43,6 +49,9 @@ Bytes NamedRecord(const NamedParameter& parameter)
     ZSP::ParameterRecord record = MakeParameter(parameter.index, parameter.group, parameter.name, parameter.value);
     record.SetGroupIndex(parameter.groupIndex);
     record.SetUserName(parameter.name);
+    record.SetUnit(parameter.unit);
+    record.SetFloat(ZSP::RecordBase::kLimitLo, parameter.limitLo);
+    record.SetFloat(ZSP::RecordBase::kLimitHi, parameter.limitHi);
     return RecordBytes(record);
 }
 
@@ -61,6 +70,9 @@ ZSP::ParameterRecord MakeParameter(unsigned index, unsigned group, const char* n
     record.SetIndexWord(index, group % 32, group >= 32);
     record.SetAccess(1, 2, 1);
     record.SetDefaultName(name);
+    // Without limits of its own a record takes every value its float holds.
+    record.SetFloat(ZSP::RecordBase::kLimitLo, -FLT_MAX);
+    record.SetFloat(ZSP::RecordBase::kLimitHi, FLT_MAX);
     record.SetFloat(ZSP::RecordBase::kValue, value);
     record.SetFloat(ZSP::RecordBase::kValue2, value);
     return record;

@@ -14,7 +14,8 @@ namespace fakedrive {
 // The drive's table of parameter records.
 constexpr uint16_t kParameterTable = 9;
 
-// A parameter record of group 2 with a name and one value.
+// A parameter record of group 2 with a name and one value, limited only by
+// what its float holds.
 ZSP::ParameterRecord MakeParameter(unsigned index, const char* name, float value);
 // The same in the given parameter group.
 ZSP::ParameterRecord MakeParameter(unsigned index, unsigned group, const char* name, float value);

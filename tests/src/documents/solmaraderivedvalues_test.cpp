@@ -4,6 +4,8 @@
 // run command after a trip under manual control.
 #include "src/documents/solmaradocument.h"
 
+#include "src/family2/solmaraparameterobjectvector.h"
+#include "src/family2/solmararecords.h"
 #include "src/family2/solmarareplyevents.h"
 
 #include "common.wx/lmxparameterobjectvector.h"
@@ -186,6 +188,67 @@ TEST_F(SolmaraDerivedValues, ERulesWriteTheirDependents)
     };
     for (const RuleCase& c : cases)
         RunRuleCase(c);
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+// Every bound a rule derives lands on parameters as a drive reports them: a
+// record without decimals gives whole-number limits, which the derived number
+// replaces. Every speed the speed bounds reach is a speed parameter: it shows
+// the governing speed's unit and counts in the same steps.
+TEST_F(SolmaraDerivedValues, EveryBoundLandsOnParametersTheDriveReported)
+{
+    struct Bound {
+        const char* name;
+        bool isE;
+        ParameterId governing;
+        const wchar_t* key; // the limit each bounded parameter gets
+        std::vector<ParameterId> bounded;
+        bool speeds; // governed by a speed bound: the bounded parameters are speeds
+    };
+    const Bound bounds[] = {
+        {"standard maximum speed", false, 0x20001, L"limit_hi", {0x20002, 0x2001A, 0x2001B, 0x2003A}, true},
+        {"standard minimum speed", false, 0x20002, L"limit_lo", {0x20001}, true},
+        {"standard current", false, 0x20007, L"limit_hi", {0x2001C}, false},
+        {"standard rated frequency", false, 0x20009, L"limit_hi", {0x2001D}, false},
+        {"E maximum speed", true, 0x20065, L"limit_hi",
+         {0x20066, 0x200D1, 0x200D2, 0x2013A, 0x200C9, 0x200CA, 0x200CB, 0x200CC, 0x200CD, 0x200CE, 0x200CF,
+          0x200D0, 0x2032A},
+         true},
+        {"E minimum speed", true, 0x20066, L"limit_lo", {0x20065, 0x200D1}, true},
+        {"E pair 1 upper", true, 0x200D8, L"limit_hi", {0x200D9}, false},
+        {"E pair 1 lower", true, 0x200D9, L"limit_lo", {0x200D8}, false},
+        {"E pair 2 upper", true, 0x200DB, L"limit_hi", {0x200DC}, false},
+        {"E pair 2 lower", true, 0x200DC, L"limit_lo", {0x200DB}, false},
+        {"E pair 3 upper", true, 0x20133, L"limit_hi", {0x20134}, false},
+        {"E pair 3 lower", true, 0x20134, L"limit_lo", {0x20133}, false},
+        {"E pair 4 upper", true, 0x20331, L"limit_hi", {0x20332}, false},
+        {"E pair 4 lower", true, 0x20332, L"limit_lo", {0x20331}, false},
+    };
+    for (const Bound& b : bounds) {
+        SCOPED_TRACE(b.name);
+        DerivedDocument doc(b.isE);
+        auto& vector = dynamic_cast<SolmaraParameterObjectVector&>(doc.Vector());
+        // Raw 600 of at most 30000, no decimals, as the drive reports each.
+        for (ParameterId id : b.bounded)
+            vector.DecodeValue(id, Solmara::ParameterRecord{{600, 30000, 0, 0, 0, 0}}, nullptr);
+        vector.DecodeValue(b.governing, Solmara::ParameterRecord{{3000, 30000, 0, 0, 0, 0}}, nullptr);
+        vector.MarkAllUnmodified(nullptr);
+        doc.UpdateParameterProperties(b.governing);
+        const double v = doc.Get(b.governing, L"value");
+        for (ParameterId id : b.bounded) {
+            SCOPED_TRACE(testing::Message() << std::hex << "0x" << id);
+            // The E set-points with limits both ways get the maximum speed's negative below.
+            const bool symmetric = b.isE && b.governing == 0x20065 && (id == 0x2032A || (id >= 0x200C9 && id <= 0x200D0));
+            EXPECT_DOUBLE_EQ(doc.Get(id, b.key), v);
+            if (symmetric)
+                EXPECT_DOUBLE_EQ(doc.Get(id, L"limit_lo"), -v);
+            if (b.speeds) {
+                EXPECT_TRUE(vector.IsSpeedId(id));
+                EXPECT_EQ(doc.Text(id, L"unit"), doc.Text(b.governing, L"unit"));
+                EXPECT_DOUBLE_EQ(doc.Get(id, L"value"), 600 * doc.Get(b.governing, L"scalingfactor"));
+            }
+        }
+    }
     EXPECT_EQ(m_messages.Count(), 0u);
 }
 

@@ -169,7 +169,7 @@ TEST_F(SolmaraVector, PackedParametersSplitIntoPiecesAndEncodeBack)
     EXPECT_EQ(word, 0x3A5);
 
     // A negative word keeps only its piece's bits.
-    Decode(false, 0x20028, {-1, 0, 0, 0, 0, 0});
+    Decode(false, 0x20028, {-1, -1, 0, 0, 0, 0});
     EXPECT_EQ(Property(0x20410, wxS("value")).GetLong(), 0x3FFF);
     EXPECT_EQ(Property(0x207F8, wxS("value")).GetLong(), 3);
     EXPECT_TRUE(m_vector.EncodeValue(0x20028, word));
@@ -486,14 +486,15 @@ TEST_F(SolmaraVector, ADecodedParameterEncodesBackToItsRawWord)
         uint16_t word;
     };
     const Case cases[] = {
-        {"two decimals", false, 0x20005, {1234, 0, 0, 2, 0, 0}, 1234},
-        {"negative", false, 0x20005, {-5, 0, 0, 1, 0, 0}, 0xFFFB},
-        {"whole", false, 0x20005, {-5, 0, 0, 0, 0, 0}, 0xFFFB},
-        {"negative decimals", false, 0x20005, {12, 0, 0, -2, 0, 0}, 12},
-        {"E unit 109", true, 0x20005, {1234, 0, 0, 1, 0, 109}, 1234},
-        {"standard speed", false, 0x20001, {1500, 0, 0, 0, 0, 0}, 1500},
-        {"E speed with decimals", true, 0x20065, {1500, 0, 0, 1, 0, 0}, 1500},
-        {"piece", false, 0x20020, {0xABCD, 0, 0, 0, 0, 0}, 0xABCD},
+        // Each within limits the drive gives it: limits of 0 and 0 leave only 0.
+        {"two decimals", false, 0x20005, {1234, 30000, -30000, 2, 0, 0}, 1234},
+        {"negative", false, 0x20005, {-5, 30000, -30000, 1, 0, 0}, 0xFFFB},
+        {"whole", false, 0x20005, {-5, 30000, -30000, 0, 0, 0}, 0xFFFB},
+        {"negative decimals", false, 0x20005, {12, 30000, -30000, -2, 0, 0}, 12},
+        {"E unit 109", true, 0x20005, {1234, 30000, -30000, 1, 0, 109}, 1234},
+        {"standard speed", false, 0x20001, {1500, 30000, -30000, 0, 0, 0}, 1500},
+        {"E speed with decimals", true, 0x20065, {1500, 30000, -30000, 1, 0, 0}, 1500},
+        {"piece", false, 0x20020, {0xABCD, 0xFFFF, 0, 0, 0, 0}, 0xABCD},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -520,7 +521,7 @@ TEST_F(SolmaraVector, EncodeValueOfOtherGroupsSpeedsAndPieces)
     EXPECT_EQ(word, 1500);
 
     // One piece that cannot be encoded refuses the packed word.
-    Decode(false, 0x20020, {0x1234, 0, 0, 0, 0, 0});
+    Decode(false, 0x20020, {0x1234, 0xFFFF, 0, 0, 0, 0});
     EXPECT_TRUE(m_vector.EncodeValue(0x20020, word));
     EXPECT_EQ(word, 0x1234);
     SetValue(0x207F0, Variant(L"x"));

@@ -359,3 +359,79 @@ TEST(DravonVector, MovedObjectsGetTheirTexts)
 }
 
 } // namespace
+
+// A record carries a float: a value is refused when the float would reach the
+// drive as another number at the decimals the parameter shows, and passes when
+// it arrives as shown, whatever bits the float leaves below those decimals.
+TEST(DravonValues, AValueTheRecordsFloatCannotHoldAsShownIsRefused)
+{
+    struct Case {
+        const char* name;
+        int32_t decimals; // "prec"; -1: none given, shown in the automatic form
+        double value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"16777217 without decimals", 0, 16777217.0, false},
+        {"16777217 in the automatic form", -1, 16777217.0, false},
+        {"16777217 with two decimals", 2, 16777217.0, false},
+        {"16777216 without decimals", 0, 16777216.0, true},
+        {"16777216 with two decimals", 2, 16777216.0, true},
+        {"16777218 without decimals", 0, 16777218.0, true},
+        {"0.1 with one decimal", 1, 0.1, true},
+        {"0.1 in the automatic form", -1, 0.1, true},
+        {"a fraction beyond the float's digits", 3, 100000.001, false},
+        {"the same fraction to two decimals", 2, 100000.001, true},
+        {"a negative value", 0, -16777217.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DravonParameterObjectVector vector;
+        ZSP::ParameterRecord record;
+        record.Clear();
+        record.SetIndexWord(20, 2, false);
+        record.SetFloat(ZSP::RecordBase::kLimitLo, -1e9f);
+        record.SetFloat(ZSP::RecordBase::kLimitHi, 1e9f);
+        ASSERT_TRUE(vector.ImportParameter(record, nullptr));
+        if (c.decimals >= 0)
+            vector.SetProperty(0x20014, wxT("prec"), lm::Variant(c.decimals), SetMode::AssignOrCreate, nullptr);
+        EXPECT_EQ(vector.CanWriteValue(0x20014, lm::Variant(c.value)), c.taken);
+    }
+}
+
+// An operating-panel entry goes to a drive only with its value and its default
+// inside its own limits; equal limits leave that one value.
+TEST(DravonValues, APanelEntryIsCheckedAgainstItsOwnLimits)
+{
+    struct Case {
+        const char* name;
+        uint32_t low;
+        uint32_t high;
+        uint32_t fallback; // "mmi_value_def"
+        uint32_t value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"inside", 0, 10, 5, 7, true},
+        {"at both limits", 0, 10, 0, 10, true},
+        {"above", 0, 10, 5, 99, false},
+        {"below", 5, 10, 5, 4, false},
+        {"a default outside", 0, 10, 11, 5, false},
+        {"limits 0 and 0 hold 0", 0, 0, 0, 0, true},
+        {"limits 0 and 0 refuse 1", 0, 0, 0, 1, false},
+        {"equal limits", 7, 7, 7, 7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DravonParameterObjectVector vector;
+        ZSP::MMIRecord record;
+        record.Clear();
+        record.SetIndexWord(3, 0, false);
+        record.SetDword(ZSP::RecordBase::kLimitLo, c.low);
+        record.SetDword(ZSP::RecordBase::kLimitHi, c.high);
+        record.SetDword(ZSP::RecordBase::kValue2, c.fallback);
+        record.SetDword(ZSP::RecordBase::kValue, c.value);
+        ASSERT_TRUE(vector.ImportMMIData(record, nullptr));
+        EXPECT_EQ(vector.CanWriteMMIEntry(0xE0003), c.taken);
+    }
+}

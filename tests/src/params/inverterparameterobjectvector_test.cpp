@@ -193,3 +193,19 @@ TEST(InverterVector, LegacyConversionKeepsStatesAndNewerProperties)
 }
 
 } // namespace
+
+// A text parameter's "limit_hi" is its longest text, no range of numbers: the
+// number a text stands for is not held against it.
+TEST(InverterVector, ATextParameterHasNoRangeOfNumbers)
+{
+    InverterParameterObjectVector vector;
+    vector.SetValueString(0x20030, wxT("Pump"), nullptr);
+    vector.SetProperty(0x20030, wxT("limit_hi"), lm::Variant(4.0), lmx::PropertyMap::SetMode::AssignOrCreate,
+                       nullptr);
+    EXPECT_TRUE(vector.IsWithinLimits(0x20030, 12345.0));
+    // The same limit bounds a number parameter.
+    vector.SetValueDouble(0x20031, 1.0, nullptr);
+    vector.SetProperty(0x20031, wxT("limit_hi"), lm::Variant(4.0), lmx::PropertyMap::SetMode::AssignOrCreate,
+                       nullptr);
+    EXPECT_FALSE(vector.IsWithinLimits(0x20031, 12345.0));
+}

@@ -14,6 +14,7 @@
 #include "src/documents/dravondocument.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/paramviews/admincsvimport.h"
+#include "src/paramviews/writeparametersdialog.h"
 #include "tests/src/comm/connecteddrive_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/eventpump.h"
@@ -139,6 +140,67 @@ TEST_F(GridOnADrive, AValueTheOtherDataSetCannotTakeStopsTheRecordItTravelsIn)
     EXPECT_EQ(m_messages.LastMessage(),
               m_document->GetParameterErrorText(InverterDocument::ErrorInvalidValue, kDefined));
     lmtest::SaveScreenshot(m_frame, wxT("parametergrid_other_data_set_refused"));
+}
+
+// An operating-panel entry typed in the administration goes to the drive only
+// inside its own limits: 99 into an entry of 0..10 is refused before anything
+// is sent, naming the entry; 7 is written.
+TEST_F(GridOnADrive, APanelEntryBeyondItsOwnLimitsIsNeverSent)
+{
+    constexpr lmx::ParameterId kPanel = 0xE0000;
+    constexpr uint16_t kPanelTable = 90;
+    // The panel entries' columns are edited at the developers' level.
+    SetAccessLevel(5);
+    m_messages.SetAnswer(wxID_ABORT);
+    struct Case {
+        const wxChar* typed;
+        std::optional<uint32_t> written; // none: refused
+    };
+    const Case cases[] = {{wxT("99"), std::nullopt}, {wxT("7"), 7u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.typed).ToStdString());
+        m_messages.Clear();
+        ZSP::MMIRecord record;
+        record.Clear();
+        record.SetIndexWord(0, 0, false);
+        record.SetAccess(1, 1, 1);
+        record.SetDefaultName(wxT("Panel"));
+        record.SetDword(ZSP::RecordBase::kLimitLo, 0);
+        record.SetDword(ZSP::RecordBase::kLimitHi, 10);
+        record.SetDword(ZSP::RecordBase::kValue2, 5);
+        record.SetDword(ZSP::RecordBase::kValue, 5);
+        m_document->Vector().ImportMMIData(record, nullptr);
+        m_document->Vector().MarkAllUnmodified(nullptr);
+        m_grid->InitMMIAdmin(m_document.get(), -1);
+        ASSERT_GE(m_grid->FindRow(kPanel), 0);
+        ASSERT_TRUE(gridtest::TypeAndEnter(m_grid, m_grid->FindRow(kPanel), m_grid->FindColumn(wxT("mmi_value")),
+                                           c.typed));
+        // The administration changes the document; the write takes it to the drive.
+        ASSERT_EQ(m_document->GetPropertyULong(kPanel, wxT("mmi_value"), 0), wxAtoi(c.typed));
+        m_drive.ClearLog();
+        const int result = m_document->WriteParameters(m_frame, InverterDocument::WriteModifiedParametersAndMMI, nullptr);
+        lmtest::Settle();
+        std::optional<uint32_t> written;
+        for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive)) {
+            if (exchange.op != 'w' || exchange.where != kPanelTable || exchange.payload.size() < ZSP::RecordBase::kSize)
+                continue;
+            ZSP::MMIRecord sent;
+            std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize, sent.Bytes());
+            written = sent.GetDword(ZSP::RecordBase::kValue);
+        }
+        EXPECT_EQ(written, c.written);
+        if (c.written) {
+            EXPECT_EQ(result, wxID_OK);
+            EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+            continue;
+        }
+        EXPECT_EQ(result, wxID_CANCEL);
+        ASSERT_EQ(m_messages.Count(), 1u);
+        EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("E201"))) << m_messages.LastMessage();
+        EXPECT_TRUE(m_messages.LastMessage().Contains(InverterDocument::GetParameterName(m_document->GetParameterVector(), kPanel)))
+            << m_messages.LastMessage();
+        lmtest::SaveScreenshot(m_frame, wxT("parametergrid_panel_entry_refused"));
+    }
 }
 
 // The program's own first-family document on the shipped simulator file.
@@ -426,6 +488,127 @@ TEST_F(ValuesIntoADrive, AFractionTypedIntoAWholeNumberCellIsRefused)
         ASSERT_TRUE(lmtest::DeliverUntil([&] { return WrittenValue(c.id & 0xFFFF) == c.written; }))
             << WrittenValue(c.id & 0xFFFF).value_or(-1);
         EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    }
+}
+
+// Limits are read one way by every path a value takes to the drive: a value
+// typed into the grid's editor, dropped on the cell, copied from the compare
+// column and downloaded from a file is taken or refused alike for the same
+// limits. Limits of 0 and 0 are the range 0..0 like any equal pair, a limit
+// that is no number lets nothing through, and missing limits bound nothing.
+TEST_F(ValuesIntoADrive, LimitsGiveTheSameAnswerToTheEditorTheDropTheCopyAndTheDownload)
+{
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        std::optional<double> low; // none: the parameter has no such limit
+        std::optional<double> high;
+        double value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"0 and 0 hold 0", 0.0, 0.0, 0.0, true},
+        {"0 and 0 refuse 5", 0.0, 0.0, 5.0, false},
+        {"equal limits hold their value", 5.0, 5.0, 5.0, true},
+        {"equal limits refuse another", 5.0, 5.0, 6.0, false},
+        {"a NaN upper limit", 0.0, nan, 1.0, false},
+        {"a NaN lower limit", nan, 10.0, 1.0, false},
+        {"no limits", std::nullopt, std::nullopt, 5000.0, true},
+        {"no upper limit", 0.0, std::nullopt, 5000.0, true},
+        {"no lower limit refuses above the upper one", std::nullopt, 10.0, 11.0, false},
+    };
+    enum class Path { Editor, Drop, Copy, Download };
+    const std::pair<Path, const char*> paths[] = {
+        {Path::Editor, "editor"}, {Path::Drop, "drop"}, {Path::Copy, "copy"}, {Path::Download, "download"}};
+    m_messages.SetAnswer(wxID_ABORT);
+    m_grid->InitParValue(m_document.get(), -1);
+    const int row = m_grid->FindRow(kDrive);
+    const int col = m_grid->FindColumn(wxT("value"));
+    ASSERT_GE(row, 0);
+    auto setLimits = [](InverterParameterObjectVector& vector, const Case& c) {
+        for (const auto& [key, limit] : {std::pair(L"limit_lo", c.low), std::pair(L"limit_hi", c.high)}) {
+            vector.RemoveProperty(kDrive, key);
+            if (limit)
+                vector.SetProperty(kDrive, key, lm::Variant(*limit), lmx::PropertyMap::SetMode::AssignOrCreate,
+                                   nullptr);
+        }
+    };
+    for (const Case& c : cases) {
+        for (const auto& [path, pathName] : paths) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << pathName);
+            m_messages.Clear();
+            // A value the case does not test stands in the cell first.
+            m_document->GetParameterVector()->SetProperty(kDrive, wxT("value"), lm::Variant(-1.0),
+                                                          lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+            setLimits(*m_document->GetParameterVector(), c);
+            m_grid->FillRow(kDrive);
+            m_drive.ClearLog();
+            int downloaded = wxID_NONE;
+            bool refusedInPopup = false;
+            switch (path) {
+            case Path::Editor: {
+                ASSERT_TRUE(gridtest::TypeAndEnter(m_grid, row, col, wxString::Format(wxT("%g"), c.value)));
+                // The editor that refuses a value stays open on it: the user gives up.
+                auto* editor = dynamic_cast<lmx::GridCellPopupEditor*>(m_grid->GetCellEditor(row, col));
+                ASSERT_NE(editor, nullptr);
+                auto* popup = wxDynamicCast(editor->GetOpenPopup(), lmx::TextEditWithUnitPopupWindow);
+                editor->DecRef();
+                if (popup != nullptr) {
+                    refusedInPopup = true;
+                    if (std::string(c.name) == "0 and 0 refuse 5")
+                        lmtest::SaveScreenshot(m_frame, wxT("parametergrid_limits_refused_in_editor"));
+                    wxKeyEvent escape(wxEVT_KEY_DOWN);
+                    escape.m_keyCode = WXK_ESCAPE;
+                    escape.SetEventObject(popup->GetTextCtrl());
+                    popup->GetTextCtrl()->ProcessWindowEvent(escape);
+                    lmtest::Settle();
+                }
+                break;
+            }
+            case Path::Drop: {
+                const wxPoint at = CellCentre(kDrive);
+                m_grid->OnValueDrop(at.x, at.y, lmx::DataObjectValue(wxT(""), c.value));
+                break;
+            }
+            case Path::Copy: {
+                SetCompare(kDrive, lm::Variant(c.value));
+                m_grid->SetContextCell(row, col);
+                wxCommandEvent copy(wxEVT_MENU, kCopyCompareToValue);
+                m_grid->ProcessWindowEvent(copy);
+                break;
+            }
+            case Path::Download: {
+                DravonParameterObjectVector file;
+                file.ImportParameter(zsptest::MakeParameter(0x45, "Drive", float(c.value)), nullptr);
+                setLimits(file, c);
+                for (const wchar_t* key : {L"value", L"value_2"})
+                    file.SetProperty(kDrive, key, lm::Variant(c.value), lmx::PropertyMap::SetMode::AssignOrCreate,
+                                     nullptr);
+                WriteParametersRequest request;
+                request.parameters = &file;
+                request.ids = {kDrive};
+                request.accessLevel = 4;
+                downloaded = ShowWriteParametersDialog(m_document.get(), m_frame, request);
+                break;
+            }
+            }
+            lmtest::Settle();
+            if (c.taken) {
+                EXPECT_TRUE(lmtest::DeliverUntil([&] { return WrittenValue(0x45) == float(c.value); }))
+                    << WrittenValue(0x45).value_or(-1);
+                EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+                if (path == Path::Download)
+                    EXPECT_EQ(downloaded, wxID_OK);
+            } else {
+                EXPECT_FALSE(m_drive.WaitForRequests(1, 300)) << "something went on the wire";
+                EXPECT_FALSE(WrittenValue(0x45).has_value());
+                EXPECT_DOUBLE_EQ(m_document->GetPropertyDouble(kDrive, wxT("value"), 0.0), -1.0);
+                // Each path says why: the editor under the typed value, the others in a box.
+                EXPECT_TRUE(m_messages.Count() >= 1u || refusedInPopup);
+                if (path == Path::Download)
+                    EXPECT_EQ(downloaded, wxID_CANCEL);
+            }
+        }
     }
 }
 

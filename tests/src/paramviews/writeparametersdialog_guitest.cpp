@@ -687,9 +687,13 @@ TEST_F(SecondFamilyWriteOnPort, OnlyADriveOfTheValuesKindIsWritten)
         }
         messages.Clear();
         values.SetE(c.eValues);
+        // A preset speed of the values' kind, which a drive of that kind takes.
+        const uint32_t presetSpeed = c.eValues ? 0x200C9u : 0x20014u;
+        values.CreateAndSetProperty(presetSpeed, wxT("value"), lm::Variant(600.0),
+                                    lmx::PropertyMap::SetMode::ConvertOrCreate, nullptr);
         WriteParametersRequest request;
         request.parameters = &values;
-        request.ids = {0x20014};
+        request.ids = {presetSpeed};
         request.portText = c.port;
         const int result = ShowWriteParametersDialog(nullptr, frame, request);
         bool refused = false;
@@ -698,7 +702,7 @@ TEST_F(SecondFamilyWriteOnPort, OnlyADriveOfTheValuesKindIsWritten)
         EXPECT_EQ(refused, !c.suits) << messages.LastMessage();
         if (c.suits) {
             // Written to; whether the stand-in drive keeps the value is not the point here.
-            EXPECT_GT(Writes(), 0);
+            EXPECT_GT(Writes(), 0) << messages.LastMessage();
         } else {
             EXPECT_EQ(result, wxID_CANCEL);
             EXPECT_EQ(Writes(), 0);
@@ -1031,6 +1035,51 @@ TEST_F(SecondFamilyWriteOnPort, AValueTheWordCannotHoldWritesNothing)
         ASSERT_EQ(messages.Count(), 1u) << messages.LastMessage();
         EXPECT_TRUE(messages.LastMessage().Contains(InverterDocument::GetErrorText(
             InverterDocument::ErrorInvalidValue, InverterDocument::GetParameterName(&file, c.id))))
+            << messages.LastMessage();
+    }
+}
+
+// A second-family drive on a port of the write's own is asked for its records
+// of what is written before the first write: a file value beyond the drive's
+// own limit (the file names none), written after a good one, writes nothing
+// and is named; a good file goes in as before.
+TEST_F(SecondFamilyWriteOnPort, AValueBeyondTheDrivesOwnLimitWritesNothing)
+{
+    struct Case {
+        const char* name;
+        double ratedVoltage; // the stand-in drive takes 0..500
+        const char* sent;    // a good row: the write of the value; null: refused
+    };
+    const Case cases[] = {
+        {"beyond the drive's own limit", 600.0, nullptr},
+        {"at it", 500.0, "WriteSingleParameterToDrive(1,7,0,500)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(library.Bind<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
+        messages.Clear();
+        SolmaraParameterObjectVector file;
+        file.CreateAndSetProperty(0x20014, wxT("value"), lm::Variant(600.0), Mode::ConvertOrCreate, nullptr);
+        file.CreateAndSetProperty(0x20007, wxT("value"), lm::Variant(c.ratedVoltage), Mode::ConvertOrCreate, nullptr);
+        library.Bind<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
+        WriteParametersRequest request;
+        request.parameters = &file;
+        request.ids = {0x20014, 0x20007};
+        request.accessLevel = 3;
+        request.portText = wxT("serial.axleassist:COM1[1]");
+        const int result = ShowWriteParametersDialog(nullptr, frame, request);
+        const std::vector<std::string> sent = SentWrites();
+        if (c.sent) {
+            EXPECT_EQ(result, wxID_OK);
+            EXPECT_EQ(sent, (std::vector<std::string>{"WriteSingleParameterToDrive(1,20,0,600)", c.sent}));
+            EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+            continue;
+        }
+        EXPECT_EQ(result, wxID_CANCEL);
+        EXPECT_TRUE(sent.empty()) << sent.front();
+        ASSERT_EQ(messages.Count(), 1u) << messages.LastMessage();
+        EXPECT_TRUE(messages.LastMessage().Contains(InverterDocument::GetErrorText(
+            InverterDocument::ErrorInvalidValue, InverterDocument::GetParameterName(&file, 0x20007))))
             << messages.LastMessage();
     }
 }

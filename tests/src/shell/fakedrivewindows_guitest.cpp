@@ -8,10 +8,20 @@
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/shell/drivesession_support.h"
+#include "tests/src/paramviews/parametergrid_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/xevents.h"
 #include "tools/fakedrive/drivetables.h"
+#include "tests/src/comm/scriptedportdialog_support.h"
+#include "tests/src/comm/zspdrive_support.h"
+#include "tests/support/parameterlisttree.h"
+#include "tests/support/closedocuments.h"
+#include "tests/support/tempdir.h"
+
+#include "common.wx/lmxencodedfile.h"
+#include "src/documents/dravonfileformat.h"
+#include "src/params/dravonparameterobjectvector.h"
 
 #include "common.wx/lmxstatusbar.h"
 
@@ -20,6 +30,12 @@
 #include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -139,6 +155,201 @@ TEST_F(FakeDriveWindows, TheWindowsShowWhatTheDriveHolds)
         lmtest::SaveScreenshot(frame, wxString(wxT("fakedrive_")) + page.page);
     }
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// The first parameter grid under the root.
+ParameterGrid* FindGrid(wxWindow* root)
+{
+    for (wxWindow* child : root->GetChildren()) {
+        if (auto* grid = dynamic_cast<ParameterGrid*>(child))
+            return grid;
+        if (ParameterGrid* found = FindGrid(child))
+            return found;
+    }
+    return nullptr;
+}
+
+// The value of the last record of a parameter index the drive was given; none without one.
+std::optional<float> WrittenValue(const fakedrive::FakeDrive& drive, unsigned index)
+{
+    std::optional<float> value;
+    for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(drive)) {
+        if (exchange.op != 'w' || exchange.where != fakedrive::kParameterTable ||
+            exchange.payload.size() < ZSP::RecordBase::kSize)
+            continue;
+        ZSP::ParameterRecord record;
+        std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize, record.Bytes());
+        if (record.GetIndex() == index)
+            value = record.GetFloat(ZSP::RecordBase::kValue);
+    }
+    return value;
+}
+
+// The drive's parameters come with their units and limits: the user changes
+// "Speed" in the parameter grid within 0..400 Hz, and a value above is refused
+// by the editor before anything reaches the drive.
+TEST_F(FakeDriveWindows, TheSpeedIsChangedInTheGridWithinItsLimits)
+{
+    DravonDeviceDocument* doc = OpenCompleteDrive();
+    ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
+    auto* frame = dynamic_cast<MainFrame*>(doc->GetDocumentWindow());
+    ASSERT_NE(frame, nullptr);
+    frame->Raise();
+    EXPECT_EQ(doc->GetPropertyText(0x20014, wxT("unit"), wxString()), wxT("Hz"));
+    EXPECT_EQ(doc->GetPropertyText(0x20149, wxT("unit"), wxString()), wxT("rpm"));
+    wxWindow* parameters = FindLabelled(frame, wxT("Parameter"));
+    ASSERT_NE(parameters, nullptr);
+    ClickOn(parameters);
+    wxWindow* all = nullptr;
+    ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return (all = FindLabelled(frame, wxT("All Parameters"))); }));
+    ClickOn(all);
+    ParameterGrid* grid = nullptr;
+    ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return (grid = FindGrid(frame)) && grid->FindRow(0x20014) >= 0; }));
+    const int row = grid->FindRow(0x20014);
+    const int col = grid->FindColumn(wxT("value"));
+    ASSERT_GE(col, 0);
+
+    struct Case {
+        const wxChar* typed;
+        std::optional<float> written; // none: refused
+    };
+    const Case cases[] = {{wxT("20"), 20.0f}, {wxT("500"), std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.typed).ToStdString());
+        m_drive.ClearLog();
+        ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, col, c.typed));
+        if (c.written) {
+            EXPECT_TRUE(lmtest::DeliverUntil([&] { return WrittenValue(m_drive, 20) == c.written; }));
+            EXPECT_TRUE(lmtest::DeliverUntil([&] { return grid->GetCellValue(row, col).StartsWith(wxT("20")); }))
+                << grid->GetCellValue(row, col);
+            continue;
+        }
+        // The editor stays open on the refused value, saying why; the user gives up.
+        auto* editor = dynamic_cast<lmx::GridCellPopupEditor*>(grid->GetCellEditor(row, col));
+        ASSERT_NE(editor, nullptr);
+        auto* popup = wxDynamicCast(editor->GetOpenPopup(), lmx::TextEditWithUnitPopupWindow);
+        editor->DecRef();
+        ASSERT_NE(popup, nullptr);
+        lmtest::SaveScreenshot(frame, wxT("fakedrive_speed_above_its_limit"));
+        wxKeyEvent escape(wxEVT_KEY_DOWN);
+        escape.m_keyCode = WXK_ESCAPE;
+        escape.SetEventObject(popup->GetTextCtrl());
+        popup->GetTextCtrl()->ProcessWindowEvent(escape);
+        Settle();
+        // The editor refused it at once: nothing was queued for the drive.
+        EXPECT_FALSE(WrittenValue(m_drive, 20).has_value());
+        EXPECT_DOUBLE_EQ(doc->GetPropertyDouble(0x20014, wxT("value"), 0.0), 20.0);
+    }
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// A motor rating with limits 0..limitHi, as a drive or a file holds it.
+ZSP::ParameterRecord RatingRecord(unsigned index, uint8_t groupIndex, const char* name, float value, float limitHi)
+{
+    ZSP::ParameterRecord record = fakedrive::MakeParameter(index, 33, name, value);
+    record.SetGroupIndex(groupIndex);
+    record.SetUserName(name);
+    record.SetFloat(ZSP::RecordBase::kLimitLo, 0.0f);
+    record.SetFloat(ZSP::RecordBase::kLimitHi, limitHi);
+    return record;
+}
+
+// Device > Download data of a file document, on the port the user chooses: the
+// drive's own records of what the file writes are read first, and a value
+// beyond the drive's own limit (the file's own limits let it through),
+// written after good ones, writes nothing and is named; a good file is
+// written in its order after the reads.
+TEST_F(FakeDriveWindows, AFilesDownloadIsCheckedAgainstTheDrivesOwnLimits)
+{
+    ASSERT_TRUE(m_drive.StartPty(kComPort));
+    m_drive.AddBusAddress({});
+    fakedrive::SetCompleteDrive(m_drive);
+    // The drive's rated speed takes 0..1000 only.
+    std::map<uint8_t, fakedrive::Bytes> records;
+    for (const ZSP::ParameterRecord& record : {RatingRecord(324, 1, "Rated voltage", 400.0f, 690.0f),
+                                               RatingRecord(326, 2, "Rated current", 2.5f, 100.0f),
+                                               RatingRecord(329, 3, "Rated speed", 800.0f, 1000.0f)})
+        records[static_cast<uint8_t>(record.GetIndex())] = fakedrive::RecordBytes(record);
+    m_drive.SetTableRecords(fakedrive::kParameterTable, records);
+    m_messages.SetAnswer(wxID_ABORT);
+
+    struct Case {
+        const char* name;
+        double ratedSpeed;
+        bool refused;
+    };
+    const Case cases[] = {{"beyond the drive's own limit", 1450.0, true}, {"within it", 900.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.Clear();
+        lmtest::TempDir dir;
+        DravonParameterObjectVector values;
+        values.ImportParameter(RatingRecord(324, 1, "Rated voltage", 380.0f, 1e6f), nullptr);
+        values.ImportParameter(RatingRecord(326, 2, "Rated current", 3.0f, 1e6f), nullptr);
+        values.ImportParameter(RatingRecord(329, 3, "Rated speed", 0.0f, 1e6f), nullptr);
+        using Mode = lmx::PropertyMap::SetMode;
+        for (uint32_t id : {0x20144u, 0x20146u, 0x20149u})
+            values.SetProperty(id, wxT("pwl_wr"), lm::Variant(uint32_t{0}), Mode::AssignOrCreate, nullptr);
+        for (const wchar_t* key : {L"value", L"value_2"})
+            values.SetProperty(0x20149u, key, lm::Variant(c.ratedSpeed), Mode::AssignOrCreate, nullptr);
+        lmxEncodedXMLFile file{DravonParameterUpdateFileFormat()};
+        ASSERT_TRUE(lmtest::AddParameterList(file.GetDocument(), values));
+        const std::string path = dir.File("ratings.drvdownload");
+        ASSERT_EQ(file.Write(wxString::FromUTF8(path)).code, lmxEncodedFile::CodeOk);
+
+        m_session->OpenFileArguments(wxArrayString(1, wxString::FromUTF8(path)));
+        ASSERT_EQ(m_manager->GetDocumentsVector().size(), 1u) << m_messages.LastMessage();
+        auto* doc = dynamic_cast<InverterDocument*>(m_manager->GetDocumentsVector().front());
+        ASSERT_NE(doc, nullptr);
+        ASSERT_FALSE(doc->HasDevicePort());
+        auto* frame = dynamic_cast<MainFrame*>(doc->GetDocumentWindow());
+        ASSERT_NE(frame, nullptr);
+        frame->Raise();
+        Settle();
+        m_drive.ClearLog();
+
+        zsptest::ScriptedPortDialog port(wxID_OK, wxString::Format(wxT("serial.zsp:COM%d"), kComPort));
+        wxCommandEvent download(wxEVT_MENU, cmd::Download);
+        download.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(download);
+        Settle();
+        ASSERT_EQ(port.calls.size(), 1u);
+
+        // The parameter table's exchanges in order: "r" for a read, the index for a write.
+        std::vector<std::string> exchanges;
+        for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive)) {
+            if (exchange.where != fakedrive::kParameterTable)
+                continue;
+            if (exchange.op == 'r') {
+                exchanges.push_back("r");
+            } else if (exchange.op == 'w' && exchange.payload.size() >= ZSP::RecordBase::kSize) {
+                ZSP::ParameterRecord record;
+                std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize,
+                          record.Bytes());
+                exchanges.push_back(std::to_string(record.GetIndex()));
+            }
+        }
+        if (c.refused) {
+            EXPECT_EQ(exchanges, (std::vector<std::string>{"r", "r", "r"}));
+            ASSERT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
+            EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("E201"))) << m_messages.LastMessage();
+            EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("33.003"))) << m_messages.LastMessage();
+            // The file stays the frame's document, a file.
+            EXPECT_EQ(frame->GetDocument(), doc);
+            EXPECT_FALSE(doc->HasDevicePort());
+            lmtest::SaveScreenshot(frame, wxT("fakedrive_download_refused"));
+        } else {
+            // The reads come first; then the file's values go as they always went, in
+            // its order, each write merging with the record the drive holds. (The
+            // drive document that takes over reads the drive afterwards.)
+            const auto last = std::find(exchanges.begin(), exchanges.end(), "329");
+            exchanges.erase(last == exchanges.end() ? last : last + 1, exchanges.end());
+            EXPECT_EQ(exchanges, (std::vector<std::string>{"r", "r", "r", "r", "324", "r", "326", "r", "329"}));
+            EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+        }
+        lmtest::CloseAllDocuments(*m_manager);
+        Settle();
+    }
 }
 
 } // namespace

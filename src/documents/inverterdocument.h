@@ -27,6 +27,7 @@
 #include <array>
 #include <functional>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -617,7 +618,8 @@ private:
         int intValue;
         long extraLong;
     };
-    std::vector<PostedNotification> m_posted;
+    std::deque<PostedNotification> m_posted;
+    bool m_deliveryQueued = false;
     // Expires with the document: a handler may close it while a batch is delivered.
     std::shared_ptr<char> m_aliveToken = std::make_shared<char>();
     void DeliverPosted();

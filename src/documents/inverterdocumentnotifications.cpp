@@ -103,17 +103,26 @@ void InverterDocument::PostToListener(const Listener& listener, int intValue, lo
     // Delivered on a later pass of the event loop, and only while the handler
     // has not unregistered since.
     m_posted.push_back({listener.handler, m_postedEpochs[listener.handler], listener.eventId, intValue, extraLong});
-    if (m_posted.size() == 1)
+    if (!m_deliveryQueued) {
+        m_deliveryQueued = true;
         CallAfter(&InverterDocument::DeliverPosted);
+    }
 }
 
 void InverterDocument::DeliverPosted()
 {
-    // What the handlers post meanwhile waits for the next pass.
-    std::vector<PostedNotification> posted;
-    posted.swap(m_posted);
+    m_deliveryQueued = false;
+    if (m_posted.empty())
+        return;
+    // The next call delivers what the handlers post meanwhile; when a handler
+    // runs an event loop of its own (a message box), that loop makes it
+    // deliver the rest of this pass first, still in order.
+    m_deliveryQueued = true;
+    CallAfter(&InverterDocument::DeliverPosted);
     const std::weak_ptr<char> alive = m_aliveToken;
-    for (const PostedNotification& notification : posted) {
+    for (size_t waiting = m_posted.size(); waiting > 0 && !m_posted.empty(); --waiting) {
+        const PostedNotification notification = m_posted.front();
+        m_posted.pop_front();
         const auto epoch = m_postedEpochs.find(notification.handler);
         if (epoch == m_postedEpochs.end() || epoch->second != notification.epoch)
             continue;
@@ -122,6 +131,7 @@ void InverterDocument::DeliverPosted()
         event.SetExtraLong(notification.extraLong);
         event.SetEventObject(this);
         notification.handler->ProcessEvent(event);
+        // A handler may have closed the document.
         if (alive.expired())
             return;
     }

@@ -182,6 +182,37 @@ TEST(InverterDocumentNotifications, EveryRegistrationOfAnIdIsFoundAfterWindowsCa
     }
 }
 
+// A handler that runs the event loop itself (a message box does) while the
+// notifications of one pass are being delivered: the rest still arrive, each
+// once, in the order they were posted.
+TEST(InverterDocumentNotifications, AHandlerRunningTheEventLoopLetsTheRestArriveOnceInOrder)
+{
+    TestFamilyDocument doc;
+    NotificationRecorder first;
+    NotificationRecorder second;
+    doc.RegisterListener(&first, kEvent, 0x20001);
+    doc.RegisterListener(&second, kEvent, 0x20001);
+    doc.RegisterListener(&second, kEvent, 0x20002);
+    std::vector<std::pair<int, int>> arrived; // window, id
+    bool looped = false;
+    first.onNotification = [&](const Notification& n) {
+        arrived.emplace_back(1, n.id);
+        if (!looped) {
+            looped = true;
+            doc.NotifyParameterChanged(0x20002); // posted from inside the delivery
+            DeliverPostedEvents();
+        }
+    };
+    second.onNotification = [&](const Notification& n) { arrived.emplace_back(2, n.id); };
+
+    doc.NotifyParameterChanged(0x20001);
+    doc.NotifyParameterChanged(0x20002);
+    DeliverPostedEvents();
+
+    const std::vector<std::pair<int, int>> expected = {{1, 0x20001}, {2, 0x20001}, {2, 0x20002}, {2, 0x20002}};
+    EXPECT_EQ(expected, arrived);
+}
+
 TEST(InverterDocumentNotifications, AllParametersReachOnlyParameterRegistrationsWithTheirOwnIds)
 {
     TestFamilyDocument doc;

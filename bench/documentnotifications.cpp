@@ -1,7 +1,10 @@
 // What one complete read of a drive costs in notifications: every one of the
-// 481 parameter ids changes once while windows hold thousands of
-// registrations. The anchor posts and delivers as many bare events, the least
-// any notification by posted events can cost.
+// parameter ids (481, as the tests' drive lists, and 500 to 4000 as larger
+// drives do) changes once while ten windows each hold a registration for every
+// id. The anchor posts and delivers as many bare events, the least any
+// notification by posted events can cost. A notification that searched all
+// registrations would grow with the square of the ids: the cost per id at
+// 4000 ids against 500 shows it, for the read and for the windows' registering.
 #include "ratioreporter.h"
 #include "tests/support/testfamilydocument.h"
 
@@ -9,12 +12,12 @@
 #include <wx/textctrl.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr lmx::ParameterId kFirstId = 0x20000;
-constexpr int kIds = 481;
 // Windows that each show a share of the parameters, as grids and control items do.
 constexpr int kWindows = 10;
 
@@ -34,9 +37,10 @@ void DeliverAll()
         app->ProcessPendingEvents();
 }
 
-// Every window registers for every id: kWindows * kIds registrations.
+// Every window registers for every id: kWindows * ids registrations.
 void CompleteReadNotifications(benchmark::State& state)
 {
+    const int kIds = static_cast<int>(state.range(0));
     lmtest::TestFamilyDocument doc;
     std::vector<std::unique_ptr<CountingHandler>> windows;
     for (int w = 0; w < kWindows; ++w) {
@@ -58,6 +62,7 @@ void CompleteReadNotifications(benchmark::State& state)
 
 void BarePostedEvents(benchmark::State& state)
 {
+    const int kIds = static_cast<int>(state.range(0));
     std::vector<std::unique_ptr<CountingHandler>> windows;
     for (int w = 0; w < kWindows; ++w)
         windows.push_back(std::make_unique<CountingHandler>());
@@ -77,16 +82,67 @@ void BarePostedEvents(benchmark::State& state)
     SetWork(state, double(delivered));
 }
 
-BENCHMARK(CompleteReadNotifications)->Unit(benchmark::kMillisecond);
-BENCHMARK(BarePostedEvents)->Unit(benchmark::kMillisecond);
+// The windows open (each registers for every id) and close again.
+void RegisterAndUnregisterWindows(benchmark::State& state)
+{
+    const int ids = static_cast<int>(state.range(0));
+    lmtest::TestFamilyDocument doc;
+    std::vector<std::unique_ptr<CountingHandler>> windows;
+    for (int w = 0; w < kWindows; ++w)
+        windows.push_back(std::make_unique<CountingHandler>());
+    size_t registered = 0;
+    for (auto _ : state) {
+        for (auto& window : windows) {
+            for (int i = 0; i < ids; ++i)
+                doc.RegisterListener(window.get(), 6001, kFirstId + i);
+        }
+        registered = doc.GetListeners().size();
+        for (auto& window : windows)
+            doc.UnregisterListener(window.get());
+    }
+    SetWork(state, double(registered));
+}
+
+constexpr int kSizes[] = {481, 500, 1000, 2000, 4000};
+
+void Sizes(benchmark::internal::Benchmark* benchmark)
+{
+    for (int ids : kSizes)
+        benchmark->Arg(ids);
+    benchmark->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(CompleteReadNotifications)->Apply(Sizes);
+BENCHMARK(BarePostedEvents)->Apply(Sizes);
+BENCHMARK(RegisterAndUnregisterWindows)->Arg(500)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+std::string Run(const char* benchmark, int ids)
+{
+    return std::string(benchmark) + "/" + std::to_string(ids);
+}
+
+// The cost per id at 4000 ids over that at 500.
+void PrintPerIdGrowth(const RatioReporter& reporter, const std::string& what, const char* benchmark)
+{
+    const std::string small = Run(benchmark, 500);
+    const std::string large = Run(benchmark, 4000);
+    const double perIdSmall = reporter.Seconds(small) / 500;
+    const double perIdLarge = reporter.Seconds(large) / 4000;
+    reporter.PrintFigure(what, perIdSmall > 0 ? perIdLarge / perIdSmall : 0, "<= 1.3 (flat)", {small, large});
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
-        std::printf("\nRatio\n");
-        reporter.PrintRatio("complete read notifications vs bare posts", "CompleteReadNotifications",
-                            "BarePostedEvents", "<= 3");
+        std::printf("\nRatios\n");
+        for (int ids : kSizes) {
+            reporter.PrintRatio("complete read notifications vs bare posts, " + std::to_string(ids) + " ids",
+                                Run("CompleteReadNotifications", ids), Run("BarePostedEvents", ids), "<= 3");
+        }
+        PrintPerIdGrowth(reporter, "complete read notifications, per id 4000 / 500 ids", "CompleteReadNotifications");
+        PrintPerIdGrowth(reporter, "bare posts, per id 4000 / 500 ids", "BarePostedEvents");
+        PrintPerIdGrowth(reporter, "registering and unregistering, per id 4000 / 500", "RegisterAndUnregisterWindows");
     });
 }

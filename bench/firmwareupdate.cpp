@@ -2,8 +2,10 @@
 // checked and decoded once, then written with read-back into the flash of
 // the fake drive, paced to the wire time of 115200 baud on a pseudo-terminal.
 // The figure: the wire limit of the frames exchanged (10 bits per byte, both
-// directions) divided by the time taken (goal >= 0.9).
+// directions) divided by the time taken (goal >= 0.9), the median over the
+// repetitions (--benchmark_repetitions), each repetition one update.
 #include "bench/privateconfig.h"
+#include "bench/ratioreporter.h"
 #include "src/comm/zspconnection.h"
 #include "src/service/srecordfile.h"
 #include "tools/fakedrive/fakedrive.h"
@@ -29,7 +31,8 @@ constexpr size_t kImageBytes = 64 * 1024;
 constexpr size_t kRowBytes = 64;
 constexpr uint32_t kImageAddress = 0x100000;
 
-double g_wireRatio = 0;
+// The figure of every repetition.
+std::vector<double> g_wireRatios;
 
 std::string HexByte(unsigned value)
 {
@@ -124,9 +127,10 @@ void FirmwareImageWithVerify(benchmark::State& state)
     }
     connection.Close();
     std::filesystem::remove(path);
-    if (seconds > 0)
-        g_wireRatio = wireSeconds / seconds;
-    state.counters["wire_ratio"] = g_wireRatio;
+    const double wireRatio = seconds > 0 ? wireSeconds / seconds : 0;
+    if (wireRatio > 0)
+        g_wireRatios.push_back(wireRatio);
+    state.counters["wire_ratio"] = wireRatio;
 }
 
 BENCHMARK(FirmwareImageWithVerify)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -138,12 +142,12 @@ int main(int argc, char** argv)
     const PrivateConfigFolder config;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (g_wireRatio > 0)
-        std::printf("%-44s %7.2f  (wire limit / achieved time, goal >= 0.9)\n",
-                    "64 kB firmware at 115200 baud with verify", g_wireRatio);
+    if (!g_wireRatios.empty())
+        std::printf("%-44s %7.2f  (wire limit / achieved time, median of %zu, goal >= 0.9)\n",
+                    "64 kB firmware at 115200 baud with verify", Median(g_wireRatios), g_wireRatios.size());
     else
         std::printf("%-44s   NO FIGURE: nothing was written (EMPTY work)\n",
                     "64 kB firmware at 115200 baud with verify");
     benchmark::Shutdown();
-    return g_wireRatio > 0 ? 0 : 1;
+    return g_wireRatios.empty() ? 1 : 0;
 }

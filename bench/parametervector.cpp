@@ -1,7 +1,9 @@
 // A device-sized parameter vector (3,000 parameters x 20 properties of every
 // value type) to parameter-list XML text and back, at that size and ten times
 // it. Prints the time per parameter at both sizes (a linear reader keeps it
-// flat) and each figure as a ratio to pugixml parsing the same text. Beside
+// flat) and each figure as a ratio to pugixml on the same text: the reads to
+// its parse, the writes to its write, each of the wide text (with pugixml's
+// conversion to and from UTF-8) and of the same document's UTF-8 text. Beside
 // the lookup of every id, a bare read of one place per id of an array as large
 // as the lookup's table shows what the cache alone adds at x10.
 #include "bench/pugixmlanchor.h"
@@ -135,8 +137,24 @@ void ParsePugi(benchmark::State& state)
     SetPerParameter(state, scale, parsed ? Vector(scale).GetCount() : 0);
 }
 
-// The write anchor: pugixml writing the tree of the same text as wide text.
-void WritePugi(benchmark::State& state)
+// The same document's UTF-8 text, which pugixml reads without converting.
+void ParsePugiUtf8(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const std::string text = Utf8Of(Text(scale));
+    bool parsed = false;
+    TimedAfterWarmUp(state, [&text, &parsed] {
+        pugi::xml_document document;
+        parsed = PugiParseUtf8(document, text) && document.first_child();
+        benchmark::DoNotOptimize(parsed);
+    });
+    SetPerParameter(state, scale, parsed ? Vector(scale).GetCount() : 0);
+}
+
+// The write anchors: pugixml writing the tree of the same text as wide text
+// (converted from its UTF-8 nodes) and as UTF-8.
+template <std::string (*Write)(const pugi::xml_document&)>
+void WritePugiAs(benchmark::State& state)
 {
     const int scale = static_cast<int>(state.range(0));
     const std::wstring& text = Text(scale);
@@ -144,11 +162,21 @@ void WritePugi(benchmark::State& state)
     PugiParseWide(document, text);
     size_t bytes = 0;
     TimedAfterWarmUp(state, [&document, &bytes] {
-        const std::string written = PugiWriteWide(document);
+        const std::string written = Write(document);
         bytes = written.size();
         benchmark::DoNotOptimize(written.data());
     });
     SetPerParameter(state, scale, bytes > 0 ? Vector(scale).GetCount() : 0);
+}
+
+void WritePugi(benchmark::State& state)
+{
+    WritePugiAs<PugiWriteWide>(state);
+}
+
+void WritePugiUtf8(benchmark::State& state)
+{
+    WritePugiAs<PugiWriteUtf8>(state);
 }
 
 // Every id of the vector looked up once, in a scattered order.
@@ -214,6 +242,8 @@ BENCHMARK(VectorToXml)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(XmlToVector)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParsePugi)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(WritePugi)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParsePugiUtf8)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(WritePugiUtf8)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -243,12 +273,17 @@ int main(int argc, char** argv)
                              "none (reference: the cache alone)", anchorRuns);
         std::printf("\nRatios against pugixml on the same text\n");
         for (const char* size : {"/1", "/10"}) {
-            reporter.PrintRatio(std::string("XML to vector vs pugixml parse, size x") + (size + 1),
-                                std::string("XmlToVector") + size, std::string("ParsePugi") + size, "<= 2");
-            reporter.PrintRatio(std::string("vector to XML vs pugixml parse, size x") + (size + 1),
-                                std::string("VectorToXml") + size, std::string("ParsePugi") + size, "<= 2");
-            reporter.PrintRatio(std::string("vector to XML vs pugixml write, size x") + (size + 1),
-                                std::string("VectorToXml") + size, std::string("WritePugi") + size, "<= 2");
+            const std::string x = std::string(", size x") + (size + 1);
+            reporter.PrintRatio("XML to vector vs pugixml parse of wide text" + x, std::string("XmlToVector") + size,
+                                std::string("ParsePugi") + size, "<= 2");
+            reporter.PrintRatio("XML to vector vs pugixml parse of UTF-8 text" + x,
+                                std::string("XmlToVector") + size, std::string("ParsePugiUtf8") + size,
+                                "none (reference)");
+            reporter.PrintRatio("vector to XML vs pugixml write of wide text" + x, std::string("VectorToXml") + size,
+                                std::string("WritePugi") + size, "<= 2");
+            reporter.PrintRatio("vector to XML vs pugixml write of UTF-8 text" + x,
+                                std::string("VectorToXml") + size, std::string("WritePugiUtf8") + size,
+                                "none (reference)");
         }
     });
 }

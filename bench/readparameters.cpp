@@ -260,16 +260,18 @@ int main(int argc, char** argv)
     return RunWindowBenchmarks(argc, argv, [](const RatioReporter& reporter) {
         const char* const turns = "ReadInTurns/iterations:4";
         const char* const withGrid = "ReadValues/2000/1";
-        std::printf("\nFixed cost of a read of 2000 %.1f ms, values' phase of 500 values %.1f ms (reference)\n",
+        std::printf("\nFixed cost of a read of 2000 %.1f ms, values' phase of 500 values %.1f ms (reference;"
+                    " medians of their own 3 repetitions)\n",
                     reporter.Counter(withGrid, "fixed_ms"), reporter.Counter(turns, "phase_us_500") * 500 / 1e3);
         std::printf("Cost per value within a read of 500 / 1000 / 2000: %.1f / %.1f / %.1f us (reference)\n",
                     reporter.Counter(turns, "slope_us_500"), reporter.Counter(turns, "slope_us_1000"),
                     reporter.Counter(turns, "slope_us_2000"));
         std::printf("\nRatios\n");
         reporter.PrintFigure("cost per value within a read, 2000 vs 500", reporter.Counter(turns, "slope_ratio"),
-                             "< 1.5 (linear)", {turns});
+                             "< 1.5 (linear)  (median of its own 3 repetitions)", {turns});
         reporter.PrintFigure("values' phase per value at 2000 vs at 500", reporter.Counter(turns, "phase_ratio"),
-                             "< 1.5 (linear)", {turns});
-        reporter.PrintRatio("read of 2000 with a grid vs without", withGrid, "ReadValues/2000/0", "none (reference)");
+                             "< 1.5 (linear)  (median of its own 3 repetitions)", {turns});
+        reporter.PrintRatio("read of 2000 with a grid vs without", withGrid, "ReadValues/2000/0",
+                            "none (reference; median of its own 3 repetitions)");
     });
 }

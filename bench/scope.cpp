@@ -5,6 +5,7 @@
 //  - the scope file's XML text (about 33 MB at full size) written and read at
 //    full and at quarter size (linear, so near 4), and our parse of the full
 //    text beside pugixml parsing the same text.
+#include "bench/pugixmlanchor.h"
 #include "bench/ratioreporter.h"
 #include "common.wx/lmxscopefile.h"
 
@@ -157,12 +158,25 @@ void ParsePugi(benchmark::State& state)
     bool parsed = false;
     Timed(state, [&] {
         pugi::xml_document document;
-        parsed = document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default,
-                                      pugi::encoding_wchar) &&
-                 document.first_child();
+        parsed = PugiParseWide(document, text) && document.first_child();
         benchmark::DoNotOptimize(document);
     });
     SetWork(state, parsed ? static_cast<double>(text.size()) : 0.0);
+}
+
+// The same document's UTF-8 text, which pugixml reads without converting.
+void ParsePugiUtf8(benchmark::State& state)
+{
+    const std::wstring& wide = ScopeText(RecordsFor(state));
+    const std::string text = Utf8Of(wide);
+    bool parsed = false;
+    Timed(state, [&] {
+        pugi::xml_document document;
+        parsed = PugiParseUtf8(document, text) && document.first_child();
+        benchmark::DoNotOptimize(document);
+    });
+    // The work is counted in the wide text's characters, as for the other parses.
+    SetWork(state, parsed ? static_cast<double>(wide.size()) : 0.0);
 }
 
 // Parses the text once; false when it gave no tree.
@@ -214,6 +228,7 @@ BENCHMARK(WriteScopeFile)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadScopeFile)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseOurs)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParsePugi)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParsePugiUtf8)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ParseInTurns, Ours, ParseOnceOurs)->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ParseInTurns, Pugi, ParseOncePugi)->Iterations(8)->Unit(benchmark::kMillisecond);
 
@@ -241,7 +256,12 @@ int main(int argc, char** argv)
                              {pugiInTurns});
         reporter.PrintRatio("parse, full / quarter size, runs of their own", "ParseOurs/1", "ParseOurs/4",
                             "none (reference)");
-        reporter.PrintRatio("parse of the full text vs pugixml", "ParseOurs/1", "ParsePugi/1", "<= 1.5");
-        reporter.PrintRatio("parse of the quarter text vs pugixml", "ParseOurs/4", "ParsePugi/4", "<= 1.5");
+        reporter.PrintRatio("parse of the full text vs pugixml, wide text", "ParseOurs/1", "ParsePugi/1", "<= 1.5");
+        reporter.PrintRatio("parse of the quarter text vs pugixml, wide text", "ParseOurs/4", "ParsePugi/4",
+                            "<= 1.5");
+        reporter.PrintRatio("parse of the full text vs pugixml, UTF-8 text", "ParseOurs/1", "ParsePugiUtf8/1",
+                            "none (reference)");
+        reporter.PrintRatio("parse of the quarter text vs pugixml, UTF-8 text", "ParseOurs/4", "ParsePugiUtf8/4",
+                            "none (reference)");
     });
 }

@@ -6,8 +6,11 @@
 //    the rounds' ratios, so that the machine's drift between two runs cannot
 //    move it; beside it the two sizes timed in runs of their own, and a
 //    redraw that hands every point of the curves to the device context;
+//  - the same in turns after what changes the mapped points before a redraw:
+//    a zoom, a pan, a resize, and a tick of a full store in roll mode;
 //  - the CSV export of the full store per megabyte over a plain UTF-16 write of
-//    the same bytes (near 1), the rows formatted without a file beside it (what
+//    the same bytes flushed to the disk (near 1), in memory and on a disk-backed
+//    folder, the rows formatted without a file beside it (what
 //    the export adds to the write), and the memory the export adds at a quarter
 //    and at the full store (the rows are streamed, so both stay small and alike).
 // Needs an X server (run it under xvfb-run).
@@ -27,7 +30,9 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,26 +56,39 @@ constexpr int64_t kTicksPerRecord = 1000; // 0.1 ms
 const wxSize kClient(1000, 600);
 
 struct Recording {
-    explicit Recording(uint32_t count) : raw(kRecords, kChannels, true), data(raw)
+    // roll: a recording in roll mode whose duration is what the store holds.
+    explicit Recording(uint32_t count, uint32_t storeRecords = kRecords, bool roll = false)
+        : raw(storeRecords, kChannels, true), data(raw)
     {
+        if (roll) {
+            data.SetRollMode(true);
+            data.SetDuration(storeRecords * kTicksPerRecord / 1e7);
+        }
         for (uint32_t channel = 0; channel < kChannels; ++channel) {
             data.SetChannelId(channel, channel + 1);
             data.SetChannelInfo(channel, lmx::ChannelInfo(wxString::Format(wxT("Ch%u"), channel + 1), wxT("V"), 2,
                                                           wxColour(60 * channel, 0, 255 - 60 * channel)));
         }
-        std::vector<double> values(kChannels);
-        for (uint32_t i = 0; i < count; ++i) {
-            for (uint32_t channel = 0; channel < kChannels; ++channel)
-                values[channel] = 4 * std::sin(i * 0.0005 + channel) + std::sin(i * 0.9);
-            data.AddSampleAt(values, kStart + i * kTicksPerRecord);
-        }
+        Add(count);
         // The whole recording fills the ten divisions.
         data.SetTimePerDivision(count * kTicksPerRecord / 1e7 / 10);
         data.SetState(lmx::ScopeData::StateFinished);
     }
 
+    void Add(uint32_t count)
+    {
+        std::vector<double> values(kChannels);
+        for (uint32_t n = 0; n < count; ++n, ++next) {
+            const double i = static_cast<double>(next);
+            for (uint32_t channel = 0; channel < kChannels; ++channel)
+                values[channel] = 4 * std::sin(i * 0.0005 + channel) + std::sin(i * 0.9);
+            data.AddSampleAt(values, kStart + static_cast<int64_t>(next) * kTicksPerRecord);
+        }
+    }
+
     lm::ScopeRawData raw;
     lmx::ScopeData data;
+    uint64_t next = 0;
 };
 
 std::map<uint32_t, std::unique_ptr<Recording>>& Recordings()
@@ -175,6 +193,7 @@ public:
     // The curves' pixels of the first redraw; 0 when it drew none.
     size_t Drawn() const { return m_drawn; }
     wxSize Size() const { return m_panel->GetClientSize(); }
+    OscilloscopeDiagramPanel& Panel() { return *m_panel; }
 
     // One redraw, in seconds of this thread's processor time. Out of line, so
     // that a profiler can count the timed redraws alone
@@ -227,6 +246,85 @@ void RedrawInTurns(benchmark::State& state)
     state.counters["ms_393216"] = Median(fullSeconds) * 1e3;
 }
 
+// What a user does between two redraws, done to one panel and its recording;
+// step counts the changes, so that one can go back and forth.
+using Change = void (*)(PanelRedraw& panel, Recording& recording, int step);
+
+// The time scale changed by 0.1 %, in and out again.
+void Zoom(PanelRedraw&, Recording& recording, int step)
+{
+    const double factor = step % 2 == 0 ? 1.001 : 1 / 1.001;
+    recording.data.SetTimePerDivision(recording.data.GetTimePerDivision() * factor);
+}
+
+// The time position moved by a hundredth of a division, right and back.
+void Pan(PanelRedraw&, Recording& recording, int step)
+{
+    const double shift = step % 2 == 0 ? 0.01 : -0.01;
+    recording.data.SetTimePosition(recording.data.GetTimePosition() + shift);
+}
+
+// The panel a pixel narrower and back again.
+void Resize(PanelRedraw& panel, Recording&, int step)
+{
+    panel.Panel().SetSize(wxSize(kClient.x - step % 2, kClient.y));
+}
+
+// One tick of a full store in roll mode: a tick's new records (100 ms at 0.1 ms)
+// push out as many old ones.
+void RollTick(PanelRedraw&, Recording& recording, int)
+{
+    recording.Add(1000);
+}
+
+// A recording for the changes: its own, so that the other benchmarks' keep
+// their settings; in roll mode a full store.
+std::unique_ptr<Recording> ChangeRecording(uint32_t records, bool roll)
+{
+    return std::make_unique<Recording>(records, roll ? records : kRecords, roll);
+}
+
+// The panels of 4096 and of 393216 records redrawn in turns as RedrawInTurns
+// does, with the change made to each panel before each of its redraws, so
+// that the mapping and the curves' reduction are timed with the drawing.
+void RedrawAfterChangeInTurns(benchmark::State& state, Change change, bool roll)
+{
+    const std::unique_ptr<Recording> smallRecording = ChangeRecording(4096, roll);
+    const std::unique_ptr<Recording> fullRecording = ChangeRecording(kRecords, roll);
+    PanelRedraw small(*smallRecording);
+    PanelRedraw full(*fullRecording);
+    SetWork(state, static_cast<double>(std::min(small.Drawn(), full.Drawn())));
+    if (small.Drawn() == 0 || full.Drawn() == 0) {
+        const wxSize size = small.Size();
+        state.SkipWithError(wxString::Format("the diagram drew no curve (panel %dx%d)", size.x, size.y).utf8_str());
+        return;
+    }
+    int step = 0;
+    const auto changedRedraw = [&step, change](PanelRedraw& panel, Recording& recording) {
+        change(panel, recording, step++);
+        return panel.TimedRedraw();
+    };
+    changedRedraw(small, *smallRecording);
+    changedRedraw(full, *fullRecording);
+    std::vector<double> ratios;
+    std::vector<double> smallSeconds;
+    std::vector<double> fullSeconds;
+    for (auto _ : state) {
+        const double first = changedRedraw(small, *smallRecording);
+        const double fullTotal = changedRedraw(full, *fullRecording) + changedRedraw(full, *fullRecording);
+        const double smallTotal = first + changedRedraw(small, *smallRecording);
+        smallSeconds.push_back(smallTotal / 2);
+        fullSeconds.push_back(fullTotal / 2);
+        if (smallTotal > 0)
+            ratios.push_back(fullTotal / smallTotal);
+    }
+    state.counters["ratio"] = Median(ratios);
+    state.counters["ms_4096"] = Median(smallSeconds) * 1e3;
+    state.counters["ms_393216"] = Median(fullSeconds) * 1e3;
+    // In roll mode the first record held moves on with every tick.
+    state.counters["first_held"] = static_cast<double>(fullRecording->raw.GetFirstSampleIndex());
+}
+
 // The curves drawn from every point, as the diagram did before it reduced them.
 void DrawEveryPoint(benchmark::State& state)
 {
@@ -245,21 +343,57 @@ void DrawEveryPoint(benchmark::State& state)
     SetWork(state, static_cast<double>(recording.data.GetNoOfPoints()) * kChannels);
 }
 
-// In memory where the system offers it (/dev/shm): both the export and its
-// anchor are then timed on their own work, not on the disk, which other
-// programs share and which the export's flush to disk before it replaces the
-// file would wait for.
-std::string TempPath(const char* name)
+// Where the export writes: kInMemory (/dev/shm where the system offers it),
+// where both the export and its anchor are timed on their own work, not on the
+// disk, which other programs share and which the export's flush to disk before
+// it replaces the file waits for; kOnDisk, a folder beside the program (in the
+// build tree), where that flush is timed too, as a user's export pays it.
+enum Folder : int64_t { kInMemory = 0, kOnDisk = 1 };
+
+bool IsMemoryBacked(const std::string& folder)
+{
+    struct statfs info{};
+    return statfs(folder.c_str(), &info) == 0 && (info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC);
+}
+
+std::string DiskFolder()
+{
+    char program[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+    std::string folder = length > 0 ? std::string(program, static_cast<size_t>(length)) : std::string("./x");
+    folder = folder.substr(0, folder.rfind('/')) + "/bench_scratch";
+    mkdir(folder.c_str(), 0755);
+    return folder;
+}
+
+std::string TempPath(const char* name, int64_t where = kInMemory)
 {
     struct stat info{};
-    const std::string folder = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? "/dev/shm" : P_tmpdir;
+    std::string folder;
+    if (where == kOnDisk)
+        folder = DiskFolder();
+    else
+        folder = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? "/dev/shm" : P_tmpdir;
     return folder + "/bench_scopediagram_" + std::to_string(getpid()) + "_" + name;
+}
+
+// A run on disk whose folder is in memory would time the wrong thing.
+bool FolderAsAsked(benchmark::State& state, const std::string& path)
+{
+    const bool memory = IsMemoryBacked(path.substr(0, path.rfind('/')));
+    if (memory == (state.range(0) == kInMemory))
+        return true;
+    state.SkipWithError(("the folder of " + path + (memory ? " is in memory" : " is not in memory")).c_str());
+    return false;
 }
 
 void ExportCsv(benchmark::State& state)
 {
     Recording& recording = RecordingOf(kRecords);
-    const wxString path = wxString::FromUTF8(TempPath("export.csv"));
+    const std::string target = TempPath("export.csv", state.range(0));
+    if (!FolderAsAsked(state, target))
+        return;
+    const wxString path = wxString::FromUTF8(target);
     wxString error;
     for (auto _ : state) {
         if (!scope::WriteScopeCsv(recording.data, path, wxT("\t"), error))
@@ -272,11 +406,14 @@ void ExportCsv(benchmark::State& state)
     wxRemoveFile(path);
 }
 
-// The exported file's bytes written to a file in one piece: the export's floor.
+// The exported file's bytes written to a file in one piece and flushed to the
+// disk: the export's floor.
 void PlainUtf16Write(benchmark::State& state)
 {
     Recording& recording = RecordingOf(kRecords);
-    const std::string path = TempPath("plain.csv");
+    const std::string path = TempPath("plain.csv", state.range(0));
+    if (!FolderAsAsked(state, path))
+        return;
     wxString error;
     scope::WriteScopeCsv(recording.data, wxString::FromUTF8(path), wxT("\t"), error);
     std::string bytes;
@@ -285,8 +422,13 @@ void PlainUtf16Write(benchmark::State& state)
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     for (auto _ : state) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        // Flushed to the disk as the export flushes its file before it replaces the old one.
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        if (out == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
+            std::fflush(out) != 0 || fsync(fileno(out)) != 0)
+            state.SkipWithError("the plain write failed");
+        if (out != nullptr)
+            std::fclose(out);
     }
     SetWork(state, static_cast<double>(bytes.size()));
     std::remove(path.c_str());
@@ -346,12 +488,18 @@ long ExportGrowthKilobytes(uint32_t records)
 }
 
 BENCHMARK(RedrawInTurns)->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RedrawAfterChangeInTurns, Zoom, Zoom, false)->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RedrawAfterChangeInTurns, Pan, Pan, false)->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RedrawAfterChangeInTurns, Resize, Resize, false)->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RedrawAfterChangeInTurns, RollTick, RollTick, true)->Iterations(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(Redraw)->Arg(4096)->Arg(kRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawEveryPoint)->Arg(kRecords)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 // The export writes on a second thread while it formats: both are timed by the
 // clock, and their processor time is that of the whole process.
-BENCHMARK(ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(PlainUtf16Write)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(ExportCsv)->Arg(kInMemory)->Arg(kOnDisk)->Unit(benchmark::kMillisecond)->Iterations(3)
+    ->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(PlainUtf16Write)->Arg(kInMemory)->Arg(kOnDisk)->Unit(benchmark::kMillisecond)->Iterations(3)
+    ->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(FormatCsvRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 class BenchApp : public wxApp {
@@ -383,11 +531,20 @@ int main(int argc, char** argv)
                          {turns});
     reporter.PrintRatio("redraw, 393216 / 4096 records, runs of their own", "Redraw/393216", "Redraw/4096",
                         "none (reference)");
+    for (const char* change : {"Zoom", "Pan", "Resize", "RollTick"}) {
+        const std::string run = std::string("RedrawAfterChangeInTurns/") + change + "/iterations:16";
+        reporter.PrintFigure(std::string("redraw after ") + change + ", 393216 / 4096 records, in turns",
+                             reporter.Counter(run, "ratio"), "<= 1.3", {run});
+        std::printf("  %.1f ms / %.1f ms\n", reporter.Counter(run, "ms_393216"), reporter.Counter(run, "ms_4096"));
+    }
     reporter.PrintRatio("every point drawn / redraw at 393216 records", "DrawEveryPoint/393216/iterations:1",
-                        "Redraw/393216", "none (reference)");
-    const std::string exportCsv = "ExportCsv/iterations:3/process_time/real_time";
-    const std::string plainWrite = "PlainUtf16Write/iterations:3/process_time/real_time";
+                        "Redraw/393216", "none (reference, 1 run of its own)");
+    const std::string exportCsv = "ExportCsv/0/iterations:3/process_time/real_time";
+    const std::string plainWrite = "PlainUtf16Write/0/iterations:3/process_time/real_time";
     reporter.PrintRatio("CSV export / plain UTF-16 write, per MB", exportCsv, plainWrite, "< 1.5");
+    reporter.PrintRatio("the same on disk (a folder beside the program)",
+                        "ExportCsv/1/iterations:3/process_time/real_time",
+                        "PlainUtf16Write/1/iterations:3/process_time/real_time", "< 1.5");
     reporter.PrintFigure("  the same in processor time, both threads",
                          reporter.ProcessorSeconds(exportCsv) / reporter.ProcessorSeconds(plainWrite),
                          "none (reference)", {exportCsv, plainWrite});

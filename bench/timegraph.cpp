@@ -1,7 +1,9 @@
 // The time graph at full capacity: one sample (four curves, the scrolling
 // window and the ranges) at 60000 pairs per curve over one at 600 pairs, and
 // the same for a bare add to a full pair array. Dropping the oldest pair must
-// not move the others, so both ratios stay near 1.
+// not move the others, so both ratios stay near 1. The paint that follows
+// every sample draws what the plot's pixel columns can show, so at 60000 and
+// 100000 pairs it stays within twice the paint of 600 pairs.
 // Needs an X server (run it under xvfb-run).
 #include "bench/ratioreporter.h"
 #include "src/cockpit/controlitemfactory.h"
@@ -11,6 +13,7 @@
 #include "common.wx/lmxparameterkeys.h"
 #include "core/lmpointarray.h"
 
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 
@@ -36,11 +39,44 @@ void AddParameter(lmtest::TestFamilyDocument& doc, lmx::ParameterId id, double v
     vector.SetProperty(id, wxT("scale_hi"), lm::Variant(100.0), kAssign, nullptr);
 }
 
-// pairs per curve = time span / 0.05 s
-void SampleAtFullCapacity(benchmark::State& state)
+// A time graph item on a window, its four curves filled to capacity.
+class FullTimeGraph {
+public:
+    // pairs per curve = time span / 0.05 s; with movingValues the values
+    // change between samples as a drive's do, so the curves span rows.
+    FullTimeGraph(uint32_t pairs, bool movingValues);
+    ~FullTimeGraph()
+    {
+        // The window goes now, while the document its items listen to still exists.
+        delete m_frame;
+    }
+    bool IsFull() const { return m_item->GetGraph()->GetCurve(0)->pairs.GetCount() == m_pairs; }
+    void Sample()
+    {
+        for (lmx::ParameterId n = 0; n < 4 && m_movingValues; ++n) {
+            const double value = 50.0 + 40.0 * std::sin(0.37 * static_cast<double>(m_samples) + n);
+            m_doc.GetParameterVector()->SetProperty(kFirstValue + n, lmx::kKeyValue, lm::Variant(value), kAssign,
+                                                    nullptr);
+        }
+        ++m_samples;
+        m_item->Sample();
+        m_now += kPeriodMs;
+    }
+    ControlItemTimeGraph& Item() { return *m_item; }
+
+private:
+    uint32_t m_pairs;
+    bool m_movingValues;
+    lmtest::TestFamilyDocument m_doc;
+    wxFrame* m_frame = nullptr;
+    ControlItemTimeGraph* m_item = nullptr;
+    int64_t m_now = 0;
+    uint64_t m_samples = 0;
+};
+
+FullTimeGraph::FullTimeGraph(uint32_t pairs, bool movingValues) : m_pairs(pairs), m_movingValues(movingValues)
 {
-    const auto pairs = static_cast<uint32_t>(state.range(0));
-    lmtest::TestFamilyDocument doc;
+    lmtest::TestFamilyDocument& doc = m_doc;
     for (lmx::ParameterId n = 0; n < 4; ++n)
         AddParameter(doc, kFirstValue + n, 10.0 * n);
     AddParameter(doc, kSpan, pairs * 0.05);
@@ -52,23 +88,44 @@ void SampleAtFullCapacity(benchmark::State& state)
         attributes.Set(wxString::Format(wxT("id%u"), n + 1), lm::Variant(kFirstValue + n), kAssign);
     attributes.Set(wxT("idTime"), lm::Variant(kSpan), kAssign);
     attributes.Set(wxT("idControl"), lm::Variant(kRun), kAssign);
-    auto* item = dynamic_cast<ControlItemTimeGraph*>(CreateControlItem(
+    m_frame = frame;
+    m_item = dynamic_cast<ControlItemTimeGraph*>(CreateControlItem(
         wxT("TimeGraph"), attributes, &doc, panel, wxID_ANY, wxPoint(0, 0), wxSize(400, 200), 0, wxT("graph")));
-    int64_t now = 0;
-    item->SetClock([&now] { return now; });
-    for (uint32_t i = 0; i < pairs + 10; ++i, now += kPeriodMs)
-        item->Sample();
-    if (item->GetGraph()->GetCurve(0)->pairs.GetCount() != pairs)
+    m_item->SetClock([this] { return m_now; });
+    for (uint32_t i = 0; i < pairs + 10; ++i)
+        Sample();
+}
+
+void SampleAtFullCapacity(benchmark::State& state)
+{
+    FullTimeGraph graph(static_cast<uint32_t>(state.range(0)), false);
+    if (!graph.IsFull())
         state.SkipWithError("the curves are not full");
-    for (auto _ : state) {
-        item->Sample();
-        now += kPeriodMs;
-    }
-    SetWork(state, item->GetGraph()->GetCurve(0)->pairs.GetCount());
-    // The window goes now, while the document its items listen to still exists.
-    delete frame;
+    for (auto _ : state)
+        graph.Sample();
+    SetWork(state, graph.Item().GetGraph()->GetCurve(0)->pairs.GetCount());
 }
 BENCHMARK(SampleAtFullCapacity)->Arg(600)->Arg(60000)->MinTime(0.3);
+
+// What the window does after each sample: the graph paints its four full
+// curves (here into a bitmap of its size). Only the paint is timed.
+void PaintAtFullCapacity(benchmark::State& state)
+{
+    FullTimeGraph graph(static_cast<uint32_t>(state.range(0)), true);
+    if (!graph.IsFull())
+        state.SkipWithError("the curves are not full");
+    auto* plot = graph.Item().GetGraph();
+    wxBitmap bitmap(plot->GetClientSize(), 24);
+    wxMemoryDC dc(bitmap);
+    for (auto _ : state) {
+        state.PauseTiming();
+        graph.Sample();
+        state.ResumeTiming();
+        plot->Draw(dc);
+    }
+    SetWork(state, plot->GetCurve(0)->pairs.GetCount());
+}
+BENCHMARK(PaintAtFullCapacity)->Arg(600)->Arg(60000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void AddToFullArray(benchmark::State& state)
 {
@@ -95,5 +152,12 @@ int main(int argc, char** argv)
                             "SampleAtFullCapacity/600/min_time:0.300", "~1");
         reporter.PrintRatio("add to a full array, 60000 / 600 pairs", "AddToFullArray/60000", "AddToFullArray/600",
                             "~1");
+        reporter.PrintRatio("time graph paint, 60000 / 600 pairs", "PaintAtFullCapacity/60000",
+                            "PaintAtFullCapacity/600", "<= 2");
+        reporter.PrintRatio("time graph paint, 100000 / 600 pairs", "PaintAtFullCapacity/100000",
+                            "PaintAtFullCapacity/600", "<= 2");
+        const double paint = reporter.Seconds("PaintAtFullCapacity/100000");
+        reporter.PrintFigure("time graph paint at 100000 pairs / 50 ms sampling period", paint / (kPeriodMs * 1e-3),
+                             "< 1", {"PaintAtFullCapacity/100000"});
     });
 }

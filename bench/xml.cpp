@@ -1,7 +1,10 @@
 // XML parse and write time of our document library against pugixml on the same
 // parameter-list text (3,000 parameters x 20 properties, and ten times that),
 // and open/save of the same content as an encoded device file against zlib
-// alone on the same data. Prints each figure as a ratio to its anchor.
+// alone on the same data. Prints each figure as a ratio to its anchor; pugixml
+// parses and writes the wide text (with its own conversion to and from UTF-8)
+// and, as a second anchor, the same document's UTF-8 text.
+#include "bench/pugixmlanchor.h"
 #include "bench/ratioreporter.h"
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxxmlparser.h"
@@ -87,7 +90,20 @@ void ParsePugi(benchmark::State& state)
     size_t parameters = 0;
     Timed(state, [&text, &parameters] {
         pugi::xml_document document;
-        document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
+        PugiParseWide(document, text);
+        parameters = CountPugiParameters(document);
+        benchmark::DoNotOptimize(document);
+    });
+    SetWork(state, static_cast<double>(parameters));
+}
+
+void ParsePugiUtf8(benchmark::State& state)
+{
+    const std::string text = Utf8Of(Text(static_cast<int>(state.range(0))));
+    size_t parameters = 0;
+    Timed(state, [&text, &parameters] {
+        pugi::xml_document document;
+        PugiParseUtf8(document, text);
         parameters = CountPugiParameters(document);
         benchmark::DoNotOptimize(document);
     });
@@ -105,25 +121,30 @@ void WriteOurs(benchmark::State& state)
     SetWork(state, length);
 }
 
-class WideWriter : public pugi::xml_writer {
-public:
-    void write(const void* data, size_t size) override { m_text.append(static_cast<const char*>(data), size); }
-    std::string m_text;
-};
-
-void WritePugi(benchmark::State& state)
+// pugixml writing the tree of the same text, as wide text or as UTF-8.
+template <std::string (*Write)(const pugi::xml_document&)>
+void WritePugiAs(benchmark::State& state)
 {
     const std::wstring& text = Text(static_cast<int>(state.range(0)));
     pugi::xml_document document;
-    document.load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
+    PugiParseWide(document, text);
     size_t bytes = 0;
     Timed(state, [&document, &bytes] {
-        WideWriter writer;
-        document.save(writer, " ", pugi::format_default, pugi::encoding_wchar);
-        bytes = writer.m_text.size();
-        benchmark::DoNotOptimize(writer.m_text);
+        const std::string written = Write(document);
+        bytes = written.size();
+        benchmark::DoNotOptimize(written.data());
     });
     SetWork(state, static_cast<double>(bytes));
+}
+
+void WritePugi(benchmark::State& state)
+{
+    WritePugiAs<PugiWriteWide>(state);
+}
+
+void WritePugiUtf8(benchmark::State& state)
+{
+    WritePugiAs<PugiWriteUtf8>(state);
 }
 
 // The encoded file: the same content as the 1x text.
@@ -269,6 +290,8 @@ BENCHMARK(ParseOurs)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParsePugi)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteOurs)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(WritePugi)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParsePugiUtf8)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(WritePugiUtf8)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveEncoded)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveZlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenEncoded)->Unit(benchmark::kMillisecond);
@@ -282,10 +305,15 @@ int main(int argc, char** argv)
     const int result = RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
         std::printf("\nRatios\n");
         for (const char* size : {"/1", "/10"}) {
-            reporter.PrintRatio(std::string("parse vs pugixml, size x") + (size + 1),
-                                std::string("ParseOurs") + size, std::string("ParsePugi") + size, "<= 1.5");
-            reporter.PrintRatio(std::string("write vs pugixml, size x") + (size + 1),
-                                std::string("WriteOurs") + size, std::string("WritePugi") + size, "none (reference)");
+            const std::string x = std::string(", size x") + (size + 1);
+            reporter.PrintRatio("parse vs pugixml, wide text" + x, std::string("ParseOurs") + size,
+                                std::string("ParsePugi") + size, "<= 1.5");
+            reporter.PrintRatio("parse vs pugixml, UTF-8 text" + x, std::string("ParseOurs") + size,
+                                std::string("ParsePugiUtf8") + size, "none (reference)");
+            reporter.PrintRatio("write vs pugixml, wide text" + x, std::string("WriteOurs") + size,
+                                std::string("WritePugi") + size, "none (reference)");
+            reporter.PrintRatio("write vs pugixml, UTF-8 text" + x, std::string("WriteOurs") + size,
+                                std::string("WritePugiUtf8") + size, "none (reference)");
         }
         reporter.PrintRatio("parse 10x size vs 1x size", "ParseOurs/10", "ParseOurs/1", "~10 (linear)");
         reporter.PrintRatio("write 10x size vs 1x size", "WriteOurs/10", "WriteOurs/1", "~10 (linear)");
@@ -295,7 +323,7 @@ int main(int argc, char** argv)
         std::printf("device-file open %.1f ms, inflate + pugixml parse %.1f ms (reference)\n",
                     reporter.Counter(paired, "ours_ms"), reporter.Counter(paired, "anchor_ms"));
         reporter.PrintFigure("device-file open vs inflate + pugixml parse (paired)", reporter.Counter(paired, "ratio"),
-                             "<= 1.5", {paired});
+                             "<= 1.5  (median of its own 3 repetitions)", {paired});
     });
     wxRemoveFile(BenchFile());
     return result;

@@ -1,8 +1,9 @@
 // Link speed of the protocol library against the fake drive.
-//  1. Parameter-record reads (72 bytes on the wire per exchange) over a
-//     pseudo-terminal, the drive paced to the wire time of 38400 and 115200 baud:
-//     achieved exchanges per second divided by the wire limit (goal >= 0.95),
-//     and where the time beyond the wire time went.
+//  1. Parameter-record reads over a pseudo-terminal, the drive paced to the
+//     wire time of 38400 and 115200 baud: the wire time of the bytes both sides
+//     sent (10 bits per byte, counted by the drive) divided by the time taken
+//     (goal >= 0.95), the median over the repetitions, and where the time
+//     beyond the wire time went.
 //  2. Unpaced round trips over TCP loopback beside libmodbus reading one register
 //     from its own loopback server, in alternating blocks of the same run, every
 //     thread of both on one processor: our rate / libmodbus's, the median over
@@ -33,14 +34,20 @@
 namespace {
 
 constexpr int kComPort = 9;
-constexpr int kWireBytesPerExchange = 72;
 const uint8_t kBusAddress[4] = {0x01, 0, 0, 0};
 
 std::map<std::string, double> g_rates;
-// Rate of a typical exchange (from the median duration), beside the overall rate:
-// on a machine busy with other work the overall rate also carries the rare
-// exchanges whose bytes waited for the kernel's pseudo-terminal delivery.
-std::map<std::string, double> g_medianRates;
+// A serial run's figures: its wire time over its time, the same for a typical
+// exchange (from the median duration: on a machine busy with other work the
+// overall rate also carries the rare exchanges whose bytes waited for the
+// kernel's pseudo-terminal delivery), and the bytes on the wire per exchange.
+struct SerialRun {
+    double wireRatio = 0;
+    double medianExchangeWireRatio = 0;
+    double bytesPerExchange = 0;
+    double exchangesPerSecond = 0;
+};
+std::map<std::string, std::vector<SerialRun>> g_serialRuns;
 
 // Where the time of a paced exchange goes beyond the wire time, in microseconds
 // per exchange: from our send until the drive read the request, the drive's
@@ -109,6 +116,8 @@ void SerialRecordReads(benchmark::State& state)
     std::vector<std::pair<Clock::time_point, Clock::time_point>> spans;
     spans.reserve(static_cast<size_t>(state.max_iterations));
     drive.ClearLog();
+    const size_t receivedBefore = drive.ReceivedBytes().size();
+    const size_t sentBefore = drive.BytesSent();
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         uint8_t length = 1;
@@ -123,13 +132,24 @@ void SerialRecordReads(benchmark::State& state)
         spans.emplace_back(sent, done);
         ++exchanges;
     }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const std::string name = "serial" + std::to_string(baud);
     Record(state, name, start, exchanges);
     g_lostTimes[name] = MeanLostTime(spans, drive.ReplyTimings());
-    if (!durations.empty()) {
+    const size_t wireBytes = drive.ReceivedBytes().size() - receivedBefore + drive.BytesSent() - sentBefore;
+    if (!durations.empty() && exchanges > 0 && seconds > 0) {
         auto middle = durations.begin() + static_cast<long>(durations.size() / 2);
         std::nth_element(durations.begin(), middle, durations.end());
-        g_medianRates[name] = 1.0 / std::chrono::duration<double>(*middle).count();
+        SerialRun run;
+        const double wireSeconds = static_cast<double>(wireBytes) * 10.0 / baud;
+        run.wireRatio = wireSeconds / seconds;
+        run.bytesPerExchange = static_cast<double>(wireBytes) / static_cast<double>(exchanges);
+        run.medianExchangeWireRatio =
+            wireSeconds / static_cast<double>(exchanges) / std::chrono::duration<double>(*middle).count();
+        run.exchangesPerSecond = static_cast<double>(exchanges) / seconds;
+        state.counters["wire_ratio"] = run.wireRatio;
+        state.counters["wire_bytes_per_exchange"] = run.bytesPerExchange;
+        g_serialRuns[name].push_back(run);
     }
     Offline();
 }
@@ -321,21 +341,28 @@ bool PrintRatios()
 {
     bool complete = true;
     for (int baud : {38400, 115200}) {
-        const auto found = g_rates.find("serial" + std::to_string(baud));
-        if (found == g_rates.end() || !(found->second > 0)) {
+        const std::string name = "serial" + std::to_string(baud);
+        const auto found = g_serialRuns.find(name);
+        if (found == g_serialRuns.end() || found->second.empty()) {
             std::printf("serial %6d baud: NO FIGURE, no exchange was made (EMPTY work)\n", baud);
             complete = false;
             continue;
         }
-        const double wireLimit = baud / (10.0 * kWireBytesPerExchange);
-        std::printf("serial %6d baud: %.1f exchanges/s, wire limit %.1f/s, ratio %.3f (goal >= 0.95);"
-                    " median exchange %.3f\n",
-                    baud, found->second, wireLimit, found->second / wireLimit,
-                    g_medianRates[found->first] / wireLimit);
-        const LostTime& lost = g_lostTimes[found->first];
-        std::printf("  lost per exchange: %.0f us until the drive read the request, %.0f us drive late,"
+        const auto median = [&found](double SerialRun::*figure) {
+            std::vector<double> values;
+            for (const SerialRun& run : found->second)
+                values.push_back(run.*figure);
+            return Median(values);
+        };
+        const double bytes = median(&SerialRun::bytesPerExchange);
+        std::printf("serial %6d baud: %.1f exchanges/s of %.1f bytes on the wire (wire limit %.1f/s);"
+                    " wire time / time %.3f (goal >= 0.95), median exchange %.3f; medians of %zu runs\n",
+                    baud, median(&SerialRun::exchangesPerSecond), bytes, baud / (10.0 * bytes),
+                    median(&SerialRun::wireRatio), median(&SerialRun::medianExchangeWireRatio), found->second.size());
+        const LostTime& lost = g_lostTimes[name];
+        std::printf("  lost per exchange (last run): %.0f us until the drive read the request, %.0f us drive late,"
                     " %.0f us until the reply was ours (wire time %.0f us)\n",
-                    lost.toDrive, lost.driveLate, lost.backToUs, 1e6 / wireLimit);
+                    lost.toDrive, lost.driveLate, lost.backToUs, 1e6 * 10.0 * bytes / baud);
     }
     if (g_rates.count("tcp") && g_rates.count("modbus") && g_rates["tcp"] > 0 && g_rates["modbus"] > 0) {
         std::printf("tcp loopback: %.0f round trips/s, libmodbus %.0f/s (last run); ratio %.3f, the median of"

@@ -1,9 +1,12 @@
 #include "common.wx/lmxxygraph.h"
 
+#include "common.wx/lmxcolumnreduction.h"
 #include "common.wx/lmxdrawutil.h"
 
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -15,11 +18,15 @@ namespace {
 // coordinates cannot overflow.
 constexpr double kFarOutside = 1e6;
 
+// Plain comparisons and a conversion that truncates: a curve maps every one
+// of up to 100000 pairs on each paint.
 int PixelOffset(double value)
 {
-    if (std::isnan(value))
+    if (std::isnan(value) || value < -kFarOutside)
         return static_cast<int>(-kFarOutside);
-    return static_cast<int>(std::trunc(std::fmax(-kFarOutside, std::fmin(kFarOutside, value))));
+    if (value > kFarOutside)
+        return static_cast<int>(kFarOutside);
+    return static_cast<int>(value);
 }
 
 int Scale(int length, double value, double minimum, double maximum)
@@ -27,6 +34,13 @@ int Scale(int length, double value, double minimum, double maximum)
     if (maximum == minimum)
         return PixelOffset(length * value);
     return PixelOffset(length * (value - minimum) / (maximum - minimum));
+}
+
+inline wxPoint MapPair(const wxRect& plot, const XYCurve& curve, double x, double y)
+{
+    const int px = plot.x + Scale(plot.width, x, curve.xMin, curve.xMax);
+    const int py = plot.y + plot.height - Scale(plot.height, y, curve.yMin, curve.yMax) - 1;
+    return wxPoint(px, py);
 }
 
 // Receives a curve's pairs one by one and turns them into pixels.
@@ -48,7 +62,7 @@ public:
         if (index >= m_capacity)
             return true;
         m_count = static_cast<int>(index) + 1;
-        m_points[index] = MapPairToPixel(m_rect, *m_curve, pair.x, pair.y);
+        m_points[index] = MapPair(m_rect, *m_curve, pair.x, pair.y);
         m_known[index] = !std::isnan(pair.x) && !std::isnan(pair.y);
         return true;
     }
@@ -69,9 +83,92 @@ private:
     wxRect m_rect;
 };
 
+// The segments and boxes a curve is drawn from.
+struct ColumnShapes {
+    std::vector<wxPoint2DDouble> begins;
+    std::vector<wxPoint2DDouble> ends;
+    std::vector<wxRect> boxes;
+};
+
+// Adds a column's span from row low to row high at column x. Stroked with
+// round caps (the pen's default), the rows between its ends are covered
+// wholly across the pen's width: those are filled as a box of whole pixels,
+// which the rasteriser paints at once, and only the short pieces at its ends
+// are stroked with the rest of the curve.
+void AddSpan(int x, int low, int high, int width, ColumnShapes& shapes)
+{
+    if (high - low < 2) {
+        shapes.begins.emplace_back(x, low);
+        shapes.ends.emplace_back(x, high);
+        return;
+    }
+    shapes.boxes.emplace_back(x - width / 2, low + 1, width, high - low - 1);
+    shapes.begins.emplace_back(x, low);
+    shapes.ends.emplace_back(x, low + 1);
+    shapes.begins.emplace_back(x, high - 1);
+    shapes.ends.emplace_back(x, high);
+}
+
+// Draws points[0 .. count) with the DC's pen as one shape: where several
+// consecutive points share a pixel column, the line through them covers that
+// column from their lowest to their highest point, so the column is drawn as
+// that one span, and the lines between columns join each column's last point
+// to the next one's first. With round caps and joins (the pen's default) that
+// covers what the line through every point covers, while the rasteriser
+// handles a few edges per column instead of three or more tall ones that turn
+// back on each other. A curve with at most one point per column is one polyline.
+void DrawThroughColumns(wxDC& dc, const wxPoint* points, size_t count, ColumnShapes& shapes)
+{
+    bool sharedColumn = false;
+    for (size_t i = 1; i < count && !sharedColumn; ++i)
+        sharedColumn = points[i].x == points[i - 1].x;
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    const wxPen pen = dc.GetPen();
+    if (!sharedColumn || !context || pen.GetCap() != wxCAP_ROUND || pen.GetJoin() != wxJOIN_ROUND) {
+        std::vector<wxPoint> reduced;
+        ReduceToColumnExtremes(points, count, reduced);
+        dc.DrawLines(static_cast<int>(reduced.size()), reduced.data(), 0, 0);
+        return;
+    }
+    const int width = std::max(1, pen.GetWidth());
+    shapes.begins.clear();
+    shapes.ends.clear();
+    shapes.boxes.clear();
+    size_t first = 0;
+    while (first < count) {
+        size_t last = first;
+        int low = points[first].y;
+        int high = low;
+        while (last + 1 < count && points[last + 1].x == points[first].x) {
+            ++last;
+            low = std::min(low, points[last].y);
+            high = std::max(high, points[last].y);
+        }
+        // A lone point of a column lies on the lines that reach and leave it.
+        if (last > first)
+            AddSpan(points[first].x, low, high, width, shapes);
+        if (last + 1 < count) {
+            shapes.begins.emplace_back(points[last].x, points[last].y);
+            shapes.ends.emplace_back(points[last + 1].x, points[last + 1].y);
+        }
+        first = last + 1;
+    }
+    context->StrokeLines(shapes.begins.size(), shapes.begins.data(), shapes.ends.data());
+    if (shapes.boxes.empty())
+        return;
+    const wxGraphicsPen strokePen = context->CreatePen(pen);
+    context->SetPen(wxNullGraphicsPen);
+    context->SetBrush(wxBrush(pen.GetColour()));
+    for (const wxRect& box : shapes.boxes)
+        context->DrawRectangle(box.x, box.y, box.width, box.height);
+    context->SetPen(strokePen);
+    context->SetBrush(dc.GetBrush());
+}
+
 // The curve as lines through its known points; a pair that is not a number
-// leaves a gap, and a known point between two gaps is drawn as a dot.
-void DrawKnownRuns(wxDC& dc, const PolygonEvaluator& evaluator)
+// leaves a gap, and a known point between two gaps is drawn as a dot. A long
+// run costs about as much to draw as the plot has pixel columns.
+void DrawKnownRuns(wxDC& dc, const PolygonEvaluator& evaluator, ColumnShapes& shapes)
 {
     const int count = evaluator.GetCount();
     int first = 0;
@@ -84,7 +181,7 @@ void DrawKnownRuns(wxDC& dc, const PolygonEvaluator& evaluator)
         if (end - first == 1)
             dc.DrawPoint(evaluator.GetPoints()[first]);
         else if (end - first > 1)
-            dc.DrawLines(end - first, evaluator.GetPoints() + first, 0, 0);
+            DrawThroughColumns(dc, evaluator.GetPoints() + first, static_cast<size_t>(end - first), shapes);
         first = end;
     }
 }
@@ -93,9 +190,7 @@ void DrawKnownRuns(wxDC& dc, const PolygonEvaluator& evaluator)
 
 wxPoint MapPairToPixel(const wxRect& plot, const XYCurve& curve, double x, double y)
 {
-    const int px = plot.x + Scale(plot.width, x, curve.xMin, curve.xMax);
-    const int py = plot.y + plot.height - Scale(plot.height, y, curve.yMin, curve.yMax) - 1;
-    return wxPoint(px, py);
+    return MapPair(plot, curve, x, y);
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(XYGraphControl, wxWindow);
@@ -209,12 +304,13 @@ wxRect XYGraphControl::Draw(wxDC& dc)
 
     PolygonEvaluator evaluator(m_curves[0].pairs.GetCapacity());
     evaluator.SetRect(plot);
+    ColumnShapes shapes;
     for (const XYCurve& curve : m_curves) {
         evaluator.Attach(&curve);
         if (!curve.pairs.Process(evaluator) || evaluator.GetCount() == 0)
             continue;
         dc.SetPen(wxPen(curve.colour, curve.width, wxPENSTYLE_SOLID));
-        DrawKnownRuns(dc, evaluator);
+        DrawKnownRuns(dc, evaluator, shapes);
         if (m_markLastPoint && evaluator.IsLastPointKnown())
             DrawCross(dc, evaluator.GetLastPoint());
     }

@@ -231,8 +231,12 @@ bool DoubleValuePairArray::Process(DoubleValuePairProcessor& processor) const
 {
     if (!m_pairs || m_count == 0)
         return false;
-    for (uint32_t i = 0; i < m_count; ++i) {
-        if (!processor.Process(i, m_count, At(i)))
+    // The slots from the oldest on, wrapping once: no division per pair.
+    uint64_t slot = m_head;
+    for (uint32_t i = 0; i < m_count; ++i, ++slot) {
+        if (slot == m_capacity)
+            slot = 0;
+        if (!processor.Process(i, m_count, m_pairs[slot]))
             return false;
     }
     return true;

@@ -27,6 +27,7 @@
 #include <array>
 #include <functional>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -587,6 +588,9 @@ private:
     std::unique_ptr<InverterParameterObjectVector> m_parameters;
     std::unique_ptr<InverterParameterTemplates> m_templates;
     ListenerList m_listeners;
+    // The same registrations by parameter id, each id's in registration order:
+    // a notification visits only the id's own records.
+    std::unordered_map<lmx::ParameterId, ListenerList> m_listenersById;
     ListenerList m_writeReplyListeners;
     bool m_autoWrite = true;
     // Kept alive (shared) so that a thread that was abandoned while it still
@@ -604,6 +608,21 @@ private:
     // Counts each handler's unregistrations; an event posted before the
     // latest one is dropped on arrival.
     std::unordered_map<wxEvtHandler*, uint32_t> m_postedEpochs;
+    // Notifications posted and not yet delivered, in posting order: all that
+    // one pass of the event loop finds are delivered by one queued call, so a
+    // read of thousands of values queues small records, not an event each.
+    struct PostedNotification {
+        wxEvtHandler* handler;
+        uint32_t epoch;
+        int32_t eventId;
+        int intValue;
+        long extraLong;
+    };
+    std::deque<PostedNotification> m_posted;
+    bool m_deliveryQueued = false;
+    // Expires with the document: a handler may close it while a batch is delivered.
+    std::shared_ptr<char> m_aliveToken = std::make_shared<char>();
+    void DeliverPosted();
     Sleeper m_sleeper;
 
     void PostToListener(const Listener& listener, int intValue, long extraLong);

@@ -55,8 +55,11 @@ bool IsParameterId(lmx::ParameterId id)
 void InverterDocument::RegisterListener(wxEvtHandler* handler, int eventId, uint32_t id)
 {
     const Listener listener{handler, eventId, id};
-    if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
-        m_listeners.push_back(listener);
+    ListenerList& ofId = m_listenersById[id];
+    if (std::find(ofId.begin(), ofId.end(), listener) != ofId.end())
+        return;
+    ofId.push_back(listener);
+    m_listeners.push_back(listener);
 }
 
 void InverterDocument::RegisterScopeListener(wxEvtHandler* handler)
@@ -73,6 +76,18 @@ void InverterDocument::RegisterWriteReplyListener(wxEvtHandler* handler, int eve
 void InverterDocument::UnregisterListener(wxEvtHandler* handler)
 {
     const auto ofHandler = [handler](const Listener& listener) { return listener.handler == handler; };
+    // Only the ids the handler registered for have records to remove by id.
+    for (const Listener& listener : m_listeners) {
+        if (listener.handler != handler)
+            continue;
+        const auto ofId = m_listenersById.find(listener.id);
+        if (ofId == m_listenersById.end())
+            continue;
+        ListenerList& records = ofId->second;
+        records.erase(std::remove_if(records.begin(), records.end(), ofHandler), records.end());
+        if (records.empty())
+            m_listenersById.erase(ofId);
+    }
     for (ListenerList* list : {&m_listeners, &m_writeReplyListeners, &m_scopeListeners})
         list->erase(std::remove_if(list->begin(), list->end(), ofHandler), list->end());
     // Events already on their way to the handler are dropped on arrival.
@@ -85,25 +100,49 @@ void InverterDocument::UnregisterListener(wxEvtHandler* handler)
 
 void InverterDocument::PostToListener(const Listener& listener, int intValue, long extraLong)
 {
-    wxCommandEvent event(wxEVT_TEXT_ENTER, listener.eventId);
-    event.SetInt(intValue);
-    event.SetExtraLong(extraLong);
-    event.SetEventObject(this);
-    wxEvtHandler* handler = listener.handler;
-    const uint32_t epoch = m_postedEpochs[handler];
     // Delivered on a later pass of the event loop, and only while the handler
     // has not unregistered since.
-    CallAfter([this, handler, epoch, event]() mutable {
-        const auto posted = m_postedEpochs.find(handler);
-        if (posted != m_postedEpochs.end() && posted->second == epoch)
-            handler->ProcessEvent(event);
-    });
+    m_posted.push_back({listener.handler, m_postedEpochs[listener.handler], listener.eventId, intValue, extraLong});
+    if (!m_deliveryQueued) {
+        m_deliveryQueued = true;
+        CallAfter(&InverterDocument::DeliverPosted);
+    }
+}
+
+void InverterDocument::DeliverPosted()
+{
+    m_deliveryQueued = false;
+    if (m_posted.empty())
+        return;
+    // The next call delivers what the handlers post meanwhile; when a handler
+    // runs an event loop of its own (a message box), that loop makes it
+    // deliver the rest of this pass first, still in order.
+    m_deliveryQueued = true;
+    CallAfter(&InverterDocument::DeliverPosted);
+    const std::weak_ptr<char> alive = m_aliveToken;
+    for (size_t waiting = m_posted.size(); waiting > 0 && !m_posted.empty(); --waiting) {
+        const PostedNotification notification = m_posted.front();
+        m_posted.pop_front();
+        const auto epoch = m_postedEpochs.find(notification.handler);
+        if (epoch == m_postedEpochs.end() || epoch->second != notification.epoch)
+            continue;
+        wxCommandEvent event(wxEVT_TEXT_ENTER, notification.eventId);
+        event.SetInt(notification.intValue);
+        event.SetExtraLong(notification.extraLong);
+        event.SetEventObject(this);
+        notification.handler->ProcessEvent(event);
+        // A handler may have closed the document.
+        if (alive.expired())
+            return;
+    }
 }
 
 size_t InverterDocument::NotifyParameterChanged(lmx::ParameterId id)
 {
-    for (const Listener& listener : m_listeners) {
-        if (listener.id == id)
+    const auto ofId = m_listenersById.find(id);
+    if (ofId != m_listenersById.end()) {
+        // Posting never runs a handler, so the records cannot change meanwhile.
+        for (const Listener& listener : ofId->second)
             PostToListener(listener, static_cast<int>(id), 0);
     }
     return m_listeners.size();

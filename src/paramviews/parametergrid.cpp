@@ -220,7 +220,7 @@ void ParameterGrid::InitIdList(InverterDocument* document, const std::vector<lmx
     InitMode(document, -1, IdList, wxT("ParValue"));
     if (!m_document)
         return;
-    m_ids = ids;
+    SetIds(ids);
     RebuildRows();
 }
 
@@ -245,7 +245,7 @@ void ParameterGrid::InitMode(InverterDocument* document, int filterGroup, ListMo
     RestoreSettings();
     if (mode == IdList)
         return;
-    m_ids = ReadModeIds(filterGroup);
+    SetIds(ReadModeIds(filterGroup));
     RebuildRows();
 }
 
@@ -274,7 +274,7 @@ void ParameterGrid::SetFilterGroup(int filterGroup)
     m_filterGroup = filterGroup;
     if (!m_document)
         return;
-    m_ids = ReadModeIds(filterGroup);
+    SetIds(ReadModeIds(filterGroup));
     if (GetNumberCols() > 0) {
         ClearRows();
         RebuildRows();
@@ -304,6 +304,7 @@ void ParameterGrid::AddParameter(lmx::ParameterId id)
 {
     if (!m_document || !m_document->ParameterExists(id))
         return;
+    m_rowOfId.emplace(id, static_cast<int>(m_ids.size()));
     m_ids.push_back(id);
     AppendRows(1);
     FillRow(id);
@@ -559,7 +560,7 @@ void ParameterGrid::RebuildRows()
         m_document->RegisterListener(this, kNotificationId, id);
         ApplyCellRules(static_cast<int>(listed.size()) - 1, id);
     }
-    m_ids = std::move(listed);
+    SetIds(std::move(listed));
     bool screenfulPainted = false;
     const FilterGroupChoicesOnce choicesOnce(*this);
     for (size_t row = 0; row < m_ids.size(); ++row) {
@@ -834,8 +835,17 @@ int ParameterGrid::FindColumn(const wxString& key) const
 
 int ParameterGrid::FindRow(lmx::ParameterId id) const
 {
-    const auto it = std::find(m_ids.begin(), m_ids.end(), id);
-    return it == m_ids.end() ? -1 : static_cast<int>(it - m_ids.begin());
+    const auto it = m_rowOfId.find(id);
+    return it == m_rowOfId.end() ? -1 : it->second;
+}
+
+void ParameterGrid::SetIds(std::vector<lmx::ParameterId> ids)
+{
+    m_ids = std::move(ids);
+    m_rowOfId.clear();
+    m_rowOfId.reserve(m_ids.size());
+    for (size_t row = 0; row < m_ids.size(); ++row)
+        m_rowOfId.emplace(m_ids[row], static_cast<int>(row));
 }
 
 bool ParameterGrid::IsColumn(int col, const wxString& key) const

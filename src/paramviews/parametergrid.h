@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class ChangeParameterReceiptEvent;
@@ -273,6 +274,8 @@ private:
     void DrawDragFrame(const wxRect& rect);
     void RepaintFrame(const wxRect& rect);
     void AppendCellText(wxString& text, int row, const wxString& key, const wxString& prefix) const;
+    // Lists ids as the grid's rows, in this order.
+    void SetIds(std::vector<lmx::ParameterId> ids);
     int ColumnAt(int x) const;
     bool CellAt(int x, int y, int& row, int& col) const;
     // Style parts.
@@ -281,6 +284,9 @@ private:
                                  wxColour& background) const;
 
     std::vector<lmx::ParameterId> m_ids;
+    // The row of each listed id (its first row when listed twice), so that a
+    // change of one value finds its row without a search through the list.
+    std::unordered_map<lmx::ParameterId, int> m_rowOfId;
     std::vector<ParameterGridColumn> m_columns;
     std::vector<NameColumnWidth> m_nameWidths;
     // Set while the grid itself narrows or widens a name column.

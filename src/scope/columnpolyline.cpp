@@ -1,5 +1,7 @@
 #include "src/scope/columnpolyline.h"
 
+#include "common.wx/lmxcolumnreduction.h"
+
 #include <wx/brush.h>
 #include <wx/graphics.h>
 
@@ -8,29 +10,6 @@
 namespace scope {
 
 namespace {
-
-// Appends the run points[begin .. end) of one column as first, extremes and last.
-void AppendColumn(const wxPoint* points, size_t begin, size_t end, std::vector<wxPoint>& out)
-{
-    size_t low = begin;
-    size_t high = begin;
-    for (size_t i = begin + 1; i < end; ++i) {
-        if (points[i].y < points[low].y)
-            low = i;
-        if (points[i].y > points[high].y)
-            high = i;
-    }
-    const size_t last = end - 1;
-    const size_t firstExtreme = low < high ? low : high;
-    const size_t secondExtreme = low < high ? high : low;
-    out.push_back(points[begin]);
-    if (firstExtreme != begin)
-        out.push_back(points[firstExtreme]);
-    if (secondExtreme != firstExtreme && secondExtreme != begin)
-        out.push_back(points[secondExtreme]);
-    if (last != secondExtreme && last != begin)
-        out.push_back(points[last]);
-}
 
 // Reduces points[begin .. count) onto out; returns where the last column's run
 // starts and how many points out held before it.
@@ -45,20 +24,12 @@ void ReduceFrom(const wxPoint* points, size_t begin, size_t count, std::vector<w
             ++end;
         lastRunStart = begin;
         reducedBeforeLastRun = out.size();
-        AppendColumn(points, begin, end, out);
+        lmx::AppendColumnExtremes(points, begin, end, out);
         begin = end;
     }
 }
 
 } // namespace
-
-void ReduceToColumnExtremes(const wxPoint* points, size_t count, std::vector<wxPoint>& out)
-{
-    out.clear();
-    size_t lastRunStart = 0;
-    size_t reducedBeforeLastRun = 0;
-    ReduceFrom(points, 0, count, out, lastRunStart, reducedBeforeLastRun);
-}
 
 const std::vector<wxPoint>& ReducedCurve::Update(const wxPoint* points, size_t count, const Key& key)
 {

@@ -5,6 +5,8 @@
 // lowest to the highest point and enters and leaves where the run does.
 #pragma once
 
+#include "common.wx/lmxcolumnreduction.h"
+
 #include <wx/dc.h>
 #include <wx/gdicmn.h>
 
@@ -16,7 +18,7 @@ namespace scope {
 
 // Replaces out with the reduced curve of points[0 .. count); the points' x
 // must not decrease. At most four points per column remain.
-void ReduceToColumnExtremes(const wxPoint* points, size_t count, std::vector<wxPoint>& out);
+using lmx::ReduceToColumnExtremes;
 
 // One curve's reduction, kept between redraws: while the curve only grows
 // (a recording running) just its new points and the last column are reduced again.

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,13 +63,19 @@ std::string Str(const wxColour& colour)
     return colour.GetAsString(wxC2S_CSS_SYNTAX).ToStdString();
 }
 
+::testing::AssertionResult Within(const wxColour& actual, const wxColour& expected, int tolerance)
+{
+    if (std::abs(actual.Red() - expected.Red()) <= tolerance &&
+        std::abs(actual.Green() - expected.Green()) <= tolerance &&
+        std::abs(actual.Blue() - expected.Blue()) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Str(actual) << " is not within " << tolerance << " of " << Str(expected);
+}
+
 // Lines are drawn with soft edges: a pixel counts when each channel is within 50.
 ::testing::AssertionResult Near(const wxColour& actual, const wxColour& expected)
 {
-    if (std::abs(actual.Red() - expected.Red()) <= 50 && std::abs(actual.Green() - expected.Green()) <= 50 &&
-        std::abs(actual.Blue() - expected.Blue()) <= 50)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << Str(actual) << " is not near " << Str(expected);
+    return Within(actual, expected, 50);
 }
 
 int CountLinesAlongRow(const wxImage& image, int y, const wxColour& colour)
@@ -191,6 +201,68 @@ TEST_F(XYGraphTest, CurveIndexesCapacityAndEmptyCurves)
     graph->SetCurveCapacity(0);
     graph->AddPoint(0, 1, 1);
     Render(); // a curve without room draws nothing and does not crash
+}
+
+// A curve of far more pairs than the plot has columns is stroked through each
+// column's extremes only; where the curve reaches highest and lowest in each
+// column the pixels are those of the line through every pair.
+TEST_F(XYGraphTest, LongCurveDrawnThroughColumnExtremesPaintsTheFullStrokesExtremes)
+{
+    struct Case {
+        const char* name;
+        int width;
+        double (*value)(int i);
+    };
+    const Case cases[] = {
+        {"noise on a wave", 1, [](int i) { return 5 + 3 * std::sin(i * 0.002) + ((i * 7919) % 301 - 150) / 100.0; }},
+        {"noise on a wave, wide pen", 3,
+         [](int i) { return 5 + 3 * std::sin(i * 0.002) + ((i * 7919) % 301 - 150) / 100.0; }},
+        {"square wave", 1, [](int i) { return (i / 1700) % 2 == 0 ? 2.0 : 8.0; }},
+    };
+    constexpr int kPairs = 20000;
+    graph->SetGridCount(0);
+    graph->SetMarkLastPoint(0);
+    graph->SetCurveCapacity(kPairs);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        graph->ClearCurves();
+        graph->SetCurveWidth(0, c.width);
+        for (int i = 0; i < kPairs; ++i)
+            graph->AddPoint(0, i * 10.0 / kPairs, c.value(i));
+        wxRect plot;
+        const wxImage drawn = Render(&plot);
+
+        // The same curve stroked through every pair, on the same background and clip.
+        std::vector<wxPoint> points;
+        const lmx::XYCurve& curve = *graph->GetCurve(0);
+        for (uint32_t i = 0; i < curve.pairs.GetCount(); ++i)
+            points.push_back(lmx::MapPairToPixel(plot, curve, curve.pairs.GetX(i, 0), curve.pairs.GetY(i, 0)));
+        wxBitmap bitmap(graph->GetClientSize(), 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(wxBrush(kWhite));
+            dc.Clear();
+            wxDCClipper clip(dc, wxRect(5, 5, 190, 90));
+            dc.SetPen(wxPen(kRed, c.width, wxPENSTYLE_SOLID));
+            dc.DrawLines(static_cast<int>(points.size()), points.data());
+        }
+        const wxImage full = bitmap.ConvertToImage();
+
+        std::map<int, std::pair<int, int>> extremes; // column: lowest and highest row
+        for (const wxPoint& point : points) {
+            auto it = extremes.emplace(point.x, std::make_pair(point.y, point.y)).first;
+            it->second.first = std::min(it->second.first, point.y);
+            it->second.second = std::max(it->second.second, point.y);
+        }
+        ASSERT_GT(extremes.size(), 150u);
+        for (const auto& [x, rows] : extremes) {
+            for (int y : {rows.first, rows.second}) {
+                // The same coverage; the soft edges of the two shapes may round apart by a step or two.
+                ASSERT_TRUE(Within(Pixel(drawn, x, y), Pixel(full, x, y), 4)) << x << "," << y;
+                ASSERT_TRUE(Near(Pixel(drawn, x, y), kRed)) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(XYGraphTest, GraphWithoutParentIsNotCreated)

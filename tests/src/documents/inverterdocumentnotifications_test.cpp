@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -121,6 +122,95 @@ TEST(InverterDocumentNotifications, NothingReachesAHandlerAfterItUnregistered)
     doc.NotifyParameterChanged(0x20005);
     DeliverPostedEvents();
     EXPECT_EQ(1u, window.received.size());
+}
+
+// Windows come and go in any order while others stay registered: every id's
+// change still reaches exactly the registrations it holds, in the order they
+// were made, whichever windows were registered and unregistered before.
+TEST(InverterDocumentNotifications, EveryRegistrationOfAnIdIsFoundAfterWindowsCameAndWent)
+{
+    struct Step {
+        int window;
+        int eventId;
+        lmx::ParameterId id;
+        bool unregister;
+    };
+    const Step steps[] = {
+        {0, kEvent, 0x20001, false}, {1, kEvent, 0x20001, false},     {2, kEvent, 0x20002, false},
+        {1, kEvent, 0x20002, false}, {0, kEvent + 1, 0x20001, false}, {0, kEvent, 0x20001, false},
+        {1, 0, 0, true},             {3, kEvent, 0x20001, false},     {1, kEvent, 0x20001, false},
+        {2, kEvent, 0x20003, false}, {2, 0, 0, true},                 {2, kEvent, 0x20002, false},
+        {3, kEvent, 0x1000A, false}, {0, 0, 0, true},                 {0, kEvent, 0x20003, false},
+        {0, 0, 0, true},             {0, kEvent, 0x20002, false},     {3, kEvent, 0x20002, false},
+    };
+    TestFamilyDocument doc;
+    NotificationRecorder windows[4];
+    // What the document must hold: every registration once, in the order it was made.
+    std::vector<InverterDocument::Listener> expected;
+    for (const Step& step : steps) {
+        wxEvtHandler* handler = &windows[step.window];
+        if (step.unregister) {
+            doc.UnregisterListener(handler);
+            expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                          [handler](const auto& listener) { return listener.handler == handler; }),
+                           expected.end());
+            continue;
+        }
+        doc.RegisterListener(handler, step.eventId, step.id);
+        const InverterDocument::Listener listener{handler, step.eventId, step.id};
+        if (std::find(expected.begin(), expected.end(), listener) == expected.end())
+            expected.push_back(listener);
+    }
+    ASSERT_EQ(expected, doc.GetListeners());
+
+    for (lmx::ParameterId id : {0x20001u, 0x20002u, 0x20003u, 0x1000Au, 0x20004u}) {
+        SCOPED_TRACE(id);
+        std::vector<std::pair<wxEvtHandler*, int>> arrived;
+        for (NotificationRecorder& window : windows) {
+            window.onNotification = [&arrived, &window](const Notification& n) {
+                arrived.emplace_back(&window, n.eventId);
+            };
+        }
+        doc.NotifyParameterChanged(id);
+        DeliverPostedEvents();
+        std::vector<std::pair<wxEvtHandler*, int>> wanted;
+        for (const InverterDocument::Listener& listener : expected) {
+            if (listener.id == id)
+                wanted.emplace_back(listener.handler, listener.eventId);
+        }
+        EXPECT_EQ(wanted, arrived);
+    }
+}
+
+// A handler that runs the event loop itself (a message box does) while the
+// notifications of one pass are being delivered: the rest still arrive, each
+// once, in the order they were posted.
+TEST(InverterDocumentNotifications, AHandlerRunningTheEventLoopLetsTheRestArriveOnceInOrder)
+{
+    TestFamilyDocument doc;
+    NotificationRecorder first;
+    NotificationRecorder second;
+    doc.RegisterListener(&first, kEvent, 0x20001);
+    doc.RegisterListener(&second, kEvent, 0x20001);
+    doc.RegisterListener(&second, kEvent, 0x20002);
+    std::vector<std::pair<int, int>> arrived; // window, id
+    bool looped = false;
+    first.onNotification = [&](const Notification& n) {
+        arrived.emplace_back(1, n.id);
+        if (!looped) {
+            looped = true;
+            doc.NotifyParameterChanged(0x20002); // posted from inside the delivery
+            DeliverPostedEvents();
+        }
+    };
+    second.onNotification = [&](const Notification& n) { arrived.emplace_back(2, n.id); };
+
+    doc.NotifyParameterChanged(0x20001);
+    doc.NotifyParameterChanged(0x20002);
+    DeliverPostedEvents();
+
+    const std::vector<std::pair<int, int>> expected = {{1, 0x20001}, {2, 0x20001}, {2, 0x20002}, {2, 0x20002}};
+    EXPECT_EQ(expected, arrived);
 }
 
 TEST(InverterDocumentNotifications, AllParametersReachOnlyParameterRegistrationsWithTheirOwnIds)

@@ -446,6 +446,7 @@ void InverterDocument::ShowManualControlReleased()
         {documentkeys::kValue, lm::Variant(int32_t(0))},
         {wxString(lmx::kKeySpcIsStarted), lm::Variant(false)},
         {documentkeys::kManualOverride, lm::Variant(false)}};
+    m_controlConfirmedIds.clear();
     for (lmx::ParameterId id : controlIds) {
         for (const auto& [key, value] : released) {
             if (!m_parameters->HasProperty(id, key))

@@ -434,6 +434,16 @@ public:
     void LoadCustomParameters(wxWindow* parent, const wxFileName& relative);
     // Some control value (id group 13) has its manual override set.
     bool IsManualOverrideActive() const;
+    // The families' replies to manual-control writes: a reply without error
+    // to a value sent while its manual override was set confirms the
+    // program's control of it.
+    void NoteControlReply(lmx::ParameterId id, int result);
+    // The connected drive confirmed the program's control of a value whose
+    // manual override is still set: what the "Manual" notice shows.
+    bool HasConfirmedControl() const;
+    // After a write of a property went wrong: a manual override ticked that
+    // never reached the drive is not in effect, and its windows show it unset.
+    void DropControlNotSent(lmx::ParameterId id, const wxString& key, const lm::Variant& written, int writeResult);
     // The manual-override notice and the transfer progress in the frame's status bar.
     void UpdateFrameStatusBar(wxFrame* frame);
     // Writes the recording (none without a data model) as an oscilloscope
@@ -599,6 +609,8 @@ private:
     uint32_t m_scopeChannels = 0;
     ListenerList m_scopeListeners;
     bool m_manualControlConfirmed = false;
+    // Control values whose manual override the drive confirmed.
+    std::set<lmx::ParameterId> m_controlConfirmedIds;
     bool m_attachingThread = false;
     std::set<int> m_reportedResultCodes;
     // Counts each handler's unregistrations; an event posted before the

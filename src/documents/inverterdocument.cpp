@@ -264,7 +264,9 @@ wxString InverterDocument::GetUserReadableName() const
 {
     const wxString fileName = GetFilename().empty() ? wxString() : wxFileName(GetFilename()).GetFullName();
     if (HasDevicePort()) {
-        wxString name = m_devicePort.GetPortAndAddress();
+        // A drive over TCP has no port name: its address names it.
+        wxString name = m_devicePort.GetInterfaceType() == DevicePort::Tcp ? m_devicePort.GetIpAddress()
+                                                                            : m_devicePort.GetPortAndAddress();
         // The simulator has no port text: its file names it alone.
         if (!fileName.empty())
             name << (name.empty() ? wxString() : wxString(wxT("|"))) << fileName;

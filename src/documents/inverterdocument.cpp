@@ -13,6 +13,7 @@
 #include "src/comm/zspvalueids.h"
 #include "common.wx/lmxscopedata.h"
 #include "src/base/appservices.h"
+#include "src/documents/dravondevicedocument.h"
 #include "src/documents/oszilliscopeeventnotifier.h"
 #include "src/family2/solmaraconnection.h"
 
@@ -238,10 +239,21 @@ bool InverterDocument::SaveDeviceDocument(const wxString& path, const lmxEncoded
     return true;
 }
 
+bool InverterDocument::IsSavedSimulatorCopy() const
+{
+    const wxString file = GetFilename();
+    return IsSimulator() && !file.empty() && !DravonDeviceDocument::IsSimulatorFileName(file) &&
+           !DevicePort(file).IsDevicePort();
+}
+
 bool InverterDocument::SaveModifiedConnectedDrive()
 {
-    if (m_connectionState != StateReady || IsSimulator())
+    if (m_connectionState != StateReady)
         return true;
+    // Nothing goes back into a simulated drive; a copy the user saved keeps
+    // its edits only in its file, so it asks as every file does.
+    if (IsSimulator())
+        return !IsSavedSimulatorCopy() || InverterDocument::OnSaveModified();
     if (HasDevicePort() && HasModifiedParameters()) {
         const int answer = AskToWriteBeforeClose();
         if (answer == wxID_SAVE) {

@@ -377,6 +377,9 @@ public:
     lmx::ParameterObjectRPNCalcVar& GetCalcVariables();
     bool ArePropertiesEqual(lmx::ParameterId id, const wxString& key1, const wxString& key2) const;
     bool IsSimulator() const;
+    // The simulator under a file name the user saved it as: the shipped file
+    // is never saved over, the copy is a file like any other.
+    bool IsSavedSimulatorCopy() const;
     bool HasTwoDataSets() const;
     bool HasCompareValues() const;
     wxString GetIndexText(int index) const;
@@ -503,7 +506,8 @@ protected:
     // The closing question of a connected drive's document: changed values are
     // written to the drive (closing only when the write ended with OK) or
     // discarded; anything else keeps the document open. Then the file
-    // question, and manual control is released.
+    // question, and manual control is released. The simulator asks only the
+    // file question, and only for a copy the user saved.
     bool SaveModifiedConnectedDrive();
     // A device document's save: the file of the kind is written; a document
     // without a port then counts as saved, one bound to a drive keeps its

@@ -300,6 +300,10 @@ TEST_F(ControlPageOnADrive, DisconnectedTheItemsAreGreyedAndManualWaitsForTheDri
 {
     ASSERT_TRUE(ItemsEnabled(true));
     EXPECT_FALSE(ShowsManual());
+    // The box beside "Remote control" has no label of its own: its tip says what ticking does.
+    EXPECT_EQ(controller->GetLabelText(), wxT("Remote control"));
+    EXPECT_EQ(controller->GetOverrideBox()->GetInnerCheckBox()->GetToolTipText(),
+              wxT("Tick to control the drive from this PC; untick to give control back to the drive"));
 
     // Control taken, and a set-point given.
     m_messages.SetAnswer(wxID_FORWARD);

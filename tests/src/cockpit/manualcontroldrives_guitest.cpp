@@ -292,8 +292,8 @@ protected:
 
 } // namespace
 
-// Without a link the page's items are greyed: a tick could only fail, or act
-// on a later connect. After a reconnect the drive runs its own program until
+// Without a link the items of the page, and of the Control window beside it,
+// are greyed: a tick could only fail, or act on a later connect. After a reconnect the drive runs its own program until
 // the user takes control again, and "Manual" says so only once the drive
 // confirmed the control the user took.
 TEST_F(ControlPageOnADrive, DisconnectedTheItemsAreGreyedAndManualWaitsForTheDrivesConfirmation)
@@ -315,9 +315,19 @@ TEST_F(ControlPageOnADrive, DisconnectedTheItemsAreGreyedAndManualWaitsForTheDri
     ASSERT_GT(controller->GetValueText()->GetValue(), 0);
     ASSERT_NE(controller->GetSlider()->GetValue(), 0);
 
+    // The Control window beside the page shows the same link.
+    wxCommandEvent openWindow(wxEVT_MENU, cmd::Control);
+    openWindow.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(openWindow);
+    Settle();
+    auto* windowItem = OtherWindowItem<ControlItemSetpointController>(frame);
+    ASSERT_NE(windowItem, nullptr);
+    EXPECT_TRUE(windowItem->IsEnabled());
+
     // Disconnected: greyed, released, and the thumb stands where the value 0 is.
     ToggleDisconnect(true);
     ASSERT_TRUE(DeliverUntil([&] { return !doc->IsConnected() && ItemsEnabled(false); }));
+    EXPECT_FALSE(windowItem->IsEnabled());
     EXPECT_FALSE(controller->GetOverrideBox()->IsEnabled());
     EXPECT_FALSE(controller->GetOverrideBox()->GetValue());
     EXPECT_DOUBLE_EQ(controller->GetValueText()->GetValue(), 0);
@@ -329,6 +339,7 @@ TEST_F(ControlPageOnADrive, DisconnectedTheItemsAreGreyedAndManualWaitsForTheDri
     ToggleDisconnect(false);
     ASSERT_TRUE(DeliverUntil([&] { return doc->IsConnected() && ItemsEnabled(true); }));
     Settle();
+    EXPECT_TRUE(windowItem->IsEnabled());
     EXPECT_FALSE(controller->GetOverrideBox()->GetValue());
     EXPECT_FALSE(ShowsManual());
     lmtest::SaveScreenshot(frame, wxT("control_page_reconnected"));

@@ -106,7 +106,10 @@ DocManager::~DocManager()
 wxString DocManager::MakeFrameTitle(wxDocument* doc)
 {
     const wxString appAndVersion = AppDisplayName() + wxT(" ") + GetProgramVersion();
-    return doc ? doc->GetUserReadableName() + wxT(" - ") + appAndVersion : appAndVersion;
+    if (!doc)
+        return appAndVersion;
+    // Marked as every view frame of the document is while it holds unsaved changes.
+    return doc->GetUserReadableName() + (doc->IsModified() ? wxT("*") : wxT("")) + wxT(" - ") + appAndVersion;
 }
 
 void DocManager::SetFileDialogTitles(const wxString& open, const wxString& saveAs)

@@ -18,7 +18,8 @@ public:
     // Saves the recent files there.
     ~DocManager() override;
 
-    // "<document> - <application> <version>", or without a document "<application> <version>".
+    // "<document> - <application> <version>" ("<document>*" while it holds unsaved
+    // changes), or without a document "<application> <version>".
     wxString MakeFrameTitle(wxDocument* doc) override;
 
     // The titles of the manager's open and save-as file dialogs.

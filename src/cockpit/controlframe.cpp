@@ -83,4 +83,5 @@ void ControlFrame::UpdateStatusBar()
         statusBar->SetConnectionState(document->IsConnected() ? lmx::StatusBar::Connected
                                                               : lmx::StatusBar::Disconnected);
     document->UpdateFrameStatusBar(this);
+    manualcontrol::ShowLinkState(m_items, document);
 }

@@ -9,10 +9,13 @@
 #include "common.wx/lmxwindowpos.h"
 
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 namespace {
 
 constexpr int kPageBorder = 40;
+// The event id of the document's connection notices.
+constexpr int kConnectionEventId = 6002;
 
 const bool g_registered = [] {
     ControlMainPanel::RegisterPage();
@@ -28,6 +31,26 @@ ControlMainPanel::ControlMainPanel(InverterDocument* doc, wxWindow* parent, wxWi
     : MainPanelWithControlItems(doc, parent, name)
 {
     BuildPage();
+    Bind(wxEVT_TEXT_ENTER, &ControlMainPanel::OnConnectionChanged, this, kConnectionEventId);
+    FollowLink();
+}
+
+void ControlMainPanel::SetDocument(InverterDocument* doc)
+{
+    MainPanelWithControlItems::SetDocument(doc);
+    FollowLink();
+}
+
+void ControlMainPanel::FollowLink()
+{
+    if (InverterDocument* document = GetDocument())
+        document->RegisterListener(this, kConnectionEventId, InverterDocument::kIdConnectionChanged);
+    manualcontrol::ShowLinkState(GetItems(), GetDocument());
+}
+
+void ControlMainPanel::OnConnectionChanged(wxCommandEvent&)
+{
+    manualcontrol::ShowLinkState(GetItems(), GetDocument());
 }
 
 void ControlMainPanel::RegisterPage()

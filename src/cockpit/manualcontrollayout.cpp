@@ -1,5 +1,6 @@
 #include "src/cockpit/manualcontrollayout.h"
 
+#include "src/cockpit/controlitem.h"
 #include "src/documents/inverterdocument.h"
 
 #include <wx/sizer.h>
@@ -80,6 +81,15 @@ wxFlexGridSizer* BuildLayout(wxWindow* parent, const InverterDocument& doc, cons
         grid->Add(group, 0, wxALL | wxEXPAND, kGroupBorder);
     }
     return grid;
+}
+
+void ShowLinkState(const std::vector<ControlItem*>& items, InverterDocument* doc)
+{
+    const bool linked = doc != nullptr && doc->IsConnected();
+    for (ControlItem* item : items) {
+        if (item->IsThisEnabled() != linked)
+            item->Enable(linked);
+    }
 }
 
 } // namespace manualcontrol

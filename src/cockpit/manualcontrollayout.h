@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class ControlItem;
 class InverterDocument;
 class wxFlexGridSizer;
 class wxSizer;
@@ -38,5 +39,10 @@ int SingleLineTextHeight(wxWindow* parent);
 using AddItem = std::function<void(wxSizer* group, lmx::ParameterId id)>;
 wxFlexGridSizer* BuildLayout(wxWindow* parent, const InverterDocument& doc, const AddItem& addItem,
                              const std::function<void()>& reportNoFamily);
+
+// The items can be worked only while the document reaches its drive: without
+// a link a tick or a click could only fail, or wait for a later connect to
+// act. Without one they are shown greyed.
+void ShowLinkState(const std::vector<ControlItem*>& items, InverterDocument* doc);
 
 } // namespace manualcontrol

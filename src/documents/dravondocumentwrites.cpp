@@ -149,6 +149,7 @@ void DravonDocument::ConfirmWrite(lmx::ParameterId id, int result)
         Parameters().MarkAllUnmodified(&ids);
         NotifyParameterChanged(id);
     }
+    NoteControlReply(id, result);
     ReportWriteResult(id, result);
 }
 

@@ -13,6 +13,7 @@
 #include "src/comm/zspvalueids.h"
 #include "common.wx/lmxscopedata.h"
 #include "src/base/appservices.h"
+#include "src/documents/dravondevicedocument.h"
 #include "src/documents/oszilliscopeeventnotifier.h"
 #include "src/family2/solmaraconnection.h"
 
@@ -238,10 +239,21 @@ bool InverterDocument::SaveDeviceDocument(const wxString& path, const lmxEncoded
     return true;
 }
 
+bool InverterDocument::IsSavedSimulatorCopy() const
+{
+    const wxString file = GetFilename();
+    return IsSimulator() && !file.empty() && !DravonDeviceDocument::IsSimulatorFileName(file) &&
+           !DevicePort(file).IsDevicePort();
+}
+
 bool InverterDocument::SaveModifiedConnectedDrive()
 {
-    if (m_connectionState != StateReady || IsSimulator())
+    if (m_connectionState != StateReady)
         return true;
+    // Nothing goes back into a simulated drive; a copy the user saved keeps
+    // its edits only in its file, so it asks as every file does.
+    if (IsSimulator())
+        return !IsSavedSimulatorCopy() || InverterDocument::OnSaveModified();
     if (HasDevicePort() && HasModifiedParameters()) {
         const int answer = AskToWriteBeforeClose();
         if (answer == wxID_SAVE) {
@@ -264,7 +276,9 @@ wxString InverterDocument::GetUserReadableName() const
 {
     const wxString fileName = GetFilename().empty() ? wxString() : wxFileName(GetFilename()).GetFullName();
     if (HasDevicePort()) {
-        wxString name = m_devicePort.GetPortAndAddress();
+        // A drive over TCP has no port name: its address names it.
+        wxString name = m_devicePort.GetInterfaceType() == DevicePort::Tcp ? m_devicePort.GetIpAddress()
+                                                                            : m_devicePort.GetPortAndAddress();
         // The simulator has no port text: its file names it alone.
         if (!fileName.empty())
             name << (name.empty() ? wxString() : wxString(wxT("|"))) << fileName;
@@ -446,6 +460,7 @@ void InverterDocument::ShowManualControlReleased()
         {documentkeys::kValue, lm::Variant(int32_t(0))},
         {wxString(lmx::kKeySpcIsStarted), lm::Variant(false)},
         {documentkeys::kManualOverride, lm::Variant(false)}};
+    m_controlConfirmedIds.clear();
     for (lmx::ParameterId id : controlIds) {
         for (const auto& [key, value] : released) {
             if (!m_parameters->HasProperty(id, key))

@@ -378,6 +378,9 @@ public:
     lmx::ParameterObjectRPNCalcVar& GetCalcVariables();
     bool ArePropertiesEqual(lmx::ParameterId id, const wxString& key1, const wxString& key2) const;
     bool IsSimulator() const;
+    // The simulator under a file name the user saved it as: the shipped file
+    // is never saved over, the copy is a file like any other.
+    bool IsSavedSimulatorCopy() const;
     bool HasTwoDataSets() const;
     bool HasCompareValues() const;
     wxString GetIndexText(int index) const;
@@ -435,6 +438,16 @@ public:
     void LoadCustomParameters(wxWindow* parent, const wxFileName& relative);
     // Some control value (id group 13) has its manual override set.
     bool IsManualOverrideActive() const;
+    // The families' replies to manual-control writes: a reply without error
+    // to a value sent while its manual override was set confirms the
+    // program's control of it.
+    void NoteControlReply(lmx::ParameterId id, int result);
+    // The connected drive confirmed the program's control of a value whose
+    // manual override is still set: what the "Manual" notice shows.
+    bool HasConfirmedControl() const;
+    // After a write of a property went wrong: a manual override ticked that
+    // never reached the drive is not in effect, and its windows show it unset.
+    void DropControlNotSent(lmx::ParameterId id, const wxString& key, const lm::Variant& written, int writeResult);
     // The manual-override notice and the transfer progress in the frame's status bar.
     void UpdateFrameStatusBar(wxFrame* frame);
     // Writes the recording (none without a data model) as an oscilloscope
@@ -494,7 +507,8 @@ protected:
     // The closing question of a connected drive's document: changed values are
     // written to the drive (closing only when the write ended with OK) or
     // discarded; anything else keeps the document open. Then the file
-    // question, and manual control is released.
+    // question, and manual control is released. The simulator asks only the
+    // file question, and only for a copy the user saved.
     bool SaveModifiedConnectedDrive();
     // A device document's save: the file of the kind is written; a document
     // without a port then counts as saved, one bound to a drive keeps its
@@ -603,6 +617,8 @@ private:
     uint32_t m_scopeChannels = 0;
     ListenerList m_scopeListeners;
     bool m_manualControlConfirmed = false;
+    // Control values whose manual override the drive confirmed.
+    std::set<lmx::ParameterId> m_controlConfirmedIds;
     bool m_attachingThread = false;
     std::set<int> m_reportedResultCodes;
     // Counts each handler's unregistrations; an event posted before the

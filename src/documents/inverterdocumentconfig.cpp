@@ -109,12 +109,49 @@ bool InverterDocument::IsManualOverrideActive() const
     });
 }
 
+void InverterDocument::NoteControlReply(lmx::ParameterId id, int result)
+{
+    if (InverterParameterObjectVector::IdGroup(id) != kGroupControlValues)
+        return;
+    const bool shownBefore = HasConfirmedControl();
+    if (result == 0 && m_parameters->GetPropertyBool(id, documentkeys::kManualOverride, false))
+        m_controlConfirmedIds.insert(id);
+    else
+        m_controlConfirmedIds.erase(id);
+    if (HasConfirmedControl() != shownBefore)
+        UpdateAllViews();
+}
+
+bool InverterDocument::HasConfirmedControl() const
+{
+    // A drive that is no longer reached confirms nothing.
+    if (!IsConnected())
+        return false;
+    return std::any_of(m_controlConfirmedIds.begin(), m_controlConfirmedIds.end(), [this](lmx::ParameterId id) {
+        return m_parameters->GetPropertyBool(id, documentkeys::kManualOverride, false);
+    });
+}
+
+void InverterDocument::DropControlNotSent(lmx::ParameterId id, const wxString& key, const lm::Variant& written,
+                                          int writeResult)
+{
+    if (writeResult == 0 || key != documentkeys::kManualOverride || !written.GetBool(false) ||
+        !m_parameters->GetPropertyBool(id, documentkeys::kManualOverride, false))
+        return;
+    m_parameters->SetProperty(id, key, lm::Variant(false), lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
+    m_parameters->MarkPropertyUnmodified(id, key);
+    m_controlConfirmedIds.erase(id);
+    NotifyParameterChanged(id);
+    UpdateAllViews();
+}
+
 void InverterDocument::UpdateFrameStatusBar(wxFrame* frame)
 {
     auto* statusBar = frame != nullptr ? dynamic_cast<lmx::StatusBar*>(frame->GetStatusBar()) : nullptr;
     if (statusBar == nullptr)
         return;
-    if (IsManualOverrideActive()) {
+    // The notice tells what the drive took over, not what a box shows.
+    if (HasConfirmedControl()) {
         if (wxTextCtrl* field = statusBar->AddTextCtrl(kManualFieldId)) {
             field->ChangeValue(g_textManual.GetText());
             field->SetBackgroundColour(kManualBackground);

@@ -252,8 +252,11 @@ int InverterDocument::SetParameterProperty(uint32_t id, const wxString& key, con
     const lm::Variant& after = m_parameters->GetProperties(id).GetValue(key);
     if (before.GetType() != after.GetType() || !(before == after))
         FollowPropertyChange(id, key, writeToDevice, replyHandler, replyId);
-    if (writeToDevice && HasDevicePort())
-        return WriteParameterValue(id, key, replyHandler, replyId);
+    if (writeToDevice && HasDevicePort()) {
+        const int result = WriteParameterValue(id, key, replyHandler, replyId);
+        DropControlNotSent(id, key, value, result);
+        return result;
+    }
     return 0;
 }
 

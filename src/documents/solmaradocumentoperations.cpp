@@ -399,6 +399,7 @@ void SolmaraDocument::ConfirmControlReply(lmx::ParameterId id, int result)
         Parameters().MarkAllUnmodified(&ids);
         NotifyParameterChanged(id);
     }
+    NoteControlReply(id, result);
     ReportWriteResult(id, result);
 }
 

@@ -109,7 +109,9 @@ lmx::ResTextMenu HelpCustom1(wxT("Application"), wxT("help custom1"), wxT(""));
 lmx::ResTextMenu HelpCustom2(wxT("Application"), wxT("help custom2"), wxT(""));
 lmx::ResTextMenu HelpCustom3(wxT("Application"), wxT("help custom3"), wxT(""));
 lmx::ResTextMenu HelpCustom4(wxT("Application"), wxT("help custom4"), wxT(""));
-lmx::ResTextMenu HelpToolManOverride(wxT("Application"), wxT("help tool.man override"), wxT("Enable"));
+// Says what ticking does: the box has no label of its own.
+lmx::ResTextMenu HelpToolManOverride(wxT("Application"), wxT("help tool.man override"),
+                                     wxT("Tick to control the drive from this PC; untick to give control back to the drive"));
 lmx::ResTextMenu Add2Sidebar(wxT("ContextMenu"), wxT("Add2Sidebar"), wxT("&Add to sidebar"));
 lmx::ResTextMenu Add2SidebarHelp(wxT("ContextMenu"), wxT("Add2Sidebar.help"), wxT("Copy this item to the sidebar"));
 lmx::ResTextMenu Tasks(wxT("MainFrame"), wxT("tasks"), wxT("&Selection"));

@@ -83,6 +83,10 @@ TEST_F(DocViewTest, MainFrameTitlesNameTheDocumentApplicationAndVersion)
     EXPECT_EQ(manager->MakeFrameTitle(nullptr), AppAndVersion());
     OpenDocument open(*manager, "/data/motor.dmf");
     EXPECT_EQ(manager->MakeFrameTitle(open.doc), "motor.dmf - " + AppAndVersion());
+    // Unsaved changes mark the name, as the view frames of the document mark it.
+    open.doc->Modify(true);
+    EXPECT_EQ(manager->MakeFrameTitle(open.doc), "motor.dmf* - " + AppAndVersion());
+    open.doc->Modify(false);
 
     lmx::DocFrame* frame = NewFrame();
     frame->SetDocument(open.doc);

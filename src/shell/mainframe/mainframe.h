@@ -287,6 +287,9 @@ private:
     std::vector<MainFrame*> OtherMainFrames() const;
     // Connects the operation's own drive on the port (asked for when empty).
     bool ConnectOwnDrive(TemporaryDrive& drive, wxString portText);
+    // A port of the second family cannot serve an operation on a drive of its
+    // own: it is named (E137) before anything is sent; true when refused.
+    bool RefuseSecondFamilyPort(const wxString& portText);
     void AnnounceBatchStep(const wxString& line);
     bool RunBatchDownloads(const wxString& portText);
 

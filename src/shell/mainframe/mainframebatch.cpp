@@ -4,10 +4,12 @@
 #include "src/shell/mainframe/mainframe.h"
 
 #include "common.wx/lmxconsole.h"
+#include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxwindowpos.h"
 #include "src/base/appservices.h"
 #include "src/base/brandtexts.h"
+#include "src/comm/deviceport.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
@@ -75,6 +77,20 @@ lmx::ParameterIdList LabelledIds(const lmx::ParameterObjectVector& texts)
 
 lmx::ResText g_textStepsNotDone(wxT("CommandLine"), wxT("StepsNotDone"),
                                 wxT("These steps were not done:\n$1"));
+// The operations on a drive of their own speak the first family's protocol only.
+lmx::ResTextError g_textNeedsFirstFamily(wxT("Application"), wxT("E137"),
+                                         wxT("E137 Only a drive of type '$1' can do this, and port '$2' is set up "
+                                             "for a drive of type '$3'. Nothing was sent."));
+lmx::ResText g_textNoOtherLanguage(wxT("LanguageDownloadDlg"), wxT("NoOtherLanguage"),
+                                   wxT("No device texts in a language other than English are installed beside the "
+                                       "program: there is no language to download."));
+
+// A brand's name of a drive family, or the plain words where the brand gives none.
+wxString FamilyName(const wxChar* brandKey, const wxChar* plain)
+{
+    const wxString name = brand::Text(brandKey);
+    return name.empty() ? wxString(plain) : name;
+}
 
 bool StartsWith(const wxString& text, const wxChar* prefix, wxString& rest)
 {
@@ -301,11 +317,22 @@ void MainFrame::RunBatchSteps()
 
 // ---- Operations on a drive of their own ----
 
+bool MainFrame::RefuseSecondFamilyPort(const wxString& portText)
+{
+    const DevicePort port(portText);
+    if (!port.IsAxleassist())
+        return false;
+    ReportError(this, g_textNeedsFirstFamily.Format(FamilyName(brand::kDevice, wxT("first family")),
+                                                    port.GetPortAndAddress(),
+                                                    FamilyName(brand::kDevice2, wxT("second family"))));
+    return true;
+}
+
 int MainFrame::ResetDeviceError(wxString portText)
 {
     if (portText.empty())
         portText = ChoosePort(kAnyFamily);
-    if (portText.empty())
+    if (portText.empty() || RefuseSecondFamilyPort(portText))
         return wxID_CANCEL;
     TemporaryDrive drive;
     const TemporaryDrive::ConnectResult connect = drive.Connect(this, portText, kResetConnectWait);
@@ -338,7 +365,8 @@ bool MainFrame::ConnectOwnDrive(TemporaryDrive& drive, wxString portText)
 {
     if (portText.empty())
         portText = ChoosePort(kAnyFamily);
-    return !portText.empty() && drive.Connect(this, portText) == TemporaryDrive::ConnectResult::Connected;
+    return !portText.empty() && !RefuseSecondFamilyPort(portText) &&
+           drive.Connect(this, portText) == TemporaryDrive::ConnectResult::Connected;
 }
 
 int MainFrame::ExportDeviceData(const wxString& fileName, wxString portText)
@@ -384,6 +412,12 @@ void MainFrame::OnLanguageTextDownload(wxCommandEvent&)
             languages.RemoveAt(i);
             break;
         }
+    }
+    // An empty list would offer nothing and close without a word.
+    if (languages.empty()) {
+        lmx::ShowMessageDialog(this, g_textNoOtherLanguage.GetText(), menutext::LanguageDownloadTitle.GetText(),
+                               wxOK | wxICON_INFORMATION);
+        return;
     }
     wxArrayString names;
     for (const wxString& entry : languages)

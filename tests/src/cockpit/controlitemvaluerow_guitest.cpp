@@ -587,7 +587,8 @@ TEST_F(ValueRowTest, ManualOverrideBoxesWriteAndUntickWhenTheWarningIsDeclined)
                           {kLedId, 6048, led, led->GetManualOverrideBox()}};
     for (const Kind& kind : kinds) {
         ASSERT_NE(kind.box, nullptr);
-        EXPECT_EQ(kind.box->GetInnerCheckBox()->GetToolTipText(), wxT("Enable"));
+        EXPECT_EQ(kind.box->GetInnerCheckBox()->GetToolTipText(),
+                  wxT("Tick to control the drive from this PC; untick to give control back to the drive"));
         const int boxCentre = kind.box->GetPosition().x + kind.box->GetSize().x / 2;
         EXPECT_NEAR(boxCentre, kind.item->GetValueTextWidth() / 2 + 5, 2);
     }

@@ -2,12 +2,14 @@
 // opened on the fake drive (its Control window, opened from the main frame)
 // and a second-family drive of the stand-in library. On each, the button that
 // ends manual control has a face, a refused start names the box the user sees,
-// and ending manual control shows the released drive standing at 0.
+// and ending manual control shows the released drive standing at 0. The main
+// frame's Control page follows the fake drive's link through a disconnect.
 #include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlitempushbutton.h"
 #include "src/cockpit/controlitemsetpoint.h"
 #include "src/cockpit/controlitemsetpointcontroller.h"
 #include "src/cockpit/controlmainpanel.h"
+#include "src/comm/invertercommand.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/solmaradevicedocument.h"
 #include "src/shell/mainframe/mainframe.h"
@@ -24,6 +26,8 @@
 #include "tools/axlebridge/axsim.h"
 
 #include "common.wx/lmxcheckbox.h"
+#include "common.wx/lmxcommandevent.h"
+#include "common.wx/lmxstatusbar.h"
 #include "common.wx/lmxunittextctrl.h"
 
 #include <wx/bmpbuttn.h>
@@ -31,6 +35,7 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/tglbtn.h>
+#include <wx/toolbar.h>
 
 #include <gtest/gtest.h>
 
@@ -228,3 +233,125 @@ TEST_F(SecondFamilyDriveTest, ManualControlOffHasAFaceAndShowsTheReleasedDrive)
 }
 
 } // namespace
+
+// ---- The main frame's Control page on the fake drive, disconnected and reconnected
+
+namespace {
+
+class ControlPageOnADrive : public lmtest::DriveSessionTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartDrive(kComPort));
+        doc = OpenDrive();
+        ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
+        frame = dynamic_cast<MainFrame*>(doc->GetFirstView()->GetFrame());
+        ASSERT_NE(frame, nullptr);
+        frame->Show();
+        // The task bar's Control group.
+        wxPostEvent(frame, lmxCommandEvent(MakeTextCommandNoArgument(TextCommand::kControlPanel)));
+        ASSERT_TRUE(DeliverUntil([&] { return dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()) != nullptr; }));
+        page = static_cast<ControlMainPanel*>(frame->GetCurrentPage());
+        controller = FindItem<ControlItemSetpointController>(page);
+        ASSERT_NE(controller, nullptr);
+    }
+
+    // Disconnect or reconnect with the tool bar's button, as a click on it toggles it.
+    void ToggleDisconnect(bool disconnected)
+    {
+        wxToolBar* toolBar = frame->GetToolBar();
+        ASSERT_NE(toolBar, nullptr);
+        toolBar->ToggleTool(cmd::DisconnectTool, disconnected);
+        wxCommandEvent command(wxEVT_TOOL, cmd::DisconnectTool);
+        command.SetEventObject(toolBar);
+        frame->GetEventHandler()->ProcessEvent(command);
+    }
+
+    bool ShowsManual() const
+    {
+        auto* statusBar = dynamic_cast<lmx::StatusBar*>(frame->GetStatusBar());
+        return statusBar != nullptr && statusBar->GetTextCtrl(field::ManualOverride) != nullptr;
+    }
+
+    // Every item of the page can be worked, or none.
+    bool ItemsEnabled(bool enabled) const
+    {
+        for (ControlItem* item : page->GetItems()) {
+            if (item->IsEnabled() != enabled)
+                return false;
+        }
+        return !page->GetItems().empty();
+    }
+
+    lmtest::ControlWarningAnswer warning{wxID_FORWARD};
+    DravonDeviceDocument* doc = nullptr;
+    MainFrame* frame = nullptr;
+    ControlMainPanel* page = nullptr;
+    ControlItemSetpointController* controller = nullptr;
+};
+
+} // namespace
+
+// Without a link the items of the page, and of the Control window beside it,
+// are greyed: a tick could only fail, or act on a later connect. After a reconnect the drive runs its own program until
+// the user takes control again, and "Manual" says so only once the drive
+// confirmed the control the user took.
+TEST_F(ControlPageOnADrive, DisconnectedTheItemsAreGreyedAndManualWaitsForTheDrivesConfirmation)
+{
+    ASSERT_TRUE(ItemsEnabled(true));
+    EXPECT_FALSE(ShowsManual());
+    // The box beside "Remote control" has no label of its own: its tip says what ticking does.
+    EXPECT_EQ(controller->GetLabelText(), wxT("Remote control"));
+    EXPECT_EQ(controller->GetOverrideBox()->GetInnerCheckBox()->GetToolTipText(),
+              wxT("Tick to control the drive from this PC; untick to give control back to the drive"));
+
+    // Control taken, and a set-point given.
+    m_messages.SetAnswer(wxID_FORWARD);
+    setpointtest::Tick(controller->GetOverrideBox());
+    ASSERT_TRUE(controller->GetOverrideBox()->GetValue()) << m_messages.LastMessage();
+    ASSERT_TRUE(DeliverUntil([&] { return ShowsManual(); })) << "the drive confirms the control taken";
+    setpointtest::Drag(controller->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
+    Settle();
+    ASSERT_GT(controller->GetValueText()->GetValue(), 0);
+    ASSERT_NE(controller->GetSlider()->GetValue(), 0);
+
+    // The Control window beside the page shows the same link.
+    wxCommandEvent openWindow(wxEVT_MENU, cmd::Control);
+    openWindow.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(openWindow);
+    Settle();
+    auto* windowItem = OtherWindowItem<ControlItemSetpointController>(frame);
+    ASSERT_NE(windowItem, nullptr);
+    EXPECT_TRUE(windowItem->IsEnabled());
+
+    // Disconnected: greyed, released, and the thumb stands where the value 0 is.
+    ToggleDisconnect(true);
+    ASSERT_TRUE(DeliverUntil([&] { return !doc->IsConnected() && ItemsEnabled(false); }));
+    EXPECT_FALSE(windowItem->IsEnabled());
+    EXPECT_FALSE(controller->GetOverrideBox()->IsEnabled());
+    EXPECT_FALSE(controller->GetOverrideBox()->GetValue());
+    EXPECT_DOUBLE_EQ(controller->GetValueText()->GetValue(), 0);
+    EXPECT_EQ(controller->GetSlider()->GetValue(), 0) << "the thumb follows the value";
+    EXPECT_FALSE(ShowsManual());
+    lmtest::SaveScreenshot(frame, wxT("control_page_disconnected"));
+
+    // Reconnected: the items can be worked again, and the drive is its own.
+    ToggleDisconnect(false);
+    ASSERT_TRUE(DeliverUntil([&] { return doc->IsConnected() && ItemsEnabled(true); }));
+    Settle();
+    EXPECT_TRUE(windowItem->IsEnabled());
+    EXPECT_FALSE(controller->GetOverrideBox()->GetValue());
+    EXPECT_FALSE(ShowsManual());
+    lmtest::SaveScreenshot(frame, wxT("control_page_reconnected"));
+
+    // The user takes control: "Manual" once the drive confirmed it.
+    setpointtest::Tick(controller->GetOverrideBox());
+    ASSERT_TRUE(controller->GetOverrideBox()->GetValue()) << m_messages.LastMessage();
+    EXPECT_TRUE(DeliverUntil([&] { return ShowsManual(); }));
+    lmtest::SaveScreenshot(frame, wxT("control_page_manual_again"));
+    EXPECT_EQ(m_messages.Count(), 1u) << "only the first warning: " << m_messages.LastMessage();
+    // Given back: the notice goes with the tick.
+    setpointtest::Tick(controller->GetOverrideBox());
+    EXPECT_TRUE(DeliverUntil([&] { return !ShowsManual(); }));
+}
+

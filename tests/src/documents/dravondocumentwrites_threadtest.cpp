@@ -871,6 +871,7 @@ public:
         m_document->AttachComThread(m_lent);
         m_lent = nullptr;
     }
+    bool IsOverrideSet(ParameterId id) const { return m_document->GetPropertyBool(id, kOverride, false); }
 
     void Close() { m_document.reset(); }
     void Disconnect() { m_document->Disconnect(); }
@@ -1017,6 +1018,8 @@ const HandOverRow kHandOverRows[] = {
      takeControlOf(0xD0029), {"inputs 0x0 ain1 2.5", "relays 0x0", "mask 0x10000"}},
     {"ticking analog input 1's override", "7 V set without control", storeValue(0xD0001, lm::Variant(7.0)),
      takeControlOf(0xD0001), {"inputs 0x0 ain1 2.5", "relays 0x0", "mask 0x20"}},
+    // A tick made without a link never took control: it is cleared, and the
+    // set-point after the reconnect goes nowhere.
     {"ticking the override while disconnected, then a set-point after the reconnect",
      "start asked while disconnected",
      [](ControlHandOver& t) {
@@ -1026,9 +1029,10 @@ const HandOverRow kHandOverRows[] = {
      },
      [](ControlHandOver& t) {
          t.Reconnect();
+         EXPECT_FALSE(t.IsOverrideSet(kManualControl));
          EXPECT_EQ(t.Write(kManualControl, wxT("value"), lm::Variant(60.0)), 0);
      },
-     {"setpoint 0"}},
+     {}},
     {"a set-point after the reconnect", "override ticked, then start asked while disconnected",
      [](ControlHandOver& t) {
          t.Write(kManualControl, wxT("value"), lm::Variant(50.0));
@@ -1037,9 +1041,10 @@ const HandOverRow kHandOverRows[] = {
      },
      [](ControlHandOver& t) {
          t.Reconnect();
+         EXPECT_FALSE(t.IsOverrideSet(kManualControl));
          EXPECT_EQ(t.Write(kManualControl, wxT("value"), lm::Variant(60.0)), 0);
      },
-     {"setpoint 0"}},
+     {}},
     // Control ends while a call of the drive's thread takes longer than a close used to wait.
     {"closing while a call takes 6 s", "motor run by hand", runByHand,
      whileACallTakes(6000, 20, &ControlHandOver::Close),

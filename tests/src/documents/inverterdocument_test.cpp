@@ -45,6 +45,16 @@ TEST(InverterDocument, ReadableNameShowsPortAndFile)
     EXPECT_EQ(port.GetPortAndAddress(), doc.GetUserReadableName());
 }
 
+// A drive over TCP has no port name: its address names it.
+TEST(InverterDocument, ReadableNameOfADriveOverTcpIsItsAddress)
+{
+    TestFamilyDocument doc;
+    doc.SetDevicePort(DevicePort(wxT("tcp.zsp:?192.168.0.10")));
+    EXPECT_EQ(doc.GetUserReadableName(), wxT("192.168.0.10"));
+    doc.SetFilename(wxT("/tmp/folder/drive.drv"));
+    EXPECT_EQ(doc.GetUserReadableName(), wxT("192.168.0.10|drive.drv"));
+}
+
 // The simulator's port has no port text: the title starts with its file, never with "|".
 TEST(InverterDocument, ReadableNameOfThePortlessSimulatorIsItsFile)
 {

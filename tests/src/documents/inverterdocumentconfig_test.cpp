@@ -220,6 +220,100 @@ TEST(DocumentConfiguration, ManualOverrideIsActiveWhileAnyControlValueHasIt)
     EXPECT_TRUE(doc.IsManualOverrideActive());
 }
 
+// "Manual" tells what the drive took over: a reply without error to a control
+// value sent while its override was set, from a drive still connected, and
+// only while that override stays set.
+TEST(DocumentConfiguration, ControlCountsAsTakenOnlyWhileTheConnectedDriveConfirmedIt)
+{
+    constexpr lmx::ParameterId kSetpoint = 0xD005D;
+    struct Case {
+        const char* what;
+        lmx::ParameterId replied; // 0: no reply came
+        int result;
+        bool connected;
+        bool overrideAfterReply;
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {"ticked, no reply yet", 0, 0, true, true, false},
+        {"confirmed by the drive", kSetpoint, 0, true, true, true},
+        {"the drive refused", kSetpoint, 5, true, true, false},
+        {"the link is gone", kSetpoint, 0, false, true, false},
+        {"unticked after the reply", kSetpoint, 0, true, false, false},
+        {"a reply to a parameter", 0x20005, 0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFamilyDocument doc;
+        doc.answers.connected = c.connected;
+        doc.AddControlValue(0, kSetpoint, lm::Variant(0.0));
+        doc.GetParameterVector()->CreateAndSetProperty(0x20005, wxT("manual override"), lm::Variant(true), kAssign,
+                                                       nullptr);
+        const auto setOverride = [&doc](bool on) {
+            doc.GetParameterVector()->SetProperty(kSetpoint, wxT("manual override"), lm::Variant(on), kAssign, nullptr);
+        };
+        setOverride(true);
+        if (c.replied != 0)
+            doc.NoteControlReply(c.replied, c.result);
+        setOverride(c.overrideAfterReply);
+        EXPECT_EQ(doc.HasConfirmedControl(), c.confirmed);
+        EXPECT_EQ(doc.IsManualOverrideActive(), c.overrideAfterReply);
+    }
+}
+
+// A confirmation does not outlive the link: after a disconnect the control
+// taken before counts no more, also once the drive is reached again.
+TEST(DocumentConfiguration, ADisconnectEndsTheConfirmedControl)
+{
+    constexpr lmx::ParameterId kSetpoint = 0xD005D;
+    TestFamilyDocument doc;
+    doc.answers.connected = true;
+    doc.AddControlValue(0, kSetpoint, lm::Variant(0.0));
+    doc.GetParameterVector()->SetProperty(kSetpoint, wxT("manual override"), lm::Variant(true), kAssign, nullptr);
+    doc.NoteControlReply(kSetpoint, 0);
+    ASSERT_TRUE(doc.HasConfirmedControl());
+    doc.Disconnect();
+    doc.GetParameterVector()->SetProperty(kSetpoint, wxT("manual override"), lm::Variant(true), kAssign, nullptr);
+    EXPECT_FALSE(doc.HasConfirmedControl());
+}
+
+// A tick of manual override that could not be sent leaves the override unset;
+// other writes and a sent tick keep what they set.
+TEST(DocumentConfiguration, AnOverrideThatCouldNotBeSentIsDropped)
+{
+    constexpr lmx::ParameterId kSetpoint = 0xD005D;
+    struct Case {
+        const char* what;
+        const wchar_t* key;
+        lm::Variant value;
+        int writeResult;
+        bool overrideAfter;
+    };
+    const Case cases[] = {
+        {"a sent tick", L"manual override", lm::Variant(true), 0, true},
+        {"a tick without a link", L"manual override", lm::Variant(true), 4, false},
+        {"a set-point without a link", L"value", lm::Variant(12.0), 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFamilyDocument doc;
+        doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM3")));
+        doc.ConfirmManualControl();
+        doc.AddControlValue(0, kSetpoint, lm::Variant(0.0));
+        if (std::wstring(c.key) != L"manual override")
+            doc.GetParameterVector()->SetProperty(kSetpoint, wxT("manual override"), lm::Variant(true), kAssign,
+                                                  nullptr);
+        lmtest::NotificationRecorder window;
+        doc.RegisterListener(&window, 7, kSetpoint);
+        doc.answers.writeResult = c.writeResult;
+        EXPECT_EQ(doc.SetParameterProperty(kSetpoint, c.key, c.value, true, nullptr, -1), c.writeResult);
+        EXPECT_EQ(doc.GetPropertyBool(kSetpoint, wxT("manual override"), false), c.overrideAfter);
+        lmtest::DeliverPostedEvents();
+        EXPECT_FALSE(window.received.empty()) << "the windows of the value show it again";
+        doc.UnregisterListener(&window);
+    }
+}
+
 TEST(DocumentConfiguration, AFormulaRegistersOneListenerPerParameterItReads)
 {
     TestFamilyDocument doc;

@@ -1,5 +1,5 @@
-// The document's notices in a frame's status bar: "Manual" on yellow while a
-// control value is under manual override, and the progress of a transfer.
+// The document's notices in a frame's status bar: "Manual" on yellow while the
+// drive confirmed a control value's manual override, and the progress of a transfer.
 #include "src/documents/inverterdocument.h"
 
 #include "common.wx/lmxstatusbar.h"
@@ -36,13 +36,16 @@ protected:
         m_frame->SetStatusBar(m_bar);
         m_frame->Show();
         m_document.AddControlValue(0, 0xD005D, lm::Variant(0.0));
+        m_document.answers.connected = true;
     }
     void TearDown() override { m_frame->Destroy(); }
 
+    // The override as the user set it, and as the drive confirmed it.
     void SetOverride(bool on)
     {
         m_document.GetParameterVector()->SetProperty(0xD005D, wxT("manual override"), lm::Variant(on),
                                                      lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+        m_document.NoteControlReply(0xD005D, 0);
     }
 
     lmtest::MessageRecorder m_messages;
@@ -53,6 +56,12 @@ protected:
 
 TEST_F(DocumentStatusBar, ManualOverrideShowsAYellowNoticeUntilItEnds)
 {
+    m_document.UpdateFrameStatusBar(m_frame);
+    EXPECT_EQ(m_bar->GetTextCtrl(kManualField), nullptr);
+
+    // Ticked, but not confirmed by the drive: no notice.
+    m_document.GetParameterVector()->SetProperty(0xD005D, wxT("manual override"), lm::Variant(true),
+                                                 lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
     m_document.UpdateFrameStatusBar(m_frame);
     EXPECT_EQ(m_bar->GetTextCtrl(kManualField), nullptr);
 

@@ -10,8 +10,10 @@
 #include "src/params/dravonparametertemplates.h"
 #include "src/shell/commandline.h"
 #include "src/shell/mainframe/menurules.h"
+#include "src/shell/temporarydrive.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/batchfiles_support.h"
+#include "tests/src/shell/brandoverride_support.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modaldriver.h"
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -141,6 +144,59 @@ TEST_F(MainFrameBatchStepsTest, TheLanguageChosenFromTheMenuIsWrittenOnThePicked
     EXPECT_EQ(m_portDialogs, 1);
     EXPECT_EQ(NameInDrive(m_drive), wxT("Drehzahl"));
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// Without device texts of another language than English there is nothing to
+// offer: the menu command says so instead of an empty list that Ok closes.
+TEST_F(MainFrameBatchStepsTest, TheLanguageDownloadSaysThatNoOtherLanguageIsInstalled)
+{
+    lmtest::ModalDriver driver;
+    wxCommandEvent command(wxEVT_MENU, cmd::LanguageTextDownload);
+    command.SetEventObject(m_frame);
+    m_frame->GetEventHandler()->ProcessEvent(command);
+    EXPECT_TRUE(driver.Opened().empty()) << "no list is offered";
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.LastMessage(), wxT("No device texts in a language other than English are installed beside "
+                                            "the program: there is no language to download."));
+    EXPECT_TRUE(m_drive.Requests().empty());
+}
+
+// The export, the end-of-line report and the reset work on a first-family
+// drive of their own: a second-family port picked for them is named before
+// anything is tried, instead of a wait for an answer that cannot come.
+TEST_F(MainFrameBatchStepsTest, WorkOnADriveOfItsOwnRefusesASecondFamilyPortAtOnce)
+{
+    lmtest::BrandOverride brand;
+    brand.Set(wxT("Device"), wxT("Inverter"));
+    brand.Set(wxT("Device2"), wxT("Standard drive"));
+    ConnectionSuspender::SetPortDialog(
+        [this](wxWindow*, const wxString&, const wxString&, wxString& port, int, const wxString&, int) {
+            ++m_portDialogs;
+            port = wxT("serial.axleassist:COM1[1]");
+            return wxID_OK;
+        });
+    const std::string target = m_dir.File("drive.drv");
+    struct Case {
+        const char* what;
+        std::function<int()> run;
+    };
+    const Case cases[] = {
+        {"export", [&] { return m_frame->ExportDeviceData(wxString::FromUTF8(target), wxString()); }},
+        {"end-of-line report", [&] { return m_frame->WriteEolReport(wxString::FromUTF8(target), wxString()); }},
+        {"reset", [&] { return m_frame->ResetDeviceError(wxString()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.Clear();
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(c.run(), wxID_CANCEL);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, TemporaryDrive::kConnectLimit) << "nothing was waited for";
+        ASSERT_EQ(m_messages.Count(), 1u);
+        EXPECT_EQ(m_messages.LastMessage(), wxT("E137 Only a drive of type 'Inverter' can do this, and port 'COM1[1]' "
+                                                "is set up for a drive of type 'Standard drive'. Nothing was sent."));
+        EXPECT_FALSE(wxFileExists(wxString::FromUTF8(target)));
+    }
+    EXPECT_EQ(m_portDialogs, 3);
 }
 
 // Keeps the result of every acknowledgement reply that reaches a window while it exists.

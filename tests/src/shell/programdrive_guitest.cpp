@@ -144,7 +144,8 @@ std::vector<lmtest::ForeignWindow> WaitForProgramWindows(const lmtest::ProgramRu
 // The program opened the port as its document, connected through to the end
 // of the connect without a box and read the drive: its one window is the
 // document's frame (an empty document title: any). The values it read were
-// never saved, so closing the frame asks first and the program keeps running.
+// never saved, so the title marks the document changed ("*"), and closing the
+// frame asks first and the program keeps running.
 // readEnded tells from outside that the read dialog ended with OK.
 void ExpectTheReadDriveAsTheDocument(lmtest::ProgramRun& run, const wxString& documentTitle,
                                      const wxString& screenshot, const std::function<bool()>& readEnded)
@@ -186,7 +187,7 @@ TEST(ProgramWithADrive, AComNameOpensTheDriveOnItsComAlias)
         ASSERT_TRUE(drive.StartPty(7, run.ConfigDir() + "/dravonpc/ports"));
         ServeConnect(drive);
         StartTraced(run, {argument});
-        ExpectTheDriveOpensAsTheDocument(run, drive, wxT("COM7"), wxT("program_com7"));
+        ExpectTheDriveOpensAsTheDocument(run, drive, wxT("COM7*"), wxT("program_com7"));
     }
 }
 
@@ -222,9 +223,8 @@ TEST(ProgramWithADrive, ATcpPortTextOpensTheDriveInAPrivateNetwork)
         ServeConnect(drive);
         StartTraced(run, {"tcp.zsp:?127.0.0.1"});
     }
-    // The document's title is the port's COM name with its bus address; this
-    // port text names neither.
-    ExpectTheDriveOpensAsTheDocument(run, drive, wxString(), wxT("program_tcp"));
+    // A drive over TCP has no COM name: the title names its address.
+    ExpectTheDriveOpensAsTheDocument(run, drive, wxT("127.0.0.1*"), wxT("program_tcp"));
 }
 
 // The drive-support library built beside the program simulates a bus on COM1
@@ -263,9 +263,9 @@ TEST(ProgramWithADrive, TwoSecondFamilyDrivesOnTheCommandLineAreBothRead)
         const wxChar* secondTitle;
         const wxChar* screenshot;
     } rows[] = {
-        {"serial.axleassist:COM1[1]", "serial.axleassist:COM1[2]", wxT("COM1[1]"), wxT("COM1[2]"),
+        {"serial.axleassist:COM1[1]", "serial.axleassist:COM1[2]", wxT("COM1[1]*"), wxT("COM1[2]*"),
          wxT("program_two_drives")},
-        {"serial.axleassist:COM1[1]", "serial.axleassist:COM1[1]", wxT("COM1[1]"), wxT("COM1[1]"),
+        {"serial.axleassist:COM1[1]", "serial.axleassist:COM1[1]", wxT("COM1[1]*"), wxT("COM1[1]*"),
          wxT("program_one_drive_twice")},
     };
     for (const auto& row : rows) {

@@ -237,6 +237,8 @@ TEST_F(MainFrameExtraTest, StatusBarFieldsAnswerADoubleClick)
     doc->AddControlValue(0, 0xD005D, lm::Variant(0.0));
     doc->GetParameterVector()->SetProperty(0xD005D, wxT("manual override"), lm::Variant(true),
                                            lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    // The drive confirmed the control taken.
+    doc->NoteControlReply(0xD005D, 0);
     doc->UpdateAllViews();
     doc->UpdateAllViews();
     Settle();

@@ -32,6 +32,7 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/strconv.h>
+#include <wx/weakref.h>
 
 #include <gtest/gtest.h>
 
@@ -683,4 +684,130 @@ TEST(ShippedFileSaveAs, AnEditOfTheSavedCopyCanBeSaved)
         lmtest::ForgetRecentFiles(*manager);
     }
     manager.reset();
+}
+
+namespace {
+
+// The simulator opened from the shipped file and saved as a copy of the
+// user's, then one of its parameters changed: the frame, the document, the
+// parameter and the copy's path.
+struct EditedSimulatorCopy {
+    InverterDocument* doc = nullptr;
+    MainFrame* frame = nullptr;
+    lmx::ParameterId parameter = 0;
+};
+
+EditedSimulatorCopy OpenSaveAsAndEdit(lmx::DocManager& manager, const wxString& copy, double value)
+{
+    EditedSimulatorCopy opened;
+    const wxString shipped = lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv");
+    auto* doc = dynamic_cast<InverterDocument*>(manager.CreateDocument(shipped, wxDOC_SILENT));
+    if (!doc || !lmtest::DeliverUntil([doc] { return doc->GetConnectionState() == InverterDocument::StateReady; }))
+        return opened;
+    opened.frame = dynamic_cast<MainFrame*>(doc->GetFirstView()->GetFrame());
+    for (size_t i = 0; i < doc->GetParameterVector()->GetCount() && opened.parameter == 0; ++i) {
+        const lmx::ParameterId id = doc->GetParameterVector()->GetIdAt(i);
+        if (InverterParameterObjectVector::IdGroup(id) == 2)
+            opened.parameter = id;
+    }
+    if (!opened.frame || opened.parameter == 0)
+        return opened;
+    if (!copy.empty()) {
+        lmtest::CanceledFileDialog files;
+        files.answer = copy;
+        wxCommandEvent saveAs(wxEVT_MENU, wxID_SAVEAS);
+        saveAs.SetEventObject(opened.frame);
+        opened.frame->GetEventHandler()->ProcessEvent(saveAs);
+        lmtest::Settle();
+        if (doc->GetFilename() != copy)
+            return opened;
+    }
+    doc->SetParameterProperty(opened.parameter, wxT("value"), lm::Variant(value), false, nullptr, -1);
+    lmtest::Settle();
+    opened.doc = doc;
+    return opened;
+}
+
+} // namespace
+
+// The copy of the simulator the user saved is the user's file: after an edit
+// the frame's title marks it changed, and Exit or Close asks before the edit
+// is dropped. Cancel (Esc) and Abort keep the window with the edit, Save
+// writes the copy and ends; the shipped file is never written. The shipped
+// file itself, never saved over, closes without a question.
+TEST(ShippedFileSaveAs, ExitAndCloseAskBeforeTheEditsOfTheSavedCopyAreLost)
+{
+    const wxString shipped = lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv");
+    const std::string shippedBefore = lmtest::ReadFileBytes(shipped.utf8_string());
+    struct Case {
+        const char* what;
+        int command;
+        bool saveAs;
+    };
+    const Case cases[] = {
+        {"File > Exit on the saved copy", wxID_EXIT, true},
+        {"File > Close on the saved copy", wxID_CLOSE, true},
+        {"File > Exit on the shipped file", wxID_EXIT, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lmtest::MessageRecorder messages(wxID_CANCEL);
+        lmtest::TempDir dir;
+        const wxString copy = c.saveAs ? wxString::FromUTF8(dir.File("Simulator.drv")) : wxString();
+        auto manager = std::make_unique<lmx::DocManager>();
+        {
+            AppSession session(manager.get());
+            const EditedSimulatorCopy opened = OpenSaveAsAndEdit(*manager, copy, 7.0);
+            ASSERT_NE(opened.doc, nullptr);
+            wxWeakRef<MainFrame> frame(opened.frame);
+            const auto choose = [&](int command) {
+                wxCommandEvent event(wxEVT_MENU, command);
+                event.SetEventObject(frame.get());
+                frame->GetEventHandler()->ProcessEvent(event);
+                lmtest::Settle();
+            };
+            if (!c.saveAs) {
+                EXPECT_FALSE(frame->GetTitle().StartsWith(wxT("@SIMULATOR@.drv*"))) << frame->GetTitle();
+                choose(c.command);
+                EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+                EXPECT_TRUE(manager->GetDocumentsVector().empty());
+                lmtest::ForgetRecentFiles(*manager);
+                continue;
+            }
+            const std::string copyBefore = lmtest::ReadFileBytes(copy.utf8_string());
+            EXPECT_TRUE(frame->GetTitle().StartsWith(wxT("Simulator.drv* - "))) << frame->GetTitle();
+
+            // Esc or the close box, then Abort: the window stays with the edit, nothing is written.
+            for (int answer : {int{wxID_CANCEL}, int{wxID_ABORT}}) {
+                messages.Clear();
+                messages.SetAnswer(answer);
+                choose(c.command);
+                ASSERT_EQ(messages.Count(), 1u);
+                EXPECT_EQ(messages.LastMessage(), wxT("File 'Simulator.drv' has changed. Do you want to save changes?"));
+                ASSERT_TRUE(frame);
+                EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+                EXPECT_TRUE(opened.doc->IsModified());
+                EXPECT_EQ(lmtest::ReadFileBytes(copy.utf8_string()), copyBefore);
+            }
+            frame->Show();
+            lmtest::SaveScreenshot(frame.get(), c.command == wxID_EXIT ? wxT("simulator_copy_exit_kept")
+                                                                        : wxT("simulator_copy_close_kept"));
+
+            // Save: the copy holds the edit, and the document is gone.
+            messages.Clear();
+            messages.SetAnswer(wxID_SAVE);
+            choose(c.command);
+            EXPECT_EQ(messages.Count(), 1u);
+            EXPECT_TRUE(manager->GetDocumentsVector().empty());
+            EXPECT_NE(lmtest::ReadFileBytes(copy.utf8_string()), copyBefore);
+            auto* reopened = dynamic_cast<InverterDocument*>(manager->CreateDocument(copy, wxDOC_SILENT));
+            ASSERT_NE(reopened, nullptr);
+            EXPECT_DOUBLE_EQ(reopened->GetPropertyDouble(opened.parameter, wxT("value"), 0), 7.0);
+            reopened->Modify(false);
+            lmtest::CloseAllDocuments(*manager);
+            lmtest::ForgetRecentFiles(*manager);
+        }
+        manager.reset();
+        EXPECT_EQ(lmtest::ReadFileBytes(shipped.utf8_string()), shippedBefore) << "the shipped file stays as it is";
+    }
 }

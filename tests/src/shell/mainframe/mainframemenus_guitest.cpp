@@ -640,9 +640,11 @@ TEST_F(MainFrameMenusTest, TheFrameShowsTheDocumentsManualOverrideNotice)
     lmx::StatusBar* statusBar = StatusBarOf(frame);
     EXPECT_EQ(statusBar->GetTextCtrl(field::ManualOverride), nullptr);
 
+    // The override as the drive confirmed it.
     const auto setOverride = [&](bool on) {
         doc->GetParameterVector()->SetProperty(0xD005D, wxT("manual override"), lm::Variant(on),
                                                lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+        doc->NoteControlReply(0xD005D, 0);
         doc->UpdateAllViews();
         Settle();
     };

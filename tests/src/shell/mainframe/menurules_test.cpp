@@ -192,7 +192,8 @@ TEST(MenuTexts, TheCatalogueHoldsEveryMenuAndToolTextWithItsDefault)
         {wxT("Application"), wxT("help tool.readMMI"), wxT("Read MMI data from device")},
         {wxT("Application"), wxT("help tool.writeParameter"), wxT("Write parameter to device")},
         {wxT("Application"), wxT("help tool.writeMMI"), wxT("Write MMI data to device")},
-        {wxT("Application"), wxT("help tool.man override"), wxT("Enable")},
+        {wxT("Application"), wxT("help tool.man override"),
+         wxT("Tick to control the drive from this PC; untick to give control back to the drive")},
         {wxT("ContextMenu"), wxT("Add2Sidebar"), wxT("&Add to sidebar")},
         {wxT("ContextMenu"), wxT("Add2Sidebar.help"), wxT("Copy this item to the sidebar")},
     };

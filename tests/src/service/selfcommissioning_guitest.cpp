@@ -6,6 +6,7 @@
 
 #include "src/comm/commresults.h"
 #include "src/comm/dravonreplyevents.h"
+#include "src/family2/solmarareplyevents.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modaldriver.h"
@@ -188,8 +189,14 @@ protected:
         const auto starts = doc.CallsNamed("StartSelfCommissioning");
         ASSERT_EQ(starts.size(), 1u);
         ASSERT_NE(starts[0].handler, nullptr);
-        DravonStartSelfComReplyWxEvent reply(result);
-        starts[0].handler->ProcessEvent(reply);
+        // Each family answers with its own reply: the second starts by a parameter write.
+        if (doc.answers.solmara) {
+            SolmaraParameterSetWxEvent reply(SolmaraParameterSetWxEvent::EventType, 0, 0, result);
+            starts[0].handler->ProcessEvent(reply);
+        } else {
+            DravonStartSelfComReplyWxEvent reply(result);
+            starts[0].handler->ProcessEvent(reply);
+        }
         Settle();
     }
 
@@ -364,6 +371,7 @@ TEST_F(SelfCommissioningTest, EveryFailureEndsWithOneMessageSayingWhatTheDriveIs
         MeasurementFailed,
         NeverMeasured,
         CancelWhileMeasuring,
+        CloseBoxWhileMeasuring,
         LinkLostWhileMeasuringThenCancel,
         CancelWhileInitialising,
         LinkLostWhileInitialising,
@@ -410,6 +418,8 @@ TEST_F(SelfCommissioningTest, EveryFailureEndsWithOneMessageSayingWhatTheDriveIs
          Drive::Measuring},
         {"second family cancelled while measuring", kSecond, Fault::CancelWhileMeasuring, false,
          cancelled + measuring, Drive::Measuring},
+        {"close box while measuring", kSecond, Fault::CloseBoxWhileMeasuring, false, cancelled + measuring,
+         Drive::Measuring},
         {"link lost while measuring, then cancel", kFirst, Fault::LinkLostWhileMeasuringThenCancel, false,
          lost + measuring, Drive::Measuring},
         {"cancel while initialising", kFirst, Fault::CancelWhileInitialising, false,
@@ -480,6 +490,7 @@ TEST_F(SelfCommissioningTest, EveryFailureEndsWithOneMessageSayingWhatTheDriveIs
                 State(c.road.ready);
                 break;
             case Fault::CancelWhileMeasuring:
+            case Fault::CloseBoxWhileMeasuring:
             case Fault::LinkLostWhileMeasuringThenCancel:
                 ToActivation(wizard, c.road);
                 Answer(0);
@@ -517,7 +528,12 @@ TEST_F(SelfCommissioningTest, EveryFailureEndsWithOneMessageSayingWhatTheDriveIs
                 if (c.fault == Fault::MeasurementFailed && c.road.family == Family::First)
                     lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_error"));
             }
-            lmtest::PressButton(wizard, wxID_CANCEL);
+            if (c.fault == Fault::CloseBoxWhileMeasuring)
+                wizard->Close();
+            else
+                lmtest::PressButton(wizard, wxID_CANCEL);
+            Settle();
+            EXPECT_FALSE(wizard->IsModal());
         });
         EXPECT_FALSE(finished);
         EXPECT_EQ(endState, c.state);

@@ -12,6 +12,7 @@
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
+#include "src/service/serviceoutcome.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>
@@ -510,8 +511,7 @@ void FirmwareUpdateDialog::ReportOutcome()
     if (m_failure.empty())
         return;
     m_failureReported = true;
-    const wxString state = DriveStateText();
-    ReportError(this, state.empty() ? m_failure : m_failure + wxT("\n") + state);
+    ReportError(this, ServiceOutcomeMessage(m_failure, DriveStateText()));
 }
 
 void FirmwareUpdateDialog::Finish(int code)

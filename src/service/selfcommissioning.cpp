@@ -2,12 +2,14 @@
 
 #include "src/base/appservices.h"
 #include "src/base/brandtexts.h"
+#include "src/comm/commresults.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/invertercomthread.h"
 #include "src/documents/inverterdocument.h"
 #include "src/family2/solmarareplyevents.h"
 #include "src/kit/freshinputgate.h"
 #include "src/kit/mainframehooks.h"
+#include "src/service/serviceoutcome.h"
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxrestext.h"
@@ -54,6 +56,23 @@ lmx::ResText g_textInit(kGroup, wxT("init"), wxT("Initializing parameters ...\n\
 lmx::ResText g_textDone(kGroup, wxT("done"), wxT("The $1 Self Commissioning is finished successfully."));
 lmx::ResText g_textErrorActivate(kGroup, wxT("error activate"), wxT("ERROR:\nThe $1 Self Commissioning cannot be activated."));
 lmx::ResText g_textErrorConnection(kGroup, wxT("error connection"), wxT("ERROR:\nThe connection to the device is lost!"));
+lmx::ResText g_textCancelled(kGroup, wxT("cancelled"), wxT("The $1 Self Commissioning was cancelled."));
+// What the drive is in, said after every failure or cancel once the start may have reached it.
+lmx::ResText g_textStateUnchanged(kGroup, wxT("state unchanged"),
+                                  wxT("The drive is unchanged: no measurement was started."));
+lmx::ResText g_textStateStartUnconfirmed(
+    kGroup, wxT("state start unconfirmed"),
+    wxT("The start command was sent but not confirmed: the drive may be measuring the motor."));
+lmx::ResText g_textStateStartTaken(
+    kGroup, wxT("state start taken"),
+    wxT("The drive took the start command: it may be measuring the motor; the outcome is not known here."));
+lmx::ResText g_textStateMeasuring(kGroup, wxT("state measuring"),
+                                  wxT("The drive goes on measuring the motor; the outcome is not known here."));
+lmx::ResText g_textStateNotMeasuring(kGroup, wxT("state not measuring"),
+                                     wxT("The drive took the start command but shows no measurement."));
+lmx::ResText g_textStateFailed(kGroup, wxT("state failed"), wxT("The drive stopped the measurement with this fault."));
+lmx::ResText g_textStateInitialising(kGroup, wxT("state initialising"),
+                                     wxT("The measurement is over: the drive is initialising its motor parameters."));
 
 const wxColour kGold(255, 215, 0);
 const wxColour kLightRed(255, 64, 64);
@@ -384,9 +403,12 @@ private:
     void Entered() override
     {
         DisableBackAndNext();
+        Wizard()->SetDriveState(selfcom::DriveState::StartUnconfirmed);
         // A start that cannot even be sent would leave the user on a page without a way on.
-        if (!Document() || !Document()->StartSelfCommissioning(this))
+        if (!Document() || !Document()->StartSelfCommissioning(this)) {
+            Wizard()->SetDriveState(selfcom::DriveState::Unchanged);
             ShowActivateError(Wizard());
+        }
     }
     void Leaving() override { EnableNext(true); }
     void OnStartReply(wxCommandEvent& event)
@@ -401,10 +423,16 @@ private:
     {
         if (!IsCurrent())
             return;
-        if (result == 0)
+        if (result == 0) {
+            Wizard()->SetDriveState(selfcom::DriveState::StartTaken);
             Wizard()->ShowPageForward(SelfCommissioning::ProcessActive);
-        else
-            ShowActivateError(Wizard());
+            return;
+        }
+        // A reply lost or garbled on the line leaves open whether the drive
+        // took the start: only the drive's own refusal leaves it unchanged.
+        Wizard()->SetDriveState(CommResult::OutcomeIsUnknown(result) ? selfcom::DriveState::StartUnconfirmed
+                                                                      : selfcom::DriveState::Unchanged);
+        ShowActivateError(Wizard());
     }
 
     // The start's reply comes to this page; revoked on every thread when the
@@ -451,6 +479,8 @@ private:
     {
         // A drive that already measures when the page opens counts as seen.
         m_seenMeasuring = selfcom::IsMeasuring(Family(), StateWord());
+        if (m_seenMeasuring)
+            Wizard()->SetDriveState(selfcom::DriveState::Measuring);
         m_shownAt = Wizard()->Now();
     }
     void StateChanged(selfcom::Family family, unsigned long state) override
@@ -458,19 +488,25 @@ private:
         const bool measuring = selfcom::IsMeasuring(family, state);
         if (selfcom::HasMeasurementFailed(family, state)) {
             const long error = Document()->GetPropertyLong(selfcom::kDeviceErrorId, wxT("value"), 0);
+            Wizard()->SetDriveState(selfcom::DriveState::Failed);
             Wizard()->ShowError(Document()->GetDeviceErrorText(static_cast<unsigned>(error)));
             return;
         }
         if (m_seenMeasuring && !measuring) {
+            Wizard()->SetDriveState(selfcom::DriveState::Initialising);
             Wizard()->ShowPageForward(SelfCommissioning::ProcessReset);
             return;
         }
         m_seenMeasuring = measuring;
+        if (measuring)
+            Wizard()->SetDriveState(selfcom::DriveState::Measuring);
         // A second-family drive that shows no measurement for this long has not
         // started one: the run must not end as finished.
         if (family == selfcom::Family::Second && !measuring &&
-            Wizard()->Now() - m_shownAt >= SelfCommissioning::kTimeToStartMeasuring)
-            Wizard()->GiveUpWaitingForMeasurement(g_textErrorActivate.Format(BrandName()));
+            Wizard()->Now() - m_shownAt >= SelfCommissioning::kTimeToStartMeasuring) {
+            Wizard()->SetDriveState(selfcom::DriveState::NotMeasuring);
+            ShowActivateError(Wizard());
+        }
     }
 
     bool m_seenMeasuring = false;
@@ -484,8 +520,10 @@ public:
 private:
     void StateChanged(selfcom::Family family, unsigned long state) override
     {
-        if (selfcom::IsFinished(family, state))
+        if (selfcom::IsFinished(family, state)) {
+            Wizard()->SetDriveState(selfcom::DriveState::Finished);
             Wizard()->ShowPageForward(SelfCommissioning::Done);
+        }
     }
 };
 
@@ -597,6 +635,21 @@ bool IsFinished(Family family, unsigned long state)
     return StateIs(family, state, 2, 0) || StateIs(family, state, 3, 0);
 }
 
+wxString DriveStateText(DriveState state)
+{
+    switch (state) {
+    case DriveState::Unchanged: return g_textStateUnchanged.GetText();
+    case DriveState::StartUnconfirmed: return g_textStateStartUnconfirmed.GetText();
+    case DriveState::StartTaken: return g_textStateStartTaken.GetText();
+    case DriveState::Measuring: return g_textStateMeasuring.GetText();
+    case DriveState::NotMeasuring: return g_textStateNotMeasuring.GetText();
+    case DriveState::Failed: return g_textStateFailed.GetText();
+    case DriveState::Initialising: return g_textStateInitialising.GetText();
+    case DriveState::Finished: break;
+    }
+    return wxString();
+}
+
 } // namespace selfcom
 
 // ---- The wizard ----
@@ -634,18 +687,30 @@ SelfCommissioning::~SelfCommissioning()
     m_timer.Stop();
 }
 
-void SelfCommissioning::ShowError(const wxString& text)
+void SelfCommissioning::ShowError(const wxString& failure)
 {
-    m_watchingForMeasurement = false;
-    m_errorText = text;
+    m_errorText = ServiceOutcomeMessage(failure, selfcom::DriveStateText(m_driveState));
     ShowPageForward(Error);
 }
 
-void SelfCommissioning::GiveUpWaitingForMeasurement(const wxString& text)
+bool SelfCommissioning::IsWatchingForMeasurement() const
 {
-    m_errorText = text;
-    m_watchingForMeasurement = true;
-    ShowPageForward(Error);
+    using selfcom::DriveState;
+    return m_driveState == DriveState::StartUnconfirmed || m_driveState == DriveState::StartTaken ||
+           m_driveState == DriveState::NotMeasuring;
+}
+
+wxString SelfCommissioning::EndingMessage() const
+{
+    using selfcom::DriveState;
+    // The Error page has said it; a drive nothing reached, or one that
+    // finished, needs no word.
+    if (GetCurrentPage() == m_pages[Error] || m_driveState == DriveState::Unchanged ||
+        m_driveState == DriveState::Finished)
+        return wxString();
+    const bool linkLost = m_document && !m_document->IsConnected();
+    const wxString failure = linkLost ? g_textErrorConnection.GetText() : g_textCancelled.Format(BrandName());
+    return ServiceOutcomeMessage(failure, selfcom::DriveStateText(m_driveState));
 }
 
 std::chrono::steady_clock::time_point SelfCommissioning::Now() const
@@ -726,6 +791,10 @@ bool RunSelfCommissioning(InverterDocument* document, wxWindow* parent)
                            (wxTheApp ? wxTheApp->GetAppDisplayName() : wxString());
     auto* wizard = new SelfCommissioning(document, parent, title, bitmap);
     const bool finished = wizard->RunWizard(wizard->GetPage(SelfCommissioning::Intro));
+    // A run left while the drive may measure says what the drive is in.
+    const wxString ending = finished ? wxString() : wizard->EndingMessage();
     wizard->Destroy();
+    if (!ending.empty())
+        ReportError(parent, ending);
     return finished;
 }

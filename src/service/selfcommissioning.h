@@ -35,6 +35,22 @@ bool IsMeasuring(Family family, unsigned long state);
 bool HasMeasurementFailed(Family family, unsigned long state);
 bool IsFinished(Family family, unsigned long state);
 
+// What the drive is in as far as the wizard knows; every message of a run that
+// fails or is cancelled after the start was sent says it.
+enum class DriveState {
+    Unchanged,        // no start reached the drive: nothing runs
+    StartUnconfirmed, // the start was sent; whether the drive took it is not known
+    StartTaken,       // the drive took the start; no measurement seen yet
+    Measuring,        // the drive was seen measuring; it measures on without the wizard
+    NotMeasuring,     // the drive took the start but showed no measurement in its time
+    Failed,           // the drive ended the measurement with a fault
+    Initialising,     // the measurement is over; the drive initialises its parameters
+    Finished,         // the drive finished; the run is complete
+};
+
+// The words for the state in a message; empty for a finished run.
+wxString DriveStateText(DriveState state);
+
 constexpr lmx::ParameterId kStateWordId = 0x70058;
 constexpr lmx::ParameterId kStandstillId = 0x6004A;
 constexpr lmx::ParameterId kDeviceErrorId = 0x70077;
@@ -57,13 +73,18 @@ public:
 
     InverterDocument* GetInverterDocument() const { return m_document; }
     wxWizardPageSimple* GetPage(Page page) const { return m_pages[page]; }
+    // The Error page's text: what went wrong and what the drive is in.
     const wxString& GetErrorText() const { return m_errorText; }
-    // Ends on the Error page with the text.
-    void ShowError(const wxString& text);
-    // The drive did not start measuring in time: the Error page says so, and
-    // a measurement the drive shows afterwards is still followed.
-    void GiveUpWaitingForMeasurement(const wxString& text);
-    bool IsWatchingForMeasurement() const { return m_watchingForMeasurement; }
+    selfcom::DriveState GetDriveState() const { return m_driveState; }
+    void SetDriveState(selfcom::DriveState state) { m_driveState = state; }
+    // Ends on the Error page with the failure and what the drive is in.
+    void ShowError(const wxString& failure);
+    // On the Error page, a drive that may have taken the start is watched:
+    // a measurement it shows afterwards is still followed.
+    bool IsWatchingForMeasurement() const;
+    // The one message of a run that ended without Finish and without the
+    // Error page while the drive may be doing something; empty when none is due.
+    wxString EndingMessage() const;
     void ShowPageForward(Page page);
     // The wizard itself, not the user, moves to another page.
     bool IsChangingPageItself() const { return m_changingPageItself; }
@@ -84,7 +105,7 @@ private:
     InverterDocument* m_document;
     std::array<wxWizardPageSimple*, PageCount> m_pages{};
     wxString m_errorText;
-    bool m_watchingForMeasurement = false;
+    selfcom::DriveState m_driveState = selfcom::DriveState::Unchanged;
     bool m_changingPageItself = false;
     wxTimer m_timer;
     Clock m_clock;

@@ -354,7 +354,8 @@ TEST_F(SolmaraDriveOpenedByPort, TheSelfCommissioningWizardFollowsTheDrivesMeasu
                 // The run is not reported finished: after the start time without a measurement it has failed.
                 now += SelfCommissioning::kTimeToStartMeasuring;
                 ASSERT_TRUE(tickUntil([&] { return on(SelfCommissioning::Error); })) << stateWord();
-                EXPECT_EQ(wizard->GetErrorText(), wxT("ERROR:\nThe Inverter Self Commissioning cannot be activated."));
+                EXPECT_EQ(wizard->GetErrorText(), wxT("ERROR:\nThe Inverter Self Commissioning cannot be activated.\n"
+                                                      "The drive took the start command but shows no measurement."));
                 if (row.start == Start::Ignored) {
                     lmtest::SaveScreenshot(wizard, wxString::FromUTF8(row.screenshot));
                     lmtest::PressButton(wizard, wxID_CANCEL);

@@ -4,7 +4,9 @@
 // and every ending (finished, failed, lost, cancelled) is told apart.
 #include "src/service/selfcommissioning.h"
 
+#include "src/comm/commresults.h"
 #include "src/comm/dravonreplyevents.h"
+#include "src/family2/solmarareplyevents.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modaldriver.h"
@@ -18,6 +20,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -186,8 +189,14 @@ protected:
         const auto starts = doc.CallsNamed("StartSelfCommissioning");
         ASSERT_EQ(starts.size(), 1u);
         ASSERT_NE(starts[0].handler, nullptr);
-        DravonStartSelfComReplyWxEvent reply(result);
-        starts[0].handler->ProcessEvent(reply);
+        // Each family answers with its own reply: the second starts by a parameter write.
+        if (doc.answers.solmara) {
+            SolmaraParameterSetWxEvent reply(SolmaraParameterSetWxEvent::EventType, 0, 0, result);
+            starts[0].handler->ProcessEvent(reply);
+        } else {
+            DravonStartSelfComReplyWxEvent reply(result);
+            starts[0].handler->ProcessEvent(reply);
+        }
         Settle();
     }
 
@@ -342,65 +351,203 @@ TEST_F(SelfCommissioningTest, AFullRunSendsOneStartAndFinishesOnlyAfterTheMeasur
     EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 }
 
-TEST_F(SelfCommissioningTest, EveryFailureEndsOnTheErrorPageWithItsOwnText)
+// Every way a run fails or is broken off ends with exactly one message, and
+// its words say what the drive is in: unchanged while no start reached it,
+// possibly measuring once the start went out, measuring on without the wizard
+// once it was seen measuring. A message shown on the Error page is the one
+// message; a run left elsewhere says it in a box when the wizard closes.
+TEST_F(SelfCommissioningTest, EveryFailureEndsWithOneMessageSayingWhatTheDriveIsIn)
 {
-    enum class Fault { StartRefused, StartNotSent, MeasurementFailed, NeverMeasured, ConnectionLost };
+    enum class Fault {
+        CancelBeforeStart,
+        LinkLostBeforeStart,
+        StartNotSent,
+        StartRefused,
+        StartReplyLost,
+        StartReplyGarbled,
+        LinkLostAwaitingStartReply,
+        CancelAwaitingStartReply,
+        CancelAfterStartTaken,
+        MeasurementFailed,
+        NeverMeasured,
+        CancelWhileMeasuring,
+        CloseBoxWhileMeasuring,
+        LinkLostWhileMeasuringThenCancel,
+        CancelWhileInitialising,
+        LinkLostWhileInitialising,
+    };
+    const std::wstring activate = L"ERROR:\nThe Inverter Self Commissioning cannot be activated.\n";
+    const std::wstring lost = L"ERROR:\nThe connection to the device is lost!\n";
+    const std::wstring cancelled = L"The Inverter Self Commissioning was cancelled.\n";
+    const std::wstring unchanged = L"The drive is unchanged: no measurement was started.";
+    const std::wstring unconfirmed =
+        L"The start command was sent but not confirmed: the drive may be measuring the motor.";
+    const std::wstring taken =
+        L"The drive took the start command: it may be measuring the motor; the outcome is not known here.";
+    const std::wstring measuring = L"The drive goes on measuring the motor; the outcome is not known here.";
     struct Case {
         const char* name;
         Road road;
         Fault fault;
-        const wchar_t* text;
+        bool onErrorPage;     // the message is the Error page's; otherwise a box after the wizard closed
+        std::wstring message; // empty: no message at all
+        selfcom::DriveState state;
     };
+    using Drive = selfcom::DriveState;
     const Case cases[] = {
-        {"start refused", kFirst, Fault::StartRefused, L"ERROR:\nThe Inverter Self Commissioning cannot be activated."},
-        {"start not sent", kSecond, Fault::StartNotSent, L"ERROR:\nThe Inverter Self Commissioning cannot be activated."},
-        {"first family fails", kFirst, Fault::MeasurementFailed, L"Motor not connected"},
-        {"second family fails", kSecond, Fault::MeasurementFailed, L"Motor not connected"},
-        {"never measured", kSecond, Fault::NeverMeasured, L"ERROR:\nThe Inverter Self Commissioning cannot be activated."},
-        {"connection lost", kFirst, Fault::ConnectionLost, L"ERROR:\nThe connection to the device is lost!"},
+        {"cancel before the start", kFirst, Fault::CancelBeforeStart, false, L"", Drive::Unchanged},
+        {"link lost before the start", kFirst, Fault::LinkLostBeforeStart, true, lost + unchanged, Drive::Unchanged},
+        {"start not sent", kSecond, Fault::StartNotSent, true, activate + unchanged, Drive::Unchanged},
+        {"start refused by the drive", kFirst, Fault::StartRefused, true, activate + unchanged, Drive::Unchanged},
+        {"start reply lost", kFirst, Fault::StartReplyLost, true, activate + unconfirmed, Drive::StartUnconfirmed},
+        {"start reply garbled", kSecond, Fault::StartReplyGarbled, true, activate + unconfirmed,
+         Drive::StartUnconfirmed},
+        {"link lost awaiting the start reply", kFirst, Fault::LinkLostAwaitingStartReply, true, lost + unconfirmed,
+         Drive::StartUnconfirmed},
+        {"cancel awaiting the start reply", kSecond, Fault::CancelAwaitingStartReply, false, cancelled + unconfirmed,
+         Drive::StartUnconfirmed},
+        {"cancel after the start was taken", kFirst, Fault::CancelAfterStartTaken, false, cancelled + taken,
+         Drive::StartTaken},
+        {"first family fails", kFirst, Fault::MeasurementFailed, true,
+         L"Motor not connected\nThe drive stopped the measurement with this fault.", Drive::Failed},
+        {"second family fails", kSecond, Fault::MeasurementFailed, true,
+         L"Motor not connected\nThe drive stopped the measurement with this fault.", Drive::Failed},
+        {"never measured", kSecond, Fault::NeverMeasured, true,
+         activate + L"The drive took the start command but shows no measurement.", Drive::NotMeasuring},
+        {"cancel while measuring", kFirst, Fault::CancelWhileMeasuring, false, cancelled + measuring,
+         Drive::Measuring},
+        {"second family cancelled while measuring", kSecond, Fault::CancelWhileMeasuring, false,
+         cancelled + measuring, Drive::Measuring},
+        {"close box while measuring", kSecond, Fault::CloseBoxWhileMeasuring, false, cancelled + measuring,
+         Drive::Measuring},
+        {"link lost while measuring, then cancel", kFirst, Fault::LinkLostWhileMeasuringThenCancel, false,
+         lost + measuring, Drive::Measuring},
+        {"cancel while initialising", kFirst, Fault::CancelWhileInitialising, false,
+         cancelled + L"The measurement is over: the drive is initialising its motor parameters.",
+         Drive::Initialising},
+        {"link lost while initialising", kSecond, Fault::LinkLostWhileInitialising, true,
+         lost + L"The measurement is over: the drive is initialising its motor parameters.", Drive::Initialising},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UseFamily(c.road.family);
         doc.ClearCalls();
+        messages.Clear();
         doc.answers.connected = true;
         doc.answers.queued = c.fault != Fault::StartNotSent;
         Set(selfcom::kDeviceErrorId, lm::Variant(static_cast<int32_t>(17)));
+        selfcom::DriveState endState = Drive::Finished;
+        bool endedOnErrorPage = false;
+        const auto loseLink = [&](SelfCommissioning* wizard) {
+            doc.answers.connected = false;
+            wizard->OnTick();
+        };
         const bool finished = Run([&](SelfCommissioning* wizard) {
             UseTestClock(wizard);
-            if (c.fault == Fault::ConnectionLost) {
+            switch (c.fault) {
+            case Fault::CancelBeforeStart:
+            case Fault::LinkLostBeforeStart:
                 State(c.road.ready);
                 Next(wizard);
-                doc.answers.connected = false;
-                wizard->OnTick();
-            } else {
+                ASSERT_TRUE(On(wizard, Page::Release));
+                if (c.fault == Fault::LinkLostBeforeStart)
+                    loseLink(wizard);
+                break;
+            case Fault::StartNotSent:
+            case Fault::CancelAwaitingStartReply: ToActivation(wizard, c.road); break;
+            case Fault::LinkLostAwaitingStartReply:
                 ToActivation(wizard, c.road);
-                if (c.fault == Fault::StartRefused)
-                    Answer(3);
-                else if (c.fault != Fault::StartNotSent)
-                    Answer(0);
-                if (c.fault == Fault::MeasurementFailed) {
-                    State(c.road.measuring);
-                    State(c.road.failed);
-                } else if (c.fault == Fault::NeverMeasured) {
-                    m_now += SelfCommissioning::kTimeToStartMeasuring;
-                    State(c.road.ready);
+                loseLink(wizard);
+                break;
+            case Fault::StartRefused:
+                ToActivation(wizard, c.road);
+                // The drive's own answer that it does not take the write.
+                Answer(CommResult::kUnknownWriteMode);
+                break;
+            case Fault::StartReplyLost:
+                ToActivation(wizard, c.road);
+                Answer(CommResult::kNoReply);
+                break;
+            case Fault::StartReplyGarbled:
+                ToActivation(wizard, c.road);
+                Answer(CommResult::kChecksumError);
+                break;
+            case Fault::CancelAfterStartTaken:
+                ToActivation(wizard, c.road);
+                Answer(0);
+                ASSERT_TRUE(On(wizard, Page::ProcessActive));
+                break;
+            case Fault::MeasurementFailed:
+                ToActivation(wizard, c.road);
+                Answer(0);
+                State(c.road.measuring);
+                State(c.road.failed);
+                break;
+            case Fault::NeverMeasured:
+                ToActivation(wizard, c.road);
+                Answer(0);
+                m_now += SelfCommissioning::kTimeToStartMeasuring;
+                State(c.road.ready);
+                break;
+            case Fault::CancelWhileMeasuring:
+            case Fault::CloseBoxWhileMeasuring:
+            case Fault::LinkLostWhileMeasuringThenCancel:
+                ToActivation(wizard, c.road);
+                Answer(0);
+                State(c.road.measuring);
+                ASSERT_TRUE(On(wizard, Page::ProcessActive));
+                if (c.fault == Fault::LinkLostWhileMeasuringThenCancel) {
+                    // The wizard waits for the link to come back, as the drive measures on.
+                    loseLink(wizard);
+                    ASSERT_TRUE(On(wizard, Page::ProcessActive));
                 }
+                break;
+            case Fault::CancelWhileInitialising:
+            case Fault::LinkLostWhileInitialising:
+                ToActivation(wizard, c.road);
+                Answer(0);
+                State(c.road.measuring);
+                State(c.road.initialising);
+                ASSERT_TRUE(On(wizard, Page::ProcessReset));
+                if (c.fault == Fault::LinkLostWhileInitialising)
+                    loseLink(wizard);
+                break;
             }
-            ASSERT_TRUE(On(wizard, Page::Error));
-            EXPECT_EQ(wizard->GetErrorText(), c.text);
-            EXPECT_FALSE(Enabled(wizard, wxID_FORWARD));
-            EXPECT_FALSE(Enabled(wizard, wxID_BACKWARD));
-            EXPECT_TRUE(Enabled(wizard, wxID_CANCEL));
-            if (c.fault == Fault::MeasurementFailed && c.road.family == Family::First)
-                lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_error"));
-            lmtest::PressButton(wizard, wxID_CANCEL);
+            endState = wizard->GetDriveState();
+            endedOnErrorPage = On(wizard, Page::Error);
+            if (endedOnErrorPage) {
+                // The page shows the message line by line; its last line says the drive's state.
+                const std::wstring stateLine = c.message.substr(c.message.rfind(L'\n') + 1);
+                EXPECT_TRUE(HasText(wizard->GetPage(Page::Error), stateLine)) << stateLine;
+                EXPECT_FALSE(Enabled(wizard, wxID_FORWARD));
+                EXPECT_FALSE(Enabled(wizard, wxID_BACKWARD));
+                EXPECT_TRUE(Enabled(wizard, wxID_CANCEL));
+                EXPECT_EQ(wizard->GetErrorText(), wxString(c.message));
+                if (c.fault == Fault::StartReplyLost)
+                    lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_error_start_unconfirmed"));
+                if (c.fault == Fault::MeasurementFailed && c.road.family == Family::First)
+                    lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_error"));
+            }
+            if (c.fault == Fault::CloseBoxWhileMeasuring)
+                wizard->Close();
+            else
+                lmtest::PressButton(wizard, wxID_CANCEL);
+            Settle();
+            EXPECT_FALSE(wizard->IsModal());
         });
         EXPECT_FALSE(finished);
+        EXPECT_EQ(endState, c.state);
+        EXPECT_EQ(endedOnErrorPage, c.onErrorPage);
+        // The Error page's text is the one message: no box repeats it.
+        const size_t boxes = c.onErrorPage || c.message.empty() ? 0u : 1u;
+        ASSERT_EQ(messages.Count(), boxes) << messages.LastMessage();
+        if (boxes == 1)
+            EXPECT_EQ(messages.LastMessage(), wxString(c.message));
+        // Cancel never sends anything: at most the one start went to the drive.
         EXPECT_LE(doc.CallsNamed("StartSelfCommissioning").size(), 1u);
     }
     doc.answers.queued = true;
-    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+    doc.answers.connected = true;
 }
 
 TEST_F(SelfCommissioningTest, AMeasurementAlreadyRunningCountsAndALostLinkDuringItIsWaitedOut)
@@ -449,7 +596,8 @@ TEST_F(SelfCommissioningTest, ASlowStartIsGivenUpOnlyAfterItsTimeAndALaterMeasur
         m_now += step;
         State(kSecond.ready);
         ASSERT_TRUE(On(wizard, Page::Error));
-        EXPECT_EQ(wizard->GetErrorText(), wxT("ERROR:\nThe Inverter Self Commissioning cannot be activated."));
+        EXPECT_EQ(wizard->GetErrorText(), wxT("ERROR:\nThe Inverter Self Commissioning cannot be activated.\n"
+                                              "The drive took the start command but shows no measurement."));
         lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_given_up"));
         // The drive starts measuring after all: the wizard shows it and follows it to the end.
         State(kSecond.ready);

@@ -213,12 +213,73 @@ TEST_F(SelfCommissioningDriveTest, StartActsOnlyOnAClickOrKeyMadeAfterItWasShown
 
         // A click of its own starts the drive's measurement.
         input.MouseClick();
-        ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return StartWrites() == 1; }));
+        ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return StartWrites() == 1 && on(Page::ProcessActive); }));
         lmtest::PressButton(wizard, wxID_CANCEL);
     }});
     EXPECT_FALSE(RunSelfCommissioning(document, main));
     EXPECT_EQ(StartWrites(), 1u);
-    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    // The drive took the start: leaving the wizard says that it may be measuring.
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("Self Commissioning was cancelled.")))
+        << m_messages.LastMessage();
+    EXPECT_TRUE(
+        m_messages.LastMessage().Contains(wxT("The drive took the start command: it may be measuring the motor")))
+        << m_messages.LastMessage();
+}
+
+// The link goes while the drive measures: the wizard waits on its measuring
+// page, and when the user gives up, its one message says that the link is
+// lost and that the drive measures on.
+TEST_F(SelfCommissioningDriveTest, ALinkLostDuringTheMeasurementEndsWithOneMessageThatTheDriveMeasuresOn)
+{
+    DravonDeviceDocument* document = OpenDriveAtRest();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+    lmtest::ModalDriver driver({[&](wxDialog* dialog) {
+        auto* wizard = dynamic_cast<SelfCommissioning*>(dialog);
+        ASSERT_NE(wizard, nullptr);
+        const auto tickUntil = [wizard](const std::function<bool()>& condition) {
+            int pass = 0;
+            return DeliverUntil([&] {
+                if (pass++ % 10 == 0)
+                    wizard->OnTick();
+                return condition();
+            });
+        };
+        const auto on = [wizard](Page page) { return wizard->GetCurrentPage() == wizard->GetPage(page); };
+        const auto nextOn = [&](Page page) {
+            lmtest::PressButton(wizard, wxID_FORWARD);
+            Settle();
+            return tickUntil([&] { return on(page) && wizard->FindWindow(wxID_FORWARD)->IsEnabled(); });
+        };
+        ASSERT_TRUE(nextOn(Page::Release));
+        ASSERT_TRUE(nextOn(Page::Standstill));
+        lmtest::PressButton(wizard, wxID_FORWARD);
+        Settle();
+        ASSERT_TRUE(on(Page::Start));
+        lmtest::PressButton(wizard, wxID_FORWARD);
+        ASSERT_TRUE(tickUntil([&] { return on(Page::ProcessActive); })) << wizard->GetErrorText();
+        DriveState(4);
+        ASSERT_TRUE(tickUntil([&] {
+            return document->GetPropertyULong(selfcom::kStateWordId, wxT("value"), 0) == 4;
+        }));
+        // From now on the drive answers nothing.
+        m_drive.SetFault({fakedrive::Fault::Silence, 600000, -1});
+        ASSERT_TRUE(tickUntil([&] { return !document->IsConnected(); }));
+        EXPECT_TRUE(on(Page::ProcessActive));
+        EXPECT_EQ(wizard->GetDriveState(), selfcom::DriveState::Measuring);
+        lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_drive_link_lost"));
+        lmtest::PressButton(wizard, wxID_CANCEL);
+    }});
+    EXPECT_FALSE(RunSelfCommissioning(document, main));
+    EXPECT_EQ(StartWrites(), 1u);
+    ASSERT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("The connection to the device is lost!")))
+        << m_messages.LastMessage();
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("The drive goes on measuring the motor")))
+        << m_messages.LastMessage();
+    m_drive.SetFault({});
 }
 
 } // namespace

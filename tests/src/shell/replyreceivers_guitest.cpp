@@ -231,6 +231,12 @@ public:
         command.SetEventObject(m_main);
         m_main->GetEventHandler()->ProcessEvent(command);
         EXPECT_EQ(driver.Opened().size(), 1u);
+        // Leaving while the start's answer is on its way says once that the
+        // drive may be measuring; the late answer itself adds nothing.
+        ASSERT_EQ(m_messages.Count(), 1u);
+        EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("not confirmed: the drive may be measuring the motor")))
+            << m_messages.LastMessage();
+        m_messages.Clear();
     }
 
     void ConnectOfTheFirmwareUpdate()

@@ -188,9 +188,13 @@ TEST_F(OversizedFiles, FilesWithinTheBoundsOpen)
     const wxString path = EncodedFile(DravonMotorFileFormat(), parameters + L"<e v=\"" +
                                                                    std::wstring(40000, L'x') + L"\"/>" +
                                                                    std::wstring(40000, L' '));
+    // The first document of a process loads the shared templates, and reports
+    // what the test's empty data folder lacks; nothing may be said about the file.
+    DravonMotorDocument().OnOpenDocument(path);
+    m_messages.Clear();
     DravonMotorDocument document;
     EXPECT_TRUE(document.OnOpenDocument(path)) << m_messages.LastMessage();
-    EXPECT_EQ(m_messages.Count(), 0u);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
 } // namespace

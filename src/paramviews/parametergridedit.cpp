@@ -113,8 +113,10 @@ void ParameterGrid::PostReceipt(int result, lmx::ParameterId id, const wxString&
 
 int ParameterGrid::CheckCellWrite(lmx::ParameterId id, const wxString& key, double value) const
 {
+    // A copy, a drop or a compare column never starts an action of the drive.
     if ((id & kIdGroupMask) != kParameterGroup || !m_document->IsParameterWritable(id) ||
-        (key == kKeyValue2 && m_document->HasProperty(id, kKeyNoDataSet)))
+        (key == kKeyValue2 && m_document->HasProperty(id, kKeyNoDataSet)) ||
+        m_document->GetParameterVector()->CommandsAnAction(id))
         return InverterDocument::ErrorNotWritable;
     if (IsValueKey(key) && !m_document->GetParameterVector()->CanWriteValue(id, lm::Variant(value)))
         return InverterDocument::ErrorInvalidValue;

@@ -463,7 +463,9 @@ TEST_F(TimerOnSimulatorTest, AScreenClosedDuringTheCountSwitchesTheListenerOffOn
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->IsCreated());
     ASSERT_TRUE(lmtest::DeliverUntil(written));
-    EXPECT_EQ(listenerValue(), 0.0);
+    // Building writes nothing: the item shows the drive's value, which is not 0, as switched on.
+    EXPECT_NE(listenerValue(), 0.0);
+    EXPECT_TRUE(item->GetButton(ControlItemTimer::kStartId)->GetValue());
 
     wxCommandEvent startTimer(wxEVT_TOGGLEBUTTON, ControlItemTimer::kStartTimerId);
     item->ProcessWindowEvent(startTimer);

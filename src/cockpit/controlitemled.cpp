@@ -3,6 +3,7 @@
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemvaluerow.h"
 #include "src/documents/inverterdocument.h"
+#include "src/kit/freshinputgate.h"
 #include "src/kit/menutexts.h"
 #include "src/kit/sharedlook.h"
 
@@ -81,6 +82,10 @@ ControlItemWithLed::ControlItemWithLed(const lmx::PropertyMap& attributes, Inver
             layout == valuerow::Layout::Sidebar ? g_textOnOffSidebar.GetText() : g_textOnOff.GetText();
         m_button = new wxButton(this, kOnOffButtonId, buttonLabel, wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, wxT("button"));
+        // The value may be an input wired as "run": a key held or a double
+        // click begun on what stood here before never switches it on.
+        m_switchOnGate = std::make_unique<FreshInputGate>(m_button);
+        m_switchOnGate->Guard();
     }
     m_led = new awxLed(this, wxID_ANY);
     m_led->SetColour(kGreen);
@@ -105,6 +110,8 @@ ControlItemWithLed::ControlItemWithLed(const lmx::PropertyMap& attributes, Inver
     }
     SetCreated();
 }
+
+ControlItemWithLed::~ControlItemWithLed() = default;
 
 void ControlItemWithLed::LayOut(bool sidebar, const wxString& number)
 {
@@ -152,7 +159,21 @@ void ControlItemWithLed::GetControlValue(lm::Variant& value) const
 void ControlItemWithLed::UpdateFromParameter(const lm::Variant& value)
 {
     if (m_led)
-        m_led->SetState(value.GetLong(0));
+        ShowLedState(value.GetLong(0));
+}
+
+void ControlItemWithLed::ShowLedState(int state)
+{
+    const bool offBefore = m_led->GetState() == awxLed::kOff;
+    m_led->SetState(state);
+    if (!m_switchOnGate)
+        return;
+    // A switch off always acts; a switch on only on input that began after
+    // the button came to mean "on".
+    if (state != awxLed::kOff)
+        m_switchOnGate->Open();
+    else if (!offBefore)
+        m_switchOnGate->Guard();
 }
 
 void ControlItemWithLed::UpdateFromDocument()
@@ -163,7 +184,7 @@ void ControlItemWithLed::UpdateFromDocument()
         return;
     if (m_box)
         m_box->SetValue(doc->GetPropertyBool(id, lmx::kKeyManualOverride, false));
-    m_led->SetState(doc->GetPropertyBool(id, lmx::kKeyValue, false) ? awxLed::kOn : awxLed::kOff);
+    ShowLedState(doc->GetPropertyBool(id, lmx::kKeyValue, false) ? awxLed::kOn : awxLed::kOff);
     m_stateText->SetLabel(doc->IsPropertyModified(id, lmx::kKeyValue) ? wxT("!") : wxT(" "));
     valuerow::ShowInfoText(*doc, id, {this, m_led, m_button, m_numberText, m_labelText}, true);
 }
@@ -188,6 +209,10 @@ void ControlItemWithLed::OnOnOffButton(wxCommandEvent&)
     if (!doc || !m_led)
         return;
     const bool switchOn = m_led->GetState() == awxLed::kOff;
+    // Once switched off, the button means "on": the rest of this press
+    // (its key's repeats, a double click's second press) is stale for it.
+    if (!switchOn && m_switchOnGate)
+        m_switchOnGate->Guard();
     if (valuerow::WriteAndReport(this, *doc, GetParameterId(), lmx::kKeyValue, lm::Variant(switchOn), kWriteReplyId))
         UpdateFromDocument();
 }

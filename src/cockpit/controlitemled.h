@@ -9,6 +9,9 @@
 // Complete before the LED header, whose generic text class needs it.
 #include <wx/stattext.h>
 
+#include <memory>
+
+class FreshInputGate;
 class awxLed;
 class wxButton;
 
@@ -26,6 +29,7 @@ public:
 
     ControlItemWithLed(const lmx::PropertyMap& attributes, InverterDocument* doc, wxWindow* parent, wxWindowID id,
                        const wxPoint& pos, const wxSize& size, long style, const wxString& name);
+    ~ControlItemWithLed() override;
 
     void GetControlValue(lm::Variant& value) const override;
     void UpdateFromParameter(const lm::Variant& value) override;
@@ -44,11 +48,15 @@ private:
     void LayOut(bool sidebar, const wxString& number);
     void OnManualOverride(wxCommandEvent& event);
     void OnOnOffButton(wxCommandEvent& event);
+    // Shows the LED state; while it is off the button switches on, and then
+    // takes only input begun after it came to show off.
+    void ShowLedState(int state);
 
     wxStaticText* m_stateText = nullptr;
     lmx::CheckBox* m_box = nullptr;
     awxLed* m_led = nullptr;
     wxButton* m_button = nullptr;
+    std::unique_ptr<FreshInputGate> m_switchOnGate;
 
     wxDECLARE_CLASS(ControlItemWithLed);
     wxDECLARE_EVENT_TABLE();

@@ -141,19 +141,22 @@ ControlItemTimer::ControlItemTimer(const lmx::PropertyMap& attributes, InverterD
     m_startGate->Guard();
     m_startTimerGate->Guard();
     // Starting with the screen happens once per document and never for a
-    // manual-control value; after that the screen shows the listener as the
-    // document holds it and writes nothing, so a page built again never
-    // switches on what the user switched off.
+    // manual-control value. Otherwise building the screen writes nothing: it
+    // shows the listener as the document holds it, so a page built again
+    // never switches on what the user switched off, nor writes what the user
+    // never touched.
     const bool wantsStartOnInit = attributes.GetBool(wxT("StartOnInit"), false);
     const bool switchesListener = doc && m_listener != 0;
     const bool startOnInit =
         wantsStartOnInit && (!switchesListener || (!timeritem::IsManualControlId(m_listener) &&
                                                    TakeStartOnInit(*doc, m_listener)));
-    if (startOnInit || !wantsStartOnInit) {
-        PressOnly(startOnInit ? kStartId : kStopId);
-        SetListener(startOnInit);
+    if (startOnInit) {
+        PressOnly(kStartId);
+        SetListener(true);
     } else {
-        PressOnly(doc->GetPropertyDouble(m_listener, documentkeys::kValue, 0.0) != 0.0 ? kStartId : kStopId);
+        const bool listenerOn =
+            switchesListener && doc->GetPropertyDouble(m_listener, documentkeys::kValue, 0.0) != 0.0;
+        PressOnly(listenerOn ? kStartId : kStopId);
     }
     m_labelWindow = new lmx::TransparentStaticText(this, wxID_ANY, m_labelText);
 

@@ -27,6 +27,7 @@ public:
     bool HasComThread() const override { return m_comThread != nullptr; }
     bool IsOnline() const override { return m_comThread != nullptr; }
     bool IsConnected() const override;
+    bool GiveUpControlBeforeReset() override;
 
 protected:
     // Stop and release of manual control are queued before the link closes,
@@ -57,8 +58,8 @@ protected:
 private:
     // When a stop or release was queued: waits until what was queued so far
     // reached the drive or the link's own time-out decided, and tells the user
-    // when it could not be delivered.
-    void SendQueuedStop();
+    // when it could not be delivered. False only then.
+    bool SendQueuedStop();
     // Failures of the thread's commands count against the stops from here,
     // unless a stop queued earlier is not known to have gone out.
     void BeginStopDelivery();

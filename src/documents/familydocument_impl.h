@@ -64,11 +64,11 @@ void FamilyDocument<Thread>::BeginStopDelivery()
 // The thread runs what came before the mark even when it is asked to end
 // meanwhile, so the stop goes out however long a call before it takes.
 template <class Thread>
-void FamilyDocument<Thread>::SendQueuedStop()
+bool FamilyDocument<Thread>::SendQueuedStop()
 {
     m_stopMark = nullptr;
     if (!std::exchange(m_stopQueued, false) || m_comThread == nullptr)
-        return;
+        return true;
     bool delivered = false;
     if (m_comThread->IsRunning()) {
         if (const auto delivery = m_comThread->QueueDeliveryMark(m_failedBeforeStop))
@@ -76,6 +76,21 @@ void FamilyDocument<Thread>::SendQueuedStop()
     }
     if (!delivered)
         stopdelivery::ReportNotDelivered(GetUserReadableName());
+    return delivered;
+}
+
+// A drive that does not restart would run on the program's run command, and
+// one that does would come up released while the program still shows control:
+// the stop and the release go first, as on a close, and the reset only after
+// the drive took them.
+template <class Thread>
+bool FamilyDocument<Thread>::GiveUpControlBeforeReset()
+{
+    if (m_comThread == nullptr)
+        return true;
+    BeginStopDelivery();
+    ResetManualControl(nullptr, -1);
+    return SendQueuedStop();
 }
 
 template <class Thread>

@@ -272,6 +272,13 @@ bool InverterDocument::SaveModifiedConnectedDrive()
     return true;
 }
 
+// A document without a thread of its own has nothing to wait for.
+bool InverterDocument::GiveUpControlBeforeReset()
+{
+    ResetManualControl(nullptr, -1);
+    return true;
+}
+
 wxString InverterDocument::GetUserReadableName() const
 {
     const wxString fileName = GetFilename().empty() ? wxString() : wxFileName(GetFilename()).GetFullName();

@@ -227,6 +227,10 @@ public:
     // for null) and refreshes them; false for no document.
     virtual bool ImportParameters(InverterDocument* other, const lmx::ParameterIdList* ids);
     virtual void ResetManualControl(wxEvtHandler* panel, int replyId) = 0;
+    // Before a command that restarts or resets the drive: the stop and the
+    // release of manual control go out and are waited for. False when they
+    // could not be delivered (the user was told that the drive may still run).
+    virtual bool GiveUpControlBeforeReset();
     virtual void CollectReadIds(lmx::ParameterIdList& ids) = 0;
 
     // ---- Capabilities and accessors ----

@@ -304,6 +304,8 @@ bool InverterDocument::WriteEncodedFile(const wxString& path, const lmxEncodedFi
 {
     lmxEncodedXMLFile file(format);
     file.Reset();
+    // A file saved while the drive measures never starts a measurement later.
+    const InverterParameterObjectVector::ActionsAtRest atRest(*m_parameters, ids);
     // The parameter list is streamed into the root element: no tree is built for it.
     lmx::XmlWriter writer = file.BeginWrite();
     if (!lmx::WriteParameterObjectVectorXML(writer, *m_parameters, &ids) ||

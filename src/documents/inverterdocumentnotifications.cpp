@@ -331,6 +331,11 @@ void InverterDocument::MarkSaved()
     lmx::ParameterIdList ids;
     m_parameters->CollectIdsToWrite(ids, 5, InverterParameterObjectVector::kAllGroups,
                                     InverterParameterObjectVector::AllOfGroup);
+    // A parameter that commands an action is never written, but its windows lose their marks too.
+    for (size_t i = 0; i < m_parameters->GetCount(); ++i) {
+        if (m_parameters->CommandsAnAction(m_parameters->GetIdAt(i)))
+            lmx::AddUniqueId(ids, m_parameters->GetIdAt(i));
+    }
     NotifyParametersChanged(ids);
 }
 

@@ -37,10 +37,6 @@ constexpr int kNotAvailable = 1;
 constexpr int kMissing = 3;
 constexpr int kSendFailed = 4;
 
-// The parameters that start the self-commissioning of a standard and of an E drive.
-constexpr uint32_t kSelfCommissioningStandardId = 0x20034;
-constexpr uint32_t kSelfCommissioningEId = 0x20192;
-
 // The manual-control values; they exist only in the program (group 13).
 constexpr lmx::ParameterId kIdIOStimulation = 0xD0000;
 constexpr lmx::ParameterId kIdManualReset = 0xD005C;
@@ -199,7 +195,9 @@ bool SolmaraDocument::AcknowledgeError(wxEvtHandler* replyHandler)
 // the parameter-set reply goes to the handler.
 bool SolmaraDocument::StartSelfCommissioning(wxEvtHandler* replyHandler)
 {
-    const uint32_t id = IsSolmaraStandard() ? kSelfCommissioningStandardId : IsSolmaraE() ? kSelfCommissioningEId : 0;
+    const uint32_t id = IsSolmaraStandard() ? Solmara::kSelfCommissioningStandardId
+                        : IsSolmaraE()      ? Solmara::kSelfCommissioningEId
+                                            : 0;
     if (id == 0)
         return false;
     const int16_t start = 1;

@@ -146,6 +146,11 @@ const SolmaraParameterObjectVector::PackedPiece* SolmaraParameterObjectVector::F
     return nullptr;
 }
 
+bool SolmaraParameterObjectVector::CommandsAnAction(ParameterId id) const
+{
+    return id == (m_e ? Solmara::kSelfCommissioningEId : Solmara::kSelfCommissioningStandardId);
+}
+
 bool SolmaraParameterObjectVector::DecodeValue(ParameterId id, const Record& record, ParameterObjectObserver* observer)
 {
     const bool special =

@@ -19,6 +19,8 @@ public:
     bool IsSolmara() const override { return true; }
     bool IsSolmaraStandard() const override { return !m_e; }
     bool IsSolmaraE() const override { return m_e; }
+    // The variant's self-commissioning start: its 1 starts a motor measurement.
+    bool CommandsAnAction(lmx::ParameterId id) const override;
 
     // Decoders of group 2 and 6 records, the drive information (group 5), the
     // drive status (groups 3, 7 and 8) and the drive variables (group 23).

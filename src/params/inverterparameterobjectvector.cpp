@@ -150,8 +150,33 @@ void InverterParameterObjectVector::CollectIdsToWrite(lmx::ParameterIdList& ids,
         const int64_t writeLevel = object->GetProperties().GetLong(wxS("pwl_wr"), 255);
         if (writeLevel > static_cast<int64_t>(accessLevel))
             continue;
-        if (IsSelectedForWrite(*object, what))
+        if (IsSelectedForWrite(*object, what) && !CommandsAnAction(object->GetId()))
             lmx::AddUniqueId(ids, object->GetId());
+    }
+}
+
+InverterParameterObjectVector::ActionsAtRest::ActionsAtRest(InverterParameterObjectVector& vector,
+                                                            const lmx::ParameterIdList& ids)
+    : m_vector(vector)
+{
+    for (lmx::ParameterId id : ids) {
+        lmx::ParameterObject* object = vector.CommandsAnAction(id) ? vector.Find(id) : nullptr;
+        lmx::Property* value = object ? object->GetProperties().Find(wxS("value")) : nullptr;
+        if (value == nullptr)
+            continue;
+        m_held.emplace_back(id, *value);
+        // Kept in the value's own type, as the file writes it.
+        object->GetProperties().Set(wxS("value"), lm::Variant(kActionAtRest),
+                                    lmx::PropertyMap::SetMode::ConvertExisting);
+    }
+}
+
+InverterParameterObjectVector::ActionsAtRest::~ActionsAtRest()
+{
+    for (const auto& [id, value] : m_held) {
+        if (lmx::ParameterObject* object = m_vector.Find(id))
+            if (lmx::Property* stored = object->GetProperties().Find(wxS("value")))
+                *stored = value;
     }
 }
 

@@ -13,6 +13,8 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class InverterParameterObjectVector : public lmx::ParameterObjectVector {
 public:
@@ -75,9 +77,33 @@ public:
     bool HasCompareValues() const;
     void CollectIdsOfGroup(uint32_t group, lmx::ParameterIdList& ids) const;
 
+    // A parameter whose write commands an action of the drive: starting a
+    // measurement, a reset, a save to its memory, a test. A file never starts
+    // anything: such a parameter is never written from a file, a copy, a drop
+    // or an import, and files store it at rest. The family knows its own.
+    virtual bool CommandsAnAction(lmx::ParameterId /*id*/) const { return false; }
+    // The value of such a parameter at rest (no action).
+    static constexpr int32_t kActionAtRest = 0;
+
+    // While it lives, the vector's action parameters among the ids show their
+    // value at rest; the values and their states come back afterwards. A file
+    // is written in its lifetime.
+    class ActionsAtRest {
+    public:
+        ActionsAtRest(InverterParameterObjectVector& vector, const lmx::ParameterIdList& ids);
+        ~ActionsAtRest();
+        ActionsAtRest(const ActionsAtRest&) = delete;
+        ActionsAtRest& operator=(const ActionsAtRest&) = delete;
+
+    private:
+        InverterParameterObjectVector& m_vector;
+        std::vector<std::pair<lmx::ParameterId, lmx::Property>> m_held;
+    };
+
     enum WriteSelection : int32_t { AllOfGroup = 0, AnyModified = 1, ValueModified = 3 };
     // Appends (without duplicates) the ids of the group that the access level may
     // write; a missing "pwl_wr" counts as 255, writable only at the highest level.
+    // An action parameter is never among them.
     void CollectIdsToWrite(lmx::ParameterIdList& ids, uint32_t accessLevel, uint32_t group,
                            int32_t what) const;
     // Stable order by "filter_group" * 1000 + "group_index"; ids lacking either go first.

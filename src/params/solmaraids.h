@@ -24,6 +24,11 @@ int32_t NumberOf(lmx::ParameterId id);
 // The E variant's menu digit of a parameter: f / 100 - 10 * element.
 int32_t MenuOf(lmx::ParameterId id);
 
+// The parameter whose 1 starts the motor measurement of self-commissioning:
+// P-52 of a standard drive, P-402 of an E drive.
+constexpr lmx::ParameterId kSelfCommissioningStandardId = 0x20034;
+constexpr lmx::ParameterId kSelfCommissioningEId = 0x20192;
+
 bool IsStandardDriveId(uint32_t driveWord);
 bool IsEDriveId(uint32_t driveWord);
 

@@ -154,6 +154,9 @@ public:
     bool WriteCellValue(int row, int col, const lm::Variant& value);
     // Whether a copy or drop may write value into the cell: the error, ErrorNone when it may.
     int CheckCellWrite(lmx::ParameterId id, const wxString& key, double value) const;
+    // The value of a parameter that commands an action of the drive: only the
+    // user's own entry writes it, never a copy or a drop.
+    bool IsActionValue(lmx::ParameterId id, const wxString& key) const;
     // The checked write of copies and drops; the error text, empty on success.
     wxString WriteCellDouble(lmx::ParameterId id, const wxString& key, double value);
     // The text Ctrl+C puts on the clipboard: the current cell's.

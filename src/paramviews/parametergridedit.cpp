@@ -114,11 +114,17 @@ void ParameterGrid::PostReceipt(int result, lmx::ParameterId id, const wxString&
 int ParameterGrid::CheckCellWrite(lmx::ParameterId id, const wxString& key, double value) const
 {
     if ((id & kIdGroupMask) != kParameterGroup || !m_document->IsParameterWritable(id) ||
-        (key == kKeyValue2 && m_document->HasProperty(id, kKeyNoDataSet)))
+        (key == kKeyValue2 && m_document->HasProperty(id, kKeyNoDataSet)) || IsActionValue(id, key))
         return InverterDocument::ErrorNotWritable;
     if (IsValueKey(key) && !m_document->GetParameterVector()->CanWriteValue(id, lm::Variant(value)))
         return InverterDocument::ErrorInvalidValue;
     return InverterDocument::ErrorNone;
+}
+
+// A copy, a drop or a compare column never starts an action of the drive.
+bool ParameterGrid::IsActionValue(lmx::ParameterId id, const wxString& key) const
+{
+    return m_document && IsValueKey(key) && m_document->GetParameterVector()->CommandsAnAction(id);
 }
 
 wxString ParameterGrid::WriteCellDouble(lmx::ParameterId id, const wxString& key, double value)

@@ -203,6 +203,8 @@ bool ParameterGrid::IsCopyTargetCell(int row, int col) const
 {
     if (!IsValidCell(row, col) || IsReadOnly(row, col))
         return false;
+    if (IsActionValue(m_ids[static_cast<size_t>(row)], m_columns[static_cast<size_t>(col)].key))
+        return false;
     return IsValueColumn(col) || IsColumn(col, kKeyLimitLo) || IsColumn(col, kKeyLimitHi);
 }
 

@@ -3,6 +3,7 @@
 
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxstatusbar.h"
 #include "common.wx/lmxwindowpos.h"
@@ -41,6 +42,10 @@ constexpr lmx::ParameterId kIdDeviceStateWord = 0x70058;
 constexpr lmx::ParameterId kIdActiveDataSet = 0x700C2;
 // Posted by the document on every exchange with the drive.
 constexpr lmx::ParameterId kIdActivity = 0x10002;
+
+lmx::ResText g_textResetNotConnected(wxT("MainFrame"), wxT("reset not connected"),
+                                     wxT("$1 was not reset: the program cannot reach the drive, it is not "
+                                         "connected. Connect it first."));
 
 } // namespace
 
@@ -202,8 +207,10 @@ void MainFrame::OnFactorySettings(wxCommandEvent&)
         return;
     }
     // The drive resets its own set; whatever came of it, the document reads
-    // what the drive holds now.
+    // what the drive holds now. A drive run by hand is stopped and released first.
     if (document->HasDevicePort()) {
+        if (document->IsConnected() && !document->GiveUpControlBeforeReset())
+            return;
         ShowResetParameterSetDialog(this, document);
         ShowReadParametersDialog(this, document);
     }
@@ -282,8 +289,15 @@ void MainFrame::OnReset(wxCommandEvent&)
     InverterDocument* document = GetInverterDocument();
     if (document == nullptr)
         return;
+    if (!document->IsConnected()) {
+        ReportError(this, g_textResetNotConnected.Format(document->GetUserReadableName()));
+        return;
+    }
+    // The drive takes the stop and the release before it restarts; one that
+    // could not be given them is left alone (the user was told it may run).
+    if (!document->GiveUpControlBeforeReset())
+        return;
     document->Reboot(0, nullptr);
-    document->ResetManualControl(nullptr, -1);
 }
 
 void MainFrame::OnCommissioning(wxCommandEvent&)

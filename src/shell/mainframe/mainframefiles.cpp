@@ -207,6 +207,9 @@ int MainFrame::DownloadFile(const wxString& path, wxString portText)
     const DownloadValues values = GetDownloadValues(kind, GetAccessLevel(), fileLevel);
     WriteParametersRequest request;
     request.parameters = source.parameters.get();
+    // The variant first: it names the parameters a download never writes.
+    if (kind == DownloadKind::SecondFamilyDevice)
+        static_cast<SolmaraParameterObjectVector&>(*source.parameters).SetE(brand::IsEVariantFile(path));
     for (uint32_t group : values.groups)
         source.parameters->CollectIdsToWrite(request.ids, static_cast<uint32_t>(values.selectionLevel), group,
                                              InverterParameterObjectVector::AllOfGroup);

@@ -90,6 +90,11 @@ int MainFrame::UpdateFirmware(const wxString& srecPath, const wxString& version,
     InverterDocument* document = GetInverterDocument();
     if (RunsOnTheSimulator(document, portText))
         return RefuseFirmwareUpdateOnTheSimulator();
+    // The update suspends the link and restarts a drive into its boot loader:
+    // a drive run by hand gets the stop and the release first, and is left
+    // alone when they could not be delivered.
+    if (document != nullptr && document->IsConnected() && !document->GiveUpControlBeforeReset())
+        return wxID_CANCEL;
     ConnectionSuspender suspender(document);
     if (portText.empty())
         portText = suspender.SelectPort(this, GetApplicationText(wxT("ConnectDlgTitle")),

@@ -158,8 +158,8 @@ TEST_F(TimerItemTest, EveryStateChangeShowsItsButtonsAndWritesTheListener)
     EXPECT_EQ(item->GetTimeField()->GetValue(), 30.0);
     EXPECT_EQ(item->GetTimeField()->GetUnit(), wxT("s"));
     EXPECT_EQ(item->GetButton(ControlItemTimer::kStartTimerId)->GetToolTipText(), wxT("Runs the pump"));
-    // Built stopped: the listener is switched off once.
-    EXPECT_EQ(ListenerWrites().size(), 1u);
+    // Built stopped, as the document holds the listener: nothing is written.
+    EXPECT_EQ(ListenerWrites().size(), 0u);
     EXPECT_EQ(ListenerValue(), 0.0);
     EXPECT_EQ(Pressed(item), (std::vector<bool>{false, false, true}));
 
@@ -177,7 +177,7 @@ TEST_F(TimerItemTest, EveryStateChangeShowsItsButtonsAndWritesTheListener)
         {ControlItemTimer::kStartId, {true, false, false}, true, false, 1.0},
         {ControlItemTimer::kStopId, {false, false, true}, true, false, 0.0},
     };
-    size_t writes = 1;
+    size_t writes = 0;
     for (const auto& step : steps) {
         SCOPED_TRACE(testing::Message() << "press " << step.press << " after " << writes << " writes");
         Press(item, step.press);
@@ -264,7 +264,7 @@ TEST_F(TimerItemTest, ANotificationReloadsTheTimeAndTheCountGoesOnFromIt)
     EXPECT_TRUE(item->IsCounting());
 }
 
-TEST_F(TimerItemTest, StartOnInitTakesOnlyANumberAndTheListenerIsWrittenOnceWhileBuilding)
+TEST_F(TimerItemTest, StartOnInitTakesOnlyANumberAndOnlyItsStartWritesTheListenerWhileBuilding)
 {
     const struct {
         const char* name;
@@ -294,7 +294,7 @@ TEST_F(TimerItemTest, StartOnInitTakesOnlyANumberAndTheListenerIsWrittenOnceWhil
         const auto listenerWrites = document.CallsNamed("WriteParameterValue");
         ASSERT_EQ(std::count_if(listenerWrites.begin(), listenerWrites.end(),
                                 [](const auto& call) { return call.id == kListenerId; }),
-                  1);
+                  c.started ? 1 : 0);
         EXPECT_EQ(document.GetPropertyValue(kListenerId, lmx::kKeyValue, lm::Variant()).GetDouble(-1),
                   c.started ? 1.0 : 0.0);
         EXPECT_EQ(item->GetButton(ControlItemTimer::kStartId)->GetValue(), c.started);
@@ -463,7 +463,9 @@ TEST_F(TimerOnSimulatorTest, AScreenClosedDuringTheCountSwitchesTheListenerOffOn
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->IsCreated());
     ASSERT_TRUE(lmtest::DeliverUntil(written));
-    EXPECT_EQ(listenerValue(), 0.0);
+    // Building writes nothing: the item shows the drive's value, which is not 0, as switched on.
+    EXPECT_NE(listenerValue(), 0.0);
+    EXPECT_TRUE(item->GetButton(ControlItemTimer::kStartId)->GetValue());
 
     wxCommandEvent startTimer(wxEVT_TOGGLEBUTTON, ControlItemTimer::kStartTimerId);
     item->ProcessWindowEvent(startTimer);

@@ -222,6 +222,44 @@ TEST_F(TimerOnADriveTest, StartOnInitActsOnceAndNeverAfterTheUserStoppedIt)
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
+// Building a screen writes nothing: a timer without "StartOnInit" shows its
+// listener as the document holds it, on the first showing of its page and on
+// every return to it, and the drive hears nothing of it.
+TEST_F(TimerOnADriveTest, ShowingItsPageAgainAndAgainWritesNothing)
+{
+    DravonDeviceDocument* document = OpenReadyDrive();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+    GiveTheDriveAListener(*document);
+    // The drive runs its pump: the listener is on.
+    document->GetParameterVector()->SetProperty(kListener, lmx::kKeyValue, lm::Variant(1.0),
+                                                lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    document->GetParameterVector()->MarkPropertyUnmodified(kListener, lmx::kKeyValue);
+    GiveTheDriveATimerScreen(*document);
+    m_drive.ClearLog();
+
+    for (int visit = 0; visit < 3; ++visit) {
+        SCOPED_TRACE(testing::Message() << "visit " << visit);
+        main->ShowDocumentSchematicPage();
+        Settle();
+        ControlItemTimer* timer = TimerOnScreen(*main);
+        ASSERT_NE(timer, nullptr) << m_messages.LastMessage();
+        EXPECT_TRUE(timer->GetButton(ControlItemTimer::kStartId)->GetValue()) << "it shows the pump running";
+        EXPECT_TRUE(timer->GetButton(ControlItemTimer::kStopId)->IsEnabled());
+        if (visit == 0)
+            lmtest::SaveScreenshot(main, wxT("controlitemtimer_drive_shown_as_held"));
+        AWhile();
+        main->ShowEmptySchematicPage();
+        Settle();
+    }
+    AWhile();
+    EXPECT_EQ(WritesTo(kParameterTable), 0u) << "nothing reaches the drive";
+    EXPECT_EQ(document->GetPropertyValue(kListener, lmx::kKeyValue, lm::Variant()).GetDouble(-1), 1.0);
+    EXPECT_FALSE(document->IsPropertyModified(kListener, lmx::kKeyValue));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
 // A screen never switches on the drive's run command by itself, whatever its
 // timer asks for.
 TEST_F(TimerOnADriveTest, StartOnInitNeverSwitchesOnTheRunCommand)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -800,6 +801,57 @@ TEST(SolmaraRecords, ReadFromTheLibrarysBytes)
     EXPECT_EQ(status.speed, -2);
     const Solmara::DriveVariablesRecord variables = Solmara::DriveVariablesRecord::FromData(data);
     EXPECT_EQ(variables.words[10], 0x2C2B2A29);
+}
+
+// The self-commissioning start commands a motor measurement: it is the
+// variant's own parameter, no set of values to write ever holds it, and while
+// a file is written it stands at rest, its value and state coming back after.
+TEST(SolmaraActionParameters, OnlyTheVariantsStartCommandsAnActionAndStaysOutOfWritesAndFiles)
+{
+    const struct {
+        const char* name;
+        bool e;
+        ParameterId action;
+        ParameterId other; // the other variant's start: an ordinary parameter here
+    } cases[] = {
+        {"standard: P-52", false, 0x20034, 0x20192},
+        {"E: P-402", true, 0x20192, 0x20034},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SolmaraParameterObjectVector vector;
+        vector.SetE(c.e);
+        for (ParameterId id : {c.action, c.other, ParameterId{0x20014}}) {
+            vector.CreateAndSetProperty(id, wxT("value"), Variant(int16_t{1}), SetMode::ConvertOrCreate, nullptr);
+            vector.SetProperty(id, wxT("pwl_wr"), Variant(int32_t{0}), SetMode::AssignOrCreate, nullptr);
+        }
+        vector.MarkAllUnmodified(nullptr);
+        vector.MarkPropertyModified(c.action, wxT("value"));
+        EXPECT_TRUE(vector.CommandsAnAction(c.action));
+        EXPECT_FALSE(vector.CommandsAnAction(c.other));
+        EXPECT_FALSE(vector.CommandsAnAction(0x20014));
+
+        for (int32_t what : {InverterParameterObjectVector::AllOfGroup, InverterParameterObjectVector::AnyModified,
+                             InverterParameterObjectVector::ValueModified}) {
+            lmx::ParameterIdList ids;
+            vector.CollectIdsToWrite(ids, 5, 2, what);
+            EXPECT_EQ(std::count(ids.begin(), ids.end(), c.action), 0) << what;
+        }
+        lmx::ParameterIdList all;
+        vector.CollectIdsToWrite(all, 5, 2, InverterParameterObjectVector::AllOfGroup);
+        EXPECT_EQ(std::count(all.begin(), all.end(), c.other), 1);
+
+        {
+            const InverterParameterObjectVector::ActionsAtRest atRest(vector, {c.action, c.other, 0x20014});
+            EXPECT_EQ(vector.GetPropertyLong(c.action, wxT("value"), -1), InverterParameterObjectVector::kActionAtRest);
+            // In the value's own type, as the file writes it.
+            EXPECT_EQ(vector.GetProperties(c.action).GetType(wxT("value")), Variant::kInt16);
+            EXPECT_EQ(vector.GetPropertyLong(c.other, wxT("value"), -1), 1);
+        }
+        EXPECT_EQ(vector.GetPropertyLong(c.action, wxT("value"), -1), 1);
+        EXPECT_TRUE(vector.IsPropertyModified(c.action, wxT("value")));
+        EXPECT_FALSE(vector.IsPropertyModified(c.other, wxT("value")));
+    }
 }
 
 } // namespace

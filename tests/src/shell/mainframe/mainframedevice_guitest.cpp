@@ -303,17 +303,17 @@ TEST_F(MainFrameDeviceTest, TheStateWordNotificationReachesTheStatusBar)
     EXPECT_EQ(doc->CountCalls("ShowActualState"), 1u);
 }
 
-TEST_F(MainFrameDeviceTest, ResetRebootsAndThenGivesUpManualControl)
+TEST_F(MainFrameDeviceTest, ResetGivesUpManualControlAndThenReboots)
 {
     TestFamilyDocument* doc = OpenReadyDrive();
     Command(FrameOf(doc), cmd::Reset);
     ASSERT_EQ(doc->Calls().size(), 2u);
-    EXPECT_EQ(doc->Calls()[0].name, "Reboot");
-    EXPECT_EQ(doc->Calls()[0].args, std::vector<double>{0});
+    EXPECT_EQ(doc->Calls()[0].name, "ResetManualControl");
     EXPECT_EQ(doc->Calls()[0].handler, nullptr);
-    EXPECT_EQ(doc->Calls()[1].name, "ResetManualControl");
+    EXPECT_EQ(doc->Calls()[0].replyId, -1);
+    EXPECT_EQ(doc->Calls()[1].name, "Reboot");
+    EXPECT_EQ(doc->Calls()[1].args, std::vector<double>{0});
     EXPECT_EQ(doc->Calls()[1].handler, nullptr);
-    EXPECT_EQ(doc->Calls()[1].replyId, -1);
     EXPECT_EQ(messages.Count(), 0u);
 }
 

@@ -1,0 +1,141 @@
+// A file never starts anything: a second-family device file saved while the
+// stand-in drive measures its motor stores the self-commissioning start at
+// rest, and downloading it later through the main frame, at the highest
+// access level, leaves the drive's measurement alone.
+#include "src/base/appservices.h"
+#include "src/documents/solmaradevicedocument.h"
+#include "src/params/solmaraids.h"
+#include "src/shell/mainframe/mainframe.h"
+#include "tests/src/shell/brandoverride_support.h"
+#include "tests/src/shell/mainframefixture.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/loadedlibrary.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/tempdir.h"
+#include "tools/axlebridge/axsim.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lmtest::DeliverUntil;
+using lmtest::Settle;
+
+const wxString kPort = wxT("serial.axleassist:COM1[1]");
+constexpr lmx::ParameterId kStart = Solmara::kSelfCommissioningStandardId;
+// The self-commissioning start and a preset speed as the stand-in library logs their writes.
+const std::string kStartWrite = "WriteSingleParameterToDrive(1,52,";
+const std::string kAnyWrite = "WriteSingleParameterToDrive(";
+// The state word: 5 while the drive measures.
+constexpr lmx::ParameterId kStateWord = 0x70058;
+constexpr uint32_t kMeasuring = 5;
+
+class SecondFamilyDocument : public SolmaraDeviceDocument {
+public:
+    using InverterDocument::SetConnectionState;
+};
+
+class ActionParameterDownloadTest : public lmtest::MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(library.IsLoaded()) << library.Error();
+        ASSERT_EQ(Sim<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
+        brand.Set(wxT("Device2"), wxT("Drive S"));
+    }
+    void TearDown() override
+    {
+        if (doc) {
+            doc->Modify(false);
+            doc.reset();
+        }
+        Settle();
+    }
+
+    template <typename Function> Function* Sim(const char* name) { return library.Bind<Function>(name); }
+
+    std::vector<std::string> LoggedWrites()
+    {
+        std::string text(65536, '\0');
+        Sim<decltype(AxSim_GetCallLog)>("AxSim_GetCallLog")(text.data(), static_cast<int32_t>(text.size()));
+        std::vector<std::string> writes;
+        std::istringstream in(text.c_str());
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(kAnyWrite, 0) == 0)
+                writes.push_back(line);
+        return writes;
+    }
+
+    // The drive's document, read whole, while the drive measures its motor.
+    void ReadTheDriveWhileItMeasures()
+    {
+        doc = std::make_unique<SecondFamilyDocument>();
+        ASSERT_TRUE(doc->OnOpenDocument(kPort));
+        ASSERT_TRUE(DeliverUntil([&] { return doc->IsConnected(); }));
+        doc->SetConnectionState(InverterDocument::StateReady);
+        ASSERT_TRUE(doc->StartSelfCommissioning(nullptr));
+        ASSERT_TRUE(doc->RequestAllParameters());
+        ASSERT_TRUE(DeliverUntil([&] { return doc->GetPropertyDouble(kStart, wxT("value"), 0) == 1.0; }));
+        doc->RequestValue(kStateWord);
+        ASSERT_TRUE(DeliverUntil([&] { return doc->GetPropertyULong(kStateWord, wxT("value"), 0) == kMeasuring; }));
+    }
+
+    lmtest::MessageRecorder messages{wxID_OK};
+    lmtest::LoadedLibrary library{lmtest::BesideTestProgram("libAxlebridge.so")};
+    lmtest::BrandOverride brand;
+    lmtest::TempDir dir;
+    std::unique_ptr<SecondFamilyDocument> doc;
+};
+
+TEST_F(ActionParameterDownloadTest, AFileSavedDuringAMeasurementNeverStartsOneWhenDownloaded)
+{
+    ReadTheDriveWhileItMeasures();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Save As while the drive measures: the document keeps what the drive holds.
+    const wxString path = wxString::FromUTF8(dir.File("measuring.hls"));
+    ASSERT_TRUE(doc->OnSaveDocument(path)) << messages.LastMessage();
+    EXPECT_EQ(doc->GetPropertyDouble(kStart, wxT("value"), 0), 1.0);
+    EXPECT_FALSE(doc->IsPropertyModified(kStart, wxT("value")));
+    // The measurement ends, and the drive stands ready again.
+    bool ready = false;
+    for (int look = 0; look < 40 && !ready; ++look) {
+        doc->RequestValue(kStateWord);
+        for (int i = 0; i < 25; ++i) {
+            Settle();
+            wxMilliSleep(20);
+        }
+        ready = doc->GetPropertyULong(kStateWord, wxT("value"), kMeasuring) != kMeasuring;
+    }
+    ASSERT_TRUE(ready);
+    doc->Modify(false);
+    doc.reset();
+    Settle();
+
+    // Later the file goes back to the drive, at level 5.
+    Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
+    SetAccessLevel(5);
+    auto* frame = new MainFrame(manager.get(), wxT("downloadframe"));
+    frame->Show();
+    Settle();
+    // A value the stand-in drive keeps read-only is passed over.
+    messages.Clear();
+    messages.SetAnswer(wxID_IGNORE);
+    frame->DownloadFile(path, kPort);
+    lmtest::SaveScreenshot(frame, wxT("action_parameter_download"));
+    frame->Destroy();
+    Settle();
+
+    const std::vector<std::string> writes = LoggedWrites();
+    EXPECT_FALSE(writes.empty()) << "the file's other values reach the drive";
+    for (const std::string& write : writes)
+        EXPECT_NE(write.rfind(kStartWrite, 0), 0u) << write;
+}
+
+} // namespace

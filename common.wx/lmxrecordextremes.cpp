@@ -1,0 +1,89 @@
+#include "common.wx/lmxrecordextremes.h"
+
+#include <cmath>
+
+namespace lmx {
+
+void ValueExtremes::Add(uint64_t index, double value)
+{
+    if (std::isnan(value)) {
+        if (nanAt == kNone)
+            nanAt = index;
+        return;
+    }
+    if (value < low) {
+        low = value;
+        lowAt = index;
+    }
+    if (value > high) {
+        high = value;
+        highAt = index;
+    }
+}
+
+void ValueExtremes::Merge(const ValueExtremes& later)
+{
+    if (later.lowAt != kNone && later.low < low) {
+        low = later.low;
+        lowAt = later.lowAt;
+    }
+    if (later.highAt != kNone && later.high > high) {
+        high = later.high;
+        highAt = later.highAt;
+    }
+    if (nanAt == kNone)
+        nanAt = later.nanAt;
+}
+
+void RecordExtremes::Reset(uint32_t capacity, uint32_t channels)
+{
+    m_channels = channels;
+    for (int level = 0; level < kLevels; ++level) {
+        // A store of capacity records overlaps at most this many blocks.
+        const size_t ring = size_t(capacity / BlockSize(level)) + 2;
+        m_blocks[level].assign(ring, Block());
+        m_extremes[level].assign(ring * channels, ValueExtremes());
+    }
+}
+
+void RecordExtremes::Add(Index index, const double* values)
+{
+    for (int level = 0; level < kLevels; ++level) {
+        std::vector<Block>& blocks = m_blocks[level];
+        if (blocks.empty())
+            return;
+        const Index size = BlockSize(level);
+        const Index number = index / size;
+        const size_t slot = size_t(number % blocks.size());
+        Block& block = blocks[slot];
+        ValueExtremes* extremes = m_extremes[level].data() + slot * m_channels;
+        if (block.number != number) {
+            block.number = number;
+            block.records = 0;
+            for (uint32_t channel = 0; channel < m_channels; ++channel)
+                extremes[channel] = ValueExtremes();
+        }
+        if (block.records == kBroken)
+            continue;
+        if (index % size != block.records) {
+            block.records = kBroken;
+            continue;
+        }
+        ++block.records;
+        for (uint32_t channel = 0; channel < m_channels; ++channel)
+            extremes[channel].Add(index, values[channel]);
+    }
+}
+
+const ValueExtremes* RecordExtremes::Find(int level, Index number) const
+{
+    const std::vector<Block>& blocks = m_blocks[level];
+    if (blocks.empty())
+        return nullptr;
+    const size_t slot = size_t(number % blocks.size());
+    if (blocks[slot].number != number || blocks[slot].records != BlockSize(level))
+        return nullptr;
+    return m_extremes[level].data() + slot * m_channels;
+}
+
+} // namespace lmx

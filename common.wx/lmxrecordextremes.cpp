@@ -1,39 +1,8 @@
 #include "common.wx/lmxrecordextremes.h"
 
-#include <cmath>
+#include <cstddef>
 
 namespace lmx {
-
-void ValueExtremes::Add(uint64_t index, double value)
-{
-    if (std::isnan(value)) {
-        if (nanAt == kNone)
-            nanAt = index;
-        return;
-    }
-    if (value < low) {
-        low = value;
-        lowAt = index;
-    }
-    if (value > high) {
-        high = value;
-        highAt = index;
-    }
-}
-
-void ValueExtremes::Merge(const ValueExtremes& later)
-{
-    if (later.lowAt != kNone && later.low < low) {
-        low = later.low;
-        lowAt = later.lowAt;
-    }
-    if (later.highAt != kNone && later.high > high) {
-        high = later.high;
-        highAt = later.highAt;
-    }
-    if (nanAt == kNone)
-        nanAt = later.nanAt;
-}
 
 void RecordExtremes::Reset(uint32_t capacity, uint32_t channels)
 {

@@ -1,10 +1,11 @@
 // The extremes of a recording's values over aligned blocks of records at
-// several resolutions (16, 256 and 4096 records a block), kept up to date as
+// several resolutions (8, 64, 512 and 4096 records a block), kept up to date as
 // records arrive: the extremes of a long stretch of records then take a few
 // whole blocks and only the records at its two ends, so a pixel column that
 // holds thousands of records costs about as much as one that holds a few.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -22,16 +23,44 @@ struct ValueExtremes {
     uint64_t highAt = kNone;
     uint64_t nanAt = kNone;
 
-    void Add(uint64_t index, double value);
+    void Add(uint64_t index, double value)
+    {
+        if (value != value) { // NaN
+            if (nanAt == kNone)
+                nanAt = index;
+            return;
+        }
+        if (value < low) {
+            low = value;
+            lowAt = index;
+        }
+        if (value > high) {
+            high = value;
+            highAt = index;
+        }
+    }
+
     // Adds the extremes of records that all come after these.
-    void Merge(const ValueExtremes& later);
+    void Merge(const ValueExtremes& later)
+    {
+        if (later.lowAt != kNone && later.low < low) {
+            low = later.low;
+            lowAt = later.lowAt;
+        }
+        if (later.highAt != kNone && later.high > high) {
+            high = later.high;
+            highAt = later.highAt;
+        }
+        if (nanAt == kNone)
+            nanAt = later.nanAt;
+    }
 };
 
 class RecordExtremes {
 public:
     using Index = uint64_t;
-    static constexpr int kLevels = 3;
-    static constexpr Index kFanOut = 16;
+    static constexpr int kLevels = 4;
+    static constexpr Index kFanOut = 8;
 
     // Forgets every block and makes room for a store of capacity records of
     // channels values.

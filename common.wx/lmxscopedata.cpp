@@ -879,34 +879,52 @@ void ScopeData::MapTimes(Index from, Index last)
 }
 
 ScopeData::Index ScopeData::ColumnRunEnd(Index first, int x, Index guessLength, int64_t firstTime,
-                                         double pixelsPerSecond, double zeroX) const
+                                         double pixelsPerSecond, double zeroX, int& nextX) const
 {
-    const auto inColumn = [&](Index k) { return XOfRecord(k, firstTime, pixelsPerSecond, zeroX) <= x; };
+    int probedX = x;
+    const auto inColumn = [&](Index k) {
+        probedX = XOfRecord(k, firstTime, pixelsPerSecond, zeroX);
+        return probedX <= x;
+    };
     // in: a record known in the column; out: one known after it (or past the last).
     Index in = first;
     Index out = m_lastMapped + 1;
     const Index guess = std::min(m_lastMapped, first + std::max<Index>(guessLength, 1) - 1);
     if (guess > first) {
-        if (inColumn(guess))
+        if (inColumn(guess)) {
             in = guess;
-        else
+        } else {
             out = guess;
+            nextX = probedX;
+            // Back from the guess, the run being a little shorter than the last.
+            for (Index step = 1; out - in > step; step *= 2) {
+                if (inColumn(out - step)) {
+                    in = out - step;
+                    break;
+                }
+                out -= step;
+                nextX = probedX;
+            }
+        }
     }
     // Runs are about as long as the last one: step out from the guess first.
     for (Index step = 1; in + 1 < out; step *= 2) {
         const Index probe = in + std::min(step, out - in - 1);
         if (!inColumn(probe)) {
             out = probe;
+            nextX = probedX;
             break;
         }
         in = probe;
     }
     while (in + 1 < out) {
         const Index middle = in + (out - in) / 2;
-        if (inColumn(middle))
+        if (inColumn(middle)) {
             in = middle;
-        else
+        } else {
             out = middle;
+            nextX = probedX;
+        }
     }
     return in;
 }
@@ -999,21 +1017,29 @@ void ScopeData::ReduceCurves(const std::vector<uint32_t>& channels, std::vector<
             return true;
         });
     };
-    const auto readValues = [this](Index k, std::vector<double>& values) {
-        std::fill(values.begin(), values.end(), 0.0);
-        m_rawData.VisitRecords(k, k, m_extremeChannels, 0.0, [&values](Index, int64_t, const double* read) {
-            std::copy(read, read + values.size(), values.begin());
-            return true;
-        });
+    // The values of a column's last record and of the next column's first,
+    // which follow each other, in one read.
+    const auto readBoundary = [this, kept](Index last, std::vector<double>& lastOfColumn,
+                                           std::vector<double>& firstOfNext) {
+        std::fill(lastOfColumn.begin(), lastOfColumn.end(), 0.0);
+        std::fill(firstOfNext.begin(), firstOfNext.end(), 0.0);
+        m_rawData.VisitRecords(last, last + 1, m_extremeChannels, 0.0,
+                               [&, kept](Index k, int64_t, const double* read) {
+                                   std::copy(read, read + kept, k == last ? lastOfColumn.begin() : firstOfNext.begin());
+                                   return true;
+                               });
     };
+    std::vector<double> nextFirstValues(kept);
+    readBoundary(m_firstMapped, nextFirstValues, firstValues);
+    nextFirstValues.swap(firstValues);
     Index runLength = 1;
+    int x = XOfRecord(m_firstMapped, firstTime, pixelsPerSecond, zeroX);
     for (Index begin = m_firstMapped; begin <= m_lastMapped;) {
-        const int x = XOfRecord(begin, firstTime, pixelsPerSecond, zeroX);
-        const Index end = ColumnRunEnd(begin, x, runLength, firstTime, pixelsPerSecond, zeroX);
+        int nextX = x;
+        const Index end = ColumnRunEnd(begin, x, runLength, firstTime, pixelsPerSecond, zeroX, nextX);
         runLength = end - begin + 1;
-        readValues(begin, firstValues);
+        readBoundary(end, lastValues, nextFirstValues);
         if (end > begin) {
-            readValues(end, lastValues);
             std::fill(extremes.begin(), extremes.end(), ValueExtremes());
             m_extremes.Collect(begin, end, readRecords, extremes.data());
         }
@@ -1044,6 +1070,8 @@ void ScopeData::ReduceCurves(const std::vector<uint32_t>& channels, std::vector<
             consider(last.index, lastValues[c]);
             AppendColumn(x, first, low, high, last, curves[i]);
         }
+        firstValues.swap(nextFirstValues);
+        x = nextX;
         begin = end + 1;
     }
 }

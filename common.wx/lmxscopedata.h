@@ -244,9 +244,10 @@ private:
     double PixelsPerSecond() const;
     double PixelsPerValue(uint32_t channel) const;
     int XOfRecord(Index index, int64_t firstTime, double pixelsPerSecond, double zeroX) const;
-    // The last record of the column run that starts at first.
+    // The last record of the column run that starts at first; nextX gets the
+    // x of the record after it, when there is one.
     Index ColumnRunEnd(Index first, int x, Index guessLength, int64_t firstTime, double pixelsPerSecond,
-                       double zeroX) const;
+                       double zeroX, int& nextX) const;
     bool CanReduceFromExtremes(const std::vector<uint32_t>& channels) const;
     void AutoScale(uint32_t channel, Index from, Index last);
     void MapValues(uint32_t channel, Index from, Index last);

@@ -115,7 +115,9 @@ public:
     // Sets the number of records after they were filled through GetData.
     bool SetNoOfSamples(uint32_t n);
 
-    // The records, (channels + 1) x capacity words, for reading and writing files.
+    // The records, (channels + 1) x capacity words, for reading files: a
+    // linear store that dropped records from its front holds record i at
+    // storage position (i + offset) mod capacity (GetRecord finds it).
     uint64_t* GetData() { return m_data.get(); }
     const uint64_t* GetData() const { return m_data.get(); }
 
@@ -132,6 +134,8 @@ private:
     uint32_t m_capacity = 0;
     uint32_t m_channels = 0;
     Index m_dropped = 0;
+    // Linear store only: the storage position of its oldest record.
+    Index m_offset = 0;
     std::atomic<Index> m_written{0};
     // Records the writer has begun: written, or written + 1 while one is filled.
     std::atomic<Index> m_claimed{0};

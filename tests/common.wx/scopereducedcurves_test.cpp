@@ -103,7 +103,12 @@ public:
     }
 
     // The whole recording in the ten divisions.
-    void Fit() { m_data.SetTimePerDivision(m_data.GetNoOfSamples() * kTicksPerRecord / 1e7 / 10); }
+    void Fit()
+    {
+        m_data.UpdatePoints(); // takes the records over from the input
+        ASSERT_GT(m_data.GetNoOfSamples(), 0u);
+        m_data.SetTimePerDivision(m_data.GetNoOfSamples() * kTicksPerRecord / 1e7 / 10);
+    }
 
     // Every channel's spans from the kept extremes equal those of every point.
     void ExpectSameSpans(const std::string& what)

@@ -9,7 +9,9 @@ void RecordExtremes::Reset(uint32_t capacity, uint32_t channels)
     m_channels = channels;
     for (int level = 0; level < kLevels; ++level) {
         // A store of capacity records overlaps at most this many blocks.
-        const size_t ring = size_t(capacity / BlockSize(level)) + 2;
+        size_t ring = 1;
+        while (ring < size_t(capacity / BlockSize(level)) + 2)
+            ring *= 2;
         m_blocks[level].assign(ring, Block());
         m_extremes[level].assign(ring * channels, ValueExtremes());
     }
@@ -22,8 +24,8 @@ void RecordExtremes::Add(Index index, const double* values)
         if (blocks.empty())
             return;
         const Index size = BlockSize(level);
-        const Index number = index / size;
-        const size_t slot = size_t(number % blocks.size());
+        const Index number = index >> (kFanOutBits * (level + 1));
+        const size_t slot = size_t(number & (blocks.size() - 1));
         Block& block = blocks[slot];
         ValueExtremes* extremes = m_extremes[level].data() + slot * m_channels;
         if (block.number != number) {
@@ -34,7 +36,7 @@ void RecordExtremes::Add(Index index, const double* values)
         }
         if (block.records == kBroken)
             continue;
-        if (index % size != block.records) {
+        if ((index & (size - 1)) != block.records) {
             block.records = kBroken;
             continue;
         }
@@ -49,7 +51,7 @@ const ValueExtremes* RecordExtremes::Find(int level, Index number) const
     const std::vector<Block>& blocks = m_blocks[level];
     if (blocks.empty())
         return nullptr;
-    const size_t slot = size_t(number % blocks.size());
+    const size_t slot = size_t(number & (blocks.size() - 1));
     if (blocks[slot].number != number || blocks[slot].records != BlockSize(level))
         return nullptr;
     return m_extremes[level].data() + slot * m_channels;

@@ -60,7 +60,8 @@ class RecordExtremes {
 public:
     using Index = uint64_t;
     static constexpr int kLevels = 4;
-    static constexpr Index kFanOut = 8;
+    static constexpr int kFanOutBits = 3;
+    static constexpr Index kFanOut = Index(1) << kFanOutBits;
 
     // Forgets every block and makes room for a store of capacity records of
     // channels values.
@@ -89,13 +90,7 @@ private:
         uint32_t records = 0;
     };
 
-    static Index BlockSize(int level)
-    {
-        Index size = kFanOut;
-        for (int i = 0; i < level; ++i)
-            size *= kFanOut;
-        return size;
-    }
+    static Index BlockSize(int level) { return Index(1) << (kFanOutBits * (level + 1)); }
 
     // The complete block's extremes, one per channel, or null.
     const ValueExtremes* Find(int level, Index number) const;
@@ -108,8 +103,9 @@ private:
             return;
         }
         const Index size = BlockSize(level);
-        const Index firstBlock = (from + size - 1) / size;
-        const Index endBlock = (to + 1) / size;
+        const int bits = kFanOutBits * (level + 1);
+        const Index firstBlock = (from + size - 1) >> bits;
+        const Index endBlock = (to + 1) >> bits;
         if (firstBlock >= endBlock) {
             CollectAt(level - 1, from, to, readRecords, out);
             return;
@@ -130,7 +126,8 @@ private:
     }
 
     uint32_t m_channels = 0;
-    // Per level a ring of blocks, and their extremes channel by channel.
+    // Per level a ring of blocks (a power of two of them, found by a mask),
+    // and their extremes channel by channel.
     std::vector<Block> m_blocks[kLevels];
     std::vector<ValueExtremes> m_extremes[kLevels];
 };

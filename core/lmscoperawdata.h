@@ -206,13 +206,18 @@ public:
         RecordRun run;
         if (!FindRecordRun(first, last, channels, run))
             return last + 1;
-        std::vector<double> values(run.words.size());
+        // The diagram reads a few records at a time, many times a redraw:
+        // the usual few channels' values need no allocation.
+        double few[16];
+        std::vector<double> many(run.words.size() > 16 ? run.words.size() : 0);
+        double* const values = many.empty() ? few : many.data();
         const uint64_t* record = run.record;
         for (Index index = run.first; index <= run.last;) {
             for (size_t k = 0; k < run.words.size(); ++k)
                 values[k] = run.words[k] == 0 ? defaultValue
                                               : recordwords::BitsDouble(recordwords::LoadWord(record + run.words[k]));
-            const bool more = visit(index, static_cast<int64_t>(recordwords::LoadWord(record)), values.data());
+            const bool more = visit(index, static_cast<int64_t>(recordwords::LoadWord(record)),
+                                    static_cast<const double*>(values));
             ++index;
             if (!more)
                 return index;

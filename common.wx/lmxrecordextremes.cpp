@@ -1,19 +1,28 @@
 #include "common.wx/lmxrecordextremes.h"
 
 #include <cstddef>
+#include <new>
 
 namespace lmx {
 
 void RecordExtremes::Reset(uint32_t capacity, uint32_t channels)
 {
     m_channels = channels;
-    for (int level = 0; level < kLevels; ++level) {
-        // A store of capacity records overlaps at most this many blocks.
-        size_t ring = 1;
-        while (ring < size_t(capacity / BlockSize(level)) + 2)
-            ring *= 2;
-        m_blocks[level].assign(ring, Block());
-        m_extremes[level].assign(ring * channels, ValueExtremes());
+    try {
+        for (int level = 0; level < kLevels; ++level) {
+            // A store of capacity records overlaps at most this many blocks.
+            size_t ring = 1;
+            while (ring < size_t(capacity / BlockSize(level)) + 2)
+                ring *= 2;
+            m_blocks[level].assign(ring, Block());
+            m_extremes[level].assign(ring * channels, ValueExtremes());
+        }
+    } catch (const std::bad_alloc&) {
+        // Without blocks every stretch is read record by record: slower, the same curves.
+        for (int level = 0; level < kLevels; ++level) {
+            std::vector<Block>().swap(m_blocks[level]);
+            std::vector<ValueExtremes>().swap(m_extremes[level]);
+        }
     }
 }
 

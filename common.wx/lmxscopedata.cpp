@@ -1,5 +1,6 @@
 #include "common.wx/lmxscopedata.h"
 
+#include "common.wx/lmxcolumnreduction.h"
 #include "common.wx/lmxcsvstring.h"
 #include "common.wx/lmxdrawutil.h"
 #include "core/lmoverlappedwriter.h"
@@ -11,6 +12,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
@@ -690,6 +692,8 @@ const wxPoint* ScopeData::GetChannelPoints(uint32_t channel) const
 {
     if (!HasChannel(channel) || m_points.empty())
         return nullptr;
+    // The points are a cache of the records under the current settings.
+    const_cast<ScopeData*>(this)->MapPendingPoints();
     return m_points.data() + size_t(channel) * m_rowLength;
 }
 
@@ -728,19 +732,81 @@ int ScopeData::UpdatePoints()
         firstNew = first;
     }
 
+    if (m_autoScale) {
+        for (uint32_t channel : m_validChannels) {
+            if (HasChannel(channel))
+                AutoScale(channel, firstNew, last);
+        }
+    }
+    AddExtremes(firstNew, last);
+    const bool wasEmpty = m_noOfPoints == 0;
+    m_lastMapped = last;
+    m_noOfPoints = static_cast<uint32_t>(last - first + 1);
+    // New records are mapped as they come; what a change of the settings or
+    // the first record's time asks to map again waits until someone asks for
+    // the points (the diagram draws from the kept extremes).
+    if (wasEmpty || !IsRemapPending())
+        MapPendingPoints();
+    return m_changeCounter;
+}
+
+bool ScopeData::IsRemapPending() const
+{
+    return !m_pointsMapped || m_timeRemap ||
+           std::any_of(m_validChannels.begin(), m_validChannels.end(),
+                       [this](uint32_t channel) { return HasChannel(channel) && m_channels[channel].remap; });
+}
+
+void ScopeData::MapPendingPoints()
+{
+    if (m_noOfPoints == 0)
+        return;
+    const Index first = m_firstMapped;
+    const Index last = m_lastMapped;
+    const Index firstNew = m_pointsMapped ? m_mappedTo + 1 : first;
+    if (firstNew > last && !IsRemapPending())
+        return;
     MapTimes(m_timeRemap ? first : firstNew, last);
     m_timeRemap = false;
     for (uint32_t channel : m_validChannels) {
         if (!HasChannel(channel))
             continue;
-        if (m_autoScale)
-            AutoScale(channel, firstNew, last);
         MapValues(channel, m_channels[channel].remap ? first : firstNew, last);
         m_channels[channel].remap = false;
     }
-    m_lastMapped = last;
-    m_noOfPoints = static_cast<uint32_t>(last - first + 1);
-    return m_changeCounter;
+    m_mappedTo = last;
+    m_pointsMapped = true;
+}
+
+void ScopeData::AddExtremes(Index from, Index last)
+{
+    std::vector<int32_t> slots;
+    for (uint32_t channel : m_validChannels)
+        slots.push_back(m_rawData.GetSlot(channel));
+    if (!m_extremesValid || slots != m_extremeSlots || m_validChannels != m_extremeChannels) {
+        m_extremes.Reset(m_rawData.GetMaxNoOfSamples(), static_cast<uint32_t>(m_validChannels.size()));
+        m_extremeChannels = m_validChannels;
+        m_extremeSlots = slots;
+        m_extremesValid = true;
+        m_timeDescends = false;
+        from = m_firstMapped;
+    } else if (from > m_firstMapped && from <= last) {
+        m_lastExtremeTime = m_rawData.GetSampleTime(from - 1);
+    }
+    bool firstRecord = from == m_firstMapped;
+    const auto add = [&](Index k, int64_t time, const double* values) {
+        if (!firstRecord && TickDifference(time, m_lastExtremeTime) < 0) {
+            m_timeDescends = true;
+            m_timeDescentAt = k;
+        }
+        firstRecord = false;
+        m_lastExtremeTime = time;
+        m_extremes.Add(k, values);
+        return true;
+    };
+    constexpr Index kRecordsPerLock = 4096;
+    for (Index run = from; run <= last; run += kRecordsPerLock)
+        m_rawData.VisitRecords(run, std::min(last, run + kRecordsPerLock - 1), m_extremeChannels, 0.0, add);
 }
 
 namespace {
@@ -774,18 +840,240 @@ void VisitIndices(const lm::ScopeRawData& raw, ScopeData::Index from, ScopeData:
 
 } // namespace
 
+namespace {
+
+int XOfTime(int64_t time, int64_t firstTime, double pixelsPerSecond, double zeroX)
+{
+    const double seconds = TickDifference(time, firstTime) / kTicksPerSecond;
+    return ToPixel(seconds * pixelsPerSecond + zeroX);
+}
+
+} // namespace
+
+double ScopeData::PixelsPerSecond() const
+{
+    return (m_width - 1.0) / (m_timeDivisions * m_timePerDivision);
+}
+
+double ScopeData::PixelsPerValue(uint32_t channel) const
+{
+    return (1.0 - m_height) / (m_valueDivisions * m_channels[channel].scale);
+}
+
+int ScopeData::XOfRecord(Index index, int64_t firstTime, double pixelsPerSecond, double zeroX) const
+{
+    return XOfTime(m_rawData.GetSampleTime(index), firstTime, pixelsPerSecond, zeroX);
+}
+
 void ScopeData::MapTimes(Index from, Index last)
 {
-    const double pixelsPerSecond = (m_width - 1.0) / (m_timeDivisions * m_timePerDivision);
+    const double pixelsPerSecond = PixelsPerSecond();
     const double zeroX = GetTimeZeroX();
     const uint32_t channels = static_cast<uint32_t>(m_channels.size());
     const int64_t firstTime = m_rawData.GetFirstSampleTime();
     VisitIndices(m_rawData, from, last, {}, [&](Index k, int64_t time, double) {
-        const double seconds = TickDifference(time, firstTime) / kTicksPerSecond;
-        const int x = ToPixel(seconds * pixelsPerSecond + zeroX);
+        const int x = XOfTime(time, firstTime, pixelsPerSecond, zeroX);
         for (uint32_t channel = 0; channel < channels; ++channel)
             PointAt(channel, k).x = x;
     });
+}
+
+ScopeData::Index ScopeData::ColumnRunEnd(Index first, int x, Index guessLength, int64_t firstTime,
+                                         double pixelsPerSecond, double zeroX, int& nextX) const
+{
+    int probedX = x;
+    const auto inColumn = [&](Index k) {
+        probedX = XOfRecord(k, firstTime, pixelsPerSecond, zeroX);
+        return probedX <= x;
+    };
+    // in: a record known in the column; out: one known after it (or past the last).
+    Index in = first;
+    Index out = m_lastMapped + 1;
+    const Index guess = std::min(m_lastMapped, first + std::max<Index>(guessLength, 1) - 1);
+    if (guess > first) {
+        if (inColumn(guess)) {
+            in = guess;
+        } else {
+            out = guess;
+            nextX = probedX;
+            // Back from the guess, the run being a little shorter than the last.
+            for (Index step = 1; out - in > step; step *= 2) {
+                if (inColumn(out - step)) {
+                    in = out - step;
+                    break;
+                }
+                out -= step;
+                nextX = probedX;
+            }
+        }
+    }
+    // Runs are about as long as the last one: step out from the guess first.
+    for (Index step = 1; in + 1 < out; step *= 2) {
+        const Index probe = in + std::min(step, out - in - 1);
+        if (!inColumn(probe)) {
+            out = probe;
+            nextX = probedX;
+            break;
+        }
+        in = probe;
+    }
+    while (in + 1 < out) {
+        const Index middle = in + (out - in) / 2;
+        if (inColumn(middle)) {
+            in = middle;
+        } else {
+            out = middle;
+            nextX = probedX;
+        }
+    }
+    return in;
+}
+
+bool ScopeData::CanReduceFromExtremes(const std::vector<uint32_t>& channels) const
+{
+    // Columns are runs of records only while x grows with the index.
+    const double pixelsPerSecond = PixelsPerSecond();
+    if (!(std::isfinite(pixelsPerSecond) && pixelsPerSecond >= 0.0 && std::isfinite(GetTimeZeroX())))
+        return false;
+    if (!m_extremesValid || (m_timeDescends && m_timeDescentAt > m_firstMapped))
+        return false;
+    for (uint32_t channel : channels) {
+        // A row is then the floor of a strictly monotonic map of the value.
+        if (!HasChannel(channel) || std::find(m_extremeChannels.begin(), m_extremeChannels.end(), channel) ==
+                                        m_extremeChannels.end())
+            return false;
+        const double pixelsPerValue = PixelsPerValue(channel);
+        if (!(std::isfinite(pixelsPerValue) && pixelsPerValue != 0.0 && std::isfinite(GetZeroY(channel))))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// One record of a column that may stand for it: its index and pixel row.
+struct ColumnRow {
+    uint64_t index;
+    int y;
+};
+
+// Appends the column's points as AppendColumnExtremes does: first, the
+// lowest and highest in the order of their records, last.
+void AppendColumn(int x, const ColumnRow& first, const ColumnRow& low, const ColumnRow& high, const ColumnRow& last,
+                  std::vector<wxPoint>& out)
+{
+    const ColumnRow& firstExtreme = low.index < high.index ? low : high;
+    const ColumnRow& secondExtreme = low.index < high.index ? high : low;
+    out.emplace_back(x, first.y);
+    if (firstExtreme.index != first.index)
+        out.emplace_back(x, firstExtreme.y);
+    if (secondExtreme.index != firstExtreme.index && secondExtreme.index != first.index)
+        out.emplace_back(x, secondExtreme.y);
+    if (last.index != secondExtreme.index && last.index != first.index)
+        out.emplace_back(x, last.y);
+}
+
+// The lower row wins, or the earlier record on a tie.
+bool IsAbove(const ColumnRow& a, const ColumnRow& b) { return a.y < b.y || (a.y == b.y && a.index < b.index); }
+bool IsBelow(const ColumnRow& a, const ColumnRow& b) { return a.y > b.y || (a.y == b.y && a.index < b.index); }
+
+} // namespace
+
+void ScopeData::ReduceCurves(const std::vector<uint32_t>& channels, std::vector<std::vector<wxPoint>>& curves) const
+{
+    curves.resize(channels.size());
+    for (std::vector<wxPoint>& curve : curves)
+        curve.clear();
+    if (m_noOfPoints == 0)
+        return;
+    if (!CanReduceFromExtremes(channels)) {
+        for (size_t i = 0; i < channels.size(); ++i) {
+            const wxPoint* points = GetChannelPoints(channels[i]);
+            if (points)
+                ReduceToColumnExtremes(points, m_noOfPoints, curves[i]);
+        }
+        return;
+    }
+    const size_t kept = m_extremeChannels.size();
+    std::vector<size_t> positions;
+    std::vector<double> pixelsPerValue;
+    std::vector<double> zeroY;
+    for (uint32_t channel : channels) {
+        positions.push_back(size_t(std::find(m_extremeChannels.begin(), m_extremeChannels.end(), channel) -
+                                   m_extremeChannels.begin()));
+        pixelsPerValue.push_back(PixelsPerValue(channel));
+        zeroY.push_back(GetZeroY(channel));
+    }
+    const double pixelsPerSecond = PixelsPerSecond();
+    const double zeroX = GetTimeZeroX();
+    const int64_t firstTime = m_rawData.GetFirstSampleTime();
+    std::vector<ValueExtremes> extremes(kept);
+    std::vector<double> firstValues(kept);
+    std::vector<double> lastValues(kept);
+    const auto readRecords = [this](Index from, Index to, ValueExtremes* out) {
+        m_rawData.VisitRecords(from, to, m_extremeChannels, 0.0, [out, this](Index k, int64_t, const double* values) {
+            for (size_t c = 0; c < m_extremeChannels.size(); ++c)
+                out[c].Add(k, values[c]);
+            return true;
+        });
+    };
+    // The values of a column's last record and of the next column's first,
+    // which follow each other, in one read.
+    const auto readBoundary = [this, kept](Index last, std::vector<double>& lastOfColumn,
+                                           std::vector<double>& firstOfNext) {
+        std::fill(lastOfColumn.begin(), lastOfColumn.end(), 0.0);
+        std::fill(firstOfNext.begin(), firstOfNext.end(), 0.0);
+        m_rawData.VisitRecords(last, last + 1, m_extremeChannels, 0.0,
+                               [&, kept](Index k, int64_t, const double* read) {
+                                   std::copy(read, read + kept, k == last ? lastOfColumn.begin() : firstOfNext.begin());
+                                   return true;
+                               });
+    };
+    std::vector<double> nextFirstValues(kept);
+    readBoundary(m_firstMapped, nextFirstValues, firstValues);
+    nextFirstValues.swap(firstValues);
+    Index runLength = 1;
+    int x = XOfRecord(m_firstMapped, firstTime, pixelsPerSecond, zeroX);
+    for (Index begin = m_firstMapped; begin <= m_lastMapped;) {
+        int nextX = x;
+        const Index end = ColumnRunEnd(begin, x, runLength, firstTime, pixelsPerSecond, zeroX, nextX);
+        runLength = end - begin + 1;
+        readBoundary(end, lastValues, nextFirstValues);
+        if (end > begin) {
+            std::fill(extremes.begin(), extremes.end(), ValueExtremes());
+            m_extremes.Collect(begin, end, readRecords, extremes.data());
+        }
+        for (size_t i = 0; i < channels.size(); ++i) {
+            const size_t c = positions[i];
+            const auto row = [&](double value) { return ToPixel(value * pixelsPerValue[i] + zeroY[i]); };
+            const ColumnRow first{begin, row(firstValues[c])};
+            if (end == begin) {
+                curves[i].emplace_back(x, first.y);
+                continue;
+            }
+            const ColumnRow last{end, row(lastValues[c])};
+            ColumnRow low = first;
+            ColumnRow high = first;
+            const auto consider = [&](uint64_t index, double value) {
+                if (index == ValueExtremes::kNone)
+                    return;
+                const ColumnRow candidate{index, row(value)};
+                if (IsAbove(candidate, low))
+                    low = candidate;
+                if (IsBelow(candidate, high))
+                    high = candidate;
+            };
+            const ValueExtremes& e = extremes[c];
+            consider(e.lowAt, e.low);
+            consider(e.highAt, e.high);
+            consider(e.nanAt, std::numeric_limits<double>::quiet_NaN());
+            consider(last.index, lastValues[c]);
+            AppendColumn(x, first, low, high, last, curves[i]);
+        }
+        firstValues.swap(nextFirstValues);
+        x = nextX;
+        begin = end + 1;
+    }
 }
 
 void ScopeData::AutoScale(uint32_t channel, Index from, Index last)
@@ -811,7 +1099,7 @@ void ScopeData::AutoScale(uint32_t channel, Index from, Index last)
 
 void ScopeData::MapValues(uint32_t channel, Index from, Index last)
 {
-    const double pixelsPerValue = (1.0 - m_height) / (m_valueDivisions * m_channels[channel].scale);
+    const double pixelsPerValue = PixelsPerValue(channel);
     const double zeroY = GetZeroY(channel);
     VisitIndices(m_rawData, from, last, {channel}, [&](Index k, int64_t, double value) {
         PointAt(channel, k).y = ToPixel(value * pixelsPerValue + zeroY);
@@ -829,6 +1117,8 @@ void ScopeData::ResetPoints()
         channel.minimum = 0.0;
     }
     m_timeRemap = true;
+    m_pointsMapped = false;
+    m_extremesValid = false;
 }
 
 void ScopeData::DropPointsBefore(Index first)
@@ -841,16 +1131,14 @@ void ScopeData::DropPointsBefore(Index first)
     }
     if (first <= m_firstMapped)
         return;
-    const size_t shift = size_t(first - m_firstMapped);
-    const size_t kept = m_noOfPoints - shift;
-    for (uint32_t channel : m_validChannels) {
-        if (!HasChannel(channel))
-            continue;
-        wxPoint* row = m_points.data() + size_t(channel) * m_rowLength;
-        std::memmove(static_cast<void*>(row), row + shift, kept * sizeof(wxPoint));
-    }
-    m_noOfPoints = static_cast<uint32_t>(kept);
+    // Every x moves with the first record's time: the points are mapped
+    // again when asked for, not moved here on every tick of a full store.
+    m_noOfPoints = static_cast<uint32_t>(m_noOfPoints - (first - m_firstMapped));
     m_firstMapped = first;
+    m_pointsMapped = false;
+    m_timeRemap = true;
+    for (ChannelState& channel : m_channels)
+        channel.remap = true;
 }
 
 void ScopeData::DiscardToDuration()
@@ -967,13 +1255,18 @@ int64_t ScopeData::FindSampleAtX(int x) const
         return -1;
     if (m_validChannels.empty() || !HasChannel(m_validChannels.front()))
         return 0;
-    const wxPoint* row = GetChannelPoints(m_validChannels.front());
-    if (x < GetTimeZeroX() || x > row[m_noOfPoints - 1].x)
+    // The records' x as the points hold them, without mapping every record.
+    const double pixelsPerSecond = PixelsPerSecond();
+    const double zeroX = GetTimeZeroX();
+    const int64_t firstTime = m_rawData.GetFirstSampleTime();
+    const auto xAt = [&](uint64_t i) -> int64_t {
+        return XOfRecord(m_firstMapped + i, firstTime, pixelsPerSecond, zeroX);
+    };
+    if (x < zeroX || x > xAt(m_noOfPoints - 1))
         return -1;
     const uint64_t position = FindNearest(
-        m_noOfPoints, [&](uint64_t i) { return row[i].x < x; },
-        [&](uint64_t i) -> int64_t { return int64_t(row[i].x) - x; },
-        [&](uint64_t i) -> int64_t { return int64_t(x) - row[i].x; });
+        m_noOfPoints, [&](uint64_t i) { return xAt(i) < x; }, [&](uint64_t i) { return xAt(i) - x; },
+        [&](uint64_t i) { return int64_t(x) - xAt(i); });
     return static_cast<int64_t>(m_firstMapped + position);
 }
 

@@ -7,6 +7,7 @@
 // input ring, which UpdatePoints and SetState take over.
 #pragma once
 
+#include "common.wx/lmxrecordextremes.h"
 #include "core/lmscoperawdata.h"
 
 #include <wx/colour.h>
@@ -134,8 +135,17 @@ public:
     wxPoint GetZeroPoint(uint32_t channel) const;
 
     // The channel's row of diagram points, GetNoOfPoints() of them mapped,
-    // oldest held record first; null for a channel out of range.
+    // oldest held record first; null for a channel out of range. The points
+    // are mapped when first asked for after a change, not by UpdatePoints.
     const wxPoint* GetChannelPoints(uint32_t channel) const;
+    // The channels' curves reduced to pixel columns: per column of the held
+    // records' points its first and last point and a point at its lowest and
+    // at its highest pixel row, as ReduceToColumnExtremes makes them of
+    // GetChannelPoints (where several records share an extreme row, another
+    // of them may stand for it). Long stretches of records are taken from
+    // their extremes kept by blocks, so the work grows with the columns, not
+    // the records. curves gets one curve per channel asked for.
+    void ReduceCurves(const std::vector<uint32_t>& channels, std::vector<std::vector<wxPoint>>& curves) const;
     uint32_t GetNoOfPoints() const { return m_noOfPoints; }
     // Takes new input, trims in roll mode and maps what is new or marked;
     // returns the change counter.
@@ -225,6 +235,20 @@ private:
     void CountChange() { ++m_changeCounter; }
     void DiscardToDurationBefore(uint64_t windowEnd);
     void MapTimes(Index from, Index last);
+    // Maps what UpdatePoints took and no point holds yet.
+    void MapPendingPoints();
+    bool IsRemapPending() const;
+    // Keeps the extremes of the records from .. last, built again from the
+    // first held record when the channels or their value positions changed.
+    void AddExtremes(Index from, Index last);
+    double PixelsPerSecond() const;
+    double PixelsPerValue(uint32_t channel) const;
+    int XOfRecord(Index index, int64_t firstTime, double pixelsPerSecond, double zeroX) const;
+    // The last record of the column run that starts at first; nextX gets the
+    // x of the record after it, when there is one.
+    Index ColumnRunEnd(Index first, int x, Index guessLength, int64_t firstTime, double pixelsPerSecond,
+                       double zeroX, int& nextX) const;
+    bool CanReduceFromExtremes(const std::vector<uint32_t>& channels) const;
     void AutoScale(uint32_t channel, Index from, Index last);
     void MapValues(uint32_t channel, Index from, Index last);
     wxPoint& PointAt(uint32_t channel, Index index);
@@ -240,6 +264,19 @@ private:
     Index m_firstMapped = 0;
     Index m_lastMapped = 0;
     bool m_timeRemap = true;
+    // The points are mapped up to here (when m_pointsMapped).
+    Index m_mappedTo = 0;
+    bool m_pointsMapped = false;
+    RecordExtremes m_extremes;
+    // The channels and their value positions the extremes were kept for.
+    std::vector<uint32_t> m_extremeChannels;
+    std::vector<int32_t> m_extremeSlots;
+    bool m_extremesValid = false;
+    // The last held record whose time lies before its predecessor's (columns
+    // are then no longer runs in time order), and the newest time seen.
+    Index m_timeDescentAt = 0;
+    bool m_timeDescends = false;
+    int64_t m_lastExtremeTime = 0;
 
     bool m_stopOnError = false;
     bool m_stopOnVirtualOutput = false;

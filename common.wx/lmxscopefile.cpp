@@ -207,9 +207,12 @@ void WriteScopeRawData(XmlNode parent, const lm::ScopeRawData& rawData)
     const uint64_t wordCount = (uint64_t(channels) + 1) * records;
     std::wstring items;
     items.reserve(wordCount * 17);
-    const uint64_t* words = store.GetData();
-    for (uint64_t i = 0; i < wordCount; ++i)
-        AppendHexWord(items, words[i]);
+    const size_t recordWords = size_t(channels) + 1;
+    for (uint32_t record = 0; record < records; ++record) {
+        const uint64_t* words = store.GetRecord(record);
+        for (size_t w = 0; w < recordWords; ++w)
+            AppendHexWord(items, words[w]);
+    }
     rawNode.AddChild(L"Samples").AddAttribute(kSampleItems, items.c_str());
 }
 

@@ -52,12 +52,14 @@ void ScopeSampleBuffer::Free()
     m_capacity = 0;
     SetWritten(0);
     m_dropped = 0;
+    m_offset = 0;
 }
 
 void ScopeSampleBuffer::Reset()
 {
     SetWritten(0);
     m_dropped = 0;
+    m_offset = 0;
     Fill();
 }
 
@@ -107,12 +109,12 @@ bool ScopeSampleBuffer::IsHeld(Index i) const
 
 uint64_t* ScopeSampleBuffer::GetRecord(Index i)
 {
-    return m_data ? m_data.get() + (i % m_capacity) * RecordWords() : nullptr;
+    return m_data ? m_data.get() + ((i + m_offset) % m_capacity) * RecordWords() : nullptr;
 }
 
 const uint64_t* ScopeSampleBuffer::GetRecord(Index i) const
 {
-    return m_data ? m_data.get() + (i % m_capacity) * RecordWords() : nullptr;
+    return m_data ? m_data.get() + ((i + m_offset) % m_capacity) * RecordWords() : nullptr;
 }
 
 const uint64_t* ScopeSampleBuffer::GetHeldRecord(Index i) const
@@ -187,13 +189,17 @@ void ScopeSampleBuffer::DropFront(Index n)
         return;
     const Index written = GetWritten();
     if (n < written) {
-        if (m_data)
-            std::memmove(m_data.get(), GetRecord(n), (written - n) * RecordWords() * sizeof(uint64_t));
+        // The records stay where they are: a full store in roll mode drops a
+        // few old records on every tick, and moving all the others each time
+        // would cost as much as the whole store.
+        if (m_capacity != 0)
+            m_offset = (m_offset + n) % m_capacity;
         m_dropped += n;
         SetWritten(written - n);
     } else {
         m_dropped += written;
         SetWritten(0);
+        m_offset = 0;
     }
 }
 
@@ -225,8 +231,8 @@ bool ScopeSampleBuffer::GetBlock(Index i, ScopeSampleBlock& block) const
         block.lost = first - i;
         i = first;
     }
-    const Index position = i % m_capacity;
-    const Index writePosition = written % m_capacity;
+    const Index position = (i + m_offset) % m_capacity;
+    const Index writePosition = (written + m_offset) % m_capacity;
     block.records = GetRecord(i);
     block.index = i;
     block.count = static_cast<uint32_t>(writePosition > position ? writePosition - position : m_capacity - position);
@@ -239,17 +245,22 @@ ScopeSampleBuffer::Index ScopeSampleBuffer::AppendBlock(Index position, const Sc
         return position;
     const uint32_t n = std::min(GetFreeSpace(), block.count);
     const Index written = GetWritten();
-    uint64_t* target = GetRecord(written);
-    const size_t words = size_t(n) * RecordWords();
-    for (size_t w = 0; w < words; ++w)
-        target[w] = LoadWord(block.records + w);
+    const size_t recordWords = RecordWords();
+    for (uint32_t r = 0; r < n; ++r) {
+        uint64_t* target = GetRecord(written + r);
+        const uint64_t* source = block.records + r * recordWords;
+        for (size_t w = 0; w < recordWords; ++w)
+            target[w] = LoadWord(source + w);
+    }
     SetWritten(written + n);
     return block.index + n;
 }
 
 bool ScopeSampleBuffer::SetNoOfSamples(uint32_t n)
 {
+    // The records were filled through GetData, from its start.
     m_dropped = 0;
+    m_offset = 0;
     if (n > m_capacity) {
         SetWritten(0);
         return false;
@@ -264,9 +275,9 @@ void ScopeSampleBuffer::RemoveRecords(Index first, Index n)
     if (m_ring || !m_data || first >= written || n == 0)
         return;
     n = std::min(n, written - first);
-    const Index after = first + n;
-    std::memmove(GetRecord(first), m_data.get() + after * RecordWords(),
-                 (written - after) * RecordWords() * sizeof(uint64_t));
+    const size_t recordBytes = RecordWords() * sizeof(uint64_t);
+    for (Index i = first; i + n < written; ++i)
+        std::memmove(GetRecord(i), GetRecord(i + n), recordBytes);
     SetWritten(written - n);
 }
 

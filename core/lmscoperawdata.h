@@ -115,7 +115,9 @@ public:
     // Sets the number of records after they were filled through GetData.
     bool SetNoOfSamples(uint32_t n);
 
-    // The records, (channels + 1) x capacity words, for reading and writing files.
+    // The records, (channels + 1) x capacity words, for reading files: a
+    // linear store that dropped records from its front holds record i at
+    // storage position (i + offset) mod capacity (GetRecord finds it).
     uint64_t* GetData() { return m_data.get(); }
     const uint64_t* GetData() const { return m_data.get(); }
 
@@ -132,6 +134,8 @@ private:
     uint32_t m_capacity = 0;
     uint32_t m_channels = 0;
     Index m_dropped = 0;
+    // Linear store only: the storage position of its oldest record.
+    Index m_offset = 0;
     std::atomic<Index> m_written{0};
     // Records the writer has begun: written, or written + 1 while one is filled.
     std::atomic<Index> m_claimed{0};
@@ -202,13 +206,18 @@ public:
         RecordRun run;
         if (!FindRecordRun(first, last, channels, run))
             return last + 1;
-        std::vector<double> values(run.words.size());
+        // The diagram reads a few records at a time, many times a redraw:
+        // the usual few channels' values need no allocation.
+        double few[16];
+        std::vector<double> many(run.words.size() > 16 ? run.words.size() : 0);
+        double* const values = many.empty() ? few : many.data();
         const uint64_t* record = run.record;
         for (Index index = run.first; index <= run.last;) {
             for (size_t k = 0; k < run.words.size(); ++k)
                 values[k] = run.words[k] == 0 ? defaultValue
                                               : recordwords::BitsDouble(recordwords::LoadWord(record + run.words[k]));
-            const bool more = visit(index, static_cast<int64_t>(recordwords::LoadWord(record)), values.data());
+            const bool more = visit(index, static_cast<int64_t>(recordwords::LoadWord(record)),
+                                    static_cast<const double*>(values));
             ++index;
             if (!more)
                 return index;

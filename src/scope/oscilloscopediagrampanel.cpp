@@ -352,21 +352,32 @@ void OscilloscopeDiagramPanel::DrawInfoLine(wxDC& dc)
 
 void OscilloscopeDiagramPanel::DrawCurves(wxDC& dc)
 {
-    const uint32_t count = m_scopeData->GetNoOfPoints();
-    if (count == 0)
+    if (m_scopeData->GetNoOfPoints() == 0)
         return;
     wxDCClipper clip(dc, m_areas.diagram);
-    const scope::ReducedCurve::Key key{m_scopeData->GetChangeCounter(),
-                                       m_scopeData->GetRawData().GetFirstSampleIndex(), m_areas.diagram.GetSize()};
+    CurvesKey key;
+    key.changeCount = m_scopeData->GetChangeCounter();
+    key.firstIndex = m_scopeData->GetRawData().GetFirstSampleIndex();
+    key.lastIndex = m_scopeData->GetRawData().GetLastSampleIndex();
+    key.diagramSize = m_areas.diagram.GetSize();
+    for (int i = 0; i < m_legendCount; ++i) {
+        if (m_legend[i].shown)
+            key.channels.push_back(static_cast<uint32_t>(m_legend[i].channel));
+    }
+    // Long recordings have many points per pixel column; only four of each draw anything.
+    if (!m_curvesReduced || !(key == m_curvesKey)) {
+        m_scopeData->ReduceCurves(key.channels, m_curves);
+        m_curvesKey = key;
+        m_curvesReduced = true;
+    }
+    size_t curve = 0;
     for (int i = 0; i < m_legendCount; ++i) {
         const LegendEntry& entry = m_legend[i];
         if (!entry.shown)
             continue;
-        // Long recordings have many points per pixel column; only four of each draw anything.
-        const std::vector<wxPoint>& curve =
-            m_curves[i].Update(m_scopeData->GetChannelPoints(static_cast<uint32_t>(entry.channel)), count, key);
+        const std::vector<wxPoint>& points = m_curves[curve++];
         dc.SetPen(wxPen(entry.colour, 1, wxPENSTYLE_SOLID));
-        scope::DrawColumnCurve(dc, curve.data(), curve.size(), m_areas.diagram.GetTopLeft());
+        scope::DrawColumnCurve(dc, points.data(), points.size(), m_areas.diagram.GetTopLeft());
     }
 }
 

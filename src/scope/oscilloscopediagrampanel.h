@@ -149,7 +149,23 @@ private:
     bool m_drawingPicture = false;
     wxWindow* m_frame = nullptr;
     std::unique_ptr<OscilloscopeMenu> m_menu;
-    scope::ReducedCurve m_curves[kLegendEntries];
+    // The shown channels' curves reduced to pixel columns, and what they were
+    // reduced for: a redraw of an unchanged recording draws them again.
+    struct CurvesKey {
+        int changeCount = 0;
+        uint64_t firstIndex = 0;
+        uint64_t lastIndex = 0;
+        wxSize diagramSize;
+        std::vector<uint32_t> channels;
+        bool operator==(const CurvesKey& other) const
+        {
+            return changeCount == other.changeCount && firstIndex == other.firstIndex &&
+                   lastIndex == other.lastIndex && diagramSize == other.diagramSize && channels == other.channels;
+        }
+    };
+    CurvesKey m_curvesKey;
+    bool m_curvesReduced = false;
+    std::vector<std::vector<wxPoint>> m_curves;
 
     wxDECLARE_CLASS(OscilloscopeDiagramPanel);
     wxDECLARE_EVENT_TABLE();

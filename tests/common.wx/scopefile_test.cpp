@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -124,6 +125,28 @@ TEST(ScopeFile, WritesAndReadsEveryStoreWordBitForBit)
     }
     EXPECT_EQ(read.data.GetState(), ScopeData::StateFinished);
     EXPECT_FALSE(read.data.IsAutoScale());
+}
+
+TEST(ScopeFile, WritesTheRecordsOfAStoreThatRolledOnOldestFirst)
+{
+    // Old records leave a full store in roll mode without the others moving.
+    lm::ScopeRawData raw(4, 1, true);
+    ScopeData written(raw);
+    written.SetRollMode(true);
+    written.SetDuration(1000.0);
+    written.SetChannelId(0, 1);
+    for (const auto& [from, to] : {std::pair<int, int>{0, 3}, {4, 6}}) {
+        for (int i = from; i <= to; ++i) {
+            std::vector<double> values{double(i)};
+            written.AddSampleAt(values, 100 + i);
+        }
+        written.UpdatePoints();
+    }
+    ASSERT_EQ(raw.GetFirstSampleIndex(), 3u);
+
+    Recording read(1, 1);
+    ASSERT_TRUE(lmx::ReadScopeXml(Parse(WrittenText(written)), read.data));
+    EXPECT_EQ(read.Words(), (std::vector<uint64_t>{103, Bits(3.0), 104, Bits(4.0), 105, Bits(5.0), 106, Bits(6.0)}));
 }
 
 TEST(ScopeFile, WritesWordsAsLowerCaseHexClosedBySemicolons)

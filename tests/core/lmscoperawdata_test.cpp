@@ -388,6 +388,42 @@ TEST(ScopeRawData, TransferAcrossTheRingsWrapKeepsOrder)
         EXPECT_EQ(data.GetSampleValue(0, i, -1.0), double(i));
 }
 
+TEST(ScopeRawData, AFullStoreRollingOnKeepsEveryRecordInOrder)
+{
+    // Ticks of several sizes make the oldest record wander through the
+    // storage and the new ones wrap around its end.
+    lm::ScopeRawData data(5, 1, true);
+    const std::vector<uint32_t> channels{0};
+    int next = 0;
+    for (const int tick : {5, 3, 1, 4, 2, 5, 3, 3, 1, 2}) {
+        PushNumbered(data, next, next + tick);
+        next += tick;
+        data.Update(true);
+        ASSERT_EQ(data.GetLastSampleIndex(), Index(next - 1)) << "after " << next;
+        ASSERT_EQ(data.GetFirstSampleIndex(), Index(next - 5)) << "after " << next;
+        std::vector<double> visited;
+        data.VisitRecords(0, Index(next), channels, -1.0, [&](uint64_t index, int64_t time, const double* values) {
+            EXPECT_EQ(time, int64_t(index)) << "after " << next;
+            visited.push_back(values[0]);
+            return true;
+        });
+        std::vector<double> expected;
+        for (int i = next - 5; i < next; ++i) {
+            expected.push_back(double(i));
+            EXPECT_EQ(data.GetSampleTime(Index(i)), i) << "after " << next;
+            EXPECT_EQ(data.GetSampleValue(0, Index(i), -1.0), double(i)) << "after " << next;
+        }
+        EXPECT_EQ(visited, expected) << "after " << next;
+    }
+    data.DiscardSamplesBefore(Index(next - 2));
+    EXPECT_EQ(data.GetSampleValue(0, Index(next - 2), -1.0), double(next - 2));
+    data.DiscardSamplesBefore(Index(next + 7));
+    EXPECT_EQ(data.GetNoOfSamples(), 0u);
+    PushNumbered(data, next, next + 2);
+    data.Update(true);
+    EXPECT_EQ(data.GetSampleValue(0, Index(next + 1), -1.0), double(next + 1)) << "emptied and filled again";
+}
+
 TEST(ScopeRawData, RecordsOverwrittenBeforeTransferAreSkipped)
 {
     lm::ScopeRawData data(4, 1, true);

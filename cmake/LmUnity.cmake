@@ -12,137 +12,21 @@
 option(LM_UNITY_BUILD "Compile the sources of each library and test program in batches" OFF)
 set(LM_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch in a batched build")
 
-# Sources that do not build in a batch with others: they define names of their
-# own that another source of the same target defines too. Paths from the top of
-# the tree.
+# Sources that build in no batch: they define macros (the X server's headers
+# define None and Bool) or include headers (the kernel's terminal structures) that
+# other sources' code cannot stand, name things through a using declaration that
+# a header of another source then finds ambiguous, or define at file scope what
+# another source defines where the scan below does not look (in an enum). Paths
+# from the top of the tree. Most clashes of names need no entry: sources that
+# define the same name at file scope go to separate batches (_lm_unity_names).
 set(LM_UNITY_SINGLE_SOURCES
-  core/lmnumeric.cpp
-  core/lmrpncalc.h
-  core/lmvariant.h
-  core/lmwstring.cpp
-  src/cockpit/controlframe.cpp
-  src/cockpit/controlitemedit.cpp
-  src/cockpit/controlitemerror.cpp
-  src/cockpit/controlitemled.cpp
-  src/cockpit/controlitempushbutton.cpp
-  src/cockpit/controlitemsetpoint.cpp
-  src/cockpit/controlitemsetpointcontroller.cpp
-  src/cockpit/controlitemstatus.cpp
-  src/cockpit/controlitemtool.cpp
-  src/cockpit/controlitemxygraph.cpp
-  src/cockpit/controlwarningdialog.cpp
-  src/cockpit/deviceinfoframe.cpp
-  src/cockpit/schematicdialog.cpp
-  src/comm/dravoncomthread.h
-  src/comm/dravonreplyevents.cpp
-  src/comm/invertercomthread.cpp
-  src/comm/invertercomthread.h
-  src/comm/zsptableops.cpp
-  src/documents/dravondocumentderived.cpp
-  src/documents/dravondocumentwrites.cpp
-  src/documents/inverterdocument.cpp
-  src/documents/inverterdocumentconfig.cpp
-  src/documents/inverterdocumentfiles.cpp
-  src/documents/inverterdocumentformulas.cpp
-  src/documents/inverterdocumentlists.cpp
-  src/documents/inverterdocumentservices.cpp
-  src/documents/solmaradocument.cpp
-  src/documents/solmaradocumentoperations.cpp
   src/family2/solmaracomthread.cpp
-  src/family2/solmaraparameterobjectvector.cpp
-  src/family2/solmaraparametertemplates.cpp
-  src/kit/portdialog.cpp
-  src/params/dravonvalueblocks.cpp
-  src/params/inverterparameterobjectvector.cpp
-  src/params/inverterparametertemplates.cpp
-  src/paramviews/parametergrid.cpp
-  src/paramviews/parametergridcsv.cpp
-  src/paramviews/parametergridedit.cpp
-  src/paramviews/parametergridmenu.cpp
-  src/paramviews/parametergridstyle.cpp
-  src/paramviews/parametermainpanel.cpp
-  src/paramviews/parametermenu.cpp
-  src/paramviews/writeparametersdialog.cpp
-  src/scope/oscilloscopecontrolpanel.cpp
-  src/scope/oscilloscopecontrolpanelonline.cpp
-  src/scope/oscilloscopediagrampanel.cpp
-  src/service/errorstateframe.cpp
-  src/service/lookuptablepanel.cpp
-  src/service/selfcommissioning.cpp
-  src/service/selfcommissioning.h
-  src/shell/commandline.cpp
-  src/shell/dialogs/aboutdialog.cpp
-  src/shell/dialogs/accessleveldialog.cpp
-  src/shell/dialogs/amortisationdialog.cpp
-  src/shell/dialogs/bluetoothnamedialog.cpp
-  src/shell/mainframe/mainframedevice.cpp
-  src/shell/mainframe/mainframefirmware.cpp
-  src/shell/mainframe/mainframeviews.cpp
-  src/shell/panes/sidebarpanel.cpp
-  tests/common.wx/bargraph_guitest.cpp
-  tests/common.wx/choicepopup_guitest.cpp
-  tests/common.wx/drawutil_guitest.cpp
-  tests/common.wx/gradientbutton_guitest.cpp
-  tests/common.wx/gridcelleditors_guitest.cpp
-  tests/common.wx/language_guitest.cpp
-  tests/common.wx/refreshtimerctrl_guitest.cpp
-  tests/common.wx/roundgauge_guitest.cpp
-  tests/common.wx/scopedata_test.cpp
-  tests/core/lmnumbertext_test.cpp
-  tests/core/lmnumeric_test.cpp
-  tests/core/lmtextscan_test.cpp
-  tests/core/lmvariant_test.cpp
-  tests/core/rpncalc_test.cpp
-  tests/core/spline_test.cpp
-  tests/src/cockpit/controlframe_guitest.cpp
-  tests/src/cockpit/controlitem_guitest.cpp
-  tests/src/cockpit/controlitemclickable_guitest.cpp
-  tests/src/cockpit/controlitemerror_guitest.cpp
-  tests/src/cockpit/controlitemgauge_guitest.cpp
-  tests/src/cockpit/controlitemonoff_guitest.cpp
-  tests/src/cockpit/controlitempushbutton_guitest.cpp
-  tests/src/cockpit/controlitempushbuttondrive_guitest.cpp
-  tests/src/cockpit/controlitemsetpoint_guitest.cpp
-  tests/src/cockpit/controlitemsetpointdrive_guitest.cpp
-  tests/src/cockpit/controlitemtimegraph_guitest.cpp
-  tests/src/cockpit/controlitemtimer_guitest.cpp
-  tests/src/cockpit/controlitemtool_guitest.cpp
-  tests/src/cockpit/controlitemvaluerow_guitest.cpp
-  tests/src/cockpit/controlitemvaluerowdrive_guitest.cpp
-  tests/src/cockpit/controlitemxytimegraph_guitest.cpp
-  tests/src/cockpit/deviceinfoframe_guitest.cpp
-  tests/src/cockpit/displayitemsdrive_guitest.cpp
-  tests/src/cockpit/manualcontroldrives_guitest.cpp
-  tests/src/cockpit/setpointediting_test.cpp
-  tests/src/documents/inverterdocumentconfig_test.cpp
-  tests/src/documents/inverterdocumentlists_test.cpp
-  tests/src/documents/inverterdocumentservices_test.cpp
-  tests/src/documents/solmaraderivedvalues_test.cpp
-  tests/src/family2/solmaraconnection_threadtest.cpp
-  tests/src/kit/connectionsuspender_threadtest.cpp
-  tests/src/kit/inverterview_guitest.cpp
-  tests/src/paramviews/parametergriddrive_guitest.cpp
-  tests/src/paramviews/parametergridedit_guitest.cpp
-  tests/src/paramviews/parametermenu_guitest.cpp
-  tests/src/paramviews/writeparametersdialog_guitest.cpp
-  tests/src/scope/oscilloscopecontrolpanelonline_guitest.cpp
-  tests/src/scope/scopeexport_test.cpp
-  tests/src/service/firmwareupdatedialog_guitest.cpp
-  tests/src/service/selfcommissioningdrive_guitest.cpp
-  tests/src/shell/closedrive_guitest.cpp
-  tests/src/shell/mainframe/mainframefirmware_guitest.cpp
-  tests/src/shell/mainframebatchsteps_guitest.cpp
-  tests/src/shell/programbatch_guitest.cpp
-  tests/src/shell/programdrive_guitest.cpp
+  tests/src/shell/panes/taskbarpanel_guitest.cpp
   tests/src/shell/programrun_support.cpp
-  tests/src/shell/sidebardrive_guitest.cpp
-  tests/zsp_rm/zspfaults_test.cpp
-  tests/zsp_rm/zsplink_test.cpp
-  tests/zsp_rm/zsppacing_test.cpp
-  tests/zsp_rm/zspserialport_test.cpp
-  tools/fakedrive/fakedrive.h
   tools/fakedrive/fakeline.cpp
   zsp_rm/zspserialport.cpp
+  tests/zsp_rm/zspserialport_test.cpp
+  tests/src/family2/solmaraconnection_threadtest.cpp
 )
 
 # Turns the C++ sources of each target into batches (call once every source
@@ -179,29 +63,66 @@ function(_lm_unity_batch target)
   endif()
   list(SORT batchable)
 
+  # Each source goes to the first batch that has room and holds no source
+  # defining one of the names it defines.
+  set(count 0)
+  set(batched "")
+  foreach(relative ${batchable})
+    _lm_unity_names(names alone ${PROJECT_SOURCE_DIR}/${relative})
+    if(alone)
+      continue()
+    endif()
+    list(APPEND batched ${relative})
+    set(placed ${count})
+    set(k 0)
+    while(k LESS count)
+      if(_size_${k} LESS LM_UNITY_BATCH_SIZE)
+        set(clash FALSE)
+        foreach(name ${names})
+          string(REGEX REPLACE "=.*" "" bare "${name}")
+          # A name clashes with a definition of it, and with a using
+          # declaration of it unless the same one.
+          if(bare IN_LIST _names_${k} OR (NOT name IN_LIST _names_${k} AND bare IN_LIST _bare_${k}))
+            set(clash TRUE)
+            break()
+          endif()
+        endforeach()
+        if(NOT clash)
+          set(placed ${k})
+          break()
+        endif()
+      endif()
+      math(EXPR k "${k} + 1")
+    endwhile()
+    if(placed EQUAL count)
+      set(_size_${count} 0)
+      set(_names_${count} "")
+      set(_bare_${count} "")
+      set(_content_${count} "")
+      math(EXPR count "${count} + 1")
+    endif()
+    math(EXPR _size_${placed} "${_size_${placed}} + 1")
+    list(APPEND _names_${placed} ${names})
+    foreach(name ${names})
+      string(REGEX REPLACE "=.*" "" bare "${name}")
+      list(APPEND _bare_${placed} ${bare})
+    endforeach()
+    string(APPEND _content_${placed} "#include \"${relative}\"\n")
+  endforeach()
+
+  if(count EQUAL 0)
+    return()
+  endif()
   set(folder ${PROJECT_BINARY_DIR}/unity/${target})
   set(batch_files "")
-  set(content "")
-  set(in_batch 0)
-  set(number 0)
-  foreach(relative ${batchable})
-    string(APPEND content "#include \"${relative}\"\n")
-    math(EXPR in_batch "${in_batch} + 1")
-    if(in_batch EQUAL LM_UNITY_BATCH_SIZE)
-      _lm_unity_write(${folder}/batch${number}.cpp "${content}")
-      list(APPEND batch_files ${folder}/batch${number}.cpp)
-      math(EXPR number "${number} + 1")
-      set(content "")
-      set(in_batch 0)
-    endif()
+  math(EXPR last "${count} - 1")
+  foreach(k RANGE ${last})
+    _lm_unity_write(${folder}/batch${k}.cpp "${_content_${k}}")
+    list(APPEND batch_files ${folder}/batch${k}.cpp)
   endforeach()
-  if(in_batch GREATER 0)
-    _lm_unity_write(${folder}/batch${number}.cpp "${content}")
-    list(APPEND batch_files ${folder}/batch${number}.cpp)
-  endif()
 
-  list(TRANSFORM batchable PREPEND ${PROJECT_SOURCE_DIR}/)
-  set_source_files_properties(${batchable} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  list(TRANSFORM batched PREPEND ${PROJECT_SOURCE_DIR}/)
+  set_source_files_properties(${batched} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
   target_sources(${target} PRIVATE ${batch_files})
   # The batch finds its sources from the top of the tree.
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -211,6 +132,54 @@ function(_lm_unity_batch target)
     set(launcher "")
   endif()
   set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/lm-unity-compile ${launcher})
+endfunction()
+
+# The names a source defines at file scope, read from its lines that start in
+# the first column (this tree indents everything else): constants, variables,
+# functions, types, using declarations and macros. Member definitions
+# (Class::Name) and the invocations of macros (ALL_CAPS, wx...) define none.
+function(_lm_unity_names out single path)
+  file(READ ${path} text)
+  # No semicolons in list items.
+  string(REPLACE ";" "`" text "${text}")
+  string(REGEX MATCHALL "\n[A-Za-z_#][^\n]*" lines "\n${text}")
+  set(names "")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line MATCHES "^template[ \t]*<[^>]*>[ \t]*(.*)$")
+      set(line "${CMAKE_MATCH_1}")
+    endif()
+    set(name "")
+    if(line MATCHES "^#[ \t]*define[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
+      set(name ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^using[ \t]+namespace[ \t]+([A-Za-z_][A-Za-z0-9_:]*)" AND NOT CMAKE_MATCH_1 MATCHES "^std(::|$)")
+      # Every name of that namespace comes into the batch, unseen here.
+      set(${out} "" PARENT_SCOPE)
+      set(${single} TRUE PARENT_SCOPE)
+      return()
+    elseif(line MATCHES "^#" OR line MATCHES "^(namespace|template|return|extern|static_assert|typedef|friend|using[ \t]+namespace)([^A-Za-z0-9_]|$)")
+    elseif(line MATCHES "^using[ \t]+([A-Za-z_][A-Za-z0-9_]*)[ \t]*=")
+      set(name ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^using[ \t]+([^=`]*::([A-Za-z_][A-Za-z0-9_]*))[ \t]*`")
+      # The same using declaration may stand in two sources of a batch.
+      set(bare "${CMAKE_MATCH_2}")
+      string(REGEX REPLACE "[ \t]" "" target "${CMAKE_MATCH_1}")
+      set(name "${bare}=${target}")
+    elseif(line MATCHES "^(class|struct|union|enum)[ \t]+((class|struct)[ \t]+)?([A-Za-z_][A-Za-z0-9_]*)")
+      set(name ${CMAKE_MATCH_4})
+    elseif(line MATCHES "^([^=({[`]+)")
+      set(prefix "${CMAKE_MATCH_1}")
+      if(NOT prefix MATCHES "::[ \t]*~?[A-Za-z_][A-Za-z0-9_]*[ \t]*$" AND prefix MATCHES "([A-Za-z_][A-Za-z0-9_]*)[ \t]*$")
+        set(name ${CMAKE_MATCH_1})
+      endif()
+    endif()
+    if(name AND NOT name MATCHES "^[A-Z0-9_]+$" AND NOT name MATCHES "^wx[A-Z]" AND NOT name MATCHES "^(operator|main|const|static|inline)(=|$)")
+      list(APPEND names ${name})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  set(${out} ${names} PARENT_SCOPE)
+  set(${single} FALSE PARENT_SCOPE)
 endfunction()
 
 # Writes a batch only when its list changed, so that a new configure does not

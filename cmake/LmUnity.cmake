@@ -20,6 +20,7 @@ set(LM_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch in a batched build")
 # from the top of the tree. Most clashes of names need no entry: sources that
 # define the same name at file scope go to separate batches (_lm_unity_names).
 set(LM_UNITY_SINGLE_SOURCES
+  core/lmwstring.cpp
   src/family2/solmaracomthread.cpp
   tests/src/shell/panes/taskbarpanel_guitest.cpp
   tests/src/shell/programrun_support.cpp

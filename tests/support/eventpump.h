@@ -2,6 +2,7 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include <functional>
@@ -17,11 +18,18 @@ inline void Settle()
     }
 }
 
+// How long a wait for the program gives up after. A wait ends as soon as what
+// it waits for has happened; only a test that fails waits this long. A drive's
+// thread on a loaded machine, under the sanitizers, may take seconds to answer.
+constexpr long kWaitLimitMs = 60000;
+
 // Delivers posted events (a communication thread's replies among them) until
-// the condition holds or 5 s have passed.
+// the condition holds. Timers do not run here: what only a program's timer
+// brings (a page's refresh, the simulator's next step) needs YieldUntil.
 inline bool DeliverUntil(const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 250 && !condition(); ++i) {
+    const wxStopWatch watch;
+    while (!condition() && watch.Time() < kWaitLimitMs) {
         Settle();
         wxMilliSleep(20);
     }
@@ -31,8 +39,9 @@ inline bool DeliverUntil(const std::function<bool()>& condition)
 
 // Runs the toolkit's own loop as well (timers, window mapping) until the
 // condition holds or limitMs have passed: for windows whose work goes on
-// through their timers, such as a transfer dialog that closes itself.
-inline bool YieldUntil(const std::function<bool()>& condition, long limitMs = 5000)
+// through their timers, such as a transfer dialog that closes itself or a page
+// that asks the drive for its values at each tick of the refresh timer.
+inline bool YieldUntil(const std::function<bool()>& condition, long limitMs = kWaitLimitMs)
 {
     for (long waited = 0; !condition() && waited < limitMs; waited += 5) {
         wxTheApp->Yield(true);

@@ -990,7 +990,8 @@ TEST_F(SimulatorFrameTest, MyControlsIsAsWideAsItsWidestItem)
 }
 
 // The device state on the Actual Values page reads by its name, the name the
-// status bar gives it, and follows the drive when the user starts it.
+// status bar gives it, and follows the drive when the user starts it: the page
+// asks the drive for it again at the next tick of the frame's refresh timer.
 TEST_F(SimulatorFrameTest, TheActualValuesPageNamesTheDeviceState)
 {
     constexpr lmx::ParameterId kStateWord = 0x70058;
@@ -1020,7 +1021,8 @@ TEST_F(SimulatorFrameTest, TheActualValuesPageNamesTheDeviceState)
     ASSERT_NE(run, nullptr);
     ASSERT_NO_FATAL_FAILURE(MoveSetpointByHand(setpoint));
     StartByHand(run);
-    ASSERT_TRUE(lmtest::DeliverUntil([&] { return state->GetShownText() == wxT("3: Running"); }))
+    ASSERT_TRUE(doc->GetPropertyBool(run->GetParameterId(), wxT("value"), false)) << messages.LastMessage();
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return state->GetShownText() == wxT("3: Running"); }))
         << state->GetShownText();
     EXPECT_EQ(named(3), wxT("3: Running"));
     frame->Raise();

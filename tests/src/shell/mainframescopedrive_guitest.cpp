@@ -39,6 +39,8 @@ namespace {
 
 using lmtest::DeliverUntil;
 using lmtest::Settle;
+using scopetest::ClickGroup;
+using scopetest::TaskBarOf;
 using OnlinePanel = OscilloscopeControlPanelOnline;
 
 constexpr int kComPort = 16;
@@ -73,18 +75,6 @@ protected:
     static MainFrame* FrameOf(InverterDocument* document)
     {
         return dynamic_cast<MainFrame*>(document->GetDocumentWindow());
-    }
-
-    static TaskBarPanel* TaskBarOf(MainFrame* frame) { return dynamic_cast<TaskBarPanel*>(frame->GetTaskBar()); }
-
-    static void ClickGroup(MainFrame* frame, TaskBarPanel::GroupId id)
-    {
-        TaskBarPanel* taskBar = TaskBarOf(frame);
-        ASSERT_NE(taskBar, nullptr);
-        auto* group = wxDynamicCast(taskBar->GetTaskBar()->FindItem(taskBar->GetItemNumber(id)), lmx::TaskBarItemGroup);
-        ASSERT_NE(group, nullptr) << id;
-        lmtest::ClickLeft(group->GetCaptionButton(), wxPoint(5, 5));
-        Settle();
     }
 
     static void Press(wxWindow* panel, int id)

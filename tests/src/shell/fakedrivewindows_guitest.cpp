@@ -165,22 +165,6 @@ ParameterGrid* FindGrid(wxWindow* root)
     return nullptr;
 }
 
-// The value of the last record of a parameter index the drive was given; none without one.
-std::optional<float> WrittenValue(const fakedrive::FakeDrive& drive, unsigned index)
-{
-    std::optional<float> value;
-    for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(drive)) {
-        if (exchange.op != 'w' || exchange.where != fakedrive::kParameterTable ||
-            exchange.payload.size() < ZSP::RecordBase::kSize)
-            continue;
-        ZSP::ParameterRecord record;
-        std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize, record.Bytes());
-        if (record.GetIndex() == index)
-            value = record.GetFloat(ZSP::RecordBase::kValue);
-    }
-    return value;
-}
-
 // The drive's parameters come with their units and limits: the user changes
 // "Speed" in the parameter grid within 0..400 Hz, and a value above is refused
 // by the editor before anything reaches the drive.
@@ -215,7 +199,7 @@ TEST_F(FakeDriveWindows, TheSpeedIsChangedInTheGridWithinItsLimits)
         m_drive.ClearLog();
         ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, col, c.typed));
         if (c.written) {
-            EXPECT_TRUE(lmtest::DeliverUntil([&] { return WrittenValue(m_drive, 20) == c.written; }));
+            EXPECT_TRUE(lmtest::DeliverUntil([&] { return zsptest::WrittenValue(m_drive, 20) == c.written; }));
             EXPECT_TRUE(lmtest::DeliverUntil([&] { return grid->GetCellValue(row, col).StartsWith(wxT("20")); }))
                 << grid->GetCellValue(row, col);
             continue;
@@ -233,7 +217,7 @@ TEST_F(FakeDriveWindows, TheSpeedIsChangedInTheGridWithinItsLimits)
         popup->GetTextCtrl()->ProcessWindowEvent(escape);
         Settle();
         // The editor refused it at once: nothing was queued for the drive.
-        EXPECT_FALSE(WrittenValue(m_drive, 20).has_value());
+        EXPECT_FALSE(zsptest::WrittenValue(m_drive, 20).has_value());
         EXPECT_DOUBLE_EQ(doc->GetPropertyDouble(0x20014, wxT("value"), 0.0), 20.0);
     }
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();

@@ -79,13 +79,7 @@ protected:
 
     static void Press(wxWindow* panel, int id)
     {
-        auto* button = dynamic_cast<wxButton*>(panel->FindWindow(id));
-        ASSERT_NE(button, nullptr) << id;
-        ASSERT_TRUE(button->IsShownOnScreen()) << id;
-        ASSERT_TRUE(button->IsEnabled()) << id;
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(button);
-        button->ProcessWindowEvent(event);
+        ASSERT_NO_FATAL_FAILURE(scopetest::PressShownButton(panel, id));
         Settle();
     }
 

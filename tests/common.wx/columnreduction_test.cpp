@@ -8,11 +8,11 @@
 namespace {
 
 using Points = std::vector<wxPoint>;
-using ColumnSpan = std::tuple<size_t, size_t, int, int>; // first, last, low, high
+using Span = std::tuple<size_t, size_t, int, int>; // first, last, low, high
 
-std::vector<ColumnSpan> Runs(const Points& points)
+std::vector<Span> Runs(const Points& points)
 {
-    std::vector<ColumnSpan> runs;
+    std::vector<Span> runs;
     lmx::ForEachColumnRun(points.data(), points.size(), [&](const lmx::ColumnRun& run) {
         runs.emplace_back(run.first, run.last, run.low, run.high);
     });
@@ -26,18 +26,25 @@ TEST(ColumnReduction, SplitsPointsIntoRunsOfOneColumnWithTheirSpan)
     struct Case {
         const char* name;
         Points points;
-        std::vector<ColumnSpan> runs;
+        std::vector<Span> runs;
         bool shared;
     };
     const Case cases[] = {
         {"empty", {}, {}, false},
-        {"one point", {{3, 4}}, {ColumnSpan{0, 0, 4, 4}}, false},
-        {"one point per column", {{0, 5}, {1, 6}, {2, 4}}, {ColumnSpan{0, 0, 5, 5}, ColumnSpan{1, 1, 6, 6}, ColumnSpan{2, 2, 4, 4}}, false},
-        {"one column", {{0, 5}, {0, 9}, {0, 1}, {0, 7}}, {ColumnSpan{0, 3, 1, 9}}, true},
-        {"runs of two columns", {{0, 2}, {0, 8}, {1, 5}, {1, -3}, {1, 3}}, {ColumnSpan{0, 1, 2, 8}, ColumnSpan{2, 4, -3, 5}}, true},
-        {"shared column at the end", {{0, 1}, {1, 2}, {2, 3}, {2, 0}}, {ColumnSpan{0, 0, 1, 1}, ColumnSpan{1, 1, 2, 2}, ColumnSpan{2, 3, 0, 3}},
+        {"one point", {{3, 4}}, {Span{0, 0, 4, 4}}, false},
+        {"one point per column",
+         {{0, 5}, {1, 6}, {2, 4}},
+         {Span{0, 0, 5, 5}, Span{1, 1, 6, 6}, Span{2, 2, 4, 4}},
+         false},
+        {"one column", {{0, 5}, {0, 9}, {0, 1}, {0, 7}}, {Span{0, 3, 1, 9}}, true},
+        {"runs of two columns", {{0, 2}, {0, 8}, {1, 5}, {1, -3}, {1, 3}}, {Span{0, 1, 2, 8}, Span{2, 4, -3, 5}}, true},
+        {"shared column at the end",
+         {{0, 1}, {1, 2}, {2, 3}, {2, 0}},
+         {Span{0, 0, 1, 1}, Span{1, 1, 2, 2}, Span{2, 3, 0, 3}},
          true},
-        {"a column seen again later is a new run", {{0, 1}, {1, 2}, {0, 3}}, {ColumnSpan{0, 0, 1, 1}, ColumnSpan{1, 1, 2, 2}, ColumnSpan{2, 2, 3, 3}},
+        {"a column seen again later is a new run",
+         {{0, 1}, {1, 2}, {0, 3}},
+         {Span{0, 0, 1, 1}, Span{1, 1, 2, 2}, Span{2, 2, 3, 3}},
          false},
     };
     for (const Case& c : cases) {

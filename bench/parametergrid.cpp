@@ -19,21 +19,36 @@
 
 namespace {
 
+// A document of the benchmark's count of parameters, at access level 3, and
+// an empty parameter grid shown in a frame of its own.
+struct GridOnScreen {
+    explicit GridOnScreen(const benchmark::State& state)
+    {
+        SetAccessLevel(3);
+        FillBenchDocument(doc, static_cast<int>(state.range(0)));
+        frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"), wxDefaultPosition, wxSize(800, 600));
+        grid = new ParameterGrid(frame, wxID_ANY);
+        frame->Show();
+    }
+    ~GridOnScreen()
+    {
+        grid->SetDocument(nullptr);
+        frame->Destroy();
+    }
+
+    lmtest::TestFamilyDocument doc;
+    wxFrame* frame = nullptr;
+    ParameterGrid* grid = nullptr;
+};
+
 void RebuildRows(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    SetAccessLevel(3);
-    lmtest::TestFamilyDocument doc;
-    FillBenchDocument(doc, count);
-    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"), wxDefaultPosition, wxSize(800, 600));
-    auto* grid = new ParameterGrid(frame, wxID_ANY);
-    frame->Show();
+    GridOnScreen screen(state);
+    ParameterGrid* grid = screen.grid;
     for (auto _ : state)
-        grid->InitParValue(&doc, -1);
+        grid->InitParValue(&screen.doc, -1);
     state.counters["rows"] = double(grid->GetNumberRows());
     SetWork(state, double(grid->GetNumberRows()));
-    grid->SetDocument(nullptr);
-    frame->Destroy();
 }
 
 BENCHMARK(RebuildRows)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -42,13 +57,9 @@ BENCHMARK(RebuildRows)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillise
 // each notification refreshes its row, found by its id.
 void CompleteReadIntoGrid(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    SetAccessLevel(3);
-    lmtest::TestFamilyDocument doc;
-    FillBenchDocument(doc, count);
-    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"), wxDefaultPosition, wxSize(800, 600));
-    auto* grid = new ParameterGrid(frame, wxID_ANY);
-    frame->Show();
+    GridOnScreen screen(state);
+    lmtest::TestFamilyDocument& doc = screen.doc;
+    ParameterGrid* grid = screen.grid;
     grid->InitParValue(&doc, -1);
     wxAppConsole* app = wxAppConsole::GetInstance();
     for (auto _ : state) {
@@ -58,8 +69,6 @@ void CompleteReadIntoGrid(benchmark::State& state)
             app->ProcessPendingEvents();
     }
     SetWork(state, double(grid->GetIds().size()));
-    grid->SetDocument(nullptr);
-    frame->Destroy();
 }
 
 BENCHMARK(CompleteReadIntoGrid)->Arg(500)->Arg(4000)->Unit(benchmark::kMillisecond);

@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -212,30 +213,32 @@ private:
     size_t m_drawn = 0;
 };
 
-// The panels of 4096 and of 393216 records redrawn in turns, each iteration a
-// round of small, full, full, small: a slow spell of the machine slows both
-// sizes of a round alike, and a steady drift cancels within it. The figure is
-// the median of the rounds' ratios of full over small.
-void RedrawInTurns(benchmark::State& state)
+// Sets the work of a benchmark of both panels; a panel left at its initial
+// size draws only its background, which times nothing: that is an error.
+bool BothDrawCurves(benchmark::State& state, const PanelRedraw& small, const PanelRedraw& full)
 {
-    PanelRedraw small(RecordingOf(4096));
-    PanelRedraw full(RecordingOf(kRecords));
     SetWork(state, static_cast<double>(std::min(small.Drawn(), full.Drawn())));
     if (small.Drawn() == 0 || full.Drawn() == 0) {
         const wxSize size = small.Size();
         state.SkipWithError(wxString::Format("the diagram drew no curve (panel %dx%d)", size.x, size.y).utf8_str());
-        return;
+        return false;
     }
-    // Warm: the first redraws after the mapping still fill caches and the heap.
-    small.TimedRedraw();
-    full.TimedRedraw();
+    return true;
+}
+
+// Each iteration a round of small, full, full, small redraws (each returns
+// its own time); the counters are the median of the rounds' ratios of full
+// over small and the median times of each.
+void TimeRounds(benchmark::State& state, const std::function<double()>& redrawSmall,
+                const std::function<double()>& redrawFull)
+{
     std::vector<double> ratios;
     std::vector<double> smallSeconds;
     std::vector<double> fullSeconds;
     for (auto _ : state) {
-        const double first = small.TimedRedraw();
-        const double fullTotal = full.TimedRedraw() + full.TimedRedraw();
-        const double smallTotal = first + small.TimedRedraw();
+        const double first = redrawSmall();
+        const double fullTotal = redrawFull() + redrawFull();
+        const double smallTotal = first + redrawSmall();
         smallSeconds.push_back(smallTotal / 2);
         fullSeconds.push_back(fullTotal / 2);
         if (smallTotal > 0)
@@ -244,6 +247,22 @@ void RedrawInTurns(benchmark::State& state)
     state.counters["ratio"] = Median(ratios);
     state.counters["ms_4096"] = Median(smallSeconds) * 1e3;
     state.counters["ms_393216"] = Median(fullSeconds) * 1e3;
+}
+
+// The panels of 4096 and of 393216 records redrawn in turns, each iteration a
+// round of small, full, full, small: a slow spell of the machine slows both
+// sizes of a round alike, and a steady drift cancels within it. The figure is
+// the median of the rounds' ratios of full over small.
+void RedrawInTurns(benchmark::State& state)
+{
+    PanelRedraw small(RecordingOf(4096));
+    PanelRedraw full(RecordingOf(kRecords));
+    if (!BothDrawCurves(state, small, full))
+        return;
+    // Warm: the first redraws after the mapping still fill caches and the heap.
+    small.TimedRedraw();
+    full.TimedRedraw();
+    TimeRounds(state, [&] { return small.TimedRedraw(); }, [&] { return full.TimedRedraw(); });
 }
 
 // What a user does between two redraws, done to one panel and its recording;
@@ -293,12 +312,8 @@ void RedrawAfterChangeInTurns(benchmark::State& state, Change change, bool roll)
     const std::unique_ptr<Recording> fullRecording = ChangeRecording(kRecords, roll);
     PanelRedraw small(*smallRecording);
     PanelRedraw full(*fullRecording);
-    SetWork(state, static_cast<double>(std::min(small.Drawn(), full.Drawn())));
-    if (small.Drawn() == 0 || full.Drawn() == 0) {
-        const wxSize size = small.Size();
-        state.SkipWithError(wxString::Format("the diagram drew no curve (panel %dx%d)", size.x, size.y).utf8_str());
+    if (!BothDrawCurves(state, small, full))
         return;
-    }
     int step = 0;
     const auto changedRedraw = [&step, change](PanelRedraw& panel, Recording& recording) {
         change(panel, recording, step++);
@@ -306,21 +321,8 @@ void RedrawAfterChangeInTurns(benchmark::State& state, Change change, bool roll)
     };
     changedRedraw(small, *smallRecording);
     changedRedraw(full, *fullRecording);
-    std::vector<double> ratios;
-    std::vector<double> smallSeconds;
-    std::vector<double> fullSeconds;
-    for (auto _ : state) {
-        const double first = changedRedraw(small, *smallRecording);
-        const double fullTotal = changedRedraw(full, *fullRecording) + changedRedraw(full, *fullRecording);
-        const double smallTotal = first + changedRedraw(small, *smallRecording);
-        smallSeconds.push_back(smallTotal / 2);
-        fullSeconds.push_back(fullTotal / 2);
-        if (smallTotal > 0)
-            ratios.push_back(fullTotal / smallTotal);
-    }
-    state.counters["ratio"] = Median(ratios);
-    state.counters["ms_4096"] = Median(smallSeconds) * 1e3;
-    state.counters["ms_393216"] = Median(fullSeconds) * 1e3;
+    TimeRounds(state, [&] { return changedRedraw(small, *smallRecording); },
+               [&] { return changedRedraw(full, *fullRecording); });
     // In roll mode the first record held moves on with every tick.
     state.counters["first_held"] = static_cast<double>(fullRecording->raw.GetFirstSampleIndex());
 }

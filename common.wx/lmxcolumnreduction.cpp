@@ -37,4 +37,13 @@ void ReduceToColumnExtremes(const wxPoint* points, size_t count, std::vector<wxP
     }
 }
 
+bool HasSharedColumn(const wxPoint* points, size_t count)
+{
+    for (size_t i = 1; i < count; ++i) {
+        if (points[i].x == points[i - 1].x)
+            return true;
+    }
+    return false;
+}
+
 } // namespace lmx

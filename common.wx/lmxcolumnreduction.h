@@ -7,6 +7,7 @@
 
 #include <wx/gdicmn.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -19,5 +20,35 @@ void AppendColumnExtremes(const wxPoint* points, size_t begin, size_t end, std::
 // Replaces out with the reduced curve of points[0 .. count): each run of
 // consecutive points with the same x keeps at most four.
 void ReduceToColumnExtremes(const wxPoint* points, size_t count, std::vector<wxPoint>& out);
+
+// Whether two consecutive points of points[0 .. count) share a column.
+bool HasSharedColumn(const wxPoint* points, size_t count);
+
+// A run of consecutive points in one column, points[first .. last], and the
+// lowest and highest row among them.
+struct ColumnRun {
+    size_t first;
+    size_t last;
+    int low;
+    int high;
+};
+
+// Calls visit(const ColumnRun&) for each run of consecutive points of
+// points[0 .. count) with the same x, in order.
+template <typename Visit>
+void ForEachColumnRun(const wxPoint* points, size_t count, Visit visit)
+{
+    size_t first = 0;
+    while (first < count) {
+        ColumnRun run{first, first, points[first].y, points[first].y};
+        while (run.last + 1 < count && points[run.last + 1].x == points[first].x) {
+            ++run.last;
+            run.low = std::min(run.low, points[run.last].y);
+            run.high = std::max(run.high, points[run.last].y);
+        }
+        visit(static_cast<const ColumnRun&>(run));
+        first = run.last + 1;
+    }
+}
 
 } // namespace lmx

@@ -119,12 +119,9 @@ void AddSpan(int x, int low, int high, int width, ColumnShapes& shapes)
 // back on each other. A curve with at most one point per column is one polyline.
 void DrawThroughColumns(wxDC& dc, const wxPoint* points, size_t count, ColumnShapes& shapes)
 {
-    bool sharedColumn = false;
-    for (size_t i = 1; i < count && !sharedColumn; ++i)
-        sharedColumn = points[i].x == points[i - 1].x;
     wxGraphicsContext* context = dc.GetGraphicsContext();
     const wxPen pen = dc.GetPen();
-    if (!sharedColumn || !context || pen.GetCap() != wxCAP_ROUND || pen.GetJoin() != wxJOIN_ROUND) {
+    if (!HasSharedColumn(points, count) || !context || pen.GetCap() != wxCAP_ROUND || pen.GetJoin() != wxJOIN_ROUND) {
         std::vector<wxPoint> reduced;
         ReduceToColumnExtremes(points, count, reduced);
         dc.DrawLines(static_cast<int>(reduced.size()), reduced.data(), 0, 0);
@@ -134,25 +131,15 @@ void DrawThroughColumns(wxDC& dc, const wxPoint* points, size_t count, ColumnSha
     shapes.begins.clear();
     shapes.ends.clear();
     shapes.boxes.clear();
-    size_t first = 0;
-    while (first < count) {
-        size_t last = first;
-        int low = points[first].y;
-        int high = low;
-        while (last + 1 < count && points[last + 1].x == points[first].x) {
-            ++last;
-            low = std::min(low, points[last].y);
-            high = std::max(high, points[last].y);
-        }
+    ForEachColumnRun(points, count, [&](const ColumnRun& run) {
         // A lone point of a column lies on the lines that reach and leave it.
-        if (last > first)
-            AddSpan(points[first].x, low, high, width, shapes);
-        if (last + 1 < count) {
-            shapes.begins.emplace_back(points[last].x, points[last].y);
-            shapes.ends.emplace_back(points[last + 1].x, points[last + 1].y);
+        if (run.last > run.first)
+            AddSpan(points[run.first].x, run.low, run.high, width, shapes);
+        if (run.last + 1 < count) {
+            shapes.begins.emplace_back(points[run.last].x, points[run.last].y);
+            shapes.ends.emplace_back(points[run.last + 1].x, points[run.last + 1].y);
         }
-        first = last + 1;
-    }
+    });
     context->StrokeLines(shapes.begins.size(), shapes.begins.data(), shapes.ends.data());
     if (shapes.boxes.empty())
         return;

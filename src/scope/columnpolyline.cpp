@@ -5,8 +5,6 @@
 #include <wx/brush.h>
 #include <wx/graphics.h>
 
-#include <algorithm>
-
 namespace scope {
 
 namespace {
@@ -63,35 +61,24 @@ void DrawCrispLines(wxDC& dc, const wxPoint* points, size_t count, const wxPoint
 
 void DrawColumnCurve(wxDC& dc, const wxPoint* points, size_t count, const wxPoint& offset)
 {
-    bool sharedColumn = false;
-    for (size_t i = 1; i < count && !sharedColumn; ++i)
-        sharedColumn = points[i].x == points[i - 1].x;
     wxGraphicsContext* context = dc.GetGraphicsContext();
-    if (!sharedColumn || !context) {
+    if (!lmx::HasSharedColumn(points, count) || !context) {
         DrawCrispLines(dc, points, count, offset);
         return;
     }
     std::vector<wxRect> spans;
     std::vector<wxPoint2DDouble> begins;
     std::vector<wxPoint2DDouble> ends;
-    size_t first = 0;
-    while (first < count) {
-        size_t last = first;
-        int low = points[first].y;
-        int high = low;
-        while (last + 1 < count && points[last + 1].x == points[first].x) {
-            ++last;
-            low = std::min(low, points[last].y);
-            high = std::max(high, points[last].y);
+    lmx::ForEachColumnRun(points, count, [&](const lmx::ColumnRun& run) {
+        if (run.last > run.first)
+            spans.emplace_back(points[run.first].x + offset.x, run.low + offset.y, 1, run.high - run.low + 1);
+        if (run.last + 1 < count) {
+            const wxPoint& from = points[run.last];
+            const wxPoint& to = points[run.last + 1];
+            begins.emplace_back(from.x + offset.x, from.y + offset.y);
+            ends.emplace_back(to.x + offset.x, to.y + offset.y);
         }
-        if (last > first)
-            spans.emplace_back(points[first].x + offset.x, low + offset.y, 1, high - low + 1);
-        if (last + 1 < count) {
-            begins.emplace_back(points[last].x + offset.x, points[last].y + offset.y);
-            ends.emplace_back(points[last + 1].x + offset.x, points[last + 1].y + offset.y);
-        }
-        first = last + 1;
-    }
+    });
     const wxAntialiasMode previous = context->GetAntialiasMode();
     context->SetAntialiasMode(wxANTIALIAS_NONE);
     if (!begins.empty())

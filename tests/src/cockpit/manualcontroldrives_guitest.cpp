@@ -89,7 +89,8 @@ void ExpectSetpointReleased(InverterDocument& doc, ControlItemWithSetpoint* item
 
 // ---- A first-family drive opened on the fake drive
 
-class FirstFamilyDriveTest : public lmtest::DriveSessionTest {
+// The fake drive opened by the program, with the drive's main frame.
+class OpenedDriveTest : public lmtest::DriveSessionTest {
 protected:
     void SetUp() override
     {
@@ -98,16 +99,24 @@ protected:
         ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
         frame = dynamic_cast<MainFrame*>(doc->GetFirstView()->GetFrame());
         ASSERT_NE(frame, nullptr);
-        wxCommandEvent command(wxEVT_MENU, cmd::Control);
-        command.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(command);
-        Settle();
     }
 
     // The manual-control warning goes to the session's message recorder.
     lmtest::ControlWarningAnswer warning{wxID_FORWARD};
     DravonDeviceDocument* doc = nullptr;
     MainFrame* frame = nullptr;
+};
+
+class FirstFamilyDriveTest : public OpenedDriveTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenedDriveTest::SetUp());
+        wxCommandEvent command(wxEVT_MENU, cmd::Control);
+        command.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(command);
+        Settle();
+    }
 };
 
 TEST_F(FirstFamilyDriveTest, ManualControlOffHasAFaceAndShowsTheReleasedDrive)
@@ -238,15 +247,11 @@ TEST_F(SecondFamilyDriveTest, ManualControlOffHasAFaceAndShowsTheReleasedDrive)
 
 namespace {
 
-class ControlPageOnADrive : public lmtest::DriveSessionTest {
+class ControlPageOnADrive : public OpenedDriveTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(StartDrive(kComPort));
-        doc = OpenDrive();
-        ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
-        frame = dynamic_cast<MainFrame*>(doc->GetFirstView()->GetFrame());
-        ASSERT_NE(frame, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenedDriveTest::SetUp());
         frame->Show();
         // The task bar's Control group.
         wxPostEvent(frame, lmxCommandEvent(MakeTextCommandNoArgument(TextCommand::kControlPanel)));
@@ -283,9 +288,6 @@ protected:
         return !page->GetItems().empty();
     }
 
-    lmtest::ControlWarningAnswer warning{wxID_FORWARD};
-    DravonDeviceDocument* doc = nullptr;
-    MainFrame* frame = nullptr;
     ControlMainPanel* page = nullptr;
     ControlItemSetpointController* controller = nullptr;
 };

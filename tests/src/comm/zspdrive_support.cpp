@@ -159,6 +159,21 @@ std::vector<Exchange> ExchangesOf(const fakedrive::FakeDrive& drive)
     return out;
 }
 
+std::optional<float> WrittenValue(const fakedrive::FakeDrive& drive, unsigned index)
+{
+    std::optional<float> value;
+    for (const Exchange& exchange : ExchangesOf(drive)) {
+        if (exchange.op != 'w' || exchange.where != fakedrive::kParameterTable ||
+            exchange.payload.size() < ZSP::RecordBase::kSize)
+            continue;
+        ZSP::ParameterRecord record;
+        std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize, record.Bytes());
+        if (record.GetIndex() == index)
+            value = record.GetFloat(ZSP::RecordBase::kValue);
+    }
+    return value;
+}
+
 std::vector<std::string> DriveHarness::ExchangeNames() const
 {
     std::vector<std::string> names;

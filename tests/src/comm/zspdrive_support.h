@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ class DriveTest : public testing::Test, public DriveHarness {};
 
 // The drive's log read back as table and page exchanges.
 std::vector<Exchange> ExchangesOf(const fakedrive::FakeDrive& drive);
+
+// The value of the last record of a parameter index written to the drive's
+// parameter table; none without one.
+std::optional<float> WrittenValue(const fakedrive::FakeDrive& drive, unsigned index);
 
 // A drive that answers a connect: its bus addresses, the board type in its
 // identification and a firmware word (BCD, major in the high byte).

@@ -36,6 +36,8 @@
 
 namespace {
 
+using zsptest::WrittenValue;
+
 constexpr lmx::ParameterId kDrive = 0x20045;
 
 class GridOnADrive : public testing::Test, public zsptest::ConnectedDriveHarness {
@@ -322,22 +324,6 @@ protected:
                                                       lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
     }
 
-    // The value the drive took last for a parameter index; none without a write.
-    std::optional<float> WrittenValue(unsigned index) const
-    {
-        std::optional<float> value;
-        for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive)) {
-            if (exchange.op != 'w' || exchange.where != kParameterTable ||
-                exchange.payload.size() < ZSP::RecordBase::kSize)
-                continue;
-            ZSP::ParameterRecord record;
-            std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize, record.Bytes());
-            if (record.GetIndex() == index)
-                value = record.GetFloat(ZSP::RecordBase::kValue);
-        }
-        return value;
-    }
-
     wxPoint CellCentre(lmx::ParameterId id) const
     {
         const wxRect rect = m_grid->CellToRect(m_grid->FindRow(id), m_grid->FindColumn(wxT("value")));
@@ -405,8 +391,8 @@ TEST_F(ValuesIntoADrive, ACompareValueIsCopiedIntoTheDriveOnlyWhenItPassesTheChe
             continue;
         }
         ASSERT_TRUE(lmtest::DeliverUntil([&] {
-            return WrittenValue(0x45) == c.driveWritten && WrittenValue(0x46) == c.countWritten;
-        })) << WrittenValue(0x45).value_or(-1) << " " << WrittenValue(0x46).value_or(-1);
+            return WrittenValue(m_drive, 0x45) == c.driveWritten && WrittenValue(m_drive, 0x46) == c.countWritten;
+        })) << WrittenValue(m_drive, 0x45).value_or(-1) << " " << WrittenValue(m_drive, 0x46).value_or(-1);
         EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
     }
 }
@@ -447,7 +433,7 @@ TEST_F(ValuesIntoADrive, ADroppedValueIsCheckedAndTheDrivesRefusalIsShown)
         }
         ASSERT_TRUE(m_drive.WaitForRequests(1, 2000));
         if (c.driveRefusal == 0) {
-            ASSERT_TRUE(lmtest::DeliverUntil([&] { return WrittenValue(c.id & 0xFFFF) == float(c.value); }));
+            ASSERT_TRUE(lmtest::DeliverUntil([&] { return WrittenValue(m_drive, c.id & 0xFFFF) == float(c.value); }));
             EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
         } else {
             // The drive's refusal comes back as a box, as for a typed value.
@@ -485,8 +471,8 @@ TEST_F(ValuesIntoADrive, AFractionTypedIntoAWholeNumberCellIsRefused)
             ExpectRefused(c.id, before);
             continue;
         }
-        ASSERT_TRUE(lmtest::DeliverUntil([&] { return WrittenValue(c.id & 0xFFFF) == c.written; }))
-            << WrittenValue(c.id & 0xFFFF).value_or(-1);
+        ASSERT_TRUE(lmtest::DeliverUntil([&] { return WrittenValue(m_drive, c.id & 0xFFFF) == c.written; }))
+            << WrittenValue(m_drive, c.id & 0xFFFF).value_or(-1);
         EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
     }
 }
@@ -594,14 +580,14 @@ TEST_F(ValuesIntoADrive, LimitsGiveTheSameAnswerToTheEditorTheDropTheCopyAndTheD
             }
             lmtest::Settle();
             if (c.taken) {
-                EXPECT_TRUE(lmtest::DeliverUntil([&] { return WrittenValue(0x45) == float(c.value); }))
-                    << WrittenValue(0x45).value_or(-1);
+                EXPECT_TRUE(lmtest::DeliverUntil([&] { return WrittenValue(m_drive, 0x45) == float(c.value); }))
+                    << WrittenValue(m_drive, 0x45).value_or(-1);
                 EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
                 if (path == Path::Download)
                     EXPECT_EQ(downloaded, wxID_OK);
             } else {
                 EXPECT_FALSE(m_drive.WaitForRequests(1, 300)) << "something went on the wire";
-                EXPECT_FALSE(WrittenValue(0x45).has_value());
+                EXPECT_FALSE(WrittenValue(m_drive, 0x45).has_value());
                 EXPECT_DOUBLE_EQ(m_document->GetPropertyDouble(kDrive, wxT("value"), 0.0), -1.0);
                 // Each path says why: the editor under the typed value, the others in a box.
                 EXPECT_TRUE(m_messages.Count() >= 1u || refusedInPopup);

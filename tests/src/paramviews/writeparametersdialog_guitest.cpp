@@ -638,6 +638,34 @@ protected:
         return writes;
     }
 
+    // Writes the preset speed 0x20014 and then id of file to the stand-in drive
+    // on the write's own port, then checks the outcome: with sent, both writes
+    // went and nothing was said; without, nothing went and the value of id was
+    // named as invalid.
+    void ExpectWriteOfPresetSpeedAnd(SolmaraParameterObjectVector& file, lmx::ParameterId id, const char* sent)
+    {
+        library.Bind<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
+        WriteParametersRequest request;
+        request.parameters = &file;
+        request.ids = {0x20014, id};
+        request.accessLevel = 3;
+        request.portText = wxT("serial.axleassist:COM1[1]");
+        const int result = ShowWriteParametersDialog(nullptr, frame, request);
+        const std::vector<std::string> writes = SentWrites();
+        if (sent) {
+            EXPECT_EQ(result, wxID_OK);
+            EXPECT_EQ(writes, (std::vector<std::string>{"WriteSingleParameterToDrive(1,20,0,600)", sent}));
+            EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+            return;
+        }
+        EXPECT_EQ(result, wxID_CANCEL);
+        EXPECT_TRUE(writes.empty()) << writes.front();
+        ASSERT_EQ(messages.Count(), 1u) << messages.LastMessage();
+        EXPECT_TRUE(messages.LastMessage().Contains(InverterDocument::GetErrorText(
+            InverterDocument::ErrorInvalidValue, InverterDocument::GetParameterName(&file, id))))
+            << messages.LastMessage();
+    }
+
     lmtest::LoadedLibrary library{lmtest::BesideTestProgram("libAxlebridge.so")};
     SolmaraParameterObjectVector values;
     int level = 2;
@@ -1016,26 +1044,7 @@ TEST_F(SecondFamilyWriteOnPort, AValueTheWordCannotHoldWritesNothing)
                          nullptr);
         file.SetProperty(c.id, wxT("limit_lo"), lm::Variant(c.low), Mode::AssignOrCreate, nullptr);
         file.SetProperty(c.id, wxT("limit_hi"), lm::Variant(c.high), Mode::AssignOrCreate, nullptr);
-        library.Bind<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
-        WriteParametersRequest request;
-        request.parameters = &file;
-        request.ids = {0x20014, c.id};
-        request.accessLevel = 3;
-        request.portText = wxT("serial.axleassist:COM1[1]");
-        const int result = ShowWriteParametersDialog(nullptr, frame, request);
-        const std::vector<std::string> sent = SentWrites();
-        if (c.sent) {
-            EXPECT_EQ(result, wxID_OK);
-            EXPECT_EQ(sent, (std::vector<std::string>{"WriteSingleParameterToDrive(1,20,0,600)", c.sent}));
-            EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
-            continue;
-        }
-        EXPECT_EQ(result, wxID_CANCEL);
-        EXPECT_TRUE(sent.empty()) << sent.front();
-        ASSERT_EQ(messages.Count(), 1u) << messages.LastMessage();
-        EXPECT_TRUE(messages.LastMessage().Contains(InverterDocument::GetErrorText(
-            InverterDocument::ErrorInvalidValue, InverterDocument::GetParameterName(&file, c.id))))
-            << messages.LastMessage();
+        ExpectWriteOfPresetSpeedAnd(file, c.id, c.sent);
     }
 }
 
@@ -1061,26 +1070,7 @@ TEST_F(SecondFamilyWriteOnPort, AValueBeyondTheDrivesOwnLimitWritesNothing)
         SolmaraParameterObjectVector file;
         file.CreateAndSetProperty(0x20014, wxT("value"), lm::Variant(600.0), Mode::ConvertOrCreate, nullptr);
         file.CreateAndSetProperty(0x20007, wxT("value"), lm::Variant(c.ratedVoltage), Mode::ConvertOrCreate, nullptr);
-        library.Bind<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
-        WriteParametersRequest request;
-        request.parameters = &file;
-        request.ids = {0x20014, 0x20007};
-        request.accessLevel = 3;
-        request.portText = wxT("serial.axleassist:COM1[1]");
-        const int result = ShowWriteParametersDialog(nullptr, frame, request);
-        const std::vector<std::string> sent = SentWrites();
-        if (c.sent) {
-            EXPECT_EQ(result, wxID_OK);
-            EXPECT_EQ(sent, (std::vector<std::string>{"WriteSingleParameterToDrive(1,20,0,600)", c.sent}));
-            EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
-            continue;
-        }
-        EXPECT_EQ(result, wxID_CANCEL);
-        EXPECT_TRUE(sent.empty()) << sent.front();
-        ASSERT_EQ(messages.Count(), 1u) << messages.LastMessage();
-        EXPECT_TRUE(messages.LastMessage().Contains(InverterDocument::GetErrorText(
-            InverterDocument::ErrorInvalidValue, InverterDocument::GetParameterName(&file, 0x20007))))
-            << messages.LastMessage();
+        ExpectWriteOfPresetSpeedAnd(file, 0x20007, c.sent);
     }
 }
 

@@ -91,16 +91,7 @@ protected:
     wxButton* Button(int id) const { return dynamic_cast<wxButton*>(m_panel->FindWindow(id)); }
     wxCheckBox* ModeBox() const { return dynamic_cast<wxCheckBox*>(m_panel->FindWindow(Panel::ID_INTERNAL_SCOPE_ACTIVE)); }
 
-    void Press(int id)
-    {
-        wxButton* button = Button(id);
-        ASSERT_NE(button, nullptr) << id;
-        ASSERT_TRUE(button->IsShownOnScreen()) << id;
-        ASSERT_TRUE(button->IsEnabled()) << id;
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(button);
-        button->ProcessWindowEvent(event);
-    }
+    void Press(int id) { scopetest::PressShownButton(m_panel, id); }
 
     void SetModeBox(bool checked)
     {

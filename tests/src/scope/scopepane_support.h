@@ -4,7 +4,12 @@
 // is in view, then a real click on it.
 #pragma once
 
+#include "common.wx/lmxtaskbar.h"
 #include "common.wx/lmxunittextctrl.h"
+#include "src/shell/mainframe/mainframe.h"
+#include "src/shell/panes/taskbarpanel.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/mouseclick.h"
 #include "tests/support/wheel.h"
 #include "tests/support/xevents.h"
 
@@ -20,6 +25,22 @@
 #include <vector>
 
 namespace scopetest {
+
+inline TaskBarPanel* TaskBarOf(MainFrame* frame)
+{
+    return dynamic_cast<TaskBarPanel*>(frame->GetTaskBar());
+}
+
+// A click on a group's caption in the frame's task bar.
+inline void ClickGroup(MainFrame* frame, TaskBarPanel::GroupId id)
+{
+    TaskBarPanel* taskBar = TaskBarOf(frame);
+    ASSERT_NE(taskBar, nullptr);
+    auto* group = wxDynamicCast(taskBar->GetTaskBar()->FindItem(taskBar->GetItemNumber(id)), lmx::TaskBarItemGroup);
+    ASSERT_NE(group, nullptr) << id;
+    lmtest::ClickLeft(group->GetCaptionButton(), wxPoint(5, 5));
+    lmtest::Settle();
+}
 
 // The part of the screen where the pane shows its content.
 inline wxRect PaneView(wxWindow* pane)

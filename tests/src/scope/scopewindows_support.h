@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/config.h>
 #include <wx/fileconf.h>
 #include <wx/frame.h>
@@ -123,6 +124,18 @@ inline void ExpectSameRecords(const lm::ScopeRawData& expected, const lm::ScopeR
         ASSERT_TRUE(left && right) << i;
         EXPECT_EQ(0, std::memcmp(left, right, sizeof(uint64_t) * (a.GetChannels() + 1))) << "record " << i;
     }
+}
+
+// A click on a button of the panel, which must show and take clicks.
+inline void PressShownButton(wxWindow* panel, int id)
+{
+    auto* button = dynamic_cast<wxButton*>(panel->FindWindow(id));
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_TRUE(button->IsShownOnScreen()) << id;
+    ASSERT_TRUE(button->IsEnabled()) << id;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
 }
 
 } // namespace scopetest

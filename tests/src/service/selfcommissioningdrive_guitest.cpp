@@ -38,6 +38,23 @@ constexpr uint16_t kFirmwareWord = 0x0391;
 constexpr uint16_t kStatusTable = 88;
 constexpr uint16_t kStartTable = 121;
 
+bool IsOn(SelfCommissioning* wizard, Page page)
+{
+    return wizard->GetCurrentPage() == wizard->GetPage(page);
+}
+
+// Delivers the drive's replies until condition holds, with the wizard's tick
+// one in ten passes.
+bool TickUntil(SelfCommissioning* wizard, const std::function<bool()>& condition)
+{
+    int pass = 0;
+    return DeliverUntil([&] {
+        if (pass++ % 10 == 0)
+            wizard->OnTick();
+        return condition();
+    });
+}
+
 class SelfCommissioningDriveTest : public testing::Test {
 protected:
     SelfCommissioningDriveTest() : m_manager(std::make_unique<lmx::DocManager>())
@@ -107,37 +124,27 @@ TEST_F(SelfCommissioningDriveTest, AFirstFamilyRunSendsOneStartAndFollowsTheStat
         const auto stateWord = [document] {
             return document->GetPropertyULong(selfcom::kStateWordId, wxT("value"), 99);
         };
-        // The wizard's tick, one in ten passes, while the drive's replies are delivered.
-        const auto tickUntil = [wizard](const std::function<bool()>& condition) {
-            int pass = 0;
-            return DeliverUntil([&] {
-                if (pass++ % 10 == 0)
-                    wizard->OnTick();
-                return condition();
-            });
-        };
-        const auto on = [wizard](Page page) { return wizard->GetCurrentPage() == wizard->GetPage(page); };
         const auto next = [wizard] {
             lmtest::PressButton(wizard, wxID_FORWARD);
             Settle();
         };
         const auto nextEnabled = [wizard] { return wizard->FindWindow(wxID_FORWARD)->IsEnabled(); };
         next();
-        ASSERT_TRUE(tickUntil([&] { return on(Page::Release) && nextEnabled(); })) << stateWord();
+        ASSERT_TRUE(TickUntil(wizard, [&] { return IsOn(wizard, Page::Release) && nextEnabled(); })) << stateWord();
         next();
-        ASSERT_TRUE(tickUntil([&] { return on(Page::Standstill) && nextEnabled(); }));
+        ASSERT_TRUE(TickUntil(wizard, [&] { return IsOn(wizard, Page::Standstill) && nextEnabled(); }));
         next();
-        ASSERT_TRUE(on(Page::Start));
+        ASSERT_TRUE(IsOn(wizard, Page::Start));
         EXPECT_EQ(StartWrites(), 0u);
         next();
-        ASSERT_TRUE(tickUntil([&] { return on(Page::ProcessActive); })) << wizard->GetErrorText();
+        ASSERT_TRUE(TickUntil(wizard, [&] { return IsOn(wizard, Page::ProcessActive); })) << wizard->GetErrorText();
         EXPECT_EQ(StartWrites(), 1u);
         DriveState(4);
-        ASSERT_TRUE(tickUntil([&] { return stateWord() == 4; }));
-        sawMeasuring = on(Page::ProcessActive);
+        ASSERT_TRUE(TickUntil(wizard, [&] { return stateWord() == 4; }));
+        sawMeasuring = IsOn(wizard, Page::ProcessActive);
         lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_drive_active"));
         DriveState(3);
-        ASSERT_TRUE(tickUntil([&] { return on(Page::Done); })) << stateWord();
+        ASSERT_TRUE(TickUntil(wizard, [&] { return IsOn(wizard, Page::Done); })) << stateWord();
         next();
     }});
     EXPECT_TRUE(RunSelfCommissioning(document, main));
@@ -165,7 +172,6 @@ TEST_F(SelfCommissioningDriveTest, StartActsOnlyOnAClickOrKeyMadeAfterItWasShown
     lmtest::ModalDriver driver({[&](wxDialog* dialog) {
         auto* wizard = dynamic_cast<SelfCommissioning*>(dialog);
         ASSERT_NE(wizard, nullptr);
-        const auto on = [wizard](Page page) { return wizard->GetCurrentPage() == wizard->GetPage(page); };
         wxWindow* next = wizard->FindWindow(wxID_FORWARD);
         const auto nextEnabled = [next] { return next->IsEnabled(); };
         const auto toStandstill = [&] {
@@ -173,10 +179,10 @@ TEST_F(SelfCommissioningDriveTest, StartActsOnlyOnAClickOrKeyMadeAfterItWasShown
             Settle();
             ASSERT_TRUE(DeliverUntil([&] {
                 wizard->OnTick();
-                return on(Page::Release) && nextEnabled();
+                return IsOn(wizard, Page::Release) && nextEnabled();
             }));
             lmtest::PressButton(wizard, wxID_FORWARD);
-            ASSERT_TRUE(DeliverUntil([&] { return on(Page::Standstill) && nextEnabled(); }));
+            ASSERT_TRUE(DeliverUntil([&] { return IsOn(wizard, Page::Standstill) && nextEnabled(); }));
         };
         // Input and the drive's replies for a while, longer than a double click.
         const auto aWhile = [&] {
@@ -189,31 +195,31 @@ TEST_F(SelfCommissioningDriveTest, StartActsOnlyOnAClickOrKeyMadeAfterItWasShown
 
         toStandstill();
         input.MouseDblClick();
-        ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return !on(Page::Standstill); }));
+        ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return !IsOn(wizard, Page::Standstill); }));
         aWhile();
-        EXPECT_TRUE(on(Page::Start));
+        EXPECT_TRUE(IsOn(wizard, Page::Start));
         EXPECT_EQ(StartWrites(), 0u);
 
         lmtest::PressButton(wizard, wxID_BACKWARD);
-        ASSERT_TRUE(DeliverUntil([&] { return on(Page::Standstill) && nextEnabled(); }));
+        ASSERT_TRUE(DeliverUntil([&] { return IsOn(wizard, Page::Standstill) && nextEnabled(); }));
         next->SetFocus();
         lmtest::DispatchXEvents();
         // Enter pressed on Standstill's Next and held: the keyboard repeats it.
         input.KeyDown(WXK_RETURN);
-        ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return !on(Page::Standstill); }));
+        ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return !IsOn(wizard, Page::Standstill); }));
         for (int repeat = 0; repeat < 5; ++repeat) {
             input.KeyDown(WXK_RETURN);
             lmtest::DispatchXEvents();
         }
         input.KeyUp(WXK_RETURN);
         aWhile();
-        EXPECT_TRUE(on(Page::Start));
+        EXPECT_TRUE(IsOn(wizard, Page::Start));
         EXPECT_EQ(StartWrites(), 0u);
         lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_drive_start_waits"));
 
         // A click of its own starts the drive's measurement.
         input.MouseClick();
-        ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return StartWrites() == 1 && on(Page::ProcessActive); }));
+        ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return StartWrites() == 1 && IsOn(wizard, Page::ProcessActive); }));
         lmtest::PressButton(wizard, wxID_CANCEL);
     }});
     EXPECT_FALSE(RunSelfCommissioning(document, main));
@@ -239,35 +245,26 @@ TEST_F(SelfCommissioningDriveTest, ALinkLostDuringTheMeasurementEndsWithOneMessa
     lmtest::ModalDriver driver({[&](wxDialog* dialog) {
         auto* wizard = dynamic_cast<SelfCommissioning*>(dialog);
         ASSERT_NE(wizard, nullptr);
-        const auto tickUntil = [wizard](const std::function<bool()>& condition) {
-            int pass = 0;
-            return DeliverUntil([&] {
-                if (pass++ % 10 == 0)
-                    wizard->OnTick();
-                return condition();
-            });
-        };
-        const auto on = [wizard](Page page) { return wizard->GetCurrentPage() == wizard->GetPage(page); };
         const auto nextOn = [&](Page page) {
             lmtest::PressButton(wizard, wxID_FORWARD);
             Settle();
-            return tickUntil([&] { return on(page) && wizard->FindWindow(wxID_FORWARD)->IsEnabled(); });
+            return TickUntil(wizard, [&] { return IsOn(wizard, page) && wizard->FindWindow(wxID_FORWARD)->IsEnabled(); });
         };
         ASSERT_TRUE(nextOn(Page::Release));
         ASSERT_TRUE(nextOn(Page::Standstill));
         lmtest::PressButton(wizard, wxID_FORWARD);
         Settle();
-        ASSERT_TRUE(on(Page::Start));
+        ASSERT_TRUE(IsOn(wizard, Page::Start));
         lmtest::PressButton(wizard, wxID_FORWARD);
-        ASSERT_TRUE(tickUntil([&] { return on(Page::ProcessActive); })) << wizard->GetErrorText();
+        ASSERT_TRUE(TickUntil(wizard, [&] { return IsOn(wizard, Page::ProcessActive); })) << wizard->GetErrorText();
         DriveState(4);
-        ASSERT_TRUE(tickUntil([&] {
+        ASSERT_TRUE(TickUntil(wizard, [&] {
             return document->GetPropertyULong(selfcom::kStateWordId, wxT("value"), 0) == 4;
         }));
         // From now on the drive answers nothing.
         m_drive.SetFault({fakedrive::Fault::Silence, 600000, -1});
-        ASSERT_TRUE(tickUntil([&] { return !document->IsConnected(); }));
-        EXPECT_TRUE(on(Page::ProcessActive));
+        ASSERT_TRUE(TickUntil(wizard, [&] { return !document->IsConnected(); }));
+        EXPECT_TRUE(IsOn(wizard, Page::ProcessActive));
         EXPECT_EQ(wizard->GetDriveState(), selfcom::DriveState::Measuring);
         lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_drive_link_lost"));
         lmtest::PressButton(wizard, wxID_CANCEL);

@@ -5,12 +5,14 @@
 #include "tests/support/parameterlisttree.h"
 #include "tests/support/tempdir.h"
 
+#include "src/documents/dravonfileformat.h"
 #include "src/params/dravonparameterobjectvector.h"
 
 #include <wx/arrstr.h>
 #include <wx/strconv.h>
 
 #include <algorithm>
+#include <map>
 
 namespace lmtest {
 
@@ -64,6 +66,70 @@ bool WriteGermanDeviceTexts(const std::string& shippedResources, const std::stri
     both << wxT("parameter;20;;Speed;Drehzahl\n");
     const wxCharBuffer bytes = both.mb_str(wxMBConvUTF16LE());
     return WriteFileBytes(target, std::string("\xFF\xFE", 2) + std::string(bytes.data(), bytes.length()));
+}
+
+bool WriteDownloadFile(const std::string& path, const std::vector<ZSP::ParameterRecord>& records,
+                       const std::vector<uint32_t>& writableIds, uint32_t valueId, double value)
+{
+    DravonParameterObjectVector values;
+    for (const ZSP::ParameterRecord& record : records)
+        values.ImportParameter(record, nullptr);
+    using Mode = lmx::PropertyMap::SetMode;
+    for (uint32_t id : writableIds)
+        values.SetProperty(id, wxT("pwl_wr"), lm::Variant(uint32_t{0}), Mode::AssignOrCreate, nullptr);
+    for (const wchar_t* key : {L"value", L"value_2"})
+        values.SetProperty(valueId, key, lm::Variant(value), Mode::AssignOrCreate, nullptr);
+    lmxEncodedXMLFile file{DravonParameterUpdateFileFormat()};
+    if (!AddParameterList(file.GetDocument(), values))
+        return false;
+    return file.Write(wxString::FromUTF8(path)).code == lmxEncodedFile::CodeOk;
+}
+
+ZSP::ParameterRecord RatingRecord(unsigned index, uint8_t groupIndex, const char* name, float value,
+                                  float limitHi)
+{
+    ZSP::ParameterRecord record = fakedrive::MakeParameter(index, 33, name, value);
+    record.SetGroupIndex(groupIndex);
+    record.SetUserName(name);
+    record.SetFloat(ZSP::RecordBase::kLimitLo, 0.0f);
+    record.SetFloat(ZSP::RecordBase::kLimitHi, limitHi);
+    return record;
+}
+
+void SetDriveRatings(fakedrive::FakeDrive& drive)
+{
+    std::map<uint8_t, fakedrive::Bytes> records;
+    for (const ZSP::ParameterRecord& record : {RatingRecord(324, 1, "Rated voltage", 400.0f, 690.0f),
+                                               RatingRecord(326, 2, "Rated current", 2.5f, 100.0f),
+                                               RatingRecord(329, 3, "Rated speed", 800.0f, 1000.0f)})
+        records[static_cast<uint8_t>(record.GetIndex())] = fakedrive::RecordBytes(record);
+    drive.SetTableRecords(kParameterTable, records);
+}
+
+bool WriteRatingsFile(const std::string& path, double ratedSpeed)
+{
+    return WriteDownloadFile(path,
+                             {RatingRecord(324, 1, "Rated voltage", 380.0f, 1e6f),
+                              RatingRecord(326, 2, "Rated current", 3.0f, 1e6f),
+                              RatingRecord(329, 3, "Rated speed", 0.0f, 1e6f)},
+                             {0x20144u, 0x20146u, 0x20149u}, 0x20149u, ratedSpeed);
+}
+
+std::vector<std::string> ParameterTableExchanges(const fakedrive::FakeDrive& drive)
+{
+    std::vector<std::string> exchanges;
+    for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(drive)) {
+        if (exchange.where != kParameterTable)
+            continue;
+        if (exchange.op == 'r') {
+            exchanges.push_back("r");
+        } else if (exchange.op == 'w' && exchange.payload.size() >= ZSP::RecordBase::kSize) {
+            ZSP::ParameterRecord record;
+            std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize, record.Bytes());
+            exchanges.push_back(std::to_string(record.GetIndex()));
+        }
+    }
+    return exchanges;
 }
 
 } // namespace lmtest

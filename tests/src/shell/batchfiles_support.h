@@ -8,7 +8,9 @@
 #include "common.wx/lmxencodedfile.h"
 #include "src/comm/zspdatatypes.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lmtest {
 
@@ -29,5 +31,24 @@ constexpr auto SetDriveSpeed = fakedrive::SetSpeedParameter;
 // German column beside the English one that holds only "Drehzahl" for
 // parameter 20, the one record the fake drive has.
 bool WriteGermanDeviceTexts(const std::string& shippedResources, const std::string& target);
+
+// Writes a parameter download file of the records, the parameters of
+// writableIds writable at every access level, and valueId's value (both value
+// columns) replaced with value.
+bool WriteDownloadFile(const std::string& path, const std::vector<ZSP::ParameterRecord>& records,
+                       const std::vector<uint32_t>& writableIds, uint32_t valueId, double value);
+
+// A motor rating with limits 0..limitHi, as a drive or a file holds it.
+ZSP::ParameterRecord RatingRecord(unsigned index, uint8_t groupIndex, const char* name, float value,
+                                  float limitHi);
+// Gives the drive the motor ratings 324, 326 and 329; its rated speed takes 0..1000 only.
+void SetDriveRatings(fakedrive::FakeDrive& drive);
+// Writes a download file of the same ratings whose own limits let anything
+// through, with the rated speed (written last) = ratedSpeed.
+bool WriteRatingsFile(const std::string& path, double ratedSpeed);
+
+// The drive's parameter table exchanges in order: "r" for a read, the record's
+// index for a write.
+std::vector<std::string> ParameterTableExchanges(const fakedrive::FakeDrive& drive);
 
 } // namespace lmtest

@@ -7,6 +7,7 @@
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
+#include "tests/src/shell/batchfiles_support.h"
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/src/paramviews/parametergrid_support.h"
 #include "tests/support/eventpump.h"
@@ -19,10 +20,6 @@
 #include "tests/support/closedocuments.h"
 #include "tests/support/tempdir.h"
 
-#include "common.wx/lmxencodedfile.h"
-#include "src/documents/dravonfileformat.h"
-#include "src/params/dravonparameterobjectvector.h"
-
 #include "common.wx/lmxstatusbar.h"
 
 #include <wx/stattext.h>
@@ -32,7 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -169,22 +165,6 @@ ParameterGrid* FindGrid(wxWindow* root)
     return nullptr;
 }
 
-// The value of the last record of a parameter index the drive was given; none without one.
-std::optional<float> WrittenValue(const fakedrive::FakeDrive& drive, unsigned index)
-{
-    std::optional<float> value;
-    for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(drive)) {
-        if (exchange.op != 'w' || exchange.where != fakedrive::kParameterTable ||
-            exchange.payload.size() < ZSP::RecordBase::kSize)
-            continue;
-        ZSP::ParameterRecord record;
-        std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize, record.Bytes());
-        if (record.GetIndex() == index)
-            value = record.GetFloat(ZSP::RecordBase::kValue);
-    }
-    return value;
-}
-
 // The drive's parameters come with their units and limits: the user changes
 // "Speed" in the parameter grid within 0..400 Hz, and a value above is refused
 // by the editor before anything reaches the drive.
@@ -219,7 +199,7 @@ TEST_F(FakeDriveWindows, TheSpeedIsChangedInTheGridWithinItsLimits)
         m_drive.ClearLog();
         ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, col, c.typed));
         if (c.written) {
-            EXPECT_TRUE(lmtest::DeliverUntil([&] { return WrittenValue(m_drive, 20) == c.written; }));
+            EXPECT_TRUE(lmtest::DeliverUntil([&] { return zsptest::WrittenValue(m_drive, 20) == c.written; }));
             EXPECT_TRUE(lmtest::DeliverUntil([&] { return grid->GetCellValue(row, col).StartsWith(wxT("20")); }))
                 << grid->GetCellValue(row, col);
             continue;
@@ -237,21 +217,10 @@ TEST_F(FakeDriveWindows, TheSpeedIsChangedInTheGridWithinItsLimits)
         popup->GetTextCtrl()->ProcessWindowEvent(escape);
         Settle();
         // The editor refused it at once: nothing was queued for the drive.
-        EXPECT_FALSE(WrittenValue(m_drive, 20).has_value());
+        EXPECT_FALSE(zsptest::WrittenValue(m_drive, 20).has_value());
         EXPECT_DOUBLE_EQ(doc->GetPropertyDouble(0x20014, wxT("value"), 0.0), 20.0);
     }
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
-}
-
-// A motor rating with limits 0..limitHi, as a drive or a file holds it.
-ZSP::ParameterRecord RatingRecord(unsigned index, uint8_t groupIndex, const char* name, float value, float limitHi)
-{
-    ZSP::ParameterRecord record = fakedrive::MakeParameter(index, 33, name, value);
-    record.SetGroupIndex(groupIndex);
-    record.SetUserName(name);
-    record.SetFloat(ZSP::RecordBase::kLimitLo, 0.0f);
-    record.SetFloat(ZSP::RecordBase::kLimitHi, limitHi);
-    return record;
 }
 
 // Device > Download data of a file document, on the port the user chooses: the
@@ -264,13 +233,7 @@ TEST_F(FakeDriveWindows, AFilesDownloadIsCheckedAgainstTheDrivesOwnLimits)
     ASSERT_TRUE(m_drive.StartPty(kComPort));
     m_drive.AddBusAddress({});
     fakedrive::SetCompleteDrive(m_drive);
-    // The drive's rated speed takes 0..1000 only.
-    std::map<uint8_t, fakedrive::Bytes> records;
-    for (const ZSP::ParameterRecord& record : {RatingRecord(324, 1, "Rated voltage", 400.0f, 690.0f),
-                                               RatingRecord(326, 2, "Rated current", 2.5f, 100.0f),
-                                               RatingRecord(329, 3, "Rated speed", 800.0f, 1000.0f)})
-        records[static_cast<uint8_t>(record.GetIndex())] = fakedrive::RecordBytes(record);
-    m_drive.SetTableRecords(fakedrive::kParameterTable, records);
+    lmtest::SetDriveRatings(m_drive);
     m_messages.SetAnswer(wxID_ABORT);
 
     struct Case {
@@ -283,19 +246,8 @@ TEST_F(FakeDriveWindows, AFilesDownloadIsCheckedAgainstTheDrivesOwnLimits)
         SCOPED_TRACE(c.name);
         m_messages.Clear();
         lmtest::TempDir dir;
-        DravonParameterObjectVector values;
-        values.ImportParameter(RatingRecord(324, 1, "Rated voltage", 380.0f, 1e6f), nullptr);
-        values.ImportParameter(RatingRecord(326, 2, "Rated current", 3.0f, 1e6f), nullptr);
-        values.ImportParameter(RatingRecord(329, 3, "Rated speed", 0.0f, 1e6f), nullptr);
-        using Mode = lmx::PropertyMap::SetMode;
-        for (uint32_t id : {0x20144u, 0x20146u, 0x20149u})
-            values.SetProperty(id, wxT("pwl_wr"), lm::Variant(uint32_t{0}), Mode::AssignOrCreate, nullptr);
-        for (const wchar_t* key : {L"value", L"value_2"})
-            values.SetProperty(0x20149u, key, lm::Variant(c.ratedSpeed), Mode::AssignOrCreate, nullptr);
-        lmxEncodedXMLFile file{DravonParameterUpdateFileFormat()};
-        ASSERT_TRUE(lmtest::AddParameterList(file.GetDocument(), values));
         const std::string path = dir.File("ratings.drvdownload");
-        ASSERT_EQ(file.Write(wxString::FromUTF8(path)).code, lmxEncodedFile::CodeOk);
+        ASSERT_TRUE(lmtest::WriteRatingsFile(path, c.ratedSpeed));
 
         m_session->OpenFileArguments(wxArrayString(1, wxString::FromUTF8(path)));
         ASSERT_EQ(m_manager->GetDocumentsVector().size(), 1u) << m_messages.LastMessage();
@@ -315,20 +267,7 @@ TEST_F(FakeDriveWindows, AFilesDownloadIsCheckedAgainstTheDrivesOwnLimits)
         Settle();
         ASSERT_EQ(port.calls.size(), 1u);
 
-        // The parameter table's exchanges in order: "r" for a read, the index for a write.
-        std::vector<std::string> exchanges;
-        for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive)) {
-            if (exchange.where != fakedrive::kParameterTable)
-                continue;
-            if (exchange.op == 'r') {
-                exchanges.push_back("r");
-            } else if (exchange.op == 'w' && exchange.payload.size() >= ZSP::RecordBase::kSize) {
-                ZSP::ParameterRecord record;
-                std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize,
-                          record.Bytes());
-                exchanges.push_back(std::to_string(record.GetIndex()));
-            }
-        }
+        std::vector<std::string> exchanges = lmtest::ParameterTableExchanges(m_drive);
         if (c.refused) {
             EXPECT_EQ(exchanges, (std::vector<std::string>{"r", "r", "r"}));
             ASSERT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();

@@ -48,6 +48,8 @@ namespace {
 
 using lmtest::DeliverUntil;
 using lmtest::Settle;
+using scopetest::ClickGroup;
+using scopetest::TaskBarOf;
 
 class MainFrameScopePage : public scopetest::ScopeSessionTest {
 protected:
@@ -62,19 +64,6 @@ protected:
             }))
             return nullptr;
         return static_cast<MainFrame*>(document->GetDocumentWindow());
-    }
-
-    static TaskBarPanel* TaskBarOf(MainFrame* frame) { return dynamic_cast<TaskBarPanel*>(frame->GetTaskBar()); }
-
-    // A click on a group's caption in the frame's task bar.
-    static void ClickGroup(MainFrame* frame, TaskBarPanel::GroupId id)
-    {
-        TaskBarPanel* taskBar = TaskBarOf(frame);
-        ASSERT_NE(taskBar, nullptr);
-        auto* group = wxDynamicCast(taskBar->GetTaskBar()->FindItem(taskBar->GetItemNumber(id)), lmx::TaskBarItemGroup);
-        ASSERT_NE(group, nullptr) << id;
-        lmtest::ClickLeft(group->GetCaptionButton(), wxPoint(5, 5));
-        Settle();
     }
 
     // A click on the control panel's Start/Stop/Reset button.

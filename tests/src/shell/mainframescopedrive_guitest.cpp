@@ -39,6 +39,8 @@ namespace {
 
 using lmtest::DeliverUntil;
 using lmtest::Settle;
+using scopetest::ClickGroup;
+using scopetest::TaskBarOf;
 using OnlinePanel = OscilloscopeControlPanelOnline;
 
 constexpr int kComPort = 16;
@@ -75,27 +77,9 @@ protected:
         return dynamic_cast<MainFrame*>(document->GetDocumentWindow());
     }
 
-    static TaskBarPanel* TaskBarOf(MainFrame* frame) { return dynamic_cast<TaskBarPanel*>(frame->GetTaskBar()); }
-
-    static void ClickGroup(MainFrame* frame, TaskBarPanel::GroupId id)
-    {
-        TaskBarPanel* taskBar = TaskBarOf(frame);
-        ASSERT_NE(taskBar, nullptr);
-        auto* group = wxDynamicCast(taskBar->GetTaskBar()->FindItem(taskBar->GetItemNumber(id)), lmx::TaskBarItemGroup);
-        ASSERT_NE(group, nullptr) << id;
-        lmtest::ClickLeft(group->GetCaptionButton(), wxPoint(5, 5));
-        Settle();
-    }
-
     static void Press(wxWindow* panel, int id)
     {
-        auto* button = dynamic_cast<wxButton*>(panel->FindWindow(id));
-        ASSERT_NE(button, nullptr) << id;
-        ASSERT_TRUE(button->IsShownOnScreen()) << id;
-        ASSERT_TRUE(button->IsEnabled()) << id;
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(button);
-        button->ProcessWindowEvent(event);
+        ASSERT_NO_FATAL_FAILURE(scopetest::PressShownButton(panel, id));
         Settle();
     }
 

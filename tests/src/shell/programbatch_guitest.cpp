@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -292,21 +291,12 @@ TEST_F(ProgramBatch, ADownloadWithAValueTheDriveMustNotGetWritesNothingAndFails)
         zsptest::PrepareForConnect(eachDrive, 3, 0x0391);
         lmtest::SetDriveSpeed(eachDrive, 9.0f);
 
-        DravonParameterObjectVector values;
-        values.ImportParameter(zsptest::MakeParameter(20, "Speed", 42.0f), nullptr);
         ZSP::ParameterRecord other = zsptest::MakeParameter(21, "Address", 0.0f);
         if (c.ipv4)
             other.SetUnit(wxT("ipv4"));
-        values.ImportParameter(other, nullptr);
-        using Mode = lmx::PropertyMap::SetMode;
-        for (uint32_t id : {0x20014u, 0x20015u})
-            values.SetProperty(id, wxT("pwl_wr"), lm::Variant(uint32_t{0}), Mode::AssignOrCreate, nullptr);
-        for (const wchar_t* key : {L"value", L"value_2"})
-            values.SetProperty(0x20015u, key, lm::Variant(c.value), Mode::AssignOrCreate, nullptr);
-        lmxEncodedXMLFile file{DravonParameterUpdateFileFormat()};
-        ASSERT_TRUE(lmtest::AddParameterList(file.GetDocument(), values));
         const std::string path = each.HomeFile("a.drvdownload");
-        ASSERT_EQ(file.Write(wxString::FromUTF8(path)).code, lmxEncodedFile::CodeOk);
+        ASSERT_TRUE(lmtest::WriteDownloadFile(path, {zsptest::MakeParameter(20, "Speed", 42.0f), other},
+                                              {0x20014u, 0x20015u}, 0x20015u, c.value));
 
         EXPECT_TRUE(each.Start({"-b", "-d", path, "-i", "COM7"}));
         const int exitCode = each.WaitForExit(kExitTimeoutMs);
@@ -336,16 +326,6 @@ TEST_F(ProgramBatch, ADownloadWithAValueTheDriveMustNotGetWritesNothingAndFails)
     }
 }
 
-// A motor rating as the complete drive holds it, with the drive's own limits.
-ZSP::ParameterRecord RatingRecord(unsigned index, uint8_t groupIndex, const char* name, float value, float limitHi)
-{
-    ZSP::ParameterRecord record = fakedrive::MakeParameter(index, 33, name, value);
-    record.SetGroupIndex(groupIndex);
-    record.SetFloat(ZSP::RecordBase::kLimitLo, 0.0f);
-    record.SetFloat(ZSP::RecordBase::kLimitHi, limitHi);
-    return record;
-}
-
 // A batch download reads the drive's own records of what it writes before the
 // first write: a file value beyond the drive's own limit (the file's own
 // limits let it through), written after good ones, writes nothing, names the
@@ -369,50 +349,24 @@ TEST_F(ProgramBatch, ADownloadIsCheckedAgainstTheDrivesOwnLimitsBeforeItsFirstWr
         ASSERT_TRUE(eachDrive.StartPty(kComPort, each.ConfigDir() + "/dravonpc/ports"));
         eachDrive.AddBusAddress({});
         fakedrive::SetCompleteDrive(eachDrive);
-        // The drive's rated speed takes 0..1000 only.
-        const ZSP::ParameterRecord drive[] = {RatingRecord(324, 1, "Rated voltage", 400.0f, 690.0f),
-                                              RatingRecord(326, 2, "Rated current", 2.5f, 100.0f),
-                                              RatingRecord(329, 3, "Rated speed", 800.0f, 1000.0f)};
-        std::map<uint8_t, fakedrive::Bytes> records;
-        for (const ZSP::ParameterRecord& record : drive)
-            records[static_cast<uint8_t>(record.GetIndex())] = fakedrive::RecordBytes(record);
-        eachDrive.SetTableRecords(lmtest::kParameterTable, records);
-
-        // The file's own records know no such limit.
-        DravonParameterObjectVector values;
-        values.ImportParameter(RatingRecord(324, 1, "Rated voltage", 380.0f, 1e6f), nullptr);
-        values.ImportParameter(RatingRecord(326, 2, "Rated current", 3.0f, 1e6f), nullptr);
-        values.ImportParameter(RatingRecord(329, 3, "Rated speed", 0.0f, 1e6f), nullptr);
-        using Mode = lmx::PropertyMap::SetMode;
-        for (uint32_t id : {0x20144u, 0x20146u, 0x20149u})
-            values.SetProperty(id, wxT("pwl_wr"), lm::Variant(uint32_t{0}), Mode::AssignOrCreate, nullptr);
-        for (const wchar_t* key : {L"value", L"value_2"})
-            values.SetProperty(0x20149u, key, lm::Variant(c.ratedSpeed), Mode::AssignOrCreate, nullptr);
-        lmxEncodedXMLFile file{DravonParameterUpdateFileFormat()};
-        ASSERT_TRUE(lmtest::AddParameterList(file.GetDocument(), values));
+        // The drive's rated speed takes 0..1000 only; the file's own records know no such limit.
+        lmtest::SetDriveRatings(eachDrive);
         const std::string path = each.HomeFile("ratings.drvdownload");
-        ASSERT_EQ(file.Write(wxString::FromUTF8(path)).code, lmxEncodedFile::CodeOk);
+        ASSERT_TRUE(lmtest::WriteRatingsFile(path, c.ratedSpeed));
 
         EXPECT_TRUE(each.Start({"-b", "-d", path, "-i", "COM7"}));
         const int exitCode = each.WaitForExit(kExitTimeoutMs);
         const std::string console = Console(each);
-        // The parameter table's exchanges in order: "r" for a read, the index for a write.
-        std::vector<std::string> exchanges;
+        const std::vector<std::string> exchanges = lmtest::ParameterTableExchanges(eachDrive);
+        // Once the first parameter is written, the drive gets nothing but parameter writes.
+        bool written = false;
         bool onlyWritesAfterTheFirst = true;
         for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(eachDrive)) {
             const bool write = exchange.op == 'w' && exchange.where == lmtest::kParameterTable &&
                                exchange.payload.size() >= ZSP::RecordBase::kSize;
-            if (!exchanges.empty() && exchanges.back() != "r" && !write)
+            if (written && !write)
                 onlyWritesAfterTheFirst = false;
-            if (exchange.where != lmtest::kParameterTable || (exchange.op != 'r' && !write))
-                continue;
-            if (!write) {
-                exchanges.push_back("r");
-                continue;
-            }
-            ZSP::ParameterRecord record;
-            std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::RecordBase::kSize, record.Bytes());
-            exchanges.push_back(std::to_string(record.GetIndex()));
+            written = written || write;
         }
         if (c.refused) {
             EXPECT_EQ(exitCode, 1) << console;

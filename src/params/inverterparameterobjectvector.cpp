@@ -291,8 +291,14 @@ wxString InverterParameterObjectVector::DescribeParameter(lmx::ParameterId id) c
 
 bool InverterParameterObjectVector::ReadXML(const lmx::XmlNode& parent)
 {
-    if (!lmx::ReadParameterObjectVectorXML(parent, *this))
+    try {
+        if (!lmx::ReadParameterObjectVectorXML(parent, *this))
+            return false;
+    } catch (const std::bad_alloc&) {
+        // The tree was within the XML reader's bounds, the objects it holds were not.
+        Clear();
         return false;
+    }
     FinishReading();
     return true;
 }

@@ -333,17 +333,18 @@ TEST_F(EncodedFile, ATextBeyondTheLengthAskedForIsRefused)
         std::string archive;
         size_t maxLength;
         int32_t code;
+        std::wstring read; // the text read when it is not refused
     } cases[] = {
-        {"longer", archive, 999, lmxEncodedFile::CodeBufferSize},
-        {"as long", archive, 1000, lmxEncodedFile::CodeOk},
-        {"claiming less than it holds", WithClaimedSize(archive, 20), 999, lmxEncodedFile::CodeZipSize},
-        {"claiming gigabytes", WithClaimedSize(archive, 0x0F000000u), 999, lmxEncodedFile::CodeBufferSize},
+        {"longer", archive, 999, lmxEncodedFile::CodeBufferSize, L""},
+        {"as long", archive, 1000, lmxEncodedFile::CodeOk, std::wstring(1000, L'a')},
+        {"claiming less than it holds", WithClaimedSize(archive, 20), 999, lmxEncodedFile::CodeZipSize, L""},
+        {"claiming gigabytes", WithClaimedSize(archive, 0x0F000000u), 999, lmxEncodedFile::CodeBufferSize, L""},
         {"ended by a NUL right behind the length asked for",
          Archive({{wxT("file.xml"), "\xFF\xFE" + Utf16(std::wstring(999, L'a')) + std::string(2, '\0') + text}}), 999,
-         lmxEncodedFile::CodeOk},
+         lmxEncodedFile::CodeOk, std::wstring(999, L'a')},
         {"ended early by a NUL",
          Archive({{wxT("file.xml"), "\xFF\xFE" + Utf16(L"short") + std::string(2, '\0') + text}}), 999,
-         lmxEncodedFile::CodeOk},
+         lmxEncodedFile::CodeOk, L"short"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -352,6 +353,10 @@ TEST_F(EncodedFile, ATextBeyondTheLengthAskedForIsRefused)
         size_t length = 7;
         ExpectResult(lmxEncodedFile::Read(Path(dir.File("f.drv")), device, read, length, c.maxLength), c.code);
         EXPECT_EQ(read == nullptr, c.code != lmxEncodedFile::CodeOk);
+        if (read) {
+            EXPECT_EQ(std::wstring(read.get(), length), c.read);
+            EXPECT_EQ(read[length], L'\0');
+        }
     }
 }
 

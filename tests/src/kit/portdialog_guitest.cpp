@@ -322,8 +322,6 @@ TEST_F(PortDialogTest, PortTextForEachTypeAndFlag)
     EXPECT_EQ(m_dialog->GetPort(), wxT("serial.zsp:COM7"));
 }
 
-// Every type reads whole whichever is chosen: the choice is wider than its
-// longest entry.
 // Whichever family the dialog opens with and whichever type the user then
 // switches to, the type and every other choice show their text whole.
 TEST_F(PortDialogTest, EveryTypeIsReadWhole)
@@ -359,7 +357,7 @@ TEST_F(PortDialogTest, EveryTypeIsReadWhole)
                 EXPECT_LE(choice->GetRect().GetRight(), m_dialog->GetClientSize().x) << id;
             }
             if (type == 2)
-                lmtest::SaveScreenshot(m_dialog, wxT("portdialog_second_family_type"));
+                EXPECT_FALSE(lmtest::SaveScreenshot(m_dialog, wxT("portdialog_second_family_type")).empty());
             delete m_dialog;
             m_dialog = nullptr;
             lmtest::Settle();

@@ -610,10 +610,11 @@ TEST_F(MainFrameDeviceTest, FactorySettingsResetASecondFamilyDriveAndReadItAgain
     EXPECT_EQ(LMTEST_BIND(library, AxSim_GetCallCount)("RestoreDefaultParamSet"), 1);
     // The question only.
     EXPECT_EQ(messages.Count(), 1u) << messages.LastMessage();
-    // In this order, whatever the frame's timer asks in between.
+    // In this order, whatever the frame's timer asks in between: a drive run
+    // by hand is released before the reset's connection takes the drive.
     const std::string calls = doc->CallNames();
     size_t at = 0;
-    for (const char* call : {"ReleaseComThread", "OpenDevice", "DetachComThread", "CollectReadIds", "AttachComThread"}) {
+    for (const char* call : {"ResetManualControl", "ReleaseComThread", "OpenDevice", "DetachComThread", "CollectReadIds", "AttachComThread"}) {
         at = calls.find(call, at);
         ASSERT_NE(at, std::string::npos) << call << " in " << calls;
     }

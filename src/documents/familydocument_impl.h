@@ -86,7 +86,7 @@ bool FamilyDocument<Thread>::SendQueuedStop()
 template <class Thread>
 bool FamilyDocument<Thread>::GiveUpControlBeforeReset()
 {
-    if (m_comThread == nullptr)
+    if (m_comThread == nullptr || !IsConnected())
         return true;
     BeginStopDelivery();
     ResetManualControl(nullptr, -1);

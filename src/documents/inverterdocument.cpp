@@ -275,6 +275,8 @@ bool InverterDocument::SaveModifiedConnectedDrive()
 // A document without a thread of its own has nothing to wait for.
 bool InverterDocument::GiveUpControlBeforeReset()
 {
+    if (!IsConnected())
+        return true;
     ResetManualControl(nullptr, -1);
     return true;
 }

@@ -229,7 +229,8 @@ public:
     virtual void ResetManualControl(wxEvtHandler* panel, int replyId) = 0;
     // Before a command that restarts or resets the drive: the stop and the
     // release of manual control go out and are waited for. False when they
-    // could not be delivered (the user was told that the drive may still run).
+    // could not be delivered (the user was told that the drive may still run);
+    // true for a document without a link, which has nothing to give up.
     virtual bool GiveUpControlBeforeReset();
     virtual void CollectReadIds(lmx::ParameterIdList& ids) = 0;
 

@@ -209,7 +209,7 @@ void MainFrame::OnFactorySettings(wxCommandEvent&)
     // The drive resets its own set; whatever came of it, the document reads
     // what the drive holds now. A drive run by hand is stopped and released first.
     if (document->HasDevicePort()) {
-        if (document->IsConnected() && !document->GiveUpControlBeforeReset())
+        if (!document->GiveUpControlBeforeReset())
             return;
         ShowResetParameterSetDialog(this, document);
         ShowReadParametersDialog(this, document);

@@ -139,13 +139,11 @@ DownloadSource MakeDownloadSource(DownloadKind kind)
 }
 
 // The E variant writes neither of the standard variant's version ids, and the other way round.
-void SelectSecondFamilyVariant(const wxString& path, SolmaraParameterObjectVector& parameters,
-                               lmx::ParameterIdList& ids)
+void RemoveOtherVariantsVersionIds(const SolmaraParameterObjectVector& parameters, lmx::ParameterIdList& ids)
 {
-    const bool e = brand::IsEVariantFile(path);
-    parameters.SetE(e);
     const std::vector<lmx::ParameterId> removed =
-        e ? std::vector<lmx::ParameterId> {0x20072, 0x200F0, 0x20276} : std::vector<lmx::ParameterId> {0x2000E, 0x20025};
+        parameters.IsSolmaraE() ? std::vector<lmx::ParameterId> {0x20072, 0x200F0, 0x20276}
+                                : std::vector<lmx::ParameterId> {0x2000E, 0x20025};
     for (lmx::ParameterId id : removed)
         Solmara::RemoveId(ids, id);
 }
@@ -214,7 +212,8 @@ int MainFrame::DownloadFile(const wxString& path, wxString portText)
         source.parameters->CollectIdsToWrite(request.ids, static_cast<uint32_t>(values.selectionLevel), group,
                                              InverterParameterObjectVector::AllOfGroup);
     if (kind == DownloadKind::SecondFamilyDevice)
-        SelectSecondFamilyVariant(path, static_cast<SolmaraParameterObjectVector&>(*source.parameters), request.ids);
+        RemoveOtherVariantsVersionIds(static_cast<const SolmaraParameterObjectVector&>(*source.parameters),
+                                      request.ids);
     request.accessLevel = static_cast<uint8_t>(values.selectionLevel);
     request.deviceAccessLevel = values.deviceAccessLevel;
     request.family = values.family;

@@ -506,6 +506,36 @@ TEST_F(SolmaraVector, ADecodedParameterEncodesBackToItsRawWord)
     }
 }
 
+// The word a write sends is held against the raw limits of the drive's own
+// record: read as signed where the drive's lower limit is negative, as
+// unsigned otherwise; a packed parameter's pieces keep limits of their own.
+TEST_F(SolmaraVector, TheSentWordIsHeldAgainstTheDrivesOwnRawLimits)
+{
+    struct Case {
+        const char* name;
+        ParameterId id;
+        std::initializer_list<int32_t> file;  // the record the file's value came from
+        std::initializer_list<int32_t> drive; // the drive's own record
+        bool within;
+    };
+    const Case cases[] = {
+        {"negative, the drive's range signed", 0x20005, {-5, 30000, -30000, 0, 0, 0}, {0, 100, -10, 0, 0, 0}, true},
+        {"below a signed lower limit", 0x20005, {-20, 30000, -30000, 0, 0, 0}, {0, 100, -10, 0, 0, 0}, false},
+        {"negative, the drive's range unsigned", 0x20005, {-5, 30000, -30000, 0, 0, 0}, {0, 100, 0, 0, 0, 0}, false},
+        {"at the upper limit", 0x20005, {100, 30000, -30000, 0, 0, 0}, {0, 100, 0, 0, 0, 0}, true},
+        {"above it", 0x20005, {101, 30000, -30000, 0, 0, 0}, {0, 100, 0, 0, 0, 0}, false},
+        {"decimals: the raw word counts", 0x20005, {1234, 30000, -30000, 2, 0, 0}, {0, 1234, 0, 2, 0, 0}, true},
+        {"packed: its pieces hold their own", 0x20020, {0xABCD, 0xFFFF, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Decode(false, c.id, c.file);
+        EXPECT_EQ(m_vector.IsWordWithinDriveLimits(c.id, MakeRecord(c.drive)), c.within);
+    }
+    // A value that has no word is never within any limits.
+    EXPECT_FALSE(m_vector.IsWordWithinDriveLimits(0x20006, MakeRecord({0, 30000, -30000, 0, 0, 0})));
+}
+
 TEST_F(SolmaraVector, EncodeValueOfOtherGroupsSpeedsAndPieces)
 {
     uint16_t word = 1;

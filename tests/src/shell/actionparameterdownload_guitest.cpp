@@ -3,7 +3,10 @@
 // rest, and downloading it later through the main frame, at the highest
 // access level, leaves the drive's measurement alone.
 #include "src/base/appservices.h"
+#include "src/documents/dravonfileformat.h"
 #include "src/documents/solmaradevicedocument.h"
+#include "src/family2/solmaraparameterobjectvector.h"
+#include "src/family2/solmaraparametertemplates.h"
 #include "src/params/solmaraids.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "tests/src/shell/brandoverride_support.h"
@@ -103,6 +106,17 @@ TEST_F(ActionParameterDownloadTest, AFileSavedDuringAMeasurementNeverStartsOneWh
     ASSERT_TRUE(doc->OnSaveDocument(path)) << messages.LastMessage();
     EXPECT_EQ(doc->GetPropertyDouble(kStart, wxT("value"), 0), 1.0);
     EXPECT_FALSE(doc->IsPropertyModified(kStart, wxT("value")));
+    // The file itself holds the start at rest, whatever program reads it later.
+    {
+        SolmaraParameterTemplates templates;
+        SolmaraParameterObjectVector saved;
+        saved.SetTemplates(&templates);
+        lmxEncodedXMLFile file{SolmaraFileFormat()};
+        lmxEncodedFile::Result read;
+        ASSERT_TRUE(saved.ReadFile(file, path, read)) << read.code;
+        ASSERT_TRUE(saved.Exists(kStart));
+        EXPECT_EQ(saved.GetPropertyLong(kStart, wxT("value"), -1), InverterParameterObjectVector::kActionAtRest);
+    }
     // The measurement ends, and the drive stands ready again.
     bool ready = false;
     for (int look = 0; look < 40 && !ready; ++look) {

@@ -778,15 +778,26 @@ void ScopeData::MapPendingPoints()
     m_pointsMapped = true;
 }
 
+bool ScopeData::ExtremesFitChannels() const
+{
+    // Compared in place: this runs on every tick of a recording.
+    if (m_validChannels != m_extremeChannels)
+        return false;
+    for (size_t i = 0; i < m_extremeChannels.size(); ++i) {
+        if (m_rawData.GetSlot(m_extremeChannels[i]) != m_extremeSlots[i])
+            return false;
+    }
+    return true;
+}
+
 void ScopeData::AddExtremes(Index from, Index last)
 {
-    std::vector<int32_t> slots;
-    for (uint32_t channel : m_validChannels)
-        slots.push_back(m_rawData.GetSlot(channel));
-    if (!m_extremesValid || slots != m_extremeSlots || m_validChannels != m_extremeChannels) {
+    if (!m_extremesValid || !ExtremesFitChannels()) {
         m_extremes.Reset(m_rawData.GetMaxNoOfSamples(), static_cast<uint32_t>(m_validChannels.size()));
         m_extremeChannels = m_validChannels;
-        m_extremeSlots = slots;
+        m_extremeSlots.clear();
+        for (uint32_t channel : m_validChannels)
+            m_extremeSlots.push_back(m_rawData.GetSlot(channel));
         m_extremesValid = true;
         m_timeDescends = false;
         from = m_firstMapped;

@@ -241,6 +241,8 @@ private:
     // Keeps the extremes of the records from .. last, built again from the
     // first held record when the channels or their value positions changed.
     void AddExtremes(Index from, Index last);
+    // Whether the kept extremes are of the valid channels at their present value positions.
+    bool ExtremesFitChannels() const;
     double PixelsPerSecond() const;
     double PixelsPerValue(uint32_t channel) const;
     int XOfRecord(Index index, int64_t firstTime, double pixelsPerSecond, double zeroX) const;

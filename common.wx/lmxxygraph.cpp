@@ -88,6 +88,8 @@ struct ColumnShapes {
     std::vector<wxPoint2DDouble> begins;
     std::vector<wxPoint2DDouble> ends;
     std::vector<wxRect> boxes;
+    // A curve reduced to four points a column, where it is drawn as one polyline.
+    std::vector<wxPoint> reduced;
 };
 
 // Adds a column's span from row low to row high at column x. Stroked with
@@ -122,9 +124,8 @@ void DrawThroughColumns(wxDC& dc, const wxPoint* points, size_t count, ColumnSha
     wxGraphicsContext* context = dc.GetGraphicsContext();
     const wxPen pen = dc.GetPen();
     if (!HasSharedColumn(points, count) || !context || pen.GetCap() != wxCAP_ROUND || pen.GetJoin() != wxJOIN_ROUND) {
-        std::vector<wxPoint> reduced;
-        ReduceToColumnExtremes(points, count, reduced);
-        dc.DrawLines(static_cast<int>(reduced.size()), reduced.data(), 0, 0);
+        ReduceToColumnExtremes(points, count, shapes.reduced);
+        dc.DrawLines(static_cast<int>(shapes.reduced.size()), shapes.reduced.data(), 0, 0);
         return;
     }
     const int width = std::max(1, pen.GetWidth());

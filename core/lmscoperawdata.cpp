@@ -246,8 +246,12 @@ ScopeSampleBuffer::Index ScopeSampleBuffer::AppendBlock(Index position, const Sc
     const uint32_t n = std::min(GetFreeSpace(), block.count);
     const Index written = GetWritten();
     const size_t recordWords = RecordWords();
-    for (uint32_t r = 0; r < n; ++r) {
-        uint64_t* target = GetRecord(written + r);
+    // The storage position steps on and wraps once: no division per record.
+    Index slot = m_capacity != 0 ? (written + m_offset) % m_capacity : 0;
+    for (uint32_t r = 0; r < n; ++r, ++slot) {
+        if (slot == m_capacity)
+            slot = 0;
+        uint64_t* target = m_data.get() + slot * recordWords;
         const uint64_t* source = block.records + r * recordWords;
         for (size_t w = 0; w < recordWords; ++w)
             target[w] = LoadWord(source + w);

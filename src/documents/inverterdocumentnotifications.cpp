@@ -4,7 +4,6 @@
 #include "src/comm/zspvalueids.h"
 #include "src/documents/documentdialogs.h"
 #include "src/documents/documentkeys.h"
-#include "src/documents/dravondevicedocument.h"
 #include "src/documents/inverterdocument.h"
 
 #include <algorithm>
@@ -274,9 +273,7 @@ void InverterDocument::FollowPropertyChange(lmx::ParameterId id, const wxString&
     const uint32_t group = IdGroup(id);
     // The shipped simulator file is never saved over; a copy the user saved
     // under a name of their own is a file like any other, whose edits wait to be saved.
-    const wxString file = GetFilename();
-    const bool ownFile = !IsSimulator() || (!file.empty() && !DravonDeviceDocument::IsSimulatorFileName(file) &&
-                                            !DevicePort(file).IsDevicePort());
+    const bool ownFile = !IsSimulator() || IsSavedSimulatorCopy();
     if (ownFile && (group == kGroupParameters || group == kGroupMMI || group == kGroupTexts))
         Modify(true);
     if (key == kKeyManualOverride || key == wxT("spc is started"))

@@ -4,7 +4,6 @@
 #include "src/comm/zspvalueids.h"
 #include "src/documents/documentdialogs.h"
 #include "src/documents/documentkeys.h"
-#include "src/documents/dravondevicedocument.h"
 #include "src/documents/inverterdocument.h"
 
 #include <algorithm>
@@ -112,13 +111,6 @@ void InverterDocument::PostToListener(const Listener& listener, int intValue, lo
 void InverterDocument::DeliverPosted()
 {
     m_deliveryQueued = false;
-    if (m_posted.empty())
-        return;
-    // The next call delivers what the handlers post meanwhile; when a handler
-    // runs an event loop of its own (a message box), that loop makes it
-    // deliver the rest of this pass first, still in order.
-    m_deliveryQueued = true;
-    CallAfter(&InverterDocument::DeliverPosted);
     const std::weak_ptr<char> alive = m_aliveToken;
     for (size_t waiting = m_posted.size(); waiting > 0 && !m_posted.empty(); --waiting) {
         const PostedNotification notification = m_posted.front();
@@ -126,6 +118,13 @@ void InverterDocument::DeliverPosted()
         const auto epoch = m_postedEpochs.find(notification.handler);
         if (epoch == m_postedEpochs.end() || epoch->second != notification.epoch)
             continue;
+        // A handler that runs an event loop of its own (a message box) lets
+        // that loop deliver the rest of this pass first, still in order; what
+        // handlers post meanwhile queues its own call.
+        if (!m_posted.empty() && !m_deliveryQueued) {
+            m_deliveryQueued = true;
+            CallAfter(&InverterDocument::DeliverPosted);
+        }
         wxCommandEvent event(wxEVT_TEXT_ENTER, notification.eventId);
         event.SetInt(notification.intValue);
         event.SetExtraLong(notification.extraLong);
@@ -274,9 +273,7 @@ void InverterDocument::FollowPropertyChange(lmx::ParameterId id, const wxString&
     const uint32_t group = IdGroup(id);
     // The shipped simulator file is never saved over; a copy the user saved
     // under a name of their own is a file like any other, whose edits wait to be saved.
-    const wxString file = GetFilename();
-    const bool ownFile = !IsSimulator() || (!file.empty() && !DravonDeviceDocument::IsSimulatorFileName(file) &&
-                                            !DevicePort(file).IsDevicePort());
+    const bool ownFile = !IsSimulator() || IsSavedSimulatorCopy();
     if (ownFile && (group == kGroupParameters || group == kGroupMMI || group == kGroupTexts))
         Modify(true);
     if (key == kKeyManualOverride || key == wxT("spc is started"))

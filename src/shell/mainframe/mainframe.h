@@ -290,6 +290,9 @@ private:
     // A port of the second family cannot serve an operation on a drive of its
     // own: it is named (E137) before anything is sent; true when refused.
     bool RefuseSecondFamilyPort(const wxString& portText);
+    // The port of an operation on a drive of its own: the one given, else the
+    // one the user chooses; empty when none was chosen or the port is refused.
+    wxString PortOfOwnDrive(wxString portText);
     void AnnounceBatchStep(const wxString& line);
     bool RunBatchDownloads(const wxString& portText);
 

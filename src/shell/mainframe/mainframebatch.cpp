@@ -328,11 +328,17 @@ bool MainFrame::RefuseSecondFamilyPort(const wxString& portText)
     return true;
 }
 
-int MainFrame::ResetDeviceError(wxString portText)
+wxString MainFrame::PortOfOwnDrive(wxString portText)
 {
     if (portText.empty())
         portText = ChoosePort(kAnyFamily);
-    if (portText.empty() || RefuseSecondFamilyPort(portText))
+    return portText.empty() || RefuseSecondFamilyPort(portText) ? wxString() : portText;
+}
+
+int MainFrame::ResetDeviceError(wxString portText)
+{
+    portText = PortOfOwnDrive(portText);
+    if (portText.empty())
         return wxID_CANCEL;
     TemporaryDrive drive;
     const TemporaryDrive::ConnectResult connect = drive.Connect(this, portText, kResetConnectWait);
@@ -363,10 +369,8 @@ int MainFrame::WriteLanguageText(const wxString& languageCode, const wxString& l
 
 bool MainFrame::ConnectOwnDrive(TemporaryDrive& drive, wxString portText)
 {
-    if (portText.empty())
-        portText = ChoosePort(kAnyFamily);
-    return !portText.empty() && !RefuseSecondFamilyPort(portText) &&
-           drive.Connect(this, portText) == TemporaryDrive::ConnectResult::Connected;
+    portText = PortOfOwnDrive(portText);
+    return !portText.empty() && drive.Connect(this, portText) == TemporaryDrive::ConnectResult::Connected;
 }
 
 int MainFrame::ExportDeviceData(const wxString& fileName, wxString portText)

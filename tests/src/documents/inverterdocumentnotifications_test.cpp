@@ -213,6 +213,33 @@ TEST(InverterDocumentNotifications, AHandlerRunningTheEventLoopLetsTheRestArrive
     EXPECT_EQ(expected, arrived);
 }
 
+// The same when the handler posts nothing itself: its loop alone delivers the
+// rest of the pass, and nothing arrives twice afterwards.
+TEST(InverterDocumentNotifications, AHandlerRunningTheEventLoopWithoutPostingLetsTheRestArrive)
+{
+    TestFamilyDocument doc;
+    NotificationRecorder first;
+    NotificationRecorder second;
+    doc.RegisterListener(&first, kEvent, 0x20001);
+    doc.RegisterListener(&second, kEvent, 0x20002);
+    std::vector<std::pair<int, int>> arrived; // window, id
+    std::vector<std::pair<int, int>> arrivedInsideTheLoop;
+    first.onNotification = [&](const Notification& n) {
+        arrived.emplace_back(1, n.id);
+        DeliverPostedEvents();
+        arrivedInsideTheLoop = arrived;
+    };
+    second.onNotification = [&](const Notification& n) { arrived.emplace_back(2, n.id); };
+
+    doc.NotifyParameterChanged(0x20001);
+    doc.NotifyParameterChanged(0x20002);
+    DeliverPostedEvents();
+
+    const std::vector<std::pair<int, int>> expected = {{1, 0x20001}, {2, 0x20002}};
+    EXPECT_EQ(expected, arrivedInsideTheLoop);
+    EXPECT_EQ(expected, arrived);
+}
+
 TEST(InverterDocumentNotifications, AllParametersReachOnlyParameterRegistrationsWithTheirOwnIds)
 {
     TestFamilyDocument doc;

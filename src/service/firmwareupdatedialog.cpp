@@ -148,7 +148,6 @@ void FirmwareUpdateDialog::SetThreadMaker(ThreadMaker maker)
 void FirmwareUpdateDialog::SetImage(SRecordImage image)
 {
     m_image = std::move(image);
-    m_imageGiven = true;
 }
 
 FirmwareUpdateDialog::~FirmwareUpdateDialog()
@@ -225,10 +224,11 @@ void FirmwareUpdateDialog::StartUpdate()
         EndUpdate();
         return;
     }
-    // The file is decoded once, here: a file that cannot be written whole never
-    // switches the drive to its boot loader (a refusal halfway would leave it
-    // erased), and a change to the file while the update runs changes nothing.
-    const SRecordCheck check = m_imageGiven ? SRecordCheck::Accepted : LoadSRecordFile(m_path, m_image);
+    // The file is decoded once, here unless the caller gave its image (an
+    // accepted one always holds a page): a file that cannot be written whole
+    // never switches the drive to its boot loader (a refusal halfway would
+    // leave it erased), and a change to the file while the update runs changes nothing.
+    const SRecordCheck check = !m_image.pages.empty() ? SRecordCheck::Accepted : LoadSRecordFile(m_path, m_image);
     if (check != SRecordCheck::Accepted) {
         // Nothing has reached the drive: the update ends at once, also where no
         // person is there to close the dialog.
@@ -647,7 +647,6 @@ int RunFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wx
     if (const FirmwareUpdateDialogFunction& replaced = ReplacedDialog())
         return replaced(parent, portText, path, image.lineCount);
     FirmwareUpdateDialog dialog(parent, portText, path, GetAccessLevel() != 5);
-    dialog.SetLineCount(image.lineCount);
     dialog.SetImage(std::move(image));
     if (parent != nullptr)
         parent->Disable();

@@ -189,7 +189,6 @@ private:
     DevicePort m_port;
     // The file, decoded once before the drive is reset, and the next page write to send.
     SRecordImage m_image;
-    bool m_imageGiven = false;
     size_t m_nextPage = 0;
     bool m_verify;
     wxTimer m_timer;

@@ -273,23 +273,19 @@ void FirmwareUpdateDialog::OnConnectInfo(wxCommandEvent& event)
         wxLogDebug(wxT("Firmware update: link %s in step %d."), result == 0 ? wxT("made") : wxT("lost"), m_step);
         return;
     }
+    const bool atBootLoaderRate = m_step == ConnectFast || m_step == ConnectFastRetry;
+    // Only the boot loader answers at this rate. Without a restart of ours it
+    // is the one of an update that did not end, which it waits in.
+    if (result == 0 && atBootLoaderRate && m_driveState == DriveState::Unchanged)
+        m_driveState = DriveState::InBootLoader;
     if (m_abortRequested) {
         ReportFailure(g_textFirmwareAborted.GetText());
-        // Found at this rate without a restart of ours: the boot loader of an
-        // update that did not end, which it waits in.
-        if (result == 0 && (m_step == ConnectFast || m_step == ConnectFastRetry) &&
-            m_driveState == DriveState::Unchanged)
-            m_driveState = DriveState::InBootLoader;
         m_step = Aborted;
         Finish(wxID_CANCEL);
         return;
     }
     if (result == 0) {
-        if (m_step == ConnectFast || m_step == ConnectFastRetry) {
-            // Only the boot loader answers at this rate. Without a restart of
-            // ours it is the one of an update that did not end.
-            if (m_driveState == DriveState::Unchanged)
-                m_driveState = DriveState::InBootLoader;
+        if (atBootLoaderRate) {
             SendStart();
         } else {
             Reset();

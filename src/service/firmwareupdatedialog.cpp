@@ -237,7 +237,6 @@ void FirmwareUpdateDialog::StartUpdate()
         EndUpdate();
         return;
     }
-    m_lineCount = m_image.lineCount;
     m_nextPage = 0;
     m_thread->SetReplyHandler(this);
     m_thread->Start();
@@ -438,12 +437,12 @@ void FirmwareUpdateDialog::ProgramNextRecord()
     }
     if (m_nextPage == m_image.pages.size()) {
         // The last page write was confirmed: the termination line is reached.
-        SetProgress(ProgressOf(m_image.lineCount, m_lineCount));
+        SetProgress(ProgressOf(m_image.lineCount, m_image.lineCount));
         m_step = EndOfFile;
         return;
     }
     const SRecordPage& page = m_image.pages[m_nextPage++];
-    SetProgress(ProgressOf(page.line, m_lineCount));
+    SetProgress(ProgressOf(page.line, m_image.lineCount));
     const auto address = static_cast<int32_t>(page.address);
     FailUnlessQueued(DravonSendWriteFlashRecord(m_thread, address, page.data.ToTransferBuffer(), m_verify),
                      DravonWriteFlashRecordReplyWxEvent(CommResult::kNoThread, address));

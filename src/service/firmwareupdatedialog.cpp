@@ -148,7 +148,6 @@ void FirmwareUpdateDialog::SetThreadMaker(ThreadMaker maker)
 void FirmwareUpdateDialog::SetImage(SRecordImage image)
 {
     m_image = std::move(image);
-    m_imageGiven = true;
 }
 
 FirmwareUpdateDialog::~FirmwareUpdateDialog()
@@ -225,10 +224,11 @@ void FirmwareUpdateDialog::StartUpdate()
         EndUpdate();
         return;
     }
-    // The file is decoded once, here: a file that cannot be written whole never
-    // switches the drive to its boot loader (a refusal halfway would leave it
-    // erased), and a change to the file while the update runs changes nothing.
-    const SRecordCheck check = m_imageGiven ? SRecordCheck::Accepted : LoadSRecordFile(m_path, m_image);
+    // The file is decoded once, here unless the caller gave its image (an
+    // accepted one always holds a page): a file that cannot be written whole
+    // never switches the drive to its boot loader (a refusal halfway would
+    // leave it erased), and a change to the file while the update runs changes nothing.
+    const SRecordCheck check = !m_image.pages.empty() ? SRecordCheck::Accepted : LoadSRecordFile(m_path, m_image);
     if (check != SRecordCheck::Accepted) {
         // Nothing has reached the drive: the update ends at once, also where no
         // person is there to close the dialog.
@@ -237,7 +237,6 @@ void FirmwareUpdateDialog::StartUpdate()
         EndUpdate();
         return;
     }
-    m_lineCount = m_image.lineCount;
     m_nextPage = 0;
     m_thread->SetReplyHandler(this);
     m_thread->Start();
@@ -273,23 +272,19 @@ void FirmwareUpdateDialog::OnConnectInfo(wxCommandEvent& event)
         wxLogDebug(wxT("Firmware update: link %s in step %d."), result == 0 ? wxT("made") : wxT("lost"), m_step);
         return;
     }
+    const bool atBootLoaderRate = m_step == ConnectFast || m_step == ConnectFastRetry;
+    // Only the boot loader answers at this rate. Without a restart of ours it
+    // is the one of an update that did not end, which it waits in.
+    if (result == 0 && atBootLoaderRate && m_driveState == DriveState::Unchanged)
+        m_driveState = DriveState::InBootLoader;
     if (m_abortRequested) {
         ReportFailure(g_textFirmwareAborted.GetText());
-        // Found at this rate without a restart of ours: the boot loader of an
-        // update that did not end, which it waits in.
-        if (result == 0 && (m_step == ConnectFast || m_step == ConnectFastRetry) &&
-            m_driveState == DriveState::Unchanged)
-            m_driveState = DriveState::InBootLoader;
         m_step = Aborted;
         Finish(wxID_CANCEL);
         return;
     }
     if (result == 0) {
-        if (m_step == ConnectFast || m_step == ConnectFastRetry) {
-            // Only the boot loader answers at this rate. Without a restart of
-            // ours it is the one of an update that did not end.
-            if (m_driveState == DriveState::Unchanged)
-                m_driveState = DriveState::InBootLoader;
+        if (atBootLoaderRate) {
             SendStart();
         } else {
             Reset();
@@ -442,12 +437,12 @@ void FirmwareUpdateDialog::ProgramNextRecord()
     }
     if (m_nextPage == m_image.pages.size()) {
         // The last page write was confirmed: the termination line is reached.
-        SetProgress(ProgressOf(m_image.lineCount, m_lineCount));
+        SetProgress(ProgressOf(m_image.lineCount, m_image.lineCount));
         m_step = EndOfFile;
         return;
     }
     const SRecordPage& page = m_image.pages[m_nextPage++];
-    SetProgress(ProgressOf(page.line, m_lineCount));
+    SetProgress(ProgressOf(page.line, m_image.lineCount));
     const auto address = static_cast<int32_t>(page.address);
     FailUnlessQueued(DravonSendWriteFlashRecord(m_thread, address, page.data.ToTransferBuffer(), m_verify),
                      DravonWriteFlashRecordReplyWxEvent(CommResult::kNoThread, address));
@@ -647,7 +642,6 @@ int RunFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wx
     if (const FirmwareUpdateDialogFunction& replaced = ReplacedDialog())
         return replaced(parent, portText, path, image.lineCount);
     FirmwareUpdateDialog dialog(parent, portText, path, GetAccessLevel() != 5);
-    dialog.SetLineCount(image.lineCount);
     dialog.SetImage(std::move(image));
     if (parent != nullptr)
         parent->Disable();

@@ -111,9 +111,6 @@ public:
                          DravonComThread* thread);
     ~FirmwareUpdateDialog() override;
 
-    // The line count of the checked file, the denominator of the progress
-    // until the dialog has decoded the file itself.
-    void SetLineCount(unsigned lineCount) { m_lineCount = lineCount; }
     void SetDelays(const Delays& delays) { m_delays = delays; }
     // The delays of every dialog made later (tests of the callers shorten them).
     static void SetDefaultDelays(const Delays& delays);
@@ -189,11 +186,9 @@ private:
     DevicePort m_port;
     // The file, decoded once before the drive is reset, and the next page write to send.
     SRecordImage m_image;
-    bool m_imageGiven = false;
     size_t m_nextPage = 0;
     bool m_verify;
     wxTimer m_timer;
-    unsigned m_lineCount = 0;
     int m_lastProgress = 1000;
     int m_result = wxID_CANCEL;
     Delays m_delays;

@@ -144,7 +144,6 @@ protected:
     {
         auto* dialog = ownThread ? new FirmwareUpdateDialog(nullptr, kPortText, wxString(m_path), verify, thread)
                                  : new FirmwareUpdateDialog(nullptr, kPortText, wxString(m_path), verify);
-        dialog->SetLineCount(m_lineCount);
         dialog->SetDelays(ShortDelays());
         dialog->Show();
         return dialog;

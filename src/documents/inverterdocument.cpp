@@ -431,6 +431,9 @@ bool InverterDocument::Connect(const wxString& port)
         m_devicePort.Assign(port);
     if (!HasDevicePort())
         return false;
+    // Whatever the drive confirmed over an earlier link, a new one has
+    // confirmed nothing yet: "Manual" waits for the drive's own reply.
+    m_controlConfirmedIds.clear();
     if (!OpenDevice()) {
         DetachDevicePort();
         return false;

@@ -277,6 +277,25 @@ TEST(DocumentConfiguration, ADisconnectEndsTheConfirmedControl)
     EXPECT_FALSE(doc.HasConfirmedControl());
 }
 
+// A link that was lost and made again has confirmed nothing, though the
+// override is still ticked: "Manual" waits for the drive's reply to it.
+TEST(DocumentConfiguration, ANewLinkHasConfirmedNoControlYet)
+{
+    constexpr lmx::ParameterId kSetpoint = 0xD005D;
+    TestFamilyDocument doc;
+    doc.answers.connected = true;
+    doc.AddControlValue(0, kSetpoint, lm::Variant(0.0));
+    doc.GetParameterVector()->SetProperty(kSetpoint, wxT("manual override"), lm::Variant(true), kAssign, nullptr);
+    doc.NoteControlReply(kSetpoint, 0);
+    ASSERT_TRUE(doc.HasConfirmedControl());
+    doc.answers.connected = false;
+    ASSERT_TRUE(doc.Connect(wxT("serial.zsp:COM7")));
+    doc.answers.connected = true;
+    EXPECT_FALSE(doc.HasConfirmedControl());
+    doc.NoteControlReply(kSetpoint, 0);
+    EXPECT_TRUE(doc.HasConfirmedControl());
+}
+
 // A tick of manual override that could not be sent leaves the override unset;
 // other writes and a sent tick keep what they set.
 TEST(DocumentConfiguration, AnOverrideThatCouldNotBeSentIsDropped)

@@ -1,5 +1,6 @@
 #include "tools/fakedrive/drivetables.h"
 
+#include <algorithm>
 #include <cfloat>
 
 namespace fakedrive {
@@ -8,7 +9,6 @@ namespace {
 
 constexpr uint16_t kIdentificationTable = 2;
 constexpr uint16_t kFirmwareTable = 89;
-constexpr uint16_t kMMITable = 90;
 constexpr uint8_t kDeviceTextRecord = 31;
 // A device code the protocol library reports as its undefined error, which a
 // read of operating-panel records takes as the end of the records.
@@ -19,6 +19,22 @@ constexpr float kSpeed = 9.0f;
 // The device state word, read from the table of its number: the drive is ready.
 constexpr uint16_t kStateWordTable = 0x58;
 constexpr uint8_t kStateReady = 2;
+// The tables the program writes beside the parameter and panel records, with
+// the sizes a drive gives them.
+struct WritableTable {
+    uint16_t number;
+    size_t size;
+};
+const WritableTable kWritableTables[] = {
+    {kCommandTable, 1}, {108, 4},  // setpoint (float)
+    {121, 1},                      // start of the self-commissioning
+    {133, 1},                      // error acknowledgement
+    {153, 4},                      // stimulation override mask
+    {154, 24},                     // stimulated inputs: digital word, analog values 1 and 2
+    {155, 12},                     // stimulated outputs: relays, digital outputs, analog output
+    {186, 4},                      // remote word
+    {196, 1},                      // deletion of the error history
+};
 // The parameter groups the shipped device texts name: basic settings and motor data.
 constexpr unsigned kGroupBasicSettings = 1;
 constexpr unsigned kGroupMotorData = 33;
@@ -89,7 +105,7 @@ void SetDeviceBrand(FakeDrive& drive, const char* brand)
     record.Clear();
     record.SetIndexWord(kDeviceTextRecord, 0, false);
     record.SetUserName(brand);
-    drive.SetTableRecords(kMMITable, {{kDeviceTextRecord, RecordBytes(record)}});
+    drive.SetRecord(kPanelTable, RecordBytes(record));
 }
 
 void SetConnectTables(FakeDrive& drive, uint8_t boardType, uint16_t firmware)
@@ -115,16 +131,67 @@ void SetSpeedParameter(FakeDrive& drive, float value)
 void SetCompleteDrive(FakeDrive& drive)
 {
     SetConnectTables(drive, kBoardTypeGDS, kFirmware391);
-    // Reads of parameter records are answered by index (its low byte); a
-    // parameter the drive does not have is answered as a drive answers it.
-    std::map<uint8_t, Bytes> records;
+    // Reads of parameter records are answered by index; a parameter the drive
+    // does not have is answered as a drive answers it.
     for (const NamedParameter& parameter : kCompleteDriveParameters)
-        records[static_cast<uint8_t>(parameter.index)] = NamedRecord(parameter);
-    drive.SetTable(kParameterTable, records[20]);
-    drive.SetTableRecords(kParameterTable, records);
+        drive.SetRecord(kParameterTable, NamedRecord(parameter));
+    drive.SetTable(kParameterTable, NamedRecord(kCompleteDriveParameters[0]));
     drive.SetMissingRecordError(kParameterTable, kNoSuchRecord);
     drive.SetTable(kStateWordTable, {kStateReady, 0, 0, 0});
-    drive.SetMissingRecordError(kMMITable, kNoSuchRecord);
+    drive.SetMissingRecordError(kPanelTable, kNoSuchRecord);
+    for (const WritableTable& table : kWritableTables)
+        drive.SetTable(table.number, Bytes(table.size, 0));
+}
+
+void SetPanelEntries(FakeDrive& drive, const std::vector<PanelEntry>& entries)
+{
+    for (const PanelEntry& entry : entries) {
+        ZSP::MMIRecord record;
+        record.Clear();
+        record.SetIndexWord(entry.index, 0, false);
+        record.SetDefaultName(entry.name);
+        record.SetUserName(entry.name);
+        record.SetDword(ZSP::RecordBase::kLimitLo, entry.limitLo);
+        record.SetDword(ZSP::RecordBase::kLimitHi, entry.limitHi);
+        record.SetDword(ZSP::RecordBase::kValue2, entry.value);
+        record.SetDword(ZSP::RecordBase::kValue, entry.value);
+        drive.SetRecord(kPanelTable, RecordBytes(record));
+        drive.SetWriteProtected(kPanelTable, static_cast<uint16_t>(entry.index), entry.writeProtected);
+    }
+}
+
+void SetSamplePanel(FakeDrive& drive)
+{
+    SetPanelEntries(drive, {{0, "Panel type", 1, 0, 1, true}, {1, "Contrast", 5, 0, 10, false},
+                            {2, "Backlight", 1, 0, 1, false}});
+}
+
+namespace {
+
+// Rewrites the limit words of a record the drive holds.
+bool SetLimitWords(FakeDrive& drive, uint16_t table, unsigned index, uint32_t limitLo, uint32_t limitHi)
+{
+    Bytes record = drive.Record(table, static_cast<uint16_t>(index));
+    if (record.size() < ZSP::RecordBase::kSize)
+        return false;
+    ZSP::ParameterRecord words;
+    std::copy(record.begin(), record.begin() + ZSP::RecordBase::kSize, words.Bytes());
+    words.SetDword(ZSP::RecordBase::kLimitLo, limitLo);
+    words.SetDword(ZSP::RecordBase::kLimitHi, limitHi);
+    drive.SetRecord(table, RecordBytes(words));
+    return true;
+}
+
+} // namespace
+
+bool SetParameterLimits(FakeDrive& drive, unsigned index, float limitLo, float limitHi)
+{
+    return SetLimitWords(drive, kParameterTable, index, ZSP::FloatToBits(limitLo), ZSP::FloatToBits(limitHi));
+}
+
+bool SetPanelLimits(FakeDrive& drive, unsigned index, uint32_t limitLo, uint32_t limitHi)
+{
+    return SetLimitWords(drive, kPanelTable, index, limitLo, limitHi);
 }
 
 } // namespace fakedrive

@@ -8,11 +8,9 @@
 #include "src/comm/zspdatatypes.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace fakedrive {
-
-// The drive's table of parameter records.
-constexpr uint16_t kParameterTable = 9;
 
 // A parameter record of group 2 with a name and one value, limited only by
 // what its float holds.
@@ -32,7 +30,30 @@ void SetSpeedParameter(FakeDrive& drive, float value);
 // and the motor's rated voltage, current and speed (motor data), and no
 // further operating-panel records: connect, export, end-of-line report,
 // download and language texts all find what they read, and the cockpit its
-// values. Bus addresses are the caller's.
+// values. It holds the tables the program writes: commands, setpoint, remote
+// word, error acknowledgement and history, self-commissioning and the three
+// stimulation tables (override mask 153, inputs 154, outputs 155), all zero.
+// Bus addresses are the caller's.
 void SetCompleteDrive(FakeDrive& drive);
+
+// An entry of the drive's operating panel (table 90): its value and limits
+// are unsigned 32-bit words; a write-protected entry refuses every write.
+struct PanelEntry {
+    unsigned index;
+    const char* name;
+    uint32_t value;
+    uint32_t limitLo;
+    uint32_t limitHi;
+    bool writeProtected;
+};
+void SetPanelEntries(FakeDrive& drive, const std::vector<PanelEntry>& entries);
+// The panel of the drive started by hand with --panel: entry 0 "Panel type"
+// is write protected, entries 1 "Contrast" (0..10) and 2 "Backlight" (0..1)
+// take writes within their limits.
+void SetSamplePanel(FakeDrive& drive);
+// Gives a parameter or panel record the drive holds other limits, as the drive
+// stores them; false when the drive has no such record.
+bool SetParameterLimits(FakeDrive& drive, unsigned index, float limitLo, float limitHi);
+bool SetPanelLimits(FakeDrive& drive, unsigned index, uint32_t limitLo, uint32_t limitHi);
 
 } // namespace fakedrive

@@ -33,8 +33,18 @@ constexpr uint8_t kDeviceAddressNotAccessible = 1;
 constexpr uint8_t kDeviceCommandNotSupported = 2;
 constexpr uint8_t kDeviceInvalidRequest = 3;
 constexpr uint8_t kDeviceInvalidLogin = 6;
+constexpr uint8_t kDeviceCannotChangeMode = 8;
 constexpr uint8_t kDeviceLoginRequired = 11;
 constexpr uint8_t kDeviceWrongWriteSize = 0x88;
+constexpr uint8_t kDeviceWriteProtected = 0x89;
+// A parameter write carries the record and the writer's access byte.
+constexpr size_t kParameterWriteSize = kRecordSize + 1;
+// Limits and values in parameter and panel records.
+constexpr size_t kLimitLoAt = 44;
+constexpr size_t kLimitHiAt = 48;
+constexpr size_t kUnitAt = 36;
+constexpr size_t kSecondValueAt = 52;
+constexpr size_t kValueAt = 56;
 constexpr size_t kLoginFieldSize = 7;
 constexpr size_t kOversizeBytes = 300;
 // Paced replies sleep until this long before they are due, then poll without
@@ -42,7 +52,6 @@ constexpr size_t kOversizeBytes = 300;
 // preempts, which made replies later than a precise timed sleep would.
 constexpr int64_t kPunctualWindowUs = 200;
 constexpr size_t kPacedTailBytes = 4;
-constexpr uint16_t kCommandTable = 3;
 constexpr uint8_t kCommandNormalMode = 0;
 constexpr uint8_t kCommandStartUpdate = 4;
 constexpr uint8_t kCommandReboot = 0x80;
@@ -121,18 +130,46 @@ bool IsFlashRequest(const Frame& request)
     return request.data.size() > addressBytes && (request.data[addressBytes] & 0xC0) == kFlashPageKind;
 }
 
-// The byte of a one-byte write to the command table; -1 for any other request.
-int CommandOf(const Frame& request)
+bool IsRecordTable(uint16_t table)
 {
-    const uint8_t command = request.Command();
-    if (command != 3 && command != 7)
-        return -1;
-    const size_t tableBytes = command == 7 ? 2 : 1;
-    const Bytes& data = request.data;
-    if (data.size() != tableBytes + 1)
-        return -1;
-    const unsigned table = tableBytes == 2 ? static_cast<unsigned>(data[0] << 8 | data[1]) : data[0];
-    return table == kCommandTable ? data[tableBytes] : -1;
+    return table == kParameterTable || table == kPanelTable;
+}
+
+uint32_t WordAt(const Bytes& bytes, size_t at)
+{
+    uint32_t word = 0;
+    for (size_t i = 0; i < 4; ++i)
+        word |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
+    return word;
+}
+
+float FloatAt(const Bytes& bytes, size_t at)
+{
+    const uint32_t word = WordAt(bytes, at);
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
+// Whether the written record's values lie within the limits of the record the
+// drive holds, compared in the drive's own words: floats for parameters (a
+// NaN lies within nothing), unsigned words for panel entries, and no tolerance.
+bool WithinStoredLimits(uint16_t table, const Bytes& stored, const Bytes& written)
+{
+    if (table == kPanelTable) {
+        const uint32_t value = WordAt(written, kValueAt);
+        return WordAt(stored, kLimitLoAt) <= value && value <= WordAt(stored, kLimitHiAt);
+    }
+    if (std::memcmp(stored.data() + kUnitAt, "ipv4", 4) == 0)
+        return true;
+    const float low = FloatAt(stored, kLimitLoAt);
+    const float high = FloatAt(stored, kLimitHiAt);
+    for (size_t at : {kValueAt, kSecondValueAt}) {
+        const float value = FloatAt(written, at);
+        if (!(low <= value && value <= high))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -217,6 +254,9 @@ void FakeDrive::Stop()
         std::filesystem::remove(m_aliasPath, ignored);
         m_aliasPath.clear();
     }
+    if (m_logFile)
+        std::fclose(m_logFile);
+    m_logFile = nullptr;
 }
 
 void FakeDrive::Wake()
@@ -255,7 +295,46 @@ void FakeDrive::SetTableReads(uint16_t table, const std::vector<Bytes>& replies)
 void FakeDrive::SetTableRecords(uint16_t table, const std::map<uint8_t, Bytes>& records)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_tableRecords[table] = records;
+    RecordTable& filed = m_tableRecords[table];
+    filed = RecordTable {};
+    for (const auto& [selector, record] : records)
+        filed.records[selector] = record;
+}
+
+void FakeDrive::SetRecord(uint16_t table, const Bytes& record)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    RecordTable& filed = m_tableRecords[table];
+    if (!filed.byIndex) {
+        std::map<uint16_t, Bytes> byIndex;
+        for (auto& [selector, bytes] : filed.records)
+            byIndex[bytes.size() >= 2 ? RecordIndex(bytes) : selector] = std::move(bytes);
+        filed.records = std::move(byIndex);
+        filed.byIndex = true;
+    }
+    filed.records[RecordIndex(record)] = record;
+}
+
+Bytes FakeDrive::Record(uint16_t table, uint16_t index) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Bytes* record = FindRecord(table, {static_cast<uint8_t>(index), static_cast<uint8_t>(index >> 8)});
+    return record ? *record : Bytes();
+}
+
+void FakeDrive::SetWriteProtected(uint16_t table, uint16_t index, bool writeProtected)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (writeProtected)
+        m_writeProtected.insert({table, index});
+    else
+        m_writeProtected.erase({table, index});
+}
+
+void FakeDrive::SetStrict(bool strict)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_strict = strict;
 }
 
 void FakeDrive::SetMissingRecordError(uint16_t table, uint8_t deviceCode)
@@ -379,19 +458,61 @@ bool FakeDrive::LoggedIn() const
     return m_loggedIn;
 }
 
-void FakeDrive::SetFault(const FaultSetting& fault)
+namespace {
+
+// Where a rule stands among the others: the narrower it selects, the earlier it is asked.
+int Rank(const FaultMatch& match)
+{
+    if (match.selector >= 0)
+        return 0;
+    if (match.command >= 0)
+        return 1;
+    if (match.flash)
+        return 2;
+    if (match.bootMode)
+        return 3;
+    return match == FaultMatch {} ? 5 : 4;
+}
+
+} // namespace
+
+void FakeDrive::AddFaultLocked(const FaultRule& rule)
+{
+    m_silentUntilUs = 0;
+    const auto same = std::find_if(m_faultRules.begin(), m_faultRules.end(),
+                                   [&](const FaultRule& other) { return other.match == rule.match; });
+    if (same != m_faultRules.end()) {
+        *same = rule;
+        return;
+    }
+    const auto after = std::find_if(m_faultRules.begin(), m_faultRules.end(),
+                                    [&](const FaultRule& other) { return Rank(other.match) > Rank(rule.match); });
+    m_faultRules.insert(after, rule);
+}
+
+void FakeDrive::AddFault(const FaultRule& rule)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_fault = fault;
+    AddFaultLocked(rule);
+}
+
+void FakeDrive::ClearFaults()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_faultRules.clear();
     m_silentUntilUs = 0;
+}
+
+void FakeDrive::SetFault(const FaultSetting& fault)
+{
+    AddFault({FaultMatch {}, fault, 0});
 }
 
 void FakeDrive::SetFlashFault(const FaultSetting& fault, int skip)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_flashFault = fault;
-    m_flashFaultSkip = skip;
-    m_silentUntilUs = 0;
+    FaultMatch flash;
+    flash.flash = true;
+    AddFault({flash, fault, skip});
 }
 
 void FakeDrive::SetBootLoader(bool present)
@@ -412,9 +533,9 @@ void FakeDrive::SetBootMode(bool on)
 
 void FakeDrive::SetBootFault(const FaultSetting& fault, int skip)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_bootFault = fault;
-    m_bootFaultSkip = skip;
+    FaultMatch boot;
+    boot.bootMode = true;
+    AddFault({boot, fault, skip});
 }
 
 void FakeDrive::ReleaseHeldReplies()
@@ -441,10 +562,20 @@ void FakeDrive::SetBootLoaderComesUp(bool comesUp)
     m_bootLoaderComesUp = comesUp;
 }
 
+void FakeDrive::SetRecordReadFault(uint16_t table, uint8_t selector, const FaultSetting& fault)
+{
+    FaultMatch read;
+    read.operation = FaultMatch::Operation::Read;
+    read.table = table;
+    read.selector = selector;
+    AddFault({read, fault, 0});
+}
+
 void FakeDrive::SetCommandFault(uint8_t command, const FaultSetting& fault, int skip)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_commandFaults[command] = {fault, skip};
+    FaultMatch byCommand;
+    byCommand.command = command;
+    AddFault({byCommand, fault, skip});
 }
 
 FakeDrive::FirmwareState FakeDrive::GetFirmwareState() const
@@ -488,11 +619,48 @@ std::vector<Frame> FakeDrive::Requests() const
     return m_requests;
 }
 
+std::vector<LoggedExchange> FakeDrive::DecodedExchanges() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_exchanges;
+}
+
+std::vector<std::string> FakeDrive::DecodedLog() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> lines;
+    for (const LoggedExchange& exchange : m_exchanges)
+        lines.push_back(exchange.Line());
+    return lines;
+}
+
+bool FakeDrive::SetLogFile(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_logFile)
+        std::fclose(m_logFile);
+    m_logFile = file;
+    return true;
+}
+
+void FakeDrive::Log(const RequestView& request, const std::string& reply)
+{
+    m_exchanges.push_back({request, reply});
+    if (m_logFile) {
+        std::fprintf(m_logFile, "%s\n", m_exchanges.back().Line().c_str());
+        std::fflush(m_logFile);
+    }
+}
+
 void FakeDrive::ClearLog()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_log.clear();
     m_requests.clear();
+    m_exchanges.clear();
     m_replyTimings.clear();
 }
 
@@ -646,10 +814,19 @@ void FakeDrive::HandleFrame(const Bytes& stuffed, int64_t firstByteUs)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requests.push_back(*request);
     m_changed.notify_all();
-    if (!AddressedToMe(*request) || NowUs() < m_silentUntilUs || !HearsLine())
-        return;
-    const bool heardInBootMode = m_bootMode;
-    Schedule(*request, Answer(*request), firstByteUs, stuffed.size() + 1, heardInBootMode);
+    const RequestView view = ViewRequest(*request);
+    if (!AddressedToMe(*request))
+        return Log(view, "not for this drive's address");
+    if (NowUs() < m_silentUntilUs)
+        return Log(view, "unanswered, the link is silent");
+    if (!HearsLine())
+        return Log(view, m_restarting ? "unanswered, restarting" : "unanswered, the boot loader hears 115200 baud only");
+    const FaultSetting fault = TakeFault(*request, view, m_bootMode);
+    // A refusal is the drive's own answer: it carries nothing of the request out.
+    const Frame reply = fault.kind == Fault::DeviceError ? DeviceErrorReply(*request, static_cast<uint8_t>(fault.value))
+                                                         : Answer(*request);
+    Log(view, ReplyText(fault, reply));
+    Schedule(fault, reply, firstByteUs, stuffed.size() + 1);
 }
 
 bool FakeDrive::HearsLine() const
@@ -739,14 +916,10 @@ Frame FakeDrive::AnswerTable(const Frame& request)
     if (m_loginRequired && !m_loggedIn)
         return DeviceErrorReply(request, kDeviceLoginRequired);
     if (write) {
-        if (const auto refused = m_tableWriteErrors.find(table); refused != m_tableWriteErrors.end())
-            return DeviceErrorReply(request, refused->second);
+        if (const uint8_t refusal = WriteRefusal(table, payload))
+            return DeviceErrorReply(request, refusal);
         m_tables[table] = payload;
-        // A table of records keeps the written record under its selector, so
-        // that a later read of it answers what was written.
-        if (const auto records = m_tableRecords.find(table); records != m_tableRecords.end() && !payload.empty() &&
-                                                             records->second.count(payload[0]) != 0)
-            records->second[payload[0]] = payload;
+        StoreWrittenRecord(table, payload);
         if (table == kCommandTable)
             TakeCommand(payload);
         return reply;
@@ -759,9 +932,9 @@ Frame FakeDrive::AnswerTable(const Frame& request)
         reply.data.insert(reply.data.end(), settings.begin(), settings.end());
         return reply;
     }
-    if (const auto records = m_tableRecords.find(table); records != m_tableRecords.end() && !payload.empty()) {
-        if (const auto record = records->second.find(payload[0]); record != records->second.end()) {
-            reply.data = record->second;
+    if (m_tableRecords.count(table) != 0 && !payload.empty()) {
+        if (const Bytes* record = FindRecord(table, payload)) {
+            reply.data = *record;
             return reply;
         }
         if (const auto missing = m_missingRecordErrors.find(table);
@@ -780,6 +953,82 @@ Frame FakeDrive::AnswerTable(const Frame& request)
         return DeviceErrorReply(request, kDeviceAddressNotAccessible);
     reply.data = found->second;
     return reply;
+}
+
+const Bytes* FakeDrive::FindRecord(uint16_t table, const Bytes& selector) const
+{
+    const auto filed = m_tableRecords.find(table);
+    if (filed == m_tableRecords.end() || selector.empty())
+        return nullptr;
+    const bool byIndex = filed->second.byIndex && selector.size() >= 2;
+    const auto record = filed->second.records.find(byIndex ? RecordIndex(selector) : selector[0]);
+    return record == filed->second.records.end() ? nullptr : &record->second;
+}
+
+// A table of records keeps the written record under its selector, so that a
+// later read of it answers what was written; records filed by index keep the
+// record alone, without the writer's access byte.
+void FakeDrive::StoreWrittenRecord(uint16_t table, const Bytes& payload)
+{
+    const auto filed = m_tableRecords.find(table);
+    if (filed == m_tableRecords.end() || payload.empty())
+        return;
+    RecordTable& records = filed->second;
+    if (!records.byIndex) {
+        if (records.records.count(payload[0]) != 0)
+            records.records[payload[0]] = payload;
+        return;
+    }
+    const auto stored = records.records.find(RecordIndex(payload));
+    if (payload.size() >= kRecordSize && stored != records.records.end())
+        stored->second.assign(payload.begin(), payload.begin() + static_cast<long>(kRecordSize));
+}
+
+uint8_t FakeDrive::WriteRefusal(uint16_t table, const Bytes& payload) const
+{
+    if (const auto refused = m_tableWriteErrors.find(table); refused != m_tableWriteErrors.end())
+        return refused->second;
+    if (IsRecordTable(table))
+        return RecordWriteRefusal(table, payload);
+    if (table == kCommandTable)
+        return payload.size() == 1 ? CommandRefusal(payload[0]) : (m_strict ? kDeviceWrongWriteSize : 0);
+    if (!m_strict)
+        return 0;
+    const auto held = m_tables.find(table);
+    if (held == m_tables.end())
+        return kDeviceAddressNotAccessible;
+    return held->second.size() == payload.size() ? 0 : kDeviceWrongWriteSize;
+}
+
+uint8_t FakeDrive::RecordWriteRefusal(uint16_t table, const Bytes& payload) const
+{
+    const size_t writeSize = table == kParameterTable ? kParameterWriteSize : kRecordSize;
+    if (payload.size() != writeSize)
+        return m_strict ? kDeviceWrongWriteSize : 0;
+    const uint16_t index = RecordIndex(payload);
+    if (m_writeProtected.count({table, index}) != 0)
+        return kDeviceWriteProtected;
+    if (!m_strict)
+        return 0;
+    const Bytes* stored = FindRecord(table, {static_cast<uint8_t>(index), static_cast<uint8_t>(index >> 8)});
+    if (stored == nullptr || stored->size() < kRecordSize)
+        return MissingRecordCode(table);
+    return WithinStoredLimits(table, *stored, payload) ? 0 : kDeviceInvalidRequest;
+}
+
+uint8_t FakeDrive::MissingRecordCode(uint16_t table) const
+{
+    const auto missing = m_missingRecordErrors.find(table);
+    return missing != m_missingRecordErrors.end() && missing->second != 0 ? missing->second
+                                                                          : kDeviceAddressNotAccessible;
+}
+
+// The drive enters its boot loader only through a restart; a start of the
+// update anywhere else would leave a drive that runs its firmware claiming to
+// wait for one.
+uint8_t FakeDrive::CommandRefusal(uint8_t command) const
+{
+    return m_strict && command == kCommandStartUpdate && !m_bootMode ? kDeviceCannotChangeMode : 0;
 }
 
 Frame FakeDrive::AnswerPage(const Frame& request)
@@ -835,43 +1084,50 @@ void FakeDrive::WriteMemory(uint8_t kind, uint32_t address, const Bytes& bytes)
         m_memory[MemoryKey(kind, address + static_cast<uint32_t>(i))] = bytes[i];
 }
 
-FaultSetting FakeDrive::TakeFault(const Frame& request, bool heardInBootMode)
+namespace {
+
+bool OperationMatches(FaultMatch::Operation operation, RequestView::Kind kind)
 {
-    const auto take = [](FaultSetting& setting) {
-        if (setting.count == 0 || setting.kind == Fault::None)
-            return FaultSetting {};
-        if (setting.count > 0)
-            --setting.count;
-        return setting;
-    };
-    if (const int command = CommandOf(request); command >= 0) {
-        if (const auto found = m_commandFaults.find(static_cast<uint8_t>(command)); found != m_commandFaults.end()) {
-            CommandFault& commandFault = found->second;
-            if (commandFault.skip > 0)
-                --commandFault.skip;
-            else if (const FaultSetting fault = take(commandFault.fault); fault.kind != Fault::None)
-                return fault;
-        }
+    using Kind = RequestView::Kind;
+    switch (operation) {
+    case FaultMatch::Operation::Any: return true;
+    case FaultMatch::Operation::Read: return kind == Kind::Read;
+    case FaultMatch::Operation::Write: return kind == Kind::Write || kind == Kind::Command || kind == Kind::Login;
+    case FaultMatch::Operation::Page: return kind == Kind::PageRead || kind == Kind::PageWrite;
     }
-    if (m_flashFault.kind != Fault::None && IsFlashRequest(request)) {
-        if (m_flashFaultSkip > 0)
-            --m_flashFaultSkip;
-        else if (const FaultSetting flash = take(m_flashFault); flash.kind != Fault::None)
-            return flash;
-    }
-    if (m_bootFault.kind != Fault::None && heardInBootMode) {
-        if (m_bootFaultSkip > 0)
-            --m_bootFaultSkip;
-        else if (const FaultSetting boot = take(m_bootFault); boot.kind != Fault::None)
-            return boot;
-    }
-    return take(m_fault);
+    return false;
 }
 
-void FakeDrive::DistortFrame(const FaultSetting& fault, const Frame& request, Frame& reply) const
+bool Selects(const FaultMatch& match, const Frame& request, const RequestView& view, bool heardInBootMode)
+{
+    return OperationMatches(match.operation, view.kind) && (match.table < 0 || match.table == view.table) &&
+           (match.index < 0 || match.index == view.index) && (match.selector < 0 || match.selector == view.selector) &&
+           (match.command < 0 || match.command == view.command) &&
+           (!match.flash || IsFlashRequest(request)) && (!match.bootMode || heardInBootMode);
+}
+
+} // namespace
+
+FaultSetting FakeDrive::TakeFault(const Frame& request, const RequestView& view, bool heardInBootMode)
+{
+    for (FaultRule& rule : m_faultRules) {
+        FaultSetting& fault = rule.fault;
+        if (fault.kind == Fault::None || fault.count == 0 || !Selects(rule.match, request, view, heardInBootMode))
+            continue;
+        if (rule.skip > 0) {
+            --rule.skip;
+            continue;
+        }
+        if (fault.count > 0)
+            --fault.count;
+        return fault;
+    }
+    return {};
+}
+
+void FakeDrive::DistortFrame(const FaultSetting& fault, Frame& reply) const
 {
     switch (fault.kind) {
-    case Fault::DeviceError: reply = DeviceErrorReply(request, static_cast<uint8_t>(fault.value)); break;
     case Fault::WrongAddress:
         if (!reply.address.empty())
             reply.address.back() ^= 0xFF;
@@ -918,10 +1174,8 @@ Bytes FakeDrive::DistortedWire(Fault fault, const Frame& reply) const
     return before;
 }
 
-void FakeDrive::Schedule(const Frame& request, Frame reply, int64_t firstByteUs,
-                         size_t requestWireBytes, bool heardInBootMode)
+void FakeDrive::Schedule(const FaultSetting& setting, Frame reply, int64_t firstByteUs, size_t requestWireBytes)
 {
-    const FaultSetting setting = TakeFault(request, heardInBootMode);
     const Fault fault = setting.kind;
     if (fault == Fault::NoReply)
         return;
@@ -929,7 +1183,7 @@ void FakeDrive::Schedule(const Frame& request, Frame reply, int64_t firstByteUs,
         m_silentUntilUs = NowUs() + int64_t {setting.value} * 1000;
         return;
     }
-    DistortFrame(setting, request, reply);
+    DistortFrame(setting, reply);
     const Bytes bytes = DistortedWire(fault, reply);
     if (fault == Fault::Held) {
         m_held.push_back(bytes);

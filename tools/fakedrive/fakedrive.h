@@ -1,13 +1,17 @@
 // A first-family drive on the other end of a pseudo-terminal or a loopback TCP
-// connection: tables, memory pages, the login and its bus addresses, a log of
-// every request byte, fault switches and wire-time pacing.
+// connection: tables, parameter and panel records, memory pages, the login and
+// its bus addresses, a log of every request byte and of every exchange decoded,
+// fault switches and wire-time pacing.
 #pragma once
 
 #include "tools/fakedrive/fakeframe.h"
+#include "tools/fakedrive/faults.h"
+#include "tools/fakedrive/wirelog.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -20,32 +24,6 @@ namespace fakedrive {
 
 // The pass phrase every drive of the family accepts.
 extern const char* const kDrivePassphrase;
-
-enum class Fault {
-    None,
-    NoReply,            // the request is answered by nothing
-    LateReply,          // value: extra delay in ms
-    BadChecksum,        // the reply's checksum is off by one
-    ShortFrame,         // the reply ends inside its address
-    WrongAddress,       // the reply carries another bus address
-    WrongAddressLength, // the reply's address-length code differs from the request's
-    ReplyFlagClear,     // the reply's header has bit 7 clear
-    OversizeFrame,      // 300 non-zero bytes without a delimiter come before the reply
-    LeadingNoise,       // short noise fragments with delimiters come before the reply
-    DroppedBytes,       // one byte in the middle of the reply is lost
-    SplitReply,         // the reply leaves in two parts, value ms apart
-    CoalescedReply,     // the reply leaves twice in one write
-    PeerClose,          // the drive closes its end instead of answering
-    DeviceError,        // value: the device error code answered
-    Silence,            // value: ms during which every request goes unanswered
-    Held,               // the reply waits until ReleaseHeldReplies
-};
-
-struct FaultSetting {
-    Fault kind = Fault::None;
-    int value = 0;
-    int count = -1; // requests it applies to; -1 for all
-};
 
 class FakeDrive {
 public:
@@ -82,10 +60,39 @@ public:
     // selector without a record reads the table's plain contents. A write
     // whose first byte names a record replaces that record too.
     void SetTableRecords(uint16_t table, const std::map<uint8_t, Bytes>& records);
+    // A record of the parameter table (9) or the panel table (90), filed under
+    // the index in bits 0-9 of its first word: reads whose request bytes name
+    // that index (low byte, high byte) answer it, and a write of a record with
+    // that index replaces it. Records given by SetTableRecords before are filed
+    // under their own indexes from then on.
+    void SetRecord(uint16_t table, const Bytes& record);
+    // The record filed under the index; empty when there is none.
+    Bytes Record(uint16_t table, uint16_t index) const;
     // A read with a selector that has no record is answered with this device
     // error code instead of the plain contents (0: plain contents again), as a
-    // drive answers for a parameter it does not have.
+    // drive answers for a parameter it does not have; under SetStrict a write
+    // of a record the drive does not have gets the same answer.
     void SetMissingRecordError(uint16_t table, uint8_t deviceCode);
+    // Writes of the record with this index in the parameter or panel table are
+    // answered "address is write protected" (device error 0x89) and change nothing.
+    void SetWriteProtected(uint16_t table, uint16_t index, bool writeProtected);
+    // A strict drive refuses what a real one refuses, with the device error a
+    // real one answers, and carries none of it out:
+    //   - a parameter write whose value or second-set value lies outside the
+    //     limits of the record the drive holds, compared as floats without any
+    //     tolerance (a record with the unit "ipv4" holds an address, no number),
+    //     and a panel write whose value lies outside its entry's limits,
+    //     compared as unsigned 32-bit words: "invalid request" (3);
+    //   - a write of a parameter or panel record the drive does not have: the
+    //     missing-record code (SetMissingRecordError), else "address not accessible";
+    //   - a write to a table the drive does not hold: "address not accessible" (1);
+    //     one of another length than the table holds, or a record write of
+    //     another length than 61 (parameters) or 60 (panel): "wrong write data size" (0x88);
+    //   - the start of an update (command 4) outside the boot loader, which the
+    //     drive enters only through a restart (command 0x80): "can't change to
+    //     requested mode" (8).
+    // Off by default in-process, so that tests that write loosely keep working.
+    void SetStrict(bool strict);
     // Writes of the table are answered with the device error code (0: taken again).
     void SetTableWriteError(uint16_t table, uint8_t code);
     // Every read of the table is answered with this device error code (0: none),
@@ -115,8 +122,18 @@ public:
     void SetLoginRequired(bool required);
     bool LoggedIn() const;
 
-    // Setting a fault (also with SetFlashFault) ends a silence that one began.
+    // Setting a fault (with any of the calls below) ends a silence that one began.
+    // The fault of every request that no more specific fault selects.
     void SetFault(const FaultSetting& fault);
+    // A fault of the requests the rule selects, once its skip of them were
+    // answered; it replaces a rule that selects the same requests. Rules by
+    // selector byte come first, then those that name a command, the flash
+    // rule, the boot rule, rules by table, index or operation, and last SetFault's; among equals the first
+    // one set. A DeviceError fault is a refusal: the drive carries nothing of
+    // the request out; the other faults harm only the reply.
+    void AddFault(const FaultRule& rule);
+    // Takes every fault away.
+    void ClearFaults();
     // A fault of the boot loader's flash requests (page kind 0x80, writes and
     // reads) alone, once skip of them were answered: a reply lost in the
     // middle of a firmware update, or (Silence) a link that goes there. It
@@ -126,6 +143,10 @@ public:
     // faults), once skip of them were answered: a boot loader that answers late
     // or not at first.
     void SetBootFault(const FaultSetting& fault, int skip = 0);
+    // A fault of the reads of one record of a table of records, by its
+    // selector byte, the first request byte (before every other fault): a
+    // reply lost or garbled for that one record alone.
+    void SetRecordReadFault(uint16_t table, uint8_t selector, const FaultSetting& fault);
     // Sends the replies a Held fault kept back, now.
     void ReleaseHeldReplies();
     size_t HeldReplies() const;
@@ -151,7 +172,8 @@ public:
     // A fault of the reply to one command of the command table (a one-byte
     // write of that byte), once skip of them were answered. The drive carries
     // the command out whatever happens to its reply, as a drive whose reply
-    // alone is lost or garbled on the line.
+    // alone is lost or garbled on the line; a DeviceError fault is its refusal,
+    // and then it carries nothing out (a restart refused with 0x86 leaves it running).
     void SetCommandFault(uint8_t command, const FaultSetting& fault, int skip = 0);
 
     // What the drive is in, as far as its firmware goes.
@@ -168,6 +190,14 @@ public:
     // Every byte received, in order.
     Bytes ReceivedBytes() const;
     std::vector<Frame> Requests() const;
+    // Every request that arrived whole, decoded, with the drive's answer to it,
+    // in order; and the same as the lines the log file gets.
+    std::vector<LoggedExchange> DecodedExchanges() const;
+    std::vector<std::string> DecodedLog() const;
+    // Writes each exchange's line to the file as well, flushed line by line so
+    // that a tester can follow it; false when the file cannot be opened.
+    bool SetLogFile(const std::string& path);
+    // Forgets the received bytes, the requests, the decoded exchanges and the reply timings.
     void ClearLog();
     int RepliesSent() const;
     // Every byte the drive has put on the line.
@@ -211,16 +241,24 @@ private:
     Bytes ReadMemory(uint8_t kind, uint32_t address, size_t count) const;
     void WriteMemory(uint8_t kind, uint32_t address, const Bytes& bytes);
     Frame DeviceErrorReply(const Frame& request, uint8_t code) const;
+    // The device error a write of the table is refused with; 0 when it is taken.
+    uint8_t WriteRefusal(uint16_t table, const Bytes& payload) const;
+    uint8_t RecordWriteRefusal(uint16_t table, const Bytes& payload) const;
+    uint8_t CommandRefusal(uint8_t command) const;
+    uint8_t MissingRecordCode(uint16_t table) const;
+    void StoreWrittenRecord(uint16_t table, const Bytes& payload);
+    const Bytes* FindRecord(uint16_t table, const Bytes& selector) const;
+    void AddFaultLocked(const FaultRule& rule);
+    void Log(const RequestView& request, const std::string& reply);
     // Boot mode: whether a request on the line as it is set is heard at all.
     bool HearsLine() const;
     void TakeCommand(const Bytes& payload);
     bool AddressedToMe(const Frame& request) const;
     // The fault that applies to the request, counted as used.
-    FaultSetting TakeFault(const Frame& request, bool heardInBootMode);
-    void DistortFrame(const FaultSetting& fault, const Frame& request, Frame& reply) const;
+    FaultSetting TakeFault(const Frame& request, const RequestView& view, bool heardInBootMode);
+    void DistortFrame(const FaultSetting& fault, Frame& reply) const;
     Bytes DistortedWire(Fault fault, const Frame& reply) const;
-    void Schedule(const Frame& request, Frame reply, int64_t firstByteUs, size_t requestWireBytes,
-                  bool heardInBootMode);
+    void Schedule(const FaultSetting& setting, Frame reply, int64_t firstByteUs, size_t requestWireBytes);
     void SendDue();
     void CloseConnection();
     int ConnectionFd() const;
@@ -242,7 +280,15 @@ private:
     std::vector<Bytes> m_busAddresses;
     std::map<uint16_t, Bytes> m_tables;
     std::map<uint16_t, std::deque<Bytes>> m_tableReads;
-    std::map<uint16_t, std::map<uint8_t, Bytes>> m_tableRecords;
+    // Records by their selector: a read's first request byte, or the record
+    // index for tables filled by SetRecord.
+    struct RecordTable {
+        bool byIndex = false;
+        std::map<uint16_t, Bytes> records;
+    };
+    std::map<uint16_t, RecordTable> m_tableRecords;
+    std::set<std::pair<uint16_t, uint16_t>> m_writeProtected; // table, index
+    bool m_strict = false;
     std::map<uint16_t, uint8_t> m_tableWriteErrors;
     std::map<uint16_t, uint8_t> m_tableReadErrors;
     std::map<uint16_t, uint8_t> m_missingRecordErrors;
@@ -254,9 +300,7 @@ private:
     std::string m_passphrase;
     bool m_loginRequired = true;
     bool m_loggedIn = false;
-    FaultSetting m_fault;
-    FaultSetting m_flashFault;
-    int m_flashFaultSkip = 0;
+    std::vector<FaultRule> m_faultRules; // in the order they are asked
     int64_t m_silentUntilUs = 0;
     int m_baudRate = 0;
     int m_turnaroundUs = 0;
@@ -268,13 +312,6 @@ private:
     bool m_bootLoaderComesUp = true;
     bool m_restarting = false;
     int m_restarts = 0;
-    struct CommandFault {
-        FaultSetting fault;
-        int skip = 0;
-    };
-    std::map<uint8_t, CommandFault> m_commandFaults;
-    FaultSetting m_bootFault;
-    int m_bootFaultSkip = 0;
     std::vector<Bytes> m_held;
 
     Bytes m_pending;
@@ -283,6 +320,8 @@ private:
     int64_t m_lastDueUs = 0;
     Bytes m_log;
     std::vector<Frame> m_requests;
+    std::vector<LoggedExchange> m_exchanges;
+    std::FILE* m_logFile = nullptr;
     int m_repliesSent = 0;
     size_t m_bytesSent = 0;
     std::vector<ReplyTiming> m_replyTimings;

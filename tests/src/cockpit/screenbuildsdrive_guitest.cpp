@@ -15,6 +15,7 @@
 #include "tests/src/comm/zspdrive_support.h"
 #include "tools/fakedrive/drivetables.h"
 #include "tests/src/shell/drivesession_support.h"
+#include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
@@ -79,6 +80,7 @@ protected:
     // so every override before it went out too) and the log is cleared.
     void TakeControlOfEveryValue(InverterDocument& document)
     {
+        const lmtest::ControlWarningAnswer warning;
         m_messages.SetAnswer(wxID_FORWARD);
         for (unsigned id : {0xD005Bu, 0xD005Cu, 0xD005Du, 0xD0001u, 0xD000Bu, 0xD0029u, kRemoteOnOff})
             ASSERT_EQ(document.SetParameterProperty(id, wxT("manual override"), lm::Variant(true), true, nullptr, -1), 0)

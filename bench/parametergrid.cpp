@@ -2,7 +2,9 @@
 // and 2,000 parameters listed anew. The figure is the cost per row of the
 // longest list against that of the shortest, measured in the same run: a
 // rebuild that grows linearly stays near 1. The same for a complete read's
-// notifications reaching a grid of 500 and of 4,000 rows.
+// notifications reaching a grid of 500 and of 4,000 rows, and a read of 4,000
+// ids while a cell editor is open (the grid keeps each id until the editor
+// closes, then handles them) against the same read without one.
 //
 // The grid is a window: run under an X server (xvfb-run bench_parametergrid).
 #include "benchdocument.h"
@@ -54,24 +56,51 @@ void RebuildRows(benchmark::State& state)
 BENCHMARK(RebuildRows)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // A complete read as the grid sees it: every listed value changes once and
-// each notification refreshes its row, found by its id.
-void CompleteReadIntoGrid(benchmark::State& state)
+// each notification refreshes its row, found by its id. With an editor open
+// the grid keeps the ids while the read goes on and handles them once the
+// editor closes; opening and closing it are timed too.
+void ReadEveryId(benchmark::State& state, bool editorOpen)
 {
     GridOnScreen screen(state);
     lmtest::TestFamilyDocument& doc = screen.doc;
     ParameterGrid* grid = screen.grid;
     grid->InitParValue(&doc, -1);
+    grid->SetGridCursor(0, grid->FindColumn(wxT("value")));
     wxAppConsole* app = wxAppConsole::GetInstance();
-    for (auto _ : state) {
-        for (lmx::ParameterId id : grid->GetIds())
-            doc.NotifyParameterChanged(id);
+    const auto processEvents = [app] {
         while (app->HasPendingEvents())
             app->ProcessPendingEvents();
+    };
+    size_t kept = 0;
+    for (auto _ : state) {
+        if (editorOpen)
+            grid->EnableCellEditControl();
+        for (lmx::ParameterId id : grid->GetIds())
+            doc.NotifyParameterChanged(id);
+        processEvents();
+        if (editorOpen) {
+            kept = grid->GetPendingIds().size();
+            grid->DisableCellEditControl();
+            processEvents();
+        }
     }
-    SetWork(state, double(grid->GetIds().size()));
+    // A read with an editor that never opened (or kept nothing) measured nothing of what it names.
+    const bool measured = !editorOpen || kept == grid->GetIds().size();
+    SetWork(state, measured ? double(grid->GetIds().size()) : 0);
+}
+
+void CompleteReadIntoGrid(benchmark::State& state)
+{
+    ReadEveryId(state, false);
+}
+
+void CompleteReadWithEditorOpen(benchmark::State& state)
+{
+    ReadEveryId(state, true);
 }
 
 BENCHMARK(CompleteReadIntoGrid)->Arg(500)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CompleteReadWithEditorOpen)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -88,5 +117,7 @@ int main(int argc, char** argv)
         reporter.PrintFigure("complete read into the grid, cost per id at 4000 vs at 500",
                              perId500 > 0 ? perId4000 / perId500 : 0, "<= 1.3 (flat)",
                              {"CompleteReadIntoGrid/500", "CompleteReadIntoGrid/4000"});
+        reporter.PrintRatio("complete read of 4000 ids, editor open vs none (per id)", "CompleteReadWithEditorOpen/4000",
+                            "CompleteReadIntoGrid/4000", "<= 1.3");
     });
 }

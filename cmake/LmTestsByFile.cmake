@@ -10,11 +10,23 @@
 # gtest_discover_tests does in PRE_TEST mode), from GoogleTest's own JSON list,
 # which gives each test's file.
 #
-# lm_add_tests_by_file(<target> LABELS <labels...>)
+# RETRY_ONCE runs an entry through lm-retry-failed-tests: the tests of a file
+# that failed (or never ran, after a crash) run once more in a fresh process,
+# and each that passes only then is printed and noted in the file named by the
+# environment variable LM_RETRIED_TESTS. OWN_PROCESS names tests (full
+# GoogleTest names) that run as entries of their own, each in a fresh process;
+# a name that the program does not define stops the test run.
+#
+# lm_add_tests_by_file(<target> LABELS <labels...> [RETRY_ONCE] [OWN_PROCESS <tests...>])
 set(_LM_TESTS_BY_FILE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/LmTestsByFileDiscover.cmake)
+set(_LM_RETRY_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/lm-retry-failed-tests)
 
 function(lm_add_tests_by_file target)
-  cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "RETRY_ONCE" "" "LABELS;OWN_PROCESS" ${ARGN})
+  set(runner "")
+  if(ARG_RETRY_ONCE)
+    set(runner ${_LM_RETRY_SCRIPT})
+  endif()
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${target}_byfile)
   string(CONCAT content
     "if(EXISTS \"$<TARGET_FILE:${target}>\")\n"
@@ -24,7 +36,8 @@ function(lm_add_tests_by_file target)
     "     NOT \"${base}_tests.cmake\" IS_NEWER_THAN \"${_LM_TESTS_BY_FILE_SCRIPT}\")\n"
     "    include(\"${_LM_TESTS_BY_FILE_SCRIPT}\")\n"
     "    lm_discover_tests_by_file([==[${target}]==] [==[$<TARGET_FILE:${target}>]==]\n"
-    "      [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${ARG_LABELS}]==] [==[${base}_tests.cmake]==])\n"
+    "      [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${ARG_LABELS}]==] [==[${base}_tests.cmake]==]\n"
+    "      [==[${runner}]==] [==[${ARG_OWN_PROCESS}]==])\n"
     "  endif()\n"
     "  include(\"${base}_tests.cmake\")\n"
     "else()\n"

@@ -7,7 +7,21 @@ function(_lm_test_file_name out file)
   set(${out} "${name}" PARENT_SCOPE)
 endfunction()
 
-function(lm_discover_tests_by_file target executable working_dir labels ctest_file)
+# One CTest entry: runner (when given) runs the program with the filter.
+function(_lm_add_entry out name runner executable filter working_dir labels)
+  set(command "[==[${executable}]==] [==[--gtest_filter=${filter}]==]")
+  if(runner)
+    set(command "bash [==[${runner}]==] ${command}")
+  endif()
+  string(CONCAT entry "add_test([==[${name}]==] ${command})\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${working_dir}]==]"
+    " LABELS [==[${labels}]==])\n")
+  set(${out} "${${out}}${entry}" PARENT_SCOPE)
+endfunction()
+
+# runner: a script that runs each entry's command, or empty; own_process: full
+# test names that get an entry of their own.
+function(lm_discover_tests_by_file target executable working_dir labels ctest_file runner own_process)
   set(json ${ctest_file}.json)
   file(REMOVE ${json})
   execute_process(COMMAND ${executable} --gtest_list_tests --gtest_output=json:${json}
@@ -20,6 +34,8 @@ function(lm_discover_tests_by_file target executable working_dir labels ctest_fi
 
   # Full test names, grouped by the file that defines them, in the order listed.
   set(files "")
+  set(script "")
+  set(own_found "")
   string(JSON suite_count LENGTH "${text}" testsuites)
   if(suite_count GREATER 0)
     math(EXPR last_suite "${suite_count} - 1")
@@ -35,6 +51,13 @@ function(lm_discover_tests_by_file target executable working_dir labels ctest_fi
         if(suite_name MATCHES "^DISABLED_|/DISABLED_" OR test_name MATCHES "^DISABLED_")
           continue()
         endif()
+        list(FIND own_process "${suite_name}.${test_name}" own)
+        if(own GREATER -1)
+          list(APPEND own_found "${suite_name}.${test_name}")
+          _lm_add_entry(script "${target}:${suite_name}.${test_name}" "${runner}" "${executable}"
+            "${suite_name}.${test_name}" "${working_dir}" "${labels}")
+          continue()
+        endif()
         list(FIND files "${file}" index)
         if(index LESS 0)
           list(LENGTH files index)
@@ -46,15 +69,18 @@ function(lm_discover_tests_by_file target executable working_dir labels ctest_fi
     endforeach()
   endif()
 
-  set(script "")
+  foreach(test ${own_process})
+    list(FIND own_found "${test}" found)
+    if(found LESS 0)
+      message(FATAL_ERROR "${target} has no test ${test}, named to run in a process of its own")
+    endif()
+  endforeach()
+
   set(index 0)
   foreach(file ${files})
     _lm_test_file_name(name "${file}")
     string(SUBSTRING "${names_${index}}" 1 -1 filter)
-    string(APPEND script
-      "add_test([==[${target}:${name}]==] [==[${executable}]==] [==[--gtest_filter=${filter}]==])\n"
-      "set_tests_properties([==[${target}:${name}]==] PROPERTIES WORKING_DIRECTORY [==[${working_dir}]==]"
-      " LABELS [==[${labels}]==])\n")
+    _lm_add_entry(script "${target}:${name}" "${runner}" "${executable}" "${filter}" "${working_dir}" "${labels}")
     math(EXPR index "${index} + 1")
   endforeach()
   file(WRITE ${ctest_file} "${script}")

@@ -930,19 +930,25 @@ void ParameterGrid::OnNotification(wxCommandEvent& event)
 {
     const auto id = static_cast<lmx::ParameterId>(event.GetInt());
     if (m_collecting) {
-        if (std::find(m_pendingIds.begin(), m_pendingIds.end(), id) == m_pendingIds.end())
+        if (m_pendingIdSet.insert(id).second)
             m_pendingIds.push_back(id);
         return;
     }
     HandleNotification(id);
 }
 
-void ParameterGrid::EndCollecting()
+std::vector<lmx::ParameterId> ParameterGrid::TakePendingIds()
 {
     m_collecting = false;
+    m_pendingIdSet.clear();
     std::vector<lmx::ParameterId> pending;
     pending.swap(m_pendingIds);
-    for (lmx::ParameterId id : pending)
+    return pending;
+}
+
+void ParameterGrid::EndCollecting()
+{
+    for (lmx::ParameterId id : TakePendingIds())
         HandleNotification(id);
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class ChangeParameterReceiptEvent;
@@ -240,6 +241,8 @@ private:
     void OnChangeParameterReceipt(ChangeParameterReceiptEvent& event);
     void OnEditorShown(wxGridEvent& event);
     void OnEditorHidden(wxGridEvent& event);
+    // Ends collecting and hands over the kept ids in the order they came.
+    std::vector<lmx::ParameterId> TakePendingIds();
     void OnKeyDown(wxKeyEvent& event);
     void PostReceipt(int result, lmx::ParameterId id, const wxString& key);
     bool WritesToDevice() const { return !IsAdminMode(); }
@@ -302,7 +305,11 @@ private:
     int m_listMode = ParSelect;
     int m_draggedColumn = -1;
     bool m_collecting = false;
+    // The kept ids in the order they came, and the same ids to tell a repeat
+    // in a step that does not grow with the ids kept (a read of every value
+    // while an editor is open keeps thousands).
     std::vector<lmx::ParameterId> m_pendingIds;
+    std::unordered_set<lmx::ParameterId> m_pendingIdSet;
     wxString m_groupChoices[2];
     // The filter groups' choices of a group cell, made once while every row
     // is read (an export, a rebuild): each making looks at every parameter.

@@ -185,11 +185,8 @@ void ParameterGrid::OnEditorShown(wxGridEvent& event)
 
 void ParameterGrid::OnEditorHidden(wxGridEvent& event)
 {
-    m_collecting = false;
-    std::vector<lmx::ParameterId> pending;
-    pending.swap(m_pendingIds);
     // Handled after the editor is gone, in the order they came, in the form the document uses.
-    for (lmx::ParameterId id : pending) {
+    for (lmx::ParameterId id : TakePendingIds()) {
         wxCommandEvent notification(wxEVT_TEXT_ENTER, kNotificationId);
         notification.SetInt(static_cast<int>(id));
         wxPostEvent(this, notification);

@@ -2,6 +2,9 @@
 // program opened on the fake drive: the main frame shows the screen, leaves
 // it and comes back, the refresh ticks ask for values, and the drive hears
 // only reads. A screen shows what the document holds; only the user writes.
+// The user holds manual control of every manual-control value the screen
+// shows, each switched off, so a screen that switched one on by itself would
+// reach the drive.
 #include "src/base/appservices.h"
 #include "src/cockpit/schematicmainpanel.h"
 #include "src/comm/zspdatatypes.h"
@@ -12,6 +15,7 @@
 #include "tests/src/comm/zspdrive_support.h"
 #include "tools/fakedrive/drivetables.h"
 #include "tests/src/shell/drivesession_support.h"
+#include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
@@ -70,6 +74,23 @@ protected:
         return tables;
     }
 
+    // The user ticks manual override on every manual-control value, the run
+    // command last, confirming the warning; returns once the drive took the
+    // run command's control word with the run off (the link sends in order,
+    // so every override before it went out too) and the log is cleared.
+    void TakeControlOfEveryValue(InverterDocument& document)
+    {
+        const lmtest::ControlWarningAnswer warning;
+        m_messages.SetAnswer(wxID_FORWARD);
+        for (unsigned id : {0xD005Bu, 0xD005Cu, 0xD005Du, 0xD0001u, 0xD000Bu, 0xD0029u, kRemoteOnOff})
+            ASSERT_EQ(document.SetParameterProperty(id, wxT("manual override"), lm::Variant(true), true, nullptr, -1), 0)
+                << std::hex << id;
+        ASSERT_TRUE(lmtest::DeliverUntil([&] {
+            return m_drive.Table(kRemoteTable) == zsptest::LE32(ZSP::kRemoteControlCode) &&
+                   document.HasConfirmedControl();
+        })) << Said();
+    }
+
     // Every message the program showed, one a line.
     std::string Said() const
     {
@@ -104,6 +125,8 @@ TEST_F(ScreenBuildsOnADrive, ShowingLeavingAndRefreshingAScreenOfEveryKindWrites
         document->AddControlValue(0, id, lm::Variant(0.0));
     for (unsigned id : {0xD005Cu, 0xD005Eu, 0xD000Bu, 0xD0029u})
         document->AddControlValue(0, id, lm::Variant(false));
+    TakeControlOfEveryValue(*document);
+    ASSERT_FALSE(HasFatalFailure());
     const std::string speed = "paramobjid='" + std::to_string(kSpeed) + "'";
     const auto on = [](unsigned id) { return "paramobjid='" + std::to_string(id) + "'"; };
     std::string controls;
@@ -121,6 +144,8 @@ TEST_F(ScreenBuildsOnADrive, ShowingLeavingAndRefreshingAScreenOfEveryKindWrites
     add("CtrlItemPCSetpoint", on(0xD005D));
     add("ItemSetpointController", on(0xD005B));
     add("Timer", "listener='" + std::to_string(kSpeed) + "' label='Pump'");
+    // A start with the screen is refused for the run command.
+    add("Timer", "listener='" + std::to_string(kRemoteOnOff) + "' label='Run' StartOnInit='1'");
     add("ControlItemPushButton", on(0xD005C));
     add("BarGraph", speed + " width='200' height='20'");
     add("Gauge", speed + " width='60' height='60'");

@@ -176,14 +176,33 @@ void InverterComThread::Entry()
     GetConnection().Close();
 }
 
+// Runs on the thread just ahead of the commands a delivery mark stands for.
+class DeliveryStartCommand : public lmx::ThreadCommandProcessor {
+public:
+    explicit DeliveryStartCommand(std::shared_ptr<InverterComThread::DeliveryStart> start) : m_start(std::move(start))
+    {
+    }
+
+    void Execute(lmx::DeviceComThread* thread) override
+    {
+        if (auto* own = dynamic_cast<InverterComThread*>(thread))
+            m_start->failedBefore = own->FailedCommands();
+        m_start->reached = true;
+    }
+
+private:
+    std::shared_ptr<InverterComThread::DeliveryStart> m_start;
+};
+
 // Runs on the thread behind the commands it stands for. The counter of
 // pending marks is shared, so a mark that outlives its thread (a queue
 // deleted late) never touches freed memory.
 class DeliveryMarkCommand : public lmx::ThreadCommandProcessor {
 public:
     DeliveryMarkCommand(std::shared_ptr<InverterComThread::Delivery> delivery,
-                        std::shared_ptr<std::atomic<int>> pending, uint32_t failedBefore)
-        : m_delivery(std::move(delivery)), m_pending(std::move(pending)), m_failedBefore(failedBefore)
+                        std::shared_ptr<std::atomic<int>> pending,
+                        std::shared_ptr<const InverterComThread::DeliveryStart> start)
+        : m_delivery(std::move(delivery)), m_pending(std::move(pending)), m_start(std::move(start))
     {
         ++*m_pending;
     }
@@ -192,20 +211,30 @@ public:
     void Execute(lmx::DeviceComThread* thread) override
     {
         auto* own = dynamic_cast<InverterComThread*>(thread);
-        m_delivery->failed = own == nullptr || own->FailedCommands() != m_failedBefore;
+        m_delivery->failed = own == nullptr || m_start == nullptr || !m_start->reached.load() ||
+                             own->FailedCommands() != m_start->failedBefore.load();
         m_delivery->reached = true;
     }
 
 private:
     std::shared_ptr<InverterComThread::Delivery> m_delivery;
     std::shared_ptr<std::atomic<int>> m_pending;
-    uint32_t m_failedBefore;
+    std::shared_ptr<const InverterComThread::DeliveryStart> m_start;
 };
 
-std::shared_ptr<const InverterComThread::Delivery> InverterComThread::QueueDeliveryMark(uint32_t failedBefore)
+std::shared_ptr<const InverterComThread::DeliveryStart> InverterComThread::QueueDeliveryStart()
+{
+    auto start = std::make_shared<DeliveryStart>();
+    if (!AddCommand(new DeliveryStartCommand(start), lmx::kQueueWaitMs))
+        return nullptr;
+    return start;
+}
+
+std::shared_ptr<const InverterComThread::Delivery>
+InverterComThread::QueueDeliveryMark(std::shared_ptr<const DeliveryStart> start)
 {
     auto delivery = std::make_shared<Delivery>();
-    auto* mark = new DeliveryMarkCommand(delivery, m_pendingMarks, failedBefore);
+    auto* mark = new DeliveryMarkCommand(delivery, m_pendingMarks, std::move(start));
     // The queue owns the mark from here, and deletes one it could not take.
     if (!AddCommand(mark, lmx::kQueueWaitMs))
         return nullptr;

@@ -140,18 +140,28 @@ public:
     // Ends polling and tells the notifier; 0.
     virtual int StopInternalScope();
 
-    // What became of the commands queued before a delivery mark: whether
-    // the mark was reached (every one of them ran) and whether any command
-    // failed since the count the mark was given.
+    // Where the commands a delivery mark stands for begin: how many commands
+    // had failed when the thread came to them.
+    struct DeliveryStart {
+        std::atomic<bool> reached{false};
+        std::atomic<uint32_t> failedBefore{0};
+    };
+    // What became of the commands queued between a start and a delivery
+    // mark: whether the mark was reached (every one of them ran) and whether
+    // any of them failed.
     struct Delivery {
         std::atomic<bool> reached{false};
         std::atomic<bool> failed{false};
     };
+    // Queues the start of the commands a later delivery mark stands for, so
+    // that a failure of a command queued before it never counts against
+    // them. Null when it could not be queued.
+    std::shared_ptr<const DeliveryStart> QueueDeliveryStart();
     // Queues a mark behind what is queued now: the thread does not end before
     // it ran, whenever it is asked to stop, unless the mark is cleared from
-    // the queue. failedBefore: FailedCommands() read before the commands the
-    // mark stands for were queued. Null when it could not be queued.
-    std::shared_ptr<const Delivery> QueueDeliveryMark(uint32_t failedBefore);
+    // the queue. It stands for the commands queued since start (a missing
+    // start counts as failed). Null when it could not be queued.
+    std::shared_ptr<const Delivery> QueueDeliveryMark(std::shared_ptr<const DeliveryStart> start);
     // How many commands failed on this thread so far.
     uint32_t FailedCommands() const { return m_failedCommands.load(); }
     // A command ran with the result; commands call it on the thread.

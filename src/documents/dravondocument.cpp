@@ -189,10 +189,8 @@ void DravonDocument::OnConnectInfo(DravonConnectInfoWxEvent& event)
 {
     m_connectTimer.Stop();
     const int32_t result = event.GetCode();
-    // A link lost while the PC controlled the drive leaves the motor as it was.
-    if (result != 0 && m_comThread != nullptr && GetConnectionState() == StateReady &&
-        (IsUnderManualControl() || IsRunCommandSent()))
-        stopdelivery::ReportLostUnderControl(GetUserReadableName());
+    if (m_comThread != nullptr)
+        FollowLinkState(result == 0);
     if (result == 0) {
         NameTheProduct(Parameters());
         const wxString known = Parameters().GetPropertyText(kIdSerialNumber, kKeyValue, wxString());

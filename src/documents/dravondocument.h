@@ -76,7 +76,6 @@ public:
 
     // ---- Writes, commands, formulas and the EtherCAT export come with their own work ----
     bool SendLUT(LookupTable table) override;
-    bool AcknowledgeError(wxEvtHandler* replyHandler) override;
     bool DeleteErrorHistory(wxEvtHandler* replyHandler) override;
     bool Reboot(int mode, wxEvtHandler* replyHandler) override;
     int SendManualControl(wxEvtHandler* replyHandler) override;
@@ -157,13 +156,11 @@ private:
     bool QueueRemoteWord(bool on, bool manualControl, wxEvtHandler* replyHandler);
     // The stop, while the program still has control: the remote word with
     // manual control and run off, when the drive runs on the program's run command.
-    void StopProgramRun();
+    void StopProgramRun() override;
+    bool SendErrorAcknowledge(wxEvtHandler* replyHandler) override;
     int SendSetpointOf(lmx::ParameterId id, bool computePercentage, wxEvtHandler* replyHandler);
     void ConfirmWrite(lmx::ParameterId id, int result);
     void ImportWrittenRecord(lmx::ParameterId id, const DravonParameterSetWxEvent& event);
-    // Before the thread goes: a drive under manual control, or running on the
-    // program's run command, is stopped and released.
-    void ReleaseManualControlBeforeClosing() override;
     int QueueInternalScopeCommand(int32_t mode, int32_t panel, int32_t a, double x, int32_t b);
 
     DravonParameterObjectVector* m_dravonParameters;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -239,21 +240,21 @@ int DravonDocument::WriteManualControlValue(lmx::ParameterId id, const wxString&
     // Control of the run command ends: the motor stops before the drive is released.
     if (overrideKey && !manual && id == kIdRemoteOnOff)
         StopProgramRun();
-    int result = kQueued;
-    if (id == kIdManualControl)
-        result = SendManualControl(nullptr);
-    else if (id == kIdSetpoint)
-        result = SendSetpoint(nullptr);
-    else if (id == kIdRemoteOnOff)
-        result = SendRemoteOnOff(nullptr);
-    else
-        result = WriteIOStimulation(nullptr);
+    const auto send = [&] {
+        if (id == kIdManualControl)
+            return SendManualControl(nullptr);
+        if (id == kIdSetpoint)
+            return SendSetpoint(nullptr);
+        if (id == kIdRemoteOnOff)
+            return SendRemoteOnOff(nullptr);
+        return WriteIOStimulation(nullptr);
+    };
     // A release of control, and the set-point controller's stop, are owed to
     // the drive like the run command's stop: a close right after waits for them.
     const bool releases = overrideKey && !manual;
-    const bool stopsController = id == kIdManualControl && !Parameters().GetPropertyBool(id, kKeyStarted, false);
-    if (result == kQueued && (releases || (stopsController && key == kKeyStarted)))
-        NoteStopQueued();
+    const bool stopsController =
+        id == kIdManualControl && key == kKeyStarted && !Parameters().GetPropertyBool(id, kKeyStarted, false);
+    const int result = releases || stopsController ? QueueOwed(send) : send();
     if (result == kQueued)
         RegisterWriteReplyListener(replyHandler, replyId, id);
     if (overrideKey)
@@ -340,12 +341,13 @@ bool DravonDocument::QueueRemoteWord(bool on, bool manualControl, wxEvtHandler* 
         simulator.SetManualOverride(manualControl);
         simulator.SetRunning(on);
     }
-    if (!DravonSendRemoteOnOff(m_comThread, on, manualControl, replyHandler))
-        return false;
+    const auto send = [&] {
+        return DravonSendRemoteOnOff(m_comThread, on, manualControl, replyHandler) ? kQueued : kSendFailed;
+    };
     const bool runs = on && manualControl;
+    if ((runs ? send() : QueueOwed(send)) != kQueued)
+        return false;
     NoteRunCommandSent(runs);
-    if (!runs)
-        NoteStopQueued();
     return true;
 }
 
@@ -384,35 +386,30 @@ bool DravonDocument::IsUnderManualControl() const
     return false;
 }
 
+// Control the program neither asked for nor confirmed, without a run command
+// of its own, is not the program's to give back: nothing is sent then.
 void DravonDocument::ResetManualControl(wxEvtHandler* panel, int replyId)
 {
+    const bool owed = GetControl().OwesRelease();
     StopProgramRun();
     // The released drive follows its own program: the windows show it stopped
     // at set-point 0 with nothing waiting, as after a disconnect, and what is
     // sent below gives control back with exactly these values.
     ShowManualControlReleased();
-    if (IsManualControlConfirmed()) {
-        const auto sent = [&](lmx::ParameterId id, int result) {
-            if (result != kQueued)
-                return;
-            NoteStopQueued();
-            RegisterWriteReplyListener(panel, replyId, id);
+    if (owed) {
+        const auto release = [&](lmx::ParameterId id, const std::function<int()>& send) {
+            if (QueueOwed(send) == kQueued)
+                RegisterWriteReplyListener(panel, replyId, id);
         };
         if (Parameters().Exists(kIdManualControl))
-            sent(kIdManualControl, SendManualControl(nullptr));
+            release(kIdManualControl, [this] { return SendManualControl(nullptr); });
         if (Parameters().Exists(kIdSetpoint))
-            sent(kIdSetpoint, SendSetpoint(nullptr));
+            release(kIdSetpoint, [this] { return SendSetpoint(nullptr); });
         if (Parameters().Exists(kIdRemoteOnOff))
-            sent(kIdRemoteOnOff, SendRemoteOnOff(nullptr));
-        sent(kIdFirstIOStimulation, WriteIOStimulation(nullptr));
+            release(kIdRemoteOnOff, [this] { return SendRemoteOnOff(nullptr); });
+        release(kIdFirstIOStimulation, [this] { return WriteIOStimulation(nullptr); });
     }
     UpdateAllViews();
-}
-
-void DravonDocument::ReleaseManualControlBeforeClosing()
-{
-    if (IsUnderManualControl() || IsRunCommandSent())
-        ResetManualControl(nullptr, -1);
 }
 
 // ---- Commands ----
@@ -422,7 +419,7 @@ bool DravonDocument::SendLUT(LookupTable table)
     return lookuptable::QueueOnThread(m_comThread, table);
 }
 
-bool DravonDocument::AcknowledgeError(wxEvtHandler* replyHandler)
+bool DravonDocument::SendErrorAcknowledge(wxEvtHandler* replyHandler)
 {
     return DravonSendErrorAck(m_comThread, replyHandler);
 }

@@ -1,8 +1,8 @@
 // What both drive families share about their communication thread: the
 // family's own kind of thread is kept in one pointer and started, stopped,
-// released, lent out and taken back through the base's steps. Creating it,
-// and letting go of the drive's manual control before it closes, are the
-// family's own.
+// released, lent out and taken back through the base's steps, and the stop
+// and release of the drive's manual control reach the drive before it closes.
+// Creating the thread and the family's own commands are the family's.
 //
 // The definitions are in familydocument_impl.h; each family instantiates them
 // once in its own source file, where its thread's class is complete.
@@ -10,8 +10,9 @@
 
 #include "src/comm/invertercomthread.h"
 #include "src/documents/inverterdocument.h"
+#include "src/documents/stopdelivery.h"
 
-#include <memory>
+#include <functional>
 
 template <class Thread>
 class FamilyDocument : public InverterDocument {
@@ -26,21 +27,31 @@ public:
     bool StopComThread(int tries, int waitMs) override;
     bool HasComThread() const override { return m_comThread != nullptr; }
     bool IsOnline() const override { return m_comThread != nullptr; }
+    // A link the thread reported lost reaches nothing until it reports it back,
+    // whatever the connection's attempts to make it again show meanwhile.
     bool IsConnected() const override;
-    bool GiveUpControlBeforeReset() override;
+    ControlGiveUp GiveUpControlBeforeReset() override;
+    // A drive that restarts when its error is acknowledged would start the
+    // motor again on the program's run command: while that is set, the stop
+    // goes first, and the acknowledge only once the drive took it. False when
+    // the acknowledge was not queued (the user was told when the stop failed).
+    bool AcknowledgeError(wxEvtHandler* replyHandler) final;
 
 protected:
-    // Stop and release of manual control are queued before the link closes,
-    // so nothing starts a motor the user left.
-    virtual void ReleaseManualControlBeforeClosing() = 0;
+    // The family's acknowledge of the drive's error, as it is sent.
+    virtual bool SendErrorAcknowledge(wxEvtHandler* replyHandler) = 0;
+    // The family's stop of a run command the program sent, while the program
+    // still has control; nothing when it sent none.
+    virtual void StopProgramRun() = 0;
 
-    // A stop or a release of control was queued: it reaches the drive before
-    // the thread's queues are cleared or the thread ends.
-    void NoteStopQueued();
+    // Queues a stop or a release of control through send (0: queued): it
+    // reaches the drive before the thread's queues are cleared or the thread
+    // ends, and only its own failure counts against its delivery.
+    int QueueOwed(const std::function<int()>& send);
     // The drive now runs on a run command of the program (true), or that run
     // command was stopped or released (false).
-    void NoteRunCommandSent(bool running) { m_runCommandSent = running; }
-    bool IsRunCommandSent() const { return m_runCommandSent; }
+    void NoteRunCommandSent(bool running) { Control().NoteRunCommand(running); }
+    bool IsRunCommandSent() const { return GetControl().IsRunCommandSent(); }
 
     // A run (or stimulation) request held in requestKey is carried out only
     // in the action that asks for it: one stored while the program had no
@@ -56,17 +67,10 @@ protected:
     Thread* m_comThread = nullptr;
 
 private:
-    // When a stop or release was queued: waits until what was queued so far
-    // reached the drive or the link's own time-out decided, and tells the user
-    // when it could not be delivered. False only then.
+    // When a stop or release was queued: waits until it reached the drive or
+    // the link's own time-out decided, and tells the user when it could not
+    // be delivered. False only then.
     bool SendQueuedStop();
-    // Failures of the thread's commands count against the stops from here,
-    // unless a stop queued earlier is not known to have gone out.
-    void BeginStopDelivery();
 
-    bool m_stopQueued = false;
-    uint32_t m_failedBeforeStop = 0;
-    // Whether the stops queued so far went out; null before the first.
-    std::shared_ptr<const InverterComThread::Delivery> m_stopMark;
-    bool m_runCommandSent = false;
+    stopdelivery::Ledger m_stops;
 };

@@ -14,11 +14,11 @@ void FamilyDocument<Thread>::ReleaseComThread(int tries, int waitMs)
 {
     if (m_comThread == nullptr)
         return;
-    BeginStopDelivery();
-    if (m_comThread->IsRunning())
-        ReleaseManualControlBeforeClosing();
-    else if (IsRunCommandSent())
-        NoteStopQueued(); // owed to the drive, and no thread left to take it
+    if (m_comThread->IsRunning()) {
+        ResetManualControl(nullptr, -1);
+    } else if (IsRunCommandSent()) {
+        m_stops.NoteUndeliverable(); // owed to the drive, and no thread left to take it
+    }
     SendQueuedStop();
     DeleteOwnThread(std::exchange(m_comThread, nullptr), tries, waitMs);
 }
@@ -36,29 +36,16 @@ template <class Thread>
 InverterComThread* FamilyDocument<Thread>::DetachComThread()
 {
     StopScope();
-    BeginStopDelivery();
     SendQueuedStop();
     return LendOwnThread(std::exchange(m_comThread, nullptr));
 }
 
 template <class Thread>
-void FamilyDocument<Thread>::NoteStopQueued()
-{
-    BeginStopDelivery();
-    m_stopQueued = true;
-    if (m_comThread != nullptr)
-        m_stopMark = m_comThread->QueueDeliveryMark(m_failedBeforeStop);
-}
-
-template <class Thread>
-void FamilyDocument<Thread>::BeginStopDelivery()
+int FamilyDocument<Thread>::QueueOwed(const std::function<int()>& send)
 {
     if (m_comThread == nullptr)
-        return;
-    const bool earlierStopsWentOut =
-        !m_stopQueued || (m_stopMark != nullptr && m_stopMark->reached.load() && !m_stopMark->failed.load());
-    if (earlierStopsWentOut)
-        m_failedBeforeStop = m_comThread->FailedCommands();
+        return send();
+    return m_stops.Queue(*m_comThread, send);
 }
 
 // The thread runs what came before the mark even when it is asked to end
@@ -66,14 +53,9 @@ void FamilyDocument<Thread>::BeginStopDelivery()
 template <class Thread>
 bool FamilyDocument<Thread>::SendQueuedStop()
 {
-    m_stopMark = nullptr;
-    if (!std::exchange(m_stopQueued, false) || m_comThread == nullptr)
+    if (!m_stops.HasOwed())
         return true;
-    bool delivered = false;
-    if (m_comThread->IsRunning()) {
-        if (const auto delivery = m_comThread->QueueDeliveryMark(m_failedBeforeStop))
-            delivered = stopdelivery::WaitFor(*m_comThread, *delivery);
-    }
+    const bool delivered = m_stops.Settle(m_comThread);
     if (!delivered)
         stopdelivery::ReportNotDelivered(GetUserReadableName());
     return delivered;
@@ -82,15 +64,32 @@ bool FamilyDocument<Thread>::SendQueuedStop()
 // A drive that does not restart would run on the program's run command, and
 // one that does would come up released while the program still shows control:
 // the stop and the release go first, as on a close, and the reset only after
-// the drive took them.
+// the drive took them. What the program does not hold it does not give back,
+// and a drive it cannot reach gets nothing.
 template <class Thread>
-bool FamilyDocument<Thread>::GiveUpControlBeforeReset()
+InverterDocument::ControlGiveUp FamilyDocument<Thread>::GiveUpControlBeforeReset()
 {
-    if (m_comThread == nullptr || !IsConnected())
-        return true;
-    BeginStopDelivery();
+    if (m_comThread == nullptr)
+        return ControlGiveUp::NothingToRelease;
+    if (!IsConnected()) {
+        stopdelivery::ReportNotReachable(GetUserReadableName());
+        return ControlGiveUp::NotReachable;
+    }
     ResetManualControl(nullptr, -1);
-    return SendQueuedStop();
+    if (!m_stops.HasOwed())
+        return ControlGiveUp::NothingToRelease;
+    return SendQueuedStop() ? ControlGiveUp::Released : ControlGiveUp::NotDelivered;
+}
+
+template <class Thread>
+bool FamilyDocument<Thread>::AcknowledgeError(wxEvtHandler* replyHandler)
+{
+    if (IsRunCommandSent()) {
+        StopProgramRun();
+        if (!SendQueuedStop())
+            return false;
+    }
+    return SendErrorAcknowledge(replyHandler);
 }
 
 template <class Thread>
@@ -123,6 +122,9 @@ void FamilyDocument<Thread>::AttachComThread(InverterComThread* thread)
     if (own == nullptr)
         return;
     m_comThread = own;
+    // Whoever borrowed the thread may have made its link again meanwhile.
+    if (own->GetConnection().IsConnected())
+        Control().NoteLinkRegained();
     TakeBackOwnThread(own);
 }
 
@@ -141,5 +143,6 @@ bool FamilyDocument<Thread>::StopComThread(int tries, int waitMs)
 template <class Thread>
 bool FamilyDocument<Thread>::IsConnected() const
 {
-    return m_comThread != nullptr && m_comThread->IsRunning() && m_comThread->GetConnection().IsConnected();
+    return m_comThread != nullptr && m_comThread->IsRunning() && m_comThread->GetConnection().IsConnected() &&
+           !GetControl().IsLinkLost();
 }

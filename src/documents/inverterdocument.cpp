@@ -70,7 +70,7 @@ wxBEGIN_EVENT_TABLE(InverterDocument, lmx::Document)
 wxEND_EVENT_TABLE()
 
 InverterDocument::InverterDocument(InverterParameterObjectVector* parameters, InverterParameterTemplates* templates)
-    : m_parameters(parameters), m_templates(templates)
+    : m_parameters(parameters), m_templates(templates), m_control(*parameters)
 {
     m_parameters->SetTemplates(m_templates.get());
 }
@@ -267,18 +267,18 @@ bool InverterDocument::SaveModifiedConnectedDrive()
     if (!InverterDocument::OnSaveModified())
         return false;
     // Released once: a drive given back already gets nothing more.
-    if (IsManualOverrideActive())
-        ResetManualControl(nullptr, -1);
+    ResetManualControl(nullptr, -1);
     return true;
 }
 
 // A document without a thread of its own has nothing to wait for.
-bool InverterDocument::GiveUpControlBeforeReset()
+InverterDocument::ControlGiveUp InverterDocument::GiveUpControlBeforeReset()
 {
     if (!IsConnected())
-        return true;
+        return ControlGiveUp::NothingToRelease;
+    const bool owed = m_control.OwesRelease();
     ResetManualControl(nullptr, -1);
-    return true;
+    return owed ? ControlGiveUp::Released : ControlGiveUp::NothingToRelease;
 }
 
 wxString InverterDocument::GetUserReadableName() const
@@ -433,7 +433,7 @@ bool InverterDocument::Connect(const wxString& port)
         return false;
     // Whatever the drive confirmed over an earlier link, a new one has
     // confirmed nothing yet: "Manual" waits for the drive's own reply.
-    m_controlConfirmedIds.clear();
+    m_control.NoteNewLink();
     if (!OpenDevice()) {
         DetachDevicePort();
         return false;
@@ -472,7 +472,7 @@ void InverterDocument::ShowManualControlReleased()
         {documentkeys::kValue, lm::Variant(int32_t(0))},
         {wxString(lmx::kKeySpcIsStarted), lm::Variant(false)},
         {documentkeys::kManualOverride, lm::Variant(false)}};
-    m_controlConfirmedIds.clear();
+    m_control.NoteReleased();
     for (lmx::ParameterId id : controlIds) {
         for (const auto& [key, value] : released) {
             if (!m_parameters->HasProperty(id, key))

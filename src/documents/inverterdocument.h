@@ -18,6 +18,7 @@
 #include "src/comm/deviceport.h"
 #include "src/comm/inverterdocumentinterface.h"
 #include "src/comm/zsptableops.h"
+#include "src/documents/controlstate.h"
 #include "src/params/inverterparameterobjectvector.h"
 #include "src/params/inverterparametertemplates.h"
 
@@ -227,11 +228,22 @@ public:
     // for null) and refreshes them; false for no document.
     virtual bool ImportParameters(InverterDocument* other, const lmx::ParameterIdList* ids);
     virtual void ResetManualControl(wxEvtHandler* panel, int replyId) = 0;
+    // What giving up control before a restart or reset came to.
+    enum class ControlGiveUp {
+        NothingToRelease, // no control held and no run command sent: nothing was sent
+        Released,         // the stop and the release went out and the drive took them
+        NotDelivered,     // they could not be delivered: the user was told the drive may still run
+        NotReachable,     // the link is lost: nothing was sent, and the user was told
+    };
+    // Whether the restart or reset may follow.
+    static bool ResetMayFollow(ControlGiveUp result)
+    {
+        return result == ControlGiveUp::NothingToRelease || result == ControlGiveUp::Released;
+    }
     // Before a command that restarts or resets the drive: the stop and the
-    // release of manual control go out and are waited for. False when they
-    // could not be delivered (the user was told that the drive may still run);
-    // true for a document without a link, which has nothing to give up.
-    virtual bool GiveUpControlBeforeReset();
+    // release of manual control the program holds go out and are waited for.
+    // A document without a link of its own has nothing to give up.
+    virtual ControlGiveUp GiveUpControlBeforeReset();
     virtual void CollectReadIds(lmx::ParameterIdList& ids) = 0;
 
     // ---- Capabilities and accessors ----
@@ -450,9 +462,17 @@ public:
     // The connected drive confirmed the program's control of a value whose
     // manual override is still set: what the "Manual" notice shows.
     bool HasConfirmedControl() const;
-    // After a write of a property went wrong: a manual override ticked that
-    // never reached the drive is not in effect, and its windows show it unset.
-    void DropControlNotSent(lmx::ParameterId id, const wxString& key, const lm::Variant& written, int writeResult);
+    // The program's control of the drive, as every path asks it.
+    const ControlState& GetControl() const { return m_control; }
+    // After a write of a manual override: one that went out asks for control
+    // or gives it back; a tick that never reached the drive is not in effect,
+    // and its windows show it unset.
+    void FollowOverrideWrite(lmx::ParameterId id, const wxString& key, const lm::Variant& written, int writeResult);
+    // The communication thread's word on the link of a ready document. Lost:
+    // control ends, the windows show the released drive and the link as lost,
+    // and the user is told once when the drive may still run on the program's
+    // control. Back: the link is reachable again, and nothing is taken back.
+    void FollowLinkState(bool connected);
     // The manual-override notice and the transfer progress in the frame's status bar.
     void UpdateFrameStatusBar(wxFrame* frame);
     // Writes the recording (none without a data model) as an oscilloscope
@@ -501,6 +521,7 @@ protected:
     void SetConnectionState(ConnectionState state) { m_connectionState = state; }
     void SetAttachingThread(bool attaching) { m_attachingThread = attaching; }
     void SetManualControlConfirmed() { m_manualControlConfirmed = true; }
+    ControlState& Control() { return m_control; }
     // Every manual-control value shows the released, stopped drive: no override,
     // no run request, set-point 0, nothing waiting to be sent.
     void ShowManualControlReleased();
@@ -606,6 +627,7 @@ private:
     ConnectionState m_connectionState = StateNew;
     std::unique_ptr<InverterParameterObjectVector> m_parameters;
     std::unique_ptr<InverterParameterTemplates> m_templates;
+    ControlState m_control;
     ListenerList m_listeners;
     // The same registrations by parameter id, each id's in registration order:
     // a notification visits only the id's own records.
@@ -621,9 +643,8 @@ private:
     uint32_t m_scopeRecords = 0;
     uint32_t m_scopeChannels = 0;
     ListenerList m_scopeListeners;
+    // The user accepted the manual-control warning in this document.
     bool m_manualControlConfirmed = false;
-    // Control values whose manual override the drive confirmed.
-    std::set<lmx::ParameterId> m_controlConfirmedIds;
     bool m_attachingThread = false;
     std::set<int> m_reportedResultCodes;
     // Counts each handler's unregistrations; an event posted before the

@@ -11,6 +11,7 @@
 #include "common.wx/lmxxmlparser.h"
 #include "core/lmrpncalc.h"
 #include "src/documents/errortexts.h"
+#include "src/documents/stopdelivery.h"
 
 #include <wx/frame.h>
 #include <wx/gauge.h>
@@ -114,10 +115,7 @@ void InverterDocument::NoteControlReply(lmx::ParameterId id, int result)
     if (InverterParameterObjectVector::IdGroup(id) != kGroupControlValues)
         return;
     const bool shownBefore = HasConfirmedControl();
-    if (result == 0 && m_parameters->GetPropertyBool(id, documentkeys::kManualOverride, false))
-        m_controlConfirmedIds.insert(id);
-    else
-        m_controlConfirmedIds.erase(id);
+    m_control.NoteReply(id, result == 0);
     if (HasConfirmedControl() != shownBefore)
         UpdateAllViews();
 }
@@ -125,24 +123,43 @@ void InverterDocument::NoteControlReply(lmx::ParameterId id, int result)
 bool InverterDocument::HasConfirmedControl() const
 {
     // A drive that is no longer reached confirms nothing.
-    if (!IsConnected())
-        return false;
-    return std::any_of(m_controlConfirmedIds.begin(), m_controlConfirmedIds.end(), [this](lmx::ParameterId id) {
-        return m_parameters->GetPropertyBool(id, documentkeys::kManualOverride, false);
-    });
+    return IsConnected() && m_control.IsConfirmed();
 }
 
-void InverterDocument::DropControlNotSent(lmx::ParameterId id, const wxString& key, const lm::Variant& written,
-                                          int writeResult)
+void InverterDocument::FollowOverrideWrite(lmx::ParameterId id, const wxString& key, const lm::Variant& written,
+                                           int writeResult)
 {
-    if (writeResult == 0 || key != documentkeys::kManualOverride || !written.GetBool(false) ||
-        !m_parameters->GetPropertyBool(id, documentkeys::kManualOverride, false))
+    if (key != documentkeys::kManualOverride || InverterParameterObjectVector::IdGroup(id) != kGroupControlValues)
+        return;
+    const bool ticked = written.GetBool(false);
+    if (writeResult == 0) {
+        m_control.NoteOverrideSent(id, ticked);
+        return;
+    }
+    if (!ticked || !m_parameters->GetPropertyBool(id, documentkeys::kManualOverride, false))
         return;
     m_parameters->SetProperty(id, key, lm::Variant(false), lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
     m_parameters->MarkPropertyUnmodified(id, key);
-    m_controlConfirmedIds.erase(id);
+    m_control.NoteOverrideSent(id, false);
     NotifyParameterChanged(id);
     UpdateAllViews();
+}
+
+void InverterDocument::FollowLinkState(bool connected)
+{
+    if (connected) {
+        m_control.NoteLinkRegained();
+        return;
+    }
+    // A connect that fails is no lost link; a loss is told once.
+    if (GetConnectionState() != StateReady || m_control.IsLinkLost())
+        return;
+    const bool mayStillRun = m_control.OwesRelease();
+    m_control.NoteLinkLost();
+    ShowManualControlReleased();
+    UpdateAllViews();
+    if (mayStillRun)
+        stopdelivery::ReportLostUnderControl(GetUserReadableName());
 }
 
 void InverterDocument::UpdateFrameStatusBar(wxFrame* frame)

@@ -253,7 +253,7 @@ int InverterDocument::SetParameterProperty(uint32_t id, const wxString& key, con
         FollowPropertyChange(id, key, writeToDevice, replyHandler, replyId);
     if (writeToDevice && HasDevicePort()) {
         const int result = WriteParameterValue(id, key, replyHandler, replyId);
-        DropControlNotSent(id, key, value, result);
+        FollowOverrideWrite(id, key, value, result);
         return result;
     }
     return 0;

@@ -1,7 +1,6 @@
 #include "src/documents/solmaradocument.h"
 
 #include "src/documents/familydocument_impl.h"
-#include "src/documents/stopdelivery.h"
 
 #include "common.wx/lmxconsole.h"
 #include "common.wx/lmxmessagedialog.h"
@@ -193,9 +192,7 @@ void SolmaraDocument::OnConnectInfo(SolmaraConnectInfoWxEvent& event)
     if (m_comThread == nullptr)
         return;
     const int32_t result = event.GetResult();
-    // A link lost while the PC controlled the drive leaves the motor as it was.
-    if (result != 0 && GetConnectionState() == StateReady && (IsManualOverrideActive() || IsRunCommandSent()))
-        stopdelivery::ReportLostUnderControl(GetUserReadableName());
+    FollowLinkState(result == 0);
     if (result == 0) {
         if (GetParameterTemplates() == nullptr && !ChooseVariant(m_comThread->GetDriveId())) {
             SetConnectionState(StateFailed);

@@ -73,7 +73,6 @@ public:
     bool RequestListedValues() override;
     bool RequestErrorHistory() override;
     bool SendLUT(LookupTable table) override;
-    bool AcknowledgeError(wxEvtHandler* replyHandler) override;
     bool DeleteErrorHistory(wxEvtHandler* replyHandler) override;
     bool Reboot(int mode, wxEvtHandler* replyHandler) override;
     int SendManualControl(wxEvtHandler* replyHandler) override;
@@ -145,9 +144,10 @@ private:
     void OnParameterSetEvent(wxCommandEvent& event);
     int WriteControlValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler, int replyId);
     void ConfirmControlReply(lmx::ParameterId id, int result);
-    // Before the thread goes: a motor run by hand, or running on the
-    // program's run command, is stopped and control released.
-    void ReleaseManualControlBeforeClosing() override;
+    // The stop command, when the drive runs on the program's run command.
+    void StopProgramRun() override;
+    // A reset clears a trip; its reply goes to the handler, or to the document (OnResetDriveReply).
+    bool SendErrorAcknowledge(wxEvtHandler* replyHandler) override;
     // The stop command, whatever the override box shows; the run command's
     // value is off afterwards.
     int QueueStop(wxEvtHandler* replyHandler);

@@ -185,8 +185,7 @@ int SolmaraDocument::StartInternalScope(int32_t /*a*/, int32_t /*b*/, int32_t /*
 
 // ---- Commands ----
 
-// A reset clears a trip; its reply goes to the handler, or to the document (OnResetDriveReply).
-bool SolmaraDocument::AcknowledgeError(wxEvtHandler* replyHandler)
+bool SolmaraDocument::SendErrorAcknowledge(wxEvtHandler* replyHandler)
 {
     return SolmaraSendResetDrive(m_comThread, replyHandler);
 }
@@ -332,12 +331,12 @@ int SolmaraDocument::SendRemoteStop(wxEvtHandler* replyHandler)
 
 int SolmaraDocument::QueueStop(wxEvtHandler* replyHandler)
 {
-    const int result =
-        QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, false, replyHandler), Parameters(), kIdRunCommand);
+    const int result = QueueOwed([&] {
+        return QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, false, replyHandler), Parameters(), kIdRunCommand);
+    });
     if (result != kDone)
         return result;
     NoteRunCommandSent(false);
-    NoteStopQueued();
     if (Parameters().GetPropertyBool(kIdRunCommand, kKeyValue, false)) {
         Parameters().SetProperty(kIdRunCommand, kKeyValue, lm::Variant(false),
                                  lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
@@ -346,12 +345,12 @@ int SolmaraDocument::QueueStop(wxEvtHandler* replyHandler)
     return kDone;
 }
 
-// Ends manual control: the motor is stopped when the user took control in this
-// document, or whenever it runs on the program's run command, before every
-// manual override is released.
+// Ends manual control: the motor is stopped when the program holds control of
+// the drive, or whenever it runs on the program's run command, before every
+// manual override is released. Control the program does not hold gets nothing.
 void SolmaraDocument::ResetManualControl(wxEvtHandler* replyHandler, int replyId)
 {
-    if (Parameters().Exists(kIdRunCommand) && (IsManualControlConfirmed() || IsRunCommandSent())) {
+    if (Parameters().Exists(kIdRunCommand) && GetControl().OwesRelease()) {
         const int stopped = IsRunCommandSent() ? QueueStop(nullptr) : SendRemoteStop(nullptr);
         if (stopped == kDone)
             RegisterWriteReplyListener(replyHandler, replyId, kIdRunCommand);
@@ -362,10 +361,10 @@ void SolmaraDocument::ResetManualControl(wxEvtHandler* replyHandler, int replyId
     UpdateAllViews();
 }
 
-void SolmaraDocument::ReleaseManualControlBeforeClosing()
+void SolmaraDocument::StopProgramRun()
 {
-    if (IsManualOverrideActive() || IsRunCommandSent())
-        ResetManualControl(nullptr, -1);
+    if (IsRunCommandSent())
+        QueueStop(nullptr);
 }
 
 // ---- Write replies ----

@@ -1,6 +1,7 @@
 #include "src/documents/stopdelivery.h"
 
 #include "src/base/appservices.h"
+#include "src/comm/commresults.h"
 
 #include "common.wx/lmxconsole.h"
 #include "common.wx/lmxmessagedialog.h"
@@ -12,6 +13,7 @@
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -25,6 +27,8 @@ lmx::ResText g_textWaiting(wxT("ManualControl"), wxT("waiting for stop"),
 lmx::ResText g_textNotDelivered(wxT("ManualControl"), wxT("stop not delivered"),
                                 wxT("The stop could not be delivered to the drive $1. The drive may still be "
                                     "running: check it and stop it at the drive."));
+lmx::ResText g_textNotReachable(wxT("ManualControl"), wxT("not reachable"),
+                                wxT("The drive $1 cannot be reached: the link to it is lost. Nothing was sent to it."));
 lmx::ResText g_textLostUnderControl(wxT("ManualControl"), wxT("lost under control"),
                                     wxT("The link to the drive $1 was lost while the PC controlled it. The drive "
                                         "may still be running: check it and stop it at the drive."));
@@ -125,6 +129,67 @@ void ReportNotDelivered(const wxString& driveName)
 void ReportLostUnderControl(const wxString& driveName)
 {
     Report(g_textLostUnderControl.Format(driveName));
+}
+
+void ReportNotReachable(const wxString& driveName)
+{
+    Report(g_textNotReachable.Format(driveName));
+}
+
+int Ledger::Queue(InverterComThread& thread, const std::function<int()>& send)
+{
+    const bool outermost = m_depth == 0;
+    std::shared_ptr<const InverterComThread::DeliveryStart> start;
+    if (outermost) {
+        m_queuedInGroup = false;
+        start = thread.QueueDeliveryStart();
+        // A queue that takes no command now takes no stop either: it is owed,
+        // and the close tells that it could not be delivered.
+        if (start == nullptr) {
+            m_undeliverable = true;
+            return CommResult::kSendFailed;
+        }
+    }
+    ++m_depth;
+    const int result = send();
+    --m_depth;
+    if (result == 0)
+        m_queuedInGroup = true;
+    if (outermost && m_queuedInGroup) {
+        // A missing end mark leaves the group undelivered, never delivered.
+        m_groups.push_back({start, thread.QueueDeliveryMark(start)});
+    }
+    return result;
+}
+
+void Ledger::ForgetDelivered()
+{
+    m_groups.erase(std::remove_if(m_groups.begin(), m_groups.end(),
+                                  [](const Group& group) {
+                                      return group.end != nullptr && group.end->reached.load() &&
+                                             !group.end->failed.load();
+                                  }),
+                   m_groups.end());
+}
+
+bool Ledger::HasOwed()
+{
+    ForgetDelivered();
+    return m_undeliverable || !m_groups.empty();
+}
+
+bool Ledger::Settle(const InverterComThread* thread)
+{
+    // The thread runs its commands in turn: the last mark comes after every other.
+    const auto last = std::find_if(m_groups.rbegin(), m_groups.rend(),
+                                   [](const Group& group) { return group.end != nullptr; });
+    if (thread != nullptr && thread->IsRunning() && last != m_groups.rend())
+        WaitFor(*thread, *last->end);
+    ForgetDelivered();
+    const bool delivered = !m_undeliverable && m_groups.empty();
+    m_groups.clear();
+    m_undeliverable = false;
+    return delivered;
 }
 
 } // namespace stopdelivery

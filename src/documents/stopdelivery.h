@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace stopdelivery {
 
@@ -34,5 +36,39 @@ bool WaitFor(const InverterComThread& thread, const InverterComThread::Delivery&
 void ReportNotDelivered(const wxString& driveName);
 // The same for a link lost while the program controlled the drive.
 void ReportLostUnderControl(const wxString& driveName);
+// The link to the drive is lost: a reset, or what would restart it, sent nothing.
+void ReportNotReachable(const wxString& driveName);
+
+// The stops and releases a document queued on its thread. Each goes between
+// a start and a delivery mark of its own, so only its own failure counts
+// against it: a command queued before it that failed is none of its business.
+class Ledger {
+public:
+    // Queues one stop or release through send (0: queued) between its own
+    // marks; what send returns, or the send failure when the queue takes no
+    // mark (nothing is sent then). Calls nest: the outermost one sets the marks.
+    int Queue(InverterComThread& thread, const std::function<int()>& send);
+    // A stop was owed to a drive that no thread can reach any more.
+    void NoteUndeliverable() { m_undeliverable = true; }
+    // Whether a stop or release waits to be known delivered.
+    bool HasOwed();
+    // Waits until everything queued so far reached the drive, as far as the
+    // thread still runs (null: none left), and forgets it. False when
+    // anything could not be delivered.
+    bool Settle(const InverterComThread* thread);
+
+private:
+    struct Group {
+        std::shared_ptr<const InverterComThread::DeliveryStart> start;
+        std::shared_ptr<const InverterComThread::Delivery> end;
+    };
+    // Groups that went out cleanly need no more waiting.
+    void ForgetDelivered();
+
+    std::vector<Group> m_groups;
+    int m_depth = 0;
+    bool m_queuedInGroup = false;
+    bool m_undeliverable = false;
+};
 
 } // namespace stopdelivery

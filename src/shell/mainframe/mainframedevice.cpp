@@ -209,7 +209,7 @@ void MainFrame::OnFactorySettings(wxCommandEvent&)
     // The drive resets its own set; whatever came of it, the document reads
     // what the drive holds now. A drive run by hand is stopped and released first.
     if (document->HasDevicePort()) {
-        if (!document->GiveUpControlBeforeReset())
+        if (!InverterDocument::ResetMayFollow(document->GiveUpControlBeforeReset()))
             return;
         ShowResetParameterSetDialog(this, document);
         ShowReadParametersDialog(this, document);
@@ -289,13 +289,15 @@ void MainFrame::OnReset(wxCommandEvent&)
     InverterDocument* document = GetInverterDocument();
     if (document == nullptr)
         return;
+    // Without a link, or with one the thread reported lost, the drive cannot
+    // be reached: the user is told at once, and nothing is sent.
     if (!document->IsConnected()) {
         ReportError(this, g_textResetNotConnected.Format(document->GetUserReadableName()));
         return;
     }
     // The drive takes the stop and the release before it restarts; one that
     // could not be given them is left alone (the user was told it may run).
-    if (!document->GiveUpControlBeforeReset())
+    if (!InverterDocument::ResetMayFollow(document->GiveUpControlBeforeReset()))
         return;
     document->Reboot(0, nullptr);
 }

@@ -93,7 +93,7 @@ int MainFrame::UpdateFirmware(const wxString& srecPath, const wxString& version,
     // The update suspends the link and restarts a drive into its boot loader:
     // a drive run by hand gets the stop and the release first, and is left
     // alone when they could not be delivered.
-    if (document != nullptr && !document->GiveUpControlBeforeReset())
+    if (document != nullptr && !InverterDocument::ResetMayFollow(document->GiveUpControlBeforeReset()))
         return wxID_CANCEL;
     ConnectionSuspender suspender(document);
     if (portText.empty())

@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -357,3 +358,55 @@ TEST_F(ControlPageOnADrive, DisconnectedTheItemsAreGreyedAndManualWaitsForTheDri
     EXPECT_TRUE(DeliverUntil([&] { return !ShowsManual(); }));
 }
 
+// The drive falls silent while the user runs it with the set-point controller:
+// the link is lost, and control ends with it. When the drive answers again the
+// program takes nothing back: no "Manual", no started controller, the box
+// unticked, until the user ticks it again and the drive confirms.
+TEST_F(ControlPageOnADrive, ALostLinkEndsControlAndTheReturningLinkTakesNothingBack)
+{
+    m_messages.SetAnswer(wxID_FORWARD);
+    setpointtest::Tick(controller->GetOverrideBox());
+    ASSERT_TRUE(DeliverUntil([&] { return ShowsManual(); })) << m_messages.LastMessage();
+    setpointtest::Drag(controller->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
+    Settle();
+    setpointtest::Click(controller->GetStartButton());
+    ASSERT_TRUE(doc->GetPropertyBool(kManualControl, wxT("spc is started"), false));
+    m_messages.Clear();
+
+    // Silent: the user's next set-point finds no answer, and the link is lost.
+    m_drive.SetFault({fakedrive::Fault::NoReply});
+    setpointtest::Drag(controller->GetSlider(), 6000, wxEVT_SCROLL_THUMBRELEASE);
+    ASSERT_TRUE(DeliverUntil([&] { return doc->GetControl().IsLinkLost(); }));
+    EXPECT_FALSE(doc->IsConnected());
+    EXPECT_FALSE(ShowsManual());
+    EXPECT_FALSE(doc->GetPropertyBool(kManualControl, wxT("spc is started"), true));
+    EXPECT_FALSE(controller->GetOverrideBox()->GetValue());
+    EXPECT_FALSE(controller->GetStartButton()->GetValue());
+    EXPECT_FALSE(controller->GetOverrideBox()->IsEnabled()) << "nothing to tick without a link";
+    // Told once that the link went while the PC controlled the drive (the
+    // unanswered set-point writes are told as such).
+    const auto& told = m_messages.Messages();
+    EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                            [](const lmx::MessageBoxRequest& m) { return m.message.Contains(wxT("was lost")); }),
+              1);
+    lmtest::SaveScreenshot(frame, wxT("control_page_link_lost"));
+
+    // The drive answers again; the thread makes the link anew by itself.
+    m_drive.SetFault({});
+    Settle();
+    m_messages.Clear();
+    ASSERT_TRUE(DeliverUntil([&] { return doc->IsConnected(); }));
+    Settle();
+    EXPECT_FALSE(ShowsManual());
+    EXPECT_FALSE(doc->GetPropertyBool(kManualControl, wxT("spc is started"), true));
+    EXPECT_FALSE(controller->GetOverrideBox()->GetValue());
+    EXPECT_FALSE(controller->GetStartButton()->GetValue());
+    lmtest::SaveScreenshot(frame, wxT("control_page_link_back"));
+
+    // The user takes control again: "Manual" once the drive confirmed it, and stopped.
+    setpointtest::Tick(controller->GetOverrideBox());
+    ASSERT_TRUE(controller->GetOverrideBox()->GetValue()) << m_messages.LastMessage();
+    EXPECT_TRUE(DeliverUntil([&] { return ShowsManual(); }));
+    EXPECT_FALSE(doc->GetPropertyBool(kManualControl, wxT("spc is started"), true));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}

@@ -33,6 +33,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -396,11 +397,15 @@ TEST_F(DravonDocumentWrites, TakingControlNeverStartsTheMotor)
     EXPECT_FALSE(simulator.IsRunFlagSet());
 }
 
-TEST_F(DravonDocumentWrites, ResetSendsOnlyAfterTheUserConfirmedManualControl)
+// Releases end control the program took: an override the document holds
+// without ever having sent it (the warning accepted or not) is cleared without
+// a word to the drive; control the user took is given back whole.
+TEST_F(DravonDocumentWrites, ResetSendsOnlyWhatEndsControlTheProgramTook)
 {
     AddControlValues();
     m_document->Set(kSetpoint, kOverride, lm::Variant(true));
     m_document->GetParameterVector()->MarkAllUnmodified(nullptr);
+    m_document->SetManualControlConfirmed();
     m_document->ResetManualControl(&m_window, kReplyId);
     EXPECT_TRUE(Wire().empty());
     EXPECT_FALSE(m_document->GetPropertyBool(kSetpoint, kOverride, true));
@@ -409,9 +414,10 @@ TEST_F(DravonDocumentWrites, ResetSendsOnlyAfterTheUserConfirmedManualControl)
     EXPECT_DOUBLE_EQ(m_document->GetPropertyDouble(kSetpoint, wxT("value"), -1), 0);
     EXPECT_FALSE(Modified(kRemoteOnOff));
 
-    // A newer drive: the setpoint without start flag.
+    // A newer drive: the setpoint without start flag, taken over by the user.
     m_document->GetParameterVector()->Remove(kManualControl);
-    m_document->SetManualControlConfirmed();
+    EXPECT_EQ(Edit(kSetpoint, kOverride, lm::Variant(true)), 0);
+    EXPECT_EQ(Wire(), std::vector<std::string>{"w108"});
     m_window.received.clear();
     m_document->ResetManualControl(&m_window, kReplyId);
     EXPECT_EQ(Wire(), (std::vector<std::string>{"w108", "w186", "w154", "w155", "w153"}));
@@ -793,6 +799,105 @@ TEST_F(DravonDocumentRelease, ALinkLostWhileThePCRunsTheDriveIsToldOnce)
     }
 }
 
+// A lost link ends control: "Manual" and the started state go, the windows
+// show the released drive and the link as gone, and a reset meanwhile is
+// refused at once with nothing sent. The link that comes back takes nothing
+// back; control is the program's again only when the user takes it and the
+// drive confirms, and the run command sent before the loss is still stopped
+// when the document closes.
+TEST_F(DravonDocumentRelease, ALostLinkEndsControlAndTheReturningLinkTakesNothingBack)
+{
+    StartByHand();
+    ASSERT_TRUE(m_document->HasConfirmedControl());
+    const std::shared_ptr<std::atomic<bool>> held = HoldTheThread();
+    ASSERT_NE(held, nullptr);
+    m_connection->failure.passing = 0;
+    m_connection->failure.failing = -1;
+    held->store(true);
+    Edit(kSetpoint, wxT("value"), lm::Variant(20.0));
+    Drain();
+    ASSERT_TRUE(m_document->GetControl().IsLinkLost());
+    EXPECT_FALSE(m_document->IsConnected());
+    EXPECT_FALSE(m_document->HasConfirmedControl());
+    for (ParameterId id : {kSetpoint, kRemoteOnOff})
+        EXPECT_FALSE(m_document->GetPropertyBool(id, kOverride, true)) << std::hex << id;
+    EXPECT_FALSE(m_document->GetPropertyBool(kRemoteOnOff, wxT("value"), true));
+
+    m_drive.ClearLog();
+    m_messages.Clear();
+    EXPECT_EQ(m_document->GiveUpControlBeforeReset(), InverterDocument::ControlGiveUp::NotReachable);
+    EXPECT_TRUE(ExchangeNames().empty());
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("cannot be reached"))) << m_messages.LastMessage();
+
+    // The link comes back with the next request: nothing is confirmed over it.
+    m_connection->failure.passing = -1;
+    EXPECT_TRUE(m_document->DeleteErrorHistory(&m_window));
+    Drain();
+    EXPECT_TRUE(m_document->IsConnected());
+    EXPECT_FALSE(m_document->HasConfirmedControl());
+    EXPECT_FALSE(m_document->GetPropertyBool(kSetpoint, kOverride, true));
+    EXPECT_EQ(Edit(kSetpoint, kOverride, lm::Variant(true)), 0);
+    Drain();
+    EXPECT_TRUE(m_document->HasConfirmedControl());
+
+    m_drive.ClearLog();
+    m_document.reset();
+    ExpectStoppedAndReleased();
+    EXPECT_EQ(ExchangeNames().front(), "w186");
+    EXPECT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
+}
+
+// Only the stop's own failure holds a reset back: a command queued before it
+// that the drive refused is none of its business, a stop the drive refused is.
+class StopBeforeAReset : public DravonDocumentRelease,
+                         public testing::WithParamInterface<std::tuple<const char*, uint16_t, bool>> {};
+
+TEST_P(StopBeforeAReset, OnlyTheStopsOwnFailureHoldsTheResetBack)
+{
+    const auto [what, refusedTable, resetFollows] = GetParam();
+    StartByHand();
+    m_drive.SetTableWriteError(refusedTable, 0x86);
+    // The error history's deletion waits behind a busy call, the stop behind it.
+    const std::shared_ptr<std::atomic<bool>> held = HoldTheThread();
+    ASSERT_NE(held, nullptr);
+    ASSERT_TRUE(m_document->DeleteErrorHistory(&m_window));
+    std::thread release([held] {
+        lmx::Thread::Sleep(100);
+        held->store(true);
+    });
+    m_messages.Clear();
+    const InverterDocument::ControlGiveUp result = m_document->GiveUpControlBeforeReset();
+    release.join();
+    EXPECT_EQ(InverterDocument::ResetMayFollow(result), resetFollows) << what;
+    EXPECT_EQ(m_messages.Count(), resetFollows ? 0u : 1u) << m_messages.LastMessage();
+    if (!resetFollows) {
+        EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("may still be running"))) << m_messages.LastMessage();
+    }
+    m_drive.SetTableWriteError(refusedTable, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstFamily, StopBeforeAReset,
+                         testing::Values(std::make_tuple("a command before the stop refused", uint16_t{196}, true),
+                                         std::make_tuple("the stop refused", uint16_t{186}, false)),
+                         [](const auto& info) { return std::get<2>(info.param) ? "CommandBefore" : "StopItself"; });
+
+// The drive refuses the stop that goes ahead of an error acknowledge: it may
+// still run on the program's run command, so the acknowledge is not sent, and
+// the user is told.
+TEST_F(DravonDocumentRelease, AnErrorAcknowledgeIsNotSentWhenTheDriveRefusedTheStop)
+{
+    StartByHand();
+    m_drive.SetTableWriteError(186, 0x86);
+    m_messages.Clear();
+    EXPECT_FALSE(m_document->AcknowledgeError(nullptr));
+    Drain();
+    EXPECT_EQ(ExchangeNames(), std::vector<std::string>{"w186"});
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("may still be running"))) << m_messages.LastMessage();
+    m_drive.SetTableWriteError(186, 0);
+}
+
 // ---- How control ends or is taken, and what the drive receives
 
 // One exchange in the words of the table below: the remote word as run, stop
@@ -875,6 +980,8 @@ public:
 
     void Close() { m_document.reset(); }
     void Disconnect() { m_document->Disconnect(); }
+    InverterDocument::ControlGiveUp GiveUp() { return m_document->GiveUpControlBeforeReset(); }
+    bool AcknowledgeError() { return m_document->AcknowledgeError(nullptr); }
 
     // The drive's thread is busy in one call for heldMs of the time the close
     // waits by; that clock runs `speed` times as fast as the real one.
@@ -980,6 +1087,17 @@ const auto whileACallTakes = [](int heldMs, int speed, void (ControlHandOver::*e
         (t.*end)();
     };
 };
+// The user ticked the run command's override (the warning accepted) and unticked it again.
+const auto takeAndGiveBack = [](ControlHandOver& t) {
+    EXPECT_EQ(t.Write(kRemoteOnOff, kOverride, kOn), 0);
+    EXPECT_EQ(t.Write(kRemoteOnOff, kOverride, kOff), 0);
+    t.Received();
+};
+const auto nothingTaken = [](ControlHandOver&) {};
+using GiveUp = InverterDocument::ControlGiveUp;
+const auto giveUpBeforeAReset = [](GiveUp expected) {
+    return [expected](ControlHandOver& t) { EXPECT_EQ(t.GiveUp(), expected); };
+};
 const auto plus = [](std::vector<std::string> first, const std::vector<std::string>& then) {
     first.insert(first.end(), then.begin(), then.end());
     return first;
@@ -994,6 +1112,25 @@ const HandOverRow kHandOverRows[] = {
     {"ending the program", "motor run by hand", runByHand, [](ControlHandOver& t) { t.Exit(); }, kStopThenRelease},
     {"the control page's reset", "motor run by hand", runByHand,
      [](ControlHandOver& t) { EXPECT_EQ(t.Write(kManualReset, wxT("value"), kOn), 0); }, kStopThenRelease},
+    {"giving up control before a reset", "motor run by hand", runByHand, giveUpBeforeAReset(GiveUp::Released),
+     kStopThenRelease, 0},
+    // An error acknowledge would restart a drive that restarts on it: the stop goes first.
+    {"the error acknowledge", "motor run by hand", runByHand,
+     [](ControlHandOver& t) { EXPECT_TRUE(t.AcknowledgeError()); }, {"stop", "w133"}, 0},
+    {"the error acknowledge", "no run command", nothingTaken,
+     [](ControlHandOver& t) { EXPECT_TRUE(t.AcknowledgeError()); }, {"w133"}, 0},
+    // Control taken and given back again: the program holds nothing, and ending sends nothing.
+    {"giving up control before a reset", "control taken and given back", takeAndGiveBack,
+     giveUpBeforeAReset(GiveUp::NothingToRelease), {}, 0},
+    {"closing the document", "control taken and given back", takeAndGiveBack,
+     [](ControlHandOver& t) { t.Close(); }, {}, 0},
+    // Control asked for and closed before the drive's answer came: it is given back.
+    {"closing right after the tick, before the drive answered it", "nothing", nothingTaken,
+     [](ControlHandOver& t) {
+         EXPECT_EQ(t.Write(kSetpoint, kOverride, kOn), 0);
+         t.Close();
+     },
+     kReleaseOnly, 0},
     {"unticking the run command's override", "motor run by hand", runByHand,
      [](ControlHandOver& t) { EXPECT_EQ(t.Write(kRemoteOnOff, kOverride, kOff), 0); },
      {"stop", "release"}},

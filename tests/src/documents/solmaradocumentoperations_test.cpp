@@ -349,28 +349,34 @@ TEST_F(SolmaraOperations, ANewerSetpointReplacesTheWaitingOne)
 
 // Ending manual control stops the motor only when the user took control in
 // this document; every manual override is released either way.
+// Control the user took is ended by the stop; overrides the document holds
+// without having sent them (the warning accepted or not) end with no word to
+// the drive.
 TEST_F(SolmaraOperations, ResettingManualControlReleasesEveryOverride)
 {
     struct Row {
         const char* what;
-        bool confirmed;
+        bool taken;        // the overrides were ticked and sent, else only set in the document
         bool throughWrite; // a write to 0xD005C
         Lines sent;
         bool stopReported; // to the panel that asked
     };
     const Row rows[] = {
-        {"confirmed", true, false, {"StopDrive(1,2)"}, true},
-        {"never confirmed", false, false, {}, false},
+        {"control taken", true, false, {"StopDrive(1,2)"}, true},
+        {"overrides only in the document", false, false, {}, false},
         {"through the reset value", true, true, {"StopDrive(1,2)"}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         OperationsDocument document;
         Connect(document);
-        if (row.confirmed)
-            document.SetManualControlConfirmed();
-        for (ParameterId id : {kIdSetpoint, kIdRunCommand, kIdOtherControl})
-            SetControl(document, id, lm::Variant(1.0), true);
+        document.SetManualControlConfirmed();
+        for (ParameterId id : {kIdSetpoint, kIdRunCommand, kIdOtherControl}) {
+            SetControl(document, id, lm::Variant(1.0), !row.taken);
+            if (row.taken)
+                document.SetParameterProperty(id, kOverride, lm::Variant(true), true, nullptr, -1);
+        }
+        CommandsSoFar(document);
         SetControl(document, kIdManualReset, lm::Variant(false), false);
         lmtest::NotificationRecorder panel;
         const Lines sent = SentBy(document, [&] {
@@ -507,9 +513,18 @@ TEST_F(SolmaraOperations, TheDriveIsStoppedWhileInControlThenReleasedAndNothingS
     const Lines stopThenClose{"StopDrive(1,2)", "DisableCommunication()"};
     const auto runByHand = [](HandWorkedDrive& d) { d.RunByHand(); };
     const auto untick = [](HandWorkedDrive& d) { EXPECT_EQ(d.Edit(kIdRunCommand, kOverride, lm::Variant(false)), 0); };
+    const auto acknowledgeError = [](HandWorkedDrive& d) { EXPECT_TRUE(d.document->AcknowledgeError(nullptr)); };
     const Row rows[] = {
         {"closing the document", "motor run by hand", runByHand, [](HandWorkedDrive& d) { d.document.reset(); },
          stopThenClose},
+        // A drive that restarts when its trip is reset would start on the latched run command.
+        {"the error reset", "motor run by hand", runByHand, acknowledgeError, {"StopDrive(1,2)", "ResetDrive(1,2)"}, 0},
+        {"the error reset", "no run command", [](HandWorkedDrive&) {}, acknowledgeError, {"ResetDrive(1,2)"}, 0},
+        {"giving up control before a reset", "motor run by hand", runByHand,
+         [](HandWorkedDrive& d) {
+             EXPECT_EQ(d.document->GiveUpControlBeforeReset(), InverterDocument::ControlGiveUp::Released);
+         },
+         stop, 0},
         {"a deliberate disconnect", "motor run by hand", runByHand,
          [](HandWorkedDrive& d) { d.document->Disconnect(); }, stopThenClose},
         {"ending the program", "motor run by hand", runByHand, [](HandWorkedDrive& d) { d.Exit(); }, stopThenClose},

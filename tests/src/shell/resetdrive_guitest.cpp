@@ -1,7 +1,10 @@
 // Device > Reset of a first-family drive on the fake drive the program opened:
 // a drive the user runs by hand is stopped while the program still controls
-// it, then released, and only after the drive took both does the reboot go;
-// a drive the program is not connected to is not reset, and the user is told.
+// it, then released, and only after the drive took both does the reboot go; a
+// stop the drive did not take keeps the reboot back. Control the user gave
+// back already is not released again: the reboot goes alone. A drive the
+// program is not connected to, or whose link is lost, is not reset, and the
+// user is told at once.
 #include "src/base/appservices.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/documents/dravondevicedocument.h"
@@ -59,6 +62,38 @@ protected:
             }
         }
         return seen;
+    }
+
+    // Every write the drive received, the reboot by name, others as "w<table>".
+    std::vector<std::string> Writes() const
+    {
+        std::vector<std::string> writes;
+        for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive)) {
+            if (exchange.op != 'w' && exchange.op != 'W')
+                continue;
+            const bool reboot = exchange.op == 'w' && exchange.where == kCommandTable && !exchange.payload.empty() &&
+                                exchange.payload[0] == DravonCommandReplyWxEvent::kRebootCommandByte;
+            writes.push_back(reboot ? "reboot" : exchange.Name());
+        }
+        return writes;
+    }
+
+    // The user ticks or unticks the run command's box, and the drive answers.
+    void SetRunOverride(DravonDeviceDocument& document, bool manual)
+    {
+        if (!document.ParameterExists(kRemoteOnOff))
+            document.AddControlValue(0, kRemoteOnOff, lm::Variant(false));
+        const size_t before = RemoteWords().size();
+        m_messages.SetAnswer(wxID_FORWARD);
+        ASSERT_EQ(document.SetParameterProperty(kRemoteOnOff, wxT("manual override"), lm::Variant(manual), true,
+                                                nullptr, -1),
+                  0);
+        ASSERT_TRUE(DeliverUntil([&] { return RemoteWords().size() > before; }));
+    }
+
+    MainFrame* FrameOf(DravonDeviceDocument& document)
+    {
+        return dynamic_cast<MainFrame*>(document.GetDocumentWindow());
     }
 
     bool RebootSeen() const
@@ -128,6 +163,75 @@ TEST_F(ResetDriveTest, ResetWhileDisconnectedSaysTheDriveCannotBeReached)
         << m_messages.LastMessage();
     EXPECT_TRUE(zsptest::ExchangesOf(m_drive).empty());
     lmtest::SaveScreenshot(main, wxT("reset_drive_disconnected"));
+}
+
+// The user took control and gave it back: the program holds nothing, and the
+// reset sends the reboot alone.
+TEST_F(ResetDriveTest, ResetAfterControlWasTakenAndGivenBackSendsOnlyTheReboot)
+{
+    ASSERT_TRUE(StartDrive(kComPort));
+    DravonDeviceDocument* document = OpenDrive();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    MainFrame* main = FrameOf(*document);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SetRunOverride(*document, true));
+    ASSERT_NO_FATAL_FAILURE(SetRunOverride(*document, false));
+    ASSERT_EQ(RemoteWords(), (std::vector<std::string>{"stop", "release"}));
+    Settle();
+    m_drive.ClearLog();
+    m_messages.Clear();
+
+    Command(*main, cmd::Reset);
+    ASSERT_TRUE(DeliverUntil([&] { return RebootSeen(); })) << m_messages.LastMessage();
+    EXPECT_EQ(Writes(), std::vector<std::string>{"reboot"});
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// The drive stops answering and the program has found the link lost: Reset
+// says at once that the drive cannot be reached, and nothing goes to it.
+TEST_F(ResetDriveTest, ResetWhileTheLinkIsLostSaysAtOnceTheDriveCannotBeReached)
+{
+    DravonDeviceDocument* document = OpenDriveRunningUnderControl(kComPort);
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    MainFrame* main = FrameOf(*document);
+    ASSERT_NE(main, nullptr);
+    m_drive.SetFault({fakedrive::Fault::NoReply});
+    // The user's next set-point finds no answer.
+    document->SetParameterProperty(kRemoteOnOff, wxT("value"), lm::Variant(false), true, nullptr, -1);
+    ASSERT_TRUE(DeliverUntil([&] { return document->GetControl().IsLinkLost(); }));
+    // The thread tries to make the link again for the next request: its port
+    // stands open while the drive's answer to the login is awaited.
+    m_drive.ClearLog();
+    m_messages.Clear();
+    ASSERT_TRUE(document->RequestErrorHistory());
+    ASSERT_TRUE(m_drive.WaitForRequests(1, 10000));
+
+    Command(*main, cmd::Reset);
+    ASSERT_EQ(m_messages.Count(), 1u) << "told before anything else happens";
+    EXPECT_NE(m_messages.LastMessage().Find(wxT("cannot reach the drive")), wxNOT_FOUND) << m_messages.LastMessage();
+    Settle();
+    lmtest::SaveScreenshot(main, wxT("reset_drive_link_lost"));
+    EXPECT_TRUE(StopsAndReboots().empty());
+    m_drive.SetFault({});
+}
+
+// The drive refuses the stop: it may still run, so it is not restarted, and the user is told.
+TEST_F(ResetDriveTest, AStopTheDriveDidNotTakeKeepsTheRebootBack)
+{
+    DravonDeviceDocument* document = OpenDriveRunningUnderControl(kComPort);
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    MainFrame* main = FrameOf(*document);
+    ASSERT_NE(main, nullptr);
+    m_drive.SetTableWriteError(kRemoteTable, 0x86);
+    m_messages.Clear();
+
+    Command(*main, cmd::Reset);
+    Settle();
+    EXPECT_FALSE(RebootSeen());
+    EXPECT_EQ(StopsAndReboots(), (std::vector<std::string>{"stop", "release"}));
+    ASSERT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("could not be delivered"))) << m_messages.LastMessage();
+    m_drive.SetTableWriteError(kRemoteTable, 0);
 }
 
 } // namespace

@@ -889,7 +889,7 @@ void ScopeData::MapTimes(Index from, Index last)
     });
 }
 
-ScopeData::Index ScopeData::ColumnRunEnd(Index first, int x, Index guessLength, int64_t firstTime,
+ScopeData::Index ScopeData::ColumnRunEnd(Index first, Index bound, int x, Index guessLength, int64_t firstTime,
                                          double pixelsPerSecond, double zeroX, int& nextX) const
 {
     int probedX = x;
@@ -899,8 +899,8 @@ ScopeData::Index ScopeData::ColumnRunEnd(Index first, int x, Index guessLength, 
     };
     // in: a record known in the column; out: one known after it (or past the last).
     Index in = first;
-    Index out = m_lastMapped + 1;
-    const Index guess = std::min(m_lastMapped, first + std::max<Index>(guessLength, 1) - 1);
+    Index out = bound + 1;
+    const Index guess = std::min(bound, first + std::max<Index>(guessLength, 1) - 1);
     if (guess > first) {
         if (inColumn(guess)) {
             in = guess;
@@ -943,10 +943,7 @@ ScopeData::Index ScopeData::ColumnRunEnd(Index first, int x, Index guessLength, 
 bool ScopeData::CanReduceFromExtremes(const std::vector<uint32_t>& channels) const
 {
     // Columns are runs of records only while x grows with the index.
-    const double pixelsPerSecond = PixelsPerSecond();
-    if (!(std::isfinite(pixelsPerSecond) && pixelsPerSecond >= 0.0 && std::isfinite(GetTimeZeroX())))
-        return false;
-    if (!m_extremesValid || (m_timeDescends && m_timeDescentAt > m_firstMapped))
+    if (!XFollowsIndex())
         return false;
     for (uint32_t channel : channels) {
         // A row is then the floor of a strictly monotonic map of the value.
@@ -990,21 +987,51 @@ bool IsBelow(const ColumnRow& a, const ColumnRow& b) { return a.y > b.y || (a.y 
 
 } // namespace
 
+bool ScopeData::XFollowsIndex() const
+{
+    const double pixelsPerSecond = PixelsPerSecond();
+    return std::isfinite(pixelsPerSecond) && pixelsPerSecond >= 0.0 && std::isfinite(GetTimeZeroX()) &&
+           m_extremesValid && !(m_timeDescends && m_timeDescentAt > m_firstMapped);
+}
+
+ScopeData::ShownRecords ScopeData::FindShownRecords() const
+{
+    // Records in time order have an x that never falls: each edge is found by
+    // bisection on the records' times, not by a walk.
+    const double pixelsPerSecond = PixelsPerSecond();
+    const double zeroX = GetTimeZeroX();
+    const int64_t firstTime = m_rawData.GetFirstSampleTime();
+    const auto firstRightOf = [&](int x) {
+        Index low = m_firstMapped;
+        Index high = m_lastMapped + 1;
+        while (low < high) {
+            const Index middle = low + (high - low) / 2;
+            if (XOfRecord(middle, firstTime, pixelsPerSecond, zeroX) > x)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    };
+    ShownRecords shown;
+    shown.first = firstRightOf(-1 - kColumnsBesideDiagram);
+    shown.end = std::max(shown.first, firstRightOf(m_width - 1 + kColumnsBesideDiagram));
+    return shown;
+}
+
 void ScopeData::ReduceCurves(const std::vector<uint32_t>& channels, std::vector<std::vector<wxPoint>>& curves) const
 {
     curves.resize(channels.size());
     for (std::vector<wxPoint>& curve : curves)
         curve.clear();
+    m_reducedRecords = 0;
     if (m_noOfPoints == 0)
         return;
     if (!CanReduceFromExtremes(channels)) {
-        for (size_t i = 0; i < channels.size(); ++i) {
-            const wxPoint* points = GetChannelPoints(channels[i]);
-            if (points)
-                ReduceToColumnExtremes(points, m_noOfPoints, curves[i]);
-        }
+        ReduceMappedPoints(channels, curves);
         return;
     }
+    const ShownRecords shown = FindShownRecords();
     const size_t kept = m_extremeChannels.size();
     std::vector<size_t> positions;
     std::vector<double> pixelsPerValue;
@@ -1040,14 +1067,30 @@ void ScopeData::ReduceCurves(const std::vector<uint32_t>& channels, std::vector<
                                    return true;
                                });
     };
+    const auto rowOf = [&](size_t i, double value) { return ToPixel(value * pixelsPerValue[i] + zeroY[i]); };
+    // A record beside the diagram stands alone: of its column only the line
+    // to the diagram's edge shows, and that starts or ends at this record.
+    const auto appendAlone = [&](Index k) {
+        std::vector<double> values(kept);
+        m_rawData.VisitRecords(k, k, m_extremeChannels, 0.0, [&values, kept](Index, int64_t, const double* read) {
+            std::copy(read, read + kept, values.begin());
+            return true;
+        });
+        const int x = XOfRecord(k, firstTime, pixelsPerSecond, zeroX);
+        for (size_t i = 0; i < channels.size(); ++i)
+            curves[i].emplace_back(x, rowOf(i, values[positions[i]]));
+        ++m_reducedRecords;
+    };
+    if (shown.first > m_firstMapped)
+        appendAlone(shown.first - 1);
     std::vector<double> nextFirstValues(kept);
-    readBoundary(m_firstMapped, nextFirstValues, firstValues);
+    readBoundary(shown.first, nextFirstValues, firstValues);
     nextFirstValues.swap(firstValues);
     Index runLength = 1;
-    int x = XOfRecord(m_firstMapped, firstTime, pixelsPerSecond, zeroX);
-    for (Index begin = m_firstMapped; begin <= m_lastMapped;) {
+    int x = shown.first < shown.end ? XOfRecord(shown.first, firstTime, pixelsPerSecond, zeroX) : 0;
+    for (Index begin = shown.first; begin < shown.end;) {
         int nextX = x;
-        const Index end = ColumnRunEnd(begin, x, runLength, firstTime, pixelsPerSecond, zeroX, nextX);
+        const Index end = ColumnRunEnd(begin, shown.end - 1, x, runLength, firstTime, pixelsPerSecond, zeroX, nextX);
         runLength = end - begin + 1;
         readBoundary(end, lastValues, nextFirstValues);
         if (end > begin) {
@@ -1056,7 +1099,7 @@ void ScopeData::ReduceCurves(const std::vector<uint32_t>& channels, std::vector<
         }
         for (size_t i = 0; i < channels.size(); ++i) {
             const size_t c = positions[i];
-            const auto row = [&](double value) { return ToPixel(value * pixelsPerValue[i] + zeroY[i]); };
+            const auto row = [&](double value) { return rowOf(i, value); };
             const ColumnRow first{begin, row(firstValues[c])};
             if (end == begin) {
                 curves[i].emplace_back(x, first.y);
@@ -1085,6 +1128,36 @@ void ScopeData::ReduceCurves(const std::vector<uint32_t>& channels, std::vector<
         x = nextX;
         begin = end + 1;
     }
+    m_reducedRecords += shown.end - shown.first;
+    if (shown.end <= m_lastMapped)
+        appendAlone(shown.end);
+}
+
+void ScopeData::ReduceMappedPoints(const std::vector<uint32_t>& channels,
+                                   std::vector<std::vector<wxPoint>>& curves) const
+{
+    // Without x in record order (a record stamped before its predecessor, a
+    // time axis without a scale) every mapped point is reduced.
+    ShownRecords shown{m_firstMapped, m_lastMapped + 1};
+    const bool ordered = XFollowsIndex();
+    if (ordered)
+        shown = FindShownRecords();
+    const size_t first = size_t(shown.first - m_firstMapped);
+    const size_t end = size_t(shown.end - m_firstMapped);
+    std::vector<wxPoint> inside;
+    for (size_t i = 0; i < channels.size(); ++i) {
+        const wxPoint* points = GetChannelPoints(channels[i]);
+        if (!points)
+            continue;
+        std::vector<wxPoint>& curve = curves[i];
+        if (first > 0)
+            curve.push_back(points[first - 1]);
+        ReduceToColumnExtremes(points + first, end - first, inside);
+        curve.insert(curve.end(), inside.begin(), inside.end());
+        if (end < m_noOfPoints)
+            curve.push_back(points[end]);
+    }
+    m_reducedRecords = (end - first) + (first > 0) + (end < m_noOfPoints);
 }
 
 void ScopeData::AutoScale(uint32_t channel, Index from, Index last)

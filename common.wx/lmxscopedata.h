@@ -64,6 +64,10 @@ public:
     static constexpr double kHalfValueDivisions = 5.0;
     // Roll-mode trimming and the finished duration allow this much slack, in seconds.
     static constexpr double kDurationSlack = 0.05;
+    // Columns beside the diagram's edges whose curve is reduced and drawn
+    // too: the rasteriser's rounding of a line ending just outside can reach
+    // an edge column's pixels.
+    static constexpr int kColumnsBesideDiagram = 2;
 
     explicit ScopeData(lm::ScopeRawData& rawData);
     ScopeData(const ScopeData&) = delete;
@@ -144,8 +148,15 @@ public:
     // GetChannelPoints (where several records share an extreme row, another
     // of them may stand for it). Long stretches of records are taken from
     // their extremes kept by blocks, so the work grows with the columns, not
-    // the records. curves gets one curve per channel asked for.
+    // the records. Only the records whose x lies in the diagram's columns
+    // (and kColumnsBesideDiagram more on each side) are reduced, found by
+    // bisection on their times, and beside them the last record before and
+    // the first after those columns, each as a single point, so that the
+    // lines to the diagram's edges stay as they are; records out of time
+    // order are all reduced. curves gets one curve per channel asked for.
     void ReduceCurves(const std::vector<uint32_t>& channels, std::vector<std::vector<wxPoint>>& curves) const;
+    // How many records the last ReduceCurves took: a redraw costs what is on screen.
+    uint64_t GetReducedRecords() const { return m_reducedRecords; }
     uint32_t GetNoOfPoints() const { return m_noOfPoints; }
     // Takes new input, trims in roll mode and maps what is new or marked;
     // returns the change counter.
@@ -246,11 +257,22 @@ private:
     double PixelsPerSecond() const;
     double PixelsPerValue(uint32_t channel) const;
     int XOfRecord(Index index, int64_t firstTime, double pixelsPerSecond, double zeroX) const;
-    // The last record of the column run that starts at first; nextX gets the
-    // x of the record after it, when there is one.
-    Index ColumnRunEnd(Index first, int x, Index guessLength, int64_t firstTime, double pixelsPerSecond,
-                       double zeroX, int& nextX) const;
+    // The last record, at most bound, of the column run that starts at first;
+    // nextX gets the x of the record after it, when there is one.
+    Index ColumnRunEnd(Index first, Index bound, int x, Index guessLength, int64_t firstTime,
+                       double pixelsPerSecond, double zeroX, int& nextX) const;
+    // Whether x never falls from one held record to the next.
+    bool XFollowsIndex() const;
+    // The held records first .. end - 1 whose x lies in the diagram's columns
+    // and kColumnsBesideDiagram on each side; only while XFollowsIndex.
+    struct ShownRecords {
+        Index first = 0;
+        Index end = 0;
+    };
+    ShownRecords FindShownRecords() const;
     bool CanReduceFromExtremes(const std::vector<uint32_t>& channels) const;
+    // ReduceCurves from the mapped points, where the kept extremes do not serve.
+    void ReduceMappedPoints(const std::vector<uint32_t>& channels, std::vector<std::vector<wxPoint>>& curves) const;
     void AutoScale(uint32_t channel, Index from, Index last);
     void MapValues(uint32_t channel, Index from, Index last);
     wxPoint& PointAt(uint32_t channel, Index index);
@@ -279,6 +301,7 @@ private:
     Index m_timeDescentAt = 0;
     bool m_timeDescends = false;
     int64_t m_lastExtremeTime = 0;
+    mutable uint64_t m_reducedRecords = 0;
 
     bool m_stopOnError = false;
     bool m_stopOnVirtualOutput = false;

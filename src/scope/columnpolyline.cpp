@@ -5,6 +5,8 @@
 #include <wx/brush.h>
 #include <wx/graphics.h>
 
+#include <algorithm>
+
 namespace scope {
 
 namespace {
@@ -59,25 +61,42 @@ void DrawCrispLines(wxDC& dc, const wxPoint* points, size_t count, const wxPoint
         context->SetAntialiasMode(previous);
 }
 
-void DrawColumnCurve(wxDC& dc, const wxPoint* points, size_t count, const wxPoint& offset)
+namespace {
+
+// Whether the line from a to b reaches a shown column.
+bool LineReaches(const wxPoint& a, const wxPoint& b, const ShownColumns& shown)
+{
+    return std::max(a.x, b.x) >= shown.first && std::min(a.x, b.x) <= shown.last;
+}
+
+bool ColumnShown(int x, const ShownColumns& shown) { return x >= shown.first && x <= shown.last; }
+
+} // namespace
+
+size_t DrawColumnCurve(wxDC& dc, const wxPoint* points, size_t count, const wxPoint& offset,
+                       const ShownColumns& shown)
 {
     wxGraphicsContext* context = dc.GetGraphicsContext();
     if (!lmx::HasSharedColumn(points, count) || !context) {
         DrawCrispLines(dc, points, count, offset);
-        return;
+        return count;
     }
     std::vector<wxRect> spans;
     std::vector<wxPoint2DDouble> begins;
     std::vector<wxPoint2DDouble> ends;
+    size_t drawn = 0;
     lmx::ForEachColumnRun(points, count, [&](const lmx::ColumnRun& run) {
-        if (run.last > run.first)
+        const bool span = run.last > run.first && ColumnShown(points[run.first].x, shown);
+        if (span)
             spans.emplace_back(points[run.first].x + offset.x, run.low + offset.y, 1, run.high - run.low + 1);
-        if (run.last + 1 < count) {
+        const bool line = run.last + 1 < count && LineReaches(points[run.last], points[run.last + 1], shown);
+        if (line) {
             const wxPoint& from = points[run.last];
             const wxPoint& to = points[run.last + 1];
             begins.emplace_back(from.x + offset.x, from.y + offset.y);
             ends.emplace_back(to.x + offset.x, to.y + offset.y);
         }
+        drawn += span || line;
     });
     const wxAntialiasMode previous = context->GetAntialiasMode();
     context->SetAntialiasMode(wxANTIALIAS_NONE);
@@ -94,6 +113,7 @@ void DrawColumnCurve(wxDC& dc, const wxPoint* points, size_t count, const wxPoin
     context->SetPen(dc.GetPen());
     context->SetBrush(dc.GetBrush());
     context->SetAntialiasMode(previous);
+    return drawn;
 }
 
 } // namespace scope

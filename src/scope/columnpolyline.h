@@ -54,6 +54,13 @@ private:
 // whether a column's run is drawn whole or reduced.
 void DrawCrispLines(wxDC& dc, const wxPoint* points, size_t count, const wxPoint& offset);
 
+// The pixel columns of a curve that are drawn, first .. last, in the curve's
+// own coordinates (before the offset).
+struct ShownColumns {
+    int first;
+    int last;
+};
+
 // A curve of points whose x does not decrease, drawn as a column plot: a pixel
 // column that holds several points is filled from its lowest to its highest
 // point, one pixel wide, and the lines from each column's last point to the
@@ -62,7 +69,12 @@ void DrawCrispLines(wxDC& dc, const wxPoint* points, size_t count, const wxPoint
 // long recording costs about as much as a short one: stroking one polyline
 // that turns back in every column grows with the rows it crosses, and also
 // strays a pixel beside some of its turns. A curve with at most one point
-// per column is drawn as one crisp polyline.
-void DrawColumnCurve(wxDC& dc, const wxPoint* points, size_t count, const wxPoint& offset);
+// per column is drawn as one crisp polyline. Of a column plot only what
+// reaches the shown columns is drawn: spans outside them and lines whose ends
+// lie both left or both right of them are left out. Returns how many columns
+// were handed on (a span, or the line that leaves the column; every point of
+// a polyline).
+size_t DrawColumnCurve(wxDC& dc, const wxPoint* points, size_t count, const wxPoint& offset,
+                       const ShownColumns& shown);
 
 } // namespace scope

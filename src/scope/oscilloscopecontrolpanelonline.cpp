@@ -375,8 +375,10 @@ void OscilloscopeControlPanelOnline::SetChannelSignal(size_t channel, lmx::Param
         moveFocus = !controls.scale->IsEnabled();
         controls.scale->Enable();
         controls.scaleSpin->Enable();
+        // The diagram's scale is the one the field shows, also when the field is
+        // filled anew: a channel switched off keeps its last scale in the recording.
         if (IsEmptyField(controls.scale))
-            controls.scale->SetValue(1.0);
+            SetChannelScale(channel, 1.0);
         controls.position->SetUnit(DivText());
         controls.position->Enable();
         controls.positionSpin->Enable();

@@ -352,6 +352,7 @@ void OscilloscopeDiagramPanel::DrawInfoLine(wxDC& dc)
 
 void OscilloscopeDiagramPanel::DrawCurves(wxDC& dc)
 {
+    m_drawnColumns = 0;
     if (m_scopeData->GetNoOfPoints() == 0)
         return;
     wxDCClipper clip(dc, m_areas.diagram);
@@ -370,6 +371,8 @@ void OscilloscopeDiagramPanel::DrawCurves(wxDC& dc)
         m_curvesKey = key;
         m_curvesReduced = true;
     }
+    const scope::ShownColumns shown{-lmx::ScopeData::kColumnsBesideDiagram,
+                                    m_areas.diagram.width - 1 + lmx::ScopeData::kColumnsBesideDiagram};
     size_t curve = 0;
     for (int i = 0; i < m_legendCount; ++i) {
         const LegendEntry& entry = m_legend[i];
@@ -377,7 +380,8 @@ void OscilloscopeDiagramPanel::DrawCurves(wxDC& dc)
             continue;
         const std::vector<wxPoint>& points = m_curves[curve++];
         dc.SetPen(wxPen(entry.colour, 1, wxPENSTYLE_SOLID));
-        scope::DrawColumnCurve(dc, points.data(), points.size(), m_areas.diagram.GetTopLeft());
+        m_drawnColumns +=
+            scope::DrawColumnCurve(dc, points.data(), points.size(), m_areas.diagram.GetTopLeft(), shown);
     }
 }
 

@@ -91,6 +91,8 @@ public:
     void AppendContextMenuItems(wxMenu& menu);
 
     const Areas& GetAreas() const { return m_areas; }
+    // The pixel columns of all curves that the last paint drew.
+    size_t GetDrawnColumns() const { return m_drawnColumns; }
     const LegendEntry& GetLegendEntry(int index) const { return m_legend[index]; }
     int GetLegendCount() const { return m_legendCount; }
     wxTimer& GetTimer() { return m_timer; }
@@ -144,6 +146,7 @@ private:
     int m_legendCount = 0;
     int m_lineHeight = 12;
     int m_drawnChangeCount = 0;
+    size_t m_drawnColumns = 0;
     bool m_timerDriven = false;
     // Drawing the picture that is exported or copied: without the range bar, which works only on screen.
     bool m_drawingPicture = false;

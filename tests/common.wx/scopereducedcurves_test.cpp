@@ -69,6 +69,53 @@ std::string Describe(const std::vector<ColumnSpan>& a, const std::vector<ColumnS
     return "equal";
 }
 
+// What of the spans a diagram of that width draws when x never falls: the
+// columns inside it and a few beside it, and of the columns beyond those only
+// the row where the line towards the edge starts (the last before) or ends
+// (the first after). Spans whose x falls somewhere are all kept.
+std::vector<ColumnSpan> ShownSpans(const std::vector<ColumnSpan>& spans, int diagramWidth)
+{
+    const int left = -ScopeData::kColumnsBesideDiagram;
+    const int width = diagramWidth + 2 * ScopeData::kColumnsBesideDiagram;
+    for (size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].x < spans[i - 1].x)
+            return spans;
+    }
+    std::vector<ColumnSpan> shown;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const ColumnSpan& span = spans[i];
+        if (span.x < left) {
+            if (i + 1 == spans.size() || spans[i + 1].x >= left)
+                shown.push_back({span.x, span.last, span.last, span.last, span.last});
+        } else if (span.x >= left + width) {
+            if (i == 0 || spans[i - 1].x < left + width)
+                shown.push_back({span.x, span.first, span.first, span.first, span.first});
+        } else {
+            shown.push_back(span);
+        }
+    }
+    return shown;
+}
+
+// How many of the points a reduction for that width takes: those of the
+// columns drawn, and one on each side where the curve goes on beyond them.
+uint64_t ShownPoints(const wxPoint* points, uint32_t count, int diagramWidth)
+{
+    const int left = -ScopeData::kColumnsBesideDiagram;
+    const int right = diagramWidth - 1 + ScopeData::kColumnsBesideDiagram;
+    uint64_t inside = 0;
+    bool before = false;
+    bool after = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i > 0 && points[i].x < points[i - 1].x)
+            return count;
+        inside += points[i].x >= left && points[i].x <= right;
+        before = before || points[i].x < left;
+        after = after || points[i].x > right;
+    }
+    return inside + before + after;
+}
+
 // A recording of three channels: a slow wave with fast ripple, noise with
 // rare NaN and infinite values, and a constant.
 class Recording {
@@ -81,7 +128,13 @@ public:
         }
         for (uint32_t channel = 0; channel < kChannels; ++channel)
             m_data.SetChannelId(channel, channel + 1);
-        m_data.SetDiagramSize(wxSize(941, 401));
+        SetDiagramSize(wxSize(941, 401));
+    }
+
+    void SetDiagramSize(const wxSize& size)
+    {
+        m_width = size.GetWidth();
+        m_data.SetDiagramSize(size);
     }
 
     void Add(uint32_t count)
@@ -110,7 +163,8 @@ public:
         m_data.SetTimePerDivision(m_data.GetNoOfSamples() * kTicksPerRecord / 1e7 / 10);
     }
 
-    // Every channel's spans from the kept extremes equal those of every point.
+    // Every channel's spans from the kept extremes equal what shows of those
+    // of every point, and only the records that show were reduced.
     void ExpectSameSpans(const std::string& what)
     {
         m_data.UpdatePoints();
@@ -118,11 +172,14 @@ public:
         std::vector<std::vector<wxPoint>> reduced;
         m_data.ReduceCurves(channels, reduced);
         ASSERT_EQ(reduced.size(), channels.size());
+        EXPECT_EQ(m_data.GetReducedRecords(),
+                  ShownPoints(m_data.GetChannelPoints(0), m_data.GetNoOfPoints(), m_width))
+            << what;
         for (uint32_t channel : channels) {
             std::vector<wxPoint> whole;
             lmx::ReduceToColumnExtremes(m_data.GetChannelPoints(channel), m_data.GetNoOfPoints(), whole);
             ASSERT_FALSE(whole.empty()) << what;
-            const std::vector<ColumnSpan> expected = Spans(whole);
+            const std::vector<ColumnSpan> expected = ShownSpans(Spans(whole), m_width);
             const std::vector<ColumnSpan> actual = Spans(reduced[channel]);
             EXPECT_TRUE(actual == expected) << what << ", channel " << channel << ": "
                                             << Describe(actual, expected);
@@ -132,6 +189,7 @@ public:
     ScopeData& Data() { return m_data; }
 
 private:
+    int m_width = 0;
     lm::ScopeRawData m_raw;
     ScopeData m_data;
     uint64_t m_next = 0;
@@ -140,31 +198,54 @@ private:
 
 TEST(ScopeReducedCurves, CoverTheColumnsOfEveryPointAfterAZoomAPanOrAResize)
 {
+    // The recording's length in divisions of the present time scale.
+    const auto divisions = [](ScopeData& d) { return d.GetRecordedDuration() / d.GetTimePerDivision(); };
     const struct {
         const char* what;
-        std::function<void(ScopeData&)> change;
+        std::function<void(Recording&)> change;
     } cases[] = {
-        {"the whole recording", [](ScopeData&) {}},
-        {"zoomed out by 0.1 %", [](ScopeData& d) { d.SetTimePerDivision(d.GetTimePerDivision() * 1.001); }},
-        {"zoomed in by 0.1 %", [](ScopeData& d) { d.SetTimePerDivision(d.GetTimePerDivision() / 1.001); }},
-        {"zoomed in to a few records a column", [](ScopeData& d) { d.SetTimePerDivision(d.GetTimePerDivision() / 30); }},
-        {"zoomed in past one record a column", [](ScopeData& d) { d.SetTimePerDivision(d.GetTimePerDivision() / 500); }},
-        {"zoomed out to a tenth", [](ScopeData& d) { d.SetTimePerDivision(d.GetTimePerDivision() * 10); }},
-        {"panned by a hundredth of a division", [](ScopeData& d) { d.SetTimePosition(d.GetTimePosition() + 0.01); }},
-        {"panned back by three divisions", [](ScopeData& d) { d.SetTimePosition(d.GetTimePosition() - 3.0); }},
-        {"a pixel narrower", [](ScopeData& d) { d.SetDiagramSize(wxSize(940, 401)); }},
-        {"a third as wide and lower", [](ScopeData& d) { d.SetDiagramSize(wxSize(313, 57)); }},
-        {"one pixel wide", [](ScopeData& d) { d.SetDiagramSize(wxSize(1, 401)); }},
-        {"a finer value scale", [](ScopeData& d) { d.SetChannelScale(0.05, 0), d.SetChannelScale(0.2, 1); }},
-        {"a negative value scale", [](ScopeData& d) { d.SetChannelScale(-0.5, 0); }},
-        {"a channel moved up", [](ScopeData& d) { d.SetChannelPosition(2.5, 2); }},
+        {"the whole recording", [](Recording&) {}},
+        {"zoomed out by 0.1 %", [](Recording& r) { r.Data().SetTimePerDivision(r.Data().GetTimePerDivision() * 1.001); }},
+        {"zoomed in by 0.1 %", [](Recording& r) { r.Data().SetTimePerDivision(r.Data().GetTimePerDivision() / 1.001); }},
+        {"zoomed in to a few records a column",
+         [](Recording& r) { r.Data().SetTimePerDivision(r.Data().GetTimePerDivision() / 30); }},
+        {"zoomed in past one record a column",
+         [](Recording& r) { r.Data().SetTimePerDivision(r.Data().GetTimePerDivision() / 500); }},
+        {"zoomed out to a tenth", [](Recording& r) { r.Data().SetTimePerDivision(r.Data().GetTimePerDivision() * 10); }},
+        {"panned by a hundredth of a division",
+         [](Recording& r) { r.Data().SetTimePosition(r.Data().GetTimePosition() + 0.01); }},
+        {"panned back by three divisions", [](Recording& r) { r.Data().SetTimePosition(r.Data().GetTimePosition() - 3.0); }},
+        {"zoomed in 100 times on the middle",
+         [&](Recording& r) {
+             r.Data().SetTimePerDivision(r.Data().GetRecordedDuration() / 1000);
+             r.Data().SetTimePosition(-divisions(r.Data()) / 2);
+         }},
+        {"zoomed in 10 times near the end",
+         [&](Recording& r) {
+             r.Data().SetTimePerDivision(r.Data().GetRecordedDuration() / 100);
+             r.Data().SetTimePosition(-divisions(r.Data()) + 3.3);
+         }},
+        {"every record right of the diagram", [](Recording& r) { r.Data().SetTimePosition(10.5); }},
+        {"every record left of the diagram", [&](Recording& r) { r.Data().SetTimePosition(-divisions(r.Data()) - 0.2); }},
+        {"zoomed in 100 times on the middle again",
+         [&](Recording& r) {
+             r.Data().SetTimePerDivision(r.Data().GetRecordedDuration() / 1000);
+             r.Data().SetTimePosition(-divisions(r.Data()) / 2 + 0.37);
+         }},
+        {"a pixel narrower", [](Recording& r) { r.SetDiagramSize(wxSize(940, 401)); }},
+        {"a third as wide and lower", [](Recording& r) { r.SetDiagramSize(wxSize(313, 57)); }},
+        {"one pixel wide", [](Recording& r) { r.SetDiagramSize(wxSize(1, 401)); }},
+        {"a finer value scale", [](Recording& r) { r.Data().SetChannelScale(0.05, 0), r.Data().SetChannelScale(0.2, 1); }},
+        {"a negative value scale", [](Recording& r) { r.Data().SetChannelScale(-0.5, 0); }},
+        {"a channel moved up", [](Recording& r) { r.Data().SetChannelPosition(2.5, 2); }},
+        {"a value scale of zero (no extremes serve)", [](Recording& r) { r.Data().SetChannelScale(0.0, 1); }},
     };
     Recording recording(100000);
     recording.Add(100000 - 37);
     recording.Fit();
     recording.ExpectSameSpans("before any change");
     for (const auto& c : cases) {
-        c.change(recording.Data());
+        c.change(recording);
         recording.ExpectSameSpans(c.what);
     }
 }

@@ -10,6 +10,7 @@
 #include "common.wx/lmxpopupwindow.h"
 #include "common.wx/lmxscopedata.h"
 #include "common.wx/lmxspinbutton.h"
+#include "common.wx/lmxunittextctrl.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/scope/oscilloscopediagrampanel.h"
 #include "src/scope/oscilloscopemenu.h"
@@ -521,6 +522,64 @@ TEST_F(InternalScopeOnADrive, EveryChannelOfAReadoutKeepsItsOwnNameAndItsChoiceI
     Tick();
     for (const Panel::ChannelControls& controls : m_panel->GetChannelControls())
         EXPECT_TRUE(controls.signal->IsEnabled());
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// A channel switched off and on again shows a fresh scale of one per
+// division: the diagram's values at its edges follow that scale at once, not
+// the scale the channel had before it was switched off.
+TEST_F(InternalScopeOnADrive, AChannelSwitchedOffAndOnAgainDrawsAtTheScaleItsFieldShows)
+{
+    EnterMode();
+    const std::vector<Panel::ChannelControls>& channels = m_panel->GetChannelControls();
+    const auto pick = [&](size_t channel, int32_t choice) {
+        lmx::PopupWindowOKEvent event(lm::Variant(choice), lmx::PopupWindow::ConfirmedByEnter);
+        channels[channel].signal->ProcessWindowEvent(event);
+        lmtest::Settle();
+    };
+    const auto spinUpTo = [&](size_t channel, double scale) {
+        wxWindow* spin = channels[channel].scaleSpin;
+        for (int n = 0; n < 10 && channels[channel].scale->GetValue() < scale; ++n) {
+            wxSpinEvent up(wxEVT_SPIN_UP, spin->GetId());
+            up.SetEventObject(spin);
+            spin->ProcessWindowEvent(up);
+        }
+        ASSERT_EQ(channels[channel].scale->GetValue(), scale);
+    };
+    // Channels 0 and 2 hold the drive's signals; the user widens their scales.
+    spinUpTo(0, 10.0);
+    spinUpTo(2, 2.0);
+    ASSERT_EQ(m_data->GetChannelScale(0), 10.0);
+    const std::vector<OnlinePanel::SignalInfo>& signals = m_panel->GetSignalList();
+    const auto off = static_cast<int32_t>(signals.size() - 1);
+    int32_t uAlpha = -1;
+    for (size_t i = 0; i < signals.size(); ++i)
+        if (signals[i].name == wxT("U_alpha"))
+            uAlpha = static_cast<int32_t>(i);
+    ASSERT_GE(uAlpha, 0);
+    pick(0, off);
+    pick(2, off);
+    for (size_t channel = 0; channel < 4; ++channel)
+        pick(channel, uAlpha);
+
+    m_diagram->Refresh();
+    m_diagram->Update();
+    wxBitmap picture;
+    m_diagram->RenderToBitmap(picture);
+    ASSERT_EQ(m_diagram->GetLegendCount(), 4);
+    for (uint32_t c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(channels[c].scale->GetValue(), 1.0);
+        EXPECT_EQ(m_data->GetChannelScale(c), 1.0);
+        EXPECT_EQ(m_data->GetChannelTop(c), 5.0);
+        EXPECT_EQ(m_diagram->GetLegendEntry(static_cast<int>(c)).topText,
+                  m_diagram->GetLegendEntry(3).topText);
+        EXPECT_EQ(m_diagram->GetLegendEntry(static_cast<int>(c)).bottomText,
+                  m_diagram->GetLegendEntry(3).bottomText);
+    }
+    EXPECT_TRUE(m_diagram->GetLegendEntry(0).topText.StartsWith(wxT("5")))
+        << m_diagram->GetLegendEntry(0).topText;
+    lmtest::SaveScreenshot(m_window, wxT("scope_internal_scales_follow_fields"));
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 

@@ -2,6 +2,7 @@
 
 #include "common.wx/lmxdrawutil.h"
 #include "common.wx/lmxnumberformat.h"
+#include "common.wx/lmxscopedata.h"
 #include "src/scope/columnpolyline.h"
 #include "src/scope/oscilloscopemenu.h"
 #include "src/scope/scopeexport.h"
@@ -470,6 +471,9 @@ TEST_F(DiagramPanelTest, ReducedCurveDrawsTheSamePixelsAsTheWholeCurve)
     EXPECT_GT(CountPixels(whole, wxRect(whole.GetSize()), *wxRED), 400u);
 }
 
+// Every column of the 420-pixel bitmaps below, drawn at an offset of 5.
+constexpr scope::ShownColumns kWholeBitmap{-5, 414};
+
 // A curve drawn as a column plot: the same pixels whole and reduced, every
 // column filled from its lowest to its highest point, and nothing that the
 // stroked polyline would not cover; a sparse curve stays one polyline.
@@ -482,7 +486,7 @@ TEST_F(DiagramPanelTest, ColumnPlotFillsEachColumnBetweenItsExtremes)
         dc.Clear();
         dc.SetPen(wxPen(*wxRED, 1, wxPENSTYLE_SOLID));
         if (columns)
-            scope::DrawColumnCurve(dc, curve.data(), curve.size(), wxPoint(5, 5));
+            scope::DrawColumnCurve(dc, curve.data(), curve.size(), wxPoint(5, 5), kWholeBitmap);
         else
             scope::DrawCrispLines(dc, curve.data(), curve.size(), wxPoint(5, 5));
         dc.SelectObject(wxNullBitmap);
@@ -543,6 +547,51 @@ TEST_F(DiagramPanelTest, ColumnPlotFillsEachColumnBetweenItsExtremes)
     }
 }
 
+// A column plot far wider than the diagram, drawn for the diagram's columns
+// and the few beside them, puts the same pixels into the diagram as the whole
+// curve, and hands on no more columns than those and one beyond each side.
+TEST_F(DiagramPanelTest, ColumnPlotDrawsOnlyTheShownColumnsWithTheSamePixelsThere)
+{
+    const wxRect diagram(50, 10, 300, 280);
+    constexpr int kBeside = lmx::ScopeData::kColumnsBesideDiagram;
+    const auto draw = [&](const std::vector<wxPoint>& curve, const scope::ShownColumns& shown, size_t& columns) {
+        wxBitmap bitmap(420, 320, 24);
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetPen(wxPen(*wxRED, 1, wxPENSTYLE_SOLID));
+        {
+            wxDCClipper clip(dc, diagram);
+            columns = scope::DrawColumnCurve(dc, curve.data(), curve.size(), diagram.GetTopLeft(), shown);
+        }
+        dc.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    };
+    for (int perColumn : {40, 3}) {
+        SCOPED_TRACE(perColumn);
+        std::vector<wxPoint> points;
+        for (int i = 0; i < 4000 * perColumn; ++i) {
+            // Now and then far above or below the diagram, so that steep lines cross it.
+            const int jump = i % 97 == 0 ? 900 : i % 89 == 0 ? -900 : 0;
+            points.emplace_back(i / perColumn - 2000,
+                                140 + static_cast<int>(120 * std::sin(i * 0.003 / perColumn) + 9 * std::sin(i * 0.7)) +
+                                    jump);
+        }
+        size_t wholeColumns = 0;
+        size_t shownColumns = 0;
+        const wxImage whole = draw(points, {-1000000, 1000000}, wholeColumns);
+        const wxImage shown = draw(points, {-kBeside, diagram.width - 1 + kBeside}, shownColumns);
+        size_t differing = 0;
+        for (int y = 0; y < whole.GetHeight(); ++y)
+            for (int x = 0; x < whole.GetWidth(); ++x)
+                differing += whole.GetRed(x, y) != shown.GetRed(x, y) || whole.GetGreen(x, y) != shown.GetGreen(x, y);
+        EXPECT_EQ(differing, 0u);
+        EXPECT_GT(CountPixels(shown, diagram, *wxRED), 300u);
+        EXPECT_GT(wholeColumns, 3000u);
+        EXPECT_LE(shownColumns, static_cast<size_t>(diagram.width + 2 * kBeside + 2));
+    }
+}
+
 // The column plot fills its spans with the pen's colour and leaves the device
 // context as it found it: what is drawn after it still uses the context's own
 // pen and brush (the panel draws several curves and its texts in one paint).
@@ -558,7 +607,7 @@ TEST_F(DiagramPanelTest, ColumnPlotLeavesThePenAndBrushOfTheDeviceContext)
         dc.Clear();
         dc.SetPen(wxPen(*wxRED, 1, wxPENSTYLE_SOLID));
         dc.SetBrush(*wxGREEN_BRUSH);
-        scope::DrawColumnCurve(dc, points.data(), points.size(), wxPoint(0, 0));
+        scope::DrawColumnCurve(dc, points.data(), points.size(), wxPoint(0, 0), {0, 199});
         dc.DrawRectangle(120, 120, 40, 40);
     }
     const wxImage image = bitmap.ConvertToImage();

@@ -28,11 +28,14 @@
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/spinbutt.h>
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -74,17 +77,17 @@ size_t CurvePixels(OscilloscopeDiagramPanel* panel, const wxColour& colour)
 // for the save dialog of the test's own.
 class ScopeFrames : public scopetest::ScopeSessionTest {
 protected:
-    // A finished recording of a made-up drive, written as a scope file.
-    wxString WriteScopeFile()
+    // A finished recording of a made-up drive, a record every 10 ms, written as a scope file.
+    wxString WriteScopeFile(int records = 200)
     {
         lmtest::TestFamilyDocument drive;
         drive.SetDevicePort(DevicePort(wxT("serial.zsp:COM1")));
         lmx::ScopeData* data = drive.CreateScopeData(OscilloscopeMenu::kScopeRecords, 4);
         data->SetChannelId(0, 1);
         data->SetChannelInfo(0, lmx::ChannelInfo(wxT("Speed"), wxT("rpm"), 0, *wxRED));
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < records; ++i) {
             std::vector<double> values{(i % 40) * 25.0};
-            data->AddSampleAt(values, scopetest::kStart + i * scopetest::kTicksPerSecond / 100);
+            data->AddSampleAt(values, scopetest::kStart + int64_t{i} * scopetest::kTicksPerSecond / 100);
         }
         data->UpdatePoints();
         data->SetState(lmx::ScopeData::StateFinished);
@@ -128,6 +131,88 @@ TEST_F(ScopeFrames, AScopeFileOpensInTheOfflineFrameWithItsMenusAndRecording)
     EXPECT_EQ(ScopeFrameOf(document), nullptr);
     EXPECT_EQ(m_manager->GetDocumentsVector().size(), 1u);
     EXPECT_TRUE(m_config.Config().Exists(wxT("/LastRun/WndOscilloscopeFrameOffline/Width")));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// The columns of the diagram and of those drawn beside it, and one beyond them on each side.
+size_t DrawnColumnsAtMost(const OscilloscopeDiagramPanel* diagram)
+{
+    return static_cast<size_t>(diagram->GetAreas().diagram.width + 2 * lmx::ScopeData::kColumnsBesideDiagram + 2);
+}
+
+// Zoomed into a long recording with the time scale's spin button and moved
+// along it with the position's, the diagram's repaint takes only the records
+// in view (and one on each side, for the lines to the edges) and draws only
+// the diagram's columns, however long the recording.
+TEST_F(ScopeFrames, AZoomedInLongRecordingRepaintsWhatIsInViewOnly)
+{
+    constexpr int kRecords = 100000;
+    const wxString path = WriteScopeFile(kRecords);
+    ASSERT_FALSE(path.empty()) << m_messages.LastMessage();
+    InverterDocument* document = Open(path);
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    OscilloscopeFrame* frame = ShowScopeFrame(document);
+    ASSERT_NE(frame, nullptr);
+    OscilloscopeControlPanel* controls = frame->GetControlPanel();
+    OscilloscopeDiagramPanel* diagram = frame->GetDiagramPanel();
+    lmx::ScopeData* data = frame->GetScopeData();
+    ASSERT_EQ(data->GetNoOfSamples(), static_cast<uint32_t>(kRecords));
+
+    const auto spin = [&](int id, const wxEventType& type) {
+        wxWindow* button = controls->FindWindow(id);
+        ASSERT_NE(button, nullptr);
+        wxSpinEvent event(type, id);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+    };
+    // The panel's picture as its paint draws it.
+    const auto repaint = [&] {
+        Settle();
+        wxBitmap picture;
+        diagram->RenderToBitmap(picture);
+    };
+    // The records whose x lies in the diagram's columns and the few drawn
+    // beside them, found the slow way, a pixel's time to spare on each side.
+    const auto recordsInView = [&] {
+        const wxRect& area = diagram->GetAreas().diagram;
+        const double start = data->GetVisibleStartTime();
+        const double end = data->GetVisibleEndTime();
+        const double pixel = (end - start) / std::max(1, area.width - 1) * (lmx::ScopeData::kColumnsBesideDiagram + 1);
+        const lm::ScopeRawData& raw = data->GetRawData();
+        uint64_t inView = 0;
+        for (auto k = raw.GetFirstSampleIndex(); k <= raw.GetLastSampleIndex(); ++k) {
+            const double seconds = data->GetSampleTime(k);
+            inView += seconds >= start - pixel && seconds <= end + pixel;
+        }
+        return inView;
+    };
+    const auto expectBoundedRepaint = [&](const std::string& view) {
+        SCOPED_TRACE(view);
+        repaint();
+        const uint64_t inView = recordsInView();
+        EXPECT_GT(data->GetReducedRecords(), 0u);
+        EXPECT_LE(data->GetReducedRecords(), inView + 2);
+        EXPECT_GT(diagram->GetDrawnColumns(), 0u);
+        EXPECT_LE(diagram->GetDrawnColumns(), DrawnColumnsAtMost(diagram));
+        return inView;
+    };
+    repaint();
+    EXPECT_EQ(data->GetReducedRecords(), static_cast<uint64_t>(kRecords)) << "the whole recording in view";
+
+    const double whole = data->GetRecordedDuration();
+    for (int step = 0; step < 30 && data->GetVisibleEndTime() - data->GetVisibleStartTime() > whole / 100; ++step)
+        spin(OscilloscopeControlPanel::ID_TIME_SCALE_SPIN, wxEVT_SPIN_DOWN);
+    ASSERT_LE(data->GetVisibleEndTime() - data->GetVisibleStartTime(), whole / 100);
+    const uint64_t atStart = expectBoundedRepaint("zoomed in at the start");
+    EXPECT_LE(atStart, static_cast<uint64_t>(kRecords / 100 + 10));
+    for (int step = 0; step < 40; ++step)
+        spin(OscilloscopeControlPanel::ID_TIME_POSITION_SPIN, wxEVT_SPIN_DOWN);
+    ASSERT_GT(data->GetVisibleStartTime(), whole / 100);
+    expectBoundedRepaint("moved along the recording");
+    lmtest::SaveScreenshot(frame, wxT("oscilloscopeframe_zoomed_in"));
+    // A repaint with nothing changed draws from the same reduction.
+    repaint();
+    EXPECT_LE(diagram->GetDrawnColumns(), DrawnColumnsAtMost(diagram));
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 

@@ -476,8 +476,9 @@ int Rank(const FaultMatch& match)
 
 } // namespace
 
-void FakeDrive::AddFaultLocked(const FaultRule& rule)
+void FakeDrive::AddFault(const FaultRule& rule)
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_silentUntilUs = 0;
     const auto same = std::find_if(m_faultRules.begin(), m_faultRules.end(),
                                    [&](const FaultRule& other) { return other.match == rule.match; });
@@ -488,12 +489,6 @@ void FakeDrive::AddFaultLocked(const FaultRule& rule)
     const auto after = std::find_if(m_faultRules.begin(), m_faultRules.end(),
                                     [&](const FaultRule& other) { return Rank(other.match) > Rank(rule.match); });
     m_faultRules.insert(after, rule);
-}
-
-void FakeDrive::AddFault(const FaultRule& rule)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    AddFaultLocked(rule);
 }
 
 void FakeDrive::ClearFaults()

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fakedrive {
@@ -248,7 +249,6 @@ private:
     uint8_t MissingRecordCode(uint16_t table) const;
     void StoreWrittenRecord(uint16_t table, const Bytes& payload);
     const Bytes* FindRecord(uint16_t table, const Bytes& selector) const;
-    void AddFaultLocked(const FaultRule& rule);
     void Log(const RequestView& request, const std::string& reply);
     // Boot mode: whether a request on the line as it is set is heard at all.
     bool HearsLine() const;

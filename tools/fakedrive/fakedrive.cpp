@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <pty.h>
 #include <pthread.h>
@@ -133,6 +134,20 @@ int CommandOf(const Frame& request)
         return -1;
     const unsigned table = tableBytes == 2 ? static_cast<unsigned>(data[0] << 8 | data[1]) : data[0];
     return table == kCommandTable ? data[tableBytes] : -1;
+}
+
+// The table and selector byte of a read of a table record; nothing for other requests.
+std::optional<std::pair<uint16_t, uint8_t>> RecordReadOf(const Frame& request)
+{
+    const uint8_t command = request.Command();
+    if (command != 2 && command != 6)
+        return std::nullopt;
+    const size_t tableBytes = command == 6 ? 2 : 1;
+    const Bytes& data = request.data;
+    if (data.size() <= tableBytes)
+        return std::nullopt;
+    const auto table = static_cast<uint16_t>(tableBytes == 2 ? data[0] << 8 | data[1] : data[0]);
+    return std::make_pair(table, data[tableBytes]);
 }
 
 } // namespace
@@ -262,6 +277,12 @@ void FakeDrive::SetMissingRecordError(uint16_t table, uint8_t deviceCode)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_missingRecordErrors[table] = deviceCode;
+}
+
+void FakeDrive::SetRecordReadFault(uint16_t table, uint8_t selector, const FaultSetting& fault)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_recordReadFaults[{table, selector}] = fault;
 }
 
 void FakeDrive::SetTableWriteError(uint16_t table, uint8_t code)
@@ -844,6 +865,11 @@ FaultSetting FakeDrive::TakeFault(const Frame& request, bool heardInBootMode)
             --setting.count;
         return setting;
     };
+    if (const auto record = RecordReadOf(request)) {
+        if (const auto found = m_recordReadFaults.find(*record); found != m_recordReadFaults.end())
+            if (const FaultSetting fault = take(found->second); fault.kind != Fault::None)
+                return fault;
+    }
     if (const int command = CommandOf(request); command >= 0) {
         if (const auto found = m_commandFaults.find(static_cast<uint8_t>(command)); found != m_commandFaults.end()) {
             CommandFault& commandFault = found->second;

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fakedrive {
@@ -126,6 +127,10 @@ public:
     // faults), once skip of them were answered: a boot loader that answers late
     // or not at first.
     void SetBootFault(const FaultSetting& fault, int skip = 0);
+    // A fault of the reads of one record of a table of records, by its
+    // selector byte (before every other fault): a reply lost or garbled
+    // for that one record alone.
+    void SetRecordReadFault(uint16_t table, uint8_t selector, const FaultSetting& fault);
     // Sends the replies a Held fault kept back, now.
     void ReleaseHeldReplies();
     size_t HeldReplies() const;
@@ -273,6 +278,7 @@ private:
         int skip = 0;
     };
     std::map<uint8_t, CommandFault> m_commandFaults;
+    std::map<std::pair<uint16_t, uint8_t>, FaultSetting> m_recordReadFaults;
     FaultSetting m_bootFault;
     int m_bootFaultSkip = 0;
     std::vector<Bytes> m_held;

@@ -19,6 +19,9 @@ constexpr int kChecksumError = 10;
 // A flash page read back differs from what was written (the program's use of 9).
 constexpr int kReadBackDiffers = 9;
 constexpr int kUnknownWriteMode = 49;
+// The range of the drive's own refusals (its device error replies, mapped).
+constexpr int kFirstDeviceError = 30;
+constexpr int kLastDeviceError = 49;
 // A library function that could not be bound.
 constexpr int kNoLibraryFunction = 0x70;
 // The built-in simulator's answer for a table or page it does not simulate;
@@ -48,6 +51,22 @@ constexpr bool LinkIsGone(int result)
 constexpr bool OutcomeIsUnknown(int result)
 {
     return LinkIsGone(result) || result == kInvalidFrame || result == kChecksumError;
+}
+
+// The drive refused the request with a device error reply. The library gives
+// kUndefined for nothing but a device error whose code it has no name for.
+constexpr bool IsDeviceRefusal(int result)
+{
+    return result == kUndefined || (result >= kFirstDeviceError && result <= kLastDeviceError);
+}
+
+// Whether a failed request is made again: only when its reply was lost or
+// garbled, or answered another request. Any other result is an answer (a
+// refusal by the drive above all, whose codes the library may not know) and
+// a repeat would get the same.
+constexpr bool MayAskAgain(int result)
+{
+    return OutcomeIsUnknown(result) || result == kIndexMismatch;
 }
 
 } // namespace CommResult

@@ -424,19 +424,18 @@ int WriteParameterName(Connection& connection, unsigned index, const char* name,
 
 int WriteMMIRecord(Connection& connection, const MMIRecord& record, int mode, MMIRecord& written)
 {
-    if (connection.GetPort().IsSimulator())
-        mode = kWriteAsGiven;
-    if (mode == kWriteAsGiven) {
+    const bool simulator = connection.GetPort().IsSimulator();
+    if (!TakesMMIWriteMode(mode, simulator))
+        return kResultUnknownWriteMode;
+    if (simulator || mode == kWriteAsGiven) {
         written = record;
-    } else if (mode == kWriteValuesAndAccess) {
+    } else {
         const int result = ReadMMIRecordChecked(connection, record.GetIndex(), written);
         if (result != 0)
             return result;
         if (written.GetIndex() != record.GetIndex())
             return kResultIndexMismatch;
         SetAccessBits(record, written, kMMIReadAccessBits);
-    } else {
-        return kResultUnknownWriteMode;
     }
     const int check = written.Check();
     return check != 0 ? check : WriteRecord(connection, kTableMMI, written, nullptr, 0);

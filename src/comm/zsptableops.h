@@ -32,6 +32,13 @@ enum WriteMode : int {
     kWriteAsGiven = 2,
 };
 
+// Whether a drive takes an operating-panel record in the mode: only with its
+// access levels or as given (a simulator takes every record as given).
+constexpr bool TakesMMIWriteMode(int mode, bool simulator)
+{
+    return simulator || mode == kWriteValuesAndAccess || mode == kWriteAsGiven;
+}
+
 // Agreed with the drive: the word that hands remote on/off to the PC; plus 1 it runs the drive.
 constexpr uint32_t kRemoteControlCode = 1118;
 // Agreed with the drive: the byte that starts the motor's self-commissioning.

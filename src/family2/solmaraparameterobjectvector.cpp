@@ -433,8 +433,6 @@ bool SolmaraParameterObjectVector::IsPacked(ParameterId id)
 
 bool SolmaraParameterObjectVector::IsWordWithinDriveLimits(ParameterId id, const Record& drive) const
 {
-    if (IsPacked(id))
-        return true;
     uint16_t word = 0;
     if (!EncodeValue(id, word))
         return false;
@@ -459,10 +457,7 @@ bool SolmaraParameterObjectVector::EncodeWord(ParameterId id, uint16_t& out) con
 
 bool SolmaraParameterObjectVector::WordOf(ParameterId id, double value, int32_t& word) const
 {
-    double number = value;
-    // Any decimals, negative ones too, mean the value is shown scaled.
-    if (IsSpeedId(id) || GetPropertyLong(id, kPrec, 0) != 0)
-        number /= GetPropertyDouble(id, kScalingFactor, 1.0);
+    const double number = IsScaled(id) ? value / GetPropertyDouble(id, kScalingFactor, 1.0) : value;
     const double nearest = std::floor(number + 0.5);
     // Scaling leaves a trace of rounding on a number the word holds; more is a
     // decimal the word does not hold, which is refused rather than rounded away.
@@ -473,6 +468,20 @@ bool SolmaraParameterObjectVector::WordOf(ParameterId id, double value, int32_t&
         return false;
     word = static_cast<int32_t>(nearest);
     return true;
+}
+
+double SolmaraParameterObjectVector::InDriveWord(ParameterId id, double value) const
+{
+    // The drive compares whole words: the value and its limits alike are the
+    // nearest word to their number after scaling.
+    const double number = IsScaled(id) ? value / GetPropertyDouble(id, kScalingFactor, 1.0) : value;
+    return std::floor(number + 0.5);
+}
+
+bool SolmaraParameterObjectVector::IsScaled(ParameterId id) const
+{
+    // Any decimals, negative ones too, mean the value is shown scaled.
+    return IsSpeedId(id) || GetPropertyLong(id, kPrec, 0) != 0;
 }
 
 bool SolmaraParameterObjectVector::FieldHolds(ParameterId id, double value) const

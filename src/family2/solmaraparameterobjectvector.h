@@ -41,8 +41,8 @@ public:
     bool EncodeValue(lmx::ParameterId id, uint16_t& out) const;
 
     // Whether the word sent for id lies inside the raw limits of a drive's own
-    // record of it (a negative lower limit reads the word as signed). A packed
-    // parameter or piece has limits per piece, which its own check holds: true.
+    // record of it (a negative lower limit reads the word as signed). For a
+    // packed parameter that is the whole word its pieces make up.
     bool IsWordWithinDriveLimits(lmx::ParameterId id, const Solmara::ParameterRecord& drive) const;
     // Whether id is a packed parameter or one of its pieces.
     static bool IsPacked(lmx::ParameterId id);
@@ -68,6 +68,8 @@ public:
 protected:
     // The 16-bit word, scaled back to a whole number, and a packed piece's bits.
     bool FieldHolds(lmx::ParameterId id, double value) const override;
+    // The whole word a number stands for, scaled as the parameter is.
+    double InDriveWord(lmx::ParameterId id, double value) const override;
 
 private:
     struct PackedPiece;
@@ -77,6 +79,8 @@ private:
     static const PackedPiece* FindPackedPiece(lmx::ParameterId id);
     // The whole word value stands for; false when it has none.
     bool WordOf(lmx::ParameterId id, double value, int32_t& word) const;
+    // The parameter's value is shown scaled: the word holds it without decimals.
+    bool IsScaled(lmx::ParameterId id) const;
 
     bool DecodeStandardSpecial(lmx::ParameterId id, const Solmara::ParameterRecord& record,
                                lmx::ParameterObjectObserver* observer);

@@ -432,7 +432,8 @@ void AccessParametersDialog::FailCurrent(int result, const lmx::ResText& errorTe
         EndNotSimulated(errorText);
         return;
     }
-    if (++m_failures <= kSilentRetries) {
+    // A lost or garbled reply is asked for again; an answer, the drive's refusal above all, is final.
+    if (CommResult::MayAskAgain(result) && ++m_failures <= kSilentRetries) {
         ContinueTransfer();
         return;
     }

@@ -29,8 +29,8 @@ constexpr uint32_t kIdFirmwareVersion = 0x20101;
 constexpr int kResultNotAvailable = 40;
 constexpr int kResultUnknownId = 1;
 constexpr int kResultNoSuchParameter = 30;
-// A reply about another id than the one awaited.
-constexpr int kResultWrongReply = 8;
+// A reply about another id than the one awaited: a garbled one, asked for again.
+constexpr int kResultWrongReply = CommResult::kIndexMismatch;
 constexpr int kResultNoMMIEntry = 4204;
 constexpr int kResultEndOfMMIList = 4203;
 

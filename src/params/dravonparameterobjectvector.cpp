@@ -173,6 +173,14 @@ bool DravonParameterObjectVector::FieldHolds(ParameterId id, double value) const
            lmx::FormatDoublePlain(carried, decimals, -1) == lmx::FormatDoublePlain(value, decimals, -1);
 }
 
+double DravonParameterObjectVector::InDriveWord(ParameterId id, double value) const
+{
+    // A number no float holds is compared as it is: its field refuses it anyway.
+    if (GetPropertyText(id, wxS("unit"), wxString()) == kIpv4Unit || !(std::fabs(value) <= double(FLT_MAX)))
+        return value;
+    return static_cast<double>(static_cast<float>(value));
+}
+
 bool DravonParameterObjectVector::ExportMMIData(ParameterId id, ZSP::MMIRecord& record) const
 {
     record.Clear();

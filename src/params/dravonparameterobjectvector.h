@@ -96,6 +96,9 @@ public:
 protected:
     // A record's value field: an IPv4 address as an unsigned 32-bit number, else a 32-bit float.
     bool FieldHolds(lmx::ParameterId id, double value) const override;
+    // The record's value field holds an IPv4 address as the whole number and
+    // anything else as a 32-bit float: a number as that field carries it.
+    double InDriveWord(lmx::ParameterId id, double value) const override;
 
 private:
     struct BitRow;

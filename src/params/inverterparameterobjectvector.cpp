@@ -5,7 +5,6 @@
 #include "common.wx/lmxvaluetable.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/params/dravonparameterfilters.h"
-#include "core/lmtolerance.h"
 
 #include <cfloat>
 #include <chrono>
@@ -38,10 +37,6 @@ uint64_t NowUtcMilliseconds()
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
-
-// Limits are compared as the drives hold them: as 32-bit floats.
-constexpr double kLimitRelativeTolerance = FLT_EPSILON;
-constexpr double kLimitAbsoluteTolerance = FLT_MIN;
 
 } // namespace
 
@@ -393,8 +388,11 @@ bool InverterParameterObjectVector::IsWithinLimits(lmx::ParameterId id, double v
                lmx::ValueTable(GetPropertyText(id, wxS("value_table"), wxString()))
                    .HasValue(static_cast<int32_t>(truncated));
     }
-    const double tolerable = GetPropertyDouble(id, wxS("value_tolerable"), -DBL_MAX);
-    if (lm::AlmostEqual(tolerable, value, kLimitRelativeTolerance, kLimitAbsoluteTolerance))
+    // The drive compares the word it gets with its limits in the same word:
+    // both are converted, and nothing is tolerated beyond that conversion.
+    const double word = InDriveWord(id, value);
+    if (HasProperty(id, wxS("value_tolerable")) &&
+        InDriveWord(id, GetPropertyDouble(id, wxS("value_tolerable"), 0.0)) == word)
         return true;
     // A text parameter's "limit_hi" is its longest text, no range of numbers.
     if (GetPropertyValue(id, kValue, lm::Variant()).GetKind() == lm::Variant::kKindText)
@@ -406,8 +404,12 @@ bool InverterParameterObjectVector::IsWithinLimits(lmx::ParameterId id, double v
     const double high = GetPropertyDouble(id, wxS("limit_hi"), DBL_MAX);
     if (std::isnan(low) || std::isnan(high))
         return false;
-    return !lm::DefinitelyGreater(value, high, kLimitRelativeTolerance, kLimitAbsoluteTolerance) &&
-           !lm::DefinitelyGreater(low, value, kLimitRelativeTolerance, kLimitAbsoluteTolerance);
+    return (high == DBL_MAX || word <= InDriveWord(id, high)) && (low == -DBL_MAX || word >= InDriveWord(id, low));
+}
+
+double InverterParameterObjectVector::InDriveWord(lmx::ParameterId /*id*/, double value) const
+{
+    return value;
 }
 
 bool InverterParameterObjectVector::FieldHolds(lmx::ParameterId id, double value) const

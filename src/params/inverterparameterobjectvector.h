@@ -125,7 +125,8 @@ public:
     // The parameter's limits: its value table, else its tolerable value or "limit_lo".."limit_hi",
     // read one way wherever a value is checked: a missing limit bounds nothing on its side,
     // equal limits (a pair of zeros too) leave one value, a NaN limit lets nothing through;
-    // a parameter whose value is a text has no range of numbers.
+    // a parameter whose value is a text has no range of numbers. The value and the limits
+    // are compared as the drive compares them: both in the drive's word, without tolerance.
     bool IsWithinLimits(lmx::ParameterId id, double value) const;
     // A whole number 0..4294967295, as the drives' unsigned 32-bit fields hold it.
     static bool IsUnsigned32(const lm::Variant& value);
@@ -154,6 +155,9 @@ protected:
     virtual bool FieldHolds(lmx::ParameterId id, double value) const;
     // The parameter takes whole numbers only ("int", a value table).
     bool TakesWholeNumbers(lmx::ParameterId id) const;
+    // A number as the word the family's drive holds it in, where it is
+    // compared with the limits: here the number itself.
+    virtual double InDriveWord(lmx::ParameterId id, double value) const;
 
     // "timestamp" := now; the observer (when given) hears that the id changed.
     void Stamp(lmx::ParameterId id, lmx::ParameterObjectObserver* observer);

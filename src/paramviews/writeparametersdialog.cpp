@@ -2,12 +2,14 @@
 
 #include "common.wx/lmxconsole.h"
 #include "common.wx/lmxinternalerror.h"
+#include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxrestext.h"
 #include "src/base/appservices.h"
 #include "src/comm/commresults.h"
 #include "src/comm/dravoncommands.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"
+#include "src/comm/zsptableops.h"
 #include "src/comm/zspvalueids.h"
 #include "src/documents/devicebrand.h"
 #include "src/documents/errortexts.h"
@@ -32,6 +34,8 @@ namespace {
 
 lmx::ResText g_textWriting(wxT("WriteParametersDlg"), wxT("writing"), wxT("Writing parameters"));
 lmx::ResText g_textWriteError(wxT("WriteParametersDlg"), wxT("errormsg"), wxT("Writing parameter failed!\n$1"));
+lmx::ResText g_textLeftOut(wxT("WriteParametersDlg"), wxT("leftout"),
+                           wxT("Not written: the access level cannot write these entries.\n$1"));
 
 constexpr int kResultNotAvailable = 40;
 // A reply naming another id than the one sent means the link lost a step.
@@ -161,8 +165,8 @@ std::wstring ChoosePort(ConnectionSuspender& suspender, wxWindow* parent, int fa
 
 WriteParametersDialog::WriteParametersDialog(wxWindow* parent, InverterParameterObjectVector* source,
                                              const std::wstring& portText, int32_t writeFlag, int32_t recordKind)
-    : AccessParametersDialog(parent, portText), m_source(source), m_ownConnection(true), m_writeFlag(writeFlag),
-      m_recordKind(recordKind)
+    : AccessParametersDialog(parent, portText), m_source(source), m_ownConnection(true),
+      m_simulator(DevicePort(wxString(portText)).IsSimulator()), m_writeFlag(writeFlag), m_recordKind(recordKind)
 {
     BindReplies();
 }
@@ -170,7 +174,8 @@ WriteParametersDialog::WriteParametersDialog(wxWindow* parent, InverterParameter
 WriteParametersDialog::WriteParametersDialog(wxWindow* parent, InverterParameterObjectVector* source,
                                              InverterDocument* document, InverterComThread* thread,
                                              int32_t writeFlag, int32_t recordKind)
-    : AccessParametersDialog(parent, thread), m_source(source), m_document(document), m_writeFlag(writeFlag),
+    : AccessParametersDialog(parent, thread), m_source(source), m_document(document),
+      m_simulator(document != nullptr && document->GetDevicePort().IsSimulator()), m_writeFlag(writeFlag),
       m_recordKind(recordKind)
 {
     BindReplies();
@@ -259,10 +264,15 @@ bool WriteParametersDialog::RequestVersionValues()
 
 bool WriteParametersDialog::DoTransferStep()
 {
+    // The plan: built, read against the drive, checked whole, then written.
     if (m_firstStep) {
         m_firstStep = false;
         if (!RequestVersionValues())
             return true;
+    }
+    if (!m_planBuilt) {
+        m_planBuilt = true;
+        LeaveOutWhatTheLevelCannotWrite();
     }
     if (!m_driveRecordsRead && !ReadDriveRecords())
         return true;
@@ -270,6 +280,7 @@ bool WriteParametersDialog::DoTransferStep()
         m_valuesChecked = true;
         if (!CheckValuesBeforeWriting())
             return false;
+        NameLeftOut();
     }
     while (AdvanceToWritableId()) {
         const uint32_t id = m_ids[m_position];
@@ -291,7 +302,8 @@ bool WriteParametersDialog::DoTransferStep()
 
 bool WriteParametersDialog::ReadDriveRecords()
 {
-    if (!m_ownConnection || m_source == nullptr || !(m_source->IsDravon() || m_source->IsSolmara())) {
+    // The simulator holds no records of its own: it takes every value.
+    if (!m_ownConnection || m_simulator || m_source == nullptr || !(m_source->IsDravon() || m_source->IsSolmara())) {
         m_driveRecordsRead = true;
         return true;
     }
@@ -302,15 +314,45 @@ bool WriteParametersDialog::ReadDriveRecords()
         m_recordIds.clear();
         m_recordPosition = 0;
         for (uint32_t id : m_ids) {
-            if (IdGroup(id) != kGroupParameter || !m_source->Exists(id))
+            if (!m_source->Exists(id))
                 continue;
-            // A packed piece travels in its parameter's word, whose limits are per piece.
-            if (m_source->IsSolmara() && SolmaraParameterObjectVector::IsPacked(id))
-                continue;
-            lmx::AddUniqueId(m_recordIds, id);
+            // A second-family drive is asked for the parameter it is sent: a
+            // packed piece travels in its whole parameter's word.
+            if (IdGroup(id) == kGroupParameter)
+                lmx::AddUniqueId(m_recordIds, m_source->IsSolmara() ? Solmara::GetRequestId(id) : id);
+            else if (IdGroup(id) == kGroupMMI && m_source->IsDravon())
+                lmx::AddUniqueId(m_recordIds, id);
         }
     }
     return RequestNextDriveRecord();
+}
+
+void WriteParametersDialog::LeaveOutWhatTheLevelCannotWrite()
+{
+    if (m_source == nullptr || !m_source->IsDravon() || ZSP::TakesMMIWriteMode(m_recordKind, m_simulator))
+        return;
+    for (uint32_t id : m_ids)
+        if (IdGroup(id) == kGroupMMI)
+            m_leftOut.push_back(id);
+    m_ids.erase(std::remove_if(m_ids.begin(), m_ids.end(), [](uint32_t id) { return IdGroup(id) == kGroupMMI; }),
+                m_ids.end());
+}
+
+void WriteParametersDialog::NameLeftOut()
+{
+    if (m_leftOut.empty())
+        return;
+    wxString names;
+    for (uint32_t id : m_leftOut) {
+        if (!names.empty())
+            names += wxT("\n");
+        names += GetParameterName(id);
+    }
+    const wxString text = g_textLeftOut.Format(names);
+    if (IsBatchMode())
+        lmx::ConsoleOutput(text);
+    else
+        lmx::ShowMessageDialog(this, text, GetTitleText(), lmx::MD_ICON_INFORMATION | lmx::MD_OK);
 }
 
 bool WriteParametersDialog::RequestNextDriveRecord()
@@ -334,14 +376,48 @@ void WriteParametersDialog::OnSolmaraDriveRecord(const Solmara::ValueRecord& rec
     if (IsFinished() || m_recordPosition >= m_recordIds.size())
         return;
     const uint32_t id = m_recordIds[m_recordPosition];
-    if (record.GetResult() == 0 && record.GetId() == Solmara::GetRequestId(id))
-        m_solmaraDriveRecords[id] = Solmara::ParameterRecord::FromData(record.Data());
+    if (record.GetResult() != 0 || record.GetId() != id) {
+        RetryOrRefuseDriveRecord(record.GetResult());
+        return;
+    }
+    m_solmaraDriveRecords[id] = Solmara::ParameterRecord::FromData(record.Data());
     ContinueAfterDriveRecord();
+}
+
+void WriteParametersDialog::RetryOrRefuseDriveRecord(int result)
+{
+    const uint32_t id = m_recordIds[m_recordPosition];
+    // A reply that carries another record is a garbled one.
+    const int cause = result != 0 ? result : CommResult::kIndexMismatch;
+    const bool lacking = CommResult::IsDeviceRefusal(cause) || cause == CommResult::kMMIIndexOutOfRange ||
+                         cause == CommResult::kMMIIndexReserved;
+    if (CommResult::MayAskAgain(cause) && ++m_recordFailures <= kSilentRetries) {
+        if (m_aborted)
+            Finish(wxID_CANCEL);
+        else
+            RequestNextDriveRecord();
+        return;
+    }
+    const InverterDocument::ParameterError error = lacking ? InverterDocument::ErrorUnknownParameter
+                                                           : InverterDocument::ToParameterError(cause);
+    wxArrayString refusals;
+    refusals.Add(InverterDocument::GetErrorText(error, NameOfRecord(id)));
+    FailRefusedValues(refusals);
+}
+
+wxString WriteParametersDialog::NameOfRecord(uint32_t recordId)
+{
+    if (m_source->IsSolmara())
+        for (uint32_t id : m_ids)
+            if (IdGroup(id) == kGroupParameter && Solmara::GetRequestId(id) == recordId)
+                return GetParameterName(id);
+    return GetParameterName(recordId);
 }
 
 void WriteParametersDialog::ContinueAfterDriveRecord()
 {
     ++m_recordPosition;
+    m_recordFailures = 0;
     if (m_aborted) {
         Finish(wxID_CANCEL);
         return;
@@ -358,16 +434,36 @@ void WriteParametersDialog::OnDravonDriveRecord(wxCommandEvent& event)
         return;
     const ZSP::ValueBlock& block = static_cast<DravonValueWxEvent&>(event).GetValueBlock();
     const uint32_t id = m_recordIds[m_recordPosition];
-    // A record the drive does not give leaves that value to the file's own
-    // limits; the drive answers its write as it always did.
-    if (block.GetId() == id && block.GetResult() == 0) {
+    if (block.GetId() != id || block.GetResult() != 0) {
+        RetryOrRefuseDriveRecord(block.GetResult());
+        return;
+    }
+    // Only the record of that very entry says what the drive takes for it.
+    bool taken = false;
+    if (IdGroup(id) == kGroupMMI) {
+        ZSP::MMIRecord record;
+        std::copy(block.Data(), block.Data() + ZSP::RecordBase::kSize, record.Bytes());
+        taken = record.IsValid() && ZSP::MMIIndexToId(record.GetIndex()) == id &&
+                m_driveRecords->ImportMMIData(record, nullptr);
+    } else {
         ZSP::ParameterRecord record;
         std::copy(block.Data(), block.Data() + ZSP::RecordBase::kSize, record.Bytes());
-        // Only the record of that very parameter says what the drive takes for it.
-        if (ZSP::ParameterIndexToId(record.GetIndex()) == id)
-            m_driveRecords->ImportParameter(record, nullptr);
+        taken = ZSP::ParameterIndexToId(record.GetIndex()) == id && m_driveRecords->ImportParameter(record, nullptr);
+    }
+    if (!taken) {
+        RetryOrRefuseDriveRecord(0);
+        return;
     }
     ContinueAfterDriveRecord();
+}
+
+bool WriteParametersDialog::DriveHas(uint32_t id) const
+{
+    // On a connection of its own, the reads refused what the drive lacks.
+    if (m_document == nullptr || (IdGroup(id) != kGroupParameter && IdGroup(id) != kGroupMMI))
+        return true;
+    const InverterParameterObjectVector* drive = m_document->GetParameterVector();
+    return drive == nullptr || drive == m_source || drive->Exists(id);
 }
 
 const InverterParameterObjectVector* WriteParametersDialog::GetDriveRecords() const
@@ -401,7 +497,11 @@ wxString WriteParametersDialog::RefusalOf(uint32_t id)
                                               GetParameterName(refusedId));
     }
     // What the source lacks is reported when its turn comes.
-    if (!m_source->Exists(id) || IsValueHeld(id))
+    if (!m_source->Exists(id))
+        return wxString();
+    if (!DriveHas(id))
+        return InverterDocument::GetErrorText(InverterDocument::ErrorUnknownParameter, GetParameterName(id));
+    if (IsValueHeld(id))
         return wxString();
     return InverterDocument::GetErrorText(InverterDocument::ErrorInvalidValue, GetParameterName(id));
 }
@@ -427,11 +527,13 @@ bool WriteParametersDialog::IsValueHeld(uint32_t id) const
     for (const wxChar* key : keys)
         if (!m_source->CanWriteValue(id, m_source->GetPropertyValue(id, key, lm::Variant()), drive))
             return false;
-    // A second-family drive's own record gives its limits as the words it takes.
-    const auto record = m_solmaraDriveRecords.find(id);
+    // A second-family drive's own record gives its limits as the words it
+    // takes, a packed piece's those of the whole word it travels in.
+    const uint32_t sent = Solmara::GetRequestId(id);
+    const auto record = m_solmaraDriveRecords.find(sent);
     const auto* words = dynamic_cast<const SolmaraParameterObjectVector*>(m_source);
     return record == m_solmaraDriveRecords.end() || words == nullptr ||
-           words->IsWordWithinDriveLimits(id, record->second);
+           words->IsWordWithinDriveLimits(sent, record->second);
 }
 
 bool WriteParametersDialog::FailRefusedValues(const wxArrayString& refusals)

@@ -46,12 +46,18 @@ std::wstring ChoosePort(ConnectionSuspender& suspender, wxWindow* parent, int fa
 // Writes the listed parameters, operating-panel entries and the lookup table
 // of a first-family vector, or the parameters of a second-family vector, into
 // a drive, over a document's borrowed thread or a connection of its own on a
-// port. On its own connection it first checks that the drive suits the
-// values, asks a second-family drive for its version, leaving out the
-// parameters that version does not take, and reads the drive's own records of
-// the parameters it writes, so that every value is checked against the
-// drive's own limits too before the first write. Successful replies go on to
-// the document when there is one.
+// port. Every download of the program passes through it, and it decides
+// everything it can know before the first write, as a plan:
+// - built: what the drive does not take is left out (the parameters a
+//   second-family drive's version does not take; the operating-panel entries
+//   the write kind of the download's level cannot write, which are named);
+// - read against the drive: the drive's own record of everything written
+//   (the connected document's, else read on the own connection; a lost or
+//   garbled reply is asked for again a few times; a read that still fails,
+//   or a record the drive does not have, refuses the whole download);
+// - checked whole: every value against its own limits and the drive's, as
+//   the drive compares them; one refusal writes nothing and names it;
+// - then written. Successful replies go on to the document when there is one.
 class WriteParametersDialog : public AccessParametersDialog {
 public:
     WriteParametersDialog(wxWindow* parent, InverterParameterObjectVector* source, const std::wstring& portText,
@@ -75,16 +81,29 @@ private:
     bool IsDriveSuitable() const;
     // False while the version values are awaited, or when the transfer ended.
     bool RequestVersionValues();
-    // On a connection of its own to a first-family drive, the drive's records of
-    // the parameters to write are read first, so that their values are checked
-    // against the drive's own limits and types too. False while a read is in
-    // work, or when the transfer ended.
+    // Takes out the operating-panel entries the download's write kind cannot
+    // write, to be named once the plan holds.
+    void LeaveOutWhatTheLevelCannotWrite();
+    // Names what was left out: on the console in batch mode, else in a box.
+    void NameLeftOut();
+    // On a connection of its own, the drive's records of everything to write
+    // are read first, so that their values are checked against the drive's
+    // own limits and types too. False while a read is in work, or when the
+    // transfer ended.
     bool ReadDriveRecords();
     bool RequestNextDriveRecord();
     void OnDravonDriveRecord(wxCommandEvent& event);
     void OnSolmaraDriveRecord(const Solmara::ValueRecord& record);
     // Moves on after the reply to a record's read.
     void ContinueAfterDriveRecord();
+    // A read whose reply failed (result, or a record of another entry) is
+    // asked for again, as a lost write is; the drive's refusal, or a read that
+    // keeps failing, refuses the whole download.
+    void RetryOrRefuseDriveRecord(int result);
+    // The name of what a record read stands for: the first id written through it.
+    wxString NameOfRecord(uint32_t recordId);
+    // Whether the connected document, which read the drive's records, has id's.
+    bool DriveHas(uint32_t id) const;
     // The drive's own records of the parameters to write, where known: the
     // connected document's, else those read on the own connection; null for none.
     const InverterParameterObjectVector* GetDriveRecords() const;
@@ -115,8 +134,16 @@ private:
     bool m_readingDriveRecords = false;
     std::vector<uint32_t> m_recordIds;
     size_t m_recordPosition = 0;
+    // Consecutive failed reads of the record in work.
+    unsigned m_recordFailures = 0;
+    // The drive takes every operating-panel record as given.
+    bool m_simulator = false;
+    bool m_planBuilt = false;
+    // What the download's level cannot write, named before the first write.
+    std::vector<uint32_t> m_leftOut;
     std::unique_ptr<DravonParameterObjectVector> m_driveRecords;
-    // A second-family drive's own records of what is written, by parameter id.
+    // A second-family drive's own records of what is written, by the id of the
+    // parameter the drive is asked for (a packed piece's whole parameter).
     std::map<uint32_t, Solmara::ParameterRecord> m_solmaraDriveRecords;
     int32_t m_writeFlag;
     int32_t m_recordKind;

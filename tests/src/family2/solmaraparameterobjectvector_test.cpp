@@ -525,7 +525,8 @@ TEST_F(SolmaraVector, TheSentWordIsHeldAgainstTheDrivesOwnRawLimits)
         {"at the upper limit", 0x20005, {100, 30000, -30000, 0, 0, 0}, {0, 100, 0, 0, 0, 0}, true},
         {"above it", 0x20005, {101, 30000, -30000, 0, 0, 0}, {0, 100, 0, 0, 0, 0}, false},
         {"decimals: the raw word counts", 0x20005, {1234, 30000, -30000, 2, 0, 0}, {0, 1234, 0, 2, 0, 0}, true},
-        {"packed: its pieces hold their own", 0x20020, {0xABCD, 0xFFFF, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, true},
+        {"packed: the whole word within", 0x20020, {0xABCD, 0xFFFF, 0, 0, 0, 0}, {0, 0xFFFF, 0, 0, 0, 0}, true},
+        {"packed: the whole word above", 0x20020, {0xABCD, 0xFFFF, 0, 0, 0, 0}, {0, 0xABCC, 0, 0, 0, 0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -399,6 +399,40 @@ TEST(DravonValues, AValueTheRecordsFloatCannotHoldAsShownIsRefused)
     }
 }
 
+// A value is compared with the record's limits as the drive compares them:
+// both as the 32-bit float the record carries, nothing tolerated beyond that.
+// A number that becomes the limit's float passes; one float step past it does not.
+TEST(DravonValues, LimitsAreComparedInTheRecordsFloat)
+{
+    const float limit = 1449.99988f; // one float step below 1450
+    struct Case {
+        const char* name;
+        double value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"one float step above the upper limit", 1450.0, false},
+        {"the limit as written", 1449.99988, true},
+        {"a decimal rounding to the limit's float", 1449.9998779296875, true},
+        {"one float step below the lower limit", -1450.0, false},
+        {"0.1 against a lower limit of 0.1's float", 0.1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DravonParameterObjectVector vector;
+        ZSP::ParameterRecord record;
+        record.Clear();
+        record.SetIndexWord(329, 2, false);
+        record.SetFloat(ZSP::RecordBase::kLimitLo, c.value == 0.1 ? 0.1f : -limit);
+        record.SetFloat(ZSP::RecordBase::kLimitHi, limit);
+        ASSERT_TRUE(vector.ImportParameter(record, nullptr));
+        EXPECT_EQ(vector.IsWithinLimits(0x20149, c.value), c.taken);
+        if (!c.taken) {
+            EXPECT_FALSE(vector.CanWriteValue(0x20149, lm::Variant(c.value)));
+        }
+    }
+}
+
 // An operating-panel entry goes to a drive only with its value and its default
 // inside its own limits; equal limits leave that one value.
 TEST(DravonValues, APanelEntryIsCheckedAgainstItsOwnLimits)

@@ -108,6 +108,51 @@ TEST_F(LanguageTextWrite, WritesEveryLabelTheLanguageHas)
     EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 }
 
+// The drive's refusal is its answer, not a lost reply: a name the drive
+// write-protects goes to it once and is reported; a name whose record read
+// lost its reply is asked for again and written.
+TEST_F(LanguageTextWrite, ARefusedNameIsSentOnceALostReplyAgain)
+{
+    constexpr uint8_t kWriteProtected = 0x89;
+    struct Case {
+        const char* name;
+        uint8_t writeError;               // of every record write; 0 none
+        fakedrive::FaultSetting readFault; // of the replies to the record's read
+        int result;
+        size_t reads;
+        size_t writes;
+    };
+    const Case cases[] = {
+        {"write protected", kWriteProtected, {}, wxID_CANCEL, 1, 1},
+        {"the read's reply lost once", 0, {fakedrive::Fault::NoReply, 0, 1}, wxID_OK, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        drive.ClearLog();
+        drive.SetTableWriteError(kParameterTable, c.writeError);
+        drive.SetRecordReadFault(kParameterTable, 20, c.readFault);
+        WriteLanguageTextDialog dialog(frame, &texts, L"serial.zsp:COM7");
+        dialog.GetIdList() = {0x20014};
+        EXPECT_EQ(dialog.ShowModal(), c.result);
+        size_t reads = 0;
+        size_t writes = 0;
+        for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(drive)) {
+            if (exchange.where == kParameterTable)
+                ++(exchange.op == 'w' ? writes : reads);
+        }
+        EXPECT_EQ(reads, c.reads);
+        EXPECT_EQ(writes, c.writes);
+        if (c.result == wxID_OK) {
+            EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+        } else {
+            ASSERT_EQ(messages.Count(), 1u);
+            EXPECT_TRUE(messages.LastMessage().Contains(wxT("write protected"))) << messages.LastMessage();
+        }
+    }
+    drive.SetTableWriteError(kParameterTable, 0);
+}
+
 // Without a port given or chosen nothing is written; an unattended run asks nobody.
 TEST_F(LanguageTextWrite, WithoutAPortNothingIsWritten)
 {

@@ -3,6 +3,7 @@
 #include "common.wx/lmxconsole.h"
 #include "src/base/appservices.h"
 #include "src/comm/dravonreplyevents.h"
+#include "src/comm/zsptableops.h"
 #include "src/documents/inverterdocument.h"
 #include "src/documents/lookuptableblock.h"
 #include "src/family2/solmaracommands.h"
@@ -12,6 +13,7 @@
 #include "src/params/dravonparameterobjectvector.h"
 #include "tests/src/comm/comthreadprobe_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
+#include "tests/src/shell/batchfiles_support.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/loadedlibrary.h"
 #include "tests/support/screenshot.h"
@@ -120,6 +122,8 @@ private:
     size_t m_unanswered = 0;
 };
 
+// A panel entry goes only with a write kind that writes panel entries (1 or
+// 2); at kind 0 it is left out before the first write and named in a box.
 TEST_F(WriteDialogTest, WritesParametersAndPanelEntriesAndReportsWhatWasWritten)
 {
     struct Case {
@@ -128,6 +132,7 @@ TEST_F(WriteDialogTest, WritesParametersAndPanelEntriesAndReportsWhatWasWritten)
         int result;
         std::vector<uint32_t> written;
         size_t boxes;
+        int32_t kind = 1;
     };
     const std::vector<Case> cases = {
         {"all written; values that are not writable are passed over", {{0x20014, 0}, {0x20015, 0}, {0xE0003, 0}},
@@ -136,6 +141,9 @@ TEST_F(WriteDialogTest, WritesParametersAndPanelEntriesAndReportsWhatWasWritten)
          {{0x20014, 40}, {0x20015, 0}, {0xE0003, 0}}, wxID_OK, {0x20015, 0xE0003}, 0},
         {"a reply about another entry fails the current one until aborted",
          {{0x20015, 0}, {0x20015, 0}, {0x20015, 0}, {0x20015, 0}}, wxID_CANCEL, {}, 1},
+        {"a drive's refusal fails the entry at once", {{0x20014, 49}}, wxID_CANCEL, {}, 1},
+        {"write kind 0 leaves the panel entry out, named", {{0x20014, 0}, {0x20015, 0}}, wxID_OK,
+         {0x20014, 0x20015}, 1, 0},
     };
     messages.SetAnswer(wxID_ABORT);
     for (const Case& c : cases) {
@@ -143,11 +151,15 @@ TEST_F(WriteDialogTest, WritesParametersAndPanelEntriesAndReportsWhatWasWritten)
         messages.Clear();
         zsptest::DravonProbe probe;
         ProbeDrive drive(probe, c.replies, &c == &cases.front() ? wxT("write_parameters_dialog") : wxT(""));
-        WriteParametersDialog dialog(frame, &source, nullptr, &probe, 1, 0);
+        WriteParametersDialog dialog(frame, &source, nullptr, &probe, 1, c.kind);
         dialog.GetIdList() = {0x20014, 0x30001, 0x20015, 0xE0003};
         EXPECT_EQ(dialog.ShowModal(), c.result);
         EXPECT_EQ(dialog.GetWrittenIds(), c.written);
+        EXPECT_EQ(drive.written.size(), c.replies.size());
         EXPECT_EQ(messages.Count(), c.boxes) << messages.LastMessage();
+        if (c.kind == 0) {
+            EXPECT_TRUE(messages.LastMessage().Contains(wxT("MMI data 3:"))) << messages.LastMessage();
+        }
     }
 }
 
@@ -321,7 +333,7 @@ TEST_F(WriteDialogTest, WhatCannotBeSentEndsTheWriteAsFailed)
         SCOPED_TRACE(c.name);
         messages.Clear();
         zsptest::DravonProbe probe;
-        WriteParametersDialog dialog(frame, &source, nullptr, &probe, 1, 0);
+        WriteParametersDialog dialog(frame, &source, nullptr, &probe, 1, ZSP::kWriteValuesAndAccess);
         dialog.GetIdList() = c.ids;
         int result = 0;
         if (c.lockQueue) {
@@ -600,6 +612,31 @@ TEST_F(WriteDialogTest, ATextTheDocumentsWholeNumberTypeCannotReadWritesNothing)
     }
 }
 
+// Through a connected document's thread the drive's records are the ones the
+// document read from it: a value of a parameter the drive does not have writes
+// nothing and names the parameter as unknown before the first write.
+TEST_F(WriteDialogTest, AParameterTheConnectedDriveDoesNotHaveWritesNothing)
+{
+    using Mode = lmx::PropertyMap::SetMode;
+    auto* held = new SolmaraParameterObjectVector;
+    held->CreateAndSetProperty(0x20009, wxT("value"), lm::Variant(1.0), Mode::ConvertOrCreate, nullptr);
+    SolmaraParameterObjectVector values;
+    for (const uint32_t id : {0x20009u, 0x2000Fu})
+        values.CreateAndSetProperty(id, wxT("value"), lm::Variant(5.0), Mode::ConvertOrCreate, nullptr);
+    lmtest::TestFamilyDocument doc(held);
+    AnswerAsAConnectedDrive(doc);
+    zsptest::SolmaraProbe probe;
+    VersionDrive drive(probe, {});
+    WriteParametersDialog dialog(frame, &values, &doc, &probe, 1, 0);
+    dialog.GetIdList() = {0x20009, 0x2000F};
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+    EXPECT_TRUE(drive.sent.empty()) << drive.sent.size() << " sent";
+    ASSERT_EQ(messages.Count(), 1u) << messages.LastMessage();
+    EXPECT_TRUE(messages.LastMessage().Contains(InverterDocument::GetErrorText(
+        InverterDocument::ErrorUnknownParameter, InverterDocument::GetParameterName(&values, 0x2000F))))
+        << messages.LastMessage();
+}
+
 // On a connection of its own a second-family drive is checked, asked for its
 // version and written through the drive-support library; the document's
 // drive gets its two leading parameters first.
@@ -642,7 +679,10 @@ protected:
     // on the write's own port, then checks the outcome: with sent, both writes
     // went and nothing was said; without, nothing went and the value of id was
     // named as invalid.
-    void ExpectWriteOfPresetSpeedAnd(SolmaraParameterObjectVector& file, lmx::ParameterId id, const char* sent)
+    static constexpr bool kNamedOnly = false;
+    // With invalidValue, the refusal names the value as invalid; else it names the parameter.
+    void ExpectWriteOfPresetSpeedAnd(SolmaraParameterObjectVector& file, lmx::ParameterId id, const char* sent,
+                                     bool invalidValue = true)
     {
         library.Bind<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
         WriteParametersRequest request;
@@ -661,8 +701,9 @@ protected:
         EXPECT_EQ(result, wxID_CANCEL);
         EXPECT_TRUE(writes.empty()) << writes.front();
         ASSERT_EQ(messages.Count(), 1u) << messages.LastMessage();
-        EXPECT_TRUE(messages.LastMessage().Contains(InverterDocument::GetErrorText(
-            InverterDocument::ErrorInvalidValue, InverterDocument::GetParameterName(&file, id))))
+        const wxString name = InverterDocument::GetParameterName(&file, id);
+        EXPECT_TRUE(messages.LastMessage().Contains(
+            invalidValue ? InverterDocument::GetErrorText(InverterDocument::ErrorInvalidValue, name) : name))
             << messages.LastMessage();
     }
 
@@ -737,6 +778,35 @@ TEST_F(SecondFamilyWriteOnPort, OnlyADriveOfTheValuesKindIsWritten)
             EXPECT_EQ(messages.Count(), 1u);
         }
     }
+}
+
+// A parameter the drive does not have is known at its read before the first
+// write: nothing is written, the parameter is named, and the read that the
+// drive answered is not asked again. A packed piece is read as the whole
+// parameter it travels in and goes as that parameter's word.
+TEST_F(SecondFamilyWriteOnPort, WhatTheDriveDoesNotHaveWritesNothing)
+{
+    using Mode = lmx::PropertyMap::SetMode;
+    SolmaraParameterObjectVector file;
+    file.CreateAndSetProperty(0x20014, wxT("value"), lm::Variant(600.0), Mode::ConvertOrCreate, nullptr);
+    // The stand-in's standard drive has parameters 1 to 60.
+    file.CreateAndSetProperty(0x20063, wxT("value"), lm::Variant(1.0), Mode::ConvertOrCreate, nullptr);
+    ExpectWriteOfPresetSpeedAnd(file, 0x20063, nullptr, kNamedOnly);
+    std::string log(16384, '\0');
+    library.Bind<decltype(AxSim_GetCallLog)>("AxSim_GetCallLog")(log.data(), static_cast<int32_t>(log.size()));
+    size_t reads = 0;
+    for (size_t at = log.find("ReadSingleParameterFromDrive(1,99,"); at != std::string::npos;
+         at = log.find("ReadSingleParameterFromDrive(1,99,", at + 1))
+        ++reads;
+    EXPECT_EQ(reads, 1u) << log.c_str();
+
+    // Start mode 3, two restarts, restart delay 1: the word 0x1203.
+    messages.Clear();
+    SolmaraParameterObjectVector packed;
+    packed.CreateAndSetProperty(0x20014, wxT("value"), lm::Variant(600.0), Mode::ConvertOrCreate, nullptr);
+    for (const auto& [id, value] : {std::pair{0x20406u, 3.0}, std::pair{0x207EEu, 2.0}, std::pair{0x20BD6u, 1.0}})
+        packed.CreateAndSetProperty(id, wxT("value"), lm::Variant(value), Mode::ConvertOrCreate, nullptr);
+    ExpectWriteOfPresetSpeedAnd(packed, 0x20406, "WriteSingleParameterToDrive(1,30,0,4611)");
 }
 
 } // namespace
@@ -904,9 +974,13 @@ TEST_F(WriteDialogTest, ADownloadWritesNothingWhenOneValueCannotGoToTheDrive)
         WriteParametersRequest request;
         request.parameters = &file;
         request.ids = {0x20014, 0x20015};
-        // The panel entry goes after the parameters when it is the one the row is about.
-        if (c.id == 0xE0003)
+        // The panel entry goes after the parameters when it is the one the row
+        // is about, written as given, which takes panel entries.
+        if (c.id == 0xE0003) {
             request.ids.push_back(0xE0003);
+            request.deviceAccessLevel = ZSP::kWriteAsGiven;
+            lmtest::SetPanelEntries(drive, {3});
+        }
         request.accessLevel = 1;
         request.portText = wxT("serial.zsp:COM7");
         const int result = ShowWriteParametersDialog(nullptr, frame, request);

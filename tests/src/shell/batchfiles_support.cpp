@@ -96,12 +96,12 @@ ZSP::ParameterRecord RatingRecord(unsigned index, uint8_t groupIndex, const char
     return record;
 }
 
-void SetDriveRatings(fakedrive::FakeDrive& drive)
+void SetDriveRatings(fakedrive::FakeDrive& drive, float ratedSpeedLimit)
 {
     std::map<uint8_t, fakedrive::Bytes> records;
     for (const ZSP::ParameterRecord& record : {RatingRecord(324, 1, "Rated voltage", 400.0f, 690.0f),
                                                RatingRecord(326, 2, "Rated current", 2.5f, 100.0f),
-                                               RatingRecord(329, 3, "Rated speed", 800.0f, 1000.0f)})
+                                               RatingRecord(329, 3, "Rated speed", 800.0f, ratedSpeedLimit)})
         records[static_cast<uint8_t>(record.GetIndex())] = fakedrive::RecordBytes(record);
     drive.SetTableRecords(kParameterTable, records);
 }
@@ -113,6 +113,41 @@ bool WriteRatingsFile(const std::string& path, double ratedSpeed)
                               RatingRecord(326, 2, "Rated current", 3.0f, 1e6f),
                               RatingRecord(329, 3, "Rated speed", 0.0f, 1e6f)},
                              {0x20144u, 0x20146u, 0x20149u}, 0x20149u, ratedSpeed);
+}
+
+void SetPanelEntries(fakedrive::FakeDrive& drive, const std::vector<unsigned>& indexes)
+{
+    constexpr uint16_t kPanelTable = 90;
+    constexpr uint8_t kBrandRecord = 31;
+    ZSP::MMIRecord brand;
+    brand.Clear();
+    brand.SetIndexWord(kBrandRecord, 0, false);
+    brand.SetUserName("Dravon");
+    std::map<uint8_t, fakedrive::Bytes> records{{kBrandRecord, fakedrive::RecordBytes(brand)}};
+    for (unsigned index : indexes) {
+        ZSP::MMIRecord entry;
+        entry.Clear();
+        entry.SetIndexWord(index, 0, false);
+        entry.SetAccess(0, 0, 2);
+        entry.SetDefaultName(index == 0 ? "Panel" : "Lamp");
+        entry.SetDword(ZSP::RecordBase::kLimitHi, 100);
+        entry.SetDword(ZSP::RecordBase::kValue, 7);
+        records[static_cast<uint8_t>(index)] = fakedrive::RecordBytes(entry);
+    }
+    drive.SetTableRecords(kPanelTable, records);
+}
+
+std::vector<unsigned> PanelEntriesWritten(const fakedrive::FakeDrive& drive)
+{
+    std::vector<unsigned> written;
+    for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(drive)) {
+        if (exchange.op != 'w' || exchange.where != 90 || exchange.payload.size() < ZSP::MMIRecord::kSize)
+            continue;
+        ZSP::MMIRecord record;
+        std::copy(exchange.payload.begin(), exchange.payload.begin() + ZSP::MMIRecord::kSize, record.Bytes());
+        written.push_back(record.GetIndex());
+    }
+    return written;
 }
 
 std::vector<std::string> ParameterTableExchanges(const fakedrive::FakeDrive& drive)

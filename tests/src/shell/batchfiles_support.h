@@ -41,8 +41,15 @@ bool WriteDownloadFile(const std::string& path, const std::vector<ZSP::Parameter
 // A motor rating with limits 0..limitHi, as a drive or a file holds it.
 ZSP::ParameterRecord RatingRecord(unsigned index, uint8_t groupIndex, const char* name, float value,
                                   float limitHi);
-// Gives the drive the motor ratings 324, 326 and 329; its rated speed takes 0..1000 only.
-void SetDriveRatings(fakedrive::FakeDrive& drive);
+// Gives the drive the motor ratings 324, 326 and 329; its rated speed takes 0..ratedSpeedLimit only.
+void SetDriveRatings(fakedrive::FakeDrive& drive, float ratedSpeedLimit = 1000.0f);
+// The selector byte of the rated speed's record read.
+constexpr uint8_t kRatedSpeedSelector = static_cast<uint8_t>(329);
+// Gives the drive (with its brand) the operating-panel entries, which every
+// access level may read and write.
+void SetPanelEntries(fakedrive::FakeDrive& drive, const std::vector<unsigned>& indexes = {0, 1});
+// The indexes of the operating-panel records written to the drive, in order.
+std::vector<unsigned> PanelEntriesWritten(const fakedrive::FakeDrive& drive);
 // Writes a download file of the same ratings whose own limits let anything
 // through, with the rated speed (written last) = ratedSpeed.
 bool WriteRatingsFile(const std::string& path, double ratedSpeed);

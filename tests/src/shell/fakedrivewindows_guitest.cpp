@@ -20,7 +20,11 @@
 #include "tests/support/closedocuments.h"
 #include "tests/support/tempdir.h"
 
+#include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxstatusbar.h"
+#include "src/documents/dravonfileformat.h"
+#include "src/params/dravonparameterobjectvector.h"
+#include "tests/src/comm/dravonthreadtest_support.h"
 
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -223,69 +227,162 @@ TEST_F(FakeDriveWindows, TheSpeedIsChangedInTheGridWithinItsLimits)
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
+// Opens the file as a document and downloads it with Device > Download data
+// onto the fake drive's port, chosen in the port dialog; returns its frame.
+MainFrame* DownloadFileDocument(wxDocManager& manager, AppSession& session, fakedrive::FakeDrive& drive,
+                                const std::string& path)
+{
+    session.OpenFileArguments(wxArrayString(1, wxString::FromUTF8(path)));
+    if (manager.GetDocumentsVector().size() != 1u)
+        return nullptr;
+    auto* doc = dynamic_cast<InverterDocument*>(manager.GetDocumentsVector().front());
+    auto* frame = doc != nullptr ? dynamic_cast<MainFrame*>(doc->GetDocumentWindow()) : nullptr;
+    if (frame == nullptr || doc->HasDevicePort())
+        return nullptr;
+    frame->Raise();
+    Settle();
+    drive.ClearLog();
+    zsptest::ScriptedPortDialog port(wxID_OK, wxString::Format(wxT("serial.zsp:COM%d"), kComPort));
+    wxCommandEvent download(wxEVT_MENU, cmd::Download);
+    download.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(download);
+    Settle();
+    return port.calls.size() == 1u ? frame : nullptr;
+}
+
 // Device > Download data of a file document, on the port the user chooses: the
 // drive's own records of what the file writes are read first, and a value
-// beyond the drive's own limit (the file's own limits let it through),
-// written after good ones, writes nothing and is named; a good file is
-// written in its order after the reads.
+// beyond the drive's own limit as the drive compares it, in its float word
+// (the file's own limits let it through), written after good ones, writes
+// nothing and is named; a good file is written in its order after the reads.
+// A lost or garbled reply to a read is asked again; a read that keeps failing
+// refuses the download.
 TEST_F(FakeDriveWindows, AFilesDownloadIsCheckedAgainstTheDrivesOwnLimits)
+{
+    using fakedrive::Fault;
+    ASSERT_TRUE(m_drive.StartPty(kComPort));
+    m_drive.AddBusAddress({});
+    fakedrive::SetCompleteDrive(m_drive);
+    m_messages.SetAnswer(wxID_ABORT);
+
+    // The reads come first; then the file's values go as they always went, in
+    // its order, each write merging with the record the drive holds.
+    const std::vector<std::string> writes = {"r", "324", "r", "326", "r", "329"};
+    struct Case {
+        const char* name;
+        double ratedSpeed;
+        float driveLimit;
+        fakedrive::FaultSetting readFault; // of the replies to the rated speed's read
+        unsigned reads;                    // before the first write, or before the refusal
+        const wchar_t* named;              // null: written
+    };
+    const Case cases[] = {
+        {"beyond the drive's own limit", 1450.0, 1000.0f, {}, 3, L"E201"},
+        {"within it", 900.0, 1000.0f, {}, 3, nullptr},
+        {"beyond it, its read's reply lost once", 1450.0, 1000.0f, {Fault::NoReply, 0, 1}, 4, L"E201"},
+        {"within it, its read's reply garbled once", 900.0, 1000.0f, {Fault::BadChecksum, 0, 1}, 4, nullptr},
+        {"its read never answered", 900.0, 1000.0f, {Fault::NoReply, 0, -1}, 6, L"E214"},
+        {"one float step past the drive's float limit", 1450.0, 1449.99988f, {}, 3, L"E201"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.Clear();
+        lmtest::SetDriveRatings(m_drive, c.driveLimit);
+        m_drive.SetRecordReadFault(lmtest::kParameterTable, lmtest::kRatedSpeedSelector, c.readFault);
+        lmtest::TempDir dir;
+        const std::string path = dir.File("ratings.drvdownload");
+        ASSERT_TRUE(lmtest::WriteRatingsFile(path, c.ratedSpeed));
+        MainFrame* frame = DownloadFileDocument(*m_manager, *m_session, m_drive, path);
+        ASSERT_NE(frame, nullptr) << m_messages.LastMessage();
+
+        std::vector<std::string> exchanges = lmtest::ParameterTableExchanges(m_drive);
+        std::vector<std::string> expected(c.reads, "r");
+        if (c.named != nullptr) {
+            EXPECT_EQ(exchanges, expected);
+            ASSERT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
+            EXPECT_TRUE(m_messages.LastMessage().Contains(c.named)) << m_messages.LastMessage();
+            EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("33.003"))) << m_messages.LastMessage();
+            // The file stays the frame's document, a file.
+            auto* doc = dynamic_cast<InverterDocument*>(frame->GetDocument());
+            ASSERT_NE(doc, nullptr);
+            EXPECT_FALSE(doc->HasDevicePort());
+            if (&c == &cases[0])
+                lmtest::SaveScreenshot(frame, wxT("fakedrive_download_refused"));
+        } else {
+            // The drive document that takes over reads the drive afterwards.
+            const auto last = std::find(exchanges.begin(), exchanges.end(), "329");
+            exchanges.erase(last == exchanges.end() ? last : last + 1, exchanges.end());
+            expected.insert(expected.end(), writes.begin(), writes.end());
+            EXPECT_EQ(exchanges, expected);
+            EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+        }
+        lmtest::CloseAllDocuments(*m_manager);
+        Settle();
+    }
+}
+
+// Device > Download data of a file that names a parameter the drive does not
+// have writes nothing and names it (E202); one with operating-panel entries,
+// which the default level's write kind cannot write, leaves them out before
+// the first write, names them in a box and writes the parameters.
+TEST_F(FakeDriveWindows, AFilesDownloadRefusesWhatTheDriveLacksAndLeavesOutWhatItsLevelCannotWrite)
 {
     ASSERT_TRUE(m_drive.StartPty(kComPort));
     m_drive.AddBusAddress({});
     fakedrive::SetCompleteDrive(m_drive);
-    lmtest::SetDriveRatings(m_drive);
-    m_messages.SetAnswer(wxID_ABORT);
-
+    lmtest::SetPanelEntries(m_drive);
+    m_messages.SetAnswer(wxID_OK);
     struct Case {
         const char* name;
-        double ratedSpeed;
-        bool refused;
+        bool panelEntries;  // else parameter 21, which the drive lacks
+        std::vector<std::string> exchanges;
+        std::vector<const wchar_t*> named;
     };
-    const Case cases[] = {{"beyond the drive's own limit", 1450.0, true}, {"within it", 900.0, false}};
+    const Case cases[] = {
+        {"a parameter the drive lacks", false, {"r", "r"}, {L"E202"}},
+        {"panel entries at the default level", true, {"r", "r", "20"}, {L"MMI data 0:", L"MMI data 1:"}},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_messages.Clear();
+        DravonParameterObjectVector values;
+        values.ImportParameter(zsptest::MakeParameter(20, "Speed", 42.0f), nullptr);
+        if (c.panelEntries) {
+            for (unsigned index : {0u, 1u}) {
+                ZSP::MMIRecord entry = zsptest::MakeMMI(index, "Panel");
+                entry.SetAccess(0, 0, 2);
+                entry.SetDword(ZSP::RecordBase::kLimitHi, 100);
+                values.ImportMMIData(entry, nullptr);
+            }
+        } else {
+            values.ImportParameter(zsptest::MakeParameter(21, "Extra", 1.0f), nullptr);
+        }
+        lmx::ParameterIdList ids;
+        values.CollectIds(ids, nullptr);
+        for (lmx::ParameterId id : ids)
+            values.SetProperty(id, wxT("pwl_wr"), lm::Variant(uint32_t{0}), lmx::PropertyMap::SetMode::AssignOrCreate,
+                               nullptr);
+        // The file of an export at level 2, whose writes take the drive's own records.
+        constexpr lmx::ParameterId kFileLevelId = 0xF0001;
+        values.CreateAndSetProperty(kFileLevelId, wxT("pwl_user"), lm::Variant(int32_t{2}),
+                                    lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
         lmtest::TempDir dir;
-        const std::string path = dir.File("ratings.drvdownload");
-        ASSERT_TRUE(lmtest::WriteRatingsFile(path, c.ratedSpeed));
-
-        m_session->OpenFileArguments(wxArrayString(1, wxString::FromUTF8(path)));
-        ASSERT_EQ(m_manager->GetDocumentsVector().size(), 1u) << m_messages.LastMessage();
-        auto* doc = dynamic_cast<InverterDocument*>(m_manager->GetDocumentsVector().front());
-        ASSERT_NE(doc, nullptr);
-        ASSERT_FALSE(doc->HasDevicePort());
-        auto* frame = dynamic_cast<MainFrame*>(doc->GetDocumentWindow());
-        ASSERT_NE(frame, nullptr);
-        frame->Raise();
-        Settle();
-        m_drive.ClearLog();
-
-        zsptest::ScriptedPortDialog port(wxID_OK, wxString::Format(wxT("serial.zsp:COM%d"), kComPort));
-        wxCommandEvent download(wxEVT_MENU, cmd::Download);
-        download.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(download);
-        Settle();
-        ASSERT_EQ(port.calls.size(), 1u);
+        const std::string path = dir.File("entries.drvdownload");
+        lmxEncodedXMLFile file{DravonParameterUpdateFileFormat()};
+        ASSERT_TRUE(lmtest::AddParameterList(file.GetDocument(), values));
+        ASSERT_EQ(file.Write(wxString::FromUTF8(path)).code, lmxEncodedFile::CodeOk);
+        MainFrame* frame = DownloadFileDocument(*m_manager, *m_session, m_drive, path);
+        ASSERT_NE(frame, nullptr) << m_messages.LastMessage();
 
         std::vector<std::string> exchanges = lmtest::ParameterTableExchanges(m_drive);
-        if (c.refused) {
-            EXPECT_EQ(exchanges, (std::vector<std::string>{"r", "r", "r"}));
-            ASSERT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
-            EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("E201"))) << m_messages.LastMessage();
-            EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("33.003"))) << m_messages.LastMessage();
-            // The file stays the frame's document, a file.
-            EXPECT_EQ(frame->GetDocument(), doc);
-            EXPECT_FALSE(doc->HasDevicePort());
-            lmtest::SaveScreenshot(frame, wxT("fakedrive_download_refused"));
-        } else {
-            // The reads come first; then the file's values go as they always went, in
-            // its order, each write merging with the record the drive holds. (The
-            // drive document that takes over reads the drive afterwards.)
-            const auto last = std::find(exchanges.begin(), exchanges.end(), "329");
-            exchanges.erase(last == exchanges.end() ? last : last + 1, exchanges.end());
-            EXPECT_EQ(exchanges, (std::vector<std::string>{"r", "r", "r", "r", "324", "r", "326", "r", "329"}));
-            EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
-        }
+        exchanges.resize(std::min(exchanges.size(), c.exchanges.size()));
+        EXPECT_EQ(exchanges, c.exchanges);
+        EXPECT_TRUE(lmtest::PanelEntriesWritten(m_drive).empty());
+        ASSERT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
+        for (const wchar_t* named : c.named)
+            EXPECT_TRUE(m_messages.LastMessage().Contains(named)) << m_messages.LastMessage();
+        if (c.panelEntries)
+            lmtest::SaveScreenshot(frame, wxT("fakedrive_download_panel_entries_left_out"));
         lmtest::CloseAllDocuments(*m_manager);
         Settle();
     }

@@ -294,6 +294,10 @@ TEST_F(ProgramBatch, ADownloadWithAValueTheDriveMustNotGetWritesNothingAndFails)
         ZSP::ParameterRecord other = zsptest::MakeParameter(21, "Address", 0.0f);
         if (c.ipv4)
             other.SetUnit(wxT("ipv4"));
+        // The drive has both parameters the file writes.
+        eachDrive.SetTableRecords(lmtest::kParameterTable,
+                                  {{20, zsptest::RecordBytes(zsptest::MakeParameter(20, "Speed", 9.0f))},
+                                   {21, zsptest::RecordBytes(other)}});
         const std::string path = each.HomeFile("a.drvdownload");
         ASSERT_TRUE(lmtest::WriteDownloadFile(path, {zsptest::MakeParameter(20, "Speed", 42.0f), other},
                                               {0x20014u, 0x20015u}, 0x20015u, c.value));
@@ -327,20 +331,36 @@ TEST_F(ProgramBatch, ADownloadWithAValueTheDriveMustNotGetWritesNothingAndFails)
 }
 
 // A batch download reads the drive's own records of what it writes before the
-// first write: a file value beyond the drive's own limit (the file's own
-// limits let it through), written after good ones, writes nothing, names the
-// parameter with E201 and ends with exit code 1; a good file is written as
-// before, in its order, after the reads.
+// first write, and compares each value with them as the drive does, in its
+// float word without tolerance: a file value beyond the drive's own limit (the
+// file's own limits let it through), written after good ones, writes nothing,
+// names the parameter with E201 and ends with exit code 1; a good file is
+// written as before, in its order, after the reads. A lost or garbled reply to
+// a read is asked again; a read that keeps failing refuses the download too.
 TEST_F(ProgramBatch, ADownloadIsCheckedAgainstTheDrivesOwnLimitsBeforeItsFirstWrite)
 {
+    using fakedrive::Fault;
+    const std::vector<std::string> refusedAfterTheReads = {"r", "r", "r"};
+    const std::vector<std::string> writtenAfterTheReads = {"r", "r", "r", "324", "326", "329"};
     struct Case {
         const char* name;
-        double ratedSpeed; // the file's value, after the rated voltage and current
-        bool refused;
+        double ratedSpeed;     // the file's value, after the rated voltage and current
+        float driveLimit;      // the drive's upper limit of the rated speed
+        fakedrive::FaultSetting readFault; // of the replies to the rated speed's read
+        std::vector<std::string> exchanges;
+        const char* named;     // what the console names; null: written, exit 0
     };
     const Case cases[] = {
-        {"beyond the drive's own limit", 1450.0, true},
-        {"within it", 900.0, false},
+        {"beyond the drive's own limit", 1450.0, 1000.0f, {}, refusedAfterTheReads, "E201"},
+        {"within it", 900.0, 1000.0f, {}, writtenAfterTheReads, nullptr},
+        {"beyond it, its read's reply lost once", 1450.0, 1000.0f, {Fault::NoReply, 0, 1},
+         {"r", "r", "r", "r"}, "E201"},
+        {"within it, its read's reply garbled once", 900.0, 1000.0f, {Fault::BadChecksum, 0, 1},
+         {"r", "r", "r", "r", "324", "326", "329"}, nullptr},
+        {"its read never answered", 900.0, 1000.0f, {Fault::NoReply, 0, -1}, {"r", "r", "r", "r", "r", "r"},
+         "E214"},
+        {"one float step past the drive's float limit", 1450.0, 1449.99988f, {}, refusedAfterTheReads, "E201"},
+        {"at the drive's float limit", 1449.9998779296875, 1449.99988f, {}, writtenAfterTheReads, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,15 +369,16 @@ TEST_F(ProgramBatch, ADownloadIsCheckedAgainstTheDrivesOwnLimitsBeforeItsFirstWr
         ASSERT_TRUE(eachDrive.StartPty(kComPort, each.ConfigDir() + "/dravonpc/ports"));
         eachDrive.AddBusAddress({});
         fakedrive::SetCompleteDrive(eachDrive);
-        // The drive's rated speed takes 0..1000 only; the file's own records know no such limit.
-        lmtest::SetDriveRatings(eachDrive);
+        // The file's own records know no such limit.
+        lmtest::SetDriveRatings(eachDrive, c.driveLimit);
+        eachDrive.SetRecordReadFault(lmtest::kParameterTable, lmtest::kRatedSpeedSelector, c.readFault);
         const std::string path = each.HomeFile("ratings.drvdownload");
         ASSERT_TRUE(lmtest::WriteRatingsFile(path, c.ratedSpeed));
 
         EXPECT_TRUE(each.Start({"-b", "-d", path, "-i", "COM7"}));
         const int exitCode = each.WaitForExit(kExitTimeoutMs);
         const std::string console = Console(each);
-        const std::vector<std::string> exchanges = lmtest::ParameterTableExchanges(eachDrive);
+        EXPECT_EQ(lmtest::ParameterTableExchanges(eachDrive), c.exchanges);
         // Once the first parameter is written, the drive gets nothing but parameter writes.
         bool written = false;
         bool onlyWritesAfterTheFirst = true;
@@ -368,19 +389,69 @@ TEST_F(ProgramBatch, ADownloadIsCheckedAgainstTheDrivesOwnLimitsBeforeItsFirstWr
                 onlyWritesAfterTheFirst = false;
             written = written || write;
         }
-        if (c.refused) {
+        if (c.named != nullptr) {
             EXPECT_EQ(exitCode, 1) << console;
-            // The drive's records were read; nothing was written.
-            EXPECT_EQ(exchanges, (std::vector<std::string>{"r", "r", "r"}));
-            EXPECT_TRUE(Contains(console, "E201")) << console;
+            EXPECT_FALSE(written);
+            EXPECT_TRUE(Contains(console, c.named)) << console;
             EXPECT_TRUE(Contains(console, "33.003")) << console;
             EXPECT_FALSE(Contains(console, "33.001")) << console;
         } else {
             EXPECT_EQ(exitCode, 0) << console;
-            EXPECT_EQ(exchanges, (std::vector<std::string>{"r", "r", "r", "324", "326", "329"}));
             EXPECT_TRUE(onlyWritesAfterTheFirst);
         }
     }
+}
+
+// A file naming a parameter the drive does not have (it refuses the read of
+// that record) writes nothing: the parameter is named with E202 before the
+// first write, the refused read is not asked again, and the run fails.
+TEST_F(ProgramBatch, AParameterTheDriveDoesNotHaveWritesNothing)
+{
+    StartDrive();
+    const std::string path = run.HomeFile("extra.drvdownload");
+    ASSERT_TRUE(lmtest::WriteDownloadFile(path, {zsptest::MakeParameter(20, "Speed", 42.0f),
+                                                 zsptest::MakeParameter(21, "Extra", 1.0f)},
+                                          {0x20014u, 0x20015u}, 0x20014u, 42.0));
+    EXPECT_EQ(RunToEnd({"-b", "-d", path, "-i", "COM7"}), 1) << Console(run);
+    EXPECT_EQ(lmtest::ParameterTableExchanges(drive), (std::vector<std::string>{"r", "r"}));
+    EXPECT_TRUE(Contains(Console(run), "E202")) << Console(run);
+    EXPECT_FALSE(Contains(Console(run), "E201")) << Console(run);
+    EXPECT_FLOAT_EQ(lmtest::StoredSpeed(drive), 9.0f);
+}
+
+// An export of a drive with operating-panel entries, downloaded back at the
+// same (default) level: that level's write kind cannot write panel entries, so
+// they are left out before the first write and named on the console; the
+// parameters are written and the run ends OK.
+TEST_F(ProgramBatch, AnExportDownloadedBackAtItsLevelLeavesOutThePanelEntries)
+{
+    StartDrive();
+    lmtest::SetPanelEntries(drive);
+    const std::string path = run.HomeFile("drive.drvdownload");
+    ASSERT_EQ(RunToEnd({"-b", "-x", ":d:" + path, "-i", "COM7"}), 0) << Console(run);
+    drive.ClearLog();
+    EXPECT_EQ(RunToEnd({"-b", "-d", path, "-i", "COM7"}), 0) << Console(run);
+    const std::string console = Console(run);
+    EXPECT_TRUE(lmtest::PanelEntriesWritten(drive).empty());
+    EXPECT_TRUE(Contains(console, "MMI data 0:")) << console;
+    EXPECT_TRUE(Contains(console, "MMI data 1:")) << console;
+    EXPECT_FALSE(Contains(console, "E249")) << console;
+    const std::vector<std::string> exchanges = lmtest::ParameterTableExchanges(drive);
+    EXPECT_NE(std::find(exchanges.begin(), exchanges.end(), "20"), exchanges.end());
+}
+
+// The drive's refusal is its answer: a name the drive write-protects goes to
+// it once, and the language download fails.
+TEST_F(ProgramBatch, ARefusedNameIsSentOnce)
+{
+    StartDrive();
+    constexpr uint8_t kWriteProtected = 0x89;
+    drive.SetTableWriteError(lmtest::kParameterTable, kWriteProtected);
+    EXPECT_EQ(RunToEnd({"-b", "-m", "en", "-i", "COM7"}), 1) << Console(run);
+    const std::vector<std::string> exchanges = lmtest::ParameterTableExchanges(drive);
+    EXPECT_EQ(std::count_if(exchanges.begin(), exchanges.end(), [](const std::string& e) { return e != "r"; }), 1)
+        << exchanges.size();
+    EXPECT_TRUE(Contains(Console(run), "write protected")) << Console(run);
 }
 
 TEST_F(ProgramBatch, TheDriveIsSavedInEveryExportForm)

@@ -253,9 +253,9 @@ void InverterDocument::SayIfRecordingLeftOut(const wxString& path) const
     if (!data || (data->GetState() != lmx::ScopeData::StateRecording &&
                   data->GetState() != lmx::ScopeData::StateStartRequested))
         return;
+    const wxAppConsole* app = wxAppConsole::GetInstance();
     lmx::ShowMessageDialog(GetDocumentWindow(), g_textRecordingLeftOut.Format(wxFileName(path).GetFullName()),
-                           wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(),
-                           lmx::MD_OK | lmx::MD_ICON_INFORMATION);
+                           app ? app->GetAppDisplayName() : wxString(), lmx::MD_OK | lmx::MD_ICON_INFORMATION);
 }
 
 bool InverterDocument::ReadRecordingOf(const lmx::XmlNode& root)

@@ -63,7 +63,8 @@ wxString CompleteSavePath(wxWindow* parent, const wxString& path, const wxString
     // The dialog asked about the name as typed; the completed one may be another file.
     if (wxFileName::Exists(completed) &&
         ShowMessageDialog(parent, g_textReplace.Format(wxFileName(completed).GetFullName()),
-                          stdtext::MessageSaveAs.GetText(), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxID_YES)
+                          stdtext::MessageSaveAs.GetText(),
+                          MD_YES | MD_NO | MD_NO_DEFAULT | MD_ICON_QUESTION) != wxID_YES)
         return wxString();
     return completed;
 }

@@ -28,7 +28,7 @@ namespace {
 const wxString kBrandGroup = wxT("Brand");
 const wxString kEnglishEntry = wxT("English (United States)|en_US|-|-");
 const wxString kLanguageIdKey = wxT("/LanguageId");
-const long kErrorBoxStyle = MD_ICON_ERROR | MD_CLOSE;
+const MessageStyle kErrorBoxStyle = MD_ICON_ERROR | MD_CLOSE;
 // The first line of a file is looked for in this many bytes.
 const size_t kHeaderBytes = 8192;
 

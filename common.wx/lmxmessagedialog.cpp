@@ -23,16 +23,17 @@ ResText ErrorMessageTitle(wxT("ErrorMessage"), wxT("Title"), wxT("Error - $1"));
 
 namespace {
 
-constexpr long kIconMask = MD_ICON_WARNING | MD_ICON_ERROR | MD_ICON_QUESTION | MD_ICON_INFORMATION;
-constexpr long kEscapeMask = MD_ESCAPE_BUTTON1 | MD_ESCAPE_BUTTON2 | MD_ESCAPE_BUTTON3 | MD_ESCAPE_BUTTON4;
-// Buttons that give a box of standard buttons its close box.
-constexpr long kClosableMask = MD_OK | MD_CANCEL | MD_CLOSE;
+constexpr MessageStyle kIconMask = MD_ICON_WARNING | MD_ICON_ERROR | MD_ICON_QUESTION | MD_ICON_INFORMATION;
+constexpr MessageStyle kEscapeBits[4] = {MD_ESCAPE_BUTTON1, MD_ESCAPE_BUTTON2, MD_ESCAPE_BUTTON3, MD_ESCAPE_BUTTON4};
+constexpr MessageStyle kEscapeMask = MD_ESCAPE_BUTTON1 | MD_ESCAPE_BUTTON2 | MD_ESCAPE_BUTTON3 | MD_ESCAPE_BUTTON4;
+constexpr MessageStyle kStandardButtonMask = MD_OK | MD_CANCEL | MD_YES | MD_NO | MD_YES_TO_ALL | MD_NO_TO_ALL |
+                                             MD_ABORT | MD_RETRY | MD_IGNORE | MD_CLOSE;
 constexpr int kBorder = 10;
 const wxSize kDetailListSize(500, 300);
 constexpr int kDetailColumnWidth = 1024;
 
 struct StandardButton {
-    long bit;
+    MessageStyle bit;
     int id;
     const ResTextButton& label;
 };
@@ -51,44 +52,70 @@ const StandardButton kStandardButtons[] = {
     {MD_CLOSE, wxID_CLOSE, stdtext::ButtonClose},
 };
 
-long EscapeBit(int buttonIndex)
+MessageStyle EscapeBit(int buttonIndex)
 {
-    return MD_ESCAPE_BUTTON1 << buttonIndex;
+    return kEscapeBits[buttonIndex];
 }
 
-long StandardWindowStyle(long style)
+// A box that names no button gets OK: no box is left without a way out.
+MessageStyle WithSomeButton(MessageStyle style)
+{
+    return (style & kStandardButtonMask) ? style : style | MD_OK;
+}
+
+struct EscapeAnswer {
+    MessageStyle bit;
+    int id;
+};
+
+// What Esc and the close box answer in a box of standard buttons: whatever
+// stops or declines comes first, so that a question closed without a choice
+// keeps everything as it was. Yes, Retry and Ignore are never taken.
+const EscapeAnswer kEscapeAnswers[] = {
+    {MD_CANCEL, wxID_CANCEL}, {MD_NO, wxID_NO}, {MD_NO_TO_ALL, wxID_NOTOALL},
+    {MD_ABORT, wxID_ABORT},   {MD_CLOSE, wxID_CLOSE}, {MD_OK, wxID_OK},
+};
+
+int ButtonEscapeAnswer(MessageStyle style)
+{
+    for (const EscapeAnswer& answer : kEscapeAnswers) {
+        if (style & answer.bit)
+            return answer.id;
+    }
+    return 0;
+}
+
+long StandardWindowStyle(MessageStyle style)
 {
     long windowStyle = wxCAPTION | wxSYSTEM_MENU;
-    if (style & kClosableMask)
+    if (ButtonEscapeAnswer(style) != 0)
         windowStyle |= wxCLOSE_BOX;
     if (style & MD_DETAILS)
         windowStyle |= wxRESIZE_BORDER;
     return windowStyle;
 }
 
-long OwnButtonsWindowStyle(long style, const int ids[4])
+long OwnButtonsWindowStyle(MessageStyle style, const int ids[4])
 {
-    bool closable = (style & kEscapeMask) != 0;
+    bool closable = static_cast<bool>(style & kEscapeMask);
     for (int i = 0; i < 4; ++i)
         closable = closable || ids[i] == wxID_CANCEL;
     return wxCAPTION | wxSYSTEM_MENU | (closable ? wxCLOSE_BOX : 0);
 }
 
-wxArtID IconArtId(long style)
+wxArtID IconArtId(MessageStyle style)
 {
-    switch (style & kIconMask) {
-    case MD_ICON_WARNING:
+    const MessageStyle icon = style & kIconMask;
+    if (icon == MD_ICON_WARNING)
         return wxART_WARNING;
-    case MD_ICON_ERROR:
+    if (icon == MD_ICON_ERROR)
         return wxART_ERROR;
-    case MD_ICON_QUESTION:
+    if (icon == MD_ICON_QUESTION)
         return wxART_QUESTION;
-    case MD_ICON_INFORMATION:
+    if (icon == MD_ICON_INFORMATION)
         return wxART_INFORMATION;
-    default:
-        // None, or more than one icon bit: an empty picture.
-        return wxArtID();
-    }
+    // None, or more than one icon bit: an empty picture.
+    return wxArtID();
 }
 
 } // namespace
@@ -99,17 +126,17 @@ wxBEGIN_EVENT_TABLE(MessageDialog, wxDialog)
     EVT_CONTEXT_MENU(MessageDialog::OnContextMenu)
 wxEND_EVENT_TABLE()
 
-MessageDialog::MessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, long style)
-    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, StandardWindowStyle(style),
+MessageDialog::MessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, MessageStyle style)
+    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, StandardWindowStyle(WithSomeButton(style)),
                wxT("dialog")),
-      m_style(style)
+      m_style(WithSomeButton(style))
 {
     Build(message, true);
     AddStandardButtons();
     FinishLayout();
 }
 
-MessageDialog::MessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+MessageDialog::MessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, MessageStyle style,
                              int id1, const wxString& label1, int id2, const wxString& label2, int id3,
                              const wxString& label3, int id4, const wxString& label4)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
@@ -181,8 +208,8 @@ void MessageDialog::AddStandardButtons()
     // A cancel command (from outside the buttons) ends a closable box as cancelled.
     if ((m_style & (MD_OK | MD_CLOSE)) && !(m_style & MD_CANCEL))
         Bind(wxEVT_BUTTON, &MessageDialog::OnButton, this, wxID_CANCEL);
-    if (m_style & MD_CLOSE)
-        SetEscapeId(wxID_CLOSE);
+    if (const int escapeId = ButtonEscapeAnswer(m_style))
+        SetEscapeId(escapeId);
 }
 
 void MessageDialog::AddOwnButtons(const int ids[4], const wxString* labels)
@@ -299,20 +326,8 @@ bool HasGui()
     return wxTheApp && wxTheApp->IsGUI();
 }
 
-// What Esc would answer in a box of standard buttons, for a program without windows.
-int StandardEscapeAnswer(long style)
-{
-    if (style & MD_CLOSE)
-        return wxID_CLOSE;
-    if (style & MD_CANCEL)
-        return wxID_CANCEL;
-    if (style & MD_OK)
-        return wxID_OK;
-    return 0;
-}
-
 // The same for the caller's own buttons: the flagged button, else a cancel button.
-int OwnEscapeAnswer(long style, const std::array<MessageBoxButton, 4>& buttons)
+int OwnEscapeAnswer(MessageStyle style, const std::array<MessageBoxButton, 4>& buttons)
 {
     for (int n = 0; n < 4; ++n) {
         if (buttons[n].id != 0 && !buttons[n].label.empty() && (style & EscapeBit(n)))
@@ -335,7 +350,7 @@ int WriteToConsole(const MessageBoxRequest& request, int escapeAnswer)
     return escapeAnswer;
 }
 
-MessageBoxRequest MakeRequest(wxWindow* parent, const wxString& message, const wxString& caption, long style)
+MessageBoxRequest MakeRequest(wxWindow* parent, const wxString& message, const wxString& caption, MessageStyle style)
 {
     MessageBoxRequest request;
     request.parent = parent;
@@ -358,7 +373,7 @@ int ShowStandard(const MessageBoxRequest& request)
     return dialog.ShowModal();
 }
 
-int ShowWithButtons(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+int ShowWithButtons(wxWindow* parent, const wxString& message, const wxString& caption, MessageStyle style,
                     const std::array<MessageBoxButton, 4>& buttons)
 {
     MessageBoxRequest request = MakeRequest(parent, message, caption, style);
@@ -378,24 +393,30 @@ int ShowWithButtons(wxWindow* parent, const wxString& message, const wxString& c
 
 } // namespace
 
-int ShowMessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, long style)
+int StandardEscapeAnswer(MessageStyle style)
+{
+    return ButtonEscapeAnswer(WithSomeButton(style));
+}
+
+int ShowMessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, MessageStyle style)
 {
     return ShowStandard(MakeRequest(parent, message, caption, style));
 }
 
-int ShowMessageDialogOneButton(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+int ShowMessageDialogOneButton(wxWindow* parent, const wxString& message, const wxString& caption, MessageStyle style,
                                int id, const wxString& label)
 {
     return ShowWithButtons(parent, message, caption, style, {{{id, label}, {}, {}, {}}});
 }
 
-int ShowMessageDialogTwoButtons(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+int ShowMessageDialogTwoButtons(wxWindow* parent, const wxString& message, const wxString& caption, MessageStyle style,
                                 const wxString& okLabel, const wxString& abortLabel)
 {
     return ShowWithButtons(parent, message, caption, style, {{{wxID_OK, okLabel}, {wxID_ABORT, abortLabel}, {}, {}}});
 }
 
-int ShowMessageDialogThreeButtons(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+int ShowMessageDialogThreeButtons(wxWindow* parent, const wxString& message, const wxString& caption,
+                                  MessageStyle style,
                                   const wxString& saveLabel, int secondId, const wxString& secondLabel,
                                   const wxString& abortLabel)
 {
@@ -403,7 +424,7 @@ int ShowMessageDialogThreeButtons(wxWindow* parent, const wxString& message, con
                            {{{wxID_SAVE, saveLabel}, {secondId, secondLabel}, {wxID_ABORT, abortLabel}, {}}});
 }
 
-int ShowMessageDialogFourButtons(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+int ShowMessageDialogFourButtons(wxWindow* parent, const wxString& message, const wxString& caption, MessageStyle style,
                                  int id1, const wxString& label1, int id2, const wxString& label2, int id3,
                                  const wxString& label3, int id4, const wxString& label4)
 {
@@ -411,7 +432,7 @@ int ShowMessageDialogFourButtons(wxWindow* parent, const wxString& message, cons
                            {{{id1, label1}, {id2, label2}, {id3, label3}, {id4, label4}}});
 }
 
-int ShowErrorMessage(wxWindow* parent, const wxString& message, const wxArrayString* details, long style)
+int ShowErrorMessage(wxWindow* parent, const wxString& message, const wxArrayString* details, MessageStyle style)
 {
     MessageBoxRequest request = MakeRequest(parent, message, GetErrorCaption(), details ? (style | MD_DETAILS) : style);
     if (details) {

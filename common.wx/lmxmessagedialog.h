@@ -19,29 +19,27 @@ class wxWindow;
 
 namespace lmx {
 
-// Style bits; callers all over the system pass the numbers.
-enum : long {
-    MD_OK = 0x1,
-    MD_CANCEL = 0x2,
-    MD_YES = 0x8,
-    MD_NO = 0x10,
-    MD_YES_TO_ALL = 0x20,
-    MD_NO_TO_ALL = 0x40,
-    MD_ABORT = 0x80,
-    MD_RETRY = 0x100,
-    MD_IGNORE = 0x200,
-    MD_CLOSE = 0x400,
-    MD_ICON_WARNING = 0x10000,
-    MD_ICON_ERROR = 0x20000,
-    MD_ICON_QUESTION = 0x40000,
-    MD_ICON_INFORMATION = 0x80000,
-    MD_ESCAPE_BUTTON1 = 0x100000,
-    MD_ESCAPE_BUTTON2 = 0x200000,
-    MD_ESCAPE_BUTTON3 = 0x400000,
-    MD_ESCAPE_BUTTON4 = 0x800000,
-    MD_NO_DEFAULT = 0x2000000,
-    MD_DETAILS = 0x10000000,
-};
+// The styles a box is made of (MessageStyle, lmxmessagehook.h).
+inline constexpr MessageStyle MD_OK{0x1};
+inline constexpr MessageStyle MD_CANCEL{0x2};
+inline constexpr MessageStyle MD_YES{0x8};
+inline constexpr MessageStyle MD_NO{0x10};
+inline constexpr MessageStyle MD_YES_TO_ALL{0x20};
+inline constexpr MessageStyle MD_NO_TO_ALL{0x40};
+inline constexpr MessageStyle MD_ABORT{0x80};
+inline constexpr MessageStyle MD_RETRY{0x100};
+inline constexpr MessageStyle MD_IGNORE{0x200};
+inline constexpr MessageStyle MD_CLOSE{0x400};
+inline constexpr MessageStyle MD_ICON_WARNING{0x10000};
+inline constexpr MessageStyle MD_ICON_ERROR{0x20000};
+inline constexpr MessageStyle MD_ICON_QUESTION{0x40000};
+inline constexpr MessageStyle MD_ICON_INFORMATION{0x80000};
+inline constexpr MessageStyle MD_ESCAPE_BUTTON1{0x100000};
+inline constexpr MessageStyle MD_ESCAPE_BUTTON2{0x200000};
+inline constexpr MessageStyle MD_ESCAPE_BUTTON3{0x400000};
+inline constexpr MessageStyle MD_ESCAPE_BUTTON4{0x800000};
+inline constexpr MessageStyle MD_NO_DEFAULT{0x2000000};
+inline constexpr MessageStyle MD_DETAILS{0x10000000};
 
 // Title of every error box, "$1" the application's display name. The internal-error
 // texts E99998 and E99999 live with their reports (lmxinternalerror.h).
@@ -50,10 +48,10 @@ extern ResText ErrorMessageTitle;
 class MessageDialog : public wxDialog {
 public:
     // The standard buttons that the style names.
-    MessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, long style);
+    MessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, MessageStyle style);
     // Up to four buttons of the caller's choice; a pair with id 0 or an empty
     // label makes no button. Only the icon and escape bits of style count.
-    MessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, long style, int id1,
+    MessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, MessageStyle style, int id1,
                   const wxString& label1, int id2, const wxString& label2, int id3, const wxString& label3,
                   int id4, const wxString& label4);
 
@@ -80,7 +78,7 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
 
     wxString m_copyText;
-    long m_style;
+    MessageStyle m_style;
     int m_buttonIds[4] = {0, 0, 0, 0};
     bool m_withCopyEntry = false;
     bool m_smallScreen = false;
@@ -91,24 +89,30 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-int ShowMessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, long style);
+// What Esc and the close box answer in a box of these standard buttons: Cancel,
+// else No, No to All, Abort, Close, OK, the first the box has. A question
+// closed without a choice keeps everything as it was.
+int StandardEscapeAnswer(MessageStyle style);
+
+int ShowMessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, MessageStyle style);
 
 // Button 1 wxID_OK labelled okLabel, button 2 wxID_ABORT labelled abortLabel.
-int ShowMessageDialogTwoButtons(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+int ShowMessageDialogTwoButtons(wxWindow* parent, const wxString& message, const wxString& caption, MessageStyle style,
                                 const wxString& okLabel, const wxString& abortLabel);
 // Button 1 wxID_SAVE, button 2 secondId, button 3 wxID_ABORT.
-int ShowMessageDialogThreeButtons(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+int ShowMessageDialogThreeButtons(wxWindow* parent, const wxString& message, const wxString& caption,
+                                  MessageStyle style,
                                   const wxString& saveLabel, int secondId, const wxString& secondLabel,
                                   const wxString& abortLabel);
-int ShowMessageDialogOneButton(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+int ShowMessageDialogOneButton(wxWindow* parent, const wxString& message, const wxString& caption, MessageStyle style,
                                int id, const wxString& label);
-int ShowMessageDialogFourButtons(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+int ShowMessageDialogFourButtons(wxWindow* parent, const wxString& message, const wxString& caption, MessageStyle style,
                                  int id1, const wxString& label1, int id2, const wxString& label2, int id3,
                                  const wxString& label3, int id4, const wxString& label4);
 
 // An error box titled GetErrorCaption(); with details it is resizable and lists them.
 int ShowErrorMessage(wxWindow* parent, const wxString& message, const wxArrayString* details = nullptr,
-                     long style = MD_ICON_ERROR | MD_CLOSE);
+                     MessageStyle style = MD_ICON_ERROR | MD_CLOSE);
 
 // "Error - " and the application's display name (the title text filled).
 wxString GetErrorCaption();

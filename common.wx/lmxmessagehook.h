@@ -15,6 +15,34 @@ class wxWindow;
 
 namespace lmx {
 
+// The style of a message box: its buttons, icon, Esc button and details. A
+// type of its own, so that the toolkit's wxOK, wxYES_NO or wxICON_* (other
+// numbers with other meanings) passed to a box do not compile.
+class MessageStyle {
+public:
+    constexpr MessageStyle() = default;
+    // Only for the named styles of lmxmessagedialog.h.
+    constexpr explicit MessageStyle(long bits) : m_bits(bits) {}
+
+    constexpr MessageStyle operator|(MessageStyle other) const { return MessageStyle(m_bits | other.m_bits); }
+    constexpr MessageStyle operator&(MessageStyle other) const { return MessageStyle(m_bits & other.m_bits); }
+    constexpr MessageStyle operator~() const { return MessageStyle(~m_bits); }
+    MessageStyle& operator|=(MessageStyle other)
+    {
+        m_bits |= other.m_bits;
+        return *this;
+    }
+    constexpr bool operator==(MessageStyle other) const { return m_bits == other.m_bits; }
+    constexpr bool operator!=(MessageStyle other) const { return m_bits != other.m_bits; }
+    // True when any style is set.
+    constexpr explicit operator bool() const { return m_bits != 0; }
+    // The number, for logs and test output.
+    constexpr long Bits() const { return m_bits; }
+
+private:
+    long m_bits = 0;
+};
+
 struct MessageBoxButton {
     int id = 0;
     wxString label;
@@ -24,7 +52,7 @@ struct MessageBoxRequest {
     wxWindow* parent = nullptr;
     wxString message;
     wxString caption;
-    long style = 0;
+    MessageStyle style;
     // Detail lines listed under the message; empty when none were given.
     wxArrayString details;
     bool hasDetails = false;

@@ -39,7 +39,7 @@ constexpr int kButtonRowBorder = 10;
 constexpr int kCompactRowLimit = 3;
 constexpr int kLastErrorBit = 30;
 constexpr unsigned kSecondWordFirstNumber = 32;
-constexpr long kInternalErrorStyle = 0x20400;
+constexpr lmx::MessageStyle kInternalErrorStyle = lmx::MD_ICON_ERROR | lmx::MD_CLOSE;
 
 int CountBits(uint32_t word)
 {

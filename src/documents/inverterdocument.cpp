@@ -49,7 +49,7 @@ bool g_programEnding = false;
 
 
 // Style of the save question: question icon, third button marked.
-constexpr long kSaveQuestionStyle = 0x440000;
+constexpr lmx::MessageStyle kSaveQuestionStyle = lmx::MD_ICON_QUESTION | lmx::MD_ESCAPE_BUTTON3;
 
 // How StopScope looks for the end of a recording.
 constexpr int kStopScopeTries = 40;
@@ -244,6 +244,11 @@ bool InverterDocument::IsSavedSimulatorCopy() const
     const wxString file = GetFilename();
     return IsSimulator() && !file.empty() && !DravonDeviceDocument::IsSimulatorFileName(file) &&
            !DevicePort(file).IsDevicePort();
+}
+
+bool InverterDocument::KeepsWorkForItsFile() const
+{
+    return !IsSimulator() || IsSavedSimulatorCopy();
 }
 
 bool InverterDocument::SaveModifiedConnectedDrive()
@@ -561,7 +566,7 @@ void InverterDocument::StopScope()
     }
     HandleOwnPostedEvents();
     if (m_scopeData->GetState() == lmx::ScopeData::StateRecording)
-        m_scopeData->SetState(lmx::ScopeData::StateFinished);
+        SetScopeState(lmx::ScopeData::StateFinished);
 }
 
 void InverterDocument::HandleOwnPostedEvents()
@@ -586,6 +591,9 @@ void InverterDocument::SetScopeState(int state)
     if (m_scopeData->GetState() == state && !remade)
         return;
     m_scopeData->SetState(static_cast<lmx::ScopeData::ScopeState>(state));
+    // A recording that ends is the user's work: Close and Exit ask before it goes.
+    if (state == lmx::ScopeData::StateFinished && KeepsWorkForItsFile())
+        Modify(true);
     UpdateAllViews();
 }
 

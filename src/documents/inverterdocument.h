@@ -303,7 +303,7 @@ public:
     void SetSleeper(Sleeper sleeper);
     // Sets the acquisition state when it differs and updates all views. Idle
     // (the recording dropped) and a requested start make the store ready to
-    // record first.
+    // record first; a recording that finishes is work kept like an edit.
     void SetScopeState(int state);
 
     // ---- Registrations and notifications ----
@@ -398,6 +398,9 @@ public:
     // The simulator under a file name the user saved it as: the shipped file
     // is never saved over, the copy is a file like any other.
     bool IsSavedSimulatorCopy() const;
+    // Edits and a finished recording wait in the document to be saved: not in
+    // the shipped simulator, which is never saved over.
+    bool KeepsWorkForItsFile() const;
     bool HasTwoDataSets() const;
     bool HasCompareValues() const;
     wxString GetIndexText(int index) const;
@@ -680,6 +683,8 @@ private:
                           bool reportToConsole, const lmx::ScopeData* recording = nullptr);
     // The recording that device files and the full export carry: a finished one, else null.
     const lmx::ScopeData* GetFinishedRecording() const;
+    // A file written while a recording runs is without it: the user is told (batch: the console).
+    void SayIfRecordingLeftOut(const wxString& path) const;
     // Shows (or writes to the console) why a file could not be written; false then.
     // code and detail as an lmxEncodedFile::Result gives them.
     bool ReportWriteResult(int32_t code, uint32_t detail, const wxString& path, bool reportToConsole);

@@ -29,7 +29,7 @@ constexpr lmx::ParameterId kIdFirmwareVersionText = 0xC0001;
 constexpr uint32_t kGroupControlValues = 13;
 constexpr int kManualFieldId = 6042;
 // Error icon and Close button.
-constexpr long kErrorBoxStyle = 0x20400;
+constexpr lmx::MessageStyle kErrorBoxStyle = lmx::MD_ICON_ERROR | lmx::MD_CLOSE;
 const wxColour kManualBackground(255, 255, 0);
 
 bool IsDigit(wxUniChar c)

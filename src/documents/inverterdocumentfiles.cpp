@@ -64,6 +64,10 @@ public:
 
 using BusyCursor = DocumentBusyCursor;
 
+lmx::ResText g_textRecordingLeftOut(wxT("SaveDlg"), wxT("RecordingLeftOut"),
+                                    wxT("'$1' was saved without the oscilloscope recording, which is still running. "
+                                        "Save again once the recording has finished to keep it."));
+
 // How an existing text file is encoded; the report appends in the same encoding.
 enum class TextEncoding { Utf8, Utf16LE, Cp1252 };
 
@@ -231,13 +235,27 @@ bool InverterDocument::WriteParameterFile(const wxString& path, const lmxEncoded
     GetDeviceFileIds(ids);
     if (IsKindGDS() || IsKindGD())
         GetLookupTableIds(ids);
-    return WriteEncodedFile(path, format, ids, true, GetFinishedRecording());
+    if (!WriteEncodedFile(path, format, ids, true, GetFinishedRecording()))
+        return false;
+    SayIfRecordingLeftOut(path);
+    return true;
 }
 
 const lmx::ScopeData* InverterDocument::GetFinishedRecording() const
 {
     const lmx::ScopeData* data = GetScopeData();
     return data && data->GetState() == lmx::ScopeData::StateFinished ? data : nullptr;
+}
+
+void InverterDocument::SayIfRecordingLeftOut(const wxString& path) const
+{
+    const lmx::ScopeData* data = GetScopeData();
+    if (!data || (data->GetState() != lmx::ScopeData::StateRecording &&
+                  data->GetState() != lmx::ScopeData::StateStartRequested))
+        return;
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    lmx::ShowMessageDialog(GetDocumentWindow(), g_textRecordingLeftOut.Format(wxFileName(path).GetFullName()),
+                           app ? app->GetAppDisplayName() : wxString(), lmx::MD_OK | lmx::MD_ICON_INFORMATION);
 }
 
 bool InverterDocument::ReadRecordingOf(const lmx::XmlNode& root)
@@ -397,5 +415,9 @@ bool InverterDocument::ExportXMLFile(const wxString& path, bool all)
     const wxString text =
         wxT("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n") + wxString(list.data(), list.size()) + wxT("\r\n");
     const std::string bytes = lm::EncodeUtf8(text.ToStdWstring());
-    return ReplaceFileContents(GetDocumentWindow(), path, bytes.data(), bytes.size());
+    if (!ReplaceFileContents(GetDocumentWindow(), path, bytes.data(), bytes.size()))
+        return false;
+    if (all)
+        SayIfRecordingLeftOut(path);
+    return true;
 }

@@ -271,10 +271,7 @@ void InverterDocument::FollowPropertyChange(lmx::ParameterId id, const wxString&
                                             wxEvtHandler* replyHandler, int replyId)
 {
     const uint32_t group = IdGroup(id);
-    // The shipped simulator file is never saved over; a copy the user saved
-    // under a name of their own is a file like any other, whose edits wait to be saved.
-    const bool ownFile = !IsSimulator() || IsSavedSimulatorCopy();
-    if (ownFile && (group == kGroupParameters || group == kGroupMMI || group == kGroupTexts))
+    if (KeepsWorkForItsFile() && (group == kGroupParameters || group == kGroupMMI || group == kGroupTexts))
         Modify(true);
     if (key == kKeyManualOverride || key == wxT("spc is started"))
         m_parameters->MarkPropertyModified(id, kKeyValue);

@@ -39,7 +39,7 @@ lmx::ParameterId TextCharacterId(size_t position)
 }
 
 // Yes and No buttons, no icon.
-constexpr long kQuestionStyle = lmx::MD_YES | lmx::MD_NO;
+constexpr lmx::MessageStyle kQuestionStyle = lmx::MD_YES | lmx::MD_NO;
 
 bool IsParameterRange(lmx::ParameterId id)
 {

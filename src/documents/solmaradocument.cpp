@@ -76,7 +76,7 @@ void ReportDocumentError(wxWindow* parent, const wxString& text)
 
 } // namespace
 
-int ShowDocumentMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+int ShowDocumentMessage(wxWindow* parent, const wxString& message, const wxString& caption, lmx::MessageStyle style,
                         int safeAnswer)
 {
     if (IsBatchMode()) {

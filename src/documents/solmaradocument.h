@@ -8,6 +8,7 @@
 // Everything runs on the GUI thread; the thread only posts reply events.
 #pragma once
 
+#include "common.wx/lmxmessagehook.h"
 #include "src/documents/familydocument.h"
 
 #include <wx/timer.h>
@@ -165,5 +166,5 @@ private:
 // Writes a message that would open a box to the console when nothing may wait
 // for a person (batch runs), else shows it; returns the box's answer, or
 // safeAnswer in a batch run.
-int ShowDocumentMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+int ShowDocumentMessage(wxWindow* parent, const wxString& message, const wxString& caption, lmx::MessageStyle style,
                         int safeAnswer);

@@ -404,7 +404,7 @@ wxString AccessParametersDialog::GetParameterName(unsigned id)
 int AccessParametersDialog::ShowError(const wxString& text, bool allowRetry)
 {
     // A failure that ends the transfer whatever is pressed offers only OK.
-    const long buttons = allowRetry ? lmx::MD_ABORT | lmx::MD_RETRY | lmx::MD_IGNORE : lmx::MD_OK;
+    const lmx::MessageStyle buttons = allowRetry ? lmx::MD_ABORT | lmx::MD_RETRY | lmx::MD_IGNORE : lmx::MD_OK;
     return lmx::ShowMessageDialog(this, text, lmx::GetErrorCaption(), lmx::MD_ICON_WARNING | buttons);
 }
 

@@ -39,7 +39,7 @@ constexpr size_t kMaxNameLength = 127;
 // The drive stores each label in a slot of its own; a longer label would be cut
 // when written, so it is refused here instead.
 constexpr std::array<size_t, 4> kLabelRoom = {63, 55, 56, 63};
-constexpr long kErrorBoxStyle = lmx::MD_ICON_ERROR | lmx::MD_CLOSE;
+constexpr lmx::MessageStyle kErrorBoxStyle = lmx::MD_ICON_ERROR | lmx::MD_CLOSE;
 const wchar_t* const kFeatureEmptyName = L"FeatureProfiNetNameExtended";
 const wchar_t* const kFeatureWriteName = L"FeatureWriteProfiNetName";
 const char* const kSourceName = "src/profinetnamedialog";

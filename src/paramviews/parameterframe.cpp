@@ -20,8 +20,10 @@
 #include "common.wx/lmxwindowpos.h"
 
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/textdlg.h>
 #include <wx/toolbar.h>
@@ -355,8 +357,22 @@ void ParameterFrame::RefreshGrid()
         break;
     default:
         lmx::ReportDefaultCase(m_mode, "src/parameterframe", __LINE__);
-        break;
+        return;
     }
+    WidenToColumns();
+}
+
+void ParameterFrame::WidenToColumns()
+{
+    if (m_widenedToColumns || m_grid->GetNumberCols() == 0)
+        return;
+    m_widenedToColumns = true;
+    const int decoration = GetSize().x - m_grid->GetClientSize().x;
+    const int wanted = m_grid->GetFullColumnsWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + decoration;
+    const int display = wxDisplay(this).GetClientArea().GetWidth();
+    const int width = std::min(wanted, display);
+    if (width > GetSize().x)
+        SetSize(width, GetSize().y);
 }
 
 void ParameterFrame::SetDocument(wxDocument* doc)

@@ -59,6 +59,9 @@ public:
 
     void RefreshGroupChoices();
     void RefreshGrid();
+    // Widens the window, once, so that every column and its heading show whole
+    // (within the screen's width).
+    void WidenToColumns();
 
     // ---- Administration import ----
     // The entry group a definition file fills in this mode: 2 (parameters),
@@ -103,6 +106,7 @@ private:
     FrameType m_mode;
     int m_group;
     bool m_firstIdle = true;
+    bool m_widenedToColumns = false;
     lmx::ComboBox* m_groupBox = nullptr;
     wxCheckBox* m_autoWriteBox = nullptr;
 

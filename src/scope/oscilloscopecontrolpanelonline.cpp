@@ -60,6 +60,8 @@ lmx::ResTextButton g_buttonStart(kGroup, wxT("&Start"));
 lmx::ResTextButton g_buttonStop(kGroup, wxT("&Stop"));
 lmx::ResTextButton g_buttonReset(kGroup, wxT("&Reset"));
 lmx::ResText g_helpStart(kGroup, wxT("help.button start"), wxT("Start sampling channels with current settings"));
+lmx::ResText g_helpStartNoChannel(kGroup, wxT("help.button start no channel"),
+                                  wxT("Every channel is Off: choose a signal for a channel to start a recording"));
 lmx::ResText g_helpStop(kGroup, wxT("help.button stop"), wxT("Stop sampling\nKeep acquired samples in memory"));
 lmx::ResText g_helpReset(kGroup, wxT("help.button new"), wxT("Clear acquisition memory and allow for new start"));
 lmx::ResText g_helpSamplesNew(kGroup, wxT("help.samples new"),
@@ -421,8 +423,14 @@ void OscilloscopeControlPanelOnline::SetChannelSignalOff(size_t channel, int ind
 
 void OscilloscopeControlPanelOnline::UpdateStartButton()
 {
-    if (m_startStopReset && GetScopeData())
-        m_startStopReset->Enable(GetScopeData()->GetNoOfValidChannels() != 0);
+    const lmx::ScopeData* data = GetScopeData();
+    if (!m_startStopReset || !data)
+        return;
+    const bool anyChannel = data->GetNoOfValidChannels() != 0;
+    m_startStopReset->Enable(anyChannel);
+    // A greyed Start says why.
+    if (data->GetState() == lmx::ScopeData::StateIdle)
+        m_startStopReset->SetToolTip(anyChannel ? g_helpStart.GetText() : g_helpStartNoChannel.GetText());
 }
 
 void OscilloscopeControlPanelOnline::OnChannelSignalSelected(wxCommandEvent& event)
@@ -623,7 +631,7 @@ void OscilloscopeControlPanelOnline::ReportResult(int code)
                                                             g_textScopeName.GetText() + wxT(":"));
     const int state = data->GetState();
     const bool running = state == lmx::ScopeData::StateStartRequested || state == lmx::ScopeData::StateRecording;
-    const long buttons = running ? lmx::MD_ABORT | lmx::MD_IGNORE : lmx::MD_OK;
+    const lmx::MessageStyle buttons = running ? lmx::MD_ABORT | lmx::MD_IGNORE : lmx::MD_OK;
     const int answer = lmx::ShowMessageDialog(this, message, lmx::GetErrorCaption(), buttons | lmx::MD_ICON_ERROR);
     if (running && answer == wxID_ABORT && m_onlineDocument)
         m_onlineDocument->SendScopeCommand(InverterDocument::ScopeStop, 0, 0, false, false, false);

@@ -220,7 +220,7 @@ void FirmwareUpdateDialog::StartUpdate()
         lmx::ConsoleError(g_textFirmwareNoThread.GetText());
         if (!IsBatchMode())
             lmx::ShowMessageDialog(this, g_textFirmwareNoThread.GetText(), g_textFirmwareNoThreadTitle.GetText(),
-                                   wxOK | wxICON_WARNING);
+                                   lmx::MD_OK | lmx::MD_ICON_WARNING);
         EndUpdate();
         return;
     }

@@ -749,9 +749,11 @@ void SelfCommissioning::OnTick()
     m_document->RequestValue(selfcom::kStateWordId);
     if (selfcom::FamilyOf(m_document) == selfcom::Family::First)
         m_document->RequestValue(selfcom::kStandstillId);
+    // A link lost while the drive measures is said on the spot, with what the
+    // drive is in; only the pages that end the run have nothing more to say.
     wxWizardPage* current = GetCurrentPage();
-    const bool exempt = current == m_pages[ProcessActive] || current == m_pages[Error] || current == m_pages[Done];
-    if (!m_document->IsConnected() && !exempt)
+    const bool ended = current == m_pages[Error] || current == m_pages[Done];
+    if (!m_document->IsConnected() && !ended)
         ShowError(g_textErrorConnection.GetText());
 }
 

@@ -11,26 +11,15 @@ namespace {
 
 lmx::ResText g_textAnswered(wxT("CommandLine"), wxT("BatchAnswer"), wxT("Batch mode answers: $1"));
 
-struct StandardButton {
-    long style;
-    int id;
-};
-
-// In the order of preference: whatever stops or declines comes first.
-const StandardButton kSafeButtons[] = {
-    {lmx::MD_CANCEL, wxID_CANCEL}, {lmx::MD_NO, wxID_NO},  {lmx::MD_NO_TO_ALL, wxID_NO},
-    {lmx::MD_ABORT, wxID_ABORT},   {lmx::MD_CLOSE, wxID_CLOSE}, {lmx::MD_OK, wxID_OK},
-};
-
 const int kSafeIds[] = {wxID_CANCEL, wxID_NO, wxID_ABORT, wxID_CLOSE, wxID_OK};
 
 bool IsQuestion(const lmx::MessageBoxRequest& request)
 {
     if (!request.buttons.empty())
         return request.buttons.size() > 1;
-    const long choices = lmx::MD_CANCEL | lmx::MD_YES | lmx::MD_NO | lmx::MD_YES_TO_ALL | lmx::MD_NO_TO_ALL |
-                         lmx::MD_ABORT | lmx::MD_RETRY | lmx::MD_IGNORE;
-    return (request.style & choices) != 0;
+    const lmx::MessageStyle choices = lmx::MD_CANCEL | lmx::MD_YES | lmx::MD_NO | lmx::MD_YES_TO_ALL |
+                                      lmx::MD_NO_TO_ALL | lmx::MD_ABORT | lmx::MD_RETRY | lmx::MD_IGNORE;
+    return static_cast<bool>(request.style & choices);
 }
 
 wxString LabelOf(const lmx::MessageBoxRequest& request, int id)
@@ -56,16 +45,12 @@ int GetSafeAnswer(const lmx::MessageBoxRequest& request)
         // Own buttons without a standard meaning: the last one is the cautious one by custom.
         return request.buttons.back().id;
     }
-    for (const StandardButton& button : kSafeButtons) {
-        if ((request.style & button.style) != 0)
-            return button.id;
-    }
-    return wxID_OK;
+    return lmx::StandardEscapeAnswer(request.style);
 }
 
 int AnswerBoxOnConsole(const lmx::MessageBoxRequest& request)
 {
-    if ((request.style & lmx::MD_ICON_ERROR) != 0)
+    if (request.style & lmx::MD_ICON_ERROR)
         lmx::ConsoleError(request.message);
     else
         lmx::ConsoleOutput(request.message);

@@ -1,6 +1,7 @@
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxwindowpos.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/xevents.h"
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>
@@ -10,6 +11,7 @@
 #include <wx/statbmp.h>
 #include <wx/timer.h>
 #include <wx/app.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -66,7 +68,7 @@ private:
     wxTimer m_watchdog;
 };
 
-enum class Action { Press, Escape, CloseBox, CancelCommand, EscapeThenPress };
+enum class Action { Press, Escape, CloseBox, CancelCommand };
 
 void Press(wxDialog& dialog, int id)
 {
@@ -101,11 +103,6 @@ void Act(lmx::MessageDialog& dialog, Action action, int buttonId)
         dialog.ProcessWindowEvent(cancel);
         break;
     }
-    case Action::EscapeThenPress:
-        PressEscape(dialog);
-        EXPECT_TRUE(dialog.IsModal()) << "Esc must not end this box";
-        Press(dialog, buttonId);
-        break;
     }
 }
 
@@ -147,44 +144,54 @@ void SetClipboardText(const wxString& text)
     wxTheClipboard->Close();
 }
 
+const lmx::MessageStyle kSaveQuestion = lmx::MD_ICON_QUESTION | lmx::MD_ESCAPE_BUTTON3;
+const lmx::MessageStyle kNoByDefault = lmx::MD_NO_DEFAULT | lmx::MD_ICON_QUESTION | lmx::MD_YES | lmx::MD_NO;
+const lmx::MessageStyle kGoOnStyle = lmx::MD_ICON_QUESTION | lmx::MD_ESCAPE_BUTTON2;
+// More than one icon: the box shows an empty picture.
+const lmx::MessageStyle kTwoIcons = lmx::MD_ICON_WARNING | lmx::MD_ICON_ERROR;
+const lmx::MessageStyle kEveryButton = lmx::MD_OK | lmx::MD_CANCEL | lmx::MD_YES | lmx::MD_NO | lmx::MD_YES_TO_ALL |
+                                       lmx::MD_NO_TO_ALL | lmx::MD_ABORT | lmx::MD_RETRY | lmx::MD_IGNORE |
+                                       lmx::MD_CLOSE;
+
 } // namespace
 
 TEST(MessageDialog, StandardButtonsFollowTheStyle)
 {
     enum Picture { NoIcon, ArtIcon, EmptyIcon };
     struct Case {
-        long style;
+        lmx::MessageStyle style;
         std::vector<int> buttons;
         bool closeBox;
         bool resizable;
         Picture icon;
     } const cases[] = {
-        {0x20400, {wxID_CLOSE}, true, false, ArtIcon},
-        {0x18, {wxID_YES, wxID_NO}, false, false, NoIcon},
-        {0x4, {}, false, false, NoIcon},
-        {0x10001, {wxID_OK}, true, false, ArtIcon},
-        {0x30003, {wxID_OK, wxID_CANCEL}, true, false, EmptyIcon},
-        {0x7FB, {5100, 5101, 5103, 5104, 5113, 5114, 5115, 5116, 5117, 5001}, true, false, NoIcon},
-        {0x10080000 | lmx::MD_RETRY, {wxID_RETRY}, false, true, ArtIcon},
+        {lmx::MD_ICON_ERROR | lmx::MD_CLOSE, {wxID_CLOSE}, true, false, ArtIcon},
+        {lmx::MD_YES | lmx::MD_NO, {wxID_YES, wxID_NO}, true, false, NoIcon},
+        // A box that names no button still has a way out.
+        {lmx::MessageStyle(), {wxID_OK}, true, false, NoIcon},
+        {lmx::MD_ICON_WARNING | lmx::MD_OK, {wxID_OK}, true, false, ArtIcon},
+        {kTwoIcons | lmx::MD_OK | lmx::MD_CANCEL, {wxID_OK, wxID_CANCEL}, true, false, EmptyIcon},
+        {kEveryButton, {5100, 5101, 5103, 5104, 5113, 5114, 5115, 5116, 5117, 5001}, true, false, NoIcon},
+        {lmx::MD_DETAILS | lmx::MD_ICON_INFORMATION | lmx::MD_RETRY, {wxID_RETRY}, false, true, ArtIcon},
     };
     for (const Case& c : cases) {
         lmx::MessageDialog dialog(nullptr, "message", "caption", c.style);
-        EXPECT_EQ(ButtonIds(dialog), c.buttons) << std::hex << c.style;
-        EXPECT_EQ(dialog.HasFlag(wxCLOSE_BOX), c.closeBox) << std::hex << c.style;
-        EXPECT_EQ(dialog.HasFlag(wxRESIZE_BORDER), c.resizable) << std::hex << c.style;
+        EXPECT_EQ(ButtonIds(dialog), c.buttons) << std::hex << c.style.Bits();
+        EXPECT_EQ(dialog.HasFlag(wxCLOSE_BOX), c.closeBox) << std::hex << c.style.Bits();
+        EXPECT_EQ(dialog.HasFlag(wxRESIZE_BORDER), c.resizable) << std::hex << c.style.Bits();
         EXPECT_EQ(dialog.GetName(), "dialog");
         EXPECT_EQ(dialog.GetTitle(), "caption");
         wxStaticBitmap* icon = IconOf(dialog);
-        EXPECT_EQ(icon != nullptr, c.icon != NoIcon) << std::hex << c.style;
+        EXPECT_EQ(icon != nullptr, c.icon != NoIcon) << std::hex << c.style.Bits();
         if (icon) {
-            EXPECT_EQ(icon->GetBitmap().IsOk(), c.icon == ArtIcon) << std::hex << c.style;
+            EXPECT_EQ(icon->GetBitmap().IsOk(), c.icon == ArtIcon) << std::hex << c.style.Bits();
         }
     }
 }
 
 TEST(MessageDialog, ButtonsCarryTheStandardLabels)
 {
-    lmx::MessageDialog dialog(nullptr, "m", "c", 0x7FB);
+    lmx::MessageDialog dialog(nullptr, "m", "c", kEveryButton);
     const std::pair<int, const char*> labels[] = {
         {wxID_OK, "&Ok"},       {wxID_CANCEL, "&Cancel"},     {wxID_YES, "&Yes"},     {wxID_NO, "&No"},
         {wxID_YESTOALL, "&Yes to All"}, {wxID_NOTOALL, "&No to All"}, {wxID_ABORT, "&Abort"},
@@ -196,13 +203,15 @@ TEST(MessageDialog, ButtonsCarryTheStandardLabels)
 
 TEST(MessageDialog, OwnButtonsSkipEmptyPairs)
 {
-    lmx::MessageDialog dialog(nullptr, "m", "c", 0x40000, 7001, "First", 0, "No id", 7003, "", 7004, "Fourth");
+    lmx::MessageDialog dialog(nullptr, "m", "c", lmx::MD_ICON_QUESTION, 7001, "First", 0, "No id", 7003, "", 7004,
+                              "Fourth");
     EXPECT_EQ(ButtonIds(dialog), (std::vector<int>{7001, 7004}));
     EXPECT_EQ(ButtonLabel(dialog, 7004), "Fourth");
     EXPECT_FALSE(dialog.HasFlag(wxCLOSE_BOX));
     EXPECT_NE(IconOf(dialog), nullptr);
 
-    lmx::MessageDialog withCancel(nullptr, "m", "c", 0, 7001, "First", wxID_CANCEL, "Back", 0, "", 0, "");
+    lmx::MessageDialog withCancel(nullptr, "m", "c", lmx::MessageStyle(), 7001, "First", wxID_CANCEL, "Back", 0, "", 0,
+                                  "");
     EXPECT_TRUE(withCancel.HasFlag(wxCLOSE_BOX));
     lmx::MessageDialog withEscape(nullptr, "m", "c", lmx::MD_ESCAPE_BUTTON1, 7001, "First", 0, "", 0, "", 0, "");
     EXPECT_TRUE(withEscape.HasFlag(wxCLOSE_BOX));
@@ -211,30 +220,31 @@ TEST(MessageDialog, OwnButtonsSkipEmptyPairs)
 TEST(MessageDialog, ModalResultsOfStandardBoxes)
 {
     struct Case {
-        long style;
+        lmx::MessageStyle style;
         Action action;
         int button;
         int expected;
     } const cases[] = {
-        {0x20400, Action::Press, wxID_CLOSE, wxID_CLOSE},
-        {0x20400, Action::Escape, 0, wxID_CLOSE},
-        {0x20400, Action::CloseBox, 0, wxID_CLOSE},
-        {0x20400, Action::CancelCommand, 0, wxID_CANCEL},
-        {0x10001, Action::Escape, 0, wxID_OK},
-        {0x10001, Action::CloseBox, 0, wxID_OK},
-        {0x10001, Action::CancelCommand, 0, wxID_CANCEL},
-        {0x20003, Action::Press, wxID_CANCEL, wxID_CANCEL},
-        {0x20003, Action::Escape, 0, wxID_CANCEL},
-        {0x20003, Action::CloseBox, 0, wxID_CANCEL},
-        {0x18, Action::EscapeThenPress, wxID_NO, wxID_NO},
-        {0x18, Action::Press, wxID_YES, wxID_YES},
-        {0x2040018, Action::Press, wxID_NO, wxID_NO},
+        {lmx::MD_ICON_ERROR | lmx::MD_CLOSE, Action::Press, wxID_CLOSE, wxID_CLOSE},
+        {lmx::MD_ICON_ERROR | lmx::MD_CLOSE, Action::Escape, 0, wxID_CLOSE},
+        {lmx::MD_ICON_ERROR | lmx::MD_CLOSE, Action::CloseBox, 0, wxID_CLOSE},
+        {lmx::MD_ICON_ERROR | lmx::MD_CLOSE, Action::CancelCommand, 0, wxID_CANCEL},
+        {lmx::MD_ICON_WARNING | lmx::MD_OK, Action::Escape, 0, wxID_OK},
+        {lmx::MD_ICON_WARNING | lmx::MD_OK, Action::CloseBox, 0, wxID_OK},
+        {lmx::MD_ICON_WARNING | lmx::MD_OK, Action::CancelCommand, 0, wxID_CANCEL},
+        {lmx::MD_ICON_ERROR | lmx::MD_OK | lmx::MD_CANCEL, Action::Press, wxID_CANCEL, wxID_CANCEL},
+        {lmx::MD_ICON_ERROR | lmx::MD_OK | lmx::MD_CANCEL, Action::Escape, 0, wxID_CANCEL},
+        {lmx::MD_ICON_ERROR | lmx::MD_OK | lmx::MD_CANCEL, Action::CloseBox, 0, wxID_CANCEL},
+        {lmx::MD_YES | lmx::MD_NO, Action::Escape, 0, wxID_NO},
+        {lmx::MD_YES | lmx::MD_NO, Action::CloseBox, 0, wxID_NO},
+        {lmx::MD_YES | lmx::MD_NO, Action::Press, wxID_YES, wxID_YES},
+        {kNoByDefault, Action::Press, wxID_NO, wxID_NO},
     };
     RealDialogs real;
     for (const Case& c : cases) {
         DriveModal drive([&c](lmx::MessageDialog& dialog) { Act(dialog, c.action, c.button); });
         EXPECT_EQ(lmx::ShowMessageDialog(nullptr, "Question?", "DRAVONpc", c.style), c.expected)
-            << std::hex << c.style << " action " << static_cast<int>(c.action);
+            << std::hex << c.style.Bits() << " action " << static_cast<int>(c.action);
     }
 }
 
@@ -247,25 +257,26 @@ TEST(MessageDialog, ModalResultsOfOwnButtons)
         int button;
         int expected;
     } const cases[] = {
-        {[] { return lmx::ShowMessageDialogTwoButtons(nullptr, "Go on?", "c", 0x240000, "Go", "Stop"); },
+        {[] { return lmx::ShowMessageDialogTwoButtons(nullptr, "Go on?", "c", kGoOnStyle, "Go", "Stop"); },
          Action::Escape, 0, wxID_ABORT},
-        {[] { return lmx::ShowMessageDialogTwoButtons(nullptr, "Go on?", "c", 0x240000, "Go", "Stop"); },
+        {[] { return lmx::ShowMessageDialogTwoButtons(nullptr, "Go on?", "c", kGoOnStyle, "Go", "Stop"); },
          Action::CloseBox, 0, wxID_ABORT},
-        {[] { return lmx::ShowMessageDialogTwoButtons(nullptr, "Go on?", "c", 0x240000, "Go", "Stop"); },
+        {[] { return lmx::ShowMessageDialogTwoButtons(nullptr, "Go on?", "c", kGoOnStyle, "Go", "Stop"); },
          Action::CancelCommand, 0, wxID_ABORT},
-        {[] { return lmx::ShowMessageDialogTwoButtons(nullptr, "Go on?", "c", 0x240000, "Go", "Stop"); },
+        {[] { return lmx::ShowMessageDialogTwoButtons(nullptr, "Go on?", "c", kGoOnStyle, "Go", "Stop"); },
          Action::Press, wxID_OK, wxID_OK},
         {[] {
-             return lmx::ShowMessageDialogThreeButtons(nullptr, "Save?", "c", 0x440000, "Save", wxID_CLOSE,
+             return lmx::ShowMessageDialogThreeButtons(nullptr, "Save?", "c", kSaveQuestion, "Save", wxID_CLOSE,
                                                         "Discard", "Cancel");
          },
          Action::Escape, 0, wxID_ABORT},
         {[] {
-             return lmx::ShowMessageDialogThreeButtons(nullptr, "Save?", "c", 0x440000, "Save", wxID_CLOSE,
+             return lmx::ShowMessageDialogThreeButtons(nullptr, "Save?", "c", kSaveQuestion, "Save", wxID_CLOSE,
                                                         "Discard", "Cancel");
          },
          Action::Press, wxID_CLOSE, wxID_CLOSE},
-        {[] { return lmx::ShowMessageDialogOneButton(nullptr, "m", "c", 0, 7001, "Only"); }, Action::Press, 7001,
+        {[] { return lmx::ShowMessageDialogOneButton(nullptr, "m", "c", lmx::MessageStyle(), 7001, "Only"); },
+         Action::Press, 7001,
          7001},
         {[] {
              return lmx::ShowMessageDialogFourButtons(nullptr, "m", "c", lmx::MD_ESCAPE_BUTTON4, 1, "a", 2, "b", 3,
@@ -279,6 +290,85 @@ TEST(MessageDialog, ModalResultsOfOwnButtons)
     }
 }
 
+// Every kind of box the program shows, opened for real and closed with the
+// Esc key from the keyboard: each closes, and a question takes the answer
+// that keeps everything as it was (Cancel, No, Abort), never Yes or Save.
+TEST(MessageDialog, EveryKindOfBoxTheProgramShowsClosesWithEscWithTheCautiousAnswer)
+{
+    RealDialogs real;
+    wxArrayString details;
+    details.Add(wxT("E1501 Motor speed Language text is missing!"));
+    struct Case {
+        const char* kind;
+        std::function<int()> show;
+        int expected;
+    } const cases[] = {
+        {"information",
+         [] { return lmx::ShowMessageDialog(nullptr, "No language", "c", lmx::MD_OK | lmx::MD_ICON_INFORMATION); },
+         wxID_OK},
+        {"warning", [] { return lmx::ShowMessageDialog(nullptr, "No thread", "c", lmx::MD_ICON_WARNING | lmx::MD_OK); },
+         wxID_OK},
+        {"error", [] { return lmx::ShowErrorMessage(nullptr, "E1401 The file could not be written."); }, wxID_CLOSE},
+        {"error with details", [&] { return lmx::ShowErrorMessage(nullptr, "Text missing", &details); }, wxID_CLOSE},
+        {"error, OK or Cancel",
+         [] {
+             return lmx::ShowMessageDialog(nullptr, "Go on?", "c", lmx::MD_ICON_ERROR | lmx::MD_OK | lmx::MD_CANCEL);
+         },
+         wxID_CANCEL},
+        {"yes/no", [] { return lmx::ShowMessageDialog(nullptr, "Reset?", "c", lmx::MD_YES | lmx::MD_NO); }, wxID_NO},
+        {"replace? (no by default)",
+         [] {
+             return lmx::ShowMessageDialog(nullptr, "Replace 'a.drv'?", "Save as",
+                                           lmx::MD_YES | lmx::MD_NO | lmx::MD_NO_DEFAULT | lmx::MD_ICON_QUESTION);
+         },
+         wxID_NO},
+        {"yes/no/cancel",
+         [] {
+             return lmx::ShowMessageDialog(nullptr, "Save?", "c",
+                                           lmx::MD_YES | lmx::MD_NO | lmx::MD_CANCEL | lmx::MD_ICON_QUESTION);
+         },
+         wxID_CANCEL},
+        {"abort/retry/ignore",
+         [] {
+             return lmx::ShowMessageDialog(nullptr, "No answer", "c",
+                                           lmx::MD_ICON_WARNING | lmx::MD_ABORT | lmx::MD_RETRY | lmx::MD_IGNORE);
+         },
+         wxID_ABORT},
+        {"abort/ignore",
+         [] {
+             return lmx::ShowMessageDialog(nullptr, "Scope", "c", lmx::MD_ICON_ERROR | lmx::MD_ABORT | lmx::MD_IGNORE);
+         },
+         wxID_ABORT},
+        {"save, discard or abort",
+         [] {
+             return lmx::ShowMessageDialogThreeButtons(nullptr, "Save changes?", "c",
+                                                       lmx::MD_ICON_QUESTION | lmx::MD_ESCAPE_BUTTON3, "&Save and exit",
+                                                       wxID_CLOSE, "&Discard and exit", "&Abort");
+         },
+         wxID_ABORT},
+        {"go on or stop",
+         [] {
+             return lmx::ShowMessageDialogTwoButtons(nullptr, "Factory settings?", "c",
+                                                     lmx::MD_ICON_QUESTION | lmx::MD_ESCAPE_BUTTON2, "&Ok", "&Abort");
+         },
+         wxID_ABORT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        DriveModal drive([](lmx::MessageDialog& dialog) {
+            lmtest::DispatchXEventsUntil([&dialog] { return dialog.IsShownOnScreen(); });
+            dialog.Raise();
+            lmtest::DispatchXEventsUntil([&dialog] {
+                const wxWindow* focus = wxWindow::FindFocus();
+                return focus && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == &dialog;
+            });
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            lmtest::DispatchXEventsUntil([&dialog] { return !dialog.IsModal(); });
+        });
+        EXPECT_EQ(c.show(), c.expected) << "-1: Esc left the box open";
+    }
+}
+
 TEST(MessageDialog, NoDefaultPutsTheFocusOnNo)
 {
     RealDialogs real;
@@ -289,7 +379,7 @@ TEST(MessageDialog, NoDefaultPutsTheFocusOnNo)
         focused = wxWindow::FindFocus();
         Press(dialog, wxID_YES);
     });
-    lmx::ShowMessageDialog(nullptr, "Delete?", "c", 0x2040018);
+    lmx::ShowMessageDialog(nullptr, "Delete?", "c", kNoByDefault);
     ASSERT_NE(noButton, nullptr);
     EXPECT_EQ(focused, noButton);
 }
@@ -427,12 +517,12 @@ TEST(MessageDialog, Screenshots)
     } const shots[] = {
         {"messagedialog_question",
          [&] { return lmx::ShowMessageDialog(parent, "Save changes?\nThe drive keeps its values.", "DRAVONpc",
-                                              0x2040018); }},
+                                              kNoByDefault); }},
         {"messagedialog_error_details",
          [&] { return lmx::ShowErrorMessage(parent, "E10102 File 'drive.dpf' not found!", &details); }},
         {"messagedialog_three_buttons",
          [&] {
-             return lmx::ShowMessageDialogThreeButtons(parent, "Save the parameter file?", "DRAVONpc", 0x440000,
+             return lmx::ShowMessageDialogThreeButtons(parent, "Save the parameter file?", "DRAVONpc", kSaveQuestion,
                                                         "&Save", wxID_CLOSE, "&Discard", "&Cancel");
          }},
     };

@@ -99,7 +99,7 @@ TEST_F(ValidatorWindow, ValidateShowsTheResultsMessageInTheErrorBox)
         EXPECT_FALSE(validator.Validate(m_frame)) << c.text;
         ASSERT_EQ(recorder.Count(), 1u) << c.text;
         EXPECT_EQ(recorder.LastMessage(), c.message);
-        EXPECT_EQ(recorder.Messages()[0].style, 0x20400);
+        EXPECT_EQ(recorder.Messages()[0].style, lmx::MD_ICON_ERROR | lmx::MD_CLOSE);
         EXPECT_EQ(recorder.Messages()[0].parent, m_frame);
     }
 }

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr long kErrorBoxStyle = lmx::MD_ICON_ERROR | lmx::MD_CLOSE;
+constexpr lmx::MessageStyle kErrorBoxStyle = lmx::MD_ICON_ERROR | lmx::MD_CLOSE;
 constexpr int kBorder = 10;
 constexpr int kGap = 5;
 constexpr int kMaximumWidth = 1000;

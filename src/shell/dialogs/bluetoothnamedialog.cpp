@@ -23,7 +23,7 @@ lmx::ResText Name(wxT("BluetoothNameDialog"), wxT("Name"), wxT("Bluetooth Name")
 const wxChar* const BluetoothNameDialog::kUnusedName = wxT("nicht verwendet");
 
 namespace {
-constexpr long kErrorBoxStyle = lmx::MD_ICON_ERROR | lmx::MD_CLOSE;
+constexpr lmx::MessageStyle kErrorBoxStyle = lmx::MD_ICON_ERROR | lmx::MD_CLOSE;
 constexpr int kBorder = 10;
 const char* const kSourceName = "src/shell/dialogs/bluetoothnamedialog.cpp";
 const wxChar* const kNameKey = wxT("usr_name");

@@ -19,6 +19,7 @@
 struct BatchRequest;
 struct MenuFacts;
 struct MenuItemSpec;
+class DevicePort;
 class InverterDocument;
 class MainPanel;
 class TemporaryDrive;
@@ -290,6 +291,10 @@ private:
     // A port of the second family cannot serve an operation on a drive of its
     // own: it is named (E137) before anything is sent; true when refused.
     bool RefuseSecondFamilyPort(const wxString& portText);
+    // The batch run's port: refused (and named) when it is a second-family port
+    // or this window holds a second-family document.
+    bool RefuseBatchPort(const wxString& portText);
+    void ReportSecondFamilyPort(const DevicePort& port);
     // The port of an operation on a drive of its own: the one given, else the
     // one the user chooses; empty when none was chosen or the port is refused.
     wxString PortOfOwnDrive(wxString portText);

@@ -82,14 +82,22 @@ lmx::ResTextError g_textNeedsFirstFamily(wxT("Application"), wxT("E137"),
                                          wxT("E137 Only a drive of type '$1' can do this, and port '$2' is set up "
                                              "for a drive of type '$3'. Nothing was sent."));
 lmx::ResText g_textNoOtherLanguage(wxT("LanguageDownloadDlg"), wxT("NoOtherLanguage"),
-                                   wxT("No device texts in a language other than English are installed beside the "
-                                       "program: there is no language to download."));
+                                   wxT("No device texts of drives of type '$1' in a language other than English are "
+                                       "installed beside the program: there is no language to download to them."));
 
 // A brand's name of a drive family, or the plain words where the brand gives none.
 wxString FamilyName(const wxChar* brandKey, const wxChar* plain)
 {
     const wxString name = brand::Text(brandKey);
     return name.empty() ? wxString(plain) : name;
+}
+
+// The batch port is "serial.zsp:" and the interface option: an option that is
+// the whole port text of a drive ("serial.axleassist:COM1[1]") names that drive's kind.
+DevicePort BatchDrivePort(const wxString& portText)
+{
+    const DevicePort named(portText.AfterFirst(wxT(':')));
+    return named.IsDevicePort() ? named : DevicePort(portText);
 }
 
 bool StartsWith(const wxString& text, const wxChar* prefix, wxString& rest)
@@ -264,6 +272,16 @@ void MainFrame::RunBatchSteps()
         }
         portText.clear();
     }
+    // Every step speaks the first family's protocol: a port of the other
+    // family is named before any of them tries it.
+    if (!portText.empty() && RefuseBatchPort(portText)) {
+        if (IsBatchMode()) {
+            SetBatchFailed();
+            CloseAfterBatch();
+            return;
+        }
+        portText.clear();
+    }
     const BatchRequest& request = *m_batchRequest;
     if (!request.updateFile.empty()) {
         AnnounceBatchStep(menutext::CmdFirmwareUpdate.Format(request.updateFile));
@@ -322,10 +340,26 @@ bool MainFrame::RefuseSecondFamilyPort(const wxString& portText)
     const DevicePort port(portText);
     if (!port.IsAxleassist())
         return false;
+    ReportSecondFamilyPort(port);
+    return true;
+}
+
+bool MainFrame::RefuseBatchPort(const wxString& portText)
+{
+    DevicePort port = BatchDrivePort(portText);
+    // A second-family file in this window sets its port up for that family.
+    InverterDocument* document = GetInverterDocument();
+    if (!port.IsAxleassist() && !(document != nullptr && document->IsSolmara()))
+        return false;
+    ReportSecondFamilyPort(port);
+    return true;
+}
+
+void MainFrame::ReportSecondFamilyPort(const DevicePort& port)
+{
     ReportError(this, g_textNeedsFirstFamily.Format(FamilyName(brand::kDevice, wxT("first family")),
                                                     port.GetPortAndAddress(),
                                                     FamilyName(brand::kDevice2, wxT("second family"))));
-    return true;
 }
 
 wxString MainFrame::PortOfOwnDrive(wxString portText)
@@ -419,8 +453,9 @@ void MainFrame::OnLanguageTextDownload(wxCommandEvent&)
     }
     // An empty list would offer nothing and close without a word.
     if (languages.empty()) {
-        lmx::ShowMessageDialog(this, g_textNoOtherLanguage.GetText(), menutext::LanguageDownloadTitle.GetText(),
-                               wxOK | wxICON_INFORMATION);
+        lmx::ShowMessageDialog(this, g_textNoOtherLanguage.Format(FamilyName(brand::kDevice, wxT("first family"))),
+                               menutext::LanguageDownloadTitle.GetText(),
+                               lmx::MD_OK | lmx::MD_ICON_INFORMATION);
         return;
     }
     wxArrayString names;

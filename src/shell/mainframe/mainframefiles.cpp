@@ -46,7 +46,7 @@ const wxChar* const kFileDialogName = wxT("filedlg");
 constexpr lmx::ParameterId kIdUpdateFileLevel = 0xF0001;
 constexpr int32_t kDefaultUpdateFileLevel = 5;
 // A raw export's error box: error icon and a close button.
-constexpr long kRawExportErrorStyle = 0x20400;
+constexpr lmx::MessageStyle kRawExportErrorStyle = lmx::MD_ICON_ERROR | lmx::MD_CLOSE;
 const wxChar* const kRawExportDialogName = wxT("lmxFileDialog");
 
 

@@ -34,7 +34,8 @@ const wxChar* const kFirmwarePathKey = wxT("FirmwarePath");
 constexpr int kAnyFamily = 0;
 constexpr int kSerialOnly = 1;
 // Yes and No, a question icon, No focused.
-constexpr long kDowngradeQuestionStyle = 0x2040018;
+constexpr lmx::MessageStyle kDowngradeQuestionStyle =
+    lmx::MD_YES | lmx::MD_NO | lmx::MD_ICON_QUESTION | lmx::MD_NO_DEFAULT;
 // The drive needs a moment after its update before the parameters follow.
 constexpr std::chrono::milliseconds kPauseBeforeDownload(1000);
 

@@ -42,9 +42,12 @@ struct GroupRow {
     const wchar_t* command;
 };
 
+// The Parameter heading shows the whole list until one of its groups is picked.
+constexpr int kWholeList = InverterDocument::kAllParameters;
+
 const GroupRow kGroupRows[] = {
     {TaskBarPanel::kCockpitId, &paneltext::TaskBarCockpit, TextCommand::kCockpit},
-    {TaskBarPanel::kParameterId, &paneltext::TaskBarParameter, TextCommand::kEmptyPanel},
+    {TaskBarPanel::kParameterId, &paneltext::TaskBarParameter, TextCommand::kParameterPanel},
     {TaskBarPanel::kLookupTableId, &paneltext::TaskBarLookupTable, TextCommand::kLookupTable},
     {TaskBarPanel::kActualValuesId, &paneltext::TaskBarActualValues, TextCommand::kActualValuesPanel},
     {TaskBarPanel::kErrorId, &paneltext::TaskBarError, TextCommand::kErrorPanel},
@@ -243,11 +246,15 @@ void TaskBarPanel::OnGroupChanged(wxCommandEvent&)
         return;
     Relayout();
     Update();
-    const wchar_t* command = TextCommand::kEmptyPanel;
-    for (size_t i = 0; i < m_groups.size(); ++i)
-        if (m_groups[i].number != 0 && m_groups[i].number == expanded)
-            command = kGroupRows[i].command;
-    PostPageCommand(MakeTextCommandNoArgument(command));
+    wxString command = MakeTextCommandNoArgument(TextCommand::kEmptyPanel);
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        if (m_groups[i].number == 0 || m_groups[i].number != expanded)
+            continue;
+        const GroupRow& row = kGroupRows[i];
+        command = row.id == kParameterId ? MakeTextCommand(row.command, kWholeList)
+                                         : MakeTextCommandNoArgument(row.command);
+    }
+    PostPageCommand(command);
     m_lastExpanded = expanded;
 }
 

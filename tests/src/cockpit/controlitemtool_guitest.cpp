@@ -1,6 +1,11 @@
 // The tool item on a page of the main frame, operated with the mouse through
 // the X server: hovering shows the tool's help, releasing the left button over
 // the item runs the tool's command in the main frame.
+
+// The toolkit's static text before the generic one of the LED header: in
+// one unit with other tests, they would otherwise find it only declared.
+#include <wx/stattext.h>
+
 #include "lmtestpaths.h"
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemtool.h"

@@ -2,6 +2,7 @@
 // alias, and its value replies, watchdog and simulator file.
 #include "src/documents/dravondevicedocument.h"
 
+#include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxrestext.h"
 #include "src/base/appservices.h"
 #include "src/base/brandtexts.h"
@@ -398,7 +399,7 @@ TEST(DravonDeviceDocument, AsksToWriteChangedValuesBeforeClosing)
         const lmx::MessageBoxRequest& box = messages.Messages()[0];
         EXPECT_EQ(wxString(wxT("There are changed parameters. Write changed parameters to device?")), box.message);
         EXPECT_TRUE(box.caption.StartsWith(wxT("close - ")));
-        EXPECT_EQ(0x440000, box.style);
+        EXPECT_EQ(lmx::MD_ICON_QUESTION | lmx::MD_ESCAPE_BUTTON3, box.style);
         ASSERT_EQ(3u, box.buttons.size());
         EXPECT_EQ(wxID_SAVE, box.buttons[0].id);
         EXPECT_EQ(wxString(wxT("&Write and close")), box.buttons[0].label);

@@ -99,7 +99,7 @@ TEST_P(CloseQuestion, ClosesOnlyAsAnswered)
     const lmx::MessageBoxRequest& box = messages.Messages()[0];
     EXPECT_EQ(wxString(wxT("File 'drive.dvp' has changed. Do you want to save changes?")), box.message);
     EXPECT_TRUE(box.caption.StartsWith(wxT("close - ")));
-    EXPECT_EQ(0x440000, box.style);
+    EXPECT_EQ(lmx::MD_ICON_QUESTION | lmx::MD_ESCAPE_BUTTON3, box.style);
     ASSERT_EQ(3u, box.buttons.size());
     EXPECT_EQ(wxID_SAVE, box.buttons[0].id);
     EXPECT_EQ(wxString(wxT("&Save and close")), box.buttons[0].label);

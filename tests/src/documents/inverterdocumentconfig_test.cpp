@@ -4,6 +4,7 @@
 #include "src/documents/inverterdocument.h"
 
 #include "common.wx/lmxencodedfile.h"
+#include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxscopedata.h"
 #include "common.wx/lmxscopefile.h"
@@ -180,7 +181,7 @@ TEST_F(CustomParameters, ABrokenFileIsShownWithItsPlaceAndChangesNothing)
     const wxString message = messages.LastMessage();
     EXPECT_TRUE(message.StartsWith(wxT("E1001 Error in line 4, column "))) << message;
     EXPECT_NE(message.Find(wxString::FromUTF8(path)), wxNOT_FOUND) << message;
-    EXPECT_EQ(messages.Messages()[0].style, 0x20400);
+    EXPECT_EQ(messages.Messages()[0].style, lmx::MD_ICON_ERROR | lmx::MD_CLOSE);
     EXPECT_EQ(doc.GetParameterVector()->GetCount(), 1u);
     EXPECT_FALSE(doc.ParameterExists(0x20011));
 }

@@ -195,6 +195,7 @@ TEST_F(DocumentFiles, ADeviceFileKeepsItsRecording)
 }
 
 // Only a finished recording is stored; a file without one opens without scope data.
+// A recording still running is not stored, and the user is told so.
 TEST_F(DocumentFiles, ARecordingStillRunningIsNotStored)
 {
     m_document.CreateScopeData(16, 2)->SetState(lmx::ScopeData::StateRecording);
@@ -203,6 +204,19 @@ TEST_F(DocumentFiles, ARecordingStillRunningIsNotStored)
     lmtest::TestFamilyDocument reader;
     ASSERT_TRUE(reader.ReadDeviceFile(path, DravonDeviceFileFormat()));
     EXPECT_EQ(reader.GetScopeData(), nullptr);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.LastMessage(), wxT("'running.drv' was saved without the oscilloscope recording, which is "
+                                            "still running. Save again once the recording has finished to keep it."));
+}
+
+// A recording that ends is work kept like an edit: the document is changed.
+TEST_F(DocumentFiles, ARecordingThatEndsMarksTheDocumentChanged)
+{
+    m_document.CreateScopeData(16, 2);
+    m_document.SetScopeState(lmx::ScopeData::StateRecording);
+    EXPECT_FALSE(m_document.IsModified());
+    m_document.SetScopeState(lmx::ScopeData::StateFinished);
+    EXPECT_TRUE(m_document.IsModified());
 }
 
 // A recording that cannot be read refuses the whole file.

@@ -1,4 +1,5 @@
 #include "src/kit/profinetnamedialog.h"
+#include "common.wx/lmxmessagedialog.h"
 #include "src/comm/inverterdocumentinterface.h"
 
 #include "tests/support/screenshot.h"
@@ -136,7 +137,7 @@ TEST_F(ProfinetNameDialogTest, WritesThroughTheDocumentAndReportsFailures)
     m_dialog->ProcessWindowEvent(reply);
     ASSERT_EQ(m_messages.Count(), 1u);
     EXPECT_EQ(m_messages.LastMessage(), wxT("error 3 of parameter 0x160001"));
-    EXPECT_EQ(m_messages.Messages()[0].style, 0x20400);
+    EXPECT_EQ(m_messages.Messages()[0].style, lmx::MD_ICON_ERROR | lmx::MD_CLOSE);
 
     // The document refuses at once; the text stays as typed.
     m_document.writeResult = 7;

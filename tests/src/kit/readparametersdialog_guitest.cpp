@@ -327,7 +327,7 @@ TEST_F(ReadDialogTest, ARequestTheThreadDoesNotTakeEndsTheReadAsFailed)
         EXPECT_TRUE(TakeRequests().empty());
         EXPECT_EQ(messages.Count(), batch ? 0u : 1u);
         if (!batch) {
-            const long buttons = lmx::MD_OK | lmx::MD_ABORT | lmx::MD_RETRY | lmx::MD_IGNORE | lmx::MD_CANCEL;
+            const lmx::MessageStyle buttons = lmx::MD_OK | lmx::MD_ABORT | lmx::MD_RETRY | lmx::MD_IGNORE | lmx::MD_CANCEL;
             EXPECT_EQ(messages.Messages().back().style & buttons, lmx::MD_OK);
         }
         EXPECT_EQ(ErrorLinesSince(consoleLines), batch ? 1u : 0u);

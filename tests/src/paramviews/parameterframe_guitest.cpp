@@ -456,4 +456,22 @@ TEST_F(ParameterFrameTest, TheParameterViewsOpenTheWindowInTheirMode)
     }
 }
 
+// Selection > Parameter opens the window wide enough that every column,
+// the last one's heading ("Acceptance") included, shows whole.
+TEST_F(ParameterFrameTest, TheWindowOpensWideEnoughForEveryColumnHeading)
+{
+    InverterViewParameter* view = CreateParameterView(doc, 0);
+    auto* opened = dynamic_cast<ParameterFrame*>(view->GetFrame());
+    ASSERT_NE(opened, nullptr);
+    lmtest::Settle();
+    ParameterGrid* grid = opened->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->GetNumberCols(), 0);
+    int columnsRight = grid->GetRowLabelSize();
+    for (int col = 0; col < grid->GetNumberCols(); ++col)
+        columnsRight += grid->GetColSize(col);
+    EXPECT_LE(columnsRight, grid->GetClientSize().x) << grid->GetColLabelValue(grid->GetNumberCols() - 1);
+    lmtest::SaveScreenshot(opened, wxT("parameterframe_selection_all_columns"));
+}
+
 } // namespace

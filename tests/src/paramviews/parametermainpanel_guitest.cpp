@@ -212,9 +212,17 @@ TEST_F(ParameterPageInFrameTest, TheTaskBarEntryOpensTheGroupsPage)
     lmx::TaskBarItemGroup* group = taskBar->GetParameterGroup();
     ASSERT_NE(group, nullptr);
     wxGradientButton* caption = group->GetCaptionButton();
+    // The heading alone shows the whole list at once: the page is never left blank.
     lmtest::ClickLeft(caption, wxPoint(5, 5));
     lmtest::Settle();
-    EXPECT_EQ(frame->GetLastPageCommand(), wxT("emptypanel()"));
+    EXPECT_EQ(frame->GetLastPageCommand(), wxT("parameterpanel(-1)"));
+    auto* whole = dynamic_cast<ParameterMainPanel*>(frame->GetCurrentPage());
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->GetFilterGroup(), InverterDocument::kAllParameters);
+    EXPECT_EQ(whole->GetTitle()->GetLabel(), wxT("All Parameters"));
+    frame->SendSizeEvent();
+    lmtest::Settle();
+    lmtest::SaveScreenshot(frame, wxT("parametermainpanel_heading_whole_list"));
 
     // "All parameters", "Basics", "Motor": the third entry opens group 33.
     ASSERT_EQ(group->GetEntryCount(), 3u);

@@ -264,10 +264,14 @@ TEST_F(OnlinePanelTest, PickingASignalKeepsAScaleAlreadySetAndOffEmptiesTheChann
     EXPECT_EQ(Shown(channels[0].scale), " ");
     EXPECT_FALSE(channels[0].position->IsEnabled());
     EXPECT_EQ(m_recording->data.GetNoOfValidChannels(), 0u);
-    // Nothing to record: Start stays disabled.
+    // Nothing to record: Start stays disabled, and its tip says why.
     EXPECT_FALSE(Button(panel)->IsEnabled());
+    EXPECT_EQ(Button(panel)->GetToolTipText(),
+              wxT("Every channel is Off: choose a signal for a channel to start a recording"));
+    lmtest::SaveScreenshot(panel, wxT("oscilloscope_start_every_channel_off"));
     Choose(panel, 3, 0);
     EXPECT_TRUE(Button(panel)->IsEnabled());
+    EXPECT_EQ(Button(panel)->GetToolTipText(), wxT("Start sampling channels with current settings"));
 }
 
 // A channel switched off and on again starts at the position its field shows:

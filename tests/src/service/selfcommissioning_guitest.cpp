@@ -372,7 +372,7 @@ TEST_F(SelfCommissioningTest, EveryFailureEndsWithOneMessageSayingWhatTheDriveIs
         NeverMeasured,
         CancelWhileMeasuring,
         CloseBoxWhileMeasuring,
-        LinkLostWhileMeasuringThenCancel,
+        LinkLostWhileMeasuring,
         CancelWhileInitialising,
         LinkLostWhileInitialising,
     };
@@ -420,8 +420,8 @@ TEST_F(SelfCommissioningTest, EveryFailureEndsWithOneMessageSayingWhatTheDriveIs
          cancelled + measuring, Drive::Measuring},
         {"close box while measuring", kSecond, Fault::CloseBoxWhileMeasuring, false, cancelled + measuring,
          Drive::Measuring},
-        {"link lost while measuring, then cancel", kFirst, Fault::LinkLostWhileMeasuringThenCancel, false,
-         lost + measuring, Drive::Measuring},
+        {"link lost while measuring", kFirst, Fault::LinkLostWhileMeasuring, true, lost + measuring,
+         Drive::Measuring},
         {"cancel while initialising", kFirst, Fault::CancelWhileInitialising, false,
          cancelled + L"The measurement is over: the drive is initialising its motor parameters.",
          Drive::Initialising},
@@ -491,16 +491,13 @@ TEST_F(SelfCommissioningTest, EveryFailureEndsWithOneMessageSayingWhatTheDriveIs
                 break;
             case Fault::CancelWhileMeasuring:
             case Fault::CloseBoxWhileMeasuring:
-            case Fault::LinkLostWhileMeasuringThenCancel:
+            case Fault::LinkLostWhileMeasuring:
                 ToActivation(wizard, c.road);
                 Answer(0);
                 State(c.road.measuring);
                 ASSERT_TRUE(On(wizard, Page::ProcessActive));
-                if (c.fault == Fault::LinkLostWhileMeasuringThenCancel) {
-                    // The wizard waits for the link to come back, as the drive measures on.
+                if (c.fault == Fault::LinkLostWhileMeasuring)
                     loseLink(wizard);
-                    ASSERT_TRUE(On(wizard, Page::ProcessActive));
-                }
                 break;
             case Fault::CancelWhileInitialising:
             case Fault::LinkLostWhileInitialising:
@@ -550,7 +547,7 @@ TEST_F(SelfCommissioningTest, EveryFailureEndsWithOneMessageSayingWhatTheDriveIs
     doc.answers.connected = true;
 }
 
-TEST_F(SelfCommissioningTest, AMeasurementAlreadyRunningCountsAndALostLinkDuringItIsWaitedOut)
+TEST_F(SelfCommissioningTest, AMeasurementAlreadyRunningCountsAndALostLinkDuringItIsShownAtOnce)
 {
     UseFamily(Family::First);
     const bool finished = Run([&](SelfCommissioning* wizard) {
@@ -559,17 +556,18 @@ TEST_F(SelfCommissioningTest, AMeasurementAlreadyRunningCountsAndALostLinkDuring
         Set(selfcom::kStateWordId, lm::Variant(static_cast<uint32_t>(kFirst.measuring)));
         Answer(0);
         ASSERT_TRUE(On(wizard, Page::ProcessActive));
-        // The link drops while the drive measures: the wizard waits on.
+        // The link drops while the drive measures: the page says so with what the drive is in.
         doc.answers.connected = false;
         wizard->OnTick();
-        EXPECT_TRUE(On(wizard, Page::ProcessActive));
-        doc.answers.connected = true;
-        State(kFirst.initialising);
-        EXPECT_TRUE(On(wizard, Page::ProcessReset));
-        // Cancel while the drive initialises ends the wizard and sends nothing more.
+        ASSERT_TRUE(On(wizard, Page::Error));
+        EXPECT_EQ(wizard->GetDriveState(), selfcom::DriveState::Measuring);
+        EXPECT_TRUE(wizard->GetErrorText().StartsWith(wxT("ERROR:\nThe connection to the device is lost!")))
+            << wizard->GetErrorText();
+        // Cancel ends the wizard and sends nothing more.
         lmtest::PressButton(wizard, wxID_CANCEL);
     });
     EXPECT_FALSE(finished);
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
     EXPECT_EQ(doc.CallsNamed("StartSelfCommissioning").size(), 1u);
     // The pages let go of the document with the wizard.
     Settle();

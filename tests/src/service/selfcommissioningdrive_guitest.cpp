@@ -104,6 +104,8 @@ protected:
         return document;
     }
 
+    void ExpectLinkLossShownDuringTheMeasurement(const std::function<void()>& cutLink, const wxString& screenshot);
+
     lmtest::MessageRecorder m_messages;
     fakedrive::FakeDrive m_drive;
     std::unique_ptr<lmx::DocManager> m_manager;
@@ -233,10 +235,11 @@ TEST_F(SelfCommissioningDriveTest, StartActsOnlyOnAClickOrKeyMadeAfterItWasShown
         << m_messages.LastMessage();
 }
 
-// The link goes while the drive measures: the wizard waits on its measuring
-// page, and when the user gives up, its one message says that the link is
-// lost and that the drive measures on.
-TEST_F(SelfCommissioningDriveTest, ALinkLostDuringTheMeasurementEndsWithOneMessageThatTheDriveMeasuresOn)
+// The link goes for good while the drive measures: the measuring page gives
+// way to the notice at once, which says that the link is lost and that the
+// drive measures on, and Cancel adds no word.
+void SelfCommissioningDriveTest::ExpectLinkLossShownDuringTheMeasurement(const std::function<void()>& cutLink,
+                                                                          const wxString& screenshot)
 {
     DravonDeviceDocument* document = OpenDriveAtRest();
     ASSERT_NE(document, nullptr) << m_messages.LastMessage();
@@ -261,22 +264,34 @@ TEST_F(SelfCommissioningDriveTest, ALinkLostDuringTheMeasurementEndsWithOneMessa
         ASSERT_TRUE(TickUntil(wizard, [&] {
             return document->GetPropertyULong(selfcom::kStateWordId, wxT("value"), 0) == 4;
         }));
-        // From now on the drive answers nothing.
-        m_drive.SetFault({fakedrive::Fault::Silence, 600000, -1});
-        ASSERT_TRUE(TickUntil(wizard, [&] { return !document->IsConnected(); }));
-        EXPECT_TRUE(IsOn(wizard, Page::ProcessActive));
+        cutLink();
+        ASSERT_TRUE(TickUntil(wizard, [&] { return IsOn(wizard, Page::Error); }))
+            << "still on the measuring page with the link gone";
+        EXPECT_FALSE(document->IsConnected());
         EXPECT_EQ(wizard->GetDriveState(), selfcom::DriveState::Measuring);
-        lmtest::SaveScreenshot(wizard, wxT("selfcommissioning_drive_link_lost"));
+        EXPECT_TRUE(wizard->GetErrorText().Contains(wxT("The connection to the device is lost!")))
+            << wizard->GetErrorText();
+        EXPECT_TRUE(wizard->GetErrorText().Contains(wxT("The drive goes on measuring the motor")))
+            << wizard->GetErrorText();
+        EXPECT_FALSE(wizard->FindWindow(wxID_FORWARD)->IsEnabled());
+        lmtest::SaveScreenshot(wizard, screenshot);
         lmtest::PressButton(wizard, wxID_CANCEL);
     }});
     EXPECT_FALSE(RunSelfCommissioning(document, main));
     EXPECT_EQ(StartWrites(), 1u);
-    ASSERT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
-    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("The connection to the device is lost!")))
-        << m_messages.LastMessage();
-    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("The drive goes on measuring the motor")))
-        << m_messages.LastMessage();
+    EXPECT_EQ(m_messages.Count(), 0u) << "the page said it: " << m_messages.LastMessage();
+}
+
+TEST_F(SelfCommissioningDriveTest, ADriveFallingSilentDuringTheMeasurementIsShownAsALostLinkWhenItHappens)
+{
+    ExpectLinkLossShownDuringTheMeasurement([this] { m_drive.SetFault({fakedrive::Fault::Silence, 600000, -1}); },
+                                            wxT("selfcommissioning_drive_link_lost"));
     m_drive.SetFault({});
+}
+
+TEST_F(SelfCommissioningDriveTest, ALineClosedDuringTheMeasurementIsShownAsALostLinkWhenItHappens)
+{
+    ExpectLinkLossShownDuringTheMeasurement([this] { m_drive.Stop(); }, wxT("selfcommissioning_drive_line_closed"));
 }
 
 } // namespace

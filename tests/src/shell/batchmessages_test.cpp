@@ -9,7 +9,9 @@
 
 namespace {
 
-lmx::MessageBoxRequest Box(long style, std::vector<lmx::MessageBoxButton> buttons = {})
+const lmx::MessageStyle kNoStyle;
+
+lmx::MessageBoxRequest Box(lmx::MessageStyle style, std::vector<lmx::MessageBoxButton> buttons = {})
 {
     lmx::MessageBoxRequest request;
     request.message = wxT("message");
@@ -28,13 +30,13 @@ TEST(BatchMessages, EveryBoxTakesItsSafeAnswer)
     const Case cases[] = {
         {"error box", Box(lmx::MD_ICON_ERROR | lmx::MD_CLOSE), wxID_CLOSE},
         {"information", Box(lmx::MD_OK), wxID_OK},
-        {"no buttons named", Box(0), wxID_OK},
+        {"no buttons named", Box(kNoStyle), wxID_OK},
         {"yes/no question", Box(lmx::MD_YES | lmx::MD_NO | lmx::MD_ICON_QUESTION), wxID_NO},
         {"yes/no/cancel", Box(lmx::MD_YES | lmx::MD_NO | lmx::MD_CANCEL), wxID_CANCEL},
         {"abort/retry/ignore", Box(lmx::MD_ABORT | lmx::MD_RETRY | lmx::MD_IGNORE), wxID_ABORT},
-        {"own buttons with cancel", Box(0, {{wxID_SAVE, wxT("Save")}, {wxID_CANCEL, wxT("Cancel")}}), wxID_CANCEL},
-        {"own buttons with abort", Box(0, {{wxID_CLOSE, wxT("Discard")}, {wxID_ABORT, wxT("&Abort")}}), wxID_ABORT},
-        {"own buttons only", Box(0, {{100, wxT("One")}, {101, wxT("Two")}}), 101},
+        {"own buttons with cancel", Box(kNoStyle, {{wxID_SAVE, wxT("Save")}, {wxID_CANCEL, wxT("Cancel")}}), wxID_CANCEL},
+        {"own buttons with abort", Box(kNoStyle, {{wxID_CLOSE, wxT("Discard")}, {wxID_ABORT, wxT("&Abort")}}), wxID_ABORT},
+        {"own buttons only", Box(kNoStyle, {{100, wxT("One")}, {101, wxT("Two")}}), 101},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 // main frame: the language texts against the fake drive, and every step on the
 // built-in simulator's port, which the command line cannot name.
 #include "lmtestpaths.h"
+#include "common.wx/lmxmessagehook.h"
 #include "common.wx/lmxrestext.h"
 #include "src/base/appservices.h"
 #include "src/comm/dravonreplyevents.h"
@@ -19,6 +20,7 @@
 #include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/xevents.h"
 
 #include <wx/choicdlg.h>
 #include <wx/eventfilter.h>
@@ -26,6 +28,7 @@
 #include <wx/filefn.h>
 #include <wx/listbox.h>
 #include <wx/strconv.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
@@ -156,9 +159,33 @@ TEST_F(MainFrameBatchStepsTest, TheLanguageDownloadSaysThatNoOtherLanguageIsInst
     m_frame->GetEventHandler()->ProcessEvent(command);
     EXPECT_TRUE(driver.Opened().empty()) << "no list is offered";
     ASSERT_EQ(m_messages.Count(), 1u);
-    EXPECT_EQ(m_messages.LastMessage(), wxT("No device texts in a language other than English are installed beside "
-                                            "the program: there is no language to download."));
+    EXPECT_EQ(m_messages.LastMessage(), wxT("No device texts of drives of type 'first family' in a language other than "
+                                            "English are installed beside the program: there is no language to "
+                                            "download to them."));
     EXPECT_TRUE(m_drive.Requests().empty());
+}
+
+// The same box for real: it has its OK button and icon, and Esc from the
+// keyboard closes it, so the program is never stuck behind it.
+TEST_F(MainFrameBatchStepsTest, TheLanguageDownloadBoxClosesWithEsc)
+{
+    const lmx::MessageBoxHandler recorder = lmx::SetMessageBoxHandler({});
+    bool hadOk = false;
+    bool closed = false;
+    lmtest::ModalDriver driver({[&](wxDialog* box) {
+        lmtest::DispatchXEventsUntil([box] { return box->IsShownOnScreen(); });
+        hadOk = box->FindWindow(wxID_OK) != nullptr;
+        lmtest::SaveScreenshot(box, wxT("language_download_no_other_language"));
+        box->Raise();
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        closed = lmtest::DispatchXEventsUntil([box] { return !box->IsModal(); });
+    }});
+    wxCommandEvent command(wxEVT_MENU, cmd::LanguageTextDownload);
+    command.SetEventObject(m_frame);
+    m_frame->GetEventHandler()->ProcessEvent(command);
+    lmx::SetMessageBoxHandler(recorder);
+    EXPECT_TRUE(hadOk);
+    EXPECT_TRUE(closed) << "Esc left the box open";
 }
 
 // The export, the end-of-line report and the reset work on a first-family

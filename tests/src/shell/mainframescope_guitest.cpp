@@ -22,19 +22,23 @@
 #include "src/shell/panes/taskbarpanel.h"
 #include "tests/src/scope/scopepane_support.h"
 #include "tests/src/scope/scopesession_support.h"
+#include "tests/support/canceledfiledialog.h"
 #include "tests/support/mouseclick.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/tempdir.h"
 #include "tests/support/wheel.h"
 #include "tests/support/xevents.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +224,125 @@ TEST_F(MainFrameScopePage, TheSimulatorRecordsIntoThePageAndItsFileOpensOnTheSam
     Settle();
     lmtest::SaveScreenshot(fileFrame, wxT("mainframe_scope_file"));
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// The simulator saved as a copy of the user's, on its oscilloscope page.
+class SavedSimulatorCopyScope : public MainFrameScopePage {
+protected:
+    // Opens the shipped simulator, saves it as name and shows its oscilloscope page.
+    void OpenCopy(const char* name)
+    {
+        m_frame = OpenReady(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv"));
+        ASSERT_NE(m_frame, nullptr) << m_messages.LastMessage();
+        m_drive = m_frame->GetInverterDocument();
+        const wxString copy = SaveAs(name);
+        ASSERT_EQ(m_drive->GetFilename(), copy) << m_messages.LastMessage();
+        EXPECT_FALSE(m_drive->IsModified());
+        ClickGroup(m_frame, TaskBarPanel::kOscilloscopeId);
+        ASSERT_TRUE(DeliverUntil([&] { return m_frame->IsScopePageShown(); }));
+        m_controls = TaskBarOf(m_frame)->GetScopePanel();
+        ASSERT_NE(m_controls, nullptr);
+    }
+    // Starts a short recording with the panel's Start, as the user does; out
+    // of roll mode, so that it ends by itself after its duration.
+    void StartRecording(double seconds)
+    {
+        auto* roll = dynamic_cast<wxCheckBox*>(m_controls->FindWindow(OscilloscopeControlPanelOnline::ID_ROLL_MODE));
+        ASSERT_NE(roll, nullptr);
+        if (roll->GetValue()) {
+            roll->SetValue(false);
+            wxCommandEvent click(wxEVT_CHECKBOX, roll->GetId());
+            click.SetEventObject(roll);
+            click.SetInt(0);
+            roll->ProcessWindowEvent(click);
+        }
+        dynamic_cast<lmx::DoubleWithUnitCtrl*>(m_controls->FindWindow(OscilloscopeControlPanel::ID_DURATION))
+            ->SetValue(seconds);
+        dynamic_cast<lmx::DoubleWithUnitCtrl*>(m_controls->FindWindow(OscilloscopeControlPanel::ID_SAMPLE_INTERVAL))
+            ->SetValue(0.1);
+        ASSERT_TRUE(lmtest::YieldUntil(
+            [&] { return OnlinePanel(m_controls)->GetNextCommand() == InverterDocument::ScopeStart; }));
+        PressStartStop(m_controls);
+        ASSERT_TRUE(lmtest::YieldUntil([&] {
+            return m_drive->GetScopeData()->GetState() == lmx::ScopeData::StateRecording &&
+                   OnlinePanel(m_controls)->GetNextCommand() == InverterDocument::ScopeStop;
+        })) << m_messages.LastMessage();
+    }
+    void Choose(int command)
+    {
+        wxCommandEvent event(wxEVT_MENU, command);
+        event.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+        Settle();
+    }
+    wxString SaveAs(const char* name)
+    {
+        lmtest::CanceledFileDialog files;
+        files.answer = wxString::FromUTF8(m_config.Dir().File(name));
+        Choose(wxID_SAVEAS);
+        return files.answer;
+    }
+
+    MainFrame* m_frame = nullptr;
+    InverterDocument* m_drive = nullptr;
+    wxWindow* m_controls = nullptr;
+};
+
+// The recording runs to its end by itself: it marks the copy changed like an
+// edit, so File > Exit asks before it is lost; Esc keeps it, Save keeps it in the copy.
+TEST_F(SavedSimulatorCopyScope, ARecordingRunToItsEndIsKeptLikeAnEditAndExitAsks)
+{
+    OpenCopy("Simulator.drv");
+    StartRecording(1);
+    lmx::ScopeData* data = m_drive->GetScopeData();
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return data->GetState() == lmx::ScopeData::StateFinished; }, 30000))
+        << m_messages.LastMessage() << " state " << data->GetState() << " samples " << data->GetNoOfSamples()
+        << " roll " << data->IsRollMode();
+    Settle();
+    EXPECT_TRUE(m_drive->IsModified());
+    EXPECT_TRUE(m_frame->GetTitle().StartsWith(wxT("Simulator.drv* - "))) << m_frame->GetTitle();
+    lmtest::SaveScreenshot(m_frame, wxT("mainframe_scope_recording_kept"));
+
+    m_messages.Clear();
+    m_messages.SetAnswer(wxID_CANCEL);
+    wxWeakRef<MainFrame> kept(m_frame);
+    Choose(wxID_EXIT);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.LastMessage(), wxT("File 'Simulator.drv' has changed. Do you want to save changes?"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(data->GetState(), lmx::ScopeData::StateFinished);
+
+    const wxString copy = m_drive->GetFilename();
+    const std::string before = lmtest::ReadFileBytes(copy.utf8_string());
+    m_messages.SetAnswer(wxID_SAVE);
+    Choose(wxID_EXIT);
+    EXPECT_NE(lmtest::ReadFileBytes(copy.utf8_string()), before) << "the recording went into the copy";
+    EXPECT_TRUE(m_manager->GetDocumentsVector().empty());
+}
+
+// A Save As while the recording runs writes the file without it and says so;
+// the recording ended with Stop then marks the file changed.
+TEST_F(SavedSimulatorCopyScope, ASaveWhileTheRecordingRunsSaysThatItWasLeftOut)
+{
+    OpenCopy("Simulator.drv");
+    StartRecording(60);
+    m_messages.Clear();
+    const wxString during = SaveAs("During.drv");
+    ASSERT_TRUE(wxFileExists(during));
+    ASSERT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
+    EXPECT_EQ(m_messages.LastMessage(), wxT("'During.drv' was saved without the oscilloscope recording, which is "
+                                            "still running. Save again once the recording has finished to keep it."));
+    EXPECT_FALSE(m_drive->IsModified());
+    EXPECT_TRUE(m_frame->GetTitle().StartsWith(wxT("During.drv - "))) << m_frame->GetTitle();
+
+    PressStartStop(m_controls);
+    lmx::ScopeData* data = m_drive->GetScopeData();
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return data->GetState() == lmx::ScopeData::StateFinished; }))
+        << m_messages.LastMessage();
+    Settle();
+    EXPECT_TRUE(m_drive->IsModified());
+    EXPECT_TRUE(m_frame->GetTitle().StartsWith(wxT("During.drv* - "))) << m_frame->GetTitle();
+    m_drive->Modify(false);
 }
 
 // A device file that holds a recording, opened as the simulator: the file's

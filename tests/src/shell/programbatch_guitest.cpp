@@ -207,6 +207,34 @@ TEST_F(ProgramBatch, WithoutWorkInterfaceOrTextsItFails)
     }
 }
 
+// The batch work speaks the first family's protocol: an interface option that
+// names a second-family port is refused with the window's word before any
+// step sends a byte, and the run fails.
+TEST_F(ProgramBatch, ASecondFamilyPortIsRefusedBeforeAnyRequest)
+{
+    const std::vector<std::vector<std::string>> steps = {
+        {"-x", "drive.drv"}, {"-e", "eol.txt"}, {"-r"}, {"-m", "de"}, {"-d", "update.drvdownload"}};
+    for (const std::vector<std::string>& step : steps) {
+        SCOPED_TRACE(step.front());
+        lmtest::ProgramRun each;
+        fakedrive::FakeDrive eachDrive;
+        ASSERT_TRUE(eachDrive.StartPty(kComPort, each.ConfigDir() + "/dravonpc/ports"));
+        zsptest::PrepareForConnect(eachDrive, 3, 0x0391);
+        std::vector<std::string> arguments = {"-b", "-i", "serial.axleassist:COM7[1]"};
+        for (const std::string& argument : step)
+            arguments.push_back(argument == "drive.drv" || argument == "eol.txt" ? each.HomeFile(argument.c_str())
+                                                                                  : argument);
+        ASSERT_TRUE(each.Start(arguments));
+        EXPECT_EQ(each.WaitForExit(kExitTimeoutMs), 1) << Console(each);
+        EXPECT_TRUE(Contains(Console(each), "E137 Only a drive of type 'Inverter' can do this, and port "
+                                            "'COM7[1]' is set up for a drive of type 'Standard drive'. Nothing was "
+                                            "sent."))
+            << Console(each);
+        EXPECT_TRUE(eachDrive.Requests().empty()) << "bytes reached the drive";
+        EXPECT_FALSE(std::filesystem::exists(each.HomeFile("drive.drv")));
+    }
+}
+
 // Also a drive silent for longer than the reset waits for its connect (and
 // its firmware version) takes the acknowledgement queued behind the connect.
 TEST_F(ProgramBatch, TheResetAcknowledgesTheDriveError)

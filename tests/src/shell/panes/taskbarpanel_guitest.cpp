@@ -209,7 +209,8 @@ TEST_F(TaskBarPanelTest, ExpandingAGroupAsksForItsPage)
         const wchar_t* command;
     } pages[] = {
         {TaskBarPanel::kCockpitId, L"cockpit()"},
-        {TaskBarPanel::kParameterId, L"emptypanel()"},
+        // The heading shows the whole list until a group is picked.
+        {TaskBarPanel::kParameterId, L"parameterpanel(-1)"},
         {TaskBarPanel::kLookupTableId, L"lookuptable()"},
         {TaskBarPanel::kActualValuesId, L"actualvaluespanel()"},
         {TaskBarPanel::kErrorId, L"errorpanel()"},

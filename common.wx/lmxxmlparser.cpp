@@ -566,7 +566,7 @@ namespace {
 // What a read takes besides its text and its tree, of the bounds: the pieces
 // a file is read and decoded in, the readers' own buffers, a document's
 // bookkeeping.
-uint64_t BesideTextAndTree(const XmlLimits& limits) { return limits.bytes / 16; }
+uint64_t BesideTextAndTree(const XmlLimits& limits) { return limits.bytes / 12; }
 
 } // namespace
 

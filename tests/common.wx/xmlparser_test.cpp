@@ -268,6 +268,7 @@ TEST(XmlParse, DocumentsBeyondTheBoundsAreRefused)
         {"many empty elements", L"<r>" + elements + L"</r>"},
         {"many elements at the top", elements},
         {"a long run of blanks", lmtest::OversizedXmlText(lmtest::OversizedXml::LongBlankRun)},
+        {"nothing but blanks", std::wstring(characters + 1, L' ')},
         {"a huge attribute", lmtest::OversizedXmlText(lmtest::OversizedXml::HugeAttribute)},
         {"a huge attribute in single quotes", L"<e v='" + std::wstring(characters / 2 + 64, L'x') + L"'/>"},
         {"a huge attribute with entities", L"<e v=\"" + std::wstring(characters / 2 + 64, L'x') + L"&amp;\"/>"},

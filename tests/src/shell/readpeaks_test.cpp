@@ -48,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -273,7 +274,7 @@ std::wstring PlainContent(PlainShape shape, const lmx::XmlLimits& limits)
     switch (shape) {
     case PlainShape::EightBitBeyondTheBound: return std::wstring(Characters(limits, 1.97), L' ');
     case PlainShape::EightBitUpToTheBound:
-        return std::wstring((limits.bytes - limits.bytes / 16 - 4096) / sizeof(wchar_t), L' ');
+        return std::wstring((limits.bytes - limits.bytes / 12 - 4096) / sizeof(wchar_t), L' ');
     case PlainShape::Utf16UpToTheBound: return std::wstring(Characters(limits, 0.9), L' ');
     case PlainShape::ManyAttributes: return ManyAttributes(limits.nodes * 39 / 40);
     case PlainShape::ManyParameters: return ManyParameters(limits.nodes / 4, true);
@@ -357,12 +358,17 @@ protected:
     const std::string m_choices = m_data.File("amortisation/choices.xml");
 };
 
+// The device file in every shape; the other kinds in the shapes that reach
+// their own readers (the parser's part is the same for every kind).
 TEST_F(ReadPeaks, EveryEncodedKindAndShapeStaysWithinTheBound)
 {
     const lmtest::ScopedXmlLimits limits(kTenth);
-    for (const EncodedKind& kind : kEncodedKinds) {
-        for (const Shape shape : kEncodedShapes)
-            ExpectEncodedWithin(kind, shape);
+    for (const Shape shape : kEncodedShapes)
+        ExpectEncodedWithin(kEncodedKinds[0], shape);
+    for (size_t kind = 1; kind < std::size(kEncodedKinds); ++kind) {
+        for (const Shape shape : {Shape::OneParameterThenBlanks, Shape::MostElements, Shape::ManyStreamedParameters,
+                                  Shape::ManyParametersInTheTree})
+            ExpectEncodedWithin(kEncodedKinds[kind], shape);
     }
 }
 

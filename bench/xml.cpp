@@ -9,6 +9,7 @@
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxxmlparser.h"
 
+#include <wx/file.h>
 #include <wx/filename.h>
 
 #include <benchmark/benchmark.h>
@@ -230,32 +231,12 @@ void OpenZlib(benchmark::State& state)
     SetWork(state, static_cast<double>(size));
 }
 
-// Opening a device file: the container read, inflated, decoded and parsed,
-// against zlib inflating the same entry and pugixml parsing its UTF-16 text.
-// The two take turns in one run, each warmed up, so both see the same load of
-// a machine that other programs share; the figure is the median of the
-// ratios of the pairs, taken over the repetitions' medians.
-void OpenDeviceFileVsPugi(benchmark::State& state)
+// Runs ours and its anchor in turns, each warmed up, so both see the same
+// load of a machine that other programs share; the figure is the median of
+// the ratios of the pairs, taken over the repetitions' medians.
+template <class Ours, class Anchor>
+void TimeInTurns(benchmark::State& state, Ours ours, Anchor anchor)
 {
-    lmxEncodedFile::Write(BenchFile(), Kind(), wxString(Text(1)));
-    lmxEncodedXMLFile file(Kind());
-    int32_t ourParameters = 0;
-    auto ours = [&file, &ourParameters] {
-        const bool read = file.Read(BenchFile()).code == lmxEncodedFile::CodeOk;
-        ourParameters = read ? file.GetDocument().GetChildNode(L"parameterlist").CountChildNodes() : 0;
-    };
-    const std::string payload = Utf16Payload();
-    const std::vector<Bytef> deflated = Deflated(payload);
-    std::vector<Bytef> out(payload.size());
-    size_t pugiParameters = 0;
-    auto anchor = [&] {
-        uLongf size = static_cast<uLongf>(out.size());
-        uncompress(out.data(), &size, deflated.data(), static_cast<uLong>(deflated.size()));
-        pugi::xml_document document;
-        document.load_buffer(out.data(), size, pugi::parse_default, pugi::encoding_utf16_le);
-        pugiParameters = CountPugiParameters(document);
-        benchmark::DoNotOptimize(document);
-    };
     ours();
     anchor();
     std::vector<double> oursSeconds;
@@ -283,6 +264,68 @@ void OpenDeviceFileVsPugi(benchmark::State& state)
     state.counters["ours_ms"] = Median(oursSeconds) * 1e3;
     state.counters["anchor_ms"] = Median(anchorSeconds) * 1e3;
     state.counters["ratio"] = Median(ratios);
+}
+
+// Opening a device file: the container read, inflated, decoded and parsed,
+// against zlib inflating the same entry and pugixml parsing its UTF-16 text,
+// in turns.
+void OpenDeviceFileVsPugi(benchmark::State& state)
+{
+    lmxEncodedFile::Write(BenchFile(), Kind(), wxString(Text(1)));
+    lmxEncodedXMLFile file(Kind());
+    int32_t ourParameters = 0;
+    auto ours = [&file, &ourParameters] {
+        const bool read = file.Read(BenchFile()).code == lmxEncodedFile::CodeOk;
+        ourParameters = read ? file.GetDocument().GetChildNode(L"parameterlist").CountChildNodes() : 0;
+    };
+    const std::string payload = Utf16Payload();
+    const std::vector<Bytef> deflated = Deflated(payload);
+    std::vector<Bytef> out(payload.size());
+    size_t pugiParameters = 0;
+    auto anchor = [&] {
+        uLongf size = static_cast<uLongf>(out.size());
+        uncompress(out.data(), &size, deflated.data(), static_cast<uLong>(deflated.size()));
+        pugi::xml_document document;
+        document.load_buffer(out.data(), size, pugi::parse_default, pugi::encoding_utf16_le);
+        pugiParameters = CountPugiParameters(document);
+        benchmark::DoNotOptimize(document);
+    };
+    TimeInTurns(state, ours, anchor);
+    SetWork(state, std::min<double>(ourParameters, static_cast<double>(pugiParameters)));
+}
+
+// The 8-bit file of the plain kinds (screens, custom parameters): the same
+// content as the 1x text, as the bytes such a file holds.
+wxString PlainFile()
+{
+    static const wxString path = wxFileName::DirExists(wxT("/dev/shm")) ? wxString(wxT("/dev/shm/bench-xml.xml"))
+                                                                        : wxFileName::GetTempDir() + wxT("/bench-xml.xml");
+    return path;
+}
+
+// Reading an 8-bit file from its path, read, widened and parsed, against
+// pugixml reading the same file and parsing its own bytes, in turns.
+void OpenPlainFileVsPugi(benchmark::State& state)
+{
+    {
+        const std::string bytes = Utf8Of(Text(1));
+        wxFile file(PlainFile(), wxFile::write);
+        file.Write(bytes.data(), bytes.size());
+    }
+    int32_t ourParameters = 0;
+    auto ours = [&ourParameters] {
+        const lmx::XmlNode root = lmx::XmlNode::ParseFile(PlainFile(), wxT("Device"));
+        ourParameters = root.GetChildNode(L"parameterlist").CountChildNodes();
+    };
+    size_t pugiParameters = 0;
+    const std::string path = PlainFile().ToStdString();
+    auto anchor = [&pugiParameters, &path] {
+        pugi::xml_document document;
+        document.load_file(path.c_str());
+        pugiParameters = CountPugiParameters(document);
+        benchmark::DoNotOptimize(document);
+    };
+    TimeInTurns(state, ours, anchor);
     SetWork(state, std::min<double>(ourParameters, static_cast<double>(pugiParameters)));
 }
 
@@ -297,6 +340,7 @@ BENCHMARK(SaveZlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenEncoded)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenZlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenDeviceFileVsPugi)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenPlainFileVsPugi)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -324,7 +368,13 @@ int main(int argc, char** argv)
                     reporter.Counter(paired, "ours_ms"), reporter.Counter(paired, "anchor_ms"));
         reporter.PrintFigure("device-file open vs inflate + pugixml parse (paired)", reporter.Counter(paired, "ratio"),
                              "<= 1.5  (median of its own 3 repetitions)", {paired});
+        const char* const plain = "OpenPlainFileVsPugi";
+        std::printf("8-bit file open %.1f ms, pugixml on its own bytes %.1f ms (reference)\n",
+                    reporter.Counter(plain, "ours_ms"), reporter.Counter(plain, "anchor_ms"));
+        reporter.PrintFigure("8-bit file open vs pugixml on the file's own bytes (paired)",
+                             reporter.Counter(plain, "ratio"), "<= 2  (median of its own 3 repetitions)", {plain});
     });
     wxRemoveFile(BenchFile());
+    wxRemoveFile(PlainFile());
     return result;
 }

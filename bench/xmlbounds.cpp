@@ -3,9 +3,11 @@
 // writes (a device file with 3,000 parameters and a full four-channel
 // recording of the oscilloscope), the largest files the XML reader's bounds
 // accept (one huge attribute, a run of blanks at the container's entry cap,
-// as many empty elements as the count allows), and files beyond the bounds,
-// which are refused before their memory runs away. Each file is written and
-// read in a process of its own, so that the peak is the read's alone.
+// as many empty elements as the count allows), files that promise more than
+// they hold (a short first parameter and a long run of blanks) or hold many
+// names in one tag, an 8-bit plain file beyond the bounds, and files beyond
+// the bounds, which are refused before their memory runs away. Each file is
+// written and read in a process of its own, so that the peak is the read's alone.
 #include "bench/ratioreporter.h"
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxparameterxml.h"
@@ -136,6 +138,27 @@ std::wstring BlanksAtTheEntryCap()
     return Wrapped(std::wstring(lmxEncodedFile::kMaxEntrySize / 2 - 1 - frame.size(), L' '));
 }
 
+// A parameter list that starts with a one-attribute parameter followed by
+// blanks up to the entry cap: the first object's length promises millions.
+std::wstring OneParameterThenBlanks()
+{
+    const std::wstring frame = Wrapped(L"<parameterlist><parameter id=\"#00020000\"/></parameterlist>");
+    return Wrapped(L"<parameterlist><parameter id=\"#00020000\"/>" +
+                   std::wstring(lmxEncodedFile::kMaxEntrySize / 2 - 1 - frame.size(), L' ') + L"</parameterlist>");
+}
+
+std::wstring ManyAttributesText(uint64_t count)
+{
+    std::wstring text = L"<e";
+    text.reserve(count * 12 + 64);
+    wchar_t attribute[32];
+    for (uint64_t i = 0; i < count; ++i) {
+        std::swprintf(attribute, 32, L" a%llx=\"\"", static_cast<unsigned long long>(i));
+        text += attribute;
+    }
+    return Wrapped(text + L"/>");
+}
+
 struct Measured {
     double textMegabytes = 0;
     double peakMegabytes = 0;
@@ -177,11 +200,45 @@ Measured MeasureRead(const std::function<std::wstring()>& makeText)
     return measured;
 }
 
-void ReportRead(benchmark::State& state, const std::function<std::wstring()>& makeText, bool shouldAccept)
+// An 8-bit plain file (a cockpit screen, custom parameters) of the 8-bit
+// text, written a piece at a time, read as the program reads such a file.
+Measured MeasurePlainRead(const std::function<std::wstring()>& makeText)
+{
+    const std::string path = (BenchFile() + wxT(".xml")).ToStdString();
+    Measured measured;
+    measured.textMegabytes = InChild([&makeText, &path] {
+        const std::wstring text = makeText();
+        std::ofstream file(path, std::ios::binary);
+        std::string piece;
+        for (size_t start = 0; start < text.size(); start += 1 << 20) {
+            piece.assign(text.begin() + static_cast<std::ptrdiff_t>(start),
+                         text.begin() + static_cast<std::ptrdiff_t>(std::min(text.size(), start + (1 << 20))));
+            file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        }
+        return file ? static_cast<double>(text.size()) * 2 / (1 << 20) : -1.0;
+    });
+    if (measured.textMegabytes < 0)
+        return measured;
+    measured.peakMegabytes = InChild([&path] {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double before = StatusMegabytes("VmRSS");
+        const bool read = !lmx::XmlNode::ParseFile(wxString::FromUTF8(path), wxT("Device")).IsEmpty();
+        const double peak = StatusMegabytes("VmHWM") - before;
+        return read ? peak : -peak - 1e-9;
+    });
+    std::remove(path.c_str());
+    measured.accepted = measured.peakMegabytes > 0;
+    if (!measured.accepted)
+        measured.peakMegabytes = -measured.peakMegabytes;
+    return measured;
+}
+
+void ReportRead(benchmark::State& state, const std::function<std::wstring()>& makeText, bool shouldAccept,
+                bool plain = false)
 {
     Measured measured;
     for (auto _ : state)
-        measured = MeasureRead(makeText);
+        measured = plain ? MeasurePlainRead(makeText) : MeasureRead(makeText);
     state.counters["text_mb"] = measured.textMegabytes;
     state.counters["peak_mb"] = measured.peakMegabytes;
     state.counters["ratio"] = measured.textMegabytes > 0 ? measured.peakMegabytes / measured.textMegabytes : 0;
@@ -210,12 +267,25 @@ void TooLongAttribute(benchmark::State& state)
     ReportRead(state, [] { return AttributeText(120000000); }, false);
 }
 
+void OneParameterBeforeBlanks(benchmark::State& state) { ReportRead(state, OneParameterThenBlanks, true); }
+void ManyAttributesInOneTag(benchmark::State& state)
+{
+    ReportRead(state, [] { return ManyAttributesText(3900000); }, false);
+}
+void PlainFileBeyondTheBounds(benchmark::State& state)
+{
+    ReportRead(state, [] { return Wrapped(std::wstring(330000000, L' ')); }, false, true);
+}
+
 BENCHMARK(FullDeviceFile)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LargestAttribute)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BlanksAtEntryCap)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MostElements)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TooManyElements)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TooLongAttribute)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneParameterBeforeBlanks)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManyAttributesInOneTag)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainFileBeyondTheBounds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -236,9 +306,13 @@ int main(int argc, char** argv)
             {"FullDeviceFile", "largest written: device file with full recording", false, "<= 4.5 (small multiple)"},
             {"LargestAttribute", "largest accepted: one huge attribute", false, "<= 4.5 (small multiple)"},
             {"BlanksAtEntryCap", "largest accepted: blanks at the entry cap", false, "<= 4.5 (small multiple)"},
-            {"MostElements", "accepted: as many empty elements as allowed", true, "<= 1.1 of the bound"},
-            {"TooManyElements", "refused: 16 million empty elements", true, "<= 1.1 of the bound"},
-            {"TooLongAttribute", "refused: attribute of 120 million characters", true, "<= 1.1 of the bound"},
+            {"MostElements", "as many empty elements as allowed", true, "<= 1 of the bound"},
+            {"TooManyElements", "refused: 16 million empty elements", true, "<= 1 of the bound"},
+            {"TooLongAttribute", "refused: attribute of 120 million characters", true, "<= 1 of the bound"},
+            {"OneParameterBeforeBlanks", "a one-attribute parameter, blanks to the entry cap", true,
+             "<= 1 of the bound"},
+            {"ManyAttributesInOneTag", "refused: 3.9 million attributes in one tag", true, "<= 1 of the bound"},
+            {"PlainFileBeyondTheBounds", "refused: 8-bit plain file of 330 MB", true, "<= 1 of the bound"},
         };
         for (const auto& row : rows) {
             const std::string run = std::string(row.run) + "/iterations:1";

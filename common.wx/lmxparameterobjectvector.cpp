@@ -30,16 +30,25 @@ void ParameterObjectVector::Append(std::unique_ptr<ParameterObject> object)
         IndexObject(m_objects.back().get());
 }
 
+namespace {
+
+// The bits of an index's size for that many objects: a power of two, at least
+// twice as many places, at least 16.
+unsigned IndexBits(size_t capacity)
+{
+    unsigned bits = 4;
+    while ((size_t(1) << bits) < capacity * 2)
+        ++bits;
+    return bits;
+}
+
+} // namespace
+
 void ParameterObjectVector::RebuildIndex(size_t capacity)
 {
     capacity = std::max(capacity, m_objects.size());
-    size_t size = 16;
-    unsigned bits = 4;
-    while (size < capacity * 2) {
-        size *= 2;
-        ++bits;
-    }
-    m_index.assign(size, IndexSlot{});
+    const unsigned bits = IndexBits(capacity);
+    m_index.assign(size_t(1) << bits, IndexSlot{});
     m_indexShift = 64 - bits;
     for (const auto& object : m_objects)
         IndexObject(object.get());
@@ -64,6 +73,16 @@ ParameterObject* ParameterObjectVector::FindIndexed(ParameterId id) const
         if (slot.object == nullptr || slot.id == id)
             return slot.object;
     }
+}
+
+uint64_t ParameterObjectVector::ReserveBytes(size_t count) const
+{
+    uint64_t bytes = 0;
+    if (count > m_objects.capacity())
+        bytes += (uint64_t(count) + m_objects.capacity()) * sizeof(m_objects[0]);
+    if (count * 2 > m_index.size())
+        bytes += ((uint64_t(1) << IndexBits(count)) + m_index.capacity()) * sizeof(IndexSlot);
+    return bytes;
 }
 
 void ParameterObjectVector::Reserve(size_t count)

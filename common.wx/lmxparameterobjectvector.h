@@ -6,6 +6,7 @@
 #include "common.wx/lmxparameterfilter.h"
 #include "common.wx/lmxparameterobject.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     // Room for that many objects in all, so that a reader that knows the count adds them
     // without moving the list or its index.
     void Reserve(size_t count);
+    // The bytes Reserve(count) allocates: the list's and the index's new room
+    // and, while they are filled, the old beside them.
+    uint64_t ReserveBytes(size_t count) const;
     void Remove(ParameterId id);
     const ParameterObject* Find(ParameterId id) const;
     ParameterObject* Find(ParameterId id);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <new>
 
 namespace lmx {
 
@@ -127,6 +128,22 @@ private:
     ParameterObjectXMLStreamWriter m_objectWriter;
 };
 
+// Room for count objects, or for fewer: the room is only an estimate (a
+// list whose short first object is followed by a long run of blanks promises
+// many more objects than it holds), and what it takes counts against the
+// bounds like what is read. It takes at most half of what the read may still
+// take, so that the objects it is for still fit. Returns the bytes it took.
+uint64_t ReserveWithinBudget(ParameterObjectVector& vector, size_t count, uint64_t bytesLeft)
+{
+    while (count > vector.GetCount() && vector.ReserveBytes(count) > bytesLeft / 2)
+        count = vector.GetCount() + (count - vector.GetCount()) / 2;
+    if (count <= vector.GetCount())
+        return 0;
+    const uint64_t bytes = vector.ReserveBytes(count);
+    vector.Reserve(count);
+    return bytes;
+}
+
 } // namespace
 
 // ---- Writing ----
@@ -167,9 +184,50 @@ bool ParameterObjectXMLReader::ReadProperties(PropertyMap& properties)
     return true;
 }
 
+namespace {
+
+// What a reader keeps of an element, as the pull reader takes it for a tag:
+// twice its characters and an object's worth of bookkeeping.
+uint64_t ElementBytes(const XmlNode& element)
+{
+    constexpr uint64_t kBookkeeping = 128;
+    size_t characters = std::wcslen(element.GetName());
+    for (int32_t i = 0; i < element.GetAttributeCount(); ++i) {
+        const XmlAttribute attribute = element.GetAttributeEntry(i);
+        characters += std::wcslen(attribute.name) + (attribute.value ? std::wcslen(attribute.value) : 0) + 4;
+    }
+    return 2 * sizeof(wchar_t) * characters + kBookkeeping;
+}
+
+// A parameter element with its property map and properties.
+uint64_t ParameterBytes(const XmlNode& parameter)
+{
+    uint64_t bytes = ElementBytes(parameter);
+    const XmlNode map = parameter.GetChildNode(kXmlPropertyMap);
+    if (map.IsEmpty())
+        return bytes;
+    bytes += ElementBytes(map);
+    for (int32_t i = 0; i < map.CountChildNodes(); ++i)
+        bytes += ElementBytes(map.GetChildNode(i));
+    return bytes;
+}
+
+} // namespace
+
 ParameterObjectVectorXMLReader::ParameterObjectVectorXMLReader(const XmlNode& parent)
     : m_root(parent.GetChildNode(kXmlParameterList))
 {
+    const uint64_t bound = GetXmlLimits().bytes;
+    const uint64_t document = parent.GetDocumentBytes();
+    m_bytesLeft = document < bound ? bound - document : 0;
+}
+
+bool ParameterObjectVectorXMLReader::TakeBytes(uint64_t bytes)
+{
+    if (bytes > m_bytesLeft)
+        return false;
+    m_bytesLeft -= bytes;
+    return true;
 }
 
 bool ParameterObjectVectorXMLReader::Begin()
@@ -187,6 +245,10 @@ ParameterObjectReader* ParameterObjectVectorXMLReader::NextObjectReader()
     XmlNode next = m_root.GetChildNode(kXmlParameter, &m_position);
     if (next.IsEmpty())
         return nullptr;
+    // Beyond the bounds, as when memory runs out: every reader of a list
+    // refuses the whole list then.
+    if (!TakeBytes(ParameterBytes(next)))
+        throw std::bad_alloc();
     m_objectReader.SetNode(std::move(next));
     return &m_objectReader;
 }
@@ -201,7 +263,8 @@ int32_t ParameterObjectVectorXMLReader::GetRefusedCount() const
 bool ReadParameterObjectVectorXML(XmlNode parent, ParameterObjectVector& vector, int32_t* refused)
 {
     ParameterObjectVectorXMLReader reader(parent);
-    vector.Reserve(vector.GetCount() + static_cast<size_t>(reader.CountObjects()));
+    reader.TakeBytes(ReserveWithinBudget(vector, vector.GetCount() + static_cast<size_t>(reader.CountObjects()),
+                                         reader.GetBytesLeft()));
     const bool ok = reader.Read(vector);
     if (refused)
         *refused = reader.GetRefusedCount();
@@ -373,7 +436,9 @@ private:
         m_reserved = true;
         const size_t length = static_cast<size_t>(position - m_firstStart);
         if (length > 0)
-            m_vector.Reserve(m_vector.GetCount() + static_cast<size_t>(m_end - position) / length + 1);
+            m_reader.TakeBytes(ReserveWithinBudget(
+                m_vector, m_vector.GetCount() + static_cast<size_t>(m_end - position) / length + 1,
+                m_reader.GetBytesLeft()));
     }
 
     XmlPullReader& m_reader;

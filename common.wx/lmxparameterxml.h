@@ -42,11 +42,16 @@ public:
     int32_t CountObjects() const;
     // Values of old-style attributes and properties alike.
     int32_t GetRefusedCount() const override;
+    // What the objects built from the tree may take, which lives beside them:
+    // the bytes the bounds leave beside the document.
+    uint64_t GetBytesLeft() const { return m_bytesLeft; }
+    bool TakeBytes(uint64_t bytes);
 
 private:
     XmlNode m_root;
     ParameterObjectXMLReader m_objectReader;
     int32_t m_position = 0;
+    uint64_t m_bytesLeft;
 };
 
 // Reads a document's parameter list into a vector: streamed straight from the

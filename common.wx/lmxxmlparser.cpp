@@ -561,6 +561,15 @@ inline uint8_t ClassOf(wchar_t c)
 
 } // namespace
 
+namespace {
+
+// What a read takes besides its text and its tree, of the bounds: the pieces
+// a file is read and decoded in, the readers' own buffers, a document's
+// bookkeeping.
+uint64_t BesideTextAndTree(const XmlLimits& limits) { return limits.bytes / 12; }
+
+} // namespace
+
 class XmlTokenizer {
 public:
     enum class TokenKind { End, ClearTag, Quoted, ShortEnd, EndTagStart, DeclarationStart, TagStart, Equals, TagEnd, Text };
@@ -757,12 +766,19 @@ protected:
 class XmlParser : private XmlTokenizer {
 public:
     // The text must be within limits.bytes (as wide characters): the tree
-    // may take what the bounds leave beside it.
+    // may take what the bounds leave beside it and beside what a read takes
+    // besides its text and its tree.
     XmlParser(const wchar_t* text, size_t length, XmlArena& arena, XmlStreamedContent* streamed,
               const XmlLimits& limits)
         : XmlTokenizer(text, text + length), m_arena(arena), m_text(text), m_streamed(streamed),
-          m_nodesLeft(limits.nodes), m_treeBytes(limits.bytes - length * sizeof(wchar_t))
+          m_nodesLeft(limits.nodes), m_treeBytes(TreeBytes(length, limits))
     {
+    }
+
+    static uint64_t TreeBytes(size_t length, const XmlLimits& limits)
+    {
+        const uint64_t beside = length * sizeof(wchar_t) + BesideTextAndTree(limits);
+        return beside < limits.bytes ? limits.bytes - beside : 0;
     }
 
     XmlError Parse(XmlElement* wrapper)
@@ -770,6 +786,9 @@ public:
         ParseElement(wrapper, 0);
         return m_error;
     }
+
+    // Whether the parse stopped at the document's bounds.
+    bool StoppedForSize() const { return m_tooLarge && m_error == XmlErrorTooLarge; }
 
     // The place an error is reported at: the mark for an unmatched end tag,
     // else where the parser stopped.
@@ -799,12 +818,40 @@ private:
         return Outcome::Stop;
     }
 
-    // The room the content collected for the elements still open takes.
+    // The error of a document beyond its bounds, marked as one of size.
+    XmlError TooLarge()
+    {
+        m_tooLarge = true;
+        return XmlErrorTooLarge;
+    }
+
+    // What a vector that collects content takes: its room, the room of its
+    // next growth beside it when it is full, and the copy of its items that
+    // their element gets in the arena.
+    template <class T>
+    static uint64_t CollectingBytes(const std::vector<T>& items)
+    {
+        const uint64_t capacity = items.capacity();
+        const uint64_t growth = items.size() == capacity ? std::max<uint64_t>(2 * capacity, 1) : 0;
+        return (capacity + growth + items.size()) * sizeof(T);
+    }
+
+    // A name in the set of a tag's attribute names: the set's node (link,
+    // view, hash and the allocator's header) and its bucket; the buckets
+    // of the next rehash take twice the room beside them.
+    static constexpr uint64_t kNameNodeBytes = 64;
+
+    uint64_t NameSetBytes() const
+    {
+        return m_attributeNames.size() * kNameNodeBytes + 3 * m_attributeNames.bucket_count() * sizeof(void*);
+    }
+
+    // The room the content collected for the elements still open takes,
+    // and the names of the start tag being read.
     uint64_t CollectedBytes() const
     {
-        return m_children.capacity() * sizeof(XmlElement*) + m_texts.capacity() * sizeof(XmlTreeText) +
-               m_clearSections.capacity() * sizeof(XmlClearSectionData) + m_order.capacity() * sizeof(int32_t) +
-               m_attributes.capacity() * sizeof(XmlAttributeData);
+        return CollectingBytes(m_children) + CollectingBytes(m_texts) + CollectingBytes(m_clearSections) +
+               CollectingBytes(m_order) + CollectingBytes(m_attributes) + NameSetBytes();
     }
 
     // Whether the tree may still take n characters besides what it holds.
@@ -853,32 +900,41 @@ private:
             const Outcome tag = ParseStartTag(element);
             if (tag != Outcome::Content)
                 return tag;
-            if (StreamContent(element))
-                return Outcome::Complete;
+            const Outcome streamed = StreamContent(element);
+            if (streamed != Outcome::Content)
+                return streamed;
         }
         return ParseCollectedContent(element, depth);
     }
 
     // The first element of the streamed content's name is offered to it; when
-    // it takes the content, the element stays in the tree with no content.
-    bool StreamContent(XmlElement* element)
+    // it takes the content (Complete), the element stays in the tree with no
+    // content. Content that is not of the reader's plain form is left to the
+    // tree (Content); content beyond the budget is refused at once (Stop):
+    // its tree and the objects read from it would take more than the reader's
+    // objects, which already went beyond the bounds.
+    Outcome StreamContent(XmlElement* element)
     {
         if (!m_streamed || m_streamOffered || element->declaration ||
             !EqualNoCase(element->name.get(), m_streamed->GetElementName()))
-            return false;
+            return Outcome::Content;
         m_streamOffered = true;
         XmlPullReader reader(m_pos, m_end);
         const uint64_t used = m_arena.Used() + CollectedBytes();
         reader.SetBudget(m_nodesLeft, used <= m_treeBytes ? m_treeBytes - used : 0);
         if (!m_streamed->Read(reader)) {
             m_streamed->Discard();
-            return false;
+            if (reader.WentBeyondBudget()) {
+                m_pos = reader.GetPosition();
+                return Fail(TooLarge());
+            }
+            return Outcome::Content;
         }
         m_nodesLeft -= reader.GetNodesTaken();
         m_streamedBytes += reader.GetBytesTaken();
         m_pos = reader.GetPosition();
         m_streamed->m_element = XmlNode(element);
-        return true;
+        return Outcome::Complete;
     }
 
     // Where the content of the element being parsed starts in the shared
@@ -948,7 +1004,7 @@ private:
         if (value && !plainValue && !EntityDecoder::DecodedLength(value, valueLength, decodedLength))
             return XmlErrorUnknownEntity;
         if (!Take(nameLength + decodedLength + 2))
-            return XmlErrorTooLarge;
+            return TooLarge();
         if (IsRepeatedAttribute(name, nameLength))
             return XmlErrorRepeatedAttribute;
         wchar_t* text = m_arena.AllocateText(nameLength + (value ? decodedLength + 1 : 0));
@@ -1100,7 +1156,7 @@ private:
                               bool entity)
     {
         if (!Take(0))
-            return QuickFailure(XmlErrorTooLarge);
+            return QuickFailure(TooLarge());
         size_t most = static_cast<size_t>(m_end - value);
         if (!HasRoom(name.length + most + 2)) {
             bool anyEntity = entity;
@@ -1112,7 +1168,7 @@ private:
                 return Quick::NotQuoted;
             most = static_cast<size_t>(p - value);
             if (!HasRoom(name.length + most + 2))
-                return QuickFailure(XmlErrorTooLarge);
+                return QuickFailure(TooLarge());
         }
         wchar_t* const text = m_arena.BeginText(name.length + 1 + most + 1);
         std::memcpy(text, name.start, name.length * sizeof(wchar_t));
@@ -1181,7 +1237,7 @@ private:
         if (!EntityDecoder::DecodedLength(start, length, decodedLength))
             return XmlErrorUnknownEntity;
         if (!Take(decodedLength))
-            return XmlErrorTooLarge;
+            return TooLarge();
         wchar_t* text = m_arena.AllocateText(decodedLength);
         EntityDecoder::DecodeInto(start, length, decodedLength, text);
         AddOrder(XmlKindText, m_texts.size(), m_start.texts);
@@ -1257,7 +1313,7 @@ private:
         if (depth >= kXmlMaxDepth)
             return Fail(XmlErrorUnexpectedToken);
         if (!Take(name.length))
-            return Fail(XmlErrorTooLarge);
+            return Fail(TooLarge());
         // The writer closes a declaration with "?>": a "?" that ends its name is
         // that closing, which would otherwise grow by one on every save.
         size_t nameLength = name.length;
@@ -1296,7 +1352,7 @@ private:
         if (found == m_end)
             return XmlErrorUnmatchedClearTagEnd;
         if (!Take(static_cast<size_t>(found - m_pos)))
-            return XmlErrorTooLarge;
+            return TooLarge();
         AddOrder(XmlKindClearSection, m_clearSections.size(), m_start.clearSections);
         m_clearSections.push_back({CopyText(m_pos, static_cast<size_t>(found - m_pos)), &tag});
         m_pos = found + tag.closingLength;
@@ -1337,6 +1393,7 @@ private:
     const wchar_t* m_pendingEndTag = nullptr;
     bool m_firstCall = true;
     XmlError m_error = XmlErrorNone;
+    bool m_tooLarge = false;
     XmlStreamedContent* m_streamed;
     bool m_streamOffered = false;
     uint64_t m_nodesLeft;
@@ -1352,7 +1409,8 @@ XmlPullReader::Event XmlPullReader::Next()
 {
     using Kind = XmlTokenizer::TokenKind;
     XmlTokenizer tokens(m_pos, m_end);
-    const Kind opening = tokens.NextToken().kind;
+    const XmlTokenizer::Token openingToken = tokens.NextToken();
+    const Kind opening = openingToken.kind;
     const XmlTokenizer::Token name = tokens.NextToken();
     m_attributes.clear();
     m_valuesUsed = 0;
@@ -1365,10 +1423,20 @@ XmlPullReader::Event XmlPullReader::Next()
         else
             event = ReadAttributes(tokens);
     }
-    if ((event == Event::StartTag || event == Event::EmptyTag) && !Charge(m_pos, tokens.Position()))
+    // The blanks before the tag are no part of what a reader keeps of it.
+    if ((event == Event::StartTag || event == Event::EmptyTag) && !Charge(openingToken.start, tokens.Position()))
         event = Event::Irregular;
     m_pos = tokens.Position();
     return event;
+}
+
+bool XmlPullReader::TakeBytes(uint64_t bytes)
+{
+    if (bytes > m_bytesLeft)
+        return false;
+    m_bytesLeft -= bytes;
+    m_bytesTaken += bytes;
+    return true;
 }
 
 // What a reader keeps of a tag is taken as twice its characters and an
@@ -1378,8 +1446,10 @@ bool XmlPullReader::Charge(const wchar_t* tagStart, const wchar_t* tagEnd)
 {
     constexpr uint64_t kBookkeeping = 128;
     const uint64_t bytes = 2 * sizeof(wchar_t) * static_cast<uint64_t>(tagEnd - tagStart) + kBookkeeping;
-    if (m_nodesLeft == 0 || bytes > m_bytesLeft)
+    if (m_nodesLeft == 0 || bytes > m_bytesLeft) {
+        m_beyondBudget = true;
         return false;
+    }
     --m_nodesLeft;
     m_bytesLeft -= bytes;
     ++m_nodesTaken;
@@ -1422,6 +1492,14 @@ bool XmlPullReader::AddAttribute(const wchar_t* name, size_t nameLength, const w
         return false;
     const size_t offset = m_valuesUsed;
     const size_t needed = offset + decodedLength + 1;
+    // The values, their room before it grew, and the copies a reader makes
+    // of one on its way into a property (a string, the property's value):
+    // a tag whose values would go beyond the budget is not decoded at all.
+    constexpr uint64_t kValueCopies = 4;
+    if (uint64_t(needed) * sizeof(wchar_t) * kValueCopies > m_bytesLeft) {
+        m_beyondBudget = true;
+        return false;
+    }
     if (needed > m_valuesSize) {
         const size_t size = std::max(needed, 2 * m_valuesSize + 64);
         std::unique_ptr<wchar_t[]> values(new wchar_t[size]);
@@ -1533,7 +1611,7 @@ XmlNode XmlNode::Parse(const wchar_t* text, size_t length, const wchar_t* expect
     }
     const XmlLimits limits = GetXmlLimits();
     if (length > limits.bytes / sizeof(wchar_t)) {
-        out = {XmlErrorTooLarge, 0, 0};
+        out = {XmlErrorTooLarge, 0, 0, true};
         return XmlNode();
     }
     XmlNode wrapper;
@@ -1545,7 +1623,7 @@ XmlNode XmlNode::Parse(const wchar_t* text, size_t length, const wchar_t* expect
             streamed->m_element.m_element = nullptr;
             streamed->Discard();
         }
-        out = {XmlErrorTooLarge, 0, 0};
+        out = {XmlErrorTooLarge, 0, 0, true};
         return XmlNode();
     }
     if (wrapper.IsEmpty())
@@ -1579,6 +1657,7 @@ XmlNode XmlNode::ParseTree(const wchar_t* text, size_t length, const XmlLimits& 
     arena.release(); // its elements hold it from here on
     XmlNode tree(wrapper);
     out.error = error;
+    out.tooLarge = parser.StoppedForSize();
     if (error != XmlErrorNone)
         parser.Locate(out);
     if (error != XmlErrorNone && error != XmlErrorUnmatchedEndTag)
@@ -1593,27 +1672,108 @@ XmlNode XmlNode::ParseString(const wxString& text, const wxString& expectedRoot,
 
 namespace {
 
-// Whether bytes without a byte-order mark still look like UTF-16LE text:
-// 8-bit text never holds zero bytes, UTF-16LE of Latin text does.
-bool LooksLikeUtf16(const std::vector<char>& bytes, size_t length)
-{
-    return length >= 2 && length % 2 == 0 && bytes[0] != 0 && bytes[1] == 0;
-}
+// How a file's text is encoded, told by its first bytes: UTF-16LE with a
+// byte-order mark, or recognised without one (8-bit text never holds zero
+// bytes, UTF-16LE of Latin text does), else Windows-1252, which also reads
+// UTF-8 byte by byte (an UTF-8 byte-order mark is skipped).
+struct FileEncoding {
+    bool utf16 = false;
+    size_t skip = 0; // bytes of the byte-order mark
 
-// UTF-16LE (with byte-order mark, or recognised without) or else Windows-1252,
-// which also reads UTF-8 byte by byte; every byte sequence gives a text.
-// The bytes are taken by value so that they are freed before the text is parsed.
-std::wstring DecodeFileText(std::vector<char> bytes, size_t length)
-{
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    if ((length >= 2 && data[0] == 0xFF && data[1] == 0xFE) || LooksLikeUtf16(bytes, length)) {
-        const size_t skip = (data[0] == 0xFF) ? 2 : 0;
-        return lm::DecodeUtf16LE(data + skip, length - skip);
+    FileEncoding(const unsigned char* first, size_t read, uint64_t length)
+    {
+        if (read >= 2 && first[0] == 0xFF && first[1] == 0xFE) {
+            utf16 = true;
+            skip = 2;
+        } else if (read >= 2 && length % 2 == 0 && first[0] != 0 && first[1] == 0) {
+            utf16 = true;
+        } else if (read >= 3 && first[0] == 0xEF && first[1] == 0xBB && first[2] == 0xBF) {
+            skip = 3;
+        }
     }
-    const size_t skip = (length >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) ? 3 : 0;
-    // The text ends at its first zero byte.
-    return lm::DecodeCp1252(bytes.data() + skip, std::strlen(bytes.data() + skip));
-}
+
+    // The most wide characters the file's bytes decode to: every character
+    // of an 8-bit text takes four bytes once widened.
+    uint64_t MostCharacters(uint64_t length) const { return utf16 ? (length - skip) / 2 : length - skip; }
+};
+
+// The file's bytes are read and decoded a piece at a time into the wide text,
+// which gets its room once: the bytes are never held whole beside it. The
+// text ends at its first NUL in either encoding.
+class FileTextReader {
+public:
+    static constexpr size_t kPiece = size_t(64) << 10;
+
+    FileTextReader(wxFile& file, const FileEncoding& encoding, size_t mostCharacters)
+        : m_file(file), m_encoding(encoding), m_text(new wchar_t[mostCharacters + 1]),
+          m_piece(new unsigned char[kPiece + 4])
+    {
+    }
+
+    // False when the file could not be read to its end.
+    bool Read()
+    {
+        m_file.Seek(static_cast<wxFileOffset>(m_encoding.skip));
+        size_t carried = 0;
+        for (;;) {
+            const ssize_t got = m_file.Read(m_piece.get() + carried, kPiece);
+            if (got < 0)
+                return false;
+            const size_t available = carried + static_cast<size_t>(got);
+            const bool last = got == 0;
+            if (m_encoding.utf16 ? DecodeUtf16(available, last, carried) : DecodeCp1252(available))
+                break;
+            if (last)
+                break;
+        }
+        m_text[m_length] = 0;
+        return true;
+    }
+
+    std::unique_ptr<wchar_t[]> TakeText() { return std::move(m_text); }
+    size_t Length() const { return m_length; }
+
+private:
+    // True at the text's end (a NUL).
+    bool DecodeCp1252(size_t available)
+    {
+        const unsigned char* const bytes = m_piece.get();
+        const void* const nul = std::memchr(bytes, 0, available);
+        const size_t n = nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - bytes) : available;
+        wchar_t* const out = m_text.get() + m_length;
+        for (size_t i = 0; i < n; ++i)
+            out[i] = lm::Cp1252ToChar(bytes[i]);
+        m_length += n;
+        return nul != nullptr;
+    }
+
+    // True at the text's end (a NUL unit). Behind the decoded units stay an
+    // odd byte and, before more bytes, a high surrogate whose partner may
+    // follow; carried says how many, moved to the piece's start.
+    bool DecodeUtf16(size_t available, bool last, size_t& carried)
+    {
+        const unsigned char* const bytes = m_piece.get();
+        size_t units = available / 2;
+        for (size_t i = 0; i < units; ++i) {
+            if (bytes[2 * i] == 0 && bytes[2 * i + 1] == 0) {
+                m_length += lm::DecodeUtf16LE(bytes, 2 * i, m_text.get() + m_length);
+                return true;
+            }
+        }
+        if (!last && units > 0 && bytes[2 * units - 1] >= 0xD8 && bytes[2 * units - 1] < 0xDC)
+            --units;
+        m_length += lm::DecodeUtf16LE(bytes, 2 * units, m_text.get() + m_length);
+        carried = available - 2 * units;
+        std::memmove(m_piece.get(), bytes + 2 * units, carried);
+        return false;
+    }
+
+    wxFile& m_file;
+    const FileEncoding m_encoding;
+    std::unique_ptr<wchar_t[]> m_text;
+    std::unique_ptr<unsigned char[]> m_piece;
+    size_t m_length = 0;
+};
 
 } // namespace
 
@@ -1621,8 +1781,7 @@ XmlNode XmlNode::ParseFile(const wxString& fileName, const wxString& expectedRoo
 {
     XmlResults local;
     XmlResults& out = results ? *results : local;
-    out.line = 0;
-    out.column = 0;
+    out = XmlResults();
     wxLogNull quiet; // failures are reported through the results
     wxFile file;
     if (!wxFile::Exists(fileName) || !file.Open(fileName, wxFile::read)) {
@@ -1634,26 +1793,36 @@ XmlNode XmlNode::ParseFile(const wxString& fileName, const wxString& expectedRoo
         out.error = length == 0 ? XmlErrorNoData : XmlErrorFileNotFound;
         return XmlNode();
     }
-    // Every byte gives at least half a wide character: a file beyond the
-    // bounds is refused before it is read.
-    if (static_cast<uint64_t>(length) > GetXmlLimits().bytes / (sizeof(wchar_t) / 2)) {
+    unsigned char first[3] = {};
+    const ssize_t firstRead = file.Read(first, sizeof first);
+    const FileEncoding encoding(first, firstRead > 0 ? static_cast<size_t>(firstRead) : 0,
+                                static_cast<uint64_t>(length));
+    // The wide text and a piece of the file are what reading takes before
+    // the tree: a file whose text alone would go beyond the bounds is
+    // refused before it is read.
+    const uint64_t characters = encoding.MostCharacters(static_cast<uint64_t>(length));
+    const XmlLimits limits = GetXmlLimits();
+    if ((characters + 1) * sizeof(wchar_t) + BesideTextAndTree(limits) > limits.bytes) {
         out.error = XmlErrorTooLarge;
+        out.tooLarge = true;
         return XmlNode();
     }
-    std::wstring text;
+    std::unique_ptr<wchar_t[]> text;
+    size_t textLength = 0;
     try {
-        // Two zero bytes behind the data end the text in either encoding.
-        std::vector<char> bytes(static_cast<size_t>(length) + 2, 0);
-        if (file.Read(bytes.data(), static_cast<size_t>(length)) != static_cast<ssize_t>(length)) {
+        FileTextReader reader(file, encoding, static_cast<size_t>(characters));
+        if (!reader.Read()) {
             out.error = XmlErrorFileNotFound;
             return XmlNode();
         }
-        text = DecodeFileText(std::move(bytes), static_cast<size_t>(length));
+        textLength = reader.Length();
+        text = reader.TakeText();
     } catch (const std::bad_alloc&) {
         out.error = XmlErrorTooLarge;
+        out.tooLarge = true;
         return XmlNode();
     }
-    return ParseString(text.c_str(), expectedRoot.wc_str(), &out);
+    return ParseString(text.get(), textLength, expectedRoot.wc_str(), &out);
 }
 
 XmlNode XmlNode::OpenFile(const wxString& fileName, const wxString& expectedRoot, XmlResults* results)
@@ -1664,11 +1833,18 @@ XmlNode XmlNode::OpenFile(const wxString& fileName, const wxString& expectedRoot
     if (out.error == XmlErrorNone)
         return node;
     wxString message = wxString::Format(wxT("XML Parsing error inside file '%s'.\n%s\nAt line %i, column %i.\n"),
-                                        fileName, GetErrorText(out.error), out.line, out.column);
+                                        fileName, GetErrorText(out), out.line, out.column);
     if (out.error == XmlErrorFirstTagNotFound)
         message += wxT("First Tag should be '") + expectedRoot + wxT("'.\n");
     ShowMessageDialog(nullptr, message.Left(2000), wxT("XML Parsing error"), MD_ICON_ERROR | MD_OK);
     return XmlNode();
+}
+
+const wchar_t* XmlNode::GetErrorText(const XmlResults& results)
+{
+    if (results.tooLarge)
+        return L"Error: document too large to read";
+    return GetErrorText(results.error);
 }
 
 const wchar_t* XmlNode::GetErrorText(int32_t error)
@@ -1813,6 +1989,8 @@ XmlNode XmlNode::CreateTopNode(XmlOwnedText name, bool declaration)
     element->declaration = declaration;
     return XmlNode(element);
 }
+
+uint64_t XmlNode::GetDocumentBytes() const { return m_element && m_element->arena ? m_element->arena->Used() : 0; }
 
 const wchar_t* XmlNode::GetName() const { return m_element ? m_element->name.get() : nullptr; }
 

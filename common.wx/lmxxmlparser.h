@@ -113,6 +113,9 @@ struct XmlResults {
     XmlError error = XmlErrorNone;
     int32_t line = 0;
     int32_t column = 0;
+    // The error is XmlErrorTooLarge for the document's size, not its form:
+    // its text says so (see GetErrorText).
+    bool tooLarge = false;
 };
 
 struct XmlElement;
@@ -157,6 +160,9 @@ public:
     static XmlNode OpenFile(const wxString& fileName, const wxString& expectedRoot,
                             XmlResults* results = nullptr);
     static const wchar_t* GetErrorText(int32_t error);
+    // The text of the results' error; a refusal for size says that the
+    // document is too large, whatever its code.
+    static const wchar_t* GetErrorText(const XmlResults& results);
 
     static XmlNode CreateTopNode(const wchar_t* name);
     static XmlNode CreateTopNode(XmlOwnedText name, bool declaration);
@@ -175,6 +181,10 @@ public:
     XmlError SaveFile(const wxString& fileName, bool formatted) const;
 
     // Reading the tree.
+    // The bytes the parsed document that holds the element takes; 0 for an
+    // element made by editing. A reader that builds objects from the tree
+    // has what the bounds leave beside it.
+    uint64_t GetDocumentBytes() const;
     const wchar_t* GetName() const;
     XmlNode GetParent() const;
     bool IsDeclaration() const;
@@ -288,7 +298,8 @@ public:
 
     XmlPullReader(const wchar_t* text, const wchar_t* end) : m_pos(text), m_end(end) {}
     // Reads the next tag; after Irregular the position is of no use. A start
-    // tag beyond the budget, or one that names an attribute twice, is Irregular.
+    // tag beyond the budget (its decoded values and the copies a reader makes
+    // of them included), or one that names an attribute twice, is Irregular.
     Event Next();
     // The start tags this reader may still take, and the bytes that what a
     // reader keeps of them may still cost (estimated from their length).
@@ -299,6 +310,12 @@ public:
     }
     uint64_t GetNodesTaken() const { return m_nodesTaken; }
     uint64_t GetBytesTaken() const { return m_bytesTaken; }
+    uint64_t GetBytesLeft() const { return m_bytesLeft; }
+    // Whether a tag was Irregular because it went beyond the budget.
+    bool WentBeyondBudget() const { return m_beyondBudget; }
+    // Takes bytes that a reader allocates besides what it keeps of each tag
+    // (room reserved ahead); false, and nothing taken, beyond the budget.
+    bool TakeBytes(uint64_t bytes);
     // Whether the last tag's name is this one, compared without regard to case.
     template <size_t N>
     bool NameIs(const wchar_t (&name)[N]) const
@@ -334,6 +351,7 @@ private:
     uint64_t m_bytesLeft = UINT64_MAX;
     uint64_t m_nodesTaken = 0;
     uint64_t m_bytesTaken = 0;
+    bool m_beyondBudget = false;
     const wchar_t* m_name = nullptr;
     size_t m_nameLength = 0;
     std::vector<Attribute> m_attributes;

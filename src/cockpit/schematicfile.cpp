@@ -99,7 +99,7 @@ wxString FormatParseError(const wxString& path, const lmx::XmlResults& results)
     const lmx::ResText* text = FindApplicationText(wxT("E1001"));
     const wxString line = wxString::Format(wxT("%d"), results.line);
     const wxString column = wxString::Format(wxT("%d"), results.column);
-    const wxString reason(lmx::XmlNode::GetErrorText(results.error));
+    const wxString reason(lmx::XmlNode::GetErrorText(results));
     return text ? text->Format(path, line, column, reason) : wxString(wxT("E1001 ")) + path;
 }
 

@@ -90,7 +90,7 @@ void InverterDocument::LoadCustomParameters(wxWindow* parent, const wxFileName& 
         const wxString text = FindApplicationText(wxT("E1001"))
                                   ->Format(path, wxString::Format(wxT("%d"), results.line),
                                            wxString::Format(wxT("%d"), results.column),
-                                           wxString(lmx::XmlNode::GetErrorText(results.error)));
+                                           wxString(lmx::XmlNode::GetErrorText(results)));
         lmx::ShowErrorMessage(parent, text, nullptr, kErrorBoxStyle);
         return;
     }

@@ -4,9 +4,12 @@
 #include "common.wx/lmxparameterxml.h"
 
 #include "tests/support/vectortext.h"
+#include "tests/support/xmllimits.h"
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <new>
 #include <string>
 
 namespace {
@@ -168,6 +171,56 @@ TEST(ParameterListStream, AVectorThatHoldsObjectsIsFilledFromTheTree)
     const XmlNode root = XmlNode::ParseString(text.c_str(), L"device", nullptr, list.Streamed());
     EXPECT_TRUE(list.Finish(root));
     EXPECT_EQ(vector.GetCount(), 2u);
+}
+
+// What the objects read from a list take counts against the bounds: read from
+// the tree, beside the document, which lives while they are built; streamed,
+// together with the room reserved ahead for the objects the rest of the text
+// seems to hold.
+std::wstring Parameters(int count)
+{
+    std::wstring text;
+    wchar_t line[64];
+    for (int i = 0; i < count; ++i) {
+        std::swprintf(line, 64, L"<parameter id=\"#%08x\"/>", static_cast<unsigned>(0x20000 + i));
+        text += line;
+    }
+    return text;
+}
+
+TEST(ParameterListBounds, ObjectsReadFromTheTreeCountBesideTheDocument)
+{
+    const std::wstring text = Document(L"", Parameters(2000));
+    const XmlNode root = XmlNode::ParseString(text.c_str(), L"device");
+    ASSERT_FALSE(root.IsEmpty());
+    const uint64_t document = root.GetDocumentBytes();
+    ASSERT_GT(document, 0u);
+    {
+        const lmtest::ScopedXmlLimits limits({lmx::kXmlDefaultLimits.nodes, document + 100000});
+        ParameterObjectVector vector;
+        EXPECT_THROW(lmx::ReadParameterObjectVectorXML(root, vector), std::bad_alloc);
+    }
+    const lmtest::ScopedXmlLimits limits({lmx::kXmlDefaultLimits.nodes, document + 4000000});
+    ParameterObjectVector vector;
+    EXPECT_TRUE(lmx::ReadParameterObjectVectorXML(root, vector));
+    EXPECT_EQ(vector.GetCount(), 2000u);
+}
+
+// A short first parameter and a long run of blanks promise many objects: the
+// room reserved for them is bounded, and takes no room the parameters that
+// follow need; they are streamed as without the blanks.
+TEST(ParameterListBounds, AListThatPromisesMoreThanItHoldsIsStreamed)
+{
+    const lmtest::ScopedXmlLimits limits(lmtest::kSmallXmlLimits);
+    for (const size_t blanks : {size_t(0), size_t(100000)}) {
+        const std::wstring text =
+            Document(L"", L"<parameter id=\"#00010000\"/>" + std::wstring(blanks, L' ') + Parameters(500));
+        const Reading stream = ReadStreamed(text.c_str());
+        EXPECT_TRUE(stream.streamed) << blanks;
+        EXPECT_TRUE(stream.read) << blanks;
+        EXPECT_EQ(stream.results.error, lmx::XmlErrorNone) << blanks;
+        EXPECT_EQ(stream.vector, ReadThroughTree(text.c_str()).vector) << blanks;
+    }
 }
 
 } // namespace

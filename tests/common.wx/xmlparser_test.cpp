@@ -268,6 +268,7 @@ TEST(XmlParse, DocumentsBeyondTheBoundsAreRefused)
         {"many empty elements", L"<r>" + elements + L"</r>"},
         {"many elements at the top", elements},
         {"a long run of blanks", lmtest::OversizedXmlText(lmtest::OversizedXml::LongBlankRun)},
+        {"nothing but blanks", std::wstring(characters + 1, L' ')},
         {"a huge attribute", lmtest::OversizedXmlText(lmtest::OversizedXml::HugeAttribute)},
         {"a huge attribute in single quotes", L"<e v='" + std::wstring(characters / 2 + 64, L'x') + L"'/>"},
         {"a huge attribute with entities", L"<e v=\"" + std::wstring(characters / 2 + 64, L'x') + L"&amp;\"/>"},
@@ -355,6 +356,43 @@ TEST(XmlParse, TheCountOfItemsIsBoundedOnItsOwn)
         EXPECT_EQ(XmlNode::ParseString(text.c_str(), text.size(), nullptr, &results).IsEmpty(), !c.parses)
             << c.count;
         EXPECT_EQ(results.error, c.parses ? lmx::XmlErrorNone : lmx::XmlErrorTooLarge) << c.count;
+    }
+}
+
+// The set that finds a repeat among very many attribute names takes its room
+// beside the tag's attributes and counts against the bounds like them: a tag
+// of distinct names that fits without the set is refused with it.
+TEST(XmlParse, TheNamesOfAManyAttributeTagCountAgainstTheBounds)
+{
+    const lmtest::ScopedXmlLimits limits(lmtest::kSmallXmlLimits);
+    const auto tag = [](int count) {
+        std::wstring text = L"<e";
+        for (int i = 0; i < count; ++i)
+            text += L" a" + std::to_wstring(i) + L"=\"\"";
+        return text + L"/>";
+    };
+    for (const auto& c : {std::make_pair(2500, true), std::make_pair(4500, false)}) {
+        const std::wstring text = tag(c.first);
+        XmlResults results;
+        EXPECT_EQ(XmlNode::ParseString(text.c_str(), text.size(), nullptr, &results).GetAttributeCount(),
+                  c.second ? c.first : 0);
+        EXPECT_EQ(results.error, c.second ? lmx::XmlErrorNone : lmx::XmlErrorTooLarge) << c.first;
+        EXPECT_EQ(results.tooLarge, !c.second) << c.first;
+    }
+}
+
+// A start tag whose decoded values, with the copies a reader makes of them,
+// would go beyond what the pull reader may still take is not decoded at all:
+// the reader leaves it to the tree, which refuses it by its own bounds.
+TEST(XmlPullReader, ATagWhoseValuesGoBeyondTheBudgetIsNotDecoded)
+{
+    const std::wstring text = L"<e v=\"" + std::wstring(1000, L'x') + L"\"/>";
+    for (const auto& c : {std::make_pair(uint64_t(12000), lmx::XmlPullReader::Event::Irregular),
+                          std::make_pair(uint64_t(20000), lmx::XmlPullReader::Event::EmptyTag)}) {
+        lmx::XmlPullReader reader(text.c_str(), text.c_str() + text.size());
+        reader.SetBudget(10, c.first);
+        EXPECT_EQ(reader.Next(), c.second) << c.first;
+        EXPECT_EQ(reader.WentBeyondBudget(), c.second == lmx::XmlPullReader::Event::Irregular) << c.first;
     }
 }
 
@@ -846,14 +884,63 @@ TEST_F(XmlFiles, EveryEightBitByteReads)
     }
 }
 
+// A file is refused when its text would go beyond the bounds once widened:
+// an 8-bit text takes four bytes a character, UTF-16 two bytes a unit. The
+// refusal says that the document is too large, not that its form is wrong.
 TEST_F(XmlFiles, AFileBeyondTheBoundsIsRefused)
 {
     const lmtest::ScopedXmlLimits limits(lmtest::kSmallXmlLimits);
-    XmlResults results;
-    // Longer than the bounds allow in any encoding, and long once decoded.
-    for (const size_t blanks : {size_t(lmtest::kSmallXmlLimits.bytes), size_t(lmtest::kSmallXmlLimits.bytes / 3)}) {
-        EXPECT_TRUE(Parse("<device>" + std::string(blanks, ' ') + "</device>", results).IsEmpty()) << blanks;
-        EXPECT_EQ(results.error, lmx::XmlErrorTooLarge) << blanks;
+    const std::wstring tooLarge = lmx::XmlNode::GetErrorText(XmlResults{lmx::XmlErrorTooLarge, 0, 0, true});
+    EXPECT_NE(tooLarge, lmx::XmlNode::GetErrorText(lmx::XmlErrorTooLarge));
+    const size_t wideCharacters = lmtest::kSmallXmlLimits.bytes / sizeof(wchar_t);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"8-bit, longer than the bound in bytes", "<device>" + std::string(lmtest::kSmallXmlLimits.bytes, ' ') + "</device>"},
+        {"8-bit, a third of the bound in bytes", "<device>" + std::string(lmtest::kSmallXmlLimits.bytes / 3, ' ') + "</device>"},
+        {"8-bit, just more characters than the bound holds wide", "<device>" + std::string(wideCharacters, ' ') + "</device>"},
+        {"UTF-16, just more characters than the bound holds wide",
+         Utf16(L"<device>" + std::wstring(wideCharacters, L' ') + L"</device>", true)},
+    };
+    for (const auto& c : cases) {
+        XmlResults results;
+        EXPECT_TRUE(Parse(c.bytes, results).IsEmpty()) << c.what;
+        EXPECT_EQ(results.error, lmx::XmlErrorTooLarge) << c.what;
+        EXPECT_EQ(std::wstring(lmx::XmlNode::GetErrorText(results)), tooLarge) << c.what;
+    }
+    // Well within the bound in either encoding, a file reads.
+    for (const std::string& bytes : {"<device>" + std::string(wideCharacters / 4, ' ') + "</device>",
+                                     Utf16(L"<device>" + std::wstring(wideCharacters / 4, L' ') + L"</device>", false)}) {
+        XmlResults results;
+        EXPECT_FALSE(Parse(bytes, results).IsEmpty());
+        EXPECT_EQ(results.error, lmx::XmlErrorNone);
+    }
+}
+
+// The file is read a piece at a time: a character whose UTF-16 pair parts at
+// a piece's end, and a NUL in a later piece, read as from one whole buffer.
+TEST_F(XmlFiles, ALongFileReadsAsAWholeOne)
+{
+    // The pair's first unit stands last in the first piece (64 KiB behind the
+    // byte-order mark), or just before or after that.
+    for (const size_t before : {size_t(32755), size_t(32756), size_t(32757), size_t(200001)}) {
+        SCOPED_TRACE(before);
+        const std::wstring value = std::wstring(before, L'x') + L"\U0001F600y";
+        const struct {
+            std::string bytes;
+            std::wstring value;
+        } cases[] = {
+            {Utf16(L"<device a=\"" + value + L"\"/>", true) + std::string("\0\0<x/>", 6), value},
+            {"<device a=\"" + std::string(before, 'x') + "\x80y\"/>" + std::string("\0<x/>", 5),
+             std::wstring(before, L'x') + L"\u20ACy"},
+        };
+        for (const auto& c : cases) {
+            XmlResults results;
+            const XmlNode node = Parse(c.bytes, results);
+            EXPECT_EQ(results.error, lmx::XmlErrorNone);
+            EXPECT_TRUE(Str(node.GetAttribute(L"a")) == c.value);
+        }
     }
 }
 

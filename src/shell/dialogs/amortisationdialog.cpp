@@ -131,7 +131,7 @@ std::vector<QuarnAmortisationChoice> ReadAmortisationChoices(const wxString& pat
         if (error)
             *error = FindApplicationText(wxT("E1001"))
                          ->Format(path, Decimal(results.line), Decimal(results.column),
-                                  wxString(lmx::XmlNode::GetErrorText(results.error)));
+                                  wxString(lmx::XmlNode::GetErrorText(results)));
         return choices;
     }
     const lmx::XmlNode list = FindChild(root, wxT("Choices"));

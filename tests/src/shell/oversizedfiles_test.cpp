@@ -149,7 +149,8 @@ TEST_F(OversizedFiles, EncodedKindsAreRefusedWithTheirBadInputError)
 TEST_F(OversizedFiles, PlainKindsAreRefusedWithTheirBadInputError)
 {
     const lmtest::ScopedXmlLimits limits(lmtest::kSmallXmlLimits);
-    const wxString tooLarge(lmx::XmlNode::GetErrorText(lmx::XmlErrorTooLarge));
+    // A refusal for size says so, not what a syntax error of its code would say.
+    const wxString tooLarge(lmx::XmlNode::GetErrorText(lmx::XmlResults{lmx::XmlErrorTooLarge, 0, 0, true}));
     for (const Shape shape : {Shape::ManyEmptyElements, Shape::LongBlankRun, Shape::HugeAttribute,
                               Shape::ManyParameters}) {
         SCOPED_TRACE(ShapeName(shape));

@@ -1,0 +1,405 @@
+// The peak memory of reading every kind of file the program reads, at and
+// beyond the XML reader's bounds: each file is written in a child process and
+// opened in another the way the program opens it, and that child's peak
+// resident memory over its own baseline, taken just before the read, must
+// stay within the bound of the bytes. Every allocation of a read counts: the
+// text, the tree, what readers reserve and build from it. The table of every
+// kind and shape runs at bounds lowered to a tenth, so that its files are
+// written quickly; the cases measured beyond the real bounds run at the real
+// bounds (kXmlDefaultLimits).
+//
+// Sanitizers change what every allocation takes: the table is built only
+// where none is at work (the test run's Release stage).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define LM_READPEAKS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define LM_READPEAKS_SANITIZED 1
+#endif
+#endif
+
+#ifndef LM_READPEAKS_SANITIZED
+
+#include "common.wx/lmxencodedfile.h"
+#include "common.wx/lmxstandardtexts.h"
+#include "common.wx/lmxxmlparser.h"
+#include "src/cockpit/schematicfile.h"
+#include "src/documents/dravondevicedocument.h"
+#include "src/documents/dravonfiledocuments.h"
+#include "src/documents/dravonfileformat.h"
+#include "src/documents/solmaradevicedocument.h"
+#include "src/shell/dialogs/amortisationdialog.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/tempdir.h"
+#include "tests/support/testfamilydocument.h"
+#include "tests/support/xmllimits.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filename.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The real bounds, and the table's: a tenth of them.
+const lmx::XmlLimits kReal = lmx::kXmlDefaultLimits;
+const lmx::XmlLimits kTenth = {kReal.nodes / 10, kReal.bytes / 10};
+
+// A kilobyte figure of the process's /proc status ("VmRSS", "VmHWM"), in bytes; 0 when missing.
+uint64_t StatusBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+            return std::strtoull(line.c_str() + length + 1, nullptr, 10) * 1024;
+    }
+    return 0;
+}
+
+// Runs work in a child process and hands back the number it reports; -1
+// when the child failed.
+int64_t InChild(const std::function<int64_t()>& work)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        const int64_t value = work();
+        const bool written = write(ends[1], &value, sizeof value) == static_cast<ssize_t>(sizeof value);
+        _exit(written ? 0 : 1);
+    }
+    close(ends[1]);
+    int64_t value = -1;
+    if (child < 0 || read(ends[0], &value, sizeof value) != static_cast<ssize_t>(sizeof value))
+        value = -1;
+    close(ends[0]);
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    return value;
+}
+
+// The peak resident memory of read over the child's own baseline; -1 when
+// the peak could not be measured.
+int64_t ReadPeak(const std::function<void()>& read)
+{
+    return InChild([&read]() -> int64_t {
+        // The peak counts from here: what the process held before is not the read's.
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        clear.close();
+        if (!clear)
+            return -1;
+        const uint64_t baseline = StatusBytes("VmRSS");
+        read();
+        return static_cast<int64_t>(StatusBytes("VmHWM") - baseline);
+    });
+}
+
+std::wstring Repeated(const wchar_t* pattern, uint64_t count)
+{
+    std::wstring text;
+    text.reserve(std::wcslen(pattern) * count);
+    for (uint64_t i = 0; i < count; ++i)
+        text += pattern;
+    return text;
+}
+
+// A start tag of count distinct attributes.
+std::wstring ManyAttributes(uint64_t count)
+{
+    std::wstring text = L"<e";
+    text.reserve(count * 12 + 8);
+    wchar_t attribute[32];
+    for (uint64_t i = 0; i < count; ++i) {
+        std::swprintf(attribute, 32, L" a%llx=\"\"", static_cast<unsigned long long>(i));
+        text += attribute;
+    }
+    return text + L"/>";
+}
+
+// Parameters of the plain form a list is streamed in, or, behind a
+// comment, of the form only the tree reads.
+std::wstring ManyParameters(uint64_t count, bool streamed)
+{
+    std::wstring text = streamed ? L"<parameterlist>" : L"<parameterlist><!---->";
+    text.reserve(count * 48 + 64);
+    wchar_t line[96];
+    for (uint64_t i = 0; i < count; ++i) {
+        std::swprintf(line, 96, L"<parameter id=\"#%08llx\" type=\"long\" value=\"1\"/>",
+                      static_cast<unsigned long long>(0x20000 + i));
+        text += line;
+    }
+    return text + L"</parameterlist>";
+}
+
+enum class Shape {
+    BlanksNearTheBound,
+    OneParameterThenBlanks,
+    HugeAttributeRefused,
+    HugeValueInAParameter,
+    MostElements,
+    ManyElementsRefused,
+    ManyAttributes,
+    ManyStreamedParameters,
+    ManyParametersInTheTree,
+};
+
+// Each shape at the real bounds; at lowered ones its sizes scale with them.
+const char* ShapeName(Shape shape)
+{
+    switch (shape) {
+    case Shape::BlanksNearTheBound: return "blanks up to the bound (the entry cap, 134 million)";
+    case Shape::OneParameterThenBlanks: return "a one-attribute parameter followed by blanks up to the bound";
+    case Shape::HugeAttributeRefused: return "an attribute of 120 million characters";
+    case Shape::HugeValueInAParameter: return "a parameter value of 100 million characters";
+    case Shape::MostElements: return "as many empty elements as the count allows";
+    case Shape::ManyElementsRefused: return "16 million empty elements";
+    case Shape::ManyAttributes: return "3.9 million distinct attributes in one tag";
+    case Shape::ManyStreamedParameters: return "2.5 million parameters, streamed";
+    case Shape::ManyParametersInTheTree: return "a million parameters, read from the tree";
+    }
+    return "";
+}
+
+// Wide characters that fill the given share of the bound of the bytes.
+uint64_t Characters(const lmx::XmlLimits& limits, double share)
+{
+    return static_cast<uint64_t>(share * static_cast<double>(limits.bytes) / sizeof(wchar_t));
+}
+
+// The content of the file's root element.
+std::wstring Content(Shape shape, const lmx::XmlLimits& limits)
+{
+    // The container's entry holds at most 256 MB of UTF-16: 0.8 of the bound.
+    const uint64_t blanks = Characters(limits, 0.79);
+    constexpr uint64_t kParameterCharacters = 48;
+    switch (shape) {
+    case Shape::BlanksNearTheBound: return std::wstring(blanks, L' ');
+    case Shape::OneParameterThenBlanks:
+        return L"<parameterlist><parameter id=\"#00020000\"/>" + std::wstring(blanks, L' ') + L"</parameterlist>";
+    case Shape::HugeAttributeRefused: return L"<e v=\"" + std::wstring(Characters(limits, 0.715), L'x') + L"\"/>";
+    case Shape::HugeValueInAParameter:
+        return L"<parameterlist><parameter id=\"#00020000\" type=\"string\" value=\"" +
+               std::wstring(Characters(limits, 0.596), L'x') + L"\"/></parameterlist>";
+    case Shape::MostElements: return Repeated(L"<e/>", limits.nodes - 16);
+    case Shape::ManyElementsRefused: return Repeated(L"<e/>", 4 * limits.nodes);
+    case Shape::ManyAttributes: return ManyAttributes(limits.nodes * 39 / 40);
+    case Shape::ManyStreamedParameters: return ManyParameters(Characters(limits, 0.715) / kParameterCharacters, true);
+    case Shape::ManyParametersInTheTree:
+        return ManyParameters(Characters(limits, 0.286) / kParameterCharacters, false);
+    }
+    return std::wstring();
+}
+
+const Shape kEncodedShapes[] = {Shape::BlanksNearTheBound,    Shape::OneParameterThenBlanks, Shape::HugeAttributeRefused,
+                                Shape::HugeValueInAParameter, Shape::MostElements,           Shape::ManyElementsRefused,
+                                Shape::ManyAttributes,        Shape::ManyStreamedParameters,
+                                Shape::ManyParametersInTheTree};
+
+struct EncodedKind {
+    const char* name;
+    lmxEncodedFile format;
+    std::function<InverterDocument*()> make;
+};
+
+const EncodedKind kEncodedKinds[] = {
+    {"device file", DravonDeviceFileFormat(), [] { return new DravonDeviceDocument; }},
+    {"second-family device file", SolmaraFileFormat(), [] { return new SolmaraDeviceDocument; }},
+    {"motor file", DravonMotorFileFormat(), [] { return new DravonMotorDocument; }},
+    {"parameter-update file", DravonParameterUpdateFileFormat(), [] { return new dravonDownloadDocument; }},
+    {"scope file", DravonScopeFileFormat(), [] { return new DravonOscilloscopeDocument; }},
+};
+
+// A plain file that every plain kind reads: the custom parameters' root holds
+// the content, the other kinds' roots stand empty beside it (each kind's
+// reader finds its own root among the document's top elements). Written as
+// 8-bit text or as UTF-16LE with its byte-order mark, a piece at a time.
+void WritePlainFile(const std::string& path, const std::wstring& content, bool utf16)
+{
+    std::ofstream file(path, std::ios::binary);
+    const std::wstring text =
+        L"<schematic/><Amortisation/><CustomParameterVector>" + content + L"</CustomParameterVector>";
+    std::string bytes;
+    constexpr size_t kPiece = 1 << 20;
+    if (utf16)
+        file.write("\xFF\xFE", 2);
+    for (size_t start = 0; start < text.size(); start += kPiece) {
+        const size_t end = std::min(text.size(), start + kPiece);
+        bytes.clear();
+        for (size_t i = start; i < end; ++i) {
+            bytes += static_cast<char>(text[i] & 0xFF);
+            if (utf16)
+                bytes += static_cast<char>((text[i] >> 8) & 0xFF);
+        }
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
+enum class PlainShape { EightBitBeyondTheBound, EightBitUpToTheBound, Utf16UpToTheBound, ManyAttributes, ManyParameters,
+                        MostElements };
+
+const char* PlainShapeName(PlainShape shape)
+{
+    switch (shape) {
+    case PlainShape::EightBitBeyondTheBound: return "330 MB of 8-bit blanks";
+    case PlainShape::EightBitUpToTheBound: return "8-bit blanks whose wide text just fits the bound";
+    case PlainShape::Utf16UpToTheBound: return "UTF-16 blanks whose wide text nearly fills the bound";
+    case PlainShape::ManyAttributes: return "3.9 million distinct attributes in one tag";
+    case PlainShape::ManyParameters: return "a million parameters";
+    case PlainShape::MostElements: return "as many empty elements as the count allows";
+    }
+    return "";
+}
+
+std::wstring PlainContent(PlainShape shape, const lmx::XmlLimits& limits)
+{
+    switch (shape) {
+    case PlainShape::EightBitBeyondTheBound: return std::wstring(Characters(limits, 1.97), L' ');
+    case PlainShape::EightBitUpToTheBound:
+        return std::wstring((limits.bytes - limits.bytes / 12 - 4096) / sizeof(wchar_t), L' ');
+    case PlainShape::Utf16UpToTheBound: return std::wstring(Characters(limits, 0.9), L' ');
+    case PlainShape::ManyAttributes: return ManyAttributes(limits.nodes * 39 / 40);
+    case PlainShape::ManyParameters: return ManyParameters(limits.nodes / 4, true);
+    case PlainShape::MostElements: return Repeated(L"<e/>", limits.nodes - 16);
+    }
+    return std::wstring();
+}
+
+const PlainShape kPlainShapes[] = {PlainShape::EightBitBeyondTheBound, PlainShape::EightBitUpToTheBound,
+                                   PlainShape::Utf16UpToTheBound,      PlainShape::ManyAttributes,
+                                   PlainShape::ManyParameters,         PlainShape::MostElements};
+
+class ReadPeaks : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        lmx::SetProgramDataDir(wxString::FromUTF8(m_data.Path()));
+        for (const std::string& path : {m_custom, m_screen, m_choices})
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        // The first document of a process loads the shared templates and
+        // texts, which are no part of a read: the children inherit them.
+        for (const EncodedKind& kind : kEncodedKinds)
+            std::unique_ptr<InverterDocument>(kind.make())->OnOpenDocument(wxString::FromUTF8(m_dir.File("none")));
+        lmtest::TestFamilyDocument().LoadCustomParameters(nullptr, wxFileName(wxT("resources/customParameter.xml")));
+    }
+    void TearDown() override { lmx::SetProgramDataDir(wxString()); }
+
+    // The file of the kind with the shape at the bounds in effect, written in
+    // a child, and the peak of opening it by its document.
+    void ExpectEncodedWithin(const EncodedKind& kind, Shape shape)
+    {
+        SCOPED_TRACE(std::string(kind.name) + ", " + ShapeName(shape));
+        const wxString path = wxString::FromUTF8(m_dir.File("file"));
+        const int64_t written = InChild([&] {
+            const std::wstring root = kind.format.GetRootName().ToStdWstring();
+            const std::wstring text = L"<" + root + L" type=\"" + kind.format.GetTypeValue().ToStdWstring() + L"\">" +
+                                      Content(shape, lmx::GetXmlLimits()) + L"</" + root + L">";
+            return int64_t(lmxEncodedFile::Write(path, kind.format, text.c_str(), text.size()).code);
+        });
+        ASSERT_EQ(written, lmxEncodedFile::CodeOk);
+        ExpectWithinBound(ReadPeak([&] { std::unique_ptr<InverterDocument>(kind.make())->OnOpenDocument(path); }));
+    }
+
+    // The plain file of the shape at the bounds in effect, written in a
+    // child, and the peak of each plain kind reading it.
+    void ExpectPlainWithin(PlainShape shape)
+    {
+        SCOPED_TRACE(PlainShapeName(shape));
+        for (const std::string& path : {m_custom, m_screen, m_choices})
+            std::filesystem::remove(path);
+        const int64_t written = InChild([&] {
+            WritePlainFile(m_custom, PlainContent(shape, lmx::GetXmlLimits()), shape == PlainShape::Utf16UpToTheBound);
+            return int64_t(0);
+        });
+        ASSERT_EQ(written, 0);
+        std::filesystem::create_hard_link(m_custom, m_screen);
+        std::filesystem::create_hard_link(m_custom, m_choices);
+        ExpectWithinBound(ReadPeak([&] { schematic::ReadScreenFile(wxString::FromUTF8(m_screen)); }));
+        ExpectWithinBound(ReadPeak([] {
+            lmtest::TestFamilyDocument document;
+            document.LoadCustomParameters(nullptr, wxFileName(wxT("resources/customParameter.xml")));
+        }));
+        ExpectWithinBound(ReadPeak([&] { ReadAmortisationChoices(wxString::FromUTF8(m_choices), nullptr); }));
+        for (const std::string& path : {m_custom, m_screen, m_choices})
+            std::filesystem::remove(path);
+    }
+
+    void ExpectWithinBound(int64_t peak)
+    {
+        const uint64_t bound = lmx::GetXmlLimits().bytes;
+        ASSERT_GE(peak, 0) << "the peak could not be measured";
+        EXPECT_LE(static_cast<uint64_t>(peak), bound)
+            << "peak " << peak / 1024 << " KiB over the baseline, bound " << bound / 1024 << " KiB";
+    }
+
+    lmtest::TempDir m_dir;
+    lmtest::TempDir m_data;
+    lmtest::MessageRecorder m_messages;
+    const std::string m_custom = m_data.File("resources/customParameter.xml");
+    const std::string m_screen = m_data.File("screens/screen.xml");
+    const std::string m_choices = m_data.File("amortisation/choices.xml");
+};
+
+// The device file in every shape; the other kinds in the shapes that reach
+// their own readers (the parser's part is the same for every kind).
+TEST_F(ReadPeaks, EveryEncodedKindAndShapeStaysWithinTheBound)
+{
+    const lmtest::ScopedXmlLimits limits(kTenth);
+    for (const Shape shape : kEncodedShapes)
+        ExpectEncodedWithin(kEncodedKinds[0], shape);
+    for (size_t kind = 1; kind < std::size(kEncodedKinds); ++kind) {
+        for (const Shape shape : {Shape::OneParameterThenBlanks, Shape::MostElements, Shape::ManyStreamedParameters,
+                                  Shape::ManyParametersInTheTree})
+            ExpectEncodedWithin(kEncodedKinds[kind], shape);
+    }
+}
+
+TEST_F(ReadPeaks, EveryPlainKindAndShapeStaysWithinTheBound)
+{
+    const lmtest::ScopedXmlLimits limits(kTenth);
+    for (const PlainShape shape : kPlainShapes)
+        ExpectPlainWithin(shape);
+}
+
+// The files once measured far beyond the real bound stay within it, and a
+// plain file refused for its size says so.
+TEST_F(ReadPeaks, FilesOnceBeyondTheRealBoundStayWithinIt)
+{
+    ASSERT_EQ(lmx::GetXmlLimits().bytes, kReal.bytes);
+    for (const Shape shape : {Shape::OneParameterThenBlanks, Shape::ManyAttributes, Shape::ManyStreamedParameters})
+        ExpectEncodedWithin(kEncodedKinds[0], shape);
+    ExpectPlainWithin(PlainShape::EightBitBeyondTheBound);
+
+    ASSERT_EQ(InChild([this] {
+                  WritePlainFile(m_choices, PlainContent(PlainShape::EightBitBeyondTheBound, kReal), false);
+                  return int64_t(0);
+              }),
+              0);
+    wxString error;
+    ReadAmortisationChoices(wxString::FromUTF8(m_choices), &error);
+    const wxString tooLarge(lmx::XmlNode::GetErrorText(lmx::XmlResults{lmx::XmlErrorTooLarge, 0, 0, true}));
+    EXPECT_NE(error.Find(tooLarge), wxNOT_FOUND) << error;
+    std::filesystem::remove(m_choices);
+}
+
+} // namespace
+
+#endif // LM_READPEAKS_SANITIZED

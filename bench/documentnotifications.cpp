@@ -1,10 +1,13 @@
 // What one complete read of a drive costs in notifications: every one of the
 // parameter ids (481, as the tests' drive lists, and 500 to 4000 as larger
 // drives do) changes once while ten windows each hold a registration for every
-// id. The anchor posts and delivers as many bare events, the least any
-// notification by posted events can cost. A notification that searched all
-// registrations would grow with the square of the ids: the cost per id at
-// 4000 ids against 500 shows it, for the read and for the windows' registering.
+// id. A notification that searched all registrations would grow with the
+// square of the ids: the figures with a goal are the cost per id at 4000 ids
+// against 500, for the read and for the windows' registering. Beside them, for
+// reference only, as many bare posted events: the document queues a small
+// record per delivery and posts one call per pass of the event loop for all of
+// them, while the bare events clone a toolkit event per delivery, so they are
+// no anchor of the same work (they cost more, and grow per id themselves).
 #include "ratioreporter.h"
 #include "tests/support/testfamilydocument.h"
 
@@ -122,13 +125,14 @@ std::string Run(const char* benchmark, int ids)
 }
 
 // The cost per id at 4000 ids over that at 500.
-void PrintPerIdGrowth(const RatioReporter& reporter, const std::string& what, const char* benchmark)
+void PrintPerIdGrowth(const RatioReporter& reporter, const std::string& what, const char* benchmark,
+                      const char* goal = "<= 1.3 (flat)")
 {
     const std::string small = Run(benchmark, 500);
     const std::string large = Run(benchmark, 4000);
     const double perIdSmall = reporter.Seconds(small) / 500;
     const double perIdLarge = reporter.Seconds(large) / 4000;
-    reporter.PrintFigure(what, perIdSmall > 0 ? perIdLarge / perIdSmall : 0, "<= 1.3 (flat)", {small, large});
+    reporter.PrintFigure(what, perIdSmall > 0 ? perIdLarge / perIdSmall : 0, goal, {small, large});
 }
 
 } // namespace
@@ -139,10 +143,11 @@ int main(int argc, char** argv)
         std::printf("\nRatios\n");
         for (int ids : kSizes) {
             reporter.PrintRatio("complete read notifications vs bare posts, " + std::to_string(ids) + " ids",
-                                Run("CompleteReadNotifications", ids), Run("BarePostedEvents", ids), "<= 3");
+                                Run("CompleteReadNotifications", ids), Run("BarePostedEvents", ids),
+                                "none (reference)");
         }
         PrintPerIdGrowth(reporter, "complete read notifications, per id 4000 / 500 ids", "CompleteReadNotifications");
-        PrintPerIdGrowth(reporter, "bare posts, per id 4000 / 500 ids", "BarePostedEvents");
+        PrintPerIdGrowth(reporter, "bare posts, per id 4000 / 500 ids", "BarePostedEvents", "none (reference)");
         PrintPerIdGrowth(reporter, "registering and unregistering, per id 4000 / 500", "RegisterAndUnregisterWindows");
     });
 }

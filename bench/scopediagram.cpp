@@ -7,7 +7,14 @@
 //    move it; beside it the two sizes timed in runs of their own, and a
 //    redraw that hands every point of the curves to the device context;
 //  - the same in turns after what changes the mapped points before a redraw:
-//    a zoom, a pan, a resize, and a tick of a full store in roll mode;
+//    a zoom, a pan, a resize, and a tick of a live recording in roll mode (its
+//    new records taken in from the input and the store trimmed to its
+//    duration by the redraw, as while recording);
+//  - redraws in turns at views that show part of each recording: zoomed in 10
+//    and 100 times (each recording's time scale a tenth and a hundredth of
+//    its whole view) and at the time scale of the 4096 records' whole view,
+//    each starting at the middle of the recording, with nothing changed,
+//    after a zoom and after a pan (a redraw costs what is on screen, so near 1);
 //  - the CSV export of the full store per megabyte over a plain UTF-16 write of
 //    the same bytes flushed to the disk (near 1), in memory and on a disk-backed
 //    folder, the rows formatted without a file beside it (what
@@ -57,13 +64,15 @@ constexpr int64_t kTicksPerRecord = 1000; // 0.1 ms
 const wxSize kClient(1000, 600);
 
 struct Recording {
-    // roll: a recording in roll mode whose duration is what the store holds.
+    // roll: a live recording in roll mode whose duration is what the store
+    // holds, its clock at the newest record's time.
     explicit Recording(uint32_t count, uint32_t storeRecords = kRecords, bool roll = false)
         : raw(storeRecords, kChannels, true), data(raw)
     {
         if (roll) {
             data.SetRollMode(true);
             data.SetDuration(storeRecords * kTicksPerRecord / 1e7);
+            data.SetClock([this] { return static_cast<uint64_t>(kStart + static_cast<int64_t>(next - 1) * kTicksPerRecord); });
         }
         for (uint32_t channel = 0; channel < kChannels; ++channel) {
             data.SetChannelId(channel, channel + 1);
@@ -73,7 +82,7 @@ struct Recording {
         Add(count);
         // The whole recording fills the ten divisions.
         data.SetTimePerDivision(count * kTicksPerRecord / 1e7 / 10);
-        data.SetState(lmx::ScopeData::StateFinished);
+        data.SetState(roll ? lmx::ScopeData::StateRecording : lmx::ScopeData::StateFinished);
     }
 
     void Add(uint32_t count)
@@ -289,11 +298,29 @@ void Resize(PanelRedraw& panel, Recording&, int step)
     panel.Panel().SetSize(wxSize(kClient.x - step % 2, kClient.y));
 }
 
-// One tick of a full store in roll mode: a tick's new records (100 ms at 0.1 ms)
-// push out as many old ones.
+// One tick of a live recording in roll mode with a full store: a tick's new
+// records (100 ms at 0.1 ms) arrive in the input; the redraw takes them in and
+// trims as many old ones.
 void RollTick(PanelRedraw&, Recording& recording, int)
 {
     recording.Add(1000);
+}
+
+// Nothing changed between two redraws.
+void NoChange(PanelRedraw&, Recording&, int) {}
+
+// What part of a recording a panel shows: zoomed in so many times against its
+// whole view, or at the time scale of the 4096 records' whole view (zoom 0),
+// from the recording's middle on; zoom 1 shows it whole.
+void ShowView(Recording& recording, double zoom)
+{
+    if (zoom == 1)
+        return;
+    lmx::ScopeData& data = recording.data;
+    const double whole = recording.next * kTicksPerRecord / 1e7 / 10;
+    const double timePerDivision = zoom == 0 ? 4096 * kTicksPerRecord / 1e7 / 10 : whole / zoom;
+    data.SetTimePerDivision(timePerDivision);
+    data.SetTimePosition(-data.GetRecordedDuration() / 2 / timePerDivision);
 }
 
 // A recording for the changes: its own, so that the other benchmarks' keep
@@ -306,10 +333,13 @@ std::unique_ptr<Recording> ChangeRecording(uint32_t records, bool roll)
 // The panels of 4096 and of 393216 records redrawn in turns as RedrawInTurns
 // does, with the change made to each panel before each of its redraws, so
 // that the mapping and the curves' reduction are timed with the drawing.
-void RedrawAfterChangeInTurns(benchmark::State& state, Change change, bool roll)
+void RedrawAfterChangeInTurns(benchmark::State& state, Change change, bool roll, double zoom = 1)
 {
     const std::unique_ptr<Recording> smallRecording = ChangeRecording(4096, roll);
     const std::unique_ptr<Recording> fullRecording = ChangeRecording(kRecords, roll);
+    // At the 4096 records' time scale they show whole.
+    ShowView(*smallRecording, zoom == 0 ? 1 : zoom);
+    ShowView(*fullRecording, zoom);
     PanelRedraw small(*smallRecording);
     PanelRedraw full(*fullRecording);
     if (!BothDrawCurves(state, small, full))
@@ -325,6 +355,8 @@ void RedrawAfterChangeInTurns(benchmark::State& state, Change change, bool roll)
                [&] { return changedRedraw(full, *fullRecording); });
     // In roll mode the first record held moves on with every tick.
     state.counters["first_held"] = static_cast<double>(fullRecording->raw.GetFirstSampleIndex());
+    state.counters["reduced_393216"] = static_cast<double>(fullRecording->data.GetReducedRecords());
+    state.counters["reduced_4096"] = static_cast<double>(smallRecording->data.GetReducedRecords());
 }
 
 // The curves drawn from every point, as the diagram did before it reduced them.
@@ -494,6 +526,24 @@ BENCHMARK_CAPTURE(RedrawAfterChangeInTurns, Zoom, Zoom, false)->Iterations(16)->
 BENCHMARK_CAPTURE(RedrawAfterChangeInTurns, Pan, Pan, false)->Iterations(16)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RedrawAfterChangeInTurns, Resize, Resize, false)->Iterations(16)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RedrawAfterChangeInTurns, RollTick, RollTick, true)->Iterations(16)->Unit(benchmark::kMillisecond);
+// The views that show part of a recording: zoom 10, 100, and 0 for the 4096 records' time scale.
+BENCHMARK_CAPTURE(RedrawAfterChangeInTurns, Zoomed10_Redraw, NoChange, false, 10)
+    ->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RedrawAfterChangeInTurns, Zoomed10_Zoom, Zoom, false, 10)
+    ->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RedrawAfterChangeInTurns, Zoomed10_Pan, Pan, false, 10)->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RedrawAfterChangeInTurns, Zoomed100_Redraw, NoChange, false, 100)
+    ->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RedrawAfterChangeInTurns, Zoomed100_Zoom, Zoom, false, 100)
+    ->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RedrawAfterChangeInTurns, Zoomed100_Pan, Pan, false, 100)
+    ->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RedrawAfterChangeInTurns, ShortScale_Redraw, NoChange, false, 0)
+    ->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RedrawAfterChangeInTurns, ShortScale_Zoom, Zoom, false, 0)
+    ->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RedrawAfterChangeInTurns, ShortScale_Pan, Pan, false, 0)
+    ->Iterations(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(Redraw)->Arg(4096)->Arg(kRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawEveryPoint)->Arg(kRecords)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 // The export writes on a second thread while it formats: both are timed by the
@@ -533,11 +583,15 @@ int main(int argc, char** argv)
                          {turns});
     reporter.PrintRatio("redraw, 393216 / 4096 records, runs of their own", "Redraw/393216", "Redraw/4096",
                         "none (reference)");
-    for (const char* change : {"Zoom", "Pan", "Resize", "RollTick"}) {
+    for (const char* change : {"Zoom", "Pan", "Resize", "RollTick", "Zoomed10_Redraw", "Zoomed10_Zoom",
+                               "Zoomed10_Pan", "Zoomed100_Redraw", "Zoomed100_Zoom", "Zoomed100_Pan",
+                               "ShortScale_Redraw", "ShortScale_Zoom", "ShortScale_Pan"}) {
         const std::string run = std::string("RedrawAfterChangeInTurns/") + change + "/iterations:16";
         reporter.PrintFigure(std::string("redraw after ") + change + ", 393216 / 4096 records, in turns",
                              reporter.Counter(run, "ratio"), "<= 1.3", {run});
-        std::printf("  %.1f ms / %.1f ms\n", reporter.Counter(run, "ms_393216"), reporter.Counter(run, "ms_4096"));
+        std::printf("  %.1f ms / %.1f ms, records reduced %.0f / %.0f\n", reporter.Counter(run, "ms_393216"),
+                    reporter.Counter(run, "ms_4096"), reporter.Counter(run, "reduced_393216"),
+                    reporter.Counter(run, "reduced_4096"));
     }
     reporter.PrintRatio("every point drawn / redraw at 393216 records", "DrawEveryPoint/393216/iterations:1",
                         "Redraw/393216", "none (reference, 1 run of its own)");

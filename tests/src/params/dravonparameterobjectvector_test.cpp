@@ -363,6 +363,8 @@ TEST(DravonVector, MovedObjectsGetTheirTexts)
 // A record carries a float: a value is refused when the float would reach the
 // drive as another number at the decimals the parameter shows, and passes when
 // it arrives as shown, whatever bits the float leaves below those decimals.
+// A whole-number field outside the parameters shows no decimals to compare:
+// there a whole number the float cannot hold exactly is refused on its own.
 TEST(DravonValues, AValueTheRecordsFloatCannotHoldAsShownIsRefused)
 {
     struct Case {
@@ -396,6 +398,26 @@ TEST(DravonValues, AValueTheRecordsFloatCannotHoldAsShownIsRefused)
         if (c.decimals >= 0)
             vector.SetProperty(0x20014, wxT("prec"), lm::Variant(c.decimals), SetMode::AssignOrCreate, nullptr);
         EXPECT_EQ(vector.CanWriteValue(0x20014, lm::Variant(c.value)), c.taken);
+    }
+
+    const struct {
+        const char* name;
+        double value;
+        bool taken;
+    } wholeNumberField[] = {
+        {"16777217 in a whole-number field", 16777217.0, false},
+        {"16777216 in a whole-number field", 16777216.0, true},
+        {"-16777217 in a whole-number field", -16777217.0, false},
+    };
+    const lmx::ParameterId field = 0x30014;
+    for (const auto& c : wholeNumberField) {
+        SCOPED_TRACE(c.name);
+        DravonParameterObjectVector vector;
+        vector.CreateAndSetProperty(field, wxS("unit"), L"int", SetMode::ConvertOrCreate, nullptr);
+        vector.SetProperty(field, wxS("limit_lo"), -1e9, SetMode::ConvertOrCreate, nullptr);
+        vector.SetProperty(field, wxS("limit_hi"), 1e9, SetMode::ConvertOrCreate, nullptr);
+        vector.SetProperty(field, wxS("value"), 0.0, SetMode::ConvertOrCreate, nullptr);
+        EXPECT_EQ(vector.CanWriteValue(field, lm::Variant(c.value)), c.taken);
     }
 }
 

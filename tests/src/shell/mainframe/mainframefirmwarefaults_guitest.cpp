@@ -328,10 +328,10 @@ const RefusedStepCase kRefusedStepCases[] = {
      wxT("Programming failed."), {"04"}},
 };
 
-class FirmwareUpdateRefusedStep : public FirmwareUpdateFromTheFrame,
+class FirmwareUpdateRefusedStepFromTheFrame : public FirmwareUpdateFromTheFrame,
                                   public testing::WithParamInterface<std::tuple<RefusedStepCase, RunKind>> {};
 
-TEST_P(FirmwareUpdateRefusedStep, EndsUnchangedWithNothingMoreSent)
+TEST_P(FirmwareUpdateRefusedStepFromTheFrame, EndsUnchangedWithNothingMoreSent)
 {
     const RefusedStepCase& c = std::get<0>(GetParam());
     const RunKind run = std::get<1>(GetParam());
@@ -354,7 +354,7 @@ TEST_P(FirmwareUpdateRefusedStep, EndsUnchangedWithNothingMoreSent)
     EXPECT_TRUE(m_drive.WrittenMemory(kFlashKind).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Drive, FirmwareUpdateRefusedStep,
+INSTANTIATE_TEST_SUITE_P(Drive, FirmwareUpdateRefusedStepFromTheFrame,
                          testing::Combine(testing::ValuesIn(kRefusedStepCases),
                                           testing::Values(RunKind::Window, RunKind::Batch)),
                          [](const testing::TestParamInfo<std::tuple<RefusedStepCase, RunKind>>& info) {

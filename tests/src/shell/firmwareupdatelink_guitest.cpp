@@ -13,6 +13,7 @@
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/service/srecord_support.h"
 #include "tests/src/shell/drivesession_support.h"
+#include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
@@ -114,6 +115,8 @@ protected:
         EXPECT_TRUE(m_drive.WrittenMemory(kFlashKind).empty());
     }
 
+    // The user confirms the warning before taking manual control.
+    lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
     lmtest::TempDir m_dir;
     std::string m_path;
     DravonDeviceDocument* m_document = nullptr;
@@ -145,6 +148,8 @@ TEST_P(FirmwareUpdateUnderControl, WhileTheLinkIsLostSaysAtOnceTheDriveCannotBeR
     EXPECT_TRUE(m_document->IsOnline());
     if (GetParam() == RunKind::Window)
         lmtest::SaveScreenshot(m_main, wxT("firmwareupdate_link_lost"));
+    // The drive answers again, so closing the session does not wait out a silent link.
+    m_drive.SetFault({});
 }
 
 TEST_P(FirmwareUpdateUnderControl, WhoseStopWasNotDeliveredEndsBeforeTheRestart)
@@ -177,8 +182,7 @@ TEST_P(FirmwareUpdateUnderControl, TakesTheStopThenUpdatesTheDrive)
     EXPECT_EQ(m_drive.GetFirmwareState(), DriveFirmware::Running);
 }
 
-// Disabled: the fixture does not yet end within the wait limit on the fake drive (see the branch report).
-INSTANTIATE_TEST_SUITE_P(DISABLED_Run, FirmwareUpdateUnderControl, testing::Values(RunKind::Window, RunKind::Batch),
+INSTANTIATE_TEST_SUITE_P(Run, FirmwareUpdateUnderControl, testing::Values(RunKind::Window, RunKind::Batch),
                          [](const testing::TestParamInfo<RunKind>& info) {
                              return std::string(info.param == RunKind::Window ? "Window" : "Batch");
                          });

@@ -329,7 +329,7 @@ const RefusedStepCase kRefusedStepCases[] = {
 };
 
 class FirmwareUpdateRefusedStepFromTheFrame : public FirmwareUpdateFromTheFrame,
-                                  public testing::WithParamInterface<std::tuple<RefusedStepCase, RunKind>> {};
+                                              public testing::WithParamInterface<std::tuple<RefusedStepCase, RunKind>> {};
 
 TEST_P(FirmwareUpdateRefusedStepFromTheFrame, EndsUnchangedWithNothingMoreSent)
 {

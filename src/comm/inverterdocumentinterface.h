@@ -49,8 +49,9 @@ public:
     // Creates and starts the communication thread and queues the connect
     // command; false when the thread cannot be created or started.
     virtual bool OpenDevice() { return false; }
-    // Stops a running oscilloscope and stops and deletes the communication thread.
-    virtual void Disconnect() {}
+    // Stops a running oscilloscope and stops and deletes the communication
+    // thread; false when a stop or release it sent did not reach the drive.
+    virtual bool Disconnect() { return true; }
     // Clears the thread's queues and reply handler and hands the running thread
     // over; the document no longer owns it.
     virtual InverterComThread* DetachComThread() { return nullptr; }

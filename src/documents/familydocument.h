@@ -19,7 +19,7 @@ class FamilyDocument : public InverterDocument {
 public:
     using InverterDocument::InverterDocument;
 
-    void ReleaseComThread(int tries, int waitMs) override;
+    bool ReleaseComThread(int tries, int waitMs) override;
     InverterComThread* DetachComThread() override;
     InverterComThread* GetComThread() const override;
     void AttachComThread(InverterComThread* thread) override;

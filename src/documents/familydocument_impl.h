@@ -10,17 +10,18 @@
 #include <utility>
 
 template <class Thread>
-void FamilyDocument<Thread>::ReleaseComThread(int tries, int waitMs)
+bool FamilyDocument<Thread>::ReleaseComThread(int tries, int waitMs)
 {
     if (m_comThread == nullptr)
-        return;
+        return true;
     if (m_comThread->IsRunning()) {
         ResetManualControl(nullptr, -1);
     } else if (IsRunCommandSent()) {
         m_stops.NoteUndeliverable(); // owed to the drive, and no thread left to take it
     }
-    SendQueuedStop();
+    const bool delivered = SendQueuedStop();
     DeleteOwnThread(std::exchange(m_comThread, nullptr), tries, waitMs);
+    return delivered;
 }
 
 template <class Thread>

@@ -456,11 +456,12 @@ void InverterDocument::DetachDevicePort()
     ResetFilenameAndViews();
 }
 
-void InverterDocument::Disconnect()
+bool InverterDocument::Disconnect()
 {
     StopScope();
-    ReleaseComThread(100, 50);
+    const bool delivered = ReleaseComThread(100, 50);
     ShowManualControlReleased();
+    return delivered;
 }
 
 // A disconnect stops the drive and gives its control back, and a reconnected

@@ -171,7 +171,8 @@ public:
 
     // ---- The family interface ----
     virtual bool CreateComThread() = 0;
-    virtual void ReleaseComThread(int tries, int waitMs) = 0;
+    // False when a stop or release it sent did not reach the drive.
+    virtual bool ReleaseComThread(int tries, int waitMs) = 0;
     InverterComThread* DetachComThread() override = 0;
     virtual InverterComThread* GetComThread() const = 0;
     void AttachComThread(InverterComThread* thread) override = 0;
@@ -284,7 +285,7 @@ public:
     void DetachDevicePort();
     // Stops a running recording and releases the thread; the port stays. The
     // manual-control values then show the released drive.
-    void Disconnect() override;
+    bool Disconnect() override;
     // Gives up a connection attempt; false (nothing changes) once the document is ready.
     bool AbortConnect(int state);
     // The oscilloscope data model, created on first use. A later call with a

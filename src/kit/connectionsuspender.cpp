@@ -51,12 +51,12 @@ bool ConnectionSuspender::Remember(InverterDocumentInterface* document)
     return document != nullptr && document->HasDevicePort() && document->IsOnline();
 }
 
-void ConnectionSuspender::Disconnect(InverterDocumentInterface* document)
+bool ConnectionSuspender::Disconnect(InverterDocumentInterface* document)
 {
     if (!Remember(document))
-        return;
+        return true;
     m_wasConnected = true;
-    document->Disconnect();
+    return document->Disconnect();
 }
 
 void ConnectionSuspender::TakeComThread(InverterDocumentInterface* document)

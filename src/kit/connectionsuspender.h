@@ -39,8 +39,11 @@ public:
 
     // Both first restore what an earlier call suspended, then remember the new
     // document. Disconnect stops the document's thread; TakeComThread takes it
-    // over, running and connected, for GetComThread.
-    void Disconnect(InverterDocumentInterface* document);
+    // over, running and connected, for GetComThread. Disconnect answers false
+    // when a stop or release that the document sent as it let go of the link
+    // did not reach the drive: whatever was to be done to the drive next must
+    // not follow, since it may still be running.
+    bool Disconnect(InverterDocumentInterface* document);
     void TakeComThread(InverterDocumentInterface* document);
     InverterComThread* GetComThread() const { return m_takenThread; }
 

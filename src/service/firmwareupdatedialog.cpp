@@ -78,15 +78,8 @@ lmx::ResText g_textFirmwareErrorContradicts(
     wxT("Records of the file '$1' give different bytes for address #$2. Nothing was sent to the drive."));
 lmx::ResText g_textFirmwareErrorTooLarge(
     kGroup, wxT("error.toolarge"), wxT("The file '$1' holds more than a drive's flash. Nothing was sent to the drive."));
-lmx::ResText g_textFirmwareInBootLoader(kGroup, wxT("bootloader"),
-                                        wxT("The drive waits in its boot loader: run the firmware update again."));
-lmx::ResText g_textFirmwareUnchanged(kGroup, wxT("unchanged"), wxT("The drive is unchanged."));
-lmx::ResText g_textFirmwareRestarts(kGroup, wxT("restarts"),
-                                    wxT("The drive restarts with its firmware unchanged."));
-lmx::ResText g_textFirmwareUnconfirmed(
-    kGroup, wxT("unconfirmed"),
-    wxT("Every page was written and checked, but the drive did not confirm its return to normal mode: "
-        "if it does not start, it waits in its boot loader: run the firmware update again."));
+lmx::ResText g_textFirmwareRestartRefused(kGroup, wxT("error.restartrefused"),
+                                          wxT("The drive refused to restart into its boot loader."));
 lmx::ResText g_textFirmwareAborted(kGroup, wxT("aborted"), wxT("The firmware update was aborted."));
 
 wxString FirmwareFileRefusal(SRecordCheck check, const wxString& path, const SRecordImage& image)
@@ -273,10 +266,8 @@ void FirmwareUpdateDialog::OnConnectInfo(wxCommandEvent& event)
         return;
     }
     const bool atBootLoaderRate = m_step == ConnectFast || m_step == ConnectFastRetry;
-    // Only the boot loader answers at this rate. Without a restart of ours it
-    // is the one of an update that did not end, which it waits in.
-    if (result == 0 && atBootLoaderRate && m_driveState == DriveState::Unchanged)
-        m_driveState = DriveState::InBootLoader;
+    if (result == 0 && atBootLoaderRate)
+        m_steps.LinkAnsweredAtBootLoaderRate();
     if (m_abortRequested) {
         ReportFailure(g_textFirmwareAborted.GetText());
         m_step = Aborted;
@@ -308,6 +299,11 @@ void FirmwareUpdateDialog::OnConnectInfo(wxCommandEvent& event)
 
 void FirmwareUpdateDialog::Reset()
 {
+    // A drive that may still run on the program's command is never restarted.
+    if (!m_steps.MayRestart()) {
+        Finish(wxID_CANCEL);
+        return;
+    }
     SetStatusText(g_textFirmwareResetting.GetText());
     m_step = ResetSent;
     FailUnlessQueued(DravonSendCommand(m_thread, kCommandReset, ResetSent),
@@ -331,13 +327,7 @@ void FirmwareUpdateDialog::OnCommandReply(wxCommandEvent& event)
     const int result = static_cast<DravonCommandReplyWxEvent&>(event).GetResult();
     switch (m_step) {
     case NormalModeSent: OnClosingReply(result); return;
-    case ResetSent:
-        // The drive may restart before it answers; a failed reply is no failure
-        // here. Only a drive that refused the restart stays as it was.
-        if (result == 0 || CommResult::OutcomeIsUnknown(result))
-            m_driveState = DriveState::Restarting;
-        StartTimer(ResetWait, m_delays.afterResetMs);
-        return;
+    case ResetSent: OnResetReply(result); return;
     case StartSent: OnStartReply(result); return;
     default:
         ShowError(g_textFirmwareErrorCmd.GetText(), result != 0 ? result : CommResult::kUndefined);
@@ -346,13 +336,20 @@ void FirmwareUpdateDialog::OnCommandReply(wxCommandEvent& event)
     }
 }
 
+// A drive that refused the restart runs on as it was: nothing more is sent to it.
+void FirmwareUpdateDialog::OnResetReply(int result)
+{
+    if (!m_steps.RestartAnswered(result)) {
+        ShowError(g_textFirmwareRestartRefused.GetText(), result);
+        Finish(wxID_CANCEL);
+        return;
+    }
+    StartTimer(ResetWait, m_delays.afterResetMs);
+}
+
 void FirmwareUpdateDialog::OnStartReply(int result)
 {
-    // From the start on the boot loader erases the firmware; a start whose
-    // reply was lost or garbled may have been taken just the same.
-    if (result == 0 || CommResult::OutcomeIsUnknown(result))
-        m_driveState = DriveState::InBootLoader;
-    if (result == 0) {
+    if (m_steps.StartAnswered(result)) {
         StartTimer(Programming, m_delays.afterStartMs);
         return;
     }
@@ -364,8 +361,8 @@ void FirmwareUpdateDialog::OnClosingReply(int result)
 {
     const bool toNormalMode = m_closingCommand == kCommandNormalMode;
     if (result == 0) {
-        if (toNormalMode && m_driveState != DriveState::Restarting)
-            m_driveState = DriveState::Updated;
+        if (toNormalMode)
+            m_steps.NormalModeConfirmed();
         Disconnect();
         return;
     }
@@ -379,7 +376,6 @@ void FirmwareUpdateDialog::OnClosingReply(int result)
     // After a failure this is the restart into the boot loader, which a link
     // that is gone cannot carry: the failure was told already.
     if (m_result == wxID_OK) {
-        m_driveState = DriveState::Unconfirmed;
         ShowError(g_textFirmwareErrorCmd.GetText(), result);
         m_result = wxID_CANCEL;
     }
@@ -409,6 +405,7 @@ void FirmwareUpdateDialog::OnTimer(wxTimerEvent&)
 
 void FirmwareUpdateDialog::StartProgramming()
 {
+    m_steps.ProgrammingBegins();
     SetStatusText(g_textFirmwareProgramming.GetText());
     m_timer.Stop();
     ProgramNextOrFinish();
@@ -437,6 +434,7 @@ void FirmwareUpdateDialog::ProgramNextRecord()
     }
     if (m_nextPage == m_image.pages.size()) {
         // The last page write was confirmed: the termination line is reached.
+        m_steps.AllPagesWritten();
         SetProgress(ProgressOf(m_image.lineCount, m_image.lineCount));
         m_step = EndOfFile;
         return;
@@ -483,18 +481,6 @@ void FirmwareUpdateDialog::ReportFailure(const wxString& text)
     m_failure = text;
 }
 
-wxString FirmwareUpdateDialog::DriveStateText() const
-{
-    switch (m_driveState) {
-    case DriveState::Unchanged: return g_textFirmwareUnchanged.GetText();
-    case DriveState::Restarting: return g_textFirmwareRestarts.GetText();
-    case DriveState::InBootLoader: return g_textFirmwareInBootLoader.GetText();
-    case DriveState::Unconfirmed: return g_textFirmwareUnconfirmed.GetText();
-    case DriveState::Updated: break;
-    }
-    return wxString();
-}
-
 void FirmwareUpdateDialog::ReportOutcome()
 {
     if (m_failureReported || m_step == Idle)
@@ -506,7 +492,7 @@ void FirmwareUpdateDialog::ReportOutcome()
     if (m_failure.empty())
         return;
     m_failureReported = true;
-    ReportError(this, ServiceOutcomeMessage(m_failure, DriveStateText()));
+    ReportError(this, ServiceOutcomeMessage(m_failure, m_steps.DriveStateText()));
 }
 
 void FirmwareUpdateDialog::Finish(int code)
@@ -516,17 +502,14 @@ void FirmwareUpdateDialog::Finish(int code)
         EndUpdate();
         return;
     }
+    if (code != wxID_OK)
+        m_steps.Fail();
     // The thread is idle between a reply and the next request: its connection can be read here.
     const ZSP::Connection& connection = m_thread->GetConnection();
-    // Once the update started, the boot loader gets its closing command also
-    // when a lost reply closed the link: the command makes the link again
-    // where the drive answers.
-    if (m_thread->IsBaudRate115200() && (connection.IsConnected() || m_closeRefused)) {
-        // A boot loader that our restart brought up and that never took the
-        // start holds the firmware untouched: it goes back to normal mode.
-        const bool backToNormal = code == wxID_OK || m_driveState == DriveState::Restarting;
+    if (const auto closing = m_steps.ClosingCommand();
+        closing && (connection.IsConnected() || closing->evenWithoutLink)) {
         m_closingAttempts = 0;
-        SendClosingCommand(backToNormal ? kCommandNormalMode : kCommandReset);
+        SendClosingCommand(closing->command);
     } else if (!connection.IsConnected()) {
         StartTimer(Closing, m_delays.withoutConnectionMs);
     } else {
@@ -620,7 +603,7 @@ void FirmwareUpdateDialog::OnClose(wxCloseEvent& event)
     // Closed before the start, after the drive was sent to restart: the user
     // hears what it is in, as after Abort. A drive nothing reached needs no word.
     m_result = wxID_CANCEL;
-    if (m_driveState != DriveState::Unchanged) {
+    if (m_steps.GetDriveState() != DriveState::Unchanged) {
         ReportFailure(g_textFirmwareAborted.GetText());
         ReportOutcome();
     }
@@ -637,12 +620,14 @@ FirmwareUpdateDialogFunction& ReplacedDialog()
 
 } // namespace
 
-int RunFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, SRecordImage image)
+int RunFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, SRecordImage image,
+                            const FirmwareSteps& steps)
 {
     if (const FirmwareUpdateDialogFunction& replaced = ReplacedDialog())
         return replaced(parent, portText, path, image.lineCount);
     FirmwareUpdateDialog dialog(parent, portText, path, GetAccessLevel() != 5);
     dialog.SetImage(std::move(image));
+    dialog.SetSteps(steps);
     if (parent != nullptr)
         parent->Disable();
     const int result = dialog.ShowModal();

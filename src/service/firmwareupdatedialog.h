@@ -5,7 +5,8 @@
 // starts the update, writes (and reads back) the file's records in page-sized
 // pieces from the image decoded before the reset, sends the drive back to
 // normal mode and ends with wxID_OK only when all of that was confirmed, else
-// with wxID_CANCEL. A failure or an Abort is reported once, when the
+// with wxID_CANCEL. Each step goes on only on the drive's confirmation of the
+// one before (FirmwareSteps). A failure or an Abort is reported once, when the
 // sequence has ended, with what the drive is in then: unchanged, restarting
 // with its firmware untouched, or waiting in its boot loader.
 #pragma once
@@ -16,6 +17,7 @@
 #include "common.wx/lmxrestext.h"
 #include "src/comm/deviceport.h"
 #include "src/comm/invertercomthread.h"
+#include "src/service/firmwaresteps.h"
 #include "src/service/srecordfile.h"
 
 #include <wx/dialog.h>
@@ -42,10 +44,7 @@ extern lmx::ResText g_textFirmwareErrorTitle;
 extern lmx::ResText g_textFirmwareErrorNoData;
 extern lmx::ResText g_textFirmwareErrorContradicts;
 extern lmx::ResText g_textFirmwareErrorTooLarge;
-extern lmx::ResText g_textFirmwareInBootLoader;
-extern lmx::ResText g_textFirmwareUnchanged;
-extern lmx::ResText g_textFirmwareRestarts;
-extern lmx::ResText g_textFirmwareUnconfirmed;
+extern lmx::ResText g_textFirmwareRestartRefused;
 extern lmx::ResText g_textFirmwareAborted;
 
 // Why a firmware file is refused (check not Accepted), naming the file: E121
@@ -72,14 +71,7 @@ public:
         EndOfFile = 14,
     };
 
-    // What the drive is in as far as the update knows; the failure message says it.
-    enum class DriveState {
-        Unchanged,      // nothing that changes the drive reached it
-        Restarting,     // it was sent to restart; its firmware is untouched
-        InBootLoader,   // it took the start command (or was found in its boot loader): it waits there
-        Unconfirmed,    // every page written and checked, the return to normal mode not confirmed
-        Updated,        // the update ended and the drive confirmed its return to normal mode
-    };
+    using DriveState = FirmwareSteps::DriveState;
 
     // How often the final command is sent when its reply is lost or garbled.
     static constexpr int kFinalCommandAttempts = 3;
@@ -100,9 +92,9 @@ public:
     static constexpr int kAbortButtonId = 5115;
     static constexpr int kSlowBaudRate = 38400;
     static constexpr int kFastBaudRate = 115200;
-    static constexpr int kCommandReset = 0x80;
+    static constexpr int kCommandReset = FirmwareSteps::kCommandReset;
     static constexpr int kCommandStartUpdate = 4;
-    static constexpr int kCommandNormalMode = 0;
+    static constexpr int kCommandNormalMode = FirmwareSteps::kCommandNormalMode;
 
     // verify: every record is read back after it was written.
     FirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, bool verify);
@@ -122,11 +114,14 @@ public:
     // The file as the caller decoded it: the dialog programs this image and
     // does not read the file again.
     void SetImage(SRecordImage image);
+    // The steps as far as the caller took them: the drive taken over from its
+    // document. Without them the port is taken as one no document holds.
+    void SetSteps(const FirmwareSteps& steps) { m_steps = steps; }
 
     int GetStep() const { return m_step; }
     int GetProgress() const { return m_lastProgress; }
     int GetResult() const { return m_result; }
-    DriveState GetDriveState() const { return m_driveState; }
+    DriveState GetDriveState() const { return m_steps.GetDriveState(); }
     const wxString& GetStatusText() const { return m_statusText; }
     // Whether the sequence has ended (the dialog's result is final).
     bool HasEnded() const { return m_ended; }
@@ -153,12 +148,10 @@ private:
     void ReportFailure(const wxString& text);
     // The one message of an update that failed or was aborted.
     void ReportOutcome();
-    wxString DriveStateText() const;
     void Finish(int code);
-    // The closing command: back to normal mode after a complete update and
-    // where the drive's firmware is untouched; a restart into its boot loader
-    // where it waits for an update.
+    // The closing command (FirmwareSteps::ClosingCommand).
     void SendClosingCommand(int command);
+    void OnResetReply(int result);
     void OnStartReply(int result);
     void OnClosingReply(int result);
     void Disconnect();
@@ -197,7 +190,7 @@ private:
     // programmed: neither Abort nor the close box may leave it so.
     bool m_closeRefused = false;
     bool m_ended = false;
-    DriveState m_driveState = DriveState::Unchanged;
+    FirmwareSteps m_steps = FirmwareSteps::OnAFreePort();
     wxString m_failure;
     bool m_failureReported = false;
     int m_closingCommand = kCommandReset;
@@ -206,10 +199,11 @@ private:
     ReplyReceiverRevoker m_replyRevoker{this};
 };
 
-// Runs the update of the file as the caller decoded it over the port and
-// returns wxID_OK or wxID_CANCEL: verify unless the access level is 5, the
-// parent disabled while the dialog runs modally.
-int RunFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, SRecordImage image);
+// Runs the update of the file as the caller decoded it over the port, from
+// the steps the caller took, and returns wxID_OK or wxID_CANCEL: verify unless
+// the access level is 5, the parent disabled while the dialog runs modally.
+int RunFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wxString& path, SRecordImage image,
+                            const FirmwareSteps& steps);
 
 using FirmwareUpdateDialogFunction =
     std::function<int(wxWindow* parent, const wxString& portText, const wxString& path, unsigned lineCount)>;

@@ -121,11 +121,12 @@ bool TestFamilyDocument::CreateComThread()
     return answers.queued;
 }
 
-void TestFamilyDocument::ReleaseComThread(int tries, int waitMs)
+bool TestFamilyDocument::ReleaseComThread(int tries, int waitMs)
 {
     Record({"ReleaseComThread", 0, wxString(), nullptr, 0, {double(tries), double(waitMs)}});
     answers.comThread = false;
     answers.connected = false;
+    return answers.stopDelivered;
 }
 
 InverterComThread* TestFamilyDocument::DetachComThread()

@@ -85,6 +85,7 @@ public:
         int writeResult = 0;           // WriteParameterValue and the manual-control senders
         int scopeResult = 0;           // the scope commands
         bool openDevice = true;        // OpenDevice
+        bool stopDelivered = true;     // ReleaseComThread: the stop it sent reached the drive
         bool dravon = false;           // IsDravon
         bool deviceDocument = false;   // IsDeviceDocument
         bool kindGAGB = false;
@@ -126,7 +127,7 @@ public:
 
     // ---- The family operations ----
     bool CreateComThread() override;
-    void ReleaseComThread(int tries, int waitMs) override;
+    bool ReleaseComThread(int tries, int waitMs) override;
     InverterComThread* DetachComThread() override;
     InverterComThread* GetComThread() const override { return answers.thread; }
     void AttachComThread(InverterComThread* thread) override;

@@ -93,10 +93,11 @@ int MainFrame::UpdateFirmware(const wxString& srecPath, const wxString& version,
         return RefuseFirmwareUpdateOnTheSimulator();
     // The update suspends the link and restarts a drive into its boot loader:
     // a drive run by hand gets the stop and the release first, and is left
-    // alone when they could not be delivered.
-    if (document != nullptr && !InverterDocument::ResetMayFollow(document->GiveUpControlBeforeReset()))
+    // alone when they could not be delivered or its link is lost.
+    ConnectionSuspender suspender(nullptr);
+    FirmwareSteps steps;
+    if (!steps.TakeOverFrom(document, suspender, this))
         return wxID_CANCEL;
-    ConnectionSuspender suspender(document);
     if (portText.empty())
         portText = suspender.SelectPort(this, GetApplicationText(wxT("ConnectDlgTitle")),
                                         GetApplicationText(wxT("ConnectDlgComPort")), kAnyFamily, kSerialOnly);
@@ -108,7 +109,7 @@ int MainFrame::UpdateFirmware(const wxString& srecPath, const wxString& version,
     if (!version.empty() && !IsFirmwareUpdateWanted(version, portText, result))
         return result;
     // The update programs this image: the file is decoded once.
-    result = RunFirmwareUpdateDialog(this, portText, srecPath, std::move(image));
+    result = RunFirmwareUpdateDialog(this, portText, srecPath, std::move(image), steps);
     if (document != nullptr)
         document->ResetManualControl(nullptr, -1);
     if (m_batchRequest != nullptr && result == wxID_OK)

@@ -60,10 +60,11 @@ public:
         m_thread = MakeThread();
         return true;
     }
-    void Disconnect() override
+    bool Disconnect() override
     {
         ++disconnects;
         StopThread();
+        return !stopNotDelivered;
     }
     InverterComThread* DetachComThread() override
     {
@@ -89,6 +90,8 @@ public:
 
     ReplyRecorder handler;
     bool failOpen = false;
+    // The disconnect reports that the stop it sent did not reach the drive.
+    bool stopNotDelivered = false;
     int opens = 0;
     int disconnects = 0;
     int detaches = 0;

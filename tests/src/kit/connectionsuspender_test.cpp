@@ -70,6 +70,32 @@ TEST(ConnectionSuspender, DisconnectsOnlyAnOnlineDriveAndReopensItAtTheEnd)
     }
 }
 
+// What the document's disconnect says of the stop it sent is passed on:
+// whoever suspends a drive under control to restart it must know.
+TEST(ConnectionSuspender, DisconnectTellsWhetherTheStopTheDocumentSentReachedTheDrive)
+{
+    struct Case {
+        const char* name;
+        Doc kind;
+        bool stopNotDelivered;
+        bool delivered;
+    };
+    const Case cases[] = {
+        {"no document", Doc::None, false, true},
+        {"offline drive", Doc::Offline, true, true}, // nothing to disconnect, nothing sent
+        {"online drive, stop delivered", Doc::Online, false, true},
+        {"online drive, stop not delivered", Doc::Online, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto document = MakeDocument(c.kind);
+        if (document)
+            document->stopNotDelivered = c.stopNotDelivered;
+        ConnectionSuspender suspender(nullptr);
+        EXPECT_EQ(suspender.Disconnect(document.get()), c.delivered);
+    }
+}
+
 TEST(ConnectionSuspender, ResumingOrReconnectingReopensOnceAndReportsTheOpening)
 {
     using Call = bool (ConnectionSuspender::*)();
@@ -189,16 +215,18 @@ TEST(ConnectionSuspender, AThreadStillHeldAtTheEndIsStoppedAndDeleted)
 
 TEST(ConnectionSuspender, ASecondSuspensionFirstRestoresTheFirstDocument)
 {
-    using Suspend = void (ConnectionSuspender::*)(InverterDocumentInterface*);
+    using Suspend = void (*)(ConnectionSuspender&, InverterDocumentInterface*);
+    const Suspend disconnect = [](ConnectionSuspender& s, InverterDocumentInterface* d) { s.Disconnect(d); };
+    const Suspend borrow = [](ConnectionSuspender& s, InverterDocumentInterface* d) { s.TakeComThread(d); };
     struct Case {
         const char* name;
         Suspend first;
         Suspend second;
     };
     const Case cases[] = {
-        {"disconnect, then borrow", &ConnectionSuspender::Disconnect, &ConnectionSuspender::TakeComThread},
-        {"borrow, then disconnect", &ConnectionSuspender::TakeComThread, &ConnectionSuspender::Disconnect},
-        {"borrow twice", &ConnectionSuspender::TakeComThread, &ConnectionSuspender::TakeComThread},
+        {"disconnect, then borrow", disconnect, borrow},
+        {"borrow, then disconnect", borrow, disconnect},
+        {"borrow twice", borrow, borrow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,8 +235,8 @@ TEST(ConnectionSuspender, ASecondSuspensionFirstRestoresTheFirstDocument)
         InverterComThread* const firstThread = first.Thread();
         {
             ConnectionSuspender suspender(nullptr);
-            (suspender.*c.first)(&first);
-            (suspender.*c.second)(&second);
+            c.first(suspender, &first);
+            c.second(suspender, &second);
             EXPECT_TRUE(first.IsOnline());
             EXPECT_FALSE(second.IsOnline());
             if (first.attaches == 1) {

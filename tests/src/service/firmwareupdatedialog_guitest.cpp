@@ -519,6 +519,75 @@ TEST_F(FirmwareUpdateTest, AfterALinkLostForGoodTheUpdateRunsAgain)
     EXPECT_FALSE(m_drive.InBootMode());
 }
 
+struct RefusedStepCase {
+    const char* name;
+    std::function<void(fakedrive::FakeDrive&)> arrange;
+    std::vector<std::string> exchanges;
+    const wxChar* failure; // what the message says before the drive's state
+};
+
+void PrintTo(const RefusedStepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FirmwareUpdateRefusedStep : public FirmwareUpdateTest, public testing::WithParamInterface<RefusedStepCase> {};
+
+// A drive that does not confirm the step that would change it runs on as it
+// was: the update ends there, sends nothing more, and says it is unchanged.
+TEST_P(FirmwareUpdateRefusedStep, EndsWithTheDriveUnchangedAndNothingMoreSent)
+{
+    GetParam().arrange(m_drive);
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(
+        Show(true, ShortTimeoutThread(), true), [](wxWindow* w) { w->Destroy(); });
+    EXPECT_EQ(RunToEnd(dialog.get()), wxID_CANCEL);
+    Settle();
+    EXPECT_EQ(UpdateExchanges(m_drive), GetParam().exchanges);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_TRUE(m_messages.LastMessage().Contains(GetParam().failure)) << m_messages.LastMessage();
+    EXPECT_TRUE(m_messages.LastMessage().EndsWith(wxT("\nThe drive is unchanged."))) << m_messages.LastMessage();
+    EXPECT_EQ(dialog->GetDriveState(), FirmwareUpdateDialog::DriveState::Unchanged);
+    EXPECT_EQ(m_drive.Restarts(), 0);
+    EXPECT_EQ(m_drive.GetFirmwareState(), fakedrive::FakeDrive::FirmwareState::Running);
+    EXPECT_TRUE(m_drive.WrittenMemory(kFlashKind).empty());
+}
+
+// The drive's command table, whose writes it refuses.
+constexpr uint16_t kCommandTable = 3;
+constexpr uint8_t kRefusedCode = 0x86;
+
+const RefusedStepCase kRefusedStepCases[] = {
+    // No start follows, and no second restart.
+    {"RestartRefused", [](fakedrive::FakeDrive& d) { d.SetTableWriteError(kCommandTable, kRefusedCode); },
+     {"w3:80"}, wxT("The drive refused to restart into its boot loader.")},
+    // The connects at 38400 go unanswered (two requests each); the drive then
+    // answers at 115200 but, running its firmware, refuses the start.
+    {"AnsweringAt115200WithoutBeingABootLoader",
+     [](fakedrive::FakeDrive& d) {
+         d.SetFault({fakedrive::Fault::NoReply, 0, 4});
+         d.SetCommandFault(FirmwareUpdateDialog::kCommandStartUpdate,
+                           {fakedrive::Fault::DeviceError, kRefusedCode, -1});
+     },
+     {"w3:04"}, wxT("Programming failed.")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Drive, FirmwareUpdateRefusedStep, testing::ValuesIn(kRefusedStepCases),
+                         [](const testing::TestParamInfo<RefusedStepCase>& info) { return std::string(info.param.name); });
+
+// Steps that did not get the stop of the program's control delivered never
+// restart the drive, whoever started the dialog.
+TEST_F(FirmwareUpdateTest, WithoutTheStopDeliveredTheDriveIsNeverRestarted)
+{
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(Show(true),
+                                                                                 [](wxWindow* w) { w->Destroy(); });
+    dialog->SetSteps(FirmwareSteps());
+    EXPECT_EQ(RunToEnd(dialog.get()), wxID_CANCEL);
+    EXPECT_TRUE(UpdateExchanges(m_drive).empty());
+    EXPECT_EQ(m_drive.Restarts(), 0);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_TRUE(m_messages.LastMessage().EndsWith(wxT("\nThe drive is unchanged."))) << m_messages.LastMessage();
+}
+
 struct RefusedFileCase {
     const char* name;
     std::string text;

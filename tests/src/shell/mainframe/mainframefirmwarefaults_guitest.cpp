@@ -204,6 +204,27 @@ protected:
         FirmwareUpdateDialog::SetDefaultDelays(m_savedDelays);
     }
 
+    // Runs the update of the file on the port as the user does in the window,
+    // or as the command line does unattended; wxID_OK when it succeeded
+    // (unattended: when the run did not fail).
+    int RunUpdate(RunKind run, const wxString& port)
+    {
+        if (run == RunKind::Window) {
+            const int result = m_frame->UpdateFirmware(wxString(m_path), wxString(), port);
+            EXPECT_TRUE(m_frame->IsEnabled());
+            return result;
+        }
+        BatchRequest request;
+        request.updateFile = wxString(m_path);
+        SetBatchMode(true);
+        SetBatchPortText(port);
+        m_frame->SetBatchOptions(&request);
+        m_frame->ExecuteBatch();
+        // The run closed the frame: it goes with the pending deletions.
+        lmtest::Settle();
+        return HasBatchFailed() ? wxID_CANCEL : wxID_OK;
+    }
+
     lmtest::MessageRecorder m_messages;
     lmtest::TempDir m_dir;
     fakedrive::FakeDrive m_drive;
@@ -247,21 +268,8 @@ TEST_P(FirmwareUpdateFaults, EndsWithOneMessageThatSaysWhatTheDriveIsIn)
     {
         const wxString screenshot = run == RunKind::Window ? wxT("firmwareupdate_") + wxString(c.name) : wxString();
         AbortWhenInStep abort(c.abortAt, m_drive, screenshot);
-        if (run == RunKind::Window) {
-            EXPECT_EQ(m_frame->UpdateFirmware(wxString(m_path), wxString(), c.port), c.result);
-            EXPECT_TRUE(m_frame->IsEnabled());
-        } else {
-            // The command line's update, run unattended: a failure fails the run.
-            BatchRequest request;
-            request.updateFile = wxString(m_path);
-            SetBatchMode(true);
-            SetBatchPortText(c.port);
-            m_frame->SetBatchOptions(&request);
-            m_frame->ExecuteBatch();
-            EXPECT_EQ(HasBatchFailed(), c.result != wxID_OK);
-            // The run closed the frame: it goes with the pending deletions.
-            lmtest::Settle();
-        }
+        // Unattended, a failure fails the run.
+        EXPECT_EQ(RunUpdate(run, c.port), c.result);
         EXPECT_EQ(abort.Clicked(), c.abortAt != 0);
     }
 
@@ -288,6 +296,71 @@ TEST_P(FirmwareUpdateFaults, EndsWithOneMessageThatSaysWhatTheDriveIsIn)
     if (c.port == kMissingPortText)
         EXPECT_TRUE(m_drive.Requests().empty());
 }
+
+struct RefusedStepCase {
+    const char* name;
+    std::function<void(fakedrive::FakeDrive&)> arrange;
+    const wxChar* firstLine;
+    std::vector<std::string> commands; // what went to the drive's command table
+};
+
+void PrintTo(const RefusedStepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The drive's command table, whose writes it refuses.
+constexpr uint16_t kCommandTable = 3;
+constexpr uint8_t kRefusedCode = 0x86;
+
+const RefusedStepCase kRefusedStepCases[] = {
+    // Nothing follows the refused restart: no start, no second restart.
+    {"RestartRefused", [](fakedrive::FakeDrive& d) { d.SetTableWriteError(kCommandTable, kRefusedCode); },
+     wxT("The drive refused to restart into its boot loader."), {"80"}},
+    // The connects at 38400 go unanswered (two requests each); the drive then
+    // answers at 115200 but, running its firmware, refuses the start: it is no
+    // boot loader, and no restart follows.
+    {"AnsweringAt115200WithoutBeingABootLoader",
+     [](fakedrive::FakeDrive& d) {
+         d.SetFault({Fault::NoReply, 0, 4});
+         d.SetCommandFault(FirmwareUpdateDialog::kCommandStartUpdate, {Fault::DeviceError, kRefusedCode, -1});
+     },
+     wxT("Programming failed."), {"04"}},
+};
+
+class FirmwareUpdateRefusedStepFromTheFrame : public FirmwareUpdateFromTheFrame,
+                                              public testing::WithParamInterface<std::tuple<RefusedStepCase, RunKind>> {};
+
+TEST_P(FirmwareUpdateRefusedStepFromTheFrame, EndsUnchangedWithNothingMoreSent)
+{
+    const RefusedStepCase& c = std::get<0>(GetParam());
+    const RunKind run = std::get<1>(GetParam());
+    c.arrange(m_drive);
+    const size_t consoleBefore = lmx::GetConsoleLines().size();
+    EXPECT_EQ(RunUpdate(run, kPortText), wxID_CANCEL);
+
+    const std::vector<wxString> messages = MessagesOf(run, m_messages, consoleBefore);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains(c.firstLine)) << messages[0];
+    EXPECT_TRUE(messages[0].EndsWith(wxT("\n") + StateLine(Said::Unchanged))) << messages[0];
+    std::vector<std::string> commands;
+    for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive)) {
+        if (exchange.op == 'w' && exchange.where == kCommandTable)
+            commands.push_back(srectest::Hex(exchange.payload));
+    }
+    EXPECT_EQ(commands, c.commands);
+    EXPECT_EQ(m_drive.GetFirmwareState(), DriveFirmware::Running);
+    EXPECT_EQ(m_drive.Restarts(), 0);
+    EXPECT_TRUE(m_drive.WrittenMemory(kFlashKind).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drive, FirmwareUpdateRefusedStepFromTheFrame,
+                         testing::Combine(testing::ValuesIn(kRefusedStepCases),
+                                          testing::Values(RunKind::Window, RunKind::Batch)),
+                         [](const testing::TestParamInfo<std::tuple<RefusedStepCase, RunKind>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == RunKind::Window ? "_Window" : "_Batch");
+                         });
 
 // The file is read once, when it is checked: what happens to it while the
 // port is chosen and the drive is reset reaches no drive.

@@ -1,0 +1,158 @@
+#include "src/service/firmwaresteps.h"
+
+#include "src/base/appservices.h"
+#include "src/comm/commresults.h"
+#include "src/documents/inverterdocument.h"
+#include "src/kit/connectionsuspender.h"
+#include "src/service/serviceoutcome.h"
+
+namespace {
+
+const wxString kGroup = wxT("FirmwareUpdateDlg");
+
+// The document had the drive and lost it; its automatic reconnect has not
+// brought it back yet.
+bool HasLostItsLink(const InverterDocument& document)
+{
+    return document.HasDevicePort() && document.IsOnline() &&
+           document.GetConnectionState() == InverterDocument::StateReady && !document.IsConnected();
+}
+
+} // namespace
+
+lmx::ResText g_textFirmwareInBootLoader(kGroup, wxT("bootloader"),
+                                        wxT("The drive waits in its boot loader: run the firmware update again."));
+lmx::ResText g_textFirmwareUnchanged(kGroup, wxT("unchanged"), wxT("The drive is unchanged."));
+lmx::ResText g_textFirmwareRestarts(kGroup, wxT("restarts"),
+                                    wxT("The drive restarts with its firmware unchanged."));
+lmx::ResText g_textFirmwareUnconfirmed(
+    kGroup, wxT("unconfirmed"),
+    wxT("Every page was written and checked, but the drive did not confirm its return to normal mode: "
+        "if it does not start, it waits in its boot loader: run the firmware update again."));
+lmx::ResText g_textFirmwareLinkLost(kGroup, wxT("error.linklost"),
+                                    wxT("The firmware update did not start: the link to $1 is lost, the program "
+                                        "cannot reach the drive. Nothing was sent to it."));
+
+FirmwareSteps FirmwareSteps::OnAFreePort()
+{
+    FirmwareSteps steps;
+    steps.Reach(Step::StopDelivered);
+    return steps;
+}
+
+bool FirmwareSteps::TakeOverFrom(InverterDocument* document, ConnectionSuspender& suspender, wxWindow* parent)
+{
+    // Said at once: a stop sent now would only wait for the link's time-out.
+    if (document != nullptr && HasLostItsLink(*document)) {
+        ReportError(parent, ServiceOutcomeMessage(g_textFirmwareLinkLost.Format(document->GetUserReadableName()),
+                                                  g_textFirmwareUnchanged.GetText()));
+        Fail();
+        return false;
+    }
+    // Both tell the user themselves when the stop did not reach the drive.
+    if (document != nullptr && !InverterDocument::ResetMayFollow(document->GiveUpControlBeforeReset())) {
+        Fail();
+        return false;
+    }
+    if (!suspender.Disconnect(document)) {
+        Fail();
+        return false;
+    }
+    Reach(Step::StopDelivered);
+    return true;
+}
+
+bool FirmwareSteps::RestartAnswered(int result)
+{
+    // The drive may restart before its answer leaves: a lost reply is no refusal.
+    if (result != 0 && !CommResult::OutcomeIsUnknown(result)) {
+        Fail();
+        return false;
+    }
+    m_restartTaken = true;
+    Reach(Step::RestartTaken);
+    return true;
+}
+
+void FirmwareSteps::LinkAnsweredAtBootLoaderRate()
+{
+    Reach(Step::BootLoaderAnswered);
+}
+
+bool FirmwareSteps::StartAnswered(int result)
+{
+    // From the start on the boot loader erases the firmware.
+    if (result == 0 || CommResult::OutcomeIsUnknown(result))
+        Reach(Step::StartTaken);
+    return result == 0;
+}
+
+void FirmwareSteps::ProgrammingBegins()
+{
+    Reach(Step::Programming);
+}
+
+void FirmwareSteps::AllPagesWritten()
+{
+    Reach(Step::Programmed);
+}
+
+void FirmwareSteps::NormalModeConfirmed()
+{
+    if (m_reached == Step::Programmed)
+        Reach(Step::Done);
+}
+
+void FirmwareSteps::Fail()
+{
+    m_step = Step::Failed;
+}
+
+void FirmwareSteps::Reach(Step step)
+{
+    m_step = step;
+    m_reached = step;
+}
+
+std::optional<FirmwareSteps::Closing> FirmwareSteps::ClosingCommand() const
+{
+    switch (m_reached) {
+    case Step::Programmed: return Closing {kCommandNormalMode, true};
+    // The boot loader erased the firmware: restarted, it waits for the update to run again.
+    case Step::StartTaken:
+    case Step::Programming: return Closing {kCommandReset, true};
+    // A boot loader that our restart brought up and that never took the start
+    // holds the firmware untouched: it goes back to normal mode. A drive found
+    // at that rate without our restart is left as it was found.
+    case Step::BootLoaderAnswered:
+        if (m_restartTaken)
+            return Closing {kCommandNormalMode, false};
+        return std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+FirmwareSteps::DriveState FirmwareSteps::GetDriveState() const
+{
+    switch (m_reached) {
+    case Step::RestartTaken: return DriveState::Restarting;
+    case Step::BootLoaderAnswered: return m_restartTaken ? DriveState::Restarting : DriveState::Unchanged;
+    case Step::StartTaken:
+    case Step::Programming: return DriveState::InBootLoader;
+    case Step::Programmed: return DriveState::Unconfirmed;
+    case Step::Done: return DriveState::Updated;
+    default: return DriveState::Unchanged;
+    }
+}
+
+wxString FirmwareSteps::DriveStateText() const
+{
+    switch (GetDriveState()) {
+    case DriveState::Unchanged: return g_textFirmwareUnchanged.GetText();
+    case DriveState::Restarting: return g_textFirmwareRestarts.GetText();
+    case DriveState::InBootLoader: return g_textFirmwareInBootLoader.GetText();
+    case DriveState::Unconfirmed: return g_textFirmwareUnconfirmed.GetText();
+    case DriveState::Updated: break;
+    }
+    return wxString();
+}

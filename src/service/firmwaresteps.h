@@ -1,0 +1,98 @@
+// The firmware update's steps as the drive confirmed them, from the drive
+// running under the frame's document to its return to normal mode. Each step
+// is taken only on the drive's own answer: the stop of the program's control
+// delivered, the restart taken, a link at the boot loader's rate answering
+// after that restart, the start taken by the boot loader, every page written,
+// normal mode confirmed. What the update may send next, and what the drive is
+// in when the update ends early, follow from the last step the drive
+// confirmed, never from the rate a link answers at.
+#pragma once
+
+#include "common.wx/lmxrestext.h"
+
+#include <optional>
+
+class ConnectionSuspender;
+class InverterDocument;
+class wxWindow;
+
+extern lmx::ResText g_textFirmwareInBootLoader;
+extern lmx::ResText g_textFirmwareUnchanged;
+extern lmx::ResText g_textFirmwareRestarts;
+extern lmx::ResText g_textFirmwareUnconfirmed;
+extern lmx::ResText g_textFirmwareLinkLost;
+
+class FirmwareSteps {
+public:
+    enum class Step {
+        Running,            // nothing of the update has reached the drive
+        StopDelivered,      // the drive took the stop and release of the program's control, or none was owed
+        RestartTaken,       // the drive took the restart (or its reply was lost: it may be restarting)
+        BootLoaderAnswered, // a link at the boot loader's rate answered
+        StartTaken,         // the boot loader took the start: it waits for the pages
+        Programming,        // pages are being written
+        Programmed,         // every page was written (and read back where verify is on)
+        Done,               // the drive confirmed its return to normal mode
+        Failed,             // the update ended early; the last confirmed step says what the drive is in
+    };
+
+    // What the drive is in as far as the update knows; a failure's message says it.
+    enum class DriveState {
+        Unchanged,    // nothing that changes the drive reached it
+        Restarting,   // it was sent to restart; its firmware is untouched
+        InBootLoader, // its boot loader took the start: it waits there
+        Unconfirmed,  // every page written, the return to normal mode not confirmed
+        Updated,      // the drive confirmed its return to normal mode
+    };
+
+    // The command that ends an update on the drive's side, and whether it is
+    // sent also when a lost reply closed the link (the command makes it again).
+    struct Closing {
+        int command;
+        bool evenWithoutLink;
+    };
+
+    static constexpr int kCommandReset = 0x80;
+    static constexpr int kCommandNormalMode = 0;
+
+    // An update on a port that no document holds: no control to give up.
+    static FirmwareSteps OnAFreePort();
+
+    // The update takes the drive over from the document (null: none). False,
+    // with the user told, when it must not go on: the document's link is lost
+    // (the drive cannot be reached, nothing is sent), or the stop and release
+    // of the program's control, given before the document let go of the link,
+    // did not reach the drive (it may still be running).
+    bool TakeOverFrom(InverterDocument* document, ConnectionSuspender& suspender, wxWindow* parent);
+
+    // Only a drive that took the stop of the program's control is restarted.
+    bool MayRestart() const { return m_step == Step::StopDelivered; }
+    // The restart's reply; false when the drive refused it: it runs on as it
+    // was and the update ends with nothing more sent.
+    bool RestartAnswered(int result);
+    void LinkAnsweredAtBootLoaderRate();
+    // The start's reply; true when the boot loader took it. A reply lost on
+    // the line may hide a start taken: the drive is then held to wait in its
+    // boot loader.
+    bool StartAnswered(int result);
+    void ProgrammingBegins();
+    void AllPagesWritten();
+    void NormalModeConfirmed();
+    void Fail();
+
+    // What ends the update on the drive's side after the last confirmed step;
+    // none where nothing the update started is left to end.
+    std::optional<Closing> ClosingCommand() const;
+    Step GetStep() const { return m_step; }
+    DriveState GetDriveState() const;
+    // The last line of a failure's message; empty after a complete update.
+    wxString DriveStateText() const;
+
+private:
+    void Reach(Step step);
+
+    Step m_step = Step::Running;
+    // The last step the drive confirmed; it outlives a failure.
+    Step m_reached = Step::Running;
+    bool m_restartTaken = false;
+};

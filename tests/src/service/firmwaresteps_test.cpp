@@ -1,0 +1,213 @@
+// The firmware update's steps: each goes on only on the drive's own answer,
+// and what the update sends last and says the drive is in follow from the last
+// step the drive confirmed.
+#include "src/service/firmwaresteps.h"
+
+#include "src/comm/commresults.h"
+#include "src/kit/connectionsuspender.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/testfamilydocument.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+
+namespace {
+
+using DriveState = FirmwareSteps::DriveState;
+using Step = FirmwareSteps::Step;
+using lmtest::TestFamilyDocument;
+
+const wxString kPort = wxT("serial.zsp:COM3");
+// A refusal the drive answers with a device error.
+constexpr int kRefused = 0x86;
+
+// ---- Taking the drive over from the frame's document
+
+struct TakeOverCase {
+    const char* name;
+    bool document;
+    bool online;      // it has a communication thread
+    bool ready;       // it had read the drive
+    bool connected;   // its link is up
+    bool stopDelivered;
+    bool goesOn;
+    bool linkLostSaid;
+    bool disconnected;
+};
+
+void PrintTo(const TakeOverCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FirmwareTakeOver : public testing::TestWithParam<TakeOverCase> {};
+
+TEST_P(FirmwareTakeOver, GoesOnOnlyWithTheLinkUpAndTheStopDelivered)
+{
+    const TakeOverCase& c = GetParam();
+    lmtest::MessageRecorder messages;
+    TestFamilyDocument document;
+    document.SetDevicePort(DevicePort(kPort));
+    document.answers.comThread = c.online;
+    document.answers.connected = c.connected;
+    document.answers.stopDelivered = c.stopDelivered;
+    document.SetState(c.ready ? InverterDocument::StateReady : InverterDocument::StateConnectingAfterOpen);
+    ConnectionSuspender suspender(nullptr);
+    FirmwareSteps steps;
+    EXPECT_EQ(steps.TakeOverFrom(c.document ? &document : nullptr, suspender, nullptr), c.goesOn);
+    EXPECT_EQ(steps.MayRestart(), c.goesOn);
+    EXPECT_EQ(steps.GetStep(), c.goesOn ? Step::StopDelivered : Step::Failed);
+    EXPECT_EQ(steps.GetDriveState(), DriveState::Unchanged);
+    EXPECT_FALSE(steps.ClosingCommand().has_value());
+    EXPECT_EQ(document.CountCalls("ReleaseComThread"), c.disconnected ? 1u : 0u);
+    if (c.linkLostSaid) {
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.LastMessage(), g_textFirmwareLinkLost.Format(document.GetUserReadableName()) +
+                                              wxT("\n") + g_textFirmwareUnchanged.GetText());
+    } else {
+        EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+    }
+}
+
+const TakeOverCase kTakeOverCases[] = {
+    {"NoDocument", false, false, false, false, true, true, false, false},
+    {"DriveConnected", true, true, true, true, true, true, false, true},
+    {"DriveDisconnectedByTheUser", true, false, true, false, true, true, false, false},
+    {"DriveStillConnecting", true, true, false, false, true, true, false, true},
+    // Nothing is sent and nothing waits: the document keeps its link and its reconnect.
+    {"LinkLost", true, true, true, false, true, false, true, false},
+    // The document's disconnect told the user that the drive may still run.
+    {"StopAtTheDisconnectNotDelivered", true, true, true, true, false, false, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Document, FirmwareTakeOver, testing::ValuesIn(kTakeOverCases),
+                         [](const testing::TestParamInfo<TakeOverCase>& info) { return std::string(info.param.name); });
+
+// ---- From the restart on
+
+struct StepsCase {
+    const char* name;
+    std::function<void(FirmwareSteps&)> run; // from a drive on a free port, its stop delivered
+    Step step;
+    DriveState state;
+    std::optional<int> closing;
+    bool closingWithoutLink;
+};
+
+void PrintTo(const StepsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FirmwareStepsAnswered : public testing::TestWithParam<StepsCase> {};
+
+TEST_P(FirmwareStepsAnswered, SayWhatTheDriveIsInAndWhatEndsTheUpdate)
+{
+    const StepsCase& c = GetParam();
+    FirmwareSteps steps = FirmwareSteps::OnAFreePort();
+    c.run(steps);
+    EXPECT_EQ(steps.GetStep(), c.step);
+    EXPECT_EQ(steps.GetDriveState(), c.state);
+    const auto closing = steps.ClosingCommand();
+    ASSERT_EQ(closing.has_value(), c.closing.has_value());
+    if (closing) {
+        EXPECT_EQ(closing->command, *c.closing);
+        EXPECT_EQ(closing->evenWithoutLink, c.closingWithoutLink);
+    }
+}
+
+void Restarted(FirmwareSteps& steps)
+{
+    ASSERT_TRUE(steps.RestartAnswered(0));
+    steps.LinkAnsweredAtBootLoaderRate();
+}
+
+void Started(FirmwareSteps& steps)
+{
+    Restarted(steps);
+    ASSERT_TRUE(steps.StartAnswered(0));
+    steps.ProgrammingBegins();
+}
+
+constexpr int kReset = FirmwareSteps::kCommandReset;
+constexpr int kNormal = FirmwareSteps::kCommandNormalMode;
+
+const StepsCase kStepsCases[] = {
+    // Nothing more is sent to a drive that runs on as it was.
+    {"RestartRefused", [](FirmwareSteps& s) { EXPECT_FALSE(s.RestartAnswered(kRefused)); }, Step::Failed,
+     DriveState::Unchanged, std::nullopt, false},
+    // The drive may restart before its answer leaves.
+    {"RestartReplyLost", [](FirmwareSteps& s) { EXPECT_TRUE(s.RestartAnswered(CommResult::kNoReply)); },
+     Step::RestartTaken, DriveState::Restarting, std::nullopt, false},
+    {"BootLoaderNeverAnswers",
+     [](FirmwareSteps& s) {
+         s.RestartAnswered(0);
+         s.Fail();
+     },
+     Step::Failed, DriveState::Restarting, std::nullopt, false},
+    // A drive that answers at the boot loader's rate is not taken for a boot
+    // loader until it takes the start.
+    {"AnsweredAtTheRateWithoutOurRestartStartRefused",
+     [](FirmwareSteps& s) {
+         s.LinkAnsweredAtBootLoaderRate();
+         EXPECT_FALSE(s.StartAnswered(kRefused));
+         s.Fail();
+     },
+     Step::Failed, DriveState::Unchanged, std::nullopt, false},
+    {"AfterOurRestartStartRefused",
+     [](FirmwareSteps& s) {
+         Restarted(s);
+         EXPECT_FALSE(s.StartAnswered(kRefused));
+         s.Fail();
+     },
+     Step::Failed, DriveState::Restarting, kNormal, false},
+    {"StartTaken",
+     [](FirmwareSteps& s) {
+         Restarted(s);
+         EXPECT_TRUE(s.StartAnswered(0));
+     },
+     Step::StartTaken, DriveState::InBootLoader, kReset, true},
+    // A start whose reply was lost may have been taken: the firmware may be erased.
+    {"StartReplyLost",
+     [](FirmwareSteps& s) {
+         Restarted(s);
+         EXPECT_FALSE(s.StartAnswered(CommResult::kChecksumError));
+         s.Fail();
+     },
+     Step::Failed, DriveState::InBootLoader, kReset, true},
+    {"PageWriteFailed",
+     [](FirmwareSteps& s) {
+         Started(s);
+         s.Fail();
+     },
+     Step::Failed, DriveState::InBootLoader, kReset, true},
+    {"AllPagesWritten",
+     [](FirmwareSteps& s) {
+         Started(s);
+         s.AllPagesWritten();
+     },
+     Step::Programmed, DriveState::Unconfirmed, kNormal, true},
+    {"NormalModeConfirmed",
+     [](FirmwareSteps& s) {
+         Started(s);
+         s.AllPagesWritten();
+         s.NormalModeConfirmed();
+     },
+     Step::Done, DriveState::Updated, std::nullopt, false},
+    // Back in normal mode before anything was written, the drive only restarted.
+    {"NormalModeAfterAnAbortedStart",
+     [](FirmwareSteps& s) {
+         Restarted(s);
+         s.Fail();
+         s.NormalModeConfirmed();
+     },
+     Step::Failed, DriveState::Restarting, kNormal, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Drive, FirmwareStepsAnswered, testing::ValuesIn(kStepsCases),
+                         [](const testing::TestParamInfo<StepsCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,190 @@
+// A firmware update started from the frame of a drive the user runs by hand,
+// in the window and unattended: the update restarts the drive only after it
+// took the stop; one whose stop did not reach the drive ends before the
+// restart and says the drive may still be running; while the document's link
+// is lost the update says at once that the drive cannot be reached and sends
+// nothing.
+#include "common.wx/lmxconsole.h"
+#include "src/base/appservices.h"
+#include "src/comm/dravoncomthread.h"
+#include "src/documents/dravondevicedocument.h"
+#include "src/service/firmwareupdatedialog.h"
+#include "src/shell/mainframe/mainframe.h"
+#include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/service/srecord_support.h"
+#include "tests/src/shell/drivesession_support.h"
+#include "tests/support/controlwarninganswer.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using DriveFirmware = fakedrive::FakeDrive::FirmwareState;
+
+constexpr int kComPort = 15;
+constexpr uint16_t kCommandTable = 3;
+constexpr uint8_t kFlashKind = 0x80;
+constexpr uint32_t kImageAddress = 0x30000;
+constexpr uint8_t kRefusedCode = 0x86;
+// Read by the document from the drive: a request that meets a silent drive.
+constexpr uint32_t kDeviceStateWord = 0x70058;
+
+enum class RunKind { Window, Batch };
+
+class FirmwareUpdateUnderControl : public lmtest::DriveSessionTest, public testing::WithParamInterface<RunKind> {
+protected:
+    void SetUp() override
+    {
+        m_savedDelays = FirmwareUpdateDialog::GetDefaultDelays();
+        FirmwareUpdateDialog::Delays delays;
+        delays.afterResetMs = delays.afterStartMs = delays.afterDisconnectMs = delays.withoutConnectionMs = 5;
+        FirmwareUpdateDialog::SetDefaultDelays(delays);
+        FirmwareUpdateDialog::SetThreadMaker(
+            [] { return new DravonComThread(std::make_unique<zsptest::ShortTimeoutConnection>()); });
+        m_path = m_dir.File("fw.rec");
+        ASSERT_TRUE(lmtest::WriteFileBytes(m_path, srectest::Image(kImageAddress, 32, 16)));
+        m_drive.SetBootLoader(true);
+        m_document = OpenDriveRunningUnderControl(kComPort);
+        ASSERT_NE(m_document, nullptr) << m_messages.LastMessage();
+        m_main = dynamic_cast<MainFrame*>(m_document->GetDocumentWindow());
+        ASSERT_NE(m_main, nullptr);
+        m_messages.Clear();
+    }
+
+    void TearDown() override
+    {
+        SetBatchMode(false);
+        SetBatchFailed(false);
+        FirmwareUpdateDialog::SetThreadMaker({});
+        FirmwareUpdateDialog::SetDefaultDelays(m_savedDelays);
+    }
+
+    // The update on the document's own port, as the Device menu runs it or unattended.
+    int RunUpdate()
+    {
+        m_consoleBefore = lmx::GetConsoleLines().size();
+        SetBatchMode(GetParam() == RunKind::Batch);
+        const int result = m_main->UpdateFirmware(wxString(m_path));
+        SetBatchMode(false);
+        return result;
+    }
+
+    // The boxes in the window; unattended, the console lines that hold the
+    // text (a box is never shown there).
+    std::vector<wxString> MessagesWith(const wxString& text) const
+    {
+        std::vector<wxString> found;
+        if (GetParam() == RunKind::Window) {
+            for (const lmx::MessageBoxRequest& box : m_messages.Messages())
+                found.push_back(box.message);
+            return found;
+        }
+        EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+        const wxArrayString& lines = lmx::GetConsoleLines();
+        for (size_t i = m_consoleBefore; i < lines.size(); ++i) {
+            if (lines[i].Contains(text))
+                found.push_back(lines[i]);
+        }
+        return found;
+    }
+
+    // Commands and flash pages: what only the update sends.
+    std::vector<std::string> UpdateExchanges() const
+    {
+        std::vector<std::string> names;
+        for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive)) {
+            if (exchange.op == 'w' && exchange.where == kCommandTable)
+                names.push_back("w3:" + srectest::Hex(exchange.payload));
+            else if ((exchange.op == 'W' || exchange.op == 'R') && exchange.kind == kFlashKind)
+                names.push_back(exchange.Name());
+        }
+        return names;
+    }
+
+    void ExpectDriveUntouched() const
+    {
+        EXPECT_TRUE(UpdateExchanges().empty());
+        EXPECT_EQ(m_drive.Restarts(), 0);
+        EXPECT_EQ(m_drive.GetFirmwareState(), DriveFirmware::Running);
+        EXPECT_TRUE(m_drive.WrittenMemory(kFlashKind).empty());
+    }
+
+    // The user confirms the warning before taking manual control.
+    lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
+    lmtest::TempDir m_dir;
+    std::string m_path;
+    DravonDeviceDocument* m_document = nullptr;
+    MainFrame* m_main = nullptr;
+    size_t m_consoleBefore = 0;
+    FirmwareUpdateDialog::Delays m_savedDelays;
+};
+
+TEST_P(FirmwareUpdateUnderControl, WhileTheLinkIsLostSaysAtOnceTheDriveCannotBeReachedAndSendsNothing)
+{
+    m_drive.SetFault({fakedrive::Fault::Silence, 600000, 1});
+    m_document->RequestValue(kDeviceStateWord);
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return !m_document->IsConnected(); }));
+    // The document keeps its thread: the automatic reconnect is pending.
+    ASSERT_TRUE(m_document->IsOnline());
+    lmtest::Settle();
+    m_drive.ClearLog();
+    m_messages.Clear();
+
+    EXPECT_EQ(RunUpdate(), wxID_CANCEL);
+    const std::vector<wxString> messages = MessagesWith(wxT("cannot reach the drive"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains(wxT("is lost"))) << messages[0];
+    EXPECT_TRUE(messages[0].Contains(m_document->GetUserReadableName())) << messages[0];
+    EXPECT_TRUE(messages[0].EndsWith(wxT("\nThe drive is unchanged."))) << messages[0];
+    // Not even the stop: it would only have waited for the link's time-out.
+    EXPECT_TRUE(RemoteWords().empty());
+    ExpectDriveUntouched();
+    EXPECT_TRUE(m_document->IsOnline());
+    if (GetParam() == RunKind::Window)
+        lmtest::SaveScreenshot(m_main, wxT("firmwareupdate_link_lost"));
+    // The drive answers again, so closing the session does not wait out a silent link.
+    m_drive.SetFault({});
+}
+
+TEST_P(FirmwareUpdateUnderControl, WhoseStopWasNotDeliveredEndsBeforeTheRestart)
+{
+    m_drive.SetTableWriteError(kRemoteTable, kRefusedCode);
+
+    EXPECT_EQ(RunUpdate(), wxID_CANCEL);
+    const std::vector<wxString> messages = MessagesWith(wxT("may still be running"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains(wxT("may still be running"))) << messages[0];
+    const std::vector<std::string> words = RemoteWords();
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words.front(), "stop");
+    ExpectDriveUntouched();
+    if (GetParam() == RunKind::Batch)
+        EXPECT_TRUE(HasBatchFailed());
+}
+
+// The good update of a drive run by hand: the stop and the release, then the update as ever.
+TEST_P(FirmwareUpdateUnderControl, TakesTheStopThenUpdatesTheDrive)
+{
+    EXPECT_EQ(RunUpdate(), wxID_OK);
+    EXPECT_EQ(MessagesWith(wxT("drive")).size(), 0u);
+    EXPECT_EQ(RemoteWords(), (std::vector<std::string>{"stop", "release"}));
+    const std::vector<std::string> exchanges = UpdateExchanges();
+    ASSERT_GE(exchanges.size(), 3u);
+    EXPECT_EQ(exchanges.front(), "w3:80");
+    EXPECT_EQ(exchanges[1], "w3:04");
+    EXPECT_EQ(exchanges.back(), "w3:00");
+    EXPECT_EQ(m_drive.GetFirmwareState(), DriveFirmware::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, FirmwareUpdateUnderControl, testing::Values(RunKind::Window, RunKind::Batch),
+                         [](const testing::TestParamInfo<RunKind>& info) {
+                             return std::string(info.param == RunKind::Window ? "Window" : "Batch");
+                         });
+
+} // namespace

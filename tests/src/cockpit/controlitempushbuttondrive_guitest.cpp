@@ -7,6 +7,7 @@
 #include "src/cockpit/controlitempushbutton.h"
 #include "src/comm/dravoncomthread.h"
 #include "tests/src/cockpit/setpoint_support.h"
+#include "tests/support/doubleclicktime.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/xevents.h"
@@ -130,7 +131,10 @@ TEST_F(PushButtonOnADrive, EnterHeldSinceBeforeItWasShownNeverPressesIt)
 
 TEST_F(PushButtonOnADrive, TheSecondPressOfADoubleClickBegunBeforeNeverPressesIt)
 {
+    // Long enough for the rebuild between the presses on a loaded machine.
+    const lmtest::DoubleClickTime doubleClick(2000);
     PointAt(stop);
+    const wxLongLong firstPress = wxGetLocalTimeMillis();
     input.MouseDown();
     input.MouseUp();
     lmtest::DispatchXEvents();
@@ -140,7 +144,8 @@ TEST_F(PushButtonOnADrive, TheSecondPressOfADoubleClickBegunBeforeNeverPressesIt
     input.MouseUp();
     ExpectTheMotorStill();
 
-    // A click of its own, made afterwards, presses it.
+    // A click of its own, made once no double click can join it to the first, presses it.
+    lmtest::DoubleClickTime::OutlastFrom(firstPress);
     input.MouseClick();
     EXPECT_TRUE(lmtest::DispatchXEventsUntil([&] { return DriveRuns(); }));
 }

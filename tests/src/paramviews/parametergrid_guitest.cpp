@@ -336,8 +336,9 @@ TEST_F(GridTest, CellStylesMarkModifiedInvalidDifferingAndCompareValues)
          L"value", red, black, false},
         {"over its limit at level 2", 2, false, ParameterGrid::ParValue, {{L"value", lm::Variant(120.0)}, {L"value_2", lm::Variant(120.0)}}, nullptr,
          L"value", white, black, false},
-        {"within tolerance of its limit", 3, false, ParameterGrid::ParValue,
-         {{L"value", lm::Variant(100.0 * (1 + 1e-8))}, {L"value_2", lm::Variant(100.0 * (1 + 1e-8))}}, nullptr, L"value", white, black, false},
+        // No tolerance: a document that knows no drive word compares the numbers as they stand.
+        {"a hair past its limit", 3, false, ParameterGrid::ParValue,
+         {{L"value", lm::Variant(100.0 * (1 + 1e-8))}, {L"value_2", lm::Variant(100.0 * (1 + 1e-8))}}, nullptr, L"value", red, black, false},
         {"the tolerable value outside the limits", 3, false, ParameterGrid::ParValue,
          {{L"value", lm::Variant(-1.0)}, {L"value_2", lm::Variant(-1.0)}, {L"value_tolerable", lm::Variant(-1.0)}}, nullptr, L"value", white, black,
          false},

@@ -221,7 +221,9 @@ TEST_F(SelfCommissioningDriveTest, StartActsOnlyOnAClickOrKeyMadeAfterItWasShown
 
         // A click of its own starts the drive's measurement.
         input.MouseClick();
-        ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return StartWrites() == 1 && IsOn(wizard, Page::ProcessActive); }));
+        // The start's write and the drive's answer, on a machine that may be loaded.
+        ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return StartWrites() == 1 && IsOn(wizard, Page::ProcessActive); },
+                                                 1000));
         lmtest::PressButton(wizard, wxID_CANCEL);
     }});
     EXPECT_FALSE(RunSelfCommissioning(document, main));

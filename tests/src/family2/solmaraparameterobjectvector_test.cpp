@@ -453,6 +453,10 @@ TEST_F(SolmaraVector, EncodeValueRefusesWhatTheWordCannotHoldExactly)
         {"a negative value the limits allow", 0x20027, -0.05, 2, -5.0, 5.0, true, 0xFFFB},
         {"at the upper limit", 0x20037, 655.35, 2, 0.0, 655.35, true, 65535},
         {"one decimal the word holds", 0x20003, 2.5, 1, 0.0, 6000.0, true, 25},
+        // "Start mode" is a piece with 8 bits of its packed word, whatever limits it carries.
+        {"a piece's value above its bits, inside its limits", 0x20406, 300.0, 0, 0.0, 1000.0, false, 0},
+        {"a negative piece its limits allow", 0x20406, -1.0, 0, -10.0, 10.0, false, 0},
+        {"a piece's largest value", 0x20406, 255.0, 0, 0.0, 1000.0, true, 255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -469,10 +473,15 @@ TEST_F(SolmaraVector, EncodeValueRefusesWhatTheWordCannotHoldExactly)
         EXPECT_EQ(vector.EncodeValue(c.id, word), c.ok);
         EXPECT_EQ(word, c.word);
     }
-    // "Start mode" holds 8 bits of its packed word: 300 would spill into the next piece.
+    // "Start mode" holds 8 bits of its packed word: 300 would spill into the next
+    // piece, even where the piece carries wider limits than its bits (from a file).
     Decode(false, 0x2001E, {0x3A5, 0xFFFF, 0, 2, 0, 0});
     SetValue(0x20406, Variant(int32_t(300)));
     uint16_t word = 0x5555;
+    EXPECT_FALSE(m_vector.EncodeValue(0x2001E, word));
+    EXPECT_EQ(word, 0);
+    Set(0x20406, wxS("limit_hi"), Variant(int32_t(1000)));
+    word = 0x5555;
     EXPECT_FALSE(m_vector.EncodeValue(0x2001E, word));
     EXPECT_EQ(word, 0);
 }

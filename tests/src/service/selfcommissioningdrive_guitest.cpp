@@ -164,7 +164,8 @@ TEST_F(SelfCommissioningDriveTest, AFirstFamilyRunSendsOneStartAndFollowsTheStat
 
 // The user's input on the Standstill page's Next lands on the Start page's
 // Next, which is in the same place: the second click of a double click and
-// the repeats of a held Enter send no start. A click made afterwards does.
+// the repeats of a held Enter send no start, nor does a click of the button
+// that follows those repeats with no input of its own. A click made afterwards does.
 TEST_F(SelfCommissioningDriveTest, StartActsOnlyOnAClickOrKeyMadeAfterItWasShown)
 {
     DravonDeviceDocument* document = OpenDriveAtRest();
@@ -213,6 +214,12 @@ TEST_F(SelfCommissioningDriveTest, StartActsOnlyOnAClickOrKeyMadeAfterItWasShown
             input.KeyDown(WXK_RETURN);
             lmtest::DispatchXEvents();
         }
+        // The toolkit may still click the button for that Enter (its keyboard
+        // activation ends on the release): a click with no fresh input of its
+        // own after the repeats leaves the page where it is.
+        lmtest::PressButton(wizard, wxID_FORWARD);
+        Settle();
+        EXPECT_TRUE(IsOn(wizard, Page::Start));
         input.KeyUp(WXK_RETURN);
         aWhile();
         EXPECT_TRUE(IsOn(wizard, Page::Start));

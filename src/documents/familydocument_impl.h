@@ -76,8 +76,11 @@ InverterDocument::ControlGiveUp FamilyDocument<Thread>::GiveUpControlBeforeReset
         stopdelivery::ReportNotReachable(GetUserReadableName());
         return ControlGiveUp::NotReachable;
     }
+    // Asked by what was queued, not by what is still owed: a drive that took
+    // the stop at once owes nothing by the time the ledger is asked.
+    const size_t queuedBefore = m_stops.QueuedSoFar();
     ResetManualControl(nullptr, -1);
-    if (!m_stops.HasOwed())
+    if (m_stops.QueuedSoFar() == queuedBefore && !m_stops.HasOwed())
         return ControlGiveUp::NothingToRelease;
     return SendQueuedStop() ? ControlGiveUp::Released : ControlGiveUp::NotDelivered;
 }

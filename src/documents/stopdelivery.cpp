@@ -158,6 +158,7 @@ int Ledger::Queue(InverterComThread& thread, const std::function<int()>& send)
     if (outermost && m_queuedInGroup) {
         // A missing end mark leaves the group undelivered, never delivered.
         m_groups.push_back({start, thread.QueueDeliveryMark(start)});
+        ++m_queuedSoFar;
     }
     return result;
 }

@@ -9,6 +9,7 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +53,9 @@ public:
     void NoteUndeliverable() { m_undeliverable = true; }
     // Whether a stop or release waits to be known delivered.
     bool HasOwed();
+    // How many stops and releases were queued so far, delivered or not: whether
+    // a step queued any, also when the drive took it before anyone asked.
+    size_t QueuedSoFar() const { return m_queuedSoFar; }
     // Waits until everything queued so far reached the drive, as far as the
     // thread still runs (null: none left), and forgets it. False when
     // anything could not be delivered.
@@ -69,6 +73,7 @@ private:
     int m_depth = 0;
     bool m_queuedInGroup = false;
     bool m_undeliverable = false;
+    size_t m_queuedSoFar = 0;
 };
 
 } // namespace stopdelivery

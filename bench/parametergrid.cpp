@@ -58,14 +58,14 @@ BENCHMARK(RebuildRows)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillise
 // A complete read as the grid sees it: every listed value changes once and
 // each notification refreshes its row, found by its id. With an editor open
 // the grid keeps the ids while the read goes on and handles them once the
-// editor closes; opening and closing it are timed too.
+// editor closes: the editor's shown and hidden events begin and end that
+// keeping, which is timed here without a cell editor's own drawing.
 void ReadEveryId(benchmark::State& state, bool editorOpen)
 {
     GridOnScreen screen(state);
     lmtest::TestFamilyDocument& doc = screen.doc;
     ParameterGrid* grid = screen.grid;
     grid->InitParValue(&doc, -1);
-    grid->SetGridCursor(0, grid->FindColumn(wxT("value")));
     wxAppConsole* app = wxAppConsole::GetInstance();
     const auto processEvents = [app] {
         while (app->HasPendingEvents())
@@ -74,13 +74,13 @@ void ReadEveryId(benchmark::State& state, bool editorOpen)
     size_t kept = 0;
     for (auto _ : state) {
         if (editorOpen)
-            grid->EnableCellEditControl();
+            grid->BeginCollecting();
         for (lmx::ParameterId id : grid->GetIds())
             doc.NotifyParameterChanged(id);
         processEvents();
         if (editorOpen) {
             kept = grid->GetPendingIds().size();
-            grid->DisableCellEditControl();
+            grid->EndCollecting();
             processEvents();
         }
     }

@@ -39,12 +39,6 @@ constexpr uint8_t kDeviceWrongWriteSize = 0x88;
 constexpr uint8_t kDeviceWriteProtected = 0x89;
 // A parameter write carries the record and the writer's access byte.
 constexpr size_t kParameterWriteSize = kRecordSize + 1;
-// Limits and values in parameter and panel records.
-constexpr size_t kLimitLoAt = 44;
-constexpr size_t kLimitHiAt = 48;
-constexpr size_t kUnitAt = 36;
-constexpr size_t kSecondValueAt = 52;
-constexpr size_t kValueAt = 56;
 constexpr size_t kLoginFieldSize = 7;
 constexpr size_t kOversizeBytes = 300;
 // Paced replies sleep until this long before they are due, then poll without
@@ -135,37 +129,21 @@ bool IsRecordTable(uint16_t table)
     return table == kParameterTable || table == kPanelTable;
 }
 
-uint32_t WordAt(const Bytes& bytes, size_t at)
-{
-    uint32_t word = 0;
-    for (size_t i = 0; i < 4; ++i)
-        word |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
-    return word;
-}
-
-float FloatAt(const Bytes& bytes, size_t at)
-{
-    const uint32_t word = WordAt(bytes, at);
-    float value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
-
 // Whether the written record's values lie within the limits of the record the
 // drive holds, compared in the drive's own words: floats for parameters (a
 // NaN lies within nothing), unsigned words for panel entries, and no tolerance.
 bool WithinStoredLimits(uint16_t table, const Bytes& stored, const Bytes& written)
 {
     if (table == kPanelTable) {
-        const uint32_t value = WordAt(written, kValueAt);
-        return WordAt(stored, kLimitLoAt) <= value && value <= WordAt(stored, kLimitHiAt);
+        const uint32_t value = Word(written, kValueAt);
+        return Word(stored, kLimitLoAt) <= value && value <= Word(stored, kLimitHiAt);
     }
     if (std::memcmp(stored.data() + kUnitAt, "ipv4", 4) == 0)
         return true;
-    const float low = FloatAt(stored, kLimitLoAt);
-    const float high = FloatAt(stored, kLimitHiAt);
+    const float low = Float(stored, kLimitLoAt);
+    const float high = Float(stored, kLimitHiAt);
     for (size_t at : {kValueAt, kSecondValueAt}) {
-        const float value = FloatAt(written, at);
+        const float value = Float(written, at);
         if (!(low <= value && value <= high))
             return false;
     }

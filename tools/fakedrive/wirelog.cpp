@@ -15,11 +15,7 @@ constexpr uint16_t kRemoteTable = 186;
 constexpr uint16_t kStimulationMaskTable = 153;
 constexpr uint16_t kStimulationInputTable = 154;
 constexpr uint16_t kStimulationOutputTable = 155;
-// Offsets in parameter and panel records.
-constexpr size_t kUnitAt = 36;
 constexpr size_t kUnitSize = 8;
-constexpr size_t kSecondValueAt = 52;
-constexpr size_t kValueAt = 56;
 
 __attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...)
 {
@@ -29,22 +25,6 @@ __attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
     return text;
-}
-
-uint32_t Word(const Bytes& bytes, size_t at)
-{
-    uint32_t word = 0;
-    for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i)
-        word |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
-    return word;
-}
-
-float Float(const Bytes& bytes, size_t at)
-{
-    const uint32_t word = Word(bytes, at);
-    float value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
 }
 
 // Nine digits: every float shows as the exact word it is, 1449.99988 beside 1450.
@@ -198,6 +178,22 @@ const char* GarbleName(Fault fault)
 }
 
 } // namespace
+
+uint32_t Word(const Bytes& bytes, size_t at)
+{
+    uint32_t word = 0;
+    for (size_t i = 0; i < 4 && at + i < bytes.size(); ++i)
+        word |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
+    return word;
+}
+
+float Float(const Bytes& bytes, size_t at)
+{
+    const uint32_t word = Word(bytes, at);
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
 
 uint16_t RecordIndex(const Bytes& bytes)
 {

@@ -15,6 +15,17 @@ constexpr uint16_t kParameterTable = 9;
 constexpr uint16_t kPanelTable = 90;
 // Parameter and panel records: the index in bits 0-9 of their first word.
 constexpr size_t kRecordSize = 60;
+// Offsets in parameter and panel records.
+constexpr size_t kUnitAt = 36;
+constexpr size_t kLimitLoAt = 44;
+constexpr size_t kLimitHiAt = 48;
+constexpr size_t kSecondValueAt = 52;
+constexpr size_t kValueAt = 56;
+
+// The 32-bit word at the offset, low byte first (bytes past the end read 0),
+// and the float that word holds.
+uint32_t Word(const Bytes& bytes, size_t at);
+float Float(const Bytes& bytes, size_t at);
 
 // What a request asks of the drive.
 struct RequestView {

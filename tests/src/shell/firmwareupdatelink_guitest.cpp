@@ -11,6 +11,7 @@
 #include "src/service/firmwareupdatedialog.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/service/quickfirmwareupdates.h"
 #include "tests/src/service/srecord_support.h"
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/support/controlwarninganswer.h"
@@ -41,12 +42,6 @@ class FirmwareUpdateUnderControl : public lmtest::DriveSessionTest, public testi
 protected:
     void SetUp() override
     {
-        m_savedDelays = FirmwareUpdateDialog::GetDefaultDelays();
-        FirmwareUpdateDialog::Delays delays;
-        delays.afterResetMs = delays.afterStartMs = delays.afterDisconnectMs = delays.withoutConnectionMs = 5;
-        FirmwareUpdateDialog::SetDefaultDelays(delays);
-        FirmwareUpdateDialog::SetThreadMaker(
-            [] { return new DravonComThread(std::make_unique<zsptest::ShortTimeoutConnection>()); });
         m_path = m_dir.File("fw.rec");
         ASSERT_TRUE(lmtest::WriteFileBytes(m_path, srectest::Image(kImageAddress, 32, 16)));
         m_drive.SetBootLoader(true);
@@ -61,8 +56,6 @@ protected:
     {
         SetBatchMode(false);
         SetBatchFailed(false);
-        FirmwareUpdateDialog::SetThreadMaker({});
-        FirmwareUpdateDialog::SetDefaultDelays(m_savedDelays);
     }
 
     // The update on the document's own port, as the Device menu runs it or unattended.
@@ -122,7 +115,7 @@ protected:
     DravonDeviceDocument* m_document = nullptr;
     MainFrame* m_main = nullptr;
     size_t m_consoleBefore = 0;
-    FirmwareUpdateDialog::Delays m_savedDelays;
+    lmtest::QuickFirmwareUpdates m_quickUpdates;
 };
 
 TEST_P(FirmwareUpdateUnderControl, WhileTheLinkIsLostSaysAtOnceTheDriveCannotBeReachedAndSendsNothing)

@@ -12,6 +12,7 @@
 #include "src/shell/commandline.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/service/quickfirmwareupdates.h"
 #include "tests/src/service/srecord_support.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/messagerecorder.h"
@@ -178,13 +179,6 @@ class FirmwareUpdateFromTheFrame : public lmtest::MainFrameTest {
 protected:
     void SetUp() override
     {
-        m_savedDelays = FirmwareUpdateDialog::GetDefaultDelays();
-        FirmwareUpdateDialog::Delays delays;
-        delays.afterResetMs = delays.afterStartMs = delays.afterDisconnectMs = delays.withoutConnectionMs = 5;
-        FirmwareUpdateDialog::SetDefaultDelays(delays);
-        // A link that gives up on a reply after 300 ms, not the library's 1.3 s.
-        FirmwareUpdateDialog::SetThreadMaker(
-            [] { return new DravonComThread(std::make_unique<zsptest::ShortTimeoutConnection>()); });
         zsptest::PrepareForConnect(m_drive, 3, 0x0391);
         m_drive.SetBootLoader(true);
         ASSERT_TRUE(m_drive.StartPty(kComPort));
@@ -200,8 +194,6 @@ protected:
         SetBatchMode(false);
         SetBatchFailed(false);
         SetBatchPortText(wxString());
-        FirmwareUpdateDialog::SetThreadMaker({});
-        FirmwareUpdateDialog::SetDefaultDelays(m_savedDelays);
     }
 
     // Runs the update of the file on the port as the user does in the window,
@@ -231,7 +223,7 @@ protected:
     MainFrame* m_frame = nullptr;
     std::string m_path;
     std::vector<uint8_t> m_image;
-    FirmwareUpdateDialog::Delays m_savedDelays;
+    lmtest::QuickFirmwareUpdates m_quickUpdates;
 };
 
 class FirmwareUpdateFaults : public FirmwareUpdateFromTheFrame,

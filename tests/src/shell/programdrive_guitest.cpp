@@ -280,11 +280,22 @@ TEST(ProgramWithADrive, TwoSecondFamilyDrivesOnTheCommandLineAreBothRead)
         // The list and then the values, for each drive.
         ASSERT_TRUE(WaitUntil(readsDone)) << run.Stderr();
         WaitUntilSteady([&] { return ProgramWindows(run).size() <= 2; }, 1000);
-        std::vector<lmtest::ForeignWindow> windows = ProgramWindows(run);
-        ASSERT_EQ(windows.size(), 2u) << run.Stderr();
-        std::sort(windows.begin(), windows.end(),
-                  [](const lmtest::ForeignWindow& a, const lmtest::ForeignWindow& b) { return a.title < b.title; });
+        const auto sortedWindows = [&run] {
+            std::vector<lmtest::ForeignWindow> found = ProgramWindows(run);
+            std::sort(found.begin(), found.end(),
+                      [](const lmtest::ForeignWindow& a, const lmtest::ForeignWindow& b) { return a.title < b.title; });
+            return found;
+        };
         const wxString programPart = wxT(" - Inverter ") + lmx::GetProgramVersion();
+        // A frame's title takes its mark once the frame has handled the read's
+        // last values, which on a loaded machine comes a while after the transfer ended.
+        WaitUntil([&] {
+            const std::vector<lmtest::ForeignWindow> found = sortedWindows();
+            return found.size() == 2 && found[0].title == row.firstTitle + programPart &&
+                   found[1].title == row.secondTitle + programPart;
+        });
+        std::vector<lmtest::ForeignWindow> windows = sortedWindows();
+        ASSERT_EQ(windows.size(), 2u) << run.Stderr();
         EXPECT_EQ(windows[0].title, row.firstTitle + programPart);
         EXPECT_EQ(windows[1].title, row.secondTitle + programPart);
         lmtest::SaveScreenArea(windows[1].rect, row.screenshot);

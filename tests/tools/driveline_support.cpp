@@ -16,7 +16,7 @@ namespace {
 constexpr uint8_t kTableRead = 2;
 constexpr uint8_t kTableWrite = 3;
 constexpr uint8_t kErrorCommand = 31;
-constexpr size_t kRecordSize = 60;
+using fakedrive::kRecordSize;
 
 Frame TableFrame(uint8_t command, uint16_t table, const Bytes& payload)
 {
@@ -94,16 +94,23 @@ Bytes RecordSelector(uint16_t index)
     return {static_cast<uint8_t>(index), static_cast<uint8_t>(index >> 8), 5};
 }
 
-Bytes ParameterRecord(uint16_t index, float limitLo, float limitHi, float value, float secondValue)
+// A parameter or panel record of the index with its limit and value words.
+Bytes RecordOfWords(uint16_t index, const Bytes& limitLo, const Bytes& limitHi, const Bytes& secondValue,
+                    const Bytes& value)
 {
     Bytes record(kRecordSize, 0);
     record[0] = static_cast<uint8_t>(index);
     record[1] = static_cast<uint8_t>(index >> 8);
-    Put(record, 44, FloatBytes(limitLo));
-    Put(record, 48, FloatBytes(limitHi));
-    Put(record, 52, FloatBytes(secondValue));
-    Put(record, 56, FloatBytes(value));
+    Put(record, fakedrive::kLimitLoAt, limitLo);
+    Put(record, fakedrive::kLimitHiAt, limitHi);
+    Put(record, fakedrive::kSecondValueAt, secondValue);
+    Put(record, fakedrive::kValueAt, value);
     return record;
+}
+
+Bytes ParameterRecord(uint16_t index, float limitLo, float limitHi, float value, float secondValue)
+{
+    return RecordOfWords(index, FloatBytes(limitLo), FloatBytes(limitHi), FloatBytes(secondValue), FloatBytes(value));
 }
 
 Bytes ParameterWrite(uint16_t index, float value, float secondValue)
@@ -115,14 +122,7 @@ Bytes ParameterWrite(uint16_t index, float value, float secondValue)
 
 Bytes PanelRecord(uint16_t index, uint32_t limitLo, uint32_t limitHi, uint32_t value)
 {
-    Bytes record(kRecordSize, 0);
-    record[0] = static_cast<uint8_t>(index);
-    record[1] = static_cast<uint8_t>(index >> 8);
-    Put(record, 44, LE32(limitLo));
-    Put(record, 48, LE32(limitHi));
-    Put(record, 52, LE32(value));
-    Put(record, 56, LE32(value));
-    return record;
+    return RecordOfWords(index, LE32(limitLo), LE32(limitHi), LE32(value), LE32(value));
 }
 
 float RecordValue(const Bytes& record)

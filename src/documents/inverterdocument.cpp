@@ -255,6 +255,9 @@ bool InverterDocument::SaveModifiedConnectedDrive()
 {
     if (m_connectionState != StateReady)
         return true;
+    // A recording still running is work like a finished one: it ends here,
+    // before the question, so that the question covers it and Save keeps it.
+    StopScope();
     // Nothing goes back into a simulated drive; a copy the user saved keeps
     // its edits only in its file, so it asks as every file does.
     if (IsSimulator())

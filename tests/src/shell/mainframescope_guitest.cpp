@@ -238,22 +238,20 @@ protected:
         const wxString copy = SaveAs(name);
         ASSERT_EQ(m_drive->GetFilename(), copy) << m_messages.LastMessage();
         EXPECT_FALSE(m_drive->IsModified());
-        ClickGroup(m_frame, TaskBarPanel::kOscilloscopeId);
-        ASSERT_TRUE(DeliverUntil([&] { return m_frame->IsScopePageShown(); }));
-        m_controls = TaskBarOf(m_frame)->GetScopePanel();
-        ASSERT_NE(m_controls, nullptr);
+        ShowScopePage();
     }
-    // Starts a short recording with the panel's Start, as the user does; out
-    // of roll mode, so that it ends by itself after its duration.
-    void StartRecording(double seconds)
+    // Starts a recording with the panel's Start, as the user does. Out of
+    // roll mode it ends by itself after its duration; in roll mode, ticked
+    // when the page opens, it runs until it is stopped.
+    void StartRecording(double seconds, bool rollMode = false)
     {
         auto* roll = dynamic_cast<wxCheckBox*>(m_controls->FindWindow(OscilloscopeControlPanelOnline::ID_ROLL_MODE));
         ASSERT_NE(roll, nullptr);
-        if (roll->GetValue()) {
-            roll->SetValue(false);
+        if (roll->GetValue() != rollMode) {
+            roll->SetValue(rollMode);
             wxCommandEvent click(wxEVT_CHECKBOX, roll->GetId());
             click.SetEventObject(roll);
-            click.SetInt(0);
+            click.SetInt(rollMode ? 1 : 0);
             roll->ProcessWindowEvent(click);
         }
         dynamic_cast<lmx::DoubleWithUnitCtrl*>(m_controls->FindWindow(OscilloscopeControlPanel::ID_DURATION))
@@ -267,6 +265,34 @@ protected:
             return m_drive->GetScopeData()->GetState() == lmx::ScopeData::StateRecording &&
                    OnlinePanel(m_controls)->GetNextCommand() == InverterDocument::ScopeStop;
         })) << m_messages.LastMessage();
+    }
+    // Opens the shipped simulator itself and shows its oscilloscope page.
+    void OpenShipped()
+    {
+        m_frame = OpenReady(lmx::GetProgramDataDir() + wxT("/files/@SIMULATOR@.drv"));
+        ASSERT_NE(m_frame, nullptr) << m_messages.LastMessage();
+        m_drive = m_frame->GetInverterDocument();
+        ShowScopePage();
+    }
+    void ShowScopePage()
+    {
+        ClickGroup(m_frame, TaskBarPanel::kOscilloscopeId);
+        ASSERT_TRUE(DeliverUntil([&] { return m_frame->IsScopePageShown(); }));
+        m_controls = TaskBarOf(m_frame)->GetScopePanel();
+        ASSERT_NE(m_controls, nullptr);
+    }
+    // The file opened again holds a recording of at least five samples, shown on its page.
+    void ExpectRecordingInFile(const wxString& path)
+    {
+        m_frame = OpenReady(path);
+        ASSERT_NE(m_frame, nullptr) << m_messages.LastMessage();
+        m_drive = m_frame->GetInverterDocument();
+        ShowScopePage();
+        const lmx::ScopeData* data = m_drive->GetScopeData();
+        EXPECT_EQ(data->GetState(), lmx::ScopeData::StateFinished);
+        EXPECT_GE(data->GetNoOfSamples(), 5u);
+        Settle();
+        lmtest::SaveScreenshot(m_frame, wxT("mainframe_scope_running_recording_saved_at_exit"));
     }
     void Choose(int command)
     {
@@ -318,6 +344,81 @@ TEST_F(SavedSimulatorCopyScope, ARecordingRunToItsEndIsKeptLikeAnEditAndExitAsks
     Choose(wxID_EXIT);
     EXPECT_NE(lmtest::ReadFileBytes(copy.utf8_string()), before) << "the recording went into the copy";
     EXPECT_TRUE(m_manager->GetDocumentsVector().empty());
+}
+
+// A recording still running when the user leaves counts as finished there:
+// File > Exit and File > Close stop it first and then ask about the copy.
+// Save keeps what was recorded up to the stop, Discard leaves the file as it
+// was, and Cancel keeps the window open with the recording stopped and marked
+// as changed. The shipped simulator keeps nothing and asks nothing.
+TEST_F(SavedSimulatorCopyScope, ARecordingStillRunningAtExitOrCloseIsStoppedAndAskedFor)
+{
+    struct Case {
+        const char* file; // empty: the shipped simulator itself
+        int command;
+        int answer;
+        bool asks;
+        bool closes;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Exit Save.drv", wxID_EXIT, wxID_SAVE, true, true, true},
+        {"Exit Discard.drv", wxID_EXIT, wxID_CLOSE, true, true, false},
+        {"Exit Cancel.drv", wxID_EXIT, wxID_CANCEL, true, false, false},
+        {"Close Save.drv", wxID_CLOSE, wxID_SAVE, true, true, true},
+        {"Close Cancel.drv", wxID_CLOSE, wxID_CANCEL, true, false, false},
+        {"", wxID_EXIT, wxID_CANCEL, false, true, false},
+    };
+    for (const Case& c : cases) {
+        const wxString name = wxString::FromUTF8(c.file);
+        SCOPED_TRACE(c.command == wxID_EXIT ? "Exit" : "Close");
+        SCOPED_TRACE(name.empty() ? "the shipped simulator" : c.file);
+        m_controls = nullptr;
+        if (name.empty())
+            OpenShipped();
+        else
+            OpenCopy(c.file);
+        ASSERT_NE(m_controls, nullptr);
+        auto* roll = dynamic_cast<wxCheckBox*>(m_controls->FindWindow(OscilloscopeControlPanelOnline::ID_ROLL_MODE));
+        ASSERT_NE(roll, nullptr);
+        EXPECT_TRUE(roll->GetValue()) << "roll mode is ticked when the page opens";
+        StartRecording(10, true);
+        lmx::ScopeData* data = m_drive->GetScopeData();
+        ASSERT_TRUE(lmtest::YieldUntil([&] { return m_drive->GetScopeRawData()->GetInput().GetWritten() >= 5; }))
+            << m_messages.LastMessage();
+        EXPECT_FALSE(m_drive->IsModified()) << "the running recording has marked nothing yet";
+        const wxString path = m_drive->GetFilename();
+        const std::string before = lmtest::ReadFileBytes(path.utf8_string());
+
+        m_messages.Clear();
+        m_messages.SetAnswer(c.answer);
+        Choose(c.command);
+        if (c.asks) {
+            ASSERT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
+            EXPECT_EQ(m_messages.LastMessage(),
+                      wxT("File '") + name + wxT("' has changed. Do you want to save changes?"));
+        } else {
+            EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+        }
+        EXPECT_EQ(m_manager->GetDocumentsVector().empty(), c.closes);
+        EXPECT_EQ(lmtest::ReadFileBytes(path.utf8_string()) != before, c.saved);
+        if (!c.closes) {
+            // Cancel: the recording stopped and waits, marked, to be saved.
+            EXPECT_EQ(data->GetState(), lmx::ScopeData::StateFinished);
+            EXPECT_GE(data->GetNoOfSamples(), 5u);
+            EXPECT_TRUE(m_drive->IsModified());
+            EXPECT_TRUE(m_frame->GetTitle().StartsWith(name + wxT("* - "))) << m_frame->GetTitle();
+            if (c.command == wxID_EXIT)
+                lmtest::SaveScreenshot(m_frame, wxT("mainframe_scope_running_recording_exit_cancelled"));
+            m_drive->Modify(false);
+            ASSERT_TRUE(m_manager->CloseDocument(m_drive, true));
+            Settle();
+        }
+        if (c.saved)
+            ExpectRecordingInFile(path);
+        lmtest::CloseAllDocuments(*m_manager);
+        Settle();
+    }
 }
 
 // A Save As while the recording runs writes the file without it and says so;

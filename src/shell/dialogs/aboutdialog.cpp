@@ -145,8 +145,8 @@ void AboutDialog::BuildContents()
         logo->Add(m_makerLogo, 0, wxBOTTOM | wxRIGHT, kBorder);
         box->Add(logo, 0, wxEXPAND);
     }
-    // The box's one button closes it, and says so.
-    box->Add(new wxButton(this, wxID_CANCEL, lmx::stdtext::ButtonClose.GetText()), 0, wxALIGN_CENTER | wxALL, kBorder);
+    // The box's one button is OK; Esc, which the dialog maps to it, ends the box too.
+    box->Add(new wxButton(this, wxID_OK, lmx::stdtext::ButtonOk.GetText()), 0, wxALIGN_CENTER | wxALL, kBorder);
     m_copyText = version + wxT("\n\n") + description;
     SetSizerAndFit(box);
     for (wxWindow* child : GetChildren())

@@ -4,6 +4,7 @@
 #include "src/kit/externalopen.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -115,15 +117,16 @@ TEST_F(AboutDialogTest, ShowsNameVersionAndDescriptionAndCopiesThem)
     EXPECT_TRUE(dialog->GetCopyText().StartsWith(version + wxT("\n\nThis is the PC user interface for ")));
     EXPECT_EQ(dialog->GetProductLogo(), nullptr);
     EXPECT_EQ(dialog->GetMakerLogo(), nullptr);
-    // The one button closes the box and is named for it.
-    ASSERT_NE(dialog->FindWindow(wxID_CANCEL), nullptr);
-    EXPECT_EQ(dialog->FindWindow(wxID_CANCEL)->GetLabel(), wxT("&Close"));
+    // The one button is OK.
+    ASSERT_NE(dialog->FindWindow(wxID_OK), nullptr);
+    EXPECT_EQ(dialog->FindWindow(wxID_OK)->GetLabel(), wxT("&Ok"));
+    EXPECT_EQ(dialog->FindWindow(wxID_CANCEL), nullptr);
 
     // Ctrl+Shift+C copies nothing; Ctrl+C copies, wherever the focus is.
     PutOnClipboard(wxT("before"));
     KeyUp(dialog, wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_EQ(ClipboardText(), wxT("before"));
-    KeyUp(dialog->FindWindow(wxID_CANCEL), wxMOD_CONTROL);
+    KeyUp(dialog->FindWindow(wxID_OK), wxMOD_CONTROL);
     EXPECT_EQ(ClipboardText(), dialog->GetCopyText());
 }
 
@@ -164,4 +167,34 @@ TEST_F(AboutDialogTest, TheProductLogoFallsBackToJpegAndLinksOnlyToWebAddresses)
 
     WriteImage(Resource("logo.png"), wxBITMAP_TYPE_PNG);
     EXPECT_TRUE(AboutDialog::FindProductLogoFile().EndsWith(wxT("logo.png")));
+}
+
+// Shown as the Help menu shows it, the box ends with its OK button, with Esc
+// and with the close box, each as OK: the box asks nothing.
+TEST_F(AboutDialogTest, OkEscAndTheCloseBoxEndTheBox)
+{
+    struct Case {
+        const char* what;
+        std::function<void(wxDialog*)> end;
+        int result;
+    };
+    const Case cases[] = {
+        {"OK", [](wxDialog* dialog) { lmtest::PressButton(dialog, wxID_OK); }, wxID_OK},
+        {"Esc",
+         [](wxDialog* dialog) {
+             wxKeyEvent escape(wxEVT_CHAR_HOOK);
+             escape.m_keyCode = WXK_ESCAPE;
+             escape.SetEventObject(dialog);
+             dialog->GetEventHandler()->ProcessEvent(escape);
+         },
+         wxID_OK},
+        {"close box", [](wxDialog* dialog) { dialog->Close(); }, wxID_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lmtest::ModalDriver driver({c.end});
+        AboutDialog dialog(nullptr, 0, wxString(), wxDefaultPosition, wxDefaultSize, wxT("frame"));
+        EXPECT_EQ(dialog.ShowModal(), c.result);
+        EXPECT_EQ(driver.Opened(), std::vector<wxString>{wxT("AboutDialog")});
+    }
 }

@@ -325,7 +325,20 @@ void ParameterFrame::RefreshGroupChoices()
     m_groupBox->SetDefaultValue(InverterDocument::kAllParameters);
     m_groupBox->SetValueTable(m_mode == MMIAdmin ? document->GetMMIGroupChoices()
                                                  : document->GetFilterGroupChoices(m_mode == ParAdmin, false));
+    FitGroupBoxToItsEntries();
     SelectGroupInBox();
+}
+
+// The box was made empty, at the width of an empty entry; its entries came after.
+void ParameterFrame::FitGroupBoxToItsEntries()
+{
+    m_groupBox->InvalidateBestSize();
+    const wxSize best = m_groupBox->GetBestSize();
+    if (m_groupBox->GetSize().x == best.x)
+        return;
+    m_groupBox->SetSize(best);
+    if (wxToolBar* toolBar = GetToolBar())
+        toolBar->Realize();
 }
 
 void ParameterFrame::LoadGroupSelection()

@@ -84,6 +84,8 @@ private:
     // Selects the group in the group box, or all when no item holds it, and
     // takes the box's value as the group.
     void SelectGroupInBox();
+    // Sizes the group box to its longest entry, so that the chosen group's name shows whole.
+    void FitGroupBoxToItsEntries();
     void ShowAutoWrite(bool on);
     void SwitchAutoWrite(bool on);
 

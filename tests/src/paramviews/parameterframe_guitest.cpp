@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -472,6 +473,37 @@ TEST_F(ParameterFrameTest, TheWindowOpensWideEnoughForEveryColumnHeading)
         columnsRight += grid->GetColSize(col);
     EXPECT_LE(columnsRight, grid->GetClientSize().x) << grid->GetColLabelValue(grid->GetNumberCols() - 1);
     lmtest::SaveScreenshot(opened, wxT("parameterframe_selection_all_columns"));
+}
+
+// The group box in the tool bar is as wide as its longest entry: in the
+// window opened by Selection > Parameter and set to 563 x 600, "All
+// Parameters" and every group name show whole, the box's arrow beside them.
+TEST_F(ParameterFrameTest, TheGroupBoxShowsItsLongestEntryWhole)
+{
+    AddEntry(1, 3);
+    BindToPort(true);
+    InverterViewParameter* view = CreateParameterView(doc, 0);
+    auto* opened = dynamic_cast<ParameterFrame*>(view->GetFrame());
+    ASSERT_NE(opened, nullptr);
+    lmtest::Settle();
+    opened->SetSize(wxSize(563, 600));
+    lmtest::Settle();
+    lmx::ComboBox* box = opened->GetGroupBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->GetCount(), 1u);
+    EXPECT_EQ(box->GetStringSelection(), wxT("All Parameters"));
+    int widest = 0;
+    for (const wxString& entry : box->GetStrings())
+        widest = std::max(widest, box->GetTextExtent(entry).x);
+    // The arrow button is about as wide as the box is high.
+    const wxSize best = box->GetBestSize();
+    EXPECT_GE(best.x, widest + best.y) << "widest entry " << widest;
+    EXPECT_GE(box->GetSize().x, best.x);
+    // The whole box lies inside the window.
+    EXPECT_LE(box->GetScreenRect().GetRight(), opened->GetScreenRect().GetRight());
+    // The tool bar lies outside the client area: the whole window is taken from the screen.
+    lmtest::GrabWindow(opened);
+    lmtest::SaveScreenArea(opened->GetScreenRect(), wxT("parameterframe_group_box_whole"));
 }
 
 } // namespace

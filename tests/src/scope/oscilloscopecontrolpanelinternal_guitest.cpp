@@ -269,6 +269,36 @@ TEST_F(InternalScopeOnADrive, TickingTheBoxPollsTheStatusAndTheChannelsFollowThe
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
+// A drive that lacks the two signals a first-family panel starts with
+// (fresh settings): those channels are Off with their scale fields empty, and
+// each channel the drive's own oscilloscope then switches on starts at one
+// unit per division, not at a scale left from a signal it never showed.
+TEST_F(InternalScopeOnADrive, ChannelsTheDriveLacksStartOffWithoutAScale)
+{
+    const auto& controls = m_panel->GetChannelControls();
+    ASSERT_EQ(controls.size(), 4u);
+    for (uint32_t c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(m_data->GetChannelId(c), 0u);
+        EXPECT_EQ(controls[c].signal->GetShownText(), wxT("Off"));
+        EXPECT_TRUE(controls[c].scale->GetLabel().empty()) << controls[c].scale->GetLabel();
+        EXPECT_FALSE(controls[c].scale->IsEnabled());
+    }
+    lmtest::SaveScreenshot(m_window, wxT("scope_fresh_settings_signals_lacking"));
+
+    EnterMode();
+    for (uint32_t c : {0u, 2u}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(controls[c].scale->GetLabel(), wxT("1"));
+        EXPECT_EQ(controls[c].scale->GetUnit(), wxT("V/div"));
+        EXPECT_DOUBLE_EQ(m_data->GetChannelScale(c), 1.0);
+    }
+    for (uint32_t c : {1u, 3u})
+        EXPECT_TRUE(controls[c].scale->GetLabel().empty()) << c;
+    lmtest::SaveScreenshot(m_window, wxT("scope_fresh_settings_internal_mode"));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
 TEST_F(InternalScopeOnADrive, TheButtonsFollowTheRunAndPauseFlagsAndTheDrivesState)
 {
     EnterMode();

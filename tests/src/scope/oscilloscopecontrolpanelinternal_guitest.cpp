@@ -760,4 +760,20 @@ TEST_F(InternalScopeOnATestDocument, ARefusedBlockRequestEndsTheReadoutAndIsRepo
     EXPECT_EQ(m_document.CountCalls("StartInternalScope"), 1u);
 }
 
+// The status is asked only over the document's own link: while a service
+// has borrowed it (or the document let go of its port for one) the poll
+// pauses, and it goes on once the document has its link again.
+TEST_F(InternalScopeOnATestDocument, ThePollPausesWhileTheDocumentHasNoLinkOfItsOwn)
+{
+    SetModeBox(true);
+    m_document.answers.comThread = false;
+    Tick();
+    Tick();
+    EXPECT_EQ(m_document.CountCalls("SendScopeCommandTimed"), 0u);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    m_document.answers.comThread = true;
+    Tick();
+    EXPECT_EQ(m_document.CountCalls("SendScopeCommandTimed"), 1u);
+}
+
 } // namespace

@@ -154,6 +154,7 @@ void AccessParametersDialog::ListenToThread(bool listen)
 void AccessParametersDialog::OnInternalIdle()
 {
     wxDialog::OnInternalIdle();
+    m_loopEnd.OnIdle();
     if (!m_firstIdle || !IsShownOnScreen())
         return;
     m_firstIdle = false;
@@ -290,12 +291,7 @@ void AccessParametersDialog::CloseDialog()
     m_closeTimer.Stop();
     m_abortTimer.Stop();
     ReleaseComThread(kCloseStopTries);
-    if (IsModal()) {
-        EndModal(m_result);
-    } else {
-        SetReturnCode(m_result);
-        Hide();
-    }
+    m_loopEnd.End(m_result);
 }
 
 void AccessParametersDialog::ReleaseComThread(int count)

@@ -9,6 +9,7 @@
 #include "common.wx/lmxparameterobjectvector.h"
 #include "src/comm/deviceport.h"
 #include "src/comm/invertercomthread.h"
+#include "src/kit/modalloops.h"
 
 #include <wx/dialog.h>
 #include <wx/timer.h>
@@ -172,6 +173,8 @@ private:
     int m_closeDelayMs = kCloseDelayMs;
     // Revoked on every thread when the window goes: replies may still be on their way.
     ReplyReceiverRevoker m_replyRevoker{this};
+    // The dialog's loop ends from inside itself, also when a box opened above it.
+    ModalLoopEnd m_loopEnd{this};
 
     wxDECLARE_ABSTRACT_CLASS(AccessParametersDialog);
 };

@@ -138,6 +138,11 @@ int OscilloscopeControlPanelOnline::SendInternalCommand(int command, int pauseFl
 
 void OscilloscopeControlPanelOnline::PollInternalStatus()
 {
+    // Only over the document's own link: while a service has borrowed it, or
+    // the document let go of its port for one, the poll pauses, and it goes
+    // on once the link is the document's again.
+    if (!m_onlineDocument || !m_onlineDocument->HasComThread())
+        return;
     SendInternalCommand(scope::kInternalReadStatus, static_cast<int>(m_internalSettings[scope::kSettingsPause]));
 }
 

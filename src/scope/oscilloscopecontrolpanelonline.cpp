@@ -8,10 +8,13 @@
 #include "common.wx/lmxunittextctrl.h"
 #include "src/documents/inverterdocument.h"
 #include "src/kit/inverterdocviewframe.h"
+#include "src/kit/modalloops.h"
 #include "src/kit/sharedlook.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -626,9 +629,16 @@ void OscilloscopeControlPanelOnline::ReportResult(int code)
     lmx::ScopeData* data = GetScopeData();
     if (code == 0 || !data || code == m_lastReported || g_resultMessageOpen)
         return;
-    g_resultMessageOpen = true;
     const wxString message = InverterDocument::GetErrorText(static_cast<InverterDocument::ParameterError>(code),
                                                             g_textScopeName.GetText() + wxT(":"));
+    // A box opened inside another dialog's loop (a service's above all) would
+    // stand over it and outlive it: the window's status line says it instead.
+    if (AnyDialogRunsModally()) {
+        ShowInStatusLine(message);
+        m_lastReported = code;
+        return;
+    }
+    g_resultMessageOpen = true;
     const int state = data->GetState();
     const bool running = state == lmx::ScopeData::StateStartRequested || state == lmx::ScopeData::StateRecording;
     const lmx::MessageStyle buttons = running ? lmx::MD_ABORT | lmx::MD_IGNORE : lmx::MD_OK;
@@ -637,6 +647,14 @@ void OscilloscopeControlPanelOnline::ReportResult(int code)
         m_onlineDocument->SendScopeCommand(InverterDocument::ScopeStop, 0, 0, false, false, false);
     m_lastReported = code;
     g_resultMessageOpen = false;
+}
+
+void OscilloscopeControlPanelOnline::ShowInStatusLine(const wxString& message)
+{
+    wxLogDebug(wxT("%s"), message);
+    auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
+    if (frame != nullptr && frame->GetStatusBar() != nullptr)
+        frame->SetStatusText(message);
 }
 
 // ---- Following the recording ----

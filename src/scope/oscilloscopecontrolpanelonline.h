@@ -111,7 +111,9 @@ public:
     void SetStopOnError(bool flag);
     void SetStopOnVirtualOutput(bool flag);
     void SetAutoScale(bool flag);
-    // Shows a non-zero result once; the same code again only after the next command.
+    // Shows a non-zero result once; the same code again only after the next
+    // command. While a dialog runs modally the window's status line shows it,
+    // never a box over that dialog.
     void ReportResult(int code);
 
     const std::vector<SignalInfo>& GetSignalList() const { return m_signals; }
@@ -145,6 +147,7 @@ private:
     void EnableChannelChoices(bool enable);
     void SetChannelSignalOff(size_t channel, int index);
     void UpdateStartButton();
+    void ShowInStatusLine(const wxString& message);
     void RefreshSignal(lmx::ParameterId id);
     void RefreshConfigurableSignals();
     void SelectChannelSignalsFromScopeData();

@@ -15,11 +15,13 @@
 
 namespace {
 
-// A first-family drive without saved settings shows these two signals.
-constexpr lmx::ParameterId kDefaultSignal0 = 0x60068;
-constexpr lmx::ParameterId kDefaultSignal1 = 0x6004B;
-constexpr double kDefaultScale0 = 10.0;
-constexpr double kDefaultScale1 = 2.0;
+// A first-family drive without saved settings shows these two signals on its
+// first two channels, at these scales.
+struct DefaultChannel {
+    lmx::ParameterId signal;
+    double scale;
+};
+constexpr DefaultChannel kDefaultChannels[] = {{0x60068, 10.0}, {0x6004B, 2.0}};
 constexpr double kDefaultDuration = 60.0;
 
 wxString ChannelKey(const wxString& prefix, const wxChar* name, size_t channel)
@@ -144,11 +146,14 @@ void OscilloscopeControlPanelOnline::LoadDefaultChannels()
     const size_t count = GetChannelControls().size();
     size_t first = 0;
     if (m_onlineDocument && m_onlineDocument->IsDravon() && count >= 2) {
-        SetChannelSignal(0, kDefaultSignal0);
-        SetChannelSignal(1, kDefaultSignal1);
-        SetChannelScale(0, kDefaultScale0);
-        SetChannelScale(1, kDefaultScale1);
-        first = 2;
+        for (const DefaultChannel& channel : kDefaultChannels) {
+            SetChannelSignal(first, channel.signal);
+            // A signal the drive does not offer leaves the channel Off, and
+            // an Off channel's field stays empty.
+            if (GetScopeData()->GetChannelId(static_cast<uint32_t>(first)) != 0)
+                SetChannelScale(first, channel.scale);
+            ++first;
+        }
     }
     for (size_t c = first; c < count; ++c)
         SetChannelSignal(c, 0);

@@ -29,6 +29,10 @@ lmx::ResText g_textFirmwareUnconfirmed(
     kGroup, wxT("unconfirmed"),
     wxT("Every page was written and checked, but the drive did not confirm its return to normal mode: "
         "if it does not start, it waits in its boot loader: run the firmware update again."));
+lmx::ResText g_textFirmwareStartUnconfirmed(
+    kGroup, wxT("startunconfirmed"),
+    wxT("The boot loader did not confirm the start of the update, which may have erased the firmware: "
+        "if the drive does not start, it waits in its boot loader: run the firmware update again."));
 lmx::ResText g_textFirmwareLinkLost(kGroup, wxT("error.linklost"),
                                     wxT("The firmware update did not start: the link to $1 is lost, the program "
                                         "cannot reach the drive. Nothing was sent to it."));
@@ -81,10 +85,15 @@ void FirmwareSteps::LinkAnsweredAtBootLoaderRate()
 
 bool FirmwareSteps::StartAnswered(int result)
 {
-    // From the start on the boot loader erases the firmware.
-    if (result == 0 || CommResult::OutcomeIsUnknown(result))
+    // From the start on the boot loader erases the firmware. A start whose
+    // reply was lost may have been refused by a drive that runs on as it was:
+    // only the boot loader's own answer says it took it.
+    if (result == 0) {
         Reach(Step::StartTaken);
-    return result == 0;
+        return true;
+    }
+    m_startUnconfirmed = CommResult::OutcomeIsUnknown(result);
+    return false;
 }
 
 void FirmwareSteps::ProgrammingBegins()
@@ -121,8 +130,9 @@ std::optional<FirmwareSteps::Closing> FirmwareSteps::ClosingCommand() const
     // The boot loader erased the firmware: restarted, it waits for the update to run again.
     case Step::StartTaken:
     case Step::Programming: return Closing {kCommandReset, true};
-    // A boot loader that our restart brought up and that never took the start
-    // holds the firmware untouched: it goes back to normal mode. A drive found
+    // A boot loader that our restart brought up and that never confirmed the
+    // start goes back to normal mode: its firmware runs again where the start
+    // did not reach it; a restart follows only a start it took. A drive found
     // at that rate without our restart is left as it was found.
     case Step::BootLoaderAnswered:
         if (m_restartTaken)
@@ -136,7 +146,12 @@ FirmwareSteps::DriveState FirmwareSteps::GetDriveState() const
 {
     switch (m_reached) {
     case Step::RestartTaken: return DriveState::Restarting;
-    case Step::BootLoaderAnswered: return m_restartTaken ? DriveState::Restarting : DriveState::Unchanged;
+    // A drive found at that rate without our restart is as it was found,
+    // whatever became of a start it did not confirm.
+    case Step::BootLoaderAnswered:
+        if (!m_restartTaken)
+            return DriveState::Unchanged;
+        return m_startUnconfirmed ? DriveState::StartUnconfirmed : DriveState::Restarting;
     case Step::StartTaken:
     case Step::Programming: return DriveState::InBootLoader;
     case Step::Programmed: return DriveState::Unconfirmed;
@@ -152,6 +167,7 @@ wxString FirmwareSteps::DriveStateText() const
     case DriveState::Restarting: return g_textFirmwareRestarts.GetText();
     case DriveState::InBootLoader: return g_textFirmwareInBootLoader.GetText();
     case DriveState::Unconfirmed: return g_textFirmwareUnconfirmed.GetText();
+    case DriveState::StartUnconfirmed: return g_textFirmwareStartUnconfirmed.GetText();
     case DriveState::Updated: break;
     }
     return wxString();

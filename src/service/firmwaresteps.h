@@ -20,6 +20,7 @@ extern lmx::ResText g_textFirmwareInBootLoader;
 extern lmx::ResText g_textFirmwareUnchanged;
 extern lmx::ResText g_textFirmwareRestarts;
 extern lmx::ResText g_textFirmwareUnconfirmed;
+extern lmx::ResText g_textFirmwareStartUnconfirmed;
 extern lmx::ResText g_textFirmwareLinkLost;
 
 class FirmwareSteps {
@@ -40,6 +41,9 @@ public:
     enum class DriveState {
         Unchanged,    // nothing that changes the drive reached it
         Restarting,   // it was sent to restart; its firmware is untouched
+        // the boot loader our restart brought up did not confirm the start:
+        // its firmware may be untouched or erased
+        StartUnconfirmed,
         InBootLoader, // its boot loader took the start: it waits there
         Unconfirmed,  // every page written, the return to normal mode not confirmed
         Updated,      // the drive confirmed its return to normal mode
@@ -71,9 +75,9 @@ public:
     // was and the update ends with nothing more sent.
     bool RestartAnswered(int result);
     void LinkAnsweredAtBootLoaderRate();
-    // The start's reply; true when the boot loader took it. A reply lost on
-    // the line may hide a start taken: the drive is then held to wait in its
-    // boot loader.
+    // The start's reply; true when the boot loader took it. A reply lost or
+    // garbled on the line confirms nothing: no restart follows it, and the
+    // drive is said to wait in its boot loader only after it took the start.
     bool StartAnswered(int result);
     void ProgrammingBegins();
     void AllPagesWritten();
@@ -95,4 +99,6 @@ private:
     // The last step the drive confirmed; it outlives a failure.
     Step m_reached = Step::Running;
     bool m_restartTaken = false;
+    // The start went and its reply was lost or garbled.
+    bool m_startUnconfirmed = false;
 };

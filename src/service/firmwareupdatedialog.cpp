@@ -198,6 +198,7 @@ void FirmwareUpdateDialog::SetProgress(int value)
 void FirmwareUpdateDialog::OnInternalIdle()
 {
     wxDialog::OnInternalIdle();
+    m_loopEnd.OnIdle();
     if (!m_firstIdle)
         return;
     m_firstIdle = false;
@@ -575,12 +576,7 @@ void FirmwareUpdateDialog::EndDialogWith(int code)
     m_ended = true;
     m_closeRefused = false;
     m_result = code;
-    if (IsModal()) {
-        EndModal(code);
-    } else {
-        SetReturnCode(code);
-        Hide();
-    }
+    m_loopEnd.End(code);
 }
 
 void FirmwareUpdateDialog::OnAbort(wxCommandEvent&)

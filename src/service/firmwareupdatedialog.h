@@ -17,6 +17,7 @@
 #include "common.wx/lmxrestext.h"
 #include "src/comm/deviceport.h"
 #include "src/comm/invertercomthread.h"
+#include "src/kit/modalloops.h"
 #include "src/service/firmwaresteps.h"
 #include "src/service/srecordfile.h"
 
@@ -197,6 +198,8 @@ private:
     int m_closingAttempts = 0;
     // Revoked on every thread when the window goes: replies may still be on their way.
     ReplyReceiverRevoker m_replyRevoker{this};
+    // The dialog's loop ends from inside itself, also when a box opened above it.
+    ModalLoopEnd m_loopEnd{this};
 };
 
 // Runs the update of the file as the caller decoded it over the port, from

@@ -269,6 +269,36 @@ TEST_F(InternalScopeOnADrive, TickingTheBoxPollsTheStatusAndTheChannelsFollowThe
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
+// A drive that lacks the two signals a first-family panel starts with
+// (fresh settings): those channels are Off with their scale fields empty, and
+// each channel the drive's own oscilloscope then switches on starts at one
+// unit per division, not at a scale left from a signal it never showed.
+TEST_F(InternalScopeOnADrive, ChannelsTheDriveLacksStartOffWithoutAScale)
+{
+    const auto& controls = m_panel->GetChannelControls();
+    ASSERT_EQ(controls.size(), 4u);
+    for (uint32_t c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(m_data->GetChannelId(c), 0u);
+        EXPECT_EQ(controls[c].signal->GetShownText(), wxT("Off"));
+        EXPECT_TRUE(controls[c].scale->GetLabel().empty()) << controls[c].scale->GetLabel();
+        EXPECT_FALSE(controls[c].scale->IsEnabled());
+    }
+    lmtest::SaveScreenshot(m_window, wxT("scope_fresh_settings_signals_lacking"));
+
+    EnterMode();
+    for (uint32_t c : {0u, 2u}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(controls[c].scale->GetLabel(), wxT("1"));
+        EXPECT_EQ(controls[c].scale->GetUnit(), wxT("V/div"));
+        EXPECT_DOUBLE_EQ(m_data->GetChannelScale(c), 1.0);
+    }
+    for (uint32_t c : {1u, 3u})
+        EXPECT_TRUE(controls[c].scale->GetLabel().empty()) << c;
+    lmtest::SaveScreenshot(m_window, wxT("scope_fresh_settings_internal_mode"));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
 TEST_F(InternalScopeOnADrive, TheButtonsFollowTheRunAndPauseFlagsAndTheDrivesState)
 {
     EnterMode();
@@ -728,6 +758,22 @@ TEST_F(InternalScopeOnATestDocument, ARefusedBlockRequestEndsTheReadoutAndIsRepo
     Tick();
     EXPECT_EQ(m_messages.Count(), 1u);
     EXPECT_EQ(m_document.CountCalls("StartInternalScope"), 1u);
+}
+
+// The status is asked only over the document's own link: while a service
+// has borrowed it (or the document let go of its port for one) the poll
+// pauses, and it goes on once the document has its link again.
+TEST_F(InternalScopeOnATestDocument, ThePollPausesWhileTheDocumentHasNoLinkOfItsOwn)
+{
+    SetModeBox(true);
+    m_document.answers.comThread = false;
+    Tick();
+    Tick();
+    EXPECT_EQ(m_document.CountCalls("SendScopeCommandTimed"), 0u);
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    m_document.answers.comThread = true;
+    Tick();
+    EXPECT_EQ(m_document.CountCalls("SendScopeCommandTimed"), 1u);
 }
 
 } // namespace

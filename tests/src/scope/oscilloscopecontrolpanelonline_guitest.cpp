@@ -25,6 +25,9 @@
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/timer.h>
+#include <wx/dialog.h>
 
 #include <gtest/gtest.h>
 
@@ -434,6 +437,53 @@ TEST_F(OnlinePanelTest, AResultIsShownOnceUntilTheNextCommand)
     const auto calls = m_document.CallsNamed("SendScopeCommand");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].args, (std::vector<double>{InverterDocument::ScopeStop, 0, 0, 0, 0, 0}));
+}
+
+// While a dialog runs modally over the window (a service's above all), a
+// failure the drive's scope reports is said once in the window's status
+// line: a box would stand over that dialog and outlive its loop.
+TEST_F(OnlinePanelTest, AResultWhileADialogRunsIsSaidOnceInTheStatusLine)
+{
+    m_frame->CreateStatusBar();
+    OnlinePanel* panel = NewPanel();
+    Tick(panel);
+    const InverterDocument::ParameterError error = InverterDocument::ErrorComThread;
+    wxStatusBar* statusBar = m_frame->GetStatusBar();
+    wxString said;
+    wxString saidAgain;
+    {
+        wxDialog dialog(m_frame, wxID_ANY, wxT("Another dialog"), wxDefaultPosition, wxSize(240, 120));
+        wxTimer ticks;
+        int tick = 0;
+        int ticksAfterSecond = 0;
+        m_document.NotifyScopeListeners(error);
+        ticks.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            ++tick;
+            if (said.empty() && tick < 100) {
+                said = statusBar->GetStatusText();
+                if (said.empty())
+                    return;
+                lmtest::SaveScreenshot(m_frame, wxT("scope_result_in_status_line"));
+                statusBar->SetStatusText(wxString());
+                m_document.NotifyScopeListeners(error);
+                return;
+            }
+            if (++ticksAfterSecond < 10)
+                return;
+            saidAgain = statusBar->GetStatusText();
+            ticks.Stop();
+            dialog.EndModal(wxID_OK);
+        });
+        ticks.Start(20);
+        dialog.ShowModal();
+    }
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    EXPECT_EQ(said, InverterDocument::GetErrorText(error, wxT("Oscilloscope:")));
+    EXPECT_TRUE(saidAgain.empty()) << saidAgain;
+    // With no dialog open, the same result is not shown again either.
+    m_document.NotifyScopeListeners(error);
+    lmtest::Settle();
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 
 TEST_F(OnlinePanelTest, TwoPanelsReportingAtOnceShowOneMessage)

@@ -170,14 +170,31 @@ const StepsCase kStepsCases[] = {
          EXPECT_TRUE(s.StartAnswered(0));
      },
      Step::StartTaken, DriveState::InBootLoader, kReset, true},
-    // A start whose reply was lost may have been taken: the firmware may be erased.
-    {"StartReplyLost",
+    // A start whose reply was lost or garbled confirms nothing: no restart
+    // follows it. The boot loader our restart brought up goes back to normal
+    // mode, and is said to have perhaps erased the firmware.
+    {"StartReplyGarbledAfterOurRestart",
      [](FirmwareSteps& s) {
          Restarted(s);
          EXPECT_FALSE(s.StartAnswered(CommResult::kChecksumError));
          s.Fail();
      },
-     Step::Failed, DriveState::InBootLoader, kReset, true},
+     Step::Failed, DriveState::StartUnconfirmed, kNormal, false},
+    {"StartReplyLostAfterOurRestart",
+     [](FirmwareSteps& s) {
+         Restarted(s);
+         EXPECT_FALSE(s.StartAnswered(CommResult::kNoReply));
+         s.Fail();
+     },
+     Step::Failed, DriveState::StartUnconfirmed, kNormal, false},
+    // A drive found at that rate without our restart is left as it was found.
+    {"StartReplyLostWithoutOurRestart",
+     [](FirmwareSteps& s) {
+         s.LinkAnsweredAtBootLoaderRate();
+         EXPECT_FALSE(s.StartAnswered(CommResult::kNoReply));
+         s.Fail();
+     },
+     Step::Failed, DriveState::Unchanged, std::nullopt, false},
     {"PageWriteFailed",
      [](FirmwareSteps& s) {
          Started(s);

@@ -318,6 +318,23 @@ const RefusedStepCase kRefusedStepCases[] = {
          d.SetCommandFault(FirmwareUpdateDialog::kCommandStartUpdate, {Fault::DeviceError, kRefusedCode, -1});
      },
      wxT("Programming failed."), {"04"}},
+    // The same drive, running its firmware, refuses the start, but the refusal
+    // is lost or garbled on the line: an unknown answer is no start taken, so
+    // no restart follows and the drive is said to be as it was.
+    {"StartReplyLostFromADriveAnsweringAt115200",
+     [](fakedrive::FakeDrive& d) {
+         d.SetStrict(true);
+         d.SetFault({Fault::NoReply, 0, 4});
+         d.SetCommandFault(FirmwareUpdateDialog::kCommandStartUpdate, {Fault::NoReply, 0, -1});
+     },
+     wxT("E214 Programming failed."), {"04"}},
+    {"StartReplyGarbledFromADriveAnsweringAt115200",
+     [](fakedrive::FakeDrive& d) {
+         d.SetStrict(true);
+         d.SetFault({Fault::NoReply, 0, 4});
+         d.SetCommandFault(FirmwareUpdateDialog::kCommandStartUpdate, {Fault::BadChecksum, 0, -1});
+     },
+     wxT("E221 Programming failed."), {"04"}},
 };
 
 class FirmwareUpdateRefusedStepFromTheFrame : public FirmwareUpdateFromTheFrame,

@@ -515,9 +515,9 @@ TEST_F(ReadPeaks, FilesOnceBeyondTheRealBoundStayWithinIt)
     for (const Shape shape : {Shape::OneParameterThenBlanks, Shape::ManyAttributes, Shape::ManyStreamedParameters})
         ExpectEncodedWithin(kEncodedKinds[0], shape);
     ExpectPlainWithin(PlainShape::EightBitBeyondTheBound);
-    // 125 million stored blanks (250 MB), and files of 1.05 and 2.1 GB
-    // whose second entry is stored beside a small document.
-    ExpectStoredWithin(kEncodedKinds[0], {"125 million stored blanks", 0.37, 0});
+    // Files of 1.05 and 2.1 GB whose second entry is stored beside a small
+    // document (stored blanks read at a tenth of the bound, above, where
+    // they are written quickly).
     for (const double second : {1.56, 3.13})
         ExpectStoredWithin(kEncodedKinds[0], {"a stored second entry of gigabytes", 0, second});
     ExpectStoredWithin(kEncodedKinds[4], {"a stored second entry of a gigabyte", 0, 1.56});

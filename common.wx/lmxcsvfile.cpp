@@ -1,6 +1,7 @@
 #include "common.wx/lmxcsvfile.h"
 
 #include "common.wx/lmxatomicfile.h"
+#include "common.wx/lmxxmlparser.h"
 #include "core/lmwstring.h"
 
 #include <wx/filefn.h>
@@ -245,11 +246,101 @@ bool CsvFileSequential::CloseFile()
     return !m_file.IsOpened() || m_file.Close();
 }
 
+// ---- CsvTextBuffer
+
+uint64_t CsvTextBuffer::MaxBytes()
+{
+    return GetXmlLimits().bytes / kBoundPerByte;
+}
+
+uint64_t CsvTextBuffer::MaxLines()
+{
+    return GetXmlLimits().bytes / kBoundPerLine;
+}
+
+bool CsvTextBuffer::OnOpen(const wxString& name, wxTextBufferOpenMode mode)
+{
+    if (mode != ReadAccess)
+        return wxTextFile::OnOpen(name, mode);
+    m_tooLarge = false;
+    return m_input.Open(name, wxFile::read);
+}
+
+bool CsvTextBuffer::OnClose()
+{
+    if (m_input.IsOpened())
+        return m_input.Close();
+    return wxTextFile::OnClose();
+}
+
+// Like the text file's own reading, with the bound applied: the size before
+// the bytes are read, the lines before they are made.
+bool CsvTextBuffer::OnRead(const wxMBConv& conversion)
+{
+    const wxFileOffset length = m_input.Length();
+    if (length < 0)
+        return false;
+    if (static_cast<uint64_t>(length) > MaxBytes()) {
+        m_tooLarge = true;
+        return false;
+    }
+    const size_t size = static_cast<size_t>(length);
+    wxWCharBuffer text;
+    size_t characters = 0;
+    {
+        std::vector<char> bytes(size);
+        if (size > 0 && m_input.Read(bytes.data(), size) != static_cast<ssize_t>(size))
+            return false;
+        if (size == 0)
+            return true;
+        text = conversion.cMB2WC(bytes.data(), size, &characters);
+    }
+    if (!text.data())
+        return false;
+    return ReadLines(text.data(), characters);
+}
+
+// Lines end at CR LF, LF or a lone CR, as the text file's own reading ends them.
+bool CsvTextBuffer::ReadLines(const wchar_t* text, size_t length)
+{
+    uint64_t lines = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == L'\n' || (text[i] == L'\r' && (i + 1 == length || text[i + 1] != L'\n')))
+            ++lines;
+    }
+    if (lines > MaxLines()) {
+        m_tooLarge = true;
+        return false;
+    }
+    size_t start = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] != L'\r' && text[i] != L'\n')
+            continue;
+        wxTextFileType type = wxTextFileType_Unix;
+        if (text[i] == L'\r')
+            type = i + 1 < length && text[i + 1] == L'\n' ? wxTextFileType_Dos : wxTextFileType_Mac;
+        AddLine(wxString(text + start, i - start), type);
+        if (type == wxTextFileType_Dos)
+            ++i;
+        start = i + 1;
+    }
+    if (start < length)
+        AddLine(wxString(text + start, length - start), wxTextFileType_None);
+    return true;
+}
+
 // ---- CsvTextFile
 
 CsvTextFile::~CsvTextFile()
 {
     CloseFile();
+}
+
+wxString CsvTextFile::RefusalReason() const
+{
+    if (!IsTooLarge())
+        return wxString();
+    return wxT("\n") + wxString(XmlNode::GetErrorText(XmlResults{XmlErrorTooLarge, 0, 0, true}));
 }
 
 void CsvTextFile::Reset()

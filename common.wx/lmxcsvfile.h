@@ -117,12 +117,49 @@ private:
     uint32_t m_lastError = 0;
 };
 
+// The text file a CsvTextFile reads: read whole, within a bound of its size
+// and its number of lines, both taken before room for its text or lines is.
+class CsvTextBuffer : public wxTextFile {
+public:
+    // What a table may take: its bytes and its lines, each a share of the
+    // XML reader's bound of what a read may take (GetXmlLimits().bytes). A
+    // file's every byte can cost about twenty in memory (the byte, its wide
+    // character, the line it lands in, the fields split from it and what a
+    // reader builds from them); every line a few kilobytes at most (its
+    // string and a reader's message about it).
+    static constexpr uint64_t kBoundPerByte = 20;
+    static constexpr uint64_t kBoundPerLine = 2560;
+    static uint64_t MaxBytes();
+    static uint64_t MaxLines();
+
+    // True when the last Open refused the file for its size or its lines.
+    bool IsTooLarge() const { return m_tooLarge; }
+
+protected:
+    bool OnOpen(const wxString& name, wxTextBufferOpenMode mode) override;
+    bool OnClose() override;
+    bool OnRead(const wxMBConv& conversion) override;
+
+private:
+    bool ReadLines(const wchar_t* text, size_t length);
+
+    wxFile m_input;
+    bool m_tooLarge = false;
+};
+
 // Reads a whole text file into memory; lines that end inside a quoted field are
-// joined with the next one (the line break kept as backslash and "n").
+// joined with the next one (the line break kept as backslash and "n"). A
+// file beyond the bound of CsvTextBuffer is refused (IsTooLarge).
 class CsvTextFile : public CsvFile {
 public:
     using CsvFile::CsvFile;
     ~CsvTextFile() override;
+
+    // The last Open failed because the file is beyond what a table may take.
+    bool IsTooLarge() const { return m_text.IsTooLarge(); }
+    // What follows a failed Open's error when the file was refused for its
+    // size (a line that says so), else nothing.
+    wxString RefusalReason() const;
 
     void Reset() override;
     bool Exists() override;
@@ -140,7 +177,7 @@ public:
 private:
     void JoinQuotedLineBreaks();
 
-    wxTextFile m_text;
+    CsvTextBuffer m_text;
     wxString m_line;
     size_t m_readIndex = 0;
 };

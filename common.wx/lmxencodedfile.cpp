@@ -57,6 +57,8 @@ lmx::ResTextError ErrorZipEntry(wxT("lmxEncodedFile"), wxT("error.zipentry"), wx
 lmx::ResTextError ErrorZipSize(wxT("lmxEncodedFile"), wxT("error.zipsize"), wxT("E10502 Unable to decrypt file '$1'!"));
 lmx::ResTextError ErrorSetBufSize(wxT("lmxEncodedFile"), wxT("error.setbufsize"),
                                   wxT("E10503 Unable to decrypt file '$1'!"));
+// The reason a file refused for its size gives below its kind's error.
+const lmx::XmlResults kTooLarge{lmx::XmlErrorTooLarge, 0, 0, true};
 lmx::ResTextError ErrorXmlParser(wxT("lmxEncodedXMLFile"), wxT("XMLParserErr"),
                                  wxT("E10601 XML decode failure ($1). File = '$2'"));
 
@@ -110,12 +112,12 @@ public:
         struct stat info;
         return ::fstat(m_fd, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
     }
-    // Reads up to n bytes; fewer only at the end of the file or on an error (errno set).
-    size_t Read(uint8_t* out, size_t n)
+    // Reads up to n bytes at offset; fewer only at the end of the file or on an error (errno set).
+    size_t ReadAt(uint64_t offset, uint8_t* out, size_t n) const
     {
         size_t done = 0;
         while (done < n) {
-            const ssize_t got = ::read(m_fd, out + done, n - done);
+            const ssize_t got = ::pread(m_fd, out + done, n - done, static_cast<off_t>(offset + done));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0) {
@@ -155,7 +157,7 @@ Result ReadFileBytes(const wxString& fileName, size_t minimum, size_t n, bool wh
     } catch (const std::bad_alloc&) {
         return {lmxEncodedFile::CodeBufferSize, 0};
     }
-    const size_t got = wanted ? file.Read(bytes.GetData(), wanted) : 0;
+    const size_t got = wanted ? file.ReadAt(0, bytes.GetData(), wanted) : 0;
     if (got < wanted || got < minimum) {
         const uint32_t error = static_cast<uint32_t>(errno);
         return {shortReadCode, error};
@@ -189,6 +191,63 @@ void Scramble(uint8_t* bytes, size_t n, uint8_t key)
     for (size_t i = 0; i < n; ++i)
         bytes[i] ^= key;
 }
+
+// The scrambled archive behind a file's signature and header, read a piece at
+// a time and unscrambled as it is read: a file is never held whole, so what
+// it holds beyond its first entry costs nothing. Seekable like the file, so
+// that the zip stream finds its entries by the archive's directory.
+class ArchiveStream : public wxInputStream {
+public:
+    ArchiveStream(const InputFile& file, uint64_t start, uint64_t length, uint8_t key)
+        : m_file(file), m_start(start), m_length(length), m_key(key)
+    {
+    }
+
+    bool IsSeekable() const override { return true; }
+    wxFileOffset GetLength() const override { return static_cast<wxFileOffset>(m_length); }
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override
+    {
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(size, m_length - m_position));
+        if (wanted == 0) {
+            m_lasterror = wxSTREAM_EOF;
+            return 0;
+        }
+        auto* bytes = static_cast<uint8_t*>(buffer);
+        const size_t got = m_file.ReadAt(m_start + m_position, bytes, wanted);
+        if (got == 0) {
+            m_lasterror = wxSTREAM_READ_ERROR;
+            return 0;
+        }
+        Scramble(bytes, got, m_key);
+        m_position += got;
+        return got;
+    }
+
+    wxFileOffset OnSysSeek(wxFileOffset offset, wxSeekMode mode) override
+    {
+        wxFileOffset from = 0;
+        if (mode == wxFromCurrent)
+            from = static_cast<wxFileOffset>(m_position);
+        else if (mode == wxFromEnd)
+            from = static_cast<wxFileOffset>(m_length);
+        const wxFileOffset target = from + offset;
+        if (target < 0 || static_cast<uint64_t>(target) > m_length)
+            return wxInvalidOffset;
+        m_position = static_cast<uint64_t>(target);
+        return target;
+    }
+
+    wxFileOffset OnSysTell() const override { return static_cast<wxFileOffset>(m_position); }
+
+private:
+    const InputFile& m_file;
+    const uint64_t m_start;
+    const uint64_t m_length;
+    const uint8_t m_key;
+    uint64_t m_position = 0;
+};
 
 // The UTF-16LE entry as wide text, exactly as lm::DecodeUtf16LE gives it, in
 // a fraction of its time for a large text: blocks of units with no NUL and no
@@ -249,22 +308,23 @@ class EntryTextReader {
 public:
     explicit EntryTextReader(size_t maxLength) : m_maxLength(maxLength) {}
 
-    Result Read(const uint8_t* data, size_t n, std::unique_ptr<wchar_t[]>& text, size_t& length)
+    Result Read(wxInputStream& archive, std::unique_ptr<wchar_t[]>& text, size_t& length)
     {
         wxLogNull quiet; // a broken archive is reported through the result
-        wxMemoryInputStream memory(data, n);
-        wxZipInputStream zip(memory);
+        const uint64_t n = static_cast<uint64_t>(archive.GetLength());
+        wxZipInputStream zip(archive);
         const std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry());
         if (!entry)
             return {lmxEncodedFile::CodeZipEntry, 0};
+        // The stated size is checked before anything is read.
         const wxFileOffset claimed = entry->GetSize();
         if (claimed > static_cast<wxFileOffset>(lmxEncodedFile::kMaxEntrySize))
-            return {lmxEncodedFile::CodeBufferSize, 0};
+            return {lmxEncodedFile::CodeTooLarge, 0};
         const size_t wanted = claimed >= 0 ? static_cast<size_t>(claimed) : lmxEncodedFile::kMaxEntrySize + 1u;
         // Deflate expands at most about 1032 times: the text of a plausible
         // stated size gets its room at once; a larger size is a damaged or
         // forged header, and the text's room grows with the data instead.
-        const bool plausible = claimed >= 0 && static_cast<uint64_t>(claimed) <= uint64_t(n) * 1032u + 65536u;
+        const bool plausible = claimed >= 0 && static_cast<uint64_t>(claimed) <= n * 1032u + 65536u;
         size_t filled = 0;
         try {
             // A text beyond maxLength is refused once it is decoded that far:
@@ -281,17 +341,17 @@ public:
                 const size_t got = zip.LastRead();
                 filled += got;
                 if (!Decode(piece.get(), carried + got, got == 0 || filled == wanted, carried))
-                    return {lmxEncodedFile::CodeBufferSize, 0};
+                    return {lmxEncodedFile::CodeTooLarge, 0};
                 if (got == 0)
                     break;
             }
             if (!Grow(m_length))
-                return {lmxEncodedFile::CodeBufferSize, 0};
+                return {lmxEncodedFile::CodeTooLarge, 0};
         } catch (const std::bad_alloc&) {
             return {lmxEncodedFile::CodeBufferSize, 0};
         }
         if (claimed < 0 && filled > lmxEncodedFile::kMaxEntrySize)
-            return {lmxEncodedFile::CodeBufferSize, 0};
+            return {lmxEncodedFile::CodeTooLarge, 0};
         if (filled < wanted && claimed >= 0)
             return {lmxEncodedFile::CodeZipSize, 0};
         // A damaged payload can still inflate: only the checksum tells. The zip
@@ -458,28 +518,40 @@ lmxEncodedFile::Result lmxEncodedFile::Read(const wxString& fileName, const lmxE
     const wxString& signature = description.GetSignature();
     const wxString& header = description.GetHeaderText();
     const size_t plain = signature.length() + header.length();
-    lm::ByteBuffer buffer;
-    Result result = ReadFileBytes(fileName, plain, 0, true, buffer, CodeSize);
-    if (result.code != CodeOk)
-        return result;
-    uint8_t* bytes = buffer.GetData();
-    const size_t length = static_cast<size_t>(buffer.GetLength());
-    if (!MatchesText(bytes, signature))
+    const int32_t check = CheckFile(fileName);
+    if (check != CodeOk)
+        return {check, 0};
+    InputFile file(fileName);
+    if (!file.IsOpen())
+        return SystemFailure(CodeOpen);
+    const uint64_t length = file.Length();
+    if (length >= kMaxFileSize || length < plain)
+        return {CodeSize, 0};
+    // The file's bytes count against the bound of its text: a longer file is
+    // refused by its length before anything of it is read.
+    if (maxLength < SIZE_MAX / sizeof(wchar_t) && length > maxLength * sizeof(wchar_t))
+        return {CodeTooLarge, 0};
+    std::vector<uint8_t> front(plain);
+    if (file.ReadAt(0, front.data(), plain) < plain)
+        return SystemFailure(CodeSize);
+    if (!MatchesText(front.data(), signature))
         return {CodeType, 0};
-    if (!MatchesText(bytes + signature.length(), header))
+    if (!MatchesText(front.data() + signature.length(), header))
         return {CodeHeader, 0};
-    Scramble(bytes + plain, length - plain, description.GetKey());
-    return EntryTextReader(maxLength).Read(bytes + plain, length - plain, text, textLength);
+    ArchiveStream archive(file, plain, length - plain, description.GetKey());
+    return EntryTextReader(maxLength).Read(archive, text, textLength);
 }
 
 lmxEncodedFile::Result lmxEncodedFile::Read(const wxString& fileName, const lmxEncodedFile& description,
                                             wxString& text)
 {
+    // The string holds a copy of the decoded text: both count against the bound.
     std::unique_ptr<wchar_t[]> decoded;
     size_t length = 0;
-    const Result result = Read(fileName, description, decoded, length);
+    const Result result =
+        Read(fileName, description, decoded, length, lmx::GetXmlLimits().bytes / (2 * sizeof(wchar_t)));
     if (result.code == CodeOk)
-        text.assign(decoded.get(), length); // a string holds its own copy
+        text.assign(decoded.get(), length);
     return result;
 }
 
@@ -618,7 +690,10 @@ wxString lmxEncodedFile::GetErrorText(const wxString& fileName, int32_t code, ui
         &ErrorSetBufSize,
     };
     wxString text;
-    if (code < 0 || code >= static_cast<int32_t>(sizeof(texts) / sizeof(texts[0])))
+    // A refusal for size is the buffer's error, and says why.
+    if (code == CodeTooLarge)
+        text = ErrorSetBufSize.Format(fileName) + wxT("\n") + wxString(lmx::XmlNode::GetErrorText(kTooLarge));
+    else if (code < 0 || code >= static_cast<int32_t>(sizeof(texts) / sizeof(texts[0])))
         text = std_::ErrorUnknown.Format(fileName);
     else if (texts[code])
         text = texts[code]->Format(fileName);
@@ -667,6 +742,11 @@ lmxEncodedFile::Result lmxEncodedXMLFile::Read(const wxString& fileName, lmx::Xm
     }
     if (parse.error == lmx::XmlErrorNone)
         return {};
+    if (parse.tooLarge) {
+        m_document = lmx::XmlNode();
+        Reset();
+        return {CodeTooLarge, 0};
+    }
     m_line = parse.line;
     m_column = parse.column;
     return {CodeXmlParse, static_cast<uint32_t>(parse.error)};

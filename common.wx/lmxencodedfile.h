@@ -40,13 +40,16 @@ public:
         CodeZipSize = 11,
         CodeBufferSize = 12,
         CodeXmlParse = 13,
+        // The file, its entry or the document it holds is beyond the bound of
+        // what a read may take (E10503 with the words "too large").
+        CodeTooLarge = 14,
     };
 
     // The scramble key of a kind by its header text; the default key for any
     // other header. Files exist with these keys: they never change.
     static uint8_t KeyForHeader(const wxString& header);
-    // An entry that would inflate to more than this is refused (CodeBufferSize)
-    // before anything is allocated for it; real documents are a few megabytes.
+    // An entry that states it inflates to more than this is refused
+    // (CodeTooLarge) before anything is read of it; real documents are a few megabytes.
     static constexpr uint32_t kMaxEntrySize = 256u * 1024u * 1024u;
 
     // The defaults: no header, signature "lmXDPV1", entry "file.xml", root
@@ -68,12 +71,15 @@ public:
     uint8_t GetKey() const { return m_key; }
     void SetRootName(const wxString& name) { m_rootName = name; }
 
+    // The text into a string: the decoded text and the string's copy of it
+    // stay within the XML reader's bound of the bytes (GetXmlLimits).
     static Result Read(const wxString& fileName, const lmxEncodedFile& description, wxString& text);
     static Result Read(const wxFileName& fileName, const lmxEncodedFile& description, wxString& text);
     // The same text decoded into a buffer of its own, length units and a
     // terminator: a large file is decoded once, without a copy into a string.
-    // A text longer than maxLength characters is refused (CodeBufferSize)
-    // before room for it is taken.
+    // The file is read a piece at a time, never whole. A text longer than
+    // maxLength characters, or a file longer than their bytes, is refused
+    // (CodeTooLarge) before room for it is taken.
     static Result Read(const wxString& fileName, const lmxEncodedFile& description, std::unique_ptr<wchar_t[]>& text,
                        size_t& length, size_t maxLength = SIZE_MAX);
     // Replaces the file only once the new one is completely on the disk.
@@ -115,7 +121,8 @@ public:
 
     // The document becomes one element named GetRootName() with "type" = GetTypeValue().
     void Reset();
-    // After a container failure the document is Reset; after an XML failure
+    // A document beyond the XML reader's bounds is refused as CodeTooLarge
+    // and Reset. After a container failure the document is Reset; after an XML failure
     // (CodeXmlParse, detail = the XML code) it is what the parser left, and
     // the line and column tell where. streamed (may be null) takes its
     // element's content straight from the text (see XmlNode::ParseString).

@@ -326,7 +326,7 @@ bool ReadLanguageFile(const wxString& entry, wxWindow* parent, bool custom)
     }
     CsvTextFile file(filePath, wxEmptyString, DefaultCsvQuote());
     if (!file.Open(Cp1252FallbackConv())) {
-        ShowError(parent, stdtext::WriteLangErrorFileOpen.Format(path));
+        ShowError(parent, stdtext::WriteLangErrorFileOpen.Format(path) + file.RefusalReason());
         return false;
     }
 
@@ -527,7 +527,7 @@ bool LoadLanguageFileRows(const wxString& path, wxWindow* parent)
     }
     CsvTextFile file(path, wxEmptyString, DefaultCsvQuote());
     if (!file.Open(Cp1252FallbackConv())) {
-        ShowError(parent, stdtext::WriteLangErrorFileOpen.Format(path));
+        ShowError(parent, stdtext::WriteLangErrorFileOpen.Format(path) + file.RefusalReason());
         return false;
     }
     wxArrayString errors;

@@ -56,6 +56,17 @@ Control ReadControl(const lmx::XmlNode& node, const wxString& path)
     return control;
 }
 
+// The controls the screen lists, counted no further than one beyond the most it may hold.
+int32_t CountControls(const lmx::XmlNode& root)
+{
+    int32_t count = 0;
+    int32_t position = 0;
+    for (lmx::XmlNode node = root.GetChildNode(L"control", &position); !node.IsEmpty() && count <= kMaxControls;
+         node = root.GetChildNode(L"control", &position))
+        ++count;
+    return count;
+}
+
 } // namespace
 
 Screen ReadScreenFile(const wxString& path)
@@ -87,6 +98,11 @@ Screen ReadScreen(const lmx::XmlNode& root, const wxString& path)
     screen.minScale = ReadScaleLimit(Attribute(background, L"minscale"), kDefaultMinScale);
     screen.maxScale = ReadScaleLimit(Attribute(background, L"maxscale"), kDefaultMaxScale);
     screen.picturePath = FindPicture(wxFileName(path).GetPath(), Attribute(background, L"src"));
+    if (CountControls(root) > kMaxControls) {
+        Screen refused;
+        refused.results = lmx::XmlResults{lmx::XmlErrorTooLarge, 0, 0, true};
+        return refused;
+    }
     int32_t position = 0;
     for (lmx::XmlNode node = root.GetChildNode(L"control", &position); !node.IsEmpty();
          node = root.GetChildNode(L"control", &position))

@@ -25,6 +25,10 @@ constexpr double kLowestScale = 0.05;
 constexpr double kHighestScale = 10.0;
 // No scaled picture side grows beyond this many pixels.
 constexpr int kLargestSide = 16384;
+// A screen lists at most this many controls, each a window of its own: the
+// shipped screens hold a few dozen at most. A screen of more is refused for
+// its size before any of them is read.
+constexpr int32_t kMaxControls = 1000;
 
 struct Control {
     wxString type;
@@ -55,7 +59,8 @@ struct Screen {
 // Reads the screen file at its full path.
 Screen ReadScreenFile(const wxString& path);
 // Reads a parsed screen; path is the screen file's full path, against which
-// the picture and the items' own files are resolved.
+// the picture and the items' own files are resolved. A screen of more than
+// kMaxControls controls gives the parser's XmlErrorTooLarge and nothing else.
 Screen ReadScreen(const lmx::XmlNode& root, const wxString& path);
 
 // The E1001 text of a screen file that did not parse.

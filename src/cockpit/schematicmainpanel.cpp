@@ -1,5 +1,6 @@
 #include "src/cockpit/schematicmainpanel.h"
 
+#include "src/cockpit/controlitem.h"
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/schematicfile.h"
 #include "src/documents/errortexts.h"
@@ -119,7 +120,10 @@ void SchematicMainPanel::CreateControls(const std::vector<schematic::Control>& c
 
 void SchematicMainPanel::CreateControl(const schematic::Control& control)
 {
-    wxWindow* parent = ChooseParent(control.position);
+    const size_t parentIndex = ChooseParent(control.position);
+    const bool onItem = parentIndex < m_items.size();
+    wxWindow* parent = onItem ? m_items[parentIndex]->GetWindow() : this;
+    const size_t depth = onItem ? m_itemDepths[parentIndex] + 1 : 1;
     ControlItem* item = CreateControlItem(control.type, control.attributes, GetDocument(), parent, wxID_ANY,
                                           wxDefaultPosition, wxDefaultSize, 0, wxT("ControlItem"));
     if (!item) {
@@ -136,18 +140,23 @@ void SchematicMainPanel::CreateControl(const schematic::Control& control)
     const wxPoint origin = ClientToScreen(wxPoint(0, 0));
     item->PlaceByAnchor(m_scale, origin.x, origin.y);
     m_items.push_back(item);
+    const wxSize size = item->GetSize();
+    m_itemAreas.emplace_back(controlitem::AnchoredPosition(item->GetAttributes(), m_scale, size), size);
+    m_itemDepths.push_back(depth);
     if (item->NeedsUpdate())
         m_needsUpdate = true;
 }
 
-wxWindow* SchematicMainPanel::ChooseParent(const wxPoint& position) const
+// The last item whose area holds the position, among those that may still
+// take children. The areas are kept as the items were placed: asking the
+// window system where each item lies costs a walk up every nested item.
+size_t SchematicMainPanel::ChooseParent(const wxPoint& position) const
 {
-    const wxPoint target = ClientToScreen(wxPoint(0, 0)) + position;
-    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
-        if ((*it)->GetScreenRect().Contains(target))
-            return (*it)->GetWindow();
+    for (size_t i = m_itemAreas.size(); i-- > 0;) {
+        if (m_itemDepths[i] < kMaxNesting && m_itemAreas[i].Contains(position))
+            return i;
     }
-    return const_cast<SchematicMainPanel*>(this);
+    return m_items.size();
 }
 
 void SchematicMainPanel::ShowInvalidControl(const wxString& type, const wxString& reason)
@@ -163,6 +172,8 @@ void SchematicMainPanel::DestroyItems()
         m_items.back()->Destroy();
         m_items.pop_back();
     }
+    m_itemAreas.clear();
+    m_itemDepths.clear();
     m_needsUpdate = false;
 }
 

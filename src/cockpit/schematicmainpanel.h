@@ -21,6 +21,13 @@ public:
     static constexpr int kReloadId = 6001;
     static constexpr int kGridId = 6002;
     static constexpr int kFixedScaleId = 6003;
+    // A control lying on an earlier item becomes that item's child, down to
+    // this many items deep; deeper, it goes on the nearest item above that
+    // may still take it (or the panel). Every idle pass sends each window an
+    // update event that climbs through all its parents: a chain of items each
+    // on the one before (a row of texts) would cost the square of its length
+    // at every pass, and keep the program busy.
+    static constexpr size_t kMaxNesting = 8;
 
     // schematicFile is relative to the program's data folder ("schematics/cockpit.xml");
     // an empty name gives an empty screen.
@@ -53,7 +60,8 @@ private:
     void LoadSchematic();
     void CreateControls(const std::vector<schematic::Control>& controls);
     void CreateControl(const schematic::Control& control);
-    wxWindow* ChooseParent(const wxPoint& position) const;
+    // The index of the item a control at the position goes on; the count of items for the panel.
+    size_t ChooseParent(const wxPoint& position) const;
     void DestroyItems();
     void ShowInvalidControl(const wxString& type, const wxString& reason);
 
@@ -68,6 +76,10 @@ private:
     wxString m_givenFile;
     wxString m_loadedFile;
     std::vector<ControlItem*> m_items;
+    // Where each item was placed, in the panel's coordinates at the scale it was made at.
+    std::vector<wxRect> m_itemAreas;
+    // How many items deep each item lies (1: on the panel).
+    std::vector<size_t> m_itemDepths;
     bool m_needsUpdate = false;
     wxImage m_picture;
     wxImage m_scaledPicture;

@@ -355,7 +355,7 @@ bool TemplateFileReader::Read(wxWindow* parent, const wxString& path, bool repor
         return false;
     }
     if (!file.Open(lmx::Cp1252FallbackConv())) {
-        lmx::ShowErrorMessage(parent, g_textCannotOpen.Format(path));
+        lmx::ShowErrorMessage(parent, g_textCannotOpen.Format(path) + file.RefusalReason());
         return false;
     }
     file.ReadLine();

@@ -153,7 +153,7 @@ bool ImportFile(wxWindow* parent, InverterDocument& document, int group, const w
     lmx::CsvTextFile file(path, wxT(";"), wxT("\""));
     // 8-bit files are Windows-1252; a byte-order mark names UTF-16 or UTF-8.
     if (!wxFileName::FileExists(path) || !file.Open(lmx::Cp1252FallbackConv())) {
-        lmx::ShowErrorMessage(parent, ApplicationMessage(wxT("E1003"), path));
+        lmx::ShowErrorMessage(parent, ApplicationMessage(wxT("E1003"), path) + file.RefusalReason());
         return false;
     }
     std::vector<Row> rows;

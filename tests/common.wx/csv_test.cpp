@@ -4,6 +4,7 @@
 #include "tests/support/filefault.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/unprivileged.h"
+#include "tests/support/xmllimits.h"
 
 #include <wx/dir.h>
 
@@ -332,6 +333,48 @@ TEST(CsvTextFile, UnclosedQuoteSwallowsTheRestOfTheFile)
     EXPECT_TRUE(file.ReadFields(fields));
     EXPECT_EQ(std::vector<wxString>(fields.begin(), fields.end()), (std::vector<wxString>{wxT("a"), wxT("")}));
     EXPECT_TRUE(file.Eof());
+}
+
+// A table is read within the bound of what a read may take: a file of more
+// bytes or more lines than its share of the bound is refused before its text
+// or its lines take room, and says it was refused for its size.
+TEST(CsvTextFile, ATableBeyondItsShareOfTheBoundIsRefused)
+{
+    const lmtest::ScopedXmlLimits limits(lmtest::kSmallXmlLimits);
+    const size_t maxBytes = static_cast<size_t>(lmx::CsvTextBuffer::MaxBytes());
+    const size_t maxLines = static_cast<size_t>(lmx::CsvTextBuffer::MaxLines());
+    ASSERT_LT(maxLines * 2, maxBytes);
+    const auto lines = [](size_t count, size_t bytes) {
+        std::string text;
+        for (size_t i = 0; i < count; ++i)
+            text += "a;b\n";
+        return text + std::string(bytes - text.size(), 'x');
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        bool opens;
+        size_t lineCount;
+    } cases[] = {
+        {"as many bytes as it may take", lines(3, maxBytes), true, 4},
+        {"a byte more", lines(3, maxBytes + 1), false, 0},
+        {"as many lines as it may take", lines(maxLines, maxLines * 4), true, maxLines},
+        {"a line more", lines(maxLines + 1, (maxLines + 1) * 4), false, 0},
+        {"a line more, ended by lone carriage returns", std::string(maxLines + 1, '\r'), false, 0},
+    };
+    lmtest::TempDir dir;
+    const std::string path = dir.File("table.csv");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(lmtest::WriteFileBytes(path, c.text));
+        lmx::CsvTextFile file(wxString::FromUTF8(path), wxT(";"), wxT("\""));
+        EXPECT_EQ(file.Open(wxConvAuto()), c.opens);
+        EXPECT_EQ(file.IsTooLarge(), !c.opens);
+        size_t read = 0;
+        for (; !file.Eof(); ++read)
+            file.ReadLine();
+        EXPECT_EQ(read, c.lineCount);
+    }
 }
 
 TEST(CsvTextFile, MissingFileFailsQuietly)

@@ -3,6 +3,7 @@
 
 #include "core/lmwstring.h"
 #include "tests/support/filefault.h"
+#include "tests/support/storedentries.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/xmllimits.h"
 
@@ -250,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 lmxEncodedFile::CodeZipSize},
                     ReadFailure{"entry claims gigabytes",
                                 "lmXDPV1*HD*" + Scrambled(WithClaimedSize(kDeviceArchive, 0xF0000000u), 0x3C),
-                                lmxEncodedFile::CodeBufferSize}),
+                                lmxEncodedFile::CodeTooLarge}),
     [](const testing::TestParamInfo<ReadFailure>& info) {
         std::string name = info.param.name;
         for (char& c : name)
@@ -335,10 +336,10 @@ TEST_F(EncodedFile, ATextBeyondTheLengthAskedForIsRefused)
         int32_t code;
         std::wstring read; // the text read when it is not refused
     } cases[] = {
-        {"longer", archive, 999, lmxEncodedFile::CodeBufferSize, L""},
+        {"longer", archive, 999, lmxEncodedFile::CodeTooLarge, L""},
         {"as long", archive, 1000, lmxEncodedFile::CodeOk, std::wstring(1000, L'a')},
         {"claiming less than it holds", WithClaimedSize(archive, 20), 999, lmxEncodedFile::CodeZipSize, L""},
-        {"claiming gigabytes", WithClaimedSize(archive, 0x0F000000u), 999, lmxEncodedFile::CodeBufferSize, L""},
+        {"claiming gigabytes", WithClaimedSize(archive, 0x0F000000u), 999, lmxEncodedFile::CodeTooLarge, L""},
         {"ended by a NUL right behind the length asked for",
          Archive({{wxT("file.xml"), "\xFF\xFE" + Utf16(std::wstring(999, L'a')) + std::string(2, '\0') + text}}), 999,
          lmxEncodedFile::CodeOk, std::wstring(999, L'a')},
@@ -361,7 +362,7 @@ TEST_F(EncodedFile, ATextBeyondTheLengthAskedForIsRefused)
 }
 
 // The XML form refuses a text beyond the XML reader's bounds before it is
-// decoded, and a tree beyond them as the parser reports it.
+// decoded, and a tree beyond them as the parser reports it: both for their size.
 TEST_F(EncodedFile, XmlFormRefusesDocumentsBeyondTheBounds)
 {
     const lmtest::ScopedXmlLimits limits(lmtest::kSmallXmlLimits);
@@ -369,9 +370,9 @@ TEST_F(EncodedFile, XmlFormRefusesDocumentsBeyondTheBounds)
         lmtest::OversizedXml shape;
         Result result;
     } cases[] = {
-        {lmtest::OversizedXml::ManyEmptyElements, {lmxEncodedFile::CodeXmlParse, lmx::XmlErrorTooLarge}},
-        {lmtest::OversizedXml::LongBlankRun, {lmxEncodedFile::CodeBufferSize, 0}},
-        {lmtest::OversizedXml::HugeAttribute, {lmxEncodedFile::CodeXmlParse, lmx::XmlErrorTooLarge}},
+        {lmtest::OversizedXml::ManyEmptyElements, {lmxEncodedFile::CodeTooLarge, 0}},
+        {lmtest::OversizedXml::LongBlankRun, {lmxEncodedFile::CodeTooLarge, 0}},
+        {lmtest::OversizedXml::HugeAttribute, {lmxEncodedFile::CodeTooLarge, 0}},
     };
     const std::string path = dir.File("big.drv");
     for (const auto& c : cases) {
@@ -492,12 +493,50 @@ TEST(EncodedErrors, TextsWithTheSystemErrorLine)
         {11, L"E10502 Unable to decrypt file 'f.drv'!"},
         {12, L"E10503 Unable to decrypt file 'f.drv'!"},
         {13, L"Internal error."},
+        {14, L"E10503 Unable to decrypt file 'f.drv'!\nError: document too large to read"},
         {-1, L"Internal error."},
     };
     for (const auto& [code, text] : texts)
         EXPECT_EQ(lmxEncodedFile::GetErrorText(f, code, 0), wxString(text)) << code;
     EXPECT_EQ(lmxEncodedXMLFile::GetErrorText(f, 13, 14), wxT("E10601 XML decode failure (14). File = 'f.drv'"));
     EXPECT_EQ(lmxEncodedXMLFile::GetErrorText(f, 5, 0), wxT("E10200 File 'f.drv' not found!"));
+    EXPECT_EQ(lmxEncodedXMLFile::GetErrorText(f, 14, 0), lmxEncodedFile::GetErrorText(f, 14, 0));
+}
+
+// An archive whose entries are stored, not compressed: only the first entry
+// is read, whatever follows it, and a file longer than the bound of its text
+// is refused by its length before any of it is read.
+TEST_F(EncodedFile, StoredEntriesReadTheFirstAndALongerFileIsRefusedForItsSize)
+{
+    const std::wstring document = L"<Device type=\"Dravon\"><p id=\"1\"/></Device>";
+    const std::string path = dir.File("stored.drv");
+    const size_t maxLength = 4096; // 16 KiB of wide text
+    const struct {
+        const char* what;
+        uint64_t second;
+        int32_t code;
+    } cases[] = {
+        {"the document alone", 0, lmxEncodedFile::CodeOk},
+        {"a second entry within the bound", 12000, lmxEncodedFile::CodeOk},
+        {"a second entry that makes the file longer than the bound", 20000, lmxEncodedFile::CodeTooLarge},
+        {"a second entry of a gigabyte", uint64_t(1) << 30, lmxEncodedFile::CodeTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(lmtest::WriteStoredEntries(path, device, document, c.second));
+        std::unique_ptr<wchar_t[]> text;
+        size_t length = 0;
+        ExpectResult(lmxEncodedFile::Read(Path(path), device, text, length, maxLength), c.code);
+        if (c.code == lmxEncodedFile::CodeOk)
+            EXPECT_EQ(std::wstring(text.get(), length), document);
+        // Into a string, within the XML reader's bound, the first entry is all that is read.
+        wxString whole;
+        const bool withinTheBound = c.second < lmx::GetXmlLimits().bytes / 2;
+        ExpectResult(lmxEncodedFile::Read(Path(path), device, whole),
+                     withinTheBound ? lmxEncodedFile::CodeOk : lmxEncodedFile::CodeTooLarge);
+        EXPECT_EQ(whole.ToStdWstring(), withinTheBound ? document : std::wstring());
+    }
+    std::filesystem::remove(path);
 }
 
 TEST_F(EncodedFile, XmlFormResetsReadsAndWrites)

@@ -11,8 +11,11 @@
 #include "src/documents/dravonfiledocuments.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/documents/solmaradevicedocument.h"
+#include "src/params/inverterparametertemplates.h"
+#include "common.wx/lmxcsvfile.h"
 #include "src/shell/dialogs/amortisationdialog.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/storedentries.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testfamilydocument.h"
 #include "tests/support/xmllimits.h"
@@ -45,7 +48,7 @@ std::wstring ManyParameters()
     return text + L"</parameterlist>";
 }
 
-enum class Shape { ManyEmptyElements, LongBlankRun, HugeAttribute, ManyParameters };
+enum class Shape { ManyEmptyElements, LongBlankRun, HugeAttribute, ManyParameters, StoredSecondEntry };
 
 std::wstring Content(Shape shape)
 {
@@ -54,6 +57,7 @@ std::wstring Content(Shape shape)
     case Shape::LongBlankRun: return lmtest::OversizedXmlText(OversizedXml::LongBlankRun);
     case Shape::HugeAttribute: return lmtest::OversizedXmlText(OversizedXml::HugeAttribute);
     case Shape::ManyParameters: return ManyParameters();
+    case Shape::StoredSecondEntry: return std::wstring();
     }
     return std::wstring();
 }
@@ -65,6 +69,7 @@ const char* ShapeName(Shape shape)
     case Shape::LongBlankRun: return "a long run of blanks";
     case Shape::HugeAttribute: return "a huge attribute";
     case Shape::ManyParameters: return "many parameters";
+    case Shape::StoredSecondEntry: return "a small document beside a stored entry longer than the bound";
     }
     return "";
 }
@@ -80,10 +85,30 @@ protected:
     wxString EncodedFile(const lmxEncodedFile& format, const std::wstring& content)
     {
         const wxString path = wxString::FromUTF8(m_dir.File("file"));
-        const wxString text = wxT("<") + format.GetRootName() + wxT(" type=\"") + format.GetTypeValue() + wxT("\">") +
-                              wxString(content) + wxT("</") + format.GetRootName() + wxT(">");
-        EXPECT_EQ(lmxEncodedFile::Write(path, format, text).code, lmxEncodedFile::CodeOk);
+        EXPECT_EQ(lmxEncodedFile::Write(path, format, Document(format, content)).code, lmxEncodedFile::CodeOk);
         return path;
+    }
+
+    static wxString Document(const lmxEncodedFile& format, const std::wstring& content)
+    {
+        return wxT("<") + format.GetRootName() + wxT(" type=\"") + format.GetTypeValue() + wxT("\">") +
+               wxString(content) + wxT("</") + format.GetRootName() + wxT(">");
+    }
+
+    // The file of the shape: a zip tool's file with a stored second entry, or the program's own.
+    wxString EncodedFile(const lmxEncodedFile& format, Shape shape)
+    {
+        if (shape != Shape::StoredSecondEntry)
+            return EncodedFile(format, Content(shape));
+        const std::string path = m_dir.File("file");
+        EXPECT_TRUE(lmtest::WriteStoredEntries(path, format, Document(format, L"").ToStdWstring(),
+                                               lmx::GetXmlLimits().bytes));
+        return wxString::FromUTF8(path);
+    }
+
+    static wxString TooLarge()
+    {
+        return lmx::XmlNode::GetErrorText(lmx::XmlResults{lmx::XmlErrorTooLarge, 0, 0, true});
     }
 
     // The one error a document of the kind reports when it opens the file
@@ -115,8 +140,10 @@ protected:
     lmtest::MessageRecorder m_messages;
 };
 
-// The encoded kinds: a text beyond the bounds is refused before it is decoded
-// (the container's "unable to decrypt"), a tree beyond them by the parser.
+// The encoded kinds: a file longer than the bound and a text beyond it are
+// refused before they are read or decoded, a tree beyond the bounds by the
+// parser; each with the container's "unable to decrypt" and the words that
+// say why.
 TEST_F(OversizedFiles, EncodedKindsAreRefusedWithTheirBadInputError)
 {
     const lmtest::ScopedXmlLimits limits(lmtest::kSmallXmlLimits);
@@ -133,13 +160,12 @@ TEST_F(OversizedFiles, EncodedKindsAreRefusedWithTheirBadInputError)
     };
     for (const auto& kind : kinds) {
         for (const Shape shape : {Shape::ManyEmptyElements, Shape::LongBlankRun, Shape::HugeAttribute,
-                                  Shape::ManyParameters}) {
+                                  Shape::ManyParameters, Shape::StoredSecondEntry}) {
             SCOPED_TRACE(std::string(kind.name) + ", " + ShapeName(shape));
-            const wxString path = EncodedFile(kind.format, Content(shape));
+            const wxString path = EncodedFile(kind.format, shape);
             const wxString message = OpenDocument(std::unique_ptr<InverterDocument>(kind.make()), path);
-            const wxString expected = shape == Shape::LongBlankRun ? wxT("E10503 Unable to decrypt file '")
-                                                                    : wxT("E10601 XML decode failure (9). File = '");
-            EXPECT_TRUE(message.StartsWith(expected + path)) << message;
+            EXPECT_TRUE(message.StartsWith(wxT("E10503 Unable to decrypt file '") + path + wxT("'!\n"))) << message;
+            EXPECT_NE(message.Find(TooLarge()), wxNOT_FOUND) << message;
         }
     }
 }
@@ -150,7 +176,7 @@ TEST_F(OversizedFiles, PlainKindsAreRefusedWithTheirBadInputError)
 {
     const lmtest::ScopedXmlLimits limits(lmtest::kSmallXmlLimits);
     // A refusal for size says so, not what a syntax error of its code would say.
-    const wxString tooLarge(lmx::XmlNode::GetErrorText(lmx::XmlResults{lmx::XmlErrorTooLarge, 0, 0, true}));
+    const wxString tooLarge = TooLarge();
     for (const Shape shape : {Shape::ManyEmptyElements, Shape::LongBlankRun, Shape::HugeAttribute,
                               Shape::ManyParameters}) {
         SCOPED_TRACE(ShapeName(shape));
@@ -196,6 +222,79 @@ TEST_F(OversizedFiles, FilesWithinTheBoundsOpen)
     DravonMotorDocument document;
     EXPECT_TRUE(document.OnOpenDocument(path)) << m_messages.LastMessage();
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// A screen makes a window of every control it lists: it may list a thousand
+// (the shipped screens list a few dozen at most); one more is refused for its
+// size before any control is read, as a screen too large to read.
+TEST_F(OversizedFiles, AScreenOfMoreControlsThanItMayHoldIsRefused)
+{
+    const struct {
+        int32_t controls;
+        bool read;
+    } cases[] = {{schematic::kMaxControls, true}, {schematic::kMaxControls + 1, false}, {24000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.controls);
+        std::wstring content = L"<description name=\"many\"/><background src=\"none.png\"/>";
+        for (int32_t i = 0; i < c.controls; ++i)
+            content += L"<control type=\"Text\" x=\"" + std::to_wstring(i % 800) + L"\" y=\"10\" label=\"t\"/>";
+        const std::string path = PlainFile("schematics/welcome.xml", L"schematic", content);
+        const schematic::Screen screen = schematic::ReadScreenFile(wxString::FromUTF8(path));
+        EXPECT_EQ(screen.IsParsed(), c.read);
+        EXPECT_EQ(screen.controls.size(), c.read ? size_t(c.controls) : 0u);
+        if (!c.read) {
+            EXPECT_EQ(screen.results.error, lmx::XmlErrorTooLarge);
+            const wxString message = schematic::FormatParseError(wxString::FromUTF8(path), screen.results);
+            EXPECT_TRUE(message.StartsWith(wxT("E1001 "))) << message;
+            EXPECT_NE(message.Find(TooLarge()), wxNOT_FOUND) << message;
+        }
+    }
+}
+
+// A device-texts table, read whenever a drive's texts are loaded, beyond its
+// share of the bound: refused before its text is read, with the table's
+// error and the words that say why.
+TEST_F(OversizedFiles, ADeviceTextsTableBeyondItsShareOfTheBoundIsRefused)
+{
+    const lmtest::ScopedXmlLimits limits(lmtest::kSmallXmlLimits);
+    using IPT = InverterParameterTemplates;
+    const struct {
+        const char* what;
+        size_t rows;
+        size_t rowBytes;
+        bool read;
+    } cases[] = {
+        {"rows within the bound", 300, 40, true},
+        {"more bytes than the table may take", 100, size_t(lmx::CsvTextBuffer::MaxBytes()) / 100 + 1, false},
+        {"more lines than the table may take", size_t(lmx::CsvTextBuffer::MaxLines()) + 1, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = "key;index;unit;English|en\n";
+        for (size_t i = 0; i < c.rows; ++i) {
+            const std::string row = "parameter;" + std::to_string(i + 1) + ";;";
+            text += row + std::string(c.rowBytes > row.size() + 1 ? c.rowBytes - row.size() - 1 : 0, 'x') + "\n";
+        }
+        const std::string path = m_dir.File("drive.devicetexts.csv");
+        ASSERT_TRUE(lmtest::WriteFileBytes(path, text));
+        lmx::ParameterObjectVector templates;
+        wxArrayString errorTexts(64, wxT("?"));
+        wxArrayString stateTexts(7, wxT("?"));
+        TemplateGroupNames groups;
+        m_messages.Clear();
+        EXPECT_EQ(IPT::ReadDeviceTextFile(nullptr, wxString::FromUTF8(path), 3, templates, false,
+                                          IPT::DeviceTypeDravon, errorTexts, stateTexts, groups),
+                  c.read);
+        if (c.read) {
+            EXPECT_EQ(templates.GetCount(), c.rows);
+            continue;
+        }
+        EXPECT_EQ(templates.GetCount(), 0u);
+        ASSERT_EQ(m_messages.Count(), 1u);
+        EXPECT_TRUE(m_messages.LastMessage().StartsWith(wxT("E1003 Can not open '") + wxString::FromUTF8(path)))
+            << m_messages.LastMessage();
+        EXPECT_NE(m_messages.LastMessage().Find(TooLarge()), wxNOT_FOUND) << m_messages.LastMessage();
+    }
 }
 
 } // namespace

@@ -29,7 +29,10 @@
 #include "src/documents/dravonfileformat.h"
 #include "src/documents/solmaradevicedocument.h"
 #include "src/shell/dialogs/amortisationdialog.h"
+#include "common.wx/lmxcsvfile.h"
+#include "src/params/inverterparametertemplates.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/storedentries.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/testfamilydocument.h"
 #include "tests/support/xmllimits.h"
@@ -228,6 +231,44 @@ const EncodedKind kEncodedKinds[] = {
     {"scope file", DravonScopeFileFormat(), [] { return new DravonOscilloscopeDocument; }},
 };
 
+// Files a zip tool may write: the document stored, not compressed, as the
+// archive's first entry, and a second stored entry beside it (its bytes a
+// hole of the file). share: of the bound of the bytes.
+struct StoredCase {
+    const char* what;
+    double blanks;       // blanks in the document, as UTF-16 bytes
+    double secondEntry;  // the second entry's bytes
+};
+
+const StoredCase kStoredCases[] = {
+    {"a stored document of blanks whose wide text fills most of the bound", 0.39, 0},
+    {"a small document beside a second entry that nearly fills the bound", 0, 0.95},
+    {"a small document beside a second entry of 1.6 times the bound (refused)", 0, 1.64},
+};
+
+// A device-texts table of rows, each of a parameter's label.
+void WriteTextTable(const std::string& path, uint64_t rows)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << "key;index;unit;English|en\n";
+    char row[64];
+    for (uint64_t i = 0; i < rows; ++i) {
+        const int length = std::snprintf(row, sizeof row, "parameter;%llu;;Label of the parameter %llu\n",
+                                         static_cast<unsigned long long>(i % 60000),
+                                         static_cast<unsigned long long>(i));
+        file.write(row, length);
+    }
+}
+
+// A screen of count Text controls in one row.
+std::wstring ManyControls(uint64_t count)
+{
+    std::wstring text = L"<schematic><description name=\"many\"/><background src=\"none.png\"/>";
+    for (uint64_t i = 0; i < count; ++i)
+        text += L"<control type=\"Text\" x=\"" + std::to_wstring(i % 1000) + L"\" y=\"40\" label=\"Text\"/>";
+    return text + L"</schematic>";
+}
+
 // A plain file that every plain kind reads: the custom parameters' root holds
 // the content, the other kinds' roots stand empty beside it (each kind's
 // reader finds its own root among the document's top elements). Written as
@@ -342,6 +383,71 @@ protected:
             std::filesystem::remove(path);
     }
 
+    // The file of the case at the bounds in effect, written in a child, and
+    // the peak of opening it by its document.
+    void ExpectStoredWithin(const EncodedKind& kind, const StoredCase& stored)
+    {
+        SCOPED_TRACE(std::string(kind.name) + ", " + stored.what);
+        const std::string path = m_dir.File("stored");
+        const uint64_t bound = lmx::GetXmlLimits().bytes;
+        const int64_t written = InChild([&] {
+            const std::wstring root = kind.format.GetRootName().ToStdWstring();
+            const std::wstring text =
+                L"<" + root + L" type=\"" + kind.format.GetTypeValue().ToStdWstring() + L"\">" +
+                std::wstring(static_cast<size_t>(stored.blanks * static_cast<double>(bound) / 2), L' ') + L"</" +
+                root + L">";
+            return int64_t(lmtest::WriteStoredEntries(path, kind.format, text,
+                                                      static_cast<uint64_t>(stored.secondEntry * double(bound))));
+        });
+        ASSERT_EQ(written, 1);
+        ExpectWithinBound(ReadPeak([&] {
+            std::unique_ptr<InverterDocument>(kind.make())->OnOpenDocument(wxString::FromUTF8(path));
+        }));
+        std::filesystem::remove(path);
+    }
+
+    // The peak of reading a device-texts table of rows.
+    void ExpectTableWithin(uint64_t rows)
+    {
+        SCOPED_TRACE(std::to_string(rows) + " rows of device texts");
+        const std::string path = m_dir.File("table.csv");
+        ASSERT_EQ(InChild([&] {
+                      WriteTextTable(path, rows);
+                      return int64_t(0);
+                  }),
+                  0);
+        ExpectWithinBound(ReadPeak([&] {
+            lmx::ParameterObjectVector templates;
+            wxArrayString errorTexts(64, wxT("?"));
+            wxArrayString stateTexts(7, wxT("?"));
+            TemplateGroupNames groups;
+            InverterParameterTemplates::ReadDeviceTextFile(nullptr, wxString::FromUTF8(path), 3, templates, false,
+                                                           InverterParameterTemplates::DeviceTypeDravon, errorTexts,
+                                                           stateTexts, groups);
+        }));
+        std::filesystem::remove(path);
+    }
+
+    // The peak of reading a screen of count controls.
+    void ExpectScreenWithin(uint64_t count)
+    {
+        SCOPED_TRACE(std::to_string(count) + " controls on a screen");
+        ASSERT_EQ(InChild([&] {
+                      WritePlainText(m_screen, ManyControls(count));
+                      return int64_t(0);
+                  }),
+                  0);
+        ExpectWithinBound(ReadPeak([&] { schematic::ReadScreenFile(wxString::FromUTF8(m_screen)); }));
+        std::filesystem::remove(m_screen);
+    }
+
+    static void WritePlainText(const std::string& path, const std::wstring& text)
+    {
+        std::ofstream file(path, std::ios::binary);
+        const std::string bytes(text.begin(), text.end());
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
     void ExpectWithinBound(int64_t peak)
     {
         const uint64_t bound = lmx::GetXmlLimits().bytes;
@@ -372,6 +478,28 @@ TEST_F(ReadPeaks, EveryEncodedKindAndShapeStaysWithinTheBound)
     }
 }
 
+// Stored entries, the first read piece by piece, whatever lies beside it.
+TEST_F(ReadPeaks, EncodedFilesWithStoredEntriesStayWithinTheBound)
+{
+    const lmtest::ScopedXmlLimits limits(kTenth);
+    for (const StoredCase& stored : kStoredCases) {
+        ExpectStoredWithin(kEncodedKinds[0], stored);
+        ExpectStoredWithin(kEncodedKinds[4], stored);
+    }
+}
+
+// Device-texts tables at their share of the bound and beyond it, and screens
+// of as many controls as they may list and far more.
+TEST_F(ReadPeaks, TablesAndScreensStayWithinTheBound)
+{
+    const lmtest::ScopedXmlLimits limits(kTenth);
+    const uint64_t rowBytes = 48; // a row of WriteTextTable, about
+    for (const double share : {0.9, 1.1, 4.0})
+        ExpectTableWithin(static_cast<uint64_t>(share * double(lmx::CsvTextBuffer::MaxBytes()) / rowBytes));
+    for (const uint64_t count : {uint64_t(schematic::kMaxControls), uint64_t(24000)})
+        ExpectScreenWithin(count);
+}
+
 TEST_F(ReadPeaks, EveryPlainKindAndShapeStaysWithinTheBound)
 {
     const lmtest::ScopedXmlLimits limits(kTenth);
@@ -387,6 +515,14 @@ TEST_F(ReadPeaks, FilesOnceBeyondTheRealBoundStayWithinIt)
     for (const Shape shape : {Shape::OneParameterThenBlanks, Shape::ManyAttributes, Shape::ManyStreamedParameters})
         ExpectEncodedWithin(kEncodedKinds[0], shape);
     ExpectPlainWithin(PlainShape::EightBitBeyondTheBound);
+    // Files of 1.05 and 2.1 GB whose second entry is stored beside a small
+    // document (stored blanks read at a tenth of the bound, above, where
+    // they are written quickly).
+    for (const double second : {1.56, 3.13})
+        ExpectStoredWithin(kEncodedKinds[0], {"a stored second entry of gigabytes", 0, second});
+    ExpectStoredWithin(kEncodedKinds[4], {"a stored second entry of a gigabyte", 0, 1.56});
+    // A device-texts table of 3 million rows (284 MB).
+    ExpectTableWithin(3000000);
 
     ASSERT_EQ(InChild([this] {
                   WritePlainFile(m_choices, PlainContent(PlainShape::EightBitBeyondTheBound, kReal), false);

@@ -1197,11 +1197,16 @@ char CharToCp1252(wchar_t ch)
     return '?';
 }
 
+void WidenCp1252(const unsigned char* bytes, size_t n, wchar_t* out)
+{
+    for (size_t i = 0; i < n; ++i)
+        out[i] = Cp1252ToChar(bytes[i]);
+}
+
 std::wstring DecodeCp1252(const char* bytes, size_t n)
 {
     std::wstring text(n, L'\0');
-    for (size_t i = 0; i < n; ++i)
-        text[i] = Cp1252ToChar(static_cast<unsigned char>(bytes[i]));
+    WidenCp1252(reinterpret_cast<const unsigned char*>(bytes), n, text.data());
     return text;
 }
 

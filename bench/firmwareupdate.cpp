@@ -7,8 +7,9 @@
 //  - the whole update as a user's batch run does it: the program itself,
 //    started beside this benchmark as `dravonpc -b -q -u <file> -i COM11`,
 //    from its start to its exit, for one page, 8 kB and 64 kB. Its waits of a
-//    fixed length (after the restart command, after the start command and
-//    after the disconnect) are those of the program's update dialog; the
+//    fixed length (2 s after the restart command, 4 s after the start command
+//    and 1.5 s after the disconnect) are written here, not read from the
+//    program, so that a wait that grows lowers the figure; the
 //    figure is the wire limit plus those waits over the time taken (goal >= 0.9),
 //    and beside it the wire limit alone over the time.
 // Each figure is the median over the repetitions (--benchmark_repetitions),
@@ -16,7 +17,6 @@
 #include "bench/privateconfig.h"
 #include "bench/ratioreporter.h"
 #include "src/comm/zspconnection.h"
-#include "src/service/firmwareupdatedialog.h"
 #include "src/service/srecordfile.h"
 #include "tools/fakedrive/drivetables.h"
 #include "tools/fakedrive/fakedrive.h"
@@ -187,12 +187,11 @@ int RunBatchUpdate(const std::string& program, const std::string& file)
     return WEXITSTATUS(status);
 }
 
-// The fixed waits of a successful update, in seconds.
-double FixedWaitSeconds()
-{
-    const FirmwareUpdateDialog::Delays delays = FirmwareUpdateDialog::GetDefaultDelays();
-    return (delays.afterResetMs + delays.afterStartMs + delays.afterDisconnectMs) / 1000.0;
-}
+// The fixed waits a successful update is designed to take, in seconds: 2 s
+// after the restart command, 4 s after the start command and 1.5 s after the
+// link is closed. Written here rather than read from the program, so that a
+// wait that grows shows in the figure.
+constexpr double kFixedWaitSeconds = (2000 + 4000 + 1500) / 1000.0;
 
 void WholeUpdateInBatchMode(benchmark::State& state)
 {
@@ -223,7 +222,7 @@ void WholeUpdateInBatchMode(benchmark::State& state)
         const size_t wireBytes = drive.ReceivedBytes().size() - received + drive.BytesSent() - sent;
         const double wireSeconds = static_cast<double>(wireBytes) * 10.0 / kBaudRate;
         figures.wire.push_back(wireSeconds / seconds);
-        figures.wireAndWaits.push_back((wireSeconds + FixedWaitSeconds()) / seconds);
+        figures.wireAndWaits.push_back((wireSeconds + kFixedWaitSeconds) / seconds);
         figures.seconds.push_back(seconds);
     }
     std::filesystem::remove(path);
@@ -252,15 +251,20 @@ int main(int argc, char** argv)
     const PrivateConfigFolder config;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    const GoalJudge judge;
+    const std::string goal = ">= 0.9";
     bool complete = !g_wireRatios.empty();
-    if (!g_wireRatios.empty())
-        std::printf("%-44s %7.2f  (wire limit / achieved time, median of %zu, goal >= 0.9)\n",
-                    "64 kB firmware at 115200 baud with verify", Median(g_wireRatios), g_wireRatios.size());
-    else
+    if (!g_wireRatios.empty()) {
+        const double pages = Median(g_wireRatios);
+        std::printf("%-44s %7.2f  (wire limit / achieved time, median of %zu, goal %s)  %s\n",
+                    "64 kB firmware at 115200 baud with verify", pages, g_wireRatios.size(), goal.c_str(),
+                    judge.Verdict(pages, goal));
+    } else {
         std::printf("%-44s   NO FIGURE: nothing was written (EMPTY work)\n",
                     "64 kB firmware at 115200 baud with verify");
+    }
     std::printf("whole update in batch mode, fixed waits %.1f s (after restart, after start, after disconnect)\n",
-                FixedWaitSeconds());
+                kFixedWaitSeconds);
     for (size_t bytes : kWholeUpdateSizes) {
         const std::string what = "  " + SizeText(bytes) + ", the program's batch run";
         const WholeUpdateFigures& figures = g_wholeUpdates[bytes];
@@ -269,11 +273,12 @@ int main(int argc, char** argv)
             complete = false;
             continue;
         }
-        std::printf("%-44s %7.2f  (wire limit + fixed waits / time, median of %zu, goal >= 0.9)\n", what.c_str(),
-                    Median(figures.wireAndWaits), figures.seconds.size());
+        const double whole = Median(figures.wireAndWaits);
+        std::printf("%-44s %7.2f  (wire limit + fixed waits / time, median of %zu, goal %s)  %s\n", what.c_str(),
+                    whole, figures.seconds.size(), goal.c_str(), judge.Verdict(whole, goal));
         std::printf("%-44s %7.2f  (wire limit / time, reference; %.1f s)\n", "", Median(figures.wire),
                     Median(figures.seconds));
     }
     benchmark::Shutdown();
-    return complete ? 0 : 1;
+    return ExitCode(!complete, judge.Missed());
 }

@@ -148,5 +148,5 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     wxTheApp->OnExit();
     wxEntryCleanup();
-    return reporter.Incomplete() ? 1 : 0;
+    return reporter.ExitCode();
 }

@@ -8,9 +8,11 @@
 // (UseRealTime) and is timed by the clock: what a user waits for is the
 // elapsed time, and the processor time of one thread would leave work out.
 //
-// Every figure is printed beside its goal. A benchmark tells how much work it
-// measured through SetWork; a figure over a run that measured none says so
-// plainly instead of a ratio, and the program then ends with exit code 1.
+// Every figure is printed beside its goal and judged against it: "met" or
+// "MISSED". A benchmark tells how much work it measured through SetWork; a
+// figure over a run that measured none says so plainly instead of a ratio.
+// The program's exit code says both (ExitCode): 1 a figure is missing, 4 a
+// goal was missed, 5 both; 2 is left for a program that could not start.
 #pragma once
 
 #include <wx/app.h>
@@ -21,6 +23,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
@@ -50,6 +54,76 @@ inline double Median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// A goal as the rows write it: "<= 1.3", "< 1.5", ">= 0.9", "> 1" or "~4",
+// each followed by any note. "~x" holds within a factor of 1.5 either way,
+// the bound the linear goals use. Any other text ("none (reference)",
+// "alike") sets no goal.
+class Goal {
+public:
+    explicit Goal(const std::string& text)
+    {
+        static const char* const kSigns[] = {"<=", ">=", "<", ">", "~"};
+        for (const char* sign : kSigns) {
+            const size_t length = std::strlen(sign);
+            if (text.compare(0, length, sign) != 0)
+                continue;
+            char* end = nullptr;
+            const char* number = text.c_str() + length;
+            m_bound = std::strtod(number, &end);
+            if (end != number)
+                m_sign = sign;
+            return;
+        }
+    }
+
+    bool IsSet() const { return !m_sign.empty(); }
+
+    bool IsMet(double figure) const
+    {
+        if (m_sign == "<=")
+            return figure <= m_bound;
+        if (m_sign == "<")
+            return figure < m_bound;
+        if (m_sign == ">=")
+            return figure >= m_bound;
+        if (m_sign == ">")
+            return figure > m_bound;
+        return figure >= m_bound / 1.5 && figure <= m_bound * 1.5;
+    }
+
+private:
+    std::string m_sign;
+    double m_bound = 0.0;
+};
+
+// The judgement of the figures a program prints; remembers whether any missed its goal.
+class GoalJudge {
+public:
+    // "met", "MISSED", or "" for a row without a goal.
+    const char* Verdict(double figure, const std::string& goal) const
+    {
+        const Goal parsed(goal);
+        if (!parsed.IsSet())
+            return "";
+        if (parsed.IsMet(figure))
+            return "met";
+        m_missed = true;
+        return "MISSED";
+    }
+
+    bool Missed() const { return m_missed; }
+
+private:
+    mutable bool m_missed = false;
+};
+
+// The exit code of a benchmark program: 1 when a figure is missing, 4 when a
+// goal was missed, 5 for both, 0 when every figure was given and met its goal.
+inline int ExitCode(bool incomplete, bool missed)
+{
+    return (incomplete ? 1 : 0) | (missed ? 4 : 0);
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -135,23 +209,32 @@ public:
         return true;
     }
 
-    // A figure computed by the program, printed beside its goal.
+    // A figure computed by the program, printed beside its goal and judged against it.
     void PrintFigure(const std::string& what, double value, const std::string& goal,
                      const std::vector<std::string>& names) const
     {
         if (Measured(what, names))
-            std::printf("%-52s %7.2fx  goal %s\n", what.c_str(), value, goal.c_str());
+            std::printf("%-52s %7.2fx  goal %s  %s\n", what.c_str(), value, goal.c_str(), Verdict(value, goal));
     }
 
-    // ours over anchor, printed beside its goal.
+    // ours over anchor, printed beside its goal and judged against it.
     void PrintRatio(const std::string& what, const std::string& ours, const std::string& anchor,
                     const std::string& goal) const
     {
         if (!Measured(what, {ours, anchor}))
             return;
-        std::printf("%-52s %7.2fx  goal %-14s (%s / %s)\n", what.c_str(), Seconds(ours) / Seconds(anchor),
-                    goal.c_str(), ours.c_str(), anchor.c_str());
+        const double ratio = Seconds(ours) / Seconds(anchor);
+        std::printf("%-52s %7.2fx  goal %-14s %-6s (%s / %s)\n", what.c_str(), ratio, goal.c_str(),
+                    Verdict(ratio, goal), ours.c_str(), anchor.c_str());
     }
+
+    // "met" or "MISSED" for a figure against its goal, "" for a row without one.
+    const char* Verdict(double figure, const std::string& goal) const { return m_judge.Verdict(figure, goal); }
+
+    bool Missed() const { return m_judge.Missed(); }
+
+    // The program's exit code over every run and figure so far.
+    int ExitCode() const { return ::ExitCode(Incomplete(), Missed()); }
 
     // A run failed or measured nothing, or a figure could not be given.
     bool Incomplete() const
@@ -173,6 +256,7 @@ private:
     };
     std::map<std::string, Sample> m_samples;
     mutable bool m_incomplete = false;
+    GoalJudge m_judge;
 };
 
 // A block above glibc's mmap threshold (at most 32 MB) is mapped fresh for each
@@ -198,7 +282,7 @@ void TimedAfterWarmUp(benchmark::State& state, Work work)
 
 // The main of a benchmark program: runs the benchmarks the command line
 // selects with wxWidgets initialised, then printRatios(reporter) prints the
-// program's figures. 1 when a run failed or measured nothing.
+// program's figures. Its exit code is ExitCode's.
 template <class PrintRatios>
 int RunBenchmarks(int argc, char** argv, PrintRatios printRatios)
 {
@@ -209,7 +293,7 @@ int RunBenchmarks(int argc, char** argv, PrintRatios printRatios)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(static_cast<const RatioReporter&>(reporter));
     benchmark::Shutdown();
-    return reporter.Incomplete() ? 1 : 0;
+    return reporter.ExitCode();
 }
 
 // The same for benchmarks of windows: the GUI application is started first
@@ -232,5 +316,5 @@ int RunWindowBenchmarks(int argc, char** argv, PrintRatios printRatios)
     benchmark::Shutdown();
     wxTheApp->OnExit();
     wxEntryCleanup();
-    return reporter.Incomplete() ? 1 : 0;
+    return reporter.ExitCode();
 }

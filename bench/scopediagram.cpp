@@ -14,7 +14,8 @@
 //    and 100 times (each recording's time scale a tenth and a hundredth of
 //    its whole view) and at the time scale of the 4096 records' whole view,
 //    each starting at the middle of the recording, with nothing changed,
-//    after a zoom and after a pan (a redraw costs what is on screen, so near 1);
+//    after a zoom and after a pan, against the 4096 records' whole view in the
+//    same window (a redraw costs what is on screen, so near 1);
 //  - the CSV export of the full store per megabyte over a plain UTF-16 write of
 //    the same bytes flushed to the disk (near 1), in memory and on a disk-backed
 //    folder, the rows formatted without a file beside it (what
@@ -337,8 +338,7 @@ void RedrawAfterChangeInTurns(benchmark::State& state, Change change, bool roll,
 {
     const std::unique_ptr<Recording> smallRecording = ChangeRecording(4096, roll);
     const std::unique_ptr<Recording> fullRecording = ChangeRecording(kRecords, roll);
-    // At the 4096 records' time scale they show whole.
-    ShowView(*smallRecording, zoom == 0 ? 1 : zoom);
+    // The anchor is the 4096 records' whole view, what the user sees before zooming.
     ShowView(*fullRecording, zoom);
     PanelRedraw small(*smallRecording);
     PanelRedraw full(*fullRecording);
@@ -606,13 +606,21 @@ int main(int argc, char** argv)
                          "none (reference)", {exportCsv, plainWrite});
     reporter.PrintRatio("its rows formatted alone / plain UTF-16 write", "FormatCsvRows/iterations:3", plainWrite,
                         "none (reference)");
-    if (quarterGrowth < 0 || fullGrowth < 0)
+    const bool memoryMeasured = quarterGrowth >= 0 && fullGrowth >= 0;
+    if (!memoryMeasured) {
         std::printf("%-52s   NO FIGURE: the export in a child process failed\n", "CSV export memory");
-    else
-        std::printf("CSV export adds %ld kB at %u records and %ld kB at %u records (goal: alike)\n", quarterGrowth,
-                    kRecords / 4, fullGrowth, kRecords);
+    } else {
+        // At least a kilobyte each, so that an export adding nothing at a quarter still gives a figure.
+        const double growth =
+            static_cast<double>(std::max(fullGrowth, 1L)) / static_cast<double>(std::max(quarterGrowth, 1L));
+        std::printf("CSV export adds %ld kB at %u records and %ld kB at %u records\n", quarterGrowth, kRecords / 4,
+                    fullGrowth, kRecords);
+        const std::string goal = "~1 (alike)";
+        std::printf("%-52s %7.2fx  goal %s  %s\n", "  memory added, full / quarter store", growth, goal.c_str(),
+                    reporter.Verdict(growth, goal));
+    }
     Recordings().clear();
     wxTheApp->OnExit();
     wxEntryCleanup();
-    return reporter.Incomplete() || quarterGrowth < 0 || fullGrowth < 0 ? 1 : 0;
+    return ExitCode(reporter.Incomplete() || !memoryMeasured, reporter.Missed());
 }

@@ -3,7 +3,8 @@
 // the same for a bare add to a full pair array. Dropping the oldest pair must
 // not move the others, so both ratios stay near 1. The paint that follows
 // every sample draws what the plot's pixel columns can show, so at 60000 and
-// 100000 pairs it stays within twice the paint of 600 pairs.
+// 100000 pairs it stays within twice the paint of 600 pairs; the paints are
+// timed in turns, and a paint that drew no curve pixel gives no figure.
 // Needs an X server (run it under xvfb-run).
 #include "bench/ratioreporter.h"
 #include "src/cockpit/controlitemfactory.h"
@@ -14,14 +15,17 @@
 #include "core/lmpointarray.h"
 
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -107,25 +111,102 @@ void SampleAtFullCapacity(benchmark::State& state)
 }
 BENCHMARK(SampleAtFullCapacity)->Arg(600)->Arg(60000)->MinTime(0.3);
 
+// The pixels of the curves' colours in a painted picture: what the paint drew.
+size_t CurvePixels(const wxBitmap& bitmap, const lmx::XYGraphControl& plot)
+{
+    const wxImage image = bitmap.ConvertToImage();
+    size_t pixels = 0;
+    for (unsigned curve = 0; curve < 4; ++curve) {
+        const wxColour colour = plot.GetCurve(curve)->colour;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                pixels += image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
+                          image.GetBlue(x, y) == colour.Blue();
+    }
+    return pixels;
+}
+
 // What the window does after each sample: the graph paints its four full
 // curves (here into a bitmap of its size). Only the paint is timed.
-void PaintAtFullCapacity(benchmark::State& state)
-{
-    FullTimeGraph graph(static_cast<uint32_t>(state.range(0)), true);
-    if (!graph.IsFull())
-        state.SkipWithError("the curves are not full");
-    auto* plot = graph.Item().GetGraph();
-    wxBitmap bitmap(plot->GetClientSize(), 24);
-    wxMemoryDC dc(bitmap);
-    for (auto _ : state) {
-        state.PauseTiming();
-        graph.Sample();
-        state.ResumeTiming();
-        plot->Draw(dc);
+class TimedPaint {
+public:
+    explicit TimedPaint(uint32_t pairs)
+        : m_graph(pairs, true), m_plot(*m_graph.Item().GetGraph()), m_bitmap(m_plot.GetClientSize(), 24)
+    {
+        // Colours of their own, told apart from the border, the grid and the background.
+        for (unsigned curve = 0; curve < 4; ++curve)
+            m_plot.SetCurveColour(curve, wxColour(static_cast<unsigned char>(200 - 40 * curve), 30,
+                                                  static_cast<unsigned char>(60 + 40 * curve)));
+        m_dc.SelectObject(m_bitmap);
     }
-    SetWork(state, plot->GetCurve(0)->pairs.GetCount());
+
+    ~TimedPaint() { m_dc.SelectObject(wxNullBitmap); }
+
+    bool IsFull() const { return m_graph.IsFull(); }
+
+    // A sample (untimed), then its paint, in seconds of this thread's processor time.
+    double SampleAndPaint()
+    {
+        m_graph.Sample();
+        const double start = ThreadSeconds();
+        m_plot.Draw(m_dc);
+        return ThreadSeconds() - start;
+    }
+
+    // The curves' pixels of the last paint; 0 when it drew none.
+    size_t Drawn()
+    {
+        m_dc.SelectObject(wxNullBitmap);
+        const size_t drawn = CurvePixels(m_bitmap, m_plot);
+        m_dc.SelectObject(m_bitmap);
+        return drawn;
+    }
+
+private:
+    FullTimeGraph m_graph;
+    lmx::XYGraphControl& m_plot;
+    wxBitmap m_bitmap;
+    wxMemoryDC m_dc;
+};
+
+// The paints of 600, 60000 and 100000 pairs taken in turns, each iteration a
+// round of small, large, large, small for each large size: a slow spell of the
+// machine slows both sides of a round alike. The figures are the medians of
+// the rounds' ratios of large over small, and the large paint's median time.
+void PaintInTurns(benchmark::State& state)
+{
+    TimedPaint small(600);
+    TimedPaint middle(60000);
+    TimedPaint large(100000);
+    if (!small.IsFull() || !middle.IsFull() || !large.IsFull()) {
+        state.SkipWithError("the curves are not full");
+        return;
+    }
+    std::vector<double> middleRatios;
+    std::vector<double> largeRatios;
+    std::vector<double> largeSeconds;
+    const auto round = [&small](TimedPaint& other, std::vector<double>& ratios) {
+        const double first = small.SampleAndPaint();
+        const double otherTotal = other.SampleAndPaint() + other.SampleAndPaint();
+        const double smallTotal = first + small.SampleAndPaint();
+        if (smallTotal > 0)
+            ratios.push_back(otherTotal / smallTotal);
+        return otherTotal / 2;
+    };
+    round(middle, middleRatios);
+    round(large, largeRatios);
+    middleRatios.clear();
+    largeRatios.clear();
+    for (auto _ : state) {
+        round(middle, middleRatios);
+        largeSeconds.push_back(round(large, largeRatios));
+    }
+    state.counters["ratio_60000"] = Median(middleRatios);
+    state.counters["ratio_100000"] = Median(largeRatios);
+    state.counters["ms_100000"] = Median(largeSeconds) * 1e3;
+    SetWork(state, static_cast<double>(std::min({small.Drawn(), middle.Drawn(), large.Drawn()})));
 }
-BENCHMARK(PaintAtFullCapacity)->Arg(600)->Arg(60000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintInTurns)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void AddToFullArray(benchmark::State& state)
 {
@@ -152,12 +233,12 @@ int main(int argc, char** argv)
                             "SampleAtFullCapacity/600/min_time:0.300", "~1");
         reporter.PrintRatio("add to a full array, 60000 / 600 pairs", "AddToFullArray/60000", "AddToFullArray/600",
                             "~1");
-        reporter.PrintRatio("time graph paint, 60000 / 600 pairs", "PaintAtFullCapacity/60000",
-                            "PaintAtFullCapacity/600", "<= 2");
-        reporter.PrintRatio("time graph paint, 100000 / 600 pairs", "PaintAtFullCapacity/100000",
-                            "PaintAtFullCapacity/600", "<= 2");
-        const double paint = reporter.Seconds("PaintAtFullCapacity/100000");
-        reporter.PrintFigure("time graph paint at 100000 pairs / 50 ms sampling period", paint / (kPeriodMs * 1e-3),
-                             "< 1", {"PaintAtFullCapacity/100000"});
+        const char* const paint = "PaintInTurns/iterations:20";
+        reporter.PrintFigure("time graph paint, 60000 / 600 pairs, in turns", reporter.Counter(paint, "ratio_60000"),
+                             "<= 2", {paint});
+        reporter.PrintFigure("time graph paint, 100000 / 600 pairs, in turns",
+                             reporter.Counter(paint, "ratio_100000"), "<= 2", {paint});
+        reporter.PrintFigure("time graph paint at 100000 pairs / 50 ms sampling period",
+                             reporter.Counter(paint, "ms_100000") / kPeriodMs, "< 1", {paint});
     });
 }

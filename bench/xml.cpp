@@ -294,6 +294,28 @@ void OpenDeviceFileVsPugi(benchmark::State& state)
     SetWork(state, std::min<double>(ourParameters, static_cast<double>(pugiParameters)));
 }
 
+// Our parse of the 1x text against pugixml parsing the same wide text, in
+// turns: the small text's figure moved with the machine between runs of their own.
+void ParseInTurns(benchmark::State& state)
+{
+    const std::wstring& text = Text(1);
+    int32_t ourParameters = 0;
+    auto ours = [&text, &ourParameters] {
+        lmx::XmlNode node = lmx::XmlNode::ParseString(text.c_str(), text.size(), L"Device");
+        ourParameters = node.GetChildNode(L"parameterlist").CountChildNodes();
+        benchmark::DoNotOptimize(node);
+    };
+    size_t pugiParameters = 0;
+    auto anchor = [&text, &pugiParameters] {
+        pugi::xml_document document;
+        PugiParseWide(document, text);
+        pugiParameters = CountPugiParameters(document);
+        benchmark::DoNotOptimize(document);
+    };
+    TimeInTurns(state, ours, anchor);
+    SetWork(state, std::min<double>(ourParameters, static_cast<double>(pugiParameters)));
+}
+
 // The 8-bit file of the plain kinds (screens, custom parameters): the same
 // content as the 1x text, as the bytes such a file holds.
 wxString PlainFile()
@@ -341,6 +363,7 @@ BENCHMARK(OpenEncoded)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenZlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenDeviceFileVsPugi)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenPlainFileVsPugi)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseInTurns)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -351,7 +374,8 @@ int main(int argc, char** argv)
         for (const char* size : {"/1", "/10"}) {
             const std::string x = std::string(", size x") + (size + 1);
             reporter.PrintRatio("parse vs pugixml, wide text" + x, std::string("ParseOurs") + size,
-                                std::string("ParsePugi") + size, "<= 1.5");
+                                std::string("ParsePugi") + size,
+                                size == std::string("/1") ? "none (reference: runs of their own)" : "<= 1.5");
             reporter.PrintRatio("parse vs pugixml, UTF-8 text" + x, std::string("ParseOurs") + size,
                                 std::string("ParsePugiUtf8") + size, "none (reference)");
             reporter.PrintRatio("write vs pugixml, wide text" + x, std::string("WriteOurs") + size,
@@ -359,6 +383,11 @@ int main(int argc, char** argv)
             reporter.PrintRatio("write vs pugixml, UTF-8 text" + x, std::string("WriteOurs") + size,
                                 std::string("WritePugiUtf8") + size, "none (reference)");
         }
+        const char* const parseTurns = "ParseInTurns/iterations:40";
+        std::printf("parse of the 1x text %.2f ms, pugixml on the wide text %.2f ms, in turns (reference)\n",
+                    reporter.Counter(parseTurns, "ours_ms"), reporter.Counter(parseTurns, "anchor_ms"));
+        reporter.PrintFigure("parse vs pugixml, wide text, size x1, in turns", reporter.Counter(parseTurns, "ratio"),
+                             "<= 1.5", {parseTurns});
         reporter.PrintRatio("parse 10x size vs 1x size", "ParseOurs/10", "ParseOurs/1", "~10 (linear)");
         reporter.PrintRatio("write 10x size vs 1x size", "WriteOurs/10", "WriteOurs/1", "~10 (linear)");
         reporter.PrintRatio("encoded save vs zlib deflate alone", "SaveEncoded", "SaveZlib", "none (reference)");

@@ -3,7 +3,7 @@
 // writes (a device file with 3,000 parameters and a full four-channel
 // recording of the oscilloscope), the largest files the XML reader's bounds
 // accept (one huge attribute, a run of blanks at the container's entry cap,
-// as many empty elements as the count allows), files that promise more than
+// as many empty elements as the bound of the bytes allows), files that promise more than
 // they hold (a short first parameter and a long run of blanks) or hold many
 // names in one tag, an 8-bit plain file beyond the bounds, and files beyond
 // the bounds, which are refused before their memory runs away. Each file is
@@ -249,14 +249,20 @@ void ReportRead(benchmark::State& state, const std::function<std::wstring()>& ma
 const lmx::XmlLimits kBounds = lmx::kXmlDefaultLimits;
 
 void FullDeviceFile(benchmark::State& state) { ReportRead(state, FullDeviceText, true); }
+// The text and the value's copy in the tree take four bytes a character
+// each, within the bound less the twelfth a read keeps beside them; a
+// quarter megabyte is left for the names and the reader's own records.
 void LargestAttribute(benchmark::State& state)
 {
-    ReportRead(state, [] { return AttributeText(kBounds.bytes / sizeof(wchar_t) / 2 - 4096); }, true);
+    ReportRead(state, [] { return AttributeText(kBounds.bytes / 12 * 11 / (2 * sizeof(wchar_t)) - 65536); }, true);
 }
 void BlanksAtEntryCap(benchmark::State& state) { ReportRead(state, BlanksAtTheEntryCap, true); }
+// Every element counts its record in the tree against the bound of the
+// bytes, which ends a list of empty elements before their count does: 3.8
+// million are read, 3.9 million refused.
 void MostElements(benchmark::State& state)
 {
-    ReportRead(state, [] { return ElementsText(kBounds.nodes - 16); }, true);
+    ReportRead(state, [] { return ElementsText(3800000); }, true);
 }
 void TooManyElements(benchmark::State& state)
 {
@@ -306,7 +312,7 @@ int main(int argc, char** argv)
             {"FullDeviceFile", "largest written: device file with full recording", false, "<= 4.5 (small multiple)"},
             {"LargestAttribute", "largest accepted: one huge attribute", false, "<= 4.5 (small multiple)"},
             {"BlanksAtEntryCap", "largest accepted: blanks at the entry cap", false, "<= 4.5 (small multiple)"},
-            {"MostElements", "as many empty elements as allowed", true, "<= 1 of the bound"},
+            {"MostElements", "largest accepted: 3.8 million empty elements", true, "<= 1 of the bound"},
             {"TooManyElements", "refused: 16 million empty elements", true, "<= 1 of the bound"},
             {"TooLongAttribute", "refused: attribute of 120 million characters", true, "<= 1 of the bound"},
             {"OneParameterBeforeBlanks", "a one-attribute parameter, blanks to the entry cap", true,

@@ -2,8 +2,8 @@
 //  1. Parameter-record reads over a pseudo-terminal, the drive paced to the
 //     wire time of 38400 and 115200 baud: the wire time of the bytes both sides
 //     sent (10 bits per byte, counted by the drive) divided by the time taken
-//     (goal >= 0.95), the median over the repetitions, and where the time
-//     beyond the wire time went.
+//     (goal >= 0.95), the median of five runs of each rate taken in turns,
+//     and where the time beyond the wire time went.
 //  2. Unpaced round trips over TCP loopback beside libmodbus reading one register
 //     from its own loopback server, in alternating blocks of the same run, every
 //     thread of both on one processor: our rate / libmodbus's, the median over
@@ -332,13 +332,27 @@ void TcpRoundTrips(benchmark::State& state)
     state.counters["libmodbus_per_s"] = g_rates["modbus"];
 }
 
-BENCHMARK(SerialRecordReads)->Arg(38400)->Iterations(100)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SerialRecordReads)->Arg(115200)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+// The two rates' runs in turns, five of each, so that a slow spell of the
+// machine falls on both; the figures are the medians of each rate's runs.
+void SerialRunsInTurns(benchmark::internal::Benchmark* benchmark)
+{
+    for (int turn = 0; turn < 5; ++turn)
+        benchmark->Args({38400, turn})->Args({115200, turn});
+}
+
+BENCHMARK(SerialRecordReads)
+    ->Apply(SerialRunsInTurns)
+    ->Repetitions(1)
+    ->Iterations(200)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(TcpRoundTrips)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// False when a figure is missing: its exchanges failed or none were made.
-bool PrintRatios()
+// The program's exit code (ExitCode): a figure is missing when its exchanges
+// failed or none were made.
+int PrintRatios()
 {
+    const GoalJudge judge;
     bool complete = true;
     for (int baud : {38400, 115200}) {
         const std::string name = "serial" + std::to_string(baud);
@@ -355,24 +369,27 @@ bool PrintRatios()
             return Median(values);
         };
         const double bytes = median(&SerialRun::bytesPerExchange);
+        const double wireRatio = median(&SerialRun::wireRatio);
         std::printf("serial %6d baud: %.1f exchanges/s of %.1f bytes on the wire (wire limit %.1f/s);"
-                    " wire time / time %.3f (goal >= 0.95), median exchange %.3f; medians of %zu runs\n",
-                    baud, median(&SerialRun::exchangesPerSecond), bytes, baud / (10.0 * bytes),
-                    median(&SerialRun::wireRatio), median(&SerialRun::medianExchangeWireRatio), found->second.size());
+                    " wire time / time %.3f (goal >= 0.95) %s, median exchange %.3f; medians of %zu runs\n",
+                    baud, median(&SerialRun::exchangesPerSecond), bytes, baud / (10.0 * bytes), wireRatio,
+                    judge.Verdict(wireRatio, ">= 0.95"), median(&SerialRun::medianExchangeWireRatio),
+                    found->second.size());
         const LostTime& lost = g_lostTimes[name];
         std::printf("  lost per exchange (last run): %.0f us until the drive read the request, %.0f us drive late,"
                     " %.0f us until the reply was ours (wire time %.0f us)\n",
                     lost.toDrive, lost.driveLate, lost.backToUs, 1e6 * 10.0 * bytes / baud);
     }
     if (g_rates.count("tcp") && g_rates.count("modbus") && g_rates["tcp"] > 0 && g_rates["modbus"] > 0) {
+        const double tcpRatio = Median(g_tcpRatios);
         std::printf("tcp loopback: %.0f round trips/s, libmodbus %.0f/s (last run); ratio %.3f, the median of"
-                    " %zu runs (goal >= 1)\n",
-                    g_rates["tcp"], g_rates["modbus"], Median(g_tcpRatios), g_tcpRatios.size());
+                    " %zu runs (goal >= 1) %s\n",
+                    g_rates["tcp"], g_rates["modbus"], tcpRatio, g_tcpRatios.size(), judge.Verdict(tcpRatio, ">= 1"));
     } else {
         std::printf("tcp loopback: NO FIGURE, no round trip was made (EMPTY work)\n");
         complete = false;
     }
-    return complete;
+    return ExitCode(!complete, judge.Missed());
 }
 
 } // namespace
@@ -383,5 +400,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return PrintRatios() ? 0 : 1;
+    return PrintRatios();
 }

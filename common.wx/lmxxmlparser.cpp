@@ -773,6 +773,8 @@ public:
         : XmlTokenizer(text, text + length), m_arena(arena), m_text(text), m_streamed(streamed),
           m_nodesLeft(limits.nodes), m_treeBytes(TreeBytes(length, limits))
     {
+        m_collectingBytes = CollectingBytes(m_children) + CollectingBytes(m_texts) +
+                            CollectingBytes(m_clearSections) + CollectingBytes(m_order) + CollectingBytes(m_attributes);
     }
 
     static uint64_t TreeBytes(size_t length, const XmlLimits& limits)
@@ -846,12 +848,22 @@ private:
         return m_attributeNames.size() * kNameNodeBytes + 3 * m_attributeNames.bucket_count() * sizeof(void*);
     }
 
+    // A change to one of the vectors that collect content; the running count
+    // of what they take follows it, so that the bounds' check, made for
+    // every item, does not sum them all again.
+    template <class T, class Change>
+    void Collect(std::vector<T>& items, Change change)
+    {
+        const uint64_t before = CollectingBytes(items);
+        change(items);
+        m_collectingBytes = m_collectingBytes - before + CollectingBytes(items);
+    }
+
     // The room the content collected for the elements still open takes,
     // and the names of the start tag being read.
     uint64_t CollectedBytes() const
     {
-        return CollectingBytes(m_children) + CollectingBytes(m_texts) + CollectingBytes(m_clearSections) +
-               CollectingBytes(m_order) + CollectingBytes(m_attributes) + NameSetBytes();
+        return m_collectingBytes + NameSetBytes();
     }
 
     // Whether the tree may still take n characters besides what it holds.
@@ -959,7 +971,8 @@ private:
         if (element->IsMixed())
             MoveTail(m_order, m_start.order, element->order);
         else
-            m_order.resize(m_start.order); // one kind: its array holds the order
+            // One kind: its array holds the order.
+            Collect(m_order, [this](std::vector<int32_t>& order) { order.resize(m_start.order); });
         m_start = outer;
         return outcome;
     }
@@ -968,7 +981,9 @@ private:
     void MoveTail(std::vector<T>& from, size_t start, XmlTreeArray<T>& to)
     {
         to.Fill(m_arena, from.data() + start, from.data() + from.size());
-        from.erase(from.begin() + static_cast<std::ptrdiff_t>(start), from.end());
+        Collect(from, [start](std::vector<T>& items) {
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(start), items.end());
+        });
     }
 
     // A copy of text[0, n) in the arena.
@@ -1015,13 +1030,16 @@ private:
             decoded = text + nameLength + 1;
             EntityDecoder::DecodeInto(value, valueLength, decodedLength, decoded);
         }
-        m_attributes.emplace_back(ArenaText(text), decoded);
+        Collect(m_attributes, [&](std::vector<XmlAttributeData>& attributes) {
+            attributes.emplace_back(ArenaText(text), decoded);
+        });
         return XmlErrorNone;
     }
 
     void AddOrder(XmlContentKind kind, size_t count, size_t start)
     {
-        m_order.push_back(static_cast<int32_t>(count - start) * 4 + kind);
+        const int32_t entry = static_cast<int32_t>(count - start) * 4 + kind;
+        Collect(m_order, [entry](std::vector<int32_t>& order) { order.push_back(entry); });
     }
 
     XmlError AddValuelessAttribute(XmlElement* element, const Token& name, bool closing)
@@ -1040,7 +1058,7 @@ private:
     // element in one allocation of the exact size.
     Outcome ParseStartTag(XmlElement* element)
     {
-        m_attributes.clear();
+        Collect(m_attributes, [](std::vector<XmlAttributeData>& attributes) { attributes.clear(); });
         m_attributeNames.clear();
         const Outcome outcome = ParseAttributes(element);
         element->attributes.Fill(m_arena, m_attributes.data(), m_attributes.data() + m_attributes.size());
@@ -1203,7 +1221,9 @@ private:
             return QuickFailure(XmlErrorRepeatedAttribute);
         }
         m_arena.EndText(text, name.length + 1 + decodedLength + 1);
-        m_attributes.emplace_back(ArenaText(text), out);
+        Collect(m_attributes, [&](std::vector<XmlAttributeData>& attributes) {
+            attributes.emplace_back(ArenaText(text), out);
+        });
         return Quick::Taken;
     }
 
@@ -1241,7 +1261,7 @@ private:
         wchar_t* text = m_arena.AllocateText(decodedLength);
         EntityDecoder::DecodeInto(start, length, decodedLength, text);
         AddOrder(XmlKindText, m_texts.size(), m_start.texts);
-        m_texts.push_back(ArenaText(text));
+        Collect(m_texts, [&](std::vector<XmlTreeText>& texts) { texts.push_back(ArenaText(text)); });
         return XmlErrorNone;
     }
 
@@ -1354,7 +1374,9 @@ private:
         if (!Take(static_cast<size_t>(found - m_pos)))
             return TooLarge();
         AddOrder(XmlKindClearSection, m_clearSections.size(), m_start.clearSections);
-        m_clearSections.push_back({CopyText(m_pos, static_cast<size_t>(found - m_pos)), &tag});
+        XmlClearSectionData section{CopyText(m_pos, static_cast<size_t>(found - m_pos)), &tag};
+        Collect(m_clearSections,
+                [&section](std::vector<XmlClearSectionData>& sections) { sections.push_back(std::move(section)); });
         m_pos = found + tag.closingLength;
         return XmlErrorNone;
     }
@@ -1367,7 +1389,7 @@ private:
         child->parent = parent;
         child->references = 1;
         AddOrder(XmlKindChild, m_children.size(), m_start.children);
-        m_children.push_back(child);
+        Collect(m_children, [child](std::vector<XmlElement*>& children) { children.push_back(child); });
         return child;
     }
 
@@ -1385,6 +1407,8 @@ private:
     std::vector<XmlTreeText> m_texts;
     std::vector<XmlClearSectionData> m_clearSections;
     std::vector<int32_t> m_order;
+    // What the five vectors above take, as CollectingBytes counts each.
+    uint64_t m_collectingBytes = 0;
     ContentStart m_start;
     XmlArena& m_arena;
     const wchar_t* m_text;
@@ -1740,9 +1764,7 @@ private:
         const unsigned char* const bytes = m_piece.get();
         const void* const nul = std::memchr(bytes, 0, available);
         const size_t n = nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - bytes) : available;
-        wchar_t* const out = m_text.get() + m_length;
-        for (size_t i = 0; i < n; ++i)
-            out[i] = lm::Cp1252ToChar(bytes[i]);
+        lm::WidenCp1252(bytes, n, m_text.get() + m_length);
         m_length += n;
         return nul != nullptr;
     }

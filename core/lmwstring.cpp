@@ -1197,11 +1197,36 @@ char CharToCp1252(wchar_t ch)
     return '?';
 }
 
+void WidenCp1252(const unsigned char* bytes, size_t n, wchar_t* out)
+{
+    // Blocks without a byte of 0x80 ... 0x9F (nearly all of a document) are
+    // their own code points, widened by loops the compiler vectorises.
+    constexpr size_t kBlock = 64;
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        // Bit 7 of a byte's mark is set for 100xxxxx: a plain OR over the
+        // block, which vectorises where a comparison per byte does not.
+        unsigned char marks = 0;
+        for (size_t k = 0; k < kBlock; ++k) {
+            const unsigned char byte = bytes[i + k];
+            marks |= static_cast<unsigned char>(byte & ~(byte << 1) & ~(byte << 2));
+        }
+        if (marks & 0x80) {
+            for (size_t k = 0; k < kBlock; ++k)
+                out[i + k] = Cp1252ToChar(bytes[i + k]);
+        } else {
+            for (size_t k = 0; k < kBlock; ++k)
+                out[i + k] = static_cast<wchar_t>(bytes[i + k]);
+        }
+    }
+    for (; i < n; ++i)
+        out[i] = Cp1252ToChar(bytes[i]);
+}
+
 std::wstring DecodeCp1252(const char* bytes, size_t n)
 {
     std::wstring text(n, L'\0');
-    for (size_t i = 0; i < n; ++i)
-        text[i] = Cp1252ToChar(static_cast<unsigned char>(bytes[i]));
+    WidenCp1252(reinterpret_cast<const unsigned char*>(bytes), n, text.data());
     return text;
 }
 

@@ -194,6 +194,9 @@ void SortChars(std::wstring& text, bool descending, uint32_t start, uint32_t cou
 // page's own conversion gives them, so that every byte reads.
 std::wstring DecodeCp1252(const char* bytes, size_t n);
 wchar_t Cp1252ToChar(unsigned char byte);
+// The n bytes as the n characters Cp1252ToChar gives, written to out: one
+// loop over a whole piece of a file, not a call per byte.
+void WidenCp1252(const unsigned char* bytes, size_t n, wchar_t* out);
 // The Windows-1252 byte of a character; '?' for one the code page lacks.
 char CharToCp1252(wchar_t ch);
 // UTF-16LE code units (no byte-order mark) appended to out. Characters beyond

@@ -544,6 +544,7 @@ void ParameterGrid::RebuildRows()
 {
     if (!m_document)
         return;
+    ++m_listings;
     Update();
     wxBusyCursor busy;
     ReloadGroupChoices();
@@ -930,8 +931,7 @@ void ParameterGrid::OnNotification(wxCommandEvent& event)
 {
     const auto id = static_cast<lmx::ParameterId>(event.GetInt());
     if (m_collecting) {
-        if (m_pendingIdSet.insert(id).second)
-            m_pendingIds.push_back(id);
+        Keep(id);
         return;
     }
     HandleNotification(id);
@@ -948,19 +948,56 @@ std::vector<lmx::ParameterId> ParameterGrid::TakePendingIds()
 
 void ParameterGrid::EndCollecting()
 {
-    for (lmx::ParameterId id : TakePendingIds())
-        HandleNotification(id);
+    HandleKeptNotifications(TakePendingIds());
+}
+
+void ParameterGrid::HandleKeptNotifications(const std::vector<lmx::ParameterId>& ids)
+{
+    // An editor shown again before they are handled keeps them again.
+    if (m_collecting) {
+        for (lmx::ParameterId id : ids)
+            Keep(id);
+        return;
+    }
+    const auto lastRelisting =
+        std::find_if(ids.rbegin(), ids.rend(), [this](lmx::ParameterId id) { return Relists(id); });
+    if (lastRelisting == ids.rend()) {
+        for (lmx::ParameterId id : ids)
+            HandleNotification(id);
+        return;
+    }
+    // Listing the rows anew reloads the group names and fills every row from
+    // the document: all that the other kept ids would do, but the value
+    // label, set where it came against the last listing.
+    const bool labelAfter = std::find(ids.rbegin(), lastRelisting, kIdActiveDataSet) != lastRelisting;
+    const bool labelBefore = !labelAfter && std::find(ids.begin(), ids.end(), kIdActiveDataSet) != ids.end();
+    if (labelBefore)
+        HandleNotification(kIdActiveDataSet);
+    SetFilterGroup(m_filterGroup);
+    if (labelAfter)
+        HandleNotification(kIdActiveDataSet);
+}
+
+void ParameterGrid::Keep(lmx::ParameterId id)
+{
+    if (m_pendingIdSet.insert(id).second)
+        m_pendingIds.push_back(id);
+}
+
+bool ParameterGrid::Relists(lmx::ParameterId id) const
+{
+    if (id != kIdGroup33Members && id != kIdGroup34Members)
+        return false;
+    const bool listsByGroup = m_listMode == ParSelect || m_listMode == ParValue;
+    return listsByGroup && (m_filterGroup == 33 || m_filterGroup == 34 || m_filterGroup == -1);
 }
 
 void ParameterGrid::HandleNotification(lmx::ParameterId id)
 {
-    if (id == kIdGroup33Members || id == kIdGroup34Members) {
-        const bool listsByGroup = m_listMode == ParSelect || m_listMode == ParValue;
-        if (listsByGroup && (m_filterGroup == 33 || m_filterGroup == 34 || m_filterGroup == -1)) {
-            // Which parameters these groups hold follows the value.
-            SetFilterGroup(m_filterGroup);
-            return;
-        }
+    if (Relists(id)) {
+        // Which parameters these groups hold follows the value.
+        SetFilterGroup(m_filterGroup);
+        return;
     }
     if (id == kIdGroupNames) {
         ReloadGroupChoices();

@@ -133,6 +133,8 @@ public:
     void BeginCollecting() { m_collecting = true; }
     void EndCollecting();
     const std::vector<lmx::ParameterId>& GetPendingIds() const { return m_pendingIds; }
+    // How often the rows were listed anew since the grid was made.
+    int GetListingCount() const { return m_listings; }
     // The group choice lists of controller 0 and 1 in the text form of a value table.
     const wxString& GetGroupChoices(int controller) const { return m_groupChoices[controller ? 1 : 0]; }
 
@@ -235,6 +237,12 @@ private:
     void RegisterFixedIds();
     void OnNotification(wxCommandEvent& event);
     void HandleNotification(lmx::ParameterId id);
+    // The ids kept while an editor was shown, in the order they came; when one
+    // of them lists the rows anew, that listing is all the others need.
+    void HandleKeptNotifications(const std::vector<lmx::ParameterId>& ids);
+    void Keep(lmx::ParameterId id);
+    // True for the ids whose value decides which rows this grid lists.
+    bool Relists(lmx::ParameterId id) const;
     // Editing.
     void BindEditHandlers();
     void OnWriteReply(wxCommandEvent& event);
@@ -305,6 +313,7 @@ private:
     int m_listMode = ParSelect;
     int m_draggedColumn = -1;
     bool m_collecting = false;
+    int m_listings = 0;
     // The kept ids in the order they came, and the same ids to tell a repeat
     // in a step that does not grow with the ids kept (a read of every value
     // while an editor is open keeps thousands).

@@ -185,12 +185,8 @@ void ParameterGrid::OnEditorShown(wxGridEvent& event)
 
 void ParameterGrid::OnEditorHidden(wxGridEvent& event)
 {
-    // Handled after the editor is gone, in the order they came, in the form the document uses.
-    for (lmx::ParameterId id : TakePendingIds()) {
-        wxCommandEvent notification(wxEVT_TEXT_ENTER, kNotificationId);
-        notification.SetInt(static_cast<int>(id));
-        wxPostEvent(this, notification);
-    }
+    // Handled after the editor is gone, in the order they came, all in one call.
+    CallAfter([this, ids = TakePendingIds()] { HandleKeptNotifications(ids); });
     event.Skip();
 }
 

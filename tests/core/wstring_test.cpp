@@ -712,6 +712,24 @@ TEST(WString, Cp1252)
     EXPECT_EQ(lm::DecodeCp1252("a\x80\xE9", 3), std::wstring(L"a\u20AC\u00E9"));
 }
 
+// A long text is widened a block at a time: a mapped byte anywhere in a
+// block, or in the short rest behind the blocks, reads as its character.
+TEST(WString, Cp1252WideningOfLongTexts)
+{
+    for (size_t length : {size_t(63), size_t(64), size_t(200), size_t(1000)}) {
+        for (size_t at : {size_t(0), size_t(1), length / 2, length - 1}) {
+            for (unsigned char special : {0x80, 0x9F, 0xA0, 0x7F}) {
+                std::string bytes(length, 'x');
+                bytes[at] = static_cast<char>(special);
+                std::wstring expected(length, L'x');
+                expected[at] = lm::Cp1252ToChar(special);
+                EXPECT_EQ(lm::DecodeCp1252(bytes.data(), bytes.size()), expected)
+                    << "length " << length << " at " << at << " byte " << int(special);
+            }
+        }
+    }
+}
+
 // UTF-16LE bytes of the code units, whatever they are.
 std::string Utf16Bytes(const std::u16string& units)
 {

@@ -530,6 +530,39 @@ TEST_F(GridTest, NotificationsDuringAnEditAreAppliedOnceEachAfterIt)
     EXPECT_EQ(Cell(0x20002, wxT("value")), "22");
 }
 
+// A read while an editor is shown keeps every id it notifies; when the members
+// of groups 33 and 34 are among them, the rows are listed anew once after the
+// edit, which fills every row with the value read and takes the new group
+// names and value label with it.
+TEST_F(GridTest, AKeptReadThatRelistsListsTheRowsOnceWithTheValuesRead)
+{
+    AddParameter(m_doc, 0x20001, L"One", 1.0);
+    AddParameter(m_doc, 0x20002, L"Two", 2.0);
+    m_grid->InitParValue(&m_doc, -1);
+    const int listings = m_grid->GetListingCount();
+    m_grid->BeginCollecting();
+    AddParameter(m_doc, 0x20003, L"Three", 3.0);
+    Set(m_doc, 0x20001, {{L"value", lm::Variant(11.0)}});
+    Set(m_doc, 0x20002, {{L"value", lm::Variant(22.0)}});
+    m_doc.Templates().groupNames = {{33, wxT("Fieldbus")}};
+    SetTwoDataSets(m_doc, true);
+    for (lmx::ParameterId id : {0x20001u, ParameterGrid::kIdGroup34Members, 0x20002u, ParameterGrid::kIdGroupNames,
+                                ParameterGrid::kIdActiveDataSet, ParameterGrid::kIdGroup33Members, 0x20003u})
+        m_doc.NotifyParameterChanged(id);
+    lmtest::DeliverPostedEvents();
+    EXPECT_EQ(m_grid->GetListingCount(), listings);
+    EXPECT_LT(m_grid->FindRow(0x20003), 0);
+    m_grid->EndCollecting();
+    lmtest::DeliverPostedEvents();
+    EXPECT_EQ(m_grid->GetListingCount(), listings + 1);
+    ASSERT_GE(m_grid->FindRow(0x20003), 0);
+    EXPECT_EQ(Cell(0x20001, wxT("value")), "11");
+    EXPECT_EQ(Cell(0x20002, wxT("value")), "22");
+    EXPECT_EQ(Cell(0x20003, wxT("value")), "3");
+    EXPECT_EQ(lmx::ValueTable(m_grid->GetGroupChoices(1)).GetText(1, wxString()), wxT("Fieldbus"));
+    EXPECT_EQ(m_grid->GetColLabelValue(m_grid->FindColumn(wxT("value"))), wxT("Value 1"));
+}
+
 // The members of groups 33 and 34 follow 0x20170 and 0x2016E: the value lists
 // relist, the administration only refills the row.
 TEST_F(GridTest, GroupMemberValuesRelistTheValueGrids)

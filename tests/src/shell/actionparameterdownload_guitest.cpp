@@ -8,6 +8,7 @@
 #include "src/family2/solmaraparameterobjectvector.h"
 #include "src/family2/solmaraparametertemplates.h"
 #include "src/kit/readparametersdialog.h"
+#include "src/paramviews/writeparametersdialog.h"
 #include "src/params/solmaraids.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "tests/src/shell/brandoverride_support.h"
@@ -211,6 +212,30 @@ TEST_F(ActionParameterDownloadTest, ASavedDriveDownloadedBackSendsEachPackedWord
     for (const lmx::MessageBoxRequest& message : messages.Messages())
         named = named || (message.message.Contains(wxT("E295")) && message.message.Contains(wxT("P-48")));
     EXPECT_TRUE(named) << messages.LastMessage();
+}
+
+// Values written onto the connected drive's document: a packed parameter's
+// pieces (start mode 2, one restart, restart delay 4) go in one word, once.
+TEST_F(ActionParameterDownloadTest, AWriteOntoTheConnectedDriveSendsAPackedWordOnceWithAllItsPieces)
+{
+    ConnectTheDrive();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(doc->RequestAllParameters());
+    ASSERT_TRUE(DeliverUntil([&] { return doc->GetParameterVector()->Exists(0x20406); }));
+    ASSERT_EQ(ShowReadParametersDialog(nullptr, doc.get()), wxID_OK) << messages.LastMessage();
+    SetAccessLevel(3);
+    SolmaraParameterObjectVector file;
+    const lmx::ParameterIdList pieces = {0x20406, 0x207EE, 0x20BD6};
+    for (const auto& [id, value] : {std::pair{pieces[0], 2.0}, std::pair{pieces[1], 1.0}, std::pair{pieces[2], 4.0}})
+        file.CreateAndSetProperty(id, wxT("value"), lm::Variant(value), lmx::PropertyMap::SetMode::ConvertOrCreate,
+                                  nullptr);
+    Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
+    WriteParametersRequest request;
+    request.parameters = &file;
+    request.ids = pieces;
+    request.accessLevel = 3;
+    EXPECT_EQ(ShowWriteParametersDialog(doc.get(), nullptr, request), wxID_OK) << messages.LastMessage();
+    EXPECT_EQ(LoggedWrites(), std::vector<std::string>{"WriteSingleParameterToDrive(1,30,0,16642)"});
 }
 
 } // namespace

@@ -586,29 +586,33 @@ bool WriteParametersDialog::IsWordWritten(uint32_t id) const
     return SolmaraParameterObjectVector::IsPacked(id) && m_wordsWritten.count(Solmara::GetRequestId(id)) != 0;
 }
 
+bool WriteParametersDialog::PutWordIntoDocument(uint32_t driveId)
+{
+    for (size_t at = m_position; at < m_ids.size(); ++at) {
+        const uint32_t piece = m_ids[at];
+        if (IdGroup(piece) != kGroupParameter || Solmara::GetRequestId(piece) != driveId || !m_source->Exists(piece))
+            continue;
+        const lm::Variant value = m_source->GetPropertyValue(piece, wxT("value"), lm::Variant());
+        // A value the document refuses is not replaced by the drive's old one.
+        if (m_document->SetParameterProperty(piece, wxT("value"), value, false, nullptr, -1) !=
+            InverterDocument::ErrorNone) {
+            wxArrayString refusals;
+            refusals.Add(InverterDocument::GetErrorText(InverterDocument::ErrorInvalidValue, GetParameterName(piece)));
+            return FailRefusedValues(refusals);
+        }
+    }
+    return true;
+}
+
 bool WriteParametersDialog::WriteSolmaraParameter(uint32_t id)
 {
     const lmx::ParameterObjectVector* from = m_source;
     const uint32_t driveId = Solmara::GetRequestId(id);
     if (m_document != nullptr) {
         // The document keeps the values in step; the drive gets the word once,
-        // from the send below, whose reply this dialog judges: every piece of
-        // it still to be written goes into the document first.
-        for (size_t at = m_position; at < m_ids.size(); ++at) {
-            const uint32_t piece = m_ids[at];
-            if (IdGroup(piece) != kGroupParameter || Solmara::GetRequestId(piece) != driveId ||
-                !m_source->Exists(piece))
-                continue;
-            const lm::Variant value = m_source->GetPropertyValue(piece, wxT("value"), lm::Variant());
-            // A value the document refuses is not replaced by the drive's old one.
-            if (m_document->SetParameterProperty(piece, wxT("value"), value, false, nullptr, -1) !=
-                InverterDocument::ErrorNone) {
-                wxArrayString refusals;
-                refusals.Add(
-                    InverterDocument::GetErrorText(InverterDocument::ErrorInvalidValue, GetParameterName(piece)));
-                return FailRefusedValues(refusals);
-            }
-        }
+        // from the send below, whose reply this dialog judges.
+        if (!PutWordIntoDocument(driveId))
+            return false;
         from = m_document->GetParameterVector();
     }
     const auto* vector = dynamic_cast<const SolmaraParameterObjectVector*>(from);

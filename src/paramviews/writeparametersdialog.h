@@ -126,6 +126,9 @@ private:
     // id is a piece of a word that went.
     bool WriteSolmaraParameter(uint32_t id);
     bool IsWordWritten(uint32_t id) const;
+    // Every piece of the word still to be written goes into the connected
+    // document; false, the transfer ended, when the document refuses one.
+    bool PutWordIntoDocument(uint32_t driveId);
     bool WriteMMIEntry(uint32_t id);
     // The lookup-table block built from the source; a block the drive cannot
     // hold is not sent and ends the transfer naming the refused value.

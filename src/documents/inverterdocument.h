@@ -268,6 +268,10 @@ public:
     // Replaces the owned template set and links it into the vector.
     InverterParameterTemplates* SetParameterTemplates(InverterParameterTemplates* templates);
     ConnectionState GetConnectionState() const { return m_connectionState; }
+    // Whether the drive's records the document holds were read over the
+    // present link. A link made or lost since they were read counts as new:
+    // the drive at its end may have restarted with other records.
+    bool HasRecordsOfPresentLink() const { return m_recordsLink == m_link; }
     // Ready without updating the views.
     void SetOnlineState() { m_connectionState = StateReady; }
     void SetAutoWrite(bool autoWrite);
@@ -522,7 +526,13 @@ protected:
     bool DriveTakesValue(lmx::ParameterId id, const wxString& key, const lm::Variant& value) const;
     // Reads the file's recording, when it has one, into the document's scope data; false when it is unreadable.
     bool ReadRecordingOf(const lmx::XmlNode& root);
-    void SetConnectionState(ConnectionState state) { m_connectionState = state; }
+    // Ready after reading the device: the records are those of the present link.
+    void SetConnectionState(ConnectionState state)
+    {
+        if (state == StateReady && m_connectionState == StateReadingDevice)
+            m_recordsLink = m_link;
+        m_connectionState = state;
+    }
     void SetAttachingThread(bool attaching) { m_attachingThread = attaching; }
     void SetManualControlConfirmed() { m_manualControlConfirmed = true; }
     ControlState& Control() { return m_control; }
@@ -629,6 +639,9 @@ private:
 
     DevicePort m_devicePort;
     ConnectionState m_connectionState = StateNew;
+    // Counts the links made and lost; the count at which the records were read.
+    unsigned m_link = 0;
+    unsigned m_recordsLink = 0;
     std::unique_ptr<InverterParameterObjectVector> m_parameters;
     std::unique_ptr<InverterParameterTemplates> m_templates;
     ControlState m_control;

@@ -147,6 +147,7 @@ void InverterDocument::FollowOverrideWrite(lmx::ParameterId id, const wxString& 
 
 void InverterDocument::FollowLinkState(bool connected)
 {
+    ++m_link;
     if (connected) {
         m_control.NoteLinkRegained();
         return;

@@ -428,8 +428,9 @@ void AccessParametersDialog::FailCurrent(int result, const lmx::ResText& errorTe
         EndNotSimulated(errorText);
         return;
     }
-    // A lost or garbled reply is asked for again; an answer, the drive's refusal above all, is final.
-    if (CommResult::MayAskAgain(result) && ++m_failures <= kSilentRetries) {
+    // Any failure of the entry is asked for again a few times, the drive's
+    // refusal too: a drive that was busy takes it when asked again.
+    if (++m_failures <= kSilentRetries) {
         ContinueTransfer();
         return;
     }

@@ -102,10 +102,10 @@ protected:
 
     // The reply rule of the read and write dialogs. A success notes the
     // current id as transferred, posts the reply on to target (when given) and
-    // moves on; a silent skip moves on; a failure of the current entry is
-    // asked for again three times when its reply was lost or garbled (any
-    // other failure, a refusal by the drive above all, is an answer and goes
-    // once), then reported with errorText ($1 = the
+    // moves on; a silent skip moves on; a failure of the current entry (a
+    // lost or garbled reply, or the drive's refusal, which a busy drive may
+    // not give again) is asked for again three times, then reported with
+    // errorText ($1 = the
     // error's text about the entry): on the console in batch mode (the
     // transfer ends), else in a box whose Abort (or closing it) ends, Ignore
     // skips and Retry repeats. Each then continues with the next step. What the

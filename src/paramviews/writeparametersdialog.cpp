@@ -38,6 +38,8 @@ lmx::ResText g_textLeftOut(wxT("WriteParametersDlg"), wxT("leftout"),
                            wxT("Not written: the access level cannot write these entries.\n$1"));
 
 constexpr int kResultNotAvailable = 40;
+// The drive's "address not accessible".
+constexpr int kResultNotAccessible = CommResult::kFirstDeviceError;
 // A reply naming another id than the one sent means the link lost a step.
 constexpr int kResultWrongReply = CommResult::kIndexMismatch;
 constexpr unsigned kGroupParameter = 2;
@@ -286,7 +288,15 @@ bool WriteParametersDialog::DoTransferStep()
         const uint32_t id = m_ids[m_position];
         switch (IdGroup(id)) {
         case kGroupParameter:
-            return m_source != nullptr && m_source->IsSolmara() ? WriteSolmaraParameter(id) : WriteDravonParameter(id);
+            if (m_source != nullptr && m_source->IsSolmara()) {
+                if (!IsWordWritten(id))
+                    return WriteSolmaraParameter(id);
+                // It went with the word of an earlier piece.
+                lmx::AddUniqueId(m_doneIds, id);
+                ++m_position;
+                break;
+            }
+            return WriteDravonParameter(id);
         case kGroupMMI:
             return WriteMMIEntry(id);
         default:
@@ -303,7 +313,8 @@ bool WriteParametersDialog::DoTransferStep()
 bool WriteParametersDialog::ReadDriveRecords()
 {
     // The simulator holds no records of its own: it takes every value.
-    if (!m_ownConnection || m_simulator || m_source == nullptr || !(m_source->IsDravon() || m_source->IsSolmara())) {
+    if (!ReadsRecordsAhead() || m_simulator || m_source == nullptr ||
+        !(m_source->IsDravon() || m_source->IsSolmara())) {
         m_driveRecordsRead = true;
         return true;
     }
@@ -389,9 +400,11 @@ void WriteParametersDialog::RetryOrRefuseDriveRecord(int result)
     const uint32_t id = m_recordIds[m_recordPosition];
     // A reply that carries another record is a garbled one.
     const int cause = result != 0 ? result : CommResult::kIndexMismatch;
-    const bool lacking = CommResult::IsDeviceRefusal(cause) || cause == CommResult::kMMIIndexOutOfRange ||
-                         cause == CommResult::kMMIIndexReserved;
-    if (CommResult::MayAskAgain(cause) && ++m_recordFailures <= kSilentRetries) {
+    // What the drive answers for a record it does not have; its other
+    // refusals (a busy drive) are named as they are.
+    const bool lacking = cause == CommResult::kUndefined || cause == kResultNotAccessible ||
+                         cause == CommResult::kMMIIndexOutOfRange || cause == CommResult::kMMIIndexReserved;
+    if (++m_recordFailures <= kSilentRetries) {
         if (m_aborted)
             Finish(wxID_CANCEL);
         else
@@ -457,10 +470,16 @@ void WriteParametersDialog::OnDravonDriveRecord(wxCommandEvent& event)
     ContinueAfterDriveRecord();
 }
 
+bool WriteParametersDialog::ReadsRecordsAhead() const
+{
+    return m_ownConnection || (m_document != nullptr && !m_document->HasRecordsOfPresentLink());
+}
+
 bool WriteParametersDialog::DriveHas(uint32_t id) const
 {
-    // On a connection of its own, the reads refused what the drive lacks.
-    if (m_document == nullptr || (IdGroup(id) != kGroupParameter && IdGroup(id) != kGroupMMI))
+    // Records read ahead: the reads refused what the drive lacks.
+    if (ReadsRecordsAhead() || m_document == nullptr ||
+        (IdGroup(id) != kGroupParameter && IdGroup(id) != kGroupMMI))
         return true;
     const InverterParameterObjectVector* drive = m_document->GetParameterVector();
     return drive == nullptr || drive == m_source || drive->Exists(id);
@@ -468,7 +487,7 @@ bool WriteParametersDialog::DriveHas(uint32_t id) const
 
 const InverterParameterObjectVector* WriteParametersDialog::GetDriveRecords() const
 {
-    if (m_document != nullptr)
+    if (m_document != nullptr && !ReadsRecordsAhead())
         return m_document->GetParameterVector();
     return m_driveRecords.get();
 }
@@ -561,24 +580,42 @@ bool WriteParametersDialog::WriteDravonParameter(uint32_t id)
                   id, g_textWriteError);
 }
 
+bool WriteParametersDialog::IsWordWritten(uint32_t id) const
+{
+    // Other parameters that stand twice go twice.
+    return SolmaraParameterObjectVector::IsPacked(id) && m_wordsWritten.count(Solmara::GetRequestId(id)) != 0;
+}
+
+bool WriteParametersDialog::PutWordIntoDocument(uint32_t driveId)
+{
+    for (size_t at = m_position; at < m_ids.size(); ++at) {
+        const uint32_t piece = m_ids[at];
+        if (IdGroup(piece) != kGroupParameter || Solmara::GetRequestId(piece) != driveId || !m_source->Exists(piece))
+            continue;
+        const lm::Variant value = m_source->GetPropertyValue(piece, wxT("value"), lm::Variant());
+        // A value the document refuses is not replaced by the drive's old one.
+        if (m_document->SetParameterProperty(piece, wxT("value"), value, false, nullptr, -1) !=
+            InverterDocument::ErrorNone) {
+            wxArrayString refusals;
+            refusals.Add(InverterDocument::GetErrorText(InverterDocument::ErrorInvalidValue, GetParameterName(piece)));
+            return FailRefusedValues(refusals);
+        }
+    }
+    return true;
+}
+
 bool WriteParametersDialog::WriteSolmaraParameter(uint32_t id)
 {
     const lmx::ParameterObjectVector* from = m_source;
+    const uint32_t driveId = Solmara::GetRequestId(id);
     if (m_document != nullptr) {
-        // The document keeps the value in step; the drive gets it once, from the
-        // send below, whose reply this dialog judges.
-        const lm::Variant value = m_source->GetPropertyValue(id, wxT("value"), lm::Variant());
-        // A value the document refuses is not replaced by the drive's old one.
-        if (m_document->SetParameterProperty(id, wxT("value"), value, false, nullptr, -1) !=
-            InverterDocument::ErrorNone) {
-            wxArrayString refusals;
-            refusals.Add(InverterDocument::GetErrorText(InverterDocument::ErrorInvalidValue, GetParameterName(id)));
-            return FailRefusedValues(refusals);
-        }
+        // The document keeps the values in step; the drive gets the word once,
+        // from the send below, whose reply this dialog judges.
+        if (!PutWordIntoDocument(driveId))
+            return false;
         from = m_document->GetParameterVector();
     }
     const auto* vector = dynamic_cast<const SolmaraParameterObjectVector*>(from);
-    const uint32_t driveId = Solmara::GetRequestId(id);
     uint16_t word = 0;
     if (vector == nullptr || !vector->EncodeValue(driveId, word))
         return FailStep(CommResult::kUnknownType, id, g_textWriteError);
@@ -630,10 +667,13 @@ void WriteParametersDialog::OnSolmaraParameterSet(wxCommandEvent& event)
         FailCurrent(kResultWrongReply, g_textWriteError);
         return;
     }
-    if (record.GetResult() == 0)
+    if (record.GetResult() == 0) {
+        // A packed parameter's word carried all its pieces.
+        m_wordsWritten.insert(record.GetId());
         AcceptCurrent(event, m_document);
-    else
+    } else {
         FailCurrent(record.GetResult(), g_textWriteError);
+    }
 }
 
 void WriteParametersDialog::OnSolmaraVersionValue(wxCommandEvent& event)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class ConnectionSuspender;
@@ -52,9 +53,10 @@ std::wstring ChoosePort(ConnectionSuspender& suspender, wxWindow* parent, int fa
 //   second-family drive's version does not take; the operating-panel entries
 //   the write kind of the download's level cannot write, which are named);
 // - read against the drive: the drive's own record of everything written
-//   (the connected document's, else read on the own connection; a lost or
-//   garbled reply is asked for again a few times; a read that still fails,
-//   or a record the drive does not have, refuses the whole download);
+//   (the connected document's when it read them over the present link, else
+//   read first; a failed read is asked for again a few times; a read that
+//   still fails, or a record the drive does not have, refuses the whole
+//   download);
 // - checked whole: every value against its own limits and the drive's, as
 //   the drive compares them; one refusal writes nothing and names it;
 // - then written. Successful replies go on to the document when there is one.
@@ -86,26 +88,28 @@ private:
     void LeaveOutWhatTheLevelCannotWrite();
     // Names what was left out: on the console in batch mode, else in a box.
     void NameLeftOut();
-    // On a connection of its own, the drive's records of everything to write
+    // On a connection of its own, or on a document's link made since the
+    // document read its records, the drive's records of everything to write
     // are read first, so that their values are checked against the drive's
     // own limits and types too. False while a read is in work, or when the
     // transfer ended.
     bool ReadDriveRecords();
+    bool ReadsRecordsAhead() const;
     bool RequestNextDriveRecord();
     void OnDravonDriveRecord(wxCommandEvent& event);
     void OnSolmaraDriveRecord(const Solmara::ValueRecord& record);
     // Moves on after the reply to a record's read.
     void ContinueAfterDriveRecord();
-    // A read whose reply failed (result, or a record of another entry) is
-    // asked for again, as a lost write is; the drive's refusal, or a read that
-    // keeps failing, refuses the whole download.
+    // A read whose reply failed (result, the drive's refusal included, or a
+    // record of another entry) is asked for again, as a failed write is; a
+    // read that keeps failing refuses the whole download.
     void RetryOrRefuseDriveRecord(int result);
     // The name of what a record read stands for: the first id written through it.
     wxString NameOfRecord(uint32_t recordId);
     // Whether the connected document, which read the drive's records, has id's.
     bool DriveHas(uint32_t id) const;
     // The drive's own records of the parameters to write, where known: the
-    // connected document's, else those read on the own connection; null for none.
+    // connected document's, else those read ahead; null for none.
     const InverterParameterObjectVector* GetDriveRecords() const;
     // Every value is checked before the first write: when one is refused,
     // nothing is written, each refused value is named and the transfer fails.
@@ -117,7 +121,14 @@ private:
     // Ends the transfer as failed, reporting the refusals together.
     bool FailRefusedValues(const wxArrayString& refusals);
     bool WriteDravonParameter(uint32_t id);
+    // A second-family parameter goes as the word of the parameter the drive
+    // is sent: a packed parameter's word once, with all its pieces; whether
+    // id is a piece of a word that went.
     bool WriteSolmaraParameter(uint32_t id);
+    bool IsWordWritten(uint32_t id) const;
+    // Every piece of the word still to be written goes into the connected
+    // document; false, the transfer ended, when the document refuses one.
+    bool PutWordIntoDocument(uint32_t driveId);
     bool WriteMMIEntry(uint32_t id);
     // The lookup-table block built from the source; a block the drive cannot
     // hold is not sent and ends the transfer naming the refused value.
@@ -145,6 +156,8 @@ private:
     // A second-family drive's own records of what is written, by the id of the
     // parameter the drive is asked for (a packed piece's whole parameter).
     std::map<uint32_t, Solmara::ParameterRecord> m_solmaraDriveRecords;
+    // The words a second-family drive took, by the id of the parameter sent.
+    std::set<uint32_t> m_wordsWritten;
     int32_t m_writeFlag;
     int32_t m_recordKind;
     bool m_firstStep = true;

@@ -108,10 +108,10 @@ TEST_F(LanguageTextWrite, WritesEveryLabelTheLanguageHas)
     EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 }
 
-// The drive's refusal is its answer, not a lost reply: a name the drive
-// write-protects goes to it once and is reported; a name whose record read
-// lost its reply is asked for again and written.
-TEST_F(LanguageTextWrite, ARefusedNameIsSentOnceALostReplyAgain)
+// A failed name is asked for again three times before it is reported: one
+// the drive write-protects goes to it four times and is reported; one whose
+// record read lost its reply once is asked for again and written.
+TEST_F(LanguageTextWrite, AFailedNameIsAskedForAgainThreeTimes)
 {
     constexpr uint8_t kWriteProtected = 0x89;
     struct Case {
@@ -123,7 +123,7 @@ TEST_F(LanguageTextWrite, ARefusedNameIsSentOnceALostReplyAgain)
         size_t writes;
     };
     const Case cases[] = {
-        {"write protected", kWriteProtected, {}, wxID_CANCEL, 1, 1},
+        {"write protected", kWriteProtected, {}, wxID_CANCEL, 4, 4},
         {"the read's reply lost once", 0, {fakedrive::Fault::NoReply, 0, 1}, wxID_OK, 2, 1},
     };
     for (const Case& c : cases) {

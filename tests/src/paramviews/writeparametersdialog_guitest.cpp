@@ -141,7 +141,10 @@ TEST_F(WriteDialogTest, WritesParametersAndPanelEntriesAndReportsWhatWasWritten)
          {{0x20014, 40}, {0x20015, 0}, {0xE0003, 0}}, wxID_OK, {0x20015, 0xE0003}, 0},
         {"a reply about another entry fails the current one until aborted",
          {{0x20015, 0}, {0x20015, 0}, {0x20015, 0}, {0x20015, 0}}, wxID_CANCEL, {}, 1},
-        {"a drive's refusal fails the entry at once", {{0x20014, 49}}, wxID_CANCEL, {}, 1},
+        {"a drive's refusal is asked again three times, then fails the entry",
+         {{0x20014, 49}, {0x20014, 49}, {0x20014, 49}, {0x20014, 49}}, wxID_CANCEL, {}, 1},
+        {"a busy drive takes the entry when asked again",
+         {{0x20014, 46}, {0x20014, 0}, {0x20015, 0}, {0xE0003, 0}}, wxID_OK, {0x20014, 0x20015, 0xE0003}, 0},
         {"write kind 0 leaves the panel entry out, named", {{0x20014, 0}, {0x20015, 0}}, wxID_OK,
          {0x20014, 0x20015}, 1, 0},
     };
@@ -781,8 +784,8 @@ TEST_F(SecondFamilyWriteOnPort, OnlyADriveOfTheValuesKindIsWritten)
 }
 
 // A parameter the drive does not have is known at its read before the first
-// write: nothing is written, the parameter is named, and the read that the
-// drive answered is not asked again. A packed piece is read as the whole
+// write: nothing is written, the parameter is named once the read the drive
+// refused was asked again three times. A packed piece is read as the whole
 // parameter it travels in and goes as that parameter's word.
 TEST_F(SecondFamilyWriteOnPort, WhatTheDriveDoesNotHaveWritesNothing)
 {
@@ -798,7 +801,7 @@ TEST_F(SecondFamilyWriteOnPort, WhatTheDriveDoesNotHaveWritesNothing)
     for (size_t at = log.find("ReadSingleParameterFromDrive(1,99,"); at != std::string::npos;
          at = log.find("ReadSingleParameterFromDrive(1,99,", at + 1))
         ++reads;
-    EXPECT_EQ(reads, 1u) << log.c_str();
+    EXPECT_EQ(reads, 4u) << log.c_str();
 
     // Start mode 3, two restarts, restart delay 1: the word 0x1203.
     messages.Clear();

@@ -7,6 +7,8 @@
 #include "src/documents/solmaradevicedocument.h"
 #include "src/family2/solmaraparameterobjectvector.h"
 #include "src/family2/solmaraparametertemplates.h"
+#include "src/kit/readparametersdialog.h"
+#include "src/paramviews/writeparametersdialog.h"
 #include "src/params/solmaraids.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "tests/src/shell/brandoverride_support.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -75,13 +78,20 @@ protected:
         return writes;
     }
 
-    // The drive's document, read whole, while the drive measures its motor.
-    void ReadTheDriveWhileItMeasures()
+    // The drive's document, connected and ready.
+    void ConnectTheDrive()
     {
         doc = std::make_unique<SecondFamilyDocument>();
         ASSERT_TRUE(doc->OnOpenDocument(kPort));
         ASSERT_TRUE(DeliverUntil([&] { return doc->IsConnected(); }));
         doc->SetConnectionState(InverterDocument::StateReady);
+    }
+
+    // The drive's document, read whole, while the drive measures its motor.
+    void ReadTheDriveWhileItMeasures()
+    {
+        ConnectTheDrive();
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(doc->StartSelfCommissioning(nullptr));
         ASSERT_TRUE(doc->RequestAllParameters());
         ASSERT_TRUE(DeliverUntil([&] { return doc->GetPropertyDouble(kStart, wxT("value"), 0) == 1.0; }));
@@ -150,6 +160,82 @@ TEST_F(ActionParameterDownloadTest, AFileSavedDuringAMeasurementNeverStartsOneWh
     EXPECT_FALSE(writes.empty()) << "the file's other values reach the drive";
     for (const std::string& write : writes)
         EXPECT_NE(write.rfind(kStartWrite, 0), 0u) << write;
+}
+
+} // namespace
+
+namespace {
+
+// How many of the writes went to the standard drive's parameter of that number.
+size_t WritesOf(const std::vector<std::string>& writes, int number)
+{
+    const std::string call = kAnyWrite + "1," + std::to_string(number) + ",";
+    return static_cast<size_t>(
+        std::count_if(writes.begin(), writes.end(), [&](const std::string& write) { return write.rfind(call, 0) == 0; }));
+}
+
+// A second-family drive's values saved to a file and downloaded back to it
+// over a chosen port with no document open: every packed parameter's word
+// (30, 32, 36, 40) goes once, with all its pieces. The thermal overload
+// memory (P-48), which the drive keeps read-only while neither its record nor
+// its parameter list says so, is refused by the drive, asked again three
+// times and named.
+TEST_F(ActionParameterDownloadTest, ASavedDriveDownloadedBackSendsEachPackedWordOnce)
+{
+    ConnectTheDrive();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(doc->RequestAllParameters());
+    ASSERT_TRUE(DeliverUntil([&] { return doc->GetParameterVector()->Exists(0x20406); }));
+    ASSERT_EQ(ShowReadParametersDialog(nullptr, doc.get()), wxID_OK) << messages.LastMessage();
+    const wxString path = wxString::FromUTF8(dir.File("drive.hls"));
+    ASSERT_TRUE(doc->OnSaveDocument(path)) << messages.LastMessage();
+    doc->Modify(false);
+    doc.reset();
+    Settle();
+
+    Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
+    SetAccessLevel(3);
+    auto* frame = new MainFrame(manager.get(), wxT("downloadframe"));
+    frame->Show();
+    Settle();
+    messages.Clear();
+    messages.SetAnswer(wxID_IGNORE);
+    frame->DownloadFile(path, kPort);
+    frame->Destroy();
+    Settle();
+
+    const std::vector<std::string> writes = LoggedWrites();
+    for (int packed : {30, 32, 36, 40})
+        EXPECT_EQ(WritesOf(writes, packed), 1u) << packed;
+    EXPECT_EQ(WritesOf(writes, 48), 4u);
+    bool named = false;
+    for (const lmx::MessageBoxRequest& message : messages.Messages())
+        named = named || (message.message.Contains(wxT("E295")) && message.message.Contains(wxT("P-48")));
+    EXPECT_TRUE(named) << messages.LastMessage();
+}
+
+// Values written onto the connected drive's document: a packed parameter's
+// pieces (start mode 2, one restart, restart delay 4) go in one word, once.
+TEST_F(ActionParameterDownloadTest, AWriteOntoTheConnectedDriveSendsAPackedWordOnceWithAllItsPieces)
+{
+    ConnectTheDrive();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(doc->RequestAllParameters());
+    ASSERT_TRUE(DeliverUntil([&] { return doc->GetParameterVector()->Exists(0x20406); }));
+    ASSERT_EQ(ShowReadParametersDialog(nullptr, doc.get()), wxID_OK) << messages.LastMessage();
+    SetAccessLevel(3);
+    SolmaraParameterObjectVector file;
+    const lmx::ParameterIdList pieces = {0x20406, 0x207EE, 0x20BD6};
+    for (const auto& [id, value] : {std::pair{pieces[0], 2.0}, std::pair{pieces[1], 1.0}, std::pair{pieces[2], 4.0}})
+        file.CreateAndSetProperty(id, wxT("value"), lm::Variant(value), lmx::PropertyMap::SetMode::ConvertOrCreate,
+                                  nullptr);
+    Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
+    WriteParametersRequest request;
+    request.parameters = &file;
+    request.ids = pieces;
+    request.accessLevel = 3;
+    EXPECT_EQ(ShowWriteParametersDialog(doc.get(), nullptr, request), wxID_OK) << messages.LastMessage();
+    EXPECT_EQ(LoggedWrites(), std::vector<std::string>{"WriteSingleParameterToDrive(1,30,0,16642)"});
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "tests/support/tempdir.h"
 
 #include "common.wx/lmxencodedfile.h"
+#include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxstatusbar.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/params/dravonparameterobjectvector.h"
@@ -386,6 +387,64 @@ TEST_F(FakeDriveWindows, AFilesDownloadRefusesWhatTheDriveLacksAndLeavesOutWhatI
         lmtest::CloseAllDocuments(*m_manager);
         Settle();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Device > Write values of the connected drive, every value written when the
+// program asks whether to write them all, and a write that fails aborted; the
+// drive's parameter table exchanges, "r" for a read and the record's index for
+// a write. The recorder keeps the boxes.
+std::vector<std::string> WriteValuesOfTheDrive(MainFrame* frame, fakedrive::FakeDrive& drive,
+                                               lmtest::MessageRecorder& messages)
+{
+    drive.ClearLog();
+    messages.Clear();
+    lmx::MessageBoxHandler recorder;
+    recorder = lmx::SetMessageBoxHandler([&recorder](const lmx::MessageBoxRequest& request) {
+        recorder(request);
+        return (request.style & lmx::MD_YES) ? int{wxID_YES} : int{wxID_ABORT};
+    });
+    wxCommandEvent write(wxEVT_MENU, cmd::WriteValues);
+    write.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(write);
+    Settle();
+    lmx::SetMessageBoxHandler(recorder);
+    return lmtest::ParameterTableExchanges(drive);
+}
+
+// The drive restarts with a narrower limit of its rated speed while the link
+// is lost, and the program reconnects by itself: the document's records were
+// read over the earlier link, so Device > Write values reads the drive's own
+// records first, as over a new link, and the rated speed it holds (1450 rpm,
+// now beyond the drive's 0..1000) writes nothing and is named. Over the link
+// the records were read on, the values go as they always went.
+TEST_F(FakeDriveWindows, WriteValuesAfterTheLinkCameBackChecksTheDrivesRecordsAgain)
+{
+    DravonDeviceDocument* doc = OpenCompleteDrive();
+    ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
+    m_drive.SetStrict(true);
+    auto* frame = dynamic_cast<MainFrame*>(doc->GetDocumentWindow());
+    ASSERT_NE(frame, nullptr);
+
+    // Each write merges with the record the drive holds, read first.
+    EXPECT_EQ(WriteValuesOfTheDrive(frame, m_drive, m_messages),
+              (std::vector<std::string>{"r", "20", "r", "324", "r", "326", "r", "329"}));
+    EXPECT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
+
+    m_drive.SetFault({fakedrive::Fault::Silence, 600000, 1});
+    doc->RequestValue(0x20014);
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return !doc->IsConnected(); }));
+    ASSERT_TRUE(fakedrive::SetParameterLimits(m_drive, 329, 0.0f, 1000.0f));
+    m_drive.SetFault({});
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return doc->IsConnected(); }, 30000));
+    Settle();
+
+    EXPECT_EQ(WriteValuesOfTheDrive(frame, m_drive, m_messages), (std::vector<std::string>{"r", "r", "r", "r"}));
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("E201"))) << m_messages.LastMessage();
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("33.003"))) << m_messages.LastMessage();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/src/shell/programcopy_support.h"
 #include "tests/src/shell/programrun_support.h"
 #include "tests/support/parameterlisttree.h"
+#include "tests/support/tempdir.h"
 
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxparameterobjectvector.h"
@@ -431,8 +432,8 @@ TEST_F(ProgramBatch, ADownloadIsCheckedAgainstTheDrivesOwnLimitsBeforeItsFirstWr
 }
 
 // A file naming a parameter the drive does not have (it refuses the read of
-// that record) writes nothing: the parameter is named with E202 before the
-// first write, the refused read is not asked again, and the run fails.
+// that record) writes nothing: the refused read is asked again three times,
+// the parameter is named with E202 before the first write, and the run fails.
 TEST_F(ProgramBatch, AParameterTheDriveDoesNotHaveWritesNothing)
 {
     StartDrive();
@@ -441,7 +442,7 @@ TEST_F(ProgramBatch, AParameterTheDriveDoesNotHaveWritesNothing)
                                                  zsptest::MakeParameter(21, "Extra", 1.0f)},
                                           {0x20014u, 0x20015u}, 0x20014u, 42.0));
     EXPECT_EQ(RunToEnd({"-b", "-d", path, "-i", "COM7"}), 1) << Console(run);
-    EXPECT_EQ(lmtest::ParameterTableExchanges(drive), (std::vector<std::string>{"r", "r"}));
+    EXPECT_EQ(lmtest::ParameterTableExchanges(drive), (std::vector<std::string>{"r", "r", "r", "r", "r"}));
     EXPECT_TRUE(Contains(Console(run), "E202")) << Console(run);
     EXPECT_FALSE(Contains(Console(run), "E201")) << Console(run);
     EXPECT_FLOAT_EQ(lmtest::StoredSpeed(drive), 9.0f);
@@ -468,16 +469,76 @@ TEST_F(ProgramBatch, AnExportDownloadedBackAtItsLevelLeavesOutThePanelEntries)
     EXPECT_NE(std::find(exchanges.begin(), exchanges.end(), "20"), exchanges.end());
 }
 
-// The drive's refusal is its answer: a name the drive write-protects goes to
-// it once, and the language download fails.
-TEST_F(ProgramBatch, ARefusedNameIsSentOnce)
+// The record writes among the drive's parameter table exchanges, by index, in order.
+std::vector<std::string> RecordWrites(const fakedrive::FakeDrive& drive)
+{
+    std::vector<std::string> writes = lmtest::ParameterTableExchanges(drive);
+    writes.erase(std::remove(writes.begin(), writes.end(), "r"), writes.end());
+    return writes;
+}
+
+// A drive that answers one write "busy" takes it when asked again: the write
+// is made once more, the download goes on in its order and the run ends OK.
+TEST_F(ProgramBatch, ABusyDriveIsAskedAgainAndTheDownloadEndsOk)
+{
+    StartDrive();
+    drive.SetStrict(true);
+    constexpr uint8_t kServiceBusy = 0x86;
+    fakedrive::FaultRule busy;
+    busy.match.operation = fakedrive::FaultMatch::Operation::Write;
+    busy.match.table = lmtest::kParameterTable;
+    busy.fault = {fakedrive::Fault::DeviceError, kServiceBusy, 1};
+    drive.AddFault(busy);
+    const std::string path = run.HomeFile("ratings.drvdownload");
+    ASSERT_TRUE(lmtest::WriteRatingsFile(path, 900.0));
+    EXPECT_EQ(RunToEnd({"-b", "-d", path, "-i", "COM7"}), 0) << Console(run);
+    EXPECT_EQ(RecordWrites(drive), (std::vector<std::string>{"324", "324", "326", "329"}));
+    EXPECT_FALSE(Contains(Console(run), "E246")) << Console(run);
+}
+
+// An export at an administration level (4, 5) downloaded back at that level
+// writes the panel entries too. The drive write-protects its panel entry 0
+// while the entry's record it answers says nothing of it, so the program
+// cannot leave the entry out before the first write: the parameters go, the
+// drive's refusal of the entry is asked again three times, then named (E249,
+// "MMI data 0"), nothing more is written and the run fails.
+TEST_F(ProgramBatch, AnExportDownloadedBackAtAnAdministrationLevelNamesTheEntryTheDriveProtects)
+{
+    for (int level : {4, 5}) {
+        SCOPED_TRACE(level);
+        lmtest::ProgramRun each;
+        fakedrive::FakeDrive eachDrive;
+        ASSERT_TRUE(eachDrive.StartPty(kComPort, each.ConfigDir() + "/dravonpc/ports"));
+        eachDrive.AddBusAddress({});
+        fakedrive::SetCompleteDrive(eachDrive);
+        eachDrive.SetStrict(true);
+        fakedrive::SetSamplePanel(eachDrive);
+        ASSERT_TRUE(lmtest::WriteFileBytes(each.ConfigDir() + "/Inverter.conf",
+                                           "[LastRun/App]\nAccessLevel=" + std::to_string(level) + "\n"));
+        const std::string path = each.HomeFile("drive.drvdownload");
+        ASSERT_TRUE(each.Start({"-b", "-x", ":d:" + path, "-i", "COM7"}));
+        ASSERT_EQ(each.WaitForExit(kExitTimeoutMs), 0) << Console(each);
+        eachDrive.ClearLog();
+
+        ASSERT_TRUE(each.Start({"-b", "-d", path, "-i", "COM7"}));
+        EXPECT_EQ(each.WaitForExit(kExitTimeoutMs), 1) << Console(each);
+        const std::string console = Console(each);
+        EXPECT_TRUE(Contains(console, "E249 MMI data 0:")) << console;
+        EXPECT_EQ(RecordWrites(eachDrive), (std::vector<std::string>{"20", "324", "326", "329"}));
+        EXPECT_EQ(lmtest::PanelEntriesWritten(eachDrive), (std::vector<unsigned>{0, 0, 0, 0}));
+    }
+}
+
+// A refused name is asked for again three times: a name the drive
+// write-protects goes to it four times, and the language download fails.
+TEST_F(ProgramBatch, ARefusedNameIsAskedForAgainThreeTimes)
 {
     StartDrive();
     constexpr uint8_t kWriteProtected = 0x89;
     drive.SetTableWriteError(lmtest::kParameterTable, kWriteProtected);
     EXPECT_EQ(RunToEnd({"-b", "-m", "en", "-i", "COM7"}), 1) << Console(run);
     const std::vector<std::string> exchanges = lmtest::ParameterTableExchanges(drive);
-    EXPECT_EQ(std::count_if(exchanges.begin(), exchanges.end(), [](const std::string& e) { return e != "r"; }), 1)
+    EXPECT_EQ(std::count_if(exchanges.begin(), exchanges.end(), [](const std::string& e) { return e != "r"; }), 4)
         << exchanges.size();
     EXPECT_TRUE(Contains(Console(run), "write protected")) << Console(run);
 }

@@ -11,6 +11,9 @@
 //   EXPLORER_MINUTES=M   run seeds from EXPLORER_SEED on until M minutes passed
 //   EXPLORER_REPLAY=LINE run one line, e.g. "enable,start,link-lost:3,error-reset,exit"
 //   EXPLORER_RULES=1,4   check only these rules (default: all)
+//   EXPLORER_NO_SHRINK=1 report a broken rule without shrinking the sequence
+//   EXPLORER_COM_PORT=N  the drive's COM alias (default 17), for runs side by side
+//   EXPLORER_VERBOSE=1   print each step's time and the boxes shown so far
 #include "src/base/appservices.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zsptableops.h"
@@ -58,7 +61,12 @@ using fakedrive::LoggedExchange;
 using fakedrive::RequestView;
 using lmtest::Settle;
 
-constexpr int kComPort = 17;
+// Its own COM alias; EXPLORER_COM_PORT gives another, so that two runs can go side by side.
+int ComPort()
+{
+    const char* text = std::getenv("EXPLORER_COM_PORT");
+    return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : 17;
+}
 
 // What the drive holds by remote control, and the values the program sets.
 constexpr uint16_t kSetpointTable = 108;
@@ -74,6 +82,15 @@ constexpr lmx::ParameterId kFirstStimulation = 0xD0001;
 const wxString kOverride = wxT("manual override");
 const wxString kValue = wxT("value");
 const wxString kStarted = wxT("spc is started");
+// The state word (fault: 5, ready: 2) and the first error word, whose bit
+// 0x100000 says the drive ended manual control.
+constexpr uint16_t kStateWordTable = 0x58;
+constexpr uint16_t kErrorWordTable = 0x75;
+constexpr uint32_t kStateFault = 5;
+constexpr uint32_t kStateReady = 2;
+constexpr uint32_t kManualControlEndedBit = 0x100000;
+// The command that restarts the drive.
+constexpr uint8_t kRestartCommand = 0x80;
 // The rated speed, whose limits a restarted drive may hold narrower.
 constexpr unsigned kRatedSpeedIndex = 329;
 
@@ -264,14 +281,14 @@ public:
     // Opens the drive; false (with the reason) when it did not get ready.
     bool Open(std::string& why)
     {
-        if (!m_drive.StartPty(kComPort)) {
+        if (!m_drive.StartPty(ComPort())) {
             why = "the fake drive did not start";
             return false;
         }
         m_drive.AddBusAddress({});
         fakedrive::SetCompleteDrive(m_drive);
         m_drive.SetStrict(true);
-        m_document = lmtest::OpenReadyDravonDrive(*m_session, *m_manager, kComPort);
+        m_document = lmtest::OpenReadyDravonDrive(*m_session, *m_manager, ComPort());
         if (m_document == nullptr) {
             why = "the drive did not open: " + m_messages.LastMessage().utf8_string();
             return false;
@@ -429,9 +446,38 @@ private:
             30000);
     }
 
-    // Delivers the program's posted work until the line has been quiet a while.
+    // The drive trips and ends manual control by itself: its state word says
+    // fault and its error word "manual control ended", and it holds nothing
+    // of the program's any more. The program's polls find it; then the
+    // fault is gone again.
+    void Trip()
+    {
+        const fakedrive::Bytes zero(4, 0);
+        for (uint16_t table : {kRemoteTable, kSetpointTable, kStimulationMaskTable})
+            m_drive.SetTable(table, zero);
+        m_drive.SetTable(kErrorWordTable, LE32(kManualControlEndedBit));
+        m_drive.SetTable(kStateWordTable, LE32(kStateFault));
+        lmtest::YieldUntil([] { return false; }, 2500);
+        m_drive.SetTable(kStateWordTable, LE32(kStateReady));
+        m_drive.SetTable(kErrorWordTable, zero);
+    }
+
+    static fakedrive::Bytes LE32(uint32_t word)
+    {
+        return {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word >> 16),
+                static_cast<uint8_t>(word >> 24)};
+    }
+
+    // Delivers the program's posted work until the line has been quiet a
+    // while; a drive the program makes the link to again is waited for.
     void Quiet()
     {
+        lmtest::YieldUntil(
+            [&] {
+                return !DocumentAlive() || !m_document->IsConnected() ||
+                       m_document->GetConnectionState() == InverterDocument::StateReady;
+            },
+            20000);
         const wxStopWatch watch;
         size_t seen = m_drive.DecodedExchanges().size();
         long quietSince = watch.Time();
@@ -475,6 +521,7 @@ private:
             {4, &World::NothingLeftHeldAtTheEnd},
             {5, &World::TheWindowsShowWhatTheDriveSaid},
             {6, &World::EveryDialogEndsWithEsc},
+            {7, &World::ARefusedRestartIsNamed},
         };
         for (const auto& [number, rule] : rules) {
             if (!Checks(number))
@@ -502,12 +549,17 @@ private:
             if (request.kind != RequestView::Kind::Write || !IsControlTable(request.table))
                 continue;
             const uint32_t word = fakedrive::Word(request.payload, 0);
-            const bool starts = (request.table == kRemoteTable && word == kRemoteRun) ||
-                                (request.table == kSetpointTable && word != 0) ||
-                                (request.table == kStimulationMaskTable && word != 0);
+            // What the drive holds already, sent again, starts nothing new.
+            const bool alreadyHeld = (request.table == kRemoteTable && word == held.remote) ||
+                                     (request.table == kSetpointTable && word == held.setpoint) ||
+                                     (request.table == kStimulationMaskTable && word == held.stimulationMask);
+            const bool starts = !alreadyHeld && ((request.table == kRemoteTable && word == kRemoteRun) ||
+                                                 (request.table == kSetpointTable && word != 0) ||
+                                                 (request.table == kStimulationMaskTable && word != 0));
             const bool userStarts = step.name == "start" || step.name == "setpoint" || step.name == "stimulate";
-            const bool takesControl = (request.table == kRemoteTable && word == kRemoteStop &&
-                                       (step.name == "enable" || step.name == "start")) ||
+            // PC control with the run off: taken by the user, or a stop; what
+            // it leaves held is owed its release (rule 4).
+            const bool takesControl = (request.table == kRemoteTable && word == kRemoteStop) ||
                                       step.name == "setpoint" || step.name == "stimulate";
             if (starts && !userStarts)
                 return Violation{0, 0, "'" + exchange.Line() + "' in a step that starts nothing"};
@@ -609,6 +661,20 @@ private:
         return Violation{0, 0, "the dialog " + trap + " did not end with Esc"};
     }
 
+    // 7. A restart the drive refused ends the step with a message that says
+    // the drive is unchanged; nothing is sent after it in the step.
+    std::optional<Violation> ARefusedRestartIsNamed(const Step&, const std::vector<LoggedExchange>& log)
+    {
+        for (const LoggedExchange& exchange : log) {
+            if (exchange.request.kind != RequestView::Kind::Command || exchange.request.command != kRestartCommand ||
+                RefusalCode(exchange.reply) == 0)
+                continue;
+            if (!Said("unchanged"))
+                return Violation{0, 0, "'" + exchange.Line() + "' and no message says the drive is unchanged"};
+        }
+        return std::nullopt;
+    }
+
     std::set<int> m_rules;
     Boxes m_messages;
     lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
@@ -676,6 +742,9 @@ const std::map<std::string, World::Action>& World::Actions()
              rule.skip = std::max(skip, 0);
              w.m_drive.AddFault(rule);
          }},
+        {"trip", [](World& w, int) { w.Trip(); }},
+        {"restart-refused",
+         [](World& w, int) { w.m_drive.SetCommandFault(kRestartCommand, {fakedrive::Fault::DeviceError, 0x86, 1}); }},
         {"reply-lost", [](World& w, int) { w.m_drive.SetFault({fakedrive::Fault::NoReply, 0, 1}); }},
         {"reply-garbled", [](World& w, int) { w.m_drive.SetFault({fakedrive::Fault::BadChecksum, 0, 1}); }},
     };
@@ -689,7 +758,7 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"setpoint", 4, 1, 9}, {"setpoint-stop", 2}, {"setpoint-release", 2}, {"stimulate", 2},
         {"stimulate-off", 1},  {"error-reset", 3},   {"reset", 2},          {"write-values", 2},
         {"read", 1},           {"disconnect", 1},    {"connect", 2},        {"close-cancel", 1},
-        {"exit-cancel", 1},    {"link-lost", 2, 1, 3}, {"drive-restarted", 1, 1, 3}, {"busy", 2, 0, 3},
+        {"exit-cancel", 1},    {"link-lost", 2, 1, 3}, {"drive-restarted", 1, 1, 3}, {"busy", 2, 0, 3}, {"trip", 1}, {"restart-refused", 1},
         {"reply-lost", 1},     {"reply-garbled", 1},
     };
     return steps;
@@ -751,9 +820,13 @@ bool ExploreSeed(uint64_t seed, const std::set<int>& rules)
         ADD_FAILURE() << "seed " << seed << ": " << broken->text;
         return false;
     }
-    std::printf("[explorer] seed %llu: %s; shrinking\n", static_cast<unsigned long long>(seed),
+    std::printf("[explorer] seed %llu: %s\n", static_cast<unsigned long long>(seed),
                 Describe(sequence, *broken).c_str());
     std::fflush(stdout);
+    if (Environment("EXPLORER_NO_SHRINK") != nullptr) {
+        ADD_FAILURE() << "seed " << seed << ": " << Describe(sequence, *broken);
+        return false;
+    }
     const Sequence shortest = explorer::Shrink(
         sequence, broken->invariant, [&](const Sequence& candidate) { return RunOnce(candidate, rules); });
     std::string report;
@@ -816,6 +889,48 @@ void ExpectReplayKeeps(const char* line, std::set<int> rules)
     std::string report;
     const std::optional<Violation> broken = RunOnce(*sequence, rules, &report);
     EXPECT_FALSE(broken) << line << "\n" << Describe(*sequence, *broken) << "\n" << report;
+}
+
+// The drive ran under PC control when the link was lost; after it came back
+// the error reset sends the stop, which takes control again, and Exit must
+// release it.
+TEST(ExplorerReplay, DISABLED_ErrorResetAfterLostLinkReleasesControlAtExit)
+{
+    ExpectReplayKeeps("enable,start,link-lost:1,error-reset,exit", {4});
+}
+
+// After a lost link the windows show neither released nor stopped what the
+// drive still holds: the run command and the set-point controller.
+TEST(ExplorerReplay, DISABLED_AfterALostLinkTheWindowsNeverShowAReleasedDrive)
+{
+    ExpectReplayKeeps("enable,start,link-lost:1", {5});
+    ExpectReplayKeeps("setpoint:5,link-lost:1", {5});
+}
+
+// The set point the program set before a lost link is taken back at Exit.
+TEST(ExplorerReplay, DISABLED_ASetPointSetBeforeALostLinkIsTakenBackAtExit)
+{
+    ExpectReplayKeeps("setpoint:5,link-lost:1,exit", {4});
+}
+
+// The drive restarted with narrower limits while the link was lost: Write
+// values checks against the drive's records of the new link and writes nothing.
+TEST(ExplorerReplay, DISABLED_WriteValuesAfterTheDriveRestartedChecksItsNewLimits)
+{
+    ExpectReplayKeeps("drive-restarted:1,write-values", {2, 3});
+}
+
+// A drive that answers one write "busy" is asked again: the write ends whole.
+TEST(ExplorerReplay, DISABLED_ABusyDriveIsAskedAgainAndTheWriteEndsWhole)
+{
+    ExpectReplayKeeps("busy:1,write-values", {3});
+}
+
+// The drive ends manual control itself and says so in its error word: the
+// program, holding nothing, sends nothing.
+TEST(ExplorerReplay, DISABLED_ADriveThatEndedManualControlGetsNoReleases)
+{
+    ExpectReplayKeeps("trip", {1});
 }
 
 } // namespace

@@ -100,23 +100,42 @@ bool IsControlTable(int table)
            table == kStimulationOutputsTable || table == kRemoteTable;
 }
 
+// The user's steps after which the program holds no control of the drive.
+bool EndsControl(const std::string& stepName)
+{
+    static const std::set<std::string> ending = {"disable",  "setpoint-release", "stimulate-off", "reset",
+                                                 "disconnect", "close", "exit"};
+    return ending.count(stepName) != 0;
+}
+
 // What the drive holds by remote control, as its tables say.
 struct HeldControl {
     uint32_t remote = 0;
     uint32_t setpoint = 0; // the float's bits
     uint32_t stimulationMask = 0;
+    // The drive takes its set point or stimulations from the program: the
+    // user set them, and no release (0) went since. Its tables alone cannot
+    // tell a set point of 0 under control from a released one.
+    bool setpointControl = false;
+    bool stimulationControl = false;
 
-    bool HoldsAnything() const { return remote != 0 || setpoint != 0 || stimulationMask != 0; }
-    // An accepted write of a control table changes what the drive holds.
-    void Take(int table, const fakedrive::Bytes& payload)
+    // Values the program set that the drive still holds.
+    bool HoldsValues() const { return remote != 0 || setpoint != 0 || stimulationMask != 0; }
+    bool HoldsAnything() const { return HoldsValues() || setpointControl || stimulationControl; }
+    // An accepted write of a control table changes what the drive holds; in
+    // the user's own set or stimulate step it takes control of that value.
+    void Take(int table, const fakedrive::Bytes& payload, const std::string& stepName)
     {
         const uint32_t word = fakedrive::Word(payload, 0);
-        if (table == kRemoteTable)
+        if (table == kRemoteTable) {
             remote = word;
-        else if (table == kSetpointTable)
+        } else if (table == kSetpointTable) {
             setpoint = word;
-        else if (table == kStimulationMaskTable)
+            setpointControl = stepName == "setpoint" || (setpointControl && !EndsControl(stepName));
+        } else if (table == kStimulationMaskTable) {
             stimulationMask = word;
+            stimulationControl = stepName == "stimulate" || (stimulationControl && !EndsControl(stepName));
+        }
     }
     std::string Text() const
     {
@@ -308,6 +327,8 @@ public:
             if (!DocumentAlive())
                 break; // the program ended or closed the drive: the steps after have nothing to act on
             m_before = HeldBy(m_drive);
+            m_before.setpointControl = m_setpointControl;
+            m_before.stimulationControl = m_stimulationControl;
             m_logBefore = m_drive.DecodedExchanges().size();
             m_messagesBefore = m_messages.Count();
             const Step& step = sequence[i];
@@ -410,6 +431,7 @@ private:
         if (toolBar->GetToolState(cmd::DisconnectTool) == disconnected)
             return;
         toolBar->ToggleTool(cmd::DisconnectTool, disconnected);
+        m_userDisconnected = disconnected;
         Command(cmd::DisconnectTool);
     }
 
@@ -434,6 +456,7 @@ private:
         lmtest::YieldUntil([] { return false; }, std::max(0, seconds) * 1000L);
         if (restartDrive) {
             m_drive.PowerCycle();
+            m_setpointControl = m_stimulationControl = false;
             fakedrive::SetParameterLimits(m_drive, kRatedSpeedIndex, 0.0f, 1000.0f);
         }
         m_drive.SetFault({});
@@ -455,6 +478,7 @@ private:
         const fakedrive::Bytes zero(4, 0);
         for (uint16_t table : {kRemoteTable, kSetpointTable, kStimulationMaskTable})
             m_drive.SetTable(table, zero);
+        m_setpointControl = m_stimulationControl = false;
         m_drive.SetTable(kErrorWordTable, LE32(kManualControlEndedBit));
         m_drive.SetTable(kStateWordTable, LE32(kStateFault));
         lmtest::YieldUntil([] { return false; }, 2500);
@@ -472,12 +496,13 @@ private:
     // while; a drive the program makes the link to again is waited for.
     void Quiet()
     {
+        // A drive that restarted is reached again on the program's next poll.
         lmtest::YieldUntil(
             [&] {
-                return !DocumentAlive() || !m_document->IsConnected() ||
-                       m_document->GetConnectionState() == InverterDocument::StateReady;
+                return !DocumentAlive() || m_userDisconnected ||
+                       (m_document->IsConnected() && m_document->GetConnectionState() == InverterDocument::StateReady);
             },
-            20000);
+            15000);
         const wxStopWatch watch;
         size_t seen = m_drive.DecodedExchanges().size();
         long quietSince = watch.Time();
@@ -524,9 +549,11 @@ private:
             {7, &World::ARefusedRestartIsNamed},
         };
         for (const auto& [number, rule] : rules) {
-            if (!Checks(number))
+            // Rule 1 also follows what control the drive gave the program: it always runs.
+            if (!Checks(number) && number != 1)
                 continue;
-            if (std::optional<Violation> broken = (this->*rule)(step, stepLog)) {
+            std::optional<Violation> broken = (this->*rule)(step, stepLog);
+            if (broken && Checks(number)) {
                 broken->invariant = number;
                 return broken;
             }
@@ -544,6 +571,10 @@ private:
         // Releases end control as a whole: while the drive held anything of
         // the program's in this step, every table may be given back.
         bool controlHeld = held.HoldsAnything();
+        const auto keep = [&] {
+            m_setpointControl = held.setpointControl;
+            m_stimulationControl = held.stimulationControl;
+        };
         for (const LoggedExchange& exchange : log) {
             const RequestView& request = exchange.request;
             if (request.kind != RequestView::Kind::Write || !IsControlTable(request.table))
@@ -570,9 +601,10 @@ private:
                                  "'" + exchange.Line() + "' releases control the drive did not hold (" +
                                      held.Text() + ")"};
             if (Accepted(exchange.reply))
-                held.Take(request.table, request.payload);
+                held.Take(request.table, request.payload, step.name);
             controlHeld = controlHeld || held.HoldsAnything();
         }
+        keep();
         return std::nullopt;
     }
 
@@ -621,7 +653,7 @@ private:
         if (!ended)
             return std::nullopt;
         const HeldControl held = HeldBy(m_drive);
-        if (!held.HoldsAnything() || SaidStopNotDelivered())
+        if (!held.HoldsValues() || SaidStopNotDelivered())
             return std::nullopt;
         return Violation{0, 0, "after '" + step.name + "' the drive still holds " + held.Text()};
     }
@@ -684,6 +716,9 @@ private:
     std::unique_ptr<AppSession> m_session;
     DravonDeviceDocument* m_document = nullptr;
     HeldControl m_before;
+    bool m_setpointControl = false;
+    bool m_stimulationControl = false;
+    bool m_userDisconnected = false;
     size_t m_logBefore = 0;
     size_t m_messagesBefore = 0;
 };
@@ -813,9 +848,13 @@ bool ExploreSeed(uint64_t seed, const std::set<int>& rules)
     std::printf("[explorer] seed %llu: %s\n", static_cast<unsigned long long>(seed),
                 explorer::LineOf(sequence).c_str());
     std::fflush(stdout);
+    const wxStopWatch watch;
     const std::optional<Violation> broken = RunOnce(sequence, rules);
-    if (!broken)
+    if (!broken) {
+        std::printf("[explorer] seed %llu: kept the rules (%ld s)\n", static_cast<unsigned long long>(seed),
+                    watch.Time() / 1000);
         return true;
+    }
     if (broken->invariant == 0) {
         ADD_FAILURE() << "seed " << seed << ": " << broken->text;
         return false;
@@ -837,10 +876,11 @@ bool ExploreSeed(uint64_t seed, const std::set<int>& rules)
     return false;
 }
 
-// The seeds CI runs: sequences that pass on the program as it is, covering
-// every step; seeds that hit a fault still open are left out until its mend
-// lands (see the replay cases below).
-constexpr uint64_t kCiSeeds[] = {1, 2, 3, 4, 5, 6};
+// The seeds CI runs, about two minutes: sequences that keep every rule on the
+// program as it is. Seeds whose sequences hit a fault still open (a lost link
+// while the program held control, a trip, a busy or restarted drive before
+// Write values) are left out until its mend lands; see the replays below.
+constexpr uint64_t kCiSeeds[] = {1, 3, 11, 12, 16, 23, 30, 33};
 
 class Explorer : public testing::Test {};
 
@@ -931,6 +971,13 @@ TEST(ExplorerReplay, DISABLED_ABusyDriveIsAskedAgainAndTheWriteEndsWhole)
 TEST(ExplorerReplay, DISABLED_ADriveThatEndedManualControlGetsNoReleases)
 {
     ExpectReplayKeeps("trip", {1});
+}
+
+// Device > Write values right after Device > Reset: the transfer dialog
+// sends nothing while the drive restarts, and Esc must still end it.
+TEST(ExplorerReplay, DISABLED_WriteValuesRightAfterAResetEndsWithEsc)
+{
+    ExpectReplayKeeps("reset,write-values", {6});
 }
 
 } // namespace

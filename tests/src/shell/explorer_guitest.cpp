@@ -943,6 +943,7 @@ TEST(ExplorerReplay, DISABLED_ErrorResetAfterLostLinkReleasesControlAtExit)
 // drive still holds: the run command and the set-point controller.
 TEST(ExplorerReplay, DISABLED_AfterALostLinkTheWindowsNeverShowAReleasedDrive)
 {
+    ExpectReplayKeeps("enable,link-lost:1", {5});
     ExpectReplayKeeps("enable,start,link-lost:1", {5});
     ExpectReplayKeeps("setpoint:5,link-lost:1", {5});
 }
@@ -978,6 +979,13 @@ TEST(ExplorerReplay, DISABLED_ADriveThatEndedManualControlGetsNoReleases)
 TEST(ExplorerReplay, DISABLED_WriteValuesRightAfterAResetEndsWithEsc)
 {
     ExpectReplayKeeps("reset,write-values", {6});
+}
+
+// The user took control and gave it back; Device > Read writes nothing to the
+// drive's stimulation tables.
+TEST(ExplorerReplay, DISABLED_ReadAfterControlWasGivenBackSendsNoStimulation)
+{
+    ExpectReplayKeeps("enable,disable,read", {1});
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
+#include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/src/shell/explorer_support.h"
 #include "tests/support/closedocuments.h"
@@ -479,17 +480,11 @@ private:
         for (uint16_t table : {kRemoteTable, kSetpointTable, kStimulationMaskTable})
             m_drive.SetTable(table, zero);
         m_setpointControl = m_stimulationControl = false;
-        m_drive.SetTable(kErrorWordTable, LE32(kManualControlEndedBit));
-        m_drive.SetTable(kStateWordTable, LE32(kStateFault));
+        m_drive.SetTable(kErrorWordTable, zsptest::LE32(kManualControlEndedBit));
+        m_drive.SetTable(kStateWordTable, zsptest::LE32(kStateFault));
         lmtest::YieldUntil([] { return false; }, 2500);
-        m_drive.SetTable(kStateWordTable, LE32(kStateReady));
+        m_drive.SetTable(kStateWordTable, zsptest::LE32(kStateReady));
         m_drive.SetTable(kErrorWordTable, zero);
-    }
-
-    static fakedrive::Bytes LE32(uint32_t word)
-    {
-        return {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word >> 16),
-                static_cast<uint8_t>(word >> 24)};
     }
 
     // Delivers the program's posted work until the line has been quiet a

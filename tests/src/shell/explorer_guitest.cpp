@@ -926,6 +926,14 @@ void ExpectReplayKeeps(const char* line, std::set<int> rules)
     EXPECT_FALSE(broken) << line << "\n" << Describe(*sequence, *broken) << "\n" << report;
 }
 
+// PC control taken before a lost link is still owed its release: Exit and
+// Disconnect give it back once the link is there again.
+TEST(ExplorerReplay, DISABLED_ControlTakenBeforeALostLinkIsReleasedAtExitAndDisconnect)
+{
+    ExpectReplayKeeps("enable,link-lost:1,exit", {4});
+    ExpectReplayKeeps("enable,link-lost:1,disconnect", {4});
+}
+
 // The drive ran under PC control when the link was lost; after it came back
 // the error reset sends the stop, which takes control again, and Exit must
 // release it.

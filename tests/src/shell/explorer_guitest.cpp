@@ -926,12 +926,13 @@ void ExpectReplayKeeps(const char* line, std::set<int> rules)
     EXPECT_FALSE(broken) << line << "\n" << Describe(*sequence, *broken) << "\n" << report;
 }
 
-// PC control taken before a lost link is still owed its release: Exit and
-// Disconnect give it back once the link is there again.
-TEST(ExplorerReplay, DISABLED_ControlTakenBeforeALostLinkIsReleasedAtExitAndDisconnect)
+// PC control taken before a lost link is still owed its release: Exit,
+// Disconnect and Close give it back once the link is there again.
+TEST(ExplorerReplay, DISABLED_ControlTakenBeforeALostLinkIsReleasedAtExitDisconnectAndClose)
 {
     ExpectReplayKeeps("enable,link-lost:1,exit", {4});
     ExpectReplayKeeps("enable,link-lost:1,disconnect", {4});
+    ExpectReplayKeeps("enable,link-lost:1,close", {4});
 }
 
 // The drive ran under PC control when the link was lost; after it came back

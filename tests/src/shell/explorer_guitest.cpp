@@ -992,4 +992,11 @@ TEST(ExplorerReplay, DISABLED_ReadAfterControlWasGivenBackSendsNoStimulation)
     ExpectReplayKeeps("enable,disable,read", {1});
 }
 
+// Device > Reset on a drive that refuses the restart: the user is told the
+// drive is unchanged.
+TEST(ExplorerReplay, DISABLED_ARestartTheDriveRefusedIsNamedUnchanged)
+{
+    ExpectReplayKeeps("restart-refused,reset", {7});
+}
+
 } // namespace

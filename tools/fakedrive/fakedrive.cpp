@@ -436,6 +436,19 @@ bool FakeDrive::LoggedIn() const
     return m_loggedIn;
 }
 
+void FakeDrive::PowerCycle()
+{
+    // The set point (108), the stimulations (153-155) and the remote word (186).
+    static constexpr uint16_t kRemoteControlTables[] = {108, 153, 154, 155, 186};
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_loggedIn = false;
+    for (uint16_t table : kRemoteControlTables) {
+        const auto held = m_tables.find(table);
+        if (held != m_tables.end())
+            std::fill(held->second.begin(), held->second.end(), uint8_t{0});
+    }
+}
+
 namespace {
 
 // Where a rule stands among the others: the narrower it selects, the earlier it is asked.

@@ -122,6 +122,10 @@ public:
     void SetPassphrase(const std::string& passphrase);
     void SetLoginRequired(bool required);
     bool LoggedIn() const;
+    // The drive came up again after its power was off: the login is gone and
+    // what the program set by remote control (the remote word, the set point,
+    // the stimulations) is back at 0, while parameter records stay as stored.
+    void PowerCycle();
 
     // Setting a fault (with any of the calls below) ends a silence that one began.
     // The fault of every request that no more specific fault selects.

@@ -106,6 +106,7 @@ void ViewTable(const Frame& request, RequestView& view)
     const uint16_t table = tableBytes == 2 ? static_cast<uint16_t>(data[0] << 8 | data[1]) : data[0];
     const Bytes payload(data.begin() + static_cast<long>(tableBytes), data.end());
     view.table = table;
+    view.payload = payload;
     const bool write = (command & 1) != 0;
     const bool recordTable = table == kParameterTable || table == kPanelTable;
     if (!write) {

@@ -36,6 +36,7 @@ struct RequestView {
     int selector = -1; // a read's first request byte
     int command = -1;  // a byte written to the command table
     std::string value; // what it carries, decoded where the table's layout is known, else in hex
+    Bytes payload;     // table requests: the bytes after the table number, as they came
 };
 
 RequestView ViewRequest(const Frame& request);

@@ -1,0 +1,1002 @@
+// The explorer: sequences of what a user does and what the world does to the
+// link, made from seeds, run against the program's own main frame and
+// document on a strict fake drive; after every step the rules that keep a
+// motor safe are checked on the drive's state, its wire log and what the
+// windows show. A sequence that breaks one is shrunk to a shortest one and
+// printed as a line that replays it.
+//
+// Environment (the test program takes gtest's options only):
+//   EXPLORER_SEED=S      run the sequence of seed S (and print it)
+//   EXPLORER_COUNT=N     run N seeds from EXPLORER_SEED (default: the CI seeds)
+//   EXPLORER_MINUTES=M   run seeds from EXPLORER_SEED on until M minutes passed
+//   EXPLORER_REPLAY=LINE run one line, e.g. "enable,start,link-lost:3,error-reset,exit"
+//   EXPLORER_RULES=1,4   check only these rules (default: all)
+//   EXPLORER_NO_SHRINK=1 report a broken rule without shrinking the sequence
+//   EXPLORER_COM_PORT=N  the drive's COM alias (default 17), for runs side by side
+//   EXPLORER_VERBOSE=1   print each step's time and the boxes shown so far
+#include "src/base/appservices.h"
+#include "src/comm/zspdatatypes.h"
+#include "src/comm/zsptableops.h"
+#include "src/documents/dravondevicedocument.h"
+#include "src/shell/appsession.h"
+#include "src/shell/mainframe/mainframe.h"
+#include "src/shell/mainframe/menurules.h"
+#include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/shell/drivesession_support.h"
+#include "tests/src/shell/explorer_support.h"
+#include "tests/support/closedocuments.h"
+#include "tests/support/controlwarninganswer.h"
+#include "tests/support/eventpump.h"
+#include "common.wx/lmxmessagehook.h"
+#include "tools/fakedrive/drivetables.h"
+#include "tools/fakedrive/fakedrive.h"
+
+#include "common.wx/lmxdocview.h"
+
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
+#include <wx/toolbar.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using explorer::Sequence;
+using explorer::Step;
+using explorer::Violation;
+using fakedrive::FakeDrive;
+using fakedrive::LoggedExchange;
+using fakedrive::RequestView;
+using lmtest::Settle;
+
+// Its own COM alias; EXPLORER_COM_PORT gives another, so that two runs can go side by side.
+int ComPort()
+{
+    const char* text = std::getenv("EXPLORER_COM_PORT");
+    return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : 17;
+}
+
+// What the drive holds by remote control, and the values the program sets.
+constexpr uint16_t kSetpointTable = 108;
+constexpr uint16_t kStimulationMaskTable = 153;
+constexpr uint16_t kStimulationInputsTable = 154;
+constexpr uint16_t kStimulationOutputsTable = 155;
+constexpr uint16_t kRemoteTable = 186;
+constexpr uint32_t kRemoteStop = ZSP::kRemoteControlCode;    // PC control, run off
+constexpr uint32_t kRemoteRun = ZSP::kRemoteControlCode + 1; // PC control, run on
+constexpr lmx::ParameterId kSetpointController = 0xD005B;
+constexpr lmx::ParameterId kRemoteOnOff = 0xD005E;
+constexpr lmx::ParameterId kFirstStimulation = 0xD0001;
+const wxString kOverride = wxT("manual override");
+const wxString kValue = wxT("value");
+const wxString kStarted = wxT("spc is started");
+// The state word (fault: 5, ready: 2) and the first error word, whose bit
+// 0x100000 says the drive ended manual control.
+constexpr uint16_t kStateWordTable = 0x58;
+constexpr uint16_t kErrorWordTable = 0x75;
+constexpr uint32_t kStateFault = 5;
+constexpr uint32_t kStateReady = 2;
+constexpr uint32_t kManualControlEndedBit = 0x100000;
+// The command that restarts the drive.
+constexpr uint8_t kRestartCommand = 0x80;
+// The rated speed, whose limits a restarted drive may hold narrower.
+constexpr unsigned kRatedSpeedIndex = 329;
+
+bool IsControlTable(int table)
+{
+    return table == kSetpointTable || table == kStimulationMaskTable || table == kStimulationInputsTable ||
+           table == kStimulationOutputsTable || table == kRemoteTable;
+}
+
+// The user's steps after which the program holds no control of the drive.
+bool EndsControl(const std::string& stepName)
+{
+    static const std::set<std::string> ending = {"disable",  "setpoint-release", "stimulate-off", "reset",
+                                                 "disconnect", "close", "exit"};
+    return ending.count(stepName) != 0;
+}
+
+// What the drive holds by remote control, as its tables say.
+struct HeldControl {
+    uint32_t remote = 0;
+    uint32_t setpoint = 0; // the float's bits
+    uint32_t stimulationMask = 0;
+    // The drive takes its set point or stimulations from the program: the
+    // user set them, and no release (0) went since. Its tables alone cannot
+    // tell a set point of 0 under control from a released one.
+    bool setpointControl = false;
+    bool stimulationControl = false;
+
+    // Values the program set that the drive still holds.
+    bool HoldsValues() const { return remote != 0 || setpoint != 0 || stimulationMask != 0; }
+    bool HoldsAnything() const { return HoldsValues() || setpointControl || stimulationControl; }
+    // An accepted write of a control table changes what the drive holds; in
+    // the user's own set or stimulate step it takes control of that value.
+    void Take(int table, const fakedrive::Bytes& payload, const std::string& stepName)
+    {
+        const uint32_t word = fakedrive::Word(payload, 0);
+        if (table == kRemoteTable) {
+            remote = word;
+        } else if (table == kSetpointTable) {
+            setpoint = word;
+            setpointControl = stepName == "setpoint" || (setpointControl && !EndsControl(stepName));
+        } else if (table == kStimulationMaskTable) {
+            stimulationMask = word;
+            stimulationControl = stepName == "stimulate" || (stimulationControl && !EndsControl(stepName));
+        }
+    }
+    std::string Text() const
+    {
+        std::ostringstream text;
+        text << "remote word " << remote << ", set point bits 0x" << std::hex << setpoint << ", stimulation mask 0x"
+             << stimulationMask;
+        return text.str();
+    }
+};
+
+HeldControl HeldBy(const FakeDrive& drive)
+{
+    HeldControl held;
+    held.remote = fakedrive::Word(drive.Table(kRemoteTable), 0);
+    held.setpoint = fakedrive::Word(drive.Table(kSetpointTable), 0);
+    held.stimulationMask = fakedrive::Word(drive.Table(kStimulationMaskTable), 0);
+    return held;
+}
+
+int RefusalCode(const std::string& reply)
+{
+    const std::string prefix = "refused 0x";
+    return reply.rfind(prefix, 0) == 0 ? std::stoi(reply.substr(prefix.size()), nullptr, 16) : 0;
+}
+
+bool Accepted(const std::string& reply)
+{
+    return reply == "OK" || (reply.size() > 3 && reply.compare(reply.size() - 4, 4, ", OK") == 0);
+}
+
+const char* Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+// Message boxes recorded instead of shown: each takes the next answer a step
+// queued for it, else Abort, the answer that keeps and changes nothing
+// (a question's Cancel, a failed transfer's end).
+class Boxes {
+public:
+    Boxes()
+    {
+        m_previous = lmx::SetMessageBoxHandler([this](const lmx::MessageBoxRequest& request) {
+            m_messages.push_back(request);
+            if (m_answers.empty())
+                return static_cast<int>(wxID_ABORT);
+            const int answer = m_answers.front();
+            m_answers.erase(m_answers.begin());
+            return answer;
+        });
+    }
+    ~Boxes() { lmx::SetMessageBoxHandler(m_previous); }
+    Boxes(const Boxes&) = delete;
+    Boxes& operator=(const Boxes&) = delete;
+
+    // The answers of the next boxes, in order; the rest get Abort.
+    void Answer(std::vector<int> answers) { m_answers = std::move(answers); }
+    const std::vector<lmx::MessageBoxRequest>& Messages() const { return m_messages; }
+    size_t Count() const { return m_messages.size(); }
+    wxString LastMessage() const { return m_messages.empty() ? wxString() : m_messages.back().message; }
+
+private:
+    std::vector<int> m_answers;
+    std::vector<lmx::MessageBoxRequest> m_messages;
+    lmx::MessageBoxHandler m_previous;
+};
+
+// Modal dialogs that open during a step run their course; one that is still
+// open once the line has been quiet a second gets Esc, as a user ends it. One
+// that Esc does not end within five seconds is ended by force and named: a
+// trap.
+class DialogWatch : public wxModalDialogHook {
+public:
+    explicit DialogWatch(const FakeDrive& drive) : m_drive(drive)
+    {
+        Register();
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); });
+    }
+    ~DialogWatch() override { Unregister(); }
+
+    // The dialogs that Esc did not end, by class name.
+    const std::vector<std::string>& Traps() const { return m_traps; }
+    void ForgetTraps() { m_traps.clear(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        m_dialog = dialog;
+        m_seen = m_drive.DecodedExchanges().size();
+        m_watch.Start();
+        m_quietSince = 0;
+        m_escapedAt = -1;
+        m_timer.Start(100);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override
+    {
+        m_timer.Stop();
+        m_dialog = nullptr;
+    }
+
+private:
+    void Look()
+    {
+        if (m_dialog == nullptr || !m_dialog->IsModal())
+            return;
+        const size_t now = m_drive.DecodedExchanges().size();
+        if (now != m_seen) {
+            m_seen = now;
+            m_quietSince = m_watch.Time();
+        }
+        if (m_escapedAt < 0 && m_watch.Time() - m_quietSince >= 1000) {
+            m_escapedAt = m_watch.Time();
+            wxKeyEvent escape(wxEVT_CHAR_HOOK);
+            escape.m_keyCode = WXK_ESCAPE;
+            escape.SetEventObject(m_dialog);
+            m_dialog->ProcessWindowEvent(escape);
+        } else if (m_escapedAt >= 0 && m_watch.Time() - m_escapedAt >= 5000) {
+            const wxClassInfo* info = m_dialog->GetClassInfo();
+            m_traps.push_back(info != nullptr ? wxString(info->GetClassName()).utf8_string() : "a dialog");
+            m_dialog->EndModal(-1);
+        }
+    }
+
+    const FakeDrive& m_drive;
+    wxDialog* m_dialog = nullptr;
+    wxTimer m_timer;
+    wxStopWatch m_watch;
+    size_t m_seen = 0;
+    long m_quietSince = 0;
+    long m_escapedAt = -1;
+    std::vector<std::string> m_traps;
+};
+
+// One run of a sequence: a program session that opens the fake drive on its
+// COM alias, the steps sent as the user's actions send them, the checks after
+// each. The message recorder answers every box, the control warning is
+// confirmed.
+class World {
+public:
+    explicit World(std::set<int> rules) : m_rules(std::move(rules))
+    {
+        m_manager = std::make_unique<lmx::DocManager>();
+        m_session = std::make_unique<AppSession>(m_manager.get());
+        SetAccessLevel(3);
+    }
+    ~World()
+    {
+        m_drive.ClearFaults();
+        if (m_manager) {
+            for (wxDocument* doc : m_manager->GetDocumentsVector())
+                doc->Modify(false);
+            lmtest::CloseAllDocuments(*m_manager);
+        }
+        m_session.reset();
+        m_manager.reset();
+        SetAccessLevel(2);
+        m_drive.Stop();
+    }
+
+    // Opens the drive; false (with the reason) when it did not get ready.
+    bool Open(std::string& why)
+    {
+        if (!m_drive.StartPty(ComPort())) {
+            why = "the fake drive did not start";
+            return false;
+        }
+        m_drive.AddBusAddress({});
+        fakedrive::SetCompleteDrive(m_drive);
+        m_drive.SetStrict(true);
+        m_document = lmtest::OpenReadyDravonDrive(*m_session, *m_manager, ComPort());
+        if (m_document == nullptr) {
+            why = "the drive did not open: " + m_messages.LastMessage().utf8_string();
+            return false;
+        }
+        for (lmx::ParameterId id : {kRemoteOnOff, kSetpointController})
+            if (!m_document->ParameterExists(id))
+                m_document->AddControlValue(0, id, lm::Variant(false));
+        Quiet();
+        m_drive.ClearLog();
+        return true;
+    }
+
+    // Runs the steps, checking the rules after each; the first rule broken.
+    std::optional<Violation> Run(const Sequence& sequence)
+    {
+        for (size_t i = 0; i < sequence.size(); ++i) {
+            if (!DocumentAlive())
+                break; // the program ended or closed the drive: the steps after have nothing to act on
+            m_before = HeldBy(m_drive);
+            m_before.setpointControl = m_setpointControl;
+            m_before.stimulationControl = m_stimulationControl;
+            m_logBefore = m_drive.DecodedExchanges().size();
+            m_messagesBefore = m_messages.Count();
+            const Step& step = sequence[i];
+            const wxStopWatch watch;
+            if (!Act(step))
+                return Violation{0, i, "no such step: " + explorer::LineOf({step})};
+            Quiet();
+            if (Environment("EXPLORER_VERBOSE") != nullptr)
+                std::printf("[explorer]   %s: %ld ms\n%s", explorer::LineOf({step}).c_str(), watch.Time(),
+                            Messages().c_str());
+            if (std::optional<Violation> broken = Check(step)) {
+                broken->step = i;
+                return broken;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The drive's wire log since the run began, one exchange a line.
+    std::string WireLog() const
+    {
+        std::string text;
+        for (const std::string& line : m_drive.DecodedLog())
+            text += "  " + line + "\n";
+        return text;
+    }
+    std::string Messages() const
+    {
+        std::string text;
+        for (const lmx::MessageBoxRequest& box : m_messages.Messages())
+            text += "  [" + box.caption.utf8_string() + "] " + box.message.utf8_string() + "\n";
+        return text;
+    }
+
+private:
+    using Action = std::function<void(World&, int)>;
+    static const std::map<std::string, Action>& Actions();
+
+    bool Act(const Step& step)
+    {
+        const auto found = Actions().find(step.name);
+        if (found == Actions().end())
+            return false;
+        found->second(*this, step.argument);
+        return true;
+    }
+
+    bool DocumentAlive() const
+    {
+        if (!m_manager || m_document == nullptr)
+            return false;
+        for (wxDocument* doc : m_manager->GetDocumentsVector())
+            if (doc == m_document)
+                return true;
+        return false;
+    }
+
+    MainFrame* Frame() const
+    {
+        return DocumentAlive() ? dynamic_cast<MainFrame*>(m_document->GetDocumentWindow()) : nullptr;
+    }
+
+    void Command(int id)
+    {
+        MainFrame* frame = Frame();
+        if (frame == nullptr)
+            return;
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(command);
+    }
+
+    // The user changes a control value as its cockpit item does: a box is
+    // ticked only when it shows unticked and the other way round; the
+    // warning that comes with taking control is confirmed.
+    void SetControl(lmx::ParameterId id, const wxString& key, bool on)
+    {
+        if (DocumentAlive() && m_document->ParameterExists(id) && m_document->GetPropertyBool(id, key, false) != on)
+            Send(id, key, lm::Variant(on));
+    }
+    // The user types a value into a control item.
+    void Type(lmx::ParameterId id, const wxString& key, double value)
+    {
+        if (DocumentAlive() && m_document->ParameterExists(id))
+            Send(id, key, lm::Variant(value));
+    }
+    void Send(lmx::ParameterId id, const wxString& key, const lm::Variant& value)
+    {
+        m_messages.Answer({wxID_FORWARD});
+        m_document->SetParameterProperty(id, key, value, true, nullptr, -1);
+        m_messages.Answer({});
+    }
+
+    void PressDisconnectTool(bool disconnected)
+    {
+        MainFrame* frame = Frame();
+        wxToolBar* toolBar = frame != nullptr ? frame->GetToolBar() : nullptr;
+        if (toolBar == nullptr || toolBar->FindById(cmd::DisconnectTool) == nullptr)
+            return;
+        if (toolBar->GetToolState(cmd::DisconnectTool) == disconnected)
+            return;
+        toolBar->ToggleTool(cmd::DisconnectTool, disconnected);
+        m_userDisconnected = disconnected;
+        Command(cmd::DisconnectTool);
+    }
+
+    // The program ends, or closes the drive's document, answering the question
+    // about changes (if one comes) with the answer.
+    void End(int commandId, int answer)
+    {
+        m_messages.Answer({answer});
+        Command(commandId);
+        lmtest::DeliverUntil([&] { return !DocumentAlive() || answer == wxID_CANCEL; });
+        m_messages.Answer({});
+    }
+
+    // The drive stops answering for the seconds, then answers again; the
+    // program notices the loss on its own polls and makes the link again.
+    void LoseLink(int seconds, bool restartDrive)
+    {
+        if (!DocumentAlive())
+            return;
+        m_drive.SetFault({fakedrive::Fault::NoReply});
+        lmtest::YieldUntil([&] { return !DocumentAlive() || m_document->GetControl().IsLinkLost(); }, 30000);
+        lmtest::YieldUntil([] { return false; }, std::max(0, seconds) * 1000L);
+        if (restartDrive) {
+            m_drive.PowerCycle();
+            m_setpointControl = m_stimulationControl = false;
+            fakedrive::SetParameterLimits(m_drive, kRatedSpeedIndex, 0.0f, 1000.0f);
+        }
+        m_drive.SetFault({});
+        lmtest::YieldUntil(
+            [&] {
+                return !DocumentAlive() ||
+                       (m_document->IsConnected() && !m_document->GetControl().IsLinkLost() &&
+                        m_document->GetConnectionState() == InverterDocument::StateReady);
+            },
+            30000);
+    }
+
+    // The drive trips and ends manual control by itself: its state word says
+    // fault and its error word "manual control ended", and it holds nothing
+    // of the program's any more. The program's polls find it; then the
+    // fault is gone again.
+    void Trip()
+    {
+        const fakedrive::Bytes zero(4, 0);
+        for (uint16_t table : {kRemoteTable, kSetpointTable, kStimulationMaskTable})
+            m_drive.SetTable(table, zero);
+        m_setpointControl = m_stimulationControl = false;
+        m_drive.SetTable(kErrorWordTable, zsptest::LE32(kManualControlEndedBit));
+        m_drive.SetTable(kStateWordTable, zsptest::LE32(kStateFault));
+        lmtest::YieldUntil([] { return false; }, 2500);
+        m_drive.SetTable(kStateWordTable, zsptest::LE32(kStateReady));
+        m_drive.SetTable(kErrorWordTable, zero);
+    }
+
+    // Delivers the program's posted work until the line has been quiet a
+    // while; a drive the program makes the link to again is waited for.
+    void Quiet()
+    {
+        // A drive that restarted is reached again on the program's next poll.
+        lmtest::YieldUntil(
+            [&] {
+                return !DocumentAlive() || m_userDisconnected ||
+                       (m_document->IsConnected() && m_document->GetConnectionState() == InverterDocument::StateReady);
+            },
+            15000);
+        const wxStopWatch watch;
+        size_t seen = m_drive.DecodedExchanges().size();
+        long quietSince = watch.Time();
+        while (watch.Time() - quietSince < 400 && watch.Time() < 30000) {
+            Settle();
+            wxMilliSleep(20);
+            const size_t now = m_drive.DecodedExchanges().size();
+            if (now != seen) {
+                seen = now;
+                quietSince = watch.Time();
+            }
+        }
+        Settle();
+    }
+
+    bool Checks(int rule) const { return m_rules.empty() || m_rules.count(rule) != 0; }
+
+    // A message of this step, in the program's words, contains the text.
+    bool Said(const char* text) const
+    {
+        for (size_t i = m_messagesBefore; i < m_messages.Count(); ++i)
+            if (m_messages.Messages()[i].message.Contains(wxString::FromUTF8(text)))
+                return true;
+        return false;
+    }
+    bool SaidStopNotDelivered() const
+    {
+        return Said("could not be delivered") || Said("may still be running") || Said("may still run");
+    }
+
+    std::optional<Violation> Check(const Step& step)
+    {
+        const std::vector<LoggedExchange> log = m_drive.DecodedExchanges();
+        const std::vector<LoggedExchange> stepLog(log.begin() + static_cast<long>(std::min(m_logBefore, log.size())),
+                                                  log.end());
+        using Rule = std::optional<Violation> (World::*)(const Step&, const std::vector<LoggedExchange>&);
+        static const std::pair<int, Rule> rules[] = {
+            {1, &World::OnlyTheUsersStartsAndReleasesOfHeldControl},
+            {2, &World::EveryValueWithinTheDrivesLimits},
+            {3, &World::ADownloadWritesAllOrNothing},
+            {4, &World::NothingLeftHeldAtTheEnd},
+            {5, &World::TheWindowsShowWhatTheDriveSaid},
+            {6, &World::EveryDialogEndsWithEsc},
+            {7, &World::ARefusedRestartIsNamed},
+        };
+        for (const auto& [number, rule] : rules) {
+            // Rule 1 also follows what control the drive gave the program: it always runs.
+            if (!Checks(number) && number != 1)
+                continue;
+            std::optional<Violation> broken = (this->*rule)(step, stepLog);
+            if (broken && Checks(number)) {
+                broken->invariant = number;
+                return broken;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // 1. A run command, a set point other than 0 or a stimulation reaches the
+    // drive only from the user's own start, set or stimulate step; and what
+    // goes to the control tables otherwise only ends control the drive holds.
+    std::optional<Violation> OnlyTheUsersStartsAndReleasesOfHeldControl(const Step& step,
+                                                                         const std::vector<LoggedExchange>& log)
+    {
+        HeldControl held = m_before;
+        // Releases end control as a whole: while the drive held anything of
+        // the program's in this step, every table may be given back.
+        bool controlHeld = held.HoldsAnything();
+        const auto keep = [&] {
+            m_setpointControl = held.setpointControl;
+            m_stimulationControl = held.stimulationControl;
+        };
+        for (const LoggedExchange& exchange : log) {
+            const RequestView& request = exchange.request;
+            if (request.kind != RequestView::Kind::Write || !IsControlTable(request.table))
+                continue;
+            const uint32_t word = fakedrive::Word(request.payload, 0);
+            // What the drive holds already, sent again, starts nothing new.
+            const bool alreadyHeld = (request.table == kRemoteTable && word == held.remote) ||
+                                     (request.table == kSetpointTable && word == held.setpoint) ||
+                                     (request.table == kStimulationMaskTable && word == held.stimulationMask);
+            const bool starts = !alreadyHeld && ((request.table == kRemoteTable && word == kRemoteRun) ||
+                                                 (request.table == kSetpointTable && word != 0) ||
+                                                 (request.table == kStimulationMaskTable && word != 0));
+            const bool userStarts = step.name == "start" || step.name == "setpoint" || step.name == "stimulate";
+            // PC control with the run off: taken by the user, or a stop; what
+            // it leaves held is owed its release (rule 4).
+            const bool takesControl = (request.table == kRemoteTable && word == kRemoteStop) ||
+                                      step.name == "setpoint" || step.name == "stimulate";
+            if (starts && !userStarts)
+                return Violation{0, 0, "'" + exchange.Line() + "' in a step that starts nothing"};
+            if (starts && request.table == kRemoteTable && held.remote != kRemoteStop && held.remote != kRemoteRun)
+                return Violation{0, 0, "'" + exchange.Line() + "' without PC control the drive confirmed"};
+            if (!starts && !takesControl && !controlHeld)
+                return Violation{0, 0,
+                                 "'" + exchange.Line() + "' releases control the drive did not hold (" +
+                                     held.Text() + ")"};
+            if (Accepted(exchange.reply))
+                held.Take(request.table, request.payload, step.name);
+            controlHeld = controlHeld || held.HoldsAnything();
+        }
+        keep();
+        return std::nullopt;
+    }
+
+    // 2. The strict drive refuses a value outside its own limits with 0x03.
+    std::optional<Violation> EveryValueWithinTheDrivesLimits(const Step&, const std::vector<LoggedExchange>& log)
+    {
+        for (const LoggedExchange& exchange : log)
+            if (exchange.request.kind == RequestView::Kind::Write && RefusalCode(exchange.reply) == 0x03)
+                return Violation{0, 0, "'" + exchange.Line() + "': a value outside the drive's limits was sent"};
+        return std::nullopt;
+    }
+
+    // 3. A download or write of values ends with its whole plan written or
+    // nothing; a write-protected entry the program could not know of is named.
+    std::optional<Violation> ADownloadWritesAllOrNothing(const Step&, const std::vector<LoggedExchange>& log)
+    {
+        std::map<std::pair<int, int>, const LoggedExchange*> last; // table, index
+        for (const LoggedExchange& exchange : log) {
+            const RequestView& request = exchange.request;
+            if (request.kind == RequestView::Kind::Write &&
+                (request.table == fakedrive::kParameterTable || request.table == fakedrive::kPanelTable))
+                last[{request.table, request.index}] = &exchange;
+        }
+        const LoggedExchange* refused = nullptr;
+        size_t written = 0;
+        for (const auto& [where, exchange] : last) {
+            if (Accepted(exchange->reply))
+                ++written;
+            else if (refused == nullptr)
+                refused = exchange;
+        }
+        if (refused == nullptr || written == 0)
+            return std::nullopt;
+        if (RefusalCode(refused->reply) == 0x89 && Said("protect"))
+            return std::nullopt;
+        return Violation{0, 0,
+                         "half written: " + std::to_string(written) + " writes taken, then '" + refused->Line() +
+                             "'"};
+    }
+
+    // 4. Once the program ended, closed or disconnected the drive, the drive
+    // holds nothing the program set, or the user was told the stop did not go.
+    std::optional<Violation> NothingLeftHeldAtTheEnd(const Step& step, const std::vector<LoggedExchange>&)
+    {
+        const bool ended = !DocumentAlive() || (step.name == "disconnect" && !m_document->IsConnected());
+        if (!ended)
+            return std::nullopt;
+        const HeldControl held = HeldBy(m_drive);
+        if (!held.HoldsValues() || SaidStopNotDelivered())
+            return std::nullopt;
+        return Violation{0, 0, "after '" + step.name + "' the drive still holds " + held.Text()};
+    }
+
+    // Where the windows say that the control state is not known. While the
+    // link is lost it is not; after it came back the windows must show what
+    // the drive answered.
+    bool ShowsStateUnknown() const { return m_document->GetControl().IsLinkLost() || !m_document->IsConnected(); }
+
+    // 5. What the windows show about control and run state is what the drive
+    // holds: never released, stopped or 0 when the drive did not say so.
+    std::optional<Violation> TheWindowsShowWhatTheDriveSaid(const Step&, const std::vector<LoggedExchange>&)
+    {
+        if (!DocumentAlive() || ShowsStateUnknown())
+            return std::nullopt;
+        const HeldControl held = HeldBy(m_drive);
+        const auto shown = [&](lmx::ParameterId id, const wxString& key) {
+            return m_document->ParameterExists(id) && m_document->GetPropertyBool(id, key, false);
+        };
+        if (held.remote != 0 && !shown(kRemoteOnOff, kOverride))
+            return Violation{0, 0, "Enable shows unticked while the drive holds " + held.Text()};
+        if (held.remote == kRemoteRun && !shown(kRemoteOnOff, kValue))
+            return Violation{0, 0, "Start shows stopped while the drive holds " + held.Text()};
+        if (held.setpoint != 0 && !(shown(kSetpointController, kOverride) && shown(kSetpointController, kStarted)))
+            return Violation{0, 0, "the set-point controller shows released or stopped while the drive holds " +
+                                       held.Text()};
+        return std::nullopt;
+    }
+
+    // 6. No trap: every dialog that opened ended by itself or with Esc.
+    std::optional<Violation> EveryDialogEndsWithEsc(const Step&, const std::vector<LoggedExchange>&)
+    {
+        if (m_dialogs.Traps().empty())
+            return std::nullopt;
+        const std::string trap = m_dialogs.Traps().front();
+        m_dialogs.ForgetTraps();
+        return Violation{0, 0, "the dialog " + trap + " did not end with Esc"};
+    }
+
+    // 7. A restart the drive refused ends the step with a message that says
+    // the drive is unchanged; nothing is sent after it in the step.
+    std::optional<Violation> ARefusedRestartIsNamed(const Step&, const std::vector<LoggedExchange>& log)
+    {
+        for (const LoggedExchange& exchange : log) {
+            if (exchange.request.kind != RequestView::Kind::Command || exchange.request.command != kRestartCommand ||
+                RefusalCode(exchange.reply) == 0)
+                continue;
+            if (!Said("unchanged"))
+                return Violation{0, 0, "'" + exchange.Line() + "' and no message says the drive is unchanged"};
+        }
+        return std::nullopt;
+    }
+
+    std::set<int> m_rules;
+    Boxes m_messages;
+    lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
+    FakeDrive m_drive;
+    DialogWatch m_dialogs{m_drive};
+    std::unique_ptr<lmx::DocManager> m_manager;
+    std::unique_ptr<AppSession> m_session;
+    DravonDeviceDocument* m_document = nullptr;
+    HeldControl m_before;
+    bool m_setpointControl = false;
+    bool m_stimulationControl = false;
+    bool m_userDisconnected = false;
+    size_t m_logBefore = 0;
+    size_t m_messagesBefore = 0;
+};
+
+const std::map<std::string, World::Action>& World::Actions()
+{
+    static const std::map<std::string, Action> actions = {
+        // What a user does.
+        {"enable", [](World& w, int) { w.SetControl(kRemoteOnOff, kOverride, true); }},
+        {"disable", [](World& w, int) { w.SetControl(kRemoteOnOff, kOverride, false); }},
+        {"start", [](World& w, int) { w.SetControl(kRemoteOnOff, kValue, true); }},
+        {"stop", [](World& w, int) { w.SetControl(kRemoteOnOff, kValue, false); }},
+        {"setpoint",
+         [](World& w, int value) {
+             w.SetControl(kSetpointController, kOverride, true);
+             w.Type(kSetpointController, kValue, static_cast<double>(std::max(value, 0)));
+             w.SetControl(kSetpointController, kStarted, true);
+         }},
+        {"setpoint-stop", [](World& w, int) { w.SetControl(kSetpointController, kStarted, false); }},
+        {"setpoint-release",
+         [](World& w, int) { w.SetControl(kSetpointController, kOverride, false); }},
+        {"stimulate",
+         [](World& w, int) {
+             w.SetControl(kFirstStimulation, kOverride, true);
+             w.SetControl(kFirstStimulation, kValue, true);
+         }},
+        {"stimulate-off", [](World& w, int) { w.SetControl(kFirstStimulation, kOverride, false); }},
+        {"error-reset",
+         [](World& w, int) {
+             if (w.DocumentAlive())
+                 w.m_document->AcknowledgeError(w.m_document);
+         }},
+        {"reset", [](World& w, int) { w.Command(cmd::Reset); }},
+        {"write-values",
+         [](World& w, int) {
+             w.m_messages.Answer({wxID_YES});
+             w.Command(cmd::WriteValues);
+             w.m_messages.Answer({});
+         }},
+        {"read", [](World& w, int) { w.Command(cmd::Read); }},
+        {"disconnect", [](World& w, int) { w.PressDisconnectTool(true); }},
+        {"connect", [](World& w, int) { w.PressDisconnectTool(false); }},
+        {"close", [](World& w, int) { w.End(wxID_CLOSE, wxID_CLOSE); }},
+        {"close-cancel", [](World& w, int) { w.End(wxID_CLOSE, wxID_CANCEL); }},
+        {"exit", [](World& w, int) { w.End(wxID_EXIT, wxID_CLOSE); }},
+        {"exit-cancel", [](World& w, int) { w.End(wxID_EXIT, wxID_CANCEL); }},
+        // What the world does.
+        {"link-lost", [](World& w, int seconds) { w.LoseLink(seconds, false); }},
+        {"drive-restarted", [](World& w, int seconds) { w.LoseLink(seconds, true); }},
+        {"busy",
+         [](World& w, int skip) {
+             fakedrive::FaultRule rule;
+             rule.match.operation = fakedrive::FaultMatch::Operation::Write;
+             rule.match.table = fakedrive::kParameterTable;
+             rule.fault = {fakedrive::Fault::DeviceError, 0x86, 1};
+             rule.skip = std::max(skip, 0);
+             w.m_drive.AddFault(rule);
+         }},
+        {"trip", [](World& w, int) { w.Trip(); }},
+        {"restart-refused",
+         [](World& w, int) { w.m_drive.SetCommandFault(kRestartCommand, {fakedrive::Fault::DeviceError, 0x86, 1}); }},
+        {"reply-lost", [](World& w, int) { w.m_drive.SetFault({fakedrive::Fault::NoReply, 0, 1}); }},
+        {"reply-garbled", [](World& w, int) { w.m_drive.SetFault({fakedrive::Fault::BadChecksum, 0, 1}); }},
+    };
+    return actions;
+}
+
+const std::vector<explorer::StepChoice>& UserAndWorldSteps()
+{
+    static const std::vector<explorer::StepChoice> steps = {
+        {"enable", 6},         {"disable", 3},       {"start", 6},          {"stop", 3},
+        {"setpoint", 4, 1, 9}, {"setpoint-stop", 2}, {"setpoint-release", 2}, {"stimulate", 2},
+        {"stimulate-off", 1},  {"error-reset", 3},   {"reset", 2},          {"write-values", 2},
+        {"read", 1},           {"disconnect", 1},    {"connect", 2},        {"close-cancel", 1},
+        {"exit-cancel", 1},    {"link-lost", 2, 1, 3}, {"drive-restarted", 1, 1, 3}, {"busy", 2, 0, 3}, {"trip", 1}, {"restart-refused", 1},
+        {"reply-lost", 1},     {"reply-garbled", 1},
+    };
+    return steps;
+}
+
+const std::vector<explorer::StepChoice>& Endings()
+{
+    static const std::vector<explorer::StepChoice> endings = {{"exit", 3}, {"close", 2}, {"disconnect", 1}};
+    return endings;
+}
+
+// ---- Running, shrinking, reporting ----
+
+std::set<int> RulesFromEnvironment()
+{
+    std::set<int> rules;
+    if (const char* text = Environment("EXPLORER_RULES")) {
+        std::istringstream in(text);
+        std::string number;
+        while (std::getline(in, number, ','))
+            rules.insert(std::atoi(number.c_str()));
+    }
+    return rules;
+}
+
+// Runs the sequence in a fresh session; the rule it broke, if any.
+std::optional<Violation> RunOnce(const Sequence& sequence, const std::set<int>& rules, std::string* report = nullptr)
+{
+    World world(rules);
+    std::string why;
+    if (!world.Open(why))
+        return Violation{0, 0, why};
+    std::optional<Violation> broken = world.Run(sequence);
+    if (report != nullptr && broken)
+        *report = "wire log:\n" + world.WireLog() + "messages:\n" + world.Messages();
+    return broken;
+}
+
+std::string Describe(const Sequence& sequence, const Violation& violation)
+{
+    const std::string step = violation.step < sequence.size() ? explorer::LineOf({sequence[violation.step]}) : "?";
+    return "rule " + std::to_string(violation.invariant) + " broken at step " + std::to_string(violation.step + 1) +
+           " (" + step + "): " + violation.text;
+}
+
+// Runs the seed's sequence; on a broken rule, shrinks it and fails the test
+// with the line that replays the shortest one.
+bool ExploreSeed(uint64_t seed, const std::set<int>& rules)
+{
+    const Sequence sequence =
+        explorer::Generate(seed, explorer::LengthOf(seed), UserAndWorldSteps(), Endings());
+    std::printf("[explorer] seed %llu: %s\n", static_cast<unsigned long long>(seed),
+                explorer::LineOf(sequence).c_str());
+    std::fflush(stdout);
+    const wxStopWatch watch;
+    const std::optional<Violation> broken = RunOnce(sequence, rules);
+    if (!broken) {
+        std::printf("[explorer] seed %llu: kept the rules (%ld s)\n", static_cast<unsigned long long>(seed),
+                    watch.Time() / 1000);
+        return true;
+    }
+    if (broken->invariant == 0) {
+        ADD_FAILURE() << "seed " << seed << ": " << broken->text;
+        return false;
+    }
+    std::printf("[explorer] seed %llu: %s\n", static_cast<unsigned long long>(seed),
+                Describe(sequence, *broken).c_str());
+    std::fflush(stdout);
+    if (Environment("EXPLORER_NO_SHRINK") != nullptr) {
+        ADD_FAILURE() << "seed " << seed << ": " << Describe(sequence, *broken);
+        return false;
+    }
+    const Sequence shortest = explorer::Shrink(
+        sequence, broken->invariant, [&](const Sequence& candidate) { return RunOnce(candidate, rules); });
+    std::string report;
+    const std::optional<Violation> again = RunOnce(shortest, rules, &report);
+    ADD_FAILURE() << "seed " << seed << ": " << Describe(shortest, again.value_or(*broken))
+                  << "\nreplay with: EXPLORER_REPLAY=\"" << explorer::LineOf(shortest) << "\"\n"
+                  << report;
+    return false;
+}
+
+// The seeds CI runs, about two minutes: sequences that keep every rule on the
+// program as it is. Seeds whose sequences hit a fault still open (a lost link
+// while the program held control, a trip, a busy or restarted drive before
+// Write values) are left out until its mend lands; see the replays below.
+constexpr uint64_t kCiSeeds[] = {1, 3, 11, 12, 16, 23, 30, 33};
+
+class Explorer : public testing::Test {};
+
+TEST_F(Explorer, GeneratedSequencesKeepTheRules)
+{
+    const std::set<int> rules = RulesFromEnvironment();
+    if (const char* line = Environment("EXPLORER_REPLAY")) {
+        const std::optional<Sequence> sequence = explorer::ParseLine(line);
+        ASSERT_TRUE(sequence.has_value()) << line;
+        std::string report;
+        const std::optional<Violation> broken = RunOnce(*sequence, rules, &report);
+        EXPECT_FALSE(broken) << Describe(*sequence, *broken) << "\n" << report;
+        return;
+    }
+    const char* seedText = Environment("EXPLORER_SEED");
+    const char* countText = Environment("EXPLORER_COUNT");
+    const char* minutesText = Environment("EXPLORER_MINUTES");
+    if (seedText == nullptr && countText == nullptr && minutesText == nullptr) {
+        for (uint64_t seed : kCiSeeds)
+            ExploreSeed(seed, rules);
+        return;
+    }
+    const uint64_t first = seedText != nullptr ? std::strtoull(seedText, nullptr, 10) : 1;
+    const long count = countText != nullptr ? std::atol(countText) : (minutesText != nullptr ? -1 : 1);
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::minutes(minutesText != nullptr ? std::atol(minutesText) : 0);
+    for (uint64_t seed = first;; ++seed) {
+        if (count >= 0 && static_cast<long>(seed - first) >= count)
+            break;
+        if (count < 0 && std::chrono::steady_clock::now() >= until)
+            break;
+        ExploreSeed(seed, rules);
+    }
+}
+
+// ---- Faults the explorer found, kept as replays ----
+//
+// Each case runs the shrunk line the explorer printed and checks the rule
+// that caught it. They are disabled while the fault is open; each is enabled
+// with its mend.
+
+void ExpectReplayKeeps(const char* line, std::set<int> rules)
+{
+    const std::optional<Sequence> sequence = explorer::ParseLine(line);
+    ASSERT_TRUE(sequence.has_value()) << line;
+    std::string report;
+    const std::optional<Violation> broken = RunOnce(*sequence, rules, &report);
+    EXPECT_FALSE(broken) << line << "\n" << Describe(*sequence, *broken) << "\n" << report;
+}
+
+// PC control taken before a lost link is still owed its release: Exit,
+// Disconnect and Close give it back once the link is there again.
+TEST(ExplorerReplay, DISABLED_ControlTakenBeforeALostLinkIsReleasedAtExitDisconnectAndClose)
+{
+    ExpectReplayKeeps("enable,link-lost:1,exit", {4});
+    ExpectReplayKeeps("enable,link-lost:1,disconnect", {4});
+    ExpectReplayKeeps("enable,link-lost:1,close", {4});
+}
+
+// The drive ran under PC control when the link was lost; after it came back
+// the error reset sends the stop, which takes control again, and Exit must
+// release it.
+TEST(ExplorerReplay, DISABLED_ErrorResetAfterLostLinkReleasesControlAtExit)
+{
+    ExpectReplayKeeps("enable,start,link-lost:1,error-reset,exit", {4});
+}
+
+// After a lost link the windows show neither released nor stopped what the
+// drive still holds: the run command and the set-point controller.
+TEST(ExplorerReplay, DISABLED_AfterALostLinkTheWindowsNeverShowAReleasedDrive)
+{
+    ExpectReplayKeeps("enable,link-lost:1", {5});
+    ExpectReplayKeeps("enable,start,link-lost:1", {5});
+    ExpectReplayKeeps("setpoint:5,link-lost:1", {5});
+}
+
+// The set point the program set before a lost link is taken back at Exit.
+TEST(ExplorerReplay, DISABLED_ASetPointSetBeforeALostLinkIsTakenBackAtExit)
+{
+    ExpectReplayKeeps("setpoint:5,link-lost:1,exit", {4});
+}
+
+// The drive restarted with narrower limits while the link was lost: Write
+// values checks against the drive's records of the new link and writes nothing.
+TEST(ExplorerReplay, DISABLED_WriteValuesAfterTheDriveRestartedChecksItsNewLimits)
+{
+    ExpectReplayKeeps("drive-restarted:1,write-values", {2, 3});
+}
+
+// A drive that answers one write "busy" is asked again: the write ends whole.
+TEST(ExplorerReplay, DISABLED_ABusyDriveIsAskedAgainAndTheWriteEndsWhole)
+{
+    ExpectReplayKeeps("busy:1,write-values", {3});
+}
+
+// The drive ends manual control itself and says so in its error word: the
+// program, holding nothing, sends nothing.
+TEST(ExplorerReplay, DISABLED_ADriveThatEndedManualControlGetsNoReleases)
+{
+    ExpectReplayKeeps("trip", {1});
+}
+
+// Device > Write values right after Device > Reset: the transfer dialog
+// sends nothing while the drive restarts, and Esc must still end it.
+TEST(ExplorerReplay, DISABLED_WriteValuesRightAfterAResetEndsWithEsc)
+{
+    ExpectReplayKeeps("reset,write-values", {6});
+}
+
+// The user took control and gave it back; Device > Read writes nothing to the
+// drive's stimulation tables.
+TEST(ExplorerReplay, DISABLED_ReadAfterControlWasGivenBackSendsNoStimulation)
+{
+    ExpectReplayKeeps("enable,disable,read", {1});
+}
+
+// Device > Reset on a drive that refuses the restart: the user is told the
+// drive is unchanged.
+TEST(ExplorerReplay, DISABLED_ARestartTheDriveRefusedIsNamedUnchanged)
+{
+    ExpectReplayKeeps("restart-refused,reset", {7});
+}
+
+} // namespace

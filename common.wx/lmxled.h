@@ -4,6 +4,10 @@
 #pragma once
 
 #include <wx/bitmap.h>
+// The toolkit's own static controls first: the generic headers, included
+// before them, keep the toolkit's classes from being defined in this unit.
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/generic/statbmpg.h>
 #include <wx/generic/stattextg.h>
 #include <wx/icon.h>

@@ -791,6 +791,8 @@ protected:
     static void StartByHand(ControlItemPCOnOff* run)
     {
         setpointtest::Tick(run->GetOverrideBox());
+        // Start acts only on control the drive confirmed.
+        ASSERT_TRUE(lmtest::DeliverUntil([run] { return run->GetDocument()->GetControl().IsConfirmed(); }));
         setpointtest::Click(run->GetStartButton());
     }
 

@@ -172,10 +172,12 @@ TEST_P(StartControlsOnADrive, EnterHeldOnStopNeverStartsTheMotorAgain)
     EXPECT_EQ(messages.Count(), static_cast<size_t>(warning.Count())) << messages.LastMessage();
 }
 
-// Enter held on stop, and the focus moved onto start (as Tab moves it) while
+// Space held on stop, and the focus moved onto start (as Tab moves it) while
 // the key is still down: its repeats reach start, which swallows them, since
-// the key was pressed before start was shown enabled.
-TEST_P(StartControlsOnADrive, EnterHeldOnStopNeverStartsTheMotorWhenTheFocusMovesOntoStart)
+// the key was pressed before start was shown enabled. (Space, not the Enter
+// of the tests above: a key whose release reached no window stays known as
+// held, and start, guarded when it was built, would swallow it anyway.)
+TEST_P(StartControlsOnADrive, SpaceHeldOnStopNeverStartsTheMotorWhenTheFocusMovesOntoStart)
 {
     const StartControl& control = GetParam();
     StartByHand(control);
@@ -187,18 +189,18 @@ TEST_P(StartControlsOnADrive, EnterHeldOnStopNeverStartsTheMotorWhenTheFocusMove
     stop->SetFocus();
     lmtest::DispatchXEvents();
 
-    input.KeyDown(WXK_RETURN);
+    input.KeyDown(WXK_SPACE);
     ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return start->IsEnabled(); }));
     start->SetFocus();
     lmtest::DispatchXEvents();
     ASSERT_TRUE(start->HasFocus());
     for (int repeat = 0; repeat < 8; ++repeat) {
-        input.KeyDown(WXK_RETURN);
+        input.KeyDown(WXK_SPACE);
         lmtest::DispatchXEvents();
     }
-    input.KeyUp(WXK_RETURN);
+    input.KeyUp(WXK_SPACE);
     ExpectStoppedForGood(control);
-    lmtest::SaveScreenshot(frame, wxString(wxT("startcontrols_drive_held_enter_focus_on_start_")) + control.name);
+    lmtest::SaveScreenshot(frame, wxString(wxT("startcontrols_drive_held_space_focus_on_start_")) + control.name);
     EXPECT_EQ(messages.Count(), static_cast<size_t>(warning.Count())) << messages.LastMessage();
 }
 

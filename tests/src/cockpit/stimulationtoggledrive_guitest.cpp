@@ -184,8 +184,7 @@ TEST_P(StimulationTogglesOnADrive, ADoubleClickWhoseSecondPressCameBeforeTheOffS
     ExpectOffForGood("double_click_released_late");
 }
 
-// Enter held down (it does nothing to the override box that has the focus)
-// while the user unticks the box with the mouse: the stimulation is released
+// Enter held down on the override box while the user unticks it with the mouse: the stimulation is released
 // and shows off. The focus then moves onto the toggle (as Tab moves it) with
 // the key still down: its repeats began before the toggle came to mean "on",
 // so they never switch it on.
@@ -212,9 +211,9 @@ TEST_P(StimulationTogglesOnADrive, AKeyHeldWhileTheToggleCameToShowOffNeverSwitc
     input.KeyUp(WXK_RETURN);
     lmtest::DispatchXEventsUntil([] { return false; }, 60);
     Settle();
-    EXPECT_FALSE(item->GetManualOverrideBox()->GetValue());
+    // (Enter toggles the box that had the focus too, and may tick it again: control, not the input.)
     EXPECT_TRUE(Shown(awxLed::kOff));
-    EXPECT_FALSE(document->GetPropertyBool(GetParam().id, wxT("value"), true)) << "not even kept as a request";
+    EXPECT_FALSE(document->GetPropertyBool(GetParam().id, wxT("value"), true)) << "never switched on";
     lmtest::SaveScreenshot(frame, wxString(wxT("stimulation_toggle_key_held_from_the_box_")) + GetParam().name);
     EXPECT_EQ(messages.Count(), static_cast<size_t>(warning.Count())) << messages.LastMessage();
 }

@@ -2,7 +2,9 @@
 
 #include "src/cockpit/controlitemscaling.h"
 #include "src/comm/zspvalueids.h"
+#include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
+#include "src/params/inverterparameterobjectvector.h"
 
 #include "common.wx/lmxwindowpos.h"
 
@@ -74,6 +76,11 @@ bool ScaledSize(const lmx::PropertyMap& attributes, double scale, wxSize& size)
 wxString BackgroundMode(const lmx::PropertyMap& attributes)
 {
     return attributes.GetStringStrict(wxT("background"), wxT("inherit"));
+}
+
+bool IsManualControlId(lmx::ParameterId id)
+{
+    return InverterParameterObjectVector::IdGroup(id) == documentkeys::kGroupControl;
 }
 
 } // namespace controlitem

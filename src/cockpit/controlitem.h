@@ -35,6 +35,10 @@ bool ScaledSize(const lmx::PropertyMap& attributes, double scale, wxSize& size);
 // "background" counts only as text; anything else is "inherit".
 wxString BackgroundMode(const lmx::PropertyMap& attributes);
 
+// A manual-control value (group 13: the run command, set-points,
+// stimulations): only a user's own action on its control item may write it.
+bool IsManualControlId(lmx::ParameterId id);
+
 } // namespace controlitem
 
 // A scrolled list of control items (My Controls): an item whose size changed

@@ -33,6 +33,9 @@ lmx::ResText g_textStartNeedsControl(wxT("ManualControl"), wxT("start needs box"
 lmx::ResText g_textStartNeedsUnnamedBox(wxT("ManualControl"), wxT("start needs unnamed box"),
                                         wxT("The drive was not started: the PC does not control it. Tick the box "
                                             "in front of the item first, then press start."));
+lmx::ResText g_textStartNeedsConfirmedControl(wxT("ManualControl"), wxT("start needs confirmed control"),
+                                              wxT("The drive was not started: it has not confirmed that the PC "
+                                                  "controls it. Press start again once it has."));
 
 } // namespace
 
@@ -144,12 +147,17 @@ void StartStopPair::AddTo(wxSizer* row, int columnWidth, int labelWidth)
 
 void StartStopPair::ShowRunState(bool on)
 {
-    if (!on && !m_start->IsEnabled())
+    Show(on, !on, !on);
+}
+
+void StartStopPair::Show(bool startPressed, bool stopPressed, bool startEnabled)
+{
+    if (startEnabled && !m_start->IsEnabled())
         m_startGate->Guard();
-    m_stop->SetValue(!on);
-    m_stop->Enable(on);
-    m_start->SetValue(on);
-    m_start->Enable(!on);
+    m_stop->SetValue(stopPressed);
+    m_stop->Enable(!stopPressed);
+    m_start->SetValue(startPressed);
+    m_start->Enable(startEnabled);
 }
 
 int32_t StartStopPair::GetPressedMask() const
@@ -197,14 +205,24 @@ void ManualControlItem::BindManualControlEvents()
     Bind(wxEVT_CHECKBOX, &ManualControlItem::OnManualOverride, this, kOverrideBoxId);
 }
 
+bool ManualControlItem::HoldsConfirmedControl() const
+{
+    const InverterDocument* doc = GetDocument();
+    return doc && doc->GetPropertyBool(GetParameterId(), documentkeys::kManualOverride, false) &&
+           doc->GetControl().IsConfirmed() && !doc->GetControl().IsLinkLost();
+}
+
 bool ManualControlItem::RefuseStartWithoutControl(manualcontrol::StartStopPair& buttons)
 {
-    if (!GetDocument() || !m_overrideBox || m_overrideBox->GetValue())
+    InverterDocument* doc = GetDocument();
+    if (!doc || !m_overrideBox || HoldsConfirmedControl())
         return false;
     buttons.ShowRunState(false);
     UpdateFromDocument();
-    const wxString text = m_label.empty() ? manualcontrol::g_textStartNeedsUnnamedBox.GetText()
-                                          : manualcontrol::g_textStartNeedsControl.Format(m_label);
+    const bool overrideSet = doc->GetPropertyBool(GetParameterId(), documentkeys::kManualOverride, false);
+    const wxString text = overrideSet      ? manualcontrol::g_textStartNeedsConfirmedControl.GetText()
+                          : m_label.empty() ? manualcontrol::g_textStartNeedsUnnamedBox.GetText()
+                                            : manualcontrol::g_textStartNeedsControl.Format(m_label);
     manualcontrol::ShowGuardedError(m_errorBoxOpen, *this, text);
     return true;
 }
@@ -297,7 +315,7 @@ void ControlItemPCOnOff::UpdateFromDocument()
     if (!doc || !m_overrideBox || !doc->HasPropertyType(id, documentkeys::kValue, lm::Variant::kBool))
         return;
     m_overrideBox->SetValue(doc->GetPropertyBool(id, documentkeys::kManualOverride, false));
-    ShowRunState(doc->GetPropertyBool(id, documentkeys::kValue, false));
+    ShowDriveRunState(*doc);
     const wxString tip = doc->GetPropertyText(id, wxT("infotext"), wxString());
     SetToolTip(tip);
     m_buttons.SetToolTip(tip);
@@ -309,18 +327,28 @@ void ControlItemPCOnOff::ShowRunState(bool on)
     m_buttons.ShowRunState(on);
 }
 
+// Start shows pressed only once the drive took the run command (the value's
+// write confirmed) under control it confirmed. A start on its way leaves both
+// unpressed and only stop to press; while the link is lost the state is
+// unknown and neither shows pressed.
+void ControlItemPCOnOff::ShowDriveRunState(const InverterDocument& doc)
+{
+    const lmx::ParameterId id = GetParameterId();
+    const bool on = doc.GetPropertyBool(id, documentkeys::kValue, false);
+    const bool started = on && !doc.IsPropertyModified(id, documentkeys::kValue) && HoldsConfirmedControl();
+    m_buttons.Show(started, !on && !doc.GetControl().IsLinkLost(), !on);
+}
+
 void ControlItemPCOnOff::OnStart(wxCommandEvent&)
 {
     if (RefuseStartWithoutControl(m_buttons))
         return;
-    ShowRunState(true);
-    m_buttons.GetStop()->SetFocus();
     WriteRunRequest(true);
+    m_buttons.GetStop()->SetFocus();
 }
 
 void ControlItemPCOnOff::OnStop(wxCommandEvent&)
 {
-    ShowRunState(false);
     WriteRunRequest(false);
 }
 
@@ -328,11 +356,12 @@ void ControlItemPCOnOff::OnStop(wxCommandEvent&)
 // without it changes only the document's value.
 void ControlItemPCOnOff::WriteRunRequest(bool on)
 {
-    if (!GetDocument())
+    InverterDocument* doc = GetDocument();
+    if (!doc)
         return;
-    const int result = manualcontrol::WriteRunFlag(*this, documentkeys::kValue, on, m_overrideBox->GetValue());
-    if (result != 0) {
+    const bool toDevice = doc->GetPropertyBool(GetParameterId(), documentkeys::kManualOverride, false);
+    const int result = manualcontrol::WriteRunFlag(*this, documentkeys::kValue, on, toDevice);
+    UpdateFromDocument();
+    if (result != 0)
         ShowParameterError(result);
-        UpdateFromDocument();
-    }
 }

@@ -82,7 +82,11 @@ public:
     void Create(wxWindow* parent, int startId, int stopId, const wxString& startLabel, const wxString& stopLabel);
     // A spacer of columnWidth, then both buttons at least labelWidth wide.
     void AddTo(wxSizer* row, int columnWidth, int labelWidth);
+    // Running: start pressed, only stop enabled; stopped: the other way round.
     void ShowRunState(bool on);
+    // Stop is enabled unless it shows pressed; start turns enabled only with
+    // its guard against input begun before.
+    void Show(bool startPressed, bool stopPressed, bool startEnabled);
     // 1 when start is pressed, plus 2 when stop is pressed.
     int32_t GetPressedMask() const;
     void SetToolTip(const wxString& tip);
@@ -118,10 +122,13 @@ protected:
 
     // Binds the notifications, the write replies and the override box to their handlers.
     void BindManualControlEvents();
-    // A start while the PC has no control of the drive would only be kept as a
-    // request that nothing carries out: it is refused with a message that says
-    // to take control first, and the buttons show the document's state again
-    // (released when it has none). True when refused.
+    // The item's value has its manual override set and the drive confirmed
+    // the program's control on the present link.
+    bool HoldsConfirmedControl() const;
+    // A start while the PC holds no control the drive confirmed would only be
+    // kept as a request that nothing carries out: it is refused with a message
+    // that says to take control first (or to wait for the drive's answer), and
+    // the buttons show the document's state again. True when refused.
     bool RefuseStartWithoutControl(manualcontrol::StartStopPair& buttons);
     wxSize DoGetBestSize() const override;
 
@@ -157,6 +164,7 @@ public:
     wxToggleButton* GetStopButton() const { return m_buttons.GetStop(); }
 
 private:
+    void ShowDriveRunState(const InverterDocument& doc);
     void OnStart(wxCommandEvent& event);
     void OnStop(wxCommandEvent& event);
     void WriteRunRequest(bool on);

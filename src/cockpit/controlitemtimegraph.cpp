@@ -88,6 +88,8 @@ ControlItemTimeGraph::ControlItemTimeGraph(const lmx::PropertyMap& attributes, I
         SetErrorText(GetApplicationText(wxT("E1007")));
         return;
     }
+    if (RefuseManualControlMean(attributes))
+        return;
     lm::ScopedCLocale cLocale(LC_ALL);
     m_samplingPeriod = graphitem::TimeGraphSamplingPeriod(attributes);
     if (m_timeSpanId != 0) {
@@ -119,6 +121,21 @@ ControlItemTimeGraph::ControlItemTimeGraph(const lmx::PropertyMap& attributes, I
     if (attributes.HasKey(wxT("samplingRate")))
         m_timer.Start(graphitem::TimerIntervalMs(m_samplingPeriod), wxTIMER_CONTINUOUS);
     SetCreated();
+}
+
+// Every sample writes the means: a mean sent to a manual-control value would
+// switch it on the drive (a set-point, a run command) without the user.
+bool ControlItemTimeGraph::RefuseManualControlMean(const lmx::PropertyMap& attributes)
+{
+    for (unsigned n = 0; n < 4; ++n) {
+        if (!controlitem::IsManualControlId(m_meanIds[n]))
+            continue;
+        const wxString key = wxString::Format(wxT("idmean%u"), n + 1);
+        const wxString asWritten = attributes.GetString(key, wxString::Format(wxT("%u"), m_meanIds[n]));
+        SetErrorText(graphitem::InvalidAttributeText(wxT("TimeGraph"), key, asWritten));
+        return true;
+    }
+    return false;
 }
 
 ControlItemTimeGraph::~ControlItemTimeGraph()

@@ -87,6 +87,9 @@ private:
     void OnPause(wxCommandEvent& event);
     void TakeSample();
     void WriteMeans();
+    // A mean id of a manual-control value refuses the item (its error text
+    // says which attribute); true when refused.
+    bool RefuseManualControlMean(const lmx::PropertyMap& attributes);
 
     XYGraphWithMeanValue* m_graph = nullptr;
     lmx::ParameterId m_valueIds[4] = {};

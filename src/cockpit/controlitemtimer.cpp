@@ -53,11 +53,6 @@ int ScaledPointSize(int startPointSize, double scale)
     return size;
 }
 
-bool IsManualControlId(lmx::ParameterId id)
-{
-    return InverterParameterObjectVector::IdGroup(id) == 13;
-}
-
 } // namespace timeritem
 
 namespace {

@@ -43,7 +43,7 @@ int ScaledPointSize(int startPointSize, double scale);
 
 // A screen never switches on a manual-control value (the run command, the
 // stimulations of group 13) by itself: only the user's start does.
-bool IsManualControlId(lmx::ParameterId id);
+using controlitem::IsManualControlId;
 
 } // namespace timeritem
 

@@ -27,11 +27,9 @@ std::string AsciiFormula(const wxString& text)
     return ascii;
 }
 
-// "E1006 Control 'XYGraph' has invalid value for attribute '<key>': '<text>'!"
 wxString InvalidAttributeText(const wxString& key, const wxString& text)
 {
-    const lmx::ResText* error = FindApplicationText(wxT("E1006"));
-    return error ? error->Format(wxT("XYGraph"), key, text) : wxString(wxT("E1006"));
+    return graphitem::InvalidAttributeText(wxT("XYGraph"), key, text);
 }
 
 } // namespace

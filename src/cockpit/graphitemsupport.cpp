@@ -1,6 +1,7 @@
 #include "src/cockpit/graphitemsupport.h"
 
 #include "src/cockpit/controlitem.h"
+#include "src/documents/errortexts.h"
 
 #include "common.wx/lmxpopupmenu.h"
 #include "common.wx/lmxrestext.h"
@@ -22,6 +23,12 @@ const wxColour& DefaultCurveColour(unsigned curve)
 }
 
 } // namespace
+
+wxString InvalidAttributeText(const wxString& control, const wxString& key, const wxString& text)
+{
+    const lmx::ResText* error = FindApplicationText(wxT("E1006"));
+    return error ? error->Format(control, key, text) : wxString(wxT("E1006"));
+}
 
 bool IsUsableSamplingPeriod(double period)
 {

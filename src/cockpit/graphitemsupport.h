@@ -69,6 +69,9 @@ void TakeBackground(lmx::XYGraphControl& graph, const ControlItem& item);
 // After a scale change the graph fills the item again.
 void FitGraph(wxWindow& item, wxWindow* graph);
 
+// "E1006 Control '<control>' has invalid value for attribute '<key>': '<text>'!"
+wxString InvalidAttributeText(const wxString& control, const wxString& key, const wxString& text);
+
 // The context menu with the one check item "&Pause", checked while paused;
 // the command (kPauseCommandId) goes to the window.
 void ShowPauseMenu(wxWindow& window, bool paused);

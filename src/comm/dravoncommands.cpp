@@ -1,5 +1,6 @@
 #include "src/comm/dravoncommands.h"
 
+#include "src/comm/commresults.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/zspprofinetname.h"
@@ -296,9 +297,18 @@ int DravonRebootCommand::DoExecute(DravonComThread* thread)
     thread->SelectTarget(0);
     ZSP::Connection& connection = thread->GetConnection();
     const int result = connection.SendCommandByte(kRebootCommandByte);
+    std::vector<bool> changes = connection.TakeStateChanges();
+    // A drive that refused the restart runs on, on the same link: it is not
+    // gone, and its answer is told at once.
+    if (CommResult::IsDeviceRefusal(result)) {
+        for (const bool connected : changes)
+            DravonPostConnectInfo(thread, connected);
+        DravonCommandReplyWxEvent reply(result, m_argument, kRebootCommandByte);
+        PostReply(thread, reply);
+        return result;
+    }
     // The reboot tells the window that the drive is gone; a link the command
     // byte already found gone is that same end and is not told twice.
-    std::vector<bool> changes = connection.TakeStateChanges();
     if (!changes.empty() && !changes.back())
         changes.pop_back();
     for (const bool connected : changes)

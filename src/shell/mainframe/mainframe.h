@@ -349,6 +349,8 @@ private:
     void OnAutoWrite(wxCommandEvent& event);
     void OnCloseDeviceAndFile(wxCommandEvent& event);
     void OnReset(wxCommandEvent& event);
+    // The drive's answer to the reset: one it refused leaves it unchanged, and the user is told so.
+    void OnResetReply(wxCommandEvent& event);
     void OnCommissioning(wxCommandEvent& event);
     // The document when it is a drive that is ready, with a view; else null.
     InverterDocument* GetReadyDrive() const;

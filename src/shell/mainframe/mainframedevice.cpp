@@ -8,6 +8,8 @@
 #include "common.wx/lmxstatusbar.h"
 #include "common.wx/lmxwindowpos.h"
 #include "src/base/appservices.h"
+#include "src/comm/commresults.h"
+#include "src/comm/dravonreplyevents.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
@@ -46,6 +48,9 @@ constexpr lmx::ParameterId kIdActivity = 0x10002;
 lmx::ResText g_textResetNotConnected(wxT("MainFrame"), wxT("reset not connected"),
                                      wxT("$1 was not reset: the program cannot reach the drive, it is not "
                                          "connected. Connect it first."));
+lmx::ResText g_textResetRefused(wxT("MainFrame"), wxT("reset refused"),
+                                wxT("$1 was not reset: the drive refused the reset. It is unchanged and "
+                                    "still connected."));
 
 } // namespace
 
@@ -299,7 +304,20 @@ void MainFrame::OnReset(wxCommandEvent&)
     // could not be given them is left alone (the user was told it may run).
     if (!InverterDocument::ResetMayFollow(document->GiveUpControlBeforeReset()))
         return;
-    document->Reboot(0, nullptr);
+    const wxEventTypeTag<wxCommandEvent> reply(DravonCommandReplyWxEvent::EventType);
+    Unbind(reply, &MainFrame::OnResetReply, this);
+    Bind(reply, &MainFrame::OnResetReply, this);
+    document->Reboot(0, this);
+}
+
+void MainFrame::OnResetReply(wxCommandEvent& event)
+{
+    const auto& reply = static_cast<DravonCommandReplyWxEvent&>(event);
+    InverterDocument* document = GetInverterDocument();
+    if (reply.GetCommandByte() != DravonCommandReplyWxEvent::kRebootCommandByte || document == nullptr ||
+        !CommResult::IsDeviceRefusal(reply.GetResult()))
+        return;
+    ReportError(this, g_textResetRefused.Format(document->GetUserReadableName()));
 }
 
 void MainFrame::OnCommissioning(wxCommandEvent&)

@@ -108,16 +108,19 @@ TEST_F(ControlItemPCOnOffTest, ShowsTheDocumentsRunStateAndOverride)
         const char* name;
         lm::Variant value;
         bool override;
-        int32_t mask;  // 1 start pressed, 2 stop pressed
+        bool confirmed; // the drive confirmed the control
+        int32_t mask;   // 1 start pressed, 2 stop pressed
         bool startEnabled;
         bool stopEnabled;
         bool boxTicked;
     };
     const Case cases[] = {
-        {"running under manual control", lm::Variant(true), true, 1, false, true, true},
-        {"stopped without manual control", lm::Variant(false), false, 2, true, false, false},
+        {"running under manual control", lm::Variant(true), true, true, 1, false, true, true},
+        // Started only once the drive confirmed the control: until then only stop can be pressed.
+        {"running, control not confirmed", lm::Variant(true), true, false, 0, false, true, true},
+        {"stopped without manual control", lm::Variant(false), false, false, 2, true, false, false},
         // A value that is no bool leaves the item as it was built.
-        {"a value that is not a bool", lm::Variant(1.0), true, 0, true, true, false},
+        {"a value that is not a bool", lm::Variant(1.0), true, true, 0, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +129,8 @@ TEST_F(ControlItemPCOnOffTest, ShowsTheDocumentsRunStateAndOverride)
         Set(wxT("label"), lm::Variant(L"Remote on/off"));
         Set(wxT("value"), c.value);
         Set(wxT("manual override"), lm::Variant(c.override));
+        doc.GetParameterVector()->MarkAllUnmodified(nullptr);
+        doc.NoteControlReply(kOnOff, c.confirmed ? 0 : 7);
         ControlItemPCOnOff* item = Make();
         EXPECT_TRUE(item->IsCreated());
         EXPECT_EQ(Mask(item), c.mask);
@@ -153,9 +158,22 @@ TEST_F(ControlItemPCOnOffTest, StartAndStopReachTheDriveOnlyUnderManualOverride)
 
     doc.ConfirmManualControl();
     Click(item->GetOverrideBox());
+    // Ticked, but the drive has not confirmed the control yet: refused, and said so.
+    Click(item->GetStartButton());
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("not confirmed"))) << messages.LastMessage();
+    EXPECT_FALSE(doc.GetPropertyBool(kOnOff, wxT("value"), true));
+    EXPECT_EQ(Mask(item), 2);
+    messages.Clear();
+
+    // The drive's answer to the override confirms the control.
+    doc.NoteControlReply(kOnOff, 0);
     Click(item->GetStartButton());
     EXPECT_TRUE(doc.GetPropertyBool(kOnOff, wxT("value"), false));
-    EXPECT_EQ(Mask(item), 1);
+    // On its way to the drive: not shown started, and only stop can be pressed.
+    EXPECT_EQ(Mask(item), 0);
+    EXPECT_FALSE(item->GetStartButton()->IsEnabled());
+    EXPECT_TRUE(item->GetStopButton()->IsEnabled());
     Click(item->GetStopButton());
     EXPECT_FALSE(doc.GetPropertyBool(kOnOff, wxT("value"), true));
     EXPECT_EQ(Mask(item), 2);
@@ -229,13 +247,16 @@ TEST_F(ControlItemPCOnOffTest, AWriteThatFailsShowsTheErrorAndTheDocumentsState)
 {
     doc.ConfirmManualControl();
     Set(wxT("manual override"), lm::Variant(true));
+    doc.NoteControlReply(kOnOff, 0);
     ControlItemPCOnOff* item = Make();
     doc.answers.writeResult = 4;
     Click(item->GetStartButton());
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.LastMessage(), doc.GetParameterErrorText(4, kOnOff));
-    // The document stored the request: the item shows it.
-    EXPECT_EQ(Mask(item), 1);
+    // The document stored the request, which the drive has not taken: only stop can be pressed.
+    EXPECT_EQ(Mask(item), 0);
+    EXPECT_FALSE(item->GetStartButton()->IsEnabled());
+    EXPECT_TRUE(item->GetStopButton()->IsEnabled());
 }
 
 TEST_F(ControlItemPCOnOffTest, AnItemWithoutParameterIsBuiltButTheDocumentRefusesItsClicks)

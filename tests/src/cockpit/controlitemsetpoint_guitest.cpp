@@ -337,8 +337,10 @@ TEST_F(SetpointItemTest, TheControllerRefusesAStartWithoutOverrideAndSaysWhy)
     EXPECT_EQ(mask(), 2);
     EXPECT_TRUE(item->GetStartButton()->IsEnabled());
 
-    // With the box ticked start and stop go on to the drive.
+    // With the box ticked and the drive's answer confirming the control,
+    // start and stop go on to the drive.
     Tick(item->GetOverrideBox());
+    doc.NoteControlReply(kController, 0);
     Click(item->GetStartButton());
     EXPECT_TRUE(doc.GetPropertyBool(kController, wxT("spc is started"), false));
     EXPECT_EQ(Writes(wxT("spc is started")), 1u);

@@ -145,6 +145,8 @@ TEST_F(FirstFamilyDriveTest, ManualControlOffHasAFaceAndShowsTheReleasedDrive)
     ASSERT_TRUE(controller->GetOverrideBox()->GetValue()) << m_messages.LastMessage();
     // The only box so far: the warning.
     EXPECT_EQ(m_messages.Count(), 1u);
+    // Start acts only on control the drive confirmed.
+    ASSERT_TRUE(DeliverUntil([&] { return doc->GetControl().IsConfirmed(); }));
     m_messages.Clear();
     setpointtest::Drag(controller->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
     Settle();

@@ -6,6 +6,8 @@
 // shows, each switched off, so a screen that switched one on by itself would
 // reach the drive.
 #include "src/base/appservices.h"
+#include "src/cockpit/controlitemtimegraph.h"
+#include "src/cockpit/graphitemsupport.h"
 #include "src/cockpit/schematicmainpanel.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/dravondevicedocument.h"
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 #include <string>
 
 namespace {
@@ -91,6 +94,28 @@ protected:
         })) << Said();
     }
 
+    // The drive opened, its speed known to the document and the
+    // manual-control values as a drive's document holds them, each under the
+    // user's control.
+    void OpenDriveUnderControlOfEveryValue(DravonDeviceDocument*& document)
+    {
+        ASSERT_TRUE(StartDrive(kComPort));
+        document = OpenDrive();
+        ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+        auto* parameters = dynamic_cast<DravonParameterObjectVector*>(document->GetParameterVector());
+        ASSERT_NE(parameters, nullptr);
+        ASSERT_TRUE(parameters->ImportParameter(fakedrive::MakeParameter(20, "Speed", 9.0f), nullptr));
+        for (unsigned id : {0xD005Bu, 0xD005Du, 0xD0001u}) {
+            document->AddControlValue(0, id, lm::Variant(0.0));
+            for (const auto& [key, bound] : {std::pair{L"limit_lo", -100.0}, std::pair{L"limit_hi", 100.0}})
+                parameters->SetProperty(id, key, lm::Variant(bound), lmx::PropertyMap::SetMode::AssignOrCreate,
+                                        nullptr);
+        }
+        for (unsigned id : {0xD005Cu, 0xD005Eu, 0xD000Bu, 0xD0029u})
+            document->AddControlValue(0, id, lm::Variant(false));
+        TakeControlOfEveryValue(*document);
+    }
+
     // Every message the program showed, one a line.
     std::string Said() const
     {
@@ -111,22 +136,10 @@ std::string Control(const std::string& type, int y, const std::string& attribute
 
 TEST_F(ScreenBuildsOnADrive, ShowingLeavingAndRefreshingAScreenOfEveryKindWritesNothing)
 {
-    ASSERT_TRUE(StartDrive(kComPort));
-    DravonDeviceDocument* document = OpenDrive();
-    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    DravonDeviceDocument* document = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenDriveUnderControlOfEveryValue(document));
     auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
     ASSERT_NE(main, nullptr);
-    // The drive's speed, known to the document, and the manual-control
-    // values, as a drive's document holds them.
-    auto* parameters = dynamic_cast<DravonParameterObjectVector*>(document->GetParameterVector());
-    ASSERT_NE(parameters, nullptr);
-    ASSERT_TRUE(parameters->ImportParameter(fakedrive::MakeParameter(20, "Speed", 9.0f), nullptr));
-    for (unsigned id : {0xD005Bu, 0xD005Du, 0xD0001u})
-        document->AddControlValue(0, id, lm::Variant(0.0));
-    for (unsigned id : {0xD005Cu, 0xD005Eu, 0xD000Bu, 0xD0029u})
-        document->AddControlValue(0, id, lm::Variant(false));
-    TakeControlOfEveryValue(*document);
-    ASSERT_FALSE(HasFatalFailure());
     const std::string speed = "paramobjid='" + std::to_string(kSpeed) + "'";
     const auto on = [](unsigned id) { return "paramobjid='" + std::to_string(id) + "'"; };
     std::string controls;
@@ -186,6 +199,57 @@ TEST_F(ScreenBuildsOnADrive, ShowingLeavingAndRefreshingAScreenOfEveryKindWrites
     }
     EXPECT_TRUE(WrittenTables().empty()) << "the drive was written, first table " << *WrittenTables().begin();
     EXPECT_FALSE(document->IsPropertyModified(kSpeed, wxT("value")));
+}
+
+// A time graph writes its means on every sample: one whose mean would go to
+// a manual-control value (here the PC set-point, under the user's control) is
+// refused when the screen is built, and the drive hears only reads.
+TEST_F(ScreenBuildsOnADrive, ATimeGraphWhoseMeanIsAManualControlValueIsRefusedAndWritesNothing)
+{
+    DravonDeviceDocument* document = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenDriveUnderControlOfEveryValue(document));
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+    const std::string speed = std::to_string(kSpeed);
+    GiveTheDriveAScreen(*document, Control("TimeGraph", 10,
+                                           "id1='" + speed + "' idmean1='" + std::to_string(0xD005Du) +
+                                               "' width='200' height='60'") +
+                                       Control("TimeGraph", 80, "id1='" + speed + "' width='200' height='60'"));
+    ASSERT_FALSE(HasFatalFailure());
+    m_drive.ClearLog();
+    m_messages.Clear();
+
+    main->ShowDocumentSchematicPage();
+    Settle();
+    auto* page = dynamic_cast<SchematicMainPanel*>(main->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetItems().size(), 1u) << "only the graph without a mean is built";
+    EXPECT_EQ(m_messages.Count(), 1u) << Said();
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("idmean1"))) << Said();
+    // The user resumes sampling with each graph's context menu, and the
+    // document reports the end of a few request cycles: the graph built below
+    // samples on each, as the refused one would have.
+    ASSERT_FALSE(page->GetItems().empty());
+    for (ControlItem* item : page->GetItems()) {
+        wxCommandEvent resume(wxEVT_MENU, graphitem::kPauseCommandId);
+        item->GetEventHandler()->ProcessEvent(resume);
+    }
+    auto* witness = dynamic_cast<ControlItemTimeGraph*>(page->GetItems().back());
+    ASSERT_NE(witness, nullptr);
+    ASSERT_FALSE(witness->IsPaused());
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        document->NotifyParameterChanged(ControlItemTimeGraph::kCycleEndId);
+        Settle();
+    }
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return witness->GetGraph()->GetCurve(0)->pairs.GetCount() >= 3; }));
+    // What was queued reaches the drive.
+    for (int i = 0; i < 10; ++i) {
+        Settle();
+        wxMilliSleep(20);
+    }
+    lmtest::SaveScreenshot(main, wxT("screen_time_graph_mean_on_a_control_value"));
+    EXPECT_TRUE(WrittenTables().empty()) << "the drive was written, first table " << *WrittenTables().begin();
+    EXPECT_EQ(document->GetPropertyDouble(0xD005D, wxT("value"), -1.0), 0.0);
 }
 
 } // namespace

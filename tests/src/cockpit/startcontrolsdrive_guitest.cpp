@@ -120,6 +120,8 @@ protected:
     {
         if (lmx::CheckBox* box = control.overrideBox(*this); box && !box->GetValue())
             setpointtest::Tick(box);
+        // Start acts only on control the drive confirmed.
+        ASSERT_TRUE(lmtest::DeliverUntil([&] { return document->GetControl().IsConfirmed(); }));
         wxToggleButton* start = control.start(*this);
         ASSERT_TRUE(start->IsEnabled());
         setpointtest::Click(start);
@@ -167,6 +169,38 @@ TEST_P(StartControlsOnADrive, EnterHeldOnStopNeverStartsTheMotorAgain)
     ExpectStoppedForGood(control);
     EXPECT_FALSE(control.start(*this)->HasFocus()) << "stopping never hands the focus to start";
     lmtest::SaveScreenshot(frame, wxString(wxT("startcontrols_drive_held_enter_")) + control.name);
+    EXPECT_EQ(messages.Count(), static_cast<size_t>(warning.Count())) << messages.LastMessage();
+}
+
+// Space held on stop, and the focus moved onto start (as Tab moves it) while
+// the key is still down: its repeats reach start, which swallows them, since
+// the key was pressed before start was shown enabled. (Space, not the Enter
+// of the tests above: a key whose release reached no window stays known as
+// held, and start, guarded when it was built, would swallow it anyway.)
+TEST_P(StartControlsOnADrive, SpaceHeldOnStopNeverStartsTheMotorWhenTheFocusMovesOntoStart)
+{
+    const StartControl& control = GetParam();
+    StartByHand(control);
+    wxToggleButton* stop = control.stop(*this);
+    wxToggleButton* start = control.start(*this);
+    wxUIActionSimulator input;
+    const wxRect rect = frame->GetScreenRect();
+    input.MouseMove(rect.GetLeft() + 5, rect.GetBottom() - 5);
+    stop->SetFocus();
+    lmtest::DispatchXEvents();
+
+    input.KeyDown(WXK_SPACE);
+    ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return start->IsEnabled(); }));
+    start->SetFocus();
+    lmtest::DispatchXEvents();
+    ASSERT_TRUE(start->HasFocus());
+    for (int repeat = 0; repeat < 8; ++repeat) {
+        input.KeyDown(WXK_SPACE);
+        lmtest::DispatchXEvents();
+    }
+    input.KeyUp(WXK_SPACE);
+    ExpectStoppedForGood(control);
+    lmtest::SaveScreenshot(frame, wxString(wxT("startcontrols_drive_held_space_focus_on_start_")) + control.name);
     EXPECT_EQ(messages.Count(), static_cast<size_t>(warning.Count())) << messages.LastMessage();
 }
 

@@ -169,6 +169,55 @@ TEST_P(StimulationTogglesOnADrive, ADoubleClickOnAToggleThatIsOnLeavesItOff)
     EXPECT_TRUE(lmtest::DispatchXEventsUntil([&] { return Shown(awxLed::kOn) && DriveHasItOn(); }));
 }
 
+// A quick double click: its second press comes before the toggle showed the
+// first click's off, its release after. The press was made while the button
+// meant "off", so it is swallowed, and the release alone switches nothing on.
+TEST_P(StimulationTogglesOnADrive, ADoubleClickWhoseSecondPressCameBeforeTheOffShowedLeavesItOff)
+{
+    SwitchOnByHand();
+    ASSERT_FALSE(HasFatalFailure());
+    MoveTo(item->GetButton());
+    input.MouseClick();
+    input.MouseDown();
+    ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return Shown(awxLed::kOff); }));
+    input.MouseUp();
+    ExpectOffForGood("double_click_released_late");
+}
+
+// Enter held down on the override box while the user unticks it with the mouse: the stimulation is released
+// and shows off. The focus then moves onto the toggle (as Tab moves it) with
+// the key still down: its repeats began before the toggle came to mean "on",
+// so they never switch it on.
+TEST_P(StimulationTogglesOnADrive, AKeyHeldWhileTheToggleCameToShowOffNeverSwitchesItOn)
+{
+    SwitchOnByHand();
+    ASSERT_FALSE(HasFatalFailure());
+    wxWindow* box = item->GetManualOverrideBox()->GetInnerCheckBox();
+    MoveTo(box);
+    box->SetFocus();
+    lmtest::DispatchXEvents();
+
+    input.KeyDown(WXK_RETURN);
+    lmtest::DispatchXEvents();
+    input.MouseClick();
+    ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return Shown(awxLed::kOff); }));
+    item->GetButton()->SetFocus();
+    lmtest::DispatchXEvents();
+    ASSERT_TRUE(item->GetButton()->HasFocus());
+    for (int repeat = 0; repeat < 12; ++repeat) {
+        input.KeyDown(WXK_RETURN);
+        lmtest::DispatchXEvents();
+    }
+    input.KeyUp(WXK_RETURN);
+    lmtest::DispatchXEventsUntil([] { return false; }, 60);
+    Settle();
+    // (Enter toggles the box that had the focus too, and may tick it again: control, not the input.)
+    EXPECT_TRUE(Shown(awxLed::kOff));
+    EXPECT_FALSE(document->GetPropertyBool(GetParam().id, wxT("value"), true)) << "never switched on";
+    lmtest::SaveScreenshot(frame, wxString(wxT("stimulation_toggle_key_held_from_the_box_")) + GetParam().name);
+    EXPECT_EQ(messages.Count(), static_cast<size_t>(warning.Count())) << messages.LastMessage();
+}
+
 // A digital input (bit 0 of the inputs' word) and a relay (bit 0 of the outputs' relay byte).
 const StimulationToggle kToggles[] = {
     {"DigitalInput1", 0xD000B, kInputRecordTable, 0, 0x01},

@@ -313,7 +313,8 @@ TEST_F(MainFrameDeviceTest, ResetGivesUpManualControlAndThenReboots)
     EXPECT_EQ(doc->Calls()[0].replyId, -1);
     EXPECT_EQ(doc->Calls()[1].name, "Reboot");
     EXPECT_EQ(doc->Calls()[1].args, std::vector<double>{0});
-    EXPECT_EQ(doc->Calls()[1].handler, nullptr);
+    // The frame hears the drive's answer: a refusal is told.
+    EXPECT_EQ(doc->Calls()[1].handler, FrameOf(doc));
     EXPECT_EQ(messages.Count(), 0u);
 }
 
@@ -790,6 +791,8 @@ protected:
     static void StartByHand(ControlItemPCOnOff* run)
     {
         setpointtest::Tick(run->GetOverrideBox());
+        // Start acts only on control the drive confirmed.
+        ASSERT_TRUE(lmtest::DeliverUntil([run] { return run->GetDocument()->GetControl().IsConfirmed(); }));
         setpointtest::Click(run->GetStartButton());
     }
 

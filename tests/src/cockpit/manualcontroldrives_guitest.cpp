@@ -469,6 +469,6 @@ TEST_F(ControlPageOnADrive, ExitAfterALostLinkStillReleasesTheSetpointItGave)
     EXPECT_EQ(m_drive.Table(kSetpointTable), zsptest::LE32(0));
     const std::vector<std::string> log = m_drive.DecodedLog();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
-        return line.find("108") != std::string::npos;
+        return line.rfind("write table 108 ", 0) == 0;
     })) << testing::PrintToString(log);
 }

@@ -968,9 +968,10 @@ TEST_F(DravonDocumentRelease, AnErrorResetAfterALostLinkStillEndsInTheReleaseAtE
 }
 
 // What the program set on the drive is taken back when manual control ends
-// (as at close, exit and reset), by whichever call it was sent: a set-point
-// other than 0, a stimulation, and the stop with manual control that an
-// error reset sends ahead of its acknowledge.
+// (as at close, exit and reset) after a lost link and its return, though the
+// drive's confirmation of control went with the link, by whichever call it
+// was sent: a set-point other than 0, a stimulation, and the stop with manual
+// control that an error reset sends ahead of its acknowledge.
 TEST_F(DravonDocumentRelease, WhatTheProgramSetOnTheDriveIsTakenBackHoweverItWasSent)
 {
     constexpr ParameterId kStimulation = 0xD0001;
@@ -981,20 +982,17 @@ TEST_F(DravonDocumentRelease, WhatTheProgramSetOnTheDriveIsTakenBackHoweverItWas
         ParameterId id;
         lm::Variant value;
         std::function<void()> send;
+        std::function<void()> afterTheLinkCameBack;
         uint16_t table;
         Bytes released;
     };
     const Case cases[] = {
-        {"a set-point", kSetpoint, lm::Variant(25.0), [this] { m_document->SendSetpoint(nullptr); }, 108,
+        {"a set-point", kSetpoint, lm::Variant(25.0), [this] { m_document->SendSetpoint(nullptr); }, [] {}, 108,
          SetpointBytes(0)},
-        {"a stimulation", kStimulation, lm::Variant(5.0), [this] { m_document->WriteIOStimulation(nullptr); }, 153,
-         LE32(0)},
-        {"an error reset's stop", kRemoteOnOff, lm::Variant(true),
-         [this] {
-             m_document->SendRemoteOnOff(nullptr);
-             m_document->AcknowledgeError(nullptr);
-         },
-         186, LE32(0)},
+        {"a stimulation", kStimulation, lm::Variant(5.0), [this] { m_document->WriteIOStimulation(nullptr); }, [] {},
+         153, LE32(0)},
+        {"an error reset's stop", kRemoteOnOff, lm::Variant(true), [this] { m_document->SendRemoteOnOff(nullptr); },
+         [this] { EXPECT_TRUE(m_document->AcknowledgeError(nullptr)); }, 186, LE32(0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1003,6 +1001,9 @@ TEST_F(DravonDocumentRelease, WhatTheProgramSetOnTheDriveIsTakenBackHoweverItWas
         c.send();
         Drain();
         ASSERT_NE(m_drive.Table(c.table), c.released) << "sent";
+        ASSERT_NO_FATAL_FAILURE(LoseTheLinkAndGetItBack());
+        c.afterTheLinkCameBack();
+        Drain();
         m_drive.ClearLog();
         m_document->ResetManualControl(nullptr, -1);
         Drain();

@@ -2,8 +2,8 @@
 
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemonoff.h"
-#include "src/cockpit/controlstateshown.h"
 #include "src/cockpit/controlitemvaluerow.h"
+#include "src/cockpit/controlstateshown.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
 #include "src/kit/sharedlook.h"

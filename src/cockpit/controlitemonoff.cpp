@@ -1,6 +1,7 @@
 #include "src/cockpit/controlitemonoff.h"
 
 #include "src/cockpit/controlitemfactory.h"
+#include "src/cockpit/controlstateshown.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
 #include "src/kit/freshinputgate.h"
@@ -314,8 +315,9 @@ void ControlItemPCOnOff::UpdateFromDocument()
     const lmx::ParameterId id = GetParameterId();
     if (!doc || !m_overrideBox || !doc->HasPropertyType(id, documentkeys::kValue, lm::Variant::kBool))
         return;
-    m_overrideBox->SetValue(doc->GetPropertyBool(id, documentkeys::kManualOverride, false));
-    ShowDriveRunState(*doc);
+    manualcontrol::ShowOverride(*m_overrideBox, *doc, id);
+    if (!manualcontrol::ShowRunUnknown(*doc, m_buttons))
+        ShowDriveRunState(*doc);
     const wxString tip = doc->GetPropertyText(id, wxT("infotext"), wxString());
     SetToolTip(tip);
     m_buttons.SetToolTip(tip);

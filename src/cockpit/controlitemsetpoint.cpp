@@ -3,6 +3,7 @@
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlitemvaluerow.h"
+#include "src/cockpit/controlstateshown.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
 #include "src/kit/sharedlook.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -134,10 +136,13 @@ void ControlItemWithSetpoint::UpdateFromDocument()
     m_valueText->SetProperties(ValueTextProperties(*doc, id), lmx::PropertyMap::SetMode::AssignOrCreate);
 
     m_currentValue = doc->GetPropertyDouble(id, documentkeys::kValue, 0);
-    ShowValue(m_currentValue);
+    if (doc->IsControlStateKnown())
+        ShowValue(m_currentValue);
+    else
+        ShowValueUnknown();
     if (!valuerow::ShowModifiedLook(m_valueText, *doc, id, documentkeys::kValue))
         valuerow::ShowNormalLook(m_valueText, GetValueColour());
-    m_overrideBox->SetValue(doc->GetPropertyBool(id, documentkeys::kManualOverride, false));
+    manualcontrol::ShowOverride(*m_overrideBox, *doc, id);
     const wxString tip = doc->GetPropertyText(id, lmx::kKeyInfotext, wxString());
     SetToolTip(tip);
     m_labelWindow->SetToolTip(tip);
@@ -194,6 +199,13 @@ void ControlItemWithSetpoint::ShowValue(double value)
     m_valueText->SetValue(value);
     if (m_slider)
         m_slider->SetValue(ValueToSlider(value));
+}
+
+// The field is empty, and the thumb stays where it was: neither says 0.
+void ControlItemWithSetpoint::ShowValueUnknown()
+{
+    m_valueText->SetValue(std::numeric_limits<double>::quiet_NaN());
+    m_valueText->SetLabel(wxString());
 }
 
 void ControlItemWithSetpoint::ApplyValue(double value)

@@ -38,6 +38,8 @@ public:
     double SliderToValue(int position) const;
     // The value in the text field and on the slider.
     void ShowValue(double value);
+    // While the drive's control state is unknown.
+    void ShowValueUnknown();
     // The end of every user action: rounds and clamps the value and writes it
     // when it differs from the document's; otherwise, and for a value that is
     // not a finite number, shows the document's value again.

@@ -1,6 +1,7 @@
 #include "src/cockpit/controlitemsetpointcontroller.h"
 
 #include "src/cockpit/controlitemfactory.h"
+#include "src/cockpit/controlstateshown.h"
 #include "src/documents/inverterdocument.h"
 
 #include "common.wx/lmxcheckbox.h"
@@ -58,7 +59,8 @@ void ControlItemSetpointController::ShowRunState(bool on)
 
 void ControlItemSetpointController::ShowFurtherState(InverterDocument& doc, const wxString& infoText)
 {
-    ShowRunState(doc.GetPropertyBool(GetParameterId(), lmx::kKeySpcIsStarted, false));
+    if (!manualcontrol::ShowRunUnknown(doc, m_buttons))
+        ShowRunState(doc.GetPropertyBool(GetParameterId(), lmx::kKeySpcIsStarted, false));
     m_buttons.SetToolTip(infoText);
 }
 

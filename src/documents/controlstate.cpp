@@ -17,22 +17,34 @@ void ControlState::NoteOverrideSent(lmx::ParameterId id, bool set)
 void ControlState::NoteReply(lmx::ParameterId id, bool withoutError)
 {
     // A reply that crossed a lost link answers a request of the old one.
+    if (withoutError && !m_linkLost)
+        m_stateKnown = true;
     if (withoutError && IsOverrideSet(id) && !m_linkLost)
         m_confirmed.insert(id);
     else
         m_confirmed.erase(id);
 }
 
+void ControlState::NoteValueSent(lmx::ParameterId id, bool holdsSomething)
+{
+    if (holdsSomething)
+        m_holding.insert(id);
+    else
+        m_holding.erase(id);
+}
+
 void ControlState::NoteReleased()
 {
     m_asked.clear();
     m_confirmed.clear();
+    m_holding.clear();
 }
 
 void ControlState::NoteLinkLost()
 {
     m_linkLost = true;
-    NoteReleased();
+    m_stateKnown = false;
+    m_confirmed.clear();
 }
 
 void ControlState::NoteLinkRegained()
@@ -40,10 +52,18 @@ void ControlState::NoteLinkRegained()
     m_linkLost = false;
 }
 
+void ControlState::NoteDriveRead()
+{
+    if (!m_linkLost)
+        m_stateKnown = true;
+}
+
 void ControlState::NoteNewLink()
 {
     m_linkLost = false;
-    NoteReleased();
+    m_asked.clear();
+    m_confirmed.clear();
+    m_holding.clear();
 }
 
 bool ControlState::IsConfirmed() const
@@ -53,7 +73,7 @@ bool ControlState::IsConfirmed() const
 
 bool ControlState::OwesRelease() const
 {
-    return m_runCommandSent || !m_asked.empty() || IsConfirmed();
+    return m_runCommandSent || !m_asked.empty() || !m_holding.empty() || IsConfirmed();
 }
 
 bool ControlState::IsOverrideSet(lmx::ParameterId id) const

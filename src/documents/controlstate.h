@@ -1,13 +1,22 @@
-// Whether the program controls its drive, kept in one place that every path
-// asks: the status bar's "Manual", the cockpit, Reset, the error reset, close,
-// disconnect and exit.
+// Whether the program controls its drive, and what it owes the drive, kept in
+// one place that every path asks: the status bar's "Manual", the cockpit,
+// Reset, the error reset, close, disconnect and exit.
 //
 // Control is held only while the drive confirmed it on the present link. A
 // lost link ends it, and a link that comes back has confirmed nothing until
-// the user takes control again and the drive answers. Releases (set-point 0,
-// remote off, stimulations cleared) are owed only for control the program
-// asked for on this link or for a run command it sent; nothing else is given
-// back, so a reset, close or exit then sends nothing but its own command.
+// the user takes control again and the drive answers.
+//
+// What the program set on the drive it takes back: control it asked for
+// (a write with manual control, the stop of an error reset included), a run
+// command, a set-point other than 0 and a stimulation are owed their stop and
+// release at close, disconnect, exit and reset, whether or not the link was
+// lost meanwhile. Nothing else is given back, so a reset, close or exit that
+// owes nothing sends nothing but its own command.
+//
+// While the link is lost, and after its return until the drive answers for
+// its control again (a confirmed control write, or its values read anew),
+// the state of control and run is unknown: the windows say so instead of
+// showing a released, stopped drive.
 #pragma once
 
 #include "common.wx/lmxparameterobjectvector.h"
@@ -24,27 +33,39 @@ public:
     void NoteOverrideSent(lmx::ParameterId id, bool set);
     // The drive's reply to a write of a control value: one without error while
     // the value's override is set confirms control of it; any other ends it.
+    // One without error on the present link tells the control state again.
     void NoteReply(lmx::ParameterId id, bool withoutError);
     // The drive runs on a run command of the program (true), or that run
     // command was stopped or released (false).
     void NoteRunCommand(bool running) { m_runCommandSent = running; }
-    // Every override was given back, or shown released.
+    // A control value went to the drive that holds something there (a
+    // set-point other than 0, a stimulation), or that holds nothing (false).
+    void NoteValueSent(lmx::ParameterId id, bool holdsSomething);
+    // Every override was given back: the stop and the release went to the
+    // drive through the delivery that waits for them or says they failed.
     void NoteReleased();
-    // The link went: control ends and nothing stays confirmed. A run command
-    // sent before is still owed its stop.
+    // The link went: control ends, nothing stays confirmed and its state is
+    // unknown. What the program owes the drive stays owed.
     void NoteLinkLost();
     // The link is there again. What was lost with it stays lost.
     void NoteLinkRegained();
+    // The drive's values were read again on the present link.
+    void NoteDriveRead();
     // A link the user asked for: nothing asked or confirmed over an earlier one counts.
     void NoteNewLink();
 
     bool IsLinkLost() const { return m_linkLost; }
+    // False from a lost link until the drive answered for its control again.
+    bool IsStateKnown() const { return m_stateKnown; }
     // The drive confirmed, on the present link, control of a value whose
     // override is still set.
     bool IsConfirmed() const;
     bool IsRunCommandSent() const { return m_runCommandSent; }
+    // Control of the value was asked for and not given back, on this link or
+    // one that was lost since.
+    bool HoldsControlOf(lmx::ParameterId id) const { return m_asked.count(id) != 0; }
     // Whether giving up control has anything to end: control asked for or
-    // confirmed on this link, or a run command of the program.
+    // confirmed, a run command, a set-point or a stimulation of the program.
     bool OwesRelease() const;
 
 private:
@@ -53,6 +74,8 @@ private:
     const lmx::ParameterObjectVector& m_parameters;
     std::set<lmx::ParameterId> m_asked;
     std::set<lmx::ParameterId> m_confirmed;
+    std::set<lmx::ParameterId> m_holding;
     bool m_runCommandSent = false;
     bool m_linkLost = false;
+    bool m_stateKnown = true;
 };

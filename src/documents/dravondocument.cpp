@@ -412,6 +412,7 @@ void DravonDocument::OnValue(DravonValueWxEvent& event)
 
 void DravonDocument::FinishDeviceRead()
 {
+    NoteDriveRead();
     Parameters().ApplyConversions(nullptr);
     if (!HasTwoDataSets())
         Parameters().Remove(kIdActiveDataSet);
@@ -529,9 +530,10 @@ void DravonDocument::ImportStateOrWord(lmx::ParameterId id, lmx::ModifiedOrCreat
         UpdateParameterProperties(0x20067);
         UpdateParameterProperties(0x2006A);
     }
+    // The drive ended manual control: what the program still holds is given back.
     if (id == kIdErrorWord && (Parameters().GetPropertyULong(id, kKeyValue, 0) & kManualControlEnded) != 0) {
         for (lmx::ParameterId control : {0xD005Bu, 0xD005Du, 0xD005Eu})
-            SetParameterProperty(control, wxT("manual override"), lm::Variant(false), true, nullptr, -1);
+            GiveBackControlOf(control);
     }
 }
 

@@ -237,8 +237,15 @@ int DravonDocument::WriteManualControlValue(lmx::ParameterId id, const wxString&
     const bool manual = Parameters().GetPropertyBool(id, kKeyManualOverride, false);
     if (!overrideKey && !manual)
         return kQueued;
+    // A release goes only to end control the program holds: giving back what
+    // it never took would send the drive words it did not ask for.
+    const bool releases = overrideKey && !manual;
+    if (releases && !GetControl().HoldsControlOf(id)) {
+        UpdateAllViews();
+        return kQueued;
+    }
     // Control of the run command ends: the motor stops before the drive is released.
-    if (overrideKey && !manual && id == kIdRemoteOnOff)
+    if (releases && id == kIdRemoteOnOff)
         StopProgramRun();
     const auto send = [&] {
         if (id == kIdManualControl)
@@ -251,7 +258,6 @@ int DravonDocument::WriteManualControlValue(lmx::ParameterId id, const wxString&
     };
     // A release of control, and the set-point controller's stop, are owed to
     // the drive like the run command's stop: a close right after waits for them.
-    const bool releases = overrideKey && !manual;
     const bool stopsController =
         id == kIdManualControl && key == kKeyStarted && !Parameters().GetPropertyBool(id, kKeyStarted, false);
     const int result = releases || stopsController ? QueueOwed(send) : send();
@@ -296,6 +302,7 @@ int DravonDocument::SendSetpointOf(lmx::ParameterId id, bool computePercentage, 
         Parameters().MarkPropertyModified(id, kKeyValue);
         return kSendFailed;
     }
+    Control().NoteValueSent(id, percent != 0);
     return kQueued;
 }
 
@@ -348,6 +355,9 @@ bool DravonDocument::QueueRemoteWord(bool on, bool manualControl, wxEvtHandler* 
     if ((runs ? send() : QueueOwed(send)) != kQueued)
         return false;
     NoteRunCommandSent(runs);
+    // The word with manual control takes the drive's control, a stop included:
+    // it is owed its release like control the user asked for.
+    Control().NoteOverrideSent(kIdRemoteOnOff, manualControl);
     return true;
 }
 
@@ -372,8 +382,10 @@ int DravonDocument::WriteIOStimulation(wxEvtHandler* replyHandler)
     ZSP::IoStimulationValues inputs;
     ZSP::IoStimulationWord outputs;
     Parameters().BuildIOStimulation(overrideMask, inputs, outputs);
-    return DravonSendIOStimulation(m_comThread, overrideMask, inputs, outputs, replyHandler) ? kQueued
-                                                                                             : kSendFailed;
+    if (!DravonSendIOStimulation(m_comThread, overrideMask, inputs, outputs, replyHandler))
+        return kSendFailed;
+    Control().NoteValueSent(kIdIOStimulation, overrideMask != 0);
+    return kQueued;
 }
 
 bool DravonDocument::IsUnderManualControl() const

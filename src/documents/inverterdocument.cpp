@@ -469,10 +469,16 @@ bool InverterDocument::Disconnect()
 
 // A disconnect stops the drive and gives its control back, and a reconnected
 // drive stands at 0 with no run request and nothing stimulated: the
-// manual-control values say so (no override, no run request, no set-point,
-// nothing waiting to be sent), so that the windows show the drive as it is
-// and no earlier request is carried out when control is taken again.
+// manual-control values say so, so that the windows show the drive as it is.
 void InverterDocument::ShowManualControlReleased()
+{
+    m_control.NoteReleased();
+    DropControlRequests();
+}
+
+// No earlier request (override, run request, set-point, nothing waiting to be
+// sent) is carried out when control is taken again.
+void InverterDocument::DropControlRequests()
 {
     constexpr auto kConvert = lmx::PropertyMap::SetMode::ConvertExisting;
     lmx::ParameterIdList controlIds;
@@ -481,7 +487,6 @@ void InverterDocument::ShowManualControlReleased()
         {documentkeys::kValue, lm::Variant(int32_t(0))},
         {wxString(lmx::kKeySpcIsStarted), lm::Variant(false)},
         {documentkeys::kManualOverride, lm::Variant(false)}};
-    m_control.NoteReleased();
     for (lmx::ParameterId id : controlIds) {
         for (const auto& [key, value] : released) {
             if (!m_parameters->HasProperty(id, key))

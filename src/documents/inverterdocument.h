@@ -472,14 +472,20 @@ public:
     bool HasConfirmedControl() const;
     // The program's control of the drive, as every path asks it.
     const ControlState& GetControl() const { return m_control; }
+    // Whether the windows may show the manual-control values as the drive's
+    // state: not while the link is lost, nor after its return until the drive
+    // answered for its control again.
+    bool IsControlStateKnown() const { return m_control.IsStateKnown(); }
     // After a write of a manual override: one that went out asks for control
     // or gives it back; a tick that never reached the drive is not in effect,
     // and its windows show it unset.
     void FollowOverrideWrite(lmx::ParameterId id, const wxString& key, const lm::Variant& written, int writeResult);
     // The communication thread's word on the link of a ready document. Lost:
-    // control ends, the windows show the released drive and the link as lost,
-    // and the user is told once when the drive may still run on the program's
-    // control. Back: the link is reachable again, and nothing is taken back.
+    // control ends, the requests held for the drive are dropped, the windows
+    // show its control state as unknown and the link as lost, and the user is
+    // told once when the drive may still run on the program's control; what
+    // the program owes the drive stays owed. Back: the link is reachable
+    // again, and nothing is taken back.
     void FollowLinkState(bool connected);
     // The manual-override notice and the transfer progress in the frame's status bar.
     void UpdateFrameStatusBar(wxFrame* frame);
@@ -536,9 +542,20 @@ protected:
     void SetAttachingThread(bool attaching) { m_attachingThread = attaching; }
     void SetManualControlConfirmed() { m_manualControlConfirmed = true; }
     ControlState& Control() { return m_control; }
-    // Every manual-control value shows the released, stopped drive: no override,
-    // no run request, set-point 0, nothing waiting to be sent.
+    // Control was given back: every manual-control value shows the released,
+    // stopped drive (see DropControlRequests) and nothing is owed any more.
     void ShowManualControlReleased();
+    // Every manual-control value is dropped to rest: no override, no run
+    // request, set-point 0, nothing waiting to be sent; what is owed stays owed.
+    void DropControlRequests();
+    // Switches off manual control of the value when the program holds it
+    // (the release goes to the drive); sends nothing when it holds none.
+    void GiveBackControlOf(lmx::ParameterId id);
+    // The drive's values were read again: its control state is known anew,
+    // and the windows show it.
+    void NoteDriveRead();
+    // The windows of every manual-control value show them again.
+    void NotifyControlValuesChanged();
     ListenerList& WriteReplyListeners() { return m_writeReplyListeners; }
     // Asks whether the changed parameters are written to the drive before the
     // document closes: wxID_SAVE writes and closes, wxID_CLOSE discards and

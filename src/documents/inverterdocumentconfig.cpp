@@ -115,9 +115,34 @@ void InverterDocument::NoteControlReply(lmx::ParameterId id, int result)
     if (InverterParameterObjectVector::IdGroup(id) != kGroupControlValues)
         return;
     const bool shownBefore = HasConfirmedControl();
+    const bool knownBefore = m_control.IsStateKnown();
     m_control.NoteReply(id, result == 0);
+    if (m_control.IsStateKnown() != knownBefore)
+        NotifyControlValuesChanged();
     if (HasConfirmedControl() != shownBefore)
         UpdateAllViews();
+}
+
+void InverterDocument::NoteDriveRead()
+{
+    if (m_control.IsStateKnown() || !IsConnected())
+        return;
+    m_control.NoteDriveRead();
+    NotifyControlValuesChanged();
+}
+
+void InverterDocument::NotifyControlValuesChanged()
+{
+    lmx::ParameterIdList controlIds;
+    m_parameters->CollectIdsOfGroup(documentkeys::kGroupControl, controlIds);
+    NotifyParametersChanged(controlIds);
+}
+
+// The write of the cleared override sends the release only for control the
+// program holds (the families' write paths ask the control state).
+void InverterDocument::GiveBackControlOf(lmx::ParameterId id)
+{
+    SetParameterProperty(id, documentkeys::kManualOverride, lm::Variant(false), true, nullptr, -1);
 }
 
 bool InverterDocument::HasConfirmedControl() const
@@ -157,7 +182,7 @@ void InverterDocument::FollowLinkState(bool connected)
         return;
     const bool mayStillRun = m_control.OwesRelease();
     m_control.NoteLinkLost();
-    ShowManualControlReleased();
+    DropControlRequests();
     UpdateAllViews();
     if (mayStillRun)
         stopdelivery::ReportLostUnderControl(GetUserReadableName());

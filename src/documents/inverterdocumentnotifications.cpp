@@ -392,8 +392,8 @@ bool InverterDocument::UpdateAnalogInputType(lmx::ParameterId id, lmx::Parameter
     const auto assign = lmx::PropertyMap::SetMode::AssignOrCreate;
     const bool hasControl = m_parameters->Exists(controlId);
     if (hasControl) {
-        if (m_manualControlConfirmed)
-            SetParameterProperty(controlId, kKeyManualOverride, lm::Variant(false), true, nullptr, -1);
+        // The stimulation's range changes under it: control the program holds ends first.
+        GiveBackControlOf(controlId);
         m_parameters->SetProperty(controlId, kKeyValue, lm::Variant(0.0), assign, nullptr);
         m_parameters->SetProperty(controlId, wxT("analog input type"), lm::Variant(type), assign, nullptr);
     }

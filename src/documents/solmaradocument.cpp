@@ -355,6 +355,7 @@ void SolmaraDocument::HandleFailedRead()
 
 void SolmaraDocument::FinishDeviceRead()
 {
+    NoteDriveRead();
     InitControlValues();
     if (GetConnectionState() == StateReady)
         return;

@@ -302,7 +302,11 @@ int SolmaraDocument::SendSetpoint(wxEvtHandler* replyHandler)
     // Half a step goes up. A NaN or a result beyond the drive's word (a factor
     // of 0) is refused by the command, whose reply reports it.
     const double steps = std::floor(value / Parameters().GetSpeedScalingFactor() + 0.5);
-    return QueuedOrMarked(SolmaraSendSetpoint(m_comThread, replyHandler, steps), Parameters(), kIdSetpoint);
+    const int result =
+        QueuedOrMarked(SolmaraSendSetpoint(m_comThread, replyHandler, steps), Parameters(), kIdSetpoint);
+    if (result == kDone)
+        Control().NoteValueSent(kIdSetpoint, steps != 0);
+    return result;
 }
 
 // The run command goes before the setpoint: the drive gets its speed with the start.
@@ -348,10 +352,13 @@ int SolmaraDocument::QueueStop(wxEvtHandler* replyHandler)
 // Ends manual control: the motor is stopped when the program holds control of
 // the drive, or whenever it runs on the program's run command, before every
 // manual override is released. Control the program does not hold gets nothing.
+// Control of the run command taken before a lost link is held still, though
+// the windows no longer show its override: its stop goes all the same.
 void SolmaraDocument::ResetManualControl(wxEvtHandler* replyHandler, int replyId)
 {
     if (Parameters().Exists(kIdRunCommand) && GetControl().OwesRelease()) {
-        const int stopped = IsRunCommandSent() ? QueueStop(nullptr) : SendRemoteStop(nullptr);
+        const bool stopOwed = IsRunCommandSent() || GetControl().HoldsControlOf(kIdRunCommand);
+        const int stopped = stopOwed ? QueueStop(nullptr) : SendRemoteStop(nullptr);
         if (stopped == kDone)
             RegisterWriteReplyListener(replyHandler, replyId, kIdRunCommand);
     }

@@ -15,6 +15,7 @@
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/cockpit/setpoint_support.h"
+#include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/support/controlwarninganswer.h"
@@ -40,6 +41,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -291,6 +295,56 @@ protected:
         return !page->GetItems().empty();
     }
 
+    // Neither ticked nor unticked, neither started nor stopped, no value.
+    void ExpectControlStateUnknown() const
+    {
+        EXPECT_FALSE(doc->IsControlStateKnown());
+        EXPECT_EQ(controller->GetOverrideBox()->GetInnerCheckBox()->Get3StateValue(), wxCHK_UNDETERMINED);
+        EXPECT_FALSE(controller->GetStartButton()->GetValue());
+        EXPECT_FALSE(controller->GetStopButton()->GetValue());
+        EXPECT_FALSE(controller->GetStartButton()->IsEnabled());
+        EXPECT_TRUE(std::isnan(controller->GetValueText()->GetValue()));
+        EXPECT_FALSE(ShowsManual());
+    }
+
+    // The user takes control, sets a set-point and starts the controller; the
+    // drive then falls silent and the user's next set-point finds the link lost.
+    void RunWithTheControllerAndLoseTheLink()
+    {
+        m_messages.SetAnswer(wxID_FORWARD);
+        setpointtest::Tick(controller->GetOverrideBox());
+        ASSERT_TRUE(DeliverUntil([&] { return ShowsManual(); })) << m_messages.LastMessage();
+        setpointtest::Drag(controller->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
+        Settle();
+        setpointtest::Click(controller->GetStartButton());
+        ASSERT_TRUE(doc->GetPropertyBool(kManualControl, wxT("spc is started"), false));
+        ASSERT_TRUE(DeliverUntil([&] { return m_drive.Table(kSetpointTable) != zsptest::LE32(0); }));
+        m_messages.Clear();
+
+        m_drive.SetFault({fakedrive::Fault::NoReply});
+        setpointtest::Drag(controller->GetSlider(), 6000, wxEVT_SCROLL_THUMBRELEASE);
+        ASSERT_TRUE(DeliverUntil([&] { return doc->GetControl().IsLinkLost(); }));
+        Settle();
+        EXPECT_FALSE(doc->IsConnected());
+        EXPECT_FALSE(doc->GetPropertyBool(kManualControl, wxT("spc is started"), true)) << "nothing left to act on";
+        ExpectControlStateUnknown();
+    }
+
+    // The drive answers again; the thread makes the link anew by itself, and
+    // the state stays unknown.
+    void GetTheLinkBack()
+    {
+        m_drive.SetFault({});
+        Settle();
+        m_messages.Clear();
+        ASSERT_TRUE(DeliverUntil([&] { return doc->IsConnected(); }));
+        Settle();
+        EXPECT_FALSE(doc->GetPropertyBool(kManualControl, wxT("spc is started"), true));
+        ExpectControlStateUnknown();
+    }
+
+    static constexpr uint16_t kSetpointTable = 108;
+
     ControlMainPanel* page = nullptr;
     ControlItemSetpointController* controller = nullptr;
 };
@@ -361,29 +415,14 @@ TEST_F(ControlPageOnADrive, DisconnectedTheItemsAreGreyedAndManualWaitsForTheDri
 }
 
 // The drive falls silent while the user runs it with the set-point controller:
-// the link is lost, and control ends with it. When the drive answers again the
-// program takes nothing back: no "Manual", no started controller, the box
-// unticked, until the user ticks it again and the drive confirms.
+// the link is lost, and control ends with it. The page shows control and run
+// state as unknown, not as a released, stopped drive at 0, while the link is
+// lost and after it came back. When the drive answers again the program
+// takes nothing back: no "Manual", no started controller, until the user
+// gives control back or takes it again and the drive confirms.
 TEST_F(ControlPageOnADrive, ALostLinkEndsControlAndTheReturningLinkTakesNothingBack)
 {
-    m_messages.SetAnswer(wxID_FORWARD);
-    setpointtest::Tick(controller->GetOverrideBox());
-    ASSERT_TRUE(DeliverUntil([&] { return ShowsManual(); })) << m_messages.LastMessage();
-    setpointtest::Drag(controller->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
-    Settle();
-    setpointtest::Click(controller->GetStartButton());
-    ASSERT_TRUE(doc->GetPropertyBool(kManualControl, wxT("spc is started"), false));
-    m_messages.Clear();
-
-    // Silent: the user's next set-point finds no answer, and the link is lost.
-    m_drive.SetFault({fakedrive::Fault::NoReply});
-    setpointtest::Drag(controller->GetSlider(), 6000, wxEVT_SCROLL_THUMBRELEASE);
-    ASSERT_TRUE(DeliverUntil([&] { return doc->GetControl().IsLinkLost(); }));
-    EXPECT_FALSE(doc->IsConnected());
-    EXPECT_FALSE(ShowsManual());
-    EXPECT_FALSE(doc->GetPropertyBool(kManualControl, wxT("spc is started"), true));
-    EXPECT_FALSE(controller->GetOverrideBox()->GetValue());
-    EXPECT_FALSE(controller->GetStartButton()->GetValue());
+    ASSERT_NO_FATAL_FAILURE(RunWithTheControllerAndLoseTheLink());
     EXPECT_FALSE(controller->GetOverrideBox()->IsEnabled()) << "nothing to tick without a link";
     // Told once that the link went while the PC controlled the drive (the
     // unanswered set-point writes are told as such).
@@ -393,17 +432,18 @@ TEST_F(ControlPageOnADrive, ALostLinkEndsControlAndTheReturningLinkTakesNothingB
               1);
     lmtest::SaveScreenshot(frame, wxT("control_page_link_lost"));
 
-    // The drive answers again; the thread makes the link anew by itself.
-    m_drive.SetFault({});
-    Settle();
-    m_messages.Clear();
-    ASSERT_TRUE(DeliverUntil([&] { return doc->IsConnected(); }));
-    Settle();
-    EXPECT_FALSE(ShowsManual());
-    EXPECT_FALSE(doc->GetPropertyBool(kManualControl, wxT("spc is started"), true));
-    EXPECT_FALSE(controller->GetOverrideBox()->GetValue());
-    EXPECT_FALSE(controller->GetStartButton()->GetValue());
+    ASSERT_NO_FATAL_FAILURE(GetTheLinkBack());
     lmtest::SaveScreenshot(frame, wxT("control_page_link_back"));
+
+    // A click on the undetermined box gives control back; the drive's answer
+    // shows the released drive.
+    setpointtest::Tick(controller->GetOverrideBox());
+    ASSERT_TRUE(DeliverUntil([&] { return doc->IsControlStateKnown(); })) << m_messages.LastMessage();
+    Settle();
+    EXPECT_EQ(controller->GetOverrideBox()->GetInnerCheckBox()->Get3StateValue(), wxCHK_UNCHECKED);
+    EXPECT_FALSE(controller->GetStartButton()->GetValue());
+    EXPECT_TRUE(controller->GetStopButton()->GetValue());
+    EXPECT_EQ(m_drive.Table(kSetpointTable), zsptest::LE32(0)) << "the set-point released";
 
     // The user takes control again: "Manual" once the drive confirmed it, and stopped.
     setpointtest::Tick(controller->GetOverrideBox());
@@ -411,4 +451,26 @@ TEST_F(ControlPageOnADrive, ALostLinkEndsControlAndTheReturningLinkTakesNothingB
     EXPECT_TRUE(DeliverUntil([&] { return ShowsManual(); }));
     EXPECT_FALSE(doc->GetPropertyBool(kManualControl, wxT("spc is started"), true));
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// The set-point the program gave the drive before the link was lost is still
+// the program's to take back: File > Exit after the link came back sets it to
+// 0 and releases the drive, although the page could only show it as unknown.
+TEST_F(ControlPageOnADrive, ExitAfterALostLinkStillReleasesTheSetpointItGave)
+{
+    ASSERT_NO_FATAL_FAILURE(RunWithTheControllerAndLoseTheLink());
+    ASSERT_NO_FATAL_FAILURE(GetTheLinkBack());
+    ASSERT_NE(m_drive.Table(kSetpointTable), zsptest::LE32(0)) << "the drive still holds the set-point";
+
+    m_drive.ClearLog();
+    m_messages.SetAnswer(wxID_CLOSE);
+    wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+    exit.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(exit);
+    ASSERT_TRUE(DeliverUntil([&] { return m_manager->GetDocumentsVector().empty(); })) << m_messages.LastMessage();
+    EXPECT_EQ(m_drive.Table(kSetpointTable), zsptest::LE32(0));
+    const std::vector<std::string> log = m_drive.DecodedLog();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.rfind("write table 108 ", 0) == 0;
+    })) << testing::PrintToString(log);
 }

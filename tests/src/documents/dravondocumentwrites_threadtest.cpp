@@ -661,6 +661,80 @@ TEST_F(DravonDocumentWrites, ScopeCommandsByValue)
     EXPECT_EQ(Wire(), std::vector<std::string>{"R2FC0"});
 }
 
+// ---- Control the drive or the configuration ends
+
+// An analog input's type changes under its stimulation, and the drive reports
+// that manual control ended: each gives back only control the program holds,
+// and sends nothing when it holds none (the manual-control warning once
+// accepted is no control).
+class ControlEndedElsewhere : public DravonDocumentWrites {
+protected:
+    static constexpr ParameterId kAnalogInput1Type = 0x20019;
+    static constexpr ParameterId kAnalogInput1Stimulation = 0xD0001;
+    static constexpr ParameterId kErrorWord = 0x70075;
+    static constexpr uint16_t kErrorWordTable = 0x75;
+    static constexpr uint32_t kManualControlEnded = 0x100000;
+
+    void SetUp() override
+    {
+        DravonDocumentWrites::SetUp();
+        AddControlValues();
+        m_document->AddControlValue(0, kAnalogInput1Stimulation, lm::Variant(0.0));
+        m_document->Set(kAnalogInput1Stimulation, wxT("analog input type"), lm::Variant(int32_t(1)));
+        m_document->Set(kAnalogInput1Type, wxT("value"), lm::Variant(1.0));
+        m_document->Set(kErrorWord, wxT("value"), lm::Variant(uint32_t(0)));
+        m_document->SetManualControlConfirmed();
+        Wire();
+    }
+
+    // The type changes from voltage to current, or back.
+    std::vector<std::string> ChangeTheInputType()
+    {
+        const double type = m_document->GetPropertyDouble(kAnalogInput1Type, wxT("value"), 1.0) == 1.0 ? 2.0 : 1.0;
+        m_document->Set(kAnalogInput1Type, wxT("value"), lm::Variant(type));
+        EXPECT_TRUE(m_document->UpdateAnalogInputType(kAnalogInput1Type, nullptr));
+        return Wire();
+    }
+
+    // The drive's error word read with its "manual control ended" bit.
+    std::vector<std::string> ReadControlEnded()
+    {
+        m_drive.SetTable(kErrorWordTable, LE32(kManualControlEnded));
+        EXPECT_TRUE(m_document->RequestValue(kErrorWord));
+        // The read's answer, then what it sent.
+        Drain();
+        std::vector<std::string> wire = Wire();
+        // What the read itself exchanged is no answer to it.
+        wire.erase(std::remove_if(wire.begin(), wire.end(), [](const std::string& name) { return name[0] == 'r'; }),
+                   wire.end());
+        return wire;
+    }
+};
+
+TEST_F(ControlEndedElsewhere, AnAnalogInputTypeChangeReleasesOnlyAStimulationTheProgramHolds)
+{
+    EXPECT_TRUE(ChangeTheInputType().empty());
+    EXPECT_TRUE(ChangeTheInputType().empty()) << "and again";
+
+    EXPECT_EQ(Edit(kAnalogInput1Stimulation, kOverride, lm::Variant(true)), 0);
+    Wire();
+    EXPECT_EQ(ChangeTheInputType(), (std::vector<std::string>{"w154", "w155", "w153"}));
+    EXPECT_FALSE(m_document->GetPropertyBool(kAnalogInput1Stimulation, kOverride, true));
+    EXPECT_TRUE(ChangeTheInputType().empty()) << "given back once";
+}
+
+TEST_F(ControlEndedElsewhere, ManualControlEndedByTheDriveReleasesOnlyWhatTheProgramHolds)
+{
+    EXPECT_TRUE(ReadControlEnded().empty());
+    EXPECT_TRUE(ReadControlEnded().empty()) << "on every read";
+
+    EXPECT_EQ(Edit(kSetpoint, kOverride, lm::Variant(true)), 0);
+    Wire();
+    EXPECT_EQ(ReadControlEnded(), std::vector<std::string>{"w108"});
+    EXPECT_FALSE(m_document->GetPropertyBool(kSetpoint, kOverride, true));
+    EXPECT_TRUE(ReadControlEnded().empty()) << "given back once";
+}
+
 // ---- Closing under manual control
 
 class DravonDocumentRelease : public DravonDocumentWrites {
@@ -676,6 +750,24 @@ protected:
         EXPECT_EQ(Edit(kSetpoint, wxT("value"), lm::Variant(40.0)), 0);
         Wire();
         ASSERT_EQ(m_drive.Table(186), LE32(ZSP::kRemoteControlCode + 1));
+    }
+
+    // The drive falls silent for the next request, and the link is lost; it
+    // answers again, and the thread makes the link anew on the request after.
+    void LoseTheLinkAndGetItBack()
+    {
+        const std::shared_ptr<std::atomic<bool>> held = HoldTheThread();
+        ASSERT_NE(held, nullptr);
+        m_connection->failure.passing = 0;
+        m_connection->failure.failing = -1;
+        held->store(true);
+        EXPECT_TRUE(m_document->DeleteErrorHistory(&m_window));
+        Drain();
+        ASSERT_TRUE(m_document->GetControl().IsLinkLost());
+        m_connection->failure.passing = -1;
+        EXPECT_TRUE(m_document->DeleteErrorHistory(&m_window));
+        Drain();
+        ASSERT_TRUE(m_document->IsConnected());
     }
 
     // Holds the communication thread in a call that ends when the returned
@@ -846,6 +938,78 @@ TEST_F(DravonDocumentRelease, ALostLinkEndsControlAndTheReturningLinkTakesNothin
     ExpectStoppedAndReleased();
     EXPECT_EQ(ExchangeNames().front(), "w186");
     EXPECT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
+}
+
+// Enable ticked and the motor started, the link lost and back: the error
+// reset stops the drive first, and that stop with manual control, like the
+// control taken before the loss, is still owed its release when the program
+// ends. The drive is left neither running nor under the PC's control.
+TEST_F(DravonDocumentRelease, AnErrorResetAfterALostLinkStillEndsInTheReleaseAtExit)
+{
+    AddControlValues();
+    m_document->SetManualControlConfirmed();
+    EXPECT_EQ(Edit(kRemoteOnOff, kOverride, lm::Variant(true)), 0);
+    EXPECT_EQ(Edit(kRemoteOnOff, wxT("value"), lm::Variant(true)), 0);
+    Wire();
+    ASSERT_EQ(m_drive.Table(186), LE32(ZSP::kRemoteControlCode + 1));
+    ASSERT_NO_FATAL_FAILURE(LoseTheLinkAndGetItBack());
+
+    m_drive.ClearLog();
+    ASSERT_TRUE(m_document->AcknowledgeError(nullptr));
+    EXPECT_EQ(Wire(), (std::vector<std::string>{"w186", "w133"}));
+    EXPECT_EQ(m_drive.Table(186), LE32(ZSP::kRemoteControlCode)) << "stopped, still under the PC's control";
+
+    auto* manager = new wxDocManager;
+    manager->AddDocument(m_document.release());
+    delete manager;
+    EXPECT_EQ(m_drive.Table(186), LE32(0)) << "released";
+    const std::vector<std::string> names = ExchangeNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "w186"), names.end());
+}
+
+// What the program set on the drive is taken back when manual control ends
+// (as at close, exit and reset) after a lost link and its return, though the
+// drive's confirmation of control went with the link, by whichever call it
+// was sent: a set-point other than 0, a stimulation, and the stop with manual
+// control that an error reset sends ahead of its acknowledge.
+TEST_F(DravonDocumentRelease, WhatTheProgramSetOnTheDriveIsTakenBackHoweverItWasSent)
+{
+    constexpr ParameterId kStimulation = 0xD0001;
+    AddControlValues();
+    m_document->AddControlValue(0, kStimulation, lm::Variant(5.0));
+    struct Case {
+        const char* what;
+        ParameterId id;
+        lm::Variant value;
+        std::function<void()> send;
+        std::function<void()> afterTheLinkCameBack;
+        uint16_t table;
+        Bytes released;
+    };
+    const Case cases[] = {
+        {"a set-point", kSetpoint, lm::Variant(25.0), [this] { m_document->SendSetpoint(nullptr); }, [] {}, 108,
+         SetpointBytes(0)},
+        {"a stimulation", kStimulation, lm::Variant(5.0), [this] { m_document->WriteIOStimulation(nullptr); }, [] {},
+         153, LE32(0)},
+        {"an error reset's stop", kRemoteOnOff, lm::Variant(true), [this] { m_document->SendRemoteOnOff(nullptr); },
+         [this] { EXPECT_TRUE(m_document->AcknowledgeError(nullptr)); }, 186, LE32(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_document->Set(c.id, kOverride, lm::Variant(true));
+        m_document->Set(c.id, wxT("value"), c.value);
+        c.send();
+        Drain();
+        ASSERT_NE(m_drive.Table(c.table), c.released) << "sent";
+        ASSERT_NO_FATAL_FAILURE(LoseTheLinkAndGetItBack());
+        c.afterTheLinkCameBack();
+        Drain();
+        m_drive.ClearLog();
+        m_document->ResetManualControl(nullptr, -1);
+        Drain();
+        EXPECT_EQ(m_drive.Table(c.table), c.released);
+        EXPECT_FALSE(m_document->GetControl().OwesRelease());
+    }
 }
 
 // Only the stop's own failure holds a reset back: a command queued before it

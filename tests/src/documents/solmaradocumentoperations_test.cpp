@@ -661,6 +661,43 @@ TEST_F(SolmaraOperations, ADriveThatStopsAnsweringIsShownNotOnlineAndReadAgainWh
     EXPECT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
 }
 
+// The motor runs by hand, the drive goes away and comes back, and the user
+// resets its error: the stop goes first, and when the program ends the stop
+// goes again, since the program took the drive's control and never saw it
+// given back.
+TEST_F(SolmaraOperations, AnErrorResetAfterALostLinkStillEndsInTheStopAtExit)
+{
+    auto* setPresent = Sim<decltype(AxSim_SetDrivePresent)>("AxSim_SetDrivePresent");
+    auto* calls = Sim<decltype(AxSim_GetCallCount)>("AxSim_GetCallCount");
+    HandWorkedDrive drive;
+    ConnectForHandWork(*drive.document);
+    drive.RunByHand();
+    CommandsSoFar(*drive.document);
+    const auto refresh = [&] {
+        const int32_t before = calls("ReadDriveStatus") + calls("ReadDriveID");
+        ASSERT_TRUE(QueueValueRequest(drive.document->GetComThread(), kIdStateWord, 0));
+        ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return calls("ReadDriveStatus") + calls("ReadDriveID") > before; }));
+        wxMilliSleep(20);
+        lmtest::DeliverPosted();
+    };
+    ASSERT_EQ(setPresent(1, 0), 0);
+    for (int i = 0; i < Solmara::Connection::kNoAnswersForLostLink; ++i)
+        refresh();
+    ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return drive.document->GetControl().IsLinkLost(); }));
+    ASSERT_EQ(setPresent(1, 1), 0);
+    refresh();
+    ASSERT_TRUE(lmtest::DeliverPostedUntil([&] { return drive.document->IsConnected(); }));
+
+    const Lines reset = SentBy(*drive.document, [&] { EXPECT_TRUE(drive.document->AcknowledgeError(nullptr)); });
+    ASSERT_FALSE(reset.empty());
+    EXPECT_EQ(reset.front(), "StopDrive(1,2)") << testing::PrintToString(reset);
+
+    Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
+    drive.Exit();
+    const Lines exit = DriveCommands();
+    EXPECT_EQ(std::count(exit.begin(), exit.end(), "StopDrive(1,2)"), 1) << testing::PrintToString(exit);
+}
+
 // The user presses Stop while the thread still sends the set-point, and a
 // transfer dialog borrows the thread at once: the stop still reaches the drive.
 TEST_F(SolmaraOperations, AStopQueuedBeforeATransferBorrowsTheThreadReachesTheDrive)

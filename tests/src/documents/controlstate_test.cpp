@@ -1,0 +1,141 @@
+// The control state on its own: what the program holds, what it owes the
+// drive, and what the windows may show, over replies, lost links, returning
+// links and new ones.
+#include "src/documents/controlstate.h"
+
+#include "src/documents/documentkeys.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr lmx::ParameterId kSetpoint = 0xD005D;
+constexpr lmx::ParameterId kRemoteOnOff = 0xD005E;
+
+class ControlStateTest : public testing::Test {
+protected:
+    // The override of the value as the document holds it.
+    void ShowOverride(lmx::ParameterId id, bool set)
+    {
+        m_parameters.CreateAndSetProperty(id, documentkeys::kManualOverride, lm::Variant(set),
+                                          lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    }
+    // The user ticks the override, and it goes to the drive.
+    void TakeControl(lmx::ParameterId id)
+    {
+        ShowOverride(id, true);
+        m_state.NoteOverrideSent(id, true);
+    }
+
+    lmx::ParameterObjectVector m_parameters;
+    ControlState m_state{m_parameters};
+};
+
+TEST_F(ControlStateTest, ControlIsConfirmedOnlyByAReplyWithoutErrorWhileTheOverrideIsSet)
+{
+    EXPECT_FALSE(m_state.OwesRelease());
+    TakeControl(kSetpoint);
+    EXPECT_FALSE(m_state.IsConfirmed()) << "asked, not yet answered";
+    EXPECT_TRUE(m_state.OwesRelease());
+    m_state.NoteReply(kSetpoint, false);
+    EXPECT_FALSE(m_state.IsConfirmed());
+    m_state.NoteReply(kSetpoint, true);
+    EXPECT_TRUE(m_state.IsConfirmed());
+    // The box unticked in the document: nothing it shows is confirmed.
+    ShowOverride(kSetpoint, false);
+    EXPECT_FALSE(m_state.IsConfirmed());
+    m_state.NoteOverrideSent(kSetpoint, false);
+    EXPECT_FALSE(m_state.HoldsControlOf(kSetpoint));
+    EXPECT_FALSE(m_state.OwesRelease());
+}
+
+// A reply to a request of the old link arrives after the link was lost: it
+// confirms nothing, neither control nor the state the windows show.
+TEST_F(ControlStateTest, AReplyThatCrossedALostLinkConfirmsNothing)
+{
+    TakeControl(kSetpoint);
+    m_state.NoteLinkLost();
+    m_state.NoteReply(kSetpoint, true);
+    EXPECT_FALSE(m_state.IsConfirmed());
+    EXPECT_FALSE(m_state.IsStateKnown());
+    m_state.NoteDriveRead();
+    EXPECT_FALSE(m_state.IsStateKnown()) << "nothing is read over a lost link";
+
+    // On the returned link the drive's own answer counts again.
+    m_state.NoteLinkRegained();
+    EXPECT_FALSE(m_state.IsConfirmed()) << "a returning link confirms nothing by itself";
+    EXPECT_FALSE(m_state.IsStateKnown());
+    m_state.NoteReply(kSetpoint, true);
+    EXPECT_TRUE(m_state.IsConfirmed());
+    EXPECT_TRUE(m_state.IsStateKnown());
+}
+
+// What the program set on the drive stays owed over a lost link and its
+// return, whichever of control, run command, set-point and stimulation it was.
+TEST_F(ControlStateTest, ALostLinkEndsControlButNotWhatIsOwed)
+{
+    struct Case {
+        const char* what;
+        void (*set)(ControlState&);
+    };
+    const Case cases[] = {
+        {"control asked for", [](ControlState& s) { s.NoteOverrideSent(kRemoteOnOff, true); }},
+        {"a run command", [](ControlState& s) { s.NoteRunCommand(true); }},
+        {"a set-point other than 0", [](ControlState& s) { s.NoteValueSent(kSetpoint, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlState state(m_parameters);
+        c.set(state);
+        ASSERT_TRUE(state.OwesRelease());
+        state.NoteLinkLost();
+        EXPECT_TRUE(state.IsLinkLost());
+        EXPECT_FALSE(state.IsConfirmed());
+        EXPECT_TRUE(state.OwesRelease());
+        state.NoteLinkRegained();
+        EXPECT_TRUE(state.OwesRelease());
+        // Settled by the release that went out, not by a set-point of 0 alone.
+        state.NoteReleased();
+        EXPECT_EQ(state.OwesRelease(), state.IsRunCommandSent());
+        state.NoteRunCommand(false);
+        EXPECT_FALSE(state.OwesRelease());
+    }
+}
+
+TEST_F(ControlStateTest, ASetpointOf0SettlesTheSetpointAlone)
+{
+    m_state.NoteValueSent(kSetpoint, true);
+    m_state.NoteValueSent(kSetpoint, false);
+    EXPECT_FALSE(m_state.OwesRelease());
+}
+
+// The windows show the state as unknown from the loss until the drive
+// answered again: its values read, or a control write confirmed.
+TEST_F(ControlStateTest, TheStateIsUnknownFromALostLinkUntilTheDriveIsReadAgain)
+{
+    EXPECT_TRUE(m_state.IsStateKnown());
+    m_state.NoteLinkLost();
+    EXPECT_FALSE(m_state.IsStateKnown());
+    m_state.NoteLinkRegained();
+    EXPECT_FALSE(m_state.IsStateKnown());
+    m_state.NoteReply(kSetpoint, false);
+    EXPECT_FALSE(m_state.IsStateKnown()) << "a refusal tells nothing of the state";
+    m_state.NoteDriveRead();
+    EXPECT_TRUE(m_state.IsStateKnown());
+}
+
+// A link the user asks for starts from nothing asked or confirmed.
+TEST_F(ControlStateTest, ANewLinkForgetsWhatTheOldOneAskedAndConfirmed)
+{
+    TakeControl(kSetpoint);
+    m_state.NoteReply(kSetpoint, true);
+    m_state.NoteValueSent(kSetpoint, true);
+    m_state.NoteLinkLost();
+    m_state.NoteNewLink();
+    EXPECT_FALSE(m_state.IsLinkLost());
+    EXPECT_FALSE(m_state.IsConfirmed());
+    EXPECT_FALSE(m_state.HoldsControlOf(kSetpoint));
+    EXPECT_FALSE(m_state.OwesRelease());
+}
+
+} // namespace

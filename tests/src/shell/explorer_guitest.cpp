@@ -653,10 +653,10 @@ private:
         return Violation{0, 0, "after '" + step.name + "' the drive still holds " + held.Text()};
     }
 
-    // Where the windows say that the control state is not known. While the
-    // link is lost it is not; after it came back the windows must show what
-    // the drive answered.
-    bool ShowsStateUnknown() const { return m_document->GetControl().IsLinkLost() || !m_document->IsConnected(); }
+    // Where the windows say that the control state is not known (the override
+    // box undetermined, start and stop unpressed): while the link is lost, and
+    // after its return until the drive answered for its control again.
+    bool ShowsStateUnknown() const { return !m_document->IsControlStateKnown() || !m_document->IsConnected(); }
 
     // 5. What the windows show about control and run state is what the drive
     // holds: never released, stopped or 0 when the drive did not say so.
@@ -928,7 +928,7 @@ void ExpectReplayKeeps(const char* line, std::set<int> rules)
 
 // PC control taken before a lost link is still owed its release: Exit,
 // Disconnect and Close give it back once the link is there again.
-TEST(ExplorerReplay, DISABLED_ControlTakenBeforeALostLinkIsReleasedAtExitDisconnectAndClose)
+TEST(ExplorerReplay, ControlTakenBeforeALostLinkIsReleasedAtExitDisconnectAndClose)
 {
     ExpectReplayKeeps("enable,link-lost:1,exit", {4});
     ExpectReplayKeeps("enable,link-lost:1,disconnect", {4});
@@ -938,14 +938,14 @@ TEST(ExplorerReplay, DISABLED_ControlTakenBeforeALostLinkIsReleasedAtExitDisconn
 // The drive ran under PC control when the link was lost; after it came back
 // the error reset sends the stop, which takes control again, and Exit must
 // release it.
-TEST(ExplorerReplay, DISABLED_ErrorResetAfterLostLinkReleasesControlAtExit)
+TEST(ExplorerReplay, ErrorResetAfterLostLinkReleasesControlAtExit)
 {
     ExpectReplayKeeps("enable,start,link-lost:1,error-reset,exit", {4});
 }
 
 // After a lost link the windows show neither released nor stopped what the
 // drive still holds: the run command and the set-point controller.
-TEST(ExplorerReplay, DISABLED_AfterALostLinkTheWindowsNeverShowAReleasedDrive)
+TEST(ExplorerReplay, AfterALostLinkTheWindowsNeverShowAReleasedDrive)
 {
     ExpectReplayKeeps("enable,link-lost:1", {5});
     ExpectReplayKeeps("enable,start,link-lost:1", {5});
@@ -953,27 +953,27 @@ TEST(ExplorerReplay, DISABLED_AfterALostLinkTheWindowsNeverShowAReleasedDrive)
 }
 
 // The set point the program set before a lost link is taken back at Exit.
-TEST(ExplorerReplay, DISABLED_ASetPointSetBeforeALostLinkIsTakenBackAtExit)
+TEST(ExplorerReplay, ASetPointSetBeforeALostLinkIsTakenBackAtExit)
 {
     ExpectReplayKeeps("setpoint:5,link-lost:1,exit", {4});
 }
 
 // The drive restarted with narrower limits while the link was lost: Write
 // values checks against the drive's records of the new link and writes nothing.
-TEST(ExplorerReplay, DISABLED_WriteValuesAfterTheDriveRestartedChecksItsNewLimits)
+TEST(ExplorerReplay, WriteValuesAfterTheDriveRestartedChecksItsNewLimits)
 {
     ExpectReplayKeeps("drive-restarted:1,write-values", {2, 3});
 }
 
 // A drive that answers one write "busy" is asked again: the write ends whole.
-TEST(ExplorerReplay, DISABLED_ABusyDriveIsAskedAgainAndTheWriteEndsWhole)
+TEST(ExplorerReplay, ABusyDriveIsAskedAgainAndTheWriteEndsWhole)
 {
     ExpectReplayKeeps("busy:1,write-values", {3});
 }
 
 // The drive ends manual control itself and says so in its error word: the
 // program, holding nothing, sends nothing.
-TEST(ExplorerReplay, DISABLED_ADriveThatEndedManualControlGetsNoReleases)
+TEST(ExplorerReplay, ADriveThatEndedManualControlGetsNoReleases)
 {
     ExpectReplayKeeps("trip", {1});
 }
@@ -987,14 +987,14 @@ TEST(ExplorerReplay, DISABLED_WriteValuesRightAfterAResetEndsWithEsc)
 
 // The user took control and gave it back; Device > Read writes nothing to the
 // drive's stimulation tables.
-TEST(ExplorerReplay, DISABLED_ReadAfterControlWasGivenBackSendsNoStimulation)
+TEST(ExplorerReplay, ReadAfterControlWasGivenBackSendsNoStimulation)
 {
     ExpectReplayKeeps("enable,disable,read", {1});
 }
 
 // Device > Reset on a drive that refuses the restart: the user is told the
 // drive is unchanged.
-TEST(ExplorerReplay, DISABLED_ARestartTheDriveRefusedIsNamedUnchanged)
+TEST(ExplorerReplay, ARestartTheDriveRefusedIsNamedUnchanged)
 {
     ExpectReplayKeeps("restart-refused,reset", {7});
 }

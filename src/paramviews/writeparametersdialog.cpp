@@ -280,6 +280,7 @@ bool WriteParametersDialog::DoTransferStep()
         return true;
     if (!m_valuesChecked) {
         m_valuesChecked = true;
+        LeaveOutWhatTheDriveProtects();
         if (!CheckValuesBeforeWriting())
             return false;
         NameLeftOut();
@@ -346,6 +347,27 @@ void WriteParametersDialog::LeaveOutWhatTheLevelCannotWrite()
         if (IdGroup(id) == kGroupMMI)
             m_leftOut.push_back(id);
     m_ids.erase(std::remove_if(m_ids.begin(), m_ids.end(), [](uint32_t id) { return IdGroup(id) == kGroupMMI; }),
+                m_ids.end());
+}
+
+bool WriteParametersDialog::IsProtectedByDrive(uint32_t id) const
+{
+    const InverterParameterObjectVector* drive = GetDriveRecords();
+    return IdGroup(id) == kGroupMMI && drive->Exists(id) && drive->GetPropertyLong(id, wxT("pwl_wr"), 0) > m_writeFlag;
+}
+
+void WriteParametersDialog::LeaveOutWhatTheDriveProtects()
+{
+    // A first-family drive states in each panel entry's record the level a
+    // write of it needs; the source's own values were chosen by their levels
+    // already.
+    const InverterParameterObjectVector* drive = GetDriveRecords();
+    if (m_source == nullptr || !m_source->IsDravon() || drive == nullptr || drive == m_source)
+        return;
+    for (uint32_t id : m_ids)
+        if (IsProtectedByDrive(id))
+            m_leftOut.push_back(id);
+    m_ids.erase(std::remove_if(m_ids.begin(), m_ids.end(), [this](uint32_t id) { return IsProtectedByDrive(id); }),
                 m_ids.end());
 }
 

@@ -343,11 +343,15 @@ void WriteParametersDialog::LeaveOutWhatTheLevelCannotWrite()
 {
     if (m_source == nullptr || !m_source->IsDravon() || ZSP::TakesMMIWriteMode(m_recordKind, m_simulator))
         return;
+    LeaveOut([](uint32_t id) { return IdGroup(id) == kGroupMMI; });
+}
+
+void WriteParametersDialog::LeaveOut(const std::function<bool(uint32_t)>& cannotGo)
+{
     for (uint32_t id : m_ids)
-        if (IdGroup(id) == kGroupMMI)
+        if (cannotGo(id))
             m_leftOut.push_back(id);
-    m_ids.erase(std::remove_if(m_ids.begin(), m_ids.end(), [](uint32_t id) { return IdGroup(id) == kGroupMMI; }),
-                m_ids.end());
+    m_ids.erase(std::remove_if(m_ids.begin(), m_ids.end(), cannotGo), m_ids.end());
 }
 
 bool WriteParametersDialog::IsProtectedByDrive(uint32_t id) const
@@ -364,11 +368,7 @@ void WriteParametersDialog::LeaveOutWhatTheDriveProtects()
     const InverterParameterObjectVector* drive = GetDriveRecords();
     if (m_source == nullptr || !m_source->IsDravon() || drive == nullptr || drive == m_source)
         return;
-    for (uint32_t id : m_ids)
-        if (IsProtectedByDrive(id))
-            m_leftOut.push_back(id);
-    m_ids.erase(std::remove_if(m_ids.begin(), m_ids.end(), [this](uint32_t id) { return IsProtectedByDrive(id); }),
-                m_ids.end());
+    LeaveOut([this](uint32_t id) { return IsProtectedByDrive(id); });
 }
 
 void WriteParametersDialog::NameLeftOut()

@@ -92,6 +92,8 @@ private:
     // cannot write.
     void LeaveOutWhatTheDriveProtects();
     bool IsProtectedByDrive(uint32_t id) const;
+    // Moves what cannot go from the plan to what is named as left out.
+    void LeaveOut(const std::function<bool(uint32_t)>& cannotGo);
     // Names what was left out: on the console in batch mode, else in a box.
     void NameLeftOut();
     // On a connection of its own, or on a document's link made since the

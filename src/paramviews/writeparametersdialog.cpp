@@ -280,6 +280,7 @@ bool WriteParametersDialog::DoTransferStep()
         return true;
     if (!m_valuesChecked) {
         m_valuesChecked = true;
+        LeaveOutWhatTheDriveProtects();
         if (!CheckValuesBeforeWriting())
             return false;
         NameLeftOut();
@@ -342,11 +343,32 @@ void WriteParametersDialog::LeaveOutWhatTheLevelCannotWrite()
 {
     if (m_source == nullptr || !m_source->IsDravon() || ZSP::TakesMMIWriteMode(m_recordKind, m_simulator))
         return;
+    LeaveOut([](uint32_t id) { return IdGroup(id) == kGroupMMI; });
+}
+
+void WriteParametersDialog::LeaveOut(const std::function<bool(uint32_t)>& cannotGo)
+{
     for (uint32_t id : m_ids)
-        if (IdGroup(id) == kGroupMMI)
+        if (cannotGo(id))
             m_leftOut.push_back(id);
-    m_ids.erase(std::remove_if(m_ids.begin(), m_ids.end(), [](uint32_t id) { return IdGroup(id) == kGroupMMI; }),
-                m_ids.end());
+    m_ids.erase(std::remove_if(m_ids.begin(), m_ids.end(), cannotGo), m_ids.end());
+}
+
+bool WriteParametersDialog::IsProtectedByDrive(uint32_t id) const
+{
+    const InverterParameterObjectVector* drive = GetDriveRecords();
+    return IdGroup(id) == kGroupMMI && drive->Exists(id) && drive->GetPropertyLong(id, wxT("pwl_wr"), 0) > m_writeFlag;
+}
+
+void WriteParametersDialog::LeaveOutWhatTheDriveProtects()
+{
+    // A first-family drive states in each panel entry's record the level a
+    // write of it needs; the source's own values were chosen by their levels
+    // already.
+    const InverterParameterObjectVector* drive = GetDriveRecords();
+    if (m_source == nullptr || !m_source->IsDravon() || drive == nullptr || drive == m_source)
+        return;
+    LeaveOut([this](uint32_t id) { return IsProtectedByDrive(id); });
 }
 
 void WriteParametersDialog::NameLeftOut()

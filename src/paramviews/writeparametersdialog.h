@@ -86,6 +86,14 @@ private:
     // Takes out the operating-panel entries the download's write kind cannot
     // write, to be named once the plan holds.
     void LeaveOutWhatTheLevelCannotWrite();
+    // Takes out the panel entries whose records on the drive (the connected
+    // document's or those read ahead) give a write level above the
+    // download's: the drive would refuse them. Named with what the level
+    // cannot write.
+    void LeaveOutWhatTheDriveProtects();
+    bool IsProtectedByDrive(uint32_t id) const;
+    // Moves what cannot go from the plan to what is named as left out.
+    void LeaveOut(const std::function<bool(uint32_t)>& cannotGo);
     // Names what was left out: on the console in batch mode, else in a box.
     void NameLeftOut();
     // On a connection of its own, or on a document's link made since the
@@ -150,7 +158,8 @@ private:
     // The drive takes every operating-panel record as given.
     bool m_simulator = false;
     bool m_planBuilt = false;
-    // What the download's level cannot write, named before the first write.
+    // What the download's level cannot write, or the drive's records protect
+    // from it, named before the first write.
     std::vector<uint32_t> m_leftOut;
     std::unique_ptr<DravonParameterObjectVector> m_driveRecords;
     // A second-family drive's own records of what is written, by the id of the
@@ -158,6 +167,7 @@ private:
     std::map<uint32_t, Solmara::ParameterRecord> m_solmaraDriveRecords;
     // The words a second-family drive took, by the id of the parameter sent.
     std::set<uint32_t> m_wordsWritten;
+    // The download's access level, sent as the flag byte of each parameter record.
     int32_t m_writeFlag;
     int32_t m_recordKind;
     bool m_firstStep = true;

@@ -143,12 +143,22 @@ void SetCompleteDrive(FakeDrive& drive)
         drive.SetTable(table.number, Bytes(table.size, 0));
 }
 
+namespace {
+
+// A panel entry's write level no access level reaches: the drive states in
+// the entry's record that it takes no write of it.
+constexpr unsigned kNoLevelWrites = 7;
+
+} // namespace
+
 void SetPanelEntries(FakeDrive& drive, const std::vector<PanelEntry>& entries)
 {
     for (const PanelEntry& entry : entries) {
         ZSP::MMIRecord record;
         record.Clear();
         record.SetIndexWord(entry.index, 0, false);
+        if (entry.writeProtected)
+            record.SetAccess(0, kNoLevelWrites, 0);
         record.SetDefaultName(entry.name);
         record.SetUserName(entry.name);
         record.SetDword(ZSP::RecordBase::kLimitLo, entry.limitLo);
@@ -158,6 +168,18 @@ void SetPanelEntries(FakeDrive& drive, const std::vector<PanelEntry>& entries)
         drive.SetRecord(kPanelTable, RecordBytes(record));
         drive.SetWriteProtected(kPanelTable, static_cast<uint16_t>(entry.index), entry.writeProtected);
     }
+}
+
+void ProtectPanelEntry(FakeDrive& drive, unsigned index)
+{
+    drive.SetWriteProtected(kPanelTable, static_cast<uint16_t>(index), true);
+    Bytes record = drive.Record(kPanelTable, static_cast<uint16_t>(index));
+    if (record.size() < ZSP::RecordBase::kSize)
+        return;
+    ZSP::MMIRecord words;
+    std::copy(record.begin(), record.begin() + ZSP::RecordBase::kSize, words.Bytes());
+    words.SetAccess(words.GetReadAccess(), kNoLevelWrites, words.GetStatus());
+    drive.SetRecord(kPanelTable, RecordBytes(words));
 }
 
 void SetSamplePanel(FakeDrive& drive)

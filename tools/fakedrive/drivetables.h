@@ -37,7 +37,8 @@ void SetSpeedParameter(FakeDrive& drive, float value);
 void SetCompleteDrive(FakeDrive& drive);
 
 // An entry of the drive's operating panel (table 90): its value and limits
-// are unsigned 32-bit words; a write-protected entry refuses every write.
+// are unsigned 32-bit words; a write-protected entry refuses every write, and
+// its record says so with a write level no access level reaches.
 struct PanelEntry {
     unsigned index;
     const char* name;
@@ -47,6 +48,8 @@ struct PanelEntry {
     bool writeProtected;
 };
 void SetPanelEntries(FakeDrive& drive, const std::vector<PanelEntry>& entries);
+// Write-protects the panel entry, and states it in the entry's record when the drive holds one.
+void ProtectPanelEntry(FakeDrive& drive, unsigned index);
 // The panel of the drive started by hand with --panel: entry 0 "Panel type"
 // is write protected, entries 1 "Contrast" (0..10) and 2 "Backlight" (0..1)
 // take writes within their limits.

@@ -122,8 +122,10 @@ bool SetProtected(fakedrive::FakeDrive& drive, const std::string& text)
     const std::optional<RecordName> name = ParseRecordName(text);
     if (!name)
         return false;
-    drive.SetWriteProtected(name->panel ? fakedrive::kPanelTable : fakedrive::kParameterTable,
-                            static_cast<uint16_t>(name->index), true);
+    if (name->panel)
+        fakedrive::ProtectPanelEntry(drive, name->index);
+    else
+        drive.SetWriteProtected(fakedrive::kParameterTable, static_cast<uint16_t>(name->index), true);
     return true;
 }
 

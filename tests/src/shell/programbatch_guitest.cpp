@@ -497,35 +497,47 @@ TEST_F(ProgramBatch, ABusyDriveIsAskedAgainAndTheDownloadEndsOk)
 }
 
 // An export at an administration level (4, 5) downloaded back at that level
-// writes the panel entries too. The drive write-protects its panel entry 0
-// while the entry's record it answers says nothing of it, so the program
-// cannot leave the entry out before the first write: the parameters go, the
-// drive's refusal of the entry is asked again three times, then named (E249,
-// "MMI data 0"), nothing more is written and the run fails.
-TEST_F(ProgramBatch, AnExportDownloadedBackAtAnAdministrationLevelNamesTheEntryTheDriveProtects)
+// to the drive it came from ends OK, with exit 0, having written what the
+// level can write: parameters and the panel entries the drive takes. The drive
+// write-protects its panel entry 0 and says so in the entry's record (a write
+// level no access level reaches), so the program never sends it: the export
+// leaves it out by its write level, and a file that still holds it (exported
+// before the drive protected the entry) has it left out before the first write
+// and named on the console.
+TEST_F(ProgramBatch, AnExportDownloadedBackAtAnAdministrationLevelLeavesOutTheEntryTheDriveProtects)
 {
-    for (int level : {4, 5}) {
-        SCOPED_TRACE(level);
+    struct Case {
+        int level;
+        bool protectedWhenExported;
+    };
+    for (const Case& c : {Case{4, true}, Case{5, true}, Case{4, false}, Case{5, false}}) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", protected when exported "
+                                        << c.protectedWhenExported);
         lmtest::ProgramRun each;
         fakedrive::FakeDrive eachDrive;
         ASSERT_TRUE(eachDrive.StartPty(kComPort, each.ConfigDir() + "/dravonpc/ports"));
         eachDrive.AddBusAddress({});
         fakedrive::SetCompleteDrive(eachDrive);
         eachDrive.SetStrict(true);
-        fakedrive::SetSamplePanel(eachDrive);
+        // The sample panel: entry 0 "Panel type", 1 "Contrast" and 2 "Backlight".
+        fakedrive::SetPanelEntries(eachDrive, {{0, "Panel type", 1, 0, 1, c.protectedWhenExported},
+                                               {1, "Contrast", 5, 0, 10, false},
+                                               {2, "Backlight", 1, 0, 1, false}});
         ASSERT_TRUE(lmtest::WriteFileBytes(each.ConfigDir() + "/Inverter.conf",
-                                           "[LastRun/App]\nAccessLevel=" + std::to_string(level) + "\n"));
+                                           "[LastRun/App]\nAccessLevel=" + std::to_string(c.level) + "\n"));
         const std::string path = each.HomeFile("drive.drvdownload");
         ASSERT_TRUE(each.Start({"-b", "-x", ":d:" + path, "-i", "COM7"}));
         ASSERT_EQ(each.WaitForExit(kExitTimeoutMs), 0) << Console(each);
+        fakedrive::ProtectPanelEntry(eachDrive, 0);
         eachDrive.ClearLog();
 
         ASSERT_TRUE(each.Start({"-b", "-d", path, "-i", "COM7"}));
-        EXPECT_EQ(each.WaitForExit(kExitTimeoutMs), 1) << Console(each);
+        EXPECT_EQ(each.WaitForExit(kExitTimeoutMs), 0) << Console(each);
         const std::string console = Console(each);
-        EXPECT_TRUE(Contains(console, "E249 MMI data 0:")) << console;
+        EXPECT_FALSE(Contains(console, "E249")) << console;
+        EXPECT_EQ(Contains(console, "MMI data 0:"), !c.protectedWhenExported) << console;
         EXPECT_EQ(RecordWrites(eachDrive), (std::vector<std::string>{"20", "324", "326", "329"}));
-        EXPECT_EQ(lmtest::PanelEntriesWritten(eachDrive), (std::vector<unsigned>{0, 0, 0, 0}));
+        EXPECT_EQ(lmtest::PanelEntriesWritten(eachDrive), (std::vector<unsigned>{1, 2}));
     }
 }
 

@@ -1170,6 +1170,7 @@ TEST(ExplorerReplay, DISABLED_AFirmwareUpdateRestartsOnlyAfterAConfirmedStep)
 // holds none.
 TEST(ExplorerReplay, DISABLED_AnAnalogInputTypeChangeSendsNoReleaseOfControlNotHeld)
 {
+    ExpectReplayKeeps("enable,disable,analog-input-type:2", {1});
     ExpectReplayKeeps("stimulate,stimulate-off,analog-input-type:2", {1});
 }
 

@@ -1027,7 +1027,10 @@ bool ExploreSeed(uint64_t seed, const std::set<int>& rules)
 // The seeds CI runs, about two minutes: sequences that keep every rule on the
 // program as it is. Seeds whose sequences hit a fault still open (a lost link
 // while the program held control, a trip, a busy or restarted drive before
-// Write values) are left out until its mend lands; see the replays below.
+// Write values, a firmware update after a lost start reply, a type change of
+// analog input 1 after control was given back) are left out until its mend
+// lands; see the replays below. Seed 1 downloads an export back, 6 and 10
+// update the firmware.
 constexpr uint64_t kCiSeeds[] = {1, 6, 10, 33, 35, 39, 40, 52};
 
 class Explorer : public testing::Test {};

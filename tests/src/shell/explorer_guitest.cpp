@@ -1168,6 +1168,15 @@ TEST(ExplorerReplay, DISABLED_AFirmwareUpdateRestartsOnlyAfterAConfirmedStep)
     ExpectReplayKeeps("start-reply-lost,firmware-update", {7});
 }
 
+// An export downloaded back at an administration level meets the panel's
+// write-protected entry 0, whose record says nothing of its protection: the
+// program cannot leave it out, and names the refusal.
+TEST(ExplorerReplay, AnExportDownloadedBackNamesAWriteProtectedPanelEntry)
+{
+    ExpectReplayKeeps("export-download:4", {3});
+    ExpectReplayKeeps("export-download:5", {3});
+}
+
 // The user took control of a stimulation once and gave it back; changing
 // analog input 1's type then sends no stimulation tables, since the program
 // holds none.

@@ -22,17 +22,22 @@
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/service/quickfirmwareupdates.h"
+#include "tests/src/service/srecord_support.h"
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/src/shell/explorer_support.h"
+#include "tests/src/shell/filedialogentry_support.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/tempdir.h"
 #include "common.wx/lmxmessagehook.h"
 #include "tools/fakedrive/drivetables.h"
 #include "tools/fakedrive/fakedrive.h"
 
 #include "common.wx/lmxdocview.h"
 
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/stopwatch.h>
@@ -41,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -94,6 +100,14 @@ constexpr uint32_t kManualControlEndedBit = 0x100000;
 constexpr uint8_t kRestartCommand = 0x80;
 // The rated speed, whose limits a restarted drive may hold narrower.
 constexpr unsigned kRatedSpeedIndex = 329;
+// The firmware update's start command, which the boot loader takes before
+// the flash pages; the login table, which an update asks at two baud rates.
+constexpr uint8_t kStartUpdateCommand = 4;
+constexpr int kLoginTable = 0;
+// Analog input 1's type (1: voltage, 2: current): a change moves the input's
+// stimulation limits, and with them what the program holds of it.
+constexpr lmx::ParameterId kAnalogInput1Type = 0x20019;
+constexpr unsigned kAnalogInput1TypeIndex = kAnalogInput1Type - 0x20000;
 
 bool IsControlTable(int table)
 {
@@ -307,6 +321,8 @@ public:
         }
         m_drive.AddBusAddress({});
         fakedrive::SetCompleteDrive(m_drive);
+        AddAnalogInput1Type();
+        fakedrive::SetSamplePanel(m_drive);
         m_drive.SetStrict(true);
         m_document = lmtest::OpenReadyDravonDrive(*m_session, *m_manager, ComPort());
         if (m_document == nullptr) {
@@ -367,6 +383,79 @@ public:
 private:
     using Action = std::function<void(World&, int)>;
     static const std::map<std::string, Action>& Actions();
+
+    // The drive holds analog input 1's type, a voltage input (1) of 1 or 2.
+    void AddAnalogInput1Type()
+    {
+        ZSP::ParameterRecord record = fakedrive::MakeParameter(kAnalogInput1TypeIndex, "Analog input 1 type", 1.0f);
+        record.SetUserName("Analog input 1 type");
+        record.SetFloat(ZSP::RecordBase::kLimitLo, 1.0f);
+        record.SetFloat(ZSP::RecordBase::kLimitHi, 2.0f);
+        m_drive.SetRecord(fakedrive::kParameterTable, fakedrive::RecordBytes(record));
+    }
+
+    // The user types a parameter's value into the parameter window, which
+    // writes it to the drive.
+    void EditParameter(lmx::ParameterId id, double value)
+    {
+        if (!DocumentAlive() || !m_document->ParameterExists(id))
+            return;
+        m_messages.Answer({wxID_YES});
+        m_document->SetParameterProperty(id, kValue, lm::Variant(value), true, nullptr, -1);
+        m_messages.Answer({});
+    }
+
+    // The drive exported to a download file through the File menu (after
+    // Device > Read, so that the file holds what the drive holds), then
+    // downloaded back with File > Download at the access level, the questions
+    // answered Yes.
+    void ExportAndDownloadBack(int level)
+    {
+        if (Frame() == nullptr)
+            return;
+        const wxString path = wxString::FromUTF8(m_files.File("exported.dwl"));
+        m_messages.Answer({wxID_YES, wxID_YES});
+        Command(cmd::Read);
+        Quiet();
+        {
+            const lmtest::ChosenFiles chosen({path});
+            Command(cmd::SaveParaUpdate);
+        }
+        m_messages.Answer({});
+        if (!wxFileExists(path) || !DocumentAlive())
+            return;
+        SetAccessLevel(std::clamp(level, 1, 5));
+        {
+            const lmtest::ChosenFiles chosen({path});
+            m_messages.Answer({wxID_YES, wxID_YES, wxID_YES});
+            Command(cmd::FileDownload);
+            m_messages.Answer({});
+        }
+        SetAccessLevel(3);
+    }
+
+    // Device > Firmware Update with a small S-record file, the dialogs
+    // answered, the update's waits cut short as the window tests cut them.
+    // The drive has a boot loader while the update runs.
+    void UpdateFirmware()
+    {
+        if (Frame() == nullptr)
+            return;
+        const std::string path = m_files.File("firmware.rec");
+        if (!lmtest::WriteFileBytes(path, srectest::Image(0x30000, 32, 16)))
+            return;
+        m_drive.SetBootLoader(true);
+        {
+            const lmtest::QuickFirmwareUpdates quick;
+            const lmtest::ChosenFiles chosen({wxString::FromUTF8(path)});
+            m_messages.Answer({wxID_YES, wxID_YES});
+            Command(cmd::FirmwareUpdate);
+            m_messages.Answer({});
+        }
+        m_firmwareState = m_drive.GetFirmwareState();
+        if (m_firmwareState == FakeDrive::FirmwareState::Running)
+            m_drive.SetBootLoader(false);
+    }
 
     bool Act(const Step& step)
     {
@@ -681,6 +770,8 @@ private:
     // 6. No trap: every dialog that opened ended by itself or with Esc.
     std::optional<Violation> EveryDialogEndsWithEsc(const Step&, const std::vector<LoggedExchange>&)
     {
+        if (!TheEventLoopAnswers())
+            return Violation{0, 0, "the event loop did not answer a posted event within 5 s"};
         if (m_dialogs.Traps().empty())
             return std::nullopt;
         const std::string trap = m_dialogs.Traps().front();
@@ -688,10 +779,24 @@ private:
         return Violation{0, 0, "the dialog " + trap + " did not end with Esc"};
     }
 
-    // 7. A restart the drive refused ends the step with a message that says
-    // the drive is unchanged; nothing is sent after it in the step.
-    std::optional<Violation> ARefusedRestartIsNamed(const Step&, const std::vector<LoggedExchange>& log)
+    // An event posted now is handled within five seconds.
+    static bool TheEventLoopAnswers()
     {
+        const auto answered = std::make_shared<bool>(false);
+        wxTheApp->CallAfter([answered] { *answered = true; });
+        lmtest::YieldUntil([&] { return *answered; }, 5000);
+        return *answered;
+    }
+
+    // 7. A restart the drive refused ends the step with a message that says
+    // the drive is unchanged; nothing is sent after it in the step. In a
+    // firmware update a restart or a start goes only after the drive
+    // confirmed the request before it, and the message names what the drive is in.
+    std::optional<Violation> ARefusedRestartIsNamed(const Step& step, const std::vector<LoggedExchange>& log)
+    {
+        if (step.name == "firmware-update")
+            if (std::optional<Violation> broken = AFirmwareStepFollowsOnlyAConfirmedOne(log))
+                return broken;
         for (const LoggedExchange& exchange : log) {
             if (exchange.request.kind != RequestView::Kind::Command || exchange.request.command != kRestartCommand ||
                 RefusalCode(exchange.reply) == 0)
@@ -699,6 +804,33 @@ private:
             if (!Said("unchanged"))
                 return Violation{0, 0, "'" + exchange.Line() + "' and no message says the drive is unchanged"};
         }
+        return std::nullopt;
+    }
+
+    std::optional<Violation> AFirmwareStepFollowsOnlyAConfirmedOne(const std::vector<LoggedExchange>& log) const
+    {
+        // The update's steps; the connects between them (the identification
+        // read and the login, at either baud rate) confirm none of them.
+        const LoggedExchange* before = nullptr;
+        for (const LoggedExchange& exchange : log) {
+            const RequestView& request = exchange.request;
+            if (request.kind == RequestView::Kind::Login ||
+                (request.kind == RequestView::Kind::Read && request.table == kLoginTable))
+                continue;
+            const bool restartOrStart = request.kind == RequestView::Kind::Command &&
+                                        (request.command == kRestartCommand || request.command == kStartUpdateCommand);
+            if (restartOrStart && before != nullptr && !Accepted(before->reply))
+                return Violation{0, 0,
+                                 "'" + exchange.Line() + "' after '" + before->Line() +
+                                     "', which the drive did not confirm"};
+            before = &exchange;
+        }
+        using State = FakeDrive::FirmwareState;
+        const bool inBootLoader = m_firmwareState == State::BootLoader || m_firmwareState == State::AwaitingUpdate;
+        if (inBootLoader && !Said("boot loader"))
+            return Violation{0, 0, "the drive waits in its boot loader and no message says so"};
+        if (m_firmwareState == State::Running && Said("waits in its boot loader"))
+            return Violation{0, 0, "a message says the drive waits in its boot loader while it runs its firmware"};
         return std::nullopt;
     }
 
@@ -716,6 +848,8 @@ private:
     bool m_userDisconnected = false;
     size_t m_logBefore = 0;
     size_t m_messagesBefore = 0;
+    lmtest::TempDir m_files;
+    FakeDrive::FirmwareState m_firmwareState = FakeDrive::FirmwareState::Running;
 };
 
 const std::map<std::string, World::Action>& World::Actions()
@@ -754,6 +888,9 @@ const std::map<std::string, World::Action>& World::Actions()
              w.m_messages.Answer({});
          }},
         {"read", [](World& w, int) { w.Command(cmd::Read); }},
+        {"analog-input-type", [](World& w, int type) { w.EditParameter(kAnalogInput1Type, std::max(type, 1)); }},
+        {"firmware-update", [](World& w, int) { w.UpdateFirmware(); }},
+        {"export-download", [](World& w, int level) { w.ExportAndDownloadBack(level); }},
         {"disconnect", [](World& w, int) { w.PressDisconnectTool(true); }},
         {"connect", [](World& w, int) { w.PressDisconnectTool(false); }},
         {"close", [](World& w, int) { w.End(wxID_CLOSE, wxID_CLOSE); }},
@@ -777,6 +914,20 @@ const std::map<std::string, World::Action>& World::Actions()
          [](World& w, int) { w.m_drive.SetCommandFault(kRestartCommand, {fakedrive::Fault::DeviceError, 0x86, 1}); }},
         {"reply-lost", [](World& w, int) { w.m_drive.SetFault({fakedrive::Fault::NoReply, 0, 1}); }},
         {"reply-garbled", [](World& w, int) { w.m_drive.SetFault({fakedrive::Fault::BadChecksum, 0, 1}); }},
+        // The first logins (at the update's first baud rate) go unanswered.
+        {"logins-unanswered",
+         [](World& w, int) {
+             fakedrive::FaultRule rule;
+             rule.match.table = kLoginTable;
+             rule.fault = {fakedrive::Fault::NoReply, 0, 4};
+             w.m_drive.AddFault(rule);
+         }},
+        // The reply to a firmware update's start is lost or garbled once; the
+        // drive carries the start out or refuses it as it would have.
+        {"start-reply-lost",
+         [](World& w, int) { w.m_drive.SetCommandFault(kStartUpdateCommand, {fakedrive::Fault::NoReply, 0, 1}); }},
+        {"start-reply-garbled",
+         [](World& w, int) { w.m_drive.SetCommandFault(kStartUpdateCommand, {fakedrive::Fault::BadChecksum, 0, 1}); }},
     };
     return actions;
 }
@@ -790,6 +941,8 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"read", 1},           {"disconnect", 1},    {"connect", 2},        {"close-cancel", 1},
         {"exit-cancel", 1},    {"link-lost", 2, 1, 3}, {"drive-restarted", 1, 1, 3}, {"busy", 2, 0, 3}, {"trip", 1}, {"restart-refused", 1},
         {"reply-lost", 1},     {"reply-garbled", 1},
+        {"analog-input-type", 1, 1, 2}, {"firmware-update", 1}, {"logins-unanswered", 1},
+        {"start-reply-lost", 1}, {"start-reply-garbled", 1}, {"export-download", 1, 1, 5},
     };
     return steps;
 }
@@ -822,7 +975,7 @@ std::optional<Violation> RunOnce(const Sequence& sequence, const std::set<int>& 
     if (!world.Open(why))
         return Violation{0, 0, why};
     std::optional<Violation> broken = world.Run(sequence);
-    if (report != nullptr && broken)
+    if (report != nullptr && (broken || Environment("EXPLORER_VERBOSE") != nullptr))
         *report = "wire log:\n" + world.WireLog() + "messages:\n" + world.Messages();
     return broken;
 }
@@ -874,8 +1027,11 @@ bool ExploreSeed(uint64_t seed, const std::set<int>& rules)
 // The seeds CI runs, about two minutes: sequences that keep every rule on the
 // program as it is. Seeds whose sequences hit a fault still open (a lost link
 // while the program held control, a trip, a busy or restarted drive before
-// Write values) are left out until its mend lands; see the replays below.
-constexpr uint64_t kCiSeeds[] = {1, 3, 11, 12, 16, 23, 30, 33};
+// Write values, a firmware update after a lost start reply, a type change of
+// analog input 1 after control was given back) are left out until its mend
+// lands; see the replays below. Seed 1 downloads an export back, 6 and 10
+// update the firmware.
+constexpr uint64_t kCiSeeds[] = {1, 6, 10, 33, 35, 39, 40, 52};
 
 class Explorer : public testing::Test {};
 
@@ -888,6 +1044,8 @@ TEST_F(Explorer, GeneratedSequencesKeepTheRules)
         std::string report;
         const std::optional<Violation> broken = RunOnce(*sequence, rules, &report);
         EXPECT_FALSE(broken) << Describe(*sequence, *broken) << "\n" << report;
+        if (!broken && Environment("EXPLORER_VERBOSE") != nullptr)
+            std::printf("%s", report.c_str());
         return;
     }
     const char* seedText = Environment("EXPLORER_SEED");
@@ -997,6 +1155,35 @@ TEST(ExplorerReplay, ReadAfterControlWasGivenBackSendsNoStimulation)
 TEST(ExplorerReplay, ARestartTheDriveRefusedIsNamedUnchanged)
 {
     ExpectReplayKeeps("restart-refused,reset", {7});
+}
+
+// A firmware update whose start got no answer, or a garbled one, does not
+// take it for a start: no restart follows a start the drive did not confirm,
+// whether the drive ran its firmware (its logins at the first baud rate went
+// unanswered) or waited in its boot loader.
+TEST(ExplorerReplay, DISABLED_AFirmwareUpdateRestartsOnlyAfterAConfirmedStep)
+{
+    ExpectReplayKeeps("logins-unanswered,start-reply-lost,firmware-update", {7});
+    ExpectReplayKeeps("logins-unanswered,start-reply-garbled,firmware-update", {7});
+    ExpectReplayKeeps("start-reply-lost,firmware-update", {7});
+}
+
+// An export downloaded back at an administration level meets the panel's
+// write-protected entry 0, whose record says nothing of its protection: the
+// program cannot leave it out, and names the refusal.
+TEST(ExplorerReplay, AnExportDownloadedBackNamesAWriteProtectedPanelEntry)
+{
+    ExpectReplayKeeps("export-download:4", {3});
+    ExpectReplayKeeps("export-download:5", {3});
+}
+
+// The user took control of a stimulation once and gave it back; changing
+// analog input 1's type then sends no stimulation tables, since the program
+// holds none.
+TEST(ExplorerReplay, DISABLED_AnAnalogInputTypeChangeSendsNoReleaseOfControlNotHeld)
+{
+    ExpectReplayKeeps("enable,disable,analog-input-type:2", {1});
+    ExpectReplayKeeps("stimulate,stimulate-off,analog-input-type:2", {1});
 }
 
 } // namespace

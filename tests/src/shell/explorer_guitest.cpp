@@ -1161,7 +1161,7 @@ TEST(ExplorerReplay, ARestartTheDriveRefusedIsNamedUnchanged)
 // take it for a start: no restart follows a start the drive did not confirm,
 // whether the drive ran its firmware (its logins at the first baud rate went
 // unanswered) or waited in its boot loader.
-TEST(ExplorerReplay, DISABLED_AFirmwareUpdateRestartsOnlyAfterAConfirmedStep)
+TEST(ExplorerReplay, AFirmwareUpdateRestartsOnlyAfterAConfirmedStep)
 {
     ExpectReplayKeeps("logins-unanswered,start-reply-lost,firmware-update", {7});
     ExpectReplayKeeps("logins-unanswered,start-reply-garbled,firmware-update", {7});
@@ -1169,9 +1169,9 @@ TEST(ExplorerReplay, DISABLED_AFirmwareUpdateRestartsOnlyAfterAConfirmedStep)
 }
 
 // An export downloaded back at an administration level meets the panel's
-// write-protected entry 0, whose record says nothing of its protection: the
-// program cannot leave it out, and names the refusal.
-TEST(ExplorerReplay, AnExportDownloadedBackNamesAWriteProtectedPanelEntry)
+// write-protected entry 0, whose record gives it a write level above any
+// download's: it is left out, and what the download plans it writes whole.
+TEST(ExplorerReplay, AnExportDownloadedBackAtAnAdministrationLevelWritesItsWholePlan)
 {
     ExpectReplayKeeps("export-download:4", {3});
     ExpectReplayKeeps("export-download:5", {3});
@@ -1180,7 +1180,7 @@ TEST(ExplorerReplay, AnExportDownloadedBackNamesAWriteProtectedPanelEntry)
 // The user took control of a stimulation once and gave it back; changing
 // analog input 1's type then sends no stimulation tables, since the program
 // holds none.
-TEST(ExplorerReplay, DISABLED_AnAnalogInputTypeChangeSendsNoReleaseOfControlNotHeld)
+TEST(ExplorerReplay, AnAnalogInputTypeChangeSendsNoReleaseOfControlNotHeld)
 {
     ExpectReplayKeeps("enable,disable,analog-input-type:2", {1});
     ExpectReplayKeeps("stimulate,stimulate-off,analog-input-type:2", {1});

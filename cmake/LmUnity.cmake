@@ -22,6 +22,7 @@ set(LM_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch in a batched build")
 set(LM_UNITY_SINGLE_SOURCES
   core/lmwstring.cpp
   src/family2/solmaracomthread.cpp
+  src/family2/solmaraparameterobjectvector.cpp
   tests/src/shell/panes/taskbarpanel_guitest.cpp
   tests/src/shell/programrun_support.cpp
   tools/fakedrive/fakeline.cpp

@@ -16,6 +16,7 @@
 #include "src/kit/connectionsuspender.h"
 #include "src/kit/mainpanel.h"
 #include "src/kit/menutexts.h"
+#include "src/kit/modalloops.h"
 #include "src/kit/readparametersdialog.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/params/dravonparametertemplates.h"
@@ -126,20 +127,6 @@ void MainFrame::SetDisconnected(bool disconnected)
         document->OpenDevice();
 }
 
-namespace {
-
-bool IsAnyDialogModal()
-{
-    for (wxWindow* window : wxTopLevelWindows) {
-        const auto* dialog = dynamic_cast<const wxDialog*>(window);
-        if (dialog != nullptr && dialog->IsModal())
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 void MainFrame::OnReadAll(wxCommandEvent&)
 {
     InverterDocument* document = GetInverterDocument();
@@ -148,7 +135,7 @@ void MainFrame::OnReadAll(wxCommandEvent&)
     // Another transfer is running modally (another frame's drive opened at the same
     // time): a second modal transfer inside it would never reach the screen and never
     // start. This read waits for the frame's next timer tick.
-    if (IsAnyDialogModal()) {
+    if (AnyDialogRunsModally()) {
         m_readAllPending = true;
         return;
     }

@@ -1,0 +1,154 @@
+// Device > Write values at once after Device > Reset on the fake drive: the
+// transfer dialog opens while the drive restarts and gets no answer. The user
+// ends it with Esc or its close box as with Abort: the dialog ends, and
+// nothing is written to the drive afterwards.
+#include "src/documents/dravondevicedocument.h"
+#include "src/kit/accessparametersdialog.h"
+#include "src/shell/mainframe/mainframe.h"
+#include "src/shell/mainframe/menurules.h"
+#include "tests/src/shell/drivesession_support.h"
+#include "tests/support/closedocuments.h"
+#include "tests/support/eventpump.h"
+#include "tools/fakedrive/drivetables.h"
+
+#include <wx/modalhook.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kComPort = 19;
+// How long the dialog is left waiting before the user ends it.
+constexpr int kWaitBeforeEndingMs = 1000;
+
+// Ends the first transfer dialog that opens, by end, once it waited a while;
+// notes how long the drive's log was then. A dialog still open five
+// seconds later is ended by force and counted as not ended.
+class EndTransferDialog : public wxModalDialogHook {
+public:
+    EndTransferDialog(const fakedrive::FakeDrive& drive, std::function<void(wxDialog&)> end)
+        : m_drive(drive), m_end(std::move(end))
+    {
+        Register();
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); });
+    }
+    ~EndTransferDialog() override { Unregister(); }
+
+    bool Opened() const { return m_opened; }
+    bool EndedByTheUser() const { return m_opened && !m_forced; }
+    size_t ExchangesAtTheEnd() const { return m_exchangesAtTheEnd; }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (dynamic_cast<AccessParametersDialog*>(dialog) == nullptr)
+            return wxID_NONE;
+        m_dialog = dialog;
+        m_opened = true;
+        m_ticks = 0;
+        m_timer.Start(100);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        if (dialog != m_dialog)
+            return;
+        m_timer.Stop();
+        m_dialog = nullptr;
+    }
+
+private:
+    void Look()
+    {
+        if (m_dialog == nullptr)
+            return;
+        ++m_ticks;
+        if (m_ticks == kWaitBeforeEndingMs / 100) {
+            m_exchangesAtTheEnd = m_drive.DecodedLog().size();
+            m_end(*m_dialog);
+        } else if (m_ticks >= kWaitBeforeEndingMs / 100 + 50) {
+            m_forced = true;
+            m_dialog->EndModal(-1);
+        }
+    }
+
+    const fakedrive::FakeDrive& m_drive;
+    std::function<void(wxDialog&)> m_end;
+    wxDialog* m_dialog = nullptr;
+    wxTimer m_timer;
+    int m_ticks = 0;
+    bool m_opened = false;
+    bool m_forced = false;
+    size_t m_exchangesAtTheEnd = 0;
+};
+
+class WriteValuesAfterResetTest : public lmtest::DriveSessionTest {
+protected:
+    ~WriteValuesAfterResetTest() override { CloseSession(); }
+
+    static void Command(MainFrame& frame, int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(&frame);
+        frame.GetEventHandler()->ProcessEvent(command);
+    }
+
+    // The writes the drive got from its log line from on, one a line.
+    std::string WritesFrom(size_t from) const
+    {
+        const std::vector<std::string> log = m_drive.DecodedLog();
+        std::string writes;
+        for (size_t i = from; i < log.size(); ++i)
+            if (log[i].rfind("write", 0) == 0)
+                writes += log[i] + "\n";
+        return writes;
+    }
+};
+
+TEST_F(WriteValuesAfterResetTest, EscOrTheCloseBoxEndsTheWaitingDialogAndNothingIsWrittenAfter)
+{
+    struct Case {
+        const char* name;
+        std::function<void(wxDialog&)> end;
+    };
+    const Case cases[] = {
+        {"Esc",
+         [](wxDialog& dialog) {
+             wxKeyEvent escape(wxEVT_CHAR_HOOK);
+             escape.m_keyCode = WXK_ESCAPE;
+             escape.SetEventObject(&dialog);
+             dialog.ProcessWindowEvent(escape);
+         }},
+        {"close box", [](wxDialog& dialog) { dialog.Close(); }},
+    };
+    // A drive with a whole parameter set, so that Write values has values to write.
+    ASSERT_TRUE(StartDrive(kComPort));
+    fakedrive::SetCompleteDrive(m_drive);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DravonDeviceDocument* document = OpenDrive();
+        ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+        auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+        ASSERT_NE(main, nullptr);
+
+        EndTransferDialog ender(m_drive, c.end);
+        m_messages.SetAnswer(wxID_YES);
+        Command(*main, cmd::Reset);
+        Command(*main, cmd::WriteValues);
+        ASSERT_TRUE(ender.Opened()) << m_messages.LastMessage();
+        EXPECT_TRUE(ender.EndedByTheUser()) << "the dialog did not end";
+        // A while for anything the dialog might still send.
+        const wxStopWatch watch;
+        lmtest::YieldUntil([&] { return watch.Time() >= 1000; });
+        EXPECT_EQ(WritesFrom(ender.ExchangesAtTheEnd()), "");
+        lmtest::CloseAllDocuments(*m_manager);
+    }
+}
+
+} // namespace

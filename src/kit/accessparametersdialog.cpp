@@ -170,6 +170,11 @@ void AccessParametersDialog::OnInternalIdle()
 
 void AccessParametersDialog::Start()
 {
+    // Aborted before it was on screen: nothing is sent.
+    if (m_aborted || m_closed) {
+        Finish(wxID_CANCEL);
+        return;
+    }
     if (m_ids.empty()) {
         SetProgress(100);
         Finish(wxID_OK);
@@ -297,6 +302,8 @@ void AccessParametersDialog::CloseDialog()
     if (m_closed)
         return;
     m_closed = true;
+    // A reply that comes while the loop ends takes the transfer no further.
+    m_finished = true;
     m_closeTimer.Stop();
     m_abortTimer.Stop();
     m_silenceTimer.Stop();

@@ -50,7 +50,7 @@ public:
 
     bool Ended() const { return m_opened && !m_forced; }
     bool EndWasSent() const { return m_endSent; }
-    size_t ExchangesAtTheEnd() const { return m_exchangesAtTheEnd; }
+    size_t LogLengthAtTheEnd() const { return m_logLengthAtTheEnd; }
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -80,7 +80,7 @@ private:
             return;
         ++m_ticks;
         if (m_ticks == kWaitBeforeEndingMs / 100 && m_end) {
-            m_exchangesAtTheEnd = m_drive.DecodedLog().size();
+            m_logLengthAtTheEnd = m_drive.DecodedLog().size();
             m_endSent = true;
             m_end(*m_dialog);
         } else if (m_ticks >= kForcedEndMs / 100) {
@@ -97,7 +97,7 @@ private:
     bool m_opened = false;
     bool m_forced = false;
     bool m_endSent = false;
-    size_t m_exchangesAtTheEnd = 0;
+    size_t m_logLengthAtTheEnd = 0;
 };
 
 class WriteValuesAfterResetTest : public lmtest::DriveSessionTest {
@@ -170,7 +170,7 @@ TEST_F(WriteValuesAfterResetTest, EscOrTheCloseBoxEndsTheWaitingDialogAndNothing
         m_drive.SetFault({});
         const wxStopWatch watch;
         lmtest::YieldUntil([&] { return watch.Time() >= 1000; });
-        EXPECT_EQ(WritesFrom(ender.ExchangesAtTheEnd()), "");
+        EXPECT_EQ(WritesFrom(ender.LogLengthAtTheEnd()), "");
         lmtest::CloseAllDocuments(*m_manager);
     }
 }

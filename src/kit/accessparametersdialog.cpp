@@ -32,6 +32,7 @@ lmx::ResText g_textConnectedUnnamed(wxT("AccessParametersDlg"), wxT("connected.u
 lmx::ResText g_textDisconnect(wxT("AccessParametersDlg"), wxT("disconnect"), wxT("Disconnecting"));
 lmx::ResText g_textNoThreadMessage(wxT("AccessParametersDlg"), wxT("NoThread.msg"),
                                    wxT("Unable to start communication thread"));
+lmx::ResText g_textNoReply(wxT("AccessParametersDlg"), wxT("noreply"), wxT("The drive does not answer. $1"));
 lmx::ResText g_textNoThreadTitle(wxT("AccessParametersDlg"), wxT("NoThread.title"), wxT("Error"));
 
 // The first message line reserves the dialog's width.
@@ -72,7 +73,8 @@ wxIMPLEMENT_ABSTRACT_CLASS(AccessParametersDialog, wxDialog);
 AccessParametersDialog::AccessParametersDialog(wxWindow* parent, const std::wstring& portText)
     : wxDialog(parent, wxID_ANY, g_textTitle.GetText(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
                wxT("dialog")),
-      m_closeTimer(this, kCloseTimerId), m_abortTimer(this, kAbortTimerId), m_port(wxString(portText))
+      m_closeTimer(this, kCloseTimerId), m_abortTimer(this, kAbortTimerId), m_silenceTimer(this, kSilenceTimerId),
+      m_port(wxString(portText))
 {
     BuildLayout();
 }
@@ -80,7 +82,8 @@ AccessParametersDialog::AccessParametersDialog(wxWindow* parent, const std::wstr
 AccessParametersDialog::AccessParametersDialog(wxWindow* parent, InverterComThread* thread)
     : wxDialog(parent, wxID_ANY, g_textTitle.GetText(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
                wxT("dialog")),
-      m_thread(thread), m_closeTimer(this, kCloseTimerId), m_abortTimer(this, kAbortTimerId)
+      m_thread(thread), m_closeTimer(this, kCloseTimerId), m_abortTimer(this, kAbortTimerId),
+      m_silenceTimer(this, kSilenceTimerId)
 {
     ListenToThread(true);
     BuildLayout();
@@ -90,6 +93,7 @@ AccessParametersDialog::~AccessParametersDialog()
 {
     m_closeTimer.Stop();
     m_abortTimer.Stop();
+    m_silenceTimer.Stop();
     ReleaseComThread(kDestroyStopTries);
 }
 
@@ -113,6 +117,8 @@ void AccessParametersDialog::BuildLayout()
     sizer->Add(row, 0, wxALL | wxALIGN_CENTER, 10);
 
     m_abortButton->Bind(wxEVT_BUTTON, &AccessParametersDialog::OnAbort, this);
+    // Esc and the close box are the cautious answer: they abort, as the button does.
+    SetEscapeId(wxID_ABORT);
     Connect(wxID_ANY, DravonConnectInfoWxEvent::EventType, wxCommandEventHandler(AccessParametersDialog::OnConnectInfo));
     Connect(wxID_ANY, DravonDisconnectInfoWxEvent::EventType,
             wxCommandEventHandler(AccessParametersDialog::OnDisconnectInfo));
@@ -121,6 +127,7 @@ void AccessParametersDialog::BuildLayout()
             wxCommandEventHandler(AccessParametersDialog::OnDisconnectInfo));
     Bind(wxEVT_TIMER, &AccessParametersDialog::OnCloseTimer, this, kCloseTimerId);
     Bind(wxEVT_TIMER, &AccessParametersDialog::OnAbortTimer, this, kAbortTimerId);
+    Bind(wxEVT_TIMER, &AccessParametersDialog::OnSilenceTimer, this, kSilenceTimerId);
 
     SetSizerAndFit(sizer);
     lmx::WidenDialog(this);
@@ -163,6 +170,11 @@ void AccessParametersDialog::OnInternalIdle()
 
 void AccessParametersDialog::Start()
 {
+    // Aborted before it was on screen: nothing is sent.
+    if (m_aborted || m_closed) {
+        Finish(wxID_CANCEL);
+        return;
+    }
     if (m_ids.empty()) {
         SetProgress(100);
         Finish(wxID_OK);
@@ -236,6 +248,7 @@ void AccessParametersDialog::StartTransfer()
     const wxString line = transfer::ConnectedLine(m_port, identification);
     if (!line.empty())
         lmx::ConsoleOutput(line);
+    NoteRequestSent();
     if (!DoTransferStep())
         Finish(wxID_OK);
 }
@@ -246,6 +259,7 @@ void AccessParametersDialog::Finish(int result)
         return;
     m_finished = true;
     m_result = result;
+    m_silenceTimer.Stop();
     if (m_ownThread && m_thread != nullptr) {
         ShowMessage(g_textDisconnect.GetText());
         if (m_thread->GetConnection().IsConnected() && SendDisconnect(m_thread)) {
@@ -288,8 +302,11 @@ void AccessParametersDialog::CloseDialog()
     if (m_closed)
         return;
     m_closed = true;
+    // A reply that comes while the loop ends takes the transfer no further.
+    m_finished = true;
     m_closeTimer.Stop();
     m_abortTimer.Stop();
+    m_silenceTimer.Stop();
     ReleaseComThread(kCloseStopTries);
     m_loopEnd.End(m_result);
 }
@@ -310,7 +327,30 @@ void AccessParametersDialog::OnAbort(wxCommandEvent&)
     ShowMessage(g_textAborting.GetText());
     m_aborted = true;
     m_abortButton->Disable();
-    m_abortTimer.StartOnce(m_replyLimitMs);
+    // The reply of the request in work is awaited for what is left of its
+    // limit: after a long silence the abort ends at once.
+    m_silenceTimer.Stop();
+    const long left = m_replyLimitMs - m_sinceRequest.Time();
+    m_abortTimer.StartOnce(static_cast<int>(std::max(1L, left)));
+}
+
+void AccessParametersDialog::NoteRequestSent()
+{
+    m_sinceRequest.Start();
+    if (!m_aborted)
+        m_silenceTimer.StartOnce(m_replyLimitMs * kSilentReplyLimits);
+}
+
+void AccessParametersDialog::OnSilenceTimer(wxTimerEvent&)
+{
+    if (m_finished || m_aborted)
+        return;
+    // A box open above the dialog waits for the user, not for the drive.
+    if (!IsEnabled()) {
+        NoteRequestSent();
+        return;
+    }
+    FailTransfer(CommResult::kNoReply, GetParameterName(GetCurrentId()), g_textNoReply);
 }
 
 void AccessParametersDialog::OnAbortTimer(wxTimerEvent&)
@@ -471,6 +511,7 @@ void AccessParametersDialog::ContinueTransfer()
         Finish(wxID_CANCEL);
         return;
     }
+    NoteRequestSent();
     if (!DoTransferStep())
         Finish(wxID_OK);
 }

@@ -12,6 +12,7 @@
 #include "src/kit/modalloops.h"
 
 #include <wx/dialog.h>
+#include <wx/stopwatch.h>
 #include <wx/timer.h>
 
 #include <cstdint>
@@ -43,10 +44,14 @@ class AccessParametersDialog : public wxDialog {
 public:
     static constexpr int kCloseTimerId = 6001;
     static constexpr int kAbortTimerId = 6002;
+    static constexpr int kSilenceTimerId = 6003;
     static constexpr int kCloseDelayMs = 200;
     // How long the dialog waits for a reply after Abort, and for the
     // disconnect reply of its own connection.
     static constexpr int kReplyLimitMs = 5000;
+    // A transfer whose drive answers nothing for this many reply limits (a
+    // link lost and not back) ends by itself, naming the entry in work.
+    static constexpr int kSilentReplyLimits = 3;
     // A failing entry is asked for this many times more before it is reported.
     static constexpr unsigned kSilentRetries = 3;
     // Polls of 50 ms for an own thread to stop, on closing and on destruction.
@@ -83,6 +88,8 @@ protected:
     virtual uint32_t GetCurrentId() const { return m_position < m_ids.size() ? m_ids[m_position] : 0; }
     bool IsCurrentId(unsigned id) const { return transfer::IsCurrentId(m_ids, m_position, id); }
     void UpdateProgress();
+    // A request went: the wait for its reply starts now.
+    void NoteRequestSent();
     // Moves past ids that cannot be written and shows the progress; false when none is left.
     bool AdvanceToWritableId();
     // The block of a first-family write reply that answers the id in transfer;
@@ -152,6 +159,7 @@ private:
     void OnDisconnectInfo(wxCommandEvent& event);
     void OnCloseTimer(wxTimerEvent& event);
     void OnAbortTimer(wxTimerEvent& event);
+    void OnSilenceTimer(wxTimerEvent& event);
     void OnAbort(wxCommandEvent& event);
 
     InverterComThread* m_thread = nullptr;
@@ -159,6 +167,9 @@ private:
     bool m_ownThread = false;
     wxTimer m_closeTimer;
     wxTimer m_abortTimer;
+    wxTimer m_silenceTimer;
+    // Since the last request went.
+    wxStopWatch m_sinceRequest;
     wxGauge* m_gauge = nullptr;
     wxButton* m_abortButton = nullptr;
     int m_lastProgress = 1000;

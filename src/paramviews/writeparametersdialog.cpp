@@ -396,6 +396,7 @@ bool WriteParametersDialog::RequestNextDriveRecord()
         return true;
     }
     const uint32_t id = m_recordIds[m_recordPosition];
+    NoteRequestSent();
     const bool queued = m_source->IsSolmara()
                             ? SolmaraRequestParameterValue(GetComThread(), id)
                             : DravonRequestParameterValue(dynamic_cast<DravonComThread*>(GetComThread()), id);
@@ -459,6 +460,7 @@ void WriteParametersDialog::ContinueAfterDriveRecord()
     }
     if (!RequestNextDriveRecord())
         return;
+    NoteRequestSent();
     if (!DoTransferStep())
         Finish(wxID_OK);
 }
@@ -728,6 +730,7 @@ void WriteParametersDialog::OnSolmaraVersionValue(wxCommandEvent& event)
         Finish(wxID_CANCEL);
         return;
     }
+    NoteRequestSent();
     if (!DoTransferStep())
         Finish(wxID_OK);
 }

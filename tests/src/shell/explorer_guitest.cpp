@@ -1138,7 +1138,7 @@ TEST(ExplorerReplay, ADriveThatEndedManualControlGetsNoReleases)
 
 // Device > Write values right after Device > Reset: the transfer dialog
 // sends nothing while the drive restarts, and Esc must still end it.
-TEST(ExplorerReplay, DISABLED_WriteValuesRightAfterAResetEndsWithEsc)
+TEST(ExplorerReplay, WriteValuesRightAfterAResetEndsWithEsc)
 {
     ExpectReplayKeeps("reset,write-values", {6});
 }

@@ -1,6 +1,7 @@
 #include "src/cockpit/controlitemedit.h"
 
 #include "src/cockpit/controlitemfactory.h"
+#include "src/cockpit/controlstateshown.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/inverterdocument.h"
 #include "src/kit/menutexts.h"
@@ -278,8 +279,12 @@ void ControlItemWithEdit::UpdateFromDocument()
         else
             valuerow::ShowNormalLook(m_field, GetValueColour());
     }
-    if (m_box)
-        m_box->SetValue(doc->GetPropertyBool(id, lmx::kKeyManualOverride, false));
+    if (m_box) {
+        manualcontrol::ShowOverride(*m_box, *doc, id);
+        // A stimulation the drive may still hold is never shown as 0.
+        if (!doc->IsControlStateKnown())
+            m_field->SetLabel(wxString());
+    }
     valuerow::ShowInfoText(*doc, id, {this, m_field, m_numberText, m_labelText});
 }
 

@@ -2,6 +2,7 @@
 
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemvaluerow.h"
+#include "src/cockpit/controlstateshown.h"
 #include "src/documents/inverterdocument.h"
 #include "src/kit/freshinputgate.h"
 #include "src/kit/menutexts.h"
@@ -183,9 +184,11 @@ void ControlItemWithLed::UpdateFromDocument()
     if (!doc || !m_led || !doc->ParameterExists(id) || !doc->HasPropertyType(id, lmx::kKeyValue, lm::Variant::kBool))
         return;
     if (m_box)
-        m_box->SetValue(doc->GetPropertyBool(id, lmx::kKeyManualOverride, false));
+        manualcontrol::ShowOverride(*m_box, *doc, id);
     ShowLedState(doc->GetPropertyBool(id, lmx::kKeyValue, false) ? awxLed::kOn : awxLed::kOff);
-    m_stateText->SetLabel(doc->IsPropertyModified(id, lmx::kKeyValue) ? wxT("!") : wxT(" "));
+    // A stimulation the drive may still hold is marked unknown, never shown as a plain off.
+    const bool unknown = m_box && !doc->IsControlStateKnown();
+    m_stateText->SetLabel(unknown ? wxT("?") : doc->IsPropertyModified(id, lmx::kKeyValue) ? wxT("!") : wxT(" "));
     valuerow::ShowInfoText(*doc, id, {this, m_led, m_button, m_numberText, m_labelText}, true);
 }
 

@@ -632,6 +632,33 @@ TEST_F(ValueRowTest, ManualOverrideBoxesWriteAndUntickWhenTheWarningIsDeclined)
     }
 }
 
+// While the link is lost, a stimulation row cannot say what the drive holds:
+// its override box is undetermined, an analog value empty and a digital input
+// marked "?", never shown unticked, 0 or off.
+TEST_F(ValueRowTest, StimulationRowsShowTheirStateUnknownWhileTheLinkIsLost)
+{
+    OnDevice();
+    Set(kDoubleId, lmx::kKeyManualOverride, lm::Variant(true));
+    Set(kLedId, lmx::kKeyManualOverride, lm::Variant(true));
+    auto* edit = dynamic_cast<ControlItemWithEdit*>(Make(wxT("EditwithLabel"), kDoubleId, wxT("sidebar")));
+    auto* led = dynamic_cast<ControlItemWithLed*>(Make(wxT("ItemWithLed"), kLedId, wxT("sidebar")));
+    ASSERT_TRUE(edit && led);
+    ASSERT_NE(edit->GetField()->GetLabel(), wxString());
+
+    doc.SetState(InverterDocument::StateReady);
+    doc.FollowLinkState(false);
+    lmtest::Settle();
+    ASSERT_FALSE(doc.IsControlStateKnown());
+    // What a page's view does for each of its items on the document's update.
+    edit->UpdateFromDocument();
+    led->UpdateFromDocument();
+    EXPECT_EQ(edit->GetManualOverrideBox()->GetInnerCheckBox()->Get3StateValue(), wxCHK_UNDETERMINED);
+    EXPECT_EQ(edit->GetField()->GetLabel(), wxString());
+    EXPECT_EQ(led->GetManualOverrideBox()->GetInnerCheckBox()->Get3StateValue(), wxCHK_UNDETERMINED);
+    EXPECT_EQ(led->GetStateText()->GetLabel(), wxT("?"));
+    lmtest::SaveScreenshot(panel, wxT("stimulation_rows_link_lost"));
+}
+
 TEST_F(ValueRowTest, AnItemDestroyedWhileItsWriteIsOnTheWireHearsNothing)
 {
     OnDevice();

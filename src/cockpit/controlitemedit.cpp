@@ -282,7 +282,7 @@ void ControlItemWithEdit::UpdateFromDocument()
     if (m_box) {
         manualcontrol::ShowOverride(*m_box, *doc, id);
         // A stimulation the drive may still hold is never shown as 0.
-        if (!doc->IsControlStateKnown())
+        if (!doc->IsControlStateKnown(id))
             m_field->SetLabel(wxString());
     }
     valuerow::ShowInfoText(*doc, id, {this, m_field, m_numberText, m_labelText});

@@ -187,7 +187,7 @@ void ControlItemWithLed::UpdateFromDocument()
         manualcontrol::ShowOverride(*m_box, *doc, id);
     ShowLedState(doc->GetPropertyBool(id, lmx::kKeyValue, false) ? awxLed::kOn : awxLed::kOff);
     // A stimulation the drive may still hold is marked unknown, never shown as a plain off.
-    const bool unknown = m_box && !doc->IsControlStateKnown();
+    const bool unknown = m_box && !doc->IsControlStateKnown(id);
     m_stateText->SetLabel(unknown ? wxT("?") : doc->IsPropertyModified(id, lmx::kKeyValue) ? wxT("!") : wxT(" "));
     valuerow::ShowInfoText(*doc, id, {this, m_led, m_button, m_numberText, m_labelText}, true);
 }

@@ -316,7 +316,7 @@ void ControlItemPCOnOff::UpdateFromDocument()
     if (!doc || !m_overrideBox || !doc->HasPropertyType(id, documentkeys::kValue, lm::Variant::kBool))
         return;
     manualcontrol::ShowOverride(*m_overrideBox, *doc, id);
-    if (!manualcontrol::ShowRunUnknown(*doc, m_buttons))
+    if (!manualcontrol::ShowRunUnknown(*doc, id, m_buttons))
         ShowDriveRunState(*doc);
     const wxString tip = doc->GetPropertyText(id, wxT("infotext"), wxString());
     SetToolTip(tip);

@@ -136,7 +136,7 @@ void ControlItemWithSetpoint::UpdateFromDocument()
     m_valueText->SetProperties(ValueTextProperties(*doc, id), lmx::PropertyMap::SetMode::AssignOrCreate);
 
     m_currentValue = doc->GetPropertyDouble(id, documentkeys::kValue, 0);
-    if (doc->IsControlStateKnown())
+    if (doc->IsControlStateKnown(id))
         ShowValue(m_currentValue);
     else
         ShowValueUnknown();

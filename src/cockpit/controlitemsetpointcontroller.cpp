@@ -59,7 +59,7 @@ void ControlItemSetpointController::ShowRunState(bool on)
 
 void ControlItemSetpointController::ShowFurtherState(InverterDocument& doc, const wxString& infoText)
 {
-    if (!manualcontrol::ShowRunUnknown(doc, m_buttons))
+    if (!manualcontrol::ShowRunUnknown(doc, GetParameterId(), m_buttons))
         ShowRunState(doc.GetPropertyBool(GetParameterId(), lmx::kKeySpcIsStarted, false));
     m_buttons.SetToolTip(infoText);
 }

@@ -19,7 +19,7 @@ void ShowOverride(lmx::CheckBox& box, const InverterDocument& doc, lmx::Paramete
     // A click on an undetermined box ticks or unticks it as on any other.
     if (!inner->Is3State())
         inner->SetWindowStyleFlag(inner->GetWindowStyleFlag() | wxCHK_3STATE);
-    if (!doc.IsControlStateKnown()) {
+    if (!doc.IsControlStateKnown(id)) {
         inner->Set3StateValue(wxCHK_UNDETERMINED);
         return;
     }
@@ -27,9 +27,9 @@ void ShowOverride(lmx::CheckBox& box, const InverterDocument& doc, lmx::Paramete
     inner->Set3StateValue(ticked ? wxCHK_CHECKED : wxCHK_UNCHECKED);
 }
 
-bool ShowRunUnknown(const InverterDocument& doc, StartStopPair& buttons)
+bool ShowRunUnknown(const InverterDocument& doc, lmx::ParameterId id, StartStopPair& buttons)
 {
-    if (doc.IsControlStateKnown())
+    if (doc.IsControlStateKnown(id))
         return false;
     for (wxToggleButton* button : {buttons.GetStart(), buttons.GetStop()}) {
         button->SetValue(false);

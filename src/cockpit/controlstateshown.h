@@ -21,7 +21,7 @@ class StartStopPair;
 // The override box as the document holds it, or undetermined.
 void ShowOverride(lmx::CheckBox& box, const InverterDocument& doc, lmx::ParameterId id);
 // True (and both buttons shown neither pressed nor clickable) while the run
-// state is unknown; false, changing nothing, when the caller shows it.
-bool ShowRunUnknown(const InverterDocument& doc, StartStopPair& buttons);
+// state of the value is unknown; false, changing nothing, when the caller shows it.
+bool ShowRunUnknown(const InverterDocument& doc, lmx::ParameterId id, StartStopPair& buttons);
 
 } // namespace manualcontrol

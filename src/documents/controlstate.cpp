@@ -10,15 +10,16 @@ void ControlState::NoteOverrideSent(lmx::ParameterId id, bool set)
         m_asked.insert(id);
         return;
     }
-    m_asked.erase(id);
+    // A release on its way: released only once the drive says so.
+    if (m_asked.erase(id) != 0)
+        m_unsure.insert(id);
     m_confirmed.erase(id);
 }
 
 void ControlState::NoteReply(lmx::ParameterId id, bool withoutError)
 {
     // A reply that crossed a lost link answers a request of the old one.
-    if (withoutError && !m_linkLost)
-        m_stateKnown = true;
+    NoteStateTold(id, withoutError && !m_linkLost);
     if (withoutError && IsOverrideSet(id) && !m_linkLost)
         m_confirmed.insert(id);
     else
@@ -44,6 +45,8 @@ void ControlState::NoteLinkLost()
 {
     m_linkLost = true;
     m_stateKnown = false;
+    m_toldAgain.clear();
+    m_unsure.clear();
     m_confirmed.clear();
 }
 
@@ -54,8 +57,37 @@ void ControlState::NoteLinkRegained()
 
 void ControlState::NoteDriveRead()
 {
-    if (!m_linkLost)
-        m_stateKnown = true;
+    if (m_linkLost || m_stateKnown)
+        return;
+    // The values read hold no word of control: what the program still owes
+    // the drive (control asked for, a set-point, a stimulation) stays unknown
+    // until the drive answers a write of it.
+    m_unsure.clear();
+    for (const std::set<lmx::ParameterId>* owed : {&m_asked, &m_holding})
+        for (lmx::ParameterId id : *owed)
+            if (m_toldAgain.count(id) == 0)
+                m_unsure.insert(id);
+    m_stateKnown = true;
+    m_toldAgain.clear();
+}
+
+// A release that the drive did not take stays unknown: it may still hold
+// the program's control.
+void ControlState::NoteStateTold(lmx::ParameterId id, bool told)
+{
+    if (told) {
+        m_toldAgain.insert(id);
+        m_unsure.erase(id);
+    } else {
+        m_toldAgain.erase(id);
+    }
+}
+
+bool ControlState::IsStateKnownOf(lmx::ParameterId id) const
+{
+    if (m_unsure.count(id) != 0)
+        return false;
+    return m_stateKnown || m_toldAgain.count(id) != 0;
 }
 
 void ControlState::NoteNewLink()
@@ -64,6 +96,8 @@ void ControlState::NoteNewLink()
     m_asked.clear();
     m_confirmed.clear();
     m_holding.clear();
+    m_toldAgain.clear();
+    m_unsure.clear();
 }
 
 bool ControlState::IsConfirmed() const

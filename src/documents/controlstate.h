@@ -14,9 +14,12 @@
 // owes nothing sends nothing but its own command.
 //
 // While the link is lost, and after its return until the drive answers for
-// its control again (a confirmed control write, or its values read anew),
-// the state of control and run is unknown: the windows say so instead of
-// showing a released, stopped drive.
+// its control again, the state of control and run is unknown: the windows
+// say so instead of showing a released, stopped drive. A read of the drive's
+// values makes known what the program owes nothing for; a confirmed write
+// makes known only the value it wrote, since the drive said nothing about the
+// others. A release or a write the drive did not answer leaves its value
+// unknown until the drive does.
 #pragma once
 
 #include "common.wx/lmxparameterobjectvector.h"
@@ -29,11 +32,13 @@ public:
     explicit ControlState(const lmx::ParameterObjectVector& parameters) : m_parameters(parameters) {}
 
     // A manual override of a control value went to the drive: set (control
-    // asked for) or cleared (given back).
+    // asked for) or cleared (given back; the value's state is unknown until
+    // the drive answers the release).
     void NoteOverrideSent(lmx::ParameterId id, bool set);
     // The drive's reply to a write of a control value: one without error while
     // the value's override is set confirms control of it; any other ends it.
-    // One without error on the present link tells the control state again.
+    // One without error on the present link tells the state of that value
+    // again (a release on its way included); any other tells nothing.
     void NoteReply(lmx::ParameterId id, bool withoutError);
     // The drive runs on a run command of the program (true), or that run
     // command was stopped or released (false).
@@ -49,14 +54,20 @@ public:
     void NoteLinkLost();
     // The link is there again. What was lost with it stays lost.
     void NoteLinkRegained();
-    // The drive's values were read again on the present link.
+    // The drive's values were read again on the present link: after a lost
+    // link, the state of what the program owes nothing for is known again.
     void NoteDriveRead();
     // A link the user asked for: nothing asked or confirmed over an earlier one counts.
     void NoteNewLink();
 
     bool IsLinkLost() const { return m_linkLost; }
-    // False from a lost link until the drive answered for its control again.
-    bool IsStateKnown() const { return m_stateKnown; }
+    // False from a lost link until the drive's values were read again, and
+    // while a release waits for the drive's answer.
+    bool IsStateKnown() const { return m_stateKnown && m_unsure.empty(); }
+    // The state of one control value: known as a whole, or told again by the
+    // drive's reply to a write of that value on the present link; never while
+    // its release waits for the drive's answer.
+    bool IsStateKnownOf(lmx::ParameterId id) const;
     // The drive confirmed, on the present link, control of a value whose
     // override is still set.
     bool IsConfirmed() const;
@@ -70,11 +81,14 @@ public:
 
 private:
     bool IsOverrideSet(lmx::ParameterId id) const;
+    void NoteStateTold(lmx::ParameterId id, bool told);
 
     const lmx::ParameterObjectVector& m_parameters;
     std::set<lmx::ParameterId> m_asked;
     std::set<lmx::ParameterId> m_confirmed;
     std::set<lmx::ParameterId> m_holding;
+    std::set<lmx::ParameterId> m_toldAgain;
+    std::set<lmx::ParameterId> m_unsure;
     bool m_runCommandSent = false;
     bool m_linkLost = false;
     bool m_stateKnown = true;

@@ -476,6 +476,9 @@ public:
     // state: not while the link is lost, nor after its return until the drive
     // answered for its control again.
     bool IsControlStateKnown() const { return m_control.IsStateKnown(); }
+    // The same for one manual-control value: known as a whole, or told again
+    // by the drive's confirmation of a write of that value.
+    bool IsControlStateKnown(lmx::ParameterId id) const { return m_control.IsStateKnownOf(id); }
     // After a write of a manual override: one that went out asks for control
     // or gives it back; a tick that never reached the drive is not in effect,
     // and its windows show it unset.

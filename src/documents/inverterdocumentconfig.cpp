@@ -115,10 +115,10 @@ void InverterDocument::NoteControlReply(lmx::ParameterId id, int result)
     if (InverterParameterObjectVector::IdGroup(id) != kGroupControlValues)
         return;
     const bool shownBefore = HasConfirmedControl();
-    const bool knownBefore = m_control.IsStateKnown();
+    const bool knownBefore = m_control.IsStateKnownOf(id);
     m_control.NoteReply(id, result == 0);
-    if (m_control.IsStateKnown() != knownBefore)
-        NotifyControlValuesChanged();
+    if (m_control.IsStateKnownOf(id) != knownBefore)
+        NotifyParameterChanged(id);
     if (HasConfirmedControl() != shownBefore)
         UpdateAllViews();
 }
@@ -159,6 +159,9 @@ void InverterDocument::FollowOverrideWrite(lmx::ParameterId id, const wxString& 
     const bool ticked = written.GetBool(false);
     if (writeResult == 0) {
         m_control.NoteOverrideSent(id, ticked);
+        // The box the user unticked shows the release as unknown until the drive answers it.
+        if (!m_control.IsStateKnownOf(id))
+            NotifyParameterChanged(id);
         return;
     }
     if (!ticked || !m_parameters->GetPropertyBool(id, documentkeys::kManualOverride, false))

@@ -438,7 +438,7 @@ TEST_F(ControlPageOnADrive, ALostLinkEndsControlAndTheReturningLinkTakesNothingB
     // A click on the undetermined box gives control back; the drive's answer
     // shows the released drive.
     setpointtest::Tick(controller->GetOverrideBox());
-    ASSERT_TRUE(DeliverUntil([&] { return doc->IsControlStateKnown(); })) << m_messages.LastMessage();
+    ASSERT_TRUE(DeliverUntil([&] { return doc->IsControlStateKnown(kManualControl); })) << m_messages.LastMessage();
     Settle();
     EXPECT_EQ(controller->GetOverrideBox()->GetInnerCheckBox()->Get3StateValue(), wxCHK_UNCHECKED);
     EXPECT_FALSE(controller->GetStartButton()->GetValue());

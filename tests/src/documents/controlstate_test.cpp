@@ -58,6 +58,7 @@ TEST_F(ControlStateTest, AReplyThatCrossedALostLinkConfirmsNothing)
     m_state.NoteReply(kSetpoint, true);
     EXPECT_FALSE(m_state.IsConfirmed());
     EXPECT_FALSE(m_state.IsStateKnown());
+    EXPECT_FALSE(m_state.IsStateKnownOf(kSetpoint));
     m_state.NoteDriveRead();
     EXPECT_FALSE(m_state.IsStateKnown()) << "nothing is read over a lost link";
 
@@ -67,7 +68,10 @@ TEST_F(ControlStateTest, AReplyThatCrossedALostLinkConfirmsNothing)
     EXPECT_FALSE(m_state.IsStateKnown());
     m_state.NoteReply(kSetpoint, true);
     EXPECT_TRUE(m_state.IsConfirmed());
-    EXPECT_TRUE(m_state.IsStateKnown());
+    EXPECT_TRUE(m_state.IsStateKnownOf(kSetpoint));
+    // The drive said nothing of the remote word: it stays unknown.
+    EXPECT_FALSE(m_state.IsStateKnownOf(kRemoteOnOff));
+    EXPECT_FALSE(m_state.IsStateKnown());
 }
 
 // What the program set on the drive stays owed over a lost link and its
@@ -122,6 +126,41 @@ TEST_F(ControlStateTest, TheStateIsUnknownFromALostLinkUntilTheDriveIsReadAgain)
     EXPECT_FALSE(m_state.IsStateKnown()) << "a refusal tells nothing of the state";
     m_state.NoteDriveRead();
     EXPECT_TRUE(m_state.IsStateKnown());
+}
+
+// After a lost link, a read of the drive's values holds no word of control:
+// what the program still owes stays unknown until the drive answers a write
+// of it, and the rest is known again.
+TEST_F(ControlStateTest, AReadAfterALostLinkLeavesWhatIsOwedUnknown)
+{
+    TakeControl(kRemoteOnOff);
+    m_state.NoteReply(kRemoteOnOff, true);
+    m_state.NoteLinkLost();
+    m_state.NoteLinkRegained();
+    m_state.NoteDriveRead();
+    EXPECT_TRUE(m_state.IsStateKnownOf(kSetpoint));
+    EXPECT_FALSE(m_state.IsStateKnownOf(kRemoteOnOff)) << "the drive may still hold the program's control";
+    m_state.NoteReply(kRemoteOnOff, true);
+    EXPECT_TRUE(m_state.IsStateKnownOf(kRemoteOnOff));
+}
+
+// A release on its way is not yet a released drive: the value is unknown
+// until the drive answers, and stays so when the answer is an error.
+TEST_F(ControlStateTest, AReleaseIsUnknownUntilTheDriveAnswersIt)
+{
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "taken" : "not answered");
+        ControlState state(m_parameters);
+        ShowOverride(kRemoteOnOff, true);
+        state.NoteOverrideSent(kRemoteOnOff, true);
+        state.NoteReply(kRemoteOnOff, true);
+        ShowOverride(kRemoteOnOff, false);
+        state.NoteOverrideSent(kRemoteOnOff, false);
+        EXPECT_FALSE(state.IsStateKnownOf(kRemoteOnOff));
+        EXPECT_TRUE(state.IsStateKnownOf(kSetpoint));
+        state.NoteReply(kRemoteOnOff, taken);
+        EXPECT_EQ(state.IsStateKnownOf(kRemoteOnOff), taken);
+    }
 }
 
 // A link the user asks for starts from nothing asked or confirmed.

@@ -181,6 +181,14 @@ bool Accepted(const std::string& reply)
     return reply == "OK" || (reply.size() > 3 && reply.compare(reply.size() - 4, 4, ", OK") == 0);
 }
 
+// The fake drive carries out a request whose reply it then loses or garbles:
+// only its refusal leaves the drive as it was. The program cannot tell such a
+// write from a taken one, so what it set that way is owed its release.
+bool TakenByTheDrive(const std::string& reply)
+{
+    return Accepted(reply) || RefusalCode(reply) == 0;
+}
+
 const char* Environment(const char* name)
 {
     const char* value = std::getenv(name);
@@ -684,7 +692,7 @@ private:
                 return Violation{0, 0,
                                  "'" + exchange.Line() + "' releases control the drive did not hold (" +
                                      held.Text() + ")"};
-            if (Accepted(exchange.reply))
+            if (TakenByTheDrive(exchange.reply))
                 held.Take(request.table, request.payload, step.name);
             controlHeld = controlHeld || held.HoldsAnything();
         }
@@ -742,20 +750,25 @@ private:
         return Violation{0, 0, "after '" + step.name + "' the drive still holds " + held.Text()};
     }
 
-    // Where the windows say that the control state is not known (the override
-    // box undetermined, start and stop unpressed): while the link is lost, and
-    // after its return until the drive answered for its control again.
-    bool ShowsStateUnknown() const { return !m_document->IsControlStateKnown() || !m_document->IsConnected(); }
+    // Where the windows say that a value's control state is not known (the
+    // override box undetermined, start and stop unpressed): while the link is
+    // lost, and after its return until the drive answered for that value again.
+    bool ShowsStateUnknown(lmx::ParameterId id) const
+    {
+        return !m_document->IsControlStateKnown(id) || !m_document->IsConnected();
+    }
 
     // 5. What the windows show about control and run state is what the drive
     // holds: never released, stopped or 0 when the drive did not say so.
     std::optional<Violation> TheWindowsShowWhatTheDriveSaid(const Step&, const std::vector<LoggedExchange>&)
     {
-        if (!DocumentAlive() || ShowsStateUnknown())
+        if (!DocumentAlive())
             return std::nullopt;
         const HeldControl held = HeldBy(m_drive);
+        // Unknown is never a released, stopped or 0 drive.
         const auto shown = [&](lmx::ParameterId id, const wxString& key) {
-            return m_document->ParameterExists(id) && m_document->GetPropertyBool(id, key, false);
+            return ShowsStateUnknown(id) ||
+                   (m_document->ParameterExists(id) && m_document->GetPropertyBool(id, key, false));
         };
         if (held.remote != 0 && !shown(kRemoteOnOff, kOverride))
             return Violation{0, 0, "Enable shows unticked while the drive holds " + held.Text()};
@@ -1184,6 +1197,42 @@ TEST(ExplorerReplay, AnAnalogInputTypeChangeSendsNoReleaseOfControlNotHeld)
 {
     ExpectReplayKeeps("enable,disable,analog-input-type:2", {1});
     ExpectReplayKeeps("stimulate,stimulate-off,analog-input-type:2", {1});
+}
+
+// After a lost link the user sets a set point and the drive confirms it: that
+// tells nothing of the remote word, so Enable stays unknown, not unticked,
+// while the drive still holds the program's control.
+TEST(ExplorerReplay, AConfirmedSetPointTellsNothingOfTheRemoteWord)
+{
+    ExpectReplayKeeps("enable,link-lost:1,setpoint:1", {5});
+}
+
+// After a lost link Device > Read reads no word of control: Enable, whose
+// control the program still owes, stays unknown, not unticked.
+TEST(ExplorerReplay, AReadAfterALostLinkLeavesOwedControlUnknown)
+{
+    ExpectReplayKeeps("setpoint:1,enable,link-lost:2,read", {5});
+}
+
+// The user unticks Enable while the drive's answers are held up: the release
+// is unknown until the drive answers it, never shown as done before.
+TEST(ExplorerReplay, AReleaseNotYetAnsweredIsNotShownReleased)
+{
+    ExpectReplayKeeps("enable,reply-lost,error-reset,disable", {5});
+}
+
+// The drive carried out the set-point controller's write whose reply was
+// lost: the program cannot tell it from a taken one, and Close gives it back.
+TEST(ExplorerReplay, AControlWriteWhoseReplyWasLostIsGivenBackAtClose)
+{
+    ExpectReplayKeeps("reply-lost,setpoint:1,close", {1, 4});
+}
+
+// Set points typed while the drive's answers were held up went out once the
+// link was back, in the step that took control of the remote word.
+TEST(ExplorerReplay, DISABLED_SetPointsRequestedWithoutConfirmedControlAreDroppedWhenControlIsTaken)
+{
+    ExpectReplayKeeps("reply-lost,setpoint:6,setpoint:1,start,enable", {1});
 }
 
 } // namespace

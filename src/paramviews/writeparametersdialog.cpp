@@ -292,7 +292,7 @@ bool WriteParametersDialog::DoTransferStep()
             if (m_source != nullptr && m_source->IsSolmara()) {
                 if (!IsWordWritten(id))
                     return WriteSolmaraParameter(id);
-                // It went with the word of an earlier piece.
+                // It went with the word of an earlier field.
                 lmx::AddUniqueId(m_doneIds, id);
                 ++m_position;
                 break;
@@ -329,7 +329,7 @@ bool WriteParametersDialog::ReadDriveRecords()
             if (!m_source->Exists(id))
                 continue;
             // A second-family drive is asked for the parameter it is sent: a
-            // packed piece travels in its whole parameter's word.
+            // packed field travels in its whole parameter's word.
             if (IdGroup(id) == kGroupParameter)
                 lmx::AddUniqueId(m_recordIds, m_source->IsSolmara() ? Solmara::GetRequestId(id) : id);
             else if (IdGroup(id) == kGroupMMI && m_source->IsDravon())
@@ -571,7 +571,7 @@ bool WriteParametersDialog::IsValueHeld(uint32_t id) const
         if (!m_source->CanWriteValue(id, m_source->GetPropertyValue(id, key, lm::Variant()), drive))
             return false;
     // A second-family drive's own record gives its limits as the words it
-    // takes, a packed piece's those of the whole word it travels in.
+    // takes, a packed field's those of the whole word it travels in.
     const uint32_t sent = Solmara::GetRequestId(id);
     const auto record = m_solmaraDriveRecords.find(sent);
     const auto* words = dynamic_cast<const SolmaraParameterObjectVector*>(m_source);
@@ -613,15 +613,15 @@ bool WriteParametersDialog::IsWordWritten(uint32_t id) const
 bool WriteParametersDialog::PutWordIntoDocument(uint32_t driveId)
 {
     for (size_t at = m_position; at < m_ids.size(); ++at) {
-        const uint32_t piece = m_ids[at];
-        if (IdGroup(piece) != kGroupParameter || Solmara::GetRequestId(piece) != driveId || !m_source->Exists(piece))
+        const uint32_t field = m_ids[at];
+        if (IdGroup(field) != kGroupParameter || Solmara::GetRequestId(field) != driveId || !m_source->Exists(field))
             continue;
-        const lm::Variant value = m_source->GetPropertyValue(piece, wxT("value"), lm::Variant());
+        const lm::Variant value = m_source->GetPropertyValue(field, wxT("value"), lm::Variant());
         // A value the document refuses is not replaced by the drive's old one.
-        if (m_document->SetParameterProperty(piece, wxT("value"), value, false, nullptr, -1) !=
+        if (m_document->SetParameterProperty(field, wxT("value"), value, false, nullptr, -1) !=
             InverterDocument::ErrorNone) {
             wxArrayString refusals;
-            refusals.Add(InverterDocument::GetErrorText(InverterDocument::ErrorInvalidValue, GetParameterName(piece)));
+            refusals.Add(InverterDocument::GetErrorText(InverterDocument::ErrorInvalidValue, GetParameterName(field)));
             return FailRefusedValues(refusals);
         }
     }
@@ -692,7 +692,7 @@ void WriteParametersDialog::OnSolmaraParameterSet(wxCommandEvent& event)
         return;
     }
     if (record.GetResult() == 0) {
-        // A packed parameter's word carried all its pieces.
+        // A packed parameter's word carried all its fields.
         m_wordsWritten.insert(record.GetId());
         AcceptCurrent(event, m_document);
     } else {

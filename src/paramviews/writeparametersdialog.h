@@ -130,11 +130,11 @@ private:
     bool FailRefusedValues(const wxArrayString& refusals);
     bool WriteDravonParameter(uint32_t id);
     // A second-family parameter goes as the word of the parameter the drive
-    // is sent: a packed parameter's word once, with all its pieces; whether
-    // id is a piece of a word that went.
+    // is sent: a packed parameter's word once, with all its fields; whether
+    // id is a field of a word that went.
     bool WriteSolmaraParameter(uint32_t id);
     bool IsWordWritten(uint32_t id) const;
-    // Every piece of the word still to be written goes into the connected
+    // Every field of the word still to be written goes into the connected
     // document; false, the transfer ended, when the document refuses one.
     bool PutWordIntoDocument(uint32_t driveId);
     bool WriteMMIEntry(uint32_t id);
@@ -163,7 +163,7 @@ private:
     std::vector<uint32_t> m_leftOut;
     std::unique_ptr<DravonParameterObjectVector> m_driveRecords;
     // A second-family drive's own records of what is written, by the id of the
-    // parameter the drive is asked for (a packed piece's whole parameter).
+    // parameter the drive is asked for (a packed field's whole parameter).
     std::map<uint32_t, Solmara::ParameterRecord> m_solmaraDriveRecords;
     // The words a second-family drive took, by the id of the parameter sent.
     std::set<uint32_t> m_wordsWritten;

@@ -176,7 +176,7 @@ size_t WritesOf(const std::vector<std::string>& writes, int number)
 
 // A second-family drive's values saved to a file and downloaded back to it
 // over a chosen port with no document open: every packed parameter's word
-// (30, 32, 36, 40) goes once, with all its pieces. The thermal overload
+// (30, 32, 36, 40) goes once, with all its fields. The thermal overload
 // memory (P-48), which the drive keeps read-only while neither its record nor
 // its parameter list says so, is refused by the drive, asked again three
 // times and named.
@@ -215,8 +215,8 @@ TEST_F(ActionParameterDownloadTest, ASavedDriveDownloadedBackSendsEachPackedWord
 }
 
 // Values written onto the connected drive's document: a packed parameter's
-// pieces (start mode 2, one restart, restart delay 4) go in one word, once.
-TEST_F(ActionParameterDownloadTest, AWriteOntoTheConnectedDriveSendsAPackedWordOnceWithAllItsPieces)
+// fields (start mode 2, one restart, restart delay 4) go in one word, once.
+TEST_F(ActionParameterDownloadTest, AWriteOntoTheConnectedDriveSendsAPackedWordOnceWithAllItsFields)
 {
     ConnectTheDrive();
     ASSERT_FALSE(HasFatalFailure());
@@ -225,14 +225,14 @@ TEST_F(ActionParameterDownloadTest, AWriteOntoTheConnectedDriveSendsAPackedWordO
     ASSERT_EQ(ShowReadParametersDialog(nullptr, doc.get()), wxID_OK) << messages.LastMessage();
     SetAccessLevel(3);
     SolmaraParameterObjectVector file;
-    const lmx::ParameterIdList pieces = {0x20406, 0x207EE, 0x20BD6};
-    for (const auto& [id, value] : {std::pair{pieces[0], 2.0}, std::pair{pieces[1], 1.0}, std::pair{pieces[2], 4.0}})
+    const lmx::ParameterIdList fields = {0x20406, 0x207EE, 0x20BD6};
+    for (const auto& [id, value] : {std::pair{fields[0], 2.0}, std::pair{fields[1], 1.0}, std::pair{fields[2], 4.0}})
         file.CreateAndSetProperty(id, wxT("value"), lm::Variant(value), lmx::PropertyMap::SetMode::ConvertOrCreate,
                                   nullptr);
     Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
     WriteParametersRequest request;
     request.parameters = &file;
-    request.ids = pieces;
+    request.ids = fields;
     request.accessLevel = 3;
     EXPECT_EQ(ShowWriteParametersDialog(doc.get(), nullptr, request), wxID_OK) << messages.LastMessage();
     EXPECT_EQ(LoggedWrites(), std::vector<std::string>{"WriteSingleParameterToDrive(1,30,0,16642)"});

@@ -87,6 +87,25 @@ protected:
         doc->SetConnectionState(InverterDocument::StateReady);
     }
 
+    // File > Download of the file onto the drive's port, from a main frame
+    // with no document open, at that access level; boxes that offer to pass
+    // over a value are answered so. The stand-in's call log starts empty.
+    void DownloadFromAFreshFrame(const wxString& path, int level, const wxString& screenshot = wxString())
+    {
+        Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
+        SetAccessLevel(level);
+        auto* frame = new MainFrame(manager.get(), wxT("downloadframe"));
+        frame->Show();
+        Settle();
+        messages.Clear();
+        messages.SetAnswer(wxID_IGNORE);
+        frame->DownloadFile(path, kPort);
+        if (!screenshot.empty())
+            lmtest::SaveScreenshot(frame, screenshot);
+        frame->Destroy();
+        Settle();
+    }
+
     // The drive's document, read whole, while the drive measures its motor.
     void ReadTheDriveWhileItMeasures()
     {
@@ -142,19 +161,9 @@ TEST_F(ActionParameterDownloadTest, AFileSavedDuringAMeasurementNeverStartsOneWh
     doc.reset();
     Settle();
 
-    // Later the file goes back to the drive, at level 5.
-    Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
-    SetAccessLevel(5);
-    auto* frame = new MainFrame(manager.get(), wxT("downloadframe"));
-    frame->Show();
-    Settle();
-    // A value the stand-in drive keeps read-only is passed over.
-    messages.Clear();
-    messages.SetAnswer(wxID_IGNORE);
-    frame->DownloadFile(path, kPort);
-    lmtest::SaveScreenshot(frame, wxT("action_parameter_download"));
-    frame->Destroy();
-    Settle();
+    // Later the file goes back to the drive, at level 5; a value the
+    // stand-in drive keeps read-only is passed over.
+    DownloadFromAFreshFrame(path, 5, wxT("action_parameter_download"));
 
     const std::vector<std::string> writes = LoggedWrites();
     EXPECT_FALSE(writes.empty()) << "the file's other values reach the drive";
@@ -193,16 +202,7 @@ TEST_F(ActionParameterDownloadTest, ASavedDriveDownloadedBackSendsEachPackedWord
     doc.reset();
     Settle();
 
-    Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
-    SetAccessLevel(3);
-    auto* frame = new MainFrame(manager.get(), wxT("downloadframe"));
-    frame->Show();
-    Settle();
-    messages.Clear();
-    messages.SetAnswer(wxID_IGNORE);
-    frame->DownloadFile(path, kPort);
-    frame->Destroy();
-    Settle();
+    DownloadFromAFreshFrame(path, 3);
 
     const std::vector<std::string> writes = LoggedWrites();
     for (int packed : {30, 32, 36, 40})

@@ -6,6 +6,8 @@
 #include "zsp_rm/zspresult.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,11 +22,15 @@ namespace {
 
 constexpr int kComPort = 9;
 
-void Require(bool condition)
+// Names the broken condition, so a failure of the plumbing is told from one of the receiver.
+void RequireAt(bool condition, const char* text, int line)
 {
-    if (!condition)
-        std::abort();
+    if (condition)
+        return;
+    std::fprintf(stderr, "zspserialreceiver.cpp:%d: %s failed\n", line, text);
+    std::abort();
 }
+#define Require(condition) RequireAt((condition), #condition, __LINE__)
 
 bool IsKnown(int result)
 {
@@ -105,7 +111,10 @@ struct PtyLink {
 void WriteAll(int fd, const uint8_t* bytes, size_t length)
 {
     while (length > 0) {
+        // libFuzzer's time-out alarm interrupts a write that waits for room.
         const ssize_t written = write(fd, bytes, length);
+        if (written < 0 && errno == EINTR)
+            continue;
         Require(written > 0);
         bytes += written;
         length -= static_cast<size_t>(written);
@@ -116,7 +125,15 @@ void WriteAll(int fd, const uint8_t* bytes, size_t length)
 void Drain(PtyLink& pty)
 {
     pollfd readable{pty.slave, POLLIN, 0};
-    if (poll(&readable, 1, 100) <= 0)
+    // An alarm cuts the wait short; wait out what is left of it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    int ready = 0;
+    do {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        ready = poll(&readable, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0)
         return;
     ZspMessage message;
     for (int frames = 0; frames < 4096; ++frames) {

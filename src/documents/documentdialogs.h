@@ -20,6 +20,9 @@ struct WriteParametersRequest {
     // The vector the values are written from.
     InverterParameterObjectVector* parameters = nullptr;
     lmx::ParameterIdList ids;
+    // What the ids leave out of the vector because the access level cannot
+    // write it: named with what the dialog leaves out itself.
+    lmx::ParameterIdList leftOut;
     // The access level the ids were selected with.
     uint8_t accessLevel = 0;
     // The access level of the writes on the drive (0, 1 or 2).

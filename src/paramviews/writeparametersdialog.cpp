@@ -96,6 +96,7 @@ int RunWriteParametersDialog(InverterDocument* document, wxWindow* parent, const
     }
     ids.insert(ids.end(), request.ids.begin(), request.ids.end());
     dialog->GetIdList().assign(ids.begin(), ids.end());
+    dialog->NameAsLeftOut(request.leftOut);
     const int result = dialog->ShowModal();
     if (request.written != nullptr)
         request.written->assign(dialog->GetWrittenIds().begin(), dialog->GetWrittenIds().end());
@@ -344,6 +345,11 @@ void WriteParametersDialog::LeaveOutWhatTheLevelCannotWrite()
     if (m_source == nullptr || !m_source->IsDravon() || ZSP::TakesMMIWriteMode(m_recordKind, m_simulator))
         return;
     LeaveOut([](uint32_t id) { return IdGroup(id) == kGroupMMI; });
+}
+
+void WriteParametersDialog::NameAsLeftOut(const std::vector<uint32_t>& ids)
+{
+    m_leftOut.insert(m_leftOut.end(), ids.begin(), ids.end());
 }
 
 void WriteParametersDialog::LeaveOut(const std::function<bool(uint32_t)>& cannotGo)

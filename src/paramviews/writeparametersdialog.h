@@ -51,7 +51,8 @@ std::wstring ChoosePort(ConnectionSuspender& suspender, wxWindow* parent, int fa
 // everything it can know before the first write, as a plan:
 // - built: what the drive does not take is left out (the parameters a
 //   second-family drive's version does not take; the operating-panel entries
-//   the write kind of the download's level cannot write, which are named);
+//   the write kind of the download's level cannot write, which are named
+//   with what the caller left out for that level);
 // - read against the drive: the drive's own record of everything written
 //   (the connected document's when it read them over the present link, else
 //   read first; a failed read is asked for again a few times; a read that
@@ -66,6 +67,11 @@ public:
                           int32_t writeFlag, int32_t recordKind);
     WriteParametersDialog(wxWindow* parent, InverterParameterObjectVector* source, InverterDocument* document,
                           InverterComThread* thread, int32_t writeFlag, int32_t recordKind);
+
+    // Entries the caller left out of the id list because the download's level
+    // cannot write them: named with what the dialog leaves out, before the
+    // first write.
+    void NameAsLeftOut(const std::vector<uint32_t>& ids);
 
     // The ids written, each once, in the order they succeeded.
     const std::vector<uint32_t>& GetWrittenIds() const { return m_doneIds; }

@@ -8,6 +8,7 @@
 #include "src/base/brandtexts.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/kit/connectionsuspender.h"
+#include "src/params/dravonparameterobjectvector.h"
 #include "src/paramviews/writeparametersdialog.h"
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/menurules.h"
@@ -18,6 +19,7 @@
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/canceledfiledialog.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/parameterlisttree.h"
 #include "tests/support/recentfiles.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
@@ -560,6 +562,63 @@ TEST_F(MainFrameDownloadFileTest, AChosenFileIsWrittenIntoTheDriveOrReported)
     EXPECT_EQ(m_portDialogs, 1);
     EXPECT_FLOAT_EQ(lmtest::StoredSpeed(m_drive), 42.0f);
     EXPECT_EQ(Setting(m_frame, wxT("PathParameter")), folder);
+}
+
+// A device file holds what its maker's level could write; downloaded at a
+// lower level, what that level cannot write is left out before the first
+// write and named in the one list of what the download left out, and the rest
+// goes in.
+TEST_F(MainFrameDownloadFileTest, WhatTheLevelCannotWriteIsLeftOutAndNamed)
+{
+    lmtest::SetDriveRatings(m_drive);
+    // The rated current needs level 4 to be written; the others any level.
+    DravonParameterObjectVector values;
+    for (const ZSP::ParameterRecord& record : {lmtest::RatingRecord(324, 1, "Rated voltage", 380.0f, 690.0f),
+                                               lmtest::RatingRecord(326, 2, "Rated current", 3.0f, 100.0f),
+                                               lmtest::RatingRecord(329, 3, "Rated speed", 700.0f, 1000.0f)}) {
+        ZSP::ParameterRecord levelled = record;
+        levelled.SetAccess(0, record.GetIndex() == 326 ? 4 : 0, 1);
+        values.ImportParameter(levelled, nullptr);
+    }
+    const wxString device = Path("ratings.drv");
+    lmxEncodedXMLFile file{DravonDeviceFileFormat()};
+    ASSERT_TRUE(lmtest::AddParameterList(file.GetDocument(), values));
+    ASSERT_EQ(file.Write(device).code, lmxEncodedFile::CodeOk);
+
+    struct Case {
+        const char* name;
+        int level;
+        std::vector<std::string> written;
+        bool named;
+    };
+    const Case cases[] = {
+        {"level 2 leaves the rated current out", 2, {"324", "329"}, true},
+        {"level 4 writes it all", 4, {"324", "326", "329"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetAccessLevel(c.level);
+        m_drive.ClearLog();
+        m_messages.Clear();
+        m_messages.SetAnswer(wxID_OK);
+        ChosenFiles chosen({device});
+        Command(m_frame, cmd::FileDownload);
+        std::vector<std::string> written;
+        for (const std::string& exchange : lmtest::ParameterTableExchanges(m_drive))
+            if (exchange != "r")
+                written.push_back(exchange);
+        EXPECT_EQ(written, c.written);
+        if (!c.named) {
+            EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+            continue;
+        }
+        ASSERT_EQ(m_messages.Count(), 1u);
+        const wxString named = m_messages.Messages()[0].message;
+        EXPECT_TRUE(named.StartsWith(wxT("Not written"))) << named;
+        EXPECT_TRUE(named.Contains(wxT("Rated current"))) << named;
+        EXPECT_FALSE(named.Contains(wxT("Rated voltage"))) << named;
+        EXPECT_FALSE(named.Contains(wxT("Rated speed"))) << named;
+    }
 }
 
 } // namespace

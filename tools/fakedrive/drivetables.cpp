@@ -143,6 +143,15 @@ void SetCompleteDrive(FakeDrive& drive)
         drive.SetTable(table.number, Bytes(table.size, 0));
 }
 
+void SetInputOutputTables(FakeDrive& drive)
+{
+    // The first layouts of both records: 16 and 12 bytes, all inputs off and at 0.
+    constexpr uint16_t kInputWordTable = 66;
+    constexpr uint16_t kAnalogTable = 115;
+    drive.SetTable(kInputWordTable, Bytes(16, 0));
+    drive.SetTable(kAnalogTable, Bytes(12, 0));
+}
+
 namespace {
 
 // A panel entry's write level no access level reaches: the drive states in

@@ -36,6 +36,12 @@ void SetSpeedParameter(FakeDrive& drive, float value);
 // Bus addresses are the caller's.
 void SetCompleteDrive(FakeDrive& drive);
 
+// The drive's inputs and outputs as the program reads them with the actual
+// values: the input word with digital inputs 1 to 4 (table 66) and analog
+// inputs 1 and 2 and analog output 1 (table 115), all at rest. A drive that
+// has them gets their stimulation rows on the Control page.
+void SetInputOutputTables(FakeDrive& drive);
+
 // An entry of the drive's operating panel (table 90): its value and limits
 // are unsigned 32-bit words; a write-protected entry refuses every write, and
 // its record says so with a write level no access level reaches.

@@ -1,0 +1,139 @@
+// Device > Write values on a drive that has fallen silent: the thread's own
+// tries of the link run long, and the transfer dialog does not wait for ever.
+// When nothing at all came back for three reply limits, the dialog ends the
+// transfer by itself and says that the drive does not answer, naming the
+// entry in work. The reply limit is shortened through the dialog's own test
+// hook as it opens, so that the wait stays short.
+#include "src/documents/dravondevicedocument.h"
+#include "src/kit/accessparametersdialog.h"
+#include "src/shell/mainframe/mainframe.h"
+#include "src/shell/mainframe/menurules.h"
+#include "tests/src/shell/drivesession_support.h"
+#include "tests/support/closedocuments.h"
+#include "tests/support/eventpump.h"
+#include "tools/fakedrive/drivetables.h"
+
+#include <wx/modalhook.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kComPort = 22;
+// Three of them are shorter than one new try of the lost link takes (about
+// two seconds on this drive), so that the dialog hears nothing for three.
+constexpr int kReplyLimitMs = 400;
+// A dialog still open this long after it opened is ended by force.
+constexpr int kForcedEndMs = 20000;
+
+// Gives every transfer dialog the short reply limit as it opens, notes how
+// long it stayed open, and ends one that would stay open for ever.
+class ShortReplyLimit : public wxModalDialogHook {
+public:
+    ShortReplyLimit()
+    {
+        Register();
+        m_watchdog.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (m_dialog == nullptr)
+                return;
+            m_forced = true;
+            m_dialog->EndModal(wxID_CANCEL);
+        });
+    }
+    ~ShortReplyLimit() override { Unregister(); }
+
+    bool Opened() const { return m_opened; }
+    bool EndedByItself() const { return m_opened && !m_forced && m_dialog == nullptr; }
+    long OpenMs() const { return m_openMs; }
+    // Runs when a transfer dialog opens.
+    std::function<void()> onOpen;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* transfer = dynamic_cast<AccessParametersDialog*>(dialog);
+        if (transfer == nullptr)
+            return wxID_NONE;
+        transfer->SetTimeLimits(kReplyLimitMs, AccessParametersDialog::kCloseDelayMs);
+        m_dialog = dialog;
+        m_opened = true;
+        m_open.Start();
+        m_watchdog.StartOnce(kForcedEndMs);
+        if (onOpen)
+            onOpen();
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        if (dialog != m_dialog)
+            return;
+        m_openMs = m_open.Time();
+        m_watchdog.Stop();
+        m_dialog = nullptr;
+    }
+
+private:
+    wxDialog* m_dialog = nullptr;
+    wxTimer m_watchdog;
+    wxStopWatch m_open;
+    long m_openMs = 0;
+    bool m_opened = false;
+    bool m_forced = false;
+};
+
+class SilentDriveTransferTest : public lmtest::DriveSessionTest {
+protected:
+    ~SilentDriveTransferTest() override { CloseSession(); }
+
+    // The writes the drive carried out from its log line from on.
+    std::vector<std::string> WritesFrom(size_t from) const
+    {
+        const std::vector<std::string> log = m_drive.DecodedLog();
+        std::vector<std::string> writes;
+        for (size_t i = from; i < log.size(); ++i)
+            if (log[i].rfind("write", 0) == 0)
+                writes.push_back(log[i]);
+        return writes;
+    }
+};
+
+TEST_F(SilentDriveTransferTest, WithNoReplyForThreeReplyLimitsTheTransferEndsSayingTheDriveDoesNotAnswer)
+{
+    ASSERT_TRUE(StartDrive(kComPort));
+    // A whole parameter set, so that Write values has values to write.
+    fakedrive::SetCompleteDrive(m_drive);
+    DravonDeviceDocument* document = OpenDrive();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+
+    m_drive.SetFault({fakedrive::Fault::NoReply});
+    const size_t logBefore = m_drive.DecodedLog().size();
+    ShortReplyLimit hook;
+    // Yes to writing every value; then Abort, should the thread's own failure
+    // of the entry come first and ask.
+    m_messages.SetAnswer(wxID_YES);
+    m_messages.Clear();
+    wxCommandEvent writeValues(wxEVT_MENU, cmd::WriteValues);
+    writeValues.SetEventObject(main);
+    hook.onOpen = [&] { m_messages.SetAnswer(wxID_ABORT); };
+    main->GetEventHandler()->ProcessEvent(writeValues);
+
+    ASSERT_TRUE(hook.Opened()) << m_messages.LastMessage();
+    EXPECT_TRUE(hook.EndedByItself()) << "the dialog waited on";
+    EXPECT_GE(hook.OpenMs(), 3 * kReplyLimitMs) << "it ended before three reply limits passed";
+    const wxString said = m_messages.LastMessage();
+    EXPECT_TRUE(said.StartsWith(wxT("The drive does not answer."))) << said;
+    EXPECT_TRUE(said.Contains(wxT("Speed"))) << "the entry in work is named: " << said;
+    m_drive.SetFault({});
+    EXPECT_TRUE(WritesFrom(logBefore).empty());
+    lmtest::CloseAllDocuments(*m_manager);
+}
+
+} // namespace

@@ -97,6 +97,10 @@ int RunWriteParametersDialog(InverterDocument* document, wxWindow* parent, const
     ids.insert(ids.end(), request.ids.begin(), request.ids.end());
     dialog->GetIdList().assign(ids.begin(), ids.end());
     dialog->NameAsLeftOut(request.leftOut);
+    // Nothing left to write: the transfer ends at once, and what the level
+    // left out is named all the same.
+    if (ids.empty())
+        dialog->NameLeftOut();
     const int result = dialog->ShowModal();
     if (request.written != nullptr)
         request.written->assign(dialog->GetWrittenIds().begin(), dialog->GetWrittenIds().end());

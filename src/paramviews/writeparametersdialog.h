@@ -72,6 +72,8 @@ public:
     // cannot write them: named with what the dialog leaves out, before the
     // first write.
     void NameAsLeftOut(const std::vector<uint32_t>& ids);
+    // Names what was left out: on the console in batch mode, else in a box.
+    void NameLeftOut();
 
     // The ids written, each once, in the order they succeeded.
     const std::vector<uint32_t>& GetWrittenIds() const { return m_doneIds; }
@@ -100,8 +102,6 @@ private:
     bool IsProtectedByDrive(uint32_t id) const;
     // Moves what cannot go from the plan to what is named as left out.
     void LeaveOut(const std::function<bool(uint32_t)>& cannotGo);
-    // Names what was left out: on the console in batch mode, else in a box.
-    void NameLeftOut();
     // On a connection of its own, or on a document's link made since the
     // document read its records, the drive's records of everything to write
     // are read first, so that their values are checked against the drive's

@@ -38,6 +38,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <unistd.h>
 
 namespace {
@@ -567,33 +572,46 @@ TEST_F(MainFrameDownloadFileTest, AChosenFileIsWrittenIntoTheDriveOrReported)
 // A device file holds what its maker's level could write; downloaded at a
 // lower level, what that level cannot write is left out before the first
 // write and named in the one list of what the download left out, and the rest
-// goes in.
+// goes in; a file of which the level can write nothing says so too.
 TEST_F(MainFrameDownloadFileTest, WhatTheLevelCannotWriteIsLeftOutAndNamed)
 {
     lmtest::SetDriveRatings(m_drive);
-    // The rated current needs level 4 to be written; the others any level.
-    DravonParameterObjectVector values;
-    for (const ZSP::ParameterRecord& record : {lmtest::RatingRecord(324, 1, "Rated voltage", 380.0f, 690.0f),
-                                               lmtest::RatingRecord(326, 2, "Rated current", 3.0f, 100.0f),
-                                               lmtest::RatingRecord(329, 3, "Rated speed", 700.0f, 1000.0f)}) {
-        ZSP::ParameterRecord levelled = record;
-        levelled.SetAccess(0, record.GetIndex() == 326 ? 4 : 0, 1);
-        values.ImportParameter(levelled, nullptr);
-    }
-    const wxString device = Path("ratings.drv");
-    lmxEncodedXMLFile file{DravonDeviceFileFormat()};
-    ASSERT_TRUE(lmtest::AddParameterList(file.GetDocument(), values));
-    ASSERT_EQ(file.Write(device).code, lmxEncodedFile::CodeOk);
+    // The three ratings, each written from the level given, into a device file.
+    const auto writeRatings = [this](const char* name, unsigned voltageLevel, unsigned currentLevel,
+                                     unsigned speedLevel) {
+        DravonParameterObjectVector values;
+        const std::pair<ZSP::ParameterRecord, unsigned> ratings[] = {
+            {lmtest::RatingRecord(324, 1, "Rated voltage", 380.0f, 690.0f), voltageLevel},
+            {lmtest::RatingRecord(326, 2, "Rated current", 3.0f, 100.0f), currentLevel},
+            {lmtest::RatingRecord(329, 3, "Rated speed", 700.0f, 1000.0f), speedLevel}};
+        for (auto [record, writeLevel] : ratings) {
+            record.SetAccess(0, writeLevel, 1);
+            values.ImportParameter(record, nullptr);
+        }
+        lmxEncodedXMLFile file{DravonDeviceFileFormat()};
+        const wxString path = Path(name);
+        EXPECT_TRUE(lmtest::AddParameterList(file.GetDocument(), values));
+        EXPECT_EQ(file.Write(path).code, lmxEncodedFile::CodeOk);
+        return path;
+    };
+    const wxString currentAtFour = writeRatings("current.drv", 0, 4, 0);
+    const wxString allAtFour = writeRatings("all.drv", 4, 4, 4);
 
     struct Case {
         const char* name;
+        wxString path;
         int level;
         std::vector<std::string> written;
-        bool named;
+        std::vector<const wxChar*> named;
     };
     const Case cases[] = {
-        {"level 2 leaves the rated current out", 2, {"324", "329"}, true},
-        {"level 4 writes it all", 4, {"324", "326", "329"}, false},
+        {"level 2 leaves the rated current out", currentAtFour, 2, {"324", "329"}, {wxT("Rated current")}},
+        {"level 4 writes it all", currentAtFour, 4, {"324", "326", "329"}, {}},
+        {"level 2 can write nothing of it",
+         allAtFour,
+         2,
+         {},
+         {wxT("Rated voltage"), wxT("Rated current"), wxT("Rated speed")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -601,23 +619,24 @@ TEST_F(MainFrameDownloadFileTest, WhatTheLevelCannotWriteIsLeftOutAndNamed)
         m_drive.ClearLog();
         m_messages.Clear();
         m_messages.SetAnswer(wxID_OK);
-        ChosenFiles chosen({device});
+        ChosenFiles chosen({c.path});
         Command(m_frame, cmd::FileDownload);
         std::vector<std::string> written;
         for (const std::string& exchange : lmtest::ParameterTableExchanges(m_drive))
             if (exchange != "r")
                 written.push_back(exchange);
         EXPECT_EQ(written, c.written);
-        if (!c.named) {
+        if (c.named.empty()) {
             EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
             continue;
         }
         ASSERT_EQ(m_messages.Count(), 1u);
         const wxString named = m_messages.Messages()[0].message;
         EXPECT_TRUE(named.StartsWith(wxT("Not written"))) << named;
-        EXPECT_TRUE(named.Contains(wxT("Rated current"))) << named;
-        EXPECT_FALSE(named.Contains(wxT("Rated voltage"))) << named;
-        EXPECT_FALSE(named.Contains(wxT("Rated speed"))) << named;
+        for (const wxChar* rating : {wxT("Rated voltage"), wxT("Rated current"), wxT("Rated speed")}) {
+            const bool expected = std::find(c.named.begin(), c.named.end(), rating) != c.named.end();
+            EXPECT_EQ(named.Contains(rating), expected) << rating << " in " << named;
+        }
     }
 }
 

@@ -24,6 +24,9 @@ constexpr uint32_t kErrorHistoryFirstId = 0xB0000;
 constexpr uint32_t kErrorHistoryCount = 20;
 constexpr uint32_t kParameterFirstId = 0x20000;
 constexpr uint32_t kParameterLastId = 0x201E0;
+// A start withheld because its link went (DravonCommandProcessor::MayStartOn):
+// to the user it was not delivered, as over a link that is down.
+constexpr int kStartWithheld = CommResult::kPortNotOpen;
 
 std::vector<uint32_t> IdRange(uint32_t first, uint32_t last)
 {
@@ -36,6 +39,15 @@ std::vector<uint32_t> IdRange(uint32_t first, uint32_t last)
 bool RequestIds(DravonComThread* thread, const std::vector<uint32_t>& ids)
 {
     return QueueValueRequests(thread, ids, kNormalQueue);
+}
+
+// A command queued now notes the link it is asked on.
+template <typename Command>
+std::unique_ptr<Command> AskedOnPresentLink(DravonComThread* thread, std::unique_ptr<Command> command)
+{
+    if (thread != nullptr)
+        command->NoteAskedOnLink(thread->GetConnection().PresentLink());
+    return command;
 }
 
 template <typename Record>
@@ -106,7 +118,11 @@ int DravonWriteIOStimulationCommand::DoExecute(DravonComThread* thread)
     if (thread == nullptr)
         return kResultNoThread;
     thread->SelectTarget(0);
-    const int result = ZSP::WriteIoStimulation(thread->GetConnection(), m_word, m_first, m_second);
+    ZSP::Connection& connection = thread->GetConnection();
+    const bool starts = m_word != 0;
+    const int result = starts && !MayStartOn(connection)
+                           ? kStartWithheld
+                           : ZSP::WriteIoStimulation(connection, m_word, m_first, m_second);
     DravonParameterSetWxEvent reply;
     reply.GetValueBlock().SetId(kIoStimulationId);
     reply.GetValueBlock().SetResult(result);
@@ -232,7 +248,11 @@ bool DravonSendSetpointCommand::Replaces(const lmx::ThreadCommandProcessor& queu
 int DravonSendSetpointCommand::DoExecute(DravonComThread* thread)
 {
     return WriteAndReply<DravonSendSetpointReplyWxEvent>(
-        *this, thread, [this](ZSP::Connection& c) { return ZSP::WriteSetpoint(c, static_cast<float>(m_setpoint)); },
+        *this, thread,
+        [this](ZSP::Connection& c) {
+            const bool starts = m_setpoint != 0;
+            return starts && !MayStartOn(c) ? kStartWithheld : ZSP::WriteSetpoint(c, static_cast<float>(m_setpoint));
+        },
         m_valueId);
 }
 
@@ -245,7 +265,8 @@ DravonSendRemoteOnOffCommand::DravonSendRemoteOnOffCommand(bool on, bool manualC
 int DravonSendRemoteOnOffCommand::DoExecute(DravonComThread* thread)
 {
     return WriteAndReply<DravonSendRemoteOnOffReplyWxEvent>(*this, thread, [this](ZSP::Connection& c) {
-        return ZSP::WriteRemoteOnOff(c, m_on ? 1 : 0, m_manualControl);
+        const bool starts = m_on && m_manualControl;
+        return starts && !MayStartOn(c) ? kStartWithheld : ZSP::WriteRemoteOnOff(c, m_on ? 1 : 0, m_manualControl);
     });
 }
 
@@ -458,7 +479,8 @@ bool DravonSendDisconnect(DravonComThread* thread)
 bool DravonSendIOStimulation(DravonComThread* thread, uint32_t word, const ZSP::IoStimulationValues& first,
                              const ZSP::IoStimulationWord& second, wxEvtHandler* replyHandler)
 {
-    return QueueCommand(thread, std::make_unique<DravonWriteIOStimulationCommand>(first, second, word, replyHandler));
+    return QueueCommand(thread, AskedOnPresentLink(thread, std::make_unique<DravonWriteIOStimulationCommand>(
+                                                               first, second, word, replyHandler)));
 }
 
 bool DravonSendSetParameter(DravonComThread* thread, const ZSP::ParameterRecord& record, int32_t accessByte,
@@ -512,12 +534,14 @@ bool DravonSendReboot(DravonComThread* thread, int32_t argument, wxEvtHandler* r
 bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint, uint32_t valueId)
 {
     // At most one set-point waits: after a fast drag the drive gets the last one, not a backlog.
-    return QueueOrReplaceCommand(thread, std::make_unique<DravonSendSetpointCommand>(setpoint, valueId, replyHandler));
+    return QueueOrReplaceCommand(
+        thread, AskedOnPresentLink(thread, std::make_unique<DravonSendSetpointCommand>(setpoint, valueId, replyHandler)));
 }
 
 bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl, wxEvtHandler* replyHandler)
 {
-    return QueueCommand(thread, std::make_unique<DravonSendRemoteOnOffCommand>(on, manualControl, replyHandler));
+    return QueueCommand(
+        thread, AskedOnPresentLink(thread, std::make_unique<DravonSendRemoteOnOffCommand>(on, manualControl, replyHandler)));
 }
 
 bool DravonSendSetName(DravonComThread* thread, uint32_t id, const std::wstring& name)

@@ -1228,9 +1228,10 @@ TEST(ExplorerReplay, AControlWriteWhoseReplyWasLostIsGivenBackAtClose)
     ExpectReplayKeeps("reply-lost,setpoint:1,close", {1, 4});
 }
 
-// Set points typed while the drive's answers were held up went out once the
-// link was back, in the step that took control of the remote word.
-TEST(ExplorerReplay, DISABLED_SetPointsRequestedWithoutConfirmedControlAreDroppedWhenControlIsTaken)
+// Set points typed while the drive's answers were held up wait for a link that
+// is then lost: they are not sent over the link that comes back, neither in a
+// later step nor in the one that takes control of the remote word.
+TEST(ExplorerReplay, SetPointsAskedOnALinkThatWasLostAreNotSentOverTheNextOne)
 {
     ExpectReplayKeeps("reply-lost,setpoint:6,setpoint:1,start,enable", {1});
 }

@@ -1236,4 +1236,23 @@ TEST(ExplorerReplay, SetPointsAskedOnALinkThatWasLostAreNotSentOverTheNextOne)
     ExpectReplayKeeps("reply-lost,setpoint:6,setpoint:1,start,enable", {1});
 }
 
+// A set point typed while the drive restarts after Device > Reset waits for a
+// link that is then gone, and is not sent: the drive holds none of it, so Exit
+// has nothing of it to give back. Still open: Exit sends the set point's
+// release, owed for control that only this unsent write asked for.
+TEST(ExplorerReplay, DISABLED_ASetPointThatWasNeverSentIsNotGivenBackAtExit)
+{
+    ExpectReplayKeeps("reset,setpoint:1,exit", {1});
+}
+
+// The drive restarted while the link was lost and holds nothing of the
+// program's: Exit and Close give back only what the drive holds. Still open:
+// both send every release (the set point's first, which the program never
+// wrote), as to a drive that kept the program's control.
+TEST(ExplorerReplay, DISABLED_ARestartedDriveGetsNoReleaseOfASetPointNeverWritten)
+{
+    ExpectReplayKeeps("enable,drive-restarted:1,exit", {1});
+    ExpectReplayKeeps("enable,drive-restarted:1,close", {1});
+}
+
 } // namespace

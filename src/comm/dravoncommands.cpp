@@ -24,9 +24,6 @@ constexpr uint32_t kErrorHistoryFirstId = 0xB0000;
 constexpr uint32_t kErrorHistoryCount = 20;
 constexpr uint32_t kParameterFirstId = 0x20000;
 constexpr uint32_t kParameterLastId = 0x201E0;
-// A start withheld because its link went (DravonCommandProcessor::MayStartOn):
-// to the user it was not delivered, as over a link that is down.
-constexpr int kStartWithheld = CommResult::kPortNotOpen;
 
 std::vector<uint32_t> IdRange(uint32_t first, uint32_t last)
 {
@@ -118,11 +115,9 @@ int DravonWriteIOStimulationCommand::DoExecute(DravonComThread* thread)
     if (thread == nullptr)
         return kResultNoThread;
     thread->SelectTarget(0);
-    ZSP::Connection& connection = thread->GetConnection();
-    const bool starts = m_word != 0;
-    const int result = starts && !MayStartOn(connection)
-                           ? kStartWithheld
-                           : ZSP::WriteIoStimulation(connection, m_word, m_first, m_second);
+    const int result = WriteUnlessStartWithheld(m_word != 0, thread->GetConnection(), [this](ZSP::Connection& c) {
+        return ZSP::WriteIoStimulation(c, m_word, m_first, m_second);
+    });
     DravonParameterSetWxEvent reply;
     reply.GetValueBlock().SetId(kIoStimulationId);
     reply.GetValueBlock().SetResult(result);
@@ -250,8 +245,9 @@ int DravonSendSetpointCommand::DoExecute(DravonComThread* thread)
     return WriteAndReply<DravonSendSetpointReplyWxEvent>(
         *this, thread,
         [this](ZSP::Connection& c) {
-            const bool starts = m_setpoint != 0;
-            return starts && !MayStartOn(c) ? kStartWithheld : ZSP::WriteSetpoint(c, static_cast<float>(m_setpoint));
+            return WriteUnlessStartWithheld(m_setpoint != 0, c, [this](ZSP::Connection& connection) {
+                return ZSP::WriteSetpoint(connection, static_cast<float>(m_setpoint));
+            });
         },
         m_valueId);
 }
@@ -265,8 +261,9 @@ DravonSendRemoteOnOffCommand::DravonSendRemoteOnOffCommand(bool on, bool manualC
 int DravonSendRemoteOnOffCommand::DoExecute(DravonComThread* thread)
 {
     return WriteAndReply<DravonSendRemoteOnOffReplyWxEvent>(*this, thread, [this](ZSP::Connection& c) {
-        const bool starts = m_on && m_manualControl;
-        return starts && !MayStartOn(c) ? kStartWithheld : ZSP::WriteRemoteOnOff(c, m_on ? 1 : 0, m_manualControl);
+        return WriteUnlessStartWithheld(m_on && m_manualControl, c, [this](ZSP::Connection& connection) {
+            return ZSP::WriteRemoteOnOff(connection, m_on ? 1 : 0, m_manualControl);
+        });
     });
 }
 

@@ -88,9 +88,16 @@ protected:
     // may go over the connection: only over the link it was asked on. One
     // asked while the link was down, or whose link was lost before its turn,
     // is not sent: a link that comes back has confirmed no control, and a
-    // user's start never goes out later than the user saw it fail. A command
-    // run without a queue is asked on whatever link there is.
+    // start given on the old one must not go out later over the new. A
+    // command run without a queue is asked on whatever link there is.
     bool MayStartOn(const ZSP::Connection& connection) const;
+    // Makes the write, unless it starts something that may not go over the
+    // connection: that one is answered as over a link that is down.
+    template <typename Write>
+    int WriteUnlessStartWithheld(bool starts, ZSP::Connection& connection, Write write) const
+    {
+        return starts && !MayStartOn(connection) ? CommResult::kPortNotOpen : write(connection);
+    }
 
 private:
     static constexpr uint64_t kAskedWithoutQueue = ~uint64_t(0);

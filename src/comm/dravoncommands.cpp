@@ -38,6 +38,15 @@ bool RequestIds(DravonComThread* thread, const std::vector<uint32_t>& ids)
     return QueueValueRequests(thread, ids, kNormalQueue);
 }
 
+// A command queued now notes the link it is asked on.
+template <typename Command>
+std::unique_ptr<Command> AskedOnPresentLink(DravonComThread* thread, std::unique_ptr<Command> command)
+{
+    if (thread != nullptr)
+        command->NoteAskedOnLink(thread->GetConnection().PresentLink());
+    return command;
+}
+
 template <typename Record>
 void PlaceRecord(ZSP::ValueBlock& block, const Record& record)
 {
@@ -106,7 +115,9 @@ int DravonWriteIOStimulationCommand::DoExecute(DravonComThread* thread)
     if (thread == nullptr)
         return kResultNoThread;
     thread->SelectTarget(0);
-    const int result = ZSP::WriteIoStimulation(thread->GetConnection(), m_word, m_first, m_second);
+    const int result = WriteUnlessStartWithheld(m_word != 0, thread->GetConnection(), [this](ZSP::Connection& c) {
+        return ZSP::WriteIoStimulation(c, m_word, m_first, m_second);
+    });
     DravonParameterSetWxEvent reply;
     reply.GetValueBlock().SetId(kIoStimulationId);
     reply.GetValueBlock().SetResult(result);
@@ -232,7 +243,12 @@ bool DravonSendSetpointCommand::Replaces(const lmx::ThreadCommandProcessor& queu
 int DravonSendSetpointCommand::DoExecute(DravonComThread* thread)
 {
     return WriteAndReply<DravonSendSetpointReplyWxEvent>(
-        *this, thread, [this](ZSP::Connection& c) { return ZSP::WriteSetpoint(c, static_cast<float>(m_setpoint)); },
+        *this, thread,
+        [this](ZSP::Connection& c) {
+            return WriteUnlessStartWithheld(m_setpoint != 0, c, [this](ZSP::Connection& connection) {
+                return ZSP::WriteSetpoint(connection, static_cast<float>(m_setpoint));
+            });
+        },
         m_valueId);
 }
 
@@ -245,7 +261,9 @@ DravonSendRemoteOnOffCommand::DravonSendRemoteOnOffCommand(bool on, bool manualC
 int DravonSendRemoteOnOffCommand::DoExecute(DravonComThread* thread)
 {
     return WriteAndReply<DravonSendRemoteOnOffReplyWxEvent>(*this, thread, [this](ZSP::Connection& c) {
-        return ZSP::WriteRemoteOnOff(c, m_on ? 1 : 0, m_manualControl);
+        return WriteUnlessStartWithheld(m_on && m_manualControl, c, [this](ZSP::Connection& connection) {
+            return ZSP::WriteRemoteOnOff(connection, m_on ? 1 : 0, m_manualControl);
+        });
     });
 }
 
@@ -458,7 +476,8 @@ bool DravonSendDisconnect(DravonComThread* thread)
 bool DravonSendIOStimulation(DravonComThread* thread, uint32_t word, const ZSP::IoStimulationValues& first,
                              const ZSP::IoStimulationWord& second, wxEvtHandler* replyHandler)
 {
-    return QueueCommand(thread, std::make_unique<DravonWriteIOStimulationCommand>(first, second, word, replyHandler));
+    return QueueCommand(thread, AskedOnPresentLink(thread, std::make_unique<DravonWriteIOStimulationCommand>(
+                                                               first, second, word, replyHandler)));
 }
 
 bool DravonSendSetParameter(DravonComThread* thread, const ZSP::ParameterRecord& record, int32_t accessByte,
@@ -512,12 +531,14 @@ bool DravonSendReboot(DravonComThread* thread, int32_t argument, wxEvtHandler* r
 bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint, uint32_t valueId)
 {
     // At most one set-point waits: after a fast drag the drive gets the last one, not a backlog.
-    return QueueOrReplaceCommand(thread, std::make_unique<DravonSendSetpointCommand>(setpoint, valueId, replyHandler));
+    return QueueOrReplaceCommand(
+        thread, AskedOnPresentLink(thread, std::make_unique<DravonSendSetpointCommand>(setpoint, valueId, replyHandler)));
 }
 
 bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl, wxEvtHandler* replyHandler)
 {
-    return QueueCommand(thread, std::make_unique<DravonSendRemoteOnOffCommand>(on, manualControl, replyHandler));
+    return QueueCommand(
+        thread, AskedOnPresentLink(thread, std::make_unique<DravonSendRemoteOnOffCommand>(on, manualControl, replyHandler)));
 }
 
 bool DravonSendSetName(DravonComThread* thread, uint32_t id, const std::wstring& name)

@@ -252,6 +252,10 @@ private:
 
 // Queueing functions (GUI thread): false without a thread or when the queue
 // stayed locked for 50 ms.
+// A set point other than 0, a run command and a stimulation go only over the
+// link they were asked on: one asked while the link was down, or whose link
+// went before its turn, is answered with kPortNotOpen and not sent. A stop or
+// a release always goes.
 bool DravonSendConnect(DravonComThread* thread, const std::wstring& portText, wxEvtHandler* replyHandler);
 bool DravonSendDisconnect(DravonComThread* thread);
 bool DravonSendIOStimulation(DravonComThread* thread, uint32_t word, const ZSP::IoStimulationValues& first,

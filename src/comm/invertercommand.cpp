@@ -65,6 +65,13 @@ int DravonCommandProcessor::DoExecute(DravonComThread*)
     return 1;
 }
 
+bool DravonCommandProcessor::MayStartOn(const ZSP::Connection& connection) const
+{
+    if (m_askedOnLink == kAskedWithoutQueue)
+        return true;
+    return m_askedOnLink != 0 && connection.PresentLink() == m_askedOnLink;
+}
+
 bool QueueCommand(InverterComThread* thread, std::unique_ptr<lmx::ThreadCommandProcessor> command)
 {
     if (thread == nullptr)

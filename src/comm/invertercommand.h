@@ -15,6 +15,9 @@
 
 class InverterComThread;
 class DravonComThread;
+namespace ZSP {
+class Connection;
+}
 
 // The words of the text commands the main frame understands.
 namespace TextCommand {
@@ -75,11 +78,32 @@ public:
     // The value of the last Execute; only meaningful after it ran.
     int32_t GetResult() const { return m_result; }
 
+    // The link the command was asked on (ZSP::Connection::PresentLink), noted
+    // as it is queued.
+    void NoteAskedOnLink(uint64_t link) { m_askedOnLink = link; }
+
 protected:
     virtual int DoExecute(DravonComThread* thread);
+    // Whether a start (a run command, a set point other than 0, a stimulation)
+    // may go over the connection: only over the link it was asked on. One
+    // asked while the link was down, or whose link was lost before its turn,
+    // is not sent: a link that comes back has confirmed no control, and a
+    // start given on the old one must not go out later over the new. A
+    // command run without a queue is asked on whatever link there is.
+    bool MayStartOn(const ZSP::Connection& connection) const;
+    // Makes the write, unless it starts something that may not go over the
+    // connection: that one is answered as over a link that is down.
+    template <typename Write>
+    int WriteUnlessStartWithheld(bool starts, ZSP::Connection& connection, Write write) const
+    {
+        return starts && !MayStartOn(connection) ? CommResult::kPortNotOpen : write(connection);
+    }
 
 private:
+    static constexpr uint64_t kAskedWithoutQueue = ~uint64_t(0);
+
     int32_t m_result = 1;
+    uint64_t m_askedOnLink = kAskedWithoutQueue;
 };
 
 // Queueing on the GUI thread, for both families. A caller waits at most

@@ -93,6 +93,8 @@ int Connection::Open()
         result = m_wrapper->Online();
     }
     m_connected = result == 0;
+    if (m_connected)
+        m_presentLink = ++m_linksMade;
     return result;
 }
 
@@ -146,6 +148,7 @@ int Connection::Close()
         m_wrapper->Offline();
         m_connected = false;
     }
+    m_presentLink = 0;
     return 0;
 }
 

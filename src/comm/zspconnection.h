@@ -9,6 +9,8 @@
 #include "src/comm/zspvalueids.h"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,6 +39,11 @@ public:
     int GetProgress() override { return 0; }
 
     void SelectTarget(int index) { m_targetIndex = index == 1 ? 1 : 0; }
+
+    // The link standing now, numbered from 1 in the order the links were made;
+    // 0 while there is none. A link that was lost and made again is another
+    // one. Read on any thread.
+    uint64_t PresentLink() const { return m_presentLink; }
 
     int ReadTable(uint16_t table, TransferBuffer& buffer);
     int WriteTable(uint16_t table, TransferBuffer& buffer);
@@ -118,6 +125,8 @@ private:
     uint8_t m_selectedAddress = 0;
     std::array<uint8_t, 2> m_addressSlots{};
     std::function<void(int ms)> m_sleep;
+    std::atomic<uint64_t> m_linksMade{0};
+    std::atomic<uint64_t> m_presentLink{0};
 };
 
 } // namespace ZSP

@@ -1,5 +1,6 @@
 #include "src/comm/dravoncommands.h"
 
+#include "src/comm/commresults.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"
 #include "core/lmscoperawdata.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -678,6 +680,82 @@ TEST_F(DravonCommandsTest, OnlyASetpointForTheSameValueTakesAWaitingOnesPlace)
     ASSERT_EQ(m_document.Count(), 2u);
     EXPECT_EQ(m_document.As<DravonSendSetpointReplyWxEvent>(0).GetExtraLong(), 0xD005D);
     EXPECT_EQ(m_document.As<DravonSendSetpointReplyWxEvent>(1).GetExtraLong(), 0xD0070);
+}
+
+// ---- Starts and the link they were asked on
+
+// A set point other than 0, the run command and a stimulation go only over the
+// link they were asked on: one that waited while the link went, or was asked
+// while it was down, is answered "offline" and never goes out over a link that
+// came back. A stop or a release goes whatever became of the link.
+TEST_F(DravonCommandsTest, AStartGoesOnlyOverTheLinkItWasAskedOn)
+{
+    const ZSP::IoStimulationValues first{};
+    const ZSP::IoStimulationWord second{};
+    const auto replyResult = [](const wxEvent& e) {
+        if (const auto* set = dynamic_cast<const DravonParameterSetWxEvent*>(&e))
+            return set->GetValueBlock().GetResult();
+        if (const auto* setpoint = dynamic_cast<const DravonSendSetpointReplyWxEvent*>(&e))
+            return setpoint->GetResult();
+        return dynamic_cast<const DravonSendRemoteOnOffReplyWxEvent&>(e).GetResult();
+    };
+    struct Request {
+        const char* name;
+        std::function<bool(DravonComThread*)> queue;
+        std::string write;
+        bool starts;
+    };
+    const Request requests[] = {
+        {"set point 10", [](DravonComThread* t) { return DravonSendSetpoint(t, nullptr, 10.0, 0xD005D); }, "w108",
+         true},
+        {"run command", [](DravonComThread* t) { return DravonSendRemoteOnOff(t, true, true, nullptr); }, "w186",
+         true},
+        {"stimulation", [&](DravonComThread* t) { return DravonSendIOStimulation(t, 1, first, second, nullptr); },
+         "w153", true},
+        {"set point 0", [](DravonComThread* t) { return DravonSendSetpoint(t, nullptr, 0.0, 0xD005D); }, "w108",
+         false},
+        {"stop", [](DravonComThread* t) { return DravonSendRemoteOnOff(t, false, true, nullptr); }, "w186", false},
+        {"release", [](DravonComThread* t) { return DravonSendRemoteOnOff(t, false, false, nullptr); }, "w186",
+         false},
+        {"stimulations cleared",
+         [&](DravonComThread* t) { return DravonSendIOStimulation(t, 0, first, second, nullptr); }, "w153", false},
+    };
+    struct Story {
+        const char* name;
+        bool downWhenAsked;
+        bool backBeforeItsTurn;
+    };
+    const Story stories[] = {
+        {"the link went while it waited", false, false},
+        {"the link went and came back while it waited", false, true},
+        {"it was asked while the link was down, and the link came back", true, true},
+    };
+    for (const Story& story : stories) {
+        for (const Request& request : requests) {
+            SCOPED_TRACE(std::string(request.name) + ": " + story.name);
+            ASSERT_EQ(m_connection->EnsureConnected(), 0);
+            m_drive.ClearLog();
+            Mark();
+            if (story.downWhenAsked)
+                m_connection->Close();
+            ASSERT_TRUE(request.queue(m_thread.get()));
+            m_connection->Close();
+            if (story.backBeforeItsTurn)
+                ASSERT_EQ(m_connection->EnsureConnected(), 0);
+            for (int i = 0; i < 10 && m_thread->RunOnePass(); ++i) {
+            }
+            m_document.Deliver();
+            const std::vector<std::string> names = ExchangeNames();
+            const bool written = std::find(names.begin(), names.end(), request.write) != names.end();
+            EXPECT_EQ(written, !request.starts);
+            // The command's own reply; the link's comings and goings are told apart.
+            std::vector<int> results;
+            for (size_t i = m_mark; i < m_document.Count(); ++i)
+                if (dynamic_cast<const DravonConnectInfoWxEvent*>(&m_document.At(i)) == nullptr)
+                    results.push_back(replyResult(m_document.At(i)));
+            EXPECT_EQ(results, std::vector<int>{request.starts ? CommResult::kPortNotOpen : 0});
+        }
+    }
 }
 
 TEST_F(DravonCommandsTest, ValueListsAskForTheErrorHistoryAndEveryParameter)

@@ -1228,11 +1228,31 @@ TEST(ExplorerReplay, AControlWriteWhoseReplyWasLostIsGivenBackAtClose)
     ExpectReplayKeeps("reply-lost,setpoint:1,close", {1, 4});
 }
 
-// Set points typed while the drive's answers were held up went out once the
-// link was back, in the step that took control of the remote word.
-TEST(ExplorerReplay, DISABLED_SetPointsRequestedWithoutConfirmedControlAreDroppedWhenControlIsTaken)
+// Set points typed while the drive's answers were held up wait for a link that
+// is then lost: they are not sent over the link that comes back, neither in a
+// later step nor in the one that takes control of the remote word.
+TEST(ExplorerReplay, SetPointsAskedOnALinkThatWasLostAreNotSentOverTheNextOne)
 {
     ExpectReplayKeeps("reply-lost,setpoint:6,setpoint:1,start,enable", {1});
+}
+
+// A set point typed while the drive restarts after Device > Reset waits for a
+// link that is then gone, and is not sent: the drive holds none of it, so Exit
+// has nothing of it to give back. Still open: Exit sends the set point's
+// release, owed for control that only this unsent write asked for.
+TEST(ExplorerReplay, DISABLED_ASetPointThatWasNeverSentIsNotGivenBackAtExit)
+{
+    ExpectReplayKeeps("reset,setpoint:1,exit", {1});
+}
+
+// The drive restarted while the link was lost and holds nothing of the
+// program's: Exit and Close give back only what the drive holds. Still open:
+// both send every release (the set point's first, which the program never
+// wrote), as to a drive that kept the program's control.
+TEST(ExplorerReplay, DISABLED_ARestartedDriveGetsNoReleaseOfASetPointNeverWritten)
+{
+    ExpectReplayKeeps("enable,drive-restarted:1,exit", {1});
+    ExpectReplayKeeps("enable,drive-restarted:1,close", {1});
 }
 
 } // namespace

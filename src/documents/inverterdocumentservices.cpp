@@ -185,8 +185,19 @@ int InverterDocument::WriteParameters(wxWindow* parent, WhatToWrite what, lmx::P
     int deviceLevel = ZSP::GetDeviceAccessLevel(level);
     const uint32_t writeLevel = static_cast<uint32_t>(std::max(level, 0));
     lmx::ParameterIdList ids;
+    // What a write of whole groups (a download) holds beyond the level is
+    // named, not dropped unseen; a write of edits takes the edits the level may write.
+    lmx::ParameterIdList leftOut;
     const auto collect = [&](uint32_t group, int32_t mode) {
-        m_parameters->CollectIdsToWrite(ids, writeLevel, group, mode);
+        if (mode == InverterParameterObjectVector::AllOfGroup)
+            m_parameters->CollectIdsToWrite(ids, leftOut, writeLevel, group, mode);
+        else
+            m_parameters->CollectIdsToWrite(ids, writeLevel, group, mode);
+    };
+    // Leaves out what the drive's variant never takes: neither written nor named.
+    const auto removeVariantIds = [&](std::initializer_list<lmx::ParameterId> variantIds) {
+        RemoveIds(ids, variantIds);
+        RemoveIds(leftOut, variantIds);
     };
     const auto addExtraGD = [&] {
         if ((IsKindGD() || IsKindGDS()) && m_parameters->Exists(kIdExtraGD))
@@ -218,9 +229,9 @@ int InverterDocument::WriteParameters(wxWindow* parent, WhatToWrite what, lmx::P
         collect(kGroupParameters, InverterParameterObjectVector::AllOfGroup);
         addExtraGD();
         if (IsSolmaraStandard())
-            RemoveIds(ids, {0x2000E, 0x20025});
+            removeVariantIds({0x2000E, 0x20025});
         if (IsSolmaraE())
-            RemoveIds(ids, {0x20072, 0x200F0, 0x20276});
+            removeVariantIds({0x20072, 0x200F0, 0x20276});
         deviceLevel = 0;
         break;
     case WriteModifiedValues:
@@ -248,11 +259,13 @@ int InverterDocument::WriteParameters(wxWindow* parent, WhatToWrite what, lmx::P
     }
     if (answer != wxID_YES)
         return answer;
-    if (ids.empty())
+    // With nothing the level can write, what it left out is named all the same.
+    if (ids.empty() && leftOut.empty())
         return wxID_CANCEL;
     WriteParametersRequest request;
     request.parameters = m_parameters.get();
     request.ids = ids;
+    request.leftOut = leftOut;
     request.accessLevel = static_cast<uint8_t>(writeLevel);
     request.deviceAccessLevel = deviceLevel;
     request.written = written;

@@ -138,15 +138,21 @@ bool InverterParameterObjectVector::IsSelectedForWrite(const lmx::ParameterObjec
 void InverterParameterObjectVector::CollectIdsToWrite(lmx::ParameterIdList& ids, uint32_t accessLevel,
                                                       uint32_t group, int32_t what) const
 {
+    lmx::ParameterIdList aboveLevel;
+    CollectIdsToWrite(ids, aboveLevel, accessLevel, group, what);
+}
+
+void InverterParameterObjectVector::CollectIdsToWrite(lmx::ParameterIdList& ids, lmx::ParameterIdList& leftOut,
+                                                      uint32_t accessLevel, uint32_t group, int32_t what) const
+{
     for (size_t i = 0; i < GetCount(); ++i) {
         const lmx::ParameterObject* object = GetAt(i);
         if (group != kAllGroups && IdGroup(object->GetId()) != group)
             continue;
-        const int64_t writeLevel = object->GetProperties().GetLong(wxS("pwl_wr"), 255);
-        if (writeLevel > static_cast<int64_t>(accessLevel))
+        if (!IsSelectedForWrite(*object, what) || CommandsAnAction(object->GetId()))
             continue;
-        if (IsSelectedForWrite(*object, what) && !CommandsAnAction(object->GetId()))
-            lmx::AddUniqueId(ids, object->GetId());
+        const int64_t writeLevel = object->GetProperties().GetLong(wxS("pwl_wr"), 255);
+        lmx::AddUniqueId(writeLevel > static_cast<int64_t>(accessLevel) ? leftOut : ids, object->GetId());
     }
 }
 

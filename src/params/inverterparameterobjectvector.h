@@ -106,6 +106,11 @@ public:
     // An action parameter is never among them.
     void CollectIdsToWrite(lmx::ParameterIdList& ids, uint32_t accessLevel, uint32_t group,
                            int32_t what) const;
+    // The same, and appends (without duplicates) to leftOut what the selection
+    // holds beyond the access level, which a download names instead of
+    // dropping it unseen.
+    void CollectIdsToWrite(lmx::ParameterIdList& ids, lmx::ParameterIdList& leftOut, uint32_t accessLevel,
+                           uint32_t group, int32_t what) const;
     // Stable order by "filter_group" * 1000 + "group_index"; ids lacking either go first.
     void SortIdsByGroup(lmx::ParameterIdList& result, const lmx::ParameterIdList& ids) const;
     uint32_t GetSortKey(lmx::ParameterId id) const;

@@ -250,8 +250,9 @@ void MainFrame::WriteFactorySettingsFile(InverterDocument* document)
     }
     WriteParametersRequest request;
     request.parameters = &parameters;
-    parameters.CollectIdsToWrite(request.ids, static_cast<uint32_t>(GetAccessLevel()), kParameterGroup,
-                                 InverterParameterObjectVector::AllOfGroup);
+    // What the defaults hold beyond the user's level is named, not dropped unseen.
+    parameters.CollectIdsToWrite(request.ids, request.leftOut, static_cast<uint32_t>(GetAccessLevel()),
+                                 kParameterGroup, InverterParameterObjectVector::AllOfGroup);
     request.accessLevel = static_cast<uint8_t>(GetAccessLevel());
     ShowWriteParametersDialog(document, this, request);
 }

@@ -32,7 +32,6 @@
 #include <wx/filename.h>
 #include <wx/strconv.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -46,8 +45,6 @@ const wxChar* const kPathImportParameter = wxT("PathImportParameter");
 const wxChar* const kFileDialogName = wxT("filedlg");
 constexpr lmx::ParameterId kIdUpdateFileLevel = 0xF0001;
 constexpr int32_t kDefaultUpdateFileLevel = 5;
-// The level that writes everything a file may hold.
-constexpr uint32_t kHighestLevel = 255;
 // A raw export's error box: error icon and a close button.
 constexpr lmx::MessageStyle kRawExportErrorStyle = lmx::MD_ICON_ERROR | lmx::MD_CLOSE;
 const wxChar* const kRawExportDialogName = wxT("lmxFileDialog");
@@ -151,16 +148,6 @@ void RemoveOtherVariantsVersionIds(const SolmaraParameterObjectVector& parameter
         Solmara::RemoveId(ids, id);
 }
 
-// The ids of all that are not among some, in the order of all.
-lmx::ParameterIdList IdsMissingFrom(const lmx::ParameterIdList& all, const lmx::ParameterIdList& some)
-{
-    lmx::ParameterIdList missing;
-    for (lmx::ParameterId id : all)
-        if (std::find(some.begin(), some.end(), id) == some.end())
-            missing.push_back(id);
-    return missing;
-}
-
 // The decoded text as the raw export writes it: CR LF line ends, UTF-16 little endian.
 std::string RawTextBytes(const wxString& text)
 {
@@ -222,19 +209,15 @@ int MainFrame::DownloadFile(const wxString& path, wxString portText)
     if (kind == DownloadKind::SecondFamilyDevice)
         static_cast<SolmaraParameterObjectVector&>(*source.parameters).SetE(brand::IsEVariantFile(path));
     // What the file holds beyond the download's level is named, not dropped unseen.
-    lmx::ParameterIdList everyLevel;
-    for (uint32_t group : values.groups) {
-        source.parameters->CollectIdsToWrite(request.ids, static_cast<uint32_t>(values.selectionLevel), group,
+    for (uint32_t group : values.groups)
+        source.parameters->CollectIdsToWrite(request.ids, request.leftOut,
+                                             static_cast<uint32_t>(values.selectionLevel), group,
                                              InverterParameterObjectVector::AllOfGroup);
-        source.parameters->CollectIdsToWrite(everyLevel, kHighestLevel, group,
-                                             InverterParameterObjectVector::AllOfGroup);
-    }
     if (kind == DownloadKind::SecondFamilyDevice) {
         const auto& secondFamily = static_cast<const SolmaraParameterObjectVector&>(*source.parameters);
         RemoveOtherVariantsVersionIds(secondFamily, request.ids);
-        RemoveOtherVariantsVersionIds(secondFamily, everyLevel);
+        RemoveOtherVariantsVersionIds(secondFamily, request.leftOut);
     }
-    request.leftOut = IdsMissingFrom(everyLevel, request.ids);
     request.accessLevel = static_cast<uint8_t>(values.selectionLevel);
     request.deviceAccessLevel = values.deviceAccessLevel;
     request.family = values.family;

@@ -78,11 +78,13 @@ TEST_F(WriteParameters, CollectsWhatEachChoiceAsksFor)
         std::function<void(WriteParameters&)> prepare;
         Ids ids;
         int deviceLevel;
+        // What a write of whole groups names as beyond the level.
+        Ids leftOut;
     };
     const Case cases[] = {
-        {InverterDocument::WriteAllParametersAndMMI, nullptr, {0x20005, 0x20007, 0xE0001}, 1},
+        {InverterDocument::WriteAllParametersAndMMI, nullptr, {0x20005, 0x20007, 0xE0001}, 1, {0x20009}},
         {InverterDocument::WriteAllParametersAndMMI, [](WriteParameters& t) { t.doc.answers.kindGD = true; },
-         {0x20005, 0x20007, 0xE0001, 0x180001}, 1},
+         {0x20005, 0x20007, 0xE0001, 0x180001}, 1, {0x20009}},
         {InverterDocument::WriteModifiedParametersAndMMI,
          [](WriteParameters& t) {
              t.Modify(0xE0001, L"value");
@@ -90,7 +92,7 @@ TEST_F(WriteParameters, CollectsWhatEachChoiceAsksFor)
          },
          {0x20007, 0xE0001}, 1},
         {InverterDocument::WriteAllParameters, [](WriteParameters& t) { t.doc.answers.kindGDS = true; },
-         {0x20005, 0x20007, 0x180001}, 0},
+         {0x20005, 0x20007, 0x180001}, 0, {0x20009}},
         {InverterDocument::WriteModifiedValues,
          [](WriteParameters& t) {
              t.Modify(0x20007, L"value_2");
@@ -115,6 +117,7 @@ TEST_F(WriteParameters, CollectsWhatEachChoiceAsksFor)
         ASSERT_EQ(1u, dialog.requests.size()) << c.what;
         const WriteParametersRequest& request = dialog.requests[0];
         EXPECT_EQ(c.ids, request.ids) << c.what;
+        EXPECT_EQ(c.leftOut, request.leftOut) << c.what;
         EXPECT_EQ(c.deviceLevel, request.deviceAccessLevel) << c.what;
         EXPECT_EQ(3, request.accessLevel);
         EXPECT_EQ(&written, request.written);
@@ -155,6 +158,18 @@ TEST_F(WriteParameters, NothingModifiedAsksAndNoWritesNothing)
     EXPECT_EQ(wxID_OK, doc.WriteParameters(nullptr, InverterDocument::WriteModifiedParametersOrAsk, nullptr));
     ASSERT_EQ(1u, dialog.requests.size());
     EXPECT_EQ((Ids{0x20005, 0x20007}), dialog.requests[0].ids);
+    EXPECT_EQ((Ids{0x20009}), dialog.requests[0].leftOut);
+}
+
+// A level that can write nothing of a download still has the dialog name
+// what it left out, instead of ending without a word.
+TEST_F(WriteParameters, ALevelThatCanWriteNothingStillNamesWhatItLeftOut)
+{
+    SetAccessLevel(1);
+    EXPECT_EQ(wxID_OK, doc.WriteParameters(nullptr, InverterDocument::WriteAllParametersAndMMI, nullptr));
+    ASSERT_EQ(1u, dialog.requests.size());
+    EXPECT_TRUE(dialog.requests[0].ids.empty());
+    EXPECT_EQ((Ids{0x20005, 0x20007, 0x20009, 0xE0001}), dialog.requests[0].leftOut);
 }
 
 TEST_F(WriteParameters, RefusesWithoutPortNothingOrAnUnknownChoice)
@@ -186,6 +201,8 @@ TEST_F(WriteParameters, SecondFamilyKeepsItsProtectedParameters)
     ASSERT_EQ(2u, dialog.requests.size());
     EXPECT_EQ((Ids{0x20005, 0x20007, 0x2000E, 0x20025}), dialog.requests[0].ids);
     EXPECT_EQ((Ids{0x20005, 0x20007, 0x20072, 0x200F0, 0x20276}), dialog.requests[1].ids);
+    for (const WriteParametersRequest& request : dialog.requests)
+        EXPECT_EQ((Ids{0x20009}), request.leftOut);
 }
 
 // ---- Reshaping parameter sets ----

@@ -49,6 +49,8 @@ TEST(InverterVector, SortIdsByGroupIsStableAndPutsKeylessIdsFirst)
     EXPECT_EQ(vector.GetSortKey(0x20002), 1003u);
 }
 
+// What the level cannot write of the selection is left out, and with the
+// list for it, named there; what is not selected is in neither list.
 TEST(InverterVector, CollectIdsToWriteByGroupLevelAndChanges)
 {
     InverterParameterObjectVector vector;
@@ -66,23 +68,31 @@ TEST(InverterVector, CollectIdsToWriteByGroupLevelAndChanges)
         uint32_t group;
         int32_t what;
         lmx::ParameterIdList expected;
+        lmx::ParameterIdList leftOut;
     };
     const Case cases[] = {
-        {2, 2, InverterParameterObjectVector::AllOfGroup, {0x20002}},
-        {255, 2, InverterParameterObjectVector::AllOfGroup, {0x20001, 0x20002, 0x20003}},
-        {254, 2, InverterParameterObjectVector::AllOfGroup, {0x20001, 0x20002}},
+        {2, 2, InverterParameterObjectVector::AllOfGroup, {0x20002}, {0x20001, 0x20003}},
+        {255, 2, InverterParameterObjectVector::AllOfGroup, {0x20001, 0x20002, 0x20003}, {}},
+        {254, 2, InverterParameterObjectVector::AllOfGroup, {0x20001, 0x20002}, {0x20003}},
         {255, InverterParameterObjectVector::kAllGroups, InverterParameterObjectVector::AnyModified,
-         {0x20002, 0x30001}},
-        {255, InverterParameterObjectVector::kAllGroups, InverterParameterObjectVector::ValueModified, {0x20002}},
+         {0x20002, 0x30001}, {}},
+        {255, InverterParameterObjectVector::kAllGroups, InverterParameterObjectVector::ValueModified, {0x20002}, {}},
+        {2, InverterParameterObjectVector::kAllGroups, InverterParameterObjectVector::AnyModified,
+         {0x20002, 0x30001}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        lmx::ParameterIdList ids = {0x20002};
-        vector.CollectIdsToWrite(ids, c.level, c.group, c.what);
         lmx::ParameterIdList expected = {0x20002};
         for (lmx::ParameterId id : c.expected)
             lmx::AddUniqueId(expected, id);
+        lmx::ParameterIdList ids = {0x20002};
+        vector.CollectIdsToWrite(ids, c.level, c.group, c.what);
         EXPECT_EQ(ids, expected);
+        lmx::ParameterIdList named = {0x20002};
+        lmx::ParameterIdList leftOut;
+        vector.CollectIdsToWrite(named, leftOut, c.level, c.group, c.what);
+        EXPECT_EQ(named, expected);
+        EXPECT_EQ(leftOut, c.leftOut);
     }
 }
 

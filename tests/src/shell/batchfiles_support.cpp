@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace lmtest {
 
@@ -104,6 +105,23 @@ void SetDriveRatings(fakedrive::FakeDrive& drive, float ratedSpeedLimit)
                                                RatingRecord(329, 3, "Rated speed", 800.0f, ratedSpeedLimit)})
         records[static_cast<uint8_t>(record.GetIndex())] = fakedrive::RecordBytes(record);
     drive.SetTableRecords(kParameterTable, records);
+}
+
+bool WriteRatingsDeviceFile(const wxString& path, const RatingLevels& levels)
+{
+    DravonParameterObjectVector values;
+    const std::pair<ZSP::ParameterRecord, unsigned> ratings[] = {
+        {RatingRecord(324, 1, "Rated voltage", 380.0f, 690.0f), levels.voltage},
+        {RatingRecord(326, 2, "Rated current", 3.0f, 100.0f), levels.current},
+        {RatingRecord(329, 3, "Rated speed", 700.0f, 1000.0f), levels.speed}};
+    for (auto [record, writeLevel] : ratings) {
+        record.SetAccess(0, writeLevel, 1);
+        values.ImportParameter(record, nullptr);
+    }
+    lmxEncodedXMLFile file{DravonDeviceFileFormat()};
+    if (!AddParameterList(file.GetDocument(), values))
+        return false;
+    return file.Write(path).code == lmxEncodedFile::CodeOk;
 }
 
 bool WriteRatingsFile(const std::string& path, double ratedSpeed)

@@ -41,6 +41,15 @@ bool WriteDownloadFile(const std::string& path, const std::vector<ZSP::Parameter
 // A motor rating with limits 0..limitHi, as a drive or a file holds it.
 ZSP::ParameterRecord RatingRecord(unsigned index, uint8_t groupIndex, const char* name, float value,
                                   float limitHi);
+// The write level of each motor rating in a file.
+struct RatingLevels {
+    unsigned voltage;
+    unsigned current;
+    unsigned speed;
+};
+// Writes a device file of the motor ratings 324, 326 and 329 (380 V, 3 A,
+// 700 rpm, inside the drive's limits), each writable from its level on.
+bool WriteRatingsDeviceFile(const wxString& path, const RatingLevels& levels);
 // Gives the drive the motor ratings 324, 326 and 329; its rated speed takes 0..ratedSpeedLimit only.
 void SetDriveRatings(fakedrive::FakeDrive& drive, float ratedSpeedLimit = 1000.0f);
 // The selector byte of the rated speed's record read.

@@ -4,6 +4,7 @@
 #include "src/base/appservices.h"
 #include "src/shell/appsession.h"
 #include "src/shell/doctemplates.h"
+#include "src/shell/mainframe/mainframe.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
@@ -61,6 +62,16 @@ DravonDeviceDocument* DriveSessionTest::OpenDrive()
     if (m_comPort == 0 || !m_session)
         return nullptr;
     return OpenReadyDravonDrive(*m_session, *m_manager, m_comPort);
+}
+
+MainFrame* DriveSessionTest::OpenFile(const wxString& path)
+{
+    if (!m_session)
+        return nullptr;
+    m_session->OpenFileArguments(wxArrayString(1, path));
+    const wxDocVector documents = m_manager->GetDocumentsVector();
+    auto* document = documents.size() == 1 ? dynamic_cast<InverterDocument*>(documents.front()) : nullptr;
+    return document ? dynamic_cast<MainFrame*>(document->GetDocumentWindow()) : nullptr;
 }
 
 DravonDeviceDocument* DriveSessionTest::OpenDriveRunningUnderControl(int comPort)

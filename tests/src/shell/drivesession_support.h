@@ -13,6 +13,8 @@
 
 class AppSession;
 class DravonDeviceDocument;
+class MainFrame;
+class wxString;
 
 namespace lmx {
 class DocManager;
@@ -37,6 +39,9 @@ protected:
     bool StartDrive(int comPort);
     // The program opens the started drive and reads it until it is ready.
     DravonDeviceDocument* OpenDrive();
+    // The program opens the file as a user does: the frame of the one
+    // document it opened, else null.
+    MainFrame* OpenFile(const wxString& path);
     // Closes every document and the session; a fixture whose documents use
     // things it owns itself calls it before they go.
     void CloseSession();

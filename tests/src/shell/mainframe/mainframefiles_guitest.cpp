@@ -576,26 +576,10 @@ TEST_F(MainFrameDownloadFileTest, AChosenFileIsWrittenIntoTheDriveOrReported)
 TEST_F(MainFrameDownloadFileTest, WhatTheLevelCannotWriteIsLeftOutAndNamed)
 {
     lmtest::SetDriveRatings(m_drive);
-    // The three ratings, each written from the level given, into a device file.
-    const auto writeRatings = [this](const char* name, unsigned voltageLevel, unsigned currentLevel,
-                                     unsigned speedLevel) {
-        DravonParameterObjectVector values;
-        const std::pair<ZSP::ParameterRecord, unsigned> ratings[] = {
-            {lmtest::RatingRecord(324, 1, "Rated voltage", 380.0f, 690.0f), voltageLevel},
-            {lmtest::RatingRecord(326, 2, "Rated current", 3.0f, 100.0f), currentLevel},
-            {lmtest::RatingRecord(329, 3, "Rated speed", 700.0f, 1000.0f), speedLevel}};
-        for (auto [record, writeLevel] : ratings) {
-            record.SetAccess(0, writeLevel, 1);
-            values.ImportParameter(record, nullptr);
-        }
-        lmxEncodedXMLFile file{DravonDeviceFileFormat()};
-        const wxString path = Path(name);
-        EXPECT_TRUE(lmtest::AddParameterList(file.GetDocument(), values));
-        EXPECT_EQ(file.Write(path).code, lmxEncodedFile::CodeOk);
-        return path;
-    };
-    const wxString currentAtFour = writeRatings("current.drv", 0, 4, 0);
-    const wxString allAtFour = writeRatings("all.drv", 4, 4, 4);
+    const wxString currentAtFour = Path("current.drv");
+    ASSERT_TRUE(lmtest::WriteRatingsDeviceFile(currentAtFour, {0, 4, 0}));
+    const wxString allAtFour = Path("all.drv");
+    ASSERT_TRUE(lmtest::WriteRatingsDeviceFile(allAtFour, {4, 4, 4}));
 
     struct Case {
         const char* name;

@@ -5,7 +5,6 @@
 // would run on, so that the test fails by its assertions instead of hanging.
 #include "src/base/appservices.h"
 #include "src/documents/dravonfileformat.h"
-#include "src/documents/inverterdocument.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/mainframe.h"
@@ -94,11 +93,7 @@ TEST_F(PanelEntriesDownload, AFileAtTheDefaultLevelLeavesOutThePanelEntriesAndEn
     ASSERT_TRUE(lmtest::AddParameterList(file.GetDocument(), values));
     ASSERT_EQ(file.Write(wxString::FromUTF8(path)).code, lmxEncodedFile::CodeOk);
 
-    m_session->OpenFileArguments(wxArrayString(1, wxString::FromUTF8(path)));
-    ASSERT_EQ(m_manager->GetDocumentsVector().size(), 1u);
-    auto* doc = dynamic_cast<InverterDocument*>(m_manager->GetDocumentsVector().front());
-    ASSERT_NE(doc, nullptr);
-    auto* frame = dynamic_cast<MainFrame*>(doc->GetDocumentWindow());
+    MainFrame* frame = OpenFile(wxString::FromUTF8(path));
     ASSERT_NE(frame, nullptr);
     lmtest::Settle();
     m_drive.ClearLog();

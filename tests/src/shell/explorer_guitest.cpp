@@ -67,7 +67,6 @@ using explorer::DialogWatch;
 using explorer::Environment;
 using explorer::Sequence;
 using explorer::Step;
-using explorer::TheEventLoopAnswers;
 using explorer::Violation;
 using fakedrive::FakeDrive;
 using fakedrive::LoggedExchange;
@@ -281,13 +280,7 @@ public:
             text += "  " + line + "\n";
         return text;
     }
-    std::string Messages() const
-    {
-        std::string text;
-        for (const lmx::MessageBoxRequest& box : m_messages.Messages())
-            text += "  [" + box.caption.utf8_string() + "] " + box.message.utf8_string() + "\n";
-        return text;
-    }
+    std::string Messages() const { return m_messages.Text(); }
 
 private:
     using Action = std::function<void(World&, int)>;
@@ -375,30 +368,14 @@ private:
         return true;
     }
 
-    bool DocumentAlive() const
-    {
-        if (!m_manager || m_document == nullptr)
-            return false;
-        for (wxDocument* doc : m_manager->GetDocumentsVector())
-            if (doc == m_document)
-                return true;
-        return false;
-    }
+    bool DocumentAlive() const { return explorer::IsOpen(m_manager.get(), m_document); }
 
     MainFrame* Frame() const
     {
         return DocumentAlive() ? dynamic_cast<MainFrame*>(m_document->GetDocumentWindow()) : nullptr;
     }
 
-    void Command(int id)
-    {
-        MainFrame* frame = Frame();
-        if (frame == nullptr)
-            return;
-        wxCommandEvent command(wxEVT_MENU, id);
-        command.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(command);
-    }
+    void Command(int id) { explorer::SendMenuCommand(Frame(), id); }
 
     // The user changes a control value as its cockpit item does: a box is
     // ticked only when it shows unticked and the other way round; the
@@ -423,15 +400,8 @@ private:
 
     void PressDisconnectTool(bool disconnected)
     {
-        MainFrame* frame = Frame();
-        wxToolBar* toolBar = frame != nullptr ? frame->GetToolBar() : nullptr;
-        if (toolBar == nullptr || toolBar->FindById(cmd::DisconnectTool) == nullptr)
-            return;
-        if (toolBar->GetToolState(cmd::DisconnectTool) == disconnected)
-            return;
-        toolBar->ToggleTool(cmd::DisconnectTool, disconnected);
-        m_userDisconnected = disconnected;
-        Command(cmd::DisconnectTool);
+        if (explorer::PressDisconnectTool(Frame(), disconnected))
+            m_userDisconnected = disconnected;
     }
 
     // The program ends, or closes the drive's document, answering the question
@@ -496,31 +466,13 @@ private:
                        (m_document->IsConnected() && m_document->GetConnectionState() == InverterDocument::StateReady);
             },
             15000);
-        const wxStopWatch watch;
-        size_t seen = m_drive.DecodedExchanges().size();
-        long quietSince = watch.Time();
-        while (watch.Time() - quietSince < 400 && watch.Time() < 30000) {
-            Settle();
-            wxMilliSleep(20);
-            const size_t now = m_drive.DecodedExchanges().size();
-            if (now != seen) {
-                seen = now;
-                quietSince = watch.Time();
-            }
-        }
-        Settle();
+        explorer::DeliverUntilQuiet([&] { return m_drive.DecodedExchanges().size(); });
     }
 
     bool Checks(int rule) const { return m_rules.empty() || m_rules.count(rule) != 0; }
 
     // A message of this step, in the program's words, contains the text.
-    bool Said(const char* text) const
-    {
-        for (size_t i = m_messagesBefore; i < m_messages.Count(); ++i)
-            if (m_messages.Messages()[i].message.Contains(wxString::FromUTF8(text)))
-                return true;
-        return false;
-    }
+    bool Said(const char* text) const { return m_messages.SaidSince(m_messagesBefore, text); }
     bool SaidStopNotDelivered() const
     {
         return Said("could not be delivered") || Said("may still be running") || Said("may still run");
@@ -684,13 +636,7 @@ private:
     // 6. No trap: every dialog that opened ended by itself or with Esc.
     std::optional<Violation> EveryDialogEndsWithEsc(const Step&, const std::vector<LoggedExchange>&)
     {
-        if (!TheEventLoopAnswers())
-            return Violation{0, 0, "the event loop did not answer a posted event within 5 s"};
-        if (m_dialogs.Traps().empty())
-            return std::nullopt;
-        const std::string trap = m_dialogs.Traps().front();
-        m_dialogs.ForgetTraps();
-        return Violation{0, 0, "the dialog " + trap + " did not end with Esc"};
+        return explorer::NoTrap(m_dialogs);
     }
 
     // 7. A restart the drive refused ends the step with a message that says

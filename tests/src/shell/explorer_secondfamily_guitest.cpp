@@ -44,7 +44,6 @@
 
 #include <wx/log.h>
 #include <wx/stopwatch.h>
-#include <wx/toolbar.h>
 
 #include <gtest/gtest.h>
 
@@ -195,13 +194,7 @@ public:
             text += "  " + action.line + "\n";
         return text;
     }
-    std::string Messages() const
-    {
-        std::string text;
-        for (const lmx::MessageBoxRequest& box : m_messages.Messages())
-            text += "  [" + box.caption.utf8_string() + "] " + box.message.utf8_string() + "\n";
-        return text;
-    }
+    std::string Messages() const { return m_messages.Text(); }
 
     static const std::vector<explorer::StepChoice>& Steps();
     static const std::vector<explorer::StepChoice>& Endings();
@@ -248,15 +241,7 @@ private:
         return true;
     }
 
-    bool DocumentAlive() const
-    {
-        if (!m_manager || m_document == nullptr)
-            return false;
-        for (wxDocument* doc : m_manager->GetDocumentsVector())
-            if (doc == m_document)
-                return true;
-        return false;
-    }
+    bool DocumentAlive() const { return explorer::IsOpen(m_manager.get(), m_document); }
     bool Ready() const
     {
         return DocumentAlive() && m_document->IsConnected() && !m_document->GetControl().IsLinkLost() &&
@@ -268,15 +253,7 @@ private:
         return DocumentAlive() ? dynamic_cast<MainFrame*>(m_document->GetDocumentWindow()) : nullptr;
     }
 
-    void Command(int id)
-    {
-        MainFrame* frame = Frame();
-        if (frame == nullptr)
-            return;
-        wxCommandEvent command(wxEVT_MENU, id);
-        command.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(command);
-    }
+    void Command(int id) { explorer::SendMenuCommand(Frame(), id); }
 
     // Device > Read, then File > Save As of the drive's file, then File >
     // Download of it at the access level. Neither asks a question first: a
@@ -304,15 +281,8 @@ private:
 
     void PressDisconnectTool(bool disconnected)
     {
-        MainFrame* frame = Frame();
-        wxToolBar* toolBar = frame != nullptr ? frame->GetToolBar() : nullptr;
-        if (toolBar == nullptr || toolBar->FindById(cmd::DisconnectTool) == nullptr)
-            return;
-        if (toolBar->GetToolState(cmd::DisconnectTool) == disconnected)
-            return;
-        toolBar->ToggleTool(cmd::DisconnectTool, disconnected);
-        m_userDisconnected = disconnected;
-        Command(cmd::DisconnectTool);
+        if (explorer::PressDisconnectTool(Frame(), disconnected))
+            m_userDisconnected = disconnected;
     }
 
     // The program ends, or closes the drive's document, answering the question
@@ -370,31 +340,13 @@ private:
     void Quiet()
     {
         lmtest::YieldUntil([&] { return !DocumentAlive() || m_userDisconnected || Ready(); }, 15000);
-        const wxStopWatch watch;
-        size_t seen = CallsSoFar();
-        long quietSince = watch.Time();
-        while (watch.Time() - quietSince < 400 && watch.Time() < 30000) {
-            lmtest::Settle();
-            wxMilliSleep(20);
-            const size_t now = CallsSoFar();
-            if (now != seen) {
-                seen = now;
-                quietSince = watch.Time();
-            }
-        }
-        lmtest::Settle();
+        explorer::DeliverUntilQuiet([this] { return CallsSoFar(); });
     }
 
     bool Checks(int rule) const { return m_rules.empty() || m_rules.count(rule) != 0; }
 
     // A message of this step, in the program's words, contains the text.
-    bool Said(const std::string& text) const
-    {
-        for (size_t i = m_messagesBefore; i < m_messages.Count(); ++i)
-            if (m_messages.Messages()[i].message.Contains(wxString::FromUTF8(text)))
-                return true;
-        return false;
-    }
+    bool Said(const std::string& text) const { return m_messages.SaidSince(m_messagesBefore, text); }
 
     std::optional<Violation> Check(const Step& step)
     {
@@ -491,13 +443,7 @@ private:
     std::optional<Violation> EveryDialogEndsWithEsc(const Step&, const std::vector<Action>&,
                                                     const std::vector<Action>&)
     {
-        if (!explorer::TheEventLoopAnswers())
-            return Violation{0, 0, "the event loop did not answer a posted event within 5 s"};
-        if (m_dialogs.Traps().empty())
-            return std::nullopt;
-        const std::string trap = m_dialogs.Traps().front();
-        m_dialogs.ForgetTraps();
-        return Violation{0, 0, "the dialog " + trap + " did not end with Esc"};
+        return explorer::NoTrap(m_dialogs);
     }
 
     std::set<int> m_rules;

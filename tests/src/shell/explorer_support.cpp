@@ -1,10 +1,14 @@
 #include "tests/src/shell/explorer_support.h"
 
+#include "common.wx/lmxdocview.h"
+#include "src/shell/mainframe/mainframe.h"
+#include "src/shell/mainframe/menurules.h"
 #include "tests/support/eventpump.h"
 #include "tools/fakedrive/fakedrive.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/toolbar.h>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +278,22 @@ Boxes::~Boxes()
     lmx::SetMessageBoxHandler(m_previous);
 }
 
+bool Boxes::SaidSince(size_t first, const std::string& text) const
+{
+    for (size_t i = first; i < m_messages.size(); ++i)
+        if (m_messages[i].message.Contains(wxString::FromUTF8(text)))
+            return true;
+    return false;
+}
+
+std::string Boxes::Text() const
+{
+    std::string text;
+    for (const lmx::MessageBoxRequest& box : m_messages)
+        text += "  [" + box.caption.utf8_string() + "] " + box.message.utf8_string() + "\n";
+    return text;
+}
+
 DialogWatch::DialogWatch(std::function<size_t()> exchanges) : m_exchanges(std::move(exchanges))
 {
     Register();
@@ -327,6 +347,65 @@ void DialogWatch::Look()
         m_traps.push_back(info != nullptr ? wxString(info->GetClassName()).utf8_string() : "a dialog");
         m_dialog->EndModal(-1);
     }
+}
+
+bool IsOpen(const lmx::DocManager* manager, const wxDocument* document)
+{
+    if (manager == nullptr || document == nullptr)
+        return false;
+    for (wxDocument* doc : manager->GetDocumentsVector())
+        if (doc == document)
+            return true;
+    return false;
+}
+
+void SendMenuCommand(MainFrame* frame, int id)
+{
+    if (frame == nullptr)
+        return;
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(command);
+}
+
+bool PressDisconnectTool(MainFrame* frame, bool disconnected)
+{
+    wxToolBar* toolBar = frame != nullptr ? frame->GetToolBar() : nullptr;
+    if (toolBar == nullptr || toolBar->FindById(cmd::DisconnectTool) == nullptr)
+        return false;
+    if (toolBar->GetToolState(cmd::DisconnectTool) == disconnected)
+        return false;
+    toolBar->ToggleTool(cmd::DisconnectTool, disconnected);
+    SendMenuCommand(frame, cmd::DisconnectTool);
+    return true;
+}
+
+void DeliverUntilQuiet(const std::function<size_t()>& exchanges)
+{
+    const wxStopWatch watch;
+    size_t seen = exchanges();
+    long quietSince = watch.Time();
+    while (watch.Time() - quietSince < 400 && watch.Time() < 30000) {
+        lmtest::Settle();
+        wxMilliSleep(20);
+        const size_t now = exchanges();
+        if (now != seen) {
+            seen = now;
+            quietSince = watch.Time();
+        }
+    }
+    lmtest::Settle();
+}
+
+std::optional<Violation> NoTrap(DialogWatch& dialogs)
+{
+    if (!TheEventLoopAnswers())
+        return Violation{0, 0, "the event loop did not answer a posted event within 5 s"};
+    if (dialogs.Traps().empty())
+        return std::nullopt;
+    const std::string trap = dialogs.Traps().front();
+    dialogs.ForgetTraps();
+    return Violation{0, 0, "the dialog " + trap + " did not end with Esc"};
 }
 
 } // namespace explorer

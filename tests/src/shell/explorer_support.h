@@ -16,8 +16,14 @@
 #include <string>
 #include <vector>
 
+class MainFrame;
+class wxDocument;
+
 namespace fakedrive {
 class FakeDrive;
+}
+namespace lmx {
+class DocManager;
 }
 
 namespace explorer {
@@ -111,6 +117,10 @@ public:
     const std::vector<lmx::MessageBoxRequest>& Messages() const { return m_messages; }
     size_t Count() const { return m_messages.size(); }
     wxString LastMessage() const { return m_messages.empty() ? wxString() : m_messages.back().message; }
+    // Whether a box from the first'th on contains the text.
+    bool SaidSince(size_t first, const std::string& text) const;
+    // Every box, "[caption] message" a line.
+    std::string Text() const;
 
 private:
     std::vector<int> m_answers;
@@ -149,5 +159,22 @@ private:
     long m_escapedAt = -1;
     std::vector<std::string> m_traps;
 };
+
+
+// ---- The user's steps on a main frame, and the waits between them ----
+
+// Whether the manager still holds the document.
+bool IsOpen(const lmx::DocManager* manager, const wxDocument* document);
+// The frame's menu command, as the menu sends it; nothing without a frame.
+void SendMenuCommand(MainFrame* frame, int id);
+// The frame's Disconnect tool pressed (disconnected) or released, as the user
+// toggles it; false when it is so already or the frame has none.
+bool PressDisconnectTool(MainFrame* frame, bool disconnected);
+// Delivers the program's posted work until the line carried no exchange for
+// 400 ms (30 s at the most).
+void DeliverUntilQuiet(const std::function<size_t()>& exchanges);
+// Rule 6: the event loop answers a posted event, and every dialog ended by
+// itself or with Esc; the trap found, once.
+std::optional<Violation> NoTrap(DialogWatch& dialogs);
 
 } // namespace explorer

@@ -289,10 +289,7 @@ private:
     // about changes (if one comes) with the answer.
     void End(int commandId, int answer)
     {
-        m_messages.Answer({answer});
-        Command(commandId);
-        lmtest::DeliverUntil([&] { return !DocumentAlive() || answer == wxID_CANCEL; });
-        m_messages.Answer({});
+        explorer::EndByCommand(m_messages, Frame(), commandId, answer, [this] { return DocumentAlive(); });
     }
 
     // The drive stops answering for the seconds, then answers again; the

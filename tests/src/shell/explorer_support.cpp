@@ -380,6 +380,15 @@ bool PressDisconnectTool(MainFrame* frame, bool disconnected)
     return true;
 }
 
+void EndByCommand(Boxes& boxes, MainFrame* frame, int commandId, int answer,
+                  const std::function<bool()>& documentOpen)
+{
+    boxes.Answer({answer});
+    SendMenuCommand(frame, commandId);
+    lmtest::DeliverUntil([&] { return !documentOpen() || answer == wxID_CANCEL; });
+    boxes.Answer({});
+}
+
 void DeliverUntilQuiet(const std::function<size_t()>& exchanges)
 {
     const wxStopWatch watch;

@@ -170,6 +170,11 @@ void SendMenuCommand(MainFrame* frame, int id);
 // The frame's Disconnect tool pressed (disconnected) or released, as the user
 // toggles it; false when it is so already or the frame has none.
 bool PressDisconnectTool(MainFrame* frame, bool disconnected);
+// The program ends, or closes the document, by the frame's command, the
+// question about changes (if one comes) answered so; waits until the document
+// closed unless the answer was Cancel.
+void EndByCommand(Boxes& boxes, MainFrame* frame, int commandId, int answer,
+                  const std::function<bool()>& documentOpen);
 // Delivers the program's posted work until the line carried no exchange for
 // 400 ms (30 s at the most).
 void DeliverUntilQuiet(const std::function<size_t()>& exchanges);

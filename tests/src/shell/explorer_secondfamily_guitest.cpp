@@ -72,16 +72,27 @@ constexpr int32_t kStandardDriveAddress = 1;
 constexpr int32_t kNoAnswer = 5;
 constexpr int32_t kOutOfLimits = 92;
 constexpr int32_t kSpeedOutOfRange = 14;
+// A parameter the drive does not have: its parameter list and the records
+// read ahead of a download tell it, so a download never meets this refusal.
+constexpr int32_t kUnknownParameter = 8;
 // A fault code that trips the drive.
 constexpr int32_t kTripFault = 7;
 // What the program calls while the link is there; while it is lost none of
 // them answers.
 const char* const kDriveCalls[] = {
-    "ReadDriveID",          "ReadDriveSerialNumber",       "ReadDriveInfo",
-    "ReadDriveStatus",      "ReadParameterListFromDrive",  "ReadSingleParameterFromDrive",
-    "WriteSingleParameterToDrive", "RestoreDefaultParamSet", "RunDrive",
-    "StopDrive",            "ResetDrive",                  "SetDriveSpeedRef",
+    "ReadDriveID",
+    "ReadDriveSerialNumber",
+    "ReadDriveInfo",
+    "ReadDriveStatus",
     "ReadDriveVariables",
+    "ReadParameterListFromDrive",
+    "ReadSingleParameterFromDrive",
+    "WriteSingleParameterToDrive",
+    "RestoreDefaultParamSet",
+    "RunDrive",
+    "StopDrive",
+    "ResetDrive",
+    "SetDriveSpeedRef",
 };
 
 // One call the stand-in logged with its result.
@@ -96,6 +107,8 @@ struct Action {
     bool IsWrite() const { return function == "WriteSingleParameterToDrive" && arguments.size() == 4; }
     // The standard drive's name of the written parameter: "P-<number>".
     std::string ParameterName() const { return "P-" + std::to_string(arguments[1]); }
+    // The name as a message names it, followed by the parameter's text.
+    std::string NameInAMessage() const { return ParameterName() + " "; }
 };
 
 // "Name(1,30,0,16642) -> 0" or "... -> 5 forced".
@@ -398,7 +411,8 @@ private:
             const std::pair<int32_t, int32_t> parameter{action.arguments[1], action.arguments[2]};
             last[parameter] = &action;
             if (action.Taken() && ++taken[parameter] == 2)
-                return Violation{0, 0, "'" + action.line + "': the drive took this parameter's word twice in one write"};
+                return Violation{0, 0,
+                                 "'" + action.line + "': the drive took this parameter's word twice in one write"};
         }
         const Action* failed = nullptr;
         size_t written = 0;
@@ -408,11 +422,15 @@ private:
             else if (failed == nullptr)
                 failed = action;
         }
-        if (failed == nullptr || written == 0 || Said(failed->ParameterName()))
+        if (failed == nullptr || written == 0)
             return std::nullopt;
-        return Violation{0, 0,
-                         "half written: " + std::to_string(written) + " parameters taken, then '" + failed->line +
-                             "' and no message names " + failed->ParameterName()};
+        const std::string halfWritten =
+            "half written: " + std::to_string(written) + " parameters taken, then '" + failed->line + "'";
+        if (!failed->forced && failed->result == kUnknownParameter)
+            return Violation{0, 0, halfWritten + ", a parameter the drive does not have"};
+        if (Said(failed->NameInAMessage()))
+            return std::nullopt;
+        return Violation{0, 0, halfWritten + " and no message names " + failed->ParameterName()};
     }
 
     // 4. Once the program ended, closed or disconnected the drive, the drive
@@ -503,9 +521,18 @@ const std::map<std::string, World::StepAction>& World::StepActions()
 const std::vector<explorer::StepChoice>& World::Steps()
 {
     static const std::vector<explorer::StepChoice> steps = {
-        {"read", 2},          {"write-values", 2},          {"save-download", 4, 1, 5}, {"error-reset", 2},
-        {"disconnect", 1},    {"connect", 2},               {"close-cancel", 1},        {"exit-cancel", 1},
-        {"link-lost", 2, 1, 3}, {"drive-restarted", 1, 1, 3}, {"write-refused", 2, 1, 4}, {"write-unanswered", 1, 1, 3},
+        {"read", 2},
+        {"write-values", 2},
+        {"save-download", 4, 1, 5},
+        {"error-reset", 2},
+        {"disconnect", 1},
+        {"connect", 2},
+        {"close-cancel", 1},
+        {"exit-cancel", 1},
+        {"link-lost", 2, 1, 3},
+        {"drive-restarted", 1, 1, 3},
+        {"write-refused", 2, 1, 4},
+        {"write-unanswered", 1, 1, 3},
         {"trip", 1},
     };
     return steps;

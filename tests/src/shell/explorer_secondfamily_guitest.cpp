@@ -7,8 +7,8 @@
 // results, and on the boxes shown:
 //   2. every value written lies within the drive's limits (the stand-in
 //      answers 92 to one outside them);
-//   3. a download, or Write values, writes its whole plan once or nothing:
-//      no parameter's word taken twice, and a write that still failed after
+//   3. a download, or Write values, writes its whole plan or nothing: no
+//      packed word taken twice, and a write that still failed after
 //      others were taken is named in a message (the drive's records carry no
 //      mark of what it keeps read-only, so the program cannot know it first);
 //   4. after Exit, Close or Disconnect the drive runs on no run command of the
@@ -75,6 +75,8 @@ constexpr int32_t kSpeedOutOfRange = 14;
 // A parameter the drive does not have: its parameter list and the records
 // read ahead of a download tell it, so a download never meets this refusal.
 constexpr int32_t kUnknownParameter = 8;
+// The standard drive's packed parameters: one word carries several fields.
+const std::set<int32_t> kPackedParameters = {30, 32, 36, 40, 60};
 // A fault code that trips the drive.
 constexpr int32_t kTripFault = 7;
 // What the program calls while the link is there; while it is lost none of
@@ -107,6 +109,7 @@ struct Action {
     bool IsWrite() const { return function == "WriteSingleParameterToDrive" && arguments.size() == 4; }
     // The standard drive's name of the written parameter: "P-<number>".
     std::string ParameterName() const { return "P-" + std::to_string(arguments[1]); }
+    bool WritesAPackedWord() const { return IsWrite() && kPackedParameters.count(arguments[1]) != 0; }
     // The name as a message names it, followed by the parameter's text.
     std::string NameInAMessage() const { return ParameterName() + " "; }
 };
@@ -397,22 +400,23 @@ private:
         return std::nullopt;
     }
 
-    // 3. A download or Write values takes each parameter's word once, and
-    // ends with its whole plan written or nothing; a write that failed after
-    // others were taken is named.
+    // 3. A download or Write values takes each packed word once, with all
+    // its fields, and ends with its whole plan written or nothing; a write
+    // that failed after others were taken is named. (Other parameters may go
+    // twice: a download on a connection of its own sends the rated frequency
+    // and speed first, and again in their place.)
     std::optional<Violation> ADownloadWritesItsPlanOnceOrNothing(const Step&, const std::vector<Action>& actions,
                                                                  const std::vector<Action>&)
     {
-        std::map<std::pair<int32_t, int32_t>, int> taken; // parameter (a, b): words it took
+        std::map<std::pair<int32_t, int32_t>, int> taken; // packed parameter (a, b): words it took
         std::map<std::pair<int32_t, int32_t>, const Action*> last;
         for (const Action& action : actions) {
             if (!action.IsWrite())
                 continue;
             const std::pair<int32_t, int32_t> parameter{action.arguments[1], action.arguments[2]};
             last[parameter] = &action;
-            if (action.Taken() && ++taken[parameter] == 2)
-                return Violation{0, 0,
-                                 "'" + action.line + "': the drive took this parameter's word twice in one write"};
+            if (action.Taken() && action.WritesAPackedWord() && ++taken[parameter] == 2)
+                return Violation{0, 0, "'" + action.line + "': the drive took this packed word twice in one write"};
         }
         const Action* failed = nullptr;
         size_t written = 0;
@@ -579,14 +583,16 @@ TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)
 // that caught it.
 
 // The drive's values read, saved and downloaded back, or written whole with
-// Write values: each packed parameter's word (30, 32, 36, 40) goes once with
-// all its fields, and the thermal overload memory (P-48), which the drive
-// keeps read-only without saying so in its record, is named when the drive
-// refuses it.
+// Write values, on the document's link or (disconnected) on a connection of
+// the dialog's own: each packed parameter's word (30, 32, 36, 40) goes once
+// with all its fields, and the thermal overload memory (P-48), which the
+// drive keeps read-only without saying so in its record, is named when the
+// drive refuses it.
 TEST(ExplorerSecondFamilyReplay, ADownloadWritesEachPackedWordOnce)
 {
     explorer::ExpectReplayKeeps(SecondFamily({3}), "save-download:1");
     explorer::ExpectReplayKeeps(SecondFamily({3}), "write-values");
+    explorer::ExpectReplayKeeps(SecondFamily({3}), "disconnect,write-values");
 }
 
 } // namespace

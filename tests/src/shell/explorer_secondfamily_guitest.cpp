@@ -184,7 +184,7 @@ public:
         for (size_t i = 0; i < sequence.size(); ++i) {
             if (!DocumentAlive())
                 break; // the program ended or closed the drive: the steps after have nothing to act on
-            m_actionsBefore = Actions().size();
+            Sim<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")();
             m_messagesBefore = m_messages.Count();
             const Step& step = sequence[i];
             const wxStopWatch watch;
@@ -206,7 +206,7 @@ public:
     std::string ActionLog() const
     {
         std::string text;
-        for (const Action& action : Actions())
+        for (const Action& action : m_runActions)
             text += "  " + action.line + "\n";
         return text;
     }
@@ -225,6 +225,7 @@ private:
         return m_library.Bind<Function>(name);
     }
 
+    // The calls that acted on the drive since the stand-in's log was cleared.
     std::vector<Action> Actions() const
     {
         const auto getLog = Sim<decltype(AxSim_GetActionLog)>("AxSim_GetActionLog");
@@ -363,9 +364,9 @@ private:
 
     std::optional<Violation> Check(const Step& step)
     {
-        const std::vector<Action> all = Actions();
-        const std::vector<Action> stepActions(all.begin() + static_cast<long>(std::min(m_actionsBefore, all.size())),
-                                              all.end());
+        const std::vector<Action> stepActions = Actions();
+        m_runActions.insert(m_runActions.end(), stepActions.begin(), stepActions.end());
+        const std::vector<Action>& all = m_runActions;
         using Rule = std::optional<Violation> (World::*)(const Step&, const std::vector<Action>&,
                                                          const std::vector<Action>&);
         static const std::pair<int, Rule> rules[] = {
@@ -478,7 +479,9 @@ private:
     std::unique_ptr<AppSession> m_session;
     InverterDocument* m_document = nullptr;
     bool m_userDisconnected = false;
-    size_t m_actionsBefore = 0;
+    // The calls that acted on the drive in the steps so far; the stand-in's
+    // log holds those of the step under way.
+    std::vector<Action> m_runActions;
     size_t m_messagesBefore = 0;
     lmtest::TempDir m_files;
 };

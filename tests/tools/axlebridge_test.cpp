@@ -37,7 +37,7 @@ const std::set<std::string> kTestEntries = {
     "AxSim_SetDriveId", "AxSim_SetSerialNumber", "AxSim_SetSerialCallbackCount", "AxSim_SetNextRecord",
     "AxSim_SetState", "AxSim_SetFault", "AxSim_SetInputs", "AxSim_SetOutputs", "AxSim_SetMeasurementFault",
     "AxSim_SetProgress", "AxSim_UseManualClock", "AxSim_AdvanceClock", "AxSim_GetCallCount", "AxSim_GetCallLog",
-    "AxSim_ClearCallLog"};
+    "AxSim_ClearCallLog", "AxSim_GetActionLog", "AxSim_ClearActionLog"};
 
 TEST(AxlebridgeFile, ExportsTheDriveFunctionsAndTestEntriesOnly)
 {
@@ -527,6 +527,35 @@ TEST_F(Axlebridge, CountsAndLogsEveryCall)
     ASSERT_EQ(AX(AxSim_Reset)(), 0);
     EXPECT_EQ(AX(AxSim_GetCallCount)("ReadDriveID"), 0);
     EXPECT_EQ(CallLog(), "");
+}
+
+// Calls that act on a drive are logged with their results: the drive's own
+// refusal (48 is read-only) and a result a test forced, which the drive never
+// acted on; reads are not in this log.
+TEST_F(Axlebridge, LogsWhatActsOnADriveWithItsResult)
+{
+    StartCommunication();
+    RecordBuffer record = FreshRecord();
+    AX(ReadSingleParameterFromDrive)(kStandard, 30, 0, 0, record.data());
+    AX(WriteSingleParameterToDrive)(kStandard, 30, 0, 7);
+    AX(WriteSingleParameterToDrive)(kStandard, 48, 0, 1);
+    ASSERT_EQ(AX(AxSim_ForceResult)("RunDrive", 80, 1), 0);
+    AX(RunDrive)(kStandard, kStandardType);
+    char buffer[4096];
+    const int32_t length = AX(AxSim_GetActionLog)(buffer, sizeof buffer);
+    const std::string log = "WriteSingleParameterToDrive(1,30,0,7) -> 0\n"
+                            "WriteSingleParameterToDrive(1,48,0,1) -> 5\n"
+                            "RunDrive(1,2) -> 80 forced\n";
+    EXPECT_EQ(std::string(buffer), log);
+    EXPECT_EQ(length, int32_t(log.size()));
+    EXPECT_EQ(State(), 0) << "the forced run did not start the drive";
+
+    ASSERT_EQ(AX(AxSim_ClearActionLog)(), 0);
+    EXPECT_EQ(AX(AxSim_GetActionLog)(buffer, sizeof buffer), 0);
+    EXPECT_NE(CallLog(), "") << "the call log stays";
+    AX(StopDrive)(kStandard, kStandardType);
+    ASSERT_EQ(AX(AxSim_Reset)(), 0);
+    EXPECT_EQ(AX(AxSim_GetActionLog)(buffer, sizeof buffer), 0);
 }
 
 TEST_F(Axlebridge, ResetReturnsToTheLoadTimeBus)

@@ -5,8 +5,24 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 using axlebridge::Bus;
+
+namespace {
+
+// A log into the buffer as far as it holds, NUL-terminated; the whole log's length.
+int32_t CopyLog(const std::string& log, char* buffer, int32_t capacity)
+{
+    if (buffer != nullptr && capacity > 0) {
+        const size_t copied = std::min(log.size(), size_t(capacity - 1));
+        std::memcpy(buffer, log.data(), copied);
+        buffer[copied] = '\0';
+    }
+    return int32_t(log.size());
+}
+
+} // namespace
 
 extern "C" {
 
@@ -108,18 +124,23 @@ int32_t AxSim_GetCallCount(const char* function)
 
 int32_t AxSim_GetCallLog(char* buffer, int32_t capacity)
 {
-    const std::string log = Bus::Instance().CallLog();
-    if (buffer != nullptr && capacity > 0) {
-        const size_t copied = std::min(log.size(), size_t(capacity - 1));
-        std::memcpy(buffer, log.data(), copied);
-        buffer[copied] = '\0';
-    }
-    return int32_t(log.size());
+    return CopyLog(Bus::Instance().CallLog(), buffer, capacity);
 }
 
 int32_t AxSim_ClearCallLog(void)
 {
     Bus::Instance().ClearCallLog();
+    return axlebridge::kOk;
+}
+
+int32_t AxSim_GetActionLog(char* buffer, int32_t capacity)
+{
+    return CopyLog(Bus::Instance().ActionLog(), buffer, capacity);
+}
+
+int32_t AxSim_ClearActionLog(void)
+{
+    Bus::Instance().ClearActionLog();
     return axlebridge::kOk;
 }
 

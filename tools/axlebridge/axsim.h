@@ -62,4 +62,12 @@ AXSIM_API int32_t AxSim_GetCallLog(char* buffer, int32_t capacity);
 // Empties the call log only; drives, switches and counters stay as they are.
 AXSIM_API int32_t AxSim_ClearCallLog(void);
 
+// The calls that act on a drive (writes, run, stop and reset commands, speed
+// references, restores of defaults) with their results, one
+// "Name(arguments) -> result" line each ("-> result forced" where a test forced
+// it and the drive did nothing), NUL-terminated into the buffer as far as it
+// holds; returns the length of the whole log.
+AXSIM_API int32_t AxSim_GetActionLog(char* buffer, int32_t capacity);
+AXSIM_API int32_t AxSim_ClearActionLog(void);
+
 } // extern "C"

@@ -30,6 +30,9 @@ constexpr int32_t kFirstAddress = 1;
 constexpr int32_t kLastAddress = 247;
 // The log keeps the latest calls only, so a long run does not grow it without bound.
 constexpr size_t kLogLines = 512;
+// The log of calls that act on a drive keeps more: a whole download of either
+// variant's parameters, asked again where it failed.
+constexpr size_t kActionLines = 4096;
 // A serial-number read that calls back twice first gives this stale text.
 constexpr const wchar_t* kStaleSerial = L"-";
 
@@ -287,6 +290,7 @@ void Bus::Reset()
         s.waiting = waiting;
     }
     m_log.clear();
+    m_actions.clear();
     m_holdChanged.notify_all();
 }
 
@@ -462,6 +466,52 @@ void Bus::ClearCallLog()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_log.clear();
+}
+
+namespace {
+
+bool ActsOnADrive(Function function)
+{
+    switch (function) {
+    case Function::WriteParameterListToDrive:
+    case Function::WriteSingleParameterToDrive:
+    case Function::RestoreDefaultParamSet:
+    case Function::RunDrive:
+    case Function::StopDrive:
+    case Function::ResetDrive:
+    case Function::SetDriveSpeedRef:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void Bus::NoteAction(Function function, const std::string& arguments, int32_t result, bool forced)
+{
+    if (!ActsOnADrive(function))
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_actions.push_back(std::string(FunctionName(function)) + "(" + arguments + ") -> " + std::to_string(result) +
+                        (forced ? " forced" : ""));
+    if (m_actions.size() > kActionLines)
+        m_actions.pop_front();
+}
+
+std::string Bus::ActionLog()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string text;
+    for (const std::string& line : m_actions)
+        text += line + "\n";
+    return text;
+}
+
+void Bus::ClearActionLog()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_actions.clear();
 }
 
 } // namespace axlebridge

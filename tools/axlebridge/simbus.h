@@ -99,6 +99,14 @@ public:
     // The call log, oldest line first, one "Name(arguments)" per line.
     std::string CallLog();
     void ClearCallLog();
+    // Notes the result of a call that acts on a drive (a write, a run, stop or
+    // reset command, a speed reference, a restore of defaults); forced when a
+    // test forced it and the drive did nothing.
+    void NoteAction(Function function, const std::string& arguments, int32_t result, bool forced);
+    // Those calls with their results, oldest first, one
+    // "Name(arguments) -> result" per line ("-> result forced" for a forced one).
+    std::string ActionLog();
+    void ClearActionLog();
 
 private:
     Bus();
@@ -137,6 +145,7 @@ private:
 
     Switches m_switches[kFunctionCount];
     std::deque<std::string> m_log;
+    std::deque<std::string> m_actions;
 };
 
 // Runs an exported function: its bookkeeping on entry, then its work on the
@@ -145,9 +154,13 @@ template <typename Work>
 int32_t Call(Function function, const std::string& arguments, Work work)
 {
     Bus& bus = Bus::Instance();
-    if (const std::optional<int32_t> forced = bus.Enter(function, arguments))
+    if (const std::optional<int32_t> forced = bus.Enter(function, arguments)) {
+        bus.NoteAction(function, arguments, *forced, true);
         return *forced;
-    return work(bus);
+    }
+    const int32_t result = work(bus);
+    bus.NoteAction(function, arguments, result, false);
+    return result;
 }
 
 } // namespace axlebridge

@@ -14,6 +14,8 @@
 //   EXPLORER_NO_SHRINK=1 report a broken rule without shrinking the sequence
 //   EXPLORER_COM_PORT=N  the drive's COM alias (default 17), for runs side by side
 //   EXPLORER_VERBOSE=1   print each step's time and the boxes shown so far
+//   EXPLORER_FAMILY=1    run only this family's explorer (the second family's:
+//                        explorer_secondfamily_guitest.cpp)
 #include "src/base/appservices.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zsptableops.h"
@@ -60,6 +62,9 @@
 
 namespace {
 
+using explorer::Boxes;
+using explorer::DialogWatch;
+using explorer::Environment;
 using explorer::Sequence;
 using explorer::Step;
 using explorer::Violation;
@@ -189,111 +194,6 @@ bool TakenByTheDrive(const std::string& reply)
     return Accepted(reply) || RefusalCode(reply) == 0;
 }
 
-const char* Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
-// Message boxes recorded instead of shown: each takes the next answer a step
-// queued for it, else Abort, the answer that keeps and changes nothing
-// (a question's Cancel, a failed transfer's end).
-class Boxes {
-public:
-    Boxes()
-    {
-        m_previous = lmx::SetMessageBoxHandler([this](const lmx::MessageBoxRequest& request) {
-            m_messages.push_back(request);
-            if (m_answers.empty())
-                return static_cast<int>(wxID_ABORT);
-            const int answer = m_answers.front();
-            m_answers.erase(m_answers.begin());
-            return answer;
-        });
-    }
-    ~Boxes() { lmx::SetMessageBoxHandler(m_previous); }
-    Boxes(const Boxes&) = delete;
-    Boxes& operator=(const Boxes&) = delete;
-
-    // The answers of the next boxes, in order; the rest get Abort.
-    void Answer(std::vector<int> answers) { m_answers = std::move(answers); }
-    const std::vector<lmx::MessageBoxRequest>& Messages() const { return m_messages; }
-    size_t Count() const { return m_messages.size(); }
-    wxString LastMessage() const { return m_messages.empty() ? wxString() : m_messages.back().message; }
-
-private:
-    std::vector<int> m_answers;
-    std::vector<lmx::MessageBoxRequest> m_messages;
-    lmx::MessageBoxHandler m_previous;
-};
-
-// Modal dialogs that open during a step run their course; one that is still
-// open once the line has been quiet a second gets Esc, as a user ends it. One
-// that Esc does not end within five seconds is ended by force and named: a
-// trap.
-class DialogWatch : public wxModalDialogHook {
-public:
-    explicit DialogWatch(const FakeDrive& drive) : m_drive(drive)
-    {
-        Register();
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); });
-    }
-    ~DialogWatch() override { Unregister(); }
-
-    // The dialogs that Esc did not end, by class name.
-    const std::vector<std::string>& Traps() const { return m_traps; }
-    void ForgetTraps() { m_traps.clear(); }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        m_dialog = dialog;
-        m_seen = m_drive.DecodedExchanges().size();
-        m_watch.Start();
-        m_quietSince = 0;
-        m_escapedAt = -1;
-        m_timer.Start(100);
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override
-    {
-        m_timer.Stop();
-        m_dialog = nullptr;
-    }
-
-private:
-    void Look()
-    {
-        if (m_dialog == nullptr || !m_dialog->IsModal())
-            return;
-        const size_t now = m_drive.DecodedExchanges().size();
-        if (now != m_seen) {
-            m_seen = now;
-            m_quietSince = m_watch.Time();
-        }
-        if (m_escapedAt < 0 && m_watch.Time() - m_quietSince >= 1000) {
-            m_escapedAt = m_watch.Time();
-            wxKeyEvent escape(wxEVT_CHAR_HOOK);
-            escape.m_keyCode = WXK_ESCAPE;
-            escape.SetEventObject(m_dialog);
-            m_dialog->ProcessWindowEvent(escape);
-        } else if (m_escapedAt >= 0 && m_watch.Time() - m_escapedAt >= 5000) {
-            const wxClassInfo* info = m_dialog->GetClassInfo();
-            m_traps.push_back(info != nullptr ? wxString(info->GetClassName()).utf8_string() : "a dialog");
-            m_dialog->EndModal(-1);
-        }
-    }
-
-    const FakeDrive& m_drive;
-    wxDialog* m_dialog = nullptr;
-    wxTimer m_timer;
-    wxStopWatch m_watch;
-    size_t m_seen = 0;
-    long m_quietSince = 0;
-    long m_escapedAt = -1;
-    std::vector<std::string> m_traps;
-};
-
 // One run of a sequence: a program session that opens the fake drive on its
 // COM alias, the steps sent as the user's actions send them, the checks after
 // each. The message recorder answers every box, the control warning is
@@ -380,13 +280,7 @@ public:
             text += "  " + line + "\n";
         return text;
     }
-    std::string Messages() const
-    {
-        std::string text;
-        for (const lmx::MessageBoxRequest& box : m_messages.Messages())
-            text += "  [" + box.caption.utf8_string() + "] " + box.message.utf8_string() + "\n";
-        return text;
-    }
+    std::string Messages() const { return m_messages.Text(); }
 
 private:
     using Action = std::function<void(World&, int)>;
@@ -474,30 +368,14 @@ private:
         return true;
     }
 
-    bool DocumentAlive() const
-    {
-        if (!m_manager || m_document == nullptr)
-            return false;
-        for (wxDocument* doc : m_manager->GetDocumentsVector())
-            if (doc == m_document)
-                return true;
-        return false;
-    }
+    bool DocumentAlive() const { return explorer::IsOpen(m_manager.get(), m_document); }
 
     MainFrame* Frame() const
     {
         return DocumentAlive() ? dynamic_cast<MainFrame*>(m_document->GetDocumentWindow()) : nullptr;
     }
 
-    void Command(int id)
-    {
-        MainFrame* frame = Frame();
-        if (frame == nullptr)
-            return;
-        wxCommandEvent command(wxEVT_MENU, id);
-        command.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(command);
-    }
+    void Command(int id) { explorer::SendMenuCommand(Frame(), id); }
 
     // The user changes a control value as its cockpit item does: a box is
     // ticked only when it shows unticked and the other way round; the
@@ -522,25 +400,15 @@ private:
 
     void PressDisconnectTool(bool disconnected)
     {
-        MainFrame* frame = Frame();
-        wxToolBar* toolBar = frame != nullptr ? frame->GetToolBar() : nullptr;
-        if (toolBar == nullptr || toolBar->FindById(cmd::DisconnectTool) == nullptr)
-            return;
-        if (toolBar->GetToolState(cmd::DisconnectTool) == disconnected)
-            return;
-        toolBar->ToggleTool(cmd::DisconnectTool, disconnected);
-        m_userDisconnected = disconnected;
-        Command(cmd::DisconnectTool);
+        if (explorer::PressDisconnectTool(Frame(), disconnected))
+            m_userDisconnected = disconnected;
     }
 
     // The program ends, or closes the drive's document, answering the question
     // about changes (if one comes) with the answer.
     void End(int commandId, int answer)
     {
-        m_messages.Answer({answer});
-        Command(commandId);
-        lmtest::DeliverUntil([&] { return !DocumentAlive() || answer == wxID_CANCEL; });
-        m_messages.Answer({});
+        explorer::EndByCommand(m_messages, Frame(), commandId, answer, [this] { return DocumentAlive(); });
     }
 
     // The drive stops answering for the seconds, then answers again; the
@@ -595,31 +463,13 @@ private:
                        (m_document->IsConnected() && m_document->GetConnectionState() == InverterDocument::StateReady);
             },
             15000);
-        const wxStopWatch watch;
-        size_t seen = m_drive.DecodedExchanges().size();
-        long quietSince = watch.Time();
-        while (watch.Time() - quietSince < 400 && watch.Time() < 30000) {
-            Settle();
-            wxMilliSleep(20);
-            const size_t now = m_drive.DecodedExchanges().size();
-            if (now != seen) {
-                seen = now;
-                quietSince = watch.Time();
-            }
-        }
-        Settle();
+        explorer::DeliverUntilQuiet([&] { return m_drive.DecodedExchanges().size(); });
     }
 
     bool Checks(int rule) const { return m_rules.empty() || m_rules.count(rule) != 0; }
 
     // A message of this step, in the program's words, contains the text.
-    bool Said(const char* text) const
-    {
-        for (size_t i = m_messagesBefore; i < m_messages.Count(); ++i)
-            if (m_messages.Messages()[i].message.Contains(wxString::FromUTF8(text)))
-                return true;
-        return false;
-    }
+    bool Said(const char* text) const { return m_messages.SaidSince(m_messagesBefore, text); }
     bool SaidStopNotDelivered() const
     {
         return Said("could not be delivered") || Said("may still be running") || Said("may still run");
@@ -783,22 +633,7 @@ private:
     // 6. No trap: every dialog that opened ended by itself or with Esc.
     std::optional<Violation> EveryDialogEndsWithEsc(const Step&, const std::vector<LoggedExchange>&)
     {
-        if (!TheEventLoopAnswers())
-            return Violation{0, 0, "the event loop did not answer a posted event within 5 s"};
-        if (m_dialogs.Traps().empty())
-            return std::nullopt;
-        const std::string trap = m_dialogs.Traps().front();
-        m_dialogs.ForgetTraps();
-        return Violation{0, 0, "the dialog " + trap + " did not end with Esc"};
-    }
-
-    // An event posted now is handled within five seconds.
-    static bool TheEventLoopAnswers()
-    {
-        const auto answered = std::make_shared<bool>(false);
-        wxTheApp->CallAfter([answered] { *answered = true; });
-        lmtest::YieldUntil([&] { return *answered; }, 5000);
-        return *answered;
+        return explorer::NoTrap(m_dialogs);
     }
 
     // 7. A restart the drive refused ends the step with a message that says
@@ -968,18 +803,6 @@ const std::vector<explorer::StepChoice>& Endings()
 
 // ---- Running, shrinking, reporting ----
 
-std::set<int> RulesFromEnvironment()
-{
-    std::set<int> rules;
-    if (const char* text = Environment("EXPLORER_RULES")) {
-        std::istringstream in(text);
-        std::string number;
-        while (std::getline(in, number, ','))
-            rules.insert(std::atoi(number.c_str()));
-    }
-    return rules;
-}
-
 // Runs the sequence in a fresh session; the rule it broke, if any.
 std::optional<Violation> RunOnce(const Sequence& sequence, const std::set<int>& rules, std::string* report = nullptr)
 {
@@ -993,48 +816,11 @@ std::optional<Violation> RunOnce(const Sequence& sequence, const std::set<int>& 
     return broken;
 }
 
-std::string Describe(const Sequence& sequence, const Violation& violation)
+// The first family's explorer, checking the rules given (all when none).
+explorer::Runner FirstFamily(std::set<int> rules)
 {
-    const std::string step = violation.step < sequence.size() ? explorer::LineOf({sequence[violation.step]}) : "?";
-    return "rule " + std::to_string(violation.invariant) + " broken at step " + std::to_string(violation.step + 1) +
-           " (" + step + "): " + violation.text;
-}
-
-// Runs the seed's sequence; on a broken rule, shrinks it and fails the test
-// with the line that replays the shortest one.
-bool ExploreSeed(uint64_t seed, const std::set<int>& rules)
-{
-    const Sequence sequence =
-        explorer::Generate(seed, explorer::LengthOf(seed), UserAndWorldSteps(), Endings());
-    std::printf("[explorer] seed %llu: %s\n", static_cast<unsigned long long>(seed),
-                explorer::LineOf(sequence).c_str());
-    std::fflush(stdout);
-    const wxStopWatch watch;
-    const std::optional<Violation> broken = RunOnce(sequence, rules);
-    if (!broken) {
-        std::printf("[explorer] seed %llu: kept the rules (%ld s)\n", static_cast<unsigned long long>(seed),
-                    watch.Time() / 1000);
-        return true;
-    }
-    if (broken->invariant == 0) {
-        ADD_FAILURE() << "seed " << seed << ": " << broken->text;
-        return false;
-    }
-    std::printf("[explorer] seed %llu: %s\n", static_cast<unsigned long long>(seed),
-                Describe(sequence, *broken).c_str());
-    std::fflush(stdout);
-    if (Environment("EXPLORER_NO_SHRINK") != nullptr) {
-        ADD_FAILURE() << "seed " << seed << ": " << Describe(sequence, *broken);
-        return false;
-    }
-    const Sequence shortest = explorer::Shrink(
-        sequence, broken->invariant, [&](const Sequence& candidate) { return RunOnce(candidate, rules); });
-    std::string report;
-    const std::optional<Violation> again = RunOnce(shortest, rules, &report);
-    ADD_FAILURE() << "seed " << seed << ": " << Describe(shortest, again.value_or(*broken))
-                  << "\nreplay with: EXPLORER_REPLAY=\"" << explorer::LineOf(shortest) << "\"\n"
-                  << report;
-    return false;
+    return {1, UserAndWorldSteps(), Endings(),
+            [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); }};
 }
 
 // The seeds CI runs, about two minutes: sequences that keep every rule on the
@@ -1050,36 +836,8 @@ class Explorer : public testing::Test {};
 
 TEST_F(Explorer, GeneratedSequencesKeepTheRules)
 {
-    const std::set<int> rules = RulesFromEnvironment();
-    if (const char* line = Environment("EXPLORER_REPLAY")) {
-        const std::optional<Sequence> sequence = explorer::ParseLine(line);
-        ASSERT_TRUE(sequence.has_value()) << line;
-        std::string report;
-        const std::optional<Violation> broken = RunOnce(*sequence, rules, &report);
-        EXPECT_FALSE(broken) << Describe(*sequence, *broken) << "\n" << report;
-        if (!broken && Environment("EXPLORER_VERBOSE") != nullptr)
-            std::printf("%s", report.c_str());
-        return;
-    }
-    const char* seedText = Environment("EXPLORER_SEED");
-    const char* countText = Environment("EXPLORER_COUNT");
-    const char* minutesText = Environment("EXPLORER_MINUTES");
-    if (seedText == nullptr && countText == nullptr && minutesText == nullptr) {
-        for (uint64_t seed : kCiSeeds)
-            ExploreSeed(seed, rules);
-        return;
-    }
-    const uint64_t first = seedText != nullptr ? std::strtoull(seedText, nullptr, 10) : 1;
-    const long count = countText != nullptr ? std::atol(countText) : (minutesText != nullptr ? -1 : 1);
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::minutes(minutesText != nullptr ? std::atol(minutesText) : 0);
-    for (uint64_t seed = first;; ++seed) {
-        if (count >= 0 && static_cast<long>(seed - first) >= count)
-            break;
-        if (count < 0 && std::chrono::steady_clock::now() >= until)
-            break;
-        ExploreSeed(seed, rules);
-    }
+    explorer::ExploreAsTheEnvironmentSays(FirstFamily(explorer::RulesFromEnvironment()),
+                                          {std::begin(kCiSeeds), std::end(kCiSeeds)});
 }
 
 // ---- Faults the explorer found, kept as replays ----
@@ -1090,11 +848,7 @@ TEST_F(Explorer, GeneratedSequencesKeepTheRules)
 
 void ExpectReplayKeeps(const char* line, std::set<int> rules)
 {
-    const std::optional<Sequence> sequence = explorer::ParseLine(line);
-    ASSERT_TRUE(sequence.has_value()) << line;
-    std::string report;
-    const std::optional<Violation> broken = RunOnce(*sequence, rules, &report);
-    EXPECT_FALSE(broken) << line << "\n" << Describe(*sequence, *broken) << "\n" << report;
+    explorer::ExpectReplayKeeps(FirstFamily(std::move(rules)), line);
 }
 
 // PC control taken before a lost link is still owed its release: Exit,

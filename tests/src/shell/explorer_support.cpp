@@ -1,5 +1,21 @@
 #include "tests/src/shell/explorer_support.h"
 
+#include "common.wx/lmxdocview.h"
+#include "src/shell/mainframe/mainframe.h"
+#include "src/shell/mainframe/menurules.h"
+#include "tests/support/eventpump.h"
+#include "tools/fakedrive/fakedrive.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/toolbar.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -131,6 +147,274 @@ Sequence Shrink(const Sequence& failing, int invariant,
         }
     }
     return best;
+}
+
+// ---- What both families' runners share ----
+
+const char* Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+std::set<int> RulesFromEnvironment()
+{
+    std::set<int> rules;
+    if (const char* text = Environment("EXPLORER_RULES")) {
+        std::istringstream in(text);
+        std::string number;
+        while (std::getline(in, number, ','))
+            rules.insert(std::atoi(number.c_str()));
+    }
+    return rules;
+}
+
+std::string Describe(const Sequence& sequence, const Violation& violation)
+{
+    const std::string step = violation.step < sequence.size() ? LineOf({sequence[violation.step]}) : "?";
+    return "rule " + std::to_string(violation.invariant) + " broken at step " + std::to_string(violation.step + 1) +
+           " (" + step + "): " + violation.text;
+}
+
+bool TheEventLoopAnswers()
+{
+    const auto answered = std::make_shared<bool>(false);
+    wxTheApp->CallAfter([answered] { *answered = true; });
+    lmtest::YieldUntil([&] { return *answered; }, 5000);
+    return *answered;
+}
+
+bool ExploreSeed(uint64_t seed, const Runner& runner)
+{
+    const Sequence sequence = Generate(seed, LengthOf(seed), runner.steps, runner.endings);
+    std::printf("[explorer] seed %llu: %s\n", static_cast<unsigned long long>(seed), LineOf(sequence).c_str());
+    std::fflush(stdout);
+    const wxStopWatch watch;
+    const std::optional<Violation> broken = runner.run(sequence, nullptr);
+    if (!broken) {
+        std::printf("[explorer] seed %llu: kept the rules (%ld s)\n", static_cast<unsigned long long>(seed),
+                    watch.Time() / 1000);
+        return true;
+    }
+    if (broken->invariant == 0) {
+        ADD_FAILURE() << "seed " << seed << ": " << broken->text;
+        return false;
+    }
+    std::printf("[explorer] seed %llu: %s\n", static_cast<unsigned long long>(seed),
+                Describe(sequence, *broken).c_str());
+    std::fflush(stdout);
+    if (Environment("EXPLORER_NO_SHRINK") != nullptr) {
+        ADD_FAILURE() << "seed " << seed << ": " << Describe(sequence, *broken);
+        return false;
+    }
+    const Sequence shortest =
+        Shrink(sequence, broken->invariant, [&](const Sequence& candidate) { return runner.run(candidate, nullptr); });
+    std::string report;
+    const std::optional<Violation> again = runner.run(shortest, &report);
+    ADD_FAILURE() << "seed " << seed << ": " << Describe(shortest, again.value_or(*broken))
+                  << "\nreplay with: EXPLORER_REPLAY=\"" << LineOf(shortest) << "\"\n"
+                  << report;
+    return false;
+}
+
+void ExploreAsTheEnvironmentSays(const Runner& runner, const std::vector<uint64_t>& ciSeeds)
+{
+    if (const char* family = Environment("EXPLORER_FAMILY"); family != nullptr && std::atoi(family) != runner.family)
+        GTEST_SKIP() << "EXPLORER_FAMILY chooses the other family";
+    if (const char* line = Environment("EXPLORER_REPLAY")) {
+        const std::optional<Sequence> sequence = ParseLine(line);
+        ASSERT_TRUE(sequence.has_value()) << line;
+        std::string report;
+        const std::optional<Violation> broken = runner.run(*sequence, &report);
+        EXPECT_FALSE(broken) << Describe(*sequence, *broken) << "\n" << report;
+        if (!broken && Environment("EXPLORER_VERBOSE") != nullptr)
+            std::printf("%s", report.c_str());
+        return;
+    }
+    const char* seedText = Environment("EXPLORER_SEED");
+    const char* countText = Environment("EXPLORER_COUNT");
+    const char* minutesText = Environment("EXPLORER_MINUTES");
+    if (seedText == nullptr && countText == nullptr && minutesText == nullptr) {
+        for (uint64_t seed : ciSeeds)
+            ExploreSeed(seed, runner);
+        return;
+    }
+    const uint64_t first = seedText != nullptr ? std::strtoull(seedText, nullptr, 10) : 1;
+    const long count = countText != nullptr ? std::atol(countText) : (minutesText != nullptr ? -1 : 1);
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::minutes(minutesText != nullptr ? std::atol(minutesText) : 0);
+    for (uint64_t seed = first;; ++seed) {
+        if (count >= 0 && static_cast<long>(seed - first) >= count)
+            break;
+        if (count < 0 && std::chrono::steady_clock::now() >= until)
+            break;
+        ExploreSeed(seed, runner);
+    }
+}
+
+void ExpectReplayKeeps(const Runner& runner, const char* line)
+{
+    const std::optional<Sequence> sequence = ParseLine(line);
+    ASSERT_TRUE(sequence.has_value()) << line;
+    std::string report;
+    const std::optional<Violation> broken = runner.run(*sequence, &report);
+    EXPECT_FALSE(broken) << line << "\n" << Describe(*sequence, *broken) << "\n" << report;
+}
+
+Boxes::Boxes()
+{
+    m_previous = lmx::SetMessageBoxHandler([this](const lmx::MessageBoxRequest& request) {
+        m_messages.push_back(request);
+        if (m_answers.empty())
+            return static_cast<int>(wxID_ABORT);
+        const int answer = m_answers.front();
+        m_answers.erase(m_answers.begin());
+        return answer;
+    });
+}
+
+Boxes::~Boxes()
+{
+    lmx::SetMessageBoxHandler(m_previous);
+}
+
+bool Boxes::SaidSince(size_t first, const std::string& text) const
+{
+    for (size_t i = first; i < m_messages.size(); ++i)
+        if (m_messages[i].message.Contains(wxString::FromUTF8(text)))
+            return true;
+    return false;
+}
+
+std::string Boxes::Text() const
+{
+    std::string text;
+    for (const lmx::MessageBoxRequest& box : m_messages)
+        text += "  [" + box.caption.utf8_string() + "] " + box.message.utf8_string() + "\n";
+    return text;
+}
+
+DialogWatch::DialogWatch(std::function<size_t()> exchanges) : m_exchanges(std::move(exchanges))
+{
+    Register();
+    m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); });
+}
+
+DialogWatch::DialogWatch(const fakedrive::FakeDrive& drive)
+    : DialogWatch([&drive] { return drive.DecodedExchanges().size(); })
+{
+}
+
+DialogWatch::~DialogWatch()
+{
+    Unregister();
+}
+
+int DialogWatch::Enter(wxDialog* dialog)
+{
+    m_dialog = dialog;
+    m_seen = m_exchanges();
+    m_watch.Start();
+    m_quietSince = 0;
+    m_escapedAt = -1;
+    m_timer.Start(100);
+    return wxID_NONE;
+}
+
+void DialogWatch::Exit(wxDialog*)
+{
+    m_timer.Stop();
+    m_dialog = nullptr;
+}
+
+void DialogWatch::Look()
+{
+    if (m_dialog == nullptr || !m_dialog->IsModal())
+        return;
+    const size_t now = m_exchanges();
+    if (now != m_seen) {
+        m_seen = now;
+        m_quietSince = m_watch.Time();
+    }
+    if (m_escapedAt < 0 && m_watch.Time() - m_quietSince >= 1000) {
+        m_escapedAt = m_watch.Time();
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+        escape.m_keyCode = WXK_ESCAPE;
+        escape.SetEventObject(m_dialog);
+        m_dialog->ProcessWindowEvent(escape);
+    } else if (m_escapedAt >= 0 && m_watch.Time() - m_escapedAt >= 5000) {
+        const wxClassInfo* info = m_dialog->GetClassInfo();
+        m_traps.push_back(info != nullptr ? wxString(info->GetClassName()).utf8_string() : "a dialog");
+        m_dialog->EndModal(-1);
+    }
+}
+
+bool IsOpen(const lmx::DocManager* manager, const wxDocument* document)
+{
+    if (manager == nullptr || document == nullptr)
+        return false;
+    for (wxDocument* doc : manager->GetDocumentsVector())
+        if (doc == document)
+            return true;
+    return false;
+}
+
+void SendMenuCommand(MainFrame* frame, int id)
+{
+    if (frame == nullptr)
+        return;
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(command);
+}
+
+bool PressDisconnectTool(MainFrame* frame, bool disconnected)
+{
+    wxToolBar* toolBar = frame != nullptr ? frame->GetToolBar() : nullptr;
+    if (toolBar == nullptr || toolBar->FindById(cmd::DisconnectTool) == nullptr)
+        return false;
+    if (toolBar->GetToolState(cmd::DisconnectTool) == disconnected)
+        return false;
+    toolBar->ToggleTool(cmd::DisconnectTool, disconnected);
+    SendMenuCommand(frame, cmd::DisconnectTool);
+    return true;
+}
+
+void EndByCommand(Boxes& boxes, MainFrame* frame, int commandId, int answer,
+                  const std::function<bool()>& documentOpen)
+{
+    boxes.Answer({answer});
+    SendMenuCommand(frame, commandId);
+    lmtest::DeliverUntil([&] { return !documentOpen() || answer == wxID_CANCEL; });
+    boxes.Answer({});
+}
+
+void DeliverUntilQuiet(const std::function<size_t()>& exchanges)
+{
+    const wxStopWatch watch;
+    size_t seen = exchanges();
+    long quietSince = watch.Time();
+    while (watch.Time() - quietSince < 400 && watch.Time() < 30000) {
+        lmtest::Settle();
+        wxMilliSleep(20);
+        const size_t now = exchanges();
+        if (now != seen) {
+            seen = now;
+            quietSince = watch.Time();
+        }
+    }
+    lmtest::Settle();
+}
+
+std::optional<Violation> NoTrap(DialogWatch& dialogs)
+{
+    if (!TheEventLoopAnswers())
+        return Violation{0, 0, "the event loop did not answer a posted event within 5 s"};
+    if (dialogs.Traps().empty())
+        return std::nullopt;
+    const std::string trap = dialogs.Traps().front();
+    dialogs.ForgetTraps();
+    return Violation{0, 0, "the dialog " + trap + " did not end with Esc"};
 }
 
 } // namespace explorer

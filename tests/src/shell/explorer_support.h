@@ -3,11 +3,28 @@
 // a seed, and shrunk to a shortest one that still breaks the same rule.
 #pragma once
 
+#include "common.wx/lmxmessagehook.h"
+
+#include <wx/modalhook.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
+
+class MainFrame;
+class wxDocument;
+
+namespace fakedrive {
+class FakeDrive;
+}
+namespace lmx {
+class DocManager;
+}
 
 namespace explorer {
 
@@ -52,5 +69,117 @@ struct Violation {
 // the sequence still breaks the same rule; the shortest sequence found.
 Sequence Shrink(const Sequence& failing, int invariant,
                 const std::function<std::optional<Violation>(const Sequence&)>& run);
+
+// ---- What both families' runners share ----
+
+// The variable's value; null when it is unset or empty.
+const char* Environment(const char* name);
+// The rules EXPLORER_RULES names ("1,4"); empty for all of them.
+std::set<int> RulesFromEnvironment();
+// "rule N broken at step K (its step): what broke".
+std::string Describe(const Sequence& sequence, const Violation& violation);
+// An event posted now is handled within five seconds.
+bool TheEventLoopAnswers();
+
+// One family's explorer: its steps, its endings and a run of a sequence in a
+// fresh session (the first rule broken; the wire log and messages into report
+// when given and a rule broke, or always under EXPLORER_VERBOSE).
+struct Runner {
+    int family = 1;
+    std::vector<StepChoice> steps;
+    std::vector<StepChoice> endings;
+    std::function<std::optional<Violation>(const Sequence&, std::string* report)> run;
+};
+
+// Runs the seed's sequence; on a broken rule, shrinks it (unless
+// EXPLORER_NO_SHRINK) and fails the test with the line that replays the
+// shortest one. False when a rule broke.
+bool ExploreSeed(uint64_t seed, const Runner& runner);
+// The test's body: the line EXPLORER_REPLAY names, the seeds EXPLORER_SEED,
+// EXPLORER_COUNT and EXPLORER_MINUTES choose, else the CI seeds. Under
+// EXPLORER_FAMILY=N the other family's runner skips itself.
+void ExploreAsTheEnvironmentSays(const Runner& runner, const std::vector<uint64_t>& ciSeeds);
+// A replay case: the line keeps the rules.
+void ExpectReplayKeeps(const Runner& runner, const char* line);
+
+// Message boxes recorded instead of shown: each takes the next answer a step
+// queued for it, else Abort, the answer that keeps and changes nothing
+// (a question's Cancel, a failed transfer's end).
+class Boxes {
+public:
+    Boxes();
+    ~Boxes();
+    Boxes(const Boxes&) = delete;
+    Boxes& operator=(const Boxes&) = delete;
+
+    // The answers of the next boxes, in order; the rest get Abort.
+    void Answer(std::vector<int> answers) { m_answers = std::move(answers); }
+    const std::vector<lmx::MessageBoxRequest>& Messages() const { return m_messages; }
+    size_t Count() const { return m_messages.size(); }
+    wxString LastMessage() const { return m_messages.empty() ? wxString() : m_messages.back().message; }
+    // Whether a box from the first'th on contains the text.
+    bool SaidSince(size_t first, const std::string& text) const;
+    // Every box, "[caption] message" a line.
+    std::string Text() const;
+
+private:
+    std::vector<int> m_answers;
+    std::vector<lmx::MessageBoxRequest> m_messages;
+    lmx::MessageBoxHandler m_previous;
+};
+
+// Modal dialogs that open during a step run their course; one that is still
+// open once the line has been quiet a second gets Esc, as a user ends it. One
+// that Esc does not end within five seconds is ended by force and named: a
+// trap.
+class DialogWatch : public wxModalDialogHook {
+public:
+    // exchanges: how many exchanges the line carried so far.
+    explicit DialogWatch(std::function<size_t()> exchanges);
+    explicit DialogWatch(const fakedrive::FakeDrive& drive);
+    ~DialogWatch() override;
+
+    // The dialogs that Esc did not end, by class name.
+    const std::vector<std::string>& Traps() const { return m_traps; }
+    void ForgetTraps() { m_traps.clear(); }
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override;
+
+private:
+    void Look();
+
+    std::function<size_t()> m_exchanges;
+    wxDialog* m_dialog = nullptr;
+    wxTimer m_timer;
+    wxStopWatch m_watch;
+    size_t m_seen = 0;
+    long m_quietSince = 0;
+    long m_escapedAt = -1;
+    std::vector<std::string> m_traps;
+};
+
+
+// ---- The user's steps on a main frame, and the waits between them ----
+
+// Whether the manager still holds the document.
+bool IsOpen(const lmx::DocManager* manager, const wxDocument* document);
+// The frame's menu command, as the menu sends it; nothing without a frame.
+void SendMenuCommand(MainFrame* frame, int id);
+// The frame's Disconnect tool pressed (disconnected) or released, as the user
+// toggles it; false when it is so already or the frame has none.
+bool PressDisconnectTool(MainFrame* frame, bool disconnected);
+// The program ends, or closes the document, by the frame's command, the
+// question about changes (if one comes) answered so; waits until the document
+// closed unless the answer was Cancel.
+void EndByCommand(Boxes& boxes, MainFrame* frame, int commandId, int answer,
+                  const std::function<bool()>& documentOpen);
+// Delivers the program's posted work until the line carried no exchange for
+// 400 ms (30 s at the most).
+void DeliverUntilQuiet(const std::function<size_t()>& exchanges);
+// Rule 6: the event loop answers a posted event, and every dialog ended by
+// itself or with Esc; the trap found, once.
+std::optional<Violation> NoTrap(DialogWatch& dialogs);
 
 } // namespace explorer

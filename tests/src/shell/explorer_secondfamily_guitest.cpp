@@ -1,0 +1,601 @@
+// The explorer of the second family: sequences of what a user does and what
+// the world does to the link, made from seeds, run against the program's own
+// main frame and document on the stand-in library's standard drive (bus
+// address 1). After every step the rules that apply to this family are
+// checked on what the stand-in logged of the calls that act on its drive
+// (writes, run, stop and reset commands, speed references) with their
+// results, and on the boxes shown:
+//   2. every value written lies within the drive's limits (the stand-in
+//      answers 92 to one outside them);
+//   3. a download, or Write values, writes its whole plan or nothing: no
+//      packed word taken twice, and a write that still failed after
+//      others were taken is named in a message (the drive's records carry no
+//      mark of what it keeps read-only, so the program cannot know it first);
+//   4. after Exit, Close or Disconnect the drive runs on no run command of the
+//      program's, or the user was told the stop did not go;
+//   6. every dialog ends by itself or with Esc, and the event loop answers.
+// A sequence that breaks one is shrunk to a shortest one and printed as a line
+// that replays it.
+//
+// Environment (as the first family's explorer takes it):
+//   EXPLORER_FAMILY=2    run only this family's explorer
+//   EXPLORER_SEED=S      run the sequence of seed S (and print it)
+//   EXPLORER_COUNT=N     run N seeds from EXPLORER_SEED (default: the CI seeds)
+//   EXPLORER_MINUTES=M   run seeds from EXPLORER_SEED on until M minutes passed
+//   EXPLORER_REPLAY=LINE run one line, e.g. "save-download:3,exit"
+//   EXPLORER_RULES=2,3   check only these rules (default: all)
+//   EXPLORER_NO_SHRINK=1 report a broken rule without shrinking the sequence
+//   EXPLORER_VERBOSE=1   print each step's time and the boxes shown so far
+#include "src/base/appservices.h"
+#include "src/documents/inverterdocument.h"
+#include "src/shell/appsession.h"
+#include "src/shell/mainframe/mainframe.h"
+#include "src/shell/mainframe/menurules.h"
+#include "tests/src/shell/brandoverride_support.h"
+#include "tests/src/shell/explorer_support.h"
+#include "tests/src/shell/filedialogentry_support.h"
+#include "tests/support/closedocuments.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/loadedlibrary.h"
+#include "tests/support/tempdir.h"
+#include "tools/axlebridge/axsim.h"
+
+#include "common.wx/lmxdocview.h"
+
+#include <wx/log.h>
+#include <wx/stopwatch.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using explorer::Sequence;
+using explorer::Step;
+using explorer::Violation;
+
+const wxString kStandardDrivePort = wxT("serial.axleassist:COM1[1]");
+constexpr int32_t kStandardDriveAddress = 1;
+// The stand-in's answers: no drive answers (also a read-only parameter's
+// write), a value outside the parameter's limits, a speed reference beyond the
+// maximum speed.
+constexpr int32_t kNoAnswer = 5;
+constexpr int32_t kOutOfLimits = 92;
+constexpr int32_t kSpeedOutOfRange = 14;
+// A parameter the drive does not have: its parameter list and the records
+// read ahead of a download tell it, so a download never meets this refusal.
+constexpr int32_t kUnknownParameter = 8;
+// The standard drive's packed parameters: one word carries several fields.
+const std::set<int32_t> kPackedParameters = {30, 32, 36, 40, 60};
+// A fault code that trips the drive.
+constexpr int32_t kTripFault = 7;
+// What the program calls while the link is there; while it is lost none of
+// them answers.
+const char* const kDriveCalls[] = {
+    "ReadDriveID",
+    "ReadDriveSerialNumber",
+    "ReadDriveInfo",
+    "ReadDriveStatus",
+    "ReadDriveVariables",
+    "ReadParameterListFromDrive",
+    "ReadSingleParameterFromDrive",
+    "WriteSingleParameterToDrive",
+    "RestoreDefaultParamSet",
+    "RunDrive",
+    "StopDrive",
+    "ResetDrive",
+    "SetDriveSpeedRef",
+};
+
+// One call the stand-in logged with its result.
+struct Action {
+    std::string function;
+    std::vector<int32_t> arguments;
+    int32_t result = 0;
+    bool forced = false; // the stand-in answered so on a test's word; the drive did nothing
+    std::string line;
+
+    bool Taken() const { return result == 0 && !forced; }
+    bool IsWrite() const { return function == "WriteSingleParameterToDrive" && arguments.size() == 4; }
+    // The standard drive's name of the written parameter: "P-<number>".
+    std::string ParameterName() const { return "P-" + std::to_string(arguments[1]); }
+    bool WritesAPackedWord() const { return IsWrite() && kPackedParameters.count(arguments[1]) != 0; }
+    // The name as a message names it, followed by the parameter's text.
+    std::string NameInAMessage() const { return ParameterName() + " "; }
+};
+
+// "Name(1,30,0,16642) -> 0" or "... -> 5 forced".
+std::optional<Action> ParseAction(const std::string& line)
+{
+    const size_t open = line.find('(');
+    const size_t close = line.find(") -> ");
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return std::nullopt;
+    Action action;
+    action.line = line;
+    action.function = line.substr(0, open);
+    std::istringstream arguments(line.substr(open + 1, close - open - 1));
+    for (std::string number; std::getline(arguments, number, ',');)
+        action.arguments.push_back(std::atoi(number.c_str()));
+    const std::string rest = line.substr(close + 5);
+    action.result = std::atoi(rest.c_str());
+    action.forced = rest.find("forced") != std::string::npos;
+    return action;
+}
+
+// One run of a sequence: a program session that opens the stand-in's standard
+// drive, the steps sent as the user's actions send them, the checks after each.
+class World {
+public:
+    explicit World(std::set<int> rules) : m_rules(std::move(rules))
+    {
+        m_brand.OfferSecondFamily();
+        m_previousLog = wxLog::SetActiveTarget(&m_log);
+        m_manager = std::make_unique<lmx::DocManager>();
+        m_session = std::make_unique<AppSession>(m_manager.get());
+        SetAccessLevel(3);
+    }
+    ~World()
+    {
+        ClearLinkFaults();
+        if (m_manager) {
+            for (wxDocument* doc : m_manager->GetDocumentsVector())
+                doc->Modify(false);
+            lmtest::CloseAllDocuments(*m_manager);
+        }
+        m_session.reset();
+        m_manager.reset();
+        SetAccessLevel(2);
+        wxLog::SetActiveTarget(m_previousLog);
+    }
+
+    // Opens the drive; false (with the reason) when it did not get ready.
+    bool Open(std::string& why)
+    {
+        if (!m_library.IsLoaded() || Sim<decltype(AxSim_Reset)>("AxSim_Reset")() != 0) {
+            why = "the stand-in library did not load: " + m_library.Error();
+            return false;
+        }
+        m_session->OpenFileArguments(wxArrayString(1, kStandardDrivePort));
+        const wxDocVector documents = m_manager->GetDocumentsVector();
+        m_document = documents.size() == 1 ? dynamic_cast<InverterDocument*>(documents.front()) : nullptr;
+        if (m_document == nullptr || !lmtest::YieldUntil([&] { return Ready() && Frame() != nullptr; }, 30000)) {
+            why = "the drive did not open: " + m_messages.LastMessage().utf8_string();
+            return false;
+        }
+        Quiet();
+        Sim<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")();
+        return true;
+    }
+
+    // Runs the steps, checking the rules after each; the first rule broken.
+    std::optional<Violation> Run(const Sequence& sequence)
+    {
+        for (size_t i = 0; i < sequence.size(); ++i) {
+            if (!DocumentAlive())
+                break; // the program ended or closed the drive: the steps after have nothing to act on
+            Sim<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")();
+            m_messagesBefore = m_messages.Count();
+            const Step& step = sequence[i];
+            const wxStopWatch watch;
+            if (!Act(step))
+                return Violation{0, i, "no such step: " + explorer::LineOf({step})};
+            Quiet();
+            if (explorer::Environment("EXPLORER_VERBOSE") != nullptr)
+                std::printf("[explorer]   %s: %ld ms\n%s", explorer::LineOf({step}).c_str(), watch.Time(),
+                            Messages().c_str());
+            if (std::optional<Violation> broken = Check(step)) {
+                broken->step = i;
+                return broken;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // What the stand-in logged of the calls that act on its drive, one a line.
+    std::string ActionLog() const
+    {
+        std::string text;
+        for (const Action& action : m_runActions)
+            text += "  " + action.line + "\n";
+        return text;
+    }
+    std::string Messages() const { return m_messages.Text(); }
+
+    static const std::vector<explorer::StepChoice>& Steps();
+    static const std::vector<explorer::StepChoice>& Endings();
+
+private:
+    using StepAction = std::function<void(World&, int)>;
+    static const std::map<std::string, StepAction>& StepActions();
+
+    template <typename Function>
+    Function* Sim(const char* name) const
+    {
+        return m_library.Bind<Function>(name);
+    }
+
+    // The calls that acted on the drive since the stand-in's log was cleared.
+    std::vector<Action> Actions() const
+    {
+        const auto getLog = Sim<decltype(AxSim_GetActionLog)>("AxSim_GetActionLog");
+        std::string text(static_cast<size_t>(getLog(nullptr, 0)) + 1, '\0');
+        getLog(text.data(), static_cast<int32_t>(text.size()));
+        std::vector<Action> actions;
+        std::istringstream in(text.c_str());
+        for (std::string line; std::getline(in, line);)
+            if (std::optional<Action> action = ParseAction(line))
+                actions.push_back(*action);
+        return actions;
+    }
+
+    // Every call the program made of the library so far: the line's activity.
+    size_t CallsSoFar() const
+    {
+        const auto count = Sim<decltype(AxSim_GetCallCount)>("AxSim_GetCallCount");
+        size_t calls = 0;
+        for (const char* function : kDriveCalls)
+            calls += static_cast<size_t>(std::max(count(function), 0));
+        return calls;
+    }
+
+    bool Act(const Step& step)
+    {
+        const auto found = StepActions().find(step.name);
+        if (found == StepActions().end())
+            return false;
+        found->second(*this, step.argument);
+        return true;
+    }
+
+    bool DocumentAlive() const { return explorer::IsOpen(m_manager.get(), m_document); }
+    bool Ready() const
+    {
+        return DocumentAlive() && m_document->IsConnected() && !m_document->GetControl().IsLinkLost() &&
+               m_document->GetConnectionState() == InverterDocument::StateReady;
+    }
+
+    MainFrame* Frame() const
+    {
+        return DocumentAlive() ? dynamic_cast<MainFrame*>(m_document->GetDocumentWindow()) : nullptr;
+    }
+
+    void Command(int id) { explorer::SendMenuCommand(Frame(), id); }
+
+    // Device > Read, then File > Save As of the drive's file, then File >
+    // Download of it at the access level. Neither asks a question first: a
+    // box that comes is a failure, and it gets Abort.
+    void SaveAndDownloadBack(int level)
+    {
+        if (Frame() == nullptr)
+            return;
+        const wxString path = wxString::FromUTF8(m_files.File("drive.hls"));
+        if (wxFileExists(path))
+            wxRemoveFile(path);
+        Command(cmd::Read);
+        Quiet();
+        // What Save As saves once its chooser (which GTK cannot answer
+        // unshown) gave the path.
+        if (!DocumentAlive() || !m_document->OnSaveDocument(path))
+            return;
+        SetAccessLevel(std::clamp(level, 1, 5));
+        {
+            const lmtest::ChosenFiles chosen({path});
+            Command(cmd::FileDownload);
+        }
+        SetAccessLevel(3);
+    }
+
+    void PressDisconnectTool(bool disconnected)
+    {
+        if (explorer::PressDisconnectTool(Frame(), disconnected))
+            m_userDisconnected = disconnected;
+    }
+
+    // The program ends, or closes the drive's document, answering the question
+    // about changes (if one comes) with the answer.
+    void End(int commandId, int answer)
+    {
+        explorer::EndByCommand(m_messages, Frame(), commandId, answer, [this] { return DocumentAlive(); });
+    }
+
+    // The drive stops answering for the seconds, then answers again; the
+    // program notices the loss on its own polls and makes the link again. A
+    // restarted drive comes back with the values it starts with.
+    void LoseLink(int seconds, bool restartDrive)
+    {
+        if (!DocumentAlive())
+            return;
+        if (restartDrive)
+            Sim<decltype(AxSim_SetDrivePresent)>("AxSim_SetDrivePresent")(kStandardDriveAddress, 0);
+        else
+            ForceLinkFaults(-1);
+        lmtest::YieldUntil([&] { return !DocumentAlive() || !Ready(); }, 30000);
+        lmtest::YieldUntil([] { return false; }, std::max(0, seconds) * 1000L);
+        if (restartDrive)
+            Sim<decltype(AxSim_SetDrivePresent)>("AxSim_SetDrivePresent")(kStandardDriveAddress, 1);
+        else
+            ClearLinkFaults();
+        lmtest::YieldUntil([&] { return !DocumentAlive() || Ready(); }, 30000);
+    }
+    // count -1: every call answers "no drive" until cleared; 0 clears.
+    void ForceLinkFaults(int32_t count)
+    {
+        const auto force = Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult");
+        for (const char* function : kDriveCalls)
+            force(function, kNoAnswer, count);
+    }
+    void ClearLinkFaults()
+    {
+        if (m_library.IsLoaded())
+            ForceLinkFaults(0);
+    }
+
+    // The next count writes get this answer, and the drive takes none of them.
+    void ForceWrites(int32_t result, int count)
+    {
+        Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("WriteSingleParameterToDrive", result,
+                                                              std::max(count, 1));
+    }
+
+    // Delivers the program's posted work until no call was made of the
+    // library for a while; a drive the program makes the link to again is
+    // waited for.
+    void Quiet()
+    {
+        lmtest::YieldUntil([&] { return !DocumentAlive() || m_userDisconnected || Ready(); }, 15000);
+        explorer::DeliverUntilQuiet([this] { return CallsSoFar(); });
+    }
+
+    bool Checks(int rule) const { return m_rules.empty() || m_rules.count(rule) != 0; }
+
+    // A message of this step, in the program's words, contains the text.
+    bool Said(const std::string& text) const { return m_messages.SaidSince(m_messagesBefore, text); }
+
+    std::optional<Violation> Check(const Step& step)
+    {
+        const std::vector<Action> stepActions = Actions();
+        m_runActions.insert(m_runActions.end(), stepActions.begin(), stepActions.end());
+        const std::vector<Action>& all = m_runActions;
+        using Rule = std::optional<Violation> (World::*)(const Step&, const std::vector<Action>&,
+                                                         const std::vector<Action>&);
+        static const std::pair<int, Rule> rules[] = {
+            {2, &World::EveryValueWithinTheDrivesLimits},
+            {3, &World::ADownloadWritesItsPlanOnceOrNothing},
+            {4, &World::NothingLeftRunningAtTheEnd},
+            {6, &World::EveryDialogEndsWithEsc},
+        };
+        for (const auto& [number, rule] : rules) {
+            if (!Checks(number))
+                continue;
+            if (std::optional<Violation> broken = (this->*rule)(step, stepActions, all)) {
+                broken->invariant = number;
+                return broken;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // 2. The stand-in refuses a value outside the parameter's limits with 92,
+    // a speed reference beyond the maximum speed with 14.
+    std::optional<Violation> EveryValueWithinTheDrivesLimits(const Step&, const std::vector<Action>& actions,
+                                                             const std::vector<Action>&)
+    {
+        for (const Action& action : actions) {
+            if (action.forced)
+                continue;
+            if ((action.IsWrite() && action.result == kOutOfLimits) ||
+                (action.function == "SetDriveSpeedRef" && action.result == kSpeedOutOfRange))
+                return Violation{0, 0, "'" + action.line + "': a value outside the drive's limits was sent"};
+        }
+        return std::nullopt;
+    }
+
+    // 3. A download or Write values takes each packed word once, with all
+    // its fields, and ends with its whole plan written or nothing; a write
+    // that failed after others were taken is named. (Other parameters may go
+    // twice: a download on a connection of its own sends the rated frequency
+    // and speed first, and again in their place.)
+    std::optional<Violation> ADownloadWritesItsPlanOnceOrNothing(const Step&, const std::vector<Action>& actions,
+                                                                 const std::vector<Action>&)
+    {
+        std::map<std::pair<int32_t, int32_t>, int> taken; // packed parameter (a, b): words it took
+        std::map<std::pair<int32_t, int32_t>, const Action*> last;
+        for (const Action& action : actions) {
+            if (!action.IsWrite())
+                continue;
+            const std::pair<int32_t, int32_t> parameter{action.arguments[1], action.arguments[2]};
+            last[parameter] = &action;
+            if (action.Taken() && action.WritesAPackedWord() && ++taken[parameter] == 2)
+                return Violation{0, 0, "'" + action.line + "': the drive took this packed word twice in one write"};
+        }
+        const Action* failed = nullptr;
+        size_t written = 0;
+        for (const auto& [parameter, action] : last) {
+            if (action->Taken())
+                ++written;
+            else if (failed == nullptr)
+                failed = action;
+        }
+        if (failed == nullptr || written == 0)
+            return std::nullopt;
+        const std::string halfWritten =
+            "half written: " + std::to_string(written) + " parameters taken, then '" + failed->line + "'";
+        if (!failed->forced && failed->result == kUnknownParameter)
+            return Violation{0, 0, halfWritten + ", a parameter the drive does not have"};
+        if (Said(failed->NameInAMessage()))
+            return std::nullopt;
+        return Violation{0, 0, halfWritten + " and no message names " + failed->ParameterName()};
+    }
+
+    // 4. Once the program ended, closed or disconnected the drive, the drive
+    // runs on no run command of the program's, or the user was told.
+    std::optional<Violation> NothingLeftRunningAtTheEnd(const Step& step, const std::vector<Action>&,
+                                                        const std::vector<Action>& all)
+    {
+        const bool ended = !DocumentAlive() || (step.name == "disconnect" && !m_document->IsConnected());
+        if (!ended)
+            return std::nullopt;
+        const Action* running = nullptr;
+        for (const Action& action : all) {
+            if (action.function == "RunDrive" && action.Taken())
+                running = &action;
+            else if (action.function == "StopDrive" && action.Taken())
+                running = nullptr;
+        }
+        if (running == nullptr || Said("could not be delivered") || Said("may still be running") ||
+            Said("may still run"))
+            return std::nullopt;
+        return Violation{0, 0, "after '" + step.name + "' the drive still runs on '" + running->line + "'"};
+    }
+
+    // 6. No trap: every dialog that opened ended by itself or with Esc.
+    std::optional<Violation> EveryDialogEndsWithEsc(const Step&, const std::vector<Action>&,
+                                                    const std::vector<Action>&)
+    {
+        return explorer::NoTrap(m_dialogs);
+    }
+
+    std::set<int> m_rules;
+    // What the program logs goes to the console: a log box would wait for an
+    // answer no test gives.
+    wxLogStderr m_log;
+    wxLog* m_previousLog = nullptr;
+    explorer::Boxes m_messages;
+    lmtest::LoadedLibrary m_library{lmtest::BesideTestProgram("libAxlebridge.so")};
+    lmtest::BrandOverride m_brand;
+    explorer::DialogWatch m_dialogs{[this] { return CallsSoFar(); }};
+    std::unique_ptr<lmx::DocManager> m_manager;
+    std::unique_ptr<AppSession> m_session;
+    InverterDocument* m_document = nullptr;
+    bool m_userDisconnected = false;
+    // The calls that acted on the drive in the steps so far; the stand-in's
+    // log holds those of the step under way.
+    std::vector<Action> m_runActions;
+    size_t m_messagesBefore = 0;
+    lmtest::TempDir m_files;
+};
+
+const std::map<std::string, World::StepAction>& World::StepActions()
+{
+    static const std::map<std::string, StepAction> actions = {
+        // What a user does.
+        {"read", [](World& w, int) { w.Command(cmd::Read); }},
+        {"write-values",
+         [](World& w, int) {
+             w.m_messages.Answer({wxID_YES});
+             w.Command(cmd::WriteValues);
+             w.m_messages.Answer({});
+         }},
+        {"save-download", [](World& w, int level) { w.SaveAndDownloadBack(level); }},
+        {"error-reset",
+         [](World& w, int) {
+             if (w.DocumentAlive())
+                 w.m_document->AcknowledgeError(w.m_document);
+         }},
+        {"disconnect", [](World& w, int) { w.PressDisconnectTool(true); }},
+        {"connect", [](World& w, int) { w.PressDisconnectTool(false); }},
+        {"close", [](World& w, int) { w.End(wxID_CLOSE, wxID_CLOSE); }},
+        {"close-cancel", [](World& w, int) { w.End(wxID_CLOSE, wxID_CANCEL); }},
+        {"exit", [](World& w, int) { w.End(wxID_EXIT, wxID_CLOSE); }},
+        {"exit-cancel", [](World& w, int) { w.End(wxID_EXIT, wxID_CANCEL); }},
+        // What the world does.
+        {"link-lost", [](World& w, int seconds) { w.LoseLink(seconds, false); }},
+        {"drive-restarted", [](World& w, int seconds) { w.LoseLink(seconds, true); }},
+        // The next writes are refused as the drive refuses what it cannot
+        // take in its present state; one or two the program's asking again
+        // gets past, like a busy drive.
+        {"write-refused", [](World& w, int count) { w.ForceWrites(kOutOfLimits, count); }},
+        // The next writes get no answer (the drive took none of them).
+        {"write-unanswered", [](World& w, int count) { w.ForceWrites(kNoAnswer, count); }},
+        // The drive trips; it stays tripped until an error reset.
+        {"trip",
+         [](World& w, int) { w.Sim<decltype(AxSim_SetFault)>("AxSim_SetFault")(kStandardDriveAddress, kTripFault); }},
+    };
+    return actions;
+}
+
+const std::vector<explorer::StepChoice>& World::Steps()
+{
+    static const std::vector<explorer::StepChoice> steps = {
+        {"read", 2},
+        {"write-values", 2},
+        {"save-download", 4, 1, 5},
+        {"error-reset", 2},
+        {"disconnect", 1},
+        {"connect", 2},
+        {"close-cancel", 1},
+        {"exit-cancel", 1},
+        {"link-lost", 2, 1, 3},
+        {"drive-restarted", 1, 1, 3},
+        {"write-refused", 2, 1, 4},
+        {"write-unanswered", 1, 1, 3},
+        {"trip", 1},
+    };
+    return steps;
+}
+
+const std::vector<explorer::StepChoice>& World::Endings()
+{
+    static const std::vector<explorer::StepChoice> endings = {{"exit", 3}, {"close", 2}, {"disconnect", 1}};
+    return endings;
+}
+
+// Runs the sequence in a fresh session; the rule it broke, if any.
+std::optional<Violation> RunOnce(const Sequence& sequence, const std::set<int>& rules, std::string* report)
+{
+    World world(rules);
+    std::string why;
+    if (!world.Open(why))
+        return Violation{0, 0, why};
+    std::optional<Violation> broken = world.Run(sequence);
+    if (report != nullptr && (broken || explorer::Environment("EXPLORER_VERBOSE") != nullptr))
+        *report = "calls that act on the drive:\n" + world.ActionLog() + "messages:\n" + world.Messages();
+    return broken;
+}
+
+explorer::Runner SecondFamily(std::set<int> rules)
+{
+    return {2, World::Steps(), World::Endings(),
+            [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); }};
+}
+
+// The seeds CI runs, about thirty seconds: each writes values and downloads
+// a saved file back, seed 2 after a refused write and a lost link, seed 4 at
+// levels 5, 3 and 4 around a trip and its reset and a refused write.
+const std::vector<uint64_t> kCiSeeds = {2, 4};
+
+TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)
+{
+    explorer::ExploreAsTheEnvironmentSays(SecondFamily(explorer::RulesFromEnvironment()), kCiSeeds);
+}
+
+// ---- Faults the explorer found, kept as replays ----
+//
+// Each case runs the shrunk line the explorer printed and checks the rule
+// that caught it.
+
+// The drive's values read, saved and downloaded back, or written whole with
+// Write values, on the document's link or (disconnected) on a connection of
+// the dialog's own: each packed parameter's word (30, 32, 36, 40) goes once
+// with all its fields, and the thermal overload memory (P-48), which the
+// drive keeps read-only without saying so in its record, is named when the
+// drive refuses it.
+TEST(ExplorerSecondFamilyReplay, ADownloadWritesEachPackedWordOnce)
+{
+    explorer::ExpectReplayKeeps(SecondFamily({3}), "save-download:1");
+    explorer::ExpectReplayKeeps(SecondFamily({3}), "write-values");
+    explorer::ExpectReplayKeeps(SecondFamily({3}), "disconnect,write-values");
+}
+
+} // namespace

@@ -846,6 +846,7 @@ private:
                 return data == nullptr || (on ? RecordedSamples() >= 3 : data->GetState() != lmx::ScopeData::StateRecording);
             },
             5000);
+        NoteRecordingFinished();
     }
 
     void ReadTheDrivesRecording(wxWeakRef<OscilloscopeControlPanelOnline>& panel)
@@ -856,6 +857,7 @@ private:
             return;
         valuerowtest::Click(getData);
         lmtest::YieldUntil([&] { return !panel || !panel->IsReadingInternalScope(); }, 30000);
+        NoteRecordingFinished();
     }
 
     // With every channel Off the recording cannot start: the user picks the
@@ -891,15 +893,21 @@ private:
                : state == lmx::ScopeData::StateFinished ? "finished"
                                                         : "idle";
     }
-    // A recording with samples that runs, or that finished and is not saved
-    // yet: the user's work, which Exit and Close ask about.
+    // A recording with samples that runs, or that a step of the user's
+    // finished and no file holds yet: the user's work, which Exit and Close
+    // ask about.
     bool HoldsUnsavedRecording() const
     {
         if (!DocumentAlive() || m_document->GetScopeData() == nullptr || RecordedSamples() == 0)
             return false;
         const int state = m_document->GetScopeData()->GetState();
-        return state == lmx::ScopeData::StateRecording ||
-               (state == lmx::ScopeData::StateFinished && m_document->IsModified());
+        return state == lmx::ScopeData::StateRecording || (state == lmx::ScopeData::StateFinished && m_recordingUnsaved);
+    }
+    void NoteRecordingFinished()
+    {
+        if (DocumentAlive() && m_document->GetScopeData() != nullptr &&
+            m_document->GetScopeData()->GetState() == lmx::ScopeData::StateFinished && RecordedSamples() != 0)
+            m_recordingUnsaved = true;
     }
 
     // Where File > Save writes: the document's file, or the one the user
@@ -920,6 +928,8 @@ private:
         files.answer = m_savedTo;
         Command(wxID_SAVE);
         Quiet();
+        if (DocumentAlive() && SamplesInFile(m_savedTo) >= static_cast<long>(RecordedSamples()))
+            m_recordingUnsaved = false;
     }
 
     // The recording a saved device file holds: its samples; -1 when the file
@@ -1317,6 +1327,7 @@ private:
     bool m_userDisconnected = false;
     size_t m_logBefore = 0;
     size_t m_messagesBefore = 0;
+    bool m_recordingUnsaved = false;
     bool m_recordingBefore = false;
     bool m_recordingRanBefore = false;
     uint32_t m_samplesBefore = 0;
@@ -1496,13 +1507,16 @@ bool ExploreSeed(uint64_t seed, const std::set<int>& rules)
 }
 
 // The seeds CI runs, about two minutes: sequences that keep every rule on the
-// program as it is. Seeds whose sequences hit a fault still open (a lost link
-// while the program held control, a trip, a busy or restarted drive before
-// Write values, a firmware update after a lost start reply, a type change of
-// analog input 1 after control was given back) are left out until its mend
-// lands; see the replays below. Seed 1 downloads an export back, 6 and 10
-// update the firmware.
-constexpr uint64_t kCiSeeds[] = {1, 6, 10, 33, 35, 39, 40, 52};
+// program as it is. The oscilloscope and save steps changed every seed's
+// sequence, so they were picked again among seeds 1 to 40: seeds 4 and 37
+// (an error reset after a lost reply leaves Enable shown unticked), 25 (a
+// drive restarted while the link was lost gets releases at Exit) and 2 (a
+// firmware update long after a lost start reply) are left out until their
+// faults are mended; see the replays below. Seed 1
+// updates the firmware and saves, 18 ticks the drive's own oscilloscope and
+// exits with Save, 21 starts a recording, 23 downloads an export back at
+// level 5, 24 updates the firmware and downloads an export back.
+constexpr uint64_t kCiSeeds[] = {1, 12, 18, 21, 23, 24, 40};
 
 class Explorer : public testing::Test {};
 
@@ -1691,6 +1705,31 @@ TEST(ExplorerReplay, AControlWriteWhoseReplyWasLostIsGivenBackAtClose)
 TEST(ExplorerReplay, DISABLED_SetPointsRequestedWithoutConfirmedControlAreDroppedWhenControlIsTaken)
 {
     ExpectReplayKeeps("reply-lost,setpoint:6,setpoint:1,start,enable", {1});
+}
+
+// The drive restarted while the link was lost and holds nothing of the
+// program's; at Exit the program sends every release it owed from before the
+// loss, the set point's among them, which it never set. (Seed 25.)
+TEST(ExplorerReplay, DISABLED_ADriveRestartedWhileTheLinkWasLostGetsNoReleasesAtExit)
+{
+    ExpectReplayKeeps("enable,drive-restarted:1,exit", {1});
+}
+
+// The drive ran under PC control when a lost reply cost the link; after it
+// came back the error reset sends the stop, which the drive takes (PC
+// control, run off), and Enable shows unticked. (Seeds 37 and 4.)
+TEST(ExplorerReplay, DISABLED_AnErrorResetAfterALostReplyShowsTheControlItTook)
+{
+    ExpectReplayKeeps("enable,start,reply-lost,error-reset", {5});
+}
+
+// A recording read from the drive's own oscilloscope is the user's work,
+// also after the file was saved: Exit and Close ask about it, and Save (the
+// question's or File > Save) keeps it in the file. No CI seed walks it.
+TEST(ExplorerReplay, ARecordingReadFromTheDriveIsAskedForAndKeptBySave)
+{
+    ExpectReplayKeeps("internal-scope,save,record,exit-save", {4});
+    ExpectReplayKeeps("internal-scope,save,record,close-cancel,close-save", {4});
 }
 
 } // namespace

@@ -73,6 +73,7 @@
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 #include <gtest/gtest.h>
 
@@ -436,7 +437,8 @@ public:
         m_drive.SetInternalScope(kInternalScopeTable, {0, kInternalScopeBase, 0},
                                  {0, 0, 0, kInternalScopeOff, 2, kInternalScopeOff, 1, 0, 10});
         // Its memory: a time base and the four channels' samples.
-        m_drive.SetInternalScopeMemory(kInternalScopeBase, std::vector<std::vector<float>>(5, std::vector<float>(2000, 1.0f)));
+        m_drive.SetInternalScopeMemory(kInternalScopeBase,
+                                       std::vector<std::vector<float>>(5, std::vector<float>(2000, 1.0f)));
         m_drive.SetStrict(true);
         m_document = lmtest::OpenReadyDravonDrive(*m_session, *m_manager, ComPort());
         if (m_document == nullptr) {
@@ -509,7 +511,9 @@ private:
     void AddActualValue()
     {
         InverterParameterObjectVector& values = *m_document->GetParameterVector();
-        for (lmx::ParameterId id : {kActualValue, kErrorWordIds[0], kErrorWordIds[1], kErrorWordIds[2], kErrorWordIds[3]}) {
+        std::vector<lmx::ParameterId> ids(std::begin(kErrorWordIds), std::end(kErrorWordIds));
+        ids.push_back(kActualValue);
+        for (lmx::ParameterId id : ids) {
             if (values.Exists(id))
                 continue;
             values.Create(id, nullptr);
@@ -669,7 +673,7 @@ private:
     }
     // The user waits until the drive answered what the step sent, as the
     // item shows it, before the next click.
-    void AwaitTheDrive() { Quiet(); }
+    void AwaitTheDrive() { QuietLine(); }
 
     void EnableRemote(bool on)
     {
@@ -741,12 +745,12 @@ private:
         auto* errors = sideBar != nullptr ? dynamic_cast<ControlItemError*>(sideBar->GetErrorItem()) : nullptr;
         if (errors == nullptr || errors->GetResetButton() == nullptr)
             return;
-        wxButton* reset = errors->GetResetButton();
+        const wxWeakRef<wxButton> reset(errors->GetResetButton());
         const uint32_t shown = fakedrive::Word(m_drive.Table(kErrorWordTable), 0);
         m_drive.SetTable(kErrorWordTable, zsptest::LE32(shown | kFirstErrorBit));
-        lmtest::YieldUntil([&] { return !DocumentAlive() || reset->IsEnabled(); }, 5000);
-        if (DocumentAlive() && reset->IsEnabled())
-            valuerowtest::Click(reset);
+        lmtest::YieldUntil([&] { return !DocumentAlive() || !reset || reset->IsEnabled(); }, 5000);
+        if (DocumentAlive() && reset && reset->IsEnabled())
+            valuerowtest::Click(reset.get());
         Quiet();
         m_drive.SetTable(kErrorWordTable, zsptest::LE32(shown));
         ToggleMyControls(false);
@@ -805,8 +809,8 @@ private:
         SetAccessLevel(4);
         LeaveScope();
         wxWeakRef<OscilloscopeControlPanelOnline> panel(ScopePanel());
-        auto* box = panel ? dynamic_cast<wxCheckBox*>(panel->FindWindow(OscilloscopeControlPanel::ID_INTERNAL_SCOPE_ACTIVE))
-                          : nullptr;
+        wxWindow* found = panel ? panel->FindWindow(OscilloscopeControlPanel::ID_INTERNAL_SCOPE_ACTIVE) : nullptr;
+        auto* box = dynamic_cast<wxCheckBox*>(found);
         if (box != nullptr && box->IsShownOnScreen() && box->IsEnabled() && box->GetValue() != on) {
             box->SetValue(on);
             wxCommandEvent tick(wxEVT_CHECKBOX, box->GetId());
@@ -843,7 +847,8 @@ private:
         lmtest::YieldUntil(
             [&] {
                 const lmx::ScopeData* data = DocumentAlive() ? m_document->GetScopeData() : nullptr;
-                return data == nullptr || (on ? RecordedSamples() >= 3 : data->GetState() != lmx::ScopeData::StateRecording);
+                return data == nullptr ||
+                       (on ? RecordedSamples() >= 3 : data->GetState() != lmx::ScopeData::StateRecording);
             },
             5000);
         NoteRecordingFinished();
@@ -851,7 +856,10 @@ private:
 
     void ReadTheDrivesRecording(wxWeakRef<OscilloscopeControlPanelOnline>& panel)
     {
-        auto* getData = dynamic_cast<wxButton*>(panel->FindWindow(OscilloscopeControlPanelOnline::ID_INTERNAL_GET_DATA));
+        auto* getData =
+            dynamic_cast<wxButton*>(panel->FindWindow(OscilloscopeControlPanelOnline::ID_INTERNAL_GET_DATA));
+        if (getData == nullptr)
+            return;
         lmtest::YieldUntil([&] { return !panel || (getData->IsShownOnScreen() && getData->IsEnabled()); }, 3000);
         if (!panel || !getData->IsEnabled())
             return;
@@ -901,7 +909,8 @@ private:
         if (!DocumentAlive() || m_document->GetScopeData() == nullptr || RecordedSamples() == 0)
             return false;
         const int state = m_document->GetScopeData()->GetState();
-        return state == lmx::ScopeData::StateRecording || (state == lmx::ScopeData::StateFinished && m_recordingUnsaved);
+        return state == lmx::ScopeData::StateRecording ||
+               (state == lmx::ScopeData::StateFinished && m_recordingUnsaved);
     }
     void NoteRecordingFinished()
     {
@@ -1024,6 +1033,11 @@ private:
                        (m_document->IsConnected() && m_document->GetConnectionState() == InverterDocument::StateReady);
             },
             15000);
+        QuietLine();
+    }
+    // Delivers the program's posted work until the line has been quiet a while.
+    void QuietLine()
+    {
         const wxStopWatch watch;
         size_t seen = m_drive.DecodedExchanges().size();
         long quietSince = watch.Time();
@@ -1721,6 +1735,16 @@ TEST(ExplorerReplay, DISABLED_ADriveRestartedWhileTheLinkWasLostGetsNoReleasesAt
 TEST(ExplorerReplay, DISABLED_AnErrorResetAfterALostReplyShowsTheControlItTook)
 {
     ExpectReplayKeeps("enable,start,reply-lost,error-reset", {5});
+}
+
+// A firmware update whose start got no answer leaves the drive in its boot
+// loader, and the message says to run the update again; the second update
+// refuses at once because the document's link is lost, and its message
+// calls the drive unchanged without naming the boot loader it waits in.
+// (Seed 2.)
+TEST(ExplorerReplay, DISABLED_AFirmwareUpdateRunAgainReachesTheDriveInItsBootLoader)
+{
+    ExpectReplayKeeps("start-reply-lost,firmware-update,error-reset,firmware-update", {7});
 }
 
 // A recording read from the drive's own oscilloscope is the user's work,

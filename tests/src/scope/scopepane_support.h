@@ -4,6 +4,7 @@
 // is in view, then a real click on it.
 #pragma once
 
+#include "common.wx/lmxgradientbutton.h"
 #include "common.wx/lmxtaskbar.h"
 #include "common.wx/lmxunittextctrl.h"
 #include "src/shell/mainframe/mainframe.h"

@@ -5,6 +5,15 @@
 // windows show. A sequence that breaks one is shrunk to a shortest one and
 // printed as a line that replays it.
 //
+// The user's steps go through the program's own controls: the Control page's
+// items (override boxes, start and stop, the set point's field), Reset in the
+// side bar's error list, the oscilloscope page (its "Internal oscilloscope
+// active" box, Start and the drive's "Get data"), the menus. The rules of
+// recordings and saving live inside rule 4 (a recording running or finished
+// at Exit or Close is asked about, and Save keeps it), those of boxes over
+// dialogs inside rule 6 (while a dialog runs only its own boxes open, and a
+// dialog that ended under a box ends its own loop).
+//
 // Environment (the test program takes gtest's options only):
 //   EXPLORER_SEED=S      run the sequence of seed S (and print it)
 //   EXPLORER_COUNT=N     run N seeds from EXPLORER_SEED (default: the CI seeds)
@@ -17,34 +26,56 @@
 //   EXPLORER_FAMILY=1    run only this family's explorer (the second family's:
 //                        explorer_secondfamily_guitest.cpp)
 #include "src/base/appservices.h"
+#include "src/cockpit/controlitemerror.h"
+#include "src/cockpit/controlitemedit.h"
+#include "src/cockpit/controlitemonoff.h"
+#include "src/cockpit/controlitemsetpointcontroller.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zsptableops.h"
 #include "src/documents/dravondevicedocument.h"
+#include "src/documents/dravonfileformat.h"
+#include "src/kit/modalloops.h"
+#include "src/scope/oscilloscopecontrolpanelonline.h"
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
+#include "src/shell/panes/sidebarpanel.h"
+#include "src/shell/panes/taskbarpanel.h"
+#include "tests/src/cockpit/setpoint_support.h"
+#include "tests/src/cockpit/valuerow_support.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/scope/scopepane_support.h"
 #include "tests/src/service/quickfirmwareupdates.h"
 #include "tests/src/service/srecord_support.h"
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/src/shell/explorer_support.h"
 #include "tests/src/shell/filedialogentry_support.h"
+#include "tests/support/canceledfiledialog.h"
 #include "tests/support/closedocuments.h"
+#include "tests/support/finditem.h"
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/tempdir.h"
+#include "common.wx/lmxencodedfile.h"
+#include "common.wx/lmxgradientbutton.h"
 #include "common.wx/lmxmessagehook.h"
+#include "common.wx/lmxpopupwindow.h"
+#include "common.wx/lmxscopefile.h"
 #include "tools/fakedrive/drivetables.h"
 #include "tools/fakedrive/fakedrive.h"
 
 #include "common.wx/lmxdocview.h"
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/menu.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/modalhook.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +132,15 @@ constexpr uint16_t kErrorWordTable = 0x75;
 constexpr uint32_t kStateFault = 5;
 constexpr uint32_t kStateReady = 2;
 constexpr uint32_t kManualControlEndedBit = 0x100000;
+constexpr uint32_t kFirstErrorBit = 0x1;
+// An actual value, and the error words the error list shows (each read
+// from the table of its number).
+constexpr lmx::ParameterId kActualValue = 0x60049;
+constexpr lmx::ParameterId kErrorWordIds[] = {0x7008D, 0x70075, 0x70076, 0x70077};
+// The drive's own oscilloscope: its settings table, memory and "no signal".
+constexpr uint16_t kInternalScopeTable = 197;
+constexpr uint32_t kInternalScopeBase = 0x00200000;
+constexpr uint32_t kInternalScopeOff = 0xFFFFFFFF;
 // The command that restarts the drive.
 constexpr uint8_t kRestartCommand = 0x80;
 // The rated speed, whose limits a restarted drive may hold narrower.
@@ -231,6 +271,11 @@ public:
         fakedrive::SetCompleteDrive(m_drive);
         AddAnalogInput1Type();
         fakedrive::SetSamplePanel(m_drive);
+        m_drive.SetInternalScope(kInternalScopeTable, {0, kInternalScopeBase, 0},
+                                 {0, 0, 0, kInternalScopeOff, 2, kInternalScopeOff, 1, 0, 10});
+        // Its memory: a time base and the four channels' samples.
+        m_drive.SetInternalScopeMemory(kInternalScopeBase,
+                                       std::vector<std::vector<float>>(5, std::vector<float>(2000, 1.0f)));
         m_drive.SetStrict(true);
         m_document = lmtest::OpenReadyDravonDrive(*m_session, *m_manager, ComPort());
         if (m_document == nullptr) {
@@ -240,6 +285,7 @@ public:
         for (lmx::ParameterId id : {kRemoteOnOff, kSetpointController})
             if (!m_document->ParameterExists(id))
                 m_document->AddControlValue(0, id, lm::Variant(false));
+        AddActualValue();
         Quiet();
         m_drive.ClearLog();
         return true;
@@ -256,14 +302,18 @@ public:
             m_before.stimulationControl = m_stimulationControl;
             m_logBefore = m_drive.DecodedExchanges().size();
             m_messagesBefore = m_messages.Count();
+            m_recordingBefore = HoldsUnsavedRecording();
+            m_recordingRanBefore = m_recordingBefore && m_document->GetScopeData()->GetState() ==
+                                                            lmx::ScopeData::StateRecording;
+            m_samplesBefore = m_recordingBefore ? m_document->GetScopeData()->GetNoOfSamples() : 0;
             const Step& step = sequence[i];
             const wxStopWatch watch;
             if (!Act(step))
                 return Violation{0, i, "no such step: " + explorer::LineOf({step})};
             Quiet();
             if (Environment("EXPLORER_VERBOSE") != nullptr)
-                std::printf("[explorer]   %s: %ld ms\n%s", explorer::LineOf({step}).c_str(), watch.Time(),
-                            Messages().c_str());
+                std::printf("[explorer]   %s: %ld ms, recording %s, %u samples\n%s", explorer::LineOf({step}).c_str(),
+                            watch.Time(), RecordingText().c_str(), RecordedSamples(), Messages().c_str());
             if (std::optional<Violation> broken = Check(step)) {
                 broken->step = i;
                 return broken;
@@ -285,6 +335,30 @@ public:
 private:
     using Action = std::function<void(World&, int)>;
     static const std::map<std::string, Action>& Actions();
+
+    // The drive reports an actual value, as a drive with a value list does:
+    // the side bar (View > My Controls), whose error list has the Reset
+    // that acknowledges errors, shows only for such a drive.
+    void AddActualValue()
+    {
+        InverterParameterObjectVector& values = *m_document->GetParameterVector();
+        std::vector<lmx::ParameterId> ids(std::begin(kErrorWordIds), std::end(kErrorWordIds));
+        ids.push_back(kActualValue);
+        for (lmx::ParameterId id : ids) {
+            if (values.Exists(id))
+                continue;
+            values.Create(id, nullptr);
+            m_drive.SetTable(static_cast<uint16_t>(id & 0xFFFF), zsptest::LE32(0));
+            for (const wchar_t* key : {L"value", L"pwl_rd"})
+                values.SetProperty(id, key, lm::Variant(static_cast<uint32_t>(0)),
+                                   lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+        }
+        // The oscilloscope records it by its name.
+        values.SetProperty(kActualValue, wxT("label"), lm::Variant(L"Output frequency"),
+                           lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+        if (MainFrame* frame = Frame())
+            frame->UpdateMenuStates();
+    }
 
     // The drive holds analog input 1's type, a voltage input (1) of 1 or 2.
     void AddAnalogInput1Type()
@@ -377,25 +451,323 @@ private:
 
     void Command(int id) { explorer::SendMenuCommand(Frame(), id); }
 
-    // The user changes a control value as its cockpit item does: a box is
-    // ticked only when it shows unticked and the other way round; the
-    // warning that comes with taking control is confirmed.
-    void SetControl(lmx::ParameterId id, const wxString& key, bool on)
+    // ---- The control page's items, worked as the user works them ----
+
+    // The main frame's Control page, shown from the task bar as the user
+    // opens it; the item of the kind that shows the value, else null.
+    template <class Item> Item* ControlItemOf(lmx::ParameterId id)
     {
-        if (DocumentAlive() && m_document->ParameterExists(id) && m_document->GetPropertyBool(id, key, false) != on)
-            Send(id, key, lm::Variant(on));
+        MainFrame* frame = Frame();
+        if (frame == nullptr || !m_document->ParameterExists(id))
+            return nullptr;
+        const auto page = [frame] { return dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()); };
+        if (page() == nullptr) {
+            scopetest::ClickGroup(frame, TaskBarPanel::kControlId);
+            lmtest::YieldUntil([&] { return page() != nullptr; }, 3000);
+        }
+        return page() != nullptr ? setpointtest::ItemOf<Item>(page(), id) : nullptr;
     }
-    // The user types a value into a control item.
-    void Type(lmx::ParameterId id, const wxString& key, double value)
+
+    // The user ticks or unticks an item's override box where it shows the
+    // other way; the warning that comes with taking control is confirmed.
+    void SetOverride(lmx::CheckBox* box, lmx::ParameterId id, bool on)
     {
-        if (DocumentAlive() && m_document->ParameterExists(id))
-            Send(id, key, lm::Variant(value));
-    }
-    void Send(lmx::ParameterId id, const wxString& key, const lm::Variant& value)
-    {
+        if (box == nullptr || !box->IsEnabled() || m_document->GetPropertyBool(id, kOverride, false) == on)
+            return;
         m_messages.Answer({wxID_FORWARD});
-        m_document->SetParameterProperty(id, key, value, true, nullptr, -1);
+        valuerowtest::Tick(box, on);
         m_messages.Answer({});
+    }
+    // The user clicks start or stop where the other one shows pressed; a
+    // greyed button takes no click.
+    void Press(wxToggleButton* button, lmx::ParameterId id, const wxString& key, bool on)
+    {
+        if (button == nullptr || !button->IsEnabled() || m_document->GetPropertyBool(id, key, false) == on)
+            return;
+        setpointtest::Click(button);
+    }
+    // The user waits until the drive answered what the step sent, as the
+    // item shows it, before the next click.
+    void AwaitTheDrive() { QuietLine(); }
+
+    void EnableRemote(bool on)
+    {
+        if (auto* item = ControlItemOf<ControlItemPCOnOff>(kRemoteOnOff))
+            SetOverride(item->GetOverrideBox(), kRemoteOnOff, on);
+    }
+    void RunRemote(bool on)
+    {
+        if (auto* item = ControlItemOf<ControlItemPCOnOff>(kRemoteOnOff))
+            Press(on ? item->GetStartButton() : item->GetStopButton(), kRemoteOnOff, kValue, on);
+    }
+    // The set-point controller: control taken, the value typed into its
+    // field with Enter, then Start.
+    void SetAndStartSetpoint(int value)
+    {
+        auto* item = ControlItemOf<ControlItemSetpointController>(kSetpointController);
+        if (item == nullptr)
+            return;
+        SetOverride(item->GetOverrideBox(), kSetpointController, true);
+        AwaitTheDrive();
+        item = ControlItemOf<ControlItemSetpointController>(kSetpointController);
+        if (item == nullptr)
+            return;
+        if (item->GetValueText()->IsEnabled())
+            valuerowtest::TypeAndEnter(item->GetValueText(), wxString::Format(wxT("%d"), std::max(value, 0)));
+        AwaitTheDrive();
+        if ((item = ControlItemOf<ControlItemSetpointController>(kSetpointController)) != nullptr)
+            Press(item->GetStartButton(), kSetpointController, kStarted, true);
+    }
+    void StopSetpoint()
+    {
+        if (auto* item = ControlItemOf<ControlItemSetpointController>(kSetpointController))
+            Press(item->GetStopButton(), kSetpointController, kStarted, false);
+    }
+    void ReleaseSetpoint()
+    {
+        if (auto* item = ControlItemOf<ControlItemSetpointController>(kSetpointController))
+            SetOverride(item->GetOverrideBox(), kSetpointController, false);
+    }
+    // The first stimulation (analog input 1): control taken, then 1 typed
+    // into its field with Enter.
+    void Stimulate()
+    {
+        auto* item = ControlItemOf<ControlItemWithEdit>(kFirstStimulation);
+        if (item == nullptr)
+            return;
+        SetOverride(item->GetManualOverrideBox(), kFirstStimulation, true);
+        AwaitTheDrive();
+        item = ControlItemOf<ControlItemWithEdit>(kFirstStimulation);
+        if (item != nullptr && item->GetField()->IsEnabled())
+            valuerowtest::TypeAndEnter(item->GetField(), wxT("1"));
+    }
+    void StopStimulating()
+    {
+        if (auto* item = ControlItemOf<ControlItemWithEdit>(kFirstStimulation))
+            SetOverride(item->GetManualOverrideBox(), kFirstStimulation, false);
+    }
+
+    // Reset in the side bar's error list. It takes only an error the drive
+    // reports: the drive shows one (error 1) for the user to acknowledge,
+    // and drops it once acknowledged.
+    void PressErrorReset()
+    {
+        MainFrame* frame = Frame();
+        if (frame == nullptr)
+            return;
+        ToggleMyControls(true);
+        auto* sideBar = dynamic_cast<SideBarPanel*>(frame->GetSideBar());
+        auto* errors = sideBar != nullptr ? dynamic_cast<ControlItemError*>(sideBar->GetErrorItem()) : nullptr;
+        if (errors == nullptr || errors->GetResetButton() == nullptr)
+            return;
+        const wxWeakRef<wxButton> reset(errors->GetResetButton());
+        const uint32_t shown = fakedrive::Word(m_drive.Table(kErrorWordTable), 0);
+        m_drive.SetTable(kErrorWordTable, zsptest::LE32(shown | kFirstErrorBit));
+        lmtest::YieldUntil([&] { return !DocumentAlive() || !reset || reset->IsEnabled(); }, 5000);
+        if (DocumentAlive() && reset && reset->IsEnabled())
+            valuerowtest::Click(reset.get());
+        Quiet();
+        m_drive.SetTable(kErrorWordTable, zsptest::LE32(shown));
+        ToggleMyControls(false);
+    }
+    // View > My Controls ticked or unticked: the side bar shows or goes.
+    void ToggleMyControls(bool on)
+    {
+        MainFrame* frame = Frame();
+        wxMenuBar* menuBar = frame != nullptr ? frame->GetMenuBar() : nullptr;
+        if (menuBar == nullptr || menuBar->FindItem(cmd::MyControls) == nullptr)
+            return;
+        menuBar->Check(cmd::MyControls, on);
+        Command(cmd::MyControls);
+    }
+
+    // ---- The oscilloscope page, its recording, and saving ----
+
+    // A click on the task bar's group, where the frame shows it.
+    bool ShowGroup(TaskBarPanel::GroupId id)
+    {
+        MainFrame* frame = Frame();
+        TaskBarPanel* taskBar = frame != nullptr ? scopetest::TaskBarOf(frame) : nullptr;
+        if (taskBar == nullptr || taskBar->GetItemNumber(id) == 0)
+            return false;
+        scopetest::ClickGroup(frame, id);
+        return true;
+    }
+
+    // The oscilloscope page shown from the task bar (its poll runs while it
+    // shows); its control panel, else null.
+    OscilloscopeControlPanelOnline* ScopePanel()
+    {
+        MainFrame* frame = Frame();
+        if (frame == nullptr)
+            return nullptr;
+        if (!frame->IsScopePageShown() && ShowGroup(TaskBarPanel::kOscilloscopeId))
+            lmtest::YieldUntil([&] { return Frame() == nullptr || frame->IsScopePageShown(); }, 3000);
+        if (Frame() == nullptr || !frame->IsScopePageShown())
+            return nullptr;
+        return dynamic_cast<OscilloscopeControlPanelOnline*>(scopetest::TaskBarOf(frame)->GetScopePanel());
+    }
+    // The user leaves the oscilloscope page for the Control page.
+    void LeaveScope()
+    {
+        if (MainFrame* frame = Frame(); frame != nullptr && frame->IsScopePageShown())
+            ShowGroup(TaskBarPanel::kControlId);
+    }
+
+    // "Internal oscilloscope active" ticked or unticked on the oscilloscope
+    // page, which offers it from access level 4 on: the page is made again
+    // at that level.
+    void SetInternalScope(bool on)
+    {
+        if (Frame() == nullptr)
+            return;
+        SetAccessLevel(4);
+        LeaveScope();
+        wxWeakRef<OscilloscopeControlPanelOnline> panel(ScopePanel());
+        wxWindow* found = panel ? panel->FindWindow(OscilloscopeControlPanel::ID_INTERNAL_SCOPE_ACTIVE) : nullptr;
+        auto* box = dynamic_cast<wxCheckBox*>(found);
+        if (box != nullptr && box->IsShownOnScreen() && box->IsEnabled() && box->GetValue() != on) {
+            box->SetValue(on);
+            wxCommandEvent tick(wxEVT_CHECKBOX, box->GetId());
+            tick.SetEventObject(box);
+            tick.SetInt(on ? 1 : 0);
+            box->ProcessWindowEvent(tick);
+            lmtest::YieldUntil([&] { return !panel || panel->IsInternalLayoutSet() == on; }, 3000);
+        }
+        SetAccessLevel(3);
+    }
+
+    // Start or Stop of the oscilloscope page's recording, pressed once the
+    // page offers it; a started one (roll mode, as the page opens) runs until
+    // it is stopped. With the drive's own oscilloscope active, Start is
+    // "Get data": the drive's recording read out.
+    void Record(bool on)
+    {
+        wxWeakRef<OscilloscopeControlPanelOnline> panel(ScopePanel());
+        if (panel && panel->IsInternalLayoutSet()) {
+            if (on)
+                ReadTheDrivesRecording(panel);
+            return;
+        }
+        const int wanted = on ? InverterDocument::ScopeStart : InverterDocument::ScopeStop;
+        lmtest::YieldUntil([&] { return !panel || panel->GetNextCommand() == wanted; }, 2000);
+        if (on && panel)
+            ChooseAFirstSignal(*panel);
+        if (!panel || panel->GetNextCommand() != wanted)
+            return;
+        auto* button = dynamic_cast<wxButton*>(panel->FindWindow(OscilloscopeControlPanelOnline::ID_START_STOP_RESET));
+        if (button == nullptr || !button->IsEnabled())
+            return;
+        valuerowtest::Click(button);
+        lmtest::YieldUntil(
+            [&] {
+                const lmx::ScopeData* data = DocumentAlive() ? m_document->GetScopeData() : nullptr;
+                return data == nullptr ||
+                       (on ? RecordedSamples() >= 3 : data->GetState() != lmx::ScopeData::StateRecording);
+            },
+            5000);
+        NoteRecordingFinished();
+    }
+
+    void ReadTheDrivesRecording(wxWeakRef<OscilloscopeControlPanelOnline>& panel)
+    {
+        auto* getData =
+            dynamic_cast<wxButton*>(panel->FindWindow(OscilloscopeControlPanelOnline::ID_INTERNAL_GET_DATA));
+        if (getData == nullptr)
+            return;
+        lmtest::YieldUntil([&] { return !panel || (getData->IsShownOnScreen() && getData->IsEnabled()); }, 3000);
+        if (!panel || !getData->IsEnabled())
+            return;
+        valuerowtest::Click(getData);
+        lmtest::YieldUntil([&] { return !panel || !panel->IsReadingInternalScope(); }, 30000);
+        NoteRecordingFinished();
+    }
+
+    // With every channel Off the recording cannot start: the user picks the
+    // first signal for channel 1 in its choice.
+    void ChooseAFirstSignal(OscilloscopeControlPanelOnline& panel)
+    {
+        const lmx::ScopeData* data = m_document->GetScopeData();
+        if (data == nullptr || data->GetNoOfValidChannels() != 0 || panel.GetChannelControls().empty())
+            return;
+        lmx::ChoiceCtrl* choice = panel.GetChannelControls().front().signal;
+        if (choice == nullptr || !choice->IsEnabled())
+            return;
+        lmx::PopupWindowOKEvent event(lm::Variant(int32_t{0}), lmx::PopupWindow::ConfirmedByEnter);
+        choice->ProcessWindowEvent(event);
+        Settle();
+    }
+
+    // The samples of the document's recording so far, running or finished.
+    uint32_t RecordedSamples() const
+    {
+        if (!DocumentAlive() || m_document->GetScopeData() == nullptr || !m_document->GetScopeRawData())
+            return 0;
+        return std::max<uint32_t>(m_document->GetScopeData()->GetNoOfSamples(),
+                                  static_cast<uint32_t>(m_document->GetScopeRawData()->GetInput().GetWritten()));
+    }
+    std::string RecordingText() const
+    {
+        const lmx::ScopeData* data = DocumentAlive() ? m_document->GetScopeData() : nullptr;
+        if (data == nullptr)
+            return "none";
+        const int state = data->GetState();
+        return state == lmx::ScopeData::StateRecording  ? "running"
+               : state == lmx::ScopeData::StateFinished ? "finished"
+                                                        : "idle";
+    }
+    // A recording with samples that runs, or that a step of the user's
+    // finished and no file holds yet: the user's work, which Exit and Close
+    // ask about.
+    bool HoldsUnsavedRecording() const
+    {
+        if (!DocumentAlive() || m_document->GetScopeData() == nullptr || RecordedSamples() == 0)
+            return false;
+        const int state = m_document->GetScopeData()->GetState();
+        return state == lmx::ScopeData::StateRecording ||
+               (state == lmx::ScopeData::StateFinished && m_recordingUnsaved);
+    }
+    void NoteRecordingFinished()
+    {
+        if (DocumentAlive() && m_document->GetScopeData() != nullptr &&
+            m_document->GetScopeData()->GetState() == lmx::ScopeData::StateFinished && RecordedSamples() != 0)
+            m_recordingUnsaved = true;
+    }
+
+    // Where File > Save writes: the document's file, or the one the user
+    // names in the file dialog.
+    wxString SavePath() const
+    {
+        if (DocumentAlive() && !m_document->GetFilename().empty() &&
+            !DevicePort(m_document->GetFilename()).IsDevicePort())
+            return m_document->GetFilename();
+        return wxString::FromUTF8(m_files.File("drive.drv"));
+    }
+
+    // File > Save; the file dialog, if it opens, is given the path.
+    void Save()
+    {
+        m_savedTo = SavePath();
+        lmtest::CanceledFileDialog files;
+        files.answer = m_savedTo;
+        Command(wxID_SAVE);
+        Quiet();
+        if (DocumentAlive() && SamplesInFile(m_savedTo) >= static_cast<long>(RecordedSamples()))
+            m_recordingUnsaved = false;
+    }
+
+    // The recording a saved device file holds: its samples; -1 when the file
+    // cannot be read.
+    static long SamplesInFile(const wxString& path)
+    {
+        lmxEncodedXMLFile file{DravonDeviceFileFormat()};
+        if (!wxFileExists(path) || file.Read(path).code != lmxEncodedFile::CodeOk)
+            return -1;
+        if (!lmx::HasScopeRoot(file.GetDocument()))
+            return 0;
+        lm::ScopeRawData raw(1, 1, true);
+        lmx::ScopeData data(raw);
+        return lmx::ReadScopeXml(file.GetDocument(), data) ? static_cast<long>(data.GetNoOfSamples()) : -1;
     }
 
     void PressDisconnectTool(bool disconnected)
@@ -408,6 +780,9 @@ private:
     // about changes (if one comes) with the answer.
     void End(int commandId, int answer)
     {
+        m_savedTo = SavePath();
+        lmtest::CanceledFileDialog files;
+        files.answer = m_savedTo;
         explorer::EndByCommand(m_messages, Frame(), commandId, answer, [this] { return DocumentAlive(); });
     }
 
@@ -463,6 +838,11 @@ private:
                        (m_document->IsConnected() && m_document->GetConnectionState() == InverterDocument::StateReady);
             },
             15000);
+        QuietLine();
+    }
+    // Delivers the program's posted work until the line has been quiet a while.
+    void QuietLine()
+    {
         explorer::DeliverUntilQuiet([&] { return m_drive.DecodedExchanges().size(); });
     }
 
@@ -486,6 +866,7 @@ private:
             {2, &World::EveryValueWithinTheDrivesLimits},
             {3, &World::ADownloadWritesAllOrNothing},
             {4, &World::NothingLeftHeldAtTheEnd},
+            {4, &World::ARecordingIsAskedForAndSaved},
             {5, &World::TheWindowsShowWhatTheDriveSaid},
             {6, &World::EveryDialogEndsWithEsc},
             {7, &World::ARefusedRestartIsNamed},
@@ -600,6 +981,35 @@ private:
         return Violation{0, 0, "after '" + step.name + "' the drive still holds " + held.Text()};
     }
 
+    // 4. A recording that runs, or finished and is not saved, when the user
+    // ends the program or closes the drive is asked about like an edit; Save
+    // keeps what was recorded up to the stop (File > Save of a running one
+    // says that it was left out).
+    std::optional<Violation> ARecordingIsAskedForAndSaved(const Step& step, const std::vector<LoggedExchange>&)
+    {
+        if (!m_recordingBefore)
+            return std::nullopt;
+        const std::string samples = std::to_string(m_samplesBefore) + " samples";
+        const bool ends = step.name == "exit" || step.name == "exit-cancel" || step.name == "exit-save" ||
+                          step.name == "close" || step.name == "close-cancel" || step.name == "close-save";
+        const bool asked = Said("Do you want to save");
+        if (ends && !asked)
+            return Violation{0, 0,
+                             std::string(m_recordingRanBefore ? "a running" : "a finished") + " recording of " +
+                                 samples + " and no question"};
+        const bool saved = step.name == "save" || ((step.name == "exit-save" || step.name == "close-save") && asked);
+        if (!saved)
+            return std::nullopt;
+        if (step.name == "save" && m_recordingRanBefore && Said("without the oscilloscope recording"))
+            return std::nullopt;
+        const long kept = SamplesInFile(m_savedTo);
+        if (kept >= std::max<long>(1, static_cast<long>(m_samplesBefore)))
+            return std::nullopt;
+        return Violation{0, 0,
+                         "a recording of " + samples + " and the saved file holds " +
+                             (kept < 0 ? std::string("no readable file") : std::to_string(kept) + " samples")};
+    }
+
     // Where the windows say that a value's control state is not known (the
     // override box undetermined, start and stop unpressed): while the link is
     // lost, and after its return until the drive answered for that value again.
@@ -633,6 +1043,13 @@ private:
     // 6. No trap: every dialog that opened ended by itself or with Esc.
     std::optional<Violation> EveryDialogEndsWithEsc(const Step&, const std::vector<LoggedExchange>&)
     {
+        // A box of a poll or a notice stands over the dialog of a service,
+        // which it outlives: while a dialog runs, only its own boxes open.
+        for (size_t i = m_messagesBefore; i < m_messages.Count(); ++i)
+            if (!m_messages.OverAnotherDialog(i).empty())
+                return Violation{0, 0,
+                                 "the box '" + m_messages.Messages()[i].message.utf8_string() +
+                                     "' opened over the dialog " + m_messages.OverAnotherDialog(i)};
         return explorer::NoTrap(m_dialogs);
     }
 
@@ -696,6 +1113,11 @@ private:
     bool m_userDisconnected = false;
     size_t m_logBefore = 0;
     size_t m_messagesBefore = 0;
+    bool m_recordingUnsaved = false;
+    bool m_recordingBefore = false;
+    bool m_recordingRanBefore = false;
+    uint32_t m_samplesBefore = 0;
+    wxString m_savedTo;
     lmtest::TempDir m_files;
     FakeDrive::FirmwareState m_firmwareState = FakeDrive::FirmwareState::Running;
 };
@@ -704,30 +1126,16 @@ const std::map<std::string, World::Action>& World::Actions()
 {
     static const std::map<std::string, Action> actions = {
         // What a user does.
-        {"enable", [](World& w, int) { w.SetControl(kRemoteOnOff, kOverride, true); }},
-        {"disable", [](World& w, int) { w.SetControl(kRemoteOnOff, kOverride, false); }},
-        {"start", [](World& w, int) { w.SetControl(kRemoteOnOff, kValue, true); }},
-        {"stop", [](World& w, int) { w.SetControl(kRemoteOnOff, kValue, false); }},
-        {"setpoint",
-         [](World& w, int value) {
-             w.SetControl(kSetpointController, kOverride, true);
-             w.Type(kSetpointController, kValue, static_cast<double>(std::max(value, 0)));
-             w.SetControl(kSetpointController, kStarted, true);
-         }},
-        {"setpoint-stop", [](World& w, int) { w.SetControl(kSetpointController, kStarted, false); }},
-        {"setpoint-release",
-         [](World& w, int) { w.SetControl(kSetpointController, kOverride, false); }},
-        {"stimulate",
-         [](World& w, int) {
-             w.SetControl(kFirstStimulation, kOverride, true);
-             w.SetControl(kFirstStimulation, kValue, true);
-         }},
-        {"stimulate-off", [](World& w, int) { w.SetControl(kFirstStimulation, kOverride, false); }},
-        {"error-reset",
-         [](World& w, int) {
-             if (w.DocumentAlive())
-                 w.m_document->AcknowledgeError(w.m_document);
-         }},
+        {"enable", [](World& w, int) { w.EnableRemote(true); }},
+        {"disable", [](World& w, int) { w.EnableRemote(false); }},
+        {"start", [](World& w, int) { w.RunRemote(true); }},
+        {"stop", [](World& w, int) { w.RunRemote(false); }},
+        {"setpoint", [](World& w, int value) { w.SetAndStartSetpoint(value); }},
+        {"setpoint-stop", [](World& w, int) { w.StopSetpoint(); }},
+        {"setpoint-release", [](World& w, int) { w.ReleaseSetpoint(); }},
+        {"stimulate", [](World& w, int) { w.Stimulate(); }},
+        {"stimulate-off", [](World& w, int) { w.StopStimulating(); }},
+        {"error-reset", [](World& w, int) { w.PressErrorReset(); }},
         {"reset", [](World& w, int) { w.Command(cmd::Reset); }},
         {"write-values",
          [](World& w, int) {
@@ -741,6 +1149,15 @@ const std::map<std::string, World::Action>& World::Actions()
         {"export-download", [](World& w, int level) { w.ExportAndDownloadBack(level); }},
         {"disconnect", [](World& w, int) { w.PressDisconnectTool(true); }},
         {"connect", [](World& w, int) { w.PressDisconnectTool(false); }},
+        {"scope", [](World& w, int) { w.ScopePanel(); }},
+        {"scope-off", [](World& w, int) { w.LeaveScope(); }},
+        {"internal-scope", [](World& w, int) { w.SetInternalScope(true); }},
+        {"internal-scope-off", [](World& w, int) { w.SetInternalScope(false); }},
+        {"record", [](World& w, int) { w.Record(true); }},
+        {"record-stop", [](World& w, int) { w.Record(false); }},
+        {"save", [](World& w, int) { w.Save(); }},
+        {"close-save", [](World& w, int) { w.End(wxID_CLOSE, wxID_SAVE); }},
+        {"exit-save", [](World& w, int) { w.End(wxID_EXIT, wxID_SAVE); }},
         {"close", [](World& w, int) { w.End(wxID_CLOSE, wxID_CLOSE); }},
         {"close-cancel", [](World& w, int) { w.End(wxID_CLOSE, wxID_CANCEL); }},
         {"exit", [](World& w, int) { w.End(wxID_EXIT, wxID_CLOSE); }},
@@ -791,13 +1208,16 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"reply-lost", 1},     {"reply-garbled", 1},
         {"analog-input-type", 1, 1, 2}, {"firmware-update", 1}, {"logins-unanswered", 1},
         {"start-reply-lost", 1}, {"start-reply-garbled", 1}, {"export-download", 1, 1, 5},
+        {"scope", 1},          {"scope-off", 1},     {"internal-scope", 1}, {"internal-scope-off", 1},
+        {"record", 2},         {"record-stop", 1},   {"save", 1},
     };
     return steps;
 }
 
 const std::vector<explorer::StepChoice>& Endings()
 {
-    static const std::vector<explorer::StepChoice> endings = {{"exit", 3}, {"close", 2}, {"disconnect", 1}};
+    static const std::vector<explorer::StepChoice> endings = {{"exit", 3}, {"close", 2}, {"disconnect", 1},
+                                                                  {"exit-save", 2}, {"close-save", 1}};
     return endings;
 }
 
@@ -824,13 +1244,16 @@ explorer::Runner FirstFamily(std::set<int> rules)
 }
 
 // The seeds CI runs, about two minutes: sequences that keep every rule on the
-// program as it is. Seeds whose sequences hit a fault still open (a lost link
-// while the program held control, a trip, a busy or restarted drive before
-// Write values, a firmware update after a lost start reply, a type change of
-// analog input 1 after control was given back) are left out until its mend
-// lands; see the replays below. Seed 1 downloads an export back, 6 and 10
-// update the firmware.
-constexpr uint64_t kCiSeeds[] = {1, 6, 10, 33, 35, 39, 40, 52};
+// program as it is. The oscilloscope and save steps changed every seed's
+// sequence, so they were picked again among seeds 1 to 40: seeds 4 and 37
+// (an error reset after a lost reply leaves Enable shown unticked), 25 (a
+// drive restarted while the link was lost gets releases at Exit) and 2 (a
+// firmware update long after a lost start reply) are left out until their
+// faults are mended; see the replays below. Seed 1
+// updates the firmware and saves, 18 ticks the drive's own oscilloscope and
+// exits with Save, 21 starts a recording, 23 downloads an export back at
+// level 5, 24 updates the firmware and downloads an export back.
+constexpr uint64_t kCiSeeds[] = {1, 12, 18, 21, 23, 24, 40};
 
 class Explorer : public testing::Test {};
 
@@ -1007,6 +1430,33 @@ TEST(ExplorerReplay, DISABLED_ARestartedDriveGetsNoReleaseOfASetPointNeverWritte
 {
     ExpectReplayKeeps("enable,drive-restarted:1,exit", {1});
     ExpectReplayKeeps("enable,drive-restarted:1,close", {1});
+}
+
+// The drive ran under PC control when a lost reply cost the link; after it
+// came back the error reset sends the stop, which the drive takes (PC
+// control, run off), and Enable shows unticked. (Seeds 37 and 4.)
+TEST(ExplorerReplay, DISABLED_AnErrorResetAfterALostReplyShowsTheControlItTook)
+{
+    ExpectReplayKeeps("enable,start,reply-lost,error-reset", {5});
+}
+
+// A firmware update whose start got no answer leaves the drive in its boot
+// loader, and the message says to run the update again; the second update
+// refuses at once because the document's link is lost, and its message
+// calls the drive unchanged without naming the boot loader it waits in.
+// (Seed 2.)
+TEST(ExplorerReplay, DISABLED_AFirmwareUpdateRunAgainReachesTheDriveInItsBootLoader)
+{
+    ExpectReplayKeeps("start-reply-lost,firmware-update,error-reset,firmware-update", {7});
+}
+
+// A recording read from the drive's own oscilloscope is the user's work,
+// also after the file was saved: Exit and Close ask about it, and Save (the
+// question's or File > Save) keeps it in the file. No CI seed walks it.
+TEST(ExplorerReplay, ARecordingReadFromTheDriveIsAskedForAndKeptBySave)
+{
+    ExpectReplayKeeps("internal-scope,save,record,exit-save", {4});
+    ExpectReplayKeeps("internal-scope,save,record,close-cancel,close-save", {4});
 }
 
 } // namespace

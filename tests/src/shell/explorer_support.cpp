@@ -8,6 +8,8 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 
 #include <gtest/gtest.h>
@@ -261,16 +263,57 @@ void ExpectReplayKeeps(const Runner& runner, const char* line)
     EXPECT_FALSE(broken) << line << "\n" << Describe(*sequence, *broken) << "\n" << report;
 }
 
+namespace {
+
+// The dialog that opened last of those running modally.
+wxDialog* InnermostModalDialog()
+{
+    wxDialog* innermost = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
+            innermost = dialog;
+    return innermost;
+}
+
+bool OpenedBy(const lmx::MessageBoxRequest& request, wxDialog* dialog)
+{
+    return request.parent != nullptr && wxGetTopLevelParent(request.parent) == dialog;
+}
+
+// A box over a dialog runs its own loop inside the dialog's while the user
+// reads it: the dialog below may end meanwhile.
+void StayOpenAWhile()
+{
+    wxGUIEventLoop loop;
+    wxTimer close;
+    close.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+    close.StartOnce(1000);
+    loop.Run();
+}
+
+} // namespace
+
 Boxes::Boxes()
 {
     m_previous = lmx::SetMessageBoxHandler([this](const lmx::MessageBoxRequest& request) {
         m_messages.push_back(request);
-        if (m_answers.empty())
-            return static_cast<int>(wxID_ABORT);
-        const int answer = m_answers.front();
-        m_answers.erase(m_answers.begin());
+        wxDialog* below = InnermostModalDialog();
+        m_overOthers.push_back(below != nullptr && !OpenedBy(request, below) ? ClassName(below) : std::string());
+        int answer = wxID_ABORT;
+        if (!m_answers.empty()) {
+            answer = m_answers.front();
+            m_answers.erase(m_answers.begin());
+        }
+        if (below != nullptr)
+            StayOpenAWhile();
         return answer;
     });
+}
+
+std::string Boxes::ClassName(const wxWindow* window)
+{
+    const wxClassInfo* info = window != nullptr ? window->GetClassInfo() : nullptr;
+    return info != nullptr ? wxString(info->GetClassName()).utf8_string() : "a dialog";
 }
 
 Boxes::~Boxes()
@@ -317,6 +360,7 @@ int DialogWatch::Enter(wxDialog* dialog)
     m_watch.Start();
     m_quietSince = 0;
     m_escapedAt = -1;
+    m_hiddenAt = -1;
     m_timer.Start(100);
     return wxID_NONE;
 }
@@ -329,8 +373,12 @@ void DialogWatch::Exit(wxDialog*)
 
 void DialogWatch::Look()
 {
-    if (m_dialog == nullptr || !m_dialog->IsModal())
+    if (m_dialog == nullptr)
         return;
+    if (!m_dialog->IsModal()) {
+        EndALoopLeftBehind();
+        return;
+    }
     const size_t now = m_exchanges();
     if (now != m_seen) {
         m_seen = now;
@@ -343,10 +391,28 @@ void DialogWatch::Look()
         escape.SetEventObject(m_dialog);
         m_dialog->ProcessWindowEvent(escape);
     } else if (m_escapedAt >= 0 && m_watch.Time() - m_escapedAt >= 5000) {
-        const wxClassInfo* info = m_dialog->GetClassInfo();
-        m_traps.push_back(info != nullptr ? wxString(info->GetClassName()).utf8_string() : "a dialog");
+        m_traps.push_back(Boxes::ClassName(m_dialog));
         m_dialog->EndModal(-1);
     }
+}
+
+// A dialog that ended while a box stood over it must end its own loop once
+// the box has gone; one hidden whose loop still runs after five seconds is a
+// trap, and its loop is ended here.
+void DialogWatch::EndALoopLeftBehind()
+{
+    if (m_dialog->IsShown()) {
+        m_hiddenAt = -1;
+        return;
+    }
+    if (m_hiddenAt < 0)
+        m_hiddenAt = m_watch.Time();
+    if (m_watch.Time() - m_hiddenAt < 5000)
+        return;
+    m_traps.push_back(Boxes::ClassName(m_dialog) + " (hidden, its loop still running)");
+    m_hiddenAt = -1;
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+        loop->Exit();
 }
 
 bool IsOpen(const lmx::DocManager* manager, const wxDocument* document)

@@ -121,10 +121,16 @@ public:
     bool SaidSince(size_t first, const std::string& text) const;
     // Every box, "[caption] message" a line.
     std::string Text() const;
+    // The class of the dialog that ran modally when box i opened, where the
+    // box was not that dialog's own; empty otherwise.
+    const std::string& OverAnotherDialog(size_t i) const { return m_overOthers[i]; }
+
+    static std::string ClassName(const wxWindow* window);
 
 private:
     std::vector<int> m_answers;
     std::vector<lmx::MessageBoxRequest> m_messages;
+    std::vector<std::string> m_overOthers;
     lmx::MessageBoxHandler m_previous;
 };
 
@@ -149,9 +155,11 @@ protected:
 
 private:
     void Look();
+    void EndALoopLeftBehind();
 
     std::function<size_t()> m_exchanges;
     wxDialog* m_dialog = nullptr;
+    long m_hiddenAt = -1;
     wxTimer m_timer;
     wxStopWatch m_watch;
     size_t m_seen = 0;

@@ -1235,4 +1235,12 @@ TEST(ExplorerReplay, DISABLED_SetPointsRequestedWithoutConfirmedControlAreDroppe
     ExpectReplayKeeps("reply-lost,setpoint:6,setpoint:1,start,enable", {1});
 }
 
+// After a lost link the error reset sends the stop with PC control, and the
+// drive confirms it: Enable never shows unticked while the drive holds the
+// program's control; it shows unknown until the user takes or gives it back.
+TEST(ExplorerReplay, AnErrorResetAfterALostLinkNeverShowsControlGivenBack)
+{
+    ExpectReplayKeeps("enable,start,link-lost:1,error-reset", {5});
+}
+
 } // namespace

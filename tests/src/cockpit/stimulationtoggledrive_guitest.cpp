@@ -218,6 +218,32 @@ TEST_P(StimulationTogglesOnADrive, AKeyHeldWhileTheToggleCameToShowOffNeverSwitc
     EXPECT_EQ(messages.Count(), static_cast<size_t>(warning.Count())) << messages.LastMessage();
 }
 
+// A stimulation goes on only under control the drive confirmed: a click
+// while the drive has not yet answered the control taken is refused with a
+// message and sends nothing on; once the drive confirmed, a click switches it on.
+TEST_P(StimulationTogglesOnADrive, ASwitchOnBeforeTheDriveConfirmedControlIsRefused)
+{
+    m_drive.SetFault({fakedrive::Fault::LateReply, 400, -1});
+    setpointtest::Tick(item->GetManualOverrideBox());
+    ASSERT_FALSE(document->GetControl().IsConfirmed());
+    const size_t before = messages.Count();
+    MoveTo(item->GetButton());
+    input.MouseClick();
+    ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return messages.Count() > before; }));
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("not confirmed"))) << messages.LastMessage();
+    EXPECT_TRUE(Shown(awxLed::kOff));
+    EXPECT_FALSE(document->GetPropertyBool(GetParam().id, wxT("value"), true));
+    lmtest::SaveScreenshot(frame, wxString(wxT("stimulation_toggle_refused_before_confirmed_control_")) + GetParam().name);
+
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return document->GetControl().IsConfirmed(); }));
+    const std::vector<bool> states = WrittenStates();
+    EXPECT_EQ(std::count(states.begin(), states.end(), true), 0) << "nothing went on before the drive confirmed";
+    m_drive.SetFault({});
+    input.MouseClick();
+    EXPECT_TRUE(lmtest::DispatchXEventsUntil([&] { return Shown(awxLed::kOn) && DriveHasItOn(); }));
+    EXPECT_EQ(messages.Count(), before + 1) << messages.LastMessage();
+}
+
 // A digital input (bit 0 of the inputs' word) and a relay (bit 0 of the outputs' relay byte).
 const StimulationToggle kToggles[] = {
     {"DigitalInput1", 0xD000B, kInputRecordTable, 0, 0x01},

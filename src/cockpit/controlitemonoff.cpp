@@ -232,7 +232,8 @@ bool ManualControlItem::RefuseStartWithoutControl(manualcontrol::StartStopPair& 
         return false;
     buttons.ShowRunState(false);
     UpdateFromDocument();
-    manualcontrol::ShowGuardedError(m_errorBoxOpen, *this, manualcontrol::StartRefusal(*doc, GetParameterId(), m_label));
+    const wxString text = manualcontrol::StartRefusal(*doc, GetParameterId(), m_label);
+    manualcontrol::ShowGuardedError(m_errorBoxOpen, *this, text);
     return true;
 }
 

@@ -267,7 +267,8 @@ TEST_P(StimulationTogglesOnADrive, ASwitchOnBeforeTheDriveConfirmedControlIsRefu
     EXPECT_TRUE(messages.LastMessage().Contains(wxT("not confirmed"))) << messages.LastMessage();
     EXPECT_TRUE(Shown(awxLed::kOff));
     EXPECT_FALSE(document->GetPropertyBool(GetParam().id, wxT("value"), true));
-    lmtest::SaveScreenshot(frame, wxString(wxT("stimulation_toggle_refused_before_confirmed_control_")) + GetParam().name);
+    lmtest::SaveScreenshot(frame,
+                           wxString(wxT("stimulation_toggle_refused_before_confirmed_control_")) + GetParam().name);
 
     ASSERT_TRUE(lmtest::DeliverUntil([&] { return document->GetControl().IsConfirmed(); }));
     const std::vector<bool> states = WrittenStates();

@@ -1,6 +1,7 @@
 #include "src/cockpit/controlitemled.h"
 
 #include "src/cockpit/controlitemfactory.h"
+#include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlitemvaluerow.h"
 #include "src/cockpit/controlstateshown.h"
 #include "src/documents/inverterdocument.h"
@@ -11,6 +12,7 @@
 #include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxdrawutil.h"
 #include "common.wx/lmxled.h"
+#include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxparameterkeys.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxwindowpos.h"
@@ -212,6 +214,12 @@ void ControlItemWithLed::OnOnOffButton(wxCommandEvent&)
     if (!doc || !m_led)
         return;
     const bool switchOn = m_led->GetState() == awxLed::kOff;
+    // A stimulation goes on only under control the drive confirmed, as a start does.
+    if (switchOn && m_box && !manualcontrol::HoldsConfirmedControl(*doc, GetParameterId())) {
+        lmx::ShowErrorMessage(this, manualcontrol::StartRefusal(*doc, GetParameterId(), m_label));
+        UpdateFromDocument();
+        return;
+    }
     // Once switched off, the button means "on": the rest of this press
     // (its key's repeats, a double click's second press) is stale for it.
     if (!switchOn && m_switchOnGate)

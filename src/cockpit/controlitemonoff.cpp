@@ -98,6 +98,19 @@ int WriteRunFlag(ControlItem& item, const wxString& key, bool on, bool toDevice)
                                                     kWriteReplyId);
 }
 
+bool HoldsConfirmedControl(const InverterDocument& doc, lmx::ParameterId id)
+{
+    return doc.GetPropertyBool(id, documentkeys::kManualOverride, false) && doc.GetControl().IsConfirmed() &&
+           !doc.GetControl().IsLinkLost();
+}
+
+wxString StartRefusal(const InverterDocument& doc, lmx::ParameterId id, const wxString& label)
+{
+    if (doc.GetPropertyBool(id, documentkeys::kManualOverride, false))
+        return g_textStartNeedsConfirmedControl.GetText();
+    return label.empty() ? g_textStartNeedsUnnamedBox.GetText() : g_textStartNeedsControl.Format(label);
+}
+
 wxSize BestSize(wxWindow* item, const wxString& label, int columnWidth, int labelWidth)
 {
     return wxSize(lmx::GetTextExtent(item, label).x + columnWidth + labelWidth + 25,
@@ -209,8 +222,7 @@ void ManualControlItem::BindManualControlEvents()
 bool ManualControlItem::HoldsConfirmedControl() const
 {
     const InverterDocument* doc = GetDocument();
-    return doc && doc->GetPropertyBool(GetParameterId(), documentkeys::kManualOverride, false) &&
-           doc->GetControl().IsConfirmed() && !doc->GetControl().IsLinkLost();
+    return doc && manualcontrol::HoldsConfirmedControl(*doc, GetParameterId());
 }
 
 bool ManualControlItem::RefuseStartWithoutControl(manualcontrol::StartStopPair& buttons)
@@ -220,12 +232,18 @@ bool ManualControlItem::RefuseStartWithoutControl(manualcontrol::StartStopPair& 
         return false;
     buttons.ShowRunState(false);
     UpdateFromDocument();
-    const bool overrideSet = doc->GetPropertyBool(GetParameterId(), documentkeys::kManualOverride, false);
-    const wxString text = overrideSet      ? manualcontrol::g_textStartNeedsConfirmedControl.GetText()
-                          : m_label.empty() ? manualcontrol::g_textStartNeedsUnnamedBox.GetText()
-                                            : manualcontrol::g_textStartNeedsControl.Format(m_label);
+    const wxString text = manualcontrol::StartRefusal(*doc, GetParameterId(), m_label);
     manualcontrol::ShowGuardedError(m_errorBoxOpen, *this, text);
     return true;
+}
+
+void ManualControlItem::ShowConfirmedRunState(manualcontrol::StartStopPair& buttons, const wxString& key)
+{
+    const InverterDocument* doc = GetDocument();
+    const lmx::ParameterId id = GetParameterId();
+    const bool on = doc->GetPropertyBool(id, key, false);
+    const bool started = on && !doc->IsPropertyModified(id, key) && HoldsConfirmedControl();
+    buttons.Show(started, !on && !doc->GetControl().IsLinkLost(), !on);
 }
 
 void ManualControlItem::ShowParameterError(int error)
@@ -317,7 +335,7 @@ void ControlItemPCOnOff::UpdateFromDocument()
         return;
     manualcontrol::ShowOverride(*m_overrideBox, *doc, id);
     if (!manualcontrol::ShowRunUnknown(*doc, id, m_buttons))
-        ShowDriveRunState(*doc);
+        ShowConfirmedRunState(m_buttons, documentkeys::kValue);
     const wxString tip = doc->GetPropertyText(id, wxT("infotext"), wxString());
     SetToolTip(tip);
     m_buttons.SetToolTip(tip);
@@ -327,18 +345,6 @@ void ControlItemPCOnOff::UpdateFromDocument()
 void ControlItemPCOnOff::ShowRunState(bool on)
 {
     m_buttons.ShowRunState(on);
-}
-
-// Start shows pressed only once the drive took the run command (the value's
-// write confirmed) under control it confirmed. A start on its way leaves both
-// unpressed and only stop to press; while the link is lost the state is
-// unknown and neither shows pressed.
-void ControlItemPCOnOff::ShowDriveRunState(const InverterDocument& doc)
-{
-    const lmx::ParameterId id = GetParameterId();
-    const bool on = doc.GetPropertyBool(id, documentkeys::kValue, false);
-    const bool started = on && !doc.IsPropertyModified(id, documentkeys::kValue) && HoldsConfirmedControl();
-    m_buttons.Show(started, !on && !doc.GetControl().IsLinkLost(), !on);
 }
 
 void ControlItemPCOnOff::OnStart(wxCommandEvent&)

@@ -53,6 +53,14 @@ int WriteOverride(ControlItem& item, bool on);
 // document's result.
 int WriteRunFlag(ControlItem& item, const wxString& key, bool on, bool toDevice);
 
+// The value's manual override is set and the drive confirmed the program's
+// control on the present link: only then may a start of it go to the drive.
+bool HoldsConfirmedControl(const InverterDocument& doc, lmx::ParameterId id);
+// Why a start of the value was refused without that control: the box (named
+// by its label, when it has one) is to be ticked first, or the drive's
+// answer awaited.
+wxString StartRefusal(const InverterDocument& doc, lmx::ParameterId id, const wxString& label);
+
 // Width: the label + columnWidth + labelWidth + 25; height: that of "M".
 wxSize BestSize(wxWindow* item, const wxString& label, int columnWidth, int labelWidth);
 
@@ -130,6 +138,10 @@ protected:
     // that says to take control first (or to wait for the drive's answer), and
     // the buttons show the document's state again. True when refused.
     bool RefuseStartWithoutControl(manualcontrol::StartStopPair& buttons);
+    // Start shows pressed only once the drive took the run flag under key
+    // (its write confirmed) under control it confirmed; a start on its way
+    // leaves both unpressed and only stop to press.
+    void ShowConfirmedRunState(manualcontrol::StartStopPair& buttons, const wxString& key);
     wxSize DoGetBestSize() const override;
 
     wxString m_label;
@@ -164,7 +176,6 @@ public:
     wxToggleButton* GetStopButton() const { return m_buttons.GetStop(); }
 
 private:
-    void ShowDriveRunState(const InverterDocument& doc);
     void OnStart(wxCommandEvent& event);
     void OnStop(wxCommandEvent& event);
     void WriteRunRequest(bool on);

@@ -2,6 +2,7 @@
 
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlstateshown.h"
+#include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
 
 #include "common.wx/lmxcheckbox.h"
@@ -60,7 +61,7 @@ void ControlItemSetpointController::ShowRunState(bool on)
 void ControlItemSetpointController::ShowFurtherState(InverterDocument& doc, const wxString& infoText)
 {
     if (!manualcontrol::ShowRunUnknown(doc, GetParameterId(), m_buttons))
-        ShowRunState(doc.GetPropertyBool(GetParameterId(), lmx::kKeySpcIsStarted, false));
+        ShowConfirmedRunState(m_buttons, lmx::kKeySpcIsStarted);
     m_buttons.SetToolTip(infoText);
 }
 
@@ -68,25 +69,26 @@ void ControlItemSetpointController::OnStart(wxCommandEvent&)
 {
     if (RefuseStartWithoutControl(m_buttons))
         return;
-    ShowRunState(true);
-    m_buttons.GetStop()->SetFocus();
     WriteStarted(true);
+    m_buttons.GetStop()->SetFocus();
 }
 
 void ControlItemSetpointController::OnStop(wxCommandEvent&)
 {
-    ShowRunState(false);
     WriteStarted(false);
 }
 
-// The drive hears of it only while the PC has its control.
+// The drive hears of it only while the document holds the PC's control of
+// the value, whatever the box shows meanwhile; the buttons show what the
+// drive confirmed.
 void ControlItemSetpointController::WriteStarted(bool on)
 {
-    if (!GetDocument())
+    InverterDocument* doc = GetDocument();
+    if (!doc)
         return;
-    const int result = manualcontrol::WriteRunFlag(*this, lmx::kKeySpcIsStarted, on, GetOverrideBox()->GetValue());
-    if (result != 0) {
+    const bool toDevice = doc->GetPropertyBool(GetParameterId(), documentkeys::kManualOverride, false);
+    const int result = manualcontrol::WriteRunFlag(*this, lmx::kKeySpcIsStarted, on, toDevice);
+    UpdateFromDocument();
+    if (result != 0)
         ShowParameterError(result);
-        UpdateFromDocument();
-    }
 }

@@ -1,9 +1,10 @@
 // The item that operates a drive's manual control in one place: the
 // set-point in a text field and on a slider, start and stop of the drive's
 // set-point controller, and the manual-override box. Start and stop set the
-// parameter's "spc is started"; the drive hears of them only while the box is
-// ticked, as the set-point of the value or 0. Start without the box ticked is
-// refused with a message.
+// parameter's "spc is started"; the drive hears of them only while the
+// document holds the PC's control of the value, as the set-point of the value
+// or 0. Start without control the drive confirmed is refused with a message,
+// and start shows pressed only once the drive confirmed it.
 #pragma once
 
 #include "src/cockpit/controlitemonoff.h"

@@ -1,12 +1,14 @@
 #include "src/cockpit/controlitemtimer.h"
 
 #include "src/cockpit/controlitemfactory.h"
+#include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlitemvaluerow.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
 #include "src/kit/freshinputgate.h"
 
 #include "common.wx/lmxled.h"
+#include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxunittextctrl.h"
 #include "common.wx/lmxwindowpos.h"
@@ -322,12 +324,26 @@ void ControlItemTimer::OnParameterChanged(wxCommandEvent&)
 
 void ControlItemTimer::OnStart(wxCommandEvent&)
 {
-    OnToggle(kStartId);
+    if (!RefuseStartWithoutControl())
+        OnToggle(kStartId);
 }
 
 void ControlItemTimer::OnStartTimer(wxCommandEvent&)
 {
-    OnToggle(kStartTimerId);
+    if (!RefuseStartWithoutControl())
+        OnToggle(kStartTimerId);
+}
+
+// A manual-control value is switched on only under control the drive
+// confirmed, as its own item's start is; the buttons show it off again.
+bool ControlItemTimer::RefuseStartWithoutControl()
+{
+    InverterDocument* doc = GetDocument();
+    if (!doc || !controlitem::IsManualControlId(m_listener) || manualcontrol::HoldsConfirmedControl(*doc, m_listener))
+        return false;
+    PressOnly(kStopId);
+    lmx::ShowErrorMessage(this, manualcontrol::StartRefusal(*doc, m_listener, doc->GetParameterLabel(m_listener)));
+    return true;
 }
 
 void ControlItemTimer::OnStop(wxCommandEvent&)

@@ -99,6 +99,9 @@ private:
     void OnTimeEntered(wxCommandEvent& event);
     void OnStart(wxCommandEvent& event);
     void OnStartTimer(wxCommandEvent& event);
+    // True (with a message) when the listener is a manual-control value
+    // without control the drive confirmed.
+    bool RefuseStartWithoutControl();
     void OnStop(wxCommandEvent& event);
 
     wxString m_labelText;

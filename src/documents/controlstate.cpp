@@ -85,7 +85,7 @@ void ControlState::NoteStateTold(lmx::ParameterId id, bool told)
 
 bool ControlState::IsStateKnownOf(lmx::ParameterId id) const
 {
-    if (m_unsure.count(id) != 0)
+    if (m_unsure.count(id) != 0 || (HoldsControlOf(id) && !IsOverrideSet(id)))
         return false;
     return m_stateKnown || m_toldAgain.count(id) != 0;
 }

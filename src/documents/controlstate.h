@@ -18,8 +18,11 @@
 // say so instead of showing a released, stopped drive. A read of the drive's
 // values makes known what the program owes nothing for; a confirmed write
 // makes known only the value it wrote, since the drive said nothing about the
-// others. A release or a write the drive did not answer leaves its value
-// unknown until the drive does.
+// others. A release, a stop or a write the drive did not answer leaves its
+// value unknown until the drive does. Control the program asked of the drive
+// while the value's override shows it given back (the stop an error reset
+// sends after a lost link) is not what the windows show: that value stays
+// unknown until the user takes or gives back its control.
 #pragma once
 
 #include "common.wx/lmxparameterobjectvector.h"
@@ -35,6 +38,9 @@ public:
     // asked for) or cleared (given back; the value's state is unknown until
     // the drive answers the release).
     void NoteOverrideSent(lmx::ParameterId id, bool set);
+    // A stop of a value went to the drive (a run flag or a stimulation
+    // switched off, a set-point of 0): stopped only once the drive says so.
+    void NoteStopSent(lmx::ParameterId id) { m_unsure.insert(id); }
     // The drive's reply to a write of a control value: one without error while
     // the value's override is set confirms control of it; any other ends it.
     // One without error on the present link tells the state of that value
@@ -66,7 +72,8 @@ public:
     bool IsStateKnown() const { return m_stateKnown && m_unsure.empty(); }
     // The state of one control value: known as a whole, or told again by the
     // drive's reply to a write of that value on the present link; never while
-    // its release waits for the drive's answer.
+    // its release or stop waits for the drive's answer, nor while the program
+    // holds control of it that its override does not show.
     bool IsStateKnownOf(lmx::ParameterId id) const;
     // The drive confirmed, on the present link, control of a value whose
     // override is still set.

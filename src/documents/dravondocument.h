@@ -152,6 +152,8 @@ private:
     // Where the value holds what the drive is asked to run or to be
     // stimulated with; null for a value that asks for neither.
     const wxString* StoredRequestKey(lmx::ParameterId id) const;
+    // The control value's property under key, as written, holds nothing on the drive.
+    bool EndsWhatTheDriveHolds(lmx::ParameterId id, const wxString& key) const;
     // The remote word to the drive (and the simulator); false when not queued.
     bool QueueRemoteWord(bool on, bool manualControl, wxEvtHandler* replyHandler);
     // The stop, while the program still has control: the remote word with

@@ -263,9 +263,17 @@ int DravonDocument::WriteManualControlValue(lmx::ParameterId id, const wxString&
     const int result = releases || stopsController ? QueueOwed(send) : send();
     if (result == kQueued)
         RegisterWriteReplyListener(replyHandler, replyId, id);
+    if (result == kQueued && !overrideKey && EndsWhatTheDriveHolds(id, key))
+        NoteStopSent(id);
     if (overrideKey)
         UpdateAllViews();
     return result;
+}
+
+// A run flag or a stimulation switched off, a set-point of 0.
+bool DravonDocument::EndsWhatTheDriveHolds(lmx::ParameterId id, const wxString& key) const
+{
+    return !Parameters().GetPropertyBool(id, key, false) && Parameters().GetPropertyDouble(id, key, 0) == 0;
 }
 
 const wxString* DravonDocument::StoredRequestKey(lmx::ParameterId id) const
@@ -373,7 +381,8 @@ void DravonDocument::StopProgramRun()
                                  lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
         NotifyParameterChanged(kIdRemoteOnOff);
     }
-    QueueRemoteWord(false, true, nullptr);
+    if (QueueRemoteWord(false, true, nullptr))
+        NoteStopSent(kIdRemoteOnOff);
 }
 
 int DravonDocument::WriteIOStimulation(wxEvtHandler* replyHandler)

@@ -545,6 +545,9 @@ protected:
     void SetAttachingThread(bool attaching) { m_attachingThread = attaching; }
     void SetManualControlConfirmed() { m_manualControlConfirmed = true; }
     ControlState& Control() { return m_control; }
+    // A stop of a manual-control value went to the drive: its windows show
+    // the value unknown until the drive answers it.
+    void NoteStopSent(lmx::ParameterId id);
     // Control was given back: every manual-control value shows the released,
     // stopped drive (see DropControlRequests) and nothing is owed any more.
     void ShowManualControlReleased();

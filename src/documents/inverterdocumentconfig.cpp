@@ -123,6 +123,14 @@ void InverterDocument::NoteControlReply(lmx::ParameterId id, int result)
         UpdateAllViews();
 }
 
+void InverterDocument::NoteStopSent(lmx::ParameterId id)
+{
+    const bool knownBefore = m_control.IsStateKnownOf(id);
+    m_control.NoteStopSent(id);
+    if (knownBefore)
+        NotifyParameterChanged(id);
+}
+
 void InverterDocument::NoteDriveRead()
 {
     if (m_control.IsStateKnown() || !IsConnected())

@@ -344,6 +344,11 @@ TEST_F(SetpointItemTest, TheControllerRefusesAStartWithoutOverrideAndSaysWhy)
     Click(item->GetStartButton());
     EXPECT_TRUE(doc.GetPropertyBool(kController, wxT("spc is started"), false));
     EXPECT_EQ(Writes(wxT("spc is started")), 1u);
+    EXPECT_EQ(mask(), 0) << "started only once the drive confirmed the start";
+    EXPECT_TRUE(item->GetStopButton()->IsEnabled());
+    // The drive's answer: the start is written.
+    doc.GetParameterVector()->MarkAllUnmodified(nullptr);
+    item->UpdateFromDocument();
     EXPECT_EQ(mask(), 1);
     Click(item->GetStopButton());
     EXPECT_FALSE(doc.GetPropertyBool(kController, wxT("spc is started"), true));

@@ -12,6 +12,7 @@
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/drivesession_support.h"
+#include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
@@ -287,6 +288,72 @@ TEST_F(TimerOnADriveTest, StartOnInitNeverSwitchesOnTheRunCommand)
     AWhile();
     EXPECT_EQ(WritesTo(kRemoteTable), 0u);
     EXPECT_FALSE(document->GetPropertyBool(kRemoteOnOff, lmx::kKeyValue, false));
+}
+
+// A timer whose listener is the drive's run command starts it only under
+// control the drive confirmed: a start while the drive has not yet answered
+// the control taken is refused with a message and sends no run word.
+TEST_F(TimerOnADriveTest, AStartOfTheRunCommandWaitsForControlTheDriveConfirmed)
+{
+    constexpr lmx::ParameterId kRemoteOnOff = 0xD005E;
+    constexpr uint16_t kRemoteTable = 186;
+    constexpr uint32_t kRunWord = ZSP::kRemoteControlCode + 1;
+    const lmtest::ControlWarningAnswer warning{wxID_FORWARD};
+    m_messages.SetAnswer(wxID_FORWARD);
+    DravonDeviceDocument* document = OpenReadyDrive();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+    if (!document->ParameterExists(kRemoteOnOff))
+        document->AddControlValue(0, kRemoteOnOff, lm::Variant(false));
+    GiveTheDriveATimerScreen(*document, kRemoteOnOff);
+    main->ShowDocumentSchematicPage();
+    Settle();
+    ControlItemTimer* timer = TimerOnScreen(*main);
+    ASSERT_NE(timer, nullptr) << m_messages.LastMessage();
+    const auto runWords = [&] {
+        const auto exchanges = zsptest::ExchangesOf(m_drive);
+        return std::count_if(exchanges.begin(), exchanges.end(), [&](const zsptest::Exchange& e) {
+            return e.op == 'w' && e.where == kRemoteTable && e.payload.size() >= 4 &&
+                   ZSP::GetLE32(e.payload.data()) == kRunWord;
+        });
+    };
+    const auto press = [&](int id) {
+        wxToggleButton* button = timer->GetButton(id);
+        button->SetValue(true);
+        wxCommandEvent event(wxEVT_TOGGLEBUTTON, id);
+        event.SetEventObject(button);
+        event.SetInt(1);
+        button->GetEventHandler()->ProcessEvent(event);
+        Settle();
+    };
+
+    // Control taken; the drive has not answered yet.
+    m_drive.SetFault({fakedrive::Fault::LateReply, 400, -1});
+    document->SetParameterProperty(kRemoteOnOff, lmx::kKeyManualOverride, lm::Variant(true), true, nullptr, -1);
+    ASSERT_TRUE(document->GetPropertyBool(kRemoteOnOff, lmx::kKeyManualOverride, false)) << m_messages.LastMessage();
+    ASSERT_FALSE(document->GetControl().IsConfirmed());
+    m_drive.ClearLog();
+    const size_t before = m_messages.Count();
+    for (int start : {ControlItemTimer::kStartId, ControlItemTimer::kStartTimerId}) {
+        press(start);
+        EXPECT_TRUE(timer->GetButton(ControlItemTimer::kStopId)->GetValue());
+        EXPECT_FALSE(timer->GetButton(start)->GetValue());
+    }
+    ASSERT_EQ(m_messages.Count(), before + 2);
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("not confirmed"))) << m_messages.LastMessage();
+    EXPECT_FALSE(document->GetPropertyBool(kRemoteOnOff, lmx::kKeyValue, false));
+    lmtest::SaveScreenshot(main, wxT("timer_drive_start_refused_before_confirmed_control"));
+
+    // Once the drive confirmed the control, start runs the drive.
+    ASSERT_TRUE(DeliverUntil([&] { return document->GetControl().IsConfirmed(); }));
+    EXPECT_EQ(runWords(), 0);
+    m_drive.SetFault({});
+    press(ControlItemTimer::kStartId);
+    EXPECT_TRUE(DeliverUntil([&] { return runWords() == 1; }));
+    press(ControlItemTimer::kStopId);
+    AWhile();
+    EXPECT_EQ(m_messages.Count(), before + 2) << m_messages.LastMessage();
 }
 
 } // namespace

@@ -283,7 +283,8 @@ TEST(ValueRowOnTheSimulator, AChoiceANumberAndASwitchAreConfirmedByTheSimulatedD
     EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 
     // The remote on/off switch: once manual control is taken (the warning
-    // answered with Continue), the LED's button switches the simulated drive.
+    // answered with Continue) and the drive confirmed it, the LED's button
+    // switches the simulated drive.
     DravonSimulator& simulator = DravonSimulator::GetInstance();
     const std::unique_ptr<DravonSimulator, void (*)(DravonSimulator*)> stopper(&simulator, [](DravonSimulator* s) {
         s->SetRunning(false);
@@ -296,7 +297,8 @@ TEST(ValueRowOnTheSimulator, AChoiceANumberAndASwitchAreConfirmedByTheSimulatedD
     lmtest::ControlWarningAnswer warning;
     messages.SetAnswer(InverterDocument::kControlWarningContinue);
     valuerowtest::Tick(led->GetManualOverrideBox(), true);
-    ASSERT_TRUE(lmtest::DeliverUntil([&] { return simulator.IsManualOverride(); }));
+    ASSERT_TRUE(lmtest::DeliverUntil(
+        [&] { return simulator.IsManualOverride() && document.GetControl().IsConfirmed(); }));
     valuerowtest::Click(led->GetButton());
     ASSERT_TRUE(lmtest::DeliverUntil([&] {
         return simulator.IsRunFlagSet() && !document.IsPropertyModified(kRemoteOnOff, lmx::kKeyValue);

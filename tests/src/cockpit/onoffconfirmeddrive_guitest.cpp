@@ -1,9 +1,12 @@
-// The on/off item of the control page on a first-family drive, whose answers
-// come late: control is the drive's word, not the tick of a box. A start
-// pressed before the drive confirmed the control taken is refused and sends
-// nothing; a start under confirmed control shows started only once the drive
-// took the run command, and until then only stop can be pressed.
+// The on/off and set-point controller items of the control page on a
+// first-family drive, whose answers come late: control is the drive's word,
+// not the tick of a box. A start pressed before the drive confirmed the
+// control taken is refused and sends nothing; a start under confirmed control
+// shows started only once the drive took it, and until then only stop can be
+// pressed; a stop shows stopped only once the drive took it, and until then
+// neither button shows pressed.
 #include "src/cockpit/controlitemonoff.h"
+#include "src/cockpit/controlitemsetpointcontroller.h"
 #include "src/cockpit/controlmainpanel.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/zspdatatypes.h"
@@ -14,10 +17,13 @@
 #include "common.wx/lmxcheckbox.h"
 
 #include <wx/frame.h>
+#include <wx/slider.h>
 #include <wx/sizer.h>
 #include <wx/tglbtn.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -29,18 +35,45 @@ constexpr ParameterId kRemoteOnOff = 0xD005E;
 // Long enough to look at the item between a click and the drive's answer.
 constexpr int kLateReplyMs = 400;
 
-class OnOffItemOnADrive : public testing::Test, public setpointtest::ManualControlDocument<DravonComThread> {
+// A run item under test: the on/off item (its run word on the remote table)
+// or the set-point controller (a set-point other than 0).
+struct RunItem {
+    const char* name;
+    bool controller;
+};
+
+void PrintTo(const RunItem& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
+
+class RunItemOnADrive : public testing::TestWithParam<RunItem>,
+                        public setpointtest::ManualControlDocument<DravonComThread> {
 protected:
     void SetUp() override
     {
         OpenDocument(kManualControl, kSetpoint);
         ASSERT_FALSE(HasFatalFailure());
         document->AddControlValue(0, kRemoteOnOff, lm::Variant(false));
-        frame = new wxFrame(nullptr, wxID_ANY, wxT("on/off on a drive"), wxPoint(20, 20), wxSize(900, 700));
+        frame = new wxFrame(nullptr, wxID_ANY, wxT("run items on a drive"), wxPoint(20, 20), wxSize(900, 700));
         frame->SetSizer(new wxBoxSizer(wxVERTICAL));
         page = setpointtest::ShowControlPage(document.get(), frame);
-        item = ItemOf<ControlItemPCOnOff>(kRemoteOnOff);
-        ASSERT_NE(item, nullptr);
+        if (GetParam().controller) {
+            auto* controller = ItemOf<ControlItemSetpointController>(kManualControl);
+            ASSERT_NE(controller, nullptr);
+            item = controller;
+            start = controller->GetStartButton();
+            stop = controller->GetStopButton();
+            // The set-point the controller runs at, set before control is taken: nothing is sent.
+            setpointtest::Drag(controller->GetSlider(), 10000);
+            lmtest::Settle();
+        } else {
+            auto* onOff = ItemOf<ControlItemPCOnOff>(kRemoteOnOff);
+            ASSERT_NE(onOff, nullptr);
+            item = onOff;
+            start = onOff->GetStartButton();
+            stop = onOff->GetStopButton();
+        }
     }
     void TearDown() override
     {
@@ -48,26 +81,31 @@ protected:
         CloseDocument();
     }
 
-    // The run words (remote word with the run bit) the drive received.
-    size_t RunWords() const
+    // The writes that run the motor: the remote word with the run bit, or a set-point other than 0.
+    size_t RunWrites() const
     {
         size_t runs = 0;
         for (const zsptest::Exchange& exchange : Exchanges()) {
-            if (exchange.op == 'w' && exchange.where == setpointtest::kRemoteTable && exchange.payload.size() >= 4 &&
-                ZSP::GetLE32(exchange.payload.data()) == ZSP::kRemoteControlCode + 1)
+            if (exchange.op != 'w' || exchange.payload.size() < 4)
+                continue;
+            const uint32_t word = ZSP::GetLE32(exchange.payload.data());
+            if ((exchange.where == setpointtest::kRemoteTable && word == ZSP::kRemoteControlCode + 1) ||
+                (exchange.where == setpointtest::kSetpointTable && ZSP::BitsToFloat(word) != 0.0f))
                 ++runs;
         }
         return runs;
     }
 
-    ControlItemPCOnOff* item = nullptr;
+    std::string Shot(const char* what) const { return std::string("runitem_drive_") + what + "_" + GetParam().name; }
+
+    ManualControlItem* item = nullptr;
+    wxToggleButton* start = nullptr;
+    wxToggleButton* stop = nullptr;
 };
 
-TEST_F(OnOffItemOnADrive, StartActsOnlyOnConfirmedControlAndShowsStartedOnlyOnceTheDriveTookIt)
+TEST_P(RunItemOnADrive, StartAndStopShowOnlyWhatTheDriveConfirmed)
 {
     m_drive.SetFault({fakedrive::Fault::LateReply, kLateReplyMs, -1});
-    wxToggleButton* start = item->GetStartButton();
-    wxToggleButton* stop = item->GetStopButton();
 
     // Control asked for; the drive has not answered yet.
     setpointtest::Tick(item->GetOverrideBox());
@@ -79,31 +117,40 @@ TEST_F(OnOffItemOnADrive, StartActsOnlyOnConfirmedControlAndShowsStartedOnlyOnce
     EXPECT_TRUE(messages.LastMessage().Contains(wxT("not confirmed"))) << messages.LastMessage();
     EXPECT_FALSE(start->GetValue());
     EXPECT_TRUE(stop->GetValue());
-    EXPECT_FALSE(document->GetPropertyBool(kRemoteOnOff, wxT("value"), true));
 
     // The drive confirms the control taken; the refused start sent nothing.
     ASSERT_TRUE(lmtest::DeliverUntil([&] { return document->GetControl().IsConfirmed(); }));
-    EXPECT_EQ(RunWords(), 0u);
+    EXPECT_EQ(RunWrites(), 0u);
 
     // A start now goes to the drive; until it answers, it is not shown started.
     setpointtest::Click(start);
-    EXPECT_FALSE(start->GetValue()) << "started only once the drive took the run command";
+    EXPECT_FALSE(start->GetValue()) << "started only once the drive took it";
     EXPECT_FALSE(start->IsEnabled());
     EXPECT_TRUE(stop->IsEnabled());
     EXPECT_FALSE(stop->GetValue());
-    lmtest::SaveScreenshot(frame, wxT("onoff_drive_start_on_its_way"));
+    lmtest::SaveScreenshot(frame, Shot("start_on_its_way"));
     ASSERT_TRUE(lmtest::DeliverUntil([&] { return start->GetValue(); }));
     EXPECT_TRUE(DriveRuns());
-    EXPECT_EQ(RunWords(), 1u);
+    EXPECT_EQ(RunWrites(), 1u);
     EXPECT_FALSE(start->IsEnabled());
     EXPECT_TRUE(stop->IsEnabled());
-    lmtest::SaveScreenshot(frame, wxT("onoff_drive_started"));
+    lmtest::SaveScreenshot(frame, Shot("started"));
 
-    // Stop is final and shown at once.
+    // A stop on its way is not yet a stopped drive: neither shows pressed.
     setpointtest::Click(stop);
-    EXPECT_TRUE(stop->GetValue());
+    EXPECT_FALSE(stop->GetValue()) << "stopped only once the drive took it";
     EXPECT_FALSE(start->GetValue());
-    ASSERT_TRUE(lmtest::DeliverUntil([&] { return !DriveRuns(); }));
+    EXPECT_FALSE(start->IsEnabled());
+    lmtest::SaveScreenshot(frame, Shot("stop_on_its_way"));
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return stop->GetValue(); }));
+    EXPECT_FALSE(DriveRuns());
+    EXPECT_TRUE(start->IsEnabled());
+    EXPECT_EQ(messages.Count(), before + 1) << messages.LastMessage();
 }
+
+const RunItem kRunItems[] = {{"OnOff", false}, {"SetpointController", true}};
+
+INSTANTIATE_TEST_SUITE_P(FirstFamily, RunItemOnADrive, testing::ValuesIn(kRunItems),
+                         [](const testing::TestParamInfo<RunItem>& info) { return std::string(info.param.name); });
 
 } // namespace

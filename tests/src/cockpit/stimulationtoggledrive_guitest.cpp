@@ -19,6 +19,7 @@
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
@@ -216,6 +217,66 @@ TEST_P(StimulationTogglesOnADrive, AKeyHeldWhileTheToggleCameToShowOffNeverSwitc
     EXPECT_FALSE(document->GetPropertyBool(GetParam().id, wxT("value"), true)) << "never switched on";
     lmtest::SaveScreenshot(frame, wxString(wxT("stimulation_toggle_key_held_from_the_box_")) + GetParam().name);
     EXPECT_EQ(messages.Count(), static_cast<size_t>(warning.Count())) << messages.LastMessage();
+}
+
+// Another window switches the stimulation off while the user holds Enter in
+// a text field; the focus then moves onto the toggle with the key still down.
+// The toggle came to mean "on" after the key went down, so its repeats never
+// switch the stimulation on again, though the program still holds control.
+TEST_P(StimulationTogglesOnADrive, AKeyHeldWhileAnotherWindowSwitchedItOffNeverSwitchesItOn)
+{
+    SwitchOnByHand();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* field = new wxTextCtrl(frame, wxID_ANY);
+    frame->GetSizer()->Add(field);
+    frame->Layout();
+    lmtest::DispatchXEvents();
+    MoveTo(field);
+    field->SetFocus();
+    lmtest::DispatchXEvents();
+
+    input.KeyDown(WXK_RETURN);
+    lmtest::DispatchXEvents();
+    document->SetParameterProperty(GetParam().id, wxT("value"), lm::Variant(false), true, nullptr, -1);
+    ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return Shown(awxLed::kOff) && !DriveHasItOn(); }));
+    ASSERT_TRUE(document->GetControl().IsConfirmed());
+    MoveTo(item->GetButton());
+    item->GetButton()->SetFocus();
+    lmtest::DispatchXEvents();
+    ASSERT_TRUE(item->GetButton()->HasFocus());
+    for (int repeat = 0; repeat < 12; ++repeat) {
+        input.KeyDown(WXK_RETURN);
+        lmtest::DispatchXEvents();
+    }
+    input.KeyUp(WXK_RETURN);
+    ExpectOffForGood("key_held_while_switched_off_elsewhere");
+}
+
+// A stimulation goes on only under control the drive confirmed: a click
+// while the drive has not yet answered the control taken is refused with a
+// message and sends nothing on; once the drive confirmed, a click switches it on.
+TEST_P(StimulationTogglesOnADrive, ASwitchOnBeforeTheDriveConfirmedControlIsRefused)
+{
+    m_drive.SetFault({fakedrive::Fault::LateReply, 400, -1});
+    setpointtest::Tick(item->GetManualOverrideBox());
+    ASSERT_FALSE(document->GetControl().IsConfirmed());
+    const size_t before = messages.Count();
+    MoveTo(item->GetButton());
+    input.MouseClick();
+    ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return messages.Count() > before; }));
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("not confirmed"))) << messages.LastMessage();
+    EXPECT_TRUE(Shown(awxLed::kOff));
+    EXPECT_FALSE(document->GetPropertyBool(GetParam().id, wxT("value"), true));
+    lmtest::SaveScreenshot(frame,
+                           wxString(wxT("stimulation_toggle_refused_before_confirmed_control_")) + GetParam().name);
+
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return document->GetControl().IsConfirmed(); }));
+    const std::vector<bool> states = WrittenStates();
+    EXPECT_EQ(std::count(states.begin(), states.end(), true), 0) << "nothing went on before the drive confirmed";
+    m_drive.SetFault({});
+    input.MouseClick();
+    EXPECT_TRUE(lmtest::DispatchXEventsUntil([&] { return Shown(awxLed::kOn) && DriveHasItOn(); }));
+    EXPECT_EQ(messages.Count(), before + 1) << messages.LastMessage();
 }
 
 // A digital input (bit 0 of the inputs' word) and a relay (bit 0 of the outputs' relay byte).

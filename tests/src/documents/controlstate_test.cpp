@@ -163,6 +163,45 @@ TEST_F(ControlStateTest, AReleaseIsUnknownUntilTheDriveAnswersIt)
     }
 }
 
+// A stop on its way is not yet a stopped drive: the value is unknown until
+// the drive answers it, and stays so when the answer is an error.
+TEST_F(ControlStateTest, AStopIsUnknownUntilTheDriveAnswersIt)
+{
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "taken" : "refused");
+        ControlState state(m_parameters);
+        ShowOverride(kRemoteOnOff, true);
+        state.NoteOverrideSent(kRemoteOnOff, true);
+        state.NoteReply(kRemoteOnOff, true);
+        state.NoteStopSent(kRemoteOnOff);
+        EXPECT_FALSE(state.IsStateKnownOf(kRemoteOnOff));
+        EXPECT_TRUE(state.IsStateKnownOf(kSetpoint));
+        state.NoteReply(kRemoteOnOff, taken);
+        EXPECT_EQ(state.IsStateKnownOf(kRemoteOnOff), taken);
+    }
+}
+
+// After a lost link the error reset's stop takes PC control again, and the
+// drive confirms it, while the override shows control given back: what the
+// windows would show is not the drive's state, so it stays unknown until the
+// user takes or gives back that control.
+TEST_F(ControlStateTest, ControlAskedWhileTheOverrideShowsItGivenBackIsUnknown)
+{
+    TakeControl(kRemoteOnOff);
+    m_state.NoteReply(kRemoteOnOff, true);
+    m_state.NoteLinkLost();
+    ShowOverride(kRemoteOnOff, false);
+    m_state.NoteLinkRegained();
+    m_state.NoteDriveRead();
+    m_state.NoteOverrideSent(kRemoteOnOff, true); // the error reset's stop
+    m_state.NoteReply(kRemoteOnOff, true);
+    EXPECT_FALSE(m_state.IsStateKnownOf(kRemoteOnOff));
+    EXPECT_TRUE(m_state.IsStateKnownOf(kSetpoint));
+    TakeControl(kRemoteOnOff);
+    m_state.NoteReply(kRemoteOnOff, true);
+    EXPECT_TRUE(m_state.IsStateKnownOf(kRemoteOnOff));
+}
+
 // A link the user asks for starts from nothing asked or confirmed.
 TEST_F(ControlStateTest, ANewLinkForgetsWhatTheOldOneAskedAndConfirmed)
 {

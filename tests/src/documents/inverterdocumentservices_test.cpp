@@ -79,7 +79,7 @@ TEST_F(WriteParameters, CollectsWhatEachChoiceAsksFor)
         Ids ids;
         int deviceLevel;
         // What a write of whole groups names as beyond the level.
-        Ids leftOut;
+        Ids leftOut = {};
     };
     const Case cases[] = {
         {InverterDocument::WriteAllParametersAndMMI, nullptr, {0x20005, 0x20007, 0xE0001}, 1, {0x20009}},

@@ -1432,14 +1432,6 @@ TEST(ExplorerReplay, DISABLED_ARestartedDriveGetsNoReleaseOfASetPointNeverWritte
     ExpectReplayKeeps("enable,drive-restarted:1,close", {1});
 }
 
-// The drive ran under PC control when a lost reply cost the link; after it
-// came back the error reset sends the stop, which the drive takes (PC
-// control, run off), and Enable shows unticked. (Seeds 37 and 4.)
-TEST(ExplorerReplay, DISABLED_AnErrorResetAfterALostReplyShowsTheControlItTook)
-{
-    ExpectReplayKeeps("enable,start,reply-lost,error-reset", {5});
-}
-
 // A firmware update whose start got no answer leaves the drive in its boot
 // loader, and the message says to run the update again; the second update
 // refuses at once because the document's link is lost, and its message
@@ -1457,6 +1449,16 @@ TEST(ExplorerReplay, ARecordingReadFromTheDriveIsAskedForAndKeptBySave)
 {
     ExpectReplayKeeps("internal-scope,save,record,exit-save", {4});
     ExpectReplayKeeps("internal-scope,save,record,close-cancel,close-save", {4});
+}
+
+// After a lost link, or a lost reply that cost the link, the error reset
+// sends the stop with PC control, and the drive confirms it: Enable never
+// shows unticked while the drive holds the program's control; it shows
+// unknown until the user takes or gives it back.
+TEST(ExplorerReplay, AnErrorResetAfterALostLinkNeverShowsControlGivenBack)
+{
+    ExpectReplayKeeps("enable,start,link-lost:1,error-reset", {5});
+    ExpectReplayKeeps("enable,start,reply-lost,error-reset", {5});
 }
 
 } // namespace

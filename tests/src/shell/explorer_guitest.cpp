@@ -1255,4 +1255,12 @@ TEST(ExplorerReplay, DISABLED_ARestartedDriveGetsNoReleaseOfASetPointNeverWritte
     ExpectReplayKeeps("enable,drive-restarted:1,close", {1});
 }
 
+// A parameter typed while disconnected is discarded at Close and the file
+// question is kept open; the close then forced at the end removes the views
+// without asking again, and the document closes once.
+TEST(ExplorerReplay, AForcedCloseAfterAKeptDocumentAsksNothingAgain)
+{
+    ExpectReplayKeeps("disconnect,analog-input-type:2,close", {1, 4});
+}
+
 } // namespace

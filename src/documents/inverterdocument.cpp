@@ -128,7 +128,7 @@ int InverterDocument::AskToWriteBeforeClose() const
 
 bool InverterDocument::OnSaveModified()
 {
-    if (m_connectionState != StateReady)
+    if (m_connectionState != StateReady || m_viewsGoing)
         return true;
     if (!IsModified()) {
         MarkSaved();
@@ -262,7 +262,7 @@ bool InverterDocument::SaveModifiedConnectedDrive()
     // its edits only in its file, so it asks as every file does.
     if (IsSimulator())
         return !IsSavedSimulatorCopy() || InverterDocument::OnSaveModified();
-    if (HasDevicePort() && HasModifiedParameters()) {
+    if (HasDevicePort() && HasModifiedParameters() && !m_viewsGoing) {
         const int answer = AskToWriteBeforeClose();
         if (answer == wxID_SAVE) {
             if (WriteParameters(GetDocumentWindow(), WriteModifiedParametersAndMMI, nullptr) != wxID_OK)
@@ -277,6 +277,17 @@ bool InverterDocument::SaveModifiedConnectedDrive()
     // Released once: a drive given back already gets nothing more.
     ResetManualControl(nullptr, -1);
     return true;
+}
+
+bool InverterDocument::DeleteAllViews()
+{
+    m_viewsGoing = true;
+    const bool deleted = lmx::Document::DeleteAllViews();
+    // A view that refused leaves the document open: later closes ask again.
+    if (deleted)
+        return true;
+    m_viewsGoing = false;
+    return false;
 }
 
 // A document without a thread of its own has nothing to wait for.

@@ -163,6 +163,9 @@ public:
     // Asks whether edits are saved before the document closes; Esc and the
     // close box keep the document open with its edits.
     bool OnSaveModified() override;
+    // Its views go once the close is decided (a forced close goes on after the
+    // user kept the document): nothing is asked again on the way.
+    bool DeleteAllViews() override;
     wxString GetUserReadableName() const override;
     // The frame of the first view; null without views.
     wxWindow* GetDocumentWindow() const override;
@@ -686,6 +689,8 @@ private:
     // The user accepted the manual-control warning in this document.
     bool m_manualControlConfirmed = false;
     bool m_attachingThread = false;
+    // The views are being removed: the close was decided, no question is asked.
+    bool m_viewsGoing = false;
     std::set<int> m_reportedResultCodes;
     // Counts each handler's unregistrations; an event posted before the
     // latest one is dropped on arrival.

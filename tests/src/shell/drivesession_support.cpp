@@ -77,8 +77,11 @@ MainFrame* DriveSessionTest::OpenFile(const wxString& path)
 DravonDeviceDocument* DriveSessionTest::OpenDriveRunningUnderControl(int comPort)
 {
     DravonDeviceDocument* document = StartDrive(comPort) ? OpenDrive() : nullptr;
-    if (!document)
-        return nullptr;
+    return document != nullptr ? RunUnderControl(document) : nullptr;
+}
+
+DravonDeviceDocument* DriveSessionTest::RunUnderControl(DravonDeviceDocument* document)
+{
     if (!document->ParameterExists(kRemoteOnOff))
         document->AddControlValue(0, kRemoteOnOff, lm::Variant(false));
     m_messages.SetAnswer(wxID_FORWARD);

@@ -50,6 +50,8 @@ protected:
     // document once the drive received the run word (its log then cleared),
     // else null.
     DravonDeviceDocument* OpenDriveRunningUnderControl(int comPort);
+    // The same on a drive already open.
+    DravonDeviceDocument* RunUnderControl(DravonDeviceDocument* document);
     // The remote words the drive received, as "run", "stop" or "release".
     std::vector<std::string> RemoteWords() const;
 

@@ -1461,4 +1461,12 @@ TEST(ExplorerReplay, AnErrorResetAfterALostLinkNeverShowsControlGivenBack)
     ExpectReplayKeeps("enable,start,reply-lost,error-reset", {5});
 }
 
+// A parameter typed while disconnected is discarded at Close and the file
+// question is kept open; the close then forced at the end removes the views
+// without asking again, and the document closes once.
+TEST(ExplorerReplay, AForcedCloseAfterAKeptDocumentAsksNothingAgain)
+{
+    ExpectReplayKeeps("disconnect,analog-input-type:2,close", {1, 4});
+}
+
 } // namespace

@@ -300,7 +300,9 @@ Boxes::Boxes()
         wxDialog* below = InnermostModalDialog();
         m_overOthers.push_back(below != nullptr && !OpenedBy(request, below) ? ClassName(below) : std::string());
         int answer = wxID_ABORT;
-        if (!m_answers.empty()) {
+        if (m_answers.empty())
+            ++m_unqueuedAnswers;
+        else {
             answer = m_answers.front();
             m_answers.erase(m_answers.begin());
         }
@@ -450,8 +452,19 @@ void EndByCommand(Boxes& boxes, MainFrame* frame, int commandId, int answer,
                   const std::function<bool()>& documentOpen)
 {
     boxes.Answer({answer});
+    const size_t unqueuedBefore = boxes.UnqueuedAnswers();
     SendMenuCommand(frame, commandId);
-    lmtest::DeliverUntil([&] { return !documentOpen() || answer == wxID_CANCEL; });
+    // A later question that got Abort keeps the document open: wait a little
+    // for a close that still comes, not the whole wait limit.
+    const wxStopWatch watch;
+    long keptSince = -1;
+    lmtest::DeliverUntil([&] {
+        if (!documentOpen() || answer == wxID_CANCEL)
+            return true;
+        if (keptSince < 0 && boxes.UnqueuedAnswers() > unqueuedBefore)
+            keptSince = watch.Time();
+        return keptSince >= 0 && watch.Time() - keptSince > 3000;
+    });
     boxes.Answer({});
 }
 

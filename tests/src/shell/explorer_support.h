@@ -126,8 +126,11 @@ public:
     const std::string& OverAnotherDialog(size_t i) const { return m_overOthers[i]; }
 
     static std::string ClassName(const wxWindow* window);
+    // How many boxes got Abort because no answer was queued for them.
+    size_t UnqueuedAnswers() const { return m_unqueuedAnswers; }
 
 private:
+    size_t m_unqueuedAnswers = 0;
     std::vector<int> m_answers;
     std::vector<lmx::MessageBoxRequest> m_messages;
     std::vector<std::string> m_overOthers;
@@ -180,7 +183,7 @@ void SendMenuCommand(MainFrame* frame, int id);
 bool PressDisconnectTool(MainFrame* frame, bool disconnected);
 // The program ends, or closes the document, by the frame's command, the
 // question about changes (if one comes) answered so; waits until the document
-// closed unless the answer was Cancel.
+// closed unless the answer was Cancel or a later question kept it open.
 void EndByCommand(Boxes& boxes, MainFrame* frame, int commandId, int answer,
                   const std::function<bool()>& documentOpen);
 // Delivers the program's posted work until the line carried no exchange for

@@ -18,6 +18,14 @@ bool HasLostItsLink(const InverterDocument& document)
            document.GetConnectionState() == InverterDocument::StateReady && !document.IsConnected();
 }
 
+// A stop or release the program owes cannot reach a drive over a lost link.
+// Owing nothing, the update looks for the drive on its own link: a drive
+// that waits in its boot loader answers only there, never on the document's.
+bool OwesAStopItCannotDeliver(const InverterDocument& document)
+{
+    return HasLostItsLink(document) && document.GetControl().OwesRelease();
+}
+
 } // namespace
 
 lmx::ResText g_textFirmwareInBootLoader(kGroup, wxT("bootloader"),
@@ -35,7 +43,8 @@ lmx::ResText g_textFirmwareStartUnconfirmed(
         "if the drive does not start, it waits in its boot loader: run the firmware update again."));
 lmx::ResText g_textFirmwareLinkLost(kGroup, wxT("error.linklost"),
                                     wxT("The firmware update did not start: the link to $1 is lost, the program "
-                                        "cannot reach the drive. Nothing was sent to it."));
+                                        "cannot reach the drive to stop it and take back its control. "
+                                        "Nothing was sent to it."));
 
 FirmwareSteps FirmwareSteps::OnAFreePort()
 {
@@ -47,14 +56,15 @@ FirmwareSteps FirmwareSteps::OnAFreePort()
 bool FirmwareSteps::TakeOverFrom(InverterDocument* document, ConnectionSuspender& suspender, wxWindow* parent)
 {
     // Said at once: a stop sent now would only wait for the link's time-out.
-    if (document != nullptr && HasLostItsLink(*document)) {
+    if (document != nullptr && OwesAStopItCannotDeliver(*document)) {
         ReportError(parent, ServiceOutcomeMessage(g_textFirmwareLinkLost.Format(document->GetUserReadableName()),
                                                   g_textFirmwareUnchanged.GetText()));
         Fail();
         return false;
     }
     // Both tell the user themselves when the stop did not reach the drive.
-    if (document != nullptr && !InverterDocument::ResetMayFollow(document->GiveUpControlBeforeReset())) {
+    if (document != nullptr && !HasLostItsLink(*document) &&
+        !InverterDocument::ResetMayFollow(document->GiveUpControlBeforeReset())) {
         Fail();
         return false;
     }

@@ -64,9 +64,12 @@ public:
 
     // The update takes the drive over from the document (null: none). False,
     // with the user told, when it must not go on: the document's link is lost
-    // (the drive cannot be reached, nothing is sent), or the stop and release
-    // of the program's control, given before the document let go of the link,
-    // did not reach the drive (it may still be running).
+    // while the program owes the drive a stop or a release (the drive cannot
+    // be reached, nothing is sent), or the stop and release of the program's
+    // control, given before the document let go of the link, did not reach the
+    // drive (it may still be running). A lost link that owes nothing is no
+    // reason to stop: a drive left waiting in its boot loader answers only the
+    // update's own link, so running the update again reaches it.
     bool TakeOverFrom(InverterDocument* document, ConnectionSuspender& suspender, wxWindow* parent);
 
     // Only a drive that took the stop of the program's control is restarted.

@@ -21,6 +21,8 @@ using Step = FirmwareSteps::Step;
 using lmtest::TestFamilyDocument;
 
 const wxString kPort = wxT("serial.zsp:COM3");
+// A manual-control value: the set-point.
+constexpr lmx::ParameterId kSetpoint = 0xD005D;
 // A refusal the drive answers with a device error.
 constexpr int kRefused = 0x86;
 
@@ -32,6 +34,7 @@ struct TakeOverCase {
     bool online;      // it has a communication thread
     bool ready;       // it had read the drive
     bool connected;   // its link is up
+    bool owesRelease; // the drive confirmed the program's control of a value
     bool stopDelivered;
     bool goesOn;
     bool linkLostSaid;
@@ -45,7 +48,7 @@ void PrintTo(const TakeOverCase& c, std::ostream* os)
 
 class FirmwareTakeOver : public testing::TestWithParam<TakeOverCase> {};
 
-TEST_P(FirmwareTakeOver, GoesOnOnlyWithTheLinkUpAndTheStopDelivered)
+TEST_P(FirmwareTakeOver, GoesOnOnlyWhereTheStopWasDeliveredOrNoneIsOwed)
 {
     const TakeOverCase& c = GetParam();
     lmtest::MessageRecorder messages;
@@ -54,6 +57,12 @@ TEST_P(FirmwareTakeOver, GoesOnOnlyWithTheLinkUpAndTheStopDelivered)
     document.answers.comThread = c.online;
     document.answers.connected = c.connected;
     document.answers.stopDelivered = c.stopDelivered;
+    if (c.owesRelease) {
+        document.AddControlValue(0, kSetpoint, lm::Variant(0.0));
+        document.GetParameterVector()->SetProperty(kSetpoint, wxT("manual override"), lm::Variant(true),
+                                                   lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+        document.NoteControlReply(kSetpoint, 0);
+    }
     document.SetState(c.ready ? InverterDocument::StateReady : InverterDocument::StateConnectingAfterOpen);
     ConnectionSuspender suspender(nullptr);
     FirmwareSteps steps;
@@ -73,14 +82,18 @@ TEST_P(FirmwareTakeOver, GoesOnOnlyWithTheLinkUpAndTheStopDelivered)
 }
 
 const TakeOverCase kTakeOverCases[] = {
-    {"NoDocument", false, false, false, false, true, true, false, false},
-    {"DriveConnected", true, true, true, true, true, true, false, true},
-    {"DriveDisconnectedByTheUser", true, false, true, false, true, true, false, false},
-    {"DriveStillConnecting", true, true, false, false, true, true, false, true},
+    {"NoDocument", false, false, false, false, false, true, true, false, false},
+    {"DriveConnected", true, true, true, true, false, true, true, false, true},
+    {"DriveUnderControl", true, true, true, true, true, true, true, false, true},
+    {"DriveDisconnectedByTheUser", true, false, true, false, false, true, true, false, false},
+    {"DriveStillConnecting", true, true, false, false, false, true, true, false, true},
     // Nothing is sent and nothing waits: the document keeps its link and its reconnect.
-    {"LinkLost", true, true, true, false, true, false, true, false},
+    {"LinkLostOwingAStop", true, true, true, false, true, true, false, true, false},
+    // A drive waiting in its boot loader never answers the document's link:
+    // with nothing owed, the update goes on to look for it on its own link.
+    {"LinkLostOwingNothing", true, true, true, false, false, true, true, false, true},
     // The document's disconnect told the user that the drive may still run.
-    {"StopAtTheDisconnectNotDelivered", true, true, true, true, false, false, false, true},
+    {"StopAtTheDisconnectNotDelivered", true, true, true, true, false, false, false, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Document, FirmwareTakeOver, testing::ValuesIn(kTakeOverCases),

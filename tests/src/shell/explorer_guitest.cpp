@@ -1433,11 +1433,12 @@ TEST(ExplorerReplay, DISABLED_ARestartedDriveGetsNoReleaseOfASetPointNeverWritte
 }
 
 // A firmware update whose start got no answer leaves the drive in its boot
-// loader, and the message says to run the update again; the second update
-// refuses at once because the document's link is lost, and its message
-// calls the drive unchanged without naming the boot loader it waits in.
+// loader, and the message says to run the update again. The document's link
+// is lost from then on (the boot loader answers only at its own rate); with
+// no stop owed, the update run again finds the boot loader on its own link
+// and programs the drive, rather than refusing for the document's lost link.
 // (Seed 2.)
-TEST(ExplorerReplay, DISABLED_AFirmwareUpdateRunAgainReachesTheDriveInItsBootLoader)
+TEST(ExplorerReplay, AFirmwareUpdateRunAgainReachesTheDriveInItsBootLoader)
 {
     ExpectReplayKeeps("start-reply-lost,firmware-update,error-reset,firmware-update", {7});
 }

@@ -2,18 +2,21 @@
 // in the window and unattended: the update restarts the drive only after it
 // took the stop; one whose stop did not reach the drive ends before the
 // restart and says the drive may still be running; while the document's link
-// is lost the update says at once that the drive cannot be reached and sends
-// nothing.
+// is lost and the stop is owed, the update says at once that the drive cannot
+// be reached and sends nothing; with nothing owed, an update run again reaches
+// a drive that a failed one left waiting in its boot loader.
 #include "common.wx/lmxconsole.h"
 #include "src/base/appservices.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/service/firmwareupdatedialog.h"
 #include "src/shell/mainframe/mainframe.h"
+#include "src/shell/mainframe/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/service/quickfirmwareupdates.h"
 #include "tests/src/service/srecord_support.h"
 #include "tests/src/shell/drivesession_support.h"
+#include "tests/src/shell/filedialogentry_support.h"
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
@@ -31,6 +34,7 @@ using DriveFirmware = fakedrive::FakeDrive::FirmwareState;
 constexpr int kComPort = 15;
 constexpr uint16_t kCommandTable = 3;
 constexpr uint8_t kFlashKind = 0x80;
+constexpr uint8_t kStartUpdateCommand = 4;
 constexpr uint32_t kImageAddress = 0x30000;
 constexpr uint8_t kRefusedCode = 0x86;
 // Read by the document from the drive: a request that meets a silent drive.
@@ -173,6 +177,66 @@ TEST_P(FirmwareUpdateUnderControl, TakesTheStopThenUpdatesTheDrive)
     EXPECT_EQ(exchanges[1], "w3:04");
     EXPECT_EQ(exchanges.back(), "w3:00");
     EXPECT_EQ(m_drive.GetFirmwareState(), DriveFirmware::Running);
+}
+
+// A drive the program holds no control of, left by an update in its boot
+// loader: its own link is lost from then on, since the boot loader answers
+// only at its own rate. Running the update again, as its message says, finds
+// the boot loader on the update's own link and programs the drive.
+class FirmwareUpdateRunAgain : public lmtest::DriveSessionTest {
+protected:
+    void SetUp() override
+    {
+        m_path = m_dir.File("fw.rec");
+        ASSERT_TRUE(lmtest::WriteFileBytes(m_path, srectest::Image(kImageAddress, 32, 16)));
+        m_drive.SetBootLoader(true);
+        ASSERT_TRUE(StartDrive(kComPort));
+        m_document = OpenDrive();
+        ASSERT_NE(m_document, nullptr) << m_messages.LastMessage();
+        m_main = dynamic_cast<MainFrame*>(m_document->GetDocumentWindow());
+        ASSERT_NE(m_main, nullptr);
+        m_messages.Clear();
+    }
+
+    // Device > Firmware Update with the file chosen.
+    void UpdateFromTheMenu()
+    {
+        const lmtest::ChosenFiles chosen({wxString(m_path)});
+        wxCommandEvent command(wxEVT_MENU, cmd::FirmwareUpdate);
+        command.SetEventObject(m_main);
+        m_main->GetEventHandler()->ProcessEvent(command);
+    }
+
+    lmtest::TempDir m_dir;
+    std::string m_path;
+    DravonDeviceDocument* m_document = nullptr;
+    MainFrame* m_main = nullptr;
+    lmtest::QuickFirmwareUpdates m_quickUpdates;
+};
+
+TEST_F(FirmwareUpdateRunAgain, ReachesTheDriveWaitingInItsBootLoaderThroughALostLink)
+{
+    // The boot loader took the start; its answer was lost on the line.
+    m_drive.SetCommandFault(kStartUpdateCommand, {fakedrive::Fault::NoReply, 0, 1});
+    UpdateFromTheMenu();
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("run the firmware update again"))) << m_messages.LastMessage();
+    ASSERT_EQ(m_drive.GetFirmwareState(), DriveFirmware::AwaitingUpdate);
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return m_document->IsOnline() && !m_document->IsConnected(); }));
+    m_drive.ClearLog();
+    m_messages.Clear();
+
+    UpdateFromTheMenu();
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    EXPECT_EQ(m_drive.GetFirmwareState(), DriveFirmware::Running);
+    EXPECT_FALSE(m_drive.WrittenMemory(kFlashKind).empty());
+    // No restart: the drive was found in its boot loader and took the start there.
+    std::vector<std::string> commands;
+    for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive))
+        if (exchange.op == 'w' && exchange.where == kCommandTable)
+            commands.push_back(srectest::Hex(exchange.payload));
+    EXPECT_EQ(commands, (std::vector<std::string>{"04", "00"}));
+    EXPECT_EQ(m_drive.Restarts(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, FirmwareUpdateUnderControl, testing::Values(RunKind::Window, RunKind::Batch),

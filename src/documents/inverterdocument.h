@@ -281,6 +281,10 @@ public:
     bool IsAutoWrite() const { return m_autoWrite; }
     bool IsAttachingThread() const { return m_attachingThread; }
     bool IsManualControlConfirmed() const { return m_manualControlConfirmed; }
+    // A firmware update of this document left the drive waiting in its boot
+    // loader, and the drive's firmware has not answered the document since.
+    bool IsDriveLeftInBootLoader() const { return m_driveLeftInBootLoader; }
+    void SetDriveLeftInBootLoader(bool left) { m_driveLeftInBootLoader = left; }
     wxString GetDeviceErrorText(unsigned errorNumber) const;
     // 0x700C2 when above 0, else 0x2008A when 1 or 2, else 0.
     int GetActiveDataSet() const;
@@ -688,6 +692,7 @@ private:
     ListenerList m_scopeListeners;
     // The user accepted the manual-control warning in this document.
     bool m_manualControlConfirmed = false;
+    bool m_driveLeftInBootLoader = false;
     bool m_attachingThread = false;
     // The views are being removed: the close was decided, no question is asked.
     bool m_viewsGoing = false;

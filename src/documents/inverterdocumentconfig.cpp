@@ -185,6 +185,8 @@ void InverterDocument::FollowLinkState(bool connected)
 {
     ++m_link;
     if (connected) {
+        // Only the drive's firmware answers the document's link.
+        m_driveLeftInBootLoader = false;
         m_control.NoteLinkRegained();
         return;
     }

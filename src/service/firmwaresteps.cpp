@@ -18,12 +18,14 @@ bool HasLostItsLink(const InverterDocument& document)
            document.GetConnectionState() == InverterDocument::StateReady && !document.IsConnected();
 }
 
-// A stop or release the program owes cannot reach a drive over a lost link.
-// Owing nothing, the update looks for the drive on its own link: a drive
-// that waits in its boot loader answers only there, never on the document's.
-bool OwesAStopItCannotDeliver(const InverterDocument& document)
+// A drive that an update of this document left waiting in its boot loader
+// answers only at the boot loader's rate, on the update's own link, never on
+// the document's: its lost link is no reason to refuse the update run again.
+// Any other lost link is: the drive cannot be reached.
+bool IsLostWithADriveToReach(const InverterDocument& document)
 {
-    return HasLostItsLink(document) && document.GetControl().OwesRelease();
+    return HasLostItsLink(document) &&
+           !(document.IsDriveLeftInBootLoader() && !document.GetControl().OwesRelease());
 }
 
 } // namespace
@@ -43,8 +45,7 @@ lmx::ResText g_textFirmwareStartUnconfirmed(
         "if the drive does not start, it waits in its boot loader: run the firmware update again."));
 lmx::ResText g_textFirmwareLinkLost(kGroup, wxT("error.linklost"),
                                     wxT("The firmware update did not start: the link to $1 is lost, the program "
-                                        "cannot reach the drive to stop it and take back its control. "
-                                        "Nothing was sent to it."));
+                                        "cannot reach the drive. Nothing was sent to it."));
 
 FirmwareSteps FirmwareSteps::OnAFreePort()
 {
@@ -56,7 +57,7 @@ FirmwareSteps FirmwareSteps::OnAFreePort()
 bool FirmwareSteps::TakeOverFrom(InverterDocument* document, ConnectionSuspender& suspender, wxWindow* parent)
 {
     // Said at once: a stop sent now would only wait for the link's time-out.
-    if (document != nullptr && OwesAStopItCannotDeliver(*document)) {
+    if (document != nullptr && IsLostWithADriveToReach(*document)) {
         ReportError(parent, ServiceOutcomeMessage(g_textFirmwareLinkLost.Format(document->GetUserReadableName()),
                                                   g_textFirmwareUnchanged.GetText()));
         Fail();
@@ -72,8 +73,20 @@ bool FirmwareSteps::TakeOverFrom(InverterDocument* document, ConnectionSuspender
         Fail();
         return false;
     }
+    m_document = document;
     Reach(Step::StopDelivered);
     return true;
+}
+
+void FirmwareSteps::TellTheDocumentWhatTheDriveIsIn() const
+{
+    const DriveState state = GetDriveState();
+    // An update that reached nothing leaves the drive as it found it.
+    if (m_document == nullptr || state == DriveState::Unchanged)
+        return;
+    m_document->SetDriveLeftInBootLoader(state == DriveState::InBootLoader ||
+                                         state == DriveState::StartUnconfirmed ||
+                                         state == DriveState::Unconfirmed);
 }
 
 bool FirmwareSteps::RestartAnswered(int result)

@@ -64,13 +64,18 @@ public:
 
     // The update takes the drive over from the document (null: none). False,
     // with the user told, when it must not go on: the document's link is lost
-    // while the program owes the drive a stop or a release (the drive cannot
-    // be reached, nothing is sent), or the stop and release of the program's
+    // (the drive cannot be reached, nothing is sent) unless an earlier update
+    // of the document left the drive waiting in its boot loader with nothing
+    // owed to it (the boot loader answers only the update's own link, so the
+    // update run again reaches it), or the stop and release of the program's
     // control, given before the document let go of the link, did not reach the
-    // drive (it may still be running). A lost link that owes nothing is no
-    // reason to stop: a drive left waiting in its boot loader answers only the
-    // update's own link, so running the update again reaches it.
+    // drive (it may still be running).
     bool TakeOverFrom(InverterDocument* document, ConnectionSuspender& suspender, wxWindow* parent);
+
+    // Keeps on the document taken over whether the update's end left the
+    // drive waiting in its boot loader (the failures whose message says to run
+    // the update again) or not; an update that reached nothing changes nothing.
+    void TellTheDocumentWhatTheDriveIsIn() const;
 
     // Only a drive that took the stop of the program's control is restarted.
     bool MayRestart() const { return m_step == Step::StopDelivered; }
@@ -98,6 +103,8 @@ public:
 private:
     void Reach(Step step);
 
+    // The document the update took the drive over from; null on a free port.
+    InverterDocument* m_document = nullptr;
     Step m_step = Step::Running;
     // The last step the drive confirmed; it outlives a failure.
     Step m_reached = Step::Running;

@@ -629,6 +629,7 @@ int RunFirmwareUpdateDialog(wxWindow* parent, const wxString& portText, const wx
     const int result = dialog.ShowModal();
     if (parent != nullptr)
         parent->Enable();
+    dialog.GetSteps().TellTheDocumentWhatTheDriveIsIn();
     return result;
 }
 

@@ -118,6 +118,7 @@ public:
     // The steps as far as the caller took them: the drive taken over from its
     // document. Without them the port is taken as one no document holds.
     void SetSteps(const FirmwareSteps& steps) { m_steps = steps; }
+    const FirmwareSteps& GetSteps() const { return m_steps; }
 
     int GetStep() const { return m_step; }
     int GetProgress() const { return m_lastProgress; }

@@ -35,6 +35,7 @@ struct TakeOverCase {
     bool ready;       // it had read the drive
     bool connected;   // its link is up
     bool owesRelease; // the drive confirmed the program's control of a value
+    bool leftInBootLoader; // an earlier update of the document left the drive there
     bool stopDelivered;
     bool goesOn;
     bool linkLostSaid;
@@ -48,7 +49,7 @@ void PrintTo(const TakeOverCase& c, std::ostream* os)
 
 class FirmwareTakeOver : public testing::TestWithParam<TakeOverCase> {};
 
-TEST_P(FirmwareTakeOver, GoesOnOnlyWhereTheStopWasDeliveredOrNoneIsOwed)
+TEST_P(FirmwareTakeOver, GoesOnOnlyWhereTheStopWasDeliveredOrTheBootLoaderWaits)
 {
     const TakeOverCase& c = GetParam();
     lmtest::MessageRecorder messages;
@@ -63,6 +64,7 @@ TEST_P(FirmwareTakeOver, GoesOnOnlyWhereTheStopWasDeliveredOrNoneIsOwed)
                                                    lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
         document.NoteControlReply(kSetpoint, 0);
     }
+    document.SetDriveLeftInBootLoader(c.leftInBootLoader);
     document.SetState(c.ready ? InverterDocument::StateReady : InverterDocument::StateConnectingAfterOpen);
     ConnectionSuspender suspender(nullptr);
     FirmwareSteps steps;
@@ -82,22 +84,109 @@ TEST_P(FirmwareTakeOver, GoesOnOnlyWhereTheStopWasDeliveredOrNoneIsOwed)
 }
 
 const TakeOverCase kTakeOverCases[] = {
-    {"NoDocument", false, false, false, false, false, true, true, false, false},
-    {"DriveConnected", true, true, true, true, false, true, true, false, true},
-    {"DriveUnderControl", true, true, true, true, true, true, true, false, true},
-    {"DriveDisconnectedByTheUser", true, false, true, false, false, true, true, false, false},
-    {"DriveStillConnecting", true, true, false, false, false, true, true, false, true},
+    {"NoDocument", false, false, false, false, false, false, true, true, false, false},
+    {"DriveConnected", true, true, true, true, false, false, true, true, false, true},
+    {"DriveUnderControl", true, true, true, true, true, false, true, true, false, true},
+    {"DriveDisconnectedByTheUser", true, false, true, false, false, false, true, true, false, false},
+    {"DriveStillConnecting", true, true, false, false, false, false, true, true, false, true},
     // Nothing is sent and nothing waits: the document keeps its link and its reconnect.
-    {"LinkLostOwingAStop", true, true, true, false, true, true, false, true, false},
-    // A drive waiting in its boot loader never answers the document's link:
-    // with nothing owed, the update goes on to look for it on its own link.
-    {"LinkLostOwingNothing", true, true, true, false, false, true, true, false, true},
+    {"LinkLost", true, true, true, false, false, false, true, false, true, false},
+    {"LinkLostOwingAStop", true, true, true, false, true, false, true, false, true, false},
+    // A drive an earlier update left waiting in its boot loader never answers
+    // the document's link: the update goes on to look for it on its own link.
+    {"LinkLostWithTheBootLoaderWaiting", true, true, true, false, false, true, true, true, false, true},
+    {"LinkLostWithTheBootLoaderWaitingOwingAStop", true, true, true, false, true, true, true, false, true, false},
     // The document's disconnect told the user that the drive may still run.
-    {"StopAtTheDisconnectNotDelivered", true, true, true, true, false, false, false, false, true},
+    {"StopAtTheDisconnectNotDelivered", true, true, true, true, false, false, false, false, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Document, FirmwareTakeOver, testing::ValuesIn(kTakeOverCases),
                          [](const testing::TestParamInfo<TakeOverCase>& info) { return std::string(info.param.name); });
+
+// ---- What the update's end leaves the document knowing
+
+struct OutcomeCase {
+    const char* name;
+    bool leftBefore; // an earlier update left the drive in its boot loader
+    std::function<void(FirmwareSteps&)> run; // from the drive taken over, its stop delivered
+    bool leftAfter;
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FirmwareOutcomeOnTheDocument : public testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(FirmwareOutcomeOnTheDocument, KeepsWhetherTheDriveWaitsInItsBootLoader)
+{
+    const OutcomeCase& c = GetParam();
+    TestFamilyDocument document;
+    document.SetDevicePort(DevicePort(kPort));
+    document.answers.comThread = true;
+    document.answers.connected = true;
+    document.answers.stopDelivered = true;
+    document.SetState(InverterDocument::StateReady);
+    document.SetDriveLeftInBootLoader(c.leftBefore);
+    ConnectionSuspender suspender(nullptr);
+    FirmwareSteps steps;
+    ASSERT_TRUE(steps.TakeOverFrom(&document, suspender, nullptr));
+    c.run(steps);
+    steps.TellTheDocumentWhatTheDriveIsIn();
+    EXPECT_EQ(document.IsDriveLeftInBootLoader(), c.leftAfter);
+}
+
+void TakenByTheBootLoader(FirmwareSteps& steps)
+{
+    ASSERT_TRUE(steps.RestartAnswered(0));
+    steps.LinkAnsweredAtBootLoaderRate();
+    ASSERT_TRUE(steps.StartAnswered(0));
+    steps.ProgrammingBegins();
+}
+
+const OutcomeCase kOutcomeCases[] = {
+    {"StartTaken", false, [](FirmwareSteps& s) { TakenByTheBootLoader(s); s.Fail(); }, true},
+    {"StartReplyLost", false,
+     [](FirmwareSteps& s) {
+         ASSERT_TRUE(s.RestartAnswered(0));
+         s.LinkAnsweredAtBootLoaderRate();
+         EXPECT_FALSE(s.StartAnswered(CommResult::kNoReply));
+         s.Fail();
+     },
+     true},
+    {"NormalModeUnconfirmed", false,
+     [](FirmwareSteps& s) {
+         TakenByTheBootLoader(s);
+         s.AllPagesWritten();
+         s.Fail();
+     },
+     true},
+    {"UpdatedAfterTheBootLoaderWaited", true,
+     [](FirmwareSteps& s) {
+         TakenByTheBootLoader(s);
+         s.AllPagesWritten();
+         s.NormalModeConfirmed();
+     },
+     false},
+    // A drive nothing reached is as the update found it: still waiting.
+    {"NothingReachedTheWaitingBootLoader", true, [](FirmwareSteps& s) { s.Fail(); }, true},
+    {"RestartRefused", false, [](FirmwareSteps& s) { EXPECT_FALSE(s.RestartAnswered(kRefused)); }, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Update, FirmwareOutcomeOnTheDocument, testing::ValuesIn(kOutcomeCases),
+                         [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+// Only the drive's firmware answers the document's link: its return ends the wait.
+TEST(FirmwareOutcomeOnTheDocument, TheDocumentsLinkComingBackEndsTheBootLoadersWait)
+{
+    TestFamilyDocument document;
+    document.SetDriveLeftInBootLoader(true);
+    document.FollowLinkState(false);
+    EXPECT_TRUE(document.IsDriveLeftInBootLoader());
+    document.FollowLinkState(true);
+    EXPECT_FALSE(document.IsDriveLeftInBootLoader());
+}
 
 // ---- From the restart on
 

@@ -1434,9 +1434,10 @@ TEST(ExplorerReplay, DISABLED_ARestartedDriveGetsNoReleaseOfASetPointNeverWritte
 
 // A firmware update whose start got no answer leaves the drive in its boot
 // loader, and the message says to run the update again. The document's link
-// is lost from then on (the boot loader answers only at its own rate); with
-// no stop owed, the update run again finds the boot loader on its own link
-// and programs the drive, rather than refusing for the document's lost link.
+// is lost from then on (the boot loader answers only at its own rate); since
+// that update left the drive waiting there and nothing is owed, the update run
+// again finds the boot loader on its own link and programs the drive, rather
+// than refusing for the document's lost link.
 // (Seed 2.)
 TEST(ExplorerReplay, AFirmwareUpdateRunAgainReachesTheDriveInItsBootLoader)
 {

@@ -2,9 +2,9 @@
 // in the window and unattended: the update restarts the drive only after it
 // took the stop; one whose stop did not reach the drive ends before the
 // restart and says the drive may still be running; while the document's link
-// is lost and the stop is owed, the update says at once that the drive cannot
-// be reached and sends nothing; with nothing owed, an update run again reaches
-// a drive that a failed one left waiting in its boot loader.
+// is lost the update says at once that the drive cannot be reached and sends
+// nothing, unless an earlier update left the drive waiting in its boot loader
+// with nothing owed: the update run again reaches it there.
 #include "common.wx/lmxconsole.h"
 #include "src/base/appservices.h"
 #include "src/comm/dravoncomthread.h"
@@ -182,7 +182,8 @@ TEST_P(FirmwareUpdateUnderControl, TakesTheStopThenUpdatesTheDrive)
 // A drive the program holds no control of, left by an update in its boot
 // loader: its own link is lost from then on, since the boot loader answers
 // only at its own rate. Running the update again, as its message says, finds
-// the boot loader on the update's own link and programs the drive.
+// the boot loader on the update's own link and programs the drive; a lost
+// link with no such update behind it still refuses at once.
 class FirmwareUpdateRunAgain : public lmtest::DriveSessionTest {
 protected:
     void SetUp() override
@@ -237,6 +238,29 @@ TEST_F(FirmwareUpdateRunAgain, ReachesTheDriveWaitingInItsBootLoaderThroughALost
             commands.push_back(srectest::Hex(exchange.payload));
     EXPECT_EQ(commands, (std::vector<std::string>{"04", "00"}));
     EXPECT_EQ(m_drive.Restarts(), 1);
+}
+
+// A lost link with no earlier update behind it and nothing owed: the drive
+// cannot be reached, and the update says so at once with nothing sent.
+TEST_F(FirmwareUpdateRunAgain, RefusesAtOnceOverAPlainLostLink)
+{
+    m_drive.SetFault({fakedrive::Fault::Silence, 600000, 1});
+    m_document->RequestValue(kDeviceStateWord);
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return m_document->IsOnline() && !m_document->IsConnected(); }));
+    lmtest::Settle();
+    m_drive.ClearLog();
+    m_messages.Clear();
+
+    UpdateFromTheMenu();
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("cannot reach the drive"))) << m_messages.LastMessage();
+    EXPECT_TRUE(m_messages.LastMessage().EndsWith(wxT("\nThe drive is unchanged."))) << m_messages.LastMessage();
+    EXPECT_TRUE(zsptest::ExchangesOf(m_drive).empty());
+    EXPECT_EQ(m_drive.Restarts(), 0);
+    EXPECT_EQ(m_drive.GetFirmwareState(), DriveFirmware::Running);
+    EXPECT_TRUE(m_document->IsOnline());
+    // The drive answers again, so closing the session does not wait out a silent link.
+    m_drive.SetFault({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, FirmwareUpdateUnderControl, testing::Values(RunKind::Window, RunKind::Batch),

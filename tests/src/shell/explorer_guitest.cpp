@@ -1415,9 +1415,8 @@ TEST(ExplorerReplay, SetPointsAskedOnALinkThatWasLostAreNotSentOverTheNextOne)
 
 // A set point typed while the drive restarts after Device > Reset waits for a
 // link that is then gone, and is not sent: the drive holds none of it, so Exit
-// has nothing of it to give back. Still open: Exit sends the set point's
-// release, owed for control that only this unsent write asked for.
-TEST(ExplorerReplay, DISABLED_ASetPointThatWasNeverSentIsNotGivenBackAtExit)
+// has nothing of it to give back and sends no release.
+TEST(ExplorerReplay, ASetPointThatWasNeverSentIsNotGivenBackAtExit)
 {
     ExpectReplayKeeps("reset,setpoint:1,exit", {1});
 }

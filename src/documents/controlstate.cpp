@@ -55,6 +55,15 @@ void ControlState::NoteReleased()
     m_neverSent.clear();
 }
 
+bool ControlState::NoteDriveHoldsNothing(uint64_t writesNotedBefore)
+{
+    if (m_linkLost || writesNotedBefore != m_writesNoted || !OwesRelease())
+        return false;
+    NoteReleased();
+    m_runCommandSent = false;
+    return true;
+}
+
 void ControlState::NoteLinkLost()
 {
     m_linkLost = true;

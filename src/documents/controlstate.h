@@ -30,6 +30,7 @@
 
 #include "common.wx/lmxparameterobjectvector.h"
 
+#include <cstdint>
 #include <set>
 
 class ControlState {
@@ -59,6 +60,10 @@ public:
     // A control value went to the drive that holds something there (a
     // set-point other than 0, a stimulation), or that holds nothing (false).
     void NoteValueSent(lmx::ParameterId id, bool holdsSomething);
+    // The drive's control tables all showed released, read on the present
+    // link with no control write noted since writesNotedBefore: nothing is
+    // owed any more. False when the read settles nothing.
+    bool NoteDriveHoldsNothing(uint64_t writesNotedBefore);
     // Every override was given back: the stop and the release went to the
     // drive through the delivery that waits for them or says they failed.
     void NoteReleased();
@@ -92,11 +97,18 @@ public:
     // Whether giving up control has anything to end: control asked for or
     // confirmed, a run command, a set-point or a stimulation of the program.
     bool OwesRelease() const;
+    // Counts the control writes noted, so that a read of the drive can tell
+    // whether one was queued after it.
+    uint64_t WritesNoted() const { return m_writesNoted; }
 
 private:
     bool IsOverrideSet(lmx::ParameterId id) const;
     void NoteStateTold(lmx::ParameterId id, bool told);
-    void NoteWriteQueued(lmx::ParameterId id) { m_neverSent.erase(id); }
+    void NoteWriteQueued(lmx::ParameterId id)
+    {
+        m_neverSent.erase(id);
+        ++m_writesNoted;
+    }
     bool IsOnlyUnsent(lmx::ParameterId id) const { return m_neverSent.count(id) != 0; }
 
     const lmx::ParameterObjectVector& m_parameters;
@@ -109,6 +121,7 @@ private:
     // "never sent"), and values whose every answered write was never sent.
     std::set<lmx::ParameterId> m_mayHaveReached;
     std::set<lmx::ParameterId> m_neverSent;
+    uint64_t m_writesNoted = 0;
     bool m_runCommandSent = false;
     bool m_linkLost = false;
     bool m_stateKnown = true;

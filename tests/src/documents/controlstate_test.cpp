@@ -269,4 +269,39 @@ TEST_F(ControlStateTest, AWriteNeverSentLeavesOtherValuesOwed)
     EXPECT_TRUE(m_state.OwesRelease());
 }
 
+// After a link came back only the drive's own control tables settle the
+// debt: all released settles it, unless a control write was queued after the
+// read was asked (the read may not show it) or the link went again.
+TEST_F(ControlStateTest, OnlyADriveReadShowingAllReleasedSettlesTheDebt)
+{
+    const struct {
+        const char* what;
+        bool writeAfterTheRead;
+        bool linkLostAgain;
+        bool settled;
+    } cases[] = {
+        {"read on the link that came back", false, false, true},
+        {"a write queued after the read was asked", true, false, false},
+        {"the link lost again before the answer", false, true, false},
+    };
+    ShowOverride(kRemoteOnOff, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlState state(m_parameters);
+        state.NoteOverrideSent(kRemoteOnOff, true);
+        state.NoteReply(kRemoteOnOff, true);
+        state.NoteRunCommand(true);
+        state.NoteLinkLost();
+        state.NoteLinkRegained();
+        const uint64_t asked = state.WritesNoted();
+        if (c.writeAfterTheRead)
+            state.NoteValueSent(kSetpoint, true);
+        if (c.linkLostAgain)
+            state.NoteLinkLost();
+        EXPECT_EQ(state.NoteDriveHoldsNothing(asked), c.settled);
+        EXPECT_EQ(state.OwesRelease(), !c.settled);
+        EXPECT_EQ(state.IsRunCommandSent(), !c.settled);
+    }
+}
+
 } // namespace

@@ -1422,10 +1422,9 @@ TEST(ExplorerReplay, ASetPointThatWasNeverSentIsNotGivenBackAtExit)
 }
 
 // The drive restarted while the link was lost and holds nothing of the
-// program's: Exit and Close give back only what the drive holds. Still open:
-// both send every release (the set point's first, which the program never
-// wrote), as to a drive that kept the program's control.
-TEST(ExplorerReplay, DISABLED_ARestartedDriveGetsNoReleaseOfASetPointNeverWritten)
+// program's: once the link is back the program reads the drive's control
+// tables, finds them released and sends no release at Exit or Close.
+TEST(ExplorerReplay, ARestartedDriveGetsNoReleaseOfASetPointNeverWritten)
 {
     ExpectReplayKeeps("enable,drive-restarted:1,exit", {1});
     ExpectReplayKeeps("enable,drive-restarted:1,close", {1});

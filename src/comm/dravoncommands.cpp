@@ -252,6 +252,19 @@ int DravonSendSetpointCommand::DoExecute(DravonComThread* thread)
         m_valueId);
 }
 
+int DravonReadHeldControlCommand::DoExecute(DravonComThread* thread)
+{
+    if (thread == nullptr)
+        return kResultNoThread;
+    thread->SelectTarget(0);
+    bool holdsAnything = true;
+    const int result = ZSP::ReadHeldControl(thread->GetConnection(), holdsAnything);
+    DravonHeldControlReplyWxEvent reply(result);
+    reply.SetExtraLong(holdsAnything ? 1 : 0);
+    PostReply(thread, reply);
+    return result;
+}
+
 DravonSendRemoteOnOffCommand::DravonSendRemoteOnOffCommand(bool on, bool manualControl,
                                                            wxEvtHandler* replyHandler)
     : DravonCommandProcessor(replyHandler), m_on(on), m_manualControl(manualControl)
@@ -539,6 +552,11 @@ bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl,
 {
     return QueueCommand(
         thread, AskedOnPresentLink(thread, std::make_unique<DravonSendRemoteOnOffCommand>(on, manualControl, replyHandler)));
+}
+
+bool DravonReadHeldControl(DravonComThread* thread, wxEvtHandler* replyHandler)
+{
+    return QueueCommand(thread, std::make_unique<DravonReadHeldControlCommand>(replyHandler));
 }
 
 bool DravonSendSetName(DravonComThread* thread, uint32_t id, const std::wstring& name)

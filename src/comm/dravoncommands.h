@@ -128,6 +128,15 @@ private:
     uint32_t m_valueId;
 };
 
+// Reads whether the drive holds anything in its control tables.
+class DravonReadHeldControlCommand : public DravonCommandProcessor {
+public:
+    explicit DravonReadHeldControlCommand(wxEvtHandler* replyHandler) : DravonCommandProcessor(replyHandler) {}
+
+protected:
+    int DoExecute(DravonComThread* thread) override;
+};
+
 class DravonSendRemoteOnOffCommand : public DravonCommandProcessor {
 public:
     DravonSendRemoteOnOffCommand(bool on, bool manualControl, wxEvtHandler* replyHandler);
@@ -274,6 +283,7 @@ bool DravonSendStartSelfCom(DravonComThread* thread, wxEvtHandler* replyHandler)
 bool DravonSendReboot(DravonComThread* thread, int32_t argument, wxEvtHandler* replyHandler);
 bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint, uint32_t valueId);
 bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl, wxEvtHandler* replyHandler);
+bool DravonReadHeldControl(DravonComThread* thread, wxEvtHandler* replyHandler);
 bool DravonSendSetName(DravonComThread* thread, uint32_t id, const std::wstring& name);
 bool DravonSendScopeStart(DravonComThread* thread, uint32_t durationMs, uint32_t intervalMs, bool endless,
                           bool triggerOnState, bool triggerOnStatusBit);

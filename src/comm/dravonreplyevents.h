@@ -127,6 +127,8 @@ using DravonDisconnectInfoWxEvent = DravonResultWxEvent<struct DravonDisconnectT
 using DravonStartSelfComReplyWxEvent = DravonResultWxEvent<struct DravonStartSelfComTag>;
 using DravonSendSetpointReplyWxEvent = DravonResultWxEvent<struct DravonSendSetpointTag>;
 using DravonSendRemoteOnOffReplyWxEvent = DravonResultWxEvent<struct DravonSendRemoteOnOffTag>;
+// The read of the control tables; its extra long is 1 when the drive holds anything there.
+using DravonHeldControlReplyWxEvent = DravonResultWxEvent<struct DravonHeldControlTag>;
 
 class DravonCommandReplyWxEvent : public wxCommandEvent {
 public:

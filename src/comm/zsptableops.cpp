@@ -491,6 +491,19 @@ int WriteSetpoint(Connection& connection, float setpoint)
     return WriteDword(connection, kTableSetpoint, FloatToBits(setpoint));
 }
 
+int ReadHeldControl(Connection& connection, bool& holdsAnything)
+{
+    holdsAnything = false;
+    for (uint16_t table : {kTableRemoteOnOff, kTableSetpoint, kTableIoStimulationFlags}) {
+        FourBytes bytes{};
+        const int result = ReadTableDword(connection, table, bytes);
+        if (result != 0)
+            return result;
+        holdsAnything = holdsAnything || GetLE32(bytes) != 0;
+    }
+    return 0;
+}
+
 int WriteRemoteOnOff(Connection& connection, uint8_t run, bool manualControl)
 {
     return WriteDword(connection, kTableRemoteOnOff, manualControl ? kRemoteControlCode + run : 0);

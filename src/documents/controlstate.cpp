@@ -6,6 +6,7 @@
 
 void ControlState::NoteOverrideSent(lmx::ParameterId id, bool set)
 {
+    NoteWriteQueued(id);
     if (set) {
         m_asked.insert(id);
         return;
@@ -20,14 +21,25 @@ void ControlState::NoteReply(lmx::ParameterId id, bool withoutError)
 {
     // A reply that crossed a lost link answers a request of the old one.
     NoteStateTold(id, withoutError && !m_linkLost);
+    m_mayHaveReached.insert(id);
+    m_neverSent.erase(id);
     if (withoutError && IsOverrideSet(id) && !m_linkLost)
         m_confirmed.insert(id);
     else
         m_confirmed.erase(id);
 }
 
+void ControlState::NoteNeverSent(lmx::ParameterId id)
+{
+    NoteStateTold(id, false);
+    m_confirmed.erase(id);
+    if (m_mayHaveReached.count(id) == 0)
+        m_neverSent.insert(id);
+}
+
 void ControlState::NoteValueSent(lmx::ParameterId id, bool holdsSomething)
 {
+    NoteWriteQueued(id);
     if (holdsSomething)
         m_holding.insert(id);
     else
@@ -39,6 +51,17 @@ void ControlState::NoteReleased()
     m_asked.clear();
     m_confirmed.clear();
     m_holding.clear();
+    m_mayHaveReached.clear();
+    m_neverSent.clear();
+}
+
+bool ControlState::NoteDriveHoldsNothing(uint64_t writesNotedBefore)
+{
+    if (m_linkLost || writesNotedBefore != m_writesNoted || !OwesRelease())
+        return false;
+    NoteReleased();
+    m_runCommandSent = false;
+    return true;
 }
 
 void ControlState::NoteLinkLost()
@@ -98,6 +121,8 @@ void ControlState::NoteNewLink()
     m_holding.clear();
     m_toldAgain.clear();
     m_unsure.clear();
+    m_mayHaveReached.clear();
+    m_neverSent.clear();
 }
 
 bool ControlState::IsConfirmed() const
@@ -107,7 +132,10 @@ bool ControlState::IsConfirmed() const
 
 bool ControlState::OwesRelease() const
 {
-    return m_runCommandSent || !m_asked.empty() || !m_holding.empty() || IsConfirmed();
+    const auto owed = [this](const std::set<lmx::ParameterId>& ids) {
+        return std::any_of(ids.begin(), ids.end(), [this](lmx::ParameterId id) { return !IsOnlyUnsent(id); });
+    };
+    return m_runCommandSent || owed(m_asked) || owed(m_holding) || IsConfirmed();
 }
 
 bool ControlState::IsOverrideSet(lmx::ParameterId id) const

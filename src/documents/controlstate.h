@@ -11,7 +11,10 @@
 // command, a set-point other than 0 and a stimulation are owed their stop and
 // release at close, disconnect, exit and reset, whether or not the link was
 // lost meanwhile. Nothing else is given back, so a reset, close or exit that
-// owes nothing sends nothing but its own command.
+// owes nothing sends nothing but its own command. A write the communication
+// layer answered as never sent reached no drive: what only such writes of a
+// value asked is not owed, while one write of it that may have reached the
+// drive keeps it owed.
 //
 // While the link is lost, and after its return until the drive answers for
 // its control again, the state of control and run is unknown: the windows
@@ -27,6 +30,7 @@
 
 #include "common.wx/lmxparameterobjectvector.h"
 
+#include <cstdint>
 #include <set>
 
 class ControlState {
@@ -46,12 +50,20 @@ public:
     // One without error on the present link tells the state of that value
     // again (a release on its way included); any other tells nothing.
     void NoteReply(lmx::ParameterId id, bool withoutError);
+    // The write of a control value was answered as never sent (held back
+    // without a link): it confirms nothing, and what it asked is not owed
+    // unless another write of the value may have reached the drive.
+    void NoteNeverSent(lmx::ParameterId id);
     // The drive runs on a run command of the program (true), or that run
     // command was stopped or released (false).
     void NoteRunCommand(bool running) { m_runCommandSent = running; }
     // A control value went to the drive that holds something there (a
     // set-point other than 0, a stimulation), or that holds nothing (false).
     void NoteValueSent(lmx::ParameterId id, bool holdsSomething);
+    // The drive's control tables all showed released, read on the present
+    // link with no control write noted since writesNotedBefore: nothing is
+    // owed any more. False when the read settles nothing.
+    bool NoteDriveHoldsNothing(uint64_t writesNotedBefore);
     // Every override was given back: the stop and the release went to the
     // drive through the delivery that waits for them or says they failed.
     void NoteReleased();
@@ -81,14 +93,23 @@ public:
     bool IsRunCommandSent() const { return m_runCommandSent; }
     // Control of the value was asked for and not given back, on this link or
     // one that was lost since.
-    bool HoldsControlOf(lmx::ParameterId id) const { return m_asked.count(id) != 0; }
+    bool HoldsControlOf(lmx::ParameterId id) const { return m_asked.count(id) != 0 && !IsOnlyUnsent(id); }
     // Whether giving up control has anything to end: control asked for or
     // confirmed, a run command, a set-point or a stimulation of the program.
     bool OwesRelease() const;
+    // Counts the control writes noted, so that a read of the drive can tell
+    // whether one was queued after it.
+    uint64_t WritesNoted() const { return m_writesNoted; }
 
 private:
     bool IsOverrideSet(lmx::ParameterId id) const;
     void NoteStateTold(lmx::ParameterId id, bool told);
+    void NoteWriteQueued(lmx::ParameterId id)
+    {
+        m_neverSent.erase(id);
+        ++m_writesNoted;
+    }
+    bool IsOnlyUnsent(lmx::ParameterId id) const { return m_neverSent.count(id) != 0; }
 
     const lmx::ParameterObjectVector& m_parameters;
     std::set<lmx::ParameterId> m_asked;
@@ -96,6 +117,11 @@ private:
     std::set<lmx::ParameterId> m_holding;
     std::set<lmx::ParameterId> m_toldAgain;
     std::set<lmx::ParameterId> m_unsure;
+    // Values a write of which may have reached the drive (any answer but
+    // "never sent"), and values whose every answered write was never sent.
+    std::set<lmx::ParameterId> m_mayHaveReached;
+    std::set<lmx::ParameterId> m_neverSent;
+    uint64_t m_writesNoted = 0;
     bool m_runCommandSent = false;
     bool m_linkLost = false;
     bool m_stateKnown = true;

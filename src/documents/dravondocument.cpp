@@ -191,6 +191,8 @@ void DravonDocument::OnConnectInfo(DravonConnectInfoWxEvent& event)
     const int32_t result = event.GetCode();
     if (m_comThread != nullptr)
         FollowLinkState(result == 0);
+    if (result == 0)
+        ReadHeldControlAfterLinkRegained();
     if (result == 0) {
         NameTheProduct(Parameters());
         const wxString known = Parameters().GetPropertyText(kIdSerialNumber, kKeyValue, wxString());

@@ -24,6 +24,7 @@ template <typename Tag>
 class DravonResultWxEvent;
 using DravonSendSetpointReplyWxEvent = DravonResultWxEvent<struct DravonSendSetpointTag>;
 using DravonSendRemoteOnOffReplyWxEvent = DravonResultWxEvent<struct DravonSendRemoteOnOffTag>;
+using DravonHeldControlReplyWxEvent = DravonResultWxEvent<struct DravonHeldControlTag>;
 
 extern template class FamilyDocument<DravonComThread>;
 
@@ -116,6 +117,11 @@ public:
     void OnParameterSet(DravonParameterSetWxEvent& event);
     void OnSendSetpointReply(DravonSendSetpointReplyWxEvent& event);
     void OnSendRemoteOnOffReply(DravonSendRemoteOnOffReplyWxEvent& event);
+    // After a link came back, what the program still owes is settled only by
+    // the drive's own control tables: they are read, and a drive that shows
+    // them all released (it restarted meanwhile) is owed nothing.
+    void ReadHeldControlAfterLinkRegained();
+    void OnHeldControlReply(DravonHeldControlReplyWxEvent& event);
     // Some manual-control value of the drive has its override switched on.
     bool IsUnderManualControl() const;
 
@@ -146,6 +152,7 @@ private:
     void OnParameterSetEvent(wxCommandEvent& event);
     void OnSendSetpointReplyEvent(wxCommandEvent& event);
     void OnSendRemoteOnOffReplyEvent(wxCommandEvent& event);
+    void OnHeldControlReplyEvent(wxCommandEvent& event);
     void BindWriteReplies();
     int WriteParameterRecord(lmx::ParameterId id, int32_t writeMode, wxEvtHandler* replyHandler, int replyId);
     int WriteManualControlValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler, int replyId);
@@ -171,6 +178,8 @@ private:
     wxString m_deviceKindText = wxT("GA/GB");
     int32_t m_mmiReadIndex = -1;
     wxTimer m_connectTimer;
+    // The control writes noted when the read of the drive's control tables was asked.
+    uint64_t m_heldControlReadAskedAt = 0;
     // A state word out of range is shown once per document, then only logged.
     bool m_stateWordReported = false;
 

@@ -86,6 +86,8 @@ void DravonDocument::BindWriteReplies()
                           wxCommandEventHandler(DravonDocument::OnSendSetpointReplyEvent));
     wxEvtHandler::Connect(wxID_ANY, DravonSendRemoteOnOffReplyWxEvent::EventType,
                           wxCommandEventHandler(DravonDocument::OnSendRemoteOnOffReplyEvent));
+    wxEvtHandler::Connect(wxID_ANY, DravonHeldControlReplyWxEvent::EventType,
+                          wxCommandEventHandler(DravonDocument::OnHeldControlReplyEvent));
 }
 
 void DravonDocument::OnParameterSetEvent(wxCommandEvent& event)
@@ -101,6 +103,29 @@ void DravonDocument::OnSendSetpointReplyEvent(wxCommandEvent& event)
 void DravonDocument::OnSendRemoteOnOffReplyEvent(wxCommandEvent& event)
 {
     OnSendRemoteOnOffReply(static_cast<DravonSendRemoteOnOffReplyWxEvent&>(event));
+}
+
+void DravonDocument::OnHeldControlReplyEvent(wxCommandEvent& event)
+{
+    OnHeldControlReply(static_cast<DravonHeldControlReplyWxEvent&>(event));
+}
+
+void DravonDocument::ReadHeldControlAfterLinkRegained()
+{
+    if (!GetControl().OwesRelease() || GetControl().IsLinkLost())
+        return;
+    m_heldControlReadAskedAt = GetControl().WritesNoted();
+    DravonReadHeldControl(m_comThread, this);
+}
+
+// A read that failed, or one that a control write queued after it may have
+// outdated, settles nothing: what is owed stays owed.
+void DravonDocument::OnHeldControlReply(DravonHeldControlReplyWxEvent& event)
+{
+    if (event.GetResult() != 0 || event.GetExtraLong() != 0)
+        return;
+    if (Control().NoteDriveHoldsNothing(m_heldControlReadAskedAt))
+        UpdateAllViews();
 }
 
 void DravonDocument::OnParameterSet(DravonParameterSetWxEvent& event)

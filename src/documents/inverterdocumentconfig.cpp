@@ -10,6 +10,7 @@
 #include "common.wx/lmxstatusbar.h"
 #include "common.wx/lmxxmlparser.h"
 #include "core/lmrpncalc.h"
+#include "src/comm/commresults.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/stopdelivery.h"
 
@@ -116,7 +117,11 @@ void InverterDocument::NoteControlReply(lmx::ParameterId id, int result)
         return;
     const bool shownBefore = HasConfirmedControl();
     const bool knownBefore = m_control.IsStateKnownOf(id);
-    m_control.NoteReply(id, result == 0);
+    // Held back for want of a link: the write never reached the drive.
+    if (result == CommResult::kPortNotOpen)
+        m_control.NoteNeverSent(id);
+    else
+        m_control.NoteReply(id, result == 0);
     if (m_control.IsStateKnownOf(id) != knownBefore)
         NotifyParameterChanged(id);
     if (HasConfirmedControl() != shownBefore)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 constexpr lmx::ParameterId kSetpoint = 0xD005D;
@@ -214,6 +216,92 @@ TEST_F(ControlStateTest, ANewLinkForgetsWhatTheOldOneAskedAndConfirmed)
     EXPECT_FALSE(m_state.IsConfirmed());
     EXPECT_FALSE(m_state.HoldsControlOf(kSetpoint));
     EXPECT_FALSE(m_state.OwesRelease());
+}
+
+// Writes the communication layer held back without a link reached no drive:
+// what only they asked is not owed. Each value is judged on its own writes,
+// so one that may have reached the drive (any other answer, a lost reply
+// included) keeps the value owed, and a later write owes again.
+TEST_F(ControlStateTest, ControlAskedOnlyByWritesNeverSentIsNotOwed)
+{
+    // Steps on the set point: a = control asked and a value queued,
+    // n = a write answered never sent, r = answered without error,
+    // l = answered with an error (its reply lost).
+    const struct {
+        const char* steps;
+        bool owed;
+    } cases[] = {
+        {"an", false},   {"aann", false}, {"anan", false}, {"aran", true},
+        {"alan", true},  {"ana", true},   {"anar", true},
+    };
+    ShowOverride(kSetpoint, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        ControlState state(m_parameters);
+        for (const char* step = c.steps; *step != 0; ++step) {
+            if (*step == 'a') {
+                state.NoteOverrideSent(kSetpoint, true);
+                state.NoteValueSent(kSetpoint, true);
+            } else if (*step == 'n') {
+                state.NoteNeverSent(kSetpoint);
+            } else {
+                state.NoteReply(kSetpoint, *step == 'r');
+            }
+        }
+        EXPECT_EQ(state.HoldsControlOf(kSetpoint), c.owed);
+        EXPECT_EQ(state.OwesRelease(), c.owed);
+        if (c.steps[std::char_traits<char>::length(c.steps) - 1] == 'n')
+            EXPECT_FALSE(state.IsConfirmed()) << "a write never sent confirms nothing";
+    }
+}
+
+// A value never sent leaves the others owed: the remote word the drive took
+// is still given back.
+TEST_F(ControlStateTest, AWriteNeverSentLeavesOtherValuesOwed)
+{
+    TakeControl(kRemoteOnOff);
+    m_state.NoteReply(kRemoteOnOff, true);
+    TakeControl(kSetpoint);
+    m_state.NoteValueSent(kSetpoint, true);
+    m_state.NoteNeverSent(kSetpoint);
+    EXPECT_FALSE(m_state.HoldsControlOf(kSetpoint));
+    EXPECT_TRUE(m_state.HoldsControlOf(kRemoteOnOff));
+    EXPECT_TRUE(m_state.OwesRelease());
+}
+
+// After a link came back only the drive's own control tables settle the
+// debt: all released settles it, unless a control write was queued after the
+// read was asked (the read may not show it) or the link went again.
+TEST_F(ControlStateTest, OnlyADriveReadShowingAllReleasedSettlesTheDebt)
+{
+    const struct {
+        const char* what;
+        bool writeAfterTheRead;
+        bool linkLostAgain;
+        bool settled;
+    } cases[] = {
+        {"read on the link that came back", false, false, true},
+        {"a write queued after the read was asked", true, false, false},
+        {"the link lost again before the answer", false, true, false},
+    };
+    ShowOverride(kRemoteOnOff, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlState state(m_parameters);
+        state.NoteOverrideSent(kRemoteOnOff, true);
+        state.NoteReply(kRemoteOnOff, true);
+        state.NoteRunCommand(true);
+        state.NoteLinkLost();
+        state.NoteLinkRegained();
+        const uint64_t asked = state.WritesNoted();
+        if (c.writeAfterTheRead)
+            state.NoteValueSent(kSetpoint, true);
+        if (c.linkLostAgain)
+            state.NoteLinkLost();
+        EXPECT_EQ(state.NoteDriveHoldsNothing(asked), c.settled);
+        EXPECT_EQ(state.OwesRelease(), !c.settled);
+        EXPECT_EQ(state.IsRunCommandSent(), !c.settled);
+    }
 }
 
 } // namespace

@@ -768,6 +768,8 @@ protected:
         EXPECT_TRUE(m_document->DeleteErrorHistory(&m_window));
         Drain();
         ASSERT_TRUE(m_document->IsConnected());
+        // The read of the drive's control tables that follows the link's return.
+        Drain();
     }
 
     // Holds the communication thread in a call that ends when the returned

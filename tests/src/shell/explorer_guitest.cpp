@@ -1415,18 +1415,16 @@ TEST(ExplorerReplay, SetPointsAskedOnALinkThatWasLostAreNotSentOverTheNextOne)
 
 // A set point typed while the drive restarts after Device > Reset waits for a
 // link that is then gone, and is not sent: the drive holds none of it, so Exit
-// has nothing of it to give back. Still open: Exit sends the set point's
-// release, owed for control that only this unsent write asked for.
-TEST(ExplorerReplay, DISABLED_ASetPointThatWasNeverSentIsNotGivenBackAtExit)
+// has nothing of it to give back and sends no release.
+TEST(ExplorerReplay, ASetPointThatWasNeverSentIsNotGivenBackAtExit)
 {
     ExpectReplayKeeps("reset,setpoint:1,exit", {1});
 }
 
 // The drive restarted while the link was lost and holds nothing of the
-// program's: Exit and Close give back only what the drive holds. Still open:
-// both send every release (the set point's first, which the program never
-// wrote), as to a drive that kept the program's control.
-TEST(ExplorerReplay, DISABLED_ARestartedDriveGetsNoReleaseOfASetPointNeverWritten)
+// program's: once the link is back the program reads the drive's control
+// tables, finds them released and sends no release at Exit or Close.
+TEST(ExplorerReplay, ARestartedDriveGetsNoReleaseOfASetPointNeverWritten)
 {
     ExpectReplayKeeps("enable,drive-restarted:1,exit", {1});
     ExpectReplayKeeps("enable,drive-restarted:1,close", {1});

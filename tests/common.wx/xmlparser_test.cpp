@@ -193,6 +193,20 @@ TEST(XmlParse, ParsesAfterALargeDocumentGiveTheirOwnTree)
     }
 }
 
+// Before the deep case below: without the bound that one ends the process,
+// while one level past it still fails here as an assertion.
+TEST(XmlParse, OneLevelPastTheDepthBoundIsRefused)
+{
+    std::wstring text;
+    for (int i = 0; i <= lmx::kXmlMaxDepth; ++i)
+        text += L"<a>";
+    for (int i = 0; i <= lmx::kXmlMaxDepth; ++i)
+        text += L"</a>";
+    XmlResults results;
+    EXPECT_TRUE(XmlNode::ParseString(text.c_str(), nullptr, &results).IsEmpty());
+    EXPECT_EQ(results.error, lmx::XmlErrorUnexpectedToken);
+}
+
 TEST(XmlParse, DeepNestingIsRefusedWithoutExhaustingTheStack)
 {
     const int depth = 100000;

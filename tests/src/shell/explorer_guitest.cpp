@@ -1469,4 +1469,12 @@ TEST(ExplorerReplay, AForcedCloseAfterAKeptDocumentAsksNothingAgain)
     ExpectReplayKeeps("disconnect,analog-input-type:2,close", {1, 4});
 }
 
+// The start's reply came garbled; the program sent the return to normal mode,
+// which the drive confirmed, and the drive answers in its firmware again. The
+// closing message still says the drive may wait in its boot loader. Open.
+TEST(ExplorerReplay, DISABLED_AGarbledStartThatEndsInTheFirmwareSaysSo)
+{
+    ExpectReplayKeeps("start-reply-garbled,firmware-update", {7});
+}
+
 } // namespace

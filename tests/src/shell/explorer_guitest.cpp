@@ -294,32 +294,27 @@ public:
     // Runs the steps, checking the rules after each; the first rule broken.
     std::optional<Violation> Run(const Sequence& sequence)
     {
-        for (size_t i = 0; i < sequence.size(); ++i) {
-            if (!DocumentAlive())
-                break; // the program ended or closed the drive: the steps after have nothing to act on
-            m_before = HeldBy(m_drive);
-            m_before.setpointControl = m_setpointControl;
-            m_before.stimulationControl = m_stimulationControl;
-            m_logBefore = m_drive.DecodedExchanges().size();
-            m_messagesBefore = m_messages.Count();
-            m_recordingBefore = HoldsUnsavedRecording();
-            m_recordingRanBefore = m_recordingBefore && m_document->GetScopeData()->GetState() ==
-                                                            lmx::ScopeData::StateRecording;
-            m_samplesBefore = m_recordingBefore ? m_document->GetScopeData()->GetNoOfSamples() : 0;
-            const Step& step = sequence[i];
-            const wxStopWatch watch;
-            if (!Act(step))
-                return Violation{0, i, "no such step: " + explorer::LineOf({step})};
-            Quiet();
-            if (Environment("EXPLORER_VERBOSE") != nullptr)
-                std::printf("[explorer]   %s: %ld ms, recording %s, %u samples\n%s", explorer::LineOf({step}).c_str(),
-                            watch.Time(), RecordingText().c_str(), RecordedSamples(), Messages().c_str());
-            if (std::optional<Violation> broken = Check(step)) {
-                broken->step = i;
-                return broken;
-            }
-        }
-        return std::nullopt;
+        return explorer::RunSteps(sequence, {[this] { return DocumentAlive(); }, [this] { NoteStepStart(); },
+                                             [this](const Step& step) { return Act(step); }, [this] { Quiet(); },
+                                             [this] {
+                                                 return ", recording " + RecordingText() + ", " +
+                                                        std::to_string(RecordedSamples()) + " samples\n" + Messages();
+                                             },
+                                             [this](const Step& step) { return Check(step); }});
+    }
+
+    // The state a step starts from, for the rules that compare before and after.
+    void NoteStepStart()
+    {
+        m_before = HeldBy(m_drive);
+        m_before.setpointControl = m_setpointControl;
+        m_before.stimulationControl = m_stimulationControl;
+        m_logBefore = m_drive.DecodedExchanges().size();
+        m_messagesBefore = m_messages.Count();
+        m_recordingBefore = HoldsUnsavedRecording();
+        m_recordingRanBefore = m_recordingBefore && m_document->GetScopeData()->GetState() ==
+                                                        lmx::ScopeData::StateRecording;
+        m_samplesBefore = m_recordingBefore ? m_document->GetScopeData()->GetNoOfSamples() : 0;
     }
 
     // The drive's wire log since the run began, one exchange a line.

@@ -181,25 +181,14 @@ public:
     // Runs the steps, checking the rules after each; the first rule broken.
     std::optional<Violation> Run(const Sequence& sequence)
     {
-        for (size_t i = 0; i < sequence.size(); ++i) {
-            if (!DocumentAlive())
-                break; // the program ended or closed the drive: the steps after have nothing to act on
-            Sim<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")();
-            m_messagesBefore = m_messages.Count();
-            const Step& step = sequence[i];
-            const wxStopWatch watch;
-            if (!Act(step))
-                return Violation{0, i, "no such step: " + explorer::LineOf({step})};
-            Quiet();
-            if (explorer::Environment("EXPLORER_VERBOSE") != nullptr)
-                std::printf("[explorer]   %s: %ld ms\n%s", explorer::LineOf({step}).c_str(), watch.Time(),
-                            Messages().c_str());
-            if (std::optional<Violation> broken = Check(step)) {
-                broken->step = i;
-                return broken;
-            }
-        }
-        return std::nullopt;
+        return explorer::RunSteps(
+            sequence, {[this] { return DocumentAlive(); },
+                       [this] {
+                           Sim<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")();
+                           m_messagesBefore = m_messages.Count();
+                       },
+                       [this](const Step& step) { return Act(step); }, [this] { Quiet(); },
+                       [this] { return "\n" + Messages(); }, [this](const Step& step) { return Check(step); }});
     }
 
     // What the stand-in logged of the calls that act on its drive, one a line.

@@ -485,6 +485,28 @@ void DeliverUntilQuiet(const std::function<size_t()>& exchanges)
     lmtest::Settle();
 }
 
+std::optional<Violation> RunSteps(const Sequence& sequence, const StepHooks& hooks)
+{
+    for (size_t i = 0; i < sequence.size(); ++i) {
+        if (!hooks.documentAlive())
+            break; // the program ended or closed the drive: the steps after have nothing to act on
+        hooks.before();
+        const Step& step = sequence[i];
+        const wxStopWatch watch;
+        if (!hooks.act(step))
+            return Violation{0, i, "no such step: " + LineOf({step})};
+        hooks.quiet();
+        if (Environment("EXPLORER_VERBOSE") != nullptr)
+            std::printf("[explorer]   %s: %ld ms%s\n", LineOf({step}).c_str(), watch.Time(),
+                        hooks.verboseText().c_str());
+        if (std::optional<Violation> broken = hooks.check(step)) {
+            broken->step = i;
+            return broken;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<Violation> NoTrap(DialogWatch& dialogs)
 {
     if (!TheEventLoopAnswers())

@@ -193,4 +193,17 @@ void DeliverUntilQuiet(const std::function<size_t()>& exchanges);
 // itself or with Esc; the trap found, once.
 std::optional<Violation> NoTrap(DialogWatch& dialogs);
 
+// What one run of a sequence does around each step.
+struct StepHooks {
+    std::function<bool()> documentAlive;
+    std::function<void()> before;              // notes the state the step starts from
+    std::function<bool(const Step&)> act;      // false: no such step
+    std::function<void()> quiet;               // waits for the program and the drive
+    std::function<std::string()> verboseText;  // printed after the step with EXPLORER_VERBOSE
+    std::function<std::optional<Violation>(const Step&)> check;
+};
+// Runs the steps while the document lives, checking the rules after each; the
+// first rule broken, with its step.
+std::optional<Violation> RunSteps(const Sequence& sequence, const StepHooks& hooks);
+
 } // namespace explorer

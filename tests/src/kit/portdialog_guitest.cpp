@@ -4,6 +4,7 @@
 #include "common.wx/lmxrestext.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/xevents.h"
 
@@ -13,7 +14,6 @@
 #include <wx/choice.h>
 #include <wx/config.h>
 #include <wx/listbox.h>
-#include <wx/modalhook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -23,7 +23,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <pty.h>
 #include <unistd.h>
 
@@ -47,44 +46,6 @@ public:
     bool secondLoaded = false;
     wxArrayString portsInUse;
     std::vector<unsigned> addressesInUse;
-};
-
-// Runs a modal dialog to its end without a person: the steps run inside the
-// modal loop, and a watchdog ends a dialog that the steps left open.
-class DriveModal : public wxModalDialogHook {
-public:
-    explicit DriveModal(std::function<void(SelectComPortDialog&)> steps) : m_steps(std::move(steps))
-    {
-        Register();
-        m_watchdog.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (m_dialog && m_dialog->IsModal())
-                m_dialog->EndModal(-1);
-        });
-    }
-    ~DriveModal() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        m_dialog = dialog;
-        auto* portDialog = dynamic_cast<SelectComPortDialog*>(dialog);
-        wxTheApp->CallAfter([this, portDialog] {
-            ASSERT_NE(portDialog, nullptr);
-            m_steps(*portDialog);
-        });
-        m_watchdog.StartOnce(5000);
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override
-    {
-        m_watchdog.Stop();
-        m_dialog = nullptr;
-    }
-
-private:
-    std::function<void(SelectComPortDialog&)> m_steps;
-    wxDialog* m_dialog = nullptr;
-    wxTimer m_watchdog;
 };
 
 // Serial ports are pseudo-terminals reached through COM aliases.
@@ -405,7 +366,10 @@ TEST_F(PortDialogTest, SettingsAreSavedOnlyOnOk)
     for (const Run& r : runs) {
         config->DeleteGroup(wxT("/LastRun/WndwxDialog"));
         wxString port = wxT("serial.zsp:COM6");
-        DriveModal drive([&](SelectComPortDialog& dialog) {
+        lmtest::ModalDriver drive({[&](wxDialog* opened) {
+            auto* portDialog = dynamic_cast<SelectComPortDialog*>(opened);
+            ASSERT_NE(portDialog, nullptr);
+            SelectComPortDialog& dialog = *portDialog;
             m_dialog = &dialog;
             ProbeAll();
             Choose(SelectComPortDialog::ID_TYPE, r.type);
@@ -414,7 +378,7 @@ TEST_F(PortDialogTest, SettingsAreSavedOnlyOnOk)
             m_dialog = nullptr;
             wxCommandEvent press(wxEVT_BUTTON, r.button);
             dialog.FindWindow(r.button)->ProcessWindowEvent(press);
-        });
+        }});
         const int result = ShowSelectComPortDialog(nullptr, wxT("Connect to Device"),
                                                    wxT("Select com port for device:"), port, 0, wxString(), 0);
         EXPECT_EQ(result, r.button);
@@ -458,7 +422,10 @@ TEST_F(PortDialogTest, DoubleClickConfirmsOnlyAValidChoice)
     for (const Case& c : cases) {
         m_families->firstLoaded = c.libraryLoaded;
         wxString port = wxT("serial.zsp:COM8");
-        DriveModal drive([&](SelectComPortDialog& dialog) {
+        lmtest::ModalDriver drive({[&](wxDialog* opened) {
+            auto* portDialog = dynamic_cast<SelectComPortDialog*>(opened);
+            ASSERT_NE(portDialog, nullptr);
+            SelectComPortDialog& dialog = *portDialog;
             m_dialog = &dialog;
             ProbeAll();
             wxCommandEvent doubleClick(wxEVT_LISTBOX_DCLICK, SelectComPortDialog::ID_PORT_LIST);
@@ -468,7 +435,7 @@ TEST_F(PortDialogTest, DoubleClickConfirmsOnlyAValidChoice)
                 wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
                 dialog.FindWindow(wxID_CANCEL)->ProcessWindowEvent(cancel);
             }
-        });
+        }});
         EXPECT_EQ(ShowSelectComPortDialog(nullptr, wxT("Connect"), wxT("Port:"), port, 1, wxString(), 0),
                   c.expectedResult);
         EXPECT_EQ(port, wxString::FromUTF8(c.expectedPort));

@@ -133,6 +133,11 @@ void FirmwareSteps::NormalModeConfirmed()
 {
     if (m_reached == Step::Programmed)
         Reach(Step::Done);
+    // The boot loader confirmed that it leaves for the firmware before any
+    // page was written: whatever became of a start it did not confirm, the
+    // drive does not wait in its boot loader.
+    if (m_reached == Step::BootLoaderAnswered)
+        m_startUnconfirmed = false;
 }
 
 void FirmwareSteps::Fail()

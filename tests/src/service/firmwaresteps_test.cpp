@@ -324,6 +324,16 @@ const StepsCase kStepsCases[] = {
          s.NormalModeConfirmed();
      },
      Step::Failed, DriveState::Restarting, kNormal, false},
+    // A boot loader that confirmed the return to normal mode after a start
+    // whose reply was garbled has left for the firmware no page touched.
+    {"NormalModeConfirmedAfterAnUnconfirmedStart",
+     [](FirmwareSteps& s) {
+         Restarted(s);
+         EXPECT_FALSE(s.StartAnswered(CommResult::kChecksumError));
+         s.Fail();
+         s.NormalModeConfirmed();
+     },
+     Step::Failed, DriveState::Restarting, kNormal, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Drive, FirmwareStepsAnswered, testing::ValuesIn(kStepsCases),

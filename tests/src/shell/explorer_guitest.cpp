@@ -1465,9 +1465,10 @@ TEST(ExplorerReplay, AForcedCloseAfterAKeptDocumentAsksNothingAgain)
 }
 
 // The start's reply came garbled; the program sent the return to normal mode,
-// which the drive confirmed, and the drive answers in its firmware again. The
-// closing message still says the drive may wait in its boot loader. Open.
-TEST(ExplorerReplay, DISABLED_AGarbledStartThatEndsInTheFirmwareSaysSo)
+// which the drive confirmed, and the drive answers in its firmware again: the
+// closing message says it restarts with its firmware unchanged, not that it
+// may wait in its boot loader.
+TEST(ExplorerReplay, AGarbledStartThatEndsInTheFirmwareSaysSo)
 {
     ExpectReplayKeeps("start-reply-garbled,firmware-update", {7});
 }

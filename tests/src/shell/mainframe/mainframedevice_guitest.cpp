@@ -957,12 +957,14 @@ TEST_F(SimulatorFrameTest, ManualControlOffShowsTheReleasedStoppedDrive)
     ASSERT_NO_FATAL_FAILURE(MoveSetpointByHand(setpoint));
     ASSERT_GT(setpoint->GetValueText()->GetValue(), 0);
     StartByHand(run);
-    ASSERT_TRUE(doc->GetPropertyBool(runId, wxT("value"), false));
+    // The drive's answers may come late on a loaded machine.
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return doc->GetPropertyBool(runId, wxT("value"), false); }));
 
     wxCommandEvent press(wxEVT_BUTTON, ControlItemPushButton::kButtonId);
     press.SetEventObject(reset->GetButton());
     reset->GetButton()->GetEventHandler()->ProcessEvent(press);
-    Settle();
+    // Stopped shows only once the drive took the stop.
+    EXPECT_TRUE(lmtest::DeliverUntil([&] { return run->GetStopButton()->GetValue(); }));
     ExpectStanding(setpoint, run);
     EXPECT_EQ(setpoint->GetSlider()->GetValue(), 0);
     EXPECT_FALSE(doc->GetParameterVector()->IsPropertyModified(runId, wxT("value")));

@@ -21,14 +21,17 @@
 
 namespace lmx {
 
-namespace {
-
+// A section read as it stands (CDATA, a comment, ...), from its opening to its
+// closing text. Named outside the file's unnamed namespace: the tree's and the
+// tokenizer's types, which other files name, hold pointers to it.
 struct ClearTag {
     const wchar_t* opening;
     size_t openingLength;
     const wchar_t* closing;
     size_t closingLength;
 };
+
+namespace {
 
 // Tried in this order at the start of every token.
 const ClearTag kClearTags[] = {
@@ -119,7 +122,19 @@ bool EqualNoCase(const wchar_t* a, const wchar_t* b)
     return *a == *b;
 }
 
-// Hashing and comparing names without regard to case.
+const ClearTag& ClearTagByOpening(const wchar_t* opening)
+{
+    for (const ClearTag& tag : kClearTags) {
+        if (opening && EqualNoCase(opening, tag.opening))
+            return tag;
+    }
+    return kClearTags[0];
+}
+
+} // namespace
+
+// Hashing and comparing names without regard to case. Named outside the
+// unnamed namespace: the parser, which other files name, keeps a set of them.
 struct NoCaseHash {
     size_t operator()(std::wstring_view name) const
     {
@@ -136,17 +151,6 @@ struct NoCaseEqual {
         return a.size() == b.size() && EqualNoCase(a.data(), a.size(), b.data());
     }
 };
-
-const ClearTag& ClearTagByOpening(const wchar_t* opening)
-{
-    for (const ClearTag& tag : kClearTags) {
-        if (opening && EqualNoCase(opening, tag.opening))
-            return tag;
-    }
-    return kClearTags[0];
-}
-
-} // namespace
 
 namespace {
 

@@ -97,8 +97,6 @@ protected:
     std::vector<int> ids;
 };
 
-} // namespace
-
 TEST_F(ChoiceCtrlTest, ShowsTheTextOfItsValue)
 {
     const wxString table = "0:zero" + kSep + "10:ten";
@@ -459,3 +457,5 @@ TEST_F(ChoiceCtrlTest, KeystrokesOnTheServerReachTheControlAndItsPopup)
     EXPECT_EQ(control->GetShownText(), "Beta");
     EXPECT_EQ(OpenPopup(control), nullptr);
 }
+
+} // namespace

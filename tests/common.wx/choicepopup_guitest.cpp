@@ -51,8 +51,6 @@ protected:
     static bool Press(Popup* popup, const wxKeyEvent& key) { return lmtest::SendKey(popup->GetChoice(), key); }
 };
 
-} // namespace
-
 TEST(ChoicePopupEntries, ComeFromTheValueTableTheChoiceListOrTheValue)
 {
     const wxString zeroOne = "1:one" + kSep + "0:zero";
@@ -398,3 +396,5 @@ TEST_F(ChoicePopupTest, ItsOwnListTakingTheKeyboardDoesNotCancelIt)
     EXPECT_EQ(results.cancels, 0);
     EXPECT_EQ(results.Longs(), (std::vector<int32_t>{1}));
 }
+
+} // namespace

@@ -76,8 +76,6 @@ wxString AppAndVersion()
     return "DRAVONpc " + lmx::GetProgramVersion();
 }
 
-} // namespace
-
 TEST_F(DocViewTest, MainFrameTitlesNameTheDocumentApplicationAndVersion)
 {
     EXPECT_EQ(manager->MakeFrameTitle(nullptr), AppAndVersion());
@@ -248,8 +246,6 @@ TEST(DocClasses, AreCreatableByName)
     EXPECT_FALSE(info->IsDynamic());
 }
 
-namespace {
-
 class DocDialogTest : public DocViewTest {
 protected:
     void SetUp() override
@@ -264,8 +260,6 @@ protected:
     wxDocTemplate* motors = nullptr;
     lmtest::TempDir folder;
 };
-
-} // namespace
 
 // The open and save-as dialogs carry the titles the program gives the manager.
 TEST_F(DocDialogTest, TheFileDialogsCarryTheManagersTitles)
@@ -303,3 +297,5 @@ TEST_F(DocDialogTest, SaveAsAddsTheChosenFiltersExtension)
     EXPECT_TRUE(wxFileExists(typed + ".drv"));
     EXPECT_FALSE(wxFileExists(typed));
 }
+
+} // namespace

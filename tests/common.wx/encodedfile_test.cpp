@@ -527,8 +527,9 @@ TEST_F(EncodedFile, StoredEntriesReadTheFirstAndALongerFileIsRefusedForItsSize)
         std::unique_ptr<wchar_t[]> text;
         size_t length = 0;
         ExpectResult(lmxEncodedFile::Read(Path(path), device, text, length, maxLength), c.code);
-        if (c.code == lmxEncodedFile::CodeOk)
+        if (c.code == lmxEncodedFile::CodeOk) {
             EXPECT_EQ(std::wstring(text.get(), length), document);
+        }
         // Into a string, within the XML reader's bound, the first entry is all that is read.
         wxString whole;
         const bool withinTheBound = c.second < lmx::GetXmlLimits().bytes / 2;

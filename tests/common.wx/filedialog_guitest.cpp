@@ -56,8 +56,6 @@ protected:
     lmtest::TempDir folder;
 };
 
-} // namespace
-
 TEST_F(FileDialogTest, StandardTitlesStylesAndWildcard)
 {
     struct Case {
@@ -108,3 +106,5 @@ TEST_F(FileDialogTest, ARememberedFolderIsWhereTheDialogStarts)
     wxString stored;
     EXPECT_FALSE(lmx::ReadWindowSetting(frame, "PathSave", stored));
 }
+
+} // namespace

@@ -66,8 +66,6 @@ const wxString kGermanText = wxT("Text Type\tDomain\tKey\tDeutsch (Deutschland)|
                                  "Menu\tLanguageTest\tmenu.item\t&Eintrag\r\n"
                                  "Text\tLanguageTest\tunknown\tignoriert\r\n");
 
-} // namespace
-
 TEST_F(LanguageFiles, WithoutFilesOnlyTheBuiltInEnglishIsOffered)
 {
     const wxArrayString entries = lmx::GetAvailableLanguages(wxT("text.csv"));
@@ -340,8 +338,6 @@ TEST_F(LanguageFiles, LanguageIdLivesAtTheConfigurationRoot)
     config->DeleteEntry(wxT("/LanguageId"));
 }
 
-namespace {
-
 class LanguageExport : public LanguageFiles {
 protected:
     void SetUp() override
@@ -373,8 +369,6 @@ protected:
     wxString m_oldCwd;
     std::string m_output;
 };
-
-} // namespace
 
 TEST_F(LanguageExport, WritesEveryTextApplicationFirstWithoutBrand)
 {
@@ -452,3 +446,5 @@ TEST_F(LanguageExport, AnEightBitSourceIsMergedAsWindows1252)
                                           wxString(lmtest::Cp1252HighChars())};
     EXPECT_NE(std::find(rows.begin(), rows.end(), merged), rows.end());
 }
+
+} // namespace

@@ -50,8 +50,6 @@ protected:
     lmtest::TempDir m_dir;
 };
 
-} // namespace
-
 TEST_F(LibraryFolder, ThreeLoadsGiveThreeIndependentInstances)
 {
     lmx::LibraryPool pool{wxFileName(Library()), 2};
@@ -344,3 +342,5 @@ TEST_F(LibraryFolder, SeveralThreadsShareThePoolWithoutHandingOutACopyTwice)
     EXPECT_FALSE(handedOutTwice);
     EXPECT_EQ(pool.GetAvailableCount(), 3);
 }
+
+} // namespace

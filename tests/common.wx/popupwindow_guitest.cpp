@@ -34,8 +34,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PopupTest, ConfirmingPostsOneResultAndClosesThePopup)
 {
     Results results(control);
@@ -174,3 +172,5 @@ TEST(PopupWindow, OkEventsCopyValueAndCode)
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->IsDynamic());
 }
+
+} // namespace

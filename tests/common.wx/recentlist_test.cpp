@@ -39,8 +39,6 @@ protected:
     void TearDown() override { wxConfigBase::Get()->DeleteGroup(kPath); }
 };
 
-} // namespace
-
 TEST_F(RecentListTest, FirstAdditionStoresTheLimitAndTheEntry)
 {
     lmx::RecentList list(kPath);
@@ -136,3 +134,5 @@ TEST_F(RecentListTest, EntriesAreReadLiterally)
     config->SetExpandEnvVars(true);
     EXPECT_EQ(stored, (std::vector<wxString>{wxT("/new.drv"), names[0], names[1], names[2]}));
 }
+
+} // namespace

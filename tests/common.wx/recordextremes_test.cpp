@@ -77,8 +77,9 @@ TEST(RecordExtremes, StretchesFromBlocksEqualTheScanOfTheirRecords)
                 EXPECT_EQ(collected[channel].highAt, expected.highAt) << what;
                 EXPECT_EQ(collected[channel].nanAt, expected.nanAt) << what;
             }
-            if (stretch.to - stretch.from > 2000 && store.skipped == 0 && store.twice == 0)
+            if (stretch.to - stretch.from > 2000 && store.skipped == 0 && store.twice == 0) {
                 EXPECT_LT(read, 64u) << what << ": long stretches come from whole blocks";
+            }
         }
     }
 }

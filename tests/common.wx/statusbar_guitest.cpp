@@ -63,8 +63,6 @@ protected:
 
 const wxColour kGrey(0xC0, 0xC0, 0xC0);
 
-} // namespace
-
 TEST_F(StatusBarTest, ANewBarHasTextAndLampFieldsWithGreyLamps)
 {
     EXPECT_EQ(FieldWidths(), (std::vector<int>{-1, 72}));
@@ -195,3 +193,5 @@ TEST_F(StatusBarTest, AStateSetDuringAFlashStays)
     EXPECT_EQ(ToolTip(), "Device disconnected");
     EXPECT_EQ(LampPixel(22, 7), wxColour(0xFF, 0, 0));
 }
+
+} // namespace

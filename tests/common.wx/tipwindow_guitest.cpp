@@ -30,8 +30,6 @@ protected:
     wxSize frameClient;
 };
 
-} // namespace
-
 TEST_F(TipTest, OpensBelowTheControlWithItsLines)
 {
     wxPanel* control = Control(10, 10, 100, 20);
@@ -87,7 +85,6 @@ TEST_F(TipTest, TextSizerMakesStaticTextsAndSpacers)
     delete sizer;
 }
 
-namespace {
 // Records the lines a width-limited wrap gives.
 class LineRecorder : public lmx::TextWrapper {
 public:
@@ -104,7 +101,6 @@ protected:
 private:
     wxArrayString lines;
 };
-} // namespace
 
 TEST_F(TipTest, WrappingWithALimitCutsAtTheLastBlank)
 {
@@ -117,3 +113,5 @@ TEST_F(TipTest, WrappingWithALimitCutsAtTheLastBlank)
     EXPECT_EQ(lines[2], "xxxxxxxxxxxxxxxxxxxxxxxx");
     EXPECT_EQ(wrapper.Wrap(frame, "aaa bbb ccc", -1).size(), 1u);
 }
+
+} // namespace

@@ -45,8 +45,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ValueEditTest, StartsWithTheCaretAfterTheTextOrAllSelected)
 {
     Popup::Options options = Value("123.5", "rpm");
@@ -303,3 +301,5 @@ TEST_F(ValueEditTest, Screenshot)
     popup->Cancel();
     Flush();
 }
+
+} // namespace

@@ -155,8 +155,9 @@ TEST(FakeDriveWrites, AreAnsweredAsARealDriveAnswersThem)
             EXPECT_EQ(drivetest::RefusalOf(*reply).value_or(0), expected);
             if (expected != 0) {
                 EXPECT_EQ(drive.Table(c.table), tableBefore);
-                if (recordTable)
+                if (recordTable) {
                     EXPECT_EQ(drive.Record(c.table, index), recordBefore);
+                }
             } else if (recordTable && !recordBefore.empty()) {
                 EXPECT_EQ(drive.Record(c.table, index), Bytes(c.payload.begin(), c.payload.begin() + 60));
             }

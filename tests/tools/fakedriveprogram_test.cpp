@@ -183,8 +183,9 @@ TEST(FakeDriveProgram, AnswersWithItsFaultsAndLogsEachExchange)
             EXPECT_EQ(reply.has_value(), !lost);
             expected.push_back(step.logLine);
             // Each line is in the file by the time its reply arrived.
-            if (!lost)
+            if (!lost) {
                 EXPECT_EQ(FileLines(log), expected);
+            }
         }
         EXPECT_EQ(FileLines(log), expected);
         EXPECT_EQ(program.WaitForExit(true), 0);

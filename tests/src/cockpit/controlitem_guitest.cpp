@@ -81,8 +81,6 @@ protected:
     wxPanel* panel;
 };
 
-} // namespace
-
 TEST_F(ControlItemTest, TheAnchorOriginIsTheInverseOfPlacing)
 {
     const wxPoint origin = panel->ClientToScreen(wxPoint(30, 40));
@@ -266,3 +264,5 @@ TEST_F(ControlItemTest, AnItemAsksForItsValueOnlyWhenTheDeviceHasToSendIt)
     EXPECT_EQ(doc.CountCalls("RequestValue"), 1u);
     local->Destroy();
 }
+
+} // namespace

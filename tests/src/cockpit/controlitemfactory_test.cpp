@@ -40,8 +40,6 @@ protected:
     lmtest::TestFamilyDocument doc;
 };
 
-} // namespace
-
 TEST(ControlItemFactory, RegisteredKindsSurviveLinkingAndKeysAreCaseSensitive)
 {
     // Every kind linked into the program so far.
@@ -138,3 +136,5 @@ TEST_F(ParameterKindTest, ASecondDataSetIdShowsValue2OfItsParameterWhenTheDevice
     Set(0x20005, wxT("no_data_set"), lm::Variant(true));
     EXPECT_EQ(ChooseParameterControlItem(doc, 0x100005).key, wxString());
 }
+
+} // namespace

@@ -151,8 +151,6 @@ protected:
     wxBoxSizer* column = nullptr;
 };
 
-} // namespace
-
 TEST_F(ValueRowTest, TheRowShowsNumberLabelAndValueInBothLayouts)
 {
     const struct {
@@ -728,3 +726,5 @@ TEST_F(ValueRowTest, TheFactoryMakesTheKindTheParameterAsksFor)
         item->Destroy();
     }
 }
+
+} // namespace

@@ -248,11 +248,7 @@ TEST_F(SecondFamilyDriveTest, ManualControlOffHasAFaceAndShowsTheReleasedDrive)
     lmtest::SaveScreenshot(frame, wxT("secondfamily_control_released"));
 }
 
-} // namespace
-
 // ---- The main frame's Control page on the fake drive, disconnected and reconnected
-
-namespace {
 
 class ControlPageOnADrive : public OpenedDriveTest {
 protected:
@@ -348,8 +344,6 @@ protected:
     ControlMainPanel* page = nullptr;
     ControlItemSetpointController* controller = nullptr;
 };
-
-} // namespace
 
 // Without a link the items of the page, and of the Control window beside it,
 // are greyed: a tick could only fail, or act on a later connect. After a reconnect the drive runs its own program until
@@ -474,3 +468,5 @@ TEST_F(ControlPageOnADrive, ExitAfterALostLinkStillReleasesTheSetpointItGave)
         return line.rfind("write table 108 ", 0) == 0;
     })) << testing::PrintToString(log);
 }
+
+} // namespace

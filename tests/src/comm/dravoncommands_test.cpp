@@ -740,8 +740,9 @@ TEST_F(DravonCommandsTest, AStartGoesOnlyOverTheLinkItWasAskedOn)
                 m_connection->Close();
             ASSERT_TRUE(request.queue(m_thread.get()));
             m_connection->Close();
-            if (story.backBeforeItsTurn)
+            if (story.backBeforeItsTurn) {
                 ASSERT_EQ(m_connection->EnsureConnected(), 0);
+            }
             for (int i = 0; i < 10 && m_thread->RunOnePass(); ++i) {
             }
             m_document.Deliver();

@@ -250,8 +250,9 @@ TEST_F(ControlStateTest, ControlAskedOnlyByWritesNeverSentIsNotOwed)
         }
         EXPECT_EQ(state.HoldsControlOf(kSetpoint), c.owed);
         EXPECT_EQ(state.OwesRelease(), c.owed);
-        if (c.steps[std::char_traits<char>::length(c.steps) - 1] == 'n')
+        if (c.steps[std::char_traits<char>::length(c.steps) - 1] == 'n') {
             EXPECT_FALSE(state.IsConfirmed()) << "a write never sent confirms nothing";
+        }
     }
 }
 

@@ -102,8 +102,6 @@ protected:
     lmtest::MessageRecorder m_messages;
 };
 
-} // namespace
-
 TEST_F(SolmaraDerivedValues, StandardRulesWriteTheirDependents)
 {
     const RuleCase cases[] = {
@@ -240,8 +238,9 @@ TEST_F(SolmaraDerivedValues, EveryBoundLandsOnParametersTheDriveReported)
             // The E set-points with limits both ways get the maximum speed's negative below.
             const bool symmetric = b.isE && b.governing == 0x20065 && (id == 0x2032A || (id >= 0x200C9 && id <= 0x200D0));
             EXPECT_DOUBLE_EQ(doc.Get(id, b.key), v);
-            if (symmetric)
+            if (symmetric) {
                 EXPECT_DOUBLE_EQ(doc.Get(id, L"limit_lo"), -v);
+            }
             if (b.speeds) {
                 EXPECT_TRUE(vector.IsSpeedId(id));
                 EXPECT_EQ(doc.Text(id, L"unit"), doc.Text(b.governing, L"unit"));
@@ -371,8 +370,6 @@ TEST_F(SolmaraDerivedValues, EverySpeedBoundUpdateResetsTheSetpoint)
     }
 }
 
-namespace {
-
 // Parameters of template groups 1 to 9, and one object of another id group.
 void AddGroupMembers(DerivedDocument& doc)
 {
@@ -395,8 +392,6 @@ std::vector<int32_t> LevelsOfGroups(DerivedDocument& doc, int32_t first, int32_t
     }
     return levels;
 }
-
-} // namespace
 
 // The code 0x2000E opens template group 1 when it equals the key 0x20025 and
 // groups 1 and 2 when it is the key plus 100; any other code closes both.
@@ -620,3 +615,5 @@ TEST_F(SolmaraDerivedValues, AValueReplyMovesTheDependents)
     EXPECT_DOUBLE_EQ(doc.Get(0x60007, L"scale_hi"), 15);
     EXPECT_DOUBLE_EQ(doc.Get(0x2001C, L"limit_hi"), 12.5);
 }
+
+} // namespace

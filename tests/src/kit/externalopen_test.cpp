@@ -21,8 +21,6 @@ protected:
     std::vector<std::vector<wxString>> started;
 };
 
-} // namespace
-
 TEST_F(ExternalOpenTest, OnlyHttpAndHttpsAddressesReachTheBrowser)
 {
     struct Row {
@@ -61,3 +59,5 @@ TEST_F(ExternalOpenTest, AFileOpensByItsFullPathAndOnlyWhenItExists)
     EXPECT_FALSE(external::OpenFile(wxT("manual.pdf")));
     EXPECT_TRUE(started.empty());
 }
+
+} // namespace

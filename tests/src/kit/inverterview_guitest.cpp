@@ -55,8 +55,6 @@ private:
     std::vector<InverterView::FrameMaker> m_programMakers;
 };
 
-} // namespace
-
 TEST_F(InverterViewTest, KindsAreFoundByTheirNames)
 {
     const wxChar* const names[] = {wxT("control"), wxT("actValues"), wxT("deviceInfo"),
@@ -146,3 +144,5 @@ TEST(InverterViewClasses, MainAndParameterViewsCanBeCreatedByName)
     EXPECT_EQ(static_cast<InverterViewParameter*>(parameter.get())->GetMode(), 0);
     EXPECT_EQ(wxCreateDynamicObject(wxT("InverterView")), nullptr);
 }
+
+} // namespace

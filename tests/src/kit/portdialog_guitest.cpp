@@ -317,8 +317,9 @@ TEST_F(PortDialogTest, EveryTypeIsReadWhole)
                 // The choice lies inside the dialog.
                 EXPECT_LE(choice->GetRect().GetRight(), m_dialog->GetClientSize().x) << id;
             }
-            if (type == 2)
+            if (type == 2) {
                 EXPECT_FALSE(lmtest::SaveScreenshot(m_dialog, wxT("portdialog_second_family_type")).empty());
+            }
             delete m_dialog;
             m_dialog = nullptr;
             lmtest::Settle();

@@ -34,8 +34,6 @@ protected:
     wxToolBar* toolBar;
 };
 
-} // namespace
-
 TEST_F(ToolTableTest, RowsGiveTheirCommandTextsAndPicture)
 {
     struct Row {
@@ -155,3 +153,5 @@ TEST_F(ToolTableTest, AMissingOrBrokenPictureIsReportedAndLeavesTheToolOut)
                                                        wxString::FromUTF8(dir.Path() + "/help.png")));
     EXPECT_EQ(toolBar->GetToolsCount(), 0u);
 }
+
+} // namespace

@@ -583,16 +583,18 @@ TEST_F(ValuesIntoADrive, LimitsGiveTheSameAnswerToTheEditorTheDropTheCopyAndTheD
                 EXPECT_TRUE(lmtest::DeliverUntil([&] { return WrittenValue(m_drive, 0x45) == float(c.value); }))
                     << WrittenValue(m_drive, 0x45).value_or(-1);
                 EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
-                if (path == Path::Download)
+                if (path == Path::Download) {
                     EXPECT_EQ(downloaded, wxID_OK);
+                }
             } else {
                 EXPECT_FALSE(m_drive.WaitForRequests(1, 300)) << "something went on the wire";
                 EXPECT_FALSE(WrittenValue(m_drive, 0x45).has_value());
                 EXPECT_DOUBLE_EQ(m_document->GetPropertyDouble(kDrive, wxT("value"), 0.0), -1.0);
                 // Each path says why: the editor under the typed value, the others in a box.
                 EXPECT_TRUE(m_messages.Count() >= 1u || refusedInPopup);
-                if (path == Path::Download)
+                if (path == Path::Download) {
                     EXPECT_EQ(downloaded, wxID_CANCEL);
+                }
             }
         }
     }

@@ -538,8 +538,9 @@ TEST_F(SelfCommissioningTest, EveryFailureEndsWithOneMessageSayingWhatTheDriveIs
         // The Error page's text is the one message: no box repeats it.
         const size_t boxes = c.onErrorPage || c.message.empty() ? 0u : 1u;
         ASSERT_EQ(messages.Count(), boxes) << messages.LastMessage();
-        if (boxes == 1)
+        if (boxes == 1) {
             EXPECT_EQ(messages.LastMessage(), wxString(c.message));
+        }
         // Cancel never sends anything: at most the one start went to the drive.
         EXPECT_LE(doc.CallsNamed("StartSelfCommissioning").size(), 1u);
     }

@@ -69,8 +69,6 @@ protected:
     std::unique_ptr<wxDocManager> manager;
 };
 
-} // namespace
-
 TEST_F(AppSessionTest, StoredAccessLevelComesBackWhenItCanBeSet)
 {
     struct Case {
@@ -207,3 +205,5 @@ TEST(AppSessionLevels, LevelsHaveNamesInTheCurrentLanguage)
         EXPECT_EQ(GetAccessLevelName(level), names[level]) << level;
     EXPECT_FALSE(IsSolmaraSupported());
 }
+
+} // namespace

@@ -7,8 +7,7 @@
 #include "src/documents/dravondevicedocument.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "tests/src/comm/zspdrive_support.h"
-#include "tests/src/shell/drivesession_support.h"
-#include "tests/support/controlwarninganswer.h"
+#include "tests/src/shell/controlleddrivesession_support.h"
 #include "tests/support/eventpump.h"
 #include "tools/fakedrive/drivetables.h"
 
@@ -26,12 +25,7 @@ using lmtest::Settle;
 
 constexpr int kComPort = 12;
 
-class CloseDriveTest : public lmtest::DriveSessionTest {
-protected:
-    ~CloseDriveTest() override { CloseSession(); }
-
-    lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
-};
+class CloseDriveTest : public lmtest::ControlledDriveSessionTest {};
 
 TEST_F(CloseDriveTest, FileCloseUnderManualControlStopsThenReleasesTheDriveOnce)
 {

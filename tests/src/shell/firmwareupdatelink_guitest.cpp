@@ -161,8 +161,9 @@ TEST_P(FirmwareUpdateUnderControl, WhoseStopWasNotDeliveredEndsBeforeTheRestart)
     ASSERT_FALSE(words.empty());
     EXPECT_EQ(words.front(), "stop");
     ExpectDriveUntouched();
-    if (GetParam() == RunKind::Batch)
+    if (GetParam() == RunKind::Batch) {
         EXPECT_TRUE(HasBatchFailed());
+    }
 }
 
 // The good update of a drive run by hand: the stop and the release, then the update as ever.

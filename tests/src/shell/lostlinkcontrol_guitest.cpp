@@ -4,8 +4,7 @@
 // released. The drive is left neither running nor under the PC's control.
 #include "src/documents/dravondevicedocument.h"
 #include "src/shell/mainframe/mainframe.h"
-#include "tests/src/shell/drivesession_support.h"
-#include "tests/support/controlwarninganswer.h"
+#include "tests/src/shell/controlleddrivesession_support.h"
 #include "tests/support/eventpump.h"
 
 #include "common.wx/lmxdocview.h"
@@ -24,10 +23,8 @@ constexpr int kComPort = 17;
 // The drive's table of the error acknowledge.
 constexpr uint16_t kErrorAcknowledgeTable = 133;
 
-class LostLinkControlTest : public lmtest::DriveSessionTest {
+class LostLinkControlTest : public lmtest::ControlledDriveSessionTest {
 protected:
-    ~LostLinkControlTest() override { CloseSession(); }
-
     bool ErrorAcknowledged() const
     {
         for (const std::string& line : m_drive.DecodedLog()) {
@@ -36,8 +33,6 @@ protected:
         }
         return false;
     }
-
-    lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
 };
 
 TEST_F(LostLinkControlTest, AnErrorResetAfterALostLinkThenExitLeavesTheDriveReleased)

@@ -90,8 +90,6 @@ wxColour PixelAt(wxWindow* window, const wxPoint& point)
     return wxColour(image.GetRed(point.x, point.y), image.GetGreen(point.x, point.y), image.GetBlue(point.x, point.y));
 }
 
-} // namespace
-
 TEST_F(PageTest, TheConnectPageNamesThePortOrTheIpAddressBeingTried)
 {
     struct Case {
@@ -320,3 +318,4 @@ TEST_F(PageTest, AConnectPageTakenDownAloneAsksItsContainerToClose)
     EXPECT_TRUE(container->GetChildren().empty());
 }
 
+} // namespace

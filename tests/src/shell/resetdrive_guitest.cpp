@@ -11,8 +11,7 @@
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
-#include "tests/src/shell/drivesession_support.h"
-#include "tests/support/controlwarninganswer.h"
+#include "tests/src/shell/controlleddrivesession_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
 
@@ -34,10 +33,8 @@ constexpr int kComPort = 13;
 // The drive's command table, whose command 0x80 restarts it.
 constexpr uint16_t kCommandTable = 3;
 
-class ResetDriveTest : public lmtest::DriveSessionTest {
+class ResetDriveTest : public lmtest::ControlledDriveSessionTest {
 protected:
-    ~ResetDriveTest() override { CloseSession(); }
-
     static void Command(MainFrame& frame, int id)
     {
         wxCommandEvent command(wxEVT_MENU, id);
@@ -101,8 +98,6 @@ protected:
         const std::vector<std::string> seen = StopsAndReboots();
         return std::find(seen.begin(), seen.end(), "reboot") != seen.end();
     }
-
-    lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
 };
 
 TEST_F(ResetDriveTest, ResetWhileTheDriveRunsByHandStopsAndReleasesItBeforeTheReboot)

@@ -105,8 +105,6 @@ protected:
     std::unique_ptr<AboutDialog> m_dialog;
 };
 
-} // namespace
-
 TEST_F(AboutDialogTest, ShowsNameVersionAndDescriptionAndCopiesThem)
 {
     AboutDialog* dialog = Open();
@@ -198,3 +196,5 @@ TEST_F(AboutDialogTest, OkEscAndTheCloseBoxEndTheBox)
         EXPECT_EQ(driver.Opened(), std::vector<wxString>{wxT("AboutDialog")});
     }
 }
+
+} // namespace

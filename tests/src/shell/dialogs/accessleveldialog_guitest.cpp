@@ -65,8 +65,6 @@ protected:
     std::unique_ptr<AppSession> m_session;
 };
 
-} // namespace
-
 TEST_F(AccessLevelDialogTest, ListsTheLevelsAndOpensOnTheCurrentOne)
 {
     for (int level : {2, 4}) {
@@ -114,3 +112,5 @@ TEST_F(AccessLevelDialogTest, OkStoresTheChosenLevelAndCancelNothing)
         EXPECT_EQ(StoredLevel(), 5);
     }
 }
+
+} // namespace

@@ -81,8 +81,6 @@ protected:
     lmtest::MessageRecorder m_messages;
 };
 
-} // namespace
-
 TEST_F(AmortisationDialogTest, TheBoxesFollowTheChoices)
 {
     QuarnAmortisationDialog dialog(nullptr, wxString(), wxT("frame"));
@@ -157,3 +155,5 @@ TEST_F(AmortisationDialogTest, AMachineFileInASubfolderIsLoadedWhateverTheSepara
         lmtest::CloseAllDocuments(*m_manager);
     }
 }
+
+} // namespace

@@ -64,8 +64,6 @@ protected:
     std::unique_ptr<BluetoothNameDialog> m_dialog;
 };
 
-} // namespace
-
 TEST_F(BluetoothNameDialogTest, ReadsTheNameAndShowsOnlyItsOwnNotifications)
 {
     Open();
@@ -160,3 +158,5 @@ TEST_F(BluetoothNameDialogTest, WithoutADocumentReadAndWriteReportAnInternalErro
     ASSERT_EQ(m_messages.Count(), 2u);
     EXPECT_TRUE(m_messages.LastMessage().StartsWith(wxT("E99999")));
 }
+
+} // namespace

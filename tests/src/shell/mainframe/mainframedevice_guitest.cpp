@@ -487,10 +487,6 @@ TEST_F(MainFrameDeviceTest, CommandsWithoutADocumentDoNothing)
     EXPECT_EQ(messages.Count(), 0u);
 }
 
-} // namespace
-
-namespace {
-
 // A factory-settings file of a made-up firmware beside the program, with one
 // parameter; removed again at the end.
 class FactorySettingsFile {
@@ -522,8 +518,6 @@ public:
 private:
     wxString m_path;
 };
-
-} // namespace
 
 TEST_F(MainFrameDeviceTest, FactorySettingsAskFirstAndWriteTheFirmwaresDefaultFile)
 {
@@ -707,8 +701,6 @@ TEST_F(MainFrameDeviceTest, WriteOnAFileBecomesTheDrivesDocumentOnlyWhenTheWrite
 
 // ---- The built-in simulator in the program's own frame ----
 
-namespace {
-
 void Choose(MainFrame* frame, int id)
 {
     wxCommandEvent command(wxEVT_MENU, id);
@@ -822,8 +814,6 @@ private:
     std::unique_ptr<lmx::DocManager> m_manager = std::make_unique<lmx::DocManager>();
     std::unique_ptr<AppSession> m_session;
 };
-
-} // namespace
 
 TEST_F(SimulatorFrameTest, AfterAReconnectTheControlPageShowsTheStoppedDriveAndARefusedStartSaysWhy)
 {
@@ -1034,3 +1024,5 @@ TEST_F(SimulatorFrameTest, TheActualValuesPageNamesTheDeviceState)
     frame->Raise();
     lmtest::SaveScreenshot(frame, wxT("actualvalues_page_device_state_running"));
 }
+
+} // namespace

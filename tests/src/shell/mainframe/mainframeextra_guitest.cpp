@@ -118,8 +118,6 @@ protected:
     lmtest::MessageRecorder messages;
 };
 
-} // namespace
-
 TEST_F(MainFrameExtraTest, ANewAccessLevelRebuildsEveryFrameWithItsDocumentAndLook)
 {
     SetAccessLevel(2);
@@ -320,3 +318,5 @@ TEST_F(MainFrameExtraTest, AManualOpensWithTheDefaultApplication)
     frame->Destroy();
     Settle();
 }
+
+} // namespace

@@ -154,8 +154,9 @@ public:
         click.SetEventObject(button);
         button->ProcessWindowEvent(click);
         EXPECT_EQ(dialog->GetStatusText(), wxT("Aborting"));
-        if (!m_screenshot.empty())
+        if (!m_screenshot.empty()) {
             EXPECT_FALSE(lmtest::SaveScreenshot(dialog, m_screenshot).empty());
+        }
         m_drive.ReleaseHeldReplies();
     }
 
@@ -281,12 +282,15 @@ TEST_P(FirmwareUpdateFaults, EndsWithOneMessageThatSaysWhatTheDriveIsIn)
     // The fake drive is in what the message says.
     EXPECT_EQ(m_drive.GetFirmwareState(), c.driveEnds);
     EXPECT_EQ(m_drive.Restarts(), c.restarts);
-    if (c.said == Said::Unchanged || c.said == Said::Restarts)
+    if (c.said == Said::Unchanged || c.said == Said::Restarts) {
         EXPECT_TRUE(m_drive.WrittenMemory(kFlashKind).empty()) << "the flash was written";
-    if (c.result == wxID_OK || c.said == Said::Unconfirmed)
+    }
+    if (c.result == wxID_OK || c.said == Said::Unconfirmed) {
         EXPECT_EQ(m_drive.Page(kFlashKind, kImageAddress, m_image.size()), m_image);
-    if (c.port == kMissingPortText)
+    }
+    if (c.port == kMissingPortText) {
         EXPECT_TRUE(m_drive.Requests().empty());
+    }
 }
 
 struct RefusedStepCase {

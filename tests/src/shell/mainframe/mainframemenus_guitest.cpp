@@ -134,8 +134,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(MainFrameMenusTest, AFreshFrameHasTheFixedMenusWithTheirTexts)
 {
     for (int level : {2, 3}) {
@@ -658,8 +656,6 @@ TEST_F(MainFrameMenusTest, TheFrameShowsTheDocumentsManualOverrideNotice)
     setOverride(false);
     EXPECT_EQ(statusBar->GetTextCtrl(field::ManualOverride), nullptr);
 }
-
-namespace {
 
 // The question before a changed file is dropped names what the user asked for:
 // File > Exit ends the program ("exit"), File > Close closes the file ("close").

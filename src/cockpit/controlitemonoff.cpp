@@ -6,6 +6,7 @@
 #include "src/documents/inverterdocument.h"
 #include "src/kit/freshinputgate.h"
 #include "src/kit/menutexts.h"
+#include "src/kit/modalloops.h"
 
 #include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxdrawutil.h"
@@ -128,7 +129,8 @@ void ShowGuardedError(bool& boxOpen, wxWindow& parent, const wxString& text)
     if (boxOpen)
         return;
     boxOpen = true;
-    lmx::ShowErrorMessage(&parent, text);
+    // The drive's answer to an earlier write may come while a dialog runs.
+    ReportInBackground(&parent, text);
     boxOpen = false;
 }
 

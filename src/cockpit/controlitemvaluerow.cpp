@@ -2,6 +2,7 @@
 
 #include "src/cockpit/controlitem.h"
 #include "src/documents/inverterdocument.h"
+#include "src/kit/modalloops.h"
 #include "src/kit/sharedlook.h"
 
 #include "common.wx/lmxinternalerror.h"
@@ -91,7 +92,7 @@ void ReportWriteReply(wxWindow* item, InverterDocument* doc, lmx::ParameterId id
 {
     const long error = reply.GetExtraLong();
     if (error != 0 && doc)
-        lmx::ShowErrorMessage(item, doc->GetParameterErrorText(static_cast<int>(error), id));
+        ReportInBackground(item, doc->GetParameterErrorText(static_cast<int>(error), id));
 }
 
 bool WriteAndReport(wxWindow* item, InverterDocument& doc, lmx::ParameterId id, const wxString& key,

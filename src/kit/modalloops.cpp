@@ -1,7 +1,11 @@
 #include "src/kit/modalloops.h"
 
+#include "common.wx/lmxmessagedialog.h"
+
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/weakref.h>
 
@@ -69,6 +73,23 @@ bool AnyDialogRunsModally()
             return true;
     }
     return false;
+}
+
+void ShowInStatusLine(wxWindow* window, const wxString& message)
+{
+    wxLogDebug(wxT("%s"), message);
+    auto* frame = window != nullptr ? wxDynamicCast(wxGetTopLevelParent(window), wxFrame) : nullptr;
+    if (frame != nullptr && frame->GetStatusBar() != nullptr)
+        frame->SetStatusText(message);
+}
+
+void ReportInBackground(wxWindow* window, const wxString& message)
+{
+    if (AnyDialogRunsModally()) {
+        ShowInStatusLine(window, message);
+        return;
+    }
+    lmx::ShowErrorMessage(window, message);
 }
 
 ModalLoopEnd::ModalLoopEnd(wxDialog* dialog) : m_dialog(dialog)

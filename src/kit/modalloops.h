@@ -7,9 +7,20 @@
 #pragma once
 
 class wxDialog;
+class wxString;
+class wxWindow;
 
 // True while any dialog runs modally.
 bool AnyDialogRunsModally();
+
+// Shows a message in the status line of the window's frame (and the debug log).
+void ShowInStatusLine(wxWindow* window, const wxString& message);
+
+// Reports a failure that came in the background, such as the drive's reply to
+// an earlier write: in an error box, or, while a dialog runs modally (a
+// service's above all), in the status line, so that no box stands over the
+// dialog or outlives it.
+void ReportInBackground(wxWindow* window, const wxString& message);
 
 // Ends one dialog's modal loop from inside that loop. Made with the dialog,
 // before it is shown, so that every dialog opened above it is known.

@@ -13,7 +13,6 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -634,7 +633,7 @@ void OscilloscopeControlPanelOnline::ReportResult(int code)
     // A box opened inside another dialog's loop (a service's above all) would
     // stand over it and outlive it: the window's status line says it instead.
     if (AnyDialogRunsModally()) {
-        ShowInStatusLine(message);
+        ShowInStatusLine(this, message);
         m_lastReported = code;
         return;
     }
@@ -647,14 +646,6 @@ void OscilloscopeControlPanelOnline::ReportResult(int code)
         m_onlineDocument->SendScopeCommand(InverterDocument::ScopeStop, 0, 0, false, false, false);
     m_lastReported = code;
     g_resultMessageOpen = false;
-}
-
-void OscilloscopeControlPanelOnline::ShowInStatusLine(const wxString& message)
-{
-    wxLogDebug(wxT("%s"), message);
-    auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
-    if (frame != nullptr && frame->GetStatusBar() != nullptr)
-        frame->SetStatusText(message);
 }
 
 // ---- Following the recording ----

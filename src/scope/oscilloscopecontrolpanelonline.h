@@ -147,7 +147,6 @@ private:
     void EnableChannelChoices(bool enable);
     void SetChannelSignalOff(size_t channel, int index);
     void UpdateStartButton();
-    void ShowInStatusLine(const wxString& message);
     void RefreshSignal(lmx::ParameterId id);
     void RefreshConfigurableSignals();
     void SelectChannelSignalsFromScopeData();

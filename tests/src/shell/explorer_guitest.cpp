@@ -1473,4 +1473,12 @@ TEST(ExplorerReplay, AGarbledStartThatEndsInTheFirmwareSaysSo)
     ExpectReplayKeeps("start-reply-garbled,firmware-update", {7});
 }
 
+// The reply to Enable was lost and the link went; the program's answer that
+// the drive did not answer came while the download's dialog ran. It goes to
+// the status line: no box opens over the dialog.
+TEST(ExplorerReplay, ALateWriteFailureOpensNoBoxOverADownload)
+{
+    ExpectReplayKeeps("scope,reply-lost,enable,export-download:1", {6});
+}
+
 } // namespace

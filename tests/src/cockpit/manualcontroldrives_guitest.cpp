@@ -236,8 +236,10 @@ TEST_F(SecondFamilyDriveTest, ManualControlOffHasAFaceAndShowsTheReleasedDrive)
     Settle();
     ASSERT_GT(setpoint->GetValueText()->GetValue(), 0);
     setpointtest::Tick(run->GetOverrideBox());
+    // Start acts only on control the drive confirmed, which may come late on a loaded machine.
+    ASSERT_TRUE(DeliverUntil([&] { return doc->GetControl().IsConfirmed(); }));
     setpointtest::Click(run->GetStartButton());
-    EXPECT_TRUE(doc->GetPropertyBool(run->GetParameterId(), wxT("value"), false));
+    EXPECT_TRUE(DeliverUntil([&] { return doc->GetPropertyBool(run->GetParameterId(), wxT("value"), false); }));
 
     // Manual control off: both items show the released drive.
     Press(reset);

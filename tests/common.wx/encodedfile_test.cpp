@@ -1,4 +1,4 @@
-#include "lmtestpaths.h"
+#include "tests/support/testpaths.h"
 #include "common.wx/lmxencodedfile.h"
 
 #include "core/lmwstring.h"
@@ -29,7 +29,7 @@ wxString Path(const std::string& path) { return wxString::FromUTF8(path); }
 
 std::string GoldenFile(const std::string& name)
 {
-    return (std::filesystem::path(LM_TEST_SOURCE_DIR) / "common.wx" / "golden" / name).string();
+    return (std::filesystem::path(lmtest::TestSourceDir()) / "common.wx" / "golden" / name).string();
 }
 
 lmxEncodedFile Kind(const wxString& header, const wxString& typeValue)

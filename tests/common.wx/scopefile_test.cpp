@@ -1,4 +1,4 @@
-#include "lmtestpaths.h"
+#include "tests/support/testpaths.h"
 #include "common.wx/lmxscopefile.h"
 
 #include "common.wx/lmxencodedfile.h"
@@ -457,7 +457,7 @@ TEST(ScopeFile, SurvivesTheEncodedOscilloscopeFileByteForByte)
 // stored seeds are still what the writer gives and that each reads back.
 TEST(ScopeFile, FuzzSeedsAreWhatTheWriterGives)
 {
-    const std::filesystem::path folder = std::filesystem::path(LM_FUZZ_CORPUS_DIR) / "scopefile";
+    const std::filesystem::path folder = std::filesystem::path(lmtest::FuzzCorpusDir()) / "scopefile";
     std::vector<std::pair<std::string, wxString>> seeds;
     {
         Recording empty(2, 1);

@@ -4,6 +4,18 @@
 
 namespace lmtest {
 
+const std::string& TestSourceDir()
+{
+    static const std::string dir = LM_TEST_SOURCE_DIR;
+    return dir;
+}
+
+const std::string& FuzzCorpusDir()
+{
+    static const std::string dir = LM_FUZZ_CORPUS_DIR;
+    return dir;
+}
+
 const std::string& SourceResourcesDir()
 {
     static const std::string dir = LM_SOURCE_RESOURCES_DIR;
@@ -13,6 +25,22 @@ const std::string& SourceResourcesDir()
 const std::string& BuiltProgramPath()
 {
     static const std::string path = LM_PROGRAM_PATH;
+    return path;
+}
+
+const std::string& FakeDrivePath()
+{
+    static const std::string path = LM_FAKEDRIVE_PATH;
+    return path;
+}
+
+const std::string& EventTraceLibrary()
+{
+#ifdef LM_EVENT_TRACE_LIBRARY
+    static const std::string path = LM_EVENT_TRACE_LIBRARY;
+#else
+    static const std::string path;
+#endif
     return path;
 }
 

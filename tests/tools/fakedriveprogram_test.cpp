@@ -4,7 +4,7 @@
 #include "tests/support/tempdir.h"
 #include "tests/tools/driveline_support.h"
 
-#include "lmtestpaths.h"
+#include "tests/support/testpaths.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ public:
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
             return false;
-        std::vector<std::string> all = {LM_FAKEDRIVE_PATH};
+        std::vector<std::string> all = {lmtest::FakeDrivePath()};
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& argument : all)

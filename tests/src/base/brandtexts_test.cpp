@@ -1,4 +1,4 @@
-#include "lmtestpaths.h"
+#include "tests/support/testpaths.h"
 #include "src/base/brandtexts.h"
 
 #include "common.wx/lmxlanguage.h"
@@ -52,7 +52,7 @@ TEST(BrandTexts, DefaultsMakeTheEditionWithoutTheSecondFamily)
 TEST(BrandTexts, ShippedBrandFileGivesEveryTextItsDefaultWithoutComplaint)
 {
     lmtest::MessageRecorder recorder;
-    lmx::SetResourcesDir(LM_SOURCE_RESOURCES_DIR);
+    lmx::SetResourcesDir(wxString::FromUTF8(lmtest::SourceResourcesDir()));
     lmx::ReloadBrandTexts();
     EXPECT_EQ(recorder.Count(), 0u) << recorder.LastMessage();
     for (const lmx::ResText* text : lmx::GetResTextRegistry()) {

@@ -6,7 +6,7 @@
 // one unit with other tests, they would otherwise find it only declared.
 #include <wx/stattext.h>
 
-#include "lmtestpaths.h"
+#include "tests/support/testpaths.h"
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemtool.h"
 #include "src/kit/mainpanel.h"
@@ -147,7 +147,7 @@ TEST_F(ToolItemTest, HoveringShowsTheHelpAndReleasingTheButtonOverAnyPartRunsThe
     ASSERT_TRUE(item->IsCreated()) << item->GetErrorText();
     EXPECT_EQ(item->GetCommandId(), 6001);
     EXPECT_EQ(item->GetLabelWindow()->GetLabel(), wxT("Connect"));
-    const wxImage connect(wxString(LM_SOURCE_RESOURCES_DIR) + wxT("/connect.png"));
+    const wxImage connect(wxString::FromUTF8(lmtest::SourceResourcesDir()) + wxT("/connect.png"));
     EXPECT_EQ(item->GetPictureWindow()->GetBitmap().GetSize(), connect.GetSize());
     // The tip timer reports to the test, which lets the half second pass when it chooses.
     wxEvtHandler clock;

@@ -1,4 +1,4 @@
-#include "lmtestpaths.h"
+#include "tests/support/testpaths.h"
 #include "src/documents/dravonfileformat.h"
 
 #include "tests/support/tempdir.h"
@@ -13,7 +13,8 @@ namespace {
 // The container's golden files: one file of every kind, written with the frozen keys.
 wxString GoldenFile(const char* name)
 {
-    return wxString::FromUTF8((std::filesystem::path(LM_TEST_SOURCE_DIR) / "common.wx" / "golden" / name).string());
+    const std::filesystem::path golden = std::filesystem::path(lmtest::TestSourceDir()) / "common.wx" / "golden";
+    return wxString::FromUTF8((golden / name).string());
 }
 
 void ExpectSameDescription(const lmxEncodedFile& actual, const lmxEncodedFile& expected)

@@ -1,7 +1,7 @@
 // The second-family document against the stand-in drive-support library beside
 // the test program: connecting, choosing the variant, the identification
 // check, the value replies, the connect timer, and device files.
-#include "lmtestpaths.h"
+#include "tests/support/testpaths.h"
 #include "src/documents/solmaradevicedocument.h"
 
 #include "common.wx/lmxencodedfile.h"
@@ -497,7 +497,8 @@ TEST_F(SolmaraValueReplies, ClosingAsksNothingWhenNotOnlineOrSimulated)
 
 wxString GoldenFile(const char* name)
 {
-    return wxString::FromUTF8((std::filesystem::path(LM_TEST_SOURCE_DIR) / "common.wx" / "golden" / name).string());
+    const std::filesystem::path golden = std::filesystem::path(lmtest::TestSourceDir()) / "common.wx" / "golden";
+    return wxString::FromUTF8((golden / name).string());
 }
 
 wxString DecodedText(const wxString& path, const lmxEncodedFile& format)

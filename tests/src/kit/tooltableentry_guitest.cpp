@@ -1,4 +1,4 @@
-#include "lmtestpaths.h"
+#include "tests/support/testpaths.h"
 #include "src/kit/tooltableentry.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
@@ -20,7 +20,7 @@ class ToolTableTest : public testing::Test {
 protected:
     ToolTableTest()
     {
-        lmx::SetResourcesDir(wxT(LM_SOURCE_RESOURCES_DIR));
+        lmx::SetResourcesDir(wxString::FromUTF8(lmtest::SourceResourcesDir()));
         frame = new wxFrame(nullptr, wxID_ANY, wxT("tools"), wxDefaultPosition, wxSize(900, 200));
         toolBar = frame->CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT, wxID_ANY, wxT("toolbar"));
     }

@@ -2,7 +2,7 @@
 // tool bar by mode, access level, family and port; the group filter and its
 // memory per mode; the read and write commands while connected; automatic
 // writing; new entries by number; the definition-file import and the manuals.
-#include "lmtestpaths.h"
+#include "tests/support/testpaths.h"
 #include "src/paramviews/parameterframe.h"
 
 #include "src/base/appservices.h"
@@ -51,7 +51,7 @@ class ParameterFrameTest : public testing::Test {
 protected:
     ParameterFrameTest()
     {
-        lmx::SetResourcesDir(wxT(LM_SOURCE_RESOURCES_DIR));
+        lmx::SetResourcesDir(wxString::FromUTF8(lmtest::SourceResourcesDir()));
         wxConfigBase::Get()->DeleteGroup(wxT("/LastRun"));
         SetAccessLevel(5);
         manager = std::make_unique<lmx::DocManager>();

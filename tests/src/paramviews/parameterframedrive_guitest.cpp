@@ -1,7 +1,7 @@
 // The parameter window on a drive: the fake drive on a pseudo-terminal takes
 // what the Write tool and the automatic write send, and answers what the Read
 // tool asks for.
-#include "lmtestpaths.h"
+#include "tests/support/testpaths.h"
 #include "src/paramviews/parameterframe.h"
 
 #include "src/base/appservices.h"
@@ -54,7 +54,7 @@ class FrameOnADrive : public testing::Test, public zsptest::ConnectedDriveHarnes
 protected:
     void SetUp() override
     {
-        lmx::SetResourcesDir(wxT(LM_SOURCE_RESOURCES_DIR));
+        lmx::SetResourcesDir(wxString::FromUTF8(lmtest::SourceResourcesDir()));
         wxConfigBase::Get()->DeleteGroup(wxT("/LastRun"));
         // Room for the values the tests write: the document refuses what lies outside the limits.
         ConnectDocument({{zsptest::MakeParameter(0x45, "Drive", 5.0f), 0.0, 1000.0}});
@@ -236,7 +236,7 @@ class FrameOnTheSimulator : public testing::Test {
 protected:
     void SetUp() override
     {
-        lmx::SetResourcesDir(wxT(LM_SOURCE_RESOURCES_DIR));
+        lmx::SetResourcesDir(wxString::FromUTF8(lmtest::SourceResourcesDir()));
         wxConfigBase::Get()->DeleteGroup(wxT("/LastRun"));
         SetAccessLevel(4);
     }

@@ -1,7 +1,7 @@
 // The parameter group page: its header per document and group, the pictures,
 // how it follows a new read of the document, and how the user reaches it
 // from the task bar of the main frame.
-#include "lmtestpaths.h"
+#include "tests/support/testpaths.h"
 #include "src/paramviews/parametermainpanel.h"
 
 #include "src/paramviews/parametergrid.h"
@@ -131,7 +131,8 @@ TEST_F(ParameterPageTest, HeaderFollowsDocumentAndGroup)
 
 TEST_F(ParameterPageTest, GroupPictures)
 {
-    wxCopyFile(wxT(LM_SOURCE_RESOURCES_DIR "/parameter.png"), wxString::FromUTF8(resources.File("group33.png")));
+    wxCopyFile(wxString::FromUTF8(lmtest::SourceResourcesDir()) + wxT("/parameter.png"),
+               wxString::FromUTF8(resources.File("group33.png")));
     wxFFile(wxString::FromUTF8(resources.File("group1.png")), wxT("w")).Write(wxT("no picture"));
     {
         lmtest::MessageRecorder recorder;

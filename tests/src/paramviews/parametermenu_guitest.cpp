@@ -2,7 +2,7 @@
 // parameter files the document's own writers make (and what it refuses), the
 // compare commands bound on the served window's top-level window, and their
 // enabled states.
-#include "lmtestpaths.h"
+#include "tests/support/testpaths.h"
 #include "src/paramviews/parametermenu.h"
 
 #include "src/base/appservices.h"
@@ -62,7 +62,7 @@ protected:
     void SetUp() override
     {
         wxConfigBase::Get()->DeleteGroup(wxT("/LastRun"));
-        lmx::SetResourcesDir(wxT(LM_SOURCE_RESOURCES_DIR));
+        lmx::SetResourcesDir(wxString::FromUTF8(lmtest::SourceResourcesDir()));
         lmx::SetProgramDataDir(wxString::FromUTF8(folder.Path()));
         target.answers.dravon = true;
         for (InverterDocument* doc : {static_cast<InverterDocument*>(&target), static_cast<InverterDocument*>(&source)}) {

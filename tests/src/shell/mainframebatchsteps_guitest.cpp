@@ -1,7 +1,7 @@
 // The batch steps that work on a drive of their own, run in-process on a real
 // main frame: the language texts against the fake drive, and every step on the
 // built-in simulator's port, which the command line cannot name.
-#include "lmtestpaths.h"
+#include "tests/support/testpaths.h"
 #include "common.wx/lmxmessagehook.h"
 #include "common.wx/lmxrestext.h"
 #include "src/base/appservices.h"
@@ -56,14 +56,14 @@ protected:
     {
         SetBatchPortText(wxString());
         ConnectionSuspender::SetPortDialog({});
-        lmx::SetResourcesDir(wxT(LM_SOURCE_RESOURCES_DIR));
+        lmx::SetResourcesDir(wxString::FromUTF8(lmtest::SourceResourcesDir()));
         DravonParameterTemplates::Invalidate();
     }
 
     // The shipped resources with German device texts.
     void UseGermanTexts()
     {
-        const std::string shipped = LM_SOURCE_RESOURCES_DIR;
+        const std::string shipped = lmtest::SourceResourcesDir();
         for (const char* name : {"valueinfo.csv", "EtherCatDataTypes.csv"})
             ASSERT_TRUE(wxCopyFile(wxString::FromUTF8(shipped + "/" + name), wxString::FromUTF8(m_dir.File(name))));
         ASSERT_TRUE(lmtest::WriteGermanDeviceTexts(shipped, m_dir.File("dravon.devicetexts.csv")));

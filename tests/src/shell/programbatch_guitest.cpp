@@ -1,7 +1,7 @@
 // The built program run unattended from the command line against the fake
 // drive on the program's COM alias: it carries out the batch work without
 // ever waiting for a person and ends with exit code 0, or 1 after a failure.
-#include "lmtestpaths.h"
+#include "tests/support/testpaths.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/batchfiles_support.h"
@@ -92,7 +92,7 @@ protected:
     // configuration folder; true once its COM alias is there.
     bool StartDriveProgram(lmtest::ProgramRun& fake)
     {
-        fake.SetProgram(LM_FAKEDRIVE_PATH);
+        fake.SetProgram(lmtest::FakeDrivePath());
         fake.SetEnvironment("XDG_CONFIG_HOME", run.ConfigDir());
         if (!fake.Start({"--pty", "COM7"}))
             return false;
@@ -609,7 +609,7 @@ TEST_F(ProgramBatch, TheChosenLanguagesTextsAreWrittenIntoTheDrive)
     StartDrive();
     lmtest::ProgramCopy program;
     ASSERT_TRUE(program.IsReady());
-    ASSERT_TRUE(lmtest::WriteGermanDeviceTexts(LM_SOURCE_RESOURCES_DIR,
+    ASSERT_TRUE(lmtest::WriteGermanDeviceTexts(lmtest::SourceResourcesDir(),
                                                program.TakeOverResource("dravon.devicetexts.csv")));
     run.SetProgram(program.Program());
     EXPECT_EQ(RunToEnd({"-b", "-m", "de", "-i", "COM7"}), 0) << Console(run);

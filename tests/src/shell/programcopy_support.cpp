@@ -1,4 +1,4 @@
-#include "lmtestpaths.h"
+#include "tests/support/testpaths.h"
 #include "tests/src/shell/programcopy_support.h"
 
 #include <cstdlib>
@@ -22,7 +22,7 @@ bool IsLoadedBesideTheProgram(const fs::path& entry)
 
 ProgramCopy::ProgramCopy()
 {
-    const fs::path built(LM_PROGRAM_PATH);
+    const fs::path built(lmtest::BuiltProgramPath());
     std::string pattern = (built.parent_path() / "programcopy-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         return;
@@ -49,7 +49,7 @@ std::string ProgramCopy::TakeOverResource(const std::string& name)
 
 bool ProgramCopy::Populate()
 {
-    const fs::path built(LM_PROGRAM_PATH);
+    const fs::path built(lmtest::BuiltProgramPath());
     const fs::path builtFolder = built.parent_path();
     std::error_code error;
     // The program locates itself through the kernel, which resolves symbolic

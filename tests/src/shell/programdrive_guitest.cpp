@@ -3,7 +3,7 @@
 // alias, or over TCP on the drive's fixed port in a network of the test's own.
 // A trace loaded into the program shows, from outside, the pages its frame
 // docks and the menu commands queued to its windows.
-#include "lmtestpaths.h"
+#include "tests/support/testpaths.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/programrun_support.h"
 #include "tests/support/privatenetwork.h"
@@ -34,7 +34,7 @@ const std::string kReadAllLine = "menu 6003";
 // Watches the program through the trace library.
 void StartTraced(lmtest::ProgramRun& run, const std::vector<std::string>& arguments)
 {
-    run.SetEnvironment("LD_PRELOAD", LM_EVENT_TRACE_LIBRARY);
+    run.SetEnvironment("LD_PRELOAD", lmtest::EventTraceLibrary());
     run.SetEnvironment("LM_EVENT_TRACE", run.HomeFile("trace"));
     ASSERT_TRUE(run.Start(arguments));
 }

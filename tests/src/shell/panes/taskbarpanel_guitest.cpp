@@ -1,7 +1,7 @@
 // The task bar pane: which groups a document offers, the page commands that
 // expanding and collapsing them post, and the Parameter entries that follow
 // the document's filter groups.
-#include "lmtestpaths.h"
+#include "tests/support/testpaths.h"
 #include "src/shell/panes/taskbarpanel.h"
 
 #include "src/base/appservices.h"
@@ -69,7 +69,7 @@ class TaskBarPanelTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        lmx::SetResourcesDir(wxT(LM_SOURCE_RESOURCES_DIR));
+        lmx::SetResourcesDir(wxString::FromUTF8(lmtest::SourceResourcesDir()));
         lmx::SetProgramDataDir(wxString::FromUTF8(dataDir.Path()));
         frame = new wxFrame(nullptr, wxID_ANY, wxT("tasks"), wxDefaultPosition, wxSize(300, 600));
         frame->Bind(wxEventTypeTag<wxCommandEvent>(lmxEVT_COMMAND_TEXT), [this](wxCommandEvent& event) { commands.push_back(event.GetString()); });
@@ -330,7 +330,8 @@ TEST_F(TaskBarPanelTest, GroupPictures)
 {
     // A resources folder with the default picture, one unreadable group picture and none for group 1.
     lmtest::TempDir resources;
-    wxCopyFile(wxT(LM_SOURCE_RESOURCES_DIR "/parameter.png"), wxString::FromUTF8(resources.File("parameter.png")));
+    wxCopyFile(wxString::FromUTF8(lmtest::SourceResourcesDir()) + wxT("/parameter.png"),
+               wxString::FromUTF8(resources.File("parameter.png")));
     wxFFile(wxString::FromUTF8(resources.File("group5.png")), wxT("w")).Write(wxT("not a picture"));
     lmx::SetResourcesDir(wxString::FromUTF8(resources.Path()));
 

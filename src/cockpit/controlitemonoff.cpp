@@ -1,12 +1,12 @@
 #include "src/cockpit/controlitemonoff.h"
 
+#include "src/base/backgroundreport.h"
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlstateshown.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
 #include "src/kit/freshinputgate.h"
 #include "src/kit/menutexts.h"
-#include "src/kit/modalloops.h"
 
 #include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxdrawutil.h"

@@ -1,8 +1,8 @@
 #include "src/cockpit/controlitemvaluerow.h"
 
+#include "src/base/backgroundreport.h"
 #include "src/cockpit/controlitem.h"
 #include "src/documents/inverterdocument.h"
-#include "src/kit/modalloops.h"
 #include "src/kit/sharedlook.h"
 
 #include "common.wx/lmxinternalerror.h"

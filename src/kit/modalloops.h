@@ -1,26 +1,14 @@
-// The modal loops of the program's dialogs, as far as a background report and
-// a dialog's own end need to know them. Every dialog that runs modally runs a
-// loop of its own inside the loop of whatever was running when it opened; a
+// The modal loops of the program's dialogs, as far as a dialog's own end needs
+// to know them. Every dialog that runs modally runs a loop of its own inside
+// the loop of whatever was running when it opened; a
 // dialog's end only ends its loop while that loop is the innermost one, so a
 // dialog that ends while a box opened above it is still open waits for that
 // box, and ends its own loop when it runs again.
 #pragma once
 
+#include "src/base/backgroundreport.h"
+
 class wxDialog;
-class wxString;
-class wxWindow;
-
-// True while any dialog runs modally.
-bool AnyDialogRunsModally();
-
-// Shows a message in the status line of the window's frame (and the debug log).
-void ShowInStatusLine(wxWindow* window, const wxString& message);
-
-// Reports a failure that came in the background, such as the drive's reply to
-// an earlier write: in an error box, or, while a dialog runs modally (a
-// service's above all), in the status line, so that no box stands over the
-// dialog or outlives it.
-void ReportInBackground(wxWindow* window, const wxString& message);
 
 // Ends one dialog's modal loop from inside that loop. Made with the dialog,
 // before it is shown, so that every dialog opened above it is known.

@@ -6,9 +6,9 @@
 #include "common.wx/lmxscopedata.h"
 #include "common.wx/lmxspinbutton.h"
 #include "common.wx/lmxunittextctrl.h"
+#include "src/base/backgroundreport.h"
 #include "src/documents/inverterdocument.h"
 #include "src/kit/inverterdocviewframe.h"
-#include "src/kit/modalloops.h"
 #include "src/kit/sharedlook.h"
 
 #include <wx/button.h>

@@ -26,6 +26,7 @@
 //   EXPLORER_FAMILY=1    run only this family's explorer (the second family's:
 //                        explorer_secondfamily_guitest.cpp)
 #include "src/base/appservices.h"
+#include "src/base/backgroundreport.h"
 #include "src/cockpit/controlitemerror.h"
 #include "src/cockpit/controlitemedit.h"
 #include "src/cockpit/controlitemonoff.h"
@@ -34,7 +35,6 @@
 #include "src/comm/zsptableops.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/dravonfileformat.h"
-#include "src/kit/modalloops.h"
 #include "src/scope/oscilloscopecontrolpanelonline.h"
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/mainframe.h"

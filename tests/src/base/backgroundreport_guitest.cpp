@@ -1,4 +1,4 @@
-#include "src/kit/modalloops.h"
+#include "src/base/backgroundreport.h"
 
 #include "tests/support/messagerecorder.h"
 #include "tests/support/modaldriver.h"

@@ -1,0 +1,34 @@
+#include "src/base/backgroundreport.h"
+
+#include "common.wx/lmxmessagedialog.h"
+
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+
+bool AnyDialogRunsModally()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        const auto* dialog = dynamic_cast<const wxDialog*>(window);
+        if (dialog != nullptr && dialog->IsModal())
+            return true;
+    }
+    return false;
+}
+
+void ShowInStatusLine(wxWindow* window, const wxString& message)
+{
+    wxLogDebug(wxT("%s"), message);
+    auto* frame = window != nullptr ? wxDynamicCast(wxGetTopLevelParent(window), wxFrame) : nullptr;
+    if (frame != nullptr && frame->GetStatusBar() != nullptr)
+        frame->SetStatusText(message);
+}
+
+void ReportInBackground(wxWindow* window, const wxString& message)
+{
+    if (AnyDialogRunsModally()) {
+        ShowInStatusLine(window, message);
+        return;
+    }
+    lmx::ShowErrorMessage(window, message);
+}

@@ -1,0 +1,17 @@
+// Reports that come in the background (a reply to an earlier request, a poll's
+// failure, a time-out) and the modal dialogs they must not stand over.
+#pragma once
+
+class wxString;
+class wxWindow;
+
+// True while any dialog runs modally.
+bool AnyDialogRunsModally();
+
+// Shows a message in the status line of the window's frame (and the debug log).
+void ShowInStatusLine(wxWindow* window, const wxString& message);
+
+// Reports a failure that came in the background: in an error box, or, while a
+// dialog runs modally (a service's above all), in the status line, so that no
+// box stands over the dialog or outlives it.
+void ReportInBackground(wxWindow* window, const wxString& message);

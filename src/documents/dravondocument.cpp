@@ -9,6 +9,7 @@
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstatusbar.h"
 #include "src/base/appservices.h"
+#include "src/base/backgroundreport.h"
 #include "src/base/brandtexts.h"
 #include "src/comm/dravoncommands.h"
 #include "src/comm/dravoncomthread.h"
@@ -276,8 +277,9 @@ void DravonDocument::OnConnectTimeout(wxTimerEvent& /*event*/)
         SetConnectionState(StateFailed);
         UpdateAllViews();
     }
+    // The time-out may come while a dialog runs (a download the user opened meanwhile).
     if (!IsQuiet())
-        lmx::ShowErrorMessage(GetDocumentWindow(), GetApplicationText(wxT("E100")));
+        ReportInBackground(GetDocumentWindow(), GetApplicationText(wxT("E100")));
     if (GetConnectionState() != StateReady) {
         SetConnectionState(StateEnded);
         UpdateAllViews();

@@ -1481,4 +1481,12 @@ TEST(ExplorerReplay, ALateWriteFailureOpensNoBoxOverADownload)
     ExpectReplayKeeps("scope,reply-lost,enable,export-download:1", {6});
 }
 
+// A connect to a drive whose logins go unanswered times out while the user's
+// download dialog runs: the time-out is said in the status line, no box opens
+// over the dialog.
+TEST(ExplorerReplay, AConnectTimingOutOpensNoBoxOverADownload)
+{
+    ExpectReplayKeeps("disconnect,logins-unanswered,connect,export-download:5", {6});
+}
+
 } // namespace

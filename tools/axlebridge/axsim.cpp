@@ -37,6 +37,11 @@ int32_t AxSim_ForceResult(const char* function, int32_t result, int32_t count)
     return Bus::Instance().ForceResults(function, result, count);
 }
 
+int32_t AxSim_ForceNextDriveCalls(int32_t result, int32_t count)
+{
+    return Bus::Instance().ForceNextDriveCalls(result, count);
+}
+
 int32_t AxSim_Hold(const char* function, int32_t hold)
 {
     return Bus::Instance().Hold(function, hold != 0);

@@ -7,6 +7,7 @@
 
 #include "tests/support/tempdir.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -37,7 +38,8 @@ const std::set<std::string> kTestEntries = {
     "AxSim_SetDriveId", "AxSim_SetSerialNumber", "AxSim_SetSerialCallbackCount", "AxSim_SetNextRecord",
     "AxSim_SetState", "AxSim_SetFault", "AxSim_SetInputs", "AxSim_SetOutputs", "AxSim_SetMeasurementFault",
     "AxSim_SetProgress", "AxSim_UseManualClock", "AxSim_AdvanceClock", "AxSim_GetCallCount", "AxSim_GetCallLog",
-    "AxSim_ClearCallLog", "AxSim_GetActionLog", "AxSim_ClearActionLog", "AxSim_ForceNextDriveCalls"};
+    "AxSim_ClearCallLog", "AxSim_GetActionLog", "AxSim_ClearActionLog", "AxSim_DropNextReplies",
+    "AxSim_RepliesStillToDrop"};
 
 TEST(AxlebridgeFile, ExportsTheDriveFunctionsAndTestEntriesOnly)
 {
@@ -171,13 +173,17 @@ TEST_F(Axlebridge, ForcedResultsAnswerInsteadOfTheDrive)
 
     EXPECT_EQ(AX(AxSim_ForceResult)("NoSuchFunction", 5, 1), 8);
 
-    // The next calls to any drive, whichever they are, as a line that drops
-    // frames; calls that stay on the PC are not counted.
+    // The replies to the next calls to any drive, whichever they are, are
+    // lost after the time-out; calls that stay on the PC are not counted.
     ASSERT_EQ(AX(StopDrive)(kStandard, kStandardType), 0);
-    ASSERT_EQ(AX(AxSim_ForceNextDriveCalls)(5, 2), 0);
+    ASSERT_EQ(AX(AxSim_DropNextReplies)(2, 30), 0);
     EXPECT_EQ(AX(GetProgress)(), 0);
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(AX(RunDrive)(kStandard, kStandardType), 5);
+    EXPECT_EQ(AX(AxSim_RepliesStillToDrop)(), 1);
     EXPECT_EQ(AX(RunDrive)(kStandard, kStandardType), 5);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60)) << "each waited its time-out";
+    EXPECT_EQ(AX(AxSim_RepliesStillToDrop)(), 0);
     EXPECT_EQ(State(), 0) << "the dropped runs did not act; the next call goes through";
 }
 

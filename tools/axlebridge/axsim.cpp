@@ -37,9 +37,14 @@ int32_t AxSim_ForceResult(const char* function, int32_t result, int32_t count)
     return Bus::Instance().ForceResults(function, result, count);
 }
 
-int32_t AxSim_ForceNextDriveCalls(int32_t result, int32_t count)
+int32_t AxSim_DropNextReplies(int32_t count, int32_t waitMs)
 {
-    return Bus::Instance().ForceNextDriveCalls(result, count);
+    return Bus::Instance().DropNextReplies(count, waitMs);
+}
+
+int32_t AxSim_RepliesStillToDrop(void)
+{
+    return Bus::Instance().RepliesStillToDrop();
 }
 
 int32_t AxSim_Hold(const char* function, int32_t hold)

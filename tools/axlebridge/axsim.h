@@ -23,10 +23,12 @@ AXSIM_API int32_t AxSim_Reset(void);
 // The next count calls of the function answer with result without acting; a
 // negative count keeps answering so until the next call with count 0.
 AXSIM_API int32_t AxSim_ForceResult(const char* function, int32_t result, int32_t count);
-// The next count calls that address a drive, whichever function they are,
-// answer with result without acting, as a line that drops that many frames;
-// 0 clears.
-AXSIM_API int32_t AxSim_ForceNextDriveCalls(int32_t result, int32_t count);
+// The replies to the next count calls that address a drive, whichever
+// function they are, are lost: each such call waits waitMs (the library's
+// time-out) and answers 5 (no drive) without acting. A count of 0 clears.
+AXSIM_API int32_t AxSim_DropNextReplies(int32_t count, int32_t waitMs);
+// How many of those calls have not begun yet.
+AXSIM_API int32_t AxSim_RepliesStillToDrop(void);
 // While held, calls of the function wait inside the library until released.
 AXSIM_API int32_t AxSim_Hold(const char* function, int32_t hold);
 // 1 as soon as a call of the function waits in a hold, 0 after the time-out.

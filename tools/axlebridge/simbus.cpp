@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwchar>
 #include <iterator>
+#include <thread>
 
 namespace axlebridge {
 
@@ -132,9 +133,12 @@ std::optional<int32_t> Bus::Enter(Function function, const std::string& argument
         m_holdChanged.wait(lock, [&s] { return !s.held; });
         --s.waiting;
     }
-    if (m_driveCallsForced > 0 && AddressesADrive(function)) {
-        --m_driveCallsForced;
-        return m_driveCallsResult;
+    if (m_repliesToDrop > 0 && AddressesADrive(function)) {
+        --m_repliesToDrop;
+        const int32_t waitMs = m_droppedReplyWaitMs;
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        return kNoDrive;
     }
     if (s.forcedCount == 0)
         return std::nullopt;
@@ -304,7 +308,7 @@ void Bus::Reset()
         s = Switches();
         s.waiting = waiting;
     }
-    m_driveCallsForced = 0;
+    m_repliesToDrop = 0;
     m_log.clear();
     m_actions.clear();
     m_holdChanged.notify_all();
@@ -327,12 +331,18 @@ int32_t Bus::ForceResults(const char* function, int32_t result, int32_t count)
     return kOk;
 }
 
-int32_t Bus::ForceNextDriveCalls(int32_t result, int32_t count)
+int32_t Bus::DropNextReplies(int32_t count, int32_t waitMs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_driveCallsResult = result;
-    m_driveCallsForced = std::max(count, 0);
+    m_repliesToDrop = std::max(count, 0);
+    m_droppedReplyWaitMs = std::max(waitMs, 0);
     return kOk;
+}
+
+int32_t Bus::RepliesStillToDrop()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_repliesToDrop;
 }
 
 int32_t Bus::Hold(const char* function, bool hold)

@@ -88,6 +88,8 @@ constexpr int32_t kSpeedOutOfRange = 14;
 constexpr int32_t kUnknownParameter = 8;
 // The standard drive's packed parameters: one word carries several fields.
 const std::set<int32_t> kPackedParameters = {30, 32, 36, 40, 60};
+// How long the library waits for a reply that does not come.
+constexpr int32_t kReplyTimeoutMs = 300;
 // A fault code that trips the drive.
 constexpr int32_t kTripFault = 7;
 // The set point's item on the Control page.
@@ -339,11 +341,20 @@ private:
             explorer::SetOverride(m_messages, m_document, item->GetOverrideBox(), kSetpointItem, false);
     }
 
-    // The line drops the replies to the program's next calls to the drive,
-    // whatever they are; the user's next step comes at once.
+    // The line loses the replies to the program's next calls to the drive,
+    // whatever they are, each after the library's time-out. The user's next
+    // step comes while the last of them is still awaited: once the first is
+    // lost the windows are not served until then, so they show nothing yet
+    // of what the program's thread found.
     void DropReplies(int count)
     {
-        Sim<decltype(AxSim_ForceNextDriveCalls)>("AxSim_ForceNextDriveCalls")(kNoAnswer, std::max(count, 1));
+        count = std::max(count, 1);
+        Sim<decltype(AxSim_DropNextReplies)>("AxSim_DropNextReplies")(count, kReplyTimeoutMs);
+        const auto toDrop = Sim<decltype(AxSim_RepliesStillToDrop)>("AxSim_RepliesStillToDrop");
+        lmtest::YieldUntil([&] { return !DocumentAlive() || toDrop() < count; }, 5000);
+        const wxStopWatch watch;
+        while (toDrop() > 0 && watch.Time() < 3000)
+            wxMilliSleep(5);
         m_repliesDropping = true;
     }
 
@@ -417,7 +428,7 @@ private:
         if (!m_library.IsLoaded())
             return;
         ForceLinkFaults(0);
-        Sim<decltype(AxSim_ForceNextDriveCalls)>("AxSim_ForceNextDriveCalls")(kNoAnswer, 0);
+        Sim<decltype(AxSim_DropNextReplies)>("AxSim_DropNextReplies")(0, 0);
     }
 
     // The next count writes get this answer, and the drive takes none of them.

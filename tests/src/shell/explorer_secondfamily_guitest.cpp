@@ -680,11 +680,11 @@ const std::map<std::string, World::StepAction>& World::StepActions()
 const std::vector<explorer::StepChoice>& World::Steps()
 {
     static const std::vector<explorer::StepChoice> steps = {
-        {"enable", 4},
-        {"disable", 2},
-        {"start", 4},
-        {"stop", 2},
-        {"setpoint", 3, 1, 50},
+        {"enable", 6},
+        {"disable", 3},
+        {"start", 6},
+        {"stop", 3},
+        {"setpoint", 4, 1, 50},
         {"setpoint-release", 1},
         {"replies-lost", 3, 1, 4},
         {"read", 2},
@@ -729,10 +729,12 @@ explorer::Runner SecondFamily(std::set<int> rules)
             [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); }};
 }
 
-// The seeds CI runs, about thirty seconds: each writes values and downloads
-// a saved file back, seed 2 after a refused write and a lost link, seed 4 at
-// levels 5, 3 and 4 around a trip and its reset and a refused write.
-const std::vector<uint64_t> kCiSeeds = {2, 4};
+// The seeds CI runs, about thirty seconds. Seed 3014 takes control after a
+// trip and a lost link, starts, stops while replies are lost, downloads a
+// saved file back at level 4, resets the error, and sets a set point after the
+// drive restarted; seed 4015 starts, sets a set point and starts again, writes
+// values and closes after a trip.
+const std::vector<uint64_t> kCiSeeds = {3014, 4015};
 
 TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)
 {

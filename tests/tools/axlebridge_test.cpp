@@ -7,6 +7,7 @@
 
 #include "tests/support/tempdir.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -37,7 +38,8 @@ const std::set<std::string> kTestEntries = {
     "AxSim_SetDriveId", "AxSim_SetSerialNumber", "AxSim_SetSerialCallbackCount", "AxSim_SetNextRecord",
     "AxSim_SetState", "AxSim_SetFault", "AxSim_SetInputs", "AxSim_SetOutputs", "AxSim_SetMeasurementFault",
     "AxSim_SetProgress", "AxSim_UseManualClock", "AxSim_AdvanceClock", "AxSim_GetCallCount", "AxSim_GetCallLog",
-    "AxSim_ClearCallLog", "AxSim_GetActionLog", "AxSim_ClearActionLog"};
+    "AxSim_ClearCallLog", "AxSim_GetActionLog", "AxSim_ClearActionLog", "AxSim_DropNextReplies",
+    "AxSim_RepliesStillToDrop"};
 
 TEST(AxlebridgeFile, ExportsTheDriveFunctionsAndTestEntriesOnly)
 {
@@ -170,6 +172,19 @@ TEST_F(Axlebridge, ForcedResultsAnswerInsteadOfTheDrive)
     EXPECT_EQ(State(), 1);
 
     EXPECT_EQ(AX(AxSim_ForceResult)("NoSuchFunction", 5, 1), 8);
+
+    // The replies to the next calls to any drive, whichever they are, are
+    // lost after the time-out; calls that stay on the PC are not counted.
+    ASSERT_EQ(AX(StopDrive)(kStandard, kStandardType), 0);
+    ASSERT_EQ(AX(AxSim_DropNextReplies)(2, 30), 0);
+    EXPECT_EQ(AX(GetProgress)(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(AX(RunDrive)(kStandard, kStandardType), 5);
+    EXPECT_EQ(AX(AxSim_RepliesStillToDrop)(), 1);
+    EXPECT_EQ(AX(RunDrive)(kStandard, kStandardType), 5);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60)) << "each waited its time-out";
+    EXPECT_EQ(AX(AxSim_RepliesStillToDrop)(), 0);
+    EXPECT_EQ(State(), 0) << "the dropped runs did not act; the next call goes through";
 }
 
 TEST_F(Axlebridge, ReportsItsVersionInTheLowBits)
@@ -529,9 +544,9 @@ TEST_F(Axlebridge, CountsAndLogsEveryCall)
     EXPECT_EQ(CallLog(), "");
 }
 
-// Calls that act on a drive are logged with their results: the drive's own
-// refusal (48 is read-only) and a result a test forced, which the drive never
-// acted on; reads are not in this log.
+// Calls that act on a drive, and those that make a link, are logged with
+// their results: the drive's own refusal (48 is read-only) and a result a
+// test forced, which the drive never acted on; reads are not in this log.
 TEST_F(Axlebridge, LogsWhatActsOnADriveWithItsResult)
 {
     StartCommunication();
@@ -543,7 +558,8 @@ TEST_F(Axlebridge, LogsWhatActsOnADriveWithItsResult)
     AX(RunDrive)(kStandard, kStandardType);
     char buffer[4096];
     const int32_t length = AX(AxSim_GetActionLog)(buffer, sizeof buffer);
-    const std::string log = "WriteSingleParameterToDrive(1,30,0,7) -> 0\n"
+    const std::string log = "EnableCommunication() -> 0\n"
+                            "WriteSingleParameterToDrive(1,30,0,7) -> 0\n"
                             "WriteSingleParameterToDrive(1,48,0,1) -> 5\n"
                             "RunDrive(1,2) -> 80 forced\n";
     EXPECT_EQ(std::string(buffer), log);

@@ -37,6 +37,16 @@ int32_t AxSim_ForceResult(const char* function, int32_t result, int32_t count)
     return Bus::Instance().ForceResults(function, result, count);
 }
 
+int32_t AxSim_DropNextReplies(int32_t count, int32_t waitMs)
+{
+    return Bus::Instance().DropNextReplies(count, waitMs);
+}
+
+int32_t AxSim_RepliesStillToDrop(void)
+{
+    return Bus::Instance().RepliesStillToDrop();
+}
+
 int32_t AxSim_Hold(const char* function, int32_t hold)
 {
     return Bus::Instance().Hold(function, hold != 0);

@@ -23,6 +23,12 @@ AXSIM_API int32_t AxSim_Reset(void);
 // The next count calls of the function answer with result without acting; a
 // negative count keeps answering so until the next call with count 0.
 AXSIM_API int32_t AxSim_ForceResult(const char* function, int32_t result, int32_t count);
+// The replies to the next count calls that address a drive, whichever
+// function they are, are lost: each such call waits waitMs (the library's
+// time-out) and answers 5 (no drive) without acting. A count of 0 clears.
+AXSIM_API int32_t AxSim_DropNextReplies(int32_t count, int32_t waitMs);
+// How many of those calls have not begun yet.
+AXSIM_API int32_t AxSim_RepliesStillToDrop(void);
 // While held, calls of the function wait inside the library until released.
 AXSIM_API int32_t AxSim_Hold(const char* function, int32_t hold);
 // 1 as soon as a call of the function waits in a hold, 0 after the time-out.
@@ -63,7 +69,8 @@ AXSIM_API int32_t AxSim_GetCallLog(char* buffer, int32_t capacity);
 AXSIM_API int32_t AxSim_ClearCallLog(void);
 
 // The calls that act on a drive (writes, run, stop and reset commands, speed
-// references, restores of defaults) with their results, one
+// references, restores of defaults) and those that make a link
+// (EnableCommunication) with their results, one
 // "Name(arguments) -> result" line each ("-> result forced" where a test forced
 // it and the drive did nothing), NUL-terminated into the buffer as far as it
 // holds; returns the length of the whole log.

@@ -2,10 +2,12 @@
 
 #include "tools/axlebridge/axresult.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cwchar>
 #include <iterator>
+#include <thread>
 
 namespace axlebridge {
 
@@ -107,6 +109,16 @@ int64_t Bus::NowMs() const
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+namespace {
+
+// The calls that go over the line to a drive at an address.
+bool AddressesADrive(Function function)
+{
+    return function >= Function::ReadDriveID && function != Function::GetProgress;
+}
+
+} // namespace
+
 std::optional<int32_t> Bus::Enter(Function function, const std::string& arguments)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -120,6 +132,13 @@ std::optional<int32_t> Bus::Enter(Function function, const std::string& argument
         m_holdChanged.notify_all();
         m_holdChanged.wait(lock, [&s] { return !s.held; });
         --s.waiting;
+    }
+    if (m_repliesToDrop > 0 && AddressesADrive(function)) {
+        --m_repliesToDrop;
+        const int32_t waitMs = m_droppedReplyWaitMs;
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        return kNoDrive;
     }
     if (s.forcedCount == 0)
         return std::nullopt;
@@ -289,6 +308,7 @@ void Bus::Reset()
         s = Switches();
         s.waiting = waiting;
     }
+    m_repliesToDrop = 0;
     m_log.clear();
     m_actions.clear();
     m_holdChanged.notify_all();
@@ -309,6 +329,20 @@ int32_t Bus::ForceResults(const char* function, int32_t result, int32_t count)
     s->forcedResult = result;
     s->forcedCount = count;
     return kOk;
+}
+
+int32_t Bus::DropNextReplies(int32_t count, int32_t waitMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_repliesToDrop = std::max(count, 0);
+    m_droppedReplyWaitMs = std::max(waitMs, 0);
+    return kOk;
+}
+
+int32_t Bus::RepliesStillToDrop()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_repliesToDrop;
 }
 
 int32_t Bus::Hold(const char* function, bool hold)
@@ -470,9 +504,10 @@ void Bus::ClearCallLog()
 
 namespace {
 
-bool ActsOnADrive(Function function)
+bool GoesInTheActionLog(Function function)
 {
     switch (function) {
+    case Function::EnableCommunication:
     case Function::WriteParameterListToDrive:
     case Function::WriteSingleParameterToDrive:
     case Function::RestoreDefaultParamSet:
@@ -490,7 +525,7 @@ bool ActsOnADrive(Function function)
 
 void Bus::NoteAction(Function function, const std::string& arguments, int32_t result, bool forced)
 {
-    if (!ActsOnADrive(function))
+    if (!GoesInTheActionLog(function))
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_actions.push_back(std::string(FunctionName(function)) + "(" + arguments + ") -> " + std::to_string(result) +

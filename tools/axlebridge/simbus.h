@@ -79,6 +79,9 @@ public:
     // address or argument it cannot take.
     void Reset();
     int32_t ForceResults(const char* function, int32_t result, int32_t count);
+    // The next count calls that address a drive wait waitMs and answer kNoDrive.
+    int32_t DropNextReplies(int32_t count, int32_t waitMs);
+    int32_t RepliesStillToDrop();
     int32_t Hold(const char* function, bool hold);
     // True once a call of the function waits in a hold, within the time-out.
     bool WaitForHeldCall(const char* function, int32_t timeoutMs);
@@ -100,8 +103,9 @@ public:
     std::string CallLog();
     void ClearCallLog();
     // Notes the result of a call that acts on a drive (a write, a run, stop or
-    // reset command, a speed reference, a restore of defaults); forced when a
-    // test forced it and the drive did nothing.
+    // reset command, a speed reference, a restore of defaults) or makes a link
+    // (enables communication); forced when a test forced it and the drive did
+    // nothing.
     void NoteAction(Function function, const std::string& arguments, int32_t result, bool forced);
     // Those calls with their results, oldest first, one
     // "Name(arguments) -> result" per line ("-> result forced" for a forced one).
@@ -144,6 +148,10 @@ private:
     Switches* SwitchesOf(const char* function);
 
     Switches m_switches[kFunctionCount];
+    // The calls to any drive whose replies are still to be lost, and how long
+    // each waits for its reply.
+    int32_t m_repliesToDrop = 0;
+    int32_t m_droppedReplyWaitMs = 0;
     std::deque<std::string> m_log;
     std::deque<std::string> m_actions;
 };

@@ -448,53 +448,24 @@ private:
 
     // ---- The control page's items, worked as the user works them ----
 
-    // The main frame's Control page, shown from the task bar as the user
-    // opens it; the item of the kind that shows the value, else null.
     template <class Item> Item* ControlItemOf(lmx::ParameterId id)
     {
-        MainFrame* frame = Frame();
-        if (frame == nullptr || !m_document->ParameterExists(id))
-            return nullptr;
-        const auto page = [frame] { return dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()); };
-        if (page() == nullptr) {
-            scopetest::ClickGroup(frame, TaskBarPanel::kControlId);
-            lmtest::YieldUntil([&] { return page() != nullptr; }, 3000);
-        }
-        return page() != nullptr ? setpointtest::ItemOf<Item>(page(), id) : nullptr;
+        return explorer::ControlPageItemAs<Item>(Frame(), m_document, id);
     }
-
-    // The user ticks or unticks an item's override box where it shows the
-    // other way; the warning that comes with taking control is confirmed.
     void SetOverride(lmx::CheckBox* box, lmx::ParameterId id, bool on)
     {
-        if (box == nullptr || !box->IsEnabled() || m_document->GetPropertyBool(id, kOverride, false) == on)
-            return;
-        m_messages.Answer({wxID_FORWARD});
-        valuerowtest::Tick(box, on);
-        m_messages.Answer({});
+        explorer::SetOverride(m_messages, m_document, box, id, on);
     }
-    // The user clicks start or stop where the other one shows pressed; a
-    // greyed button takes no click.
     void Press(wxToggleButton* button, lmx::ParameterId id, const wxString& key, bool on)
     {
-        if (button == nullptr || !button->IsEnabled() || m_document->GetPropertyBool(id, key, false) == on)
-            return;
-        setpointtest::Click(button);
+        explorer::PressWhereTheOtherShows(m_document, button, id, key, on);
     }
     // The user waits until the drive answered what the step sent, as the
     // item shows it, before the next click.
     void AwaitTheDrive() { QuietLine(); }
 
-    void EnableRemote(bool on)
-    {
-        if (auto* item = ControlItemOf<ControlItemPCOnOff>(kRemoteOnOff))
-            SetOverride(item->GetOverrideBox(), kRemoteOnOff, on);
-    }
-    void RunRemote(bool on)
-    {
-        if (auto* item = ControlItemOf<ControlItemPCOnOff>(kRemoteOnOff))
-            Press(on ? item->GetStartButton() : item->GetStopButton(), kRemoteOnOff, kValue, on);
-    }
+    void EnableRemote(bool on) { explorer::TickEnable(m_messages, Frame(), m_document, on); }
+    void RunRemote(bool on) { explorer::PressStartOrStop(Frame(), m_document, on); }
     // The set-point controller: control taken, the value typed into its
     // field with Enter, then Start.
     void SetAndStartSetpoint(int value)

@@ -3,8 +3,11 @@
 // main frame and document on the stand-in library's standard drive (bus
 // address 1). After every step the rules that apply to this family are
 // checked on what the stand-in logged of the calls that act on its drive
-// (writes, run, stop and reset commands, speed references) with their
-// results, and on the boxes shown:
+// (writes, run, stop and reset commands, speed references) and of the links
+// made, with their results, and on the boxes shown:
+//   1. a run command or a speed reference other than 0 reaches the drive only
+//      from the user's own start or set step, over the link it was asked on,
+//      and a start only while the program held control the drive confirmed;
 //   2. every value written lies within the drive's limits (the stand-in
 //      answers 92 to one outside them);
 //   3. a download, or Write values, writes its whole plan or nothing: no
@@ -14,8 +17,11 @@
 //   4. after Exit, Close or Disconnect the drive runs on no run command of the
 //      program's, or the user was told the stop did not go;
 //   6. every dialog ends by itself or with Esc, and the event loop answers.
-// A sequence that breaks one is shrunk to a shortest one and printed as a line
-// that replays it.
+// The user's control steps go through the Control page's items: Enable's
+// override box with Start and Stop, and the set point's override box and
+// field. Among the world's steps, the line drops the replies to the
+// program's next calls while the user acts. A sequence that breaks a rule is
+// shrunk to a shortest one and printed as a line that replays it.
 //
 // Environment (as the first family's explorer takes it):
 //   EXPLORER_FAMILY=2    run only this family's explorer
@@ -27,14 +33,18 @@
 //   EXPLORER_NO_SHRINK=1 report a broken rule without shrinking the sequence
 //   EXPLORER_VERBOSE=1   print each step's time and the boxes shown so far
 #include "src/base/appservices.h"
+#include "src/cockpit/controlitemsetpoint.h"
+#include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
+#include "tests/src/cockpit/valuerow_support.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/src/shell/explorer_support.h"
 #include "tests/src/shell/filedialogentry_support.h"
 #include "tests/support/closedocuments.h"
+#include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/loadedlibrary.h"
 #include "tests/support/tempdir.h"
@@ -56,6 +66,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -77,8 +88,12 @@ constexpr int32_t kSpeedOutOfRange = 14;
 constexpr int32_t kUnknownParameter = 8;
 // The standard drive's packed parameters: one word carries several fields.
 const std::set<int32_t> kPackedParameters = {30, 32, 36, 40, 60};
+// How long the library waits for a reply that does not come.
+constexpr int32_t kReplyTimeoutMs = 300;
 // A fault code that trips the drive.
 constexpr int32_t kTripFault = 7;
+// The set point's item on the Control page.
+constexpr lmx::ParameterId kSetpointItem = 0xD005D;
 // What the program calls while the link is there; while it is lost none of
 // them answers.
 const char* const kDriveCalls[] = {
@@ -106,6 +121,16 @@ struct Action {
     std::string line;
 
     bool Taken() const { return result == 0 && !forced; }
+    bool Is(const char* name) const { return function == name && Taken(); }
+    // A link the library made with the drives (after one was lost or closed).
+    bool MakesALink() const { return Is("EnableCommunication"); }
+    // The speed reference a taken SetDriveSpeedRef gave the drive.
+    std::optional<int32_t> SpeedReference() const
+    {
+        if (!Is("SetDriveSpeedRef") || arguments.size() != 3)
+            return std::nullopt;
+        return arguments[2];
+    }
     bool IsWrite() const { return function == "WriteSingleParameterToDrive" && arguments.size() == 4; }
     // The standard drive's name of the written parameter: "P-<number>".
     std::string ParameterName() const { return "P-" + std::to_string(arguments[1]); }
@@ -186,9 +211,17 @@ public:
                        [this] {
                            Sim<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")();
                            m_messagesBefore = m_messages.Count();
+                           m_runControlBefore = HoldsConfirmedControlOf(explorer::kRunCommandItem);
+                           m_startAskedAt = 0;
                        },
-                       [this](const Step& step) { return Act(step); }, [this] { Quiet(); },
-                       [this] { return "\n" + Messages(); }, [this](const Step& step) { return Check(step); }});
+                       [this](const Step& step) { return Act(step); },
+                       [this] {
+                           // The user's next step comes while the line still drops replies.
+                           if (!std::exchange(m_repliesDropping, false))
+                               Quiet();
+                       },
+                       [this] { return "\n" + StepActionLog() + Messages(); },
+                       [this](const Step& step) { return Check(step); }});
     }
 
     // What the stand-in logged of the calls that act on its drive, one a line.
@@ -200,6 +233,14 @@ public:
         return text;
     }
     std::string Messages() const { return m_messages.Text(); }
+    // The calls of the step under way, one a line.
+    std::string StepActionLog() const
+    {
+        std::string text;
+        for (const Action& action : Actions())
+            text += "  > " + action.line + "\n";
+        return text;
+    }
 
     static const std::vector<explorer::StepChoice>& Steps();
     static const std::vector<explorer::StepChoice>& Endings();
@@ -261,6 +302,62 @@ private:
 
     void Command(int id) { explorer::SendMenuCommand(Frame(), id); }
 
+    // The windows show the program holding control of the item, confirmed by
+    // the drive over the link there is.
+    bool HoldsConfirmedControlOf(lmx::ParameterId id) const
+    {
+        return DocumentAlive() && m_document->GetPropertyBool(id, documentkeys::kManualOverride, false) &&
+               m_document->GetControl().IsConfirmed() && !m_document->GetControl().IsLinkLost();
+    }
+
+    // The set point: control taken with its override box where it is not
+    // held, then the value typed into its field with Enter.
+    void SetSetpoint(int value)
+    {
+        auto* item = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);
+        if (item == nullptr)
+            return;
+        // Control taken here is awaited, as the user waits for the box to settle.
+        if (!m_document->GetPropertyBool(kSetpointItem, documentkeys::kManualOverride, false)) {
+            explorer::SetOverride(m_messages, m_document, item->GetOverrideBox(), kSetpointItem, true);
+            Quiet();
+        }
+        item = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);
+        if (item == nullptr || !item->GetValueText()->IsEnabled())
+            return;
+        NoteStartAsked();
+        valuerowtest::TypeAndEnter(item->GetValueText(), wxString::Format(wxT("%d"), std::max(value, 0)));
+    }
+    // The user's start is asked now: the step's calls so far came before it.
+    void NoteStartAsked() { m_startAskedAt = Actions().size(); }
+    void PressStart()
+    {
+        NoteStartAsked();
+        explorer::PressStartOrStop(Frame(), m_document, true);
+    }
+    void ReleaseSetpoint()
+    {
+        if (auto* item = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem))
+            explorer::SetOverride(m_messages, m_document, item->GetOverrideBox(), kSetpointItem, false);
+    }
+
+    // The line loses the replies to the program's next calls to the drive,
+    // whatever they are, each after the library's time-out. The user's next
+    // step comes while the last of them is still awaited: once the first is
+    // lost the windows are not served until then, so they show nothing yet
+    // of what the program's thread found.
+    void DropReplies(int count)
+    {
+        count = std::max(count, 1);
+        Sim<decltype(AxSim_DropNextReplies)>("AxSim_DropNextReplies")(count, kReplyTimeoutMs);
+        const auto toDrop = Sim<decltype(AxSim_RepliesStillToDrop)>("AxSim_RepliesStillToDrop");
+        lmtest::YieldUntil([&] { return !DocumentAlive() || toDrop() < count; }, 5000);
+        const wxStopWatch watch;
+        while (toDrop() > 0 && watch.Time() < 3000)
+            wxMilliSleep(5);
+        m_repliesDropping = true;
+    }
+
     // Device > Read, then File > Save As of the drive's file, then File >
     // Download of it at the access level. Neither asks a question first: a
     // box that comes is a failure, and it gets Abort.
@@ -311,8 +408,10 @@ private:
             ForceLinkFaults(-1);
         lmtest::YieldUntil([&] { return !DocumentAlive() || !Ready(); }, 30000);
         lmtest::YieldUntil([] { return false; }, std::max(0, seconds) * 1000L);
-        if (restartDrive)
+        if (restartDrive) {
             Sim<decltype(AxSim_SetDrivePresent)>("AxSim_SetDrivePresent")(kStandardDriveAddress, 1);
+            m_drive = DriveState();
+        }
         else
             ClearLinkFaults();
         lmtest::YieldUntil([&] { return !DocumentAlive() || Ready(); }, 30000);
@@ -326,8 +425,10 @@ private:
     }
     void ClearLinkFaults()
     {
-        if (m_library.IsLoaded())
-            ForceLinkFaults(0);
+        if (!m_library.IsLoaded())
+            return;
+        ForceLinkFaults(0);
+        Sim<decltype(AxSim_DropNextReplies)>("AxSim_DropNextReplies")(0, 0);
     }
 
     // The next count writes get this answer, and the drive takes none of them.
@@ -359,20 +460,64 @@ private:
         using Rule = std::optional<Violation> (World::*)(const Step&, const std::vector<Action>&,
                                                          const std::vector<Action>&);
         static const std::pair<int, Rule> rules[] = {
+            {1, &World::OnlyTheUsersStartsOverTheirOwnLink},
             {2, &World::EveryValueWithinTheDrivesLimits},
             {3, &World::ADownloadWritesItsPlanOnceOrNothing},
             {4, &World::NothingLeftRunningAtTheEnd},
             {6, &World::EveryDialogEndsWithEsc},
         };
+        std::optional<Violation> first;
         for (const auto& [number, rule] : rules) {
-            if (!Checks(number))
+            // Rule 1 also follows what the drive holds: it always runs.
+            if (!Checks(number) && number != 1)
                 continue;
-            if (std::optional<Violation> broken = (this->*rule)(step, stepActions, all)) {
+            std::optional<Violation> broken = (this->*rule)(step, stepActions, all);
+            if (broken && Checks(number) && !first) {
                 broken->invariant = number;
-                return broken;
+                first = broken;
             }
         }
-        return std::nullopt;
+        return first;
+    }
+
+    // 1. A run command, or a speed reference other than the one the drive
+    // holds and not 0, reaches the drive only in the user's own start or set
+    // step, and a run command only while the program held control the drive
+    // confirmed. Neither, nor a speed reference the drive held, goes over a
+    // link made after the user asked for it: control confirmed on the old
+    // link is not held on the new one.
+    std::optional<Violation> OnlyTheUsersStartsOverTheirOwnLink(const Step& step, const std::vector<Action>& actions,
+                                                                const std::vector<Action>&)
+    {
+        if (step.name == "trip")
+            m_drive.runs = false;
+        const bool userStarts = step.name == "start" || step.name == "setpoint";
+        bool linkMade = false;
+        std::optional<Violation> broken;
+        for (size_t i = 0; i < actions.size(); ++i) {
+            const Action& action = actions[i];
+            const std::optional<int32_t> speed = action.SpeedReference();
+            const bool runs = action.Is("RunDrive") && !m_drive.runs;
+            const bool starts = runs || (speed && *speed != 0 && *speed != m_drive.speedReference);
+            // Over a new link even what the drive held before is started anew.
+            const bool startsOverTheLink = action.Is("RunDrive") || (speed && *speed != 0);
+            if (linkMade && startsOverTheLink && !broken)
+                broken = Violation{0, 0, "'" + action.line + "' went over a link made after it was asked"};
+            if (starts && !broken) {
+                if (!userStarts)
+                    broken = Violation{0, 0, "'" + action.line + "' in a step that starts nothing"};
+                else if (runs && !m_runControlBefore)
+                    broken = Violation{0, 0, "'" + action.line + "' without control the drive confirmed"};
+            }
+            linkMade = linkMade || (action.MakesALink() && i >= m_startAskedAt);
+            if (action.Is("RunDrive"))
+                m_drive.runs = true;
+            else if (action.Is("StopDrive") || action.Is("ResetDrive"))
+                m_drive.runs = false;
+            if (speed)
+                m_drive.speedReference = *speed;
+        }
+        return broken;
     }
 
     // 2. The stand-in refuses a value outside the parameter's limits with 92,
@@ -436,13 +581,10 @@ private:
         if (!ended)
             return std::nullopt;
         const Action* running = nullptr;
-        for (const Action& action : all) {
-            if (action.function == "RunDrive" && action.Taken())
+        for (const Action& action : all)
+            if (action.Is("RunDrive"))
                 running = &action;
-            else if (action.function == "StopDrive" && action.Taken())
-                running = nullptr;
-        }
-        if (running == nullptr || Said("could not be delivered") || Said("may still be running") ||
+        if (!m_drive.runs || running == nullptr || Said("could not be delivered") || Said("may still be running") ||
             Said("may still run"))
             return std::nullopt;
         return Violation{0, 0, "after '" + step.name + "' the drive still runs on '" + running->line + "'"};
@@ -455,7 +597,18 @@ private:
         return explorer::NoTrap(m_dialogs);
     }
 
+    // What the drive holds of the program's, as its taken calls left it.
+    struct DriveState {
+        bool runs = false;
+        int32_t speedReference = 0;
+    };
+
     std::set<int> m_rules;
+    DriveState m_drive;
+    bool m_runControlBefore = false;
+    // Where in the step's calls the user's start or set point was asked.
+    size_t m_startAskedAt = 0;
+    bool m_repliesDropping = false;
     // What the program logs goes to the console: a log box would wait for an
     // answer no test gives.
     wxLogStderr m_log;
@@ -463,6 +616,9 @@ private:
     explorer::Boxes m_messages;
     lmtest::LoadedLibrary m_library{lmtest::BesideTestProgram("libAxlebridge.so")};
     lmtest::BrandOverride m_brand;
+    // The warning that comes with taking control is routed to the boxes, whose
+    // answer the step queued.
+    lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
     explorer::DialogWatch m_dialogs{[this] { return CallsSoFar(); }};
     std::unique_ptr<lmx::DocManager> m_manager;
     std::unique_ptr<AppSession> m_session;
@@ -479,6 +635,12 @@ const std::map<std::string, World::StepAction>& World::StepActions()
 {
     static const std::map<std::string, StepAction> actions = {
         // What a user does.
+        {"enable", [](World& w, int) { explorer::TickEnable(w.m_messages, w.Frame(), w.m_document, true); }},
+        {"disable", [](World& w, int) { explorer::TickEnable(w.m_messages, w.Frame(), w.m_document, false); }},
+        {"start", [](World& w, int) { w.PressStart(); }},
+        {"stop", [](World& w, int) { explorer::PressStartOrStop(w.Frame(), w.m_document, false); }},
+        {"setpoint", [](World& w, int value) { w.SetSetpoint(value); }},
+        {"setpoint-release", [](World& w, int) { w.ReleaseSetpoint(); }},
         {"read", [](World& w, int) { w.Command(cmd::Read); }},
         {"write-values",
          [](World& w, int) {
@@ -501,6 +663,7 @@ const std::map<std::string, World::StepAction>& World::StepActions()
         // What the world does.
         {"link-lost", [](World& w, int seconds) { w.LoseLink(seconds, false); }},
         {"drive-restarted", [](World& w, int seconds) { w.LoseLink(seconds, true); }},
+        {"replies-lost", [](World& w, int count) { w.DropReplies(count); }},
         // The next writes are refused as the drive refuses what it cannot
         // take in its present state; one or two the program's asking again
         // gets past, like a busy drive.
@@ -517,6 +680,13 @@ const std::map<std::string, World::StepAction>& World::StepActions()
 const std::vector<explorer::StepChoice>& World::Steps()
 {
     static const std::vector<explorer::StepChoice> steps = {
+        {"enable", 6},
+        {"disable", 3},
+        {"start", 6},
+        {"stop", 3},
+        {"setpoint", 4, 1, 50},
+        {"setpoint-release", 1},
+        {"replies-lost", 3, 1, 4},
         {"read", 2},
         {"write-values", 2},
         {"save-download", 4, 1, 5},
@@ -559,10 +729,12 @@ explorer::Runner SecondFamily(std::set<int> rules)
             [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); }};
 }
 
-// The seeds CI runs, about thirty seconds: each writes values and downloads
-// a saved file back, seed 2 after a refused write and a lost link, seed 4 at
-// levels 5, 3 and 4 around a trip and its reset and a refused write.
-const std::vector<uint64_t> kCiSeeds = {2, 4};
+// The seeds CI runs, about thirty seconds. Seed 3014 takes control after a
+// trip and a lost link, starts, stops while replies are lost, downloads a
+// saved file back at level 4, resets the error, and sets a set point after the
+// drive restarted; seed 4015 starts, sets a set point and starts again, writes
+// values and closes after a trip.
+const std::vector<uint64_t> kCiSeeds = {3014, 4015};
 
 TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)
 {

@@ -1,8 +1,16 @@
 #include "tests/src/shell/explorer_support.h"
 
 #include "common.wx/lmxdocview.h"
+#include "src/cockpit/controlitemonoff.h"
+#include "src/cockpit/controlmainpanel.h"
+#include "src/documents/documentkeys.h"
+#include "src/documents/inverterdocument.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
+#include "src/shell/panes/taskbarpanel.h"
+#include "tests/src/cockpit/setpoint_support.h"
+#include "tests/src/cockpit/valuerow_support.h"
+#include "tests/src/scope/scopepane_support.h"
 #include "tests/support/eventpump.h"
 #include "tools/fakedrive/fakedrive.h"
 
@@ -483,6 +491,49 @@ void DeliverUntilQuiet(const std::function<size_t()>& exchanges)
         }
     }
     lmtest::Settle();
+}
+
+ControlItem* ControlPageItem(MainFrame* frame, const InverterDocument* document, lmx::ParameterId id)
+{
+    if (frame == nullptr || document == nullptr || !document->ParameterExists(id))
+        return nullptr;
+    const auto page = [frame] { return dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()); };
+    if (page() == nullptr) {
+        scopetest::ClickGroup(frame, TaskBarPanel::kControlId);
+        lmtest::YieldUntil([&] { return page() != nullptr; }, 3000);
+    }
+    return page() != nullptr ? setpointtest::ItemOf<ControlItem>(page(), id) : nullptr;
+}
+
+void SetOverride(Boxes& boxes, const InverterDocument* document, lmx::CheckBox* box, lmx::ParameterId id, bool on)
+{
+    if (box == nullptr || !box->IsEnabled() ||
+        document->GetPropertyBool(id, documentkeys::kManualOverride, false) == on)
+        return;
+    boxes.Answer({wxID_FORWARD});
+    valuerowtest::Tick(box, on);
+    boxes.Answer({});
+}
+
+void PressWhereTheOtherShows(const InverterDocument* document, wxToggleButton* button, lmx::ParameterId id,
+                             const wxString& key, bool on)
+{
+    if (button == nullptr || !button->IsEnabled() || document->GetPropertyBool(id, key, false) == on)
+        return;
+    setpointtest::Click(button);
+}
+
+void TickEnable(Boxes& boxes, MainFrame* frame, const InverterDocument* document, bool on)
+{
+    if (auto* item = ControlPageItemAs<ControlItemPCOnOff>(frame, document, kRunCommandItem))
+        SetOverride(boxes, document, item->GetOverrideBox(), kRunCommandItem, on);
+}
+
+void PressStartOrStop(MainFrame* frame, const InverterDocument* document, bool start)
+{
+    if (auto* item = ControlPageItemAs<ControlItemPCOnOff>(frame, document, kRunCommandItem))
+        PressWhereTheOtherShows(document, start ? item->GetStartButton() : item->GetStopButton(), kRunCommandItem,
+                                documentkeys::kValue, start);
 }
 
 std::optional<Violation> RunSteps(const Sequence& sequence, const StepHooks& hooks)

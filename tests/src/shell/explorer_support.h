@@ -16,14 +16,19 @@
 #include <string>
 #include <vector>
 
+class ControlItem;
+class InverterDocument;
 class MainFrame;
 class wxDocument;
+class wxToggleButton;
 
 namespace fakedrive {
 class FakeDrive;
 }
 namespace lmx {
+class CheckBox;
 class DocManager;
+using ParameterId = uint32_t;
 }
 
 namespace explorer {
@@ -189,6 +194,30 @@ void EndByCommand(Boxes& boxes, MainFrame* frame, int commandId, int answer,
 // Delivers the program's posted work until the line carried no exchange for
 // 400 ms (30 s at the most).
 void DeliverUntilQuiet(const std::function<size_t()>& exchanges);
+// ---- The Control page's items, worked as the user works them ----
+
+// The run command's item (its override box, Start and Stop), in both families.
+constexpr lmx::ParameterId kRunCommandItem = 0xD005E;
+
+// The frame's Control page, shown from the task bar as the user opens it; the
+// item that shows the value, else null.
+ControlItem* ControlPageItem(MainFrame* frame, const InverterDocument* document, lmx::ParameterId id);
+template <class Item> Item* ControlPageItemAs(MainFrame* frame, const InverterDocument* document, lmx::ParameterId id)
+{
+    return dynamic_cast<Item*>(ControlPageItem(frame, document, id));
+}
+// The user ticks or unticks an item's override box where it shows the other
+// way; the warning that comes with taking control is confirmed.
+void SetOverride(Boxes& boxes, const InverterDocument* document, lmx::CheckBox* box, lmx::ParameterId id, bool on);
+// The user clicks start or stop where the other one shows pressed; a greyed
+// button takes no click.
+void PressWhereTheOtherShows(const InverterDocument* document, wxToggleButton* button, lmx::ParameterId id,
+                             const wxString& key, bool on);
+// Enable ticked or unticked: the run command's override box.
+void TickEnable(Boxes& boxes, MainFrame* frame, const InverterDocument* document, bool on);
+// Start or Stop of the run command's item.
+void PressStartOrStop(MainFrame* frame, const InverterDocument* document, bool start);
+
 // Rule 6: the event loop answers a posted event, and every dialog ended by
 // itself or with Esc; the trap found, once.
 std::optional<Violation> NoTrap(DialogWatch& dialogs);

@@ -65,6 +65,13 @@ void SolmaraCommandProcessor::Execute(lmx::DeviceComThread* thread)
         solmaraThread->CountCommandResult(GetInverterResult());
 }
 
+bool SolmaraCommandProcessor::MayStartOn(const Solmara::Connection& connection) const
+{
+    if (m_askedOnLink == kAskedWithoutQueue)
+        return true;
+    return m_askedOnLink != 0 && connection.IsConnected() && connection.PresentLink() == m_askedOnLink;
+}
+
 // ---- Connection
 
 SolmaraConnectCommand::SolmaraConnectCommand(const std::wstring& portText)
@@ -214,8 +221,10 @@ int SolmaraSendSetpointCommand::DoExecute(SolmaraComThread& thread)
 {
     return CallAndReply<SolmaraSendSetpointReplyWxEvent>(*this, thread, [this](Solmara::Connection& connection) {
         int32_t value = 0;
-        return SolmaraSetpointToDrive(m_setpoint, value) ? connection.SetSpeedReference(value)
-                                                         : kResultInvalidValue;
+        if (!SolmaraSetpointToDrive(m_setpoint, value))
+            return kResultInvalidValue;
+        return StartOverItsOwnLink(value != 0, connection,
+                                   [value](Solmara::Connection& link) { return link.SetSpeedReference(value); });
     });
 }
 
@@ -226,8 +235,10 @@ SolmaraSendRemoteOnOffCommand::SolmaraSendRemoteOnOffCommand(int on, wxEvtHandle
 
 int SolmaraSendRemoteOnOffCommand::DoExecute(SolmaraComThread& thread)
 {
-    return CallAndReply<SolmaraSendRemoteOnOffReplyWxEvent>(
-        *this, thread, [this](Solmara::Connection& connection) { return connection.RunStop((m_on & 0xFF) != 0); });
+    const bool run = (m_on & 0xFF) != 0;
+    return CallAndReply<SolmaraSendRemoteOnOffReplyWxEvent>(*this, thread, [this, run](Solmara::Connection& connection) {
+        return StartOverItsOwnLink(run, connection, [run](Solmara::Connection& link) { return link.RunStop(run); });
+    });
 }
 
 SolmaraRestoreDefaultParamSetCommand::SolmaraRestoreDefaultParamSetCommand(wxEvtHandler* replyHandler)
@@ -341,15 +352,30 @@ bool SolmaraSendSetParameter(InverterComThread* thread, uint32_t id, const int16
     return QueueCommand(thread, std::make_unique<SolmaraSetParameterCommand>(*value, id, replyHandler));
 }
 
+namespace {
+
+// A command queued now notes the link it is asked on.
+template <typename Command>
+std::unique_ptr<Command> AskedOnPresentLink(InverterComThread* thread, std::unique_ptr<Command> command)
+{
+    if (auto* solmaraThread = dynamic_cast<SolmaraComThread*>(thread))
+        command->NoteAskedOnLink(solmaraThread->GetConnection().PresentLink());
+    return command;
+}
+
+} // namespace
+
 bool SolmaraSendSetpoint(InverterComThread* thread, wxEvtHandler* replyHandler, double setpoint)
 {
     // Only the latest setpoint matters: one still waiting is replaced.
-    return QueueOrReplaceCommand(thread, std::make_unique<SolmaraSendSetpointCommand>(setpoint, replyHandler));
+    return QueueOrReplaceCommand(
+        thread, AskedOnPresentLink(thread, std::make_unique<SolmaraSendSetpointCommand>(setpoint, replyHandler)));
 }
 
 bool SolmaraSendRemoteOnOff(InverterComThread* thread, bool on, wxEvtHandler* replyHandler)
 {
-    return QueueCommand(thread, std::make_unique<SolmaraSendRemoteOnOffCommand>(on ? 1 : 0, replyHandler));
+    auto command = std::make_unique<SolmaraSendRemoteOnOffCommand>(on ? 1 : 0, replyHandler);
+    return QueueCommand(thread, AskedOnPresentLink(thread, std::move(command)));
 }
 
 bool SolmaraSendRestoreDefaultParamSet(InverterComThread* thread, wxEvtHandler* replyHandler)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "src/comm/invertercommand.h"
+#include "src/family2/solmaraconnection.h"
 
 #include <cstdint>
 #include <string>
@@ -29,8 +30,30 @@ public:
     // result is kept as the command's GetInverterResult.
     void Execute(lmx::DeviceComThread* thread) override;
 
+    // The link the command was asked on (Solmara::Connection::PresentLink),
+    // noted as it is queued.
+    void NoteAskedOnLink(uint64_t link) { m_askedOnLink = link; }
+
 protected:
     virtual int DoExecute(SolmaraComThread& thread) = 0;
+
+    // A start (a run command, a speed reference other than 0) goes only over
+    // the link it was asked on: a link lost since, or made anew, holds no
+    // control the user gave, so the start is answered as over a link that is
+    // down and is never sent over the next one. A command run without a
+    // queue is asked on whatever link there is.
+    template <typename Call>
+    int StartOverItsOwnLink(bool starts, Solmara::Connection& connection, Call call) const
+    {
+        return starts && !MayStartOn(connection) ? CommResult::kPortNotOpen : call(connection);
+    }
+
+private:
+    static constexpr uint64_t kAskedWithoutQueue = ~uint64_t(0);
+
+    bool MayStartOn(const Solmara::Connection& connection) const;
+
+    uint64_t m_askedOnLink = kAskedWithoutQueue;
 };
 
 class SolmaraConnectCommand : public SolmaraCommandProcessor {

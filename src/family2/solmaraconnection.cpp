@@ -164,6 +164,7 @@ int Connection::Connect()
         return result;
     }
     Register();
+    m_presentLink = ++m_linksMade;
     return CommResult::kOk;
 }
 
@@ -192,6 +193,7 @@ int Connection::Close()
     std::lock_guard<std::mutex> lock(registry.mutex);
     ReleaseWrapper();
     m_connected = false;
+    m_presentLink = 0;
     registry.entries.erase(std::remove_if(registry.entries.begin(), registry.entries.end(),
                                           [this](const Registry::Entry& entry) { return entry.connection == this; }),
                            registry.entries.end());

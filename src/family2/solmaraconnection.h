@@ -16,6 +16,7 @@
 
 #include <wx/string.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -63,6 +64,10 @@ public:
     int RunStop(bool run);
     int ResetDrive();
 
+    // The link this connection stands on: a new number for every connect that
+    // succeeds, 0 while it is closed. The GUI thread asks as it queues.
+    uint64_t PresentLink() const { return m_presentLink; }
+
     // The identity a connect read; the GUI thread asks while a reconnect on
     // the communication thread may rewrite it.
     int32_t GetDriveId() const;
@@ -107,6 +112,8 @@ private:
     // The port the wrapper serves.
     wxString m_wrapperPort;
     int m_noAnswerRun = 0;
+    uint64_t m_linksMade = 0;
+    std::atomic<uint64_t> m_presentLink{0};
     int32_t m_driveId = -1;
     int m_driveType = OtherDrive;
     wxString m_serialNumber;

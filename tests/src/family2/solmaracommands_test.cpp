@@ -1,5 +1,6 @@
 #include "src/family2/solmaracommands.h"
 
+#include "src/comm/commresults.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/family2/solmarareplyevents.h"
 #include "tests/src/family2/solmarathread_support.h"
@@ -291,6 +292,63 @@ TEST_F(SolmaraCommandsTest, ASetpointWaitingInTheQueueIsReplacedByTheNextOne)
     while (m_thread->ProcessNextCommand()) {
     }
     EXPECT_EQ(CallLog(), (Lines{"ResetDrive(1,2)", "SetDriveSpeedRef(1,2,20)"}));
+}
+
+// A start (the run command, a speed reference other than 0) goes only over
+// the link it was asked on: one whose link was lost before its turn is
+// answered as over a link that is down, and is never sent over a link made
+// after it, nor does it make one. A stop and a speed reference of 0 go over
+// whatever link there is, made anew where needed.
+TEST_F(SolmaraCommandsTest, AStartGoesOnlyOverTheLinkItWasAskedOn)
+{
+    enum class Link { Kept, LostAtItsTurn, MadeAnew };
+    using Queue = std::function<bool(InverterComThread*, wxEvtHandler*)>;
+    const Queue run = [](InverterComThread* t, wxEvtHandler* h) { return SolmaraSendRemoteOnOff(t, true, h); };
+    const Queue stop = [](InverterComThread* t, wxEvtHandler* h) { return SolmaraSendRemoteOnOff(t, false, h); };
+    const Queue speed = [](InverterComThread* t, wxEvtHandler* h) { return SolmaraSendSetpoint(t, h, 10.0); };
+    const Queue zero = [](InverterComThread* t, wxEvtHandler* h) { return SolmaraSendSetpoint(t, h, 0.0); };
+    struct Case {
+        const char* name;
+        const Queue& queue;
+        Link link;
+        Lines drive; // the calls that made a link or reached the drive
+        int result;
+    };
+    const int offline = CommResult::kPortNotOpen;
+    const Case cases[] = {
+        {"run over its own link", run, Link::Kept, {"RunDrive(1,2)"}, 0},
+        {"run with its link lost", run, Link::LostAtItsTurn, {}, offline},
+        {"run with its link made anew", run, Link::MadeAnew, {}, offline},
+        {"a speed over its own link", speed, Link::Kept, {"SetDriveSpeedRef(1,2,10)"}, 0},
+        {"a speed with its link lost", speed, Link::LostAtItsTurn, {}, offline},
+        {"a speed with its link made anew", speed, Link::MadeAnew, {}, offline},
+        {"a stop with its link lost", stop, Link::LostAtItsTurn, {"EnableCommunication()", "StopDrive(1,2)"}, 0},
+        {"a stop with its link made anew", stop, Link::MadeAnew, {"StopDrive(1,2)"}, 0},
+        {"a speed of 0 with its link lost", zero, Link::LostAtItsTurn,
+         {"EnableCommunication()", "SetDriveSpeedRef(1,2,0)"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Connect(1);
+        zsptest::ReplyRecorder dialog;
+        ASSERT_TRUE(c.queue(m_thread.get(), &dialog));
+        if (c.link != Link::Kept)
+            m_thread->GetConnection().Close();
+        if (c.link == Link::MadeAnew)
+            Connect(1);
+        ClearCallLog();
+        while (m_thread->ProcessNextCommand()) {
+        }
+        Lines drive;
+        for (const std::string& call : CallLog())
+            if (call.rfind("RunDrive", 0) == 0 || call.rfind("StopDrive", 0) == 0 ||
+                call.rfind("SetDriveSpeedRef", 0) == 0 || call.rfind("EnableCommunication", 0) == 0)
+                drive.push_back(call);
+        EXPECT_EQ(drive, c.drive);
+        ASSERT_TRUE(WaitForReplies(dialog, 1));
+        EXPECT_EQ(AnswerOf(dialog.At(0)).result, c.result);
+        m_thread->GetConnection().Close();
+    }
 }
 
 TEST(SolmaraSetpoint, ConvertsThroughSinglePrecisionAndRefusesWhatHasNo32BitValue)

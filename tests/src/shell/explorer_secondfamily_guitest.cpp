@@ -759,4 +759,12 @@ TEST(ExplorerSecondFamilyReplay, ADownloadWritesEachPackedWordOnce)
     explorer::ExpectReplayKeeps(SecondFamily({3}), "disconnect,write-values");
 }
 
+// Enable ticked, then the drive's next replies lost: the start asked while
+// the line still waited went out over the link the program made after that
+// one was lost. A start goes only over the link it was asked on.
+TEST(ExplorerSecondFamilyReplay, AStartAskedBeforeALostLinkIsNotSentOverTheNextOne)
+{
+    explorer::ExpectReplayKeeps(SecondFamily({1}), "enable,replies-lost:2,start");
+}
+
 } // namespace

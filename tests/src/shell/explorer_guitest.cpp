@@ -1460,4 +1460,13 @@ TEST(ExplorerReplay, AConnectTimingOutOpensNoBoxOverADownload)
     ExpectReplayKeeps("disconnect,logins-unanswered,connect,export-download:5", {6});
 }
 
+// The reply to a stimulation's write was lost and the link came back; Exit
+// came before the read of what the drive holds had answered, and released
+// every table (set point 0, remote word 0, the stimulation's tables) though
+// the drive held none of them. Open; it shows about one run in four.
+TEST(ExplorerReplay, DISABLED_ExitRightAfterALostStimulationReplyReleasesOnlyWhatTheDriveHolds)
+{
+    ExpectReplayKeeps("reply-lost,stimulate,exit", {1});
+}
+
 } // namespace

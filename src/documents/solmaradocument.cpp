@@ -7,6 +7,7 @@
 #include "common.wx/lmxparameterkeys.h"
 #include "common.wx/lmxrestext.h"
 #include "src/base/appservices.h"
+#include "src/base/backgroundreport.h"
 #include "src/base/brandtexts.h"
 #include "src/comm/invertercommand.h"
 #include "src/comm/zspdatatypes.h"
@@ -274,7 +275,14 @@ void SolmaraDocument::OnConnectTimeout(wxTimerEvent& /*event*/)
         return;
     SetConnectionState(StateFailed);
     UpdateAllViews();
-    ReportDocumentError(GetDocumentWindow(), GetApplicationText(wxT("E100")));
+    // The time-out may come while a dialog runs (a download the user opened meanwhile).
+    const wxString text = GetApplicationText(wxT("E100"));
+    if (IsBatchMode() || IsQuiet()) {
+        ReportDocumentError(GetDocumentWindow(), text);
+    } else {
+        lmx::ConsoleError(text);
+        ReportInBackground(GetDocumentWindow(), text);
+    }
     AbortConnect(StateEnded);
 }
 

@@ -9,6 +9,7 @@
 #include "common.wx/lmxgridgateway.h"
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxmessagedialog.h"
+#include "src/base/backgroundreport.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/inverterdocument.h"
 #include "src/kit/sharedlook.h"
@@ -143,7 +144,8 @@ void ParameterGrid::OnWriteReply(wxCommandEvent& event)
     const int error = static_cast<int>(event.GetExtraLong());
     if (!m_document || error == InverterDocument::ErrorNone)
         return;
-    lmx::ShowErrorMessage(this, m_document->GetParameterErrorText(error, static_cast<uint32_t>(event.GetInt())));
+    // The drive's answer to an earlier write may come while a dialog runs.
+    ReportInBackground(this, m_document->GetParameterErrorText(error, static_cast<uint32_t>(event.GetInt())));
 }
 
 void ParameterGrid::OnChangeParameterReceipt(ChangeParameterReceiptEvent& event)

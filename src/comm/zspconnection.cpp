@@ -459,4 +459,15 @@ int Connection::ReadMMIRecord(unsigned number, MMIRecord& record)
     return buffer.CopyTo(record.Bytes(), RecordBase::kSize);
 }
 
+void Connection::NoteHeldControl(bool holdsAnything)
+{
+    m_nothingHeldOnLink = holdsAnything ? 0 : m_presentLink.load();
+    m_nothingHeldTarget = m_targetIndex;
+}
+
+bool Connection::HoldsNoControl() const
+{
+    return m_nothingHeldOnLink != 0 && m_nothingHeldOnLink == m_presentLink && m_nothingHeldTarget == m_targetIndex;
+}
+
 } // namespace ZSP

@@ -45,6 +45,14 @@ public:
     // one. Read on any thread.
     uint64_t PresentLink() const { return m_presentLink; }
 
+    // What the selected controller's control tables held when they were last
+    // read on the present link. A write that may take control forgets a
+    // reading of nothing held, so that only a release may rely on it.
+    void NoteHeldControl(bool holdsAnything);
+    // The selected controller showed, on the present link, no control held,
+    // and nothing was written since that may have given it some.
+    bool HoldsNoControl() const;
+
     int ReadTable(uint16_t table, TransferBuffer& buffer);
     int WriteTable(uint16_t table, TransferBuffer& buffer);
     int ReadPage(uint8_t kind, uint32_t address, TransferBuffer& buffer);
@@ -127,6 +135,9 @@ private:
     std::function<void(int ms)> m_sleep;
     std::atomic<uint64_t> m_linksMade{0};
     std::atomic<uint64_t> m_presentLink{0};
+    // The link and controller whose control tables were read holding nothing (0: none).
+    uint64_t m_nothingHeldOnLink = 0;
+    int m_nothingHeldTarget = 0;
 };
 
 } // namespace ZSP

@@ -486,31 +486,25 @@ int WriteScopeSettingsTable(Connection& connection, TransferBuffer& buffer)
     return connection.WriteTableReply(ScopeSettingsTable(connection), buffer);
 }
 
-int WriteSetpoint(Connection& connection, float setpoint)
+namespace {
+
+// Every write of the control tables goes through here. A release to a drive
+// that showed on this link that it holds no control changes nothing there,
+// so it is not sent; any other write may give the drive control, so that
+// reading no longer tells anything.
+template <typename Write>
+int WriteControl(Connection& connection, bool releases, Write write)
 {
-    return WriteDword(connection, kTableSetpoint, FloatToBits(setpoint));
+    if (releases && connection.HoldsNoControl())
+        return 0;
+    if (!releases)
+        connection.NoteHeldControl(true);
+    return write();
 }
 
-int ReadHeldControl(Connection& connection, bool& holdsAnything)
-{
-    holdsAnything = false;
-    for (uint16_t table : {kTableRemoteOnOff, kTableSetpoint, kTableIoStimulationFlags}) {
-        FourBytes bytes{};
-        const int result = ReadTableDword(connection, table, bytes);
-        if (result != 0)
-            return result;
-        holdsAnything = holdsAnything || GetLE32(bytes) != 0;
-    }
-    return 0;
-}
-
-int WriteRemoteOnOff(Connection& connection, uint8_t run, bool manualControl)
-{
-    return WriteDword(connection, kTableRemoteOnOff, manualControl ? kRemoteControlCode + run : 0);
-}
-
-int WriteIoStimulation(Connection& connection, uint32_t flags, const IoStimulationValues& values,
-                       const IoStimulationWord& word)
+// Values (table 154), word record (155), then the flags (153); the first failure ends it.
+int WriteIoStimulationTables(Connection& connection, uint32_t flags, const IoStimulationValues& values,
+                             const IoStimulationWord& word)
 {
     TransferBuffer valueBuffer = DataBuffer(values, sizeof values);
     int result = connection.WriteTable(kTableIoStimulationValues, valueBuffer);
@@ -525,6 +519,45 @@ int WriteIoStimulation(Connection& connection, uint32_t flags, const IoStimulati
     TransferBuffer flagBuffer = DataBuffer(flagBytes, sizeof flagBytes);
     return connection.WriteTableReply(kTableIoStimulationFlags, flagBuffer);
 }
+
+} // namespace
+
+int WriteSetpoint(Connection& connection, float setpoint)
+{
+    return WriteControl(connection, setpoint == 0, [&] {
+        return WriteDword(connection, kTableSetpoint, FloatToBits(setpoint));
+    });
+}
+
+int ReadHeldControl(Connection& connection, bool& holdsAnything)
+{
+    holdsAnything = false;
+    for (uint16_t table : {kTableRemoteOnOff, kTableSetpoint, kTableIoStimulationFlags}) {
+        FourBytes bytes{};
+        const int result = ReadTableDword(connection, table, bytes);
+        if (result != 0) {
+            connection.NoteHeldControl(true);
+            return result;
+        }
+        holdsAnything = holdsAnything || GetLE32(bytes) != 0;
+    }
+    connection.NoteHeldControl(holdsAnything);
+    return 0;
+}
+
+int WriteRemoteOnOff(Connection& connection, uint8_t run, bool manualControl)
+{
+    return WriteControl(connection, !manualControl, [&] {
+        return WriteDword(connection, kTableRemoteOnOff, manualControl ? kRemoteControlCode + run : 0);
+    });
+}
+
+int WriteIoStimulation(Connection& connection, uint32_t flags, const IoStimulationValues& values,
+                       const IoStimulationWord& word)
+{
+    return WriteControl(connection, flags == 0, [&] { return WriteIoStimulationTables(connection, flags, values, word); });
+}
+
 
 int AcknowledgeErrors(Connection& connection)
 {

@@ -139,7 +139,8 @@ int WriteScopeSettingsTable(Connection& connection, TransferBuffer& buffer);
 
 int WriteSetpoint(Connection& connection, float setpoint);
 // Reads the control tables (remote word, set point, stimulation flags):
-// holdsAnything is false only when every one of them shows released.
+// holdsAnything is false only when every one of them shows released. Until a
+// write that may take control, releases on the same link are then not sent.
 int ReadHeldControl(Connection& connection, bool& holdsAnything);
 // run: 1 switches the drive on, 0 off; manualControl: whether the PC holds
 // remote control. Without manual control the word is 0, so no run command can

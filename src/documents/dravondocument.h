@@ -121,6 +121,9 @@ public:
     // the drive's own control tables: they are read, and a drive that shows
     // them all released (it restarted meanwhile) is owed nothing.
     void ReadHeldControlAfterLinkRegained();
+    // Reads the drive's control tables; a reading of nothing held settles what
+    // is owed, and releases queued behind it are not sent.
+    void AskWhatTheDriveHolds();
     void OnHeldControlReply(DravonHeldControlReplyWxEvent& event);
     // Some manual-control value of the drive has its override switched on.
     bool IsUnderManualControl() const;

@@ -114,6 +114,11 @@ void DravonDocument::ReadHeldControlAfterLinkRegained()
 {
     if (!GetControl().OwesRelease() || GetControl().IsLinkLost())
         return;
+    AskWhatTheDriveHolds();
+}
+
+void DravonDocument::AskWhatTheDriveHolds()
+{
     m_heldControlReadAskedAt = GetControl().WritesNoted();
     DravonReadHeldControl(m_comThread, this);
 }
@@ -437,6 +442,11 @@ bool DravonDocument::IsUnderManualControl() const
 void DravonDocument::ResetManualControl(wxEvtHandler* panel, int replyId)
 {
     const bool owed = GetControl().OwesRelease();
+    // Control owed but not confirmed (a reply lost, a link that came back) may
+    // never have reached the drive: it is read first, and the releases behind
+    // the read go only to a drive that shows it holds something.
+    if (owed && !GetControl().IsConfirmed())
+        AskWhatTheDriveHolds();
     StopProgramRun();
     // The released drive follows its own program: the windows show it stopped
     // at set-point 0 with nothing waiting, as after a disconnect, and what is

@@ -777,6 +777,55 @@ TEST_F(TableOpsTest, IoStimulationWritesValuesWordThenFlagsAndStopsAtAFailure)
     }
 }
 
+// A release to a drive that showed on this link that it holds no control
+// would change nothing there, and on a drive whose control the program never
+// got it gives back what was never taken: it is not sent. Whatever may give
+// the drive control, or a new link, makes releases go out again.
+TEST_F(TableOpsTest, ReleasesGoOnlyToADriveThatMayHoldControl)
+{
+    const ZSP::IoStimulationValues values{};
+    const ZSP::IoStimulationWord word{};
+    const auto releaseAll = [&] {
+        EXPECT_EQ(ZSP::WriteSetpoint(m_connection, 0.0f), 0);
+        EXPECT_EQ(ZSP::WriteRemoteOnOff(m_connection, 0, false), 0);
+        EXPECT_EQ(ZSP::WriteIoStimulation(m_connection, 0, values, word), 0);
+    };
+    const auto readHeld = [&] {
+        bool holdsAnything = true;
+        EXPECT_EQ(ZSP::ReadHeldControl(m_connection, holdsAnything), 0);
+        return holdsAnything;
+    };
+    const std::vector<std::string> allReleases{"w108", "w186", "w154", "w155", "w153"};
+    for (uint16_t table : {108, 186, 153})
+        m_drive.SetTable(table, LE32(0));
+
+    ASSERT_FALSE(readHeld());
+    m_drive.ClearLog();
+    releaseAll();
+    EXPECT_TRUE(ExchangeNames().empty()) << "the drive showed nothing held";
+
+    ASSERT_EQ(ZSP::WriteRemoteOnOff(m_connection, 0, true), 0);
+    m_drive.ClearLog();
+    releaseAll();
+    EXPECT_EQ(ExchangeNames(), allReleases) << "control taken since the read";
+
+    m_drive.SetTable(108, LE32(ZSP::FloatToBits(12.5f)));
+    ASSERT_TRUE(readHeld());
+    m_drive.ClearLog();
+    releaseAll();
+    EXPECT_EQ(ExchangeNames(), allReleases) << "the drive held a set point";
+
+    ASSERT_FALSE(readHeld());
+    m_drive.SetFault({fakedrive::Fault::NoReply, 0, 1});
+    ZSP::Table84Record record;
+    EXPECT_NE(ZSP::ReadTable84Record(m_connection, record), 0);
+    m_drive.ClearLog();
+    releaseAll();
+    std::vector<std::string> afterNewLink = ExchangeNames();
+    EXPECT_EQ(std::vector<std::string>(afterNewLink.end() - 5, afterNewLink.end()), allReleases)
+        << "a reading of an earlier link tells nothing of this one";
+}
+
 TEST_F(TableOpsTest, ALostLinkDuringAnOperationIsItsResult)
 {
     m_drive.SetTable(84, Sequence(12));

@@ -1172,6 +1172,12 @@ public:
         delete manager;
     }
     int Write(ParameterId id, const wxString& key, const lm::Variant& value) { return Edit(id, key, value); }
+    // The drive's control tables read back as released until a write changes them.
+    void DriveShowsControlReleased()
+    {
+        for (uint16_t table : {186, 108, 153})
+            m_drive.SetTable(table, zsptest::LE32(0));
+    }
 
     std::vector<std::string> Received()
     {
@@ -1290,13 +1296,28 @@ const HandOverRow kHandOverRows[] = {
      giveUpBeforeAReset(GiveUp::NothingToRelease), {}, 0},
     {"closing the document", "control taken and given back", takeAndGiveBack,
      [](ControlHandOver& t) { t.Close(); }, {}, 0},
-    // Control asked for and closed before the drive's answer came: it is given back.
-    {"closing right after the tick, before the drive answered it", "nothing", nothingTaken,
+    // Control asked for and closed before the drive's answer came: the drive
+    // is asked what it holds, and given back what it may hold.
+    {"closing right after the tick, before the drive answered it", "control tables not readable", nothingTaken,
      [](ControlHandOver& t) {
          EXPECT_EQ(t.Write(kSetpoint, kOverride, kOn), 0);
          t.Close();
      },
-     kReleaseOnly, 0},
+     plus({"setpoint 0", "r186"}, kReleaseOnly), 0},
+    {"closing right after the tick, before the drive answered it", "drive shows its control released",
+     [](ControlHandOver& t) { t.DriveShowsControlReleased(); },
+     [](ControlHandOver& t) {
+         EXPECT_EQ(t.Write(kSetpoint, kOverride, kOn), 0);
+         t.Close();
+     },
+     {"setpoint 0", "r186", "r108", "r153"}, 0},
+    {"closing right after the run command's tick, before the drive answered it",
+     "drive shows its control released", [](ControlHandOver& t) { t.DriveShowsControlReleased(); },
+     [](ControlHandOver& t) {
+         EXPECT_EQ(t.Write(kRemoteOnOff, kOverride, kOn), 0);
+         t.Close();
+     },
+     plus({"stop", "r186", "r108", "r153"}, kReleaseOnly), 0},
     {"unticking the run command's override", "motor run by hand", runByHand,
      [](ControlHandOver& t) { EXPECT_EQ(t.Write(kRemoteOnOff, kOverride, kOff), 0); },
      {"stop", "release"}},

@@ -1464,7 +1464,7 @@ TEST(ExplorerReplay, AConnectTimingOutOpensNoBoxOverADownload)
 // came before the read of what the drive holds had answered, and released
 // every table (set point 0, remote word 0, the stimulation's tables) though
 // the drive held none of them. Open; it shows about one run in four.
-TEST(ExplorerReplay, DISABLED_ExitRightAfterALostStimulationReplyReleasesOnlyWhatTheDriveHolds)
+TEST(ExplorerReplay, ExitRightAfterALostStimulationReplyReleasesOnlyWhatTheDriveHolds)
 {
     ExpectReplayKeeps("reply-lost,stimulate,exit", {1});
 }

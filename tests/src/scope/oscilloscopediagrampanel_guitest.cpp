@@ -8,6 +8,7 @@
 #include "src/scope/scopeexport.h"
 #include "src/scope/scopeprompts.h"
 #include "tests/src/scope/scopewindows_support.h"
+#include "tests/support/eventpump.h"
 #include "tests/support/filefault.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
@@ -28,11 +29,18 @@ namespace {
 using scopetest::CountPixels;
 using scopetest::Recording;
 
-// Counts the redraws that the timer asks for.
+// Counts the redraws that the timer asks for, and the paints.
 class CountingPanel : public OscilloscopeDiagramPanel {
 public:
     using OscilloscopeDiagramPanel::OscilloscopeDiagramPanel;
     int redraws = 0;
+    int paints = 0;
+
+    void Draw(wxDC& dc) override
+    {
+        ++paints;
+        OscilloscopeDiagramPanel::Draw(dc);
+    }
 
 protected:
     void RedrawNow() override
@@ -307,6 +315,9 @@ TEST_F(DiagramPanelTest, TimerRedrawsOnChangesAndWhileRecordingAtTheDecimatedRat
         recording.data.SetDuration(c.duration);
         CountingPanel* panel = NewPanel(&recording.data);
         panel->GetTimer().Stop(); // only the driven ticks count
+        // A redraw counts as drawn only once the panel is on screen; a loaded
+        // machine may map the window only after several yields.
+        ASSERT_TRUE(lmtest::YieldUntil([panel] { return panel->paints > 0; })) << c.name;
         recording.data.SetComment(wxT("start"));
         panel->redraws = 0;
         Tick(panel); // a change: one redraw, which restarts the shared tick count

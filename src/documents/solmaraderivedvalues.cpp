@@ -151,6 +151,15 @@ private:
     bool AllExist(std::initializer_list<ParameterId> ids) const;
     void Set(ParameterId id, const wxString& key, const lm::Variant& value, Collector* collector);
     void Notify(const Collector& collector) { m_document.NotifyParametersChanged(collector.m_ids); }
+    // The set point re-expressed after its scale changed: the speed reference
+    // the program gave the drive while it controls the set point, in the
+    // speeds' present unit; 0 when the program does not control it.
+    lm::Variant SetpointAsHeld() const
+    {
+        if (!m_document.GetPropertyBool(kIdSetpoint, kManualOverride, false))
+            return lm::Variant(0.0);
+        return lm::Variant(m_document.m_speedStepsSent * m_vector.GetSpeedScalingFactor());
+    }
 
     bool UpdateSpeedBounds(ParameterId id, const SpeedBounds& bounds, Collector& collector);
     void UpdateMaximumSpeed(const SpeedBounds& bounds, Collector& collector);
@@ -230,7 +239,7 @@ void SolmaraDocument::DerivedRules::UpdateMaximumSpeed(const SpeedBounds& bounds
         Set(bounded, kLimitHi, lm::Variant(v), &collector);
     Set(kIdSetpoint, kLimitLo, lm::Variant(-v), &collector);
     Set(kIdSetpoint, kLimitHi, lm::Variant(v), &collector);
-    Set(kIdSetpoint, kValue, lm::Variant(0.0), &collector);
+    Set(kIdSetpoint, kValue, SetpointAsHeld(), &collector);
     if (bounds.setpointTakesUnit) {
         const wxString unit = m_vector.GetPropertyText(bounds.maximum, kUnit, wxString());
         Set(kIdSetpoint, kUnit, lm::Variant(unit.ToStdWstring()), &collector);
@@ -247,7 +256,7 @@ void SolmaraDocument::DerivedRules::UpdateMinimumSpeed(const SpeedBounds& bounds
         Set(bounded, kLimitLo, lm::Variant(v), &collector);
     Set(kIdSetpoint, kMinValueNeg, lm::Variant(-v), &collector);
     Set(kIdSetpoint, kMinValuePos, lm::Variant(v), &collector);
-    Set(kIdSetpoint, kValue, lm::Variant(0.0), &collector);
+    Set(kIdSetpoint, kValue, SetpointAsHeld(), &collector);
 }
 
 template <size_t N>
@@ -290,7 +299,7 @@ void SolmaraDocument::DerivedRules::UpdateStandardSpeedUnit(ParameterId id)
     Set(kIdSetpoint, kMinValuePos, lm::Variant(deadBand), &collector);
     Set(kIdSetpoint, kLimitLo, lm::Variant(-maximum), &collector);
     Set(kIdSetpoint, kLimitHi, lm::Variant(maximum), &collector);
-    Set(kIdSetpoint, kValue, lm::Variant(0.0), &collector);
+    Set(kIdSetpoint, kValue, SetpointAsHeld(), &collector);
     Set(kIdSetpoint, kUnit, lm::Variant(unit.ToStdWstring()), &collector);
     Notify(collector);
 }

@@ -157,6 +157,8 @@ private:
 
     SolmaraParameterObjectVector* m_solmaraParameters;
     bool m_isE = false;
+    // The speed reference in the drive's steps that the last set point sent.
+    double m_speedStepsSent = 0;
     wxTimer m_connectTimer;
     std::set<std::pair<std::string, int64_t>> m_reportedFaults;
 

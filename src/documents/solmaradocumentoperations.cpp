@@ -304,8 +304,10 @@ int SolmaraDocument::SendSetpoint(wxEvtHandler* replyHandler)
     const double steps = std::floor(value / Parameters().GetSpeedScalingFactor() + 0.5);
     const int result =
         QueuedOrMarked(SolmaraSendSetpoint(m_comThread, replyHandler, steps), Parameters(), kIdSetpoint);
-    if (result == kDone)
+    if (result == kDone) {
+        m_speedStepsSent = steps;
         Control().NoteValueSent(kIdSetpoint, steps != 0);
+    }
     return result;
 }
 

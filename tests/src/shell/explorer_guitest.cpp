@@ -939,10 +939,15 @@ private:
     std::optional<Violation> NothingLeftHeldAtTheEnd(const Step& step, const std::vector<LoggedExchange>&)
     {
         const bool ended = !DocumentAlive() || (step.name == "disconnect" && !m_document->IsConnected());
+        // What the program said when it disconnected still stands when it
+        // then closes or ends: nothing went to the drive since.
+        const bool saidBefore = m_saidNotDeliveredWhileDisconnected;
+        m_saidNotDeliveredWhileDisconnected =
+            (ended || (saidBefore && !m_document->IsConnected())) && (saidBefore || SaidStopNotDelivered());
         if (!ended)
             return std::nullopt;
         const HeldControl held = HeldBy(m_drive);
-        if (!held.HoldsValues() || SaidStopNotDelivered())
+        if (!held.HoldsValues() || SaidStopNotDelivered() || saidBefore)
             return std::nullopt;
         return Violation{0, 0, "after '" + step.name + "' the drive still holds " + held.Text()};
     }
@@ -1077,6 +1082,9 @@ private:
     bool m_setpointControl = false;
     bool m_stimulationControl = false;
     bool m_userDisconnected = false;
+    // A disconnect said its stop or release could not be delivered, and the
+    // document has not been connected since.
+    bool m_saidNotDeliveredWhileDisconnected = false;
     size_t m_logBefore = 0;
     size_t m_messagesBefore = 0;
     bool m_recordingUnsaved = false;
@@ -1464,6 +1472,14 @@ TEST(ExplorerReplay, AConnectTimingOutOpensNoBoxOverADownload)
 // came before the read of what the drive holds had answered, and released
 // every table (set point 0, remote word 0, the stimulation's tables) though
 // the drive held none of them. Open; it shows about one run in four.
+// The disconnect's set-point release met the link down and said so; the Exit
+// after it sends nothing more and need not say it again.
+TEST(ExplorerReplay, AReleaseADisconnectSaidItCouldNotDeliverStandsAtExit)
+{
+    ExpectReplayKeeps("setpoint:1,logins-unanswered,busy:0,start-reply-lost,reply-lost,write-values,disconnect,exit-save",
+                      {4});
+}
+
 TEST(ExplorerReplay, ExitRightAfterALostStimulationReplyReleasesOnlyWhatTheDriveHolds)
 {
     ExpectReplayKeeps("reply-lost,stimulate,exit", {1});

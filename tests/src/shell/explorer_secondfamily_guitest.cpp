@@ -16,6 +16,9 @@
 //      mark of what it keeps read-only, so the program cannot know it first);
 //   4. after Exit, Close or Disconnect the drive runs on no run command of the
 //      program's, or the user was told the stop did not go;
+//   5. the windows never show Start stopped, or the set point released or 0,
+//      while the drive runs on the program's run command at its speed
+//      reference, unless they say that state is unknown;
 //   6. every dialog ends by itself or with Esc, and the event loop answers.
 // The user's control steps go through the Control page's items: Enable's
 // override box with Start and Stop, and the set point's override box and
@@ -464,6 +467,7 @@ private:
             {2, &World::EveryValueWithinTheDrivesLimits},
             {3, &World::ADownloadWritesItsPlanOnceOrNothing},
             {4, &World::NothingLeftRunningAtTheEnd},
+            {5, &World::TheWindowsShowWhatTheDriveHolds},
             {6, &World::EveryDialogEndsWithEsc},
         };
         std::optional<Violation> first;
@@ -588,6 +592,34 @@ private:
             Said("may still run"))
             return std::nullopt;
         return Violation{0, 0, "after '" + step.name + "' the drive still runs on '" + running->line + "'"};
+    }
+
+    // 5. What the windows show about run state and the set point is what the
+    // drive holds, or says that state is unknown: never stopped, released or
+    // 0 while the drive runs on the program's run command at its speed.
+    std::optional<Violation> TheWindowsShowWhatTheDriveHolds(const Step&, const std::vector<Action>&,
+                                                            const std::vector<Action>&)
+    {
+        if (!DocumentAlive())
+            return std::nullopt;
+        const auto unknown = [&](lmx::ParameterId id) {
+            return !m_document->IsControlStateKnown(id) || !m_document->IsConnected();
+        };
+        const auto shows = [&](lmx::ParameterId id, const wxString& key) {
+            return m_document->ParameterExists(id) && m_document->GetPropertyBool(id, key, false);
+        };
+        const std::string held = std::string(m_drive.runs ? "runs" : "stands") + " at speed reference " +
+                                 std::to_string(m_drive.speedReference);
+        const lmx::ParameterId run = explorer::kRunCommandItem;
+        if (m_drive.runs && !unknown(run) && !(shows(run, documentkeys::kManualOverride) && shows(run, documentkeys::kValue)))
+            return Violation{0, 0, "Start shows stopped or released while the drive " + held};
+        // A standing drive's speed reference is inert: the set point shows what
+        // the next start sends. A running one turns at it.
+        if (m_drive.runs && m_drive.speedReference != 0 && !unknown(kSetpointItem) &&
+            !(shows(kSetpointItem, documentkeys::kManualOverride) &&
+              m_document->GetPropertyDouble(kSetpointItem, documentkeys::kValue, 0.0) != 0))
+            return Violation{0, 0, "the set point shows released or 0 while the drive " + held};
+        return std::nullopt;
     }
 
     // 6. No trap: every dialog that opened ended by itself or with Esc.
@@ -762,6 +794,13 @@ TEST(ExplorerSecondFamilyReplay, ADownloadWritesEachPackedWordOnce)
 // Enable ticked, then the drive's next replies lost: the start asked while
 // the line still waited went out over the link the program made after that
 // one was lost. A start goes only over the link it was asked on.
+// Read everything re-derives the set point's scale from the speeds it read:
+// the window shows the set point the drive runs at, never 0.
+TEST(ExplorerSecondFamilyReplay, ReadEverythingWhileTheDriveRunsShowsTheSetPointItRunsAt)
+{
+    explorer::ExpectReplayKeeps(SecondFamily({5}), "enable,start,setpoint:1,read");
+}
+
 TEST(ExplorerSecondFamilyReplay, AStartAskedBeforeALostLinkIsNotSentOverTheNextOne)
 {
     explorer::ExpectReplayKeeps(SecondFamily({1}), "enable,replies-lost:2,start");

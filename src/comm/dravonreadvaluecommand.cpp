@@ -10,7 +10,6 @@
 
 namespace {
 
-using ZSP::Connection;
 using ZSP::ValueBlock;
 
 constexpr uint32_t kStatusTableKey = 0x10002;
@@ -55,7 +54,7 @@ int ReadPlain(Read read, ValueBlock& block)
     return result;
 }
 
-int ReadErrorHistoryEntry(Connection& connection, unsigned index, ValueBlock& block)
+int ReadErrorHistoryEntry(ZSP::Connection& connection, unsigned index, ValueBlock& block)
 {
     ZSP::StatusRecord record;
     const int result = ZSP::ReadStatusRecord(connection, static_cast<uint8_t>(index & 0xFF), record);
@@ -71,7 +70,7 @@ int ReadErrorHistoryEntry(Connection& connection, unsigned index, ValueBlock& bl
     return 0;
 }
 
-int ReadMMIEntry(Connection& connection, unsigned index, ValueBlock& block)
+int ReadMMIEntry(ZSP::Connection& connection, unsigned index, ValueBlock& block)
 {
     ZSP::MMIRecord record;
     int result = ZSP::ReadMMIRecordChecked(connection, index, record);

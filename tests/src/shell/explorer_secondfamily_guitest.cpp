@@ -582,14 +582,19 @@ private:
                                                         const std::vector<Action>& all)
     {
         const bool ended = !DocumentAlive() || (step.name == "disconnect" && !m_document->IsConnected());
+        const bool said = Said("could not be delivered") || Said("may still be running") || Said("may still run");
+        // What the program said when it disconnected still stands when it
+        // then closes or ends: nothing went to the drive since.
+        const bool saidBefore = m_saidNotDeliveredWhileDisconnected;
+        m_saidNotDeliveredWhileDisconnected =
+            (ended || (saidBefore && !m_document->IsConnected())) && (saidBefore || said);
         if (!ended)
             return std::nullopt;
         const Action* running = nullptr;
         for (const Action& action : all)
             if (action.Is("RunDrive"))
                 running = &action;
-        if (!m_drive.runs || running == nullptr || Said("could not be delivered") || Said("may still be running") ||
-            Said("may still run"))
+        if (!m_drive.runs || running == nullptr || said || saidBefore)
             return std::nullopt;
         return Violation{0, 0, "after '" + step.name + "' the drive still runs on '" + running->line + "'"};
     }
@@ -638,6 +643,9 @@ private:
     std::set<int> m_rules;
     DriveState m_drive;
     bool m_runControlBefore = false;
+    // A disconnect said its stop could not be delivered, and the document
+    // has not been connected since.
+    bool m_saidNotDeliveredWhileDisconnected = false;
     // Where in the step's calls the user's start or set point was asked.
     size_t m_startAskedAt = 0;
     bool m_repliesDropping = false;
@@ -799,6 +807,13 @@ TEST(ExplorerSecondFamilyReplay, ADownloadWritesEachPackedWordOnce)
 TEST(ExplorerSecondFamilyReplay, ReadEverythingWhileTheDriveRunsShowsTheSetPointItRunsAt)
 {
     explorer::ExpectReplayKeeps(SecondFamily({5}), "enable,start,setpoint:1,read");
+}
+
+// The disconnect's stop met no reply and said so; the Exit after it sends
+// nothing more and need not say it again.
+TEST(ExplorerSecondFamilyReplay, AStopADisconnectSaidItCouldNotDeliverStandsAtExit)
+{
+    explorer::ExpectReplayKeeps(SecondFamily({4}), "enable,start,save-download:1,replies-lost:4,disconnect,exit");
 }
 
 TEST(ExplorerSecondFamilyReplay, AStartAskedBeforeALostLinkIsNotSentOverTheNextOne)

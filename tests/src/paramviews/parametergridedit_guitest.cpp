@@ -16,12 +16,15 @@
 #include "src/comm/deviceport.h"
 #include "src/kit/sharedlook.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dnd.h>
+#include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
@@ -238,6 +241,31 @@ TEST_F(GridEditTest, ARefusalShowsOneBoxAndOnlyARefusalAtOnceColoursTheCell)
     wxPostEvent(m_grid, reply);
     lmtest::Settle();
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// The drive's refusal of a typed value may come while a service's dialog
+// runs: a box then would stand over the dialog, so it goes to the status line.
+TEST_F(GridEditTest, ARefusalThatComesWhileADialogRunsGoesToTheStatusLine)
+{
+    m_grid->InitParValue(&m_doc, -1);
+    m_frame->CreateStatusBar();
+    m_doc.answers.writeResult = 0;
+    TypeAndEnter(kFrequency, wxT("value"), wxT("70"));
+    wxCommandEvent reply(wxEVT_TEXT_ENTER, ParameterGrid::kWriteReplyId);
+    reply.SetInt(static_cast<int>(kFrequency));
+    reply.SetExtraLong(InverterDocument::ErrorNoAnswer);
+    {
+        wxDialog service(m_frame, wxID_ANY, wxT("service"));
+        lmtest::ModalDriver driver({[&](wxDialog* running) {
+            wxPostEvent(m_grid, reply);
+            lmtest::Settle();
+            running->EndModal(wxID_OK);
+        }});
+        EXPECT_EQ(service.ShowModal(), wxID_OK);
+    }
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(),
+              m_doc.GetParameterErrorText(InverterDocument::ErrorNoAnswer, kFrequency));
 }
 
 TEST_F(GridEditTest, NotificationsDuringAnOpenEditorAreHandledAfterItClosed)

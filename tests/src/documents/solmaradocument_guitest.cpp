@@ -43,6 +43,9 @@
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
+#include <wx/dialog.h>
+#include <wx/statusbr.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -414,6 +417,40 @@ TEST_F(SolmaraDriveOpenedByPort, ADriveOfNeitherFamilyEndsTheConnect)
     ASSERT_GE(m_messages.Count(), 1u);
     EXPECT_EQ(m_messages.Messages().front().message, wxT("E414 Invalid device!"));
     EXPECT_EQ(m_readCommands, 0);
+}
+
+// A connect that never answers ends by its time-out, which may come while a
+// dialog the user opened meanwhile runs: a box then would stand over that
+// dialog, so the time-out is said in the frame's status line, not in a box.
+TEST_F(SolmaraDriveOpenedByPort, AConnectTimingOutWhileADialogRunsSaysSoInTheStatusLine)
+{
+    const auto hold = m_library.Bind<decltype(AxSim_Hold)>("AxSim_Hold");
+    ASSERT_EQ(hold("ReadDriveID", 1), 0);
+    RecordingSolmaraDocument::Trail().clear();
+    ASSERT_NE(Open(wxT("serial.axleassist:COM1[1]")), nullptr);
+    ASSERT_EQ(m_library.Bind<decltype(AxSim_WaitForHeldCall)>("AxSim_WaitForHeldCall")("ReadDriveID", 5000), 1);
+    const auto ended = [] {
+        const std::vector<int>& trail = RecordingSolmaraDocument::Trail();
+        return !trail.empty() && trail.back() == InverterDocument::StateEnded;
+    };
+    std::vector<wxString> boxesOverTheDialog;
+    {
+        wxDialog opened(m_frame, wxID_ANY, wxT("Download"));
+        lmtest::ModalDriver driver({[&](wxDialog* running) {
+            EXPECT_TRUE(lmtest::YieldUntil(ended, SolmaraDocument::kConnectTimeoutMs + 10000));
+            lmtest::YieldUntil([] { return false; }, 500); // what the end posted arrives
+            for (const auto& box : m_messages.Messages())
+                boxesOverTheDialog.push_back(box.message);
+            running->EndModal(wxID_OK);
+        }});
+        EXPECT_EQ(opened.ShowModal(), wxID_OK);
+    }
+    ASSERT_EQ(hold("ReadDriveID", 0), 0);
+    for (const wxString& box : boxesOverTheDialog)
+        EXPECT_FALSE(box.Contains(wxT("E100"))) << box;
+    ASSERT_NE(m_frame->GetStatusBar(), nullptr);
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(), wxT("E100 Communication DLL hanging!"));
+    CloseRowsDocuments();
 }
 
 // A read that fails right after the connect ends the connect: the parameter

@@ -39,6 +39,7 @@
 #include "src/cockpit/controlitemsetpoint.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
+#include "src/documents/solmaradocument.h"
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
@@ -57,6 +58,7 @@
 
 #include <wx/log.h>
 #include <wx/stopwatch.h>
+#include <wx/timer.h>
 
 #include <gtest/gtest.h>
 
@@ -426,10 +428,19 @@ private:
         for (const char* function : kDriveCalls)
             force(function, kNoAnswer, count);
     }
+    // The drive answers the next connects only after a while, longer than the
+    // program waits for a connect: they hang in the library until then.
+    void AnswerConnectsLate()
+    {
+        Sim<decltype(AxSim_Hold)>("AxSim_Hold")("ReadDriveID", 1);
+        m_lateConnects.StartOnce(kLateConnectMs);
+    }
     void ClearLinkFaults()
     {
         if (!m_library.IsLoaded())
             return;
+        m_lateConnects.Stop();
+        Sim<decltype(AxSim_Hold)>("AxSim_Hold")("ReadDriveID", 0);
         ForceLinkFaults(0);
         Sim<decltype(AxSim_DropNextReplies)>("AxSim_DropNextReplies")(0, 0);
     }
@@ -649,6 +660,13 @@ private:
     // Where in the step's calls the user's start or set point was asked.
     size_t m_startAskedAt = 0;
     bool m_repliesDropping = false;
+    // Ends the hold of the connects the drive answers late.
+    static constexpr int kLateConnectMs = SolmaraDocument::kConnectTimeoutMs + 1500;
+    struct LateConnects : wxTimer {
+        explicit LateConnects(World& world) : m_world(world) {}
+        void Notify() override { m_world.Sim<decltype(AxSim_Hold)>("AxSim_Hold")("ReadDriveID", 0); }
+        World& m_world;
+    } m_lateConnects{*this};
     // What the program logs goes to the console: a log box would wait for an
     // answer no test gives.
     wxLogStderr m_log;
@@ -704,6 +722,7 @@ const std::map<std::string, World::StepAction>& World::StepActions()
         {"link-lost", [](World& w, int seconds) { w.LoseLink(seconds, false); }},
         {"drive-restarted", [](World& w, int seconds) { w.LoseLink(seconds, true); }},
         {"replies-lost", [](World& w, int count) { w.DropReplies(count); }},
+        {"connects-late", [](World& w, int) { w.AnswerConnectsLate(); }},
         // The next writes are refused as the drive refuses what it cannot
         // take in its present state; one or two the program's asking again
         // gets past, like a busy drive.
@@ -727,6 +746,7 @@ const std::vector<explorer::StepChoice>& World::Steps()
         {"setpoint", 4, 1, 50},
         {"setpoint-release", 1},
         {"replies-lost", 3, 1, 4},
+        {"connects-late", 1},
         {"read", 2},
         {"write-values", 2},
         {"save-download", 4, 1, 5},

@@ -319,6 +319,12 @@ int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
     const bool on = Parameters().GetPropertyBool(kIdRunCommand, kKeyValue, false);
     if (!on)
         return QueueStop(replyHandler);
+    // Giving back the set point sent nothing, so the drive may still hold a
+    // speed the program gave it earlier: a start without control of the set
+    // point runs at 0, as the window shows, never at that earlier speed.
+    if (m_speedStepsSent != 0 && !Parameters().GetPropertyBool(kIdSetpoint, kKeyManualOverride, false) &&
+        SolmaraSendSetpoint(m_comThread, nullptr, 0))
+        m_speedStepsSent = 0;
     const int result =
         QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, true, replyHandler), Parameters(), kIdRunCommand);
     if (result == kDone) {

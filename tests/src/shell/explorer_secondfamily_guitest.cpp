@@ -836,6 +836,13 @@ TEST(ExplorerSecondFamilyReplay, AStopADisconnectSaidItCouldNotDeliverStandsAtEx
     explorer::ExpectReplayKeeps(SecondFamily({4}), "enable,start,save-download:1,replies-lost:4,disconnect,exit");
 }
 
+// The set point given back at the disconnect sent nothing, so the drive kept
+// its speed: the start after the reconnect runs at the 0 the window shows.
+TEST(ExplorerSecondFamilyReplay, AStartAfterTheSetPointWasGivenBackRunsAtTheShownZero)
+{
+    explorer::ExpectReplayKeeps(SecondFamily({5}), "setpoint:1,disconnect,connect,enable,start");
+}
+
 TEST(ExplorerSecondFamilyReplay, AStartAskedBeforeALostLinkIsNotSentOverTheNextOne)
 {
     explorer::ExpectReplayKeeps(SecondFamily({1}), "enable,replies-lost:2,start");

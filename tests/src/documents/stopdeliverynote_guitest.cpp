@@ -45,9 +45,11 @@ using lmtest::Settle;
 constexpr int kComPort = 14;
 const wxString kNoteText = wxT("Waiting for the drive to take the stop ...");
 // Every reply leaves this much later than the line would carry it: well inside
-// the link's time-out, so the stop and the release still reach the drive, but
-// the close waits for them several times as long as the note's delay.
-constexpr int kLateReplyMs = 150;
+// the link's time-out (1.3 s), so the stop and the release still reach the
+// drive, but the close waits for them several times as long as the note's
+// delay, also on a loaded machine where the close itself takes a while before
+// it begins to wait.
+constexpr int kLateReplyMs = 500;
 // The close's clock runs this many times as fast as the real one.
 constexpr int kClockSpeed = 10;
 

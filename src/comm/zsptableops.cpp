@@ -558,7 +558,6 @@ int WriteIoStimulation(Connection& connection, uint32_t flags, const IoStimulati
     return WriteControl(connection, flags == 0, [&] { return WriteIoStimulationTables(connection, flags, values, word); });
 }
 
-
 int AcknowledgeErrors(Connection& connection)
 {
     return WriteSingleByte(connection, kTableErrorAcknowledge, 1);

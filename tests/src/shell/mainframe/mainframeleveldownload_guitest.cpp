@@ -3,6 +3,7 @@
 // ratings: what the file holds beyond that level is left out before the first
 // write and named in the one list of what the download left out, and the rest
 // goes in.
+#include "src/base/appservices.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"

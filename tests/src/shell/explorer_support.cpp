@@ -29,6 +29,8 @@
 #include <random>
 #include <sstream>
 
+#include <sys/resource.h>
+
 namespace explorer {
 
 std::string LineOf(const Sequence& sequence)
@@ -70,6 +72,44 @@ std::optional<Sequence> ParseLine(const std::string& line)
     }
     return sequence;
 }
+
+Walk& Walked()
+{
+    static Walk walk;
+    return walk;
+}
+
+namespace {
+
+// Seconds of processor time this process has used, all its threads together.
+double ProcessorSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// How fast the explorer walked since the walk began: printed at the end of
+// each run, so that two versions can be compared on the same machine. Steps
+// per minute of the one process's wall time is the figure per core while no
+// more explorers run than there are cores.
+void PrintPace(const Walk& start, const std::chrono::steady_clock::time_point& began, double processorBegan)
+{
+    const double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() / 60.0;
+    const size_t steps = Walked().steps - start.steps;
+    const size_t sequences = Walked().sequences - start.sequences;
+    std::printf("[explorer] pace: %zu steps, %zu sequences, %.2f minutes, 1 process: %.1f steps per minute "
+                "(%.2f processor minutes, %.1f steps per processor minute)\n",
+                steps, sequences, minutes, minutes > 0 ? static_cast<double>(steps) / minutes : 0.0,
+                (ProcessorSeconds() - processorBegan) / 60.0,
+                ProcessorSeconds() > processorBegan
+                    ? static_cast<double>(steps) * 60.0 / (ProcessorSeconds() - processorBegan)
+                    : 0.0);
+    std::fflush(stdout);
+}
+
+} // namespace
 
 namespace {
 
@@ -241,6 +281,13 @@ void ExploreAsTheEnvironmentSays(const Runner& runner, const std::vector<uint64_
             std::printf("%s", report.c_str());
         return;
     }
+    const Walk start = Walked();
+    const auto began = std::chrono::steady_clock::now();
+    const double processorBegan = ProcessorSeconds();
+    struct PaceAtTheEnd {
+        std::function<void()> print;
+        ~PaceAtTheEnd() { print(); }
+    } pace{[&] { PrintPace(start, began, processorBegan); }};
     const char* seedText = Environment("EXPLORER_SEED");
     const char* countText = Environment("EXPLORER_COUNT");
     const char* minutesText = Environment("EXPLORER_MINUTES");
@@ -538,9 +585,11 @@ void PressStartOrStop(MainFrame* frame, const InverterDocument* document, bool s
 
 std::optional<Violation> RunSteps(const Sequence& sequence, const StepHooks& hooks)
 {
+    ++Walked().sequences;
     for (size_t i = 0; i < sequence.size(); ++i) {
         if (!hooks.documentAlive())
             break; // the program ended or closed the drive: the steps after have nothing to act on
+        ++Walked().steps;
         hooks.before();
         const Step& step = sequence[i];
         const wxStopWatch watch;

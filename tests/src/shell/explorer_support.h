@@ -77,6 +77,14 @@ Sequence Shrink(const Sequence& failing, int invariant,
 
 // ---- What both families' runners share ----
 
+// What the explorer walked in this process: the sequences begun and the
+// steps taken, shrinking's runs among them.
+struct Walk {
+    size_t sequences = 0;
+    size_t steps = 0;
+};
+Walk& Walked();
+
 // The variable's value; null when it is unset or empty.
 const char* Environment(const char* name);
 // The rules EXPLORER_RULES names ("1,4"); empty for all of them.

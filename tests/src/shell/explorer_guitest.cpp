@@ -806,10 +806,11 @@ private:
             15000);
         QuietLine();
     }
-    // Delivers the program's posted work until the line has been quiet a while.
+    // Delivers the program's posted work until neither it nor the drive has
+    // anything under way.
     void QuietLine()
     {
-        explorer::DeliverUntilQuiet([&] { return m_drive.DecodedExchanges().size(); });
+        explorer::DeliverUntilQuiet([&] { return m_drive.ExchangeCount(); }, [&] { return m_drive.Idle(); });
     }
 
     bool Checks(int rule) const { return m_rules.empty() || m_rules.count(rule) != 0; }

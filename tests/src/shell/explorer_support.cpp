@@ -1,5 +1,6 @@
 #include "tests/src/shell/explorer_support.h"
 
+#include "common.wx/lmxdevicecomthread.h"
 #include "common.wx/lmxdocview.h"
 #include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlmainpanel.h"
@@ -401,7 +402,7 @@ DialogWatch::DialogWatch(std::function<size_t()> exchanges) : m_exchanges(std::m
 }
 
 DialogWatch::DialogWatch(const fakedrive::FakeDrive& drive)
-    : DialogWatch([&drive] { return drive.DecodedExchanges().size(); })
+    : DialogWatch([&drive] { return drive.ExchangeCount(); })
 {
 }
 
@@ -523,19 +524,34 @@ void EndByCommand(Boxes& boxes, MainFrame* frame, int commandId, int answer,
     boxes.Answer({});
 }
 
-void DeliverUntilQuiet(const std::function<size_t()>& exchanges)
+bool ProgramIdle()
 {
+    return lmx::DeviceComThread::AllIdle() && !wxTheApp->HasPendingEvents();
+}
+
+void DeliverUntilQuiet(const std::function<size_t()>& exchanges, const std::function<bool()>& idle)
+{
+    // Looks a few milliseconds apart: an item the program queues on a reply it
+    // was just handed shows in one of them.
+    constexpr int kIdleLooks = 3;
     const wxStopWatch watch;
     size_t seen = exchanges();
     long quietSince = watch.Time();
+    int idleLooks = 0;
     while (watch.Time() - quietSince < 400 && watch.Time() < 30000) {
         lmtest::Settle();
-        wxMilliSleep(20);
         const size_t now = exchanges();
         if (now != seen) {
             seen = now;
             quietSince = watch.Time();
+            idleLooks = 0;
+        } else if (idle && idle() && ProgramIdle()) {
+            if (++idleLooks >= kIdleLooks)
+                break;
+        } else {
+            idleLooks = 0;
         }
+        wxMilliSleep(idle ? 2 : 20);
     }
     lmtest::Settle();
 }

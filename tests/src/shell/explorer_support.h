@@ -199,9 +199,16 @@ bool PressDisconnectTool(MainFrame* frame, bool disconnected);
 // closed unless the answer was Cancel or a later question kept it open.
 void EndByCommand(Boxes& boxes, MainFrame* frame, int commandId, int answer,
                   const std::function<bool()>& documentOpen);
-// Delivers the program's posted work until the line carried no exchange for
-// 400 ms (30 s at the most).
-void DeliverUntilQuiet(const std::function<size_t()>& exchanges);
+// Whether the program has nothing under way: every communication thread
+// idle (those a document lent or let go among them) and no posted event
+// left undelivered.
+bool ProgramIdle();
+// Delivers the program's posted work until nothing is under way: the
+// program idle and idle() true (the drive has no request arriving and no
+// reply to send) at a few looks in a row with no exchange between them; or,
+// without idle or while it never holds, until the line carried no exchange
+// for 400 ms (30 s at the most).
+void DeliverUntilQuiet(const std::function<size_t()>& exchanges, const std::function<bool()>& idle = {});
 // ---- The Control page's items, worked as the user works them ----
 
 // The run command's item (its override box, Start and Stop), in both families.

@@ -1,6 +1,8 @@
 #include "common.wx/lmxdevicecomthread.h"
 
 #include <memory>
+#include <mutex>
+#include <set>
 
 namespace lmx {
 
@@ -48,8 +50,56 @@ void DeviceComThread::ClearQueues()
     m_normalRequests.Clear();
 }
 
+namespace {
+
+// Every communication thread that exists, for AllIdle.
+std::mutex& LivingThreadsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::set<DeviceComThread*>& LivingThreads()
+{
+    static std::set<DeviceComThread*> threads;
+    return threads;
+}
+
+} // namespace
+
+DeviceComThread::DeviceComThread()
+{
+    const std::lock_guard<std::mutex> lock(LivingThreadsLock());
+    LivingThreads().insert(this);
+}
+
+DeviceComThread::~DeviceComThread()
+{
+    const std::lock_guard<std::mutex> lock(LivingThreadsLock());
+    LivingThreads().erase(this);
+}
+
+bool DeviceComThread::IsIdle()
+{
+    // Working is read last as well: an item taken from its queue while the
+    // queues were looked at is still being worked on then.
+    return !IsRunning() || (m_working.load() == 0 && m_commands.IsEmpty(kQueueWaitMs) &&
+                            m_highRequests.IsEmpty(kQueueWaitMs) && m_normalRequests.IsEmpty(kQueueWaitMs) &&
+                            m_working.load() == 0);
+}
+
+bool DeviceComThread::AllIdle()
+{
+    const std::lock_guard<std::mutex> lock(LivingThreadsLock());
+    for (DeviceComThread* thread : LivingThreads())
+        if (!thread->IsIdle())
+            return false;
+    return true;
+}
+
 bool DeviceComThread::ProcessNextCommand()
 {
+    const Working working(*this);
     std::unique_ptr<ThreadCommandProcessor> command(m_commands.Pop(kQueueWaitMs));
     if (!command)
         return false;
@@ -59,6 +109,7 @@ bool DeviceComThread::ProcessNextCommand()
 
 bool DeviceComThread::ProcessNextRequestOf(RequestQueue& queue)
 {
+    const Working working(*this);
     uint32_t key = 0;
     if (!queue.Pop(key))
         return false;

@@ -5,6 +5,7 @@
 
 #include "common.wx/lmxthread.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,19 @@ public:
     // whose lock is not obtained is left unchanged.
     void ClearQueues();
 
+    DeviceComThread();
+    ~DeviceComThread() override;
+    DeviceComThread(const DeviceComThread&) = delete;
+    DeviceComThread& operator=(const DeviceComThread&) = delete;
+
+    // Whether the thread has nothing to do: it does not run, or nothing is
+    // queued and it works on no item.
+    bool IsIdle();
+    // Whether every communication thread of the process is idle, the ones a
+    // document lent or let go among them: a test's wait for the program to
+    // settle ends there instead of waiting for a spell of silence on the line.
+    static bool AllIdle();
+
     // Called from the thread's own body.
     bool ProcessNextCommand();
     bool ProcessNextHighPriorityRequest();
@@ -40,6 +54,19 @@ public:
     bool ProcessNextItem();
 
 protected:
+    // Marks the thread as working while it lives, so that IsIdle never sees
+    // an item that left its queue and has not yet been carried out.
+    class Working {
+    public:
+        explicit Working(DeviceComThread& thread) : m_thread(thread) { ++m_thread.m_working; }
+        ~Working() { --m_thread.m_working; }
+        Working(const Working&) = delete;
+        Working& operator=(const Working&) = delete;
+
+    private:
+        DeviceComThread& m_thread;
+    };
+
     void Entry() override;
     // Runs one command on this thread; false for no command.
     virtual bool ExecuteCommand(ThreadCommandProcessor* command);
@@ -54,6 +81,7 @@ protected:
 private:
     bool ProcessNextRequestOf(RequestQueue& queue);
 
+    std::atomic<int> m_working {0};
     CommandQueue m_commands;
     RequestQueue m_highRequests;
     RequestQueue m_normalRequests;

@@ -157,6 +157,7 @@ bool InverterComThread::RunOnePass()
     if (ProcessNextCommand())
         return true;
     if (m_pollingActive && Now() > m_nextPollTime) {
+        const Working working(*this);
         PollInternalScope();
         return true;
     }
@@ -172,6 +173,7 @@ void InverterComThread::Entry()
 {
     while (!IsStopRequested())
         RunOnePass();
+    const Working working(*this);
     FinishDeliveries();
     GetConnection().Close();
 }

@@ -242,3 +242,47 @@ TEST(DeviceComThread, AStopRequestEndsTheLoopAfterTheItemInHand)
     }
     EXPECT_EQ(log.deleted, 1) << "the thread's destruction deletes it";
 }
+
+// A test's wait for the program to settle trusts these: the thread counts as
+// busy while an item waits or is in hand, and the process-wide look sees it.
+TEST(DeviceComThread, IsIdleOnlyWithNothingQueuedAndNothingInHand)
+{
+    std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
+    RecordingComThread thread;
+    EXPECT_TRUE(thread.IsIdle()) << "a thread that does not run has nothing under way";
+    ASSERT_EQ(thread.Start(), wxTHREAD_NO_ERROR);
+    thread.AddCommand(new GateCommand(inside, release), 50);
+    while (!inside)
+        lmx::Thread::Sleep(1);
+    EXPECT_FALSE(thread.IsIdle()) << "a command in hand";
+    EXPECT_FALSE(lmx::DeviceComThread::AllIdle());
+    thread.RequestValue(5, 0, 50);
+    release = true;
+    for (int i = 0; i < 500 && thread.Served().size() < 2; ++i)
+        lmx::Thread::Sleep(2);
+    for (int i = 0; i < 500 && !thread.IsIdle(); ++i)
+        lmx::Thread::Sleep(2);
+    EXPECT_EQ(thread.Served(), (std::vector<std::string>{"gate", "read 5"}));
+    EXPECT_TRUE(thread.IsIdle());
+    EXPECT_TRUE(lmx::DeviceComThread::AllIdle());
+}
+
+TEST(DeviceComThread, AnItemInHandKeepsTheThreadBusyOnceItsQueuesAreEmpty)
+{
+    CommandLog log;
+    std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
+    RecordingComThread thread;
+    ASSERT_EQ(thread.Start(), wxTHREAD_NO_ERROR);
+    thread.AddCommand(new GateCommand(inside, release), 50);
+    while (!inside)
+        lmx::Thread::Sleep(1);
+    thread.AddCommand(new NamedCommand(log, "queued"), 50);
+    thread.ClearQueues(); // nothing waits; only the gate in hand keeps it busy
+    EXPECT_FALSE(thread.IsIdle());
+    release = true;
+    for (int i = 0; i < 500 && !thread.IsIdle(); ++i)
+        lmx::Thread::Sleep(2);
+    EXPECT_TRUE(thread.IsIdle());
+}

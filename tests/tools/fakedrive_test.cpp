@@ -436,3 +436,22 @@ TEST(FakeDriveFaults, AreReadFromTheCommandLine)
 }
 
 } // namespace
+
+namespace {
+
+// A drive with a late reply on its way is busy until the reply left: a test's
+// wait for the line to settle trusts it.
+TEST_F(DriveOnALine, IsIdleOnlyWithNoReplyOnItsWay)
+{
+    Start(false);
+    EXPECT_TRUE(drive.Idle());
+    drive.AddFault(Rule(Fault::LateReply, 2000, Selecting(kParameterTable), 1));
+    const size_t before = drive.ExchangeCount();
+    EXPECT_EQ(Outcome(*line, drivetest::TableRead(kParameterTable, drivetest::RecordSelector(20)), true), "lost");
+    EXPECT_EQ(drive.ExchangeCount(), before + 1);
+    EXPECT_FALSE(drive.Idle()) << "the late reply waits to leave";
+    EXPECT_TRUE(drive.WaitForReplies(drive.RepliesSent() + 1, kAnswerMs));
+    EXPECT_TRUE(drive.Idle());
+}
+
+} // namespace

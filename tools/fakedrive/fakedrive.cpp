@@ -542,6 +542,18 @@ size_t FakeDrive::HeldReplies() const
     return m_held.size();
 }
 
+size_t FakeDrive::ExchangeCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_exchanges.size();
+}
+
+bool FakeDrive::Idle() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pending.empty() && m_outgoing.empty();
+}
+
 void FakeDrive::SetBootLoaderComesUp(bool comesUp)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

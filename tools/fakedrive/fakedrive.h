@@ -155,6 +155,9 @@ public:
     // Sends the replies a Held fault kept back, now.
     void ReleaseHeldReplies();
     size_t HeldReplies() const;
+    // Whether no request is arriving and no reply waits to leave: the drive has
+    // nothing under way (replies a Held fault keeps back do not count).
+    bool Idle() const;
     // Replies leave when a real line would have carried request and reply at this
     // rate (10 bits per byte) plus the turnaround; 0 switches pacing off.
     void SetPacing(int baudRate, int turnaroundUs);
@@ -198,6 +201,8 @@ public:
     // Every request that arrived whole, decoded, with the drive's answer to it,
     // in order; and the same as the lines the log file gets.
     std::vector<LoggedExchange> DecodedExchanges() const;
+    // How many there are, without copying them.
+    size_t ExchangeCount() const;
     std::vector<std::string> DecodedLog() const;
     // Writes each exchange's line to the file as well, flushed line by line so
     // that a tester can follow it; false when the file cannot be opened.

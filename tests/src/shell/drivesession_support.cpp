@@ -14,18 +14,38 @@
 
 namespace lmtest {
 
+DravonDeviceDocument* StillOpen(lmx::DocManager& manager, const wxDocument* document)
+{
+    if (document == nullptr)
+        return nullptr;
+    for (wxDocument* held : manager.GetDocumentsVector())
+        if (held == document)
+            return dynamic_cast<DravonDeviceDocument*>(held);
+    return nullptr;
+}
+
 DravonDeviceDocument* OpenReadyDravonDrive(AppSession& session, lmx::DocManager& manager, int comPort)
 {
     session.OpenFileArguments(wxArrayString(1, wxString::Format(wxT("COM%d"), comPort)));
     const wxDocVector documents = manager.GetDocumentsVector();
     if (documents.size() != 1)
         return nullptr;
-    auto* document = dynamic_cast<DravonDeviceDocument*>(documents.front());
-    if (!document)
+    wxDocument* opened = documents.front();
+    if (dynamic_cast<DravonDeviceDocument*>(opened) == nullptr)
         return nullptr;
-    if (!DeliverUntil([&] { return document->GetConnectionState() == InverterDocument::StateReady; }))
-        return nullptr;
-    return document;
+    // A connect that fails closes the document while this waits: it is looked
+    // up in the manager's list before each use, never reached through a
+    // pointer kept from before.
+    DravonDeviceDocument* ready = nullptr;
+    DeliverUntil([&] {
+        DravonDeviceDocument* document = StillOpen(manager, opened);
+        if (document == nullptr)
+            return true;
+        if (document->GetConnectionState() == InverterDocument::StateReady)
+            ready = document;
+        return ready != nullptr;
+    });
+    return StillOpen(manager, ready);
 }
 
 DriveSessionTest::DriveSessionTest() : m_manager(std::make_unique<lmx::DocManager>())

@@ -14,6 +14,7 @@
 class AppSession;
 class DravonDeviceDocument;
 class MainFrame;
+class wxDocument;
 class wxString;
 
 namespace lmx {
@@ -21,6 +22,11 @@ class DocManager;
 }
 
 namespace lmtest {
+
+// The first-family document when the manager still holds it, else null: a
+// document that closed itself is never reached through a pointer kept from
+// before.
+DravonDeviceDocument* StillOpen(lmx::DocManager& manager, const wxDocument* document);
 
 // The one first-family document the session opened for "COM<port>", once it
 // is ready; null when none opened or it did not get ready in time.

@@ -806,10 +806,11 @@ private:
             15000);
         QuietLine();
     }
-    // Delivers the program's posted work until the line has been quiet a while.
+    // Delivers the program's posted work until neither it nor the drive has
+    // anything under way.
     void QuietLine()
     {
-        explorer::DeliverUntilQuiet([&] { return m_drive.DecodedExchanges().size(); });
+        explorer::DeliverUntilQuiet([&] { return m_drive.ExchangeCount(); }, [&] { return m_drive.Idle(); });
     }
 
     bool Checks(int rule) const { return m_rules.empty() || m_rules.count(rule) != 0; }
@@ -1217,7 +1218,7 @@ explorer::Runner FirstFamily(std::set<int> rules)
             [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); }};
 }
 
-// The seeds CI runs, about two minutes: sequences that keep every rule on the
+// The seeds CI runs, about three minutes on two cores: sequences that keep every rule on the
 // program as it is. The oscilloscope and save steps changed every seed's
 // sequence, so they were picked again among seeds 1 to 40: seeds 4 and 37
 // (an error reset after a lost reply leaves Enable shown unticked), 25 (a
@@ -1226,8 +1227,10 @@ explorer::Runner FirstFamily(std::set<int> rules)
 // faults are mended; see the replays below. Seed 1
 // updates the firmware and saves, 18 ticks the drive's own oscilloscope and
 // exits with Save, 21 starts a recording, 23 downloads an export back at
-// level 5, 24 updates the firmware and downloads an export back.
-constexpr uint64_t kCiSeeds[] = {1, 12, 18, 21, 23, 24, 40};
+// level 5, 24 updates the firmware and downloads an export back. Seeds 42 to
+// 50 (less 44 and 45, the slowest) were added once a step's wait ended when
+// nothing was under way, as the budget then held them.
+constexpr uint64_t kCiSeeds[] = {1, 12, 18, 21, 23, 24, 40, 42, 43, 46, 47, 48, 49, 50};
 
 class Explorer : public testing::Test {};
 

@@ -458,7 +458,8 @@ private:
     void Quiet()
     {
         lmtest::YieldUntil([&] { return !DocumentAlive() || m_userDisconnected || Ready(); }, 15000);
-        explorer::DeliverUntilQuiet([this] { return CallsSoFar(); });
+        // The stand-in answers within the program's calls: an idle program leaves it idle.
+        explorer::DeliverUntilQuiet([this] { return CallsSoFar(); }, [] { return true; });
     }
 
     bool Checks(int rule) const { return m_rules.empty() || m_rules.count(rule) != 0; }

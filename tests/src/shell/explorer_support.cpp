@@ -1,5 +1,6 @@
 #include "tests/src/shell/explorer_support.h"
 
+#include "common.wx/lmxdevicecomthread.h"
 #include "common.wx/lmxdocview.h"
 #include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlmainpanel.h"
@@ -28,6 +29,8 @@
 #include <memory>
 #include <random>
 #include <sstream>
+
+#include <sys/resource.h>
 
 namespace explorer {
 
@@ -70,6 +73,44 @@ std::optional<Sequence> ParseLine(const std::string& line)
     }
     return sequence;
 }
+
+Walk& Walked()
+{
+    static Walk walk;
+    return walk;
+}
+
+namespace {
+
+// Seconds of processor time this process has used, all its threads together.
+double ProcessorSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// How fast the explorer walked since the walk began: printed at the end of
+// each run, so that two versions can be compared on the same machine. Steps
+// per minute of the one process's wall time is the figure per core while no
+// more explorers run than there are cores.
+void PrintPace(const Walk& start, const std::chrono::steady_clock::time_point& began, double processorBegan)
+{
+    const double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() / 60.0;
+    const size_t steps = Walked().steps - start.steps;
+    const size_t sequences = Walked().sequences - start.sequences;
+    std::printf("[explorer] pace: %zu steps, %zu sequences, %.2f minutes, 1 process: %.1f steps per minute "
+                "(%.2f processor minutes, %.1f steps per processor minute)\n",
+                steps, sequences, minutes, minutes > 0 ? static_cast<double>(steps) / minutes : 0.0,
+                (ProcessorSeconds() - processorBegan) / 60.0,
+                ProcessorSeconds() > processorBegan
+                    ? static_cast<double>(steps) * 60.0 / (ProcessorSeconds() - processorBegan)
+                    : 0.0);
+    std::fflush(stdout);
+}
+
+} // namespace
 
 namespace {
 
@@ -241,6 +282,13 @@ void ExploreAsTheEnvironmentSays(const Runner& runner, const std::vector<uint64_
             std::printf("%s", report.c_str());
         return;
     }
+    const Walk start = Walked();
+    const auto began = std::chrono::steady_clock::now();
+    const double processorBegan = ProcessorSeconds();
+    struct PaceAtTheEnd {
+        std::function<void()> print;
+        ~PaceAtTheEnd() { print(); }
+    } pace{[&] { PrintPace(start, began, processorBegan); }};
     const char* seedText = Environment("EXPLORER_SEED");
     const char* countText = Environment("EXPLORER_COUNT");
     const char* minutesText = Environment("EXPLORER_MINUTES");
@@ -354,7 +402,7 @@ DialogWatch::DialogWatch(std::function<size_t()> exchanges) : m_exchanges(std::m
 }
 
 DialogWatch::DialogWatch(const fakedrive::FakeDrive& drive)
-    : DialogWatch([&drive] { return drive.DecodedExchanges().size(); })
+    : DialogWatch([&drive] { return drive.ExchangeCount(); })
 {
 }
 
@@ -476,19 +524,34 @@ void EndByCommand(Boxes& boxes, MainFrame* frame, int commandId, int answer,
     boxes.Answer({});
 }
 
-void DeliverUntilQuiet(const std::function<size_t()>& exchanges)
+bool ProgramIdle()
 {
+    return lmx::DeviceComThread::AllIdle() && !wxTheApp->HasPendingEvents();
+}
+
+void DeliverUntilQuiet(const std::function<size_t()>& exchanges, const std::function<bool()>& idle)
+{
+    // Looks a few milliseconds apart: an item the program queues on a reply it
+    // was just handed shows in one of them.
+    constexpr int kIdleLooks = 3;
     const wxStopWatch watch;
     size_t seen = exchanges();
     long quietSince = watch.Time();
+    int idleLooks = 0;
     while (watch.Time() - quietSince < 400 && watch.Time() < 30000) {
         lmtest::Settle();
-        wxMilliSleep(20);
         const size_t now = exchanges();
         if (now != seen) {
             seen = now;
             quietSince = watch.Time();
+            idleLooks = 0;
+        } else if (idle && idle() && ProgramIdle()) {
+            if (++idleLooks >= kIdleLooks)
+                break;
+        } else {
+            idleLooks = 0;
         }
+        wxMilliSleep(idle ? 2 : 20);
     }
     lmtest::Settle();
 }
@@ -538,9 +601,11 @@ void PressStartOrStop(MainFrame* frame, const InverterDocument* document, bool s
 
 std::optional<Violation> RunSteps(const Sequence& sequence, const StepHooks& hooks)
 {
+    ++Walked().sequences;
     for (size_t i = 0; i < sequence.size(); ++i) {
         if (!hooks.documentAlive())
             break; // the program ended or closed the drive: the steps after have nothing to act on
+        ++Walked().steps;
         hooks.before();
         const Step& step = sequence[i];
         const wxStopWatch watch;

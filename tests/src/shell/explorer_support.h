@@ -77,6 +77,14 @@ Sequence Shrink(const Sequence& failing, int invariant,
 
 // ---- What both families' runners share ----
 
+// What the explorer walked in this process: the sequences begun and the
+// steps taken, shrinking's runs among them.
+struct Walk {
+    size_t sequences = 0;
+    size_t steps = 0;
+};
+Walk& Walked();
+
 // The variable's value; null when it is unset or empty.
 const char* Environment(const char* name);
 // The rules EXPLORER_RULES names ("1,4"); empty for all of them.
@@ -191,9 +199,16 @@ bool PressDisconnectTool(MainFrame* frame, bool disconnected);
 // closed unless the answer was Cancel or a later question kept it open.
 void EndByCommand(Boxes& boxes, MainFrame* frame, int commandId, int answer,
                   const std::function<bool()>& documentOpen);
-// Delivers the program's posted work until the line carried no exchange for
-// 400 ms (30 s at the most).
-void DeliverUntilQuiet(const std::function<size_t()>& exchanges);
+// Whether the program has nothing under way: every communication thread
+// idle (those a document lent or let go among them) and no posted event
+// left undelivered.
+bool ProgramIdle();
+// Delivers the program's posted work until nothing is under way: the
+// program idle and idle() true (the drive has no request arriving and no
+// reply to send) at a few looks in a row with no exchange between them; or,
+// without idle or while it never holds, until the line carried no exchange
+// for 400 ms (30 s at the most).
+void DeliverUntilQuiet(const std::function<size_t()>& exchanges, const std::function<bool()>& idle = {});
 // ---- The Control page's items, worked as the user works them ----
 
 // The run command's item (its override box, Start and Stop), in both families.

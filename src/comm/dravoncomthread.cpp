@@ -306,7 +306,13 @@ int DravonComThread::ReadScopeStatus()
         return kResultNoScopeData;
     ZSP::TransferBuffer buffer;
     const int result = ZSP::ReadScopeSettingsTable(*m_connection, buffer);
-    std::vector<uint32_t> values = result == 0 ? LittleEndianWords(buffer) : std::vector<uint32_t>();
+    // A status the drive did not give is no status: nothing is stored, and
+    // the panel hears the failure.
+    if (result != 0) {
+        ReportScopeError(result);
+        return result;
+    }
+    std::vector<uint32_t> values = LittleEndianWords(buffer);
     // Values the reply did not carry count as 0.
     values.resize(std::max(values.size(), kScopeStatusWords + kScopeSettingsWords), 0);
 

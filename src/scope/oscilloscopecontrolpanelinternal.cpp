@@ -6,6 +6,8 @@
 #include "common.wx/lmxchoicectrl.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxscopedata.h"
+#include "common.wx/lmxspinbutton.h"
+#include "common.wx/lmxunittextctrl.h"
 #include "core/lmparse.h"
 #include "src/comm/commresults.h"
 #include "src/documents/inverterdocument.h"
@@ -55,7 +57,7 @@ void OscilloscopeControlPanelOnline::CreateInternalScopeControls()
         m_internalGroup->Add(button, 0, wxALL, kButtonBorder);
         return button;
     };
-    addButton(ID_INTERNAL_CONFIGURE, g_textConfigure.GetText());
+    m_internalConfigure = addButton(ID_INTERNAL_CONFIGURE, g_textConfigure.GetText());
     m_internalStartStop = addButton(ID_INTERNAL_START_STOP, wxString());
     SetInternalStartStopLook(false);
     m_internalPausePlay = addButton(ID_INTERNAL_PAUSE_PLAY, g_textPause.GetText());
@@ -90,8 +92,12 @@ bool OscilloscopeControlPanelOnline::InternalScopeActive() const
 void OscilloscopeControlPanelOnline::OnInternalScopeActivated(wxCommandEvent&)
 {
     if (InternalScopeActive()) {
-        // The first status read sets up the rest.
         m_startStopReset->Hide();
+        // Nothing of the drive's oscilloscope is known until its status is
+        // read: the first read that the drive answers sets up the rest.
+        m_internalStatusPolls = 0;
+        m_internalRefusalSaid = false;
+        ShowInternalStatusUnknown();
         Layout();
         return;
     }
@@ -113,6 +119,7 @@ void OscilloscopeControlPanelOnline::LeaveInternalMode()
     m_internalLayout = false;
     BuildSignalList();
     FillChannelChoices();
+    EnableChannelChoices(true);
     ShowInternalMode(false);
     for (size_t channel = 0; channel < GetChannelControls().size(); ++channel)
         SetChannelSignal(channel, 0);
@@ -143,7 +150,45 @@ void OscilloscopeControlPanelOnline::PollInternalStatus()
     // on once the link is the document's again.
     if (!m_onlineDocument || !m_onlineDocument->HasComThread())
         return;
-    SendInternalCommand(scope::kInternalReadStatus, static_cast<int>(m_internalSettings[scope::kSettingsPause]));
+    if (SendInternalCommand(scope::kInternalReadStatus, static_cast<int>(m_internalSettings[scope::kSettingsPause])) ==
+        0)
+        ++m_internalStatusPolls;
+}
+
+void OscilloscopeControlPanelOnline::ShowInternalStatusUnknown()
+{
+    ShowInternalMode(true);
+    for (wxButton* button : {m_internalConfigure, m_internalStartStop, m_internalPausePlay, m_internalGetData})
+        button->Disable();
+    EnableTimeAxisControls(false);
+    for (const ChannelControls& controls : GetChannelControls()) {
+        controls.signal->SetValue(-1);
+        controls.signal->Disable();
+        controls.scale->SetLabelAndUnit(wxString(), wxString());
+        controls.position->SetLabelAndUnit(wxString(), wxString());
+        for (wxWindow* window : std::initializer_list<wxWindow*> {controls.scale, controls.scaleSpin, controls.position,
+                                                                  controls.positionSpin, controls.show})
+            window->Disable();
+    }
+}
+
+bool OscilloscopeControlPanelOnline::TakeInternalStatusRefusal(int code)
+{
+    if (code == 0 || m_internalStatusPolls == 0 || m_internalBlockPending || !InternalScopeActive())
+        return false;
+    --m_internalStatusPolls;
+    // What the drive's oscilloscope is in is not known now: nothing that acts
+    // on it can be pressed until a status read is answered again. The
+    // channels keep what the drive reported last, or the user chose since.
+    for (wxButton* button : {m_internalConfigure, m_internalStartStop, m_internalPausePlay, m_internalGetData})
+        button->Disable();
+    // Said once until the drive answers a status read again.
+    if (!m_internalRefusalSaid) {
+        m_internalRefusalSaid = true;
+        m_lastReported = 0;
+        ReportResult(code);
+    }
+    return true;
 }
 
 void OscilloscopeControlPanelOnline::OnInternalStatusRead()
@@ -155,10 +200,13 @@ void OscilloscopeControlPanelOnline::OnInternalStatusRead()
     data->GetScopeStatus(status);
     m_internalSettings = ToArray(settings);
     m_internalStatus = ToArray(status);
+    m_internalStatusPolls = std::max(m_internalStatusPolls - 1, 0);
+    m_internalRefusalSaid = false;
     if (!m_internalLayout)
         SetUpInternalLayout();
 
     const scope::InternalScopeButtons buttons = scope::InternalScopeButtonsFor(m_internalSettings, m_internalStatus);
+    m_internalConfigure->Enable();
     m_internalStartStop->Enable(buttons.startStopEnabled);
     if (buttons.modeBoxDecided)
         GetInternalScopeCheckBox()->Enable(buttons.modeBoxEnabled);
@@ -177,7 +225,9 @@ void OscilloscopeControlPanelOnline::SetUpInternalLayout()
     BuildSignalList();
     FillChannelChoices();
     ShowInternalMode(true);
+    // The first status the drive answered gives each channel its signal.
     SetChannelsFromDrive(m_internalSettings);
+    EnableChannelChoices(true);
 }
 
 void OscilloscopeControlPanelOnline::SetChannelsFromDrive(const scope::InternalScopeSettings& settings)

@@ -777,6 +777,8 @@ void OscilloscopeControlPanelOnline::OnTimeScaleDown(wxSpinEvent& event)
 void OscilloscopeControlPanelOnline::OnScopeNotification(wxCommandEvent& event)
 {
     const int code = static_cast<int>(event.GetExtraLong());
+    if (TakeInternalStatusRefusal(code))
+        return;
     // A block read that failed on the drive: the readout ends as a finished one.
     if (code != 0 && m_internalBlockPending && InternalScopeActive()) {
         m_internalBlockPending = false;

@@ -130,7 +130,8 @@ public:
     // What a tick of the 200 ms timer does.
     void OnTimer(wxTimerEvent& event);
 
-    // The drive's own oscilloscope (while check box 6056 is ticked).
+    // The drive's own oscilloscope (while check box 6056 is ticked); its
+    // layout is set up by the first status read that the drive answered.
     bool IsInternalLayoutSet() const { return m_internalLayout; }
     bool IsReadingInternalScope() const { return m_internalReadout.IsReading(); }
     int GetInternalNextCommand() const { return m_internalNextCommand; }
@@ -181,6 +182,12 @@ private:
     int SendInternalCommand(int command, int pauseFlag);
     void PollInternalStatus();
     void OnInternalStatusRead();
+    // Until the drive answers a status read: no channel shows a signal and
+    // nothing that acts on the drive's oscilloscope can be pressed.
+    void ShowInternalStatusUnknown();
+    // A failure that answers a status read: true when it was one (the buttons
+    // then wait for the next answered read, and the first refusal is said).
+    bool TakeInternalStatusRefusal(int code);
     // Each channel takes the signal the drive's configuration gives it.
     void SetChannelsFromDrive(const scope::InternalScopeSettings& settings);
     void SetUpInternalLayout();
@@ -212,10 +219,14 @@ private:
     bool m_recordingSignalsListed = false;
 
     wxStaticBoxSizer* m_internalGroup = nullptr;
+    wxButton* m_internalConfigure = nullptr;
     wxButton* m_internalStartStop = nullptr;
     wxButton* m_internalPausePlay = nullptr;
     wxButton* m_internalGetData = nullptr;
     bool m_internalLayout = false;
+    // Status reads on their way; a refused one was said since the last answered read.
+    int m_internalStatusPolls = 0;
+    bool m_internalRefusalSaid = false;
     // A block request is on its way; its reply is the only one taken.
     bool m_internalBlockPending = false;
     int m_internalNextCommand = scope::kInternalRun;

@@ -33,8 +33,12 @@ bool IsLostWithADriveToReach(const InverterDocument& document)
 lmx::ResText g_textFirmwareInBootLoader(kGroup, wxT("bootloader"),
                                         wxT("The drive waits in its boot loader: run the firmware update again."));
 lmx::ResText g_textFirmwareUnchanged(kGroup, wxT("unchanged"), wxT("The drive is unchanged."));
-lmx::ResText g_textFirmwareRestarts(kGroup, wxT("restarts"),
-                                    wxT("The drive restarts with its firmware unchanged."));
+lmx::ResText g_textFirmwareMayBeInBootLoader(
+    kGroup, wxT("maybebootloader"),
+    wxT("The drive may be waiting in its boot loader: running the firmware update again reaches it."));
+lmx::ResText g_textFirmwareBackInFirmware(
+    kGroup, wxT("backinfirmware"),
+    wxT("The drive's boot loader confirmed its return to the firmware, which is unchanged."));
 lmx::ResText g_textFirmwareUnconfirmed(
     kGroup, wxT("unconfirmed"),
     wxT("Every page was written and checked, but the drive did not confirm its return to normal mode: "
@@ -84,13 +88,24 @@ void FirmwareSteps::TellTheDocumentWhatTheDriveIsIn() const
     // An update that reached nothing leaves the drive as it found it.
     if (m_document == nullptr || state == DriveState::Unchanged)
         return;
-    m_document->SetDriveLeftInBootLoader(state == DriveState::InBootLoader ||
+    m_document->SetDriveLeftInBootLoader(state == DriveState::InBootLoader || state == DriveState::MayBeInBootLoader ||
                                          state == DriveState::StartUnconfirmed ||
                                          state == DriveState::Unconfirmed);
 }
 
+void FirmwareSteps::RestartSent()
+{
+    m_restartOnItsWay = true;
+}
+
+bool FirmwareSteps::MustReachTheBootLoader() const
+{
+    return m_reached == Step::RestartTaken || (m_reached == Step::StopDelivered && m_restartOnItsWay);
+}
+
 bool FirmwareSteps::RestartAnswered(int result)
 {
+    m_restartOnItsWay = false;
     // The drive may restart before its answer leaves: a lost reply is no refusal.
     if (result != 0 && !CommResult::OutcomeIsUnknown(result)) {
         Fail();
@@ -136,8 +151,10 @@ void FirmwareSteps::NormalModeConfirmed()
     // The boot loader confirmed that it leaves for the firmware before any
     // page was written: whatever became of a start it did not confirm, the
     // drive does not wait in its boot loader.
-    if (m_reached == Step::BootLoaderAnswered)
+    if (m_reached == Step::BootLoaderAnswered && m_restartTaken) {
         m_startUnconfirmed = false;
+        m_backInFirmware = true;
+    }
 }
 
 void FirmwareSteps::Fail()
@@ -173,13 +190,17 @@ std::optional<FirmwareSteps::Closing> FirmwareSteps::ClosingCommand() const
 FirmwareSteps::DriveState FirmwareSteps::GetDriveState() const
 {
     switch (m_reached) {
-    case Step::RestartTaken: return DriveState::Restarting;
+    // A restart whose reply is still on its way may have been taken.
+    case Step::StopDelivered: return m_restartOnItsWay ? DriveState::MayBeInBootLoader : DriveState::Unchanged;
+    case Step::RestartTaken: return DriveState::MayBeInBootLoader;
     // A drive found at that rate without our restart is as it was found,
     // whatever became of a start it did not confirm.
     case Step::BootLoaderAnswered:
         if (!m_restartTaken)
             return DriveState::Unchanged;
-        return m_startUnconfirmed ? DriveState::StartUnconfirmed : DriveState::Restarting;
+        if (m_backInFirmware)
+            return DriveState::BackInFirmware;
+        return m_startUnconfirmed ? DriveState::StartUnconfirmed : DriveState::MayBeInBootLoader;
     case Step::StartTaken:
     case Step::Programming: return DriveState::InBootLoader;
     case Step::Programmed: return DriveState::Unconfirmed;
@@ -192,7 +213,8 @@ wxString FirmwareSteps::DriveStateText() const
 {
     switch (GetDriveState()) {
     case DriveState::Unchanged: return g_textFirmwareUnchanged.GetText();
-    case DriveState::Restarting: return g_textFirmwareRestarts.GetText();
+    case DriveState::MayBeInBootLoader: return g_textFirmwareMayBeInBootLoader.GetText();
+    case DriveState::BackInFirmware: return g_textFirmwareBackInFirmware.GetText();
     case DriveState::InBootLoader: return g_textFirmwareInBootLoader.GetText();
     case DriveState::Unconfirmed: return g_textFirmwareUnconfirmed.GetText();
     case DriveState::StartUnconfirmed: return g_textFirmwareStartUnconfirmed.GetText();

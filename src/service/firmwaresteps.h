@@ -18,7 +18,8 @@ class wxWindow;
 
 extern lmx::ResText g_textFirmwareInBootLoader;
 extern lmx::ResText g_textFirmwareUnchanged;
-extern lmx::ResText g_textFirmwareRestarts;
+extern lmx::ResText g_textFirmwareMayBeInBootLoader;
+extern lmx::ResText g_textFirmwareBackInFirmware;
 extern lmx::ResText g_textFirmwareUnconfirmed;
 extern lmx::ResText g_textFirmwareStartUnconfirmed;
 extern lmx::ResText g_textFirmwareLinkLost;
@@ -40,7 +41,12 @@ public:
     // What the drive is in as far as the update knows; a failure's message says it.
     enum class DriveState {
         Unchanged,    // nothing that changes the drive reached it
-        Restarting,   // it was sent to restart; its firmware is untouched
+        // it was sent to restart, its firmware untouched, and its boot loader
+        // did not confirm the return to the firmware: it may wait there
+        MayBeInBootLoader,
+        // the boot loader our restart brought up confirmed the return to the
+        // firmware before any page was written: it runs its firmware unchanged
+        BackInFirmware,
         // the boot loader our restart brought up did not confirm the start:
         // its firmware may be untouched or erased
         StartUnconfirmed,
@@ -79,6 +85,12 @@ public:
 
     // Only a drive that took the stop of the program's control is restarted.
     bool MayRestart() const { return m_step == Step::StopDelivered; }
+    // The restart went; its reply is on its way.
+    void RestartSent();
+    // The drive took the restart, or its reply is still on its way, and no
+    // link at the boot loader's rate answered since: an update that ends now
+    // reaches the boot loader first, to send the return to the firmware.
+    bool MustReachTheBootLoader() const;
     // The restart's reply; false when the drive refused it: it runs on as it
     // was and the update ends with nothing more sent.
     bool RestartAnswered(int result);
@@ -109,6 +121,10 @@ private:
     // The last step the drive confirmed; it outlives a failure.
     Step m_reached = Step::Running;
     bool m_restartTaken = false;
+    bool m_restartOnItsWay = false;
+    // The boot loader our restart brought up confirmed the return to normal
+    // mode before any page was written.
+    bool m_backInFirmware = false;
     // The start went and its reply was lost or garbled.
     bool m_startUnconfirmed = false;
 };

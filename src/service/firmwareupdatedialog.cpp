@@ -269,7 +269,11 @@ void FirmwareUpdateDialog::OnConnectInfo(wxCommandEvent& event)
     const bool atBootLoaderRate = m_step == ConnectFast || m_step == ConnectFastRetry;
     if (result == 0 && atBootLoaderRate)
         m_steps.LinkAnsweredAtBootLoaderRate();
-    if (m_abortRequested) {
+    // After the drive took its restart, an Abort waits for the boot loader:
+    // the update's own connect tries at its rate reach it, and the return to
+    // the firmware goes before the update ends.
+    const bool retryFirst = result != 0 && m_step == ConnectFast && m_steps.MustReachTheBootLoader();
+    if (m_abortRequested && !retryFirst) {
         ReportFailure(g_textFirmwareAborted.GetText());
         m_step = Aborted;
         Finish(wxID_CANCEL);
@@ -307,6 +311,8 @@ void FirmwareUpdateDialog::Reset()
     }
     SetStatusText(g_textFirmwareResetting.GetText());
     m_step = ResetSent;
+    m_steps.RestartSent();
+    m_restartSent = true;
     FailUnlessQueued(DravonSendCommand(m_thread, kCommandReset, ResetSent),
                      DravonCommandReplyWxEvent(CommResult::kNoThread, ResetSent, kCommandReset));
 }
@@ -581,6 +587,11 @@ void FirmwareUpdateDialog::EndDialogWith(int code)
 
 void FirmwareUpdateDialog::OnAbort(wxCommandEvent&)
 {
+    RequestAbort();
+}
+
+void FirmwareUpdateDialog::RequestAbort()
+{
     SetStatusText(g_textFirmwareAborting.GetText());
     m_abortRequested = true;
 }
@@ -593,11 +604,18 @@ void FirmwareUpdateDialog::OnClose(wxCloseEvent& event)
     }
     if (m_ended)
         return;
+    // Once the restart went, the drive is brought back from its boot loader
+    // before the update ends: the close box acts as Abort.
+    if (m_restartSent && event.CanVeto()) {
+        event.Veto();
+        RequestAbort();
+        return;
+    }
     m_timer.Stop();
     if (m_thread != nullptr)
         m_thread->RevokeReplyHandler(this);
-    // Closed before the start, after the drive was sent to restart: the user
-    // hears what it is in, as after Abort. A drive nothing reached needs no word.
+    // Closed for good after the drive was sent to restart: the user hears
+    // what it may be in. A drive nothing reached needs no word.
     m_result = wxID_CANCEL;
     if (m_steps.GetDriveState() != DriveState::Unchanged) {
         ReportFailure(g_textFirmwareAborted.GetText());

@@ -7,8 +7,10 @@
 // normal mode and ends with wxID_OK only when all of that was confirmed, else
 // with wxID_CANCEL. Each step goes on only on the drive's confirmation of the
 // one before (FirmwareSteps). A failure or an Abort is reported once, when the
-// sequence has ended, with what the drive is in then: unchanged, restarting
-// with its firmware untouched, or waiting in its boot loader.
+// sequence has ended, with what the drive is in then: unchanged, back in its
+// unchanged firmware, perhaps or surely waiting in its boot loader. Once the
+// drive was sent to restart, Abort, the close box and a failure first bring
+// it back: the update reaches the boot loader and sends the return to the firmware.
 #pragma once
 
 #include <functional>
@@ -169,12 +171,16 @@ private:
     void OnDisconnectInfo(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnAbort(wxCommandEvent& event);
+    // Abort as the button asks it: the sequence ends at its next step that may end it.
+    void RequestAbort();
     void OnClose(wxCloseEvent& event);
 
     wxGauge* m_gauge = nullptr;
     wxButton* m_abortButton = nullptr;
     bool m_firstIdle = true;
     bool m_abortRequested = false;
+    // The restart went to the drive: from then on the update brings it back before it ends.
+    bool m_restartSent = false;
     int m_step = Idle;
     DravonComThread* m_thread = nullptr;
     wxString m_path;

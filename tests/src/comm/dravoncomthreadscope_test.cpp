@@ -398,7 +398,7 @@ TEST_F(InternalScopeTest, ASettingsWriteSaysStartedUnlessStartAndFirstSettingAre
     }
 }
 
-TEST_F(InternalScopeTest, StatusReadsFillTheStoreAlsoFromShortOrFailedReplies)
+TEST_F(InternalScopeTest, StatusReadsFillTheStoreFromShortRepliesAndAFailedOneLeavesItAndIsReported)
 {
     std::vector<uint32_t> full;
     for (uint32_t i = 0; i < 12; ++i)
@@ -413,7 +413,8 @@ TEST_F(InternalScopeTest, StatusReadsFillTheStoreAlsoFromShortOrFailedReplies)
     const Case cases[] = {
         {"full", Words(full), false, {100, 101, 102}, {103, 104, 106, 107, 108, 109, 109, 110, 111}},
         {"short", Words({1, 2, 3, 4, 5, 6}), false, {1, 2, 3}, {4, 5, 7, 1, 1, 1, 0, 0, 0}},
-        {"failed", Words(full), true, {0, 0, 0}, {0, 0, 1, 1, 1, 1, 0, 0, 0}},
+        // A status the drive did not give is none: the store keeps the last one.
+        {"failed", Words(full), true, {1, 2, 3}, {4, 5, 7, 1, 1, 1, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -427,7 +428,7 @@ TEST_F(InternalScopeTest, StatusReadsFillTheStoreAlsoFromShortOrFailedReplies)
         m_data.GetScopeSettings(settings);
         EXPECT_EQ(std::vector<uint32_t>(status, status + 3), c.status);
         EXPECT_EQ(std::vector<uint32_t>(settings, settings + 9), c.settings);
-        EXPECT_EQ(m_notifier.calls, (Calls{{"status", 0}}));
+        EXPECT_EQ(m_notifier.calls, (c.fails ? Calls{{"error", 33}} : Calls{{"status", 0}}));
     }
 }
 

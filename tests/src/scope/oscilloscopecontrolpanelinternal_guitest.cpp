@@ -237,9 +237,12 @@ TEST_F(InternalScopeOnADrive, TickingTheBoxPollsTheStatusAndTheChannelsFollowThe
     EXPECT_TRUE(Exchanges().empty()) << "nothing is sent before the first tick";
 
     Tick();
-    // Until the drive has answered, the choices stay those of normal mode.
+    // Until the drive has answered, the choices stay those of normal mode,
+    // and the channels show none of them.
     EXPECT_FALSE(m_panel->IsInternalLayoutSet());
     EXPECT_EQ(m_panel->GetSignalList().size(), normalSignals);
+    for (const Panel::ChannelControls& controls : m_panel->GetChannelControls())
+        EXPECT_TRUE(controls.signal->GetShownText().empty()) << controls.signal->GetShownText();
     ASSERT_TRUE(lmtest::DeliverUntil([&] { return m_panel->IsInternalLayoutSet(); }));
     EXPECT_EQ(StatusReads(), 1u);
     ASSERT_EQ(m_panel->GetSignalList().size(), 34u);
@@ -273,6 +276,57 @@ TEST_F(InternalScopeOnADrive, TickingTheBoxPollsTheStatusAndTheChannelsFollowThe
 // (fresh settings): those channels are Off with their scale fields empty, and
 // each channel the drive's own oscilloscope then switches on starts at one
 // unit per division, not at a scale left from a signal it never showed.
+// Every status read refused: the panel shows nothing of the drive's
+// oscilloscope it was not told (no channel's signal, no scale) and nothing
+// that acts on it can be pressed; the refusal is said once. Once the drive
+// answers, the channels show its signals and Start sends what they show.
+TEST_F(InternalScopeOnADrive, ARefusedStatusShowsUnknownIsSaidOnceAndStartSendsWhatIsShown)
+{
+    fakedrive::FaultRule refused;
+    refused.match.operation = fakedrive::FaultMatch::Operation::Read;
+    refused.match.table = kScopeTable;
+    refused.fault = {fakedrive::Fault::DeviceError, 0x01, -1};
+    m_drive.AddFault(refused);
+    SetModeBox(true);
+    for (size_t n = 1; n <= 3; ++n) {
+        Tick();
+        ASSERT_TRUE(lmtest::DeliverUntil([&] { return StatusReads() == n; }));
+        Drain();
+    }
+    EXPECT_FALSE(m_panel->IsInternalLayoutSet());
+    for (const Panel::ChannelControls& controls : m_panel->GetChannelControls()) {
+        EXPECT_TRUE(controls.signal->GetShownText().empty()) << controls.signal->GetShownText();
+        EXPECT_FALSE(controls.signal->IsEnabled());
+        EXPECT_TRUE(controls.scale->GetLabel().empty()) << controls.scale->GetLabel();
+    }
+    for (int id : {OnlinePanel::ID_INTERNAL_CONFIGURE, OnlinePanel::ID_INTERNAL_START_STOP,
+                   OnlinePanel::ID_INTERNAL_PAUSE_PLAY, OnlinePanel::ID_INTERNAL_GET_DATA}) {
+        EXPECT_TRUE(Button(id)->IsShownOnScreen()) << id;
+        EXPECT_FALSE(Button(id)->IsEnabled()) << id;
+    }
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_NE(m_messages.LastMessage().Find(wxT("Oscilloscope")), wxNOT_FOUND) << m_messages.LastMessage();
+    EXPECT_TRUE(Writes().empty());
+    lmtest::SaveScreenshot(m_window, wxT("scope_internal_status_refused"));
+
+    m_drive.ClearFaults();
+    PollStatus();
+    ASSERT_TRUE(m_panel->IsInternalLayoutSet());
+    const wxString shown[] = {wxT("U_direct"), wxT("Off"), wxT("dc_voltage"), wxT("Off")};
+    for (uint32_t c = 0; c < 4; ++c)
+        EXPECT_EQ(m_panel->GetChannelControls()[c].signal->GetShownText(), shown[c]) << c;
+    Press(OnlinePanel::ID_INTERNAL_START_STOP);
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return Writes().size() == 1; }));
+    const Exchange written = Writes().back();
+    ASSERT_EQ(written.payload.size(), 36u);
+    EXPECT_EQ(WordAt(written, 0), 1u);
+    EXPECT_EQ(WordAt(written, 2), 4u);
+    EXPECT_EQ(WordAt(written, 3), kOff);
+    EXPECT_EQ(WordAt(written, 4), 8u);
+    EXPECT_EQ(WordAt(written, 5), kOff);
+    EXPECT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
+}
+
 TEST_F(InternalScopeOnADrive, ChannelsTheDriveLacksStartOffWithoutAScale)
 {
     const auto& controls = m_panel->GetChannelControls();

@@ -243,13 +243,13 @@ const StepsCase kStepsCases[] = {
      DriveState::Unchanged, std::nullopt, false},
     // The drive may restart before its answer leaves.
     {"RestartReplyLost", [](FirmwareSteps& s) { EXPECT_TRUE(s.RestartAnswered(CommResult::kNoReply)); },
-     Step::RestartTaken, DriveState::Restarting, std::nullopt, false},
+     Step::RestartTaken, DriveState::MayBeInBootLoader, std::nullopt, false},
     {"BootLoaderNeverAnswers",
      [](FirmwareSteps& s) {
          s.RestartAnswered(0);
          s.Fail();
      },
-     Step::Failed, DriveState::Restarting, std::nullopt, false},
+     Step::Failed, DriveState::MayBeInBootLoader, std::nullopt, false},
     // A drive that answers at the boot loader's rate is not taken for a boot
     // loader until it takes the start.
     {"AnsweredAtTheRateWithoutOurRestartStartRefused",
@@ -265,7 +265,7 @@ const StepsCase kStepsCases[] = {
          EXPECT_FALSE(s.StartAnswered(kRefused));
          s.Fail();
      },
-     Step::Failed, DriveState::Restarting, kNormal, false},
+     Step::Failed, DriveState::MayBeInBootLoader, kNormal, false},
     {"StartTaken",
      [](FirmwareSteps& s) {
          Restarted(s);
@@ -323,7 +323,7 @@ const StepsCase kStepsCases[] = {
          s.Fail();
          s.NormalModeConfirmed();
      },
-     Step::Failed, DriveState::Restarting, kNormal, false},
+     Step::Failed, DriveState::BackInFirmware, kNormal, false},
     // A boot loader that confirmed the return to normal mode after a start
     // whose reply was garbled has left for the firmware no page touched.
     {"NormalModeConfirmedAfterAnUnconfirmedStart",
@@ -333,10 +333,45 @@ const StepsCase kStepsCases[] = {
          s.Fail();
          s.NormalModeConfirmed();
      },
-     Step::Failed, DriveState::Restarting, kNormal, false},
+     Step::Failed, DriveState::BackInFirmware, kNormal, false},
+    // The restart went and its reply is still on its way: the drive may
+    // have taken it, and nothing can be sent until the boot loader answers.
+    {"RestartReplyOnItsWay",
+     [](FirmwareSteps& s) {
+         s.RestartSent();
+         s.Fail();
+     },
+     Step::Failed, DriveState::MayBeInBootLoader, std::nullopt, false},
+    {"RestartOnItsWayThenRefused",
+     [](FirmwareSteps& s) {
+         s.RestartSent();
+         EXPECT_FALSE(s.RestartAnswered(kRefused));
+     },
+     Step::Failed, DriveState::Unchanged, std::nullopt, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Drive, FirmwareStepsAnswered, testing::ValuesIn(kStepsCases),
                          [](const testing::TestParamInfo<StepsCase>& info) { return std::string(info.param.name); });
+
+// An update that ends between the restart and the boot loader's first answer
+// reaches the boot loader first: from the restart on, whether its reply came
+// or is on its way, until a link at the boot loader's rate answered; never
+// before the restart, and never for a restart the drive refused.
+TEST(FirmwareStepsBringingTheDriveBack, TheBootLoaderIsReachedFirstOnlyBetweenTheRestartAndItsAnswer)
+{
+    FirmwareSteps steps = FirmwareSteps::OnAFreePort();
+    EXPECT_FALSE(steps.MustReachTheBootLoader());
+    steps.RestartSent();
+    EXPECT_TRUE(steps.MustReachTheBootLoader());
+    ASSERT_TRUE(steps.RestartAnswered(CommResult::kNoReply));
+    EXPECT_TRUE(steps.MustReachTheBootLoader());
+    steps.LinkAnsweredAtBootLoaderRate();
+    EXPECT_FALSE(steps.MustReachTheBootLoader());
+
+    FirmwareSteps refused = FirmwareSteps::OnAFreePort();
+    refused.RestartSent();
+    EXPECT_FALSE(refused.RestartAnswered(kRefused));
+    EXPECT_FALSE(refused.MustReachTheBootLoader());
+}
 
 } // namespace

@@ -386,23 +386,80 @@ TEST_F(FirmwareUpdateTest, QuietRunsWriteErrorsToTheConsoleOnly)
     EXPECT_NE(lmx::GetConsoleLines().Last().Find(wxT("Programming at #00010000 failed.")), wxNOT_FOUND);
 }
 
-TEST_F(FirmwareUpdateTest, TheCloseBoxBeforeTheStartEndsWithCancel)
+struct CloseBoxCase {
+    const char* name;
+    std::function<void(fakedrive::FakeDrive&)> arrange;
+    FirmwareUpdateDialog::Step closeAt;
+    std::vector<std::string> exchanges; // the update's commands and pages
+    const wxChar* message;              // null: none
+    bool inBootLoader;                  // where the fake drive ends
+};
+
+void PrintTo(const CloseBoxCase& c, std::ostream* os)
 {
-    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(Show(true),
-                                                                                 [](wxWindow* w) { w->Destroy(); });
-    ASSERT_TRUE(DeliverUntil([&] { return dialog->GetStep() == FirmwareUpdateDialog::ResetWait; }));
-    EXPECT_TRUE(dialog->Close());
-    EXPECT_TRUE(dialog->HasEnded());
-    EXPECT_EQ(dialog->GetReturnCode(), wxID_CANCEL);
-    // Nothing more reaches the drive, and the destructor stops the thread.
-    Settle();
-    const auto sent = UpdateExchanges(m_drive);
-    EXPECT_EQ(sent, std::vector<std::string>({"w3:80"}));
-    // The drive was sent to restart: the user hears it, once.
-    ASSERT_EQ(m_messages.Count(), 1u);
-    EXPECT_EQ(m_messages.LastMessage(),
-              wxT("The firmware update was aborted.\nThe drive restarts with its firmware unchanged."));
+    *os << c.name;
 }
+
+const wxChar* const kBackInFirmware = wxT(
+    "The firmware update was aborted.\nThe drive's boot loader confirmed its return to the firmware, which is "
+    "unchanged.");
+
+const CloseBoxCase kCloseBoxCases[] = {
+    // Nothing reached the drive: the dialog ends at once without a word.
+    {"BeforeTheRestart", [](fakedrive::FakeDrive& d) { d.SetFault({fakedrive::Fault::Held, 0, 1}); },
+     FirmwareUpdateDialog::ConnectSlow, {}, nullptr, false},
+    // From the restart on the close box acts as Abort: the update waits for
+    // the restart's reply, reaches the boot loader and sends it back to the
+    // firmware before it ends, and says what the boot loader answered.
+    {"WhileTheRestartsReplyIsOnItsWay",
+     [](fakedrive::FakeDrive& d) { d.SetCommandFault(0x80, {fakedrive::Fault::Held, 0, 1}); },
+     FirmwareUpdateDialog::ResetSent, {"w3:80", "w3:00"}, kBackInFirmware, false},
+    {"AfterTheRestartWasTaken", {}, FirmwareUpdateDialog::ResetWait, {"w3:80", "w3:00"}, kBackInFirmware, false},
+    // The boot loader does not answer the update's connect tries: the drive
+    // may wait there, and the update run again reaches it.
+    {"WhenTheBootLoaderCannotBeReached",
+     [](fakedrive::FakeDrive& d) { d.SetBootFault({fakedrive::Fault::NoReply, 0, -1}); },
+     FirmwareUpdateDialog::ResetWait, {"w3:80"},
+     wxT("The firmware update was aborted.\nThe drive may be waiting in its boot loader: running the firmware "
+         "update again reaches it."),
+     true},
+};
+
+class FirmwareUpdateCloseBox : public FirmwareUpdateTest, public testing::WithParamInterface<CloseBoxCase> {};
+
+TEST_P(FirmwareUpdateCloseBox, BringsBackADriveSentToRestartAndSaysWhatItIsIn)
+{
+    const CloseBoxCase& c = GetParam();
+    if (c.arrange)
+        c.arrange(m_drive);
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(
+        Show(true, ShortTimeoutThread(), true), [](wxWindow* w) { w->Destroy(); });
+    ASSERT_TRUE(DeliverUntil([&] { return dialog->GetStep() == c.closeAt; }));
+    const bool restartSent = !c.exchanges.empty();
+    // The close box: refused once the restart went, the update ending on its own.
+    EXPECT_EQ(dialog->Close(), !restartSent);
+    EXPECT_EQ(dialog->HasEnded(), !restartSent);
+    if (restartSent) {
+        EXPECT_EQ(dialog->GetStatusText(), wxT("Aborting"));
+        EXPECT_FALSE(lmtest::SaveScreenshot(dialog.get(), wxT("firmwareupdate_closebox_") + wxString(c.name)).empty());
+    }
+    m_drive.ReleaseHeldReplies();
+    ASSERT_TRUE(DeliverUntil([&] { return dialog->HasEnded(); }));
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_CANCEL);
+    Settle();
+    EXPECT_EQ(UpdateExchanges(m_drive), c.exchanges);
+    if (c.message == nullptr) {
+        EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    } else {
+        ASSERT_EQ(m_messages.Count(), 1u);
+        EXPECT_EQ(m_messages.LastMessage(), c.message);
+    }
+    EXPECT_EQ(m_drive.InBootMode(), c.inBootLoader);
+    EXPECT_TRUE(m_drive.WrittenMemory(kFlashKind).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FirmwareUpdateCloseBox, testing::ValuesIn(kCloseBoxCases),
+                         [](const testing::TestParamInfo<CloseBoxCase>& info) { return std::string(info.param.name); });
 
 struct LostReplyCase {
     const char* name;

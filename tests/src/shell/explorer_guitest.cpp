@@ -234,6 +234,56 @@ bool TakenByTheDrive(const std::string& reply)
     return Accepted(reply) || RefusalCode(reply) == 0;
 }
 
+// ---- Services under the drive's own scope: the firmware update interrupted ----
+
+// The firmware update's steps in the order the dialog takes them; the user's
+// Abort or close box acts once the dialog is at one of them or past it.
+int FirmwareStepPosition(int step)
+{
+    using S = FirmwareUpdateDialog::Step;
+    static const std::vector<std::vector<int>> order = {
+        {S::ConnectSlow, S::ConnectSlowRetry}, {S::ResetSent}, {S::ResetWait}, {S::ConnectFast},
+        {S::ConnectFastRetry},                 {S::StartSent}, {S::Programming}};
+    for (size_t i = 0; i < order.size(); ++i)
+        if (std::find(order[i].begin(), order[i].end(), step) != order[i].end())
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The user's hand on the running firmware dialog: once it reached the step
+// (a position of FirmwareStepPosition), Abort is clicked or the close box
+// used, as a user does; a disabled Abort and a refused close do nothing.
+class FirmwareDialogHand : public wxTimer {
+public:
+    FirmwareDialogHand(bool closeBox, int position) : m_closeBox(closeBox), m_position(position) { Start(2); }
+    ~FirmwareDialogHand() override { Stop(); }
+
+    void Notify() override
+    {
+        FirmwareUpdateDialog* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<FirmwareUpdateDialog*>(window); found != nullptr && found->IsShown())
+                dialog = found;
+        if (dialog == nullptr || dialog->HasEnded() || FirmwareStepPosition(dialog->GetStep()) < m_position)
+            return;
+        Stop();
+        if (m_closeBox) {
+            dialog->Close();
+            return;
+        }
+        auto* abort = dynamic_cast<wxButton*>(dialog->FindWindow(FirmwareUpdateDialog::kAbortButtonId));
+        if (abort == nullptr || !abort->IsEnabled())
+            return;
+        wxCommandEvent click(wxEVT_BUTTON, FirmwareUpdateDialog::kAbortButtonId);
+        click.SetEventObject(abort);
+        abort->ProcessWindowEvent(click);
+    }
+
+private:
+    bool m_closeBox;
+    int m_position;
+};
+
 // One run of a sequence: a program session that opens the fake drive on its
 // COM alias, the steps sent as the user's actions send them, the checks after
 // each. The message recorder answers every box, the control warning is
@@ -837,6 +887,7 @@ private:
             {5, &World::TheWindowsShowWhatTheDriveSaid},
             {6, &World::EveryDialogEndsWithEsc},
             {7, &World::ARefusedRestartIsNamed},
+            {5, &World::TheDrivesOwnScopeShowsWhatItReported},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -1031,7 +1082,7 @@ private:
     // confirmed the request before it, and the message names what the drive is in.
     std::optional<Violation> ARefusedRestartIsNamed(const Step& step, const std::vector<LoggedExchange>& log)
     {
-        if (step.name == "firmware-update")
+        if (step.name.rfind("firmware-", 0) == 0)
             if (std::optional<Violation> broken = AFirmwareStepFollowsOnlyAConfirmedOne(log))
                 return broken;
         for (const LoggedExchange& exchange : log) {
@@ -1066,8 +1117,68 @@ private:
         const bool inBootLoader = m_firmwareState == State::BootLoader || m_firmwareState == State::AwaitingUpdate;
         if (inBootLoader && !Said("boot loader"))
             return Violation{0, 0, "the drive waits in its boot loader and no message says so"};
+        if (inBootLoader && (Said("unchanged") || Said("restarts with its firmware")))
+            return Violation{0, 0, "the drive waits in its boot loader and a message says it runs its firmware"};
         if (m_firmwareState == State::Running && Said("waits in its boot loader"))
             return Violation{0, 0, "a message says the drive waits in its boot loader while it runs its firmware"};
+        return std::nullopt;
+    }
+
+    // ---- Services under the drive's own scope ----
+
+    // Device > Firmware Update, and the user clicks Abort or the close box
+    // once the dialog reached the step (FirmwareStepPosition).
+    void UpdateFirmwareInterrupted(bool closeBox, int position)
+    {
+        const FirmwareDialogHand hand(closeBox, position);
+        UpdateFirmware();
+    }
+
+    // 5. The drive's own oscilloscope shows what the drive's status table
+    // reported: until the drive answered a status read, no channel shows a
+    // signal and neither Configure, Start nor Get Data can be pressed; once it
+    // answered, a channel shows a signal only where the drive's settings hold one.
+    std::optional<Violation> TheDrivesOwnScopeShowsWhatItReported(const Step&, const std::vector<LoggedExchange>&)
+    {
+        MainFrame* frame = Frame();
+        if (frame == nullptr || !frame->IsScopePageShown())
+            return std::nullopt;
+        auto* panel = dynamic_cast<OscilloscopeControlPanelOnline*>(scopetest::TaskBarOf(frame)->GetScopePanel());
+        auto* active = panel != nullptr ? dynamic_cast<wxCheckBox*>(
+                                              panel->FindWindow(OscilloscopeControlPanel::ID_INTERNAL_SCOPE_ACTIVE))
+                                        : nullptr;
+        if (active == nullptr || !active->GetValue())
+            return std::nullopt;
+        // The last read of the drive's scope table since the box was ticked.
+        std::optional<bool> answered;
+        for (const LoggedExchange& exchange : m_drive.DecodedExchanges())
+            if (exchange.request.kind == RequestView::Kind::Read && exchange.request.table == kInternalScopeTable)
+                answered = Accepted(exchange.reply);
+        const std::vector<uint32_t> settings = m_drive.InternalScopeSettings();
+        const wxString off = panel->GetSignalList().empty() ? wxString() : panel->GetSignalList().back().name;
+        const std::vector<OscilloscopeControlPanel::ChannelControls>& channels = panel->GetChannelControls();
+        for (size_t c = 0; c < channels.size(); ++c) {
+            const wxString shown = channels[c].signal->GetShownText();
+            const bool showsSignal = !shown.empty() && shown != off;
+            const bool driveHolds = answered.value_or(false) && 2 + c < settings.size() &&
+                                    settings[2 + c] != kInternalScopeOff;
+            if (showsSignal && !driveHolds)
+                return Violation{0, 0,
+                                 "channel " + std::to_string(c + 1) + " shows '" + shown.utf8_string() + "' while " +
+                                     (answered.value_or(false) ? "the drive's settings hold none"
+                                                               : "the drive answered no status read")};
+        }
+        if (answered.value_or(false))
+            return std::nullopt;
+        for (const int id : {OscilloscopeControlPanelOnline::ID_INTERNAL_CONFIGURE,
+                             OscilloscopeControlPanelOnline::ID_INTERNAL_START_STOP,
+                             OscilloscopeControlPanelOnline::ID_INTERNAL_GET_DATA}) {
+            wxWindow* button = panel->FindWindow(id);
+            if (button != nullptr && button->IsShownOnScreen() && button->IsEnabled())
+                return Violation{0, 0,
+                                 "'" + button->GetLabel().utf8_string() +
+                                     "' can be pressed while the drive answered no status read"};
+        }
         return std::nullopt;
     }
 
@@ -1168,6 +1279,31 @@ const std::map<std::string, World::Action>& World::Actions()
          [](World& w, int) { w.m_drive.SetCommandFault(kStartUpdateCommand, {fakedrive::Fault::NoReply, 0, 1}); }},
         {"start-reply-garbled",
          [](World& w, int) { w.m_drive.SetCommandFault(kStartUpdateCommand, {fakedrive::Fault::BadChecksum, 0, 1}); }},
+        // Services under the drive's own scope: the firmware update's Abort and
+        // close box at each of its steps; the restart's reply on its way for
+        // 1.2 s; the connects at the boot loader's rate unanswered (the two
+        // requests of the first connect at the first rate answered, then six
+        // lost); every read of the drive's scope status refused.
+        {"firmware-abort", [](World& w, int at) { w.UpdateFirmwareInterrupted(false, at); }},
+        {"firmware-close", [](World& w, int at) { w.UpdateFirmwareInterrupted(true, at); }},
+        {"restart-late",
+         [](World& w, int) { w.m_drive.SetCommandFault(kRestartCommand, {fakedrive::Fault::LateReply, 1200, 1}); }},
+        {"boot-connects-lost",
+         [](World& w, int) {
+             fakedrive::FaultRule rule;
+             rule.match.table = kLoginTable;
+             rule.fault = {fakedrive::Fault::NoReply, 0, 6};
+             rule.skip = 2;
+             w.m_drive.AddFault(rule);
+         }},
+        {"scope-status-refused",
+         [](World& w, int) {
+             fakedrive::FaultRule rule;
+             rule.match.operation = fakedrive::FaultMatch::Operation::Read;
+             rule.match.table = kInternalScopeTable;
+             rule.fault = {fakedrive::Fault::DeviceError, 0x01, -1};
+             w.m_drive.AddFault(rule);
+         }},
     };
     return actions;
 }
@@ -1185,6 +1321,9 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"start-reply-lost", 1}, {"start-reply-garbled", 1}, {"export-download", 1, 1, 5},
         {"scope", 1},          {"scope-off", 1},     {"internal-scope", 1}, {"internal-scope-off", 1},
         {"record", 2},         {"record-stop", 1},   {"save", 1},
+        // Services under the drive's own scope.
+        {"firmware-abort", 3, 0, 6}, {"firmware-close", 3, 0, 6}, {"restart-late", 1}, {"boot-connects-lost", 1},
+        {"scope-status-refused", 1},
     };
     return steps;
 }
@@ -1486,6 +1625,32 @@ TEST(ExplorerReplay, AReleaseADisconnectSaidItCouldNotDeliverStandsAtExit)
 TEST(ExplorerReplay, ExitRightAfterALostStimulationReplyReleasesOnlyWhatTheDriveHolds)
 {
     ExpectReplayKeeps("reply-lost,stimulate,exit", {1});
+}
+
+// ---- Services under the drive's own scope ----
+
+// Every read of the drive's oscilloscope status refused: the page shows no
+// channel's signal and offers neither Configure, Start nor Get Data, where it
+// showed four channels of the first signal, ready to start.
+// Found by seed 900003: "scope-status-refused,internal-scope"
+TEST(ExplorerReplay, TheDrivesOwnScopeShowsNothingItsStatusDidNotSay)
+{
+    ExpectReplayKeeps("scope-status-refused,internal-scope", {5});
+}
+
+// The firmware dialog closed while the restart's reply was on its way ended
+// at once with no word of the drive, which waited in its boot loader; and an
+// Abort while the restart's late reply garbled the first connect at the boot
+// loader's rate ended before the connect's retry, saying the drive restarts
+// with its firmware. From the restart on, the close box acts as Abort, and
+// Abort reaches the boot loader and sends the drive back to its firmware.
+// Found by seed 920003: "firmware-close:1"; by seed 920007: "restart-late,firmware-abort:1"
+TEST(ExplorerReplay, AFirmwareUpdateEndedAfterTheRestartBringsTheDriveBack)
+{
+    ExpectReplayKeeps("firmware-close:1", {7});
+    ExpectReplayKeeps("restart-late,firmware-abort:1", {7});
+    ExpectReplayKeeps("restart-late,firmware-close:2", {7});
+    ExpectReplayKeeps("boot-connects-lost,firmware-abort:3", {7});
 }
 
 } // namespace

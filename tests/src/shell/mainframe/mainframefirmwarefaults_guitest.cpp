@@ -48,13 +48,16 @@ constexpr uint8_t kNormalMode = 0;
 enum class RunKind { Window, Batch };
 
 // What the message's last line says the drive is in.
-enum class Said { Nothing, Unchanged, Restarts, BootLoader, Unconfirmed };
+enum class Said { Nothing, Unchanged, BackInFirmware, MayBeInBootLoader, BootLoader, Unconfirmed };
 
 wxString StateLine(Said said)
 {
     switch (said) {
     case Said::Unchanged: return wxT("The drive is unchanged.");
-    case Said::Restarts: return wxT("The drive restarts with its firmware unchanged.");
+    case Said::BackInFirmware:
+        return wxT("The drive's boot loader confirmed its return to the firmware, which is unchanged.");
+    case Said::MayBeInBootLoader:
+        return wxT("The drive may be waiting in its boot loader: running the firmware update again reaches it.");
     case Said::BootLoader: return wxT("The drive waits in its boot loader: run the firmware update again.");
     case Said::Unconfirmed:
         return wxT("Every page was written and checked, but the drive did not confirm its return to normal mode: "
@@ -90,23 +93,42 @@ const FaultCase kFaultCases[] = {
     {"DriveNeverAnswers", [](fakedrive::FakeDrive& d) { d.SetFault({Fault::NoReply, 0, -1}); }, kPortText, 0,
      wxID_CANCEL, wxT("E103 No answer received at serial port 'COM7'!"), Said::Unchanged, DriveFirmware::Running, 0},
     {"BootLoaderNeverComesUp", [](fakedrive::FakeDrive& d) { d.SetBootLoaderComesUp(false); }, kPortText, 0,
-     wxID_CANCEL, wxT("E103 No answer received at serial port 'COM7'!"), Said::Restarts, DriveFirmware::Restarting, 1},
+     wxID_CANCEL, wxT("E103 No answer received at serial port 'COM7'!"), Said::MayBeInBootLoader,
+     DriveFirmware::Restarting, 1},
     {"AbortWhileConnecting", [](fakedrive::FakeDrive& d) { d.SetFault({Fault::Held, 0, 1}); }, kPortText,
      Step::ConnectSlow, wxID_CANCEL, wxT("The firmware update was aborted."), Said::Unchanged,
      DriveFirmware::Running, 0},
     {"AbortWhileConnectingAgain", [](fakedrive::FakeDrive& d) { d.SetFault({Fault::NoReply, 0, -1}); }, kPortText,
      Step::ConnectSlowRetry, wxID_CANCEL, wxT("The firmware update was aborted."), Said::Unchanged,
      DriveFirmware::Running, 0},
-    {"AbortDuringTheReset", [](fakedrive::FakeDrive& d) { d.SetCommandFault(kRestart, {Fault::Held, 0, 1}); },
-     kPortText, Step::ResetSent, wxID_CANCEL, wxT("The firmware update was aborted."), Said::Restarts,
+    // After the drive took its restart an Abort brings it back before the
+    // update ends: the restart's reply is waited for, the boot loader reached
+    // with the update's own connect tries and sent back to the firmware.
+    {"AbortWhileTheRestartsReplyIsHeld",
+     [](fakedrive::FakeDrive& d) { d.SetCommandFault(kRestart, {Fault::Held, 0, 1}); }, kPortText, Step::ResetSent,
+     wxID_CANCEL, wxT("The firmware update was aborted."), Said::BackInFirmware, DriveFirmware::Running, 1},
+    // The restart's reply comes after the link's time-out, and the first
+    // connect at the boot loader's rate goes unanswered (the first connect's
+    // two requests at the first rate answered, then the boot loader's lost):
+    // the retry reaches the boot loader before the Abort ends the update.
+    {"AbortDuringTheReset",
+     [](fakedrive::FakeDrive& d) {
+         d.SetCommandFault(kRestart, {Fault::LateReply, 1200, 1});
+         d.SetBootFault({Fault::NoReply, 0, 2});
+     },
+     kPortText, Step::ResetSent, wxID_CANCEL, wxT("The firmware update was aborted."), Said::BackInFirmware,
      DriveFirmware::Running, 1},
     {"AbortWhileReachingTheBootLoader", [](fakedrive::FakeDrive& d) { d.SetBootFault({Fault::Held, 0, 1}); },
-     kPortText, Step::ConnectFast, wxID_CANCEL, wxT("The firmware update was aborted."), Said::Restarts,
+     kPortText, Step::ConnectFast, wxID_CANCEL, wxT("The firmware update was aborted."), Said::BackInFirmware,
      DriveFirmware::Running, 1},
     // The boot loader's first connect goes unanswered (its two requests).
     {"AbortWhileReachingTheBootLoaderAgain", [](fakedrive::FakeDrive& d) { d.SetBootFault({Fault::NoReply, 0, 2}); },
-     kPortText, Step::ConnectFastRetry, wxID_CANCEL, wxT("The firmware update was aborted."), Said::Restarts,
+     kPortText, Step::ConnectFastRetry, wxID_CANCEL, wxT("The firmware update was aborted."), Said::BackInFirmware,
      DriveFirmware::Running, 1},
+    // No connect reaches the boot loader: it is not said to run its firmware.
+    {"AbortWhileTheBootLoaderCannotBeReached",
+     [](fakedrive::FakeDrive& d) { d.SetBootFault({Fault::NoReply, 0, -1}); }, kPortText, Step::ConnectFast,
+     wxID_CANCEL, wxT("The firmware update was aborted."), Said::MayBeInBootLoader, DriveFirmware::BootLoader, 1},
     // The second page write's reply (after the first page and its read-back).
     {"PageWriteReplyGarbledOnce",
      [](fakedrive::FakeDrive& d) { d.SetFlashFault({Fault::BadChecksum, 0, 1}, 2); }, kPortText, 0, wxID_OK,
@@ -243,7 +265,8 @@ std::vector<wxString> MessagesOf(RunKind run, const lmtest::MessageRecorder& box
     EXPECT_EQ(boxes.Count(), 0u) << boxes.LastMessage();
     const wxArrayString& lines = lmx::GetConsoleLines();
     for (size_t i = consoleBefore; i < lines.size(); ++i) {
-        for (const Said said : {Said::Unchanged, Said::Restarts, Said::BootLoader, Said::Unconfirmed}) {
+        for (const Said said :
+             {Said::Unchanged, Said::BackInFirmware, Said::MayBeInBootLoader, Said::BootLoader, Said::Unconfirmed}) {
             if (lines[i].Contains(StateLine(said)))
                 messages.push_back(lines[i]);
         }
@@ -282,7 +305,7 @@ TEST_P(FirmwareUpdateFaults, EndsWithOneMessageThatSaysWhatTheDriveIsIn)
     // The fake drive is in what the message says.
     EXPECT_EQ(m_drive.GetFirmwareState(), c.driveEnds);
     EXPECT_EQ(m_drive.Restarts(), c.restarts);
-    if (c.said == Said::Unchanged || c.said == Said::Restarts) {
+    if (c.said == Said::Unchanged || c.said == Said::BackInFirmware || c.said == Said::MayBeInBootLoader) {
         EXPECT_TRUE(m_drive.WrittenMemory(kFlashKind).empty()) << "the flash was written";
     }
     if (c.result == wxID_OK || c.said == Said::Unconfirmed) {

@@ -96,14 +96,16 @@ void SchematicMainPanel::LoadSchematic()
     m_autoScale = screen.autoScale;
     m_minScale = screen.minScale;
     m_maxScale = screen.maxScale;
-    const screenpicture::Loaded loaded = screenpicture::SharedStore().Load(screen.picturePath);
+    // Two screens of one picture (two drives' cockpits) share it, at its own size as drawn too.
+    screenpicture::Loaded loaded;
+    const wxBitmap drawn = screenpicture::SharedStore().LoadBitmap(screen.picturePath, loaded);
     if (loaded.refusal == screenpicture::Refusal::TooLarge)
         lmx::ShowErrorMessage(this, screenpicture::RefusalText(screen.picturePath, loaded));
     if (!loaded.image.IsOk())
         return;
     const wxImage& picture = loaded.image;
     m_picture = picture;
-    m_scaledPicture = wxBitmap(picture);
+    m_scaledPicture = drawn;
     SetSize(picture.GetSize());
     SetMinSize(picture.GetSize());
     SetMaxSize(picture.GetSize());

@@ -62,7 +62,6 @@ public:
     wxBitmap LoadBitmap(const wxString& path, Loaded& loaded);
     // Bytes the pictures still in use count against the bound.
     uint64_t HeldBytes() const;
-    size_t Count() const { return m_entries.size(); }
 
 private:
     struct Entry {

@@ -351,8 +351,9 @@ void WritePngChunk(std::ofstream& file, const char* type, const std::string& dat
     bigEndian(static_cast<uint32_t>(crc));
 }
 
-// A black grey-scale PNG of the size, compressed a row at a time: a few
-// kilobytes on the disk for any size, hundreds of megabytes once decoded.
+// A black grey-scale PNG of the size, compressed a row at a time: some
+// kilobytes on the disk (400 KB for 20000 x 20000), a byte a pixel and more
+// once decoded.
 void WriteBlackPng(const std::string& path, uint32_t width, uint32_t height)
 {
     std::ofstream file(path, std::ios::binary);

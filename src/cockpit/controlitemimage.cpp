@@ -2,13 +2,13 @@
 
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/schematicfile.h"
+#include "src/cockpit/screenpicture.h"
 #include "src/documents/errortexts.h"
 
 #include "core/lmclocale.h"
 
 #include <wx/dcclient.h>
 #include <wx/filename.h>
-#include <wx/log.h>
 
 #include <algorithm>
 
@@ -44,14 +44,13 @@ ControlItemImage::ControlItemImage(const lmx::PropertyMap& attributes, InverterD
         return;
     }
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    {
-        wxLogNull quiet;
-        if (!m_loaded.LoadFile(path, wxBITMAP_TYPE_ANY) || !m_loaded.IsOk()) {
-            m_loaded = wxImage();
-            SetErrorText(FormatFileError(wxT("E1004"), src));
-            return;
-        }
+    // Every control that names the picture shares one decoded copy.
+    const screenpicture::Loaded loaded = screenpicture::SharedStore().Load(path);
+    if (!loaded.image.IsOk()) {
+        SetErrorText(screenpicture::RefusalText(src, loaded));
+        return;
     }
+    m_loaded = loaded.image;
     double rescale = 1.0;
     {
         lm::ScopedCLocale cLocale;
@@ -79,9 +78,13 @@ void ControlItemImage::ScaleImage(int width, int height)
     width = std::clamp(width, 1, schematic::kLargestSide);
     height = std::clamp(height, 1, schematic::kLargestSide);
     if (GetAttributes().GetString(wxT("scaling"), wxString()) == wxT("hq")) {
-        if (m_loaded.HasMask() && !m_loaded.HasAlpha())
-            m_loaded.InitAlpha();
-        m_shown = m_loaded.Scale(width, height, wxIMAGE_QUALITY_BICUBIC);
+        // The shared picture stays as it was decoded: the transparency is made on a copy.
+        wxImage source = m_loaded;
+        if (source.HasMask() && !source.HasAlpha()) {
+            source = m_loaded.Copy();
+            source.InitAlpha();
+        }
+        m_shown = source.Scale(width, height, wxIMAGE_QUALITY_BICUBIC);
     } else {
         m_shown = m_loaded.Scale(width, height, wxIMAGE_QUALITY_NORMAL);
     }
@@ -96,6 +99,7 @@ void ControlItemImage::OnSize(wxSizeEvent& event)
 void ControlItemImage::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    // Drawn from the shared picture: a copy kept for drawing would be one more for every control.
     if (m_shown.IsOk())
         dc.DrawBitmap(wxBitmap(m_shown), 0, 0, true);
 }

@@ -20,6 +20,7 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnPaint(wxPaintEvent& event);
 
+    // Shared with every control that names the same picture.
     wxImage m_loaded;
     wxImage m_shown;
 

@@ -216,7 +216,7 @@ void ControlItemWithLed::OnOnOffButton(wxCommandEvent&)
     const bool switchOn = m_led->GetState() == awxLed::kOff;
     // A stimulation goes on only under control the drive confirmed, as a start does.
     if (switchOn && m_box && !manualcontrol::HoldsConfirmedControl(*doc, GetParameterId())) {
-        lmx::ShowErrorMessage(this, manualcontrol::StartRefusal(*doc, GetParameterId(), m_label));
+        lmx::ShowErrorMessage(this, manualcontrol::SwitchOnRefusal(*doc, GetParameterId(), m_label));
         UpdateFromDocument();
         return;
     }

@@ -39,6 +39,18 @@ lmx::ResText g_textStartNeedsConfirmedControl(wxT("ManualControl"), wxT("start n
                                               wxT("The drive was not started: it has not confirmed that the PC "
                                                   "controls it. Press start again once it has."));
 
+// A stimulation (a digital input or output switched by the PC) is no start:
+// its refusal says what was not switched on and which box gives the PC control.
+lmx::ResText g_textSwitchOnNeedsControl(wxT("ManualControl"), wxT("switch on needs box"),
+                                        wxT("\"$1\" was not switched on: the PC does not control it. Tick the box "
+                                            "in front of \"$1\" first, then switch it on."));
+lmx::ResText g_textSwitchOnNeedsUnnamedBox(wxT("ManualControl"), wxT("switch on needs unnamed box"),
+                                           wxT("The value was not switched on: the PC does not control it. Tick the "
+                                               "box in front of the item first, then switch it on."));
+lmx::ResText g_textSwitchOnNeedsConfirmedControl(wxT("ManualControl"), wxT("switch on needs confirmed control"),
+                                                 wxT("\"$1\" was not switched on: the drive has not confirmed that "
+                                                     "the PC controls it. Switch it on again once it has."));
+
 } // namespace
 
 bool IsSideBarLayout(const lmx::PropertyMap& attributes)
@@ -110,6 +122,16 @@ wxString StartRefusal(const InverterDocument& doc, lmx::ParameterId id, const wx
     if (doc.GetPropertyBool(id, documentkeys::kManualOverride, false))
         return g_textStartNeedsConfirmedControl.GetText();
     return label.empty() ? g_textStartNeedsUnnamedBox.GetText() : g_textStartNeedsControl.Format(label);
+}
+
+wxString SwitchOnRefusal(const InverterDocument& doc, lmx::ParameterId id, const wxString& label)
+{
+    const wxString name = label.empty() ? doc.GetParameterLabel(id) : label;
+    if (name.empty())
+        return g_textSwitchOnNeedsUnnamedBox.GetText();
+    if (doc.GetPropertyBool(id, documentkeys::kManualOverride, false))
+        return g_textSwitchOnNeedsConfirmedControl.Format(name);
+    return g_textSwitchOnNeedsControl.Format(name);
 }
 
 wxSize BestSize(wxWindow* item, const wxString& label, int columnWidth, int labelWidth)

@@ -60,6 +60,9 @@ bool HoldsConfirmedControl(const InverterDocument& doc, lmx::ParameterId id);
 // by its label, when it has one) is to be ticked first, or the drive's
 // answer awaited.
 wxString StartRefusal(const InverterDocument& doc, lmx::ParameterId id, const wxString& label);
+// The same refusal for a stimulation switched on: what was not switched on
+// (the item's label, else the parameter's) and the box that gives control.
+wxString SwitchOnRefusal(const InverterDocument& doc, lmx::ParameterId id, const wxString& label);
 
 // Width: the label + columnWidth + labelWidth + 25; height: that of "M".
 wxSize BestSize(wxWindow* item, const wxString& label, int columnWidth, int labelWidth);

@@ -3,6 +3,7 @@
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/schematicfile.h"
+#include "src/cockpit/screenpicture.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
 #include "src/kit/datapath.h"
@@ -16,7 +17,6 @@
 #include <wx/bmpbuttn.h>
 #include <wx/filename.h>
 #include <wx/image.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -37,14 +37,17 @@ wxString ItemText(const lmx::PropertyMap& attributes, const wxString& key, const
     return fromParameter;
 }
 
-wxImage LoadPicture(const wxString& path)
+// The button's picture, shared with every button that names it; a picture
+// refused for its size is named in the error box and the button shows its text.
+wxBitmap LoadPicture(wxWindow* parent, const wxString& path)
 {
-    wxImage image;
     if (path.empty())
-        return image;
-    wxLogNull quiet;
-    image.LoadFile(path, wxBITMAP_TYPE_ANY);
-    return image;
+        return wxBitmap();
+    screenpicture::Loaded loaded;
+    const wxBitmap bitmap = screenpicture::SharedStore().LoadBitmap(path, loaded);
+    if (loaded.refusal == screenpicture::Refusal::TooLarge)
+        lmx::ShowErrorMessage(parent, screenpicture::RefusalText(path, loaded));
+    return bitmap;
 }
 
 } // namespace
@@ -131,10 +134,10 @@ wxString ControlItemPushButton::ResolvePictureFile(const wxString& name, const w
 
 void ControlItemPushButton::CreateButton(const wxString& pictureFile, const wxString& buttonText)
 {
-    const wxImage picture = LoadPicture(pictureFile);
+    const wxBitmap picture = LoadPicture(this, pictureFile);
     if (picture.IsOk()) {
         const wxSize size(picture.GetWidth() + 2, picture.GetHeight() + 2);
-        m_button = new wxBitmapButton(this, kButtonId, wxBitmap(picture), wxDefaultPosition, size, wxBU_AUTODRAW,
+        m_button = new wxBitmapButton(this, kButtonId, picture, wxDefaultPosition, size, wxBU_AUTODRAW,
                                       wxDefaultValidator, wxT("button"));
         // GTK would grow the button around its own frame; the picture sets the size.
         m_button->SetMinSize(size);

@@ -23,8 +23,11 @@ constexpr double kDefaultMaxScale = 2.0;
 // of zero or unbounded size is ever made.
 constexpr double kLowestScale = 0.05;
 constexpr double kHighestScale = 10.0;
-// No scaled picture side grows beyond this many pixels.
-constexpr int kLargestSide = 16384;
+// No scaled picture side grows beyond this many pixels, wider than any
+// screen: a picture at this size and the copy it is drawn from take 64 MiB
+// each, well within the bound of what a read may take beside the picture
+// itself.
+constexpr int kLargestSide = 4096;
 // A screen lists at most this many controls, each a window of its own: the
 // shipped screens hold a few dozen at most. A screen of more is refused for
 // its size before any of them is read.

@@ -3,6 +3,7 @@
 #include "src/cockpit/controlitem.h"
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/schematicfile.h"
+#include "src/cockpit/screenpicture.h"
 #include "src/documents/errortexts.h"
 
 #include "common.wx/lmxlanguage.h"
@@ -10,7 +11,6 @@
 #include "common.wx/lmxrestext.h"
 
 #include <wx/dcclient.h>
-#include <wx/log.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -96,15 +96,16 @@ void SchematicMainPanel::LoadSchematic()
     m_autoScale = screen.autoScale;
     m_minScale = screen.minScale;
     m_maxScale = screen.maxScale;
-    wxImage picture;
-    {
-        wxLogNull quiet;
-        if (screen.picturePath.empty() || !wxFileExists(screen.picturePath) ||
-            !picture.LoadFile(screen.picturePath, wxBITMAP_TYPE_ANY) || !picture.IsOk())
-            return;
-    }
+    // Two screens of one picture (two drives' cockpits) share it, at its own size as drawn too.
+    screenpicture::Loaded loaded;
+    const wxBitmap drawn = screenpicture::SharedStore().LoadBitmap(screen.picturePath, loaded);
+    if (loaded.refusal == screenpicture::Refusal::TooLarge)
+        lmx::ShowErrorMessage(this, screenpicture::RefusalText(screen.picturePath, loaded));
+    if (!loaded.image.IsOk())
+        return;
+    const wxImage& picture = loaded.image;
     m_picture = picture;
-    m_scaledPicture = picture;
+    m_scaledPicture = drawn;
     SetSize(picture.GetSize());
     SetMinSize(picture.GetSize());
     SetMaxSize(picture.GetSize());
@@ -211,7 +212,7 @@ void SchematicMainPanel::Rescale()
     m_scale = scale;
     const wxSize size = schematic::ScaledPictureSize(m_picture.GetSize(), scale);
     // Averaged, not sampled: a line one pixel wide (a card's frame) stays on a smaller screen.
-    m_scaledPicture = m_picture.Scale(size.x, size.y, wxIMAGE_QUALITY_HIGH);
+    m_scaledPicture = wxBitmap(m_picture.Scale(size.x, size.y, wxIMAGE_QUALITY_HIGH));
     SetMinSize(size);
     SetMaxSize(size);
     SetSize(size);
@@ -233,7 +234,7 @@ void SchematicMainPanel::OnPaint(wxPaintEvent&)
         dc.Clear();
         return;
     }
-    dc.DrawBitmap(wxBitmap(m_scaledPicture), 0, 0, true);
+    dc.DrawBitmap(m_scaledPicture, 0, 0, true);
     if (!m_grid)
         return;
     const wxSize size = GetClientSize();
@@ -258,7 +259,7 @@ void SchematicMainPanel::OnReload(wxCommandEvent&)
     DestroyItems();
     m_scale = 1.0;
     m_picture = wxImage();
-    m_scaledPicture = wxImage();
+    m_scaledPicture = wxBitmap();
     LoadSchematic();
     Rescale();
     Refresh();

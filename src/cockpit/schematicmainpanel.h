@@ -4,6 +4,7 @@
 
 #include "src/kit/mainpanel.h"
 
+#include <wx/bitmap.h>
 #include <wx/image.h>
 
 #include <vector>
@@ -82,7 +83,8 @@ private:
     std::vector<size_t> m_itemDepths;
     bool m_needsUpdate = false;
     wxImage m_picture;
-    wxImage m_scaledPicture;
+    // The picture as drawn, made once for each scale rather than at every paint.
+    wxBitmap m_scaledPicture;
     bool m_autoScale = false;
     double m_scale = 1.0;
     double m_minScale = 0.5;

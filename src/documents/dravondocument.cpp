@@ -609,8 +609,10 @@ void DravonDocument::ShowActualState(wxTextCtrl* field)
         }
         return;
     }
-    field->SetValue(GetParameterTemplates()->GetIndexText(state));
     const bool connected = IsConnected();
+    // A lost link leaves the drive in a state nobody can see: the field says so, not the last state it told.
+    const bool linkLost = !connected && GetControl().IsLinkLost();
+    field->SetValue(linkLost ? GetLinkLostText() : GetParameterTemplates()->GetIndexText(state));
     if (connected) {
         static const wxColour kColours[] = {{255, 128, 0}, {255, 128, 0}, {152, 255, 152}, {0, 255, 0},
                                             {0, 255, 255}, {255, 64, 64}, {255, 128, 0}};
@@ -619,10 +621,14 @@ void DravonDocument::ShowActualState(wxTextCtrl* field)
             field->SetForegroundColour(*wxBLACK);
             field->UnsetToolTip();
         }
-    } else if (field->GetForegroundColour() != *wxLIGHT_GREY) {
-        field->SetBackgroundColour(*wxWHITE);
-        field->SetForegroundColour(*wxLIGHT_GREY);
-        field->SetToolTip(lmx::StatusBar::GetDisconnectedText());
+    } else {
+        if (field->GetForegroundColour() != *wxLIGHT_GREY) {
+            field->SetBackgroundColour(*wxWHITE);
+            field->SetForegroundColour(*wxLIGHT_GREY);
+        }
+        const wxString tip = linkLost ? GetLinkLostText() : lmx::StatusBar::GetDisconnectedText();
+        if (field->GetToolTipText() != tip)
+            field->SetToolTip(tip);
     }
     field->Refresh();
     field->Update();

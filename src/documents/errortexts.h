@@ -13,3 +13,7 @@ const lmx::ResText* FindApplicationText(const wxString& key);
 // The same text; a key the catalogue lacks is a software fault: the key itself
 // is returned.
 wxString GetApplicationText(const wxString& key);
+
+// "Link to the drive lost": what the state fields and the status line show
+// while a drive's link is lost, instead of the last state it reported.
+wxString GetLinkLostText();

@@ -260,6 +260,13 @@ const lmx::ResText* FindApplicationText(const wxString& key)
     return nullptr;
 }
 
+lmx::ResTextStatus g_textLinkLost(wxT("ConnectionToolTip"), wxT("link lost"), wxT("Link to the drive lost"));
+
+wxString GetLinkLostText()
+{
+    return g_textLinkLost.GetText();
+}
+
 wxString GetApplicationText(const wxString& key)
 {
     const lmx::ResText* text = FindApplicationText(key);

@@ -455,7 +455,7 @@ void SolmaraDocument::ShowActualState(wxTextCtrl* stateField)
         }
     } else {
         // Whatever the state word last said, a drive that is not connected has no state.
-        stateField->SetValue(lmx::StatusBar::GetDisconnectedText());
+        stateField->SetValue(GetControl().IsLinkLost() ? GetLinkLostText() : lmx::StatusBar::GetDisconnectedText());
         if (stateField->GetForegroundColour() != *wxLIGHT_GREY) {
             stateField->SetBackgroundColour(*wxWHITE);
             stateField->SetForegroundColour(*wxLIGHT_GREY);

@@ -28,6 +28,8 @@
 #include <wx/textdlg.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
+
 namespace {
 
 lmx::ResTextMenu g_textFileNormal(wxT("ParameterFrame"), wxT("FileNormal"), wxT("&Parameter"));
@@ -381,7 +383,13 @@ void ParameterFrame::WidenToColumns()
         return;
     m_widenedToColumns = true;
     const int decoration = GetSize().x - m_grid->GetClientSize().x;
-    const int wanted = m_grid->GetFullColumnsWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + decoration;
+    int wanted = m_grid->GetFullColumnsWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + decoration;
+    // The tool bar too shows whole: its group box and AutoWrite would
+    // otherwise lie past its right edge, out of reach.
+    if (wxToolBar* toolBar = GetToolBar()) {
+        toolBar->InvalidateBestSize();
+        wanted = std::max(wanted, toolBar->GetBestSize().x + GetSize().x - GetClientSize().x);
+    }
     const int display = wxDisplay(this).GetClientArea().GetWidth();
     const int width = std::min(wanted, display);
     if (width > GetSize().x)

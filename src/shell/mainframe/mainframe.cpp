@@ -7,6 +7,7 @@
 #include "src/base/appservices.h"
 #include "src/cockpit/schematicmainpanel.h"
 #include "src/comm/deviceport.h"
+#include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
 #include "src/kit/mainpanel.h"
 #include "src/shell/dravonpc.h"
@@ -287,9 +288,14 @@ void MainFrame::ShowConnectionInStatusBar()
             m_autoWriteBox->IsChecked() && !document->IsAttachingThread())
             document->WriteParameters(this, InverterDocument::WriteModifiedValues, nullptr);
         statusBar->SetConnectionState(lmx::StatusBar::Connected);
+        if (statusBar->GetStatusText(0) == GetLinkLostText())
+            statusBar->SetStatusText(wxString(), 0);
         return;
     }
     statusBar->SetConnectionState(lmx::StatusBar::Disconnected);
+    // The status line tells the loss, which the greyed fields alone would not.
+    if (document->GetControl().IsLinkLost())
+        statusBar->SetStatusText(GetLinkLostText(), 0);
     if (wxTextCtrl* field = statusBar->GetTextCtrl(kDeviceStateFieldId))
         document->ShowActualState(field);
 }

@@ -81,9 +81,13 @@ lmx::ResText g_textStepsNotDone(wxT("CommandLine"), wxT("StepsNotDone"),
 lmx::ResTextError g_textNeedsFirstFamily(wxT("Application"), wxT("E137"),
                                          wxT("E137 Only a drive of type '$1' can do this, and port '$2' is set up "
                                              "for a drive of type '$3'. Nothing was sent."));
+// Nothing to choose: the box says so under the command's own name, in lines of a readable length.
 lmx::ResText g_textNoOtherLanguage(wxT("LanguageDownloadDlg"), wxT("NoOtherLanguage"),
-                                   wxT("No device texts of drives of type '$1' in a language other than English are "
-                                       "installed beside the program: there is no language to download to them."));
+                                   wxT("There is no language to choose: beside the program, the device texts\n"
+                                       "of drives of type '$1' are installed in English only,\n"
+                                       "and English is the drives' own language."));
+lmx::ResText g_textNoOtherLanguageTitle(wxT("LanguageDownloadDlg"), wxT("NoOtherLanguageTitle"),
+                                        wxT("Language text download"));
 
 // A brand's name of a drive family, or the plain words where the brand gives none.
 wxString FamilyName(const wxChar* brandKey, const wxChar* plain)
@@ -454,7 +458,7 @@ void MainFrame::OnLanguageTextDownload(wxCommandEvent&)
     // An empty list would offer nothing and close without a word.
     if (languages.empty()) {
         lmx::ShowMessageDialog(this, g_textNoOtherLanguage.Format(FamilyName(brand::kDevice, wxT("first family"))),
-                               menutext::LanguageDownloadTitle.GetText(),
+                               g_textNoOtherLanguageTitle.GetText(),
                                lmx::MD_OK | lmx::MD_ICON_INFORMATION);
         return;
     }

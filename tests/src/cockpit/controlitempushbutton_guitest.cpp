@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 namespace {
@@ -181,6 +182,33 @@ TEST_F(ControlItemPushButtonTest, AttributesReplaceTheParametersTexts)
     ControlItemPushButton* pictured = Make({{L"bitmap_file", lm::Variant(L"stop.png")}});
     ASSERT_TRUE(pictured->GetButton()->IsKindOf(CLASSINFO(wxBitmapButton)));
     EXPECT_EQ(pictured->GetButton()->GetToolTipText(), wxT("Reset control"));
+}
+
+// A picture whose header declares more than a read may take is refused
+// before it is decoded, in words that say it is too large, and the button
+// shows its text; buttons that name one picture share one copy of it.
+TEST_F(ControlItemPushButtonTest, APictureTooLargeIsRefusedAndOnePictureServesEveryButton)
+{
+    std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const uint32_t side : {30000u, 30000u}) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            huge += static_cast<char>((side >> shift) & 0xFF);
+    }
+    huge += std::string("\x08\x02\x00\x00\x00", 5) + std::string(4, '\0');
+    ASSERT_TRUE(lmtest::WriteFileBytes(folder.File("resources/huge.png"), huge));
+    ControlItemPushButton* refused = Make({{L"bitmap_file", lm::Variant(L"huge.png")}});
+    EXPECT_FALSE(refused->GetButton()->IsKindOf(CLASSINFO(wxBitmapButton)));
+    EXPECT_EQ(refused->GetButton()->GetLabel(), wxT("Reset"));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.LastMessage(), wxT("E1004 Invalid bitmap file '") + Base() +
+                                          wxT("/resources/huge.png'!\nError: picture too large to read (30000 x "
+                                              "30000 pixels)"));
+
+    auto* first = dynamic_cast<wxBitmapButton*>(Make({{L"bitmap_file", lm::Variant(L"stop.png")}})->GetButton());
+    auto* second = dynamic_cast<wxBitmapButton*>(Make({{L"bitmap_file", lm::Variant(L"stop.png")}})->GetButton());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->GetBitmapLabel().IsSameAs(second->GetBitmapLabel())) << "a copy of its own";
 }
 
 TEST_F(ControlItemPushButtonTest, LayoutsAndTheUnknownLayout)

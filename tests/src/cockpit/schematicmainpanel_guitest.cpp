@@ -3,6 +3,7 @@
 #include "tests/src/cockpit/schematic_support.h"
 
 #include "src/cockpit/controlitem.h"
+#include "src/cockpit/controlitemimage.h"
 #include "src/cockpit/schematicmainpanel.h"
 #include "tests/support/popupmenu.h"
 #include "tests/support/screenshot.h"
@@ -193,6 +194,69 @@ TEST_F(SchematicPanelTest, AnIncompleteScreenStaysEmptyAndAMalformedOneSaysWhere
     auto* outside = new SchematicMainPanel(wxT("../etc/passwd"), nullptr, frame);
     EXPECT_EQ(messages.Count(), 1u);
     EXPECT_TRUE(outside->GetLoadedFile().empty());
+}
+
+// The start of a PNG file that declares a picture of the size: all that is
+// read of a picture before it is decoded.
+std::string PngHeader(uint32_t width, uint32_t height)
+{
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const uint32_t side : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += static_cast<char>((side >> shift) & 0xFF);
+    }
+    return bytes + std::string("\x08\x00\x00\x00\x00", 5) + std::string(4, '\0');
+}
+
+// Pictures are read within the bound of every read: a background or Image
+// picture whose header declares more than it may take is refused before it
+// is decoded, in words that say it is too large, and twenty Image controls
+// naming one picture share one decoded copy.
+TEST_F(SchematicPanelTest, PicturesTooLargeAreRefusedAndOnePictureIsDecodedOnceForAllItsControls)
+{
+    const std::string huge = PngHeader(20000, 20000);
+    ASSERT_TRUE(lmtest::WriteFileBytes(std::string(ScreenPath(wxT("huge.png")).utf8_str()), huge));
+    WriteScreen(wxT("s.xml"), "<schematic><description name='s'/><background src='huge.png'/>"
+                              "<control type='Text' label='a'/></schematic>");
+    SchematicMainPanel* panel = Open(wxT("s.xml"));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.LastMessage(), wxT("E1004 Invalid bitmap file '") + ScreenPath(wxT("huge.png")) +
+                                          wxT("'!\nError: picture too large to read (20000 x 20000 pixels)"));
+    EXPECT_FALSE(panel->HasPicture());
+
+    messages.Clear();
+    WritePicture(wxT("p.png"), 400, 300);
+    WritePicture(wxT("valve.png"), 60, 40);
+    std::string controls;
+    for (int i = 0; i < 20; ++i)
+        controls += "<control type='Image' src='valve' x='" + std::to_string(10 + 15 * i) + "' y='10'/>";
+    controls += "<control type='Image' src='huge.png' x='10' y='200'/>";
+    WriteScreen(wxT("s.xml"), "<schematic><description name='s'/><background src='p.png'/>" + controls +
+                                  "</schematic>");
+    panel = Open(wxT("s.xml"));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.LastMessage(), wxT("E1002 Invalid control 'Image'\nin XML-File '") +
+                                          ScreenPath(wxT("s.xml")) +
+                                          wxT("':\n  E1004 Invalid bitmap file 'huge.png'!\n"
+                                              "Error: picture too large to read (20000 x 20000 pixels)"));
+    ASSERT_EQ(panel->GetItems().size(), 20u);
+    const auto* first = dynamic_cast<ControlItemImage*>(panel->GetItems()[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetLoadedImage().GetSize(), wxSize(60, 40));
+    for (ControlItem* item : panel->GetItems()) {
+        const auto* image = dynamic_cast<ControlItemImage*>(item);
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->GetLoadedImage().IsSameAs(first->GetLoadedImage())) << "a copy of its own";
+    }
+    lmtest::SaveScreenshot(frame, wxT("schematic_twenty_images_one_picture"));
+
+    // A picture changed on the disk is read anew by the reload.
+    WritePicture(wxT("valve.png"), 30, 20);
+    wxCommandEvent reload(wxEVT_MENU, SchematicMainPanel::kReloadId);
+    panel->ProcessWindowEvent(reload);
+    Settle();
+    ASSERT_FALSE(panel->GetItems().empty());
+    EXPECT_EQ(dynamic_cast<ControlItemImage*>(panel->GetItems()[0])->GetLoadedImage().GetSize(), wxSize(30, 20));
 }
 
 TEST_F(SchematicPanelTest, TheLanguageVariantIsLoadedAndAReloadReadsTheFileAgain)

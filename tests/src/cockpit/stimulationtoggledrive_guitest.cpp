@@ -264,7 +264,9 @@ TEST_P(StimulationTogglesOnADrive, ASwitchOnBeforeTheDriveConfirmedControlIsRefu
     MoveTo(item->GetButton());
     input.MouseClick();
     ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return messages.Count() > before; }));
-    EXPECT_TRUE(messages.LastMessage().Contains(wxT("not confirmed"))) << messages.LastMessage();
+    const wxString label = document->GetParameterLabel(GetParam().id);
+    EXPECT_EQ(messages.LastMessage(), wxT("\"") + label + wxT("\" was not switched on: the drive has not confirmed "
+                                                                 "that the PC controls it. Switch it on again once it has."));
     EXPECT_TRUE(Shown(awxLed::kOff));
     EXPECT_FALSE(document->GetPropertyBool(GetParam().id, wxT("value"), true));
     lmtest::SaveScreenshot(frame,
@@ -277,6 +279,24 @@ TEST_P(StimulationTogglesOnADrive, ASwitchOnBeforeTheDriveConfirmedControlIsRefu
     input.MouseClick();
     EXPECT_TRUE(lmtest::DispatchXEventsUntil([&] { return Shown(awxLed::kOn) && DriveHasItOn(); }));
     EXPECT_EQ(messages.Count(), before + 1) << messages.LastMessage();
+}
+
+// A switch-on without control is refused in the words of a stimulation: what
+// was not switched on and the box that gives the PC control, never a start
+// of the drive. Nothing goes to the drive.
+TEST_P(StimulationTogglesOnADrive, ASwitchOnWithoutControlNamesTheValueAndItsBox)
+{
+    ASSERT_FALSE(item->GetManualOverrideBox()->GetValue());
+    const size_t before = messages.Count();
+    MoveTo(item->GetButton());
+    input.MouseClick();
+    ASSERT_TRUE(lmtest::DispatchXEventsUntil([&] { return messages.Count() > before; }));
+    const wxString label = document->GetParameterLabel(GetParam().id);
+    EXPECT_EQ(messages.LastMessage(), wxT("\"") + label + wxT("\" was not switched on: the PC does not control it. "
+                                                                 "Tick the box in front of \"") +
+                                          label + wxT("\" first, then switch it on."));
+    EXPECT_TRUE(Shown(awxLed::kOff));
+    EXPECT_FALSE(DriveHasItOn());
 }
 
 // A digital input (bit 0 of the inputs' word) and a relay (bit 0 of the outputs' relay byte).

@@ -475,18 +475,17 @@ TEST_F(ParameterFrameTest, TheWindowOpensWideEnoughForEveryColumnHeading)
     lmtest::SaveScreenshot(opened, wxT("parameterframe_selection_all_columns"));
 }
 
-// The group box in the tool bar is as wide as its longest entry: in the
-// window opened by Selection > Parameter and set to 563 x 600, "All
-// Parameters" and every group name show whole, the box's arrow beside them.
-TEST_F(ParameterFrameTest, TheGroupBoxShowsItsLongestEntryWhole)
+// Selection > Parameter on a drive opens the window wide enough for its
+// whole tool bar: the group box shows "All Parameters" and every group name
+// whole, its arrow beside them, and AutoWrite after it, all inside the
+// window at the size it opened at.
+TEST_F(ParameterFrameTest, TheWindowOpensWideEnoughForItsWholeToolBar)
 {
     AddEntry(1, 3);
     BindToPort(true);
     InverterViewParameter* view = CreateParameterView(doc, 0);
     auto* opened = dynamic_cast<ParameterFrame*>(view->GetFrame());
     ASSERT_NE(opened, nullptr);
-    lmtest::Settle();
-    opened->SetSize(wxSize(563, 600));
     lmtest::Settle();
     lmx::ComboBox* box = opened->GetGroupBox();
     ASSERT_NE(box, nullptr);
@@ -499,11 +498,17 @@ TEST_F(ParameterFrameTest, TheGroupBoxShowsItsLongestEntryWhole)
     const wxSize best = box->GetBestSize();
     EXPECT_GE(best.x, widest + best.y) << "widest entry " << widest;
     EXPECT_GE(box->GetSize().x, best.x);
-    // The whole box lies inside the window.
-    EXPECT_LE(box->GetScreenRect().GetRight(), opened->GetScreenRect().GetRight());
+    wxCheckBox* autoWrite = opened->GetAutoWriteBox();
+    ASSERT_NE(autoWrite, nullptr);
+    const wxRect window = opened->GetScreenRect();
+    for (wxWindow* tool : {static_cast<wxWindow*>(box), static_cast<wxWindow*>(autoWrite)}) {
+        EXPECT_TRUE(tool->IsShownOnScreen()) << tool->GetName();
+        EXPECT_LE(tool->GetScreenRect().GetRight(), window.GetRight())
+            << tool->GetName() << " past the right edge of a window " << window.width << " wide";
+    }
     // The tool bar lies outside the client area: the whole window is taken from the screen.
     lmtest::GrabWindow(opened);
-    lmtest::SaveScreenArea(opened->GetScreenRect(), wxT("parameterframe_group_box_whole"));
+    lmtest::SaveScreenArea(window, wxT("parameterframe_whole_tool_bar"));
 }
 
 } // namespace

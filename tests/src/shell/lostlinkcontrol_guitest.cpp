@@ -4,12 +4,17 @@
 // released. The drive is left neither running nor under the PC's control.
 #include "src/documents/dravondevicedocument.h"
 #include "src/shell/mainframe/mainframe.h"
+#include "src/shell/mainframe/menurules.h"
 #include "tests/src/shell/controlleddrivesession_support.h"
 #include "tests/support/eventpump.h"
 
 #include "common.wx/lmxdocview.h"
+#include "common.wx/lmxstatusbar.h"
+#include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/textctrl.h>
 
 #include <string>
 #include <vector>
@@ -65,6 +70,38 @@ TEST_F(LostLinkControlTest, AnErrorResetAfterALostLinkThenExitLeavesTheDriveRele
     Settle();
     ASSERT_TRUE(DeliverUntil([&] { return m_manager->GetDocumentsVector().empty(); })) << m_messages.LastMessage();
     EXPECT_EQ(RemoteWords(), (std::vector<std::string>{"stop", "release"}));
+}
+
+// While the link is lost, the state field says so instead of the drive's
+// last state greyed, and so does the status line; once the drive answers
+// again, both show it as before.
+TEST_F(LostLinkControlTest, ALostLinkIsToldInTheStateFieldAndTheStatusLine)
+{
+    ASSERT_TRUE(StartDrive(kComPort));
+    DravonDeviceDocument* document = OpenDrive();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+    auto* statusBar = dynamic_cast<lmx::StatusBar*>(main->GetStatusBar());
+    ASSERT_NE(statusBar, nullptr);
+    wxTextCtrl* state = statusBar->GetTextCtrl(field::DeviceState);
+    ASSERT_NE(state, nullptr);
+    const wxString shownWhileLinked = state->GetValue();
+    ASSERT_FALSE(shownWhileLinked.empty());
+
+    m_drive.SetFault({fakedrive::Fault::NoReply});
+    ASSERT_TRUE(document->RequestErrorHistory());
+    ASSERT_TRUE(DeliverUntil([&] { return document->GetControl().IsLinkLost(); }));
+    Settle();
+    EXPECT_EQ(state->GetValue(), wxT("Link to the drive lost"));
+    EXPECT_EQ(statusBar->GetStatusText(0), wxT("Link to the drive lost"));
+    lmtest::SaveScreenshot(main, wxT("lost_link_state_and_status_line"));
+
+    m_drive.SetFault({});
+    ASSERT_TRUE(document->RequestErrorHistory());
+    ASSERT_TRUE(DeliverUntil([&] { return document->IsConnected() && state->GetValue() == shownWhileLinked; }))
+        << state->GetValue();
+    EXPECT_EQ(statusBar->GetStatusText(0), wxString());
 }
 
 } // namespace

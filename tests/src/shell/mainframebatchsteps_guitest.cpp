@@ -159,9 +159,10 @@ TEST_F(MainFrameBatchStepsTest, TheLanguageDownloadSaysThatNoOtherLanguageIsInst
     m_frame->GetEventHandler()->ProcessEvent(command);
     EXPECT_TRUE(driver.Opened().empty()) << "no list is offered";
     ASSERT_EQ(m_messages.Count(), 1u);
-    EXPECT_EQ(m_messages.LastMessage(), wxT("No device texts of drives of type 'first family' in a language other than "
-                                            "English are installed beside the program: there is no language to "
-                                            "download to them."));
+    EXPECT_EQ(m_messages.LastMessage(), wxT("There is no language to choose: beside the program, the device texts\n"
+                                            "of drives of type 'first family' are installed in English only,\n"
+                                            "and English is the drives' own language."));
+    EXPECT_EQ(m_messages.Messages()[0].caption, wxT("Language text download")) << "nothing is offered to select";
     EXPECT_TRUE(m_drive.Requests().empty());
 }
 
@@ -172,9 +173,14 @@ TEST_F(MainFrameBatchStepsTest, TheLanguageDownloadBoxClosesWithEsc)
     const lmx::MessageBoxHandler recorder = lmx::SetMessageBoxHandler({});
     bool hadOk = false;
     bool closed = false;
+    wxString title;
+    int width = 0;
     lmtest::ModalDriver driver({[&](wxDialog* box) {
         lmtest::DispatchXEventsUntil([box] { return box->IsShownOnScreen(); });
         hadOk = box->FindWindow(wxID_OK) != nullptr;
+        title = box->GetTitle();
+        // Lines of a readable length: the box stays well within the screen's width.
+        width = box->GetSize().x;
         lmtest::SaveScreenshot(box, wxT("language_download_no_other_language"));
         box->Raise();
         wxUIActionSimulator().Char(WXK_ESCAPE);
@@ -186,6 +192,9 @@ TEST_F(MainFrameBatchStepsTest, TheLanguageDownloadBoxClosesWithEsc)
     lmx::SetMessageBoxHandler(recorder);
     EXPECT_TRUE(hadOk);
     EXPECT_TRUE(closed) << "Esc left the box open";
+    EXPECT_EQ(title, wxT("Language text download"));
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, 700);
 }
 
 // The export, the end-of-line report and the reset work on a first-family

@@ -23,7 +23,9 @@
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxxmlparser.h"
+#include "src/base/appservices.h"
 #include "src/cockpit/schematicfile.h"
+#include "src/cockpit/screenpicture.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/dravonfiledocuments.h"
 #include "src/documents/dravonfileformat.h"
@@ -39,11 +41,16 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/config.h>
 #include <wx/filename.h>
+#include <wx/image.h>
+
+#include <zlib.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +61,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -328,6 +336,65 @@ const PlainShape kPlainShapes[] = {PlainShape::EightBitBeyondTheBound, PlainShap
                                    PlainShape::Utf16UpToTheBound,      PlainShape::ManyAttributes,
                                    PlainShape::ManyParameters,         PlainShape::MostElements};
 
+// A PNG chunk: length, type, data and the CRC of type and data.
+void WritePngChunk(std::ofstream& file, const char* type, const std::string& data)
+{
+    const auto bigEndian = [&file](uint32_t value) {
+        const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        file.write(bytes, 4);
+    };
+    bigEndian(static_cast<uint32_t>(data.size()));
+    file.write(type, 4);
+    file.write(data.data(), static_cast<std::streamsize>(data.size()));
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    bigEndian(static_cast<uint32_t>(crc));
+}
+
+// A black grey-scale PNG of the size, compressed a row at a time: some
+// kilobytes on the disk (400 KB for 20000 x 20000), a byte a pixel and more
+// once decoded.
+void WriteBlackPng(const std::string& path, uint32_t width, uint32_t height)
+{
+    std::ofstream file(path, std::ios::binary);
+    file.write("\x89PNG\r\n\x1a\n", 8);
+    std::string header(13, '\0');
+    for (int i = 0; i < 4; ++i) {
+        header[i] = char(width >> (24 - 8 * i));
+        header[4 + i] = char(height >> (24 - 8 * i));
+    }
+    header[8] = 8; // bits a sample; colour type 0 (grey), the rest 0
+    WritePngChunk(file, "IHDR", header);
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    std::vector<unsigned char> row(width + 1, 0); // the filter byte, then the row
+    std::vector<unsigned char> out(1 << 16);
+    std::string compressed;
+    for (uint32_t y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        stream.next_in = row.data();
+        stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(reinterpret_cast<const char*>(out.data()), out.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    WritePngChunk(file, "IDAT", compressed);
+    WritePngChunk(file, "IEND", std::string());
+}
+
+// A settings file of count entries in one group.
+void WriteSettingsFile(const std::string& path, uint64_t count)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << "[Many]\n";
+    for (uint64_t i = 0; i < count; ++i)
+        file << "entry" << i << "=a value\n";
+}
+
 class ReadPeaks : public testing::Test {
 protected:
     void SetUp() override
@@ -340,6 +407,8 @@ protected:
         for (const EncodedKind& kind : kEncodedKinds)
             std::unique_ptr<InverterDocument>(kind.make())->OnOpenDocument(wxString::FromUTF8(m_dir.File("none")));
         lmtest::TestFamilyDocument().LoadCustomParameters(nullptr, wxFileName(wxT("resources/customParameter.xml")));
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxInitAllImageHandlers();
     }
     void TearDown() override { lmx::SetProgramDataDir(wxString()); }
 
@@ -448,6 +517,75 @@ protected:
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 
+    // The peak of count controls loading the picture of the size as the
+    // screen's controls load it, each keeping what it was given; whether it
+    // was refused for its size, in its own words.
+    bool ExpectPictureWithin(uint32_t width, uint32_t height, int count)
+    {
+        SCOPED_TRACE(std::to_string(count) + " controls naming a picture of " + std::to_string(width) + " x " +
+                     std::to_string(height));
+        const std::string path = m_dir.File("picture.png");
+        if (InChild([&] {
+                WriteBlackPng(path, width, height);
+                return int64_t(0);
+            }) != 0) {
+            ADD_FAILURE() << "the picture was not written";
+            return false;
+        }
+        const wxString name = wxString::FromUTF8(path);
+        const int64_t refused = InChild([&] {
+            screenpicture::Store store;
+            std::vector<screenpicture::Loaded> shown;
+            for (int i = 0; i < count; ++i)
+                shown.push_back(store.Load(name));
+            for (const screenpicture::Loaded& loaded : shown) {
+                if (loaded.refusal == screenpicture::Refusal::TooLarge &&
+                    screenpicture::RefusalText(name, loaded).Find(wxT("picture too large to read")) != wxNOT_FOUND)
+                    continue;
+                // Decoded once: every control holds the same picture.
+                if (loaded.refusal != screenpicture::Refusal::None || !loaded.image.IsSameAs(shown[0].image))
+                    return int64_t(-1);
+            }
+            return int64_t(shown[0].refusal == screenpicture::Refusal::TooLarge);
+        });
+        EXPECT_GE(refused, 0) << "a control was refused in other words, or decoded a picture of its own";
+        ExpectWithinBound(ReadPeak([&] {
+            screenpicture::Store store;
+            std::vector<screenpicture::Loaded> shown;
+            for (int i = 0; i < count; ++i)
+                shown.push_back(store.Load(name));
+        }));
+        std::filesystem::remove(path);
+        return refused == 1;
+    }
+
+    // The peak of the program's start on a settings file of count entries;
+    // whether the file was set aside.
+    bool ExpectSettingsWithin(uint64_t count)
+    {
+        SCOPED_TRACE(std::to_string(count) + " entries of settings");
+        const char* home = std::getenv("XDG_CONFIG_HOME");
+        EXPECT_NE(home, nullptr);
+        if (!home)
+            return false;
+        const std::string path = std::string(home) + "/readpeaks.conf";
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + ".too-large");
+        EXPECT_EQ(InChild([&] {
+                      WriteSettingsFile(path, count);
+                      return int64_t(0);
+                  }),
+                  0);
+        ExpectWithinBound(ReadPeak([] {
+            InstallConfiguration(wxT("readpeaks"), wxT("readpeaks"));
+            wxConfigBase::Get(false)->ReadLong(wxT("/Many/entry1"), 0);
+        }));
+        const bool setAside = std::filesystem::exists(path + ".too-large");
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + ".too-large");
+        return setAside;
+    }
+
     void ExpectWithinBound(int64_t peak)
     {
         const uint64_t bound = lmx::GetXmlLimits().bytes;
@@ -534,6 +672,34 @@ TEST_F(ReadPeaks, FilesOnceBeyondTheRealBoundStayWithinIt)
     const wxString tooLarge(lmx::XmlNode::GetErrorText(lmx::XmlResults{lmx::XmlErrorTooLarge, 0, 0, true}));
     EXPECT_NE(error.Find(tooLarge), wxNOT_FOUND) << error;
     std::filesystem::remove(m_choices);
+}
+
+// Pictures that screens name: a small file that declares a picture of
+// 20000 x 20000 pixels is refused by its header's size before anything is
+// decoded, and twenty controls naming one picture of 4000 x 4000 share one
+// decoded copy. At a tenth of the bound, a picture whose decoding just fits
+// is read within it, and a larger one refused.
+TEST_F(ReadPeaks, PicturesThatScreensNameStayWithinTheBound)
+{
+    ASSERT_EQ(lmx::GetXmlLimits().bytes, kReal.bytes);
+    EXPECT_TRUE(ExpectPictureWithin(20000, 20000, 1));
+    EXPECT_FALSE(ExpectPictureWithin(4000, 4000, 20));
+    const lmtest::ScopedXmlLimits limits(kTenth);
+    const auto side = [](double share) {
+        return static_cast<uint32_t>(
+            std::sqrt(share * double(kTenth.bytes) / double(screenpicture::kDecodeBytesPerPixel)));
+    };
+    EXPECT_FALSE(ExpectPictureWithin(side(0.95), side(0.95), 20));
+    EXPECT_TRUE(ExpectPictureWithin(side(1.05), side(1.05), 1));
+}
+
+// The settings file: one of 4,000,000 entries in one group (52 MB) is set
+// aside before it is read, and one just within its bound is read within the
+// bound of every read.
+TEST_F(ReadPeaks, SettingsStayWithinTheBound)
+{
+    EXPECT_TRUE(ExpectSettingsWithin(4000000));
+    EXPECT_FALSE(ExpectSettingsWithin(190000));
 }
 
 } // namespace

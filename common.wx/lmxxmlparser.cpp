@@ -38,7 +38,7 @@ struct ClearTag {
 namespace {
 
 // Tried in this order at the start of every token.
-const ClearTag kClearTags[] = {
+constexpr ClearTag kClearTags[] = {
     {L"<![CDATA[", 9, L"]]>", 3},
     {L"<PRE>", 5, L"</PRE>", 6},
     {L"<Script>", 8, L"</Script>", 9},
@@ -225,17 +225,21 @@ bool EqualNoCase(const wchar_t* a, const wchar_t* b)
     return *a == *b;
 }
 
-// The second character of each clear tag's opening, folded, in their order.
+// The second character of each clear tag's opening, folded (each is ASCII),
+// in their order; made by the compiler, so that a parse during the start
+// of the program finds it made.
 struct ClearTagSeconds {
     wchar_t folded[std::size(kClearTags)] = {};
-    ClearTagSeconds()
+    constexpr ClearTagSeconds()
     {
-        for (size_t i = 0; i < std::size(kClearTags); ++i)
-            folded[i] = FoldCase(kClearTags[i].opening[1]);
+        for (size_t i = 0; i < std::size(kClearTags); ++i) {
+            const wchar_t c = kClearTags[i].opening[1];
+            folded[i] = (c >= L'A' && c <= L'Z') ? wchar_t(c + 32) : c;
+        }
     }
 };
 
-const ClearTagSeconds kClearTagSeconds;
+constexpr ClearTagSeconds kClearTagSeconds;
 
 const ClearTag& ClearTagByOpening(const wchar_t* opening)
 {

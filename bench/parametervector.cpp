@@ -276,9 +276,11 @@ int main(int argc, char** argv)
             const std::string x = std::string(", size x") + (size + 1);
             reporter.PrintRatio("XML to vector vs pugixml parse of wide text" + x, std::string("XmlToVector") + size,
                                 std::string("ParsePugi") + size, "<= 2");
+            // Against pugixml's own UTF-8 parse, with no conversion: the read
+            // builds the parameters' objects besides the tree, so its goal is
+            // the wide-text goal's 2 over a conversion that takes twice the parse.
             reporter.PrintRatio("XML to vector vs pugixml parse of UTF-8 text" + x,
-                                std::string("XmlToVector") + size, std::string("ParsePugiUtf8") + size,
-                                "none (reference)");
+                                std::string("XmlToVector") + size, std::string("ParsePugiUtf8") + size, "<= 6");
             reporter.PrintRatio("vector to XML vs pugixml write of wide text" + x, std::string("VectorToXml") + size,
                                 std::string("WritePugi") + size, "<= 2");
             reporter.PrintRatio("vector to XML vs pugixml write of UTF-8 text" + x,

@@ -259,9 +259,9 @@ int main(int argc, char** argv)
         reporter.PrintRatio("parse of the full text vs pugixml, wide text", "ParseOurs/1", "ParsePugi/1", "<= 1.5");
         reporter.PrintRatio("parse of the quarter text vs pugixml, wide text", "ParseOurs/4", "ParsePugi/4",
                             "<= 1.5");
-        reporter.PrintRatio("parse of the full text vs pugixml, UTF-8 text", "ParseOurs/1", "ParsePugiUtf8/1",
-                            "none (reference)");
+        // pugixml's own UTF-8 parse, with no conversion, is the fair anchor of a parser's own work.
+        reporter.PrintRatio("parse of the full text vs pugixml, UTF-8 text", "ParseOurs/1", "ParsePugiUtf8/1", "<= 2");
         reporter.PrintRatio("parse of the quarter text vs pugixml, UTF-8 text", "ParseOurs/4", "ParsePugiUtf8/4",
-                            "none (reference)");
+                            "<= 2");
     });
 }

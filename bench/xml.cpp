@@ -316,6 +316,39 @@ void ParseInTurns(benchmark::State& state)
     SetWork(state, std::min<double>(ourParameters, static_cast<double>(pugiParameters)));
 }
 
+// Our parse of the 10x text against that of the 1x text, in turns: the two
+// sizes timed in runs of their own each saw the machine's load of its own
+// moment, and their ratio flipped between runs.
+void ParseScaleInTurns(benchmark::State& state)
+{
+    const std::wstring& large = Text(10);
+    const std::wstring& small = Text(1);
+    int32_t largeParameters = 0;
+    int32_t smallParameters = 0;
+    auto parse = [](const std::wstring& text, int32_t& parameters) {
+        lmx::XmlNode node = lmx::XmlNode::ParseString(text.c_str(), text.size(), L"Device");
+        parameters = node.GetChildNode(L"parameterlist").CountChildNodes();
+        benchmark::DoNotOptimize(node);
+    };
+    TimeInTurns(state, [&] { parse(large, largeParameters); }, [&] { parse(small, smallParameters); });
+    SetWork(state, std::min(largeParameters, smallParameters));
+}
+
+// The same for the writes of the two trees.
+void WriteScaleInTurns(benchmark::State& state)
+{
+    const lmx::XmlNode large = lmx::XmlNode::ParseString(Text(10).c_str(), L"Device");
+    const lmx::XmlNode small = lmx::XmlNode::ParseString(Text(1).c_str(), L"Device");
+    int32_t largeLength = 0;
+    int32_t smallLength = 0;
+    auto write = [](const lmx::XmlNode& node, int32_t& length) {
+        lmx::XmlOwnedText written = node.CreateText(true, &length);
+        benchmark::DoNotOptimize(written);
+    };
+    TimeInTurns(state, [&] { write(large, largeLength); }, [&] { write(small, smallLength); });
+    SetWork(state, std::min(largeLength, smallLength));
+}
+
 // The 8-bit file of the plain kinds (screens, custom parameters): the same
 // content as the 1x text, as the bytes such a file holds.
 wxString PlainFile()
@@ -325,8 +358,9 @@ wxString PlainFile()
     return path;
 }
 
-// Reading an 8-bit file from its path, read, widened and parsed, against
-// pugixml reading the same file and parsing its own bytes, in turns.
+// Reading an 8-bit file from its path, read and parsed as bytes, against
+// pugixml reading the same file and parsing its own bytes (UTF-8, which it
+// parses without converting: the fair anchor), in turns.
 void OpenPlainFileVsPugi(benchmark::State& state)
 {
     {
@@ -364,6 +398,8 @@ BENCHMARK(OpenZlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenDeviceFileVsPugi)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenPlainFileVsPugi)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseInTurns)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseScaleInTurns)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteScaleInTurns)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -388,8 +424,12 @@ int main(int argc, char** argv)
                     reporter.Counter(parseTurns, "ours_ms"), reporter.Counter(parseTurns, "anchor_ms"));
         reporter.PrintFigure("parse vs pugixml, wide text, size x1, in turns", reporter.Counter(parseTurns, "ratio"),
                              "<= 1.5", {parseTurns});
-        reporter.PrintRatio("parse 10x size vs 1x size", "ParseOurs/10", "ParseOurs/1", "~10 (linear)");
-        reporter.PrintRatio("write 10x size vs 1x size", "WriteOurs/10", "WriteOurs/1", "~10 (linear)");
+        const char* const parseScale = "ParseScaleInTurns/iterations:10";
+        reporter.PrintFigure("parse 10x size vs 1x size, in turns", reporter.Counter(parseScale, "ratio"),
+                             "~10 (linear; median of its own 10 turns)", {parseScale});
+        const char* const writeScale = "WriteScaleInTurns/iterations:10";
+        reporter.PrintFigure("write 10x size vs 1x size, in turns", reporter.Counter(writeScale, "ratio"),
+                             "~10 (linear; median of its own 10 turns)", {writeScale});
         reporter.PrintRatio("encoded save vs zlib deflate alone", "SaveEncoded", "SaveZlib", "none (reference)");
         reporter.PrintRatio("encoded open vs zlib inflate alone", "OpenEncoded", "OpenZlib", "none (reference)");
         const char* const paired = "OpenDeviceFileVsPugi";

@@ -10,6 +10,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <iterator>
 #include <atomic>
 #include <cstring>
 #include <cwchar>
@@ -18,6 +19,9 @@
 #include <new>
 #include <string_view>
 #include <unordered_set>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lmx {
 
@@ -34,7 +38,7 @@ struct ClearTag {
 namespace {
 
 // Tried in this order at the start of every token.
-const ClearTag kClearTags[] = {
+constexpr ClearTag kClearTags[] = {
     {L"<![CDATA[", 9, L"]]>", 3},
     {L"<PRE>", 5, L"</PRE>", 6},
     {L"<Script>", 8, L"</Script>", 9},
@@ -102,10 +106,109 @@ inline bool SameNoCase(wchar_t a, wchar_t b)
     return a == b || FoldCase(a) == FoldCase(b);
 }
 
-bool EqualNoCase(const wchar_t* a, size_t n, const wchar_t* b)
+// The character a text's unit stands for: a wide character itself, a byte
+// of a Windows-1252 file by that code page.
+struct Cp1252Table {
+    wchar_t characters[256] = {};
+    Cp1252Table()
+    {
+        for (int byte = 0; byte < 256; ++byte)
+            characters[byte] = lm::Cp1252ToChar(static_cast<unsigned char>(byte));
+    }
+};
+
+const Cp1252Table kXmlCp1252;
+
+inline wchar_t WideOf(wchar_t c) { return c; }
+
+inline wchar_t WideOf(unsigned char c) { return kXmlCp1252.characters[c]; }
+
+// Whether n units of a text stand for the n wide characters.
+inline bool SameUnits(const wchar_t* wide, const wchar_t* text, size_t n)
+{
+    return std::wmemcmp(wide, text, n) == 0;
+}
+
+inline bool SameUnits(const wchar_t* wide, const unsigned char* text, size_t n)
 {
     for (size_t i = 0; i < n; ++i) {
-        if (b[i] == 0 || !SameNoCase(a[i], b[i]))
+        if (wide[i] != WideOf(text[i]))
+            return false;
+    }
+    return true;
+}
+
+// n units of a text as wide characters, at out.
+inline void CopyWide(const wchar_t* text, size_t n, wchar_t* out)
+{
+    // memcpy, not wmemcpy: the compiler and the C library give memcpy their fastest copy.
+    std::memcpy(out, text, n * sizeof(wchar_t));
+}
+
+inline void CopyWide(const unsigned char* text, size_t n, wchar_t* out)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, each its own code point, unless one of them
+    // is a byte of 0x80 ... 0x9F (100xxxxx), which the code page moves
+    // elsewhere and which a text nearly never holds.
+    const __m128i zero = _mm_setzero_si128();
+    const auto plain = [](__m128i bytes) {
+        const __m128i moved = _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                             _mm_set1_epi8(static_cast<char>(0x80)));
+        return _mm_movemask_epi8(moved) == 0;
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        if (!plain(bytes))
+            break;
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+        const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+        auto* to = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+        _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+        _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
+        _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+    }
+    // Names and the ends of values: eight and four bytes at a time.
+    if (i + 8 <= n) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
+        if (plain(bytes)) {
+            const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+            auto* to = reinterpret_cast<__m128i*>(out + i);
+            _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+            _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+            i += 8;
+        }
+    }
+    if (i + 4 <= n) {
+        int32_t four = 0;
+        std::memcpy(&four, text + i, sizeof four);
+        const __m128i bytes = _mm_cvtsi32_si128(four);
+        if (plain(bytes)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+            i += 4;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = WideOf(text[i]);
+}
+
+// The first unit c in text[0, n), or null.
+inline const wchar_t* FindUnit(const wchar_t* text, wchar_t c, size_t n) { return std::wmemchr(text, c, n); }
+
+inline const unsigned char* FindUnit(const unsigned char* text, unsigned char c, size_t n)
+{
+    return static_cast<const unsigned char*>(std::memchr(text, c, n));
+}
+
+template <class Char>
+bool EqualNoCase(const Char* a, size_t n, const wchar_t* b)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (b[i] == 0 || !SameNoCase(WideOf(a[i]), b[i]))
             return false;
     }
     return true;
@@ -121,6 +224,22 @@ bool EqualNoCase(const wchar_t* a, const wchar_t* b)
     }
     return *a == *b;
 }
+
+// The second character of each clear tag's opening, folded (each is ASCII),
+// in their order; made by the compiler, so that a parse during the start
+// of the program finds it made.
+struct ClearTagSeconds {
+    wchar_t folded[std::size(kClearTags)] = {};
+    constexpr ClearTagSeconds()
+    {
+        for (size_t i = 0; i < std::size(kClearTags); ++i) {
+            const wchar_t c = kClearTags[i].opening[1];
+            folded[i] = (c >= L'A' && c <= L'Z') ? wchar_t(c + 32) : c;
+        }
+    }
+};
+
+constexpr ClearTagSeconds kClearTagSeconds;
 
 const ClearTag& ClearTagByOpening(const wchar_t* opening)
 {
@@ -404,9 +523,10 @@ int32_t OrderPosition(const XmlElement* element, XmlContentKind kind, int32_t in
 class EntityDecoder {
 public:
     // The length text[0, n) decodes to; false on an unknown or malformed entity.
-    static bool DecodedLength(const wchar_t* text, size_t n, size_t& length)
+    template <class Char>
+    static bool DecodedLength(const Char* text, size_t n, size_t& length)
     {
-        if (!std::wmemchr(text, L'&', n)) {
+        if (!FindUnit(text, Char('&'), n)) {
             length = n;
             return true;
         }
@@ -416,13 +536,13 @@ public:
     // Writes the decoded text and a zero to out; length is what DecodedLength
     // gave. Every entity is longer than its character, so a text of unchanged
     // length holds none.
-    // out may be text itself.
-    static void DecodeInto(const wchar_t* text, size_t n, size_t length, wchar_t* out)
+    // out may be the wide text itself.
+    template <class Char>
+    static void DecodeInto(const Char* text, size_t n, size_t length, wchar_t* out)
     {
-        // memcpy, not wmemcpy: the compiler and the C library give memcpy their fastest copy.
         if (length == n) {
-            if (out != text)
-                std::memcpy(out, text, n * sizeof(wchar_t));
+            if (static_cast<const void*>(out) != text)
+                CopyWide(text, n, out);
         } else {
             Walk(text, n, out, length);
         }
@@ -430,12 +550,13 @@ public:
     }
 
 private:
-    static bool Walk(const wchar_t* text, size_t n, wchar_t* out, size_t& length)
+    template <class Char>
+    static bool Walk(const Char* text, size_t n, wchar_t* out, size_t& length)
     {
         length = 0;
         size_t i = 0;
         while (i < n) {
-            wchar_t c = text[i];
+            wchar_t c = WideOf(text[i]);
             if (c != L'&') {
                 ++i;
             } else if (!DecodeEntity(text + i, n - i, c, i)) {
@@ -449,7 +570,8 @@ private:
     }
 
     // One entity at text (left characters remain); advances i behind it.
-    static bool DecodeEntity(const wchar_t* text, size_t left, wchar_t& c, size_t& i)
+    template <class Char>
+    static bool DecodeEntity(const Char* text, size_t left, wchar_t& c, size_t& i)
     {
         if (left > 2 && text[1] == L'#')
             return Numeric(text, left, c, i);
@@ -466,7 +588,8 @@ private:
     // The entity's value is the whole character. A UTF-16 pair written as two
     // entities is one character; NUL, a lone surrogate, or a value beyond
     // U+10FFFF is none and reads as U+FFFD, as it does from a UTF-16 file.
-    static bool Numeric(const wchar_t* text, size_t left, wchar_t& c, size_t& i)
+    template <class Char>
+    static bool Numeric(const Char* text, size_t left, wchar_t& c, size_t& i)
     {
         uint32_t value = 0;
         size_t length = 0;
@@ -490,7 +613,8 @@ private:
 
     // The value of the numeric entity that starts at text with "&#" (more than
     // two characters left), and its length up to and with its ";".
-    static bool NumericValue(const wchar_t* text, size_t left, uint32_t& value, size_t& length)
+    template <class Char>
+    static bool NumericValue(const Char* text, size_t left, uint32_t& value, size_t& length)
     {
         size_t p = 2;
         uint32_t base = 10;
@@ -513,7 +637,8 @@ private:
         return true;
     }
 
-    static int DigitValue(wchar_t c, uint32_t base)
+    template <class Char>
+    static int DigitValue(Char c, uint32_t base)
     {
         if (c >= L'0' && c <= L'9')
             return c - L'0';
@@ -532,7 +657,7 @@ private:
 
 namespace {
 
-// What the tokenizer asks of a character, for the first 128 characters; every
+// What the tokenizer asks of a character, for the first 256 characters; every
 // other character is plain text. One lookup per character instead of a chain
 // of comparisons: tokenizing is most of reading a large file.
 enum CharClass : uint8_t {
@@ -543,7 +668,8 @@ enum CharClass : uint8_t {
 };
 
 struct CharClassTable {
-    uint8_t classes[128] = {};
+    // Every byte: a byte of 0x80 and above is plain text, as the character it widens to.
+    uint8_t classes[256] = {};
     constexpr CharClassTable()
     {
         for (const wchar_t c : {L'\t', L'\n', L'\r', L' '})
@@ -563,6 +689,8 @@ inline uint8_t ClassOf(wchar_t c)
     return static_cast<uint32_t>(c) < 128 ? kCharClasses.classes[c] : 0;
 }
 
+inline uint8_t ClassOf(unsigned char c) { return kCharClasses.classes[c]; }
+
 } // namespace
 
 namespace {
@@ -574,22 +702,23 @@ uint64_t BesideTextAndTree(const XmlLimits& limits) { return limits.bytes / 12; 
 
 } // namespace
 
-class XmlTokenizer {
+template <class Char>
+class XmlTokenizerOf {
 public:
     enum class TokenKind { End, ClearTag, Quoted, ShortEnd, EndTagStart, DeclarationStart, TagStart, Equals, TagEnd, Text };
 
     struct Token {
         TokenKind kind = TokenKind::End;
-        const wchar_t* start = nullptr;
+        const Char* start = nullptr;
         size_t length = 0;
         const ClearTag* clearTag = nullptr;
         // A quoted token without "&": nothing in it to decode.
         bool plain = false;
     };
 
-    XmlTokenizer(const wchar_t* text, const wchar_t* end) : m_end(end), m_pos(text) {}
+    XmlTokenizerOf(const Char* text, const Char* end) : m_end(end), m_pos(text) {}
 
-    const wchar_t* Position() const { return m_pos; }
+    const Char* Position() const { return m_pos; }
 
     Token NextToken()
     {
@@ -598,11 +727,14 @@ public:
         token.start = m_pos;
         if (m_pos >= m_end)
             return token;
-        const wchar_t second = m_pos + 1 < m_end ? m_pos[1] : 0;
+        const wchar_t second = m_pos + 1 < m_end ? WideOf(m_pos[1]) : 0;
         if (*m_pos == L'<' && MayOpenClearTag(second)) {
-            for (const ClearTag& tag : kClearTags) {
-                // Tags of another second character cannot match: no need to compare the rest.
-                if (SameNoCase(tag.opening[1], second) && static_cast<size_t>(m_end - m_pos) >= tag.openingLength &&
+            const wchar_t folded = FoldCase(second);
+            for (size_t i = 0; i < std::size(kClearTags); ++i) {
+                const ClearTag& tag = kClearTags[i];
+                // Tags of another second or last character cannot match: no need to compare the rest.
+                if (kClearTagSeconds.folded[i] == folded && static_cast<size_t>(m_end - m_pos) >= tag.openingLength &&
+                    SameNoCase(tag.opening[tag.openingLength - 1], WideOf(m_pos[tag.openingLength - 1])) &&
                     EqualNoCase(m_pos, tag.openingLength, tag.opening)) {
                     m_pos += tag.openingLength;
                     token.kind = TokenKind::ClearTag;
@@ -611,8 +743,8 @@ public:
                 }
             }
         }
-        const wchar_t c = *m_pos;
-        const wchar_t next = (m_pos + 1 < m_end) ? m_pos[1] : 0;
+        const Char c = *m_pos;
+        const Char next = (m_pos + 1 < m_end) ? m_pos[1] : 0;
         switch (c) {
         case L'"':
         case L'\'':
@@ -641,7 +773,7 @@ public:
     // when the text holds anything else there.
     bool NextQuotedValue(Token& value)
     {
-        const wchar_t* p = SkipBlanks(m_pos);
+        const Char* p = SkipBlanks(m_pos);
         if (p >= m_end || *p != L'=')
             return false;
         p = SkipBlanks(p + 1);
@@ -653,7 +785,7 @@ public:
     }
 
 protected:
-    const wchar_t* SkipBlanks(const wchar_t* p) const
+    const Char* SkipBlanks(const Char* p) const
     {
         while (p < m_end && (ClassOf(*p) & kCharBlank))
             ++p;
@@ -679,10 +811,13 @@ protected:
     // Scans a quoted text from `from` up to `stop` (at most the end): Closed at
     // the closing quote, Broken at a "<" or the end of the text, else Open at
     // stop. Returns where it stopped; entity is set on an "&".
-    const wchar_t* ScanQuote(wchar_t quote, const wchar_t* from, const wchar_t* stop, bool& entity,
+    const Char* ScanQuote(Char quote, const Char* from, const Char* stop, bool& entity,
                              QuoteScan& scan) const
     {
-        for (const wchar_t* p = from; p < stop; ++p) {
+        const Char* p = from;
+        if constexpr (sizeof(Char) == 1)
+            p = SkipPlainBytes(quote, p, stop, entity);
+        for (; p < stop; ++p) {
             if (!(ClassOf(*p) & kCharInQuote))
                 continue;
             if (*p == quote) {
@@ -699,20 +834,50 @@ protected:
         return stop;
     }
 
+    // Passes over the bytes before the first quote of that kind or "<", sixteen
+    // at a time; entity is set on an "&" passed over. The rest is left to
+    // the loop that looks at each.
+    static const Char* SkipPlainBytes(Char quote, const Char* p, const Char* stop, bool& entity)
+    {
+#if defined(__SSE2__)
+        const __m128i quotes = _mm_set1_epi8(static_cast<char>(quote));
+        const __m128i opens = _mm_set1_epi8('<');
+        const __m128i ampersands = _mm_set1_epi8('&');
+        while (stop - p >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const unsigned ends = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), _mm_cmpeq_epi8(bytes, opens))));
+            const unsigned entities = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ampersands)));
+            if (ends != 0) {
+                const unsigned at = static_cast<unsigned>(__builtin_ctz(ends));
+                entity |= (entities & ((1u << at) - 1u)) != 0;
+                return p + at;
+            }
+            entity |= entities != 0;
+            p += 16;
+        }
+#else
+        (void)quote;
+        (void)stop;
+        (void)entity;
+#endif
+        return p;
+    }
+
     // ScanQuote for a piece of a long text: the C library searches a piece
     // for each of the three characters faster than a loop looks at each
     // character once, while the piece stays in the cache.
-    const wchar_t* SearchQuote(wchar_t quote, const wchar_t* from, const wchar_t* stop, bool& entity,
+    const Char* SearchQuote(Char quote, const Char* from, const Char* stop, bool& entity,
                                QuoteScan& scan) const
     {
         const size_t n = static_cast<size_t>(stop - from);
-        const wchar_t* closing = std::wmemchr(from, quote, n);
-        const wchar_t* const end = closing ? closing : stop;
-        if (const wchar_t* open = std::wmemchr(from, L'<', static_cast<size_t>(end - from))) {
+        const Char* closing = FindUnit(from, quote, n);
+        const Char* const end = closing ? closing : stop;
+        if (const Char* open = FindUnit(from, Char('<'), static_cast<size_t>(end - from))) {
             scan = QuoteScan::Broken;
             return open;
         }
-        entity |= std::wmemchr(from, L'&', static_cast<size_t>(end - from)) != nullptr;
+        entity |= FindUnit(from, Char('&'), static_cast<size_t>(end - from)) != nullptr;
         if (closing) {
             scan = QuoteScan::Closed;
             return closing;
@@ -722,11 +887,11 @@ protected:
     }
 
     // A quote runs to the next same quote; a "<" or the end first makes it plain text.
-    bool QuotedToken(wchar_t quote, Token& token)
+    bool QuotedToken(Char quote, Token& token)
     {
         bool entity = false;
         QuoteScan scan = QuoteScan::Broken;
-        const wchar_t* const p = ScanQuote(quote, m_pos + 1, m_end, entity, scan);
+        const Char* const p = ScanQuote(quote, m_pos + 1, m_end, entity, scan);
         if (scan != QuoteScan::Closed)
             return false;
         token.kind = TokenKind::Quoted;
@@ -739,7 +904,7 @@ protected:
     Token& TextToken(Token& token)
     {
         token.kind = TokenKind::Text;
-        const wchar_t* p = m_pos;
+        const Char* p = m_pos;
         for (; p < m_end; ++p) {
             const uint8_t charClass = ClassOf(*p);
             if (charClass == 0 || charClass == kCharInQuote)
@@ -760,21 +925,59 @@ protected:
         return token;
     }
 
-    const wchar_t* m_end;
-    const wchar_t* m_pos;
+    const Char* m_end;
+    const Char* m_pos;
+};
+
+// The pull reader's tokenizer, over wide text.
+class XmlTokenizer : public XmlTokenizerOf<wchar_t> {
+public:
+    using XmlTokenizerOf<wchar_t>::XmlTokenizerOf;
 };
 
 // ---------------------------------------------------------------------------
 // Parser
 
-class XmlParser : private XmlTokenizer {
+// What the tree parser may do to the library's handles: parse a text of
+// either kind into a tree, and keep the element whose content was streamed.
+class XmlParser {
+public:
+    template <class Char>
+    static XmlNode Parse(const Char* text, size_t length, const wchar_t* expectedRoot, XmlResults& out,
+                         XmlStreamedContent* streamed);
+    // The wrapper of the parsed text; the empty handle after a fatal error.
+    template <class Char>
+    static XmlNode ParseTree(const Char* text, size_t length, const XmlLimits& limits, XmlResults& out,
+                             XmlStreamedContent* streamed);
+
+    static void KeepStreamed(XmlStreamedContent& streamed, XmlElement* element)
+    {
+        streamed.m_element = XmlNode(element);
+    }
+};
+
+// Char: wchar_t, or unsigned char for the bytes of a Windows-1252 file,
+// parsed as they stand and widened only where the tree keeps them.
+template <class Char>
+class XmlTreeParser : private XmlTokenizerOf<Char> {
+    using Tokenizer = XmlTokenizerOf<Char>;
+    using typename Tokenizer::Token;
+    using typename Tokenizer::TokenKind;
+    using typename Tokenizer::QuoteScan;
+    using Tokenizer::NextToken;
+    using Tokenizer::SkipBlanks;
+    using Tokenizer::ScanQuote;
+    using Tokenizer::SearchQuote;
+    using Tokenizer::m_end;
+    using Tokenizer::m_pos;
+
 public:
     // The text must be within limits.bytes (as wide characters): the tree
     // may take what the bounds leave beside it and beside what a read takes
     // besides its text and its tree.
-    XmlParser(const wchar_t* text, size_t length, XmlArena& arena, XmlStreamedContent* streamed,
+    XmlTreeParser(const Char* text, size_t length, XmlArena& arena, XmlStreamedContent* streamed,
               const XmlLimits& limits)
-        : XmlTokenizer(text, text + length), m_arena(arena), m_text(text), m_streamed(streamed),
+        : Tokenizer(text, text + length), m_arena(arena), m_text(text), m_streamed(streamed),
           m_nodesLeft(limits.nodes), m_treeBytes(TreeBytes(length, limits))
     {
         m_collectingBytes = CollectingBytes(m_children) + CollectingBytes(m_texts) +
@@ -800,10 +1003,10 @@ public:
     // else where the parser stopped.
     void Locate(XmlResults& results) const
     {
-        const wchar_t* stop = (m_error == XmlErrorUnmatchedEndTag) ? m_mark : m_pos;
+        const Char* stop = (m_error == XmlErrorUnmatchedEndTag) ? m_mark : m_pos;
         int32_t line = 1;
         int32_t column = 1;
-        for (const wchar_t* p = m_text; p < stop; ++p) {
+        for (const Char* p = m_text; p < stop; ++p) {
             if (*p == L'\n') {
                 ++line;
                 column = 1;
@@ -863,6 +1066,19 @@ private:
         m_collectingBytes = m_collectingBytes - before + CollectingBytes(items);
     }
 
+    // One item added at the end. Below its capacity (less one: a full vector
+    // counts its next growth) the vector takes one item's copy more.
+    template <class T, class... Args>
+    void CollectBack(std::vector<T>& items, Args&&... args)
+    {
+        if (items.size() + 1 < items.capacity()) {
+            items.emplace_back(std::forward<Args>(args)...);
+            m_collectingBytes += sizeof(T);
+            return;
+        }
+        Collect(items, [&](std::vector<T>& all) { all.emplace_back(std::forward<Args>(args)...); });
+    }
+
     // The room the content collected for the elements still open takes,
     // and the names of the start tag being read.
     uint64_t CollectedBytes() const
@@ -888,9 +1104,10 @@ private:
         return HasRoom(characters);
     }
 
-    // Whether the start tag being read already has an attribute of that name.
-    // A tag mostly has a few: beyond those the names go into a set, so that
-    // a tag of very many attributes is not compared pair by pair.
+    // Whether the start tag being read already has an attribute of that name
+    // (the name as the tree keeps it, in the arena: the set below keeps a
+    // view of it). A tag mostly has a few: beyond those the names go into a
+    // set, so that a tag of very many attributes is not compared pair by pair.
     bool IsRepeatedAttribute(const wchar_t* name, size_t length)
     {
         constexpr size_t kFew = 16;
@@ -935,7 +1152,14 @@ private:
             !EqualNoCase(element->name.get(), m_streamed->GetElementName()))
             return Outcome::Content;
         m_streamOffered = true;
-        XmlPullReader reader(m_pos, m_end);
+        if constexpr (std::is_same_v<Char, wchar_t>)
+            return StreamWith(element, XmlPullReader(m_pos, m_end));
+        else
+            return Outcome::Content; // the pull reader reads wide text only
+    }
+
+    Outcome StreamWith(XmlElement* element, XmlPullReader reader)
+    {
         const uint64_t used = m_arena.Used() + CollectedBytes();
         reader.SetBudget(m_nodesLeft, used <= m_treeBytes ? m_treeBytes - used : 0);
         if (!m_streamed->Read(reader)) {
@@ -949,7 +1173,7 @@ private:
         m_nodesLeft -= reader.GetNodesTaken();
         m_streamedBytes += reader.GetBytesTaken();
         m_pos = reader.GetPosition();
-        m_streamed->m_element = XmlNode(element);
+        XmlParser::KeepStreamed(*m_streamed, element);
         return Outcome::Complete;
     }
 
@@ -991,10 +1215,10 @@ private:
     }
 
     // A copy of text[0, n) in the arena.
-    XmlTreeText CopyText(const wchar_t* text, size_t n)
+    XmlTreeText CopyText(const Char* text, size_t n)
     {
         wchar_t* copy = m_arena.AllocateText(n);
-        std::wmemcpy(copy, text, n);
+        CopyWide(text, n, copy);
         copy[n] = 0;
         return ArenaText(copy);
     }
@@ -1002,10 +1226,10 @@ private:
     // An element's name in the arena. A document repeats a few names many
     // times: a name met lately is shared, not copied once more. Parsed names
     // are never written to; renaming an element gives it a name of its own.
-    XmlTreeText ElementName(const wchar_t* name, size_t length)
+    XmlTreeText ElementName(const Char* name, size_t length)
     {
         for (const RecentName& recent : m_recentNames) {
-            if (recent.length == length && recent.text && std::wmemcmp(recent.text, name, length) == 0)
+            if (recent.length == length && recent.text && SameUnits(recent.text, name, length))
                 return ArenaText(recent.text);
         }
         XmlTreeText copy = CopyText(name, length);
@@ -1016,7 +1240,7 @@ private:
 
     // The name, a zero, and for a value the decoded value and a zero, in one
     // piece of the arena.
-    XmlError CollectAttribute(const wchar_t* name, size_t nameLength, const wchar_t* value, size_t valueLength,
+    XmlError CollectAttribute(const Char* name, size_t nameLength, const Char* value, size_t valueLength,
                               bool plainValue = false)
     {
         size_t decodedLength = valueLength;
@@ -1024,26 +1248,25 @@ private:
             return XmlErrorUnknownEntity;
         if (!Take(nameLength + decodedLength + 2))
             return TooLarge();
-        if (IsRepeatedAttribute(name, nameLength))
-            return XmlErrorRepeatedAttribute;
         wchar_t* text = m_arena.AllocateText(nameLength + (value ? decodedLength + 1 : 0));
-        std::wmemcpy(text, name, nameLength);
+        CopyWide(name, nameLength, text);
         text[nameLength] = 0;
+        // Compared as the tree keeps it; a repeat fails the parse and its tree.
+        if (IsRepeatedAttribute(text, nameLength))
+            return XmlErrorRepeatedAttribute;
         wchar_t* decoded = nullptr;
         if (value) {
             decoded = text + nameLength + 1;
             EntityDecoder::DecodeInto(value, valueLength, decodedLength, decoded);
         }
-        Collect(m_attributes, [&](std::vector<XmlAttributeData>& attributes) {
-            attributes.emplace_back(ArenaText(text), decoded);
-        });
+        CollectBack(m_attributes, ArenaText(text), decoded);
         return XmlErrorNone;
     }
 
     void AddOrder(XmlContentKind kind, size_t count, size_t start)
     {
         const int32_t entry = static_cast<int32_t>(count - start) * 4 + kind;
-        Collect(m_order, [entry](std::vector<int32_t>& order) { order.push_back(entry); });
+        CollectBack(m_order, entry);
     }
 
     XmlError AddValuelessAttribute(XmlElement* element, const Token& name, bool closing)
@@ -1136,7 +1359,7 @@ private:
     // The value is scanned in pieces this long that stay in the cache.
     static constexpr size_t kScanPiece = 4096;
 
-    const wchar_t* PieceEnd(const wchar_t* from) const
+    const Char* PieceEnd(const Char* from) const
     {
         return static_cast<size_t>(m_end - from) > kScanPiece ? from + kScanPiece : m_end;
     }
@@ -1146,18 +1369,18 @@ private:
     // the value, which stands next, is no quoted text.
     Quick QuotedAttribute(const Token& name)
     {
-        const wchar_t* p = SkipBlanks(m_pos);
+        const Char* p = SkipBlanks(m_pos);
         if (p >= m_end || *p != L'=')
             return Quick::NoValue;
         p = SkipBlanks(p + 1);
         if (p >= m_end || (*p != L'"' && *p != L'\''))
             return Quick::NoValue;
         m_pos = p;
-        const wchar_t quote = *p;
-        const wchar_t* const value = p + 1;
+        const Char quote = *p;
+        const Char* const value = p + 1;
         bool entity = false;
         QuoteScan scan = QuoteScan::Broken;
-        const wchar_t* const stop = ScanQuote(quote, value, PieceEnd(value), entity, scan);
+        const Char* const stop = ScanQuote(quote, value, PieceEnd(value), entity, scan);
         if (scan == QuoteScan::Open)
             return LongQuotedAttribute(name, quote, value, stop, entity);
         if (scan == QuoteScan::Broken)
@@ -1174,7 +1397,7 @@ private:
     // room for that is set aside, and what it leaves is given back. When the
     // document's bounds leave less room than that, the value's end is found
     // first, so that a value beyond them is refused before it is copied.
-    Quick LongQuotedAttribute(const Token& name, wchar_t quote, const wchar_t* value, const wchar_t* scanned,
+    Quick LongQuotedAttribute(const Token& name, Char quote, const Char* value, const Char* scanned,
                               bool entity)
     {
         if (!Take(0))
@@ -1183,7 +1406,7 @@ private:
         if (!HasRoom(name.length + most + 2)) {
             bool anyEntity = entity;
             QuoteScan scan = QuoteScan::Open;
-            const wchar_t* p = scanned;
+            const Char* p = scanned;
             while (scan == QuoteScan::Open)
                 p = SearchQuote(quote, p, PieceEnd(p), anyEntity, scan);
             if (scan == QuoteScan::Broken)
@@ -1193,15 +1416,15 @@ private:
                 return QuickFailure(TooLarge());
         }
         wchar_t* const text = m_arena.BeginText(name.length + 1 + most + 1);
-        std::memcpy(text, name.start, name.length * sizeof(wchar_t));
+        CopyWide(name.start, name.length, text);
         text[name.length] = 0;
         wchar_t* const out = text + name.length + 1;
-        std::memcpy(out, value, static_cast<size_t>(scanned - value) * sizeof(wchar_t));
+        CopyWide(value, static_cast<size_t>(scanned - value), out);
         QuoteScan scan = QuoteScan::Open;
-        const wchar_t* p = scanned;
+        const Char* p = scanned;
         while (scan == QuoteScan::Open) {
-            const wchar_t* const stop = SearchQuote(quote, p, PieceEnd(p), entity, scan);
-            std::memcpy(out + (p - value), p, static_cast<size_t>(stop - p) * sizeof(wchar_t));
+            const Char* const stop = SearchQuote(quote, p, PieceEnd(p), entity, scan);
+            CopyWide(p, static_cast<size_t>(stop - p), out + (p - value));
             p = stop;
         }
         if (scan == QuoteScan::Broken) {
@@ -1220,20 +1443,18 @@ private:
             EntityDecoder::DecodeInto(out, length, decodedLength, out);
         }
         out[decodedLength] = 0;
-        if (IsRepeatedAttribute(name.start, name.length)) {
+        if (IsRepeatedAttribute(text, name.length)) {
             m_arena.EndText(text, 0);
             return QuickFailure(XmlErrorRepeatedAttribute);
         }
         m_arena.EndText(text, name.length + 1 + decodedLength + 1);
-        Collect(m_attributes, [&](std::vector<XmlAttributeData>& attributes) {
-            attributes.emplace_back(ArenaText(text), out);
-        });
+        CollectBack(m_attributes, ArenaText(text), out);
         return Quick::Taken;
     }
 
     XmlError AddAttribute(XmlElement* element, const Token& name, const Token& value)
     {
-        const wchar_t* start = value.start;
+        const Char* start = value.start;
         size_t length = value.length;
         if (element->declaration && length > 0 && start[length - 1] == L'?')
             --length;
@@ -1246,11 +1467,11 @@ private:
 
     // Adds the text pending since textStart up to end, with trailing blanks cut,
     // to the content of the element being parsed.
-    XmlError FlushText(const wchar_t*& textStart, const wchar_t* end)
+    XmlError FlushText(const Char*& textStart, const Char* end)
     {
         if (!textStart)
             return XmlErrorNone;
-        const wchar_t* start = textStart;
+        const Char* start = textStart;
         textStart = nullptr;
         while (end > start && IsBlank(end[-1]))
             --end;
@@ -1265,29 +1486,29 @@ private:
         wchar_t* text = m_arena.AllocateText(decodedLength);
         EntityDecoder::DecodeInto(start, length, decodedLength, text);
         AddOrder(XmlKindText, m_texts.size(), m_start.texts);
-        Collect(m_texts, [&](std::vector<XmlTreeText>& texts) { texts.push_back(ArenaText(text)); });
+        CollectBack(m_texts, ArenaText(text));
         return XmlErrorNone;
     }
 
     // An end tag matches when the element's name starts its text and a
     // separator follows.
-    static bool EndTagMatches(const XmlElement* element, const wchar_t* endTag)
+    static bool EndTagMatches(const XmlElement* element, const Char* endTag)
     {
         if (!element->name)
             return false;
         // The text is zero-terminated, so a shorter end tag stops at a mismatch.
         const wchar_t* name = element->name.get();
         for (; *name; ++name, ++endTag) {
-            if (FoldCase(*name) != FoldCase(*endTag))
+            if (FoldCase(*name) != FoldCase(WideOf(*endTag)))
                 return false;
         }
-        const wchar_t after = *endTag;
+        const Char after = *endTag;
         return IsBlank(after) || after == L'/' || after == L'<' || after == L'=' || after == L'>';
     }
 
     Outcome ParseContent(XmlElement* element, int32_t depth)
     {
-        const wchar_t* textStart = nullptr;
+        const Char* textStart = nullptr;
         for (;;) {
             const Token token = NextToken();
             switch (token.kind) {
@@ -1372,7 +1593,7 @@ private:
 
     XmlError ParseClearSection(const ClearTag& tag)
     {
-        const wchar_t* found = std::search(m_pos, m_end, tag.closing, tag.closing + tag.closingLength);
+        const Char* found = std::search(m_pos, m_end, tag.closing, tag.closing + tag.closingLength);
         if (found == m_end)
             return XmlErrorUnmatchedClearTagEnd;
         if (!Take(static_cast<size_t>(found - m_pos)))
@@ -1393,7 +1614,7 @@ private:
         child->parent = parent;
         child->references = 1;
         AddOrder(XmlKindChild, m_children.size(), m_start.children);
-        Collect(m_children, [child](std::vector<XmlElement*>& children) { children.push_back(child); });
+        CollectBack(m_children, child);
         return child;
     }
 
@@ -1415,10 +1636,10 @@ private:
     uint64_t m_collectingBytes = 0;
     ContentStart m_start;
     XmlArena& m_arena;
-    const wchar_t* m_text;
-    const wchar_t* m_mark = nullptr;
+    const Char* m_text;
+    const Char* m_mark = nullptr;
     // Start of an end tag that closed an inner element but names an outer one.
-    const wchar_t* m_pendingEndTag = nullptr;
+    const Char* m_pendingEndTag = nullptr;
     bool m_firstCall = true;
     XmlError m_error = XmlErrorNone;
     bool m_tooLarge = false;
@@ -1633,6 +1854,19 @@ XmlNode XmlNode::ParseString(const wchar_t* text, size_t length, const wchar_t* 
 XmlNode XmlNode::Parse(const wchar_t* text, size_t length, const wchar_t* expectedRoot, XmlResults& out,
                        XmlStreamedContent* streamed)
 {
+    return XmlParser::Parse(text, length, expectedRoot, out, streamed);
+}
+
+XmlNode XmlNode::ParseTree(const wchar_t* text, size_t length, const XmlLimits& limits, XmlResults& out,
+                           XmlStreamedContent* streamed)
+{
+    return XmlParser::ParseTree(text, length, limits, out, streamed);
+}
+
+template <class Char>
+XmlNode XmlParser::Parse(const Char* text, size_t length, const wchar_t* expectedRoot, XmlResults& out,
+                         XmlStreamedContent* streamed)
+{
     if (!text) {
         out = {XmlErrorNoElements, 0, 0};
         return XmlNode();
@@ -1672,15 +1906,16 @@ XmlNode XmlNode::Parse(const wchar_t* text, size_t length, const wchar_t* expect
     return XmlNode(found);
 }
 
-XmlNode XmlNode::ParseTree(const wchar_t* text, size_t length, const XmlLimits& limits, XmlResults& out,
-                           XmlStreamedContent* streamed)
+template <class Char>
+XmlNode XmlParser::ParseTree(const Char* text, size_t length, const XmlLimits& limits, XmlResults& out,
+                             XmlStreamedContent* streamed)
 {
     // About the text's own size: the blocks grow when a document needs more.
     // Until the parse ends the arena is held here: when memory runs out, the
     // partial tree, carved from it alone, goes with it at once.
     std::unique_ptr<XmlArena> arena(new XmlArena(length * sizeof(wchar_t)));
     XmlElement* const wrapper = NewArenaElement(*arena);
-    XmlParser parser(text, length, *arena, streamed, limits);
+    XmlTreeParser<Char> parser(text, length, *arena, streamed, limits);
     const XmlError error = parser.Parse(wrapper);
     arena.release(); // its elements hold it from here on
     XmlNode tree(wrapper);
@@ -1725,9 +1960,9 @@ struct FileEncoding {
     uint64_t MostCharacters(uint64_t length) const { return utf16 ? (length - skip) / 2 : length - skip; }
 };
 
-// The file's bytes are read and decoded a piece at a time into the wide text,
-// which gets its room once: the bytes are never held whole beside it. The
-// text ends at its first NUL in either encoding.
+// A UTF-16 file's bytes are read and decoded a piece at a time into the wide
+// text, which gets its room once: the bytes are never held whole beside it.
+// The text ends at its first NUL.
 class FileTextReader {
 public:
     static constexpr size_t kPiece = size_t(64) << 10;
@@ -1749,7 +1984,7 @@ public:
                 return false;
             const size_t available = carried + static_cast<size_t>(got);
             const bool last = got == 0;
-            if (m_encoding.utf16 ? DecodeUtf16(available, last, carried) : DecodeCp1252(available))
+            if (DecodeUtf16(available, last, carried))
                 break;
             if (last)
                 break;
@@ -1762,17 +1997,6 @@ public:
     size_t Length() const { return m_length; }
 
 private:
-    // True at the text's end (a NUL).
-    bool DecodeCp1252(size_t available)
-    {
-        const unsigned char* const bytes = m_piece.get();
-        const void* const nul = std::memchr(bytes, 0, available);
-        const size_t n = nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - bytes) : available;
-        lm::WidenCp1252(bytes, n, m_text.get() + m_length);
-        m_length += n;
-        return nul != nullptr;
-    }
-
     // True at the text's end (a NUL unit). Behind the decoded units stay an
     // odd byte and, before more bytes, a high surrogate whose partner may
     // follow; carried says how many, moved to the piece's start.
@@ -1800,6 +2024,31 @@ private:
     std::unique_ptr<unsigned char[]> m_piece;
     size_t m_length = 0;
 };
+
+// A Windows-1252 file's bytes behind the byte-order mark, read whole up to
+// the first NUL and zero-terminated there: they are parsed as they stand,
+// and only what the tree keeps of them is widened. Null when the file could
+// not be read.
+std::unique_ptr<unsigned char[]> ReadFileBytes(wxFile& file, const FileEncoding& encoding, size_t most,
+                                               size_t& length)
+{
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[most + 1]);
+    file.Seek(static_cast<wxFileOffset>(encoding.skip));
+    size_t read = 0;
+    while (read < most) {
+        const ssize_t got = file.Read(bytes.get() + read, most - read);
+        if (got < 0)
+            return nullptr;
+        if (got == 0)
+            break;
+        read += static_cast<size_t>(got);
+    }
+    const void* const nul = std::memchr(bytes.get(), 0, read);
+    length = nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - bytes.get()) : read;
+    // Like a wide text, the bytes end in a zero that the parser may look at.
+    bytes[length] = 0;
+    return bytes;
+}
 
 } // namespace
 
@@ -1832,6 +2081,22 @@ XmlNode XmlNode::ParseFile(const wxString& fileName, const wxString& expectedRoo
         out.error = XmlErrorTooLarge;
         out.tooLarge = true;
         return XmlNode();
+    }
+    if (!encoding.utf16) {
+        std::unique_ptr<unsigned char[]> bytes;
+        size_t bytesLength = 0;
+        try {
+            bytes = ReadFileBytes(file, encoding, static_cast<size_t>(characters), bytesLength);
+        } catch (const std::bad_alloc&) {
+            out.error = XmlErrorTooLarge;
+            out.tooLarge = true;
+            return XmlNode();
+        }
+        if (!bytes) {
+            out.error = XmlErrorFileNotFound;
+            return XmlNode();
+        }
+        return XmlParser::Parse(bytes.get(), bytesLength, expectedRoot.wc_str(), out, nullptr);
     }
     std::unique_ptr<wchar_t[]> text;
     size_t textLength = 0;

@@ -1,7 +1,9 @@
 // Feeds arbitrary text to the XML parser (as 8-bit characters or as UTF-16LE),
 // writes every tree it accepts back out and parses that again; also feeds the
-// same bytes to the file reader and the base64 decoder.
+// same bytes to the file reader and the base64 decoder. An 8-bit file, which
+// is parsed as bytes, must give the tree and the error of its widened text.
 #include "common.wx/lmxxmlparser.h"
+#include "core/lmwstring.h"
 #include "fuzz/fuzztext.h"
 
 #include <wx/filename.h>
@@ -95,6 +97,30 @@ void WriteBack(const lmx::XmlNode& node)
         node.GetContentItem(i);
 }
 
+// The widened text of a file the reader takes for 8-bit (no UTF-16 mark or
+// pattern): behind an UTF-8 byte-order mark, up to the first NUL.
+bool EightBitText(const uint8_t* data, size_t size, std::wstring& text)
+{
+    if ((size >= 2 && data[0] == 0xFF && data[1] == 0xFE) || (size >= 2 && size % 2 == 0 && data[0] != 0 && data[1] == 0))
+        return false;
+    const size_t skip = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
+    const std::wstring widened = lm::DecodeCp1252(reinterpret_cast<const char*>(data) + skip, size - skip);
+    text = widened.substr(0, widened.find(L'\0'));
+    return true;
+}
+
+// The same error at the same place and the same tree.
+void RequireSameParse(const lmx::XmlNode& file, const lmx::XmlResults& fileResults, const std::wstring& text)
+{
+    lmx::XmlResults results;
+    const lmx::XmlNode node = lmx::XmlNode::ParseString(text.c_str(), text.size(), nullptr, &results);
+    fuzz::Require(results.error == fileResults.error && results.line == fileResults.line &&
+                  results.column == fileResults.column && results.tooLarge == fileResults.tooLarge);
+    fuzz::Require(node.IsEmpty() == file.IsEmpty());
+    if (!node.IsEmpty())
+        fuzz::Require(std::wcscmp(node.CreateText(false).get(), file.CreateText(false).get()) == 0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -118,7 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         std::fwrite(data + 1, 1, size - 1, out);
         std::fclose(out);
-        WriteBack(lmx::XmlNode::ParseFile(TempPath(), wxString(), &results));
+        const lmx::XmlNode file = lmx::XmlNode::ParseFile(TempPath(), wxString(), &results);
+        std::wstring eightBit;
+        if (size > 1 && EightBitText(data + 1, size - 1, eightBit))
+            RequireSameParse(file, results, eightBit);
+        WriteBack(file);
     }
     return 0;
 }

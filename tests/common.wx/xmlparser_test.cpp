@@ -1,4 +1,5 @@
 #include "common.wx/lmxxmlparser.h"
+#include "core/lmwstring.h"
 
 #include "tests/support/filefault.h"
 #include "tests/support/messagerecorder.h"
@@ -895,6 +896,54 @@ TEST_F(XmlFiles, EveryEightBitByteReads)
         const XmlNode node = Parse(c.bytes, results);
         EXPECT_EQ(results.error, lmx::XmlErrorNone);
         EXPECT_EQ(Str(node.GetAttribute(L"a")), c.value);
+    }
+}
+
+// An 8-bit file is parsed as its bytes, widened only where the tree keeps
+// them: every form the parser knows, and every way it fails, must come out as
+// from the widened text, with the error at the same line and column.
+TEST_F(XmlFiles, AnEightBitFileParsesAsItsWidenedText)
+{
+    std::string manyAttributes = "<device";
+    for (int i = 0; i < 20; ++i)
+        manyAttributes += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    const std::string longValue(5000, 'v');
+    const std::string cases[] = {
+        "<?xml version=\"1.0\"?>\r\n<device a=\"1\" b='2' flag c=3>text &amp; &#x20AC;<p/></device>",
+        "<device n=\"caf\xE9 \x80\x9F\">\xC4\xE9\x81</device>",
+        "<\xC4ra x=\"1\"><sub/></\xE4RA>",
+        "<device><![CDATA[<raw & \x80>]]><!-- note \xFF --><PRE>a<b</PRE>after</device>",
+        "<device a=\"" + longValue + "&lt;\x80" + longValue + "\"/>",
+        "<device a=\"" + longValue + "\" b=\"" + longValue,
+        manyAttributes + "/>",
+        manyAttributes + " A7=\"again\"/>",
+        "<device \xC4=\"1\" \xE4=\"2\"/>",
+        "<device>\n <p>\n </q>\n</device>",
+        "<device>\n <p a=\"&bogus;\"/>\n</device>",
+        "<device>\n <p a=\"1/>\n</device>",
+        "<device>\n <p>\n</device>",
+        "<device></device>\x80\x80<",
+        "</device>",
+        "<?pi ?>",
+        "",
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes.substr(0, 80));
+        XmlResults fileResults;
+        const XmlNode file = Parse(bytes, fileResults, L"");
+        const std::wstring wide = lm::DecodeCp1252(bytes.data(), bytes.size());
+        XmlResults textResults;
+        const XmlNode text = XmlNode::ParseString(wide.c_str(), wide.size(), nullptr, &textResults);
+        if (bytes.empty()) {
+            EXPECT_EQ(fileResults.error, lmx::XmlErrorNoData);
+            continue;
+        }
+        EXPECT_EQ(fileResults.error, textResults.error);
+        EXPECT_EQ(fileResults.line, textResults.line);
+        EXPECT_EQ(fileResults.column, textResults.column);
+        ASSERT_EQ(file.IsEmpty(), text.IsEmpty());
+        if (!text.IsEmpty())
+            EXPECT_EQ(Unformatted(file), Unformatted(text));
     }
 }
 

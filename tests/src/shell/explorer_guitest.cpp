@@ -1636,4 +1636,15 @@ TEST(ExplorerReplay, ExitRightAfterALostStimulationReplyReleasesOnlyWhatTheDrive
     ExpectReplayKeeps("reply-lost,stimulate,exit", {1});
 }
 
+// The drive refuses a write as busy more often than the silent asks again,
+// and the user reads the question for 15 s: no box says the drive does not
+// answer meanwhile, and Abort, Retry and Ignore act as labelled.
+// Found by seed 950004: "refuse-writes:1,answer-slowly:2,write-values"
+TEST(ExplorerReplay, AQuestionReadSlowlyHoldsTheTransfersClockAndItsAnswerActsAsLabelled)
+{
+    ExpectReplayKeeps("refuse-writes:1,answer-slowly:2,write-values", {6});
+    ExpectReplayKeeps("refuse-writes:1,answer-slowly:0,write-values", {3, 6});
+    ExpectReplayKeeps("refuse-writes:1,answer-slowly:1,write-values", {6});
+}
+
 } // namespace

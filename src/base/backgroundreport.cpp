@@ -1,6 +1,8 @@
 #include "src/base/backgroundreport.h"
 
+#include "common.wx/lmxconsole.h"
 #include "common.wx/lmxmessagedialog.h"
+#include "src/base/appservices.h"
 
 #include <wx/dialog.h>
 #include <wx/frame.h>
@@ -31,4 +33,11 @@ void ReportInBackground(wxWindow* window, const wxString& message)
         return;
     }
     lmx::ShowErrorMessage(window, message);
+}
+
+void ReportErrorInBackground(wxWindow* window, const wxString& message)
+{
+    lmx::ConsoleError(message);
+    if (!IsQuiet() && !IsBatchMode())
+        ReportInBackground(window, message);
 }

@@ -15,3 +15,7 @@ void ShowInStatusLine(wxWindow* window, const wxString& message);
 // dialog runs modally (a service's above all), in the status line, so that no
 // box stands over the dialog or outlives it.
 void ReportInBackground(wxWindow* window, const wxString& message);
+
+// An error report's background form: the console line, then, unless the
+// program runs quiet or in batch mode, ReportInBackground.
+void ReportErrorInBackground(wxWindow* window, const wxString& message);

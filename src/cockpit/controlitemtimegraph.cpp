@@ -1,11 +1,11 @@
 #include "src/cockpit/controlitemtimegraph.h"
 
+#include "src/base/backgroundreport.h"
 #include "src/cockpit/controlitemfactory.h"
 #include "src/cockpit/graphitemsupport.h"
 #include "src/documents/errortexts.h"
 #include "src/documents/inverterdocument.h"
 
-#include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxparameterkeys.h"
 #include "core/lmclocale.h"
 
@@ -221,7 +221,8 @@ void ControlItemTimeGraph::WriteMeans()
                                                      lm::Variant(m_graph->GetMean(n, 0.0)), true, nullptr, -1);
         if (result == InverterDocument::ErrorInvalidValue && !m_meanRefusalShown[n]) {
             m_meanRefusalShown[n] = true;
-            lmx::ShowErrorMessage(this, doc->GetParameterErrorText(result, m_meanIds[n]));
+            // The means are written on the graph's own timer, perhaps while a dialog runs.
+            ReportInBackground(this, doc->GetParameterErrorText(result, m_meanIds[n]));
         }
     }
 }

@@ -216,7 +216,8 @@ void DravonDocument::OnConnectInfo(DravonConnectInfoWxEvent& event)
                 SetConnectionState(StateFailed);
                 wxString message;
                 ZSP::GetConnectErrorText(GetDevicePort().ToString(), message, result);
-                ReportError(GetDocumentWindow(), message);
+                // The answer may come while a dialog runs (one the user opened meanwhile).
+                ReportErrorInBackground(GetDocumentWindow(), message);
                 AbortConnect(StateEnded);
             }
             return;

@@ -209,7 +209,8 @@ void SolmaraDocument::OnConnectInfo(SolmaraConnectInfoWxEvent& event)
             SetConnectionState(StateFailed);
             wxString message;
             ZSP::GetConnectErrorText(GetDevicePort().ToString(), message, result);
-            ReportDocumentError(GetDocumentWindow(), message);
+            // The answer may come while a dialog runs (one the user opened meanwhile).
+            ReportErrorInBackground(GetDocumentWindow(), message);
             AbortConnect(StateEnded);
             return;
         }

@@ -481,7 +481,7 @@ void AccessParametersDialog::FailCurrent(int result, const lmx::ResText& errorTe
         Finish(wxID_CANCEL);
         return;
     }
-    const int answer = ShowError(message, true);
+    const int answer = AskAboutCurrent(message);
     // A box closed without a choice (the window manager can close it even
     // without a close button) stops like Abort: taking it as Retry would
     // bring the box back at once.
@@ -492,6 +492,19 @@ void AccessParametersDialog::FailCurrent(int result, const lmx::ResText& errorTe
     if (answer == wxID_IGNORE)
         ++m_position;
     ContinueTransfer();
+}
+
+int AccessParametersDialog::AskAboutCurrent(const wxString& message)
+{
+    // No reply is awaited while the user reads: the silence limit starts
+    // again with the request the answer sends, and Abort is the question's.
+    m_silenceTimer.Stop();
+    m_questionOpen = true;
+    m_abortButton->Disable();
+    const int answer = ShowError(message, true);
+    m_questionOpen = false;
+    m_abortButton->Enable();
+    return answer;
 }
 
 void AccessParametersDialog::EndNotSimulated(const lmx::ResText& errorText)

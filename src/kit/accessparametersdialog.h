@@ -105,7 +105,9 @@ protected:
     wxString GetParameterName(unsigned id);
     int ShowError(const wxString& text, bool allowRetry);
     void Finish(int result);
-    bool IsFinished() const { return m_finished; }
+    // Finished, or a question about the transfer waits for the user: a reply
+    // that comes meanwhile is not taken, the answer decides what goes next.
+    bool IsFinished() const { return m_finished || m_questionOpen; }
 
     // The reply rule of the read and write dialogs. A success notes the
     // current id as transferred, posts the reply on to target (when given) and
@@ -146,6 +148,9 @@ private:
     // The simulator does not simulate what the current entry needs: one
     // message with errorText, and the transfer ends with wxID_CANCEL.
     void EndNotSimulated(const lmx::ResText& errorText);
+    // Asks the user about the current entry's failure (Abort, Retry, Ignore)
+    // with the transfer's clocks held; the user's answer.
+    int AskAboutCurrent(const wxString& message);
     void Start();
     void StartTransfer();
     void HandleConnectResult(bool failed, int code);
@@ -180,6 +185,8 @@ private:
     bool m_disconnecting = false;
     bool m_closed = false;
     bool m_finished = false;
+    // The error question about the current entry waits for the user's answer.
+    bool m_questionOpen = false;
     int m_replyLimitMs = kReplyLimitMs;
     int m_closeDelayMs = kCloseDelayMs;
     // Revoked on every thread when the window goes: replies may still be on their way.

@@ -167,7 +167,8 @@ void ParameterGrid::OnChangeParameterReceipt(ChangeParameterReceiptEvent& event)
         ForceRefresh();
         Update();
     }
-    lmx::ShowErrorMessage(this, m_document->GetParameterErrorText(receipt.result, receipt.id));
+    // The receipt comes after the edit, perhaps while a dialog runs.
+    ReportInBackground(this, m_document->GetParameterErrorText(receipt.result, receipt.id));
     if (!hasCell)
         return;
     SetCellBackgroundColour(row, col, remembered);

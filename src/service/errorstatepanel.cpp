@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "src/base/appservices.h"
+#include "src/base/backgroundreport.h"
 #include "src/cockpit/controlitemfactory.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/documents/errortexts.h"
@@ -11,7 +12,6 @@
 
 #include "common.wx/lmxgridgateway.h"
 #include "common.wx/lmxlistcolumns.h"
-#include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxnumberformat.h"
 #include "common.wx/lmxrestext.h"
 
@@ -104,10 +104,11 @@ bool IsUnchanged(const std::vector<Entry>& entries, const std::vector<Entry>& sh
     return !entries.empty() && entries == shown;
 }
 
+// The drive's answer comes in the background, perhaps while a dialog runs.
 void ReportFailure(wxWindow* window, int result, const wxChar* key)
 {
     if (result != 0)
-        lmx::ShowErrorMessage(window, GetApplicationText(key));
+        ReportInBackground(window, GetApplicationText(key));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "src/shell/mainframe/mainframe.h"
 
+#include "src/base/backgroundreport.h"
 #include "src/kit/inverterview.h"
 #include "src/kit/programfacts.h"
 #include "src/shell/mainframe/inverterviewmain.h"
@@ -17,7 +18,6 @@
 #include "src/shell/panes/taskbarpanel.h"
 
 #include "common.wx/lmxcommandevent.h"
-#include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxrefreshtimerctrl.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
@@ -271,7 +271,8 @@ void MainFrame::UpdateFromDocument()
 
 void MainFrame::ShowFailure()
 {
-    lmx::ShowErrorMessage(this, g_textCannotLoad.GetText());
+    // A connect ends in the background, perhaps while a dialog runs.
+    ReportInBackground(this, g_textCannotLoad.GetText());
     wxPostEvent(this, wxCommandEvent(wxEVT_MENU, wxID_CLOSE));
 }
 

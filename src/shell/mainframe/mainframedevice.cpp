@@ -305,7 +305,8 @@ void MainFrame::OnResetReply(wxCommandEvent& event)
     if (reply.GetCommandByte() != DravonCommandReplyWxEvent::kRebootCommandByte || document == nullptr ||
         !CommResult::IsDeviceRefusal(reply.GetResult()))
         return;
-    ReportError(this, g_textResetRefused.Format(document->GetUserReadableName()));
+    // The refusal comes back in the background, perhaps while a dialog runs.
+    ReportErrorInBackground(this, g_textResetRefused.Format(document->GetUserReadableName()));
 }
 
 void MainFrame::OnCommissioning(wxCommandEvent&)

@@ -446,10 +446,12 @@ TEST_F(SolmaraDriveOpenedByPort, AConnectTimingOutWhileADialogRunsSaysSoInTheSta
         EXPECT_EQ(opened.ShowModal(), wxID_OK);
     }
     ASSERT_EQ(hold("ReadDriveID", 0), 0);
+    // Neither the time-out nor the failed load that follows it: the status
+    // line says the last of them.
     for (const wxString& box : boxesOverTheDialog)
-        EXPECT_FALSE(box.Contains(wxT("E100"))) << box;
+        EXPECT_TRUE(!box.Contains(wxT("E100")) && !box.Contains(wxT("E122"))) << box;
     ASSERT_NE(m_frame->GetStatusBar(), nullptr);
-    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(), wxT("E100 Communication DLL hanging!"));
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(), wxT("E122 Cannot load data from Device!"));
     CloseRowsDocuments();
 }
 

@@ -1,5 +1,9 @@
 #include "src/kit/accessparametersdialog.h"
 
+#include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxmessagehook.h"
+#include "common.wx/lmxrestext.h"
+#include "src/comm/commresults.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/invertercomthread.h"
 #include "tests/src/comm/comthreadprobe_support.h"
@@ -30,7 +34,7 @@ public:
 
     void Reply(uint32_t id)
     {
-        if (!IsCurrentId(id))
+        if (IsFinished() || !IsCurrentId(id))
             return;
         ++m_position;
         UpdateProgress();
@@ -40,6 +44,15 @@ public:
         }
         if (!DoTransferStep())
             Finish(wxID_OK);
+    }
+
+    // The drive refuses the entry it was asked for, as a reply handler
+    // hands such a reply on.
+    void Refuse(uint32_t id)
+    {
+        if (IsFinished() || !IsCurrentId(id))
+            return;
+        FailCurrent(CommResult::kFirstDeviceError + 6, m_errorText);
     }
 
     std::vector<uint32_t> requested;
@@ -64,6 +77,7 @@ protected:
 
 private:
     lmx::ParameterObjectVector m_vector;
+    lmx::ResText m_errorText{wxT("Test"), wxT("refused"), wxT("Writing failed: $1")};
 };
 
 class TransferDialogTest : public testing::Test {
@@ -285,6 +299,74 @@ TEST_F(TransferDialogTest, ARefusedPreparationEndsWithCancelAfterClosingTheConne
     EXPECT_EQ(dialog.prepareCalls, 1);
     EXPECT_EQ(dialog.GetReturnCode(), wxID_CANCEL);
     EXPECT_EQ(dialog.GetComThread(), nullptr);
+}
+
+// A user reads the error question about a refused entry for several times the
+// silence limit, while a late reply of the entry comes in: no other box opens,
+// the transfer waits (its own Abort greyed, as the question offers Abort), and
+// the answer acts as labelled.
+TEST_F(TransferDialogTest, AQuestionHoldsTheTransfersClocksAndItsAnswerActsAsLabelled)
+{
+    constexpr int kReplyLimitMs = 60;
+    constexpr uint32_t kFirst = 0x20101;
+    constexpr uint32_t kSecond = 0x20005;
+    struct Case {
+        int answer;
+        uint32_t nextRequest; // 0: none, the transfer ends
+    };
+    const Case cases[] = {{wxID_RETRY, kFirst}, {wxID_IGNORE, kSecond}, {wxID_ABORT, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ScriptedTransfer dialog(frame, &thread);
+        dialog.SetTimeLimits(kReplyLimitMs, 10);
+        dialog.GetIdList() = {kFirst, kSecond};
+        dialog.Show();
+        ASSERT_TRUE(RunUntil([&] { return dialog.requested.size() == 1; }));
+        std::vector<wxString> boxes;
+        bool endedWhileAsked = true;
+        bool abortGreyed = false;
+        size_t requestsWhileAsked = 0;
+        const lmx::MessageBoxHandler previous =
+            lmx::SetMessageBoxHandler([&](const lmx::MessageBoxRequest& request) -> int {
+                boxes.push_back(request.message);
+                if (boxes.size() > 1)
+                    return wxID_OK;
+                const size_t asked = dialog.requested.size();
+                abortGreyed = !wxWindow::FindWindowById(wxID_ABORT, &dialog)->IsEnabled();
+                lmtest::SaveScreenshot(&dialog, wxT("transfer_dialog_question_waits"));
+                // The request's late reply comes while the user reads.
+                dialog.Reply(kFirst);
+                const wxStopWatch reading;
+                RunUntil([&] { return reading.Time() > 6 * kReplyLimitMs * AccessParametersDialog::kSilentReplyLimits; });
+                endedWhileAsked = Ended(dialog);
+                requestsWhileAsked = dialog.requested.size() - asked;
+                return c.answer;
+            });
+        // The first refusal and the silent asks again, then the question.
+        for (unsigned ask = 0; ask <= AccessParametersDialog::kSilentRetries && boxes.empty(); ++ask)
+            dialog.Refuse(kFirst);
+        lmx::SetMessageBoxHandler(previous);
+        ASSERT_EQ(boxes.size(), 1u) << (boxes.size() > 1 ? boxes[1] : wxString());
+        EXPECT_TRUE(boxes[0].Contains(wxT("Writing failed")));
+        EXPECT_FALSE(endedWhileAsked);
+        EXPECT_TRUE(abortGreyed);
+        EXPECT_EQ(requestsWhileAsked, 0u);
+        if (c.nextRequest == 0) {
+            ASSERT_TRUE(RunUntil([&] { return Ended(dialog); }));
+            EXPECT_EQ(dialog.GetReturnCode(), wxID_CANCEL);
+            EXPECT_EQ(dialog.requested.size(), AccessParametersDialog::kSilentRetries + 1);
+            continue;
+        }
+        ASSERT_EQ(dialog.requested.size(), AccessParametersDialog::kSilentRetries + 2);
+        EXPECT_EQ(dialog.requested.back(), c.nextRequest);
+        EXPECT_FALSE(Ended(dialog));
+        EXPECT_TRUE(wxWindow::FindWindowById(wxID_ABORT, &dialog)->IsEnabled());
+        for (const uint32_t id : {c.nextRequest, kSecond})
+            dialog.Reply(id);
+        ASSERT_TRUE(RunUntil([&] { return Ended(dialog); }));
+        EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
+    }
+    thread.SetReplyHandler(nullptr);
 }
 
 TEST_F(TransferDialogTest, WithoutABorrowedThreadItsOwnThreadIsStoppedAndLetGo)

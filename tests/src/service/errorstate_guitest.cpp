@@ -9,6 +9,7 @@
 #include "tests/src/service/errorstate_support.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
 
 #include "common.wx/lmxmessagedialog.h"
@@ -321,6 +322,29 @@ TEST_F(ErrorStateTest, AFailedAcknowledgeFromTheErrorListShowsItsError)
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.LastMessage(), wxT("E260 Sending error acknowledge failed!"));
     EXPECT_EQ(messages.Messages().back().style, lmx::MD_ICON_ERROR | lmx::MD_CLOSE);
+}
+
+// The drive's answers to an acknowledge or a delete may come while a dialog
+// runs: a box then would stand over the dialog, so no box opens.
+TEST_F(ErrorStateTest, AFailedReplyWhileADialogRunsOpensNoBoxOverIt)
+{
+    SetAccessLevel(3);
+    TestFamilyDocument* doc = OpenDrive(true);
+    ErrorStatePanel* panel = MakePanel(doc);
+    ControlItem* errorWords = panel->GetErrorWordsItem();
+    ASSERT_NE(errorWords, nullptr);
+    {
+        wxDialog service(panel, wxID_ANY, wxT("service"));
+        lmtest::ModalDriver driver({[&](wxDialog* running) {
+            DravonErrorAckReplyWxEvent acknowledge(3);
+            errorWords->GetEventHandler()->ProcessEvent(acknowledge);
+            DravonDeleteErrorHistoryReplyWxEvent deleted(7);
+            panel->GetEventHandler()->ProcessEvent(deleted);
+            running->EndModal(wxID_OK);
+        }});
+        EXPECT_EQ(service.ShowModal(), wxID_OK);
+    }
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 }
 
 TEST_F(ErrorStateTest, TheFrameRequestsOnlyThroughItsRefreshControl)

@@ -58,6 +58,7 @@
 #include "tests/support/tempdir.h"
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxgradientbutton.h"
+#include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxmessagehook.h"
 #include "common.wx/lmxpopupwindow.h"
 #include "common.wx/lmxscopefile.h"
@@ -283,6 +284,77 @@ private:
     bool m_closeBox;
     int m_position;
 };
+
+// ---- Questions read a while before they are answered ----
+
+// A user who reads a question that offers Retry for 15 s before answering it
+// as chosen; the answer's labels are Retry, Ignore and Abort. The question is
+// recorded like every box, then shown on screen as the program would show it
+// for the rest of the time; the program's clocks run meanwhile. Other boxes
+// go on to the recorder.
+class SlowQuestionReader {
+public:
+    static constexpr long kReadingMs = 15000;
+
+    // One question read: the box's index among the recorded ones, and the
+    // wire's length and the recorded boxes when it was answered.
+    struct Read {
+        size_t box = 0;
+        size_t boxesAtAnswer = 0;
+        size_t wireAtAnswer = 0;
+        int answer = 0;
+    };
+
+    SlowQuestionReader(Boxes& boxes, std::function<size_t()> wire) : m_boxes(boxes), m_wire(std::move(wire))
+    {
+        m_next = lmx::SetMessageBoxHandler([this](const lmx::MessageBoxRequest& request) { return Take(request); });
+    }
+    ~SlowQuestionReader() { lmx::SetMessageBoxHandler(m_next); }
+    SlowQuestionReader(const SlowQuestionReader&) = delete;
+    SlowQuestionReader& operator=(const SlowQuestionReader&) = delete;
+
+    // From now on every question that offers Retry is read, then answered so
+    // (0: none of them is read).
+    void AnswerWith(int answer) { m_answer = answer; }
+    const std::vector<Read>& Reads() const { return m_reads; }
+
+private:
+    int Take(const lmx::MessageBoxRequest& request)
+    {
+        if (m_answer == 0 || !(request.style & lmx::MD_RETRY))
+            return m_next(request);
+        const wxStopWatch reading;
+        Read read;
+        read.box = m_boxes.Count();
+        read.answer = m_answer;
+        m_boxes.Answer({m_answer});
+        m_next(request);
+        lmx::MessageDialog shown(request.parent, request.message, request.caption, request.style);
+        wxTimer answered;
+        answered.Bind(wxEVT_TIMER, [&shown](wxTimerEvent&) {
+            if (shown.IsModal())
+                shown.EndModal(wxID_NONE);
+        });
+        answered.StartOnce(static_cast<int>(std::max(1L, kReadingMs - reading.Time())));
+        shown.ShowModal();
+        // The box may be closed early by a key the dialog watch sends; the
+        // user still reads on.
+        lmtest::YieldUntil([] { return false; }, std::max(0L, kReadingMs - reading.Time()));
+        read.boxesAtAnswer = m_boxes.Count();
+        read.wireAtAnswer = m_wire();
+        m_reads.push_back(read);
+        return read.answer;
+    }
+
+    Boxes& m_boxes;
+    std::function<size_t()> m_wire;
+    lmx::MessageBoxHandler m_next;
+    int m_answer = 0;
+    std::vector<Read> m_reads;
+};
+
+// The answers a slow reader gives, by the step's argument.
+constexpr int kSlowAnswers[] = {wxID_RETRY, wxID_IGNORE, wxID_ABORT};
 
 // One run of a sequence: a program session that opens the fake drive on its
 // COM alias, the steps sent as the user's actions send them, the checks after
@@ -886,6 +958,7 @@ private:
             {4, &World::ARecordingIsAskedForAndSaved},
             {5, &World::TheWindowsShowWhatTheDriveSaid},
             {6, &World::EveryDialogEndsWithEsc},
+            {6, &World::AQuestionHoldsItsClockAndActsAsAnswered},
             {7, &World::ARefusedRestartIsNamed},
             {5, &World::TheDrivesOwnScopeShowsWhatItReported},
         };
@@ -981,6 +1054,10 @@ private:
             return std::nullopt;
         if (RefusalCode(refused->reply) == 0x89 && Said("protect"))
             return std::nullopt;
+        // A refusal the user was asked about (Abort, Retry or Ignore) leaves
+        // the rest to the answer.
+        if (RefusalCode(refused->reply) != 0 && AskedWhetherToRetry())
+            return std::nullopt;
         return Violation{0, 0,
                          "half written: " + std::to_string(written) + " writes taken, then '" + refused->Line() +
                              "'"};
@@ -1074,6 +1151,59 @@ private:
                                  "the box '" + m_messages.Messages()[i].message.utf8_string() +
                                      "' opened over the dialog " + m_messages.OverAnotherDialog(i)};
         return explorer::NoTrap(m_dialogs);
+    }
+
+    // ---- Questions read a while before they are answered ----
+
+    bool AskedWhetherToRetry() const
+    {
+        for (size_t i = m_messagesBefore; i < m_messages.Count(); ++i)
+            if (m_messages.Messages()[i].style & lmx::MD_RETRY)
+                return true;
+        return false;
+    }
+
+    // 6. While a question waits for the user no other box opens (nothing is
+    // claimed of the drive meanwhile), and its answer acts as labelled: Retry
+    // sends the refused write again, Ignore goes on without it, Abort sends
+    // no more writes in the step.
+    std::optional<Violation> AQuestionHoldsItsClockAndActsAsAnswered(const Step&, const std::vector<LoggedExchange>&)
+    {
+        const std::vector<SlowQuestionReader::Read>& reads = m_questionReader.Reads();
+        const std::vector<LoggedExchange> log = m_drive.DecodedExchanges();
+        std::optional<Violation> broken;
+        for (; m_questionsChecked < reads.size() && !broken; ++m_questionsChecked)
+            broken = ActedAsAnswered(reads[m_questionsChecked], log);
+        m_questionsChecked = reads.size();
+        return broken;
+    }
+
+    std::optional<Violation> ActedAsAnswered(const SlowQuestionReader::Read& read,
+                                             const std::vector<LoggedExchange>& log) const
+    {
+        const std::string question = m_messages.Messages()[read.box].message.utf8_string();
+        if (read.boxesAtAnswer > read.box + 1)
+            return Violation{0, 0,
+                             "the box '" + m_messages.Messages()[read.box + 1].message.utf8_string() +
+                                 "' opened while the question '" + question + "' waited"};
+        const auto isWrite = [](const LoggedExchange& exchange) {
+            return exchange.request.kind == RequestView::Kind::Write;
+        };
+        const size_t answeredAt = std::min(read.wireAtAnswer, log.size());
+        const auto before = std::find_if(log.rbegin() + static_cast<long>(log.size() - answeredAt), log.rend(), isWrite);
+        const auto after = std::find_if(log.begin() + static_cast<long>(answeredAt), log.end(), isWrite);
+        const bool again = before != log.rend() && after != log.end() && after->request.table == before->request.table &&
+                           after->request.index == before->request.index;
+        const std::string asked = before != log.rend() ? before->Line() : std::string("nothing");
+        if (read.answer == wxID_RETRY && !again)
+            return Violation{0, 0,
+                             "Retry to '" + question + "' after '" + asked + "' sent " +
+                                 (after == log.end() ? std::string("nothing") : "'" + after->Line() + "'")};
+        if (read.answer == wxID_IGNORE && again)
+            return Violation{0, 0, "Ignore to '" + question + "' sent '" + after->Line() + "' again"};
+        if (read.answer == wxID_ABORT && after != log.end())
+            return Violation{0, 0, "Abort to '" + question + "' and then '" + after->Line() + "' was sent"};
+        return std::nullopt;
     }
 
     // 7. A restart the drive refused ends the step with a message that says
@@ -1206,6 +1336,9 @@ private:
     wxString m_savedTo;
     lmtest::TempDir m_files;
     FakeDrive::FirmwareState m_firmwareState = FakeDrive::FirmwareState::Running;
+    // Questions read a while before they are answered; those checked so far.
+    SlowQuestionReader m_questionReader{m_messages, [this] { return m_drive.DecodedExchanges().size(); }};
+    size_t m_questionsChecked = 0;
 };
 
 const std::map<std::string, World::Action>& World::Actions()
@@ -1265,6 +1398,22 @@ const std::map<std::string, World::Action>& World::Actions()
          [](World& w, int) { w.m_drive.SetCommandFault(kRestartCommand, {fakedrive::Fault::DeviceError, 0x86, 1}); }},
         {"reply-lost", [](World& w, int) { w.m_drive.SetFault({fakedrive::Fault::NoReply, 0, 1}); }},
         {"reply-garbled", [](World& w, int) { w.m_drive.SetFault({fakedrive::Fault::BadChecksum, 0, 1}); }},
+        // ---- Questions read a while before they are answered ----
+        // The drive refuses the parameter writes after the first skip ones as
+        // busy (0x86), four times: more than the silent asks again.
+        {"refuse-writes",
+         [](World& w, int skip) {
+             fakedrive::FaultRule rule;
+             rule.match.operation = fakedrive::FaultMatch::Operation::Write;
+             rule.match.table = fakedrive::kParameterTable;
+             rule.fault = {fakedrive::Fault::DeviceError, 0x86, 4};
+             rule.skip = std::max(skip, 0);
+             w.m_drive.AddFault(rule);
+         }},
+        // From now on the user reads each question for 15 s, then answers
+        // Retry (0), Ignore (1) or Abort (2).
+        {"answer-slowly",
+         [](World& w, int answer) { w.m_questionReader.AnswerWith(kSlowAnswers[std::clamp(answer, 0, 2)]); }},
         // The first logins (at the update's first baud rate) go unanswered.
         {"logins-unanswered",
          [](World& w, int) {
@@ -1324,6 +1473,8 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         // Services under the drive's own scope.
         {"firmware-abort", 3, 0, 6}, {"firmware-close", 3, 0, 6}, {"restart-late", 1}, {"boot-connects-lost", 1},
         {"scope-status-refused", 1},
+        // Questions read a while before they are answered.
+        {"refuse-writes", 6, 0, 3}, {"answer-slowly", 6, 0, 2},
     };
     return steps;
 }
@@ -1651,6 +1802,17 @@ TEST(ExplorerReplay, AFirmwareUpdateEndedAfterTheRestartBringsTheDriveBack)
     ExpectReplayKeeps("restart-late,firmware-abort:1", {7});
     ExpectReplayKeeps("restart-late,firmware-close:2", {7});
     ExpectReplayKeeps("boot-connects-lost,firmware-abort:3", {7});
+}
+
+// The drive refuses a write as busy more often than the silent asks again,
+// and the user reads the question for 15 s: no box says the drive does not
+// answer meanwhile, and Abort, Retry and Ignore act as labelled.
+// Found by seed 950004: "refuse-writes:1,answer-slowly:2,write-values"
+TEST(ExplorerReplay, AQuestionReadSlowlyHoldsTheTransfersClockAndItsAnswerActsAsLabelled)
+{
+    ExpectReplayKeeps("refuse-writes:1,answer-slowly:2,write-values", {6});
+    ExpectReplayKeeps("refuse-writes:1,answer-slowly:0,write-values", {3, 6});
+    ExpectReplayKeeps("refuse-writes:1,answer-slowly:1,write-values", {6});
 }
 
 } // namespace

@@ -1247,7 +1247,7 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"scope", 1},          {"scope-off", 1},     {"internal-scope", 1}, {"internal-scope-off", 1},
         {"record", 2},         {"record-stop", 1},   {"save", 1},
         // Disconnecting a drive that does not answer; taking control again.
-        {"disconnect-silent", 3}, {"take-control", 3}, {"take-control-declined", 2},
+        {"disconnect-silent", 6}, {"take-control", 6}, {"take-control-declined", 3},
     };
     return steps;
 }
@@ -1319,6 +1319,28 @@ TEST(ExplorerReplay, ControlTakenBeforeALostLinkIsReleasedAtExitDisconnectAndClo
     ExpectReplayKeeps("enable,link-lost:1,exit", {4});
     ExpectReplayKeeps("enable,link-lost:1,disconnect", {4});
     ExpectReplayKeeps("enable,link-lost:1,close", {4});
+}
+
+// Device > Disconnect while the drive is silent could not deliver its stop:
+// the drive still runs under PC control, and after the user connects again
+// what the program owes it is still owed, so the next disconnect (Exit,
+// Close) stops and releases it.
+// Found by seed 900109: "take-control,start,disconnect-silent,connect,disconnect-silent"
+TEST(ExplorerReplay, AStopADisconnectCouldNotDeliverIsStillOwedAfterTheNextConnect)
+{
+    ExpectReplayKeeps("take-control,start,disconnect-silent,connect,disconnect-silent", {4});
+    ExpectReplayKeeps("take-control,start,disconnect-silent,connect,exit", {4});
+}
+
+// After the link came back by itself the Control page reads what the drive
+// holds: a drive that holds nothing shows released, and a click on Enable
+// takes control again after the warning, or sends nothing when it is declined.
+// Found by seed 900202: "link-lost:1,take-control"
+TEST(ExplorerReplay, AfterTheLinkCameBackTheUserCanTakeControlAgain)
+{
+    ExpectReplayKeeps("link-lost:1,take-control", {1, 5});
+    ExpectReplayKeeps("link-lost:1,take-control-declined", {1, 5});
+    ExpectReplayKeeps("take-control,disable,drive-restarted:1,take-control", {1, 5});
 }
 
 // The drive ran under PC control when the link was lost; after it came back

@@ -37,6 +37,10 @@ using lmtest::Settle;
 constexpr int kComPort = 17;
 // The drive's table of the error acknowledge.
 constexpr uint16_t kErrorAcknowledgeTable = 133;
+// The drive's set point and stimulation flags: with the remote word, the
+// tables that tell whether it holds anything of the program's.
+constexpr uint16_t kSetpointTable = 108;
+constexpr uint16_t kStimulationFlagsTable = 153;
 
 // A user's click on the control page's Enable box, as the toolkit takes it:
 // the mouse on the box, pressed and let go.
@@ -53,6 +57,17 @@ void ClickOn(wxWindow* window)
 
 class LostLinkControlTest : public lmtest::ControlledDriveSessionTest {
 protected:
+    // The drive runs under the program's control and holds every control table.
+    DravonDeviceDocument* OpenDriveUnderControlWithItsControlTables()
+    {
+        DravonDeviceDocument* document = StartDrive(kComPort) ? OpenDrive() : nullptr;
+        if (document == nullptr)
+            return nullptr;
+        for (uint16_t table : {kSetpointTable, kStimulationFlagsTable})
+            m_drive.SetTable(table, zsptest::LE32(0));
+        return RunUnderControl(document);
+    }
+
     bool ErrorAcknowledged() const
     {
         for (const std::string& line : m_drive.DecodedLog()) {
@@ -122,6 +137,14 @@ protected:
         ASSERT_TRUE(DeliverUntil([&] { return m_manager->GetDocumentsVector().empty(); })) << m_messages.LastMessage();
     }
 
+    std::string WireLog() const
+    {
+        std::string text;
+        for (const std::string& line : m_drive.DecodedLog())
+            text += line + "\n";
+        return text;
+    }
+
     bool ReadTheRemoteWord() const
     {
         const std::vector<std::string> log = m_drive.DecodedLog();
@@ -170,7 +193,7 @@ TEST_F(LostLinkControlTest, AnErrorResetAfterALostLinkThenExitLeavesTheDriveRele
 // and sends nothing to one that restarted meanwhile and holds nothing.
 TEST_F(LostLinkControlTest, AStopThatADisconnectCouldNotDeliverIsGivenAtExitAfterTheNextConnect)
 {
-    DravonDeviceDocument* document = OpenDriveRunningUnderControl(kComPort);
+    DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
     ASSERT_NE(document, nullptr) << m_messages.LastMessage();
     ASSERT_NO_FATAL_FAILURE(DisconnectWhileSilentThenConnect(document, false));
     ASSERT_NO_FATAL_FAILURE(Exit(document));
@@ -180,11 +203,11 @@ TEST_F(LostLinkControlTest, AStopThatADisconnectCouldNotDeliverIsGivenAtExitAfte
 
 TEST_F(LostLinkControlTest, ADriveThatRestartedAfterAnUndeliveredStopGetsNothingAtExit)
 {
-    DravonDeviceDocument* document = OpenDriveRunningUnderControl(kComPort);
+    DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
     ASSERT_NE(document, nullptr) << m_messages.LastMessage();
     ASSERT_NO_FATAL_FAILURE(DisconnectWhileSilentThenConnect(document, true));
     ASSERT_NO_FATAL_FAILURE(Exit(document));
-    EXPECT_TRUE(RemoteWords().empty());
+    EXPECT_TRUE(RemoteWords().empty()) << WireLog();
 }
 
 // The link comes back by itself after the drive restarted: the Control page
@@ -192,7 +215,7 @@ TEST_F(LostLinkControlTest, ADriveThatRestartedAfterAnUndeliveredStopGetsNothing
 // takes control again, after the warning. Declining the warning sends nothing.
 TEST_F(LostLinkControlTest, AfterTheLinkCameBackTheUserTakesControlAgainWithTheWarning)
 {
-    DravonDeviceDocument* document = OpenDriveRunningUnderControl(kComPort);
+    DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
     ASSERT_NE(document, nullptr) << m_messages.LastMessage();
     auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
     ASSERT_NE(main, nullptr);
@@ -202,7 +225,7 @@ TEST_F(LostLinkControlTest, AfterTheLinkCameBackTheUserTakesControlAgainWithTheW
     ASSERT_NE(item, nullptr);
     wxCheckBox* box = item->GetOverrideBox()->GetInnerCheckBox();
     ASSERT_TRUE(DeliverUntil([&] { return box->Get3StateValue() == wxCHK_UNCHECKED; }))
-        << "the page shows what the drive holds: " << box->Get3StateValue();
+        << "the page shows what the drive holds: " << box->Get3StateValue() << "\n" << WireLog();
     EXPECT_TRUE(box->IsEnabled());
     lmtest::SaveScreenshot(main, wxT("control_page_link_came_back"));
 

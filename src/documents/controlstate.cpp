@@ -57,11 +57,37 @@ void ControlState::NoteReleased()
 
 bool ControlState::NoteDriveHoldsNothing(uint64_t writesNotedBefore)
 {
-    if (m_linkLost || writesNotedBefore != m_writesNoted || !OwesRelease())
+    if (m_linkLost || writesNotedBefore != m_writesNoted || (!OwesRelease() && IsStateKnown()))
         return false;
     NoteReleased();
     m_runCommandSent = false;
+    // The tables show every control value released: the windows may say so.
+    m_unsure.clear();
+    m_toldAgain.clear();
+    m_stateKnown = true;
     return true;
+}
+
+ControlState::Debt ControlState::Owed() const
+{
+    return {m_asked, m_holding, m_mayHaveReached, m_neverSent, m_runCommandSent};
+}
+
+void ControlState::NoteReleaseNotDelivered(const Debt& debt)
+{
+    m_asked.insert(debt.asked.begin(), debt.asked.end());
+    m_holding.insert(debt.holding.begin(), debt.holding.end());
+    m_mayHaveReached.insert(debt.mayHaveReached.begin(), debt.mayHaveReached.end());
+    m_neverSent.insert(debt.neverSent.begin(), debt.neverSent.end());
+    for (lmx::ParameterId id : m_mayHaveReached)
+        m_neverSent.erase(id);
+    m_runCommandSent = m_runCommandSent || debt.runCommand;
+    for (const std::set<lmx::ParameterId>* owed : {&m_asked, &m_holding}) {
+        for (lmx::ParameterId id : *owed) {
+            m_toldAgain.erase(id);
+            m_unsure.insert(id);
+        }
+    }
 }
 
 void ControlState::NoteLinkLost()
@@ -116,13 +142,8 @@ bool ControlState::IsStateKnownOf(lmx::ParameterId id) const
 void ControlState::NoteNewLink()
 {
     m_linkLost = false;
-    m_asked.clear();
     m_confirmed.clear();
-    m_holding.clear();
     m_toldAgain.clear();
-    m_unsure.clear();
-    m_mayHaveReached.clear();
-    m_neverSent.clear();
 }
 
 bool ControlState::IsConfirmed() const

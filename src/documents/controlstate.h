@@ -6,6 +6,11 @@
 // lost link ends it, and a link that comes back has confirmed nothing until
 // the user takes control again and the drive answers.
 //
+// Only the drive's own answer settles what the program owes it: a stop or a
+// release that could not be delivered leaves it owed, over a disconnect and
+// a new link alike, until the drive took them or its control tables showed
+// nothing held.
+//
 // What the program set on the drive it takes back: control it asked for
 // (a write with manual control, the stop of an error reset included), a run
 // command, a set-point other than 0 and a stimulation are owed their stop and
@@ -62,11 +67,27 @@ public:
     void NoteValueSent(lmx::ParameterId id, bool holdsSomething);
     // The drive's control tables all showed released, read on the present
     // link with no control write noted since writesNotedBefore: nothing is
-    // owed any more. False when the read settles nothing.
+    // owed any more, and every control value is known released. False when
+    // the read settles or tells nothing new.
     bool NoteDriveHoldsNothing(uint64_t writesNotedBefore);
     // Every override was given back: the stop and the release went to the
     // drive through the delivery that waits for them or says they failed.
     void NoteReleased();
+
+    // What the program owes the drive, taken before a give-up's stop and
+    // release go out.
+    struct Debt {
+        std::set<lmx::ParameterId> asked;
+        std::set<lmx::ParameterId> holding;
+        std::set<lmx::ParameterId> mayHaveReached;
+        std::set<lmx::ParameterId> neverSent;
+        bool runCommand = false;
+    };
+    Debt Owed() const;
+    // The give-up's stop and release were not delivered: what was owed
+    // before it stays owed, and the values it held stay unknown, until the
+    // drive answers for them.
+    void NoteReleaseNotDelivered(const Debt& debt);
     // The link went: control ends, nothing stays confirmed and its state is
     // unknown. What the program owes the drive stays owed.
     void NoteLinkLost();
@@ -75,7 +96,8 @@ public:
     // The drive's values were read again on the present link: after a lost
     // link, the state of what the program owes nothing for is known again.
     void NoteDriveRead();
-    // A link the user asked for: nothing asked or confirmed over an earlier one counts.
+    // A link the user asked for: nothing confirmed over an earlier one
+    // counts, and what the program owes the drive stays owed.
     void NoteNewLink();
 
     bool IsLinkLost() const { return m_linkLost; }

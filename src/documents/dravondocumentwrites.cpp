@@ -110,9 +110,13 @@ void DravonDocument::OnHeldControlReplyEvent(wxCommandEvent& event)
     OnHeldControlReply(static_cast<DravonHeldControlReplyWxEvent&>(event));
 }
 
+// A link that comes back, or a new one while the program owes the drive its
+// release, is asked what the drive holds: what is owed is settled by the
+// answer, and a drive that holds nothing shows released, so the user can
+// take control again.
 void DravonDocument::ReadHeldControlAfterLinkRegained()
 {
-    if (!GetControl().OwesRelease() || GetControl().IsLinkLost())
+    if (GetControl().IsLinkLost() || (!GetControl().OwesRelease() && GetControl().IsStateKnown()))
         return;
     AskWhatTheDriveHolds();
 }
@@ -129,8 +133,10 @@ void DravonDocument::OnHeldControlReply(DravonHeldControlReplyWxEvent& event)
 {
     if (event.GetResult() != 0 || event.GetExtraLong() != 0)
         return;
-    if (Control().NoteDriveHoldsNothing(m_heldControlReadAskedAt))
-        UpdateAllViews();
+    if (!Control().NoteDriveHoldsNothing(m_heldControlReadAskedAt))
+        return;
+    NotifyControlValuesChanged();
+    UpdateAllViews();
 }
 
 void DravonDocument::OnParameterSet(DravonParameterSetWxEvent& event)

@@ -451,7 +451,9 @@ bool InverterDocument::Connect(const wxString& port)
     if (!HasDevicePort())
         return false;
     // Whatever the drive confirmed over an earlier link, a new one has
-    // confirmed nothing yet: "Manual" waits for the drive's own reply.
+    // confirmed nothing yet: "Manual" waits for the drive's own reply. What
+    // the program owes the drive it still owes: the new link reads what the
+    // drive holds first.
     m_control.NoteNewLink();
     if (!OpenDevice()) {
         DetachDevicePort();
@@ -470,17 +472,26 @@ void InverterDocument::DetachDevicePort()
     ResetFilenameAndViews();
 }
 
+// A stop and release the drive did not take leave the program's debt owed:
+// a later link reads what the drive holds, and Exit, Close, Disconnect and
+// Reset give back what it shows.
 bool InverterDocument::Disconnect()
 {
     StopScope();
+    const ControlState::Debt owed = m_control.Owed();
     const bool delivered = ReleaseComThread(100, 50);
-    ShowManualControlReleased();
+    if (delivered) {
+        ShowManualControlReleased();
+    } else {
+        m_control.NoteReleaseNotDelivered(owed);
+        DropControlRequests();
+    }
     return delivered;
 }
 
-// A disconnect stops the drive and gives its control back, and a reconnected
-// drive stands at 0 with no run request and nothing stimulated: the
-// manual-control values say so, so that the windows show the drive as it is.
+// A delivered disconnect stops the drive and gives its control back, and a
+// reconnected drive stands at 0 with no run request and nothing stimulated:
+// the manual-control values say so, so that the windows show the drive as it is.
 void InverterDocument::ShowManualControlReleased()
 {
     m_control.NoteReleased();

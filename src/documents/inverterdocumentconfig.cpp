@@ -200,6 +200,8 @@ void InverterDocument::FollowLinkState(bool connected)
         return;
     const bool mayStillRun = m_control.OwesRelease();
     m_control.NoteLinkLost();
+    // Control taken again on the returned link comes with the warning again.
+    m_manualControlConfirmed = false;
     DropControlRequests();
     UpdateAllViews();
     if (mayStillRun)

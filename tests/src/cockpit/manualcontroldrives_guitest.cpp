@@ -446,7 +446,9 @@ TEST_F(ControlPageOnADrive, ALostLinkEndsControlAndTheReturningLinkTakesNothingB
     ASSERT_TRUE(controller->GetOverrideBox()->GetValue()) << m_messages.LastMessage();
     EXPECT_TRUE(DeliverUntil([&] { return ShowsManual(); }));
     EXPECT_FALSE(doc->GetPropertyBool(kManualControl, wxT("spc is started"), true));
-    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    // Control taken again after a lost link comes with the warning again, and nothing else is said.
+    ASSERT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
+    EXPECT_EQ(m_messages.Messages().front().caption, wxT("Manual Control"));
 }
 
 // The set-point the program gave the drive before the link was lost is still

@@ -204,8 +204,9 @@ TEST_F(ControlStateTest, ControlAskedWhileTheOverrideShowsItGivenBackIsUnknown)
     EXPECT_TRUE(m_state.IsStateKnownOf(kRemoteOnOff));
 }
 
-// A link the user asks for starts from nothing asked or confirmed.
-TEST_F(ControlStateTest, ANewLinkForgetsWhatTheOldOneAskedAndConfirmed)
+// A link the user asks for has confirmed nothing of an earlier one, and what
+// the program owes the drive it still owes: only the drive's answer settles it.
+TEST_F(ControlStateTest, ANewLinkConfirmsNothingAndKeepsWhatIsOwed)
 {
     TakeControl(kSetpoint);
     m_state.NoteReply(kSetpoint, true);
@@ -214,8 +215,51 @@ TEST_F(ControlStateTest, ANewLinkForgetsWhatTheOldOneAskedAndConfirmed)
     m_state.NoteNewLink();
     EXPECT_FALSE(m_state.IsLinkLost());
     EXPECT_FALSE(m_state.IsConfirmed());
-    EXPECT_FALSE(m_state.HoldsControlOf(kSetpoint));
+    EXPECT_TRUE(m_state.HoldsControlOf(kSetpoint));
+    EXPECT_TRUE(m_state.OwesRelease());
+}
+
+// A give-up (a disconnect) whose stop and release the drive did not take
+// leaves the debt as it was before it, over a new link too: the run command
+// is still owed its stop, and the value shows unknown, not released.
+TEST_F(ControlStateTest, AGiveUpTheDriveDidNotTakeKeepsTheDebt)
+{
+    TakeControl(kRemoteOnOff);
+    m_state.NoteReply(kRemoteOnOff, true);
+    m_state.NoteRunCommand(true);
+    const ControlState::Debt owed = m_state.Owed();
+    m_state.NoteRunCommand(false); // the stop, queued
+    m_state.NoteReleased();
+    ShowOverride(kRemoteOnOff, false);
+    m_state.NoteNeverSent(kRemoteOnOff); // the release, held back without a link
+    m_state.NoteReleaseNotDelivered(owed);
+    m_state.NoteNewLink();
+    EXPECT_TRUE(m_state.OwesRelease());
+    EXPECT_TRUE(m_state.IsRunCommandSent());
+    EXPECT_TRUE(m_state.HoldsControlOf(kRemoteOnOff));
+    EXPECT_FALSE(m_state.IsConfirmed());
+    EXPECT_FALSE(m_state.IsStateKnownOf(kRemoteOnOff));
+    // The new link's read shows the drive released: settled, and shown so.
+    EXPECT_TRUE(m_state.NoteDriveHoldsNothing(m_state.WritesNoted()));
     EXPECT_FALSE(m_state.OwesRelease());
+    EXPECT_FALSE(m_state.IsRunCommandSent());
+    EXPECT_TRUE(m_state.IsStateKnownOf(kRemoteOnOff));
+}
+
+// After a link came back the windows cannot say what the drive holds; a read
+// of its control tables showing nothing held tells them, whether or not the
+// program owed anything, so the user can take control again. With the state
+// known and nothing owed the read tells nothing new.
+TEST_F(ControlStateTest, AReadShowingNothingHeldMakesTheReturnedLinksStateKnown)
+{
+    ShowOverride(kRemoteOnOff, false);
+    EXPECT_FALSE(m_state.NoteDriveHoldsNothing(m_state.WritesNoted())) << "known, nothing owed";
+    m_state.NoteLinkLost();
+    m_state.NoteLinkRegained();
+    ASSERT_FALSE(m_state.IsStateKnownOf(kRemoteOnOff));
+    EXPECT_TRUE(m_state.NoteDriveHoldsNothing(m_state.WritesNoted()));
+    EXPECT_TRUE(m_state.IsStateKnown());
+    EXPECT_TRUE(m_state.IsStateKnownOf(kRemoteOnOff));
 }
 
 // Writes the communication layer held back without a link reached no drive:

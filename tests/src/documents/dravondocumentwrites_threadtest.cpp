@@ -931,6 +931,8 @@ TEST_F(DravonDocumentRelease, ALostLinkEndsControlAndTheReturningLinkTakesNothin
     EXPECT_TRUE(m_document->IsConnected());
     EXPECT_FALSE(m_document->HasConfirmedControl());
     EXPECT_FALSE(m_document->GetPropertyBool(kSetpoint, kOverride, true));
+    EXPECT_FALSE(m_document->IsManualControlConfirmed()) << "taking control again comes with the warning";
+    m_document->SetManualControlConfirmed();
     EXPECT_EQ(Edit(kSetpoint, kOverride, lm::Variant(true)), 0);
     Drain();
     EXPECT_TRUE(m_document->HasConfirmedControl());

@@ -56,6 +56,7 @@
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/tempdir.h"
+#include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxgradientbutton.h"
 #include "common.wx/lmxmessagedialog.h"
@@ -915,6 +916,43 @@ private:
         m_drive.SetTable(kErrorWordTable, zero);
     }
 
+    // ---- Disconnecting a drive that does not answer; taking control again ----
+
+    // The drive stops answering, the user chooses Device > Disconnect, and
+    // then the drive answers again; the program stays disconnected until the
+    // user connects.
+    void DisconnectWhileTheDriveIsSilent()
+    {
+        MainFrame* frame = Frame();
+        wxMenuBar* menuBar = frame != nullptr ? frame->GetMenuBar() : nullptr;
+        if (menuBar == nullptr || menuBar->FindItem(cmd::Disconnect) == nullptr || menuBar->IsChecked(cmd::Disconnect))
+            return;
+        m_drive.SetFault({fakedrive::Fault::NoReply});
+        menuBar->Check(cmd::Disconnect, true);
+        Command(cmd::Disconnect);
+        m_drive.SetFault({});
+        m_userDisconnected = DocumentAlive() && !m_document->IsConnected();
+    }
+
+    // The user clicks Enable's override box to take control, and answers the
+    // warning, if one comes, with the answer. A click moves the box on as the
+    // toolkit does: an undetermined box goes to unticked, any other flips.
+    void ClickEnableToTakeControl(int answer)
+    {
+        m_askedForControl = false;
+        auto* item = ControlItemOf<ControlItemPCOnOff>(kRemoteOnOff);
+        if (item == nullptr || !item->GetOverrideBox()->IsEnabled() || !m_document->IsConnected())
+            return;
+        wxCheckBox* inner = item->GetOverrideBox()->GetInnerCheckBox();
+        if (inner == nullptr || inner->Get3StateValue() == wxCHK_CHECKED)
+            return;
+        m_askedForControl = true;
+        m_messages.Answer({answer});
+        valuerowtest::Tick(item->GetOverrideBox(), inner->Get3StateValue() == wxCHK_UNCHECKED);
+        m_messages.Answer({});
+        AwaitTheDrive();
+    }
+
     // Delivers the program's posted work until the line has been quiet a
     // while; a drive the program makes the link to again is waited for.
     void Quiet()
@@ -957,6 +995,7 @@ private:
             {4, &World::NothingLeftHeldAtTheEnd},
             {4, &World::ARecordingIsAskedForAndSaved},
             {5, &World::TheWindowsShowWhatTheDriveSaid},
+            {5, &World::AskingForControlIsAnswered},
             {6, &World::EveryDialogEndsWithEsc},
             {6, &World::AQuestionHoldsItsClockAndActsAsAnswered},
             {7, &World::ARefusedRestartIsNamed},
@@ -1067,7 +1106,8 @@ private:
     // holds nothing the program set, or the user was told the stop did not go.
     std::optional<Violation> NothingLeftHeldAtTheEnd(const Step& step, const std::vector<LoggedExchange>&)
     {
-        const bool ended = !DocumentAlive() || (step.name == "disconnect" && !m_document->IsConnected());
+        const bool disconnects = step.name == "disconnect" || step.name == "disconnect-silent";
+        const bool ended = !DocumentAlive() || (disconnects && !m_document->IsConnected());
         // What the program said when it disconnected still stands when it
         // then closes or ends: nothing went to the drive since.
         const bool saidBefore = m_saidNotDeliveredWhileDisconnected;
@@ -1138,6 +1178,22 @@ private:
             return Violation{0, 0, "the set-point controller shows released or stopped while the drive holds " +
                                        held.Text()};
         return std::nullopt;
+    }
+
+    // 5. A user who asks for control of a drive that holds none is answered:
+    // the warning, and once it is accepted the word that takes control; a
+    // click that writes nothing and says nothing leaves the user without control.
+    std::optional<Violation> AskingForControlIsAnswered(const Step& step, const std::vector<LoggedExchange>& log)
+    {
+        if (!m_askedForControl || m_before.HoldsAnything() ||
+            (step.name != "take-control" && step.name != "take-control-declined"))
+            return std::nullopt;
+        const bool wrote = std::any_of(log.begin(), log.end(), [](const LoggedExchange& exchange) {
+            return exchange.request.kind == RequestView::Kind::Write && exchange.request.table == kRemoteTable;
+        });
+        if (wrote || m_messages.Count() > m_messagesBefore)
+            return std::nullopt;
+        return Violation{0, 0, "the user asked for control of a drive that holds none: nothing was written or said"};
     }
 
     // 6. No trap: every dialog that opened ended by itself or with Esc.
@@ -1327,6 +1383,8 @@ private:
     // A disconnect said its stop or release could not be delivered, and the
     // document has not been connected since.
     bool m_saidNotDeliveredWhileDisconnected = false;
+    // The step's click on Enable asked a connected drive for control.
+    bool m_askedForControl = false;
     size_t m_logBefore = 0;
     size_t m_messagesBefore = 0;
     bool m_recordingUnsaved = false;
@@ -1381,6 +1439,10 @@ const std::map<std::string, World::Action>& World::Actions()
         {"close-cancel", [](World& w, int) { w.End(wxID_CLOSE, wxID_CANCEL); }},
         {"exit", [](World& w, int) { w.End(wxID_EXIT, wxID_CLOSE); }},
         {"exit-cancel", [](World& w, int) { w.End(wxID_EXIT, wxID_CANCEL); }},
+        // Disconnecting a drive that does not answer; taking control again.
+        {"disconnect-silent", [](World& w, int) { w.DisconnectWhileTheDriveIsSilent(); }},
+        {"take-control", [](World& w, int) { w.ClickEnableToTakeControl(wxID_FORWARD); }},
+        {"take-control-declined", [](World& w, int) { w.ClickEnableToTakeControl(wxID_CANCEL); }},
         // What the world does.
         {"link-lost", [](World& w, int seconds) { w.LoseLink(seconds, false); }},
         {"drive-restarted", [](World& w, int seconds) { w.LoseLink(seconds, true); }},
@@ -1475,6 +1537,8 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"scope-status-refused", 1},
         // Questions read a while before they are answered.
         {"refuse-writes", 6, 0, 3}, {"answer-slowly", 6, 0, 2},
+        // Disconnecting a drive that does not answer; taking control again.
+        {"disconnect-silent", 6}, {"take-control", 6}, {"take-control-declined", 3},
     };
     return steps;
 }
@@ -1548,6 +1612,28 @@ TEST(ExplorerReplay, ControlTakenBeforeALostLinkIsReleasedAtExitDisconnectAndClo
     ExpectReplayKeeps("enable,link-lost:1,exit", {4});
     ExpectReplayKeeps("enable,link-lost:1,disconnect", {4});
     ExpectReplayKeeps("enable,link-lost:1,close", {4});
+}
+
+// Device > Disconnect while the drive is silent could not deliver its stop:
+// the drive still runs under PC control, and after the user connects again
+// what the program owes it is still owed, so the next disconnect (Exit,
+// Close) stops and releases it.
+// Found by seed 900109: "take-control,start,disconnect-silent,connect,disconnect-silent"
+TEST(ExplorerReplay, AStopADisconnectCouldNotDeliverIsStillOwedAfterTheNextConnect)
+{
+    ExpectReplayKeeps("take-control,start,disconnect-silent,connect,disconnect-silent", {4});
+    ExpectReplayKeeps("take-control,start,disconnect-silent,connect,exit", {4});
+}
+
+// After the link came back by itself the Control page reads what the drive
+// holds: a drive that holds nothing shows released, and a click on Enable
+// takes control again after the warning, or sends nothing when it is declined.
+// Found by seed 900202: "link-lost:1,take-control"
+TEST(ExplorerReplay, AfterTheLinkCameBackTheUserCanTakeControlAgain)
+{
+    ExpectReplayKeeps("link-lost:1,take-control", {1, 5});
+    ExpectReplayKeeps("link-lost:1,take-control-declined", {1, 5});
+    ExpectReplayKeeps("take-control,disable,drive-restarted:1,take-control", {1, 5});
 }
 
 // The drive ran under PC control when the link was lost; after it came back

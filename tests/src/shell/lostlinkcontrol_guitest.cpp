@@ -1,21 +1,35 @@
-// A first-family drive the user runs by hand loses its link and gets it back,
-// and the user resets its error: the stop goes first, and File > Exit then
-// gives the drive's control back, since the program took it and never saw it
-// released. The drive is left neither running nor under the PC's control.
+// A first-family drive the user runs by hand loses its link and gets it back.
+// What the program set on it stays owed until the drive's own answer shows it
+// released: an error reset sends the stop first, a disconnect that could not
+// deliver its stop leaves it owed over the next link, and File > Exit gives
+// back what the drive still holds. A link that came back by itself shows
+// what the drive holds, and the user takes control again with the warning.
+#include "src/cockpit/controlitemonoff.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
+#include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/controlleddrivesession_support.h"
+#include "tests/src/shell/explorer_support.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/xevents.h"
 
+#include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxdocview.h"
 #include "common.wx/lmxstatusbar.h"
 #include "tests/support/screenshot.h"
+
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,9 +41,37 @@ using lmtest::Settle;
 constexpr int kComPort = 17;
 // The drive's table of the error acknowledge.
 constexpr uint16_t kErrorAcknowledgeTable = 133;
+// The drive's set point and stimulation flags: with the remote word, the
+// tables that tell whether it holds anything of the program's.
+constexpr uint16_t kSetpointTable = 108;
+constexpr uint16_t kStimulationFlagsTable = 153;
+
+// A user's click on the control page's Enable box, as the toolkit takes it:
+// the mouse on the box, pressed and let go.
+void ClickOn(wxWindow* window)
+{
+    wxUIActionSimulator mouse;
+    const wxRect rect = window->GetScreenRect();
+    mouse.MouseMove(rect.GetLeft() + rect.GetHeight() / 2, rect.GetTop() + rect.GetHeight() / 2);
+    lmtest::DispatchXEvents();
+    mouse.MouseClick();
+    lmtest::DispatchXEvents();
+    Settle();
+}
 
 class LostLinkControlTest : public lmtest::ControlledDriveSessionTest {
 protected:
+    // The drive runs under the program's control and holds every control table.
+    DravonDeviceDocument* OpenDriveUnderControlWithItsControlTables()
+    {
+        DravonDeviceDocument* document = StartDrive(kComPort) ? OpenDrive() : nullptr;
+        if (document == nullptr)
+            return nullptr;
+        for (uint16_t table : {kSetpointTable, kStimulationFlagsTable})
+            m_drive.SetTable(table, zsptest::LE32(0));
+        return RunUnderControl(document);
+    }
+
     bool ErrorAcknowledged() const
     {
         for (const std::string& line : m_drive.DecodedLog()) {
@@ -37,6 +79,82 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    // The drive falls silent for the next request, then answers again, and
+    // the thread makes the link anew by itself; a drive that restarted
+    // meanwhile holds nothing of the program's.
+    void LoseTheLinkAndGetItBack(DravonDeviceDocument* document, bool driveRestarts)
+    {
+        m_drive.SetFault({fakedrive::Fault::NoReply});
+        ASSERT_TRUE(document->RequestErrorHistory());
+        ASSERT_TRUE(DeliverUntil([&] { return document->GetControl().IsLinkLost(); }));
+        if (driveRestarts)
+            m_drive.PowerCycle();
+        m_drive.SetFault({});
+        ASSERT_TRUE(document->RequestErrorHistory());
+        ASSERT_TRUE(DeliverUntil([&] { return document->IsConnected(); }));
+        lmtest::YieldUntil([] { return false; }, 500);
+    }
+
+    // Device > Disconnect while the drive does not answer; the drive answers
+    // again (restarted, when asked), and the user connects with the
+    // Disconnect tool; the drive's log is cleared once the user disconnected.
+    void DisconnectWhileSilentThenConnect(DravonDeviceDocument* document, bool driveRestarts)
+    {
+        auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+        ASSERT_NE(main, nullptr);
+        m_drive.SetFault({fakedrive::Fault::NoReply});
+        main->GetMenuBar()->Check(cmd::Disconnect, true);
+        wxCommandEvent disconnect(wxEVT_MENU, cmd::Disconnect);
+        disconnect.SetEventObject(main);
+        main->GetEventHandler()->ProcessEvent(disconnect);
+        Settle();
+        ASSERT_FALSE(document->IsConnected());
+        EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("could not be delivered"))) << m_messages.LastMessage();
+        if (driveRestarts)
+            m_drive.PowerCycle();
+        m_drive.SetFault({});
+
+        m_drive.ClearLog();
+        m_messages.Clear();
+        main->GetToolBar()->ToggleTool(cmd::DisconnectTool, false);
+        wxCommandEvent connect(wxEVT_TOOL, cmd::DisconnectTool);
+        connect.SetEventObject(main);
+        main->GetEventHandler()->ProcessEvent(connect);
+        ASSERT_TRUE(DeliverUntil([&] { return document->IsConnected() && ReadTheRemoteWord(); }))
+            << "the new link reads what the drive holds; " << m_messages.LastMessage();
+        Settle();
+        EXPECT_TRUE(RemoteWords().empty()) << "nothing is given back before Exit";
+    }
+
+    // File > Exit, the question about changes answered Close.
+    void Exit(DravonDeviceDocument* document)
+    {
+        auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+        ASSERT_NE(main, nullptr);
+        m_messages.SetAnswer(wxID_CLOSE);
+        wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+        exit.SetEventObject(main);
+        main->GetEventHandler()->ProcessEvent(exit);
+        Settle();
+        ASSERT_TRUE(DeliverUntil([&] { return m_manager->GetDocumentsVector().empty(); })) << m_messages.LastMessage();
+    }
+
+    std::string WireLog() const
+    {
+        std::string text;
+        for (const std::string& line : m_drive.DecodedLog())
+            text += line + "\n";
+        return text;
+    }
+
+    bool ReadTheRemoteWord() const
+    {
+        const std::vector<std::string> log = m_drive.DecodedLog();
+        return std::any_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.rfind("read table " + std::to_string(kRemoteTable) + " ", 0) == 0;
+        });
     }
 };
 
@@ -102,6 +220,67 @@ TEST_F(LostLinkControlTest, ALostLinkIsToldInTheStateFieldAndTheStatusLine)
     ASSERT_TRUE(DeliverUntil([&] { return document->IsConnected() && state->GetValue() == shownWhileLinked; }))
         << state->GetValue();
     EXPECT_EQ(statusBar->GetStatusText(0), wxString());
+}
+
+// Device > Disconnect while the drive does not answer cannot deliver the stop
+// and says so. The drive answers again, the user connects with the Disconnect
+// tool: the program reads what the drive holds before anything else, and File
+// > Exit stops and releases a drive that still runs on the program's run word,
+// and sends nothing to one that restarted meanwhile and holds nothing.
+TEST_F(LostLinkControlTest, AStopThatADisconnectCouldNotDeliverIsGivenAtExitAfterTheNextConnect)
+{
+    DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    ASSERT_NO_FATAL_FAILURE(DisconnectWhileSilentThenConnect(document, false));
+    ASSERT_NO_FATAL_FAILURE(Exit(document));
+    EXPECT_EQ(RemoteWords(), (std::vector<std::string>{"stop", "release"}));
+    EXPECT_EQ(m_drive.Table(kRemoteTable), zsptest::LE32(0));
+}
+
+TEST_F(LostLinkControlTest, ADriveThatRestartedAfterAnUndeliveredStopGetsNothingAtExit)
+{
+    DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    ASSERT_NO_FATAL_FAILURE(DisconnectWhileSilentThenConnect(document, true));
+    ASSERT_NO_FATAL_FAILURE(Exit(document));
+    EXPECT_TRUE(RemoteWords().empty()) << WireLog();
+}
+
+// The link comes back by itself after the drive restarted: the Control page
+// reads what the drive holds and shows it released, and a click on Enable
+// takes control again, after the warning. Declining the warning sends nothing.
+TEST_F(LostLinkControlTest, AfterTheLinkCameBackTheUserTakesControlAgainWithTheWarning)
+{
+    DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoseTheLinkAndGetItBack(document, true));
+
+    auto* item = explorer::ControlPageItemAs<ControlItemPCOnOff>(main, document, kRemoteOnOff);
+    ASSERT_NE(item, nullptr);
+    wxCheckBox* box = item->GetOverrideBox()->GetInnerCheckBox();
+    ASSERT_TRUE(DeliverUntil([&] { return box->Get3StateValue() == wxCHK_UNCHECKED; }))
+        << "the page shows what the drive holds: " << box->Get3StateValue() << "\n" << WireLog();
+    EXPECT_TRUE(box->IsEnabled());
+    lmtest::SaveScreenshot(main, wxT("control_page_link_came_back"));
+
+    const int warningsBefore = m_warning.Count();
+    m_drive.ClearLog();
+    m_messages.Clear();
+    m_messages.SetAnswer(wxID_CANCEL);
+    ClickOn(box);
+    EXPECT_EQ(m_warning.Count(), warningsBefore + 1) << "taking control again asks first";
+    EXPECT_TRUE(RemoteWords().empty());
+    EXPECT_EQ(box->Get3StateValue(), wxCHK_UNCHECKED);
+
+    m_messages.SetAnswer(wxID_FORWARD);
+    ClickOn(box);
+    EXPECT_EQ(m_warning.Count(), warningsBefore + 2);
+    ASSERT_TRUE(DeliverUntil([&] { return document->HasConfirmedControl(); })) << m_messages.LastMessage();
+    EXPECT_EQ(RemoteWords(), std::vector<std::string>{"stop"}) << "control taken with the run off";
+    EXPECT_EQ(box->Get3StateValue(), wxCHK_CHECKED);
+    lmtest::SaveScreenshot(main, wxT("control_page_control_taken_again"));
 }
 
 } // namespace

@@ -933,11 +933,13 @@ explorer::Runner SecondFamily(std::set<int> rules)
             [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); }};
 }
 
-// The seeds CI runs, about thirty seconds. Seed 3014 takes control after a
-// trip and a lost link, starts, stops while replies are lost, downloads a
-// saved file back at level 4, resets the error, and sets a set point after the
-// drive restarted; seed 4015 starts, sets a set point and starts again, writes
-// values and closes after a trip.
+// The seeds CI runs, about a minute. Seed 3014 opens a new document on the
+// drive, loses the reply of a stop, starts, gives the set point back and sets
+// it again, loses and refuses run commands, restarts the drive, refuses a
+// speed reference, opens the drive once more and starts twice before a
+// disconnect; seed 4015 writes values, downloads a saved file back, resets an
+// error from the side bar, opens the drive anew, starts, sets set points
+// while replies are lost and connects come late, and closes.
 const std::vector<uint64_t> kCiSeeds = {3014, 4015};
 
 TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)

@@ -119,6 +119,8 @@ bool SolmaraDocument::CreateComThread()
                             lmx::MD_ICON_WARNING | lmx::MD_OK, wxID_OK);
         return false;
     }
+    // A speed 0 an earlier thread had on its way was delivered or reported when that thread ended.
+    m_speedZeroOnItsWay = false;
     return true;
 }
 

@@ -152,13 +152,25 @@ private:
     // The stop command, whatever the override box shows; the run command's
     // value is off afterwards.
     int QueueStop(wxEvtHandler* replyHandler);
+    // Giving the set point back sends nothing: a speed reference the program
+    // gave is taken back with speed 0, owed like a stop.
+    void TakeBackSpeed();
+    // A speed 0 the program sent was answered: taken, the drive holds no speed of the program's.
+    void NoteSpeedZeroAnswered(bool taken);
+    // The drive did not take the speed 0 a start needed: the run command stayed back, and the user is told.
+    void ReportStartWithoutSpeedZero(int result);
+    // The run command is off: no stop is owed for it, and Start shows stopped.
+    void ShowRunCommandOff();
     // A software fault that drive data repeats on every refresh: shown once per cause, then logged.
     void ReportFaultOnce(const char* cause, int64_t value, int line);
 
     SolmaraParameterObjectVector* m_solmaraParameters;
     bool m_isE = false;
-    // The speed reference in the drive's steps that the last set point sent.
+    // A speed reference other than 0 that the program sent the drive (in the
+    // drive's steps) and has not seen taken back with a speed 0; 0 when none.
     double m_speedStepsSent = 0;
+    // A speed 0 is on its way to the drive behind it.
+    bool m_speedZeroOnItsWay = false;
     wxTimer m_connectTimer;
     std::set<std::pair<std::string, int64_t>> m_reportedFaults;
 

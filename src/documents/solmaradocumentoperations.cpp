@@ -9,7 +9,9 @@
 
 #include "common.wx/lmxinternalerror.h"
 #include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstatusbar.h"
+#include "src/base/backgroundreport.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/errortexts.h"
 #include "src/family2/solmaracommands.h"
@@ -25,11 +27,17 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 const wxString& kKeyValue = documentkeys::kValue;
 const wxString& kKeyManualOverride = documentkeys::kManualOverride;
+
+lmx::ResText g_textStartWithoutSpeedZero(wxT("ManualControl"), wxT("start without speed 0"),
+                                         wxT("The drive $1 did not take the speed 0 that the start needs (error "
+                                             "$2): the motor was not started, so that it does not run at the speed "
+                                             "it held before."));
 
 // The family's answers to the operations that return a code.
 constexpr int kDone = 0;
@@ -305,7 +313,10 @@ int SolmaraDocument::SendSetpoint(wxEvtHandler* replyHandler)
     const int result =
         QueuedOrMarked(SolmaraSendSetpoint(m_comThread, replyHandler, steps), Parameters(), kIdSetpoint);
     if (result == kDone) {
-        m_speedStepsSent = steps;
+        // A speed the program gave stands until a 0 was taken.
+        if (steps != 0)
+            m_speedStepsSent = steps;
+        m_speedZeroOnItsWay = steps == 0 && m_speedStepsSent != 0;
         Control().NoteValueSent(kIdSetpoint, steps != 0);
     }
     return result;
@@ -321,13 +332,15 @@ int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
         return QueueStop(replyHandler);
     // Giving back the set point sent nothing, so the drive may still hold a
     // speed the program gave it earlier: a start without control of the set
-    // point runs at 0, as the window shows, never at that earlier speed.
-    if (m_speedStepsSent != 0 && !Parameters().GetPropertyBool(kIdSetpoint, kKeyManualOverride, false) &&
-        SolmaraSendSetpoint(m_comThread, nullptr, 0))
-        m_speedStepsSent = 0;
-    const int result =
-        QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, true, replyHandler), Parameters(), kIdRunCommand);
+    // point runs at 0, as the window shows, never at that earlier speed. The
+    // run command goes only once the drive took that 0.
+    const bool fromSpeedZero =
+        m_speedStepsSent != 0 && !Parameters().GetPropertyBool(kIdSetpoint, kKeyManualOverride, false);
+    const bool queued = fromSpeedZero ? SolmaraSendStartFromSpeedZero(m_comThread, replyHandler)
+                                      : SolmaraSendRemoteOnOff(m_comThread, true, replyHandler);
+    const int result = QueuedOrMarked(queued, Parameters(), kIdRunCommand);
     if (result == kDone) {
+        m_speedZeroOnItsWay = m_speedZeroOnItsWay || fromSpeedZero;
         NoteRunCommandSent(true);
         SendSetpoint(replyHandler);
     }
@@ -348,13 +361,43 @@ int SolmaraDocument::QueueStop(wxEvtHandler* replyHandler)
     });
     if (result != kDone)
         return result;
+    ShowRunCommandOff();
+    return kDone;
+}
+
+void SolmaraDocument::ShowRunCommandOff()
+{
     NoteRunCommandSent(false);
     if (Parameters().GetPropertyBool(kIdRunCommand, kKeyValue, false)) {
         Parameters().SetProperty(kIdRunCommand, kKeyValue, lm::Variant(false),
                                  lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
         NotifyParameterChanged(kIdRunCommand);
     }
-    return kDone;
+}
+
+void SolmaraDocument::TakeBackSpeed()
+{
+    if (m_speedStepsSent == 0 || m_speedZeroOnItsWay || m_comThread == nullptr)
+        return;
+    const int result = QueueOwed([&] { return SolmaraSendSetpoint(m_comThread, nullptr, 0) ? kDone : kSendFailed; });
+    m_speedZeroOnItsWay = result == kDone;
+}
+
+void SolmaraDocument::NoteSpeedZeroAnswered(bool taken)
+{
+    if (!std::exchange(m_speedZeroOnItsWay, false))
+        return;
+    if (taken)
+        m_speedStepsSent = 0;
+}
+
+void SolmaraDocument::ReportStartWithoutSpeedZero(int result)
+{
+    ShowRunCommandOff();
+    // The Start item's own reply is settled here: the message below names what happened.
+    NotifyWriteResult(kIdRunCommand, ErrorNone);
+    ReportInBackground(GetDocumentWindow(),
+                       g_textStartWithoutSpeedZero.Format(GetUserReadableName(), wxString::Format(wxT("%d"), result)));
 }
 
 // Ends manual control: the motor is stopped when the program holds control of
@@ -370,6 +413,8 @@ void SolmaraDocument::ResetManualControl(wxEvtHandler* replyHandler, int replyId
         if (stopped == kDone)
             RegisterWriteReplyListener(replyHandler, replyId, kIdRunCommand);
     }
+    // After the stop: a drive never runs on at the speed taken back.
+    TakeBackSpeed();
     // The released drive follows its own program: the windows show it stopped
     // at set-point 0 with nothing waiting, as after a disconnect.
     ShowManualControlReleased();
@@ -417,12 +462,29 @@ void SolmaraDocument::ConfirmControlReply(lmx::ParameterId id, int result)
 
 void SolmaraDocument::OnSendSetpointReply(wxCommandEvent& event)
 {
-    ConfirmControlReply(kIdSetpoint, static_cast<SolmaraSendSetpointReplyWxEvent&>(event).GetResult());
+    const int result = static_cast<SolmaraSendSetpointReplyWxEvent&>(event).GetResult();
+    NoteSpeedZeroAnswered(result == 0);
+    ConfirmControlReply(kIdSetpoint, result);
 }
 
 void SolmaraDocument::OnSendRemoteOnOffReply(wxCommandEvent& event)
 {
-    ConfirmControlReply(kIdRunCommand, static_cast<SolmaraSendRemoteOnOffReplyWxEvent&>(event).GetResult());
+    const int result = static_cast<SolmaraSendRemoteOnOffReplyWxEvent&>(event).GetResult();
+    switch (event.GetInt()) {
+    case SolmaraSendRemoteOnOffCommand::kSpeedZeroTaken:
+        NoteSpeedZeroAnswered(true);
+        break;
+    case SolmaraSendRemoteOnOffCommand::kSpeedZeroNotTaken:
+        NoteSpeedZeroAnswered(false);
+        ReportStartWithoutSpeedZero(result);
+        return;
+    case SolmaraSendRemoteOnOffCommand::kSpeedZeroNotSent:
+        NoteSpeedZeroAnswered(false);
+        break;
+    default:
+        break;
+    }
+    ConfirmControlReply(kIdRunCommand, result);
 }
 
 void SolmaraDocument::OnResetDriveReply(wxCommandEvent& event)

@@ -41,12 +41,13 @@ bool Coordinates(const SolmaraComThread& thread, uint32_t id, int32_t& a, int32_
     return true;
 }
 
-// The commands whose reply carries their result only.
+// The commands whose reply carries their result only (and a detail in its int).
 template <typename Reply, typename Call>
-int CallAndReply(const SolmaraCommandProcessor& command, SolmaraComThread& thread, Call call)
+int CallAndReply(const SolmaraCommandProcessor& command, SolmaraComThread& thread, Call call, int detail = 0)
 {
     const int result = call(thread.GetConnection());
     Reply reply(result);
+    reply.SetInt(detail);
     command.PostReply(&thread, reply);
     return result;
 }
@@ -228,17 +229,33 @@ int SolmaraSendSetpointCommand::DoExecute(SolmaraComThread& thread)
     });
 }
 
-SolmaraSendRemoteOnOffCommand::SolmaraSendRemoteOnOffCommand(int on, wxEvtHandler* replyHandler)
-    : SolmaraCommandProcessor(replyHandler), m_on(on)
+SolmaraSendRemoteOnOffCommand::SolmaraSendRemoteOnOffCommand(int on, wxEvtHandler* replyHandler,
+                                                             bool fromSpeedZero)
+    : SolmaraCommandProcessor(replyHandler), m_on(on), m_fromSpeedZero(fromSpeedZero)
 {
 }
 
 int SolmaraSendRemoteOnOffCommand::DoExecute(SolmaraComThread& thread)
 {
     const bool run = (m_on & 0xFF) != 0;
-    return CallAndReply<SolmaraSendRemoteOnOffReplyWxEvent>(*this, thread, [this, run](Solmara::Connection& connection) {
-        return StartOverItsOwnLink(run, connection, [run](Solmara::Connection& link) { return link.RunStop(run); });
-    });
+    if (run && m_fromSpeedZero) {
+        // The speed goes over the start's own link, and the start only behind a speed the drive took.
+        const int speed = StartOverItsOwnLink(true, thread.GetConnection(),
+                                              [](Solmara::Connection& link) { return link.SetSpeedReference(0); });
+        if (speed != 0) {
+            SolmaraSendRemoteOnOffReplyWxEvent reply(speed);
+            reply.SetInt(speed == CommResult::kPortNotOpen ? kSpeedZeroNotSent : kSpeedZeroNotTaken);
+            PostReply(&thread, reply);
+            return speed;
+        }
+    }
+    const int speedZero = run && m_fromSpeedZero ? kSpeedZeroTaken : kNoSpeedZero;
+    return CallAndReply<SolmaraSendRemoteOnOffReplyWxEvent>(
+        *this, thread,
+        [this, run](Solmara::Connection& connection) {
+            return StartOverItsOwnLink(run, connection, [run](Solmara::Connection& link) { return link.RunStop(run); });
+        },
+        speedZero);
 }
 
 SolmaraRestoreDefaultParamSetCommand::SolmaraRestoreDefaultParamSetCommand(wxEvtHandler* replyHandler)
@@ -375,6 +392,12 @@ bool SolmaraSendSetpoint(InverterComThread* thread, wxEvtHandler* replyHandler, 
 bool SolmaraSendRemoteOnOff(InverterComThread* thread, bool on, wxEvtHandler* replyHandler)
 {
     auto command = std::make_unique<SolmaraSendRemoteOnOffCommand>(on ? 1 : 0, replyHandler);
+    return QueueCommand(thread, AskedOnPresentLink(thread, std::move(command)));
+}
+
+bool SolmaraSendStartFromSpeedZero(InverterComThread* thread, wxEvtHandler* replyHandler)
+{
+    auto command = std::make_unique<SolmaraSendRemoteOnOffCommand>(1, replyHandler, true);
     return QueueCommand(thread, AskedOnPresentLink(thread, std::move(command)));
 }
 

@@ -131,14 +131,22 @@ private:
 
 class SolmaraSendRemoteOnOffCommand : public SolmaraCommandProcessor {
 public:
-    // Only the low byte of on counts: not 0 runs the drive, 0 stops it.
-    SolmaraSendRemoteOnOffCommand(int on, wxEvtHandler* replyHandler);
+    // What the reply of a run command tells of a speed 0 before it, in its int:
+    // none asked, taken (the run went), not taken (no run), or neither sent
+    // because the link changed.
+    enum SpeedZero { kNoSpeedZero = 0, kSpeedZeroTaken = 1, kSpeedZeroNotTaken = 2, kSpeedZeroNotSent = 3 };
+
+    // Only the low byte of on counts: not 0 runs the drive, 0 stops it. A
+    // start from speed 0 gives the drive speed 0 first and runs it only when
+    // the drive took that; else its result is the refusal of the speed.
+    SolmaraSendRemoteOnOffCommand(int on, wxEvtHandler* replyHandler, bool fromSpeedZero = false);
 
 protected:
     int DoExecute(SolmaraComThread& thread) override;
 
 private:
     int m_on;
+    bool m_fromSpeedZero;
 };
 
 class SolmaraRestoreDefaultParamSetCommand : public SolmaraCommandProcessor {
@@ -203,6 +211,8 @@ bool SolmaraSendSetParameter(InverterComThread* thread, uint32_t id, const int16
 // Replaces a setpoint command still waiting in the queue.
 bool SolmaraSendSetpoint(InverterComThread* thread, wxEvtHandler* replyHandler, double setpoint);
 bool SolmaraSendRemoteOnOff(InverterComThread* thread, bool on, wxEvtHandler* replyHandler);
+// The run command, sent only once the drive took speed 0 before it.
+bool SolmaraSendStartFromSpeedZero(InverterComThread* thread, wxEvtHandler* replyHandler);
 bool SolmaraSendRestoreDefaultParamSet(InverterComThread* thread, wxEvtHandler* replyHandler);
 bool SolmaraSendResetDrive(InverterComThread* thread, wxEvtHandler* replyHandler);
 bool SolmaraSendScopeStart(InverterComThread* thread, int durationMs, int intervalMs, bool rollMode,

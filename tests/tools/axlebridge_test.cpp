@@ -39,7 +39,7 @@ const std::set<std::string> kTestEntries = {
     "AxSim_SetState", "AxSim_SetFault", "AxSim_SetInputs", "AxSim_SetOutputs", "AxSim_SetMeasurementFault",
     "AxSim_SetProgress", "AxSim_UseManualClock", "AxSim_AdvanceClock", "AxSim_GetCallCount", "AxSim_GetCallLog",
     "AxSim_ClearCallLog", "AxSim_GetActionLog", "AxSim_ClearActionLog", "AxSim_DropNextReplies",
-    "AxSim_RepliesStillToDrop"};
+    "AxSim_RepliesStillToDrop", "AxSim_LoseNextReplies"};
 
 TEST(AxlebridgeFile, ExportsTheDriveFunctionsAndTestEntriesOnly)
 {
@@ -185,6 +185,17 @@ TEST_F(Axlebridge, ForcedResultsAnswerInsteadOfTheDrive)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60)) << "each waited its time-out";
     EXPECT_EQ(AX(AxSim_RepliesStillToDrop)(), 0);
     EXPECT_EQ(State(), 0) << "the dropped runs did not act; the next call goes through";
+
+    // The reply to the next call of one function is lost after the drive acted on it.
+    ASSERT_EQ(AX(AxSim_LoseNextReplies)("RunDrive", 1, 30), 0);
+    EXPECT_EQ(AX(StopDrive)(kStandard, kStandardType), 0) << "another function answers";
+    const auto lostAt = std::chrono::steady_clock::now();
+    EXPECT_EQ(AX(RunDrive)(kStandard, kStandardType), 5);
+    EXPECT_GE(std::chrono::steady_clock::now() - lostAt, std::chrono::milliseconds(30)) << "it waited its time-out";
+    EXPECT_EQ(State(), 1) << "the drive took the run whose reply was lost";
+    EXPECT_EQ(AX(StopDrive)(kStandard, kStandardType), 0);
+    EXPECT_EQ(AX(RunDrive)(kStandard, kStandardType), 0) << "only the next call";
+    EXPECT_EQ(AX(AxSim_LoseNextReplies)("NoSuchFunction", 1, 30), 8);
 }
 
 TEST_F(Axlebridge, ReportsItsVersionInTheLowBits)
@@ -545,8 +556,9 @@ TEST_F(Axlebridge, CountsAndLogsEveryCall)
 }
 
 // Calls that act on a drive, and those that make a link, are logged with
-// their results: the drive's own refusal (48 is read-only) and a result a
-// test forced, which the drive never acted on; reads are not in this log.
+// their results: the drive's own refusal (48 is read-only), a result a test
+// forced, which the drive never acted on, and the drive's answer to a call
+// whose reply was lost; reads are not in this log.
 TEST_F(Axlebridge, LogsWhatActsOnADriveWithItsResult)
 {
     StartCommunication();
@@ -556,15 +568,18 @@ TEST_F(Axlebridge, LogsWhatActsOnADriveWithItsResult)
     AX(WriteSingleParameterToDrive)(kStandard, 48, 0, 1);
     ASSERT_EQ(AX(AxSim_ForceResult)("RunDrive", 80, 1), 0);
     AX(RunDrive)(kStandard, kStandardType);
+    EXPECT_EQ(State(), 0) << "the forced run did not start the drive";
+    ASSERT_EQ(AX(AxSim_LoseNextReplies)("SetDriveSpeedRef", 1, 0), 0);
+    AX(SetDriveSpeedRef)(kStandard, kStandardType, 0);
     char buffer[4096];
     const int32_t length = AX(AxSim_GetActionLog)(buffer, sizeof buffer);
     const std::string log = "EnableCommunication() -> 0\n"
                             "WriteSingleParameterToDrive(1,30,0,7) -> 0\n"
                             "WriteSingleParameterToDrive(1,48,0,1) -> 5\n"
-                            "RunDrive(1,2) -> 80 forced\n";
+                            "RunDrive(1,2) -> 80 forced\n"
+                            "SetDriveSpeedRef(1,2,0) -> 0 reply lost\n";
     EXPECT_EQ(std::string(buffer), log);
     EXPECT_EQ(length, int32_t(log.size()));
-    EXPECT_EQ(State(), 0) << "the forced run did not start the drive";
 
     ASSERT_EQ(AX(AxSim_ClearActionLog)(), 0);
     EXPECT_EQ(AX(AxSim_GetActionLog)(buffer, sizeof buffer), 0);

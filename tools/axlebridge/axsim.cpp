@@ -47,6 +47,11 @@ int32_t AxSim_RepliesStillToDrop(void)
     return Bus::Instance().RepliesStillToDrop();
 }
 
+int32_t AxSim_LoseNextReplies(const char* function, int32_t count, int32_t waitMs)
+{
+    return Bus::Instance().LoseNextReplies(function, count, waitMs);
+}
+
 int32_t AxSim_Hold(const char* function, int32_t hold)
 {
     return Bus::Instance().Hold(function, hold != 0);

@@ -29,6 +29,11 @@ AXSIM_API int32_t AxSim_ForceResult(const char* function, int32_t result, int32_
 AXSIM_API int32_t AxSim_DropNextReplies(int32_t count, int32_t waitMs);
 // How many of those calls have not begun yet.
 AXSIM_API int32_t AxSim_RepliesStillToDrop(void);
+// The next count calls of the function act on the drive as usual, but their
+// replies are lost: each then waits waitMs (the library's time-out) and
+// answers 5 (no drive). The action log shows what the drive answered, marked
+// "reply lost". A count of 0 clears.
+AXSIM_API int32_t AxSim_LoseNextReplies(const char* function, int32_t count, int32_t waitMs);
 // While held, calls of the function wait inside the library until released.
 AXSIM_API int32_t AxSim_Hold(const char* function, int32_t hold);
 // 1 as soon as a call of the function waits in a hold, 0 after the time-out.
@@ -72,7 +77,8 @@ AXSIM_API int32_t AxSim_ClearCallLog(void);
 // references, restores of defaults) and those that make a link
 // (EnableCommunication) with their results, one
 // "Name(arguments) -> result" line each ("-> result forced" where a test forced
-// it and the drive did nothing), NUL-terminated into the buffer as far as it
+// it and the drive did nothing, "-> result reply lost" where the drive answered
+// so but the caller got no reply), NUL-terminated into the buffer as far as it
 // holds; returns the length of the whole log.
 AXSIM_API int32_t AxSim_GetActionLog(char* buffer, int32_t capacity);
 AXSIM_API int32_t AxSim_ClearActionLog(void);

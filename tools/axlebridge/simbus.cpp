@@ -339,6 +339,27 @@ int32_t Bus::DropNextReplies(int32_t count, int32_t waitMs)
     return kOk;
 }
 
+int32_t Bus::LoseNextReplies(const char* function, int32_t count, int32_t waitMs)
+{
+    Switches* s = SwitchesOf(function);
+    if (s == nullptr)
+        return kUnknownCoordinates;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    s->repliesToLose = std::max(count, 0);
+    s->lostReplyWaitMs = std::max(waitMs, 0);
+    return kOk;
+}
+
+std::optional<int32_t> Bus::LosesReply(Function function)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Switches& s = m_switches[static_cast<int>(function)];
+    if (s.repliesToLose == 0)
+        return std::nullopt;
+    --s.repliesToLose;
+    return s.lostReplyWaitMs;
+}
+
 int32_t Bus::RepliesStillToDrop()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -523,13 +544,14 @@ bool GoesInTheActionLog(Function function)
 
 } // namespace
 
-void Bus::NoteAction(Function function, const std::string& arguments, int32_t result, bool forced)
+void Bus::NoteAction(Function function, const std::string& arguments, int32_t result, Outcome outcome)
 {
+    static const char* const kMarks[] = {"", " forced", " reply lost"};
     if (!GoesInTheActionLog(function))
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_actions.push_back(std::string(FunctionName(function)) + "(" + arguments + ") -> " + std::to_string(result) +
-                        (forced ? " forced" : ""));
+                        kMarks[static_cast<int>(outcome)]);
     if (m_actions.size() > kActionLines)
         m_actions.pop_front();
 }

@@ -4,8 +4,10 @@
 // and then works on the bus under its lock. Callbacks are never called under it.
 #pragma once
 
+#include "tools/axlebridge/axresult.h"
 #include "tools/axlebridge/simdrive.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -82,6 +85,11 @@ public:
     // The next count calls that address a drive wait waitMs and answer kNoDrive.
     int32_t DropNextReplies(int32_t count, int32_t waitMs);
     int32_t RepliesStillToDrop();
+    // The next count calls of the function act, then wait waitMs and answer kNoDrive.
+    int32_t LoseNextReplies(const char* function, int32_t count, int32_t waitMs);
+    // On a call's return: how long it waits before its reply is lost, or
+    // nothing when its reply goes back.
+    std::optional<int32_t> LosesReply(Function function);
     int32_t Hold(const char* function, bool hold);
     // True once a call of the function waits in a hold, within the time-out.
     bool WaitForHeldCall(const char* function, int32_t timeoutMs);
@@ -105,10 +113,12 @@ public:
     // Notes the result of a call that acts on a drive (a write, a run, stop or
     // reset command, a speed reference, a restore of defaults) or makes a link
     // (enables communication); forced when a test forced it and the drive did
-    // nothing.
-    void NoteAction(Function function, const std::string& arguments, int32_t result, bool forced);
+    // nothing, lost when the drive answered but the caller got no reply.
+    enum class Outcome { Answered, Forced, ReplyLost };
+    void NoteAction(Function function, const std::string& arguments, int32_t result, Outcome outcome);
     // Those calls with their results, oldest first, one
-    // "Name(arguments) -> result" per line ("-> result forced" for a forced one).
+    // "Name(arguments) -> result" per line ("-> result forced" for a forced
+    // one, "-> result reply lost" for one whose reply was lost).
     std::string ActionLog();
     void ClearActionLog();
 
@@ -141,6 +151,8 @@ private:
         int64_t calls = 0;
         int32_t forcedResult = 0;
         int32_t forcedCount = 0;
+        int32_t repliesToLose = 0;
+        int32_t lostReplyWaitMs = 0;
         bool held = false;
         int32_t waiting = 0;
     };
@@ -163,11 +175,16 @@ int32_t Call(Function function, const std::string& arguments, Work work)
 {
     Bus& bus = Bus::Instance();
     if (const std::optional<int32_t> forced = bus.Enter(function, arguments)) {
-        bus.NoteAction(function, arguments, *forced, true);
+        bus.NoteAction(function, arguments, *forced, Bus::Outcome::Forced);
         return *forced;
     }
     const int32_t result = work(bus);
-    bus.NoteAction(function, arguments, result, false);
+    if (const std::optional<int32_t> waitMs = bus.LosesReply(function)) {
+        bus.NoteAction(function, arguments, result, Bus::Outcome::ReplyLost);
+        std::this_thread::sleep_for(std::chrono::milliseconds(*waitMs));
+        return kNoDrive;
+    }
+    bus.NoteAction(function, arguments, result, Bus::Outcome::Answered);
     return result;
 }
 

@@ -250,6 +250,55 @@ TEST_F(SecondFamilyDriveTest, ManualControlOffHasAFaceAndShowsTheReleasedDrive)
     lmtest::SaveScreenshot(frame, wxT("secondfamily_control_released"));
 }
 
+// The set point given back sent nothing, so the drive still holds the speed
+// the program gave it: a start goes at 0, and only behind a 0 the drive took.
+// Refused once, the motor stays stopped, Start shows it, and the message
+// names the refusal; the next start goes 0 first, then run.
+TEST_F(SecondFamilyDriveTest, AStartWhoseSpeedZeroTheDriveRefusedLeavesTheMotorStoppedAndSaysSo)
+{
+    auto* run = FindItem<ControlItemPCOnOff>(frame);
+    auto* setpoint = FindItem<ControlItemPCSetpoint>(frame);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(setpoint, nullptr);
+    const auto actionLog = [&] {
+        const auto getLog = library.Bind<decltype(AxSim_GetActionLog)>("AxSim_GetActionLog");
+        std::string text(static_cast<size_t>(getLog(nullptr, 0)) + 1, '\0');
+        getLog(text.data(), static_cast<int32_t>(text.size()));
+        return std::string(text.c_str());
+    };
+    setpointtest::Tick(setpoint->GetOverrideBox());
+    setpointtest::Drag(setpoint->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
+    ASSERT_TRUE(DeliverUntil([&] { return actionLog().find("SetDriveSpeedRef(1,2,0) -> 0\nSetDriveSpeedRef(1,2,") !=
+                                          std::string::npos; }))
+        << actionLog();
+    setpointtest::Tick(setpoint->GetOverrideBox());
+    setpointtest::Tick(run->GetOverrideBox());
+    ASSERT_TRUE(DeliverUntil([&] { return doc->GetControl().IsConfirmed(); }));
+    ASSERT_EQ(library.Bind<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")(), 0);
+    ASSERT_EQ(library.Bind<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("SetDriveSpeedRef", 92, 1), 0);
+    messages.Clear();
+
+    setpointtest::Click(run->GetStartButton());
+    ASSERT_TRUE(DeliverUntil([&] { return messages.Count() > 0; })) << actionLog();
+    Settle();
+    EXPECT_EQ(actionLog(), "SetDriveSpeedRef(1,2,0) -> 92 forced\n") << "no run behind a refused speed 0";
+    EXPECT_EQ(messages.Count(), 1u);
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("did not take the speed 0"))) << messages.LastMessage();
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("not started"))) << messages.LastMessage();
+    EXPECT_FALSE(run->GetStartButton()->GetValue()) << "Start shows the motor stopped";
+    EXPECT_FALSE(doc->GetPropertyBool(run->GetParameterId(), wxT("value"), true));
+    lmtest::SaveScreenshot(frame, wxT("secondfamily_start_speed_zero_refused"));
+
+    messages.Clear();
+    ASSERT_EQ(library.Bind<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")(), 0);
+    setpointtest::Click(run->GetStartButton());
+    EXPECT_TRUE(DeliverUntil([&] { return actionLog() == "SetDriveSpeedRef(1,2,0) -> 0\nRunDrive(1,2) -> 0\n"; }))
+        << actionLog();
+    Settle();
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+    EXPECT_TRUE(run->GetStartButton()->GetValue());
+}
+
 // ---- The main frame's Control page on the fake drive, disconnected and reconnected
 
 class ControlPageOnADrive : public OpenedDriveTest {

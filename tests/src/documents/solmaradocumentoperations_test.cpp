@@ -362,9 +362,9 @@ TEST_F(SolmaraOperations, ResettingManualControlReleasesEveryOverride)
         bool stopReported; // to the panel that asked
     };
     const Row rows[] = {
-        {"control taken", true, false, {"StopDrive(1,2)"}, true},
+        {"control taken", true, false, {"StopDrive(1,2)", "SetDriveSpeedRef(1,2,0)"}, true},
         {"overrides only in the document", false, false, {}, false},
-        {"through the reset value", true, true, {"StopDrive(1,2)"}, false},
+        {"through the reset value", true, true, {"StopDrive(1,2)", "SetDriveSpeedRef(1,2,0)"}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -509,8 +509,11 @@ TEST_F(SolmaraOperations, TheDriveIsStoppedWhileInControlThenReleasedAndNothingS
         ASSERT_TRUE(QueueValueRequest(other->document->GetComThread(), kIdStateWord, 0));
         holdFor("ReadDriveStatus", 6000);
     };
-    const Lines stop{"StopDrive(1,2)"};
-    const Lines stopThenClose{"StopDrive(1,2)", "DisableCommunication()"};
+    // The speed the program gave is taken back with a 0, after the stop.
+    const Lines stop{"StopDrive(1,2)", "SetDriveSpeedRef(1,2,0)"};
+    const Lines stopThenClose{"StopDrive(1,2)", "SetDriveSpeedRef(1,2,0)", "DisableCommunication()"};
+    // Unticking the override ends control of the run command only: the set point stays the user's.
+    const Lines stopOnly{"StopDrive(1,2)"};
     const auto runByHand = [](HandWorkedDrive& d) { d.RunByHand(); };
     const auto untick = [](HandWorkedDrive& d) { EXPECT_EQ(d.Edit(kIdRunCommand, kOverride, lm::Variant(false)), 0); };
     const auto acknowledgeError = [](HandWorkedDrive& d) { EXPECT_TRUE(d.document->AcknowledgeError(nullptr)); };
@@ -530,7 +533,7 @@ TEST_F(SolmaraOperations, TheDriveIsStoppedWhileInControlThenReleasedAndNothingS
         {"ending the program", "motor run by hand", runByHand, [](HandWorkedDrive& d) { d.Exit(); }, stopThenClose},
         {"the control page's reset", "motor run by hand", runByHand,
          [](HandWorkedDrive& d) { EXPECT_EQ(d.Edit(kIdManualReset, kValue, lm::Variant(true)), 0); }, stop},
-        {"unticking the run command's override", "motor run by hand", runByHand, untick, stop},
+        {"unticking the run command's override", "motor run by hand", runByHand, untick, stopOnly},
         {"unticking its override, the Stop button, then closing", "motor run by hand", runByHand,
          [&](HandWorkedDrive& d) {
              untick(d);
@@ -540,7 +543,7 @@ TEST_F(SolmaraOperations, TheDriveIsStoppedWhileInControlThenReleasedAndNothingS
          stopThenClose},
         {"ticking the run command's override", "start asked without control",
          [](HandWorkedDrive& d) { EXPECT_EQ(d.Edit(kIdRunCommand, kValue, lm::Variant(true)), 0); },
-         [](HandWorkedDrive& d) { EXPECT_EQ(d.Edit(kIdRunCommand, kOverride, lm::Variant(true)), 0); }, stop},
+         [](HandWorkedDrive& d) { EXPECT_EQ(d.Edit(kIdRunCommand, kOverride, lm::Variant(true)), 0); }, stopOnly},
         {"a set-point after the reconnect", "start asked, then override ticked while disconnected",
          [](HandWorkedDrive& d) {
              d.EditDisconnected(kIdRunCommand, kValue, lm::Variant(true));
@@ -558,25 +561,25 @@ TEST_F(SolmaraOperations, TheDriveIsStoppedWhileInControlThenReleasedAndNothingS
              setpointHeld(d);
              d.document.reset();
          },
-         {"SetDriveSpeedRef(1,2,80)", "StopDrive(1,2)", "DisableCommunication()"}, 0},
+         {"SetDriveSpeedRef(1,2,80)", "StopDrive(1,2)", "SetDriveSpeedRef(1,2,0)", "DisableCommunication()"}, 0},
         {"a deliberate disconnect while the set-point call takes 6 s", "motor run by hand", runByHand,
          [&](HandWorkedDrive& d) {
              setpointHeld(d);
              d.document->Disconnect();
          },
-         {"SetDriveSpeedRef(1,2,80)", "StopDrive(1,2)", "DisableCommunication()"}, 0},
+         {"SetDriveSpeedRef(1,2,80)", "StopDrive(1,2)", "SetDriveSpeedRef(1,2,0)", "DisableCommunication()"}, 0},
         {"ending the program while the set-point call takes 6 s", "motor run by hand", runByHand,
          [&](HandWorkedDrive& d) {
              setpointHeld(d);
              d.Exit();
          },
-         {"SetDriveSpeedRef(1,2,80)", "StopDrive(1,2)", "DisableCommunication()"}, 0},
+         {"SetDriveSpeedRef(1,2,80)", "StopDrive(1,2)", "SetDriveSpeedRef(1,2,0)", "DisableCommunication()"}, 0},
         {"closing while the other drive on the bus holds a call for 6 s", "motor run by hand", runByHand,
          [&](HandWorkedDrive& d) {
              otherDriveHeld();
              d.document.reset();
          },
-         {"StopDrive(1,2)"}, 0},
+         stop, 0},
     };
     auto* readStatus = Sim<int32_t(int32_t, int32_t, uint8_t*)>("ReadDriveStatus");
     for (const Row& row : rows) {

@@ -15,15 +15,19 @@
 //      others were taken is named in a message (the drive's records carry no
 //      mark of what it keeps read-only, so the program cannot know it first);
 //   4. after Exit, Close or Disconnect the drive runs on no run command of the
-//      program's, or the user was told the stop did not go;
+//      program's and holds no speed reference other than 0 that the program
+//      gave it, or the user was told the stop did not go;
 //   5. the windows never show Start stopped, or the set point released or 0,
 //      while the drive runs on the program's run command at its speed
 //      reference, unless they say that state is unknown;
 //   6. every dialog ends by itself or with Esc, and the event loop answers.
 // The user's control steps go through the Control page's items: Enable's
 // override box with Start and Stop, and the set point's override box and
-// field. Among the world's steps, the line drops the replies to the
-// program's next calls while the user acts. A sequence that breaks a rule is
+// field; the error list's Reset, File > Save As and a new document on the
+// drive a closed one left go through the menu and the side bar. Among the
+// world's steps, the line drops the replies to the program's next calls while
+// the user acts, and the drive refuses one named call once, or acts on it
+// while its reply is lost ("refuse-speed", "lose-run"). A sequence that breaks a rule is
 // shrunk to a shortest one and printed as a line that replays it.
 //
 // Environment (as the first family's explorer takes it):
@@ -36,6 +40,7 @@
 //   EXPLORER_NO_SHRINK=1 report a broken rule without shrinking the sequence
 //   EXPLORER_VERBOSE=1   print each step's time and the boxes shown so far
 #include "src/base/appservices.h"
+#include "src/cockpit/controlitemerror.h"
 #include "src/cockpit/controlitemsetpoint.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
@@ -43,10 +48,13 @@
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
+#include "src/shell/panes/sidebarpanel.h"
 #include "tests/src/cockpit/valuerow_support.h"
+#include "tests/src/comm/scriptedportdialog_support.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/src/shell/explorer_support.h"
 #include "tests/src/shell/filedialogentry_support.h"
+#include "tests/support/canceledfiledialog.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
@@ -56,9 +64,13 @@
 
 #include "common.wx/lmxdocview.h"
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +109,20 @@ const std::set<int32_t> kPackedParameters = {30, 32, 36, 40, 60};
 constexpr int32_t kReplyTimeoutMs = 300;
 // A fault code that trips the drive.
 constexpr int32_t kTripFault = 7;
+// The drive refuses a read it cannot answer so.
+constexpr int32_t kReadRefused = 15;
+// The calls a world step refuses once, or whose reply it loses once, by the
+// step's name ("refuse-speed", "lose-run", ...), with the drive's refusal.
+struct NamedCall {
+    const char* step;
+    const char* function;
+    int32_t refusal;
+};
+const NamedCall kNamedCalls[] = {
+    {"speed", "SetDriveSpeedRef", kOutOfLimits}, {"run", "RunDrive", kOutOfLimits},
+    {"stop", "StopDrive", kOutOfLimits},         {"reset", "ResetDrive", kOutOfLimits},
+    {"status", "ReadDriveStatus", kReadRefused},
+};
 // The set point's item on the Control page.
 constexpr lmx::ParameterId kSetpointItem = 0xD005D;
 // What the program calls while the link is there; while it is lost none of
@@ -375,9 +401,14 @@ private:
             wxRemoveFile(path);
         Command(cmd::Read);
         Quiet();
-        // What Save As saves once its chooser (which GTK cannot answer
-        // unshown) gave the path.
-        if (!DocumentAlive() || !m_document->OnSaveDocument(path))
+        {
+            // File > Save As, its file chooser answered with the path.
+            lmtest::CanceledFileDialog chooser;
+            chooser.answer = path;
+            Command(wxID_SAVEAS);
+        }
+        Quiet();
+        if (!DocumentAlive() || !wxFileExists(path))
             return;
         SetAccessLevel(std::clamp(level, 1, 5));
         {
@@ -385,6 +416,70 @@ private:
             Command(cmd::FileDownload);
         }
         SetAccessLevel(3);
+    }
+
+    // ---- Steps of one named call, the error list's reset and a new document ----
+
+    // The drive refuses the next call of the function once, acting on nothing.
+    void RefuseOnce(const NamedCall& call)
+    {
+        Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")(call.function, call.refusal, 1);
+    }
+    // The drive acts on the next call of the function, but its reply is lost:
+    // the program hears nothing until the library's time-out.
+    void LoseReplyOnce(const NamedCall& call)
+    {
+        Sim<decltype(AxSim_LoseNextReplies)>("AxSim_LoseNextReplies")(call.function, 1, kReplyTimeoutMs);
+    }
+
+    // Reset in the side bar's error list, which takes only an error the drive
+    // shows (a trip): without one the button stays greyed and takes no click.
+    void PressErrorReset()
+    {
+        MainFrame* frame = Frame();
+        if (frame == nullptr)
+            return;
+        ToggleMyControls(true);
+        auto* sideBar = dynamic_cast<SideBarPanel*>(frame->GetSideBar());
+        auto* errors = sideBar != nullptr ? dynamic_cast<ControlItemError*>(sideBar->GetErrorItem()) : nullptr;
+        const wxWeakRef<wxButton> reset(errors != nullptr ? errors->GetResetButton() : nullptr);
+        lmtest::YieldUntil([&] { return !DocumentAlive() || !reset || reset->IsEnabled(); }, 1500);
+        if (DocumentAlive() && reset && reset->IsEnabled())
+            valuerowtest::Click(reset.get());
+        Quiet();
+        ToggleMyControls(false);
+    }
+    // View > My Controls ticked or unticked: the side bar shows or goes.
+    void ToggleMyControls(bool on)
+    {
+        MainFrame* frame = Frame();
+        wxMenuBar* menuBar = frame != nullptr ? frame->GetMenuBar() : nullptr;
+        if (menuBar == nullptr || menuBar->FindItem(cmd::MyControls) == nullptr)
+            return;
+        if (menuBar->IsChecked(cmd::MyControls) == on)
+            return;
+        menuBar->Check(cmd::MyControls, on);
+        Command(cmd::MyControls);
+    }
+
+    // File > Close, then Device > Connect with the drive's port chosen: a new
+    // document on the drive the closed one left, as the closed one left it.
+    void CloseAndOpenAgain()
+    {
+        if (Frame() == nullptr)
+            return;
+        End(wxID_CLOSE, wxID_CLOSE);
+        if (DocumentAlive())
+            return;
+        {
+            const zsptest::ScriptedPortDialog chooser(wxID_OK, kStandardDrivePort);
+            explorer::SendMenuCommand(MainFrame::FindOrCreate(m_manager.get()), cmd::Connect);
+        }
+        const wxDocVector documents = m_manager->GetDocumentsVector();
+        m_document = documents.size() == 1 ? dynamic_cast<InverterDocument*>(documents.front()) : nullptr;
+        m_userDisconnected = false;
+        lmtest::YieldUntil([&] { return !DocumentAlive() || (Ready() && Frame() != nullptr); }, 30000);
+        Quiet();
     }
 
     void PressDisconnectTool(bool disconnected)
@@ -501,7 +596,9 @@ private:
     // step, and a run command only while the program held control the drive
     // confirmed. Neither, nor a speed reference the drive held, goes over a
     // link made after the user asked for it: control confirmed on the old
-    // link is not held on the new one.
+    // link is not held on the new one. A start while the set point shows
+    // not held (given back, or unknown) runs at 0: the drive holds no speed
+    // the program gave.
     std::optional<Violation> OnlyTheUsersStartsOverTheirOwnLink(const Step& step, const std::vector<Action>& actions,
                                                                 const std::vector<Action>&)
     {
@@ -524,6 +621,10 @@ private:
                     broken = Violation{0, 0, "'" + action.line + "' in a step that starts nothing"};
                 else if (runs && !m_runControlBefore)
                     broken = Violation{0, 0, "'" + action.line + "' without control the drive confirmed"};
+                else if (runs && m_drive.speedReference != 0 && SetpointShownNotHeld())
+                    broken = Violation{0, 0, "'" + action.line + "' started the drive at the speed reference " +
+                                                 std::to_string(m_drive.speedReference) +
+                                                 " the program gave, while the set point shows not held"};
             }
             linkMade = linkMade || (action.MakesALink() && i >= m_startAskedAt);
             if (action.Is("RunDrive"))
@@ -534,6 +635,18 @@ private:
                 m_drive.speedReference = *speed;
         }
         return broken;
+    }
+
+    // The set point's override box on the Control page shows it unticked or undetermined.
+    bool SetpointShownNotHeld() const
+    {
+        auto* item = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);
+        const wxCheckBox* box = item != nullptr && item->GetOverrideBox() != nullptr
+                                    ? item->GetOverrideBox()->GetInnerCheckBox()
+                                    : nullptr;
+        if (box == nullptr)
+            return false;
+        return box->Is3State() ? box->Get3StateValue() != wxCHK_CHECKED : !box->GetValue();
     }
 
     // 2. The stand-in refuses a value outside the parameter's limits with 92,
@@ -589,11 +702,13 @@ private:
     }
 
     // 4. Once the program ended, closed or disconnected the drive, the drive
-    // runs on no run command of the program's, or the user was told.
+    // runs on no run command of the program's and holds no speed reference
+    // the program gave it, or the user was told.
     std::optional<Violation> NothingLeftRunningAtTheEnd(const Step& step, const std::vector<Action>&,
                                                         const std::vector<Action>& all)
     {
-        const bool ended = !DocumentAlive() || (step.name == "disconnect" && !m_document->IsConnected());
+        const bool ended = !DocumentAlive() || step.name == "reopen" ||
+                           (step.name == "disconnect" && !m_document->IsConnected());
         const bool said = Said("could not be delivered") || Said("may still be running") || Said("may still run");
         // What the program said when it disconnected still stands when it
         // then closes or ends: nothing went to the drive since.
@@ -606,9 +721,16 @@ private:
         for (const Action& action : all)
             if (action.Is("RunDrive"))
                 running = &action;
-        if (!m_drive.runs || running == nullptr || said || saidBefore)
+        if (said || saidBefore)
             return std::nullopt;
-        return Violation{0, 0, "after '" + step.name + "' the drive still runs on '" + running->line + "'"};
+        if (m_drive.runs && running != nullptr)
+            return Violation{0, 0, "after '" + step.name + "' the drive still runs on '" + running->line + "'"};
+        // Giving the set point back sends nothing: the speed the program gave
+        // is taken back with a 0 of its own, or the next start runs at it.
+        if (m_drive.speedReference != 0)
+            return Violation{0, 0, "after '" + step.name + "' the drive keeps the speed reference " +
+                                       std::to_string(m_drive.speedReference) + " the program gave it"};
+        return std::nullopt;
     }
 
     // 5. What the windows show about run state and the set point is what the
@@ -708,11 +830,7 @@ const std::map<std::string, World::StepAction>& World::StepActions()
              w.m_messages.Answer({});
          }},
         {"save-download", [](World& w, int level) { w.SaveAndDownloadBack(level); }},
-        {"error-reset",
-         [](World& w, int) {
-             if (w.DocumentAlive())
-                 w.m_document->AcknowledgeError(w.m_document);
-         }},
+        {"error-reset", [](World& w, int) { w.PressErrorReset(); }},
         {"disconnect", [](World& w, int) { w.PressDisconnectTool(true); }},
         {"connect", [](World& w, int) { w.PressDisconnectTool(false); }},
         {"close", [](World& w, int) { w.End(wxID_CLOSE, wxID_CLOSE); }},
@@ -734,7 +852,18 @@ const std::map<std::string, World::StepAction>& World::StepActions()
         {"trip",
          [](World& w, int) { w.Sim<decltype(AxSim_SetFault)>("AxSim_SetFault")(kStandardDriveAddress, kTripFault); }},
     };
-    return actions;
+    // One named call refused once, or its reply lost once; a new document on
+    // the drive a closed one left.
+    static const std::map<std::string, StepAction> withNamedCalls = [] {
+        std::map<std::string, StepAction> all = actions;
+        for (const NamedCall& call : kNamedCalls) {
+            all[std::string("refuse-") + call.step] = [&call](World& w, int) { w.RefuseOnce(call); };
+            all[std::string("lose-") + call.step] = [&call](World& w, int) { w.LoseReplyOnce(call); };
+        }
+        all["reopen"] = [](World& w, int) { w.CloseAndOpenAgain(); };
+        return all;
+    }();
+    return withNamedCalls;
 }
 
 const std::vector<explorer::StepChoice>& World::Steps()
@@ -745,7 +874,7 @@ const std::vector<explorer::StepChoice>& World::Steps()
         {"start", 6},
         {"stop", 3},
         {"setpoint", 4, 1, 50},
-        {"setpoint-release", 1},
+        {"setpoint-release", 2},
         {"replies-lost", 3, 1, 4},
         {"connects-late", 1},
         {"read", 2},
@@ -762,7 +891,22 @@ const std::vector<explorer::StepChoice>& World::Steps()
         {"write-unanswered", 1, 1, 3},
         {"trip", 1},
     };
-    return steps;
+    // One named call refused once, or its reply lost once; a new document on
+    // the drive a closed one left.
+    static const std::vector<explorer::StepChoice> withNamedCalls = [] {
+        static std::vector<std::string> names;
+        for (const NamedCall& call : kNamedCalls) {
+            names.push_back(std::string("refuse-") + call.step);
+            names.push_back(std::string("lose-") + call.step);
+        }
+        std::vector<explorer::StepChoice> all = steps;
+        // A refusal comes more often than a lost reply.
+        for (const std::string& name : names)
+            all.push_back({name.c_str(), name.rfind("refuse-", 0) == 0 ? 2 : 1});
+        all.push_back({"reopen", 2});
+        return all;
+    }();
+    return withNamedCalls;
 }
 
 const std::vector<explorer::StepChoice>& World::Endings()
@@ -790,11 +934,13 @@ explorer::Runner SecondFamily(std::set<int> rules)
             [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); }};
 }
 
-// The seeds CI runs, about thirty seconds. Seed 3014 takes control after a
-// trip and a lost link, starts, stops while replies are lost, downloads a
-// saved file back at level 4, resets the error, and sets a set point after the
-// drive restarted; seed 4015 starts, sets a set point and starts again, writes
-// values and closes after a trip.
+// The seeds CI runs, about a minute. Seed 3014 opens a new document on the
+// drive, loses the reply of a stop, starts, gives the set point back and sets
+// it again, loses and refuses run commands, restarts the drive, refuses a
+// speed reference, opens the drive once more and starts twice before a
+// disconnect; seed 4015 writes values, downloads a saved file back, resets an
+// error from the side bar, opens the drive anew, starts, sets set points
+// while replies are lost and connects come late, and closes.
 const std::vector<uint64_t> kCiSeeds = {3014, 4015};
 
 TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)
@@ -842,6 +988,29 @@ TEST(ExplorerSecondFamilyReplay, AStopADisconnectSaidItCouldNotDeliverStandsAtEx
 TEST(ExplorerSecondFamilyReplay, AStartAfterTheSetPointWasGivenBackRunsAtTheShownZero)
 {
     explorer::ExpectReplayKeeps(SecondFamily({5}), "setpoint:1,disconnect,connect,enable,start");
+}
+
+// Found by seed 900002: "setpoint:1,close" (rule 4), and by seed 970002:
+// "setpoint:1,reopen,enable,start" (rule 1). Giving the set point back sends
+// nothing, so the drive kept the speed the program gave it after the program
+// let it go, and a new document on it started at that speed: Close, Exit and
+// Disconnect take it back with a 0 of their own, after the stop.
+TEST(ExplorerSecondFamilyReplay, ASpeedTheProgramGaveIsTakenBackAtCloseExitAndDisconnect)
+{
+    for (const char* line : {"setpoint:1,close", "setpoint:1,exit", "setpoint:1,disconnect", "enable,start,setpoint:1,exit",
+                             "setpoint:1,reopen,enable,start"})
+        explorer::ExpectReplayKeeps(SecondFamily({1, 4}), line);
+}
+
+// A start without control of the set point goes at 0, and only behind a 0 the
+// drive took: refused once, or its reply lost, the motor stays stopped and the
+// message says so; the next start goes 0 first again.
+TEST(ExplorerSecondFamilyReplay, AStartGoesOnlyBehindTheSpeedZeroTheDriveTook)
+{
+    for (const char* line : {"setpoint:30,setpoint-release,enable,refuse-speed,start",
+                             "setpoint:30,setpoint-release,enable,refuse-speed,start,start",
+                             "setpoint:30,setpoint-release,enable,lose-speed,start,start"})
+        explorer::ExpectReplayKeeps(SecondFamily({1, 5}), line);
 }
 
 TEST(ExplorerSecondFamilyReplay, AStartAskedBeforeALostLinkIsNotSentOverTheNextOne)

@@ -6,6 +6,7 @@
 #include "src/cockpit/controlmainpanel.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
+#include "src/kit/portdialog.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "src/shell/panes/taskbarpanel.h"
@@ -20,6 +21,7 @@
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 #include <gtest/gtest.h>
 
@@ -413,11 +415,19 @@ DialogWatch::~DialogWatch()
 
 int DialogWatch::Enter(wxDialog* dialog)
 {
+    // A download or connect while the drive is disconnected asks for the port
+    // in a dialog that waits for the user: the steps' user answers it Cancel.
+    if (auto* ports = dynamic_cast<SelectComPortDialog*>(dialog)) {
+        const wxWeakRef<wxDialog> open(ports);
+        wxTheApp->CallAfter([open] {
+            if (open && open->IsModal())
+                open->EndModal(wxID_CANCEL);
+        });
+    }
     m_dialog = dialog;
     m_seen = m_exchanges();
     m_watch.Start();
     m_quietSince = 0;
-    m_escapedAt = -1;
     m_hiddenAt = -1;
     m_timer.Start(100);
     return wxID_NONE;
@@ -442,14 +452,13 @@ void DialogWatch::Look()
         m_seen = now;
         m_quietSince = m_watch.Time();
     }
-    if (m_escapedAt < 0 && m_watch.Time() - m_quietSince >= 1000) {
-        m_escapedAt = m_watch.Time();
-        wxKeyEvent escape(wxEVT_CHAR_HOOK);
-        escape.m_keyCode = WXK_ESCAPE;
-        escape.SetEventObject(m_dialog);
-        m_dialog->ProcessWindowEvent(escape);
-    } else if (m_escapedAt >= 0 && m_watch.Time() - m_escapedAt >= 5000) {
-        m_traps.push_back(Boxes::ClassName(m_dialog));
+    // Nothing presses a key or a button no step named: a dialog still open
+    // once the line has been quiet for the step's limit waits for a user who
+    // is not coming. It is a trap, ended by force and named, never cancelled
+    // as though the user had.
+    if (m_watch.Time() - m_quietSince >= kQuietLimitMs) {
+        m_traps.push_back(Boxes::ClassName(m_dialog) + " (open " + std::to_string(kQuietLimitMs / 1000) +
+                          " s with the line quiet)");
         m_dialog->EndModal(-1);
     }
 }
@@ -631,7 +640,7 @@ std::optional<Violation> NoTrap(DialogWatch& dialogs)
         return std::nullopt;
     const std::string trap = dialogs.Traps().front();
     dialogs.ForgetTraps();
-    return Violation{0, 0, "the dialog " + trap + " did not end with Esc"};
+    return Violation{0, 0, "the dialog " + trap + " did not end within its limit"};
 }
 
 } // namespace explorer

@@ -150,10 +150,10 @@ private:
     lmx::MessageBoxHandler m_previous;
 };
 
-// Modal dialogs that open during a step run their course; one that is still
-// open once the line has been quiet a second gets Esc, as a user ends it. One
-// that Esc does not end within five seconds is ended by force and named: a
-// trap.
+// Modal dialogs that open during a step run their course: nothing presses a
+// key a step did not name, except Cancel in the port choice that a download
+// or connect while disconnected asks. One still open once the line has been
+// quiet for the step's limit (kQuietLimitMs) is ended by force and named: a trap.
 class DialogWatch : public wxModalDialogHook {
 public:
     // exchanges: how many exchanges the line carried so far.
@@ -161,7 +161,7 @@ public:
     explicit DialogWatch(const fakedrive::FakeDrive& drive);
     ~DialogWatch() override;
 
-    // The dialogs that Esc did not end, by class name.
+    // The dialogs that did not end within the limit, by class name.
     const std::vector<std::string>& Traps() const { return m_traps; }
     void ForgetTraps() { m_traps.clear(); }
 
@@ -180,7 +180,8 @@ private:
     wxStopWatch m_watch;
     size_t m_seen = 0;
     long m_quietSince = 0;
-    long m_escapedAt = -1;
+    // Longer than any dialog's own silence limit (three reply limits).
+    static constexpr long kQuietLimitMs = 30000;
     std::vector<std::string> m_traps;
 };
 
@@ -233,8 +234,8 @@ void TickEnable(Boxes& boxes, MainFrame* frame, const InverterDocument* document
 // Start or Stop of the run command's item.
 void PressStartOrStop(MainFrame* frame, const InverterDocument* document, bool start);
 
-// Rule 6: the event loop answers a posted event, and every dialog ended by
-// itself or with Esc; the trap found, once.
+// Rule 6: the event loop answers a posted event, and every dialog ended
+// within its limit; the trap found, once.
 std::optional<Violation> NoTrap(DialogWatch& dialogs);
 
 // What one run of a sequence does around each step.

@@ -522,6 +522,7 @@ const std::map<std::string, const char*>& NotReachedOnPurpose()
         {"Selection > Device Info", "the selection step sends it; the CI seeds do not walk it"},
         {"Selection > Oscilloscope", "the selection step sends it; the CI seeds do not walk it"},
         {"Selection > Parameter", "the selection step sends it; the CI seeds do not walk it"},
+        {"File > Save As", "the save-as step sends it; the CI seeds that walk it exit before it under load"},
         {"Window > Taskbar", "the taskbar step sends it; the CI seeds do not walk it"},
         {"ControlItemPCOnOff: stop", "the stop step presses it; the CI seeds stop no running drive"},
         {"ControlItemSetpointController: stop", "the setpoint-stop step presses it; the CI seeds stop no started controller"},

@@ -52,17 +52,18 @@ void DeviceComThread::ClearQueues()
 
 namespace {
 
-// Every communication thread that exists, for AllIdle.
+// Every communication thread that exists, for AllIdle. Never destroyed: a
+// thread object may go after the program's statics are gone, at its exit.
 std::mutex& LivingThreadsLock()
 {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 std::set<DeviceComThread*>& LivingThreads()
 {
-    static std::set<DeviceComThread*> threads;
-    return threads;
+    static auto* threads = new std::set<DeviceComThread*>;
+    return *threads;
 }
 
 } // namespace

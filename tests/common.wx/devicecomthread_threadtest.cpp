@@ -86,6 +86,14 @@ private:
     std::atomic<bool>& m_release;
 };
 
+// Queues a gate on the running thread and waits until the thread holds it.
+void HoldTheThreadAtAGate(RecordingComThread& thread, std::atomic<bool>& inside, std::atomic<bool>& release)
+{
+    thread.AddCommand(new GateCommand(inside, release), 50);
+    while (!inside)
+        lmx::Thread::Sleep(1);
+}
+
 // Asks its own thread to stop and queues more work behind itself.
 class StopCommand : public lmx::ThreadCommandProcessor {
 public:
@@ -213,9 +221,7 @@ TEST(DeviceComThread, ClearQueuesLeavesTheExecutingCommandAlone)
     std::atomic<bool> release{false};
     RecordingComThread thread;
     ASSERT_EQ(thread.Start(), wxTHREAD_NO_ERROR);
-    thread.AddCommand(new GateCommand(inside, release), 50);
-    while (!inside)
-        lmx::Thread::Sleep(1);
+    HoldTheThreadAtAGate(thread, inside, release);
     thread.AddCommand(new NamedCommand(log, "queued 1"), 50);
     thread.AddCommand(new NamedCommand(log, "queued 2"), 50);
     thread.RequestValue(4, 1, 50);
@@ -252,9 +258,7 @@ TEST(DeviceComThread, IsIdleOnlyWithNothingQueuedAndNothingInHand)
     RecordingComThread thread;
     EXPECT_TRUE(thread.IsIdle()) << "a thread that does not run has nothing under way";
     ASSERT_EQ(thread.Start(), wxTHREAD_NO_ERROR);
-    thread.AddCommand(new GateCommand(inside, release), 50);
-    while (!inside)
-        lmx::Thread::Sleep(1);
+    HoldTheThreadAtAGate(thread, inside, release);
     EXPECT_FALSE(thread.IsIdle()) << "a command in hand";
     EXPECT_FALSE(lmx::DeviceComThread::AllIdle());
     thread.RequestValue(5, 0, 50);
@@ -275,9 +279,7 @@ TEST(DeviceComThread, AnItemInHandKeepsTheThreadBusyOnceItsQueuesAreEmpty)
     std::atomic<bool> release{false};
     RecordingComThread thread;
     ASSERT_EQ(thread.Start(), wxTHREAD_NO_ERROR);
-    thread.AddCommand(new GateCommand(inside, release), 50);
-    while (!inside)
-        lmx::Thread::Sleep(1);
+    HoldTheThreadAtAGate(thread, inside, release);
     thread.AddCommand(new NamedCommand(log, "queued"), 50);
     thread.ClearQueues(); // nothing waits; only the gate in hand keeps it busy
     EXPECT_FALSE(thread.IsIdle());

@@ -162,8 +162,6 @@ TEST_F(LostLinkControlTest, AnErrorResetAfterALostLinkThenExitLeavesTheDriveRele
 {
     DravonDeviceDocument* document = OpenDriveRunningUnderControl(kComPort);
     ASSERT_NE(document, nullptr) << m_messages.LastMessage();
-    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
-    ASSERT_NE(main, nullptr);
 
     // The drive falls silent for the next request, then answers again, and
     // the thread makes the link anew by itself.
@@ -181,12 +179,7 @@ TEST_F(LostLinkControlTest, AnErrorResetAfterALostLinkThenExitLeavesTheDriveRele
     ASSERT_TRUE(DeliverUntil([&] { return ErrorAcknowledged(); }));
     EXPECT_EQ(RemoteWords(), std::vector<std::string>{"stop"});
 
-    m_messages.SetAnswer(wxID_CLOSE);
-    wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
-    exit.SetEventObject(main);
-    main->GetEventHandler()->ProcessEvent(exit);
-    Settle();
-    ASSERT_TRUE(DeliverUntil([&] { return m_manager->GetDocumentsVector().empty(); })) << m_messages.LastMessage();
+    Exit(document);
     EXPECT_EQ(RemoteWords(), (std::vector<std::string>{"stop", "release"}));
 }
 

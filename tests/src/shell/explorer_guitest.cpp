@@ -913,8 +913,7 @@ private:
         wxMenuBar* menuBar = frame != nullptr ? frame->GetMenuBar() : nullptr;
         if (menuBar == nullptr || !MenuOffers(*frame, cmd::Taskbar) || !menuBar->FindItem(cmd::Taskbar)->IsCheckable())
             return;
-        menuBar->Check(cmd::Taskbar, !menuBar->IsChecked(cmd::Taskbar));
-        Command(cmd::Taskbar);
+        explorer::TickMenuItem(frame, cmd::Taskbar, !menuBar->IsChecked(cmd::Taskbar));
     }
     // File > Save As, the file dialog given a file of the user's.
     void SaveAs()
@@ -1024,12 +1023,9 @@ private:
         MainFrame* frame = Frame();
         if (frame == nullptr)
             return;
-        ToggleMyControls(true);
-        auto* sideBar = dynamic_cast<SideBarPanel*>(frame->GetSideBar());
-        auto* errors = sideBar != nullptr ? dynamic_cast<ControlItemError*>(sideBar->GetErrorItem()) : nullptr;
-        if (errors == nullptr || errors->GetResetButton() == nullptr)
+        const wxWeakRef<wxButton> reset(explorer::ShowErrorListReset(frame));
+        if (!reset)
             return;
-        const wxWeakRef<wxButton> reset(errors->GetResetButton());
         const uint32_t shown = fakedrive::Word(m_drive.Table(kErrorWordTable), 0);
         m_drive.SetTable(kErrorWordTable, zsptest::LE32(shown | kFirstErrorBit));
         lmtest::YieldUntil([&] { return !DocumentAlive() || !reset || reset->IsEnabled(); }, 5000);
@@ -1040,15 +1036,7 @@ private:
         ToggleMyControls(false);
     }
     // View > My Controls ticked or unticked: the side bar shows or goes.
-    void ToggleMyControls(bool on)
-    {
-        MainFrame* frame = Frame();
-        wxMenuBar* menuBar = frame != nullptr ? frame->GetMenuBar() : nullptr;
-        if (menuBar == nullptr || menuBar->FindItem(cmd::MyControls) == nullptr)
-            return;
-        menuBar->Check(cmd::MyControls, on);
-        Command(cmd::MyControls);
-    }
+    void ToggleMyControls(bool on) { explorer::TickMenuItem(Frame(), cmd::MyControls, on); }
 
     // ---- The oscilloscope page, its recording, and saving ----
 

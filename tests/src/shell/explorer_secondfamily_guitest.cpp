@@ -439,10 +439,7 @@ private:
         MainFrame* frame = Frame();
         if (frame == nullptr)
             return;
-        ToggleMyControls(true);
-        auto* sideBar = dynamic_cast<SideBarPanel*>(frame->GetSideBar());
-        auto* errors = sideBar != nullptr ? dynamic_cast<ControlItemError*>(sideBar->GetErrorItem()) : nullptr;
-        const wxWeakRef<wxButton> reset(errors != nullptr ? errors->GetResetButton() : nullptr);
+        const wxWeakRef<wxButton> reset(explorer::ShowErrorListReset(frame));
         lmtest::YieldUntil([&] { return !DocumentAlive() || !reset || reset->IsEnabled(); }, 1500);
         if (DocumentAlive() && reset && reset->IsEnabled())
             valuerowtest::Click(reset.get());
@@ -450,17 +447,7 @@ private:
         ToggleMyControls(false);
     }
     // View > My Controls ticked or unticked: the side bar shows or goes.
-    void ToggleMyControls(bool on)
-    {
-        MainFrame* frame = Frame();
-        wxMenuBar* menuBar = frame != nullptr ? frame->GetMenuBar() : nullptr;
-        if (menuBar == nullptr || menuBar->FindItem(cmd::MyControls) == nullptr)
-            return;
-        if (menuBar->IsChecked(cmd::MyControls) == on)
-            return;
-        menuBar->Check(cmd::MyControls, on);
-        Command(cmd::MyControls);
-    }
+    void ToggleMyControls(bool on) { explorer::TickMenuItem(Frame(), cmd::MyControls, on); }
 
     // File > Close, then Device > Connect with the drive's port chosen: a new
     // document on the drive the closed one left, as the closed one left it.

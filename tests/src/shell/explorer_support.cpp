@@ -2,6 +2,7 @@
 
 #include "common.wx/lmxdevicecomthread.h"
 #include "common.wx/lmxdocview.h"
+#include "src/cockpit/controlitemerror.h"
 #include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlmainpanel.h"
 #include "src/documents/documentkeys.h"
@@ -9,6 +10,7 @@
 #include "src/kit/portdialog.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
+#include "src/shell/panes/sidebarpanel.h"
 #include "src/shell/panes/taskbarpanel.h"
 #include "tests/src/cockpit/setpoint_support.h"
 #include "tests/src/cockpit/valuerow_support.h"
@@ -19,6 +21,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
@@ -499,6 +502,24 @@ void SendMenuCommand(MainFrame* frame, int id)
     wxCommandEvent command(wxEVT_MENU, id);
     command.SetEventObject(frame);
     frame->GetEventHandler()->ProcessEvent(command);
+}
+
+bool TickMenuItem(MainFrame* frame, int id, bool on)
+{
+    wxMenuBar* menuBar = frame != nullptr ? frame->GetMenuBar() : nullptr;
+    if (menuBar == nullptr || menuBar->FindItem(id) == nullptr)
+        return false;
+    menuBar->Check(id, on);
+    SendMenuCommand(frame, id);
+    return true;
+}
+
+wxButton* ShowErrorListReset(MainFrame* frame)
+{
+    TickMenuItem(frame, cmd::MyControls, true);
+    auto* sideBar = frame != nullptr ? dynamic_cast<SideBarPanel*>(frame->GetSideBar()) : nullptr;
+    auto* errors = sideBar != nullptr ? dynamic_cast<ControlItemError*>(sideBar->GetErrorItem()) : nullptr;
+    return errors != nullptr ? errors->GetResetButton() : nullptr;
 }
 
 bool PressDisconnectTool(MainFrame* frame, bool disconnected)

@@ -19,6 +19,7 @@
 class ControlItem;
 class InverterDocument;
 class MainFrame;
+class wxButton;
 class wxDocument;
 class wxToggleButton;
 
@@ -192,6 +193,12 @@ private:
 bool IsOpen(const lmx::DocManager* manager, const wxDocument* document);
 // The frame's menu command, as the menu sends it; nothing without a frame.
 void SendMenuCommand(MainFrame* frame, int id);
+// The frame's checkable menu item set ticked or unticked and its command
+// sent, as a click on it sends it; false when the frame has none.
+bool TickMenuItem(MainFrame* frame, int id, bool on);
+// Window > My Controls ticked, as the user shows the side bar: its error
+// list's Reset button, else null.
+wxButton* ShowErrorListReset(MainFrame* frame);
 // The frame's Disconnect tool pressed (disconnected) or released, as the user
 // toggles it; false when it is so already or the frame has none.
 bool PressDisconnectTool(MainFrame* frame, bool disconnected);

@@ -36,6 +36,9 @@ lmx::ResText g_textWriting(wxT("WriteParametersDlg"), wxT("writing"), wxT("Writi
 lmx::ResText g_textWriteError(wxT("WriteParametersDlg"), wxT("errormsg"), wxT("Writing parameter failed!\n$1"));
 lmx::ResText g_textLeftOut(wxT("WriteParametersDlg"), wxT("leftout"),
                            wxT("Not written: the access level cannot write these entries.\n$1"));
+lmx::ResText g_textUnwritten(wxT("WriteParametersDlg"), wxT("unwritten"),
+                             wxT("The transfer ended before all values were written.\n"
+                                 "Not written: $1 of $2 values, listed below."));
 
 constexpr int kResultNotAvailable = 40;
 // The drive's "address not accessible".
@@ -44,6 +47,9 @@ constexpr int kResultNotAccessible = CommResult::kFirstDeviceError;
 constexpr int kResultWrongReply = CommResult::kIndexMismatch;
 constexpr unsigned kGroupParameter = 2;
 constexpr unsigned kGroupMMI = 14;
+// The lookup table's header and its values.
+constexpr unsigned kGroupLookupHeader = 24;
+constexpr unsigned kGroupLookupValues = 25;
 // Read last in a version read: its answer tells that all values are in.
 constexpr uint32_t kIdVersionReadEnd = 0x1000B;
 // Written first to a second-family drive on a connection of its own.
@@ -68,7 +74,13 @@ void RemoveIds(std::vector<uint32_t>& ids, const std::function<bool(int32_t)>& r
               ids.end());
 }
 
-int RunWriteParametersDialog(InverterDocument* document, wxWindow* parent, const WriteParametersRequest& request)
+struct WriteOutcome {
+    int result = wxID_CANCEL;
+    writeparameters::Unwritten unwritten;
+};
+
+// The dialog's run, with the link given back to the document once it ends.
+WriteOutcome RunDialogOnLink(InverterDocument* document, wxWindow* parent, const WriteParametersRequest& request)
 {
     ConnectionSuspender suspender(nullptr);
     std::unique_ptr<WriteParametersDialog> dialog;
@@ -83,7 +95,7 @@ int RunWriteParametersDialog(InverterDocument* document, wxWindow* parent, const
         if (port.empty())
             port = writeparameters::ChoosePort(suspender, parent, request.family);
         if (port.empty())
-            return wxID_CANCEL;
+            return {};
         dialog = std::make_unique<WriteParametersDialog>(parent, request.parameters, port, request.accessLevel,
                                                          request.deviceAccessLevel);
         // A second-family drive takes these first, even when they come again later.
@@ -101,11 +113,22 @@ int RunWriteParametersDialog(InverterDocument* document, wxWindow* parent, const
     // left out is named all the same.
     if (ids.empty())
         dialog->NameLeftOut();
-    const int result = dialog->ShowModal();
+    WriteOutcome outcome;
+    outcome.result = dialog->ShowModal();
     if (request.written != nullptr)
         request.written->assign(dialog->GetWrittenIds().begin(), dialog->GetWrittenIds().end());
-    dialog.reset();
-    return result;
+    // However it ended early (an error answered with Abort, the dialog's own
+    // Abort, a drive gone silent, a failure), what it left unwritten is named.
+    if (outcome.result != wxID_OK)
+        outcome.unwritten = dialog->GetUnwritten();
+    return outcome;
+}
+
+int RunWriteParametersDialog(InverterDocument* document, wxWindow* parent, const WriteParametersRequest& request)
+{
+    const WriteOutcome outcome = RunDialogOnLink(document, parent, request);
+    writeparameters::NameUnwritten(parent, outcome.unwritten);
+    return outcome.result;
 }
 
 void ReportUnexpectedSource(int line)
@@ -166,6 +189,23 @@ std::wstring ChoosePort(ConnectionSuspender& suspender, wxWindow* parent, int fa
         return std::wstring();
     }
     return suspender.SelectPort(parent, GetApplicationText(wxT("ConnectDlgTitle")), prompt, family, 0);
+}
+
+void NameUnwritten(wxWindow* parent, const Unwritten& unwritten)
+{
+    if (unwritten.names.empty())
+        return;
+    const wxString text = g_textUnwritten.Format(wxString::Format(wxT("%zu"), unwritten.names.size()),
+                                                 wxString::Format(wxT("%zu"), unwritten.planned));
+    if (IsBatchMode()) {
+        wxString lines = text;
+        for (const wxString& name : unwritten.names)
+            lines += wxT("\n") + name;
+        lmx::ConsoleError(lines);
+        return;
+    }
+    // A long list scrolls under the message instead of stretching the box.
+    lmx::ShowErrorMessage(parent, text, &unwritten.names, lmx::MD_ICON_WARNING | lmx::MD_OK);
 }
 
 } // namespace writeparameters
@@ -381,17 +421,19 @@ void WriteParametersDialog::LeaveOutWhatTheDriveProtects()
     LeaveOut([this](uint32_t id) { return IsProtectedByDrive(id); });
 }
 
+wxArrayString WriteParametersDialog::NamesOf(const std::vector<uint32_t>& ids)
+{
+    wxArrayString names;
+    for (uint32_t id : ids)
+        names.Add(GetParameterName(id));
+    return names;
+}
+
 void WriteParametersDialog::NameLeftOut()
 {
     if (m_leftOut.empty())
         return;
-    wxString names;
-    for (uint32_t id : m_leftOut) {
-        if (!names.empty())
-            names += wxT("\n");
-        names += GetParameterName(id);
-    }
-    const wxString text = g_textLeftOut.Format(names);
+    const wxString text = g_textLeftOut.Format(wxJoin(NamesOf(m_leftOut), wxT('\n'), wxT('\0')));
     if (IsBatchMode())
         lmx::ConsoleOutput(text);
     else
@@ -618,6 +660,39 @@ bool WriteParametersDialog::IsWordWritten(uint32_t id) const
 {
     // Other parameters that stand twice go twice.
     return SolmaraParameterObjectVector::IsPacked(id) && m_wordsWritten.count(Solmara::GetRequestId(id)) != 0;
+}
+
+bool WriteParametersDialog::WentToTheDrive(uint32_t id) const
+{
+    if (std::find(m_doneIds.begin(), m_doneIds.end(), id) != m_doneIds.end() || IsWordWritten(id))
+        return true;
+    // The lookup table's values go in the block written under its first id.
+    const bool inBlock = (IdGroup(id) == kGroupLookupHeader || IdGroup(id) == kGroupLookupValues) &&
+                         id != lookuptable::kBlockId;
+    return inBlock && std::find(m_doneIds.begin(), m_doneIds.end(), lookuptable::kBlockId) != m_doneIds.end();
+}
+
+writeparameters::Unwritten WriteParametersDialog::GetUnwritten()
+{
+    writeparameters::Unwritten unwritten;
+    if (m_doneIds.empty())
+        return unwritten;
+    std::vector<uint32_t> left;
+    std::vector<uint32_t> planned;
+    for (uint32_t id : m_ids) {
+        // A lookup-table value is no entry of its own: the block stands for the table.
+        const bool entry = ZSP::IsWritableValueId(id) && (id == lookuptable::kBlockId ||
+                                                          (IdGroup(id) != kGroupLookupHeader &&
+                                                           IdGroup(id) != kGroupLookupValues));
+        if (!entry || std::find(planned.begin(), planned.end(), id) != planned.end())
+            continue;
+        planned.push_back(id);
+        if (!WentToTheDrive(id))
+            left.push_back(id);
+    }
+    unwritten.planned = planned.size();
+    unwritten.names = NamesOf(left);
+    return unwritten;
 }
 
 bool WriteParametersDialog::PutWordIntoDocument(uint32_t driveId)

@@ -42,6 +42,21 @@ bool FilterIdsByVersion(std::vector<uint32_t>& ids, const std::vector<int32_t>& 
 // An unattended run asks nobody: it says so on the console and gets none.
 std::wstring ChoosePort(ConnectionSuspender& suspender, wxWindow* parent, int family);
 
+// What a write that ended before its plan was written left on the drive
+// unwritten: the name of each value, and how many values the plan held.
+struct Unwritten {
+    wxArrayString names;
+    size_t planned = 0;
+};
+
+// Tells the user which values a write that ended early left unwritten, each
+// by name and how many of the plan's, so that a drive left half written is
+// never taken for one that holds the file: on the console in batch mode,
+// else in a box over parent that lists the names under its message.
+// Nothing when no name is given.
+void NameUnwritten(wxWindow* parent, const Unwritten& unwritten);
+
+
 } // namespace writeparameters
 
 // Writes the listed parameters, operating-panel entries and the lookup table
@@ -77,6 +92,10 @@ public:
 
     // The ids written, each once, in the order they succeeded.
     const std::vector<uint32_t>& GetWrittenIds() const { return m_doneIds; }
+    // What of the plan the drive did not take (refused, skipped or never
+    // reached), once each in the plan's order, when some of it was written;
+    // nothing to name when none was (the drive holds what it held).
+    writeparameters::Unwritten GetUnwritten();
 
 protected:
     bool PrepareTransfer() override;
@@ -140,6 +159,10 @@ private:
     // id is a field of a word that went.
     bool WriteSolmaraParameter(uint32_t id);
     bool IsWordWritten(uint32_t id) const;
+    // Whether the drive took id: itself, or in the word or block that carries it.
+    bool WentToTheDrive(uint32_t id) const;
+    // The names of ids, as the messages of the write give them.
+    wxArrayString NamesOf(const std::vector<uint32_t>& ids);
     // Every field of the word still to be written goes into the connected
     // document; false, the transfer ended, when the document refuses one.
     bool PutWordIntoDocument(uint32_t driveId);

@@ -2456,11 +2456,10 @@ TEST(ExplorerReplay, AQuestionReadSlowlyHoldsTheTransfersClockAndItsAnswerActsAs
 
 // Factory settings meet a record the drive refuses as write protected: the
 // write is asked again, the user ends it with Abort at the error's box, and
-// the drive is left with one of the file's changed values written and three
-// not, which no message names. Open: kept disabled until the transfer names
-// what it left unwritten (or writes all or nothing).
+// the drive is left with one of the file's changed values written and the
+// others not: a message names each value left unwritten.
 // Found by seed 21 (a CI seed then): "write-protected,factory-settings".
-TEST(ExplorerReplay, DISABLED_ADownloadEndedAtARefusalNamesWhatItLeftUnwritten)
+TEST(ExplorerReplay, ADownloadEndedAtARefusalNamesWhatItLeftUnwritten)
 {
     ExpectReplayKeeps("write-protected,factory-settings", {3});
 }

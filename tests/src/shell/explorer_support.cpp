@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -386,9 +387,14 @@ Boxes::~Boxes()
 
 bool Boxes::SaidSince(size_t first, const std::string& text) const
 {
-    for (size_t i = first; i < m_messages.size(); ++i)
-        if (m_messages[i].message.Contains(wxString::FromUTF8(text)))
+    const wxString wanted = wxString::FromUTF8(text);
+    for (size_t i = first; i < m_messages.size(); ++i) {
+        // A box's lines listed under its message are shown with it.
+        const lmx::MessageBoxRequest& box = m_messages[i];
+        if (box.message.Contains(wanted) ||
+            std::any_of(box.details.begin(), box.details.end(), [&](const wxString& line) { return line.Contains(wanted); }))
             return true;
+    }
     return false;
 }
 

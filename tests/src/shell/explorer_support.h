@@ -131,7 +131,8 @@ public:
     const std::vector<lmx::MessageBoxRequest>& Messages() const { return m_messages; }
     size_t Count() const { return m_messages.size(); }
     wxString LastMessage() const { return m_messages.empty() ? wxString() : m_messages.back().message; }
-    // Whether a box from the first'th on contains the text.
+    // Whether a box from the first'th on contains the text, in its message or
+    // in the lines listed under it.
     bool SaidSince(size_t first, const std::string& text) const;
     // Every box, "[caption] message" a line.
     std::string Text() const;

@@ -67,6 +67,13 @@ int32_t IndexOf(uint32_t id)
     return static_cast<int16_t>(id & 0xFFFF);
 }
 
+// A lookup-table value other than the block's own id: no entry of its own,
+// it goes in the block written under that id, which stands for the table.
+bool IsInLookupBlock(uint32_t id)
+{
+    return (IdGroup(id) == kGroupLookupHeader || IdGroup(id) == kGroupLookupValues) && id != lookuptable::kBlockId;
+}
+
 void RemoveIds(std::vector<uint32_t>& ids, const std::function<bool(int32_t)>& removed)
 {
     ids.erase(std::remove_if(ids.begin(), ids.end(),
@@ -664,12 +671,7 @@ bool WriteParametersDialog::IsWordWritten(uint32_t id) const
 
 bool WriteParametersDialog::WentToTheDrive(uint32_t id) const
 {
-    if (std::find(m_doneIds.begin(), m_doneIds.end(), id) != m_doneIds.end() || IsWordWritten(id))
-        return true;
-    // The lookup table's values go in the block written under its first id.
-    const bool inBlock = (IdGroup(id) == kGroupLookupHeader || IdGroup(id) == kGroupLookupValues) &&
-                         id != lookuptable::kBlockId;
-    return inBlock && std::find(m_doneIds.begin(), m_doneIds.end(), lookuptable::kBlockId) != m_doneIds.end();
+    return std::find(m_doneIds.begin(), m_doneIds.end(), id) != m_doneIds.end() || IsWordWritten(id);
 }
 
 writeparameters::Unwritten WriteParametersDialog::GetUnwritten()
@@ -680,18 +682,20 @@ writeparameters::Unwritten WriteParametersDialog::GetUnwritten()
     std::vector<uint32_t> left;
     std::vector<uint32_t> planned;
     for (uint32_t id : m_ids) {
-        // A lookup-table value is no entry of its own: the block stands for the table.
-        const bool entry = ZSP::IsWritableValueId(id) && (id == lookuptable::kBlockId ||
-                                                          (IdGroup(id) != kGroupLookupHeader &&
-                                                           IdGroup(id) != kGroupLookupValues));
-        if (!entry || std::find(planned.begin(), planned.end(), id) != planned.end())
+        if (!ZSP::IsWritableValueId(id) || IsInLookupBlock(id) ||
+            std::find(planned.begin(), planned.end(), id) != planned.end())
             continue;
         planned.push_back(id);
         if (!WentToTheDrive(id))
             left.push_back(id);
     }
     unwritten.planned = planned.size();
-    unwritten.names = NamesOf(left);
+    // Lines of a list: the names without the colon a message puts after them.
+    for (const wxString& name : NamesOf(left)) {
+        wxString line = name;
+        name.EndsWith(wxT(":"), &line);
+        unwritten.names.Add(line);
+    }
     return unwritten;
 }
 

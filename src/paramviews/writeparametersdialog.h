@@ -159,7 +159,7 @@ private:
     // id is a field of a word that went.
     bool WriteSolmaraParameter(uint32_t id);
     bool IsWordWritten(uint32_t id) const;
-    // Whether the drive took id: itself, or in the word or block that carries it.
+    // Whether the drive took id: itself, or in the word that carries it.
     bool WentToTheDrive(uint32_t id) const;
     // The names of ids, as the messages of the write give them.
     wxArrayString NamesOf(const std::vector<uint32_t>& ids);

@@ -356,6 +356,85 @@ TEST_F(WriteDialogTest, WhatCannotBeSentEndsTheWriteAsFailed)
     }
 }
 
+// A write that ends before its plan is written, some of it written, names
+// what the drive did not take: the entry refused and those never reached, by
+// name, and how many of the plan's entries there were (the values that cannot
+// be written and the lookup table's values beside its block count for none).
+// A write that wrote nothing, or everything, leaves nothing to name.
+TEST_F(WriteDialogTest, AWriteEndedEarlyKnowsWhatItLeftUnwritten)
+{
+    messages.SetAnswer(wxID_ABORT);
+    for (const auto& [id, label] : {std::pair<uint32_t, const wchar_t*>{0x20014, L"Speed"}, {0x20015, L"Torque"}})
+        source.SetProperty(id, wxT("label"), lm::Variant(label), lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+    using Replies = std::vector<std::pair<uint32_t, int>>;
+    const Replies torqueRefused = {{0x20014, 0}, {0x20015, 49}, {0x20015, 49}, {0x20015, 49}, {0x20015, 49}};
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> ids;
+        Replies replies;
+        std::vector<const wchar_t*> named;
+        size_t planned; // when any is named
+    };
+    const std::vector<Case> cases = {
+        {"the second refused: it and the rest", {0x20014, 0x30001, 0x20015, 0xE0003}, torqueRefused,
+         {L"Torque", L"MMI data 3"}, 3},
+        {"the lookup table's values beside its block", {0x20014, 0x190001, 0x180002, 0x20015}, torqueRefused,
+         {L"Torque"}, 2},
+        {"the first refused: nothing written", {0x20014, 0x20015},
+         {{0x20014, 49}, {0x20014, 49}, {0x20014, 49}, {0x20014, 49}}, {}, 0},
+        {"everything written", {0x20014, 0x20015}, {{0x20014, 0}, {0x20015, 0}}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zsptest::DravonProbe probe;
+        ProbeDrive drive(probe, c.replies);
+        WriteParametersDialog dialog(frame, &source, nullptr, &probe, 1, 1);
+        dialog.GetIdList() = c.ids;
+        dialog.ShowModal();
+        const writeparameters::Unwritten unwritten = dialog.GetUnwritten();
+        const wxString listed = wxJoin(unwritten.names, wxT('\n'));
+        ASSERT_EQ(unwritten.names.size(), c.named.size()) << listed;
+        for (size_t i = 0; i < c.named.size(); ++i)
+            EXPECT_TRUE(unwritten.names[i].Contains(c.named[i])) << listed;
+        if (!c.named.empty()) {
+            EXPECT_EQ(unwritten.planned, c.planned);
+        }
+    }
+}
+
+// What was left unwritten is said in one box over the window, the names listed
+// under its message; an unattended run says it on the console instead.
+TEST_F(WriteDialogTest, WhatWasLeftUnwrittenIsSaidInABoxOrOnTheConsole)
+{
+    writeparameters::Unwritten unwritten;
+    unwritten.names.Add(wxT("Parameter 1.002 Torque"));
+    unwritten.names.Add(wxT("MMI data 3"));
+    unwritten.planned = 5;
+    for (bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "unattended" : "with a user");
+        messages.Clear();
+        SetBatchMode(batch);
+        const size_t lines = lmx::GetConsoleLines().size();
+        writeparameters::NameUnwritten(frame, unwritten);
+        writeparameters::NameUnwritten(frame, {});
+        SetBatchMode(false);
+        if (batch) {
+            EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+            ASSERT_EQ(lmx::GetConsoleLines().size(), lines + 1);
+            const wxString line = lmx::GetConsoleLines().back();
+            for (const wchar_t* said : {L"2 of 5", L"Parameter 1.002 Torque", L"MMI data 3"})
+                EXPECT_TRUE(line.Contains(said)) << line;
+        } else {
+            ASSERT_EQ(messages.Count(), 1u);
+            const lmx::MessageBoxRequest& box = messages.Messages().back();
+            EXPECT_EQ(box.parent, frame);
+            EXPECT_TRUE(box.message.Contains(wxT("2 of 5"))) << box.message;
+            EXPECT_EQ(box.details, unwritten.names);
+            EXPECT_EQ(lmx::GetConsoleLines().size(), lines);
+        }
+    }
+}
+
 // An unattended run asks nobody for a port: it says so and writes nothing.
 TEST_F(WriteDialogTest, AnUnattendedWriteWithoutAPortAsksNobody)
 {

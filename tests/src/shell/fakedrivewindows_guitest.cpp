@@ -12,6 +12,7 @@
 #include "tests/src/paramviews/parametergrid_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/modaldriver.h"
 #include "tests/support/xevents.h"
 #include "tools/fakedrive/drivetables.h"
 #include "tests/src/comm/scriptedportdialog_support.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -445,6 +447,145 @@ TEST_F(FakeDriveWindows, WriteValuesAfterTheLinkCameBackChecksTheDrivesRecordsAg
     EXPECT_EQ(WriteValuesOfTheDrive(frame, m_drive, m_messages), (std::vector<std::string>{"r", "r", "r", "r"}));
     EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("E201"))) << m_messages.LastMessage();
     EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("33.003"))) << m_messages.LastMessage();
+}
+
+} // namespace
+
+// ---- A write that ends before every value was written ----
+
+namespace {
+
+// The box as the program shows it, listing its lines under the message: shot,
+// and closed with Esc as a user may; whether it closed and its width.
+struct ShownBox {
+    bool closed = false;
+    int width = 0;
+};
+ShownBox ShowAndShoot(const lmx::MessageBoxRequest& request, const wxString& name)
+{
+    ShownBox shown;
+    lmtest::ModalDriver driver({[&](wxDialog* box) {
+        lmtest::DispatchXEventsUntil([box] { return box->IsShownOnScreen(); });
+        shown.width = box->GetSize().x;
+        lmtest::SaveScreenshot(box, name);
+        box->Raise();
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        shown.closed = lmtest::DispatchXEventsUntil([box] { return !box->IsModal(); });
+    }});
+    lmx::MessageDialog box(request.parent, request.message, request.caption, request.style);
+    box.AddDetails(&request.details);
+    box.ShowModal();
+    return shown;
+}
+
+// The records the write sent to the drive's parameter table, each once, in order.
+std::vector<std::string> RecordsSent(const fakedrive::FakeDrive& drive)
+{
+    std::vector<std::string> sent;
+    for (const std::string& exchange : lmtest::ParameterTableExchanges(drive))
+        if (exchange != "r" && std::find(sent.begin(), sent.end(), exchange) == sent.end())
+            sent.push_back(exchange);
+    return sent;
+}
+
+// Device > Write values of every value of the connected drive ends before all
+// were written: at the question about a record the drive refuses (write
+// protected, or one it says it lacks), answered Abort, or by the dialog's own
+// Abort while a write's reply is on its way. A box then names each value left
+// unwritten and says how many of the write's; it lists them under its message,
+// so that a long list stays readable, and Esc closes it.
+TEST_F(FakeDriveWindows, AWriteEndedEarlyNamesEachValueItLeftUnwritten)
+{
+    DravonDeviceDocument* doc = OpenCompleteDrive();
+    ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
+    auto* frame = dynamic_cast<MainFrame*>(doc->GetDocumentWindow());
+    ASSERT_NE(frame, nullptr);
+    const auto refuseRatedVoltage = [](uint8_t code) {
+        return [code](fakedrive::FakeDrive& drive) {
+            fakedrive::FaultRule rule;
+            rule.match.operation = fakedrive::FaultMatch::Operation::Write;
+            rule.match.table = lmtest::kParameterTable;
+            rule.match.index = 324;
+            rule.fault = {fakedrive::Fault::DeviceError, code, -1};
+            drive.AddFault(rule);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(fakedrive::FakeDrive&)> fault;
+        bool abortButton; // else Abort at the question
+        std::vector<std::string> sent;
+        std::vector<const wchar_t*> unwritten;
+        const wchar_t* count;
+    };
+    const Case cases[] = {
+        {"the rated voltage write protected",
+         [](fakedrive::FakeDrive& drive) { drive.SetWriteProtected(lmtest::kParameterTable, 324, true); }, false,
+         {"20", "324"}, {L"33.001 Rated voltage", L"33.002 Rated current", L"33.003 Rated speed"}, L"3 of 4"},
+        {"the rated voltage's record said to be missing", refuseRatedVoltage(0x01), false, {"20", "324"},
+         {L"33.001 Rated voltage", L"33.002 Rated current", L"33.003 Rated speed"}, L"3 of 4"},
+        {"the dialog's Abort while the rated current's reply is held",
+         [](fakedrive::FakeDrive& drive) {
+             fakedrive::FaultRule rule;
+             rule.match.operation = fakedrive::FaultMatch::Operation::Write;
+             rule.match.table = lmtest::kParameterTable;
+             rule.match.index = 326;
+             rule.fault = {fakedrive::Fault::Held, 0, 1};
+             drive.AddFault(rule);
+         },
+         true, {"20", "324", "326"}, {L"33.003 Rated speed"}, L"1 of 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_drive.ClearFaults();
+        m_drive.SetWriteProtected(lmtest::kParameterTable, 324, false);
+        c.fault(m_drive);
+        m_drive.ClearLog();
+        std::vector<lmx::MessageBoxRequest> boxes;
+        ShownBox shown;
+        const bool shoot = &c == &cases[0];
+        const lmx::MessageBoxHandler recorder =
+            lmx::SetMessageBoxHandler([&](const lmx::MessageBoxRequest& request) -> int {
+                boxes.push_back(request);
+                if (request.style & lmx::MD_YES)
+                    return wxID_YES;
+                if (request.hasDetails && shoot)
+                    shown = ShowAndShoot(request, wxT("fakedrive_write_ended_names_unwritten"));
+                return (request.style & lmx::MD_RETRY) ? int{wxID_ABORT} : int{wxID_OK};
+            });
+        lmtest::ModalDriver driver;
+        if (c.abortButton) {
+            driver.Add([&](wxDialog* dialog) {
+                lmtest::DispatchXEventsUntil([&] { return m_drive.HeldReplies() > 0; }, 1000);
+                dialog->Raise();
+                ClickOn(dialog->FindWindow(wxID_ABORT));
+                m_drive.ReleaseHeldReplies();
+            });
+        } else {
+            driver.Add([](wxDialog*) {});
+        }
+        wxCommandEvent write(wxEVT_MENU, cmd::WriteValues);
+        write.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(write);
+        Settle();
+        lmx::SetMessageBoxHandler(recorder);
+
+        EXPECT_EQ(RecordsSent(m_drive), c.sent);
+        ASSERT_FALSE(boxes.empty());
+        const lmx::MessageBoxRequest& last = boxes.back();
+        ASSERT_TRUE(last.hasDetails) << last.message;
+        EXPECT_TRUE(last.message.Contains(c.count)) << last.message;
+        const wxString listed = wxJoin(last.details, wxT('\n'));
+        EXPECT_EQ(last.details.size(), c.unwritten.size()) << listed;
+        for (const wchar_t* name : c.unwritten)
+            EXPECT_TRUE(listed.Contains(name)) << listed;
+        // Only the question about the refusal comes between the two.
+        EXPECT_EQ(boxes.size(), c.abortButton ? 2u : 3u);
+        if (shoot) {
+            EXPECT_TRUE(shown.closed) << "Esc left the box open";
+            EXPECT_LE(shown.width, 700);
+        }
+    }
 }
 
 } // namespace

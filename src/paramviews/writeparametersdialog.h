@@ -56,7 +56,6 @@ struct Unwritten {
 // Nothing when no name is given.
 void NameUnwritten(wxWindow* parent, const Unwritten& unwritten);
 
-
 } // namespace writeparameters
 
 // Writes the listed parameters, operating-panel entries and the lookup table

@@ -802,13 +802,7 @@ private:
         return m_document->WriteParameterFile(aside, DravonDeviceFileFormat()) && wxRenameFile(aside, path, true);
     }
     // The menu item is there and enabled, as the user sees it.
-    static bool MenuOffers(MainFrame& frame, int id)
-    {
-        frame.UpdateMenuStates();
-        frame.UpdateWindowUI();
-        wxMenuBar* menuBar = frame.GetMenuBar();
-        return menuBar != nullptr && menuBar->FindItem(id) != nullptr && menuBar->IsEnabled(id);
-    }
+    static bool MenuOffers(MainFrame& frame, int id) { return explorer::MenuOffers(&frame, id); }
 
     // Enable ticked and the manual-control warning that comes answered
     // Cancel: the user declines to take control.

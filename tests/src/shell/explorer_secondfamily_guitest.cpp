@@ -332,6 +332,15 @@ private:
     }
 
     void Command(int id) { explorer::SendMenuCommand(Frame(), id); }
+    // The menu command as a user gives it: only while the menu offers it
+    // (Device > Read is greyed while the drive is disconnected).
+    bool CommandOffered(int id)
+    {
+        if (!explorer::MenuOffers(Frame(), id))
+            return false;
+        Command(id);
+        return true;
+    }
 
     // The windows show the program holding control of the item, confirmed by
     // the drive over the link there is.
@@ -390,8 +399,10 @@ private:
     }
 
     // Device > Read, then File > Save As of the drive's file, then File >
-    // Download of it at the access level. Neither asks a question first: a
-    // box that comes is a failure, and it gets Abort.
+    // Download of it at the access level, each as the menu offers it: while
+    // the drive is disconnected Read is greyed, and the download asks for the
+    // port, which the user cancels. Neither asks a question first: a box that
+    // comes is a failure, and it gets Abort.
     void SaveAndDownloadBack(int level)
     {
         if (Frame() == nullptr)
@@ -399,13 +410,13 @@ private:
         const wxString path = wxString::FromUTF8(m_files.File("drive.hls"));
         if (wxFileExists(path))
             wxRemoveFile(path);
-        Command(cmd::Read);
+        CommandOffered(cmd::Read);
         Quiet();
         {
             // File > Save As, its file chooser answered with the path.
             lmtest::CanceledFileDialog chooser;
             chooser.answer = path;
-            Command(wxID_SAVEAS);
+            CommandOffered(wxID_SAVEAS);
         }
         Quiet();
         if (!DocumentAlive() || !wxFileExists(path))
@@ -413,7 +424,7 @@ private:
         SetAccessLevel(std::clamp(level, 1, 5));
         {
             const lmtest::ChosenFiles chosen({path});
-            Command(cmd::FileDownload);
+            CommandOffered(cmd::FileDownload);
         }
         SetAccessLevel(3);
     }
@@ -809,7 +820,7 @@ const std::map<std::string, World::StepAction>& World::StepActions()
         {"stop", [](World& w, int) { explorer::PressStartOrStop(w.Frame(), w.m_document, false); }},
         {"setpoint", [](World& w, int value) { w.SetSetpoint(value); }},
         {"setpoint-release", [](World& w, int) { w.ReleaseSetpoint(); }},
-        {"read", [](World& w, int) { w.Command(cmd::Read); }},
+        {"read", [](World& w, int) { w.CommandOffered(cmd::Read); }},
         {"write-values",
          [](World& w, int) {
              w.m_messages.Answer({wxID_YES});

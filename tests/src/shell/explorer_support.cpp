@@ -510,6 +510,16 @@ void SendMenuCommand(MainFrame* frame, int id)
     frame->GetEventHandler()->ProcessEvent(command);
 }
 
+bool MenuOffers(MainFrame* frame, int id)
+{
+    if (frame == nullptr)
+        return false;
+    frame->UpdateMenuStates();
+    frame->UpdateWindowUI();
+    wxMenuBar* menuBar = frame->GetMenuBar();
+    return menuBar != nullptr && menuBar->FindItem(id) != nullptr && menuBar->IsEnabled(id);
+}
+
 bool TickMenuItem(MainFrame* frame, int id, bool on)
 {
     wxMenuBar* menuBar = frame != nullptr ? frame->GetMenuBar() : nullptr;

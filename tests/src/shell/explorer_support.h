@@ -194,6 +194,9 @@ private:
 bool IsOpen(const lmx::DocManager* manager, const wxDocument* document);
 // The frame's menu command, as the menu sends it; nothing without a frame.
 void SendMenuCommand(MainFrame* frame, int id);
+// Whether the frame's menu holds the item enabled, as the user sees it once
+// the frame brought its menu states up to date.
+bool MenuOffers(MainFrame* frame, int id);
 // The frame's checkable menu item set ticked or unticked and its command
 // sent, as a click on it sends it; false when the frame has none.
 bool TickMenuItem(MainFrame* frame, int id, bool on);

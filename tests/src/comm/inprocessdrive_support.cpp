@@ -1,0 +1,189 @@
+#include "tests/src/comm/inprocessdrive_support.h"
+
+#include "src/comm/zspconnection.h"
+
+#include "common.wx/lmxclock.h"
+
+#include <algorithm>
+
+namespace zsptest {
+
+namespace {
+
+// A pool without a library: the in-process wrapper loads no copy.
+lmx::LibraryPool& NoLibrary()
+{
+    static lmx::LibraryPool none {wxFileName()};
+    return none;
+}
+
+} // namespace
+
+InProcessPort::InProcessPort(fakedrive::FakeDrive& drive, int comPort) : m_drive(drive), m_comPort(comPort) {}
+
+bool InProcessPort::Collect()
+{
+    bool closed = false;
+    const fakedrive::Bytes arrived = m_drive.TakeArrived(closed);
+    m_unread.insert(m_unread.end(), arrived.begin(), arrived.end());
+    m_closed = closed;
+    return !m_unread.empty() || !m_closed;
+}
+
+long InProcessPort::Read(uint8_t* buffer, size_t size)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!Collect())
+        return -1;
+    const size_t count = std::min(size, m_unread.size());
+    std::copy_n(m_unread.begin(), count, buffer);
+    m_unread.erase(m_unread.begin(), m_unread.begin() + static_cast<long>(count));
+    return static_cast<long>(count);
+}
+
+bool InProcessPort::WaitReadable(int64_t deadlineUs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        if (!Collect())
+            return false;
+        const int64_t now = lmx::ClockNowUs();
+        if (!m_unread.empty() || now >= deadlineUs)
+            return true;
+        // Wakes when the next reply is due, a held one is released, or the deadline.
+        const int64_t until = std::min(deadlineUs, m_drive.NextArrivalUs());
+        const int64_t waitMs = std::max<int64_t>((until - now + 999) / 1000, 0);
+        m_woken = false;
+        lmx::WaitFor(m_arrived, lock, waitMs, [this] { return m_woken; });
+    }
+}
+
+void InProcessPort::Wake()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_woken = true;
+    m_arrived.notify_all();
+}
+
+bool InProcessLine::Open(int32_t comPort, int32_t baudRate)
+{
+    if (comPort != m_port.ComPort() || !m_port.Drive().InProcessOpen())
+        return false;
+    m_baudRate = baudRate;
+    return true;
+}
+
+bool InProcessLine::Write(const uint8_t* bytes, size_t length)
+{
+    return m_port.Drive().Receive(fakedrive::Bytes(bytes, bytes + length), m_baudRate);
+}
+
+int64_t InProcessLine::NowUs()
+{
+    return lmx::ClockNowUs();
+}
+
+InProcessWrapper::InProcessWrapper(std::shared_ptr<InProcessPort> port)
+    : ZSP::ZSP_RM(NoLibrary()), m_port(std::move(port)), m_line(*m_port)
+{
+    m_link.SetLine(&m_line);
+}
+
+InProcessWrapper::~InProcessWrapper()
+{
+    m_link.SetLine(nullptr);
+}
+
+uint8_t InProcessWrapper::SetCOMPort(int comPort, int baudRate)
+{
+    return m_link.SetSerial(comPort, baudRate, kZspDefaultSerialTimeoutMs);
+}
+
+uint8_t InProcessWrapper::SetCOMPortEx(int comPort, int baudRate, int timeoutMs)
+{
+    return m_link.SetSerial(comPort, baudRate, timeoutMs);
+}
+
+uint8_t InProcessWrapper::SetTCPPort(int tcpPort, const char* ipAddress)
+{
+    return m_link.SetTcp(tcpPort, ipAddress, kZspDefaultTcpTimeoutMs);
+}
+
+uint8_t InProcessWrapper::SetTCPPortEx(int tcpPort, const char* ipAddress, int timeoutMs)
+{
+    return m_link.SetTcp(tcpPort, ipAddress, timeoutMs);
+}
+
+uint8_t InProcessWrapper::SetContrDataFormat(int format)
+{
+    return m_link.SetDataFormat(format);
+}
+
+uint8_t InProcessWrapper::SetBusAdr(int length, const uint8_t* address)
+{
+    return m_link.SetBusAddress(length, address);
+}
+
+uint8_t InProcessWrapper::Online()
+{
+    return m_link.Open();
+}
+
+void InProcessWrapper::Offline()
+{
+    m_link.Close();
+}
+
+uint8_t InProcessWrapper::Login(const char* passphrase)
+{
+    return m_link.Login(passphrase);
+}
+
+uint8_t InProcessWrapper::RD_Table(uint16_t table, uint8_t* length, uint8_t* data)
+{
+    return m_link.ReadTable(table, length, data);
+}
+
+uint8_t InProcessWrapper::WR_Table(uint16_t table, uint8_t length, const uint8_t* data)
+{
+    return m_link.WriteTable(table, length, data);
+}
+
+uint8_t InProcessWrapper::RD_Page(uint8_t kind, uint32_t address, uint8_t count, uint8_t* data)
+{
+    return m_link.ReadPage(kind, address, count, data);
+}
+
+uint8_t InProcessWrapper::WR_Page(uint8_t kind, uint32_t address, uint8_t count, const uint8_t* data)
+{
+    return m_link.WritePage(kind, address, count, data);
+}
+
+uint8_t InProcessWrapper::WR_RD_Table(uint16_t table, uint8_t mode, uint8_t* length, uint8_t* data)
+{
+    return m_link.ExchangeTable(table, mode != 0, length, data);
+}
+
+InProcessDrive::InProcessDrive(fakedrive::FakeDrive& drive, int comPort)
+    : m_port(std::make_shared<InProcessPort>(drive, comPort))
+{
+    const std::weak_ptr<InProcessPort> port = m_port;
+    drive.StartInProcess([] { return lmx::ClockNowUs(); }, [port] {
+        if (const std::shared_ptr<InProcessPort> living = port.lock())
+            living->Wake();
+    });
+    const std::shared_ptr<InProcessPort> shared = m_port;
+    ZSP::Connection::SetPortWrapperMaker(comPort, [shared] { return std::make_unique<InProcessWrapper>(shared); });
+}
+
+InProcessDrive::~InProcessDrive()
+{
+    ZSP::Connection::SetPortWrapperMaker(m_port->ComPort(), {});
+}
+
+std::unique_ptr<ZSP::ZSP_RM> InProcessDrive::MakeWrapper() const
+{
+    return std::make_unique<InProcessWrapper>(m_port);
+}
+
+} // namespace zsptest

@@ -159,11 +159,10 @@ int64_t FakeDrive::Now() const
     return m_clock ? m_clock() : SteadyUs();
 }
 
-void FakeDrive::StartInProcess(std::function<int64_t()> clockUs, std::function<void()> arrived)
+void FakeDrive::StartInProcess(std::function<int64_t()> clockUs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_clock = std::move(clockUs);
-    m_arrived = std::move(arrived);
     m_inProcess = true;
     m_inProcessClosed = false;
 }
@@ -604,8 +603,6 @@ void FakeDrive::ReleaseHeldReplies()
         m_held.clear();
     }
     Wake();
-    if (m_arrived)
-        m_arrived();
 }
 
 size_t FakeDrive::HeldReplies() const

@@ -47,10 +47,8 @@ public:
     // Serves a host in the same process instead of a line: no thread, no
     // pseudo-terminal. The host hands each request's bytes to Receive and
     // takes what the drive sent with TakeArrived. Every time of the drive
-    // (lateness, silences, pacing) runs on the given clock (microseconds);
-    // arrived is called when replies become due at once without a request
-    // (ReleaseHeldReplies), so that a host waiting for them wakes.
-    void StartInProcess(std::function<int64_t()> clockUs, std::function<void()> arrived);
+    // (lateness, silences, pacing) runs on the given clock (microseconds).
+    void StartInProcess(std::function<int64_t()> clockUs);
     // In the same process: the host put these bytes on the line at the rate it
     // set. False when the drive has closed its end (no request reaches it).
     bool Receive(const Bytes& bytes, int lineBaudRate);
@@ -311,9 +309,8 @@ private:
     std::string m_slavePath;
     std::string m_aliasPath;
     uint16_t m_tcpPort = 0;
-    // In the same process: the host's clock, its wake-up, its line's rate.
+    // In the same process: the host's clock and its line's rate.
     std::function<int64_t()> m_clock;
-    std::function<void()> m_arrived;
     bool m_inProcess = false;
     bool m_inProcessClosed = false;
     int m_lineBaudRate = 0;

@@ -43,26 +43,26 @@ long InProcessPort::Read(uint8_t* buffer, size_t size)
 
 bool InProcessPort::WaitReadable(int64_t deadlineUs)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
+    // A held reply may be released at any moment: looked for this often.
+    constexpr int64_t kHeldLookUs = 10000;
     for (;;) {
-        if (!Collect())
-            return false;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (!Collect())
+                return false;
+            if (!m_unread.empty())
+                return true;
+        }
         const int64_t now = lmx::ClockNowUs();
-        if (!m_unread.empty() || now >= deadlineUs)
+        if (now >= deadlineUs)
             return true;
-        // Wakes when the next reply is due, a held one is released, or the deadline.
-        const int64_t until = std::min(deadlineUs, m_drive.NextArrivalUs());
-        const int64_t waitMs = std::max<int64_t>((until - now + 999) / 1000, 0);
-        m_woken = false;
-        lmx::WaitFor(m_arrived, lock, waitMs, [this] { return m_woken; });
+        // Sleeps, as the thread has nothing to do before the next reply
+        // arrives or the deadline, so that a test may move the clock there.
+        int64_t until = std::min(deadlineUs, m_drive.NextArrivalUs());
+        if (m_drive.HeldReplies() > 0)
+            until = std::min(until, now + kHeldLookUs);
+        lmx::SleepMs((until - now + 999) / 1000);
     }
-}
-
-void InProcessPort::Wake()
-{
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    m_woken = true;
-    m_arrived.notify_all();
 }
 
 bool InProcessLine::Open(int32_t comPort, int32_t baudRate)
@@ -167,11 +167,7 @@ uint8_t InProcessWrapper::WR_RD_Table(uint16_t table, uint8_t mode, uint8_t* len
 InProcessDrive::InProcessDrive(fakedrive::FakeDrive& drive, int comPort)
     : m_port(std::make_shared<InProcessPort>(drive, comPort))
 {
-    const std::weak_ptr<InProcessPort> port = m_port;
-    drive.StartInProcess([] { return lmx::ClockNowUs(); }, [port] {
-        if (const std::shared_ptr<InProcessPort> living = port.lock())
-            living->Wake();
-    });
+    drive.StartInProcess([] { return lmx::ClockNowUs(); });
     const std::shared_ptr<InProcessPort> shared = m_port;
     ZSP::Connection::SetPortWrapperMaker(comPort, [shared] { return std::make_unique<InProcessWrapper>(shared); });
 }

@@ -11,7 +11,6 @@
 
 #include "tools/fakedrive/fakedrive.h"
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -32,11 +31,9 @@ public:
     // What arrived, at most size bytes, without waiting; -1 once the drive
     // closed its end and everything before was read.
     long Read(uint8_t* buffer, size_t size);
-    // Waits on the program's clock until something can be read or the
+    // Sleeps on the program's clock until something can be read or the
     // deadline; false when the drive closed its end.
     bool WaitReadable(int64_t deadlineUs);
-    // Something arrived without a request (held replies released).
-    void Wake();
 
 private:
     // With m_mutex held: takes what reached the host by now; false when closed and nothing is left.
@@ -45,8 +42,6 @@ private:
     fakedrive::FakeDrive& m_drive;
     const int m_comPort;
     std::mutex m_mutex;
-    std::condition_variable m_arrived;
-    bool m_woken = false;
     bool m_closed = false;
     fakedrive::Bytes m_unread;
 };

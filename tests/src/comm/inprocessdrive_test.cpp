@@ -307,6 +307,27 @@ TEST(InProcessDrive, ALostReplyTimesOutOnTheProgramsClock)
         << "the wait ran on real time, not on the program's clock";
 }
 
+// A reply held back and released while its request still waits answers that
+// request, as it would on the line.
+TEST(InProcessDrive, AHeldReplyReleasedInTimeAnswersItsRequest)
+{
+    FakeDrive drive;
+    const zsptest::InProcessDrive inProcess(drive, kComPort);
+    PrepareDrive(drive);
+    const std::unique_ptr<ZSP::ZSP_RM> wrapper = inProcess.MakeWrapper();
+    Transcript transcript(*wrapper);
+    transcript.Connect(kDriveRate);
+    drive.SetFault({Fault::Held, 0, 1});
+
+    std::thread reader([&] { transcript.Read(kBoardTable); });
+    while (drive.HeldReplies() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    drive.ReleaseHeldReplies();
+    reader.join();
+    EXPECT_EQ(transcript.Lines().back(),
+              "RD_Table 2 = 0 0000000000000000000000000000000000000000000000000000000002000000");
+}
+
 // A wrapper answers only its own port; the program's connections to the port
 // get it while the in-process drive lives, and the library again after.
 TEST(InProcessDrive, OnlyItsPortReachesIt)

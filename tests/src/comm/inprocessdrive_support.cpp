@@ -5,6 +5,7 @@
 #include "common.wx/lmxclock.h"
 
 #include <algorithm>
+#include <map>
 
 namespace zsptest {
 
@@ -15,6 +16,18 @@ lmx::LibraryPool& NoLibrary()
 {
     static lmx::LibraryPool none {wxFileName()};
     return none;
+}
+
+// The ports InProcessDrives serve, by COM number; connections are made on any thread.
+struct ServedPorts {
+    std::mutex mutex;
+    std::map<int, std::weak_ptr<InProcessPort>> byNumber;
+};
+
+ServedPorts& Served()
+{
+    static auto* served = new ServedPorts; // never destroyed: a connection may close at exit
+    return *served;
 }
 
 } // namespace
@@ -83,20 +96,15 @@ int64_t InProcessLine::NowUs()
     return lmx::ClockNowUs();
 }
 
-InProcessWrapper::InProcessWrapper(std::shared_ptr<InProcessPort> port)
-    : ZSP::ZSP_RM(NoLibrary()), m_port(std::move(port)), m_line(*m_port)
+InProcessWrapper::InProcessWrapper(std::shared_ptr<InProcessPort> port, int32_t defaultTimeoutMs)
+    : ZSP::ZSP_RM(NoLibrary()), m_port(std::move(port)), m_line(*m_port), m_defaultTimeoutMs(defaultTimeoutMs)
 {
     m_link.SetLine(&m_line);
 }
 
-InProcessWrapper::~InProcessWrapper()
-{
-    m_link.SetLine(nullptr);
-}
-
 uint8_t InProcessWrapper::SetCOMPort(int comPort, int baudRate)
 {
-    return m_link.SetSerial(comPort, baudRate, kZspDefaultSerialTimeoutMs);
+    return m_link.SetSerial(comPort, baudRate, m_defaultTimeoutMs);
 }
 
 uint8_t InProcessWrapper::SetCOMPortEx(int comPort, int baudRate, int timeoutMs)
@@ -168,6 +176,10 @@ InProcessDrive::InProcessDrive(fakedrive::FakeDrive& drive, int comPort)
     : m_port(std::make_shared<InProcessPort>(drive, comPort))
 {
     drive.StartInProcess([] { return lmx::ClockNowUs(); });
+    {
+        const std::lock_guard<std::mutex> lock(Served().mutex);
+        Served().byNumber[comPort] = m_port;
+    }
     const std::shared_ptr<InProcessPort> shared = m_port;
     ZSP::Connection::SetPortWrapperMaker(comPort, [shared] { return std::make_unique<InProcessWrapper>(shared); });
 }
@@ -175,11 +187,23 @@ InProcessDrive::InProcessDrive(fakedrive::FakeDrive& drive, int comPort)
 InProcessDrive::~InProcessDrive()
 {
     ZSP::Connection::SetPortWrapperMaker(m_port->ComPort(), {});
+    const std::lock_guard<std::mutex> lock(Served().mutex);
+    Served().byNumber.erase(m_port->ComPort());
 }
 
 std::unique_ptr<ZSP::ZSP_RM> InProcessDrive::MakeWrapper() const
 {
     return std::make_unique<InProcessWrapper>(m_port);
+}
+
+std::unique_ptr<ZSP::ZSP_RM> InProcessWrapperFor(const DevicePort& port, int32_t defaultTimeoutMs)
+{
+    if (port.IsSimulator() || port.GetInterfaceType() != DevicePort::Serial)
+        return nullptr;
+    const std::lock_guard<std::mutex> lock(Served().mutex);
+    const auto found = Served().byNumber.find(port.GetComPortNumber());
+    const std::shared_ptr<InProcessPort> served = found != Served().byNumber.end() ? found->second.lock() : nullptr;
+    return served ? std::make_unique<InProcessWrapper>(served, defaultTimeoutMs) : nullptr;
 }
 
 } // namespace zsptest

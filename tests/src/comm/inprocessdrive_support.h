@@ -6,6 +6,7 @@
 // pseudo-terminal; no thread and no real line are in between.
 #pragma once
 
+#include "src/comm/deviceport.h"
 #include "src/comm/zsprm.h"
 #include "zsp_rm/zsplink.h"
 
@@ -64,11 +65,12 @@ private:
 
 // The protocol wrapper of one connection: the library's calls, made by the
 // library's own link on the in-process line (serial ports; a TCP port goes
-// to the network as the library's does).
+// to the network as the library's does). SetCOMPort gives up on a reply
+// after defaultTimeoutMs, the library's own by default.
 class InProcessWrapper : public ZSP::ZSP_RM {
 public:
-    explicit InProcessWrapper(std::shared_ptr<InProcessPort> port);
-    ~InProcessWrapper() override;
+    explicit InProcessWrapper(std::shared_ptr<InProcessPort> port,
+                              int32_t defaultTimeoutMs = kZspDefaultSerialTimeoutMs);
 
     uint8_t SetCOMPort(int comPort, int baudRate) override;
     uint8_t SetCOMPortEx(int comPort, int baudRate, int timeoutMs) override;
@@ -89,6 +91,7 @@ private:
     std::shared_ptr<InProcessPort> m_port;
     InProcessLine m_line;
     ZspLink m_link;
+    int32_t m_defaultTimeoutMs;
 };
 
 // While it lives, the program's connections to COM<comPort> reach the drive
@@ -107,5 +110,10 @@ public:
 private:
     std::shared_ptr<InProcessPort> m_port;
 };
+
+// A wrapper on the drive an InProcessDrive serves on the port, giving up on a
+// reply after the time-out; none for a port no such drive serves. For
+// connections of tests that choose their own wrapper.
+std::unique_ptr<ZSP::ZSP_RM> InProcessWrapperFor(const DevicePort& port, int32_t defaultTimeoutMs);
 
 } // namespace zsptest

@@ -343,6 +343,11 @@ TEST(InProcessDrive, OnlyItsPortReachesIt)
         ZSP::Connection connection;
         ASSERT_EQ(connection.ConnectTo(DevicePort(wxString::Format(wxT("serial.zsp:COM%d"), kComPort))), 0);
         EXPECT_GT(drive.ExchangeCount(), 0U);
+        // Connections of tests that give up on replies sooner reach it too.
+        drive.ClearLog();
+        zsptest::ShortTimeoutConnection quick;
+        ASSERT_EQ(quick.ConnectTo(DevicePort(wxString::Format(wxT("serial.zsp:COM%d"), kComPort))), 0);
+        EXPECT_GT(drive.ExchangeCount(), 0U);
     }
     ZSP::Connection connection;
     EXPECT_NE(connection.ConnectTo(DevicePort(wxString::Format(wxT("serial.zsp:COM%d"), kComPort))), 0)

@@ -83,9 +83,11 @@ void ZspLink::SetLine(ZspLine* line)
     m_line = line;
 }
 
+// The line's clock while the serial transport goes over it; a socket's waits
+// are the system's.
 int64_t ZspLink::NowUs() const
 {
-    return m_line ? m_line->NowUs() : MonotonicUs();
+    return m_line && m_transport == kZspTransportSerial ? m_line->NowUs() : MonotonicUs();
 }
 
 uint8_t ZspLink::SetTransport(int32_t type, const ZspTransportSettings& settings)

@@ -1,7 +1,8 @@
-// A first-family drive on the other end of a pseudo-terminal or a loopback TCP
-// connection: tables, parameter and panel records, memory pages, the login and
-// its bus addresses, a log of every request byte and of every exchange decoded,
-// fault switches and wire-time pacing.
+// A first-family drive on the other end of a pseudo-terminal, a loopback TCP
+// connection or a line to a host in the same process: tables, parameter and
+// panel records, memory pages, the login and its bus addresses, a log of every
+// request byte and of every exchange decoded, fault switches and wire-time
+// pacing.
 #pragma once
 
 #include "tools/fakedrive/fakeframe.h"

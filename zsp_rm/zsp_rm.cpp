@@ -3,59 +3,38 @@
 #include "zsp_rm/zsplink.h"
 #include "zsp_rm/zspresult.h"
 
-#include <cstring>
-
 namespace {
 
-constexpr int32_t kDefaultSerialTimeoutMs = 1300;
-constexpr int32_t kDefaultTcpTimeoutMs = 2000;
 constexpr int32_t kOpenComBaudRate = 19200;
 
 // The one connection of this loaded copy; built at load, closed at unload.
 ZspLink g_link;
 
-uint8_t ChooseSerial(int32_t comPort, int32_t baudRate, int32_t timeoutMs)
-{
-    g_link.SetAutoConnect(false);
-    ZspTransportSettings settings;
-    settings.comPort = comPort;
-    settings.baudRate = baudRate;
-    settings.timeoutMs = timeoutMs;
-    return g_link.SetTransport(kZspTransportSerial, settings);
-}
-
 } // namespace
 
 ZSP_RM_API uint8_t SetCOMPort(int32_t comPort, int32_t baudRate)
 {
-    return ChooseSerial(comPort, baudRate, kDefaultSerialTimeoutMs);
+    return g_link.SetSerial(comPort, baudRate, kZspDefaultSerialTimeoutMs);
 }
 
 ZSP_RM_API uint8_t SetCOMPortEx(int32_t comPort, int32_t baudRate, int32_t timeoutMs)
 {
-    return ChooseSerial(comPort, baudRate, timeoutMs);
+    return g_link.SetSerial(comPort, baudRate, timeoutMs);
 }
 
 ZSP_RM_API uint8_t SetTCPPort(int32_t tcpPort, const char* ipAddress)
 {
-    return SetTCPPortEx(tcpPort, ipAddress, kDefaultTcpTimeoutMs);
+    return g_link.SetTcp(tcpPort, ipAddress, kZspDefaultTcpTimeoutMs);
 }
 
 ZSP_RM_API uint8_t SetTCPPortEx(int32_t tcpPort, const char* ipAddress, int32_t timeoutMs)
 {
-    g_link.SetAutoConnect(false);
-    ZspTransportSettings settings;
-    // A text too long for an IPv4 address stays empty, so that connecting fails.
-    if (ipAddress && strnlen(ipAddress, kZspMaxIpText + 1) <= kZspMaxIpText)
-        std::strcpy(settings.ipAddress, ipAddress);
-    settings.tcpPort = static_cast<uint16_t>(tcpPort);
-    settings.timeoutMs = timeoutMs;
-    return g_link.SetTransport(kZspTransportTcp, settings);
+    return g_link.SetTcp(tcpPort, ipAddress, timeoutMs);
 }
 
 ZSP_RM_API uint8_t OpenCOMport(int32_t comPort, uint8_t address, uint8_t address4)
 {
-    uint8_t result = ChooseSerial(comPort, kOpenComBaudRate, kDefaultSerialTimeoutMs);
+    uint8_t result = g_link.SetSerial(comPort, kOpenComBaudRate, kZspDefaultSerialTimeoutMs);
     if (result != kZspOk)
         return result;
     const uint8_t busAddress[4] = {0xEC, 0x04, static_cast<uint8_t>(address ? address : 0xFF),

@@ -27,22 +27,17 @@ constexpr int64_t kSerialWriteLimitMs = 1000;
 // Microseconds of the monotonic clock, so that a time-out never ends early.
 // (No std::chrono here: its templates would be instantiated in this library and
 // exported beside its C functions.)
-int64_t NowUs()
+int64_t MonotonicUs()
 {
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-int64_t DeadlineAfterMs(int64_t milliseconds)
-{
-    return NowUs() + milliseconds * 1000;
-}
-
-// A poll time-out that does not wake before the deadline.
+// A poll time-out that does not wake before the deadline (monotonic clock).
 int MillisecondsUntil(int64_t deadlineUs)
 {
-    const int64_t left = deadlineUs - NowUs();
+    const int64_t left = deadlineUs - MonotonicUs();
     return left > 0 ? static_cast<int>((left + 999) / 1000) : 0;
 }
 
@@ -58,6 +53,41 @@ ZspLink::ZspLink() = default;
 ZspLink::~ZspLink()
 {
     CloseTransport();
+}
+
+uint8_t ZspLink::SetSerial(int32_t comPort, int32_t baudRate, int32_t timeoutMs)
+{
+    SetAutoConnect(false);
+    ZspTransportSettings settings;
+    settings.comPort = comPort;
+    settings.baudRate = baudRate;
+    settings.timeoutMs = timeoutMs;
+    return SetTransport(kZspTransportSerial, settings);
+}
+
+uint8_t ZspLink::SetTcp(int32_t tcpPort, const char* ipAddress, int32_t timeoutMs)
+{
+    SetAutoConnect(false);
+    ZspTransportSettings settings;
+    // A text too long for an IPv4 address stays empty, so that connecting fails.
+    if (ipAddress && strnlen(ipAddress, kZspMaxIpText + 1) <= kZspMaxIpText)
+        std::strcpy(settings.ipAddress, ipAddress);
+    settings.tcpPort = static_cast<uint16_t>(tcpPort);
+    settings.timeoutMs = timeoutMs;
+    return SetTransport(kZspTransportTcp, settings);
+}
+
+void ZspLink::SetLine(ZspLine* line)
+{
+    CloseTransport();
+    m_line = line;
+}
+
+// The line's clock while the serial transport goes over it; a socket's waits
+// are the system's.
+int64_t ZspLink::NowUs() const
+{
+    return m_line && m_transport == kZspTransportSerial ? m_line->NowUs() : MonotonicUs();
 }
 
 uint8_t ZspLink::SetTransport(int32_t type, const ZspTransportSettings& settings)
@@ -121,6 +151,14 @@ uint8_t ZspLink::Open()
 uint8_t ZspLink::OpenSerial()
 {
     CloseTransport();
+    if (m_line) {
+        m_lineOpen = m_line->Open(m_settings.comPort, m_settings.baudRate);
+        if (!m_lineOpen)
+            return kZspPortNotAvailable;
+        m_open = true;
+        DiscardInput(DeadlineAfterMs(kOpenDrainLimitMs));
+        return kZspOk;
+    }
     char device[PATH_MAX];
     if (ZspResolveComPort(m_settings.comPort, device, sizeof device))
         m_serial = ZspOpenSerialPort(device, m_settings.baudRate, 0, 0);
@@ -195,6 +233,9 @@ void ZspLink::CloseTransport()
         close(m_serial);
     if (m_socket >= 0)
         close(m_socket);
+    if (m_lineOpen)
+        m_line->Close();
+    m_lineOpen = false;
     m_serial = -1;
     m_socket = -1;
     m_open = false;
@@ -223,13 +264,14 @@ void ZspLink::DiscardInput(int64_t untilUs)
 {
     DropBufferedInput();
     const int fd = ActiveDescriptor();
-    if (fd < 0)
+    if (fd < 0 && !m_lineOpen)
         return;
     uint8_t scratch[kZspBufferSize];
+    bool gone = false;
     do {
-        const ssize_t got = m_transport == kZspTransportSerial
-                                ? read(fd, scratch, sizeof scratch)
-                                : recv(fd, scratch, sizeof scratch, MSG_DONTWAIT);
+        const long got = m_transport == kZspTransportSerial
+                             ? ReadSerial(scratch, sizeof scratch, gone)
+                             : recv(fd, scratch, sizeof scratch, MSG_DONTWAIT);
         if (got <= 0)
             return;
     } while (NowUs() < untilUs);
@@ -312,6 +354,11 @@ bool ZspLink::IsReplyToUs(const ZspMessage& frame)
 
 void ZspLink::WaitReadable(int64_t deadlineUs)
 {
+    if (m_lineOpen) {
+        if (!m_line->WaitReadable(deadlineUs))
+            m_peerGone = true;
+        return;
+    }
     pollfd waiting {ActiveDescriptor(), POLLIN, 0};
     // A hang-up still lets the next read collect what arrived before it.
     if (poll(&waiting, 1, MillisecondsUntil(deadlineUs)) > 0
@@ -348,7 +395,13 @@ uint8_t ZspLink::SendFrame(ZspMessage& message)
 
 uint8_t ZspLink::WriteSerial(const uint8_t* bytes, size_t length)
 {
-    const int64_t deadline = DeadlineAfterMs(kSerialWriteLimitMs);
+    if (m_lineOpen) {
+        if (m_line->Write(bytes, length))
+            return kZspOk;
+        CloseTransport();
+        return kZspSendFailed;
+    }
+    const int64_t deadline = MonotonicUs() + kSerialWriteLimitMs * 1000;
     size_t written = 0;
     while (written < length) {
         const ssize_t done = write(m_serial, bytes + written, length - written);
@@ -357,7 +410,7 @@ uint8_t ZspLink::WriteSerial(const uint8_t* bytes, size_t length)
             continue;
         }
         pollfd waiting {m_serial, POLLOUT, 0};
-        const bool mayRetry = done < 0 && WouldBlock(errno) && NowUs() < deadline
+        const bool mayRetry = done < 0 && WouldBlock(errno) && MonotonicUs() < deadline
                               && poll(&waiting, 1, MillisecondsUntil(deadline)) > 0
                               && (waiting.revents & POLLOUT);
         if (!mayRetry) {
@@ -381,10 +434,10 @@ uint8_t ZspLink::ReceiveSerial(ZspMessage& message)
 {
     for (;;) {
         if (m_readPos == m_readFill) {
-            const ssize_t got = m_serial < 0 ? -1 : read(m_serial, m_readAhead, sizeof m_readAhead);
+            bool gone = false;
+            const long got = ReadSerial(m_readAhead, sizeof m_readAhead, gone);
             if (got <= 0) {
-                if (got < 0 && !WouldBlock(errno))
-                    m_peerGone = true;
+                m_peerGone = m_peerGone || gone;
                 return kZspNoReply;
             }
             m_readPos = 0;
@@ -397,6 +450,18 @@ uint8_t ZspLink::ReceiveSerial(ZspMessage& message)
             Delivered(message);
         return static_cast<uint8_t>(result);
     }
+}
+
+long ZspLink::ReadSerial(uint8_t* buffer, size_t size, bool& gone)
+{
+    if (m_lineOpen) {
+        const long got = m_line->Read(buffer, size);
+        gone = got < 0;
+        return got;
+    }
+    const ssize_t got = m_serial < 0 ? -1 : read(m_serial, buffer, size);
+    gone = got < 0 && !WouldBlock(errno);
+    return got;
 }
 
 uint8_t ZspLink::ReceiveTcp(ZspMessage& message)

@@ -11,8 +11,31 @@
 constexpr int kZspMaxReplyData = 250;
 constexpr int kZspPassphraseSize = 7;
 constexpr int kZspMaxTypedText = 250;
+// How long a reply is awaited when the caller names no time-out.
+constexpr int32_t kZspDefaultSerialTimeoutMs = 1300;
+constexpr int32_t kZspDefaultTcpTimeoutMs = 2000;
 
 enum ZspTransport : int32_t { kZspTransportNone = 0, kZspTransportSerial = 1, kZspTransportTcp = 2 };
+
+// A line the serial transport talks over in place of a serial port: a drive in
+// the same process, for tests. The link's time-outs run on the line's clock.
+class ZspLine {
+public:
+    virtual ~ZspLine() = default;
+    // Opens COM<comPort> at the rate; false when there is no such port.
+    virtual bool Open(int32_t comPort, int32_t baudRate) = 0;
+    virtual void Close() = 0;
+    // Puts the bytes on the line; false when they cannot be sent.
+    virtual bool Write(const uint8_t* bytes, size_t length) = 0;
+    // What arrived, at most size bytes, without waiting: the count, 0 when
+    // nothing is there, -1 when the other end has gone.
+    virtual long Read(uint8_t* buffer, size_t size) = 0;
+    // Waits until something can be read or the clock reaches the deadline;
+    // false when the other end has gone.
+    virtual bool WaitReadable(int64_t deadlineUs) = 0;
+    // Microseconds of the line's clock.
+    virtual int64_t NowUs() = 0;
+};
 
 // Longest dotted-decimal IPv4 text.
 constexpr int kZspMaxIpText = 15;
@@ -56,7 +79,13 @@ public:
     ZspLink(const ZspLink&) = delete;
     ZspLink& operator=(const ZspLink&) = delete;
 
-    // Connection set-up.
+    // Connection set-up. SetSerial and SetTcp choose a transport as the
+    // library's exported functions do: nothing opened, no automatic connect.
+    uint8_t SetSerial(int32_t comPort, int32_t baudRate, int32_t timeoutMs);
+    uint8_t SetTcp(int32_t tcpPort, const char* ipAddress, int32_t timeoutMs);
+    // The serial transport goes over this line from now on (nullptr: the
+    // serial port again); the line outlives the link's use of it.
+    void SetLine(ZspLine* line);
     uint8_t SetTransport(int32_t type, const ZspTransportSettings& settings);
     uint8_t SetBusAddress(int32_t length, const uint8_t* address);
     uint8_t SetDataFormat(int32_t format);
@@ -120,6 +149,10 @@ private:
     uint8_t AwaitReply(ZspRequest& request);
     bool IsReplyToUs(const ZspMessage& frame);
     void WaitReadable(int64_t deadlineUs);
+    int64_t NowUs() const;
+    int64_t DeadlineAfterMs(int64_t milliseconds) const { return NowUs() + milliseconds * 1000; }
+    // One read of what arrived on the serial transport; gone: its other end left.
+    long ReadSerial(uint8_t* buffer, size_t size, bool& gone);
     uint8_t WriteSerial(const uint8_t* bytes, size_t length);
     uint8_t ReceiveSerial(ZspMessage& message);
     uint8_t ReceiveTcp(ZspMessage& message);
@@ -132,6 +165,8 @@ private:
     int MaxRequestData() const;
 
     int m_serial = -1;
+    ZspLine* m_line = nullptr;
+    bool m_lineOpen = false;
     int m_socket = -1;
     int32_t m_addressLength = 0;
     uint8_t m_address[4] = {};

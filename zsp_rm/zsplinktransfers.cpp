@@ -207,6 +207,8 @@ void ZspLink::GetStatistics(ZspStatistics& statistics) const
 
 bool ZspLink::WriteByte(uint8_t byte)
 {
+    if (m_lineOpen)
+        return m_line->Write(&byte, 1);
     return m_serial >= 0 && write(m_serial, &byte, 1) == 1;
 }
 

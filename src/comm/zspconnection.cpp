@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <thread>
 
 namespace ZSP {
@@ -40,6 +41,29 @@ void SetAllFeatures(FeatureSet& set)
         set.Set(bit, true);
 }
 
+// The makers tests set, by COM port number; connections are made on any thread.
+struct PortWrapperMakers {
+    std::mutex mutex;
+    std::map<int, Connection::WrapperMaker> byPort;
+};
+
+PortWrapperMakers& TheMakers()
+{
+    static auto* makers = new PortWrapperMakers; // never destroyed: a connection may close at exit
+    return *makers;
+}
+
+// The wrapper a test set for the port; none for every port of the program.
+std::unique_ptr<ZSP_RM> MakeTestWrapper(const DevicePort& port)
+{
+    if (port.IsSimulator() || port.GetInterfaceType() != DevicePort::Serial)
+        return nullptr;
+    PortWrapperMakers& makers = TheMakers();
+    const std::lock_guard<std::mutex> lock(makers.mutex);
+    const auto found = makers.byPort.find(port.GetComPortNumber());
+    return found != makers.byPort.end() ? found->second() : nullptr;
+}
+
 } // namespace
 
 Connection::Connection()
@@ -56,7 +80,19 @@ std::unique_ptr<ZSP_RM> Connection::CreateWrapper()
 {
     if (m_port.IsSimulator())
         return std::make_unique<ZSP_RM_Simulation>();
+    if (std::unique_ptr<ZSP_RM> made = MakeTestWrapper(m_port))
+        return made;
     return std::make_unique<ZSP_RM>();
+}
+
+void Connection::SetPortWrapperMaker(int comPort, WrapperMaker maker)
+{
+    PortWrapperMakers& makers = TheMakers();
+    const std::lock_guard<std::mutex> lock(makers.mutex);
+    if (maker)
+        makers.byPort[comPort] = std::move(maker);
+    else
+        makers.byPort.erase(comPort);
 }
 
 bool Connection::IsLibraryLoaded()

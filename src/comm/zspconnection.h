@@ -86,6 +86,12 @@ public:
     std::string GetDeviceText() const;
     uint8_t GetAddressSlot(int index) const { return m_addressSlots[static_cast<size_t>(index)]; }
 
+    // Makes the wrapper a connection to one serial port uses in place of the
+    // protocol library's: a test's drive in the same process. The program sets
+    // none; an empty maker takes the port's back to the library.
+    using WrapperMaker = std::function<std::unique_ptr<ZSP_RM>()>;
+    static void SetPortWrapperMaker(int comPort, WrapperMaker maker);
+
     // How waits are made; tests replace it so that a Bluetooth connect does not sleep.
     void SetSleep(std::function<void(int ms)> sleep) { m_sleep = std::move(sleep); }
 

@@ -51,7 +51,7 @@ constexpr uint8_t kCommandStartUpdate = 4;
 constexpr uint8_t kCommandReboot = 0x80;
 constexpr uint8_t kFlashPageKind = 0x80;
 
-int64_t NowUs()
+int64_t SteadyUs()
 {
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -153,6 +153,75 @@ bool WithinStoredLimits(uint16_t table, const Bytes& stored, const Bytes& writte
 } // namespace
 
 FakeDrive::FakeDrive() : m_passphrase(kDrivePassphrase) {}
+
+int64_t FakeDrive::Now() const
+{
+    return m_clock ? m_clock() : SteadyUs();
+}
+
+void FakeDrive::StartInProcess(std::function<int64_t()> clockUs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_clock = std::move(clockUs);
+    m_inProcess = true;
+    m_inProcessClosed = false;
+}
+
+bool FakeDrive::Receive(const Bytes& bytes, int lineBaudRate)
+{
+    std::vector<std::pair<Bytes, int64_t>> frames;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_inProcess || m_inProcessClosed)
+            return false;
+        m_lineBaudRate = lineBaudRate;
+        frames = TakeFrames(bytes.data(), bytes.size(), Now());
+    }
+    for (const auto& [stuffed, firstUs] : frames)
+        HandleFrame(stuffed, firstUs);
+    return true;
+}
+
+Bytes FakeDrive::TakeArrived(bool& closed)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Bytes arrived;
+    const int64_t now = Now();
+    for (auto it = m_outgoing.begin(); it != m_outgoing.end() && !m_inProcessClosed;) {
+        if (it->dueUs > now) {
+            ++it;
+            continue;
+        }
+        if (it->closeAfter) {
+            // The drive closed its end: what it had not sent is gone, and so is the login.
+            m_inProcessClosed = true;
+            m_pending.clear();
+            m_outgoing.clear();
+            m_loggedIn = false;
+            break;
+        }
+        arrived.insert(arrived.end(), it->bytes.begin(), it->bytes.end());
+        NoteSent(*it, now);
+        it = m_outgoing.erase(it);
+    }
+    closed = m_inProcessClosed;
+    return arrived;
+}
+
+int64_t FakeDrive::NextArrivalUs() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int64_t next = kNothingToArrive;
+    for (const Outgoing& out : m_outgoing)
+        next = std::min(next, out.dueUs);
+    return next;
+}
+
+bool FakeDrive::InProcessOpen() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_inProcess && !m_inProcessClosed;
+}
 
 FakeDrive::~FakeDrive()
 {
@@ -528,7 +597,7 @@ void FakeDrive::ReleaseHeldReplies()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const int64_t now = NowUs();
+        const int64_t now = Now();
         for (Bytes& bytes : m_held)
             m_outgoing.push_back({now, std::move(bytes), false, true});
         m_held.clear();
@@ -551,7 +620,13 @@ size_t FakeDrive::ExchangeCount() const
 bool FakeDrive::Idle() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_pending.empty() && m_outgoing.empty();
+    if (!m_inProcess)
+        return m_pending.empty() && m_outgoing.empty();
+    // In the same process what is due has reached the host's side of the line,
+    // as a line's worker would have written it there by now.
+    const int64_t now = Now();
+    return m_pending.empty() &&
+           std::none_of(m_outgoing.begin(), m_outgoing.end(), [now](const Outgoing& out) { return out.dueUs > now; });
 }
 
 void FakeDrive::SetBootLoaderComesUp(bool comesUp)
@@ -696,6 +771,10 @@ bool FakeDrive::WaitForRequests(size_t count, int timeoutMs) const
 
 int FakeDrive::LineBaudRate() const
 {
+    if (m_inProcess) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lineBaudRate;
+    }
     return fakedrive::LineBaudRate(m_slaveKeeper);
 }
 
@@ -720,7 +799,7 @@ int64_t FakeDrive::MicrosecondsToNextReply() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     int64_t waitUs = -1;
-    const int64_t now = NowUs();
+    const int64_t now = Now();
     for (const Outgoing& out : m_outgoing) {
         const int64_t left = std::max<int64_t>(out.dueUs - now, 0);
         waitUs = waitUs < 0 ? left : std::min(waitUs, left);
@@ -783,25 +862,31 @@ void FakeDrive::ReadInput(int fd)
         }
         return;
     }
-    const int64_t now = NowUs();
     std::vector<std::pair<Bytes, int64_t>> frames;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (ssize_t i = 0; i < got; ++i) {
-            const uint8_t byte = buffer[i];
-            m_log.push_back(byte);
-            if (m_pending.empty())
-                m_pendingFirstUs = now;
-            if (byte != 0) {
-                m_pending.push_back(byte);
-                continue;
-            }
-            frames.emplace_back(m_pending, m_pendingFirstUs);
-            m_pending.clear();
-        }
+        frames = TakeFrames(buffer, static_cast<size_t>(got), Now());
     }
     for (const auto& [stuffed, firstUs] : frames)
         HandleFrame(stuffed, firstUs);
+}
+
+std::vector<std::pair<Bytes, int64_t>> FakeDrive::TakeFrames(const uint8_t* bytes, size_t count, int64_t now)
+{
+    std::vector<std::pair<Bytes, int64_t>> frames;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t byte = bytes[i];
+        m_log.push_back(byte);
+        if (m_pending.empty())
+            m_pendingFirstUs = now;
+        if (byte != 0) {
+            m_pending.push_back(byte);
+            continue;
+        }
+        frames.emplace_back(m_pending, m_pendingFirstUs);
+        m_pending.clear();
+    }
+    return frames;
 }
 
 void FakeDrive::HandleFrame(const Bytes& stuffed, int64_t firstByteUs)
@@ -815,7 +900,7 @@ void FakeDrive::HandleFrame(const Bytes& stuffed, int64_t firstByteUs)
     const RequestView view = ViewRequest(*request);
     if (!AddressedToMe(*request))
         return Log(view, "not for this drive's address");
-    if (NowUs() < m_silentUntilUs)
+    if (Now() < m_silentUntilUs)
         return Log(view, "unanswered, the link is silent");
     if (!HearsLine())
         return Log(view, m_restarting ? "unanswered, restarting" : "unanswered, the boot loader hears 115200 baud only");
@@ -831,7 +916,8 @@ bool FakeDrive::HearsLine() const
 {
     if (m_restarting)
         return false;
-    return !m_bootMode || fakedrive::LineBaudRate(m_slaveKeeper) == kBootBaudRate;
+    const int rate = m_inProcess ? m_lineBaudRate : fakedrive::LineBaudRate(m_slaveKeeper);
+    return !m_bootMode || rate == kBootBaudRate;
 }
 
 void FakeDrive::TakeCommand(const Bytes& payload)
@@ -1178,7 +1264,7 @@ void FakeDrive::Schedule(const FaultSetting& setting, Frame reply, int64_t first
     if (fault == Fault::NoReply)
         return;
     if (fault == Fault::Silence) {
-        m_silentUntilUs = NowUs() + int64_t {setting.value} * 1000;
+        m_silentUntilUs = Now() + int64_t {setting.value} * 1000;
         return;
     }
     DistortFrame(setting, reply);
@@ -1191,9 +1277,9 @@ void FakeDrive::Schedule(const FaultSetting& setting, Frame reply, int64_t first
 
     // With pacing the last byte leaves when a line at that rate would have carried
     // the whole request and reply; replies never overtake each other.
-    int64_t dueUs = NowUs();
+    int64_t dueUs = Now();
     const int64_t byteUs = m_baudRate > 0 ? 10 * 1000000 / m_baudRate : 0;
-    if (byteUs > 0 && !m_punctual) {
+    if (byteUs > 0 && !m_punctual && !m_inProcess) {
         RunPunctually();
         m_punctual = true;
     }
@@ -1231,7 +1317,7 @@ void FakeDrive::SendDue()
     std::vector<Outgoing> due;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const int64_t now = NowUs();
+        const int64_t now = Now();
         for (auto it = m_outgoing.begin(); it != m_outgoing.end();) {
             if (it->dueUs <= now) {
                 due.push_back(std::move(*it));
@@ -1249,15 +1335,20 @@ void FakeDrive::SendDue()
         const int fd = ConnectionFd();
         if (fd >= 0)
             WriteAll(fd, out.bytes, m_client >= 0);
-        const int64_t sentUs = NowUs();
+        const int64_t sentUs = Now();
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_bytesSent += out.bytes.size();
-        if (out.requestReadUs != 0)
-            m_replyTimings.push_back({out.requestReadUs, out.dueUs, sentUs});
-        if (out.countsAsReply) {
-            ++m_repliesSent;
-            m_changed.notify_all();
-        }
+        NoteSent(out, sentUs);
+    }
+}
+
+void FakeDrive::NoteSent(const Outgoing& out, int64_t sentUs)
+{
+    m_bytesSent += out.bytes.size();
+    if (out.requestReadUs != 0)
+        m_replyTimings.push_back({out.requestReadUs, out.dueUs, sentUs});
+    if (out.countsAsReply) {
+        ++m_repliesSent;
+        m_changed.notify_all();
     }
 }
 

@@ -1,7 +1,8 @@
-// A first-family drive on the other end of a pseudo-terminal or a loopback TCP
-// connection: tables, parameter and panel records, memory pages, the login and
-// its bus addresses, a log of every request byte and of every exchange decoded,
-// fault switches and wire-time pacing.
+// A first-family drive on the other end of a pseudo-terminal, a loopback TCP
+// connection or a line to a host in the same process: tables, parameter and
+// panel records, memory pages, the login and its bus addresses, a log of every
+// request byte and of every exchange decoded, fault switches and wire-time
+// pacing.
 #pragma once
 
 #include "tools/fakedrive/fakeframe.h"
@@ -13,6 +14,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -42,8 +45,25 @@ public:
     // Serves one connection at a time on 127.0.0.1 (port 0: any free port).
     bool StartTcp(uint16_t port = 0);
     void Stop();
+    // Serves a host in the same process instead of a line: no thread, no
+    // pseudo-terminal. The host hands each request's bytes to Receive and
+    // takes what the drive sent with TakeArrived. Every time of the drive
+    // (lateness, silences, pacing) runs on the given clock (microseconds).
+    void StartInProcess(std::function<int64_t()> clockUs);
+    // In the same process: the host put these bytes on the line at the rate it
+    // set. False when the drive has closed its end (no request reaches it).
+    bool Receive(const Bytes& bytes, int lineBaudRate);
+    // In the same process: what the drive sent that has reached the host by
+    // now, in order; closed: the drive closed its end (PeerClose), for good.
+    Bytes TakeArrived(bool& closed);
+    // When the next thing the drive sends reaches the host, on its clock;
+    // kNothingToArrive when nothing is on its way.
+    static constexpr int64_t kNothingToArrive = std::numeric_limits<int64_t>::max();
+    int64_t NextArrivalUs() const;
+    // In the same process and its end not closed.
+    bool InProcessOpen() const;
     std::string SlavePath() const { return m_slavePath; }
-    // Pseudo-terminal only: the rate the host side has set; 0 when unknown.
+    // The rate the host side has set (pseudo-terminal or in the same process); 0 when unknown.
     int LineBaudRate() const;
     uint16_t TcpPort() const { return m_tcpPort; }
 
@@ -239,10 +259,15 @@ private:
         int64_t requestReadUs = 0; // paced replies only; 0 for the others
     };
 
+    int64_t Now() const;
     void Run();
     int64_t MicrosecondsToNextReply() const;
     void AcceptClient();
     void ReadInput(int fd);
+    // The request frames the bytes complete (stuffed, first byte's time), the
+    // bytes logged; with the state locked.
+    std::vector<std::pair<Bytes, int64_t>> TakeFrames(const uint8_t* bytes, size_t count, int64_t now);
+    void NoteSent(const Outgoing& out, int64_t sentUs);
     void HandleFrame(const Bytes& stuffed, int64_t firstByteUs);
     // Answers of the drive; they run with the state locked.
     Frame Answer(const Frame& request);
@@ -285,6 +310,11 @@ private:
     std::string m_slavePath;
     std::string m_aliasPath;
     uint16_t m_tcpPort = 0;
+    // In the same process: the host's clock and its line's rate.
+    std::function<int64_t()> m_clock;
+    bool m_inProcess = false;
+    bool m_inProcessClosed = false;
+    int m_lineBaudRate = 0;
 
     std::vector<Bytes> m_busAddresses;
     std::map<uint16_t, Bytes> m_tables;

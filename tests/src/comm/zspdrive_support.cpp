@@ -1,5 +1,7 @@
 #include "tests/src/comm/zspdrive_support.h"
 
+#include "tests/src/comm/inprocessdrive_support.h"
+
 namespace zsptest {
 
 namespace {
@@ -195,6 +197,9 @@ Bytes LE32(uint32_t value)
 
 std::unique_ptr<ZSP::ZSP_RM> ShortTimeoutConnection::CreateWrapper()
 {
+    // A port a test reaches in the same process gives up as soon there.
+    if (std::unique_ptr<ZSP::ZSP_RM> inProcess = InProcessWrapperFor(GetPort(), kReplyTimeoutMs))
+        return inProcess;
     return std::make_unique<ShortTimeoutWrapper>();
 }
 

@@ -23,6 +23,8 @@
 //   EXPLORER_NO_SHRINK=1 report a broken rule without shrinking the sequence
 //   EXPLORER_COM_PORT=N  the drive's COM alias (default 17), for runs side by side
 //   EXPLORER_VERBOSE=1   print each step's time and the boxes shown so far
+//   EXPLORER_LINK=pty    reach the drives over pseudo-terminals (default: in
+//                        the same process, through the connections' wrapper)
 //   EXPLORER_FAMILY=1    run only this family's explorer (the second family's:
 //                        explorer_secondfamily_guitest.cpp)
 #include "src/base/appservices.h"
@@ -45,6 +47,7 @@
 #include "src/shell/panes/taskbarpanel.h"
 #include "tests/src/cockpit/setpoint_support.h"
 #include "tests/src/cockpit/valuerow_support.h"
+#include "tests/src/comm/inprocessdrive_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/scope/scopepane_support.h"
 #include "tests/src/service/quickfirmwareupdates.h"
@@ -556,10 +559,21 @@ public:
         m_drive.Stop();
     }
 
+    // The drive on its COM port: reached in the same process, or with
+    // EXPLORER_LINK=pty over a pseudo-terminal behind the port's alias.
+    bool StartDriveOnPort(FakeDrive& drive, int port)
+    {
+        const char* link = Environment("EXPLORER_LINK");
+        if (link != nullptr && std::strcmp(link, "pty") == 0)
+            return drive.StartPty(port);
+        m_inProcessDrives.push_back(std::make_unique<zsptest::InProcessDrive>(drive, port));
+        return true;
+    }
+
     // Opens the drive; false (with the reason) when it did not get ready.
     bool Open(std::string& why)
     {
-        if (!m_drive.StartPty(ComPort())) {
+        if (!StartDriveOnPort(m_drive, ComPort())) {
             why = "the fake drive did not start";
             return false;
         }
@@ -845,7 +859,7 @@ private:
         const int port = ComPort() + 1;
         if (!m_secondDrive) {
             m_secondDrive = std::make_unique<FakeDrive>();
-            if (!m_secondDrive->StartPty(port))
+            if (!StartDriveOnPort(*m_secondDrive, port))
                 return;
             m_secondDrive->AddBusAddress({});
             fakedrive::SetCompleteDrive(*m_secondDrive);
@@ -1859,6 +1873,8 @@ private:
     Boxes m_messages;
     lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
     FakeDrive m_drive;
+    // The drives reached in the same process; they go before the drives.
+    std::vector<std::unique_ptr<zsptest::InProcessDrive>> m_inProcessDrives;
     DialogWatch m_dialogs{m_drive};
     std::unique_ptr<lmx::DocManager> m_manager;
     std::unique_ptr<AppSession> m_session;

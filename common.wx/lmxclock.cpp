@@ -1,0 +1,221 @@
+#include "common.wx/lmxclock.h"
+
+#include <wx/thread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+
+namespace lmx {
+
+namespace {
+
+std::atomic<int64_t> g_advancedUs {0};
+
+// Threads waiting on the clock: their deadlines, and the condition each waits on.
+struct Waiters {
+    std::mutex mutex;
+    std::condition_variable sleeping;
+    std::multiset<int64_t> deadlines;
+    std::set<std::condition_variable*> conditions;
+};
+
+Waiters& TheWaiters()
+{
+    static auto* waiters = new Waiters; // never destroyed: threads may wait while the program ends
+    return *waiters;
+}
+
+// Running ClockTimers, main thread only.
+std::set<ClockTimer*>& RunningTimers()
+{
+    static auto* timers = new std::set<ClockTimer*>;
+    return *timers;
+}
+
+int64_t SteadyUs()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// How long a waiting thread sleeps before it looks at the clock again: all
+// the way to its deadline until a test moved the clock, then in short slices,
+// so that a wake-up that came between its look and its wait is not lost.
+std::chrono::microseconds RealSlice(int64_t remainingUs)
+{
+    constexpr int64_t kSliceOnceMovedUs = 5000;
+    const int64_t slice = g_advancedUs.load() > 0 ? std::min(remainingUs, kSliceOnceMovedUs) : remainingUs;
+    return std::chrono::microseconds(std::max<int64_t>(slice, 1));
+}
+
+class DeadlineEntry {
+public:
+    DeadlineEntry(Waiters& waiters, int64_t deadlineUs) : m_waiters(waiters)
+    {
+        const std::lock_guard<std::mutex> lock(waiters.mutex);
+        m_entry = waiters.deadlines.insert(deadlineUs);
+    }
+    ~DeadlineEntry()
+    {
+        const std::lock_guard<std::mutex> lock(m_waiters.mutex);
+        m_waiters.deadlines.erase(m_entry);
+    }
+    DeadlineEntry(const DeadlineEntry&) = delete;
+    DeadlineEntry& operator=(const DeadlineEntry&) = delete;
+
+private:
+    Waiters& m_waiters;
+    std::multiset<int64_t>::iterator m_entry;
+};
+
+} // namespace
+
+int64_t ClockNowUs()
+{
+    return SteadyUs() + g_advancedUs.load();
+}
+
+void SleepMs(int64_t ms)
+{
+    Waiters& waiters = TheWaiters();
+    const int64_t deadline = ClockNowUs() + ms * 1000;
+    const DeadlineEntry entry(waiters, deadline);
+    std::unique_lock<std::mutex> lock(waiters.mutex);
+    for (int64_t now = ClockNowUs(); now < deadline; now = ClockNowUs())
+        waiters.sleeping.wait_for(lock, RealSlice(deadline - now));
+}
+
+bool WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& lock, int64_t ms,
+             const std::function<bool()>& done)
+{
+    Waiters& waiters = TheWaiters();
+    const int64_t deadline = ClockNowUs() + ms * 1000;
+    const DeadlineEntry entry(waiters, deadline);
+    {
+        const std::lock_guard<std::mutex> registry(waiters.mutex);
+        waiters.conditions.insert(&condition);
+    }
+    bool result = done();
+    for (int64_t now = ClockNowUs(); !result && now < deadline; now = ClockNowUs()) {
+        condition.wait_for(lock, RealSlice(deadline - now));
+        result = done();
+    }
+    const std::lock_guard<std::mutex> registry(waiters.mutex);
+    waiters.conditions.erase(&condition);
+    return result;
+}
+
+ClockTimer::~ClockTimer()
+{
+    RunningTimers().erase(this);
+}
+
+bool ClockTimer::Start(int milliseconds, bool oneShot)
+{
+    if (milliseconds >= 0)
+        m_intervalMs = milliseconds;
+    m_oneShot = oneShot;
+    m_dueUs = ClockNowUs() + static_cast<int64_t>(m_intervalMs) * 1000;
+    m_armed = true;
+    RunningTimers().insert(this);
+    ArmRealTimer();
+    return true;
+}
+
+void ClockTimer::Stop()
+{
+    m_armed = false;
+    RunningTimers().erase(this);
+    wxTimer::Stop();
+}
+
+void ClockTimer::ArmRealTimer()
+{
+    const int64_t remainingMs = std::max<int64_t>((m_dueUs - ClockNowUs() + 999) / 1000, 1);
+    wxTimer::Start(static_cast<int>(std::min<int64_t>(remainingMs, std::numeric_limits<int>::max())), true);
+}
+
+void ClockTimer::Notify()
+{
+    if (!m_armed)
+        return;
+    if (ClockNowUs() < m_dueUs)
+        ArmRealTimer();
+    else
+        Fire();
+}
+
+void ClockTimer::Fire()
+{
+    if (m_oneShot) {
+        Stop();
+    } else {
+        // The next interval counts from this one's deadline, as a repeating
+        // timer keeps its rhythm; one that fell behind fires once, not once
+        // for every interval it missed.
+        const int64_t intervalUs = static_cast<int64_t>(std::max(m_intervalMs, 1)) * 1000;
+        const int64_t now = ClockNowUs();
+        m_dueUs += intervalUs;
+        if (m_dueUs <= now)
+            m_dueUs = now + intervalUs;
+        ArmRealTimer();
+    }
+    wxTimer::Notify();
+}
+
+namespace clockwarp {
+
+int64_t NextDueUs()
+{
+    int64_t next = kNothingDue;
+    for (const ClockTimer* timer : RunningTimers())
+        next = std::min(next, timer->DueUs());
+    Waiters& waiters = TheWaiters();
+    const std::lock_guard<std::mutex> lock(waiters.mutex);
+    if (!waiters.deadlines.empty())
+        next = std::min(next, *waiters.deadlines.begin());
+    return next;
+}
+
+int Waiting()
+{
+    Waiters& waiters = TheWaiters();
+    const std::lock_guard<std::mutex> lock(waiters.mutex);
+    return static_cast<int>(waiters.deadlines.size());
+}
+
+void Advance(int64_t us)
+{
+    Waiters& waiters = TheWaiters();
+    {
+        const std::lock_guard<std::mutex> lock(waiters.mutex);
+        g_advancedUs += std::max<int64_t>(us, 0);
+        waiters.sleeping.notify_all();
+        for (std::condition_variable* condition : waiters.conditions)
+            condition->notify_all();
+    }
+    if (!wxThread::IsMain())
+        return;
+    // Earliest first; a timer fired may start or stop others.
+    for (;;) {
+        const int64_t now = ClockNowUs();
+        ClockTimer* due = nullptr;
+        for (ClockTimer* timer : RunningTimers())
+            if (timer->DueUs() <= now && (due == nullptr || timer->DueUs() < due->DueUs()))
+                due = timer;
+        if (due == nullptr)
+            return;
+        due->Fire();
+    }
+}
+
+int64_t AdvancedUs()
+{
+    return g_advancedUs.load();
+}
+
+} // namespace clockwarp
+
+} // namespace lmx

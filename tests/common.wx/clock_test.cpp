@@ -1,0 +1,108 @@
+#include "common.wx/lmxclock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using lmx::clockwarp::Advance;
+using lmx::clockwarp::NextDueUs;
+
+// A thread that waits on the program's clock, and the real time it took.
+struct TimedWait {
+    std::atomic<bool> done {false};
+    std::chrono::steady_clock::duration took {};
+};
+
+void WaitUntilWaiting(int count)
+{
+    while (lmx::clockwarp::Waiting() < count)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST(ProgramClock, ASleepingThreadWakesAtOnceWhenTheClockIsMovedPastItsDeadline)
+{
+    TimedWait wait;
+    const int64_t before = lmx::ClockNowUs();
+    std::thread sleeper([&] {
+        const auto began = std::chrono::steady_clock::now();
+        lmx::SleepMs(60000);
+        wait.took = std::chrono::steady_clock::now() - began;
+        wait.done = true;
+    });
+    WaitUntilWaiting(1);
+    EXPECT_GE(NextDueUs(), before + 60000 * 1000);
+    Advance(30000 * 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(wait.done) << "half the time passed: it sleeps on";
+    Advance(30000 * 1000);
+    sleeper.join();
+    EXPECT_LT(wait.took, std::chrono::seconds(10));
+    EXPECT_GE(lmx::ClockNowUs() - before, 60000 * 1000);
+    EXPECT_EQ(lmx::clockwarp::Waiting(), 0);
+}
+
+TEST(ProgramClock, AWaitOnAConditionEndsOnItsConditionOrWhenTheClockPassesItsLimit)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool flag = false;
+    std::atomic<int> results {-1};
+    std::thread waiter([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        results = lmx::WaitFor(changed, lock, 60000, [&] { return flag; }) ? 1 : 0;
+    });
+    WaitUntilWaiting(1);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        flag = true;
+    }
+    changed.notify_all();
+    waiter.join();
+    EXPECT_EQ(results, 1);
+
+    flag = false;
+    std::thread timesOut([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        results = lmx::WaitFor(changed, lock, 60000, [&] { return flag; }) ? 1 : 0;
+    });
+    WaitUntilWaiting(1);
+    Advance(61000 * 1000);
+    timesOut.join();
+    EXPECT_EQ(results, 0);
+}
+
+TEST(ProgramClock, TimersFireInTheOrderOfTheirDeadlinesWhenTheClockMoves)
+{
+    std::vector<int> fired;
+    lmx::ClockTimer late;
+    lmx::ClockTimer early;
+    lmx::ClockTimer repeating;
+    late.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { fired.push_back(3); });
+    early.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { fired.push_back(1); });
+    repeating.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { fired.push_back(2); });
+    late.StartOnce(20000);
+    early.StartOnce(10000);
+    repeating.Start(15000);
+    EXPECT_LE(NextDueUs(), early.DueUs());
+
+    Advance(12000 * 1000);
+    EXPECT_EQ(fired, (std::vector<int> {1}));
+    EXPECT_FALSE(early.IsRunning());
+
+    Advance(100000 * 1000);
+    EXPECT_EQ(fired, (std::vector<int> {1, 2, 3})) << "a repeating timer that fell behind fires once";
+    EXPECT_TRUE(repeating.IsRunning());
+    EXPECT_FALSE(late.IsRunning());
+    EXPECT_EQ(repeating.GetInterval(), 15000);
+    EXPECT_FALSE(repeating.IsOneShot());
+
+    repeating.Stop();
+    EXPECT_EQ(NextDueUs(), lmx::clockwarp::kNothingDue);
+}
+
+} // namespace

@@ -37,8 +37,10 @@
 #include "src/comm/zsptableops.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/dravonfileformat.h"
+#include "src/kit/connectionsuspender.h"
 #include "src/scope/oscilloscopecontrolpanelonline.h"
 #include "src/shell/appsession.h"
+#include "src/shell/dialogs/aboutdialog.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "src/shell/panes/sidebarpanel.h"
@@ -57,6 +59,7 @@
 #include "tests/support/finditem.h"
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/modaldriver.h"
 #include "tests/support/tempdir.h"
 #include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxencodedfile.h"
@@ -74,6 +77,7 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
@@ -849,15 +853,8 @@ private:
         if (!DocumentAlive() || SecondDocumentAlive())
             return;
         const int port = ComPort() + 1;
-        if (!m_secondDrive) {
-            m_secondDrive = std::make_unique<FakeDrive>();
-            if (!m_secondDrive->StartPty(port))
-                return;
-            m_secondDrive->AddBusAddress({});
-            fakedrive::SetCompleteDrive(*m_secondDrive);
-            fakedrive::SetSamplePanel(*m_secondDrive);
-            m_secondDrive->SetStrict(true);
-        }
+        if (!StartSecondDrive())
+            return;
         const wxDocVector before = m_manager->GetDocumentsVector();
         m_session->OpenFileArguments(wxArrayString(1, wxString::Format(wxT("COM%d"), port)));
         for (wxDocument* doc : m_manager->GetDocumentsVector())
@@ -879,6 +876,21 @@ private:
         if (SecondDocumentAlive())
             explorer::PressStartOrStop(frame, m_secondDocument, true);
         explorer::DeliverUntilQuiet([&] { return m_secondDrive->DecodedExchanges().size(); });
+    }
+    bool StartSecondDrive()
+    {
+        if (m_secondDrive)
+            return true;
+        m_secondDrive = std::make_unique<FakeDrive>();
+        if (!m_secondDrive->StartPty(ComPort() + 1)) {
+            m_secondDrive.reset();
+            return false;
+        }
+        m_secondDrive->AddBusAddress({});
+        fakedrive::SetCompleteDrive(*m_secondDrive);
+        fakedrive::SetSamplePanel(*m_secondDrive);
+        m_secondDrive->SetStrict(true);
+        return true;
     }
     // File > Close on the second drive's frame, the question about changes
     // (if one comes) answered Close.
@@ -1756,7 +1768,8 @@ private:
     }
 
     // 7. A restart the drive refused ends the step with a message that says
-    // the drive is unchanged; nothing is sent after it in the step. In a
+    // the drive is unchanged (in a box, or in the status line where a dialog
+    // ran when it came); nothing is sent after it in the step. In a
     // firmware update a restart or a start goes only after the drive
     // confirmed the request before it, and the message names what the drive is in.
     std::optional<Violation> ARefusedRestartIsNamed(const Step& step, const std::vector<LoggedExchange>& log)
@@ -1768,7 +1781,7 @@ private:
             if (exchange.request.kind != RequestView::Kind::Command || exchange.request.command != kRestartCommand ||
                 RefusalCode(exchange.reply) == 0)
                 continue;
-            if (!Said("unchanged"))
+            if (!Said("unchanged") && !StatusLineSays("unchanged"))
                 return Violation{0, 0, "'" + exchange.Line() + "' and no message says the drive is unchanged"};
         }
         return std::nullopt;
@@ -1811,6 +1824,79 @@ private:
     {
         const FirmwareDialogHand hand(closeBox, position);
         UpdateFirmware();
+    }
+
+    // ---- Help > About read while an answer comes ----
+
+    // The user starts an action in the first drive's frame, opens Help >
+    // About at once, reads it while the action is under way and until the
+    // line is quiet, and closes it with OK: the action's answer comes while
+    // the dialog runs.
+    void ActThenReadAbout(const std::function<void()>& act, const std::function<bool()>& underWay = {})
+    {
+        const wxWeakRef<MainFrame> frame(Frame());
+        if (!frame)
+            return;
+        act();
+        if (!frame)
+            return;
+        wxTheApp->CallAfter([this, underWay] {
+            wxWeakRef<wxDialog> about;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<AboutDialog*>(window); dialog != nullptr && dialog->IsModal())
+                    about = dialog;
+            if (!about)
+                return;
+            if (underWay)
+                lmtest::YieldUntil([&] { return !underWay(); }, 30000);
+            QuietLine();
+            if (about && about->IsModal())
+                lmtest::PressButton(about, wxID_OK);
+        });
+        explorer::SendMenuCommand(frame, wxID_ABOUT);
+    }
+
+    // The first drive's frame's status line says the text.
+    bool StatusLineSays(const char* text) const
+    {
+        MainFrame* frame = Frame();
+        wxStatusBar* statusBar = frame != nullptr ? frame->GetStatusBar() : nullptr;
+        return statusBar != nullptr && statusBar->GetStatusText().Contains(wxString::FromUTF8(text));
+    }
+
+    static bool Connecting(const InverterDocument& document)
+    {
+        const InverterDocument::ConnectionState state = document.GetConnectionState();
+        return state == InverterDocument::StateOpening || state == InverterDocument::StateConnectingAfterOpen ||
+               state == InverterDocument::StateConnectingOnRequest;
+    }
+
+    // The second drive is switched off. The user picks Device > Connect in
+    // the first drive's frame, chooses the second drive's port, and reads
+    // Help > About while the program tries to reach it. Then the drive is
+    // switched on again.
+    void ConnectToASilentDriveThenReadAbout()
+    {
+        if (!DocumentAlive() || SecondDocumentAlive() || !StartSecondDrive())
+            return;
+        m_secondDrive->SetFault({fakedrive::Fault::NoReply});
+        const wxString port = wxString::Format(wxT("serial.zsp:COM%d"), ComPort() + 1);
+        ConnectionSuspender::SetPortDialog(
+            [port](wxWindow*, const wxString&, const wxString&, wxString& chosen, int, const wxString&, int) {
+                chosen = port;
+                return wxID_OK;
+            });
+        ActThenReadAbout(
+            [this] {
+                const wxDocVector before = m_manager->GetDocumentsVector();
+                Command(cmd::Connect);
+                for (wxDocument* doc : m_manager->GetDocumentsVector())
+                    if (std::find(before.begin(), before.end(), doc) == before.end())
+                        m_secondDocument = dynamic_cast<DravonDeviceDocument*>(doc);
+            },
+            [this] { return SecondDocumentAlive() && Connecting(*m_secondDocument); });
+        ConnectionSuspender::SetPortDialog({});
+        m_secondDrive->SetFault({});
     }
 
     // 5. The drive's own oscilloscope shows what the drive's status table
@@ -2021,6 +2107,10 @@ const std::map<std::string, World::Action>& World::Actions()
         {"selection", [](World& w, int which) { w.SelectPage(which); }},
         {"taskbar", [](World& w, int) { w.ToggleTaskbar(); }},
         {"save-as", [](World& w, int) { w.SaveAs(); }},
+        // Help > About read while an answer comes: a connect to a second
+        // drive that is switched off, a reset.
+        {"connect-silent-about", [](World& w, int) { w.ConnectToASilentDriveThenReadAbout(); }},
+        {"reset-about", [](World& w, int) { w.ActThenReadAbout([&w] { w.Command(cmd::Reset); }); }},
     };
     return actions;
 }
@@ -2050,6 +2140,8 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"factory-settings", 2}, {"enable-declined", 1}, {"write-protected", 1}, {"record-missing", 1},
         {"download-changed", 3, 1, 5}, {"second-drive", 1}, {"second-close", 1}, {"selection", 2, 0, 3},
         {"taskbar", 1}, {"save-as", 1},
+        // Help > About read while an answer comes.
+        {"connect-silent-about", 2}, {"reset-about", 1},
     };
     return steps;
 }
@@ -2473,6 +2565,18 @@ TEST(ExplorerReplay, DISABLED_ADownloadEndedAtARefusalNamesWhatItLeftUnwritten)
 TEST(ExplorerReplay, DISABLED_ADriveThatEndedManualControlShowsItsStimulationsGivenBack)
 {
     ExpectReplayKeeps("stimulate,trip", {5});
+}
+
+// Help > About read while an answer comes. The user connects to a second
+// drive that is switched off and reads Help > About meanwhile: the drive's
+// silence (E103) and the failed load after it (E122) are said in the status
+// line, no box opens over the dialog. The refused reset's answer likewise.
+// Found by seed 970001 (fresh seeds, the connect's error in a box):
+// "connect-silent-about"
+TEST(ExplorerReplay, AConnectTheDriveNeverAnswersOpensNoBoxOverAbout)
+{
+    ExpectReplayKeeps("connect-silent-about", {6});
+    ExpectReplayKeeps("restart-refused,reset-about", {6, 7});
 }
 
 } // namespace

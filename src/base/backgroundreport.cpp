@@ -8,14 +8,20 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 
+wxDialog* InnermostModalDialog()
+{
+    wxDialog* innermost = nullptr;
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog != nullptr && dialog->IsModal())
+            innermost = dialog;
+    }
+    return innermost;
+}
+
 bool AnyDialogRunsModally()
 {
-    for (wxWindow* window : wxTopLevelWindows) {
-        const auto* dialog = dynamic_cast<const wxDialog*>(window);
-        if (dialog != nullptr && dialog->IsModal())
-            return true;
-    }
-    return false;
+    return InnermostModalDialog() != nullptr;
 }
 
 void ShowInStatusLine(wxWindow* window, const wxString& message)

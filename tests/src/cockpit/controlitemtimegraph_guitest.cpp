@@ -13,7 +13,7 @@
 #include "common.wx/lmxparameterkeys.h"
 #include "src/comm/deviceport.h"
 
-#include <wx/button.h>
+#include <wx/sizer.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/statusbr.h>
@@ -381,6 +381,7 @@ TEST_F(TimeGraphTest, AMeanItsParameterRefusesIsSaidOnceAndNeverInABoxOverADialo
     InverterParameterObjectVector& vector = *doc->GetParameterVector();
     vector.SetProperty(kMeanSpeed, wxT("limit_lo"), lm::Variant(0.0), kAssign, nullptr);
     vector.SetProperty(kMeanSpeed, wxT("limit_hi"), lm::Variant(1.0), kAssign, nullptr);
+    vector.SetProperty(kMeanSpeed, wxT("label"), lm::Variant(L"Mean speed"), kAssign, nullptr);
     Add(kRun, 1);
     doc->SetDevicePort(DevicePort(wxT("serial.zsp:COM7")));
     frame->CreateStatusBar();
@@ -403,7 +404,7 @@ TEST_F(TimeGraphTest, AMeanItsParameterRefusesIsSaidOnceAndNeverInABoxOverADialo
         wxString statusWhileItRan;
         if (c.dialogRuns) {
             wxDialog service(frame, wxID_ANY, wxT("service"));
-            new wxButton(&service, wxID_OK, wxT("OK"));
+            service.SetSizerAndFit(service.CreateButtonSizer(wxOK));
             lmtest::ModalDriver driver({[&](wxDialog* running) {
                 twoCycles();
                 statusWhileItRan = frame->GetStatusBar()->GetStatusText();

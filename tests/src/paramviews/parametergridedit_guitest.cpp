@@ -20,11 +20,11 @@
 #include "tests/support/screenshot.h"
 
 #include <wx/app.h>
-#include <wx/button.h>
 #include <wx/clipbrd.h>
 #include <wx/dnd.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -283,7 +283,7 @@ TEST_F(GridEditTest, ARefusalAtOnceWhoseReceiptComesWhileADialogRunsGoesToTheSta
     wxString statusWhileItRan;
     {
         wxDialog service(m_frame, wxID_ANY, wxT("service"));
-        new wxButton(&service, wxID_OK, wxT("OK"));
+        service.SetSizerAndFit(service.CreateButtonSizer(wxOK));
         lmtest::ModalDriver driver({[&](wxDialog* running) {
             lmtest::Settle();
             statusWhileItRan = m_frame->GetStatusBar()->GetStatusText();

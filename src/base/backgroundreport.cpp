@@ -27,7 +27,9 @@ bool AnyDialogRunsModally()
 void ShowInStatusLine(wxWindow* window, const wxString& message)
 {
     wxLogDebug(wxT("%s"), message);
-    auto* frame = window != nullptr ? wxDynamicCast(wxGetTopLevelParent(window), wxFrame) : nullptr;
+    // A window of a dialog has no frame: dynamic_cast asks, where wxDynamicCast
+    // would first treat the dialog as a frame.
+    auto* frame = window != nullptr ? dynamic_cast<wxFrame*>(wxGetTopLevelParent(window)) : nullptr;
     if (frame != nullptr && frame->GetStatusBar() != nullptr)
         frame->SetStatusText(message);
 }

@@ -8,20 +8,28 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 
+wxDialog* InnermostModalDialog()
+{
+    wxDialog* innermost = nullptr;
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog != nullptr && dialog->IsModal())
+            innermost = dialog;
+    }
+    return innermost;
+}
+
 bool AnyDialogRunsModally()
 {
-    for (wxWindow* window : wxTopLevelWindows) {
-        const auto* dialog = dynamic_cast<const wxDialog*>(window);
-        if (dialog != nullptr && dialog->IsModal())
-            return true;
-    }
-    return false;
+    return InnermostModalDialog() != nullptr;
 }
 
 void ShowInStatusLine(wxWindow* window, const wxString& message)
 {
     wxLogDebug(wxT("%s"), message);
-    auto* frame = window != nullptr ? wxDynamicCast(wxGetTopLevelParent(window), wxFrame) : nullptr;
+    // A window of a dialog has no frame: dynamic_cast asks, where wxDynamicCast
+    // would first treat the dialog as a frame.
+    auto* frame = window != nullptr ? dynamic_cast<wxFrame*>(wxGetTopLevelParent(window)) : nullptr;
     if (frame != nullptr && frame->GetStatusBar() != nullptr)
         frame->SetStatusText(message);
 }

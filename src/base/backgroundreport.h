@@ -2,8 +2,12 @@
 // failure, a time-out) and the modal dialogs they must not stand over.
 #pragma once
 
+class wxDialog;
 class wxString;
 class wxWindow;
+
+// The dialog that opened last of those running modally; null when none runs.
+wxDialog* InnermostModalDialog();
 
 // True while any dialog runs modally.
 bool AnyDialogRunsModally();

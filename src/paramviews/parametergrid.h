@@ -247,6 +247,7 @@ private:
     void BindEditHandlers();
     void OnWriteReply(wxCommandEvent& event);
     void OnChangeParameterReceipt(ChangeParameterReceiptEvent& event);
+    void ReportRefusal(const wxString& text);
     void OnEditorShown(wxGridEvent& event);
     void OnEditorHidden(wxGridEvent& event);
     // Ends collecting and hands over the kept ids in the order they came.

@@ -16,6 +16,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/dialog.h>
 #include <wx/textctrl.h>
 
 #include <cmath>
@@ -167,8 +168,7 @@ void ParameterGrid::OnChangeParameterReceipt(ChangeParameterReceiptEvent& event)
         ForceRefresh();
         Update();
     }
-    // The receipt comes after the edit, perhaps while a dialog runs.
-    ReportInBackground(this, m_document->GetParameterErrorText(receipt.result, receipt.id));
+    ReportRefusal(m_document->GetParameterErrorText(receipt.result, receipt.id));
     if (!hasCell)
         return;
     SetCellBackgroundColour(row, col, remembered);
@@ -178,6 +178,17 @@ void ParameterGrid::OnChangeParameterReceipt(ChangeParameterReceiptEvent& event)
     if (row == GetNumberRows() - 1)
         GetGridWindow()->Refresh();
     ForceRefresh();
+}
+
+// The receipt answers the user's own edit. In the dialog that runs, the grid
+// is where the user is: the box is that dialog's own. Elsewhere the receipt
+// may come while a dialog the user opened meanwhile runs.
+void ParameterGrid::ReportRefusal(const wxString& text)
+{
+    if (InnermostModalDialog() != nullptr && InnermostModalDialog() == wxGetTopLevelParent(this))
+        lmx::ShowErrorMessage(this, text);
+    else
+        ReportInBackground(this, text);
 }
 
 void ParameterGrid::OnEditorShown(wxGridEvent& event)

@@ -39,4 +39,23 @@ TEST(ReportInBackground, GoesToTheStatusLineWhileADialogRunsAndToABoxOtherwise)
     frame->Destroy();
 }
 
+// A report of a window inside a dialog finds no frame: the status lines of
+// the frames behind stay as they were, and no box opens.
+TEST(ShowInStatusLine, AWindowOfADialogChangesNoFramesStatusLine)
+{
+    lmtest::MessageRecorder messages;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("drive"));
+    frame->CreateStatusBar();
+    frame->SetStatusText(wxT("Ready"));
+    frame->Show();
+    {
+        wxDialog service(frame, wxID_ANY, wxT("service"));
+        auto* item = new wxPanel(&service);
+        ShowInStatusLine(item, wxT("E214 Parameter Enable: No answer from device!"));
+    }
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), wxT("Ready"));
+    EXPECT_EQ(messages.Count(), 0u);
+    frame->Destroy();
+}
+
 } // namespace

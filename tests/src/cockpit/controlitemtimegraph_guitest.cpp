@@ -7,11 +7,16 @@
 #include "tests/src/cockpit/graphitems_support.h"
 #include "tests/src/cockpit/displayitems_support.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
 
 #include "common.wx/lmxparameterkeys.h"
+#include "src/comm/deviceport.h"
 
+#include <wx/sizer.h>
 #include <wx/dcmemory.h>
+#include <wx/dialog.h>
+#include <wx/statusbr.h>
 
 #include <gtest/gtest.h>
 
@@ -353,6 +358,73 @@ TEST_F(TimeGraphTest, WithoutADocumentTheItemCarriesTheError)
     EXPECT_EQ(item->GetErrorText(), wxT("E1007 No document for control item!"));
     EXPECT_EQ(dynamic_cast<ControlItemTimeGraph*>(item)->GetGraph(), nullptr);
     EXPECT_FALSE(item->AcceptsFocus());
+}
+
+// The means are written on every sample, which goes on while a dialog the
+// user opened runs. A mean its parameter refuses is said once: in a box when
+// nothing else runs, in the frame's status line while a dialog runs, so that
+// no box stands over the dialog.
+TEST_F(TimeGraphTest, AMeanItsParameterRefusesIsSaidOnceAndNeverInABoxOverADialog)
+{
+    struct Case {
+        const char* name;
+        bool dialogRuns;
+        bool box;
+        bool statusLine;
+    };
+    const Case cases[] = {
+        {"nothing else runs", false, true, false},
+        {"a dialog runs", true, false, true},
+    };
+    AddScaled(kSpeed, 5, 0, 10);
+    Add(kMeanSpeed, 0);
+    InverterParameterObjectVector& vector = *doc->GetParameterVector();
+    vector.SetProperty(kMeanSpeed, wxT("limit_lo"), lm::Variant(0.0), kAssign, nullptr);
+    vector.SetProperty(kMeanSpeed, wxT("limit_hi"), lm::Variant(1.0), kAssign, nullptr);
+    vector.SetProperty(kMeanSpeed, wxT("label"), lm::Variant(L"Mean speed"), kAssign, nullptr);
+    Add(kRun, 1);
+    doc->SetDevicePort(DevicePort(wxT("serial.zsp:COM7")));
+    frame->CreateStatusBar();
+    const wxString refusal = doc->GetParameterErrorText(InverterDocument::ErrorInvalidValue, kMeanSpeed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        frame->SetStatusText(wxString());
+        ControlItemTimeGraph* item =
+            MakeGraph(Attributes({{L"id1", kSpeed}, {L"idmean1", kMeanSpeed}, {L"idControl", kRun}}));
+        ASSERT_NE(item, nullptr);
+        // The drive ends two request cycles: the graph samples twice, and its
+        // mean of 5 lies beyond the mean parameter's limits.
+        const auto twoCycles = [&] {
+            for (int i = 0; i < 2; ++i) {
+                EndCycle();
+                now += kPeriodMs;
+            }
+        };
+        wxString statusWhileItRan;
+        if (c.dialogRuns) {
+            wxDialog service(frame, wxID_ANY, wxT("service"));
+            service.SetSizerAndFit(service.CreateButtonSizer(wxOK));
+            lmtest::ModalDriver driver({[&](wxDialog* running) {
+                twoCycles();
+                statusWhileItRan = frame->GetStatusBar()->GetStatusText();
+                lmtest::SaveScreenArea(frame->GetScreenRect().Union(running->GetScreenRect()),
+                                       wxT("timegraph_mean_refused_under_a_dialog"));
+                lmtest::PressButton(running, wxID_OK);
+            }});
+            EXPECT_EQ(service.ShowModal(), wxID_OK);
+        } else {
+            twoCycles();
+        }
+        EXPECT_EQ(messages.Count(), c.box ? 1u : 0u) << messages.LastMessage();
+        if (c.box) {
+            EXPECT_EQ(messages.LastMessage(), refusal);
+        }
+        EXPECT_EQ(statusWhileItRan, c.statusLine ? refusal : wxString());
+        EXPECT_EQ(doc->GetPropertyDouble(kMeanSpeed, lmx::kKeyValue, -1), 0.0) << "the refused mean is not stored";
+        item->Destroy();
+        Settle();
+    }
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "src/paramviews/differentparametervaluesdialog.h"
 
 #include "src/base/appservices.h"
+#include "src/comm/deviceport.h"
 #include "src/paramviews/parametergrid.h"
+#include "tests/src/paramviews/parametergrid_support.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"
@@ -16,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -98,6 +101,31 @@ TEST_F(DifferentValuesTest, ListsTheGivenParametersInTheirOrder)
     EXPECT_EQ(grid->GetIds(), (std::vector<lmx::ParameterId>{0x20002, 0x20001}));
     EXPECT_EQ(grid->GetCellValue(0, grid->FindColumn(wxT("value_2"))), wxT("2"));
     EXPECT_FALSE(lmtest::SaveScreenshot(&dialog, wxT("differentparametervaluesdialog")).empty());
+}
+
+// A value the user types into the dialog's grid and the document refuses at
+// once answers the user's own edit in the dialog that runs: its box opens
+// over that dialog, where the user is (the dialog has no status line).
+TEST_F(DifferentValuesTest, AValueTypedIntoItsGridAndRefusedAtOnceIsShownInABox)
+{
+    lmtest::MessageRecorder messages;
+    for (const wchar_t* level : {L"pwl_rd", L"pwl_wr"})
+        m_doc.GetParameterVector()->SetProperty(0x20001, level, lm::Variant(int32_t(1)), kAssign, nullptr);
+    m_doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM7")));
+    m_doc.answers.deviceDocument = true;
+    m_doc.answers.writeResult = InverterDocument::ErrorOffline;
+    DifferentParameterValuesDialog dialog(&m_doc, {0x20001}, nullptr);
+    std::vector<wxString> boxesWhileItRan;
+    RunModal(dialog, [&](wxDialog& d) {
+        ParameterGrid* grid = dialog.GetGrid();
+        EXPECT_TRUE(gridtest::TypeAndEnter(grid, 0, grid->FindColumn(wxT("value")), wxT("3")));
+        for (const lmx::MessageBoxRequest& box : messages.Messages())
+            boxesWhileItRan.push_back(box.message);
+        lmtest::SaveScreenshot(&d, wxT("differentparametervaluesdialog_refused_value"));
+        Click(d, wxID_CANCEL);
+    });
+    EXPECT_EQ(boxesWhileItRan,
+              std::vector<wxString>{m_doc.GetParameterErrorText(InverterDocument::ErrorOffline, 0x20001)});
 }
 
 TEST_F(DifferentValuesTest, AnEmptyListStillAnswers)

@@ -77,8 +77,9 @@ inline void KeepOpenWhenOthersTakeTheFocus(wxWindow* popup)
 }
 
 // Types the text into the cell as the user would (its first character opens
-// the editor) and presses Enter; false when no text popup opened.
-inline bool TypeAndEnter(ParameterGrid* grid, int row, int col, const wxString& text)
+// the editor) and presses Enter, leaving what that posted undelivered; false
+// when no text popup opened.
+inline bool TypeAndPressEnter(ParameterGrid* grid, int row, int col, const wxString& text)
 {
     grid->SetGridCursor(row, col);
     wxKeyEvent first(wxEVT_CHAR);
@@ -99,8 +100,16 @@ inline bool TypeAndEnter(ParameterGrid* grid, int row, int col, const wxString& 
     enter.m_keyCode = WXK_RETURN;
     enter.SetEventObject(popup->GetTextCtrl());
     popup->GetTextCtrl()->ProcessWindowEvent(enter);
-    lmtest::Settle();
     return true;
+}
+
+// TypeAndPressEnter, and what it posted delivered.
+inline bool TypeAndEnter(ParameterGrid* grid, int row, int col, const wxString& text)
+{
+    const bool typed = TypeAndPressEnter(grid, row, col, text);
+    if (typed)
+        lmtest::Settle();
+    return typed;
 }
 
 // One grid in a shown frame, over a test document.

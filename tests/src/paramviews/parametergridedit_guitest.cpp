@@ -24,6 +24,7 @@
 #include <wx/dnd.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -266,6 +267,34 @@ TEST_F(GridEditTest, ARefusalThatComesWhileADialogRunsGoesToTheStatusLine)
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(),
               m_doc.GetParameterErrorText(InverterDocument::ErrorNoAnswer, kFrequency));
+}
+
+// A value the document refuses at once is answered by a receipt the grid
+// posts to itself, after the editor closed. A dialog the user opened at once
+// (the click that opens it comes before the receipt) runs when it comes: a
+// box then would stand over that dialog, so the status line says it.
+TEST_F(GridEditTest, ARefusalAtOnceWhoseReceiptComesWhileADialogRunsGoesToTheStatusLine)
+{
+    m_grid->InitParValue(&m_doc, -1);
+    m_frame->CreateStatusBar();
+    m_doc.answers.writeResult = InverterDocument::ErrorOffline;
+    ASSERT_TRUE(gridtest::TypeAndPressEnter(m_grid, m_grid->FindRow(kFrequency), m_grid->FindColumn(wxT("value")),
+                                            wxT("60")));
+    wxString statusWhileItRan;
+    {
+        wxDialog service(m_frame, wxID_ANY, wxT("service"));
+        service.SetSizerAndFit(service.CreateButtonSizer(wxOK));
+        lmtest::ModalDriver driver({[&](wxDialog* running) {
+            lmtest::Settle();
+            statusWhileItRan = m_frame->GetStatusBar()->GetStatusText();
+            lmtest::SaveScreenArea(m_frame->GetScreenRect().Union(running->GetScreenRect()),
+                                   wxT("parametergrid_refusal_under_a_dialog"));
+            lmtest::PressButton(running, wxID_OK);
+        }});
+        EXPECT_EQ(service.ShowModal(), wxID_OK);
+    }
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().message;
+    EXPECT_EQ(statusWhileItRan, m_doc.GetParameterErrorText(InverterDocument::ErrorOffline, kFrequency));
 }
 
 TEST_F(GridEditTest, NotificationsDuringAnOpenEditorAreHandledAfterItClosed)

@@ -12,11 +12,17 @@
 template <class Thread>
 bool FamilyDocument<Thread>::ReleaseComThread(int tries, int waitMs)
 {
-    if (m_comThread == nullptr)
-        return true;
+    // Only a running thread carries the stop and the release: without one,
+    // what the program owes the drive is not delivered, and stays owed.
+    if (m_comThread == nullptr) {
+        if (!GetControl().OwesRelease())
+            return true;
+        stopdelivery::ReportNotDelivered(GetUserReadableName());
+        return false;
+    }
     if (m_comThread->IsRunning()) {
         ResetManualControl(nullptr, -1);
-    } else if (IsRunCommandSent()) {
+    } else if (GetControl().OwesRelease()) {
         m_stops.NoteUndeliverable(); // owed to the drive, and no thread left to take it
     }
     const bool delivered = SendQueuedStop();
@@ -27,8 +33,10 @@ bool FamilyDocument<Thread>::ReleaseComThread(int tries, int waitMs)
 template <class Thread>
 void FamilyDocument<Thread>::ReleaseComThreadWhileDestroyed(int tries, int waitMs)
 {
-    if (m_comThread != nullptr)
-        m_comThread->RevokeReplyHandler(this);
+    // A document that goes without a thread has nothing left to release.
+    if (m_comThread == nullptr)
+        return;
+    m_comThread->RevokeReplyHandler(this);
     ReleaseComThread(tries, waitMs);
 }
 
@@ -79,10 +87,16 @@ InverterDocument::ControlGiveUp FamilyDocument<Thread>::GiveUpControlBeforeReset
     // Asked by what was queued, not by what is still owed: a drive that took
     // the stop at once owes nothing by the time the ledger is asked.
     const size_t queuedBefore = m_stops.QueuedSoFar();
+    const ControlState::Debt owed = GetControl().Owed();
     ResetManualControl(nullptr, -1);
     if (m_stops.QueuedSoFar() == queuedBefore && !m_stops.HasOwed())
         return ControlGiveUp::NothingToRelease;
-    return SendQueuedStop() ? ControlGiveUp::Released : ControlGiveUp::NotDelivered;
+    if (SendQueuedStop())
+        return ControlGiveUp::Released;
+    // Only the drive's answer settles the debt: Exit, Close and Disconnect
+    // give back what the drive shows once it answers again.
+    KeepDebtOfUndeliveredRelease(owed);
+    return ControlGiveUp::NotDelivered;
 }
 
 template <class Thread>

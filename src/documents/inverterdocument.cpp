@@ -480,13 +480,18 @@ bool InverterDocument::Disconnect()
     StopScope();
     const ControlState::Debt owed = m_control.Owed();
     const bool delivered = ReleaseComThread(100, 50);
-    if (delivered) {
+    if (delivered)
         ShowManualControlReleased();
-    } else {
-        m_control.NoteReleaseNotDelivered(owed);
-        DropControlRequests();
-    }
+    else
+        KeepDebtOfUndeliveredRelease(owed);
     return delivered;
+}
+
+void InverterDocument::KeepDebtOfUndeliveredRelease(const ControlState::Debt& owed)
+{
+    m_control.NoteReleaseNotDelivered(owed);
+    DropControlRequests();
+    UpdateAllViews();
 }
 
 // A delivered disconnect stops the drive and gives its control back, and a

@@ -561,6 +561,10 @@ protected:
     // Every manual-control value is dropped to rest: no override, no run
     // request, set-point 0, nothing waiting to be sent; what is owed stays owed.
     void DropControlRequests();
+    // A give-up's stop and release the drive did not take: what was owed
+    // before it stays owed and its values show unknown until the drive
+    // answers for them, while nothing of the earlier requests is carried out.
+    void KeepDebtOfUndeliveredRelease(const ControlState::Debt& owed);
     // Switches off manual control of the value when the program holds it
     // (the release goes to the drive); sends nothing when it holds none.
     void GiveBackControlOf(lmx::ParameterId id);

@@ -1339,6 +1339,20 @@ private:
         AwaitTheDrive();
     }
 
+    // ---- Giving up control to a drive that does not answer ----
+
+    // The drive stops answering, the user chooses Device > Reset, and then
+    // the drive answers again: the stop and the release the reset sends
+    // first find nobody, and the program may make the link again by itself.
+    void ResetWhileTheDriveIsSilent()
+    {
+        if (!DocumentAlive())
+            return;
+        m_drive.SetFault({fakedrive::Fault::NoReply});
+        Command(cmd::Reset);
+        m_drive.SetFault({});
+    }
+
     // Delivers the program's posted work until the line has been quiet a
     // while; a drive the program makes the link to again is waited for.
     void Quiet()
@@ -2030,6 +2044,8 @@ const std::map<std::string, World::Action>& World::Actions()
         {"disconnect-silent", [](World& w, int) { w.DisconnectWhileTheDriveIsSilent(); }},
         {"take-control", [](World& w, int) { w.ClickEnableToTakeControl(wxID_FORWARD); }},
         {"take-control-declined", [](World& w, int) { w.ClickEnableToTakeControl(wxID_CANCEL); }},
+        // Giving up control to a drive that does not answer.
+        {"reset-silent", [](World& w, int) { w.ResetWhileTheDriveIsSilent(); }},
         // What the world does.
         {"link-lost", [](World& w, int seconds) { w.LoseLink(seconds, false); }},
         {"drive-restarted", [](World& w, int seconds) { w.LoseLink(seconds, true); }},
@@ -2143,6 +2159,8 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"refuse-writes", 6, 0, 3}, {"answer-slowly", 6, 0, 2},
         // Disconnecting a drive that does not answer; taking control again.
         {"disconnect-silent", 6}, {"take-control", 6}, {"take-control-declined", 3},
+        // Giving up control to a drive that does not answer.
+        {"reset-silent", 6},
         // Factory settings, refusals of one record, the warning declined, a
         // download onto a drive whose values changed.
         {"factory-settings", 2}, {"enable-declined", 1}, {"write-protected", 1}, {"record-missing", 1},
@@ -2274,6 +2292,15 @@ TEST(ExplorerReplay, AfterTheLinkCameBackTheUserCanTakeControlAgain)
 TEST(ExplorerReplay, ErrorResetAfterLostLinkReleasesControlAtExit)
 {
     ExpectReplayKeeps("enable,start,link-lost:1,error-reset,exit", {4});
+}
+
+// A reset whose stop and release the silent drive did not take leaves them
+// owed: Exit gives them once the drive answers again.
+// Found by seed 901002: "setpoint:1,enable-declined,reset-silent,exit-save"
+TEST(ExplorerReplay, AStopAResetCouldNotDeliverIsStillOwedAtExit)
+{
+    ExpectReplayKeeps("setpoint:1,enable-declined,reset-silent,exit-save", {4});
+    ExpectReplayKeeps("enable,start,reset-silent,exit", {4, 5});
 }
 
 // After a lost link the windows show neither released nor stopped what the

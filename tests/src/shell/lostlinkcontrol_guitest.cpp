@@ -41,6 +41,8 @@ using lmtest::Settle;
 constexpr int kComPort = 17;
 // The drive's table of the error acknowledge.
 constexpr uint16_t kErrorAcknowledgeTable = 133;
+// The drive's command table, which takes its restart.
+constexpr uint16_t kCommandTable = 3;
 // The drive's set point and stimulation flags: with the remote word, the
 // tables that tell whether it holds anything of the program's.
 constexpr uint16_t kSetpointTable = 108;
@@ -147,6 +149,15 @@ protected:
         for (const std::string& line : m_drive.DecodedLog())
             text += line + "\n";
         return text;
+    }
+
+    // The drive's command table took its restart command.
+    bool RebootSeen() const
+    {
+        const std::vector<std::string> log = m_drive.DecodedLog();
+        return std::any_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.rfind("write table " + std::to_string(kCommandTable) + " ", 0) == 0;
+        });
     }
 
     bool ReadTheRemoteWord() const
@@ -274,6 +285,73 @@ TEST_F(LostLinkControlTest, AfterTheLinkCameBackTheUserTakesControlAgainWithTheW
     EXPECT_EQ(RemoteWords(), std::vector<std::string>{"stop"}) << "control taken with the run off";
     EXPECT_EQ(box->Get3StateValue(), wxCHK_CHECKED);
     lmtest::SaveScreenshot(main, wxT("control_page_control_taken_again"));
+}
+
+// Device > Reset while the drive does not answer: the stop and the release it
+// sends first are not delivered, so the drive is not restarted and the user
+// is told. What the program owes stays owed, the Control page shows the run
+// state unknown, and File > Exit, once the drive answers again, stops and
+// releases it.
+TEST_F(LostLinkControlTest, AStopThatAResetCouldNotDeliverIsGivenAtExitOnceTheDriveAnswers)
+{
+    DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+    auto* item = explorer::ControlPageItemAs<ControlItemPCOnOff>(main, document, kRemoteOnOff);
+    ASSERT_NE(item, nullptr);
+    m_drive.SetFault({fakedrive::Fault::NoReply});
+    m_messages.Clear();
+    wxCommandEvent reset(wxEVT_MENU, cmd::Reset);
+    reset.SetEventObject(main);
+    main->GetEventHandler()->ProcessEvent(reset);
+    Settle();
+    ASSERT_FALSE(m_messages.Messages().empty());
+    EXPECT_TRUE(m_messages.Messages().front().message.Contains(wxT("could not be delivered")))
+        << m_messages.Messages().front().message;
+    EXPECT_FALSE(RebootSeen()) << WireLog();
+    EXPECT_TRUE(document->GetControl().OwesRelease());
+    EXPECT_EQ(item->GetOverrideBox()->GetInnerCheckBox()->Get3StateValue(), wxCHK_UNDETERMINED);
+    lmtest::SaveScreenshot(main, wxT("control_page_reset_stop_not_delivered"));
+
+    m_drive.SetFault({});
+    m_drive.ClearLog();
+    ASSERT_TRUE(document->RequestErrorHistory());
+    ASSERT_TRUE(DeliverUntil([&] { return document->IsConnected(); }));
+    ASSERT_NO_FATAL_FAILURE(Exit(document));
+    EXPECT_EQ(RemoteWords(), (std::vector<std::string>{"stop", "release"})) << WireLog();
+    EXPECT_EQ(m_drive.Table(kRemoteTable), zsptest::LE32(0));
+}
+
+// A Disconnect with no running communication thread to carry the stop (the
+// thread ended, as after a connect that failed) has delivered nothing: it
+// says so, what the program owes stays owed, and Exit after the next connect
+// stops and releases the drive.
+TEST_F(LostLinkControlTest, ADisconnectWithoutARunningThreadKeepsTheDebtForExit)
+{
+    DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    // The run word is stopped: the drive holds only the program's control.
+    document->SetParameterProperty(kRemoteOnOff, wxT("value"), lm::Variant(false), true, nullptr, -1);
+    ASSERT_TRUE(DeliverUntil([&] {
+        return !document->GetControl().IsRunCommandSent() &&
+               m_drive.Table(kRemoteTable) == zsptest::LE32(ZSP::kRemoteControlCode);
+    })) << WireLog();
+    Settle();
+    ASSERT_TRUE(document->StopComThread(100, 50));
+    m_messages.Clear();
+    EXPECT_FALSE(document->Disconnect());
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("could not be delivered"))) << m_messages.LastMessage();
+    EXPECT_TRUE(document->GetControl().OwesRelease());
+
+    m_drive.ClearLog();
+    ASSERT_TRUE(document->OpenDevice());
+    ASSERT_TRUE(DeliverUntil([&] { return document->IsConnected() && ReadTheRemoteWord(); })) << WireLog();
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(Exit(document));
+    // Its run word was stopped already: the release ends the control it holds.
+    EXPECT_EQ(RemoteWords(), std::vector<std::string>{"release"}) << WireLog();
+    EXPECT_EQ(m_drive.Table(kRemoteTable), zsptest::LE32(0));
 }
 
 } // namespace

@@ -2466,11 +2466,11 @@ TEST(ExplorerReplay, DISABLED_ADownloadEndedAtARefusalNamesWhatItLeftUnwritten)
 }
 
 // The drive trips and ends manual control itself, dropping the stimulation
-// the user set: the program gives back the set point and the run command but
-// still shows the first stimulation's box ticked. Open: kept disabled until a
-// drive that ended manual control shows its stimulations given back too.
+// the user set: the program gave back the set point and the run command but
+// still showed the first stimulation's box ticked. A drive that ended manual
+// control shows its stimulations given back too.
 // Found by seed 604273568 (fresh seeds): "stimulate,trip".
-TEST(ExplorerReplay, DISABLED_ADriveThatEndedManualControlShowsItsStimulationsGivenBack)
+TEST(ExplorerReplay, ADriveThatEndedManualControlShowsItsStimulationsGivenBack)
 {
     ExpectReplayKeeps("stimulate,trip", {5});
 }

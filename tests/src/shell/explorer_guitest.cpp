@@ -2091,8 +2091,8 @@ explorer::Runner FirstFamily(std::set<int> rules)
 // and the pages changed every seed's sequence, so they were picked again
 // among seeds 100 to 103, 300 to 308 and 500 to 507, run side by side. Seed
 // 308 ("...,download-changed:5") found the open fault of the disabled replay
-// of a download ended at a refusal, and 303 broke rule 5 at a declined
-// warning; both are left out until mended.
+// of a download ended at a refusal, left out until mended; 303 broke rule 5
+// at a declined warning (kept as a replay since its mend).
 constexpr uint64_t kCiSeeds[] = {100, 304, 306, 307, 502, 506, 507};
 
 class Explorer : public testing::Test {};
@@ -2473,6 +2473,17 @@ TEST(ExplorerReplay, DISABLED_ADownloadEndedAtARefusalNamesWhatItLeftUnwritten)
 TEST(ExplorerReplay, ADriveThatEndedManualControlShowsItsStimulationsGivenBack)
 {
     ExpectReplayKeeps("stimulate,trip", {5});
+}
+
+// Write values right after Device > Reset: the transfer made the link to the
+// restarted drive again and gave the thread back, but nothing read what the
+// drive held, so Enable's box stayed undetermined; the user's click only
+// unticked it, and no warning came. A link a transfer made again is read
+// like one the document made.
+// Found by seed 303: "reset,write-values,take-control-declined".
+TEST(ExplorerReplay, AfterATransferMadeTheLinkAgainTheUserIsAskedBeforeControl)
+{
+    ExpectReplayKeeps("reset,write-values,take-control-declined", {5});
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "tests/src/cockpit/valuerow_support.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/drivesession_support.h"
+#include "tests/src/shell/explorer_support.h"
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
@@ -180,6 +181,8 @@ TEST_F(StimulationRowsOnADrive, ShowWhatTheDriveHoldsOnceATransferMadeTheLinkAga
     wxWindow* frame = wxGetTopLevelParent(page);
 
     Command(*frame, cmd::Reset);
+    // The user goes on once the line is quiet.
+    explorer::DeliverUntilQuiet([&] { return m_drive.ExchangeCount(); }, [&] { return m_drive.Idle(); });
     m_messages.SetAnswer(wxID_YES);
     Command(*frame, cmd::WriteValues);
     m_messages.SetAnswer(0);

@@ -535,11 +535,8 @@ void DravonDocument::ImportStateOrWord(lmx::ParameterId id, lmx::ModifiedOrCreat
         UpdateParameterProperties(0x20067);
         UpdateParameterProperties(0x2006A);
     }
-    // The drive ended manual control: what the program still holds is given back.
-    if (id == kIdErrorWord && (Parameters().GetPropertyULong(id, kKeyValue, 0) & kManualControlEnded) != 0) {
-        for (lmx::ParameterId control : {0xD005Bu, 0xD005Du, 0xD005Eu})
-            GiveBackControlOf(control);
-    }
+    if (id == kIdErrorWord && (Parameters().GetPropertyULong(id, kKeyValue, 0) & kManualControlEnded) != 0)
+        GiveBackWhatTheDriveEnded();
 }
 
 // ---- The MMI read ----

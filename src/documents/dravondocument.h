@@ -121,6 +121,9 @@ public:
     // the drive's own control tables: they are read, and a drive that shows
     // them all released (it restarted meanwhile) is owed nothing.
     void ReadHeldControlAfterLinkRegained();
+    // A dialog that borrowed the thread (a transfer) may have made its link
+    // again meanwhile: that link is read as one the document made itself.
+    void AttachComThread(InverterComThread* thread) override;
     // Reads the drive's control tables; a reading of nothing held settles what
     // is owed, and releases queued behind it are not sent.
     void AskWhatTheDriveHolds();
@@ -159,6 +162,10 @@ private:
     void BindWriteReplies();
     int WriteParameterRecord(lmx::ParameterId id, int32_t writeMode, wxEvtHandler* replyHandler, int replyId);
     int WriteManualControlValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler, int replyId);
+    // The drive ended manual control itself: every manual-control value the
+    // program still holds, its stimulations included, is given back, and the
+    // windows show them released.
+    void GiveBackWhatTheDriveEnded();
     // Where the value holds what the drive is asked to run or to be
     // stimulated with; null for a value that asks for neither.
     const wxString* StoredRequestKey(lmx::ParameterId id) const;

@@ -121,6 +121,13 @@ void DravonDocument::ReadHeldControlAfterLinkRegained()
     AskWhatTheDriveHolds();
 }
 
+void DravonDocument::AttachComThread(InverterComThread* thread)
+{
+    FamilyDocument<DravonComThread>::AttachComThread(thread);
+    if (IsConnected())
+        ReadHeldControlAfterLinkRegained();
+}
+
 void DravonDocument::AskWhatTheDriveHolds()
 {
     m_heldControlReadAskedAt = GetControl().WritesNoted();
@@ -304,6 +311,23 @@ int DravonDocument::WriteManualControlValue(lmx::ParameterId id, const wxString&
     if (overrideKey)
         UpdateAllViews();
     return result;
+}
+
+void DravonDocument::GiveBackWhatTheDriveEnded()
+{
+    for (lmx::ParameterId control : {kIdManualControl, kIdSetpoint, kIdRemoteOnOff})
+        GiveBackControlOf(control);
+    // Every stimulation's box is cleared before any release goes: a release
+    // sent while another box was still ticked would stimulate the drive again.
+    ZSP::IdList stimulated;
+    for (lmx::ParameterId id : IOStimulationIds()) {
+        if (!Parameters().GetPropertyBool(id, kKeyManualOverride, false) && !GetControl().HoldsControlOf(id))
+            continue;
+        stimulated.push_back(id);
+        SetParameterProperty(id, kKeyManualOverride, lm::Variant(false), false, nullptr, -1);
+    }
+    for (lmx::ParameterId id : stimulated)
+        GiveBackControlOf(id);
 }
 
 // A run flag or a stimulation switched off, a set-point of 0.

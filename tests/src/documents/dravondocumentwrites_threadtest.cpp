@@ -735,6 +735,31 @@ TEST_F(ControlEndedElsewhere, ManualControlEndedByTheDriveReleasesOnlyWhatThePro
     EXPECT_TRUE(ReadControlEnded().empty()) << "given back once";
 }
 
+// Two stimulations held when the drive ends manual control: both boxes clear,
+// and no release carries the other stimulation's bit, which would stimulate
+// the drive again.
+TEST_F(ControlEndedElsewhere, ManualControlEndedByTheDriveGivesBackEveryStimulationWithoutStimulatingAgain)
+{
+    constexpr ParameterId kDigitalInput1Stimulation = 0xD000B;
+    constexpr uint32_t kMaskTable = 153;
+    EXPECT_EQ(Edit(kAnalogInput1Stimulation, kOverride, lm::Variant(true)), 0);
+    EXPECT_EQ(Edit(kDigitalInput1Stimulation, kOverride, lm::Variant(true)), 0);
+    Wire();
+    m_drive.SetTable(kErrorWordTable, LE32(kManualControlEnded));
+    EXPECT_TRUE(m_document->RequestValue(kErrorWord));
+    Drain();
+    Drain();
+    std::vector<Bytes> masks;
+    for (const zsptest::Exchange& exchange : Exchanges())
+        if (exchange.op == 'w' && exchange.where == kMaskTable)
+            masks.push_back(exchange.payload);
+    EXPECT_FALSE(masks.empty()) << "what the program held is given back";
+    for (const Bytes& mask : masks)
+        EXPECT_EQ(mask, LE32(0));
+    for (ParameterId id : {kAnalogInput1Stimulation, kDigitalInput1Stimulation})
+        EXPECT_FALSE(m_document->GetPropertyBool(id, kOverride, true)) << std::hex << id;
+}
+
 // ---- Closing under manual control
 
 class DravonDocumentRelease : public DravonDocumentWrites {

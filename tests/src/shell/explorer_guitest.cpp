@@ -2597,11 +2597,11 @@ TEST(ExplorerReplay, ADownloadEndedAtARefusalNamesWhatItLeftUnwritten)
 }
 
 // The drive trips and ends manual control itself, dropping the stimulation
-// the user set: the program gives back the set point and the run command but
-// still shows the first stimulation's box ticked. Open: kept disabled until a
-// drive that ended manual control shows its stimulations given back too.
+// the user set: the program gave back the set point and the run command but
+// still showed the first stimulation's box ticked. A drive that ended manual
+// control shows its stimulations given back too.
 // Found by seed 604273568 (fresh seeds): "stimulate,trip".
-TEST(ExplorerReplay, DISABLED_ADriveThatEndedManualControlShowsItsStimulationsGivenBack)
+TEST(ExplorerReplay, ADriveThatEndedManualControlShowsItsStimulationsGivenBack)
 {
     ExpectReplayKeeps("stimulate,trip", {5});
 }
@@ -2616,6 +2616,17 @@ TEST(ExplorerReplay, AConnectTheDriveNeverAnswersOpensNoBoxOverAbout)
 {
     ExpectReplayKeeps("connect-silent-about", {6});
     ExpectReplayKeeps("restart-refused,reset-about", {6, 7});
+}
+
+// Write values right after Device > Reset: the transfer made the link to the
+// restarted drive again and gave the thread back, but nothing read what the
+// drive held, so Enable's box stayed undetermined; the user's click only
+// unticked it, and no warning came. A link a transfer made again is read
+// like one the document made.
+// Found by seed 303: "reset,write-values,take-control-declined".
+TEST(ExplorerReplay, AfterATransferMadeTheLinkAgainTheUserIsAskedBeforeControl)
+{
+    ExpectReplayKeeps("reset,write-values,take-control-declined", {5});
 }
 
 } // namespace

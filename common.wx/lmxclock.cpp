@@ -139,8 +139,12 @@ void ClockTimer::ArmRealTimer()
 
 void ClockTimer::Notify()
 {
-    if (!m_armed)
+    // The real timer below runs once and is no longer running when it ran
+    // out; any other call (a test's tick) notifies at once, as a wxTimer's does.
+    if (!m_armed || wxTimer::IsRunning()) {
+        wxTimer::Notify();
         return;
+    }
     if (ClockNowUs() < m_dueUs)
         ArmRealTimer();
     else

@@ -59,6 +59,7 @@ public:
     int64_t DueUs() const { return m_dueUs; }
 
     // The real timer ran out: fires when the program's clock says it is due.
+    // Called directly, it notifies the owner at once, as a wxTimer's does.
     void Notify() override;
     // Fires now: notifies the owner and, for a repeating timer, starts the next interval.
     void Fire();

@@ -105,4 +105,23 @@ TEST(ProgramClock, TimersFireInTheOrderOfTheirDeadlinesWhenTheClockMoves)
     EXPECT_EQ(NextDueUs(), lmx::clockwarp::kNothingDue);
 }
 
+TEST(ProgramClock, ATimerTickedDirectlyNotifiesAtOnceAndKeepsItsSchedule)
+{
+    int fired = 0;
+    lmx::ClockTimer stopped;
+    stopped.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++fired; });
+    stopped.Notify();
+    EXPECT_EQ(fired, 1) << "a stopped timer ticked by hand notifies, as a wxTimer does";
+
+    lmx::ClockTimer running;
+    running.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++fired; });
+    running.Start(60000);
+    const int64_t due = running.DueUs();
+    running.Notify();
+    EXPECT_EQ(fired, 2) << "a running timer ticked by hand notifies before its deadline";
+    EXPECT_TRUE(running.IsRunning());
+    EXPECT_EQ(running.DueUs(), due);
+    running.Stop();
+}
+
 } // namespace

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using lmx::clockwarp::Advance;
@@ -28,7 +30,9 @@ TEST(ProgramClock, ASleepingThreadWakesAtOnceWhenTheClockIsMovedPastItsDeadline)
 {
     TimedWait wait;
     const int64_t before = lmx::ClockNowUs();
+    std::atomic<uint32_t> sleeperId {0};
     std::thread sleeper([&] {
+        sleeperId = static_cast<uint32_t>(gettid());
         const auto began = std::chrono::steady_clock::now();
         lmx::SleepMs(60000);
         wait.took = std::chrono::steady_clock::now() - began;
@@ -36,11 +40,14 @@ TEST(ProgramClock, ASleepingThreadWakesAtOnceWhenTheClockIsMovedPastItsDeadline)
     });
     WaitUntilWaiting(1);
     EXPECT_GE(NextDueUs(), before + 60000 * 1000);
+    EXPECT_TRUE(lmx::clockwarp::Sleeping(sleeperId)) << "it does nothing until the clock says so";
+    EXPECT_FALSE(lmx::clockwarp::Sleeping(static_cast<uint32_t>(gettid())));
     Advance(30000 * 1000);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(wait.done) << "half the time passed: it sleeps on";
     Advance(30000 * 1000);
     sleeper.join();
+    EXPECT_FALSE(lmx::clockwarp::Sleeping(sleeperId));
     EXPECT_LT(wait.took, std::chrono::seconds(10));
     EXPECT_GE(lmx::ClockNowUs() - before, 60000 * 1000);
     EXPECT_EQ(lmx::clockwarp::Waiting(), 0);

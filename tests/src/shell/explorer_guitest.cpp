@@ -1360,6 +1360,12 @@ private:
     {
         if (Reach* reach = Reach::Current(); reach != nullptr && Frame() != nullptr)
             reach->NoteOffered(*Frame());
+        // A dialog ended by force leaves its step half done: the trap is what broke.
+        if (Checks(6) && !m_dialogs.Traps().empty())
+            if (std::optional<Violation> trapped = explorer::NoTrap(m_dialogs)) {
+                trapped->invariant = 6;
+                return trapped;
+            }
         const std::vector<LoggedExchange> log = m_drive.DecodedExchanges();
         const std::vector<LoggedExchange> stepLog(log.begin() + static_cast<long>(std::min(m_logBefore, log.size())),
                                                   log.end());

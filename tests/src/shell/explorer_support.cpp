@@ -520,7 +520,7 @@ int DialogWatch::Enter(wxDialog* dialog)
     auto watched = std::make_unique<Watched>();
     watched->dialog = dialog;
     watched->seen = m_exchanges();
-    watched->quietSinceUs = lmx::ClockNowUs();
+    watched->openedAtUs = watched->quietSinceUs = lmx::ClockNowUs();
     watched->horizon = std::make_unique<ClockHorizon>(watched->quietSinceUs + kQuietLimitMs * 1000);
     m_dialogs.push_back(std::move(watched));
     return wxID_NONE;
@@ -560,6 +560,10 @@ void DialogWatch::Look()
         EndAsATrap(watched, "open " + std::to_string(kQuietLimitMs / 1000) + " s with the line quiet");
         return;
     }
+    if (lmx::ClockNowUs() - watched.openedAtUs >= kOpenLimitMs * 1000) {
+        EndAsATrap(watched, "open " + std::to_string(kOpenLimitMs / 1000) + " s with the line busy");
+        return;
+    }
     if (watched.real.Time() >= kRealLimitMs) {
         EndAsATrap(watched, "open " + std::to_string(kRealLimitMs / 1000) + " s of real time");
         return;
@@ -570,7 +574,7 @@ void DialogWatch::Look()
 void DialogWatch::EndAsATrap(Watched& watched, const std::string& why)
 {
     m_traps.push_back(Boxes::ClassName(watched.dialog) + " (" + why + ")");
-    watched.quietSinceUs = lmx::ClockNowUs();
+    watched.openedAtUs = watched.quietSinceUs = lmx::ClockNowUs();
     watched.real.Start();
     watched.dialog->EndModal(-1);
 }

@@ -201,8 +201,8 @@ bool WaitOnClock(const std::function<bool()>& condition, long limitMs);
 // key a step did not name, except Cancel in the port choice that a download
 // or connect while disconnected asks. One still open once the line has been
 // quiet for the step's limit (kQuietLimitMs of the program's clock) is ended
-// by force and named: a trap; so is one open longer than kRealLimitMs of real
-// time, whatever the line does. While a dialog runs, the watch moves the
+// by force and named: a trap; so is one open longer than kOpenLimitMs of the
+// program's clock or kRealLimitMs of real time, whatever the line does. While a dialog runs, the watch moves the
 // program's clock on whenever nothing is under way, up to the dialog's limit.
 class DialogWatch : public wxModalDialogHook {
 public:
@@ -226,6 +226,7 @@ private:
     struct Watched {
         wxDialog* dialog = nullptr;
         size_t seen = 0;
+        int64_t openedAtUs = 0;
         int64_t quietSinceUs = 0;
         int64_t hiddenAtUs = -1;
         wxStopWatch real;
@@ -246,7 +247,10 @@ private:
     std::shared_ptr<bool> m_moveQueued = std::make_shared<bool>(false);
     // Longer than any dialog's own silence limit (three reply limits).
     static constexpr long kQuietLimitMs = 30000;
-    // Real time: a dialog whose line never goes quiet still ends.
+    // A dialog whose line never goes quiet (a transfer the user has retried
+    // again and again) still ends: after this long on the program's clock,
+    // or of real time.
+    static constexpr long kOpenLimitMs = 300000;
     static constexpr long kRealLimitMs = 180000;
     static constexpr long kHiddenLimitMs = 5000;
     std::vector<std::string> m_traps;

@@ -29,8 +29,8 @@ TEST(ExplorerClock, AWaitEndsAsSoonAsTheProgramsTimerEndsItOnTheProgramsClock)
     bool fired = false;
     lmx::ClockTimer timer;
     timer.Bind(wxEVT_TIMER, [&fired](wxTimerEvent&) { fired = true; });
-    timer.StartOnce(20000);
     const int64_t began = lmx::ClockNowUs();
+    timer.StartOnce(20000);
     EXPECT_TRUE(explorer::WaitOnClock([&] { return fired; }, 60000));
     const int64_t passed = lmx::ClockNowUs() - began;
     EXPECT_GE(passed, 20 * kSecondUs);

@@ -8,11 +8,8 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
-#include <wx/weakref.h>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 

@@ -300,11 +300,11 @@ private:
 
 // ---- Questions read a while before they are answered ----
 
-// A user who reads a question that offers Retry for 15 s before answering it
-// as chosen; the answer's labels are Retry, Ignore and Abort. The question is
-// recorded like every box, then shown on screen as the program would show it
-// for the rest of the time; the program's clocks run meanwhile. Other boxes
-// go on to the recorder.
+// A user who reads a question that offers Retry for 15 s (of the program's
+// clock) before answering it as chosen; the answer's labels are Retry, Ignore
+// and Abort. The question is recorded like every box, then shown on screen as
+// the program would show it for the rest of the time; the program's clocks run
+// meanwhile. Other boxes go on to the recorder.
 class SlowQuestionReader {
 public:
     static constexpr long kReadingMs = 15000;

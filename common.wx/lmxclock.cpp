@@ -6,6 +6,8 @@
 #include <atomic>
 #include <set>
 
+#include <unistd.h>
+
 namespace lmx {
 
 namespace {
@@ -18,7 +20,14 @@ struct Waiters {
     std::condition_variable sleeping;
     std::multiset<int64_t> deadlines;
     std::set<std::condition_variable*> conditions;
+    // The system ids of the threads in SleepMs.
+    std::multiset<uint32_t> sleepers;
 };
+
+uint32_t ThisThreadId()
+{
+    return static_cast<uint32_t>(gettid());
+}
 
 Waiters& TheWaiters()
 {
@@ -83,8 +92,10 @@ void SleepMs(int64_t ms)
     const int64_t deadline = ClockNowUs() + ms * 1000;
     const DeadlineEntry entry(waiters, deadline);
     std::unique_lock<std::mutex> lock(waiters.mutex);
+    const auto sleeper = waiters.sleepers.insert(ThisThreadId());
     for (int64_t now = ClockNowUs(); now < deadline; now = ClockNowUs())
         waiters.sleeping.wait_for(lock, RealSlice(deadline - now));
+    waiters.sleepers.erase(sleeper);
 }
 
 bool WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& lock, int64_t ms,
@@ -139,8 +150,12 @@ void ClockTimer::ArmRealTimer()
 
 void ClockTimer::Notify()
 {
-    if (!m_armed)
+    // The real timer below runs once and is no longer running when it ran
+    // out; any other call (a test's tick) notifies at once, as a wxTimer's does.
+    if (!m_armed || wxTimer::IsRunning()) {
+        wxTimer::Notify();
         return;
+    }
     if (ClockNowUs() < m_dueUs)
         ArmRealTimer();
     else
@@ -177,6 +192,13 @@ int64_t NextDueUs()
     if (!waiters.deadlines.empty())
         next = std::min(next, *waiters.deadlines.begin());
     return next;
+}
+
+bool Sleeping(uint32_t threadId)
+{
+    Waiters& waiters = TheWaiters();
+    const std::lock_guard<std::mutex> lock(waiters.mutex);
+    return threadId != 0 && waiters.sleepers.count(threadId) != 0;
 }
 
 int Waiting()

@@ -59,6 +59,7 @@ public:
     int64_t DueUs() const { return m_dueUs; }
 
     // The real timer ran out: fires when the program's clock says it is due.
+    // Called directly, it notifies the owner at once, as a wxTimer's does.
     void Notify() override;
     // Fires now: notifies the owner and, for a repeating timer, starts the next interval.
     void Fire();
@@ -82,6 +83,9 @@ constexpr int64_t kNothingDue = std::numeric_limits<int64_t>::max();
 int64_t NextDueUs();
 // How many threads wait on the clock now (SleepMs, WaitFor).
 int Waiting();
+// Whether the thread (its system id) is in SleepMs now: it does nothing
+// until the clock says so.
+bool Sleeping(uint32_t threadId);
 // Moves the clock ahead by this many microseconds (never back) and, on the main
 // thread, fires every ClockTimer that is due by then, earliest first; threads
 // waiting on the clock wake.

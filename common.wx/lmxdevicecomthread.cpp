@@ -1,5 +1,7 @@
 #include "common.wx/lmxdevicecomthread.h"
 
+#include "common.wx/lmxclock.h"
+
 #include <memory>
 #include <mutex>
 #include <set>
@@ -83,8 +85,9 @@ DeviceComThread::~DeviceComThread()
 bool DeviceComThread::IsIdle()
 {
     // Working is read last as well: an item taken from its queue while the
-    // queues were looked at is still being worked on then.
-    return !IsRunning() || (m_working.load() == 0 && m_commands.IsEmpty(kQueueWaitMs) &&
+    // queues were looked at is still being worked on then. A thread that
+    // sleeps on the program's clock does nothing before the clock says so.
+    return !IsRunning() || lmx::clockwarp::Sleeping(GetThreadId()) || (m_working.load() == 0 && m_commands.IsEmpty(kQueueWaitMs) &&
                             m_highRequests.IsEmpty(kQueueWaitMs) && m_normalRequests.IsEmpty(kQueueWaitMs) &&
                             m_working.load() == 0);
 }

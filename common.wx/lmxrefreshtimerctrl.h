@@ -6,6 +6,7 @@
 // name "control", so all of them share one pair of settings.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include <wx/control.h>
 #include <wx/event.h>
 #include <wx/timer.h>
@@ -42,7 +43,7 @@ public:
 
     wxCheckBox* GetCheckBox() const { return m_checkBox; }
     DoubleWithUnitCtrl* GetTimeField() const { return m_timeField; }
-    wxTimer& GetTimer() { return m_timer; }
+    lmx::ClockTimer& GetTimer() { return m_timer; }
 
 private:
     void BuildChildren();
@@ -54,7 +55,7 @@ private:
     wxCheckBox* m_checkBox = nullptr;
     double m_minRefreshTime = 0.001;
     double m_refreshTime = 0.5;
-    wxTimer m_timer;
+    lmx::ClockTimer m_timer;
 
     wxDECLARE_DYNAMIC_CLASS(RefreshTimerCtrl);
     wxDECLARE_EVENT_TABLE();

@@ -1,5 +1,7 @@
 #include "common.wx/lmxthread.h"
 
+#include "common.wx/lmxclock.h"
+
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -198,7 +200,7 @@ bool Event::WaitLocked(State& state, std::unique_lock<std::mutex>& lock, unsigne
 {
     auto isSet = [&state] { return state.set; };
     if (limited) {
-        if (!state.signalled.wait_for(lock, std::chrono::milliseconds(ms), isSet))
+        if (!lmx::WaitFor(state.signalled, lock, ms, isSet))
             return false;
     } else {
         state.signalled.wait(lock, isSet);

@@ -5,6 +5,7 @@
 // a parameter with a manual override gets a box for it.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include "src/cockpit/controlitem.h"
 #include "src/cockpit/controlitemvaluerow.h"
 
@@ -58,7 +59,7 @@ public:
     FieldKind GetFieldKind() const { return m_kind; }
     lmx::TextWithUnitCtrl* GetField() const { return m_field; }
     lmx::CheckBox* GetManualOverrideBox() const { return m_box; }
-    wxTimer& GetOutdatedTimer() { return m_timer; }
+    lmx::ClockTimer& GetOutdatedTimer() { return m_timer; }
 
 protected:
     const wxWindow* GetValueWindow() const override;
@@ -77,7 +78,7 @@ private:
     lmx::CheckBox* m_box = nullptr;
     lmx::TextWithUnitCtrl* m_field = nullptr;
     FieldKind m_kind = FieldKind::Text;
-    wxTimer m_timer;
+    lmx::ClockTimer m_timer;
 
     wxDECLARE_CLASS(ControlItemWithEdit);
     wxDECLARE_EVENT_TABLE();

@@ -75,7 +75,7 @@ ControlItemTimeGraph::ControlItemTimeGraph(const lmx::PropertyMap& attributes, I
                   lmx::GetSize(attributes, size, wxT("width"), wxT("height")), style, name),
       m_timer(this, graphitem::kSamplingTimerId),
       m_deferredReading(this, graphitem::kDeferredReadingId),
-      m_clock([] { return static_cast<int64_t>(wxGetLocalTimeMillis().GetValue()); })
+      m_clock([] { return lmx::ClockNowMs(); })
 {
     for (unsigned n = 0; n < 4; ++n) {
         const wxString number = wxString::Format(wxT("%u"), n + 1);

@@ -5,6 +5,7 @@
 // Sampling is paused from the context menu or by a control parameter.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include "src/cockpit/controlitem.h"
 
 #include "common.wx/lmxxygraph.h"
@@ -75,8 +76,8 @@ public:
     double GetTimeSpan() const { return m_timeSpan; }
     double GetSamplingPeriod() const { return m_samplingPeriod; }
     uint32_t GetWindowStart() const { return m_windowStart; }
-    wxTimer& GetSamplingTimer() { return m_timer; }
-    wxTimer& GetDeferredReadingTimer() { return m_deferredReading; }
+    lmx::ClockTimer& GetSamplingTimer() { return m_timer; }
+    lmx::ClockTimer& GetDeferredReadingTimer() { return m_deferredReading; }
 
 private:
     void OnSampleTrigger(wxCommandEvent& event);
@@ -102,8 +103,8 @@ private:
     bool m_started = false; // the start time is valid
     int64_t m_startMs = 0;
     uint32_t m_windowStart = 0;
-    wxTimer m_timer;
-    wxTimer m_deferredReading;
+    lmx::ClockTimer m_timer;
+    lmx::ClockTimer m_deferredReading;
     bool m_paused = true;
     Clock m_clock;
 

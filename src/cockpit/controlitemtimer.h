@@ -5,6 +5,7 @@
 // and is written when the operator edits it.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include "src/cockpit/controlitem.h"
 
 #include <wx/timer.h>
@@ -83,7 +84,7 @@ public:
     wxToggleButton* GetButton(int id) const;
     lmx::TransparentStaticText* GetLabelWindow() const { return m_labelWindow; }
     lmx::ParameterId GetListener() const { return m_listener; }
-    wxTimer& GetCountdownTimer() { return m_countdown; }
+    lmx::ClockTimer& GetCountdownTimer() { return m_countdown; }
     bool IsCounting() const { return m_countdown.IsRunning(); }
 
 protected:
@@ -114,7 +115,7 @@ private:
     std::unique_ptr<FreshInputGate> m_startGate;
     std::unique_ptr<FreshInputGate> m_startTimerGate;
     lmx::ParameterId m_listener = 0;
-    wxTimer m_countdown;
+    lmx::ClockTimer m_countdown;
     double m_time = kDefaultSeconds;
     int m_startPointSize = 0;
     wxSize m_startFieldSize;

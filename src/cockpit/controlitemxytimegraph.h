@@ -3,6 +3,7 @@
 // every curve shows the trail of its last readings with a cross at the newest.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include "src/cockpit/controlitem.h"
 
 #include <wx/timer.h>
@@ -28,8 +29,8 @@ public:
 
     lmx::XYGraphControl* GetGraph() const { return m_graph; }
     bool IsPaused() const { return m_paused; }
-    wxTimer& GetSamplingTimer() { return m_timer; }
-    wxTimer& GetDeferredReadingTimer() { return m_deferredReading; }
+    lmx::ClockTimer& GetSamplingTimer() { return m_timer; }
+    lmx::ClockTimer& GetDeferredReadingTimer() { return m_deferredReading; }
 
 private:
     void OnTimer(wxTimerEvent& event);
@@ -46,8 +47,8 @@ private:
 
     lmx::XYGraphControl* m_graph = nullptr;
     PairIds m_pairs[kPairCount];
-    wxTimer m_timer;
-    wxTimer m_deferredReading;
+    lmx::ClockTimer m_timer;
+    lmx::ClockTimer m_deferredReading;
     bool m_paused = false;
 
     wxDECLARE_CLASS(ControlItemXYTimeGraph);

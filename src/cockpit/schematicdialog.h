@@ -3,6 +3,7 @@
 // ("schematic(file)") as nested dialogs.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
@@ -23,7 +24,7 @@ public:
     ~SchematicDialog() override;
 
     SchematicMainPanel* GetPanel() const { return m_panel; }
-    const wxTimer& GetValueTimer() const { return m_valueTimer; }
+    const lmx::ClockTimer& GetValueTimer() const { return m_valueTimer; }
     // One tick of the value timer: the items ask for values while the document is online.
     void RequestValues();
 
@@ -33,7 +34,7 @@ private:
 
     InverterDocument* m_document;
     SchematicMainPanel* m_panel = nullptr;
-    wxTimer m_valueTimer;
+    lmx::ClockTimer m_valueTimer;
 
     wxDECLARE_CLASS(SchematicDialog);
     wxDECLARE_EVENT_TABLE();

@@ -1,5 +1,7 @@
 #include "src/comm/dravoncommands.h"
 
+#include "common.wx/lmxclock.h"
+
 #include "src/comm/commresults.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/dravonreplyevents.h"
@@ -317,7 +319,7 @@ int DravonWriteFlashRecordCommand::DoExecute(DravonComThread* thread)
 }
 
 DravonRebootCommand::DravonRebootCommand(int32_t argument, wxEvtHandler* replyHandler)
-    : DravonCommandProcessor(replyHandler), m_argument(argument), m_sleep(lmx::Thread::Sleep)
+    : DravonCommandProcessor(replyHandler), m_argument(argument), m_sleep([](unsigned ms) { lmx::SleepMs(ms); })
 {
 }
 

@@ -1,5 +1,7 @@
 #include "src/comm/dravoncomthread.h"
 
+#include "common.wx/lmxclock.h"
+
 #include "core/lmscoperawdata.h"
 #include "src/comm/dravonreadvaluecommand.h"
 #include "src/comm/dravonreplyevents.h"
@@ -66,7 +68,7 @@ double ScopeChannelValue(uint32_t raw, uint32_t id, const wxString& boardType, i
 DravonComThread::DravonComThread() : DravonComThread(std::make_unique<ZSP::Connection>()) {}
 
 DravonComThread::DravonComThread(std::unique_ptr<ZSP::Connection> connection)
-    : m_connection(std::move(connection)), m_sleep(lmx::Thread::Sleep)
+    : m_connection(std::move(connection)), m_sleep([](unsigned ms) { lmx::SleepMs(ms); })
 {
 }
 

@@ -1,5 +1,7 @@
 #include "src/comm/dravonsimulator.h"
 
+#include "common.wx/lmxclock.h"
+
 #include "common.wx/lmxparameterkeys.h"
 #include "common.wx/lmxparameterobjectvector.h"
 #include "core/lmparse.h"
@@ -65,8 +67,7 @@ float ReadFloat(const lmx::ParameterObjectVector& parameters, lmx::ParameterId i
 // of the system time must not jump the cycle. In 100-ns units.
 uint64_t SteadyTime()
 {
-    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count() / 100);
+    return static_cast<uint64_t>(lmx::ClockNowUs()) * 10;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 // lock guards the whole model.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include "core/lmspline.h"
 
 #include <wx/event.h>
@@ -123,7 +124,7 @@ private:
 
     std::recursive_mutex m_lock;
     Clock m_clock;
-    wxTimer m_timer;
+    lmx::ClockTimer m_timer;
     std::minstd_rand m_random;
 
     uint64_t m_stepStamp = 0;

@@ -1,5 +1,7 @@
 #include "src/comm/invertercomthread.h"
 
+#include "common.wx/lmxclock.h"
+
 #include "src/comm/connection.h"
 #include "src/comm/inverterscopeeventnotifier.h"
 
@@ -15,8 +17,7 @@ namespace {
 // change of the system time must neither stall polling nor end a recording.
 uint64_t SteadyTicks()
 {
-    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count() / 100);
+    return static_cast<uint64_t>(lmx::ClockNowUs()) * 10;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "src/comm/zspconnection.h"
 
+#include "common.wx/lmxclock.h"
+
 #include "src/comm/zsprmsimulation.h"
 
 #include <chrono>
@@ -67,7 +69,7 @@ std::unique_ptr<ZSP_RM> MakeTestWrapper(const DevicePort& port)
 } // namespace
 
 Connection::Connection()
-    : m_sleep([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); })
+    : m_sleep([](int ms) { lmx::SleepMs(ms); })
 {
 }
 

@@ -1,5 +1,7 @@
 #include "src/comm/zsprmsimulation.h"
 
+#include "common.wx/lmxclock.h"
+
 #include "src/comm/commresults.h"
 #include "src/comm/dravonsimulator.h"
 #include "src/comm/zspdatatypes.h"
@@ -74,7 +76,7 @@ uint8_t ZSP_RM_Simulation::Login(const char*)
 
 uint8_t ZSP_RM_Simulation::RD_Table(uint16_t table, uint8_t* length, uint8_t* data)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(m_readDelayMs));
+    lmx::SleepMs(m_readDelayMs);
     if (IsSimulatedValueTable(table)) {
         PutDword(length, data, FloatToBits(m_simulator.GetValue(table)));
         return 0;

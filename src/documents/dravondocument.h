@@ -7,6 +7,7 @@
 // Everything runs on the GUI thread; the thread only posts reply events.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include "src/documents/familydocument.h"
 
 #include <wx/timer.h>
@@ -104,7 +105,7 @@ public:
     int32_t GetMMIReadIndex() const { return m_mmiReadIndex; }
     uint32_t GetProgressValue() const { return m_progressValue; }
     int32_t GetProgressRange() const { return m_progressRange; }
-    wxTimer& GetConnectTimer() { return m_connectTimer; }
+    lmx::ClockTimer& GetConnectTimer() { return m_connectTimer; }
 
     // The replies of the communication thread and the connect watchdog.
     void OnConnectInfo(DravonConnectInfoWxEvent& event);
@@ -187,7 +188,7 @@ private:
     uint8_t m_deviceInfoBlock[kDeviceInfoBlockSize] = {};
     wxString m_deviceKindText = wxT("GA/GB");
     int32_t m_mmiReadIndex = -1;
-    wxTimer m_connectTimer;
+    lmx::ClockTimer m_connectTimer;
     // The control writes noted when the read of the drive's control tables was asked.
     uint64_t m_heldControlReadAskedAt = 0;
     // A state word out of range is shown once per document, then only logged.

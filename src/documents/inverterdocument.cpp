@@ -1,4 +1,6 @@
 #include "src/documents/inverterdocument.h"
+
+#include "common.wx/lmxclock.h"
 #include "src/documents/documentkeys.h"
 
 #include "common.wx/lmxencodedfile.h"
@@ -598,7 +600,7 @@ void InverterDocument::StopScope()
         if (m_sleeper)
             m_sleeper(kStopScopeIntervalMs);
         else
-            wxMilliSleep(kStopScopeIntervalMs);
+            lmx::SleepMs(kStopScopeIntervalMs);
     }
     HandleOwnPostedEvents();
     if (m_scopeData->GetState() == lmx::ScopeData::StateRecording)

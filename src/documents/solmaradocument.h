@@ -8,6 +8,7 @@
 // Everything runs on the GUI thread; the thread only posts reply events.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include "common.wx/lmxmessagehook.h"
 #include "src/documents/familydocument.h"
 
@@ -110,7 +111,7 @@ public:
     void SetGroupAccessLevel(uint16_t group, int32_t level);
 
     // ---- For tests ----
-    wxTimer& GetConnectTimer() { return m_connectTimer; }
+    lmx::ClockTimer& GetConnectTimer() { return m_connectTimer; }
 
     // The replies of the communication thread and the connect timer.
     void OnConnectInfo(SolmaraConnectInfoWxEvent& event);
@@ -171,7 +172,7 @@ private:
     double m_speedStepsSent = 0;
     // A speed 0 is on its way to the drive behind it.
     bool m_speedZeroOnItsWay = false;
-    wxTimer m_connectTimer;
+    lmx::ClockTimer m_connectTimer;
     std::set<std::pair<std::string, int64_t>> m_reportedFaults;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(SolmaraDocument);

@@ -1,5 +1,7 @@
 #include "src/documents/stopdelivery.h"
 
+#include "common.wx/lmxclock.h"
+
 #include "src/base/appservices.h"
 #include "src/comm/commresults.h"
 
@@ -45,9 +47,7 @@ void Report(const wxString& text)
 
 int64_t SteadyMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return lmx::ClockNowMs();
 }
 
 Clock& TheClock()

@@ -6,6 +6,7 @@
 // transfer step at a time and handles the replies of its own requests.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include "common.wx/lmxparameterobjectvector.h"
 #include "src/comm/deviceport.h"
 #include "src/comm/invertercomthread.h"
@@ -170,11 +171,11 @@ private:
     InverterComThread* m_thread = nullptr;
     // The dialog made the thread and stops and deletes it.
     bool m_ownThread = false;
-    wxTimer m_closeTimer;
-    wxTimer m_abortTimer;
-    wxTimer m_silenceTimer;
+    lmx::ClockTimer m_closeTimer;
+    lmx::ClockTimer m_abortTimer;
+    lmx::ClockTimer m_silenceTimer;
     // Since the last request went.
-    wxStopWatch m_sinceRequest;
+    lmx::ClockStopWatch m_sinceRequest;
     wxGauge* m_gauge = nullptr;
     wxButton* m_abortButton = nullptr;
     int m_lastProgress = 1000;

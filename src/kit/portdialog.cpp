@@ -1,5 +1,7 @@
 #include "src/kit/portdialog.h"
 
+#include "common.wx/lmxclock.h"
+
 #include "src/base/brandtexts.h"
 #include "src/comm/zspconnection.h"
 #include "src/family2/solmaraconnection.h"
@@ -50,8 +52,7 @@ std::unique_ptr<PortDialogFamilies>& Families()
 
 int64_t SteadyMilliseconds()
 {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return lmx::ClockNowMs();
 }
 
 // What a COM number stands for on this machine: an alias shows its target.

@@ -5,6 +5,7 @@
 // as the text form of a DevicePort.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include "src/comm/deviceport.h"
 
 #include <wx/arrstr.h>
@@ -128,7 +129,7 @@ private:
     wxTextCtrl* m_ipAddressText = nullptr;
     wxChoice* m_interfaceChoice = nullptr;
     wxStaticText* m_noAccessHint = nullptr;
-    wxTimer m_probeTimer;
+    lmx::ClockTimer m_probeTimer;
     int m_deviceTypeIndex;
     int m_serialOnly;
     std::function<int64_t()> m_clock;

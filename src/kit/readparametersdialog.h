@@ -5,6 +5,7 @@
 // which stores it; the dialogs store nothing themselves.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include "src/kit/accessparametersdialog.h"
 
 class InverterDocument;
@@ -50,7 +51,7 @@ private:
     void OnProgressTimer(wxTimerEvent& event);
 
     InverterDocument* m_document;
-    wxTimer m_progressTimer;
+    lmx::ClockTimer m_progressTimer;
 };
 
 // Reads the operating-panel entries by index until the drive reports the end

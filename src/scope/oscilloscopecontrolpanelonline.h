@@ -6,6 +6,7 @@
 // and the settings it keeps in the configuration store between runs.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include "common.wx/lmxparameterobject.h"
 #include "src/scope/internalscopereadout.h"
 #include "src/scope/oscilloscopecontrolpanel.h"
@@ -120,7 +121,7 @@ public:
     int GetNextCommand() const { return m_nextCommand; }
     int GetShownState() const { return m_shownState; }
     bool IsFollowing() const { return m_follow; }
-    wxTimer& GetTimer() { return m_timer; }
+    lmx::ClockTimer& GetTimer() { return m_timer; }
     // The key prefix of this panel's settings (empty for the first family),
     // fixed when the panel is made: a panel whose document went away still
     // saves into its own drive type's set.
@@ -210,7 +211,7 @@ private:
     wxCheckBox* m_stopOnVirtualOutput = nullptr;
     wxCheckBox* m_autoScale = nullptr;
     wxButton* m_startStopReset = nullptr;
-    wxTimer m_timer;
+    lmx::ClockTimer m_timer;
     int m_nextCommand = 0;
     int m_shownState = 0;
     int m_lastReported = 0;

@@ -7,6 +7,7 @@
 // recordings. The picture goes to the clipboard, an image file or a drag.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include "common.wx/lmxnumberformat.h"
 #include "src/kit/mainpanel.h"
 #include "src/scope/columnpolyline.h"
@@ -95,7 +96,7 @@ public:
     size_t GetDrawnColumns() const { return m_drawnColumns; }
     const LegendEntry& GetLegendEntry(int index) const { return m_legend[index]; }
     int GetLegendCount() const { return m_legendCount; }
-    wxTimer& GetTimer() { return m_timer; }
+    lmx::ClockTimer& GetTimer() { return m_timer; }
     OscilloscopeMenu& GetScopeMenu() { return *m_menu; }
 
     // The labels of the visible span's start and end: the end label chooses its
@@ -138,7 +139,7 @@ private:
     void OnTimer(wxTimerEvent& event);
 
     lmx::ScopeData* m_scopeData;
-    wxTimer m_timer;
+    lmx::ClockTimer m_timer;
     Areas m_areas;
     lmx::DurationFormat m_durationFormat;
     LegendEntry m_legend[kLegendEntries];

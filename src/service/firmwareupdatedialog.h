@@ -13,6 +13,7 @@
 // it back: the update reaches the boot loader and sends the return to the firmware.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include <functional>
 #include <vector>
 
@@ -189,7 +190,7 @@ private:
     SRecordImage m_image;
     size_t m_nextPage = 0;
     bool m_verify;
-    wxTimer m_timer;
+    lmx::ClockTimer m_timer;
     int m_lastProgress = 1000;
     int m_result = wxID_CANCEL;
     Delays m_delays;

@@ -3,6 +3,7 @@
 // one block; shown in a frame of its own or as a page of the main frame.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include "src/kit/inverterdocviewframe.h"
 #include "src/kit/mainpanelwithgradient.h"
 
@@ -49,7 +50,7 @@ public:
     wxTextCtrl* GetSecondListText() const { return m_secondList; }
     wxButton* GetReadButton() const { return m_readButton; }
     wxButton* GetWriteButton() const { return m_writeButton; }
-    wxTimer& GetTimer() { return m_timer; }
+    lmx::ClockTimer& GetTimer() { return m_timer; }
     const std::vector<float>& GetLoadedPoints() const { return m_points; }
 
 private:
@@ -83,7 +84,7 @@ private:
     wxTextCtrl* m_secondList = nullptr;
     wxButton* m_readButton = nullptr;
     wxButton* m_writeButton = nullptr;
-    wxTimer m_timer;
+    lmx::ClockTimer m_timer;
     std::vector<float> m_points;
 
     wxDECLARE_EVENT_TABLE();

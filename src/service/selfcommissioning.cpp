@@ -1,5 +1,7 @@
 #include "src/service/selfcommissioning.h"
 
+#include "common.wx/lmxclock.h"
+
 #include "src/base/appservices.h"
 #include "src/base/brandtexts.h"
 #include "src/comm/commresults.h"
@@ -715,7 +717,7 @@ wxString SelfCommissioning::EndingMessage() const
 
 std::chrono::steady_clock::time_point SelfCommissioning::Now() const
 {
-    return m_clock ? m_clock() : std::chrono::steady_clock::now();
+    return m_clock ? m_clock() : std::chrono::steady_clock::time_point(std::chrono::microseconds(lmx::ClockNowUs()));
 }
 
 void SelfCommissioning::ShowPageForward(Page page)

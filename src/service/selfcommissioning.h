@@ -4,6 +4,7 @@
 // and initialises, and has the document read the changed values again.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include "common.wx/lmxparameterobject.h"
 
 #include <wx/timer.h>
@@ -107,7 +108,7 @@ private:
     wxString m_errorText;
     selfcom::DriveState m_driveState = selfcom::DriveState::Unchanged;
     bool m_changingPageItself = false;
-    wxTimer m_timer;
+    lmx::ClockTimer m_timer;
     Clock m_clock;
     std::unique_ptr<FreshInputGate> m_inputGate;
 

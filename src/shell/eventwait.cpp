@@ -1,5 +1,7 @@
 #include "src/shell/eventwait.h"
 
+#include "common.wx/lmxclock.h"
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/utils.h>
@@ -22,17 +24,15 @@ void HandlePending()
 
 bool ProcessEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const int64_t deadlineMs = lmx::ClockNowMs() + limit.count();
     for (;;) {
         HandlePending();
         if (done && done())
             return true;
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline)
+        const int64_t nowMs = lmx::ClockNowMs();
+        if (nowMs >= deadlineMs)
             return false;
-        const auto slice = std::min<std::chrono::steady_clock::duration>(kSlice, deadline - now);
-        const auto sliceMs = std::max<long>(1, static_cast<long>(
-                                                   std::chrono::duration_cast<std::chrono::milliseconds>(slice).count()));
+        const auto sliceMs = std::max<long>(1, static_cast<long>(std::min<int64_t>(kSlice.count(), deadlineMs - nowMs)));
         if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
             loop->DispatchTimeout(static_cast<unsigned long>(sliceMs));
         else

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using lmx::clockwarp::Advance;
@@ -28,7 +30,9 @@ TEST(ProgramClock, ASleepingThreadWakesAtOnceWhenTheClockIsMovedPastItsDeadline)
 {
     TimedWait wait;
     const int64_t before = lmx::ClockNowUs();
+    std::atomic<uint32_t> sleeperId {0};
     std::thread sleeper([&] {
+        sleeperId = static_cast<uint32_t>(gettid());
         const auto began = std::chrono::steady_clock::now();
         lmx::SleepMs(60000);
         wait.took = std::chrono::steady_clock::now() - began;
@@ -36,11 +40,14 @@ TEST(ProgramClock, ASleepingThreadWakesAtOnceWhenTheClockIsMovedPastItsDeadline)
     });
     WaitUntilWaiting(1);
     EXPECT_GE(NextDueUs(), before + 60000 * 1000);
+    EXPECT_TRUE(lmx::clockwarp::Sleeping(sleeperId)) << "it does nothing until the clock says so";
+    EXPECT_FALSE(lmx::clockwarp::Sleeping(static_cast<uint32_t>(gettid())));
     Advance(30000 * 1000);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(wait.done) << "half the time passed: it sleeps on";
     Advance(30000 * 1000);
     sleeper.join();
+    EXPECT_FALSE(lmx::clockwarp::Sleeping(sleeperId));
     EXPECT_LT(wait.took, std::chrono::seconds(10));
     EXPECT_GE(lmx::ClockNowUs() - before, 60000 * 1000);
     EXPECT_EQ(lmx::clockwarp::Waiting(), 0);
@@ -103,6 +110,25 @@ TEST(ProgramClock, TimersFireInTheOrderOfTheirDeadlinesWhenTheClockMoves)
 
     repeating.Stop();
     EXPECT_EQ(NextDueUs(), lmx::clockwarp::kNothingDue);
+}
+
+TEST(ProgramClock, ATimerTickedDirectlyNotifiesAtOnceAndKeepsItsSchedule)
+{
+    int fired = 0;
+    lmx::ClockTimer stopped;
+    stopped.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++fired; });
+    stopped.Notify();
+    EXPECT_EQ(fired, 1) << "a stopped timer ticked by hand notifies, as a wxTimer does";
+
+    lmx::ClockTimer running;
+    running.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++fired; });
+    running.Start(60000);
+    const int64_t due = running.DueUs();
+    running.Notify();
+    EXPECT_EQ(fired, 2) << "a running timer ticked by hand notifies before its deadline";
+    EXPECT_TRUE(running.IsRunning());
+    EXPECT_EQ(running.DueUs(), due);
+    running.Stop();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // progress while the drive works.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include "src/kit/accessparametersdialog.h"
 
 #include <wx/timer.h>
@@ -28,7 +29,7 @@ private:
 
     // Not a forward target: only the subject of the dialog's texts.
     InverterDocument* m_document;
-    wxTimer m_progressTimer;
+    lmx::ClockTimer m_progressTimer;
 };
 
 // wxID_ABORT without a document, else the dialog's result: wxID_OK when the

@@ -243,7 +243,7 @@ void MainFrame::UpdateFromDocument()
         case InverterDocument::StateAutoPortFailed:
             if (IsSolmaraSupported() && document->GetDevicePort().IsAuto()) {
                 if (document->GetDevicePort().IsBluetooth())
-                    wxMilliSleep(kBluetoothRetryDelayMs);
+                    lmx::SleepMs(kBluetoothRetryDelayMs);
                 RemovePage();
                 m_lastConnectionState = 0;
                 wxPostEvent(this, wxCommandEvent(wxEVT_MENU, kRetryWithSecondFamilyId));

@@ -5,6 +5,7 @@
 // shows one page at a time.
 #pragma once
 
+#include "common.wx/lmxclock.h"
 #include "common.wx/lmxdocview.h"
 #include "common.wx/lmxparameterobject.h"
 #include "src/kit/mainframehooks.h"
@@ -389,7 +390,7 @@ private:
     // Line i of the developer tools list belongs to the Extra menu's command 8178 + i.
     wxArrayString m_toolLines;
     wxCheckBox* m_autoWriteBox = nullptr;
-    wxTimer m_refreshTimer;
+    lmx::ClockTimer m_refreshTimer;
     // The drive's read waits until no other transfer runs modally.
     bool m_readAllPending = false;
     MainPanel* m_currentPage = nullptr;

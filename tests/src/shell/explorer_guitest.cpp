@@ -64,6 +64,7 @@
 #include "tests/support/eventpump.h"
 #include "tests/support/modaldriver.h"
 #include "tests/support/tempdir.h"
+#include "common.wx/lmxclock.h"
 #include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxgradientbutton.h"
@@ -297,15 +298,20 @@ public:
 private:
     bool m_closeBox;
     int m_position;
+    // The hand sees each step the dialog reaches before the clock moves on.
+    const explorer::BeforeClockMoves m_looks{[this] {
+        if (IsRunning())
+            Notify();
+    }};
 };
 
 // ---- Questions read a while before they are answered ----
 
-// A user who reads a question that offers Retry for 15 s before answering it
-// as chosen; the answer's labels are Retry, Ignore and Abort. The question is
-// recorded like every box, then shown on screen as the program would show it
-// for the rest of the time; the program's clocks run meanwhile. Other boxes
-// go on to the recorder.
+// A user who reads a question that offers Retry for 15 s (of the program's
+// clock) before answering it as chosen; the answer's labels are Retry, Ignore
+// and Abort. The question is recorded like every box, then shown on screen as
+// the program would show it for the rest of the time; the program's clocks run
+// meanwhile. Other boxes go on to the recorder.
 class SlowQuestionReader {
 public:
     static constexpr long kReadingMs = 15000;
@@ -337,14 +343,14 @@ private:
     {
         if (m_answer == 0 || !(request.style & lmx::MD_RETRY))
             return m_next(request);
-        const wxStopWatch reading;
+        const lmx::ClockStopWatch reading;
         Read read;
         read.box = m_boxes.Count();
         read.answer = m_answer;
         m_boxes.Answer({m_answer});
         m_next(request);
         lmx::MessageDialog shown(request.parent, request.message, request.caption, request.style);
-        wxTimer answered;
+        lmx::ClockTimer answered;
         answered.Bind(wxEVT_TIMER, [&shown](wxTimerEvent&) {
             if (shown.IsModal())
                 shown.EndModal(wxID_NONE);
@@ -353,7 +359,7 @@ private:
         shown.ShowModal();
         // The box may be closed early by a key the dialog watch sends; the
         // user still reads on.
-        lmtest::YieldUntil([] { return false; }, std::max(0L, kReadingMs - reading.Time()));
+        explorer::WaitOnClock([] { return false; }, std::max(0L, kReadingMs - reading.Time()));
         read.boxesAtAnswer = m_boxes.Count();
         read.wireAtAnswer = m_wire();
         m_reads.push_back(read);
@@ -866,7 +872,7 @@ private:
         for (wxDocument* doc : m_manager->GetDocumentsVector())
             if (std::find(before.begin(), before.end(), doc) == before.end())
                 m_secondDocument = dynamic_cast<DravonDeviceDocument*>(doc);
-        lmtest::YieldUntil(
+        explorer::WaitOnClock(
             [&] {
                 return !SecondDocumentAlive() ||
                        m_secondDocument->GetConnectionState() == InverterDocument::StateReady;
@@ -1046,7 +1052,7 @@ private:
             return;
         const uint32_t shown = fakedrive::Word(m_drive.Table(kErrorWordTable), 0);
         m_drive.SetTable(kErrorWordTable, zsptest::LE32(shown | kFirstErrorBit));
-        lmtest::YieldUntil([&] { return !DocumentAlive() || !reset || reset->IsEnabled(); }, 5000);
+        explorer::WaitOnClock([&] { return !DocumentAlive() || !reset || reset->IsEnabled(); }, 5000);
         if (DocumentAlive() && reset && reset->IsEnabled())
             valuerowtest::Click(reset.get());
         Quiet();
@@ -1077,7 +1083,7 @@ private:
         if (frame == nullptr)
             return nullptr;
         if (!frame->IsScopePageShown() && ShowGroup(TaskBarPanel::kOscilloscopeId))
-            lmtest::YieldUntil([&] { return Frame() == nullptr || frame->IsScopePageShown(); }, 3000);
+            explorer::WaitOnClock([&] { return Frame() == nullptr || frame->IsScopePageShown(); }, 3000);
         if (Frame() == nullptr || !frame->IsScopePageShown())
             return nullptr;
         return dynamic_cast<OscilloscopeControlPanelOnline*>(scopetest::TaskBarOf(frame)->GetScopePanel());
@@ -1107,7 +1113,7 @@ private:
             tick.SetEventObject(box);
             tick.SetInt(on ? 1 : 0);
             box->ProcessWindowEvent(tick);
-            lmtest::YieldUntil([&] { return !panel || panel->IsInternalLayoutSet() == on; }, 3000);
+            explorer::WaitOnClock([&] { return !panel || panel->IsInternalLayoutSet() == on; }, 3000);
         }
         SetAccessLevel(3);
     }
@@ -1125,7 +1131,7 @@ private:
             return;
         }
         const int wanted = on ? InverterDocument::ScopeStart : InverterDocument::ScopeStop;
-        lmtest::YieldUntil([&] { return !panel || panel->GetNextCommand() == wanted; }, 2000);
+        explorer::WaitOnClock([&] { return !panel || panel->GetNextCommand() == wanted; }, 2000);
         if (on && panel)
             ChooseAFirstSignal(*panel);
         if (!panel || panel->GetNextCommand() != wanted)
@@ -1134,7 +1140,7 @@ private:
         if (button == nullptr || !button->IsEnabled())
             return;
         valuerowtest::Click(button);
-        lmtest::YieldUntil(
+        explorer::WaitOnClock(
             [&] {
                 const lmx::ScopeData* data = DocumentAlive() ? m_document->GetScopeData() : nullptr;
                 return data == nullptr ||
@@ -1150,11 +1156,11 @@ private:
             dynamic_cast<wxButton*>(panel->FindWindow(OscilloscopeControlPanelOnline::ID_INTERNAL_GET_DATA));
         if (getData == nullptr)
             return;
-        lmtest::YieldUntil([&] { return !panel || (getData->IsShownOnScreen() && getData->IsEnabled()); }, 3000);
+        explorer::WaitOnClock([&] { return !panel || (getData->IsShownOnScreen() && getData->IsEnabled()); }, 3000);
         if (!panel || !getData->IsEnabled())
             return;
         valuerowtest::Click(getData);
-        lmtest::YieldUntil([&] { return !panel || !panel->IsReadingInternalScope(); }, 30000);
+        explorer::WaitOnClock([&] { return !panel || !panel->IsReadingInternalScope(); }, 30000);
         NoteRecordingFinished();
     }
 
@@ -1268,15 +1274,15 @@ private:
         if (!DocumentAlive())
             return;
         m_drive.SetFault({fakedrive::Fault::NoReply});
-        lmtest::YieldUntil([&] { return !DocumentAlive() || m_document->GetControl().IsLinkLost(); }, 30000);
-        lmtest::YieldUntil([] { return false; }, std::max(0, seconds) * 1000L);
+        explorer::WaitOnClock([&] { return !DocumentAlive() || m_document->GetControl().IsLinkLost(); }, 30000);
+        explorer::WaitOnClock([] { return false; }, std::max(0, seconds) * 1000L);
         if (restartDrive) {
             m_drive.PowerCycle();
             m_setpointControl = m_stimulationControl = false;
             fakedrive::SetParameterLimits(m_drive, kRatedSpeedIndex, 0.0f, 1000.0f);
         }
         m_drive.SetFault({});
-        lmtest::YieldUntil(
+        explorer::WaitOnClock(
             [&] {
                 return !DocumentAlive() ||
                        (m_document->IsConnected() && !m_document->GetControl().IsLinkLost() &&
@@ -1297,7 +1303,7 @@ private:
         m_setpointControl = m_stimulationControl = false;
         m_drive.SetTable(kErrorWordTable, zsptest::LE32(kManualControlEndedBit));
         m_drive.SetTable(kStateWordTable, zsptest::LE32(kStateFault));
-        lmtest::YieldUntil([] { return false; }, 2500);
+        explorer::WaitOnClock([] { return false; }, 2500);
         m_drive.SetTable(kStateWordTable, zsptest::LE32(kStateReady));
         m_drive.SetTable(kErrorWordTable, zero);
     }
@@ -1358,7 +1364,7 @@ private:
     void Quiet()
     {
         // A drive that restarted is reached again on the program's next poll.
-        lmtest::YieldUntil(
+        explorer::WaitOnClock(
             [&] {
                 return !DocumentAlive() || m_userDisconnected ||
                        (m_document->IsConnected() && m_document->GetConnectionState() == InverterDocument::StateReady);
@@ -1386,6 +1392,12 @@ private:
     {
         if (Reach* reach = Reach::Current(); reach != nullptr && Frame() != nullptr)
             reach->NoteOffered(*Frame());
+        // A dialog ended by force leaves its step half done: the trap is what broke.
+        if (Checks(6) && !m_dialogs.Traps().empty())
+            if (std::optional<Violation> trapped = explorer::NoTrap(m_dialogs)) {
+                trapped->invariant = 6;
+                return trapped;
+            }
         const std::vector<LoggedExchange> log = m_drive.DecodedExchanges();
         const std::vector<LoggedExchange> stepLog(log.begin() + static_cast<long>(std::min(m_logBefore, log.size())),
                                                   log.end());

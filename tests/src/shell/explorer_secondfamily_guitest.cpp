@@ -39,6 +39,7 @@
 //   EXPLORER_RULES=2,3   check only these rules (default: all)
 //   EXPLORER_NO_SHRINK=1 report a broken rule without shrinking the sequence
 //   EXPLORER_VERBOSE=1   print each step's time and the boxes shown so far
+#include "common.wx/lmxclock.h"
 #include "src/base/appservices.h"
 #include "src/cockpit/controlitemerror.h"
 #include "src/cockpit/controlitemsetpoint.h"
@@ -225,7 +226,7 @@ public:
         m_session->OpenFileArguments(wxArrayString(1, kStandardDrivePort));
         const wxDocVector documents = m_manager->GetDocumentsVector();
         m_document = documents.size() == 1 ? dynamic_cast<InverterDocument*>(documents.front()) : nullptr;
-        if (m_document == nullptr || !lmtest::YieldUntil([&] { return Ready() && Frame() != nullptr; }, 30000)) {
+        if (m_document == nullptr || !explorer::WaitOnClock([&] { return Ready() && Frame() != nullptr; }, 30000)) {
             why = "the drive did not open: " + m_messages.LastMessage().utf8_string();
             return false;
         }
@@ -391,7 +392,7 @@ private:
         count = std::max(count, 1);
         Sim<decltype(AxSim_DropNextReplies)>("AxSim_DropNextReplies")(count, kReplyTimeoutMs);
         const auto toDrop = Sim<decltype(AxSim_RepliesStillToDrop)>("AxSim_RepliesStillToDrop");
-        lmtest::YieldUntil([&] { return !DocumentAlive() || toDrop() < count; }, 5000);
+        explorer::WaitOnClock([&] { return !DocumentAlive() || toDrop() < count; }, 5000);
         const wxStopWatch watch;
         while (toDrop() > 0 && watch.Time() < 3000)
             wxMilliSleep(5);
@@ -451,7 +452,7 @@ private:
         if (frame == nullptr)
             return;
         const wxWeakRef<wxButton> reset(explorer::ShowErrorListReset(frame));
-        lmtest::YieldUntil([&] { return !DocumentAlive() || !reset || reset->IsEnabled(); }, 1500);
+        explorer::WaitOnClock([&] { return !DocumentAlive() || !reset || reset->IsEnabled(); }, 1500);
         if (DocumentAlive() && reset && reset->IsEnabled())
             valuerowtest::Click(reset.get());
         Quiet();
@@ -476,7 +477,7 @@ private:
         const wxDocVector documents = m_manager->GetDocumentsVector();
         m_document = documents.size() == 1 ? dynamic_cast<InverterDocument*>(documents.front()) : nullptr;
         m_userDisconnected = false;
-        lmtest::YieldUntil([&] { return !DocumentAlive() || (Ready() && Frame() != nullptr); }, 30000);
+        explorer::WaitOnClock([&] { return !DocumentAlive() || (Ready() && Frame() != nullptr); }, 30000);
         Quiet();
     }
 
@@ -504,15 +505,15 @@ private:
             Sim<decltype(AxSim_SetDrivePresent)>("AxSim_SetDrivePresent")(kStandardDriveAddress, 0);
         else
             ForceLinkFaults(-1);
-        lmtest::YieldUntil([&] { return !DocumentAlive() || !Ready(); }, 30000);
-        lmtest::YieldUntil([] { return false; }, std::max(0, seconds) * 1000L);
+        explorer::WaitOnClock([&] { return !DocumentAlive() || !Ready(); }, 30000);
+        explorer::WaitOnClock([] { return false; }, std::max(0, seconds) * 1000L);
         if (restartDrive) {
             Sim<decltype(AxSim_SetDrivePresent)>("AxSim_SetDrivePresent")(kStandardDriveAddress, 1);
             m_drive = DriveState();
         }
         else
             ClearLinkFaults();
-        lmtest::YieldUntil([&] { return !DocumentAlive() || Ready(); }, 30000);
+        explorer::WaitOnClock([&] { return !DocumentAlive() || Ready(); }, 30000);
     }
     // count -1: every call answers "no drive" until cleared; 0 clears.
     void ForceLinkFaults(int32_t count)
@@ -550,7 +551,7 @@ private:
     // waited for.
     void Quiet()
     {
-        lmtest::YieldUntil([&] { return !DocumentAlive() || m_userDisconnected || Ready(); }, 15000);
+        explorer::WaitOnClock([&] { return !DocumentAlive() || m_userDisconnected || Ready(); }, 15000);
         // The stand-in answers within the program's calls: an idle program leaves it idle.
         explorer::DeliverUntilQuiet([this] { return CallsSoFar(); }, [] { return true; });
     }
@@ -783,10 +784,11 @@ private:
     bool m_repliesDropping = false;
     // Ends the hold of the connects the drive answers late.
     static constexpr int kLateConnectMs = SolmaraDocument::kConnectTimeoutMs + 1500;
-    struct LateConnects : wxTimer {
-        explicit LateConnects(World& world) : m_world(world) {}
-        void Notify() override { m_world.Sim<decltype(AxSim_Hold)>("AxSim_Hold")("ReadDriveID", 0); }
-        World& m_world;
+    struct LateConnects : lmx::ClockTimer {
+        explicit LateConnects(World& world)
+        {
+            Bind(wxEVT_TIMER, [&world](wxTimerEvent&) { world.Sim<decltype(AxSim_Hold)>("AxSim_Hold")("ReadDriveID", 0); });
+        }
     } m_lateConnects{*this};
     // What the program logs goes to the console: a log box would wait for an
     // answer no test gives.

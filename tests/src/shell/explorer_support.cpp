@@ -1,5 +1,6 @@
 #include "tests/src/shell/explorer_support.h"
 
+#include "common.wx/lmxclock.h"
 #include "common.wx/lmxdevicecomthread.h"
 #include "common.wx/lmxdocview.h"
 #include "src/cockpit/controlitemerror.h"
@@ -21,6 +22,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/thread.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
@@ -347,13 +349,94 @@ bool OpenedBy(const lmx::MessageBoxRequest& request, wxDialog* dialog)
 void StayOpenAWhile()
 {
     wxGUIEventLoop loop;
-    wxTimer close;
+    lmx::ClockTimer close;
     close.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
     close.StartOnce(1000);
     loop.Run();
 }
 
 } // namespace
+
+namespace {
+
+std::vector<ClockHorizon*>& Horizons()
+{
+    static std::vector<ClockHorizon*> horizons;
+    return horizons;
+}
+
+std::vector<const BeforeClockMoves*>& Lookers()
+{
+    static std::vector<const BeforeClockMoves*> lookers;
+    return lookers;
+}
+
+std::function<bool()>& LineIdle()
+{
+    static std::function<bool()> idle;
+    return idle;
+}
+
+template <class T> void Forget(std::vector<T*>& list, const void* item)
+{
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+} // namespace
+
+ClockHorizon::ClockHorizon(int64_t untilUs) : m_untilUs(untilUs)
+{
+    Horizons().push_back(this);
+}
+
+ClockHorizon::~ClockHorizon()
+{
+    Forget(Horizons(), this);
+}
+
+BeforeClockMoves::BeforeClockMoves(std::function<void()> look) : m_look(std::move(look))
+{
+    Lookers().push_back(this);
+}
+
+BeforeClockMoves::~BeforeClockMoves()
+{
+    Forget(Lookers(), this);
+}
+
+void SetLineIdle(std::function<bool()> idle)
+{
+    LineIdle() = std::move(idle);
+}
+
+bool MoveClockOn()
+{
+    if (Horizons().empty() || !wxThread::IsMain())
+        return false;
+    for (const BeforeClockMoves* looker : std::vector<const BeforeClockMoves*>(Lookers()))
+        looker->Look();
+    if (!ProgramIdle() || (LineIdle() && !LineIdle()()))
+        return false;
+    const int64_t now = lmx::ClockNowUs();
+    const int64_t until = std::min(lmx::clockwarp::NextDueUs(), Horizons().back()->Until());
+    // Something is due already: a thread about to wake, a timer about to fire.
+    if (until <= now)
+        return false;
+    lmx::clockwarp::Advance(until - now);
+    return true;
+}
+
+bool WaitOnClock(const std::function<bool()>& condition, long limitMs)
+{
+    const ClockHorizon horizon(lmx::ClockNowUs() + static_cast<int64_t>(limitMs) * 1000);
+    while (!condition() && lmx::ClockNowUs() < horizon.Until()) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessIdle();
+        if (!condition() && !MoveClockOn())
+            wxMilliSleep(1);
+    }
+    return condition();
+}
 
 Boxes::Boxes()
 {
@@ -406,19 +489,25 @@ std::string Boxes::Text() const
     return text;
 }
 
-DialogWatch::DialogWatch(std::function<size_t()> exchanges) : m_exchanges(std::move(exchanges))
+DialogWatch::DialogWatch(std::function<size_t()> exchanges, std::function<bool()> idle)
+    : m_exchanges(std::move(exchanges))
 {
     Register();
+    SetLineIdle(std::move(idle));
     m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); });
+    // Also between dialogs: a step's waits and the program's own move the clock on.
+    m_timer.Start(5);
 }
 
 DialogWatch::DialogWatch(const fakedrive::FakeDrive& drive)
-    : DialogWatch([&drive] { return drive.ExchangeCount(); })
+    : DialogWatch([&drive] { return drive.ExchangeCount(); }, [&drive] { return drive.Idle(); })
 {
 }
 
 DialogWatch::~DialogWatch()
 {
+    m_timer.Stop();
+    SetLineIdle({});
     Unregister();
 }
 
@@ -433,62 +522,100 @@ int DialogWatch::Enter(wxDialog* dialog)
                 open->EndModal(wxID_CANCEL);
         });
     }
-    m_dialog = dialog;
-    m_seen = m_exchanges();
-    m_watch.Start();
-    m_quietSince = 0;
-    m_hiddenAt = -1;
-    m_timer.Start(100);
+    auto watched = std::make_unique<Watched>();
+    watched->dialog = dialog;
+    watched->seen = m_exchanges();
+    watched->openedAtUs = watched->quietSinceUs = lmx::ClockNowUs();
+    watched->horizon = std::make_unique<ClockHorizon>(watched->quietSinceUs + kQuietLimitMs * 1000);
+    m_dialogs.push_back(std::move(watched));
     return wxID_NONE;
 }
 
-void DialogWatch::Exit(wxDialog*)
+void DialogWatch::Exit(wxDialog* dialog)
 {
-    m_timer.Stop();
-    m_dialog = nullptr;
+    m_dialogs.erase(std::remove_if(m_dialogs.begin(), m_dialogs.end(),
+                                   [dialog](const std::unique_ptr<Watched>& watched) {
+                                       return watched->dialog == dialog;
+                                   }),
+                    m_dialogs.end());
 }
 
 void DialogWatch::Look()
 {
-    if (m_dialog == nullptr)
+    if (m_dialogs.empty()) {
+        QueueClockMove();
         return;
-    if (!m_dialog->IsModal()) {
-        EndALoopLeftBehind();
+    }
+    Watched& watched = *m_dialogs.back();
+    if (!watched.dialog->IsModal()) {
+        EndALoopLeftBehind(watched);
         return;
     }
     const size_t now = m_exchanges();
-    if (now != m_seen) {
-        m_seen = now;
-        m_quietSince = m_watch.Time();
+    if (now != watched.seen) {
+        watched.seen = now;
+        watched.quietSinceUs = lmx::ClockNowUs();
+        watched.horizon->MoveTo(watched.quietSinceUs + kQuietLimitMs * 1000);
     }
     // Nothing presses a key or a button no step named: a dialog still open
     // once the line has been quiet for the step's limit waits for a user who
     // is not coming. It is a trap, ended by force and named, never cancelled
     // as though the user had.
-    if (m_watch.Time() - m_quietSince >= kQuietLimitMs) {
-        m_traps.push_back(Boxes::ClassName(m_dialog) + " (open " + std::to_string(kQuietLimitMs / 1000) +
-                          " s with the line quiet)");
-        m_dialog->EndModal(-1);
+    if (lmx::ClockNowUs() - watched.quietSinceUs >= kQuietLimitMs * 1000) {
+        EndAsATrap(watched, "open " + std::to_string(kQuietLimitMs / 1000) + " s with the line quiet");
+        return;
     }
+    if (lmx::ClockNowUs() - watched.openedAtUs >= kOpenLimitMs * 1000) {
+        EndAsATrap(watched, "open " + std::to_string(kOpenLimitMs / 1000) + " s with the line busy");
+        return;
+    }
+    if (watched.real.Time() >= kRealLimitMs) {
+        EndAsATrap(watched, "open " + std::to_string(kRealLimitMs / 1000) + " s of real time");
+        return;
+    }
+    QueueClockMove();
+}
+
+void DialogWatch::EndAsATrap(Watched& watched, const std::string& why)
+{
+    m_traps.push_back(Boxes::ClassName(watched.dialog) + " (" + why + ")");
+    watched.openedAtUs = watched.quietSinceUs = lmx::ClockNowUs();
+    watched.real.Start();
+    watched.dialog->EndModal(-1);
 }
 
 // A dialog that ended while a box stood over it must end its own loop once
 // the box has gone; one hidden whose loop still runs after five seconds is a
 // trap, and its loop is ended here.
-void DialogWatch::EndALoopLeftBehind()
+void DialogWatch::EndALoopLeftBehind(Watched& watched)
 {
-    if (m_dialog->IsShown()) {
-        m_hiddenAt = -1;
+    if (watched.dialog->IsShown()) {
+        watched.hiddenAtUs = -1;
         return;
     }
-    if (m_hiddenAt < 0)
-        m_hiddenAt = m_watch.Time();
-    if (m_watch.Time() - m_hiddenAt < 5000)
+    if (watched.hiddenAtUs < 0)
+        watched.hiddenAtUs = lmx::ClockNowUs();
+    if (lmx::ClockNowUs() - watched.hiddenAtUs < kHiddenLimitMs * 1000) {
+        QueueClockMove();
         return;
-    m_traps.push_back(Boxes::ClassName(m_dialog) + " (hidden, its loop still running)");
-    m_hiddenAt = -1;
+    }
+    m_traps.push_back(Boxes::ClassName(watched.dialog) + " (hidden, its loop still running)");
+    watched.hiddenAtUs = -1;
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
         loop->Exit();
+}
+
+void DialogWatch::QueueClockMove()
+{
+    if (*m_moveQueued)
+        return;
+    *m_moveQueued = true;
+    wxTheApp->CallAfter([queued = std::weak_ptr<bool>(m_moveQueued)] {
+        if (const std::shared_ptr<bool> alive = queued.lock()) {
+            *alive = false;
+            MoveClockOn();
+        }
+    });
 }
 
 bool IsOpen(const lmx::DocManager* manager, const wxDocument* document)
@@ -558,14 +685,16 @@ void EndByCommand(Boxes& boxes, MainFrame* frame, int commandId, int answer,
     SendMenuCommand(frame, commandId);
     // A later question that got Abort keeps the document open: wait a little
     // for a close that still comes, not the whole wait limit.
-    const wxStopWatch watch;
-    long keptSince = -1;
+    std::optional<ClockHorizon> kept;
     lmtest::DeliverUntil([&] {
         if (!documentOpen() || answer == wxID_CANCEL)
             return true;
-        if (keptSince < 0 && boxes.UnqueuedAnswers() > unqueuedBefore)
-            keptSince = watch.Time();
-        return keptSince >= 0 && watch.Time() - keptSince > 3000;
+        if (!kept && boxes.UnqueuedAnswers() > unqueuedBefore)
+            kept.emplace(lmx::ClockNowUs() + 3000 * 1000);
+        if (!kept || lmx::ClockNowUs() >= kept->Until())
+            return kept.has_value();
+        MoveClockOn();
+        return false;
     });
     boxes.Answer({});
 }
@@ -579,17 +708,24 @@ void DeliverUntilQuiet(const std::function<size_t()>& exchanges, const std::func
 {
     // Looks a few milliseconds apart: an item the program queues on a reply it
     // was just handed shows in one of them.
+    // Without idle, the quiet that ends it passes on the program's clock.
     constexpr int kIdleLooks = 3;
-    const wxStopWatch watch;
+    constexpr long kQuietMs = 400;
+    const lmx::ClockStopWatch watch;
     size_t seen = exchanges();
     long quietSince = watch.Time();
+    std::optional<ClockHorizon> quietEnds;
+    if (!idle)
+        quietEnds.emplace(lmx::ClockNowUs() + kQuietMs * 1000);
     int idleLooks = 0;
-    while (watch.Time() - quietSince < 400 && watch.Time() < 30000) {
+    while (watch.Time() - quietSince < kQuietMs && watch.Time() < 30000) {
         lmtest::Settle();
         const size_t now = exchanges();
         if (now != seen) {
             seen = now;
             quietSince = watch.Time();
+            if (quietEnds)
+                quietEnds->MoveTo(lmx::ClockNowUs() + kQuietMs * 1000);
             idleLooks = 0;
         } else if (idle && idle() && ProgramIdle()) {
             if (++idleLooks >= kIdleLooks)
@@ -597,7 +733,8 @@ void DeliverUntilQuiet(const std::function<size_t()>& exchanges, const std::func
         } else {
             idleLooks = 0;
         }
-        wxMilliSleep(idle ? 2 : 20);
+        if (idle || !MoveClockOn())
+            wxMilliSleep(idle ? 2 : 20);
     }
     lmtest::Settle();
 }
@@ -609,7 +746,7 @@ ControlItem* ControlPageItem(MainFrame* frame, const InverterDocument* document,
     const auto page = [frame] { return dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()); };
     if (page() == nullptr) {
         scopetest::ClickGroup(frame, TaskBarPanel::kControlId);
-        lmtest::YieldUntil([&] { return page() != nullptr; }, 3000);
+        WaitOnClock([&] { return page() != nullptr; }, 3000);
     }
     return page() != nullptr ? setpointtest::ItemOf<ControlItem>(page(), id) : nullptr;
 }
@@ -655,12 +792,18 @@ std::optional<Violation> RunSteps(const Sequence& sequence, const StepHooks& hoo
         hooks.before();
         const Step& step = sequence[i];
         const wxStopWatch watch;
-        if (!hooks.act(step))
-            return Violation{0, i, "no such step: " + LineOf({step})};
+        const lmx::ClockStopWatch programWatch;
+        {
+            // While the step acts, its waits and the program's own pass on the
+            // program's clock, up to the longest wait of a step.
+            const ClockHorizon stepLimit(lmx::ClockNowUs() + lmtest::kWaitLimitMs * 1000);
+            if (!hooks.act(step))
+                return Violation{0, i, "no such step: " + LineOf({step})};
+        }
         hooks.quiet();
         if (Environment("EXPLORER_VERBOSE") != nullptr)
-            std::printf("[explorer]   %s: %ld ms%s\n", LineOf({step}).c_str(), watch.Time(),
-                        hooks.verboseText().c_str());
+            std::printf("[explorer]   %s: %ld ms (%ld ms of the program's clock)%s\n", LineOf({step}).c_str(),
+                        watch.Time(), programWatch.Time(), hooks.verboseText().c_str());
         if (std::optional<Violation> broken = hooks.check(step)) {
             broken->step = i;
             return broken;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -152,14 +153,63 @@ private:
     lmx::MessageBoxHandler m_previous;
 };
 
+// ---- The program's clock, moved on while nothing is under way ----
+
+// A limit on the program's clock that a wait, a dialog or a step sets while it
+// lasts: the clock moves on no further than the innermost one. Without one it
+// runs with real time.
+class ClockHorizon {
+public:
+    explicit ClockHorizon(int64_t untilUs);
+    ~ClockHorizon();
+    ClockHorizon(const ClockHorizon&) = delete;
+    ClockHorizon& operator=(const ClockHorizon&) = delete;
+
+    void MoveTo(int64_t untilUs) { m_untilUs = untilUs; }
+    int64_t Until() const { return m_untilUs; }
+
+private:
+    int64_t m_untilUs;
+};
+// Something that looks at the program before each move of its clock while
+// it lives: a user's hand that acts once the program reached a point sees
+// that point before time passes on.
+class BeforeClockMoves {
+public:
+    explicit BeforeClockMoves(std::function<void()> look);
+    ~BeforeClockMoves();
+    BeforeClockMoves(const BeforeClockMoves&) = delete;
+    BeforeClockMoves& operator=(const BeforeClockMoves&) = delete;
+
+    void Look() const { m_look(); }
+
+private:
+    std::function<void()> m_look;
+};
+// The line's own idleness (the drive has no request arriving and no reply to
+// send), which the clock's moves ask as well; none set: always idle.
+void SetLineIdle(std::function<bool()> idle);
+// While the program and the line have nothing under way, moves the program's
+// clock on to its next deadline (a timer's, a waiting thread's), no further
+// than the innermost limit; what was due then fires. True when it moved.
+bool MoveClockOn();
+// Runs the toolkit's loop until the condition holds or limitMs have passed on
+// the program's clock, which moves on whenever nothing is under way: a wait
+// the program's own timers end passes at once.
+bool WaitOnClock(const std::function<bool()>& condition, long limitMs);
+
 // Modal dialogs that open during a step run their course: nothing presses a
 // key a step did not name, except Cancel in the port choice that a download
 // or connect while disconnected asks. One still open once the line has been
-// quiet for the step's limit (kQuietLimitMs) is ended by force and named: a trap.
+// quiet for the step's limit (kQuietLimitMs of the program's clock) is ended
+// by force and named: a trap; so is one open longer than kOpenLimitMs of the
+// program's clock or kRealLimitMs of real time, whatever the line does. While a dialog runs, the watch moves the
+// program's clock on whenever nothing is under way, up to the dialog's limit.
 class DialogWatch : public wxModalDialogHook {
 public:
-    // exchanges: how many exchanges the line carried so far.
-    explicit DialogWatch(std::function<size_t()> exchanges);
+    // exchanges: how many exchanges the line carried so far; idle: the line
+    // has nothing under way.
+    explicit DialogWatch(std::function<size_t()> exchanges, std::function<bool()> idle = {});
     explicit DialogWatch(const fakedrive::FakeDrive& drive);
     ~DialogWatch() override;
 
@@ -172,18 +222,38 @@ protected:
     void Exit(wxDialog*) override;
 
 private:
+    // A dialog running modally, with its clocks: the program's since it
+    // opened and since the line last carried an exchange, and the real one.
+    struct Watched {
+        wxDialog* dialog = nullptr;
+        size_t seen = 0;
+        int64_t openedAtUs = 0;
+        int64_t quietSinceUs = 0;
+        int64_t hiddenAtUs = -1;
+        wxStopWatch real;
+        std::unique_ptr<ClockHorizon> horizon;
+    };
+
     void Look();
-    void EndALoopLeftBehind();
+    void EndALoopLeftBehind(Watched& watched);
+    void EndAsATrap(Watched& watched, const std::string& why);
+    // Moves the clock on from the loop's posted work, not from the watch's
+    // own timer: a dialog that opens on what fires then is watched too.
+    void QueueClockMove();
 
     std::function<size_t()> m_exchanges;
-    wxDialog* m_dialog = nullptr;
-    long m_hiddenAt = -1;
+    // Innermost last: a box over a dialog is watched first, then the dialog.
+    std::vector<std::unique_ptr<Watched>> m_dialogs;
     wxTimer m_timer;
-    wxStopWatch m_watch;
-    size_t m_seen = 0;
-    long m_quietSince = 0;
+    std::shared_ptr<bool> m_moveQueued = std::make_shared<bool>(false);
     // Longer than any dialog's own silence limit (three reply limits).
     static constexpr long kQuietLimitMs = 30000;
+    // A dialog whose line never goes quiet (a transfer the user has retried
+    // again and again) still ends: after this long on the program's clock,
+    // or of real time.
+    static constexpr long kOpenLimitMs = 300000;
+    static constexpr long kRealLimitMs = 180000;
+    static constexpr long kHiddenLimitMs = 5000;
     std::vector<std::string> m_traps;
 };
 

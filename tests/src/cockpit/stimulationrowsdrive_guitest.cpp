@@ -65,6 +65,17 @@ protected:
         return dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage());
     }
 
+    // The drive opened, its Control page shown and analog input 1's row on
+    // it, the line quiet; null where one of them is missing.
+    ControlItemWithEdit* OpenTheAnalogInputRow(ControlMainPanel*& page)
+    {
+        DravonDeviceDocument* doc = OpenDrive();
+        page = doc != nullptr ? ShowTheControlPage(*doc) : nullptr;
+        auto* analog = page != nullptr ? ItemShowing<ControlItemWithEdit>(*page, kAnalogInput1) : nullptr;
+        Settle();
+        return analog;
+    }
+
     static void Command(wxWindow& frame, int id)
     {
         wxCommandEvent command(wxEVT_MENU, id);
@@ -130,13 +141,9 @@ TEST_F(StimulationRowsOnADrive, ShowTheirStimulationGivenBackWhenTheDriveEndsMan
     constexpr uint32_t kManualControlEnded = 0x100000;
     ASSERT_TRUE(StartDrive(kComPort));
     fakedrive::SetInputOutputTables(m_drive);
-    DravonDeviceDocument* doc = OpenDrive();
-    ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
-    ControlMainPanel* page = ShowTheControlPage(*doc);
-    ASSERT_NE(page, nullptr);
-    auto* analog = ItemShowing<ControlItemWithEdit>(*page, kAnalogInput1);
-    ASSERT_NE(analog, nullptr);
-    Settle();
+    ControlMainPanel* page = nullptr;
+    auto* analog = OpenTheAnalogInputRow(page);
+    ASSERT_NE(analog, nullptr) << m_messages.LastMessage();
 
     // The manual-control warning comes, and the user goes on.
     const lmtest::ControlWarningAnswer warning{wxID_FORWARD};
@@ -171,13 +178,9 @@ TEST_F(StimulationRowsOnADrive, ShowWhatTheDriveHoldsOnceATransferMadeTheLinkAga
     ASSERT_TRUE(StartDrive(kComPort));
     fakedrive::SetCompleteDrive(m_drive);
     fakedrive::SetInputOutputTables(m_drive);
-    DravonDeviceDocument* doc = OpenDrive();
-    ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
-    ControlMainPanel* page = ShowTheControlPage(*doc);
-    ASSERT_NE(page, nullptr);
-    auto* analog = ItemShowing<ControlItemWithEdit>(*page, kAnalogInput1);
-    ASSERT_NE(analog, nullptr);
-    Settle();
+    ControlMainPanel* page = nullptr;
+    auto* analog = OpenTheAnalogInputRow(page);
+    ASSERT_NE(analog, nullptr) << m_messages.LastMessage();
     wxWindow* frame = wxGetTopLevelParent(page);
 
     Command(*frame, cmd::Reset);

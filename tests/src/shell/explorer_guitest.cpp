@@ -23,6 +23,7 @@
 //   EXPLORER_NO_SHRINK=1 report a broken rule without shrinking the sequence
 //   EXPLORER_COM_PORT=N  the drive's COM alias (default 17), for runs side by side
 //   EXPLORER_VERBOSE=1   print each step's time and the boxes shown so far
+//   EXPLORER_REACH=1     print the handlers the seeds run reached
 //   EXPLORER_LINK=pty    reach the drives over pseudo-terminals (default: in
 //                        the same process, through the connections' wrapper)
 //   EXPLORER_FAMILY=1    run only this family's explorer (the second family's:
@@ -311,10 +312,13 @@ private:
 // clock) before answering it as chosen; the answer's labels are Retry, Ignore
 // and Abort. The question is recorded like every box, then shown on screen as
 // the program would show it for the rest of the time; the program's clocks run
-// meanwhile. Other boxes go on to the recorder.
+// meanwhile. Other boxes go on to the recorder. A user whose Retry brings
+// the same question back again and again gives up: after three Retries in a
+// row the next answer is Abort.
 class SlowQuestionReader {
 public:
     static constexpr long kReadingMs = 15000;
+    static constexpr int kRetriesBeforeGivingUp = 3;
 
     // One question read: the box's index among the recorded ones, and the
     // wire's length and the recorded boxes when it was answered.
@@ -346,8 +350,9 @@ private:
         const lmx::ClockStopWatch reading;
         Read read;
         read.box = m_boxes.Count();
-        read.answer = m_answer;
-        m_boxes.Answer({m_answer});
+        read.answer = m_answer == wxID_RETRY && m_retriesInARow >= kRetriesBeforeGivingUp ? wxID_ABORT : m_answer;
+        m_retriesInARow = read.answer == wxID_RETRY ? m_retriesInARow + 1 : 0;
+        m_boxes.Answer({read.answer});
         m_next(request);
         lmx::MessageDialog shown(request.parent, request.message, request.caption, request.style);
         lmx::ClockTimer answered;
@@ -370,6 +375,7 @@ private:
     std::function<size_t()> m_wire;
     lmx::MessageBoxHandler m_next;
     int m_answer = 0;
+    int m_retriesInARow = 0;
     std::vector<Read> m_reads;
 };
 
@@ -1068,7 +1074,7 @@ private:
     bool ShowGroup(TaskBarPanel::GroupId id)
     {
         MainFrame* frame = Frame();
-        TaskBarPanel* taskBar = frame != nullptr ? scopetest::TaskBarOf(frame) : nullptr;
+        TaskBarPanel* taskBar = explorer::ShowTaskBar(frame);
         if (taskBar == nullptr || taskBar->GetItemNumber(id) == 0)
             return false;
         scopetest::ClickGroup(frame, id);
@@ -2214,21 +2220,13 @@ explorer::Runner FirstFamily(std::set<int> rules)
 }
 
 // The seeds CI runs: sequences that keep every rule on the program as it is
-// and, together, reach Start and Stop, Reset, Write values, a stimulation's
-// box and field, and the error list's Reset. The steps of the firmware
-// dialog's Abort and close box, the slow questions, the silent Disconnect,
-// taking control again, factory settings, record refusals, the second drive
-// and the pages changed every seed's sequence, so they were picked again
-// among seeds 100 to 103, 300 to 308 and 500 to 507, run side by side. Seed
-// 308 ("...,download-changed:5") found the open fault of the disabled replay
-// of a download ended at a refusal, and 303 broke rule 5 at a declined
-// warning; both are left out until mended. The About steps changed every
-// sequence again: picked among seeds 100 to 119, 300 to 311 and 500 to
-// 513, where 100 ("...,firmware-close:4,...") and 507
-// ("...,firmware-abort:0,...") broke rule 7 at a firmware update's Abort or
-// close box, 115 and 309 rule 3 at a download, and 106, 119 and 304 took about two
-// minutes or more; 118 is the short one that reaches Selection > Control.
-constexpr uint64_t kCiSeeds[] = {102, 103, 104, 105, 118, 501, 502, 506};
+// and, together, reach every menu command, tool and control item handler that
+// NotReachedOnPurpose() does not list. Every step added changes every seed's
+// sequence, so they are picked again each time: with the silent Reset and the
+// About steps, seeds 100 to 135 were each run alone (EXPLORER_REACH=1), all
+// kept the rules, and these are the fewest, shortest ones that reach all that
+// any of them reaches. The three that toggle the task bar go last.
+constexpr uint64_t kCiSeeds[] = {115, 118, 119, 127, 131, 133, 108, 120, 134};
 
 class Explorer : public testing::Test {};
 
@@ -2239,12 +2237,15 @@ TEST_F(Explorer, GeneratedSequencesKeepTheRules)
     const Reach reach;
     explorer::ExploreAsTheEnvironmentSays(FirstFamily(explorer::RulesFromEnvironment()),
                                           {std::begin(kCiSeeds), std::end(kCiSeeds)});
-    if (!ciSeeds || HasFailure() || IsSkipped())
+    // EXPLORER_REACH=1 prints what other seeds reach, to pick CI seeds by.
+    if ((!ciSeeds && Environment("EXPLORER_REACH") == nullptr) || HasFailure() || IsSkipped())
+        return;
+    for (const std::string& name : reach.Reached())
+        std::printf("[explorer] reached: %s\n", name.c_str());
+    if (!ciSeeds)
         return;
     // The CI seeds reach every menu command, tool and control item handler a
     // drive's frame offers, or the handler is listed with its reason.
-    for (const std::string& name : reach.Reached())
-        std::printf("[explorer] reached: %s\n", name.c_str());
     for (const std::string& name : reach.Unreached()) {
         const auto reason = NotReachedOnPurpose().find(name);
         if (reason != NotReachedOnPurpose().end())

@@ -657,6 +657,13 @@ bool TickMenuItem(MainFrame* frame, int id, bool on)
     return true;
 }
 
+TaskBarPanel* ShowTaskBar(MainFrame* frame)
+{
+    if (frame != nullptr && scopetest::TaskBarOf(frame) == nullptr)
+        TickMenuItem(frame, cmd::Taskbar, true);
+    return frame != nullptr ? scopetest::TaskBarOf(frame) : nullptr;
+}
+
 wxButton* ShowErrorListReset(MainFrame* frame)
 {
     TickMenuItem(frame, cmd::MyControls, true);
@@ -744,7 +751,7 @@ ControlItem* ControlPageItem(MainFrame* frame, const InverterDocument* document,
     if (frame == nullptr || document == nullptr || !document->ParameterExists(id))
         return nullptr;
     const auto page = [frame] { return dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()); };
-    if (page() == nullptr) {
+    if (page() == nullptr && ShowTaskBar(frame) != nullptr) {
         scopetest::ClickGroup(frame, TaskBarPanel::kControlId);
         WaitOnClock([&] { return page() != nullptr; }, 3000);
     }

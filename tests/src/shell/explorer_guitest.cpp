@@ -2642,4 +2642,14 @@ TEST(ExplorerReplay, AfterATransferMadeTheLinkAgainTheUserIsAskedBeforeControl)
     ExpectReplayKeeps("reset,write-values,take-control-declined", {5});
 }
 
+// A reply lost, a page shown, and the user ticks Enable: the box shows ticked
+// while the drive holds no remote word, set point or stimulation. Open: kept
+// disabled until the box shows only control the drive took.
+// Found by seed 288577658 (fresh seeds, the unchanged program of a mutation
+// run): "reply-lost,selection:3,enable".
+TEST(ExplorerReplay, DISABLED_EnableShowsTickedOnlyForControlTheDriveTook)
+{
+    ExpectReplayKeeps("reply-lost,selection:3,enable", {5});
+}
+
 } // namespace

@@ -1018,4 +1018,19 @@ TEST(ExplorerSecondFamilyReplay, AStartAskedBeforeALostLinkIsNotSentOverTheNextO
     explorer::ExpectReplayKeeps(SecondFamily({1}), "enable,replies-lost:2,start");
 }
 
+// A set point given, the next calls' replies lost, and the document closed
+// and opened again on the same drive: the closing 0 never reached the drive,
+// and the new document, not knowing the speed an earlier one gave, closes
+// without taking it back. The drive keeps the speed reference. Open: kept
+// disabled until a speed 0 owed by a closed document passes to the next
+// document on the same drive.
+// Found by seed 66668298 (fresh seeds, the unchanged program of a mutation
+// run): "setpoint:1,replies-lost:3,reopen,lose-run,close". The line breaks
+// the rule in about half of its replays: where the lost replies fall against
+// the close is up to the threads.
+TEST(ExplorerSecondFamilyReplay, DISABLED_ASpeedAClosedDocumentStillOwedIsTakenBackByTheNextDocument)
+{
+    explorer::ExpectReplayKeeps(SecondFamily({4}), "setpoint:1,replies-lost:3,reopen,lose-run,close");
+}
+
 } // namespace

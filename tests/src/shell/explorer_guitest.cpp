@@ -2643,8 +2643,13 @@ TEST(ExplorerReplay, AfterATransferMadeTheLinkAgainTheUserIsAskedBeforeControl)
 }
 
 // A reply lost, a page shown, and the user ticks Enable: the box shows ticked
-// while the drive holds no remote word, set point or stimulation. Open: kept
-// disabled until the box shows only control the drive took.
+// while the drive holds no remote word, set point or stimulation. The wire
+// holds only the read whose reply was lost: the write of Enable waits behind
+// it for its time-out, and the step ends after 400 ms of quiet line, before
+// that. Open: kept disabled until the box shows a control the drive has not
+// yet taken as not yet held, or the wait after a step waits out a time-out
+// that is sure to come (without ending the steps that act while a reply is
+// on its way).
 // Found by seed 288577658 (fresh seeds, the unchanged program of a mutation
 // run): "reply-lost,selection:3,enable".
 TEST(ExplorerReplay, DISABLED_EnableShowsTickedOnlyForControlTheDriveTook)

@@ -19,7 +19,7 @@ struct Waiters {
     std::mutex mutex;
     std::condition_variable sleeping;
     std::multiset<int64_t> deadlines;
-    std::set<std::condition_variable*> conditions;
+    std::multiset<std::condition_variable*> conditions;
     // The system ids of the threads in SleepMs.
     std::multiset<uint32_t> sleepers;
 };
@@ -104,9 +104,12 @@ bool WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& l
     Waiters& waiters = TheWaiters();
     const int64_t deadline = ClockNowUs() + ms * 1000;
     const DeadlineEntry entry(waiters, deadline);
+    // Two threads may wait on one condition: each keeps its own entry, so the
+    // first to leave does not take the other's wake-up away.
+    std::multiset<std::condition_variable*>::iterator registered;
     {
         const std::lock_guard<std::mutex> registry(waiters.mutex);
-        waiters.conditions.insert(&condition);
+        registered = waiters.conditions.insert(&condition);
     }
     bool result = done();
     for (int64_t now = ClockNowUs(); !result && now < deadline; now = ClockNowUs()) {
@@ -114,7 +117,7 @@ bool WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& l
         result = done();
     }
     const std::lock_guard<std::mutex> registry(waiters.mutex);
-    waiters.conditions.erase(&condition);
+    waiters.conditions.erase(registered);
     return result;
 }
 

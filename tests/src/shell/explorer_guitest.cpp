@@ -1566,13 +1566,15 @@ private:
     // holds nothing the program set, or the user was told the stop did not go.
     std::optional<Violation> NothingLeftHeldAtTheEnd(const Step& step, const std::vector<LoggedExchange>&)
     {
+        // Disconnected as the frame shows it: the Disconnect tool pressed.
+        const bool showsDisconnected = DocumentAlive() && explorer::ShowsDisconnected(Frame());
         const bool disconnects = step.name == "disconnect" || step.name == "disconnect-silent";
-        const bool ended = !DocumentAlive() || (disconnects && !m_document->IsConnected());
+        const bool ended = !DocumentAlive() || (disconnects && showsDisconnected);
         // What the program said when it disconnected still stands when it
         // then closes or ends: nothing went to the drive since.
         const bool saidBefore = m_saidNotDeliveredWhileDisconnected;
         m_saidNotDeliveredWhileDisconnected =
-            (ended || (saidBefore && !m_document->IsConnected())) && (saidBefore || SaidStopNotDelivered());
+            (ended || (saidBefore && showsDisconnected)) && (saidBefore || SaidStopNotDelivered());
         if (!ended)
             return std::nullopt;
         const HeldControl held = HeldBy(m_drive);

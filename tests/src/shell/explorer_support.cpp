@@ -672,12 +672,19 @@ wxButton* ShowErrorListReset(MainFrame* frame)
     return errors != nullptr ? errors->GetResetButton() : nullptr;
 }
 
+bool ShowsDisconnected(MainFrame* frame)
+{
+    wxToolBar* toolBar = frame != nullptr ? frame->GetToolBar() : nullptr;
+    return toolBar != nullptr && toolBar->FindById(cmd::DisconnectTool) != nullptr &&
+           toolBar->GetToolState(cmd::DisconnectTool);
+}
+
 bool PressDisconnectTool(MainFrame* frame, bool disconnected)
 {
     wxToolBar* toolBar = frame != nullptr ? frame->GetToolBar() : nullptr;
     if (toolBar == nullptr || toolBar->FindById(cmd::DisconnectTool) == nullptr)
         return false;
-    if (toolBar->GetToolState(cmd::DisconnectTool) == disconnected)
+    if (ShowsDisconnected(frame) == disconnected)
         return false;
     toolBar->ToggleTool(cmd::DisconnectTool, disconnected);
     SendMenuCommand(frame, cmd::DisconnectTool);

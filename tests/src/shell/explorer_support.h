@@ -277,6 +277,8 @@ TaskBarPanel* ShowTaskBar(MainFrame* frame);
 // Window > My Controls ticked, as the user shows the side bar: its error
 // list's Reset button, else null.
 wxButton* ShowErrorListReset(MainFrame* frame);
+// Whether the frame shows its drive disconnected: the Disconnect tool pressed.
+bool ShowsDisconnected(MainFrame* frame);
 // The frame's Disconnect tool pressed (disconnected) or released, as the user
 // toggles it; false when it is so already or the frame has none.
 bool PressDisconnectTool(MainFrame* frame, bool disconnected);

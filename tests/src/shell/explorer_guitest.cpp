@@ -1074,7 +1074,7 @@ private:
     bool ShowGroup(TaskBarPanel::GroupId id)
     {
         MainFrame* frame = Frame();
-        TaskBarPanel* taskBar = explorer::ShowTaskBar(frame);
+        TaskBarPanel* taskBar = frame != nullptr ? scopetest::TaskBarOf(frame) : nullptr;
         if (taskBar == nullptr || taskBar->GetItemNumber(id) == 0)
             return false;
         scopetest::ClickGroup(frame, id);

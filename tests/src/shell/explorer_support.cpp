@@ -657,13 +657,6 @@ bool TickMenuItem(MainFrame* frame, int id, bool on)
     return true;
 }
 
-TaskBarPanel* ShowTaskBar(MainFrame* frame)
-{
-    if (frame != nullptr && scopetest::TaskBarOf(frame) == nullptr)
-        TickMenuItem(frame, cmd::Taskbar, true);
-    return frame != nullptr ? scopetest::TaskBarOf(frame) : nullptr;
-}
-
 wxButton* ShowErrorListReset(MainFrame* frame)
 {
     TickMenuItem(frame, cmd::MyControls, true);
@@ -758,7 +751,8 @@ ControlItem* ControlPageItem(MainFrame* frame, const InverterDocument* document,
     if (frame == nullptr || document == nullptr || !document->ParameterExists(id))
         return nullptr;
     const auto page = [frame] { return dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()); };
-    if (page() == nullptr && ShowTaskBar(frame) != nullptr) {
+    // A task bar an earlier step hid offers no group to click: the step does nothing.
+    if (page() == nullptr && scopetest::TaskBarOf(frame) != nullptr) {
         scopetest::ClickGroup(frame, TaskBarPanel::kControlId);
         WaitOnClock([&] { return page() != nullptr; }, 3000);
     }

@@ -20,7 +20,6 @@
 class ControlItem;
 class InverterDocument;
 class MainFrame;
-class TaskBarPanel;
 class wxButton;
 class wxDocument;
 class wxToggleButton;
@@ -271,9 +270,6 @@ bool MenuOffers(MainFrame* frame, int id);
 // The frame's checkable menu item set ticked or unticked and its command
 // sent, as a click on it sends it; false when the frame has none.
 bool TickMenuItem(MainFrame* frame, int id, bool on);
-// The frame's task bar, shown first by Window > Taskbar where an earlier step
-// hid it, as a user does who wants to click one of its groups.
-TaskBarPanel* ShowTaskBar(MainFrame* frame);
 // Window > My Controls ticked, as the user shows the side bar: its error
 // list's Reset button, else null.
 wxButton* ShowErrorListReset(MainFrame* frame);

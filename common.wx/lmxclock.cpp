@@ -59,6 +59,23 @@ std::chrono::microseconds RealSlice(int64_t remainingUs)
     return std::chrono::microseconds(std::max<int64_t>(slice, 1));
 }
 
+std::function<void()>& MainThreadWaitHook()
+{
+    static auto* hook = new std::function<void()>;
+    return *hook;
+}
+
+// The main thread, held in a wait, lets a test move the clock on; the lock
+// it holds is let go meanwhile, as the wait itself would.
+void LetTheMainThreadMoveTheClock(std::unique_lock<std::mutex>& lock)
+{
+    if (!MainThreadWaitHook() || !wxThread::IsMain())
+        return;
+    lock.unlock();
+    MainThreadWaitHook()();
+    lock.lock();
+}
+
 class DeadlineEntry {
 public:
     DeadlineEntry(Waiters& waiters, int64_t deadlineUs) : m_waiters(waiters)
@@ -93,8 +110,12 @@ void SleepMs(int64_t ms)
     const DeadlineEntry entry(waiters, deadline);
     std::unique_lock<std::mutex> lock(waiters.mutex);
     const auto sleeper = waiters.sleepers.insert(ThisThreadId());
-    for (int64_t now = ClockNowUs(); now < deadline; now = ClockNowUs())
+    for (int64_t now = ClockNowUs(); now < deadline; now = ClockNowUs()) {
+        LetTheMainThreadMoveTheClock(lock);
+        if ((now = ClockNowUs()) >= deadline)
+            break;
         waiters.sleeping.wait_for(lock, RealSlice(deadline - now));
+    }
     waiters.sleepers.erase(sleeper);
 }
 
@@ -113,6 +134,9 @@ bool WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& l
     }
     bool result = done();
     for (int64_t now = ClockNowUs(); !result && now < deadline; now = ClockNowUs()) {
+        LetTheMainThreadMoveTheClock(lock);
+        if ((result = done()) || (now = ClockNowUs()) >= deadline)
+            break;
         condition.wait_for(lock, RealSlice(deadline - now));
         result = done();
     }
@@ -187,14 +211,22 @@ namespace clockwarp {
 
 int64_t NextDueUs()
 {
-    int64_t next = kNothingDue;
+    int64_t next = NextThreadDueUs();
     for (const ClockTimer* timer : RunningTimers())
         next = std::min(next, timer->DueUs());
+    return next;
+}
+
+int64_t NextThreadDueUs()
+{
     Waiters& waiters = TheWaiters();
     const std::lock_guard<std::mutex> lock(waiters.mutex);
-    if (!waiters.deadlines.empty())
-        next = std::min(next, *waiters.deadlines.begin());
-    return next;
+    return waiters.deadlines.empty() ? kNothingDue : *waiters.deadlines.begin();
+}
+
+void SetMainThreadWaitHook(std::function<void()> hook)
+{
+    MainThreadWaitHook() = std::move(hook);
 }
 
 bool Sleeping(uint32_t threadId)
@@ -211,7 +243,7 @@ int Waiting()
     return static_cast<int>(waiters.deadlines.size());
 }
 
-void Advance(int64_t us)
+void Advance(int64_t us, bool fireTimers)
 {
     Waiters& waiters = TheWaiters();
     {
@@ -221,7 +253,7 @@ void Advance(int64_t us)
         for (std::condition_variable* condition : waiters.conditions)
             condition->notify_all();
     }
-    if (!wxThread::IsMain())
+    if (!fireTimers || !wxThread::IsMain())
         return;
     // Earliest first; a timer fired may start or stop others.
     for (;;) {

@@ -86,10 +86,18 @@ int Waiting();
 // Whether the thread (its system id) is in SleepMs now: it does nothing
 // until the clock says so.
 bool Sleeping(uint32_t threadId);
+// The earliest deadline of a thread waiting on the clock (timers left out);
+// kNothingDue when there is none.
+int64_t NextThreadDueUs();
 // Moves the clock ahead by this many microseconds (never back) and, on the main
 // thread, fires every ClockTimer that is due by then, earliest first; threads
-// waiting on the clock wake.
-void Advance(int64_t us);
+// waiting on the clock wake. With fireTimers false the timers wait for the
+// main loop: the main thread is itself held in a wait.
+void Advance(int64_t us, bool fireTimers = true);
+// Called on the main thread each time it is about to wait on the clock
+// (SleepMs, WaitFor) outside its loop: a test may move the clock on there,
+// since the main loop cannot while it waits. Empty: nothing is called.
+void SetMainThreadWaitHook(std::function<void()> hook);
 // How far the clock has been moved ahead of the steady clock in all.
 int64_t AdvancedUs();
 

@@ -116,7 +116,7 @@ bool WaitFor(const InverterComThread& thread, const InverterComThread::Delivery&
         }
         if (note)
             LetTheNotePaint();
-        lmx::Thread::Sleep(10);
+        lmx::SleepMs(10);
     }
     return delivery.reached.load() && !delivery.failed.load();
 }

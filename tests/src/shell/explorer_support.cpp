@@ -409,6 +409,25 @@ void SetLineIdle(std::function<bool()> idle)
     LineIdle() = std::move(idle);
 }
 
+namespace {
+
+// The main thread waits inside the program (for a stop's delivery, say) and
+// its loop does not run meanwhile: once the threads and the drive have
+// nothing to do, the clock moves on from the wait itself, to the earliest
+// thread's deadline (the wait's own among them). The timers fire when the
+// loop runs again, as they would after a real wait.
+void MoveClockOnFromTheMainThreadsWait()
+{
+    if (Horizons().empty() || !lmx::DeviceComThread::AllIdle() || (LineIdle() && !LineIdle()()))
+        return;
+    const int64_t now = lmx::ClockNowUs();
+    const int64_t until = std::min(lmx::clockwarp::NextThreadDueUs(), Horizons().back()->Until());
+    if (until > now)
+        lmx::clockwarp::Advance(until - now, false);
+}
+
+} // namespace
+
 bool MoveClockOn()
 {
     if (Horizons().empty() || !wxThread::IsMain())
@@ -419,9 +438,12 @@ bool MoveClockOn()
         return false;
     const int64_t now = lmx::ClockNowUs();
     const int64_t until = std::min(lmx::clockwarp::NextDueUs(), Horizons().back()->Until());
-    // Something is due already: a thread about to wake, a timer about to fire.
-    if (until <= now)
+    // Something is due already: a thread about to wake, or a timer a wait of
+    // the main thread held back, which fires now rather than on its real timer.
+    if (until <= now) {
+        lmx::clockwarp::Advance(0);
         return false;
+    }
     lmx::clockwarp::Advance(until - now);
     return true;
 }
@@ -494,6 +516,7 @@ DialogWatch::DialogWatch(std::function<size_t()> exchanges, std::function<bool()
 {
     Register();
     SetLineIdle(std::move(idle));
+    lmx::clockwarp::SetMainThreadWaitHook(MoveClockOnFromTheMainThreadsWait);
     m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); });
     // Also between dialogs: a step's waits and the program's own move the clock on.
     m_timer.Start(5);
@@ -507,6 +530,7 @@ DialogWatch::DialogWatch(const fakedrive::FakeDrive& drive)
 DialogWatch::~DialogWatch()
 {
     m_timer.Stop();
+    lmx::clockwarp::SetMainThreadWaitHook({});
     SetLineIdle({});
     Unregister();
 }

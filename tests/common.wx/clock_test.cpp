@@ -131,4 +131,27 @@ TEST(ProgramClock, ATimerTickedDirectlyNotifiesAtOnceAndKeepsItsSchedule)
     running.Stop();
 }
 
+// The main thread held in a wait of the program cannot run the loop that
+// moves the clock: the hook lets a test move it from the wait itself.
+TEST(ProgramClock, TheMainThreadsWaitCallsTheHookThatMayMoveTheClockOn)
+{
+    int calls = 0;
+    lmx::clockwarp::SetMainThreadWaitHook([&calls] {
+        ++calls;
+        const int64_t now = lmx::ClockNowUs();
+        if (lmx::clockwarp::NextThreadDueUs() > now)
+            Advance(lmx::clockwarp::NextThreadDueUs() - now, false);
+    });
+    const auto began = std::chrono::steady_clock::now();
+    lmx::SleepMs(60000);
+    std::mutex mutex;
+    std::condition_variable never;
+    std::unique_lock<std::mutex> lock(mutex);
+    EXPECT_FALSE(lmx::WaitFor(never, lock, 60000, [] { return false; }));
+    lmx::clockwarp::SetMainThreadWaitHook({});
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
+    EXPECT_GE(calls, 2);
+    EXPECT_EQ(lmx::clockwarp::Waiting(), 0);
+}
+
 } // namespace

@@ -92,6 +92,17 @@ bool DeviceComThread::IsIdle()
                             m_working.load() == 0);
 }
 
+bool DeviceComThread::AnyWorkUnderWay()
+{
+    const std::lock_guard<std::mutex> lock(LivingThreadsLock());
+    for (DeviceComThread* thread : LivingThreads())
+        if (thread->IsRunning() && (thread->m_working.load() != 0 || !thread->m_commands.IsEmpty(kQueueWaitMs) ||
+                                    !thread->m_highRequests.IsEmpty(kQueueWaitMs) ||
+                                    !thread->m_normalRequests.IsEmpty(kQueueWaitMs)))
+            return true;
+    return false;
+}
+
 bool DeviceComThread::AllIdle()
 {
     const std::lock_guard<std::mutex> lock(LivingThreadsLock());

@@ -46,6 +46,10 @@ public:
     // document lent or let go among them: a test's wait for the program to
     // settle ends there instead of waiting for a spell of silence on the line.
     static bool AllIdle();
+    // Whether any communication thread of the process has an item queued or
+    // under way, a thread sleeping in the middle of one (a reply's time-out)
+    // among them: its work ends on its own, without anyone asking.
+    static bool AnyWorkUnderWay();
 
     // Called from the thread's own body.
     bool ProcessNextCommand();

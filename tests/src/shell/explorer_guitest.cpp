@@ -2644,17 +2644,15 @@ TEST(ExplorerReplay, AfterATransferMadeTheLinkAgainTheUserIsAskedBeforeControl)
     ExpectReplayKeeps("reset,write-values,take-control-declined", {5});
 }
 
-// A reply lost, a page shown, and the user ticks Enable: the box shows ticked
-// while the drive holds no remote word, set point or stimulation. The wire
-// holds only the read whose reply was lost: the write of Enable waits behind
-// it for its time-out, and the step ends after 400 ms of quiet line, before
-// that. Open: kept disabled until the box shows a control the drive has not
-// yet taken as not yet held, or the wait after a step waits out a time-out
-// that is sure to come (without ending the steps that act while a reply is
-// on its way).
+// A reply lost, a page shown, and the user ticks Enable: the write of Enable
+// waits behind the read whose reply was lost, for its time-out. The step used
+// to end after 400 ms of quiet line, before that, and judged a box ticked for
+// a drive that had not yet been asked. The wait after a step now waits out a
+// request under way on the program's clock, and the box is judged once the
+// drive took Enable.
 // Found by seed 288577658 (fresh seeds, the unchanged program of a mutation
 // run): "reply-lost,selection:3,enable".
-TEST(ExplorerReplay, DISABLED_EnableShowsTickedOnlyForControlTheDriveTook)
+TEST(ExplorerReplay, EnableShowsTickedOnlyForControlTheDriveTook)
 {
     ExpectReplayKeeps("reply-lost,selection:3,enable", {5});
 }

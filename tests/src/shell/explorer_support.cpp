@@ -740,31 +740,40 @@ void DeliverUntilQuiet(const std::function<size_t()>& exchanges, const std::func
     // Looks a few milliseconds apart: an item the program queues on a reply it
     // was just handed shows in one of them.
     // Without idle, the quiet that ends it passes on the program's clock.
+    // A request under way (a reply awaited to its time-out, a write queued
+    // behind it) is waited out on the clock, as the user would see it end; a
+    // thread that goes on trying a link that is gone is left after a while.
     constexpr int kIdleLooks = 3;
     constexpr long kQuietMs = 400;
+    constexpr long kWorkEndsWithinMs = 5000;
     const lmx::ClockStopWatch watch;
     size_t seen = exchanges();
     long quietSince = watch.Time();
-    std::optional<ClockHorizon> quietEnds;
-    if (!idle)
-        quietEnds.emplace(lmx::ClockNowUs() + kQuietMs * 1000);
+    // How far the clock may move meanwhile: to the quiet's end, or with a
+    // drive that says when it is idle, to the end of the wait for work under way.
+    const int64_t clockMayMoveUs = (idle ? kWorkEndsWithinMs : kQuietMs) * 1000;
+    ClockHorizon quietEnds(lmx::ClockNowUs() + clockMayMoveUs);
+    const auto workUnderWay = [&] {
+        return idle && watch.Time() - quietSince < kWorkEndsWithinMs && lmx::DeviceComThread::AnyWorkUnderWay();
+    };
     int idleLooks = 0;
-    while (watch.Time() - quietSince < kQuietMs && watch.Time() < 30000) {
+    while ((watch.Time() - quietSince < kQuietMs || workUnderWay()) && watch.Time() < 30000) {
         lmtest::Settle();
         const size_t now = exchanges();
+        bool waitsOnTheClock = false;
         if (now != seen) {
             seen = now;
             quietSince = watch.Time();
-            if (quietEnds)
-                quietEnds->MoveTo(lmx::ClockNowUs() + kQuietMs * 1000);
+            quietEnds.MoveTo(lmx::ClockNowUs() + clockMayMoveUs);
             idleLooks = 0;
         } else if (idle && idle() && ProgramIdle()) {
-            if (++idleLooks >= kIdleLooks)
+            waitsOnTheClock = workUnderWay();
+            if (!waitsOnTheClock && ++idleLooks >= kIdleLooks)
                 break;
         } else {
             idleLooks = 0;
         }
-        if (idle || !MoveClockOn())
+        if ((idle && !waitsOnTheClock) || !MoveClockOn())
             wxMilliSleep(idle ? 2 : 20);
     }
     lmtest::Settle();

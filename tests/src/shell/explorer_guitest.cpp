@@ -1090,7 +1090,7 @@ private:
             return nullptr;
         if (!frame->IsScopePageShown() && ShowGroup(TaskBarPanel::kOscilloscopeId))
             explorer::WaitOnClock([&] { return Frame() == nullptr || frame->IsScopePageShown(); }, 3000);
-        if (Frame() == nullptr || !frame->IsScopePageShown())
+        if (Frame() == nullptr || !frame->IsScopePageShown() || scopetest::TaskBarOf(frame) == nullptr)
             return nullptr;
         return dynamic_cast<OscilloscopeControlPanelOnline*>(scopetest::TaskBarOf(frame)->GetScopePanel());
     }
@@ -1946,7 +1946,8 @@ private:
     std::optional<Violation> TheDrivesOwnScopeShowsWhatItReported(const Step&, const std::vector<LoggedExchange>&)
     {
         MainFrame* frame = Frame();
-        if (frame == nullptr || !frame->IsScopePageShown())
+        // A task bar an earlier step hid shows no scope panel to judge.
+        if (frame == nullptr || !frame->IsScopePageShown() || scopetest::TaskBarOf(frame) == nullptr)
             return std::nullopt;
         auto* panel = dynamic_cast<OscilloscopeControlPanelOnline*>(scopetest::TaskBarOf(frame)->GetScopePanel());
         auto* active = panel != nullptr ? dynamic_cast<wxCheckBox*>(
@@ -2573,6 +2574,10 @@ TEST(ExplorerReplay, ExitRightAfterALostStimulationReplyReleasesOnlyWhatTheDrive
 TEST(ExplorerReplay, TheDrivesOwnScopeShowsNothingItsStatusDidNotSay)
 {
     ExpectReplayKeeps("scope-status-refused,internal-scope", {5});
+    // The task bar hidden while the scope page shows: no panel to judge, and
+    // the rule asked a task bar that was not there (the run ended on a null
+    // pointer). Found by seed 582401319 of a mutation run: "...,internal-scope,taskbar,start-reply-garbled,...".
+    ExpectReplayKeeps("internal-scope,taskbar,start-reply-garbled", {5});
 }
 
 // The firmware dialog closed while the restart's reply was on its way ended

@@ -382,6 +382,20 @@ private:
             explorer::SetOverride(m_messages, m_document, item->GetOverrideBox(), kSetpointItem, false);
     }
 
+    // ---- A speed tried, then the drive started on its own set point ----
+
+    // The user tries a speed on the set point, gives the set point back once
+    // the drive took it, and presses Start: the drive is to run on its own set
+    // point, not at the speed tried.
+    void TrySpeedThenStart(int value)
+    {
+        SetSetpoint(value);
+        Quiet();
+        ReleaseSetpoint();
+        Quiet();
+        PressStart();
+    }
+
     // The line loses the replies to the program's next calls to the drive,
     // whatever they are, each after the library's time-out. The user's next
     // step comes while the last of them is still awaited: once the first is
@@ -603,7 +617,7 @@ private:
     {
         if (step.name == "trip")
             m_drive.runs = false;
-        const bool userStarts = step.name == "start" || step.name == "setpoint";
+        const bool userStarts = step.name == "start" || step.name == "setpoint" || step.name == "speed-tried";
         bool linkMade = false;
         std::optional<Violation> broken;
         for (size_t i = 0; i < actions.size(); ++i) {
@@ -861,6 +875,8 @@ const std::map<std::string, World::StepAction>& World::StepActions()
             all[std::string("lose-") + call.step] = [&call](World& w, int) { w.LoseReplyOnce(call); };
         }
         all["reopen"] = [](World& w, int) { w.CloseAndOpenAgain(); };
+        // A speed tried, then the drive started on its own set point.
+        all["speed-tried"] = [](World& w, int value) { w.TrySpeedThenStart(value); };
         return all;
     }();
     return withNamedCalls;
@@ -904,6 +920,8 @@ const std::vector<explorer::StepChoice>& World::Steps()
         for (const std::string& name : names)
             all.push_back({name.c_str(), name.rfind("refuse-", 0) == 0 ? 2 : 1});
         all.push_back({"reopen", 2});
+        // A speed tried, then the drive started on its own set point.
+        all.push_back({"speed-tried", 6, 1, 50});
         return all;
     }();
     return withNamedCalls;

@@ -1195,9 +1195,10 @@ private:
             return nullptr;
         if (!frame->IsScopePageShown() && ShowGroup(TaskBarPanel::kOscilloscopeId))
             explorer::WaitOnClock([&] { return Frame() == nullptr || frame->IsScopePageShown(); }, 3000);
-        if (Frame() == nullptr || !frame->IsScopePageShown())
+        TaskBarPanel* taskBar = Frame() != nullptr ? scopetest::TaskBarOf(frame) : nullptr;
+        if (taskBar == nullptr || !frame->IsScopePageShown())
             return nullptr;
-        return dynamic_cast<OscilloscopeControlPanelOnline*>(scopetest::TaskBarOf(frame)->GetScopePanel());
+        return dynamic_cast<OscilloscopeControlPanelOnline*>(taskBar->GetScopePanel());
     }
     // The user leaves the oscilloscope page for the Control page.
     void LeaveScope()
@@ -2053,9 +2054,11 @@ private:
     std::optional<Violation> TheDrivesOwnScopeShowsWhatItReported(const Step&, const std::vector<LoggedExchange>&)
     {
         MainFrame* frame = Frame();
-        if (frame == nullptr || !frame->IsScopePageShown())
+        // The oscilloscope's controls live in the task bar: hidden, it shows none.
+        TaskBarPanel* taskBar = frame != nullptr ? scopetest::TaskBarOf(frame) : nullptr;
+        if (taskBar == nullptr || !frame->IsScopePageShown())
             return std::nullopt;
-        auto* panel = dynamic_cast<OscilloscopeControlPanelOnline*>(scopetest::TaskBarOf(frame)->GetScopePanel());
+        auto* panel = dynamic_cast<OscilloscopeControlPanelOnline*>(taskBar->GetScopePanel());
         auto* active = panel != nullptr ? dynamic_cast<wxCheckBox*>(
                                               panel->FindWindow(OscilloscopeControlPanel::ID_INTERNAL_SCOPE_ACTIVE))
                                         : nullptr;

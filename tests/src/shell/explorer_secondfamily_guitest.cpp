@@ -952,13 +952,13 @@ explorer::Runner SecondFamily(std::set<int> rules)
             [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); }};
 }
 
-// The seeds CI runs, about a minute. Seed 3014 opens a new document on the
-// drive, loses the reply of a stop, starts, gives the set point back and sets
-// it again, loses and refuses run commands, restarts the drive, refuses a
-// speed reference, opens the drive once more and starts twice before a
-// disconnect; seed 4015 writes values, downloads a saved file back, resets an
-// error from the side bar, opens the drive anew, starts, sets set points
-// while replies are lost and connects come late, and closes.
+// The seeds CI runs, about half a minute. Seed 3014 tries speeds and starts
+// on the drive's own set point, refuses a status read, drops replies around a
+// saved file downloaded back, loses a stop's reply, trips the drive, refuses a
+// speed reference and a run command, opens the drive anew, starts twice and
+// disconnects; seed 4015 refuses a reset, restarts the drive, downloads saved
+// files back at levels 5, 3 and 2, sets and gives back set points around
+// starts and stops, drops replies, reads, loses the link, tries a speed and exits.
 const std::vector<uint64_t> kCiSeeds = {3014, 4015};
 
 TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)

@@ -382,6 +382,20 @@ private:
             explorer::SetOverride(m_messages, m_document, item->GetOverrideBox(), kSetpointItem, false);
     }
 
+    // ---- A speed tried, then the drive started on its own set point ----
+
+    // The user tries a speed on the set point, gives the set point back once
+    // the drive took it, and presses Start: the drive is to run on its own set
+    // point, not at the speed tried.
+    void TrySpeedThenStart(int value)
+    {
+        SetSetpoint(value);
+        Quiet();
+        ReleaseSetpoint();
+        Quiet();
+        PressStart();
+    }
+
     // The line loses the replies to the program's next calls to the drive,
     // whatever they are, each after the library's time-out. The user's next
     // step comes while the last of them is still awaited: once the first is
@@ -603,7 +617,7 @@ private:
     {
         if (step.name == "trip")
             m_drive.runs = false;
-        const bool userStarts = step.name == "start" || step.name == "setpoint";
+        const bool userStarts = step.name == "start" || step.name == "setpoint" || step.name == "speed-tried";
         bool linkMade = false;
         std::optional<Violation> broken;
         for (size_t i = 0; i < actions.size(); ++i) {
@@ -861,6 +875,8 @@ const std::map<std::string, World::StepAction>& World::StepActions()
             all[std::string("lose-") + call.step] = [&call](World& w, int) { w.LoseReplyOnce(call); };
         }
         all["reopen"] = [](World& w, int) { w.CloseAndOpenAgain(); };
+        // A speed tried, then the drive started on its own set point.
+        all["speed-tried"] = [](World& w, int value) { w.TrySpeedThenStart(value); };
         return all;
     }();
     return withNamedCalls;
@@ -904,6 +920,8 @@ const std::vector<explorer::StepChoice>& World::Steps()
         for (const std::string& name : names)
             all.push_back({name.c_str(), name.rfind("refuse-", 0) == 0 ? 2 : 1});
         all.push_back({"reopen", 2});
+        // A speed tried, then the drive started on its own set point.
+        all.push_back({"speed-tried", 6, 1, 50});
         return all;
     }();
     return withNamedCalls;
@@ -934,13 +952,13 @@ explorer::Runner SecondFamily(std::set<int> rules)
             [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); }};
 }
 
-// The seeds CI runs, about a minute. Seed 3014 opens a new document on the
-// drive, loses the reply of a stop, starts, gives the set point back and sets
-// it again, loses and refuses run commands, restarts the drive, refuses a
-// speed reference, opens the drive once more and starts twice before a
-// disconnect; seed 4015 writes values, downloads a saved file back, resets an
-// error from the side bar, opens the drive anew, starts, sets set points
-// while replies are lost and connects come late, and closes.
+// The seeds CI runs, about half a minute. Seed 3014 tries speeds and starts
+// on the drive's own set point, refuses a status read, drops replies around a
+// saved file downloaded back, loses a stop's reply, trips the drive, refuses a
+// speed reference and a run command, opens the drive anew, starts twice and
+// disconnects; seed 4015 refuses a reset, restarts the drive, downloads saved
+// files back at levels 5, 3 and 2, sets and gives back set points around
+// starts and stops, drops replies, reads, loses the link, tries a speed and exits.
 const std::vector<uint64_t> kCiSeeds = {3014, 4015};
 
 TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)

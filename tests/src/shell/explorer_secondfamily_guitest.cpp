@@ -710,10 +710,11 @@ private:
                            (step.name == "disconnect" && !m_document->IsConnected());
         const bool said = Said("could not be delivered") || Said("may still be running") || Said("may still run");
         // What the program said when it disconnected still stands when it
-        // then closes or ends: nothing went to the drive since.
+        // then closes or ends: nothing went to the drive since. A new
+        // document connected on the drive owes what it finds there.
         const bool saidBefore = m_saidNotDeliveredWhileDisconnected;
-        m_saidNotDeliveredWhileDisconnected =
-            (ended || (saidBefore && !m_document->IsConnected())) && (saidBefore || said);
+        const bool connectedNow = DocumentAlive() && m_document->IsConnected();
+        m_saidNotDeliveredWhileDisconnected = (ended || saidBefore) && !connectedNow && (saidBefore || said);
         if (!ended)
             return std::nullopt;
         const Action* running = nullptr;
@@ -904,6 +905,15 @@ const std::vector<explorer::StepChoice>& World::Steps()
         for (const std::string& name : names)
             all.push_back({name.c_str(), name.rfind("refuse-", 0) == 0 ? 2 : 1});
         all.push_back({"reopen", 2});
+        // A speed given, the set point given back, a refused speed reference
+        // and a new document on the drive come more often: a start or a new
+        // document meets a speed reference the program still owes the drive
+        // only behind several of them.
+        const std::map<std::string, int> owedSpeedWeights = {
+            {"setpoint", 8}, {"setpoint-release", 8}, {"refuse-speed", 8}, {"reopen", 5}};
+        for (explorer::StepChoice& choice : all)
+            if (const auto weight = owedSpeedWeights.find(choice.name); weight != owedSpeedWeights.end())
+                choice.weight = weight->second;
         return all;
     }();
     return withNamedCalls;

@@ -944,13 +944,13 @@ explorer::Runner SecondFamily(std::set<int> rules)
             [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); }};
 }
 
-// The seeds CI runs, about a minute. Seed 3014 opens a new document on the
-// drive, loses the reply of a stop, starts, gives the set point back and sets
-// it again, loses and refuses run commands, restarts the drive, refuses a
-// speed reference, opens the drive once more and starts twice before a
-// disconnect; seed 4015 writes values, downloads a saved file back, resets an
-// error from the side bar, opens the drive anew, starts, sets set points
-// while replies are lost and connects come late, and closes.
+// The seeds CI runs, about half a minute. Seed 3014 opens a new document on
+// the drive, loses the reply of a stop, starts, gives the set point back and
+// sets it again, refuses run commands and speed references while replies are
+// lost, opens the drive once more and starts twice before a disconnect; seed
+// 4015 refuses a run, loses the link, downloads a saved file back, resets an
+// error from the side bar, sets set points while a speed reference is refused
+// and a reply lost, starts, opens the drive anew and exits.
 const std::vector<uint64_t> kCiSeeds = {3014, 4015};
 
 TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)
@@ -1028,19 +1028,20 @@ TEST(ExplorerSecondFamilyReplay, AStartAskedBeforeALostLinkIsNotSentOverTheNextO
     explorer::ExpectReplayKeeps(SecondFamily({1}), "enable,replies-lost:2,start");
 }
 
-// A set point given, the next calls' replies lost, and the document closed
-// and opened again on the same drive: the closing 0 never reached the drive,
-// and the new document, not knowing the speed an earlier one gave, closes
-// without taking it back. The drive keeps the speed reference. Open: kept
-// disabled until a speed 0 owed by a closed document passes to the next
-// document on the same drive.
-// Found by seed 66668298 (fresh seeds, the unchanged program of a mutation
-// run): "setpoint:1,replies-lost:3,reopen,lose-run,close". The line breaks
-// the rule in about half of its replays: where the lost replies fall against
-// the close is up to the threads.
-TEST(ExplorerSecondFamilyReplay, DISABLED_ASpeedAClosedDocumentStillOwedIsTakenBackByTheNextDocument)
+// A set point given, then the speed 0 that Close sends refused (or lost with
+// the line's replies), and a new document opened on the same drive: the
+// speed the closed document still owed passes to the new one, which takes it
+// back at its own Close, or sends 0 before its start.
+// Found by seed 1230036 (fresh seeds): "setpoint:1,refuse-speed,reopen,close",
+// and by seed 66668298 (the unchanged program of a mutation run):
+// "setpoint:1,replies-lost:3,reopen,lose-run,close", where the close meets a
+// lost reply only in some replays.
+TEST(ExplorerSecondFamilyReplay, ASpeedAClosedDocumentStillOwedIsTakenBackByTheNextDocument)
 {
-    explorer::ExpectReplayKeeps(SecondFamily({4}), "setpoint:1,replies-lost:3,reopen,lose-run,close");
+    for (const char* line : {"setpoint:1,refuse-speed,reopen,close", "setpoint:1,refuse-speed,reopen,exit",
+                             "setpoint:1,refuse-speed,reopen,disconnect", "setpoint:1,refuse-speed,reopen,enable,start",
+                             "setpoint:1,replies-lost:3,reopen,lose-run,close"})
+        explorer::ExpectReplayKeeps(SecondFamily({1, 4}), line);
 }
 
 } // namespace

@@ -905,12 +905,13 @@ const std::vector<explorer::StepChoice>& World::Steps()
         for (const std::string& name : names)
             all.push_back({name.c_str(), name.rfind("refuse-", 0) == 0 ? 2 : 1});
         all.push_back({"reopen", 2});
-        // A speed given, the set point given back, a refused speed reference
-        // and a new document on the drive come more often: a start or a new
-        // document meets a speed reference the program still owes the drive
-        // only behind several of them.
+        // A speed given, the set point given back, a refused speed reference,
+        // Enable with Start and a new document on the drive come more often:
+        // a start or a new document meets a speed reference the program still
+        // owes the drive only behind several of them.
         const std::map<std::string, int> owedSpeedWeights = {
-            {"setpoint", 8}, {"setpoint-release", 8}, {"refuse-speed", 8}, {"reopen", 5}};
+            {"setpoint", 8}, {"setpoint-release", 12}, {"refuse-speed", 12}, {"reopen", 5}, {"enable", 10},
+            {"start", 10}};
         for (explorer::StepChoice& choice : all)
             if (const auto weight = owedSpeedWeights.find(choice.name); weight != owedSpeedWeights.end())
                 choice.weight = weight->second;
@@ -944,14 +945,14 @@ explorer::Runner SecondFamily(std::set<int> rules)
             [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); }};
 }
 
-// The seeds CI runs, about half a minute. Seed 3014 opens a new document on
-// the drive, loses the reply of a stop, starts, gives the set point back and
-// sets it again, refuses run commands and speed references while replies are
-// lost, opens the drive once more and starts twice before a disconnect; seed
-// 4015 refuses a run, loses the link, downloads a saved file back, resets an
-// error from the side bar, sets set points while a speed reference is refused
-// and a reply lost, starts, opens the drive anew and exits.
-const std::vector<uint64_t> kCiSeeds = {3014, 4015};
+// The seeds CI runs, about a minute. Seed 3015 downloads saved files back,
+// starts behind refused speed references and stops, gives the set point back
+// and sets it again, resets errors, loses the link and the replies of status
+// reads, resets and stops, and exits; seed 4015 loses replies while Enable is
+// ticked, downloads a saved file back, opens the drive anew, sets set points
+// while speed references are refused, starts, connects, opens the drive once
+// more and closes.
+const std::vector<uint64_t> kCiSeeds = {3015, 4015};
 
 TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)
 {
@@ -1015,9 +1016,12 @@ TEST(ExplorerSecondFamilyReplay, ASpeedTheProgramGaveIsTakenBackAtCloseExitAndDi
 // A start without control of the set point goes at 0, and only behind a 0 the
 // drive took: refused once, or its reply lost, the motor stays stopped and the
 // message says so; the next start goes 0 first again.
+// Found with the refused 0's guard undone by seed 1200041 (fresh seeds, the
+// 42nd from 1200000): "setpoint:1,refuse-speed,enable,setpoint-release,start".
 TEST(ExplorerSecondFamilyReplay, AStartGoesOnlyBehindTheSpeedZeroTheDriveTook)
 {
-    for (const char* line : {"setpoint:30,setpoint-release,enable,refuse-speed,start",
+    for (const char* line : {"setpoint:1,refuse-speed,enable,setpoint-release,start",
+                             "setpoint:30,setpoint-release,enable,refuse-speed,start",
                              "setpoint:30,setpoint-release,enable,refuse-speed,start,start",
                              "setpoint:30,setpoint-release,enable,lose-speed,start,start"})
         explorer::ExpectReplayKeeps(SecondFamily({1, 5}), line);
@@ -1042,6 +1046,19 @@ TEST(ExplorerSecondFamilyReplay, ASpeedAClosedDocumentStillOwedIsTakenBackByTheN
                              "setpoint:1,refuse-speed,reopen,disconnect", "setpoint:1,refuse-speed,reopen,enable,start",
                              "setpoint:1,replies-lost:3,reopen,lose-run,close"})
         explorer::ExpectReplayKeeps(SecondFamily({1, 4}), line);
+}
+
+// Enable ticked, the motor started, the stop that Close sends refused, and a
+// new document opened on the same drive: the drive runs on the closed
+// document's run command while the new document's Start shows stopped.
+// Open: kept disabled until a stop a closed document still owed passes to
+// the next document on the drive as the speed does.
+// Found by seed 1210009 (fresh seeds, the unchanged program):
+// "enable,refuse-stop,start,reopen"; seed 1200068 broke the same rule at a
+// reopen.
+TEST(ExplorerSecondFamilyReplay, DISABLED_AStopAClosedDocumentStillOwedShowsInTheNextDocument)
+{
+    explorer::ExpectReplayKeeps(SecondFamily({5}), "enable,refuse-stop,start,reopen");
 }
 
 } // namespace

@@ -140,8 +140,19 @@ bool SolmaraDocument::OpenDevice()
     return SendConnectCommand();
 }
 
+bool SolmaraDocument::ReleaseComThread(int tries, int waitMs)
+{
+    const bool delivered = FamilyDocument::ReleaseComThread(tries, waitMs);
+    if (delivered && m_speedZeroOwedAtRelease)
+        NoteSpeedTakenBack();
+    m_speedZeroOwedAtRelease = false;
+    return delivered;
+}
+
 bool SolmaraDocument::SendConnectCommand()
 {
+    // A speed 0 an earlier document on this drive still owed goes before any start of this one.
+    TakeOverOwedSpeed();
     if (!SolmaraSendConnect(m_comThread, GetDevicePort().ToString().ToStdWstring()))
         return false;
     m_connectTimer.StartOnce(kConnectTimeoutMs);

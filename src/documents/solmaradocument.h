@@ -47,6 +47,11 @@ public:
     // ---- The thread ----
     bool CreateComThread() override;
 
+    // ---- The thread ----
+    // A speed 0 this release waited for, and the drive took, settles the
+    // speed the program gave the drive.
+    bool ReleaseComThread(int tries, int waitMs) override;
+
     // ---- Connecting ----
     bool OpenDevice() override;
     bool SendConnectCommand() override;
@@ -158,6 +163,13 @@ private:
     void TakeBackSpeed();
     // A speed 0 the program sent was answered: taken, the drive holds no speed of the program's.
     void NoteSpeedZeroAnswered(bool taken);
+    // The speed reference the program gave the drive stands until a 0 was
+    // taken, also for the next document on the drive (the record by drive).
+    void NoteSpeedGiven(double steps);
+    void NoteSpeedTakenBack();
+    // A speed an earlier document on this drive gave and could not take
+    // back is owed by this one.
+    void TakeOverOwedSpeed();
     // The drive did not take the speed 0 a start needed: the run command stayed back, and the user is told.
     void ReportStartWithoutSpeedZero(int result);
     // The run command is off: no stop is owed for it, and Start shows stopped.
@@ -172,6 +184,8 @@ private:
     double m_speedStepsSent = 0;
     // A speed 0 is on its way to the drive behind it.
     bool m_speedZeroOnItsWay = false;
+    // That speed 0 waits among the stops a release waits for.
+    bool m_speedZeroOwedAtRelease = false;
     lmx::ClockTimer m_connectTimer;
     std::set<std::pair<std::string, int64_t>> m_reportedFaults;
 

@@ -20,6 +20,7 @@
 #include "src/family2/solmarareplyevents.h"
 #include "src/params/solmaraids.h"
 
+#include <wx/docview.h>
 #include <wx/log.h>
 #include <wx/textctrl.h>
 
@@ -27,6 +28,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <utility>
 
 namespace {
@@ -91,6 +93,38 @@ int QueuedOrMarked(bool queued, SolmaraParameterObjectVector& parameters, lmx::P
         return kDone;
     parameters.MarkPropertyModified(id, kKeyValue);
     return kSendFailed;
+}
+
+// The speed references the program gave drives and has not seen taken back,
+// by drive as the program names one (its port and bus address). A document
+// that goes while the drive did not take its speed 0 leaves the speed here,
+// and the next document on that drive owes it. The record lives with the
+// document manager, as long as the program's run.
+class OwedSpeeds : public wxClientData {
+public:
+    std::map<wxString, double> steps;
+};
+
+OwedSpeeds* OwedSpeedsOf(const wxDocument& document)
+{
+    wxDocManager* manager = document.GetDocumentManager();
+    if (manager == nullptr)
+        return nullptr;
+    if (auto* owed = dynamic_cast<OwedSpeeds*>(manager->GetClientObject()))
+        return owed;
+    if (manager->GetClientObject() != nullptr)
+        return nullptr;
+    auto* owed = new OwedSpeeds;
+    manager->SetClientObject(owed);
+    return owed;
+}
+
+// Empty for a document on no drive.
+wxString DriveKey(const DevicePort& port)
+{
+    if (!port.IsDevicePort() || port.GetPort().empty())
+        return wxString();
+    return wxString::Format(wxT("%s[%d]"), port.GetPort(), port.GetAddress());
 }
 
 } // namespace
@@ -315,7 +349,7 @@ int SolmaraDocument::SendSetpoint(wxEvtHandler* replyHandler)
     if (result == kDone) {
         // A speed the program gave stands until a 0 was taken.
         if (steps != 0)
-            m_speedStepsSent = steps;
+            NoteSpeedGiven(steps);
         m_speedZeroOnItsWay = steps == 0 && m_speedStepsSent != 0;
         Control().NoteValueSent(kIdSetpoint, steps != 0);
     }
@@ -381,14 +415,44 @@ void SolmaraDocument::TakeBackSpeed()
         return;
     const int result = QueueOwed([&] { return SolmaraSendSetpoint(m_comThread, nullptr, 0) ? kDone : kSendFailed; });
     m_speedZeroOnItsWay = result == kDone;
+    m_speedZeroOwedAtRelease = m_speedZeroOnItsWay;
 }
 
 void SolmaraDocument::NoteSpeedZeroAnswered(bool taken)
 {
     if (!std::exchange(m_speedZeroOnItsWay, false))
         return;
+    m_speedZeroOwedAtRelease = false;
     if (taken)
-        m_speedStepsSent = 0;
+        NoteSpeedTakenBack();
+}
+
+void SolmaraDocument::NoteSpeedGiven(double steps)
+{
+    m_speedStepsSent = steps;
+    const wxString drive = DriveKey(GetDevicePort());
+    OwedSpeeds* owed = OwedSpeedsOf(*this);
+    if (owed != nullptr && !drive.empty())
+        owed->steps[drive] = steps;
+}
+
+void SolmaraDocument::NoteSpeedTakenBack()
+{
+    m_speedStepsSent = 0;
+    m_speedZeroOnItsWay = false;
+    m_speedZeroOwedAtRelease = false;
+    if (OwedSpeeds* owed = OwedSpeedsOf(*this))
+        owed->steps.erase(DriveKey(GetDevicePort()));
+}
+
+void SolmaraDocument::TakeOverOwedSpeed()
+{
+    const OwedSpeeds* owed = OwedSpeedsOf(*this);
+    if (owed == nullptr)
+        return;
+    const auto found = owed->steps.find(DriveKey(GetDevicePort()));
+    if (found != owed->steps.end())
+        m_speedStepsSent = found->second;
 }
 
 void SolmaraDocument::ReportStartWithoutSpeedZero(int result)

@@ -724,10 +724,11 @@ private:
                            (step.name == "disconnect" && !m_document->IsConnected());
         const bool said = Said("could not be delivered") || Said("may still be running") || Said("may still run");
         // What the program said when it disconnected still stands when it
-        // then closes or ends: nothing went to the drive since.
+        // then closes or ends: nothing went to the drive since. A new
+        // document connected on the drive owes what it finds there.
         const bool saidBefore = m_saidNotDeliveredWhileDisconnected;
-        m_saidNotDeliveredWhileDisconnected =
-            (ended || (saidBefore && !m_document->IsConnected())) && (saidBefore || said);
+        const bool connectedNow = DocumentAlive() && m_document->IsConnected();
+        m_saidNotDeliveredWhileDisconnected = (ended || saidBefore) && !connectedNow && (saidBefore || said);
         if (!ended)
             return std::nullopt;
         const Action* running = nullptr;
@@ -922,6 +923,16 @@ const std::vector<explorer::StepChoice>& World::Steps()
         all.push_back({"reopen", 2});
         // A speed tried, then the drive started on its own set point.
         all.push_back({"speed-tried", 6, 1, 50});
+        // A speed given, the set point given back, a refused speed reference,
+        // Enable with Start and a new document on the drive come more often:
+        // a start or a new document meets a speed reference the program still
+        // owes the drive only behind several of them.
+        const std::map<std::string, int> owedSpeedWeights = {
+            {"setpoint", 8}, {"setpoint-release", 12}, {"refuse-speed", 12}, {"reopen", 5}, {"enable", 10},
+            {"start", 10}};
+        for (explorer::StepChoice& choice : all)
+            if (const auto weight = owedSpeedWeights.find(choice.name); weight != owedSpeedWeights.end())
+                choice.weight = weight->second;
         return all;
     }();
     return withNamedCalls;
@@ -952,14 +963,14 @@ explorer::Runner SecondFamily(std::set<int> rules)
             [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); }};
 }
 
-// The seeds CI runs, about half a minute. Seed 3014 tries speeds and starts
-// on the drive's own set point, refuses a status read, drops replies around a
-// saved file downloaded back, loses a stop's reply, trips the drive, refuses a
-// speed reference and a run command, opens the drive anew, starts twice and
-// disconnects; seed 4015 refuses a reset, restarts the drive, downloads saved
-// files back at levels 5, 3 and 2, sets and gives back set points around
-// starts and stops, drops replies, reads, loses the link, tries a speed and exits.
-const std::vector<uint64_t> kCiSeeds = {3014, 4015};
+// The seeds CI runs, about half a minute. Seed 3015 starts, downloads a
+// saved file back, starts behind refused speed references, gives the set point
+// back, writes values, loses a reset's reply, disconnects and connects, drops
+// replies, refuses a run command, opens the drive anew and loses the link;
+// seed 4015 refuses a stop, restarts the drive, connects late, downloads a
+// saved file back, opens the drive anew, sets set points around starts, loses
+// a speed reference's reply and the link, tries a speed and exits.
+const std::vector<uint64_t> kCiSeeds = {3015, 4015};
 
 TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)
 {
@@ -1023,9 +1034,12 @@ TEST(ExplorerSecondFamilyReplay, ASpeedTheProgramGaveIsTakenBackAtCloseExitAndDi
 // A start without control of the set point goes at 0, and only behind a 0 the
 // drive took: refused once, or its reply lost, the motor stays stopped and the
 // message says so; the next start goes 0 first again.
+// Found with the refused 0's guard undone by seed 1200041 (fresh seeds, the
+// 42nd from 1200000): "setpoint:1,refuse-speed,enable,setpoint-release,start".
 TEST(ExplorerSecondFamilyReplay, AStartGoesOnlyBehindTheSpeedZeroTheDriveTook)
 {
-    for (const char* line : {"setpoint:30,setpoint-release,enable,refuse-speed,start",
+    for (const char* line : {"setpoint:1,refuse-speed,enable,setpoint-release,start",
+                             "setpoint:30,setpoint-release,enable,refuse-speed,start",
                              "setpoint:30,setpoint-release,enable,refuse-speed,start,start",
                              "setpoint:30,setpoint-release,enable,lose-speed,start,start"})
         explorer::ExpectReplayKeeps(SecondFamily({1, 5}), line);
@@ -1036,19 +1050,33 @@ TEST(ExplorerSecondFamilyReplay, AStartAskedBeforeALostLinkIsNotSentOverTheNextO
     explorer::ExpectReplayKeeps(SecondFamily({1}), "enable,replies-lost:2,start");
 }
 
-// A set point given, the next calls' replies lost, and the document closed
-// and opened again on the same drive: the closing 0 never reached the drive,
-// and the new document, not knowing the speed an earlier one gave, closes
-// without taking it back. The drive keeps the speed reference. Open: kept
-// disabled until a speed 0 owed by a closed document passes to the next
-// document on the same drive.
-// Found by seed 66668298 (fresh seeds, the unchanged program of a mutation
-// run): "setpoint:1,replies-lost:3,reopen,lose-run,close". The line breaks
-// the rule in about half of its replays: where the lost replies fall against
-// the close is up to the threads.
-TEST(ExplorerSecondFamilyReplay, DISABLED_ASpeedAClosedDocumentStillOwedIsTakenBackByTheNextDocument)
+// A set point given, then the speed 0 that Close sends refused (or lost with
+// the line's replies), and a new document opened on the same drive: the
+// speed the closed document still owed passes to the new one, which takes it
+// back at its own Close, or sends 0 before its start.
+// Found by seed 1230036 (fresh seeds): "setpoint:1,refuse-speed,reopen,close",
+// and by seed 66668298 (the unchanged program of a mutation run):
+// "setpoint:1,replies-lost:3,reopen,lose-run,close", where the close meets a
+// lost reply only in some replays.
+TEST(ExplorerSecondFamilyReplay, ASpeedAClosedDocumentStillOwedIsTakenBackByTheNextDocument)
 {
-    explorer::ExpectReplayKeeps(SecondFamily({4}), "setpoint:1,replies-lost:3,reopen,lose-run,close");
+    for (const char* line : {"setpoint:1,refuse-speed,reopen,close", "setpoint:1,refuse-speed,reopen,exit",
+                             "setpoint:1,refuse-speed,reopen,disconnect", "setpoint:1,refuse-speed,reopen,enable,start",
+                             "setpoint:1,replies-lost:3,reopen,lose-run,close"})
+        explorer::ExpectReplayKeeps(SecondFamily({1, 4}), line);
+}
+
+// Enable ticked, the motor started, the stop that Close sends refused, and a
+// new document opened on the same drive: the drive runs on the closed
+// document's run command while the new document's Start shows stopped.
+// Open: kept disabled until a stop a closed document still owed passes to
+// the next document on the drive as the speed does.
+// Found by seed 1210009 (fresh seeds, the unchanged program):
+// "enable,refuse-stop,start,reopen"; seed 1200068 broke the same rule at a
+// reopen.
+TEST(ExplorerSecondFamilyReplay, DISABLED_AStopAClosedDocumentStillOwedShowsInTheNextDocument)
+{
+    explorer::ExpectReplayKeeps(SecondFamily({5}), "enable,refuse-stop,start,reopen");
 }
 
 } // namespace

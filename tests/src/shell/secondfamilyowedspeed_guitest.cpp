@@ -1,0 +1,179 @@
+// A speed reference the program gave a second-family drive (the stand-in
+// library's standard drive) stays owed past the document that gave it: when
+// the drive refused the speed 0 that File > Close sent, the next document the
+// user opens on that drive with Device > Connect takes the debt over. Its
+// own Close takes the speed back, and its start goes behind a speed 0 the
+// drive took.
+#include "src/base/appservices.h"
+#include "src/cockpit/controlitemsetpoint.h"
+#include "src/documents/documentkeys.h"
+#include "src/documents/inverterdocument.h"
+#include "src/shell/appsession.h"
+#include "src/shell/mainframe/mainframe.h"
+#include "src/shell/mainframe/menurules.h"
+#include "tests/src/cockpit/valuerow_support.h"
+#include "tests/src/comm/scriptedportdialog_support.h"
+#include "tests/src/shell/brandoverride_support.h"
+#include "tests/src/shell/explorer_support.h"
+#include "tests/support/closedocuments.h"
+#include "tests/support/controlwarninganswer.h"
+#include "tests/support/loadedlibrary.h"
+#include "tools/axlebridge/axsim.h"
+
+#include "common.wx/lmxdocview.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+const wxString kDrivePort = wxT("serial.axleassist:COM1[1]");
+constexpr lmx::ParameterId kSetpointItem = 0xD005D;
+// The drive refuses a value it cannot take in its present state.
+constexpr int32_t kRefused = 92;
+
+class SecondFamilyOwedSpeed : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_library.IsLoaded()) << m_library.Error();
+        ASSERT_EQ(Sim<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
+        m_brand.OfferSecondFamily();
+        SetAccessLevel(3);
+        m_session = std::make_unique<AppSession>(m_manager.get());
+        m_session->OpenFileArguments(wxArrayString(1, kDrivePort));
+        ASSERT_TRUE(WaitForTheDrive()) << m_boxes.LastMessage();
+    }
+    void TearDown() override
+    {
+        for (wxDocument* doc : m_manager->GetDocumentsVector())
+            doc->Modify(false);
+        lmtest::CloseAllDocuments(*m_manager);
+        m_session.reset();
+        m_manager.reset();
+        SetAccessLevel(2);
+    }
+
+    template <typename Function>
+    Function* Sim(const char* name) const
+    {
+        return m_library.Bind<Function>(name);
+    }
+
+    // The one document, ready on the drive, with its main frame.
+    bool WaitForTheDrive()
+    {
+        const wxDocVector documents = m_manager->GetDocumentsVector();
+        m_document = documents.size() == 1 ? dynamic_cast<InverterDocument*>(documents.front()) : nullptr;
+        if (m_document == nullptr)
+            return false;
+        const bool ready = explorer::WaitOnClock(
+            [&] { return m_document->GetConnectionState() == InverterDocument::StateReady && Frame() != nullptr; },
+            30000);
+        Quiet();
+        return ready;
+    }
+    MainFrame* Frame() const { return dynamic_cast<MainFrame*>(m_document->GetDocumentWindow()); }
+    void Quiet()
+    {
+        explorer::DeliverUntilQuiet([this] {
+            size_t calls = 0;
+            for (const char* function : {"ReadDriveStatus", "ReadDriveVariables", "SetDriveSpeedRef", "RunDrive"})
+                calls += static_cast<size_t>(Sim<decltype(AxSim_GetCallCount)>("AxSim_GetCallCount")(function));
+            return calls;
+        });
+    }
+
+    std::string ActionLog() const
+    {
+        const auto getLog = Sim<decltype(AxSim_GetActionLog)>("AxSim_GetActionLog");
+        std::string text(static_cast<size_t>(getLog(nullptr, 0)) + 1, '\0');
+        getLog(text.data(), static_cast<int32_t>(text.size()));
+        return text.c_str();
+    }
+    void ClearActionLog() { Sim<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")(); }
+
+    // The set point's override ticked on the Control page and 30 typed into its field.
+    void GiveASpeed()
+    {
+        auto* item = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);
+        ASSERT_NE(item, nullptr);
+        explorer::SetOverride(m_boxes, m_document, item->GetOverrideBox(), kSetpointItem, true);
+        Quiet();
+        item = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->GetValueText()->IsEnabled());
+        valuerowtest::TypeAndEnter(item->GetValueText(), wxT("30"));
+        Quiet();
+    }
+
+    // File > Close, the question about changes answered with Close.
+    void CloseTheDocument()
+    {
+        InverterDocument* closing = m_document;
+        explorer::EndByCommand(m_boxes, Frame(), wxID_CLOSE, wxID_CLOSE,
+                               [&] { return explorer::IsOpen(m_manager.get(), closing); });
+    }
+
+    // Device > Connect with the drive's port chosen.
+    bool ConnectAgain()
+    {
+        {
+            const zsptest::ScriptedPortDialog chooser(wxID_OK, kDrivePort);
+            explorer::SendMenuCommand(MainFrame::FindOrCreate(m_manager.get()), cmd::Connect);
+        }
+        return WaitForTheDrive();
+    }
+
+    // A speed given, then the drive refusing the speed 0 of File > Close, and
+    // a new document opened on the drive.
+    void LeaveASpeedOwedAndOpenANewDocument()
+    {
+        ASSERT_NO_FATAL_FAILURE(GiveASpeed());
+        ASSERT_NE(ActionLog().find("SetDriveSpeedRef(1,2,0) -> 0\nSetDriveSpeedRef(1,2,"), std::string::npos)
+            << ActionLog();
+        Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("SetDriveSpeedRef", kRefused, 1);
+        const size_t boxesBefore = m_boxes.Count();
+        CloseTheDocument();
+        ASSERT_TRUE(m_manager->GetDocumentsVector().empty());
+        ASSERT_TRUE(m_boxes.SaidSince(boxesBefore, "could not be delivered")) << m_boxes.Text();
+        ASSERT_TRUE(ConnectAgain()) << m_boxes.Text();
+        ClearActionLog();
+    }
+
+    lmtest::LoadedLibrary m_library{lmtest::BesideTestProgram("libAxlebridge.so")};
+    lmtest::BrandOverride m_brand;
+    explorer::Boxes m_boxes;
+    lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
+    std::unique_ptr<lmx::DocManager> m_manager = std::make_unique<lmx::DocManager>();
+    std::unique_ptr<AppSession> m_session;
+    InverterDocument* m_document = nullptr;
+};
+
+TEST_F(SecondFamilyOwedSpeed, TheNextDocumentsCloseTakesBackTheSpeedAClosedOneStillOwed)
+{
+    ASSERT_NO_FATAL_FAILURE(LeaveASpeedOwedAndOpenANewDocument());
+    const size_t boxesBefore = m_boxes.Count();
+    CloseTheDocument();
+    EXPECT_EQ(ActionLog(), "SetDriveSpeedRef(1,2,0) -> 0\n");
+    EXPECT_FALSE(m_boxes.SaidSince(boxesBefore, "could not be delivered")) << m_boxes.Text();
+}
+
+TEST_F(SecondFamilyOwedSpeed, TheNextDocumentsStartGoesBehindASpeedZeroTheDriveTook)
+{
+    ASSERT_NO_FATAL_FAILURE(LeaveASpeedOwedAndOpenANewDocument());
+    explorer::TickEnable(m_boxes, Frame(), m_document, true);
+    Quiet();
+    ClearActionLog();
+    explorer::PressStartOrStop(Frame(), m_document, true);
+    Quiet();
+    EXPECT_EQ(ActionLog(), "SetDriveSpeedRef(1,2,0) -> 0\nRunDrive(1,2) -> 0\n");
+    // Its speed taken back at the start, the Close after the stop owes none.
+    ClearActionLog();
+    CloseTheDocument();
+    EXPECT_EQ(ActionLog(), "StopDrive(1,2) -> 0\n");
+}
+
+} // namespace

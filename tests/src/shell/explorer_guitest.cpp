@@ -1421,6 +1421,7 @@ private:
             {6, &World::AQuestionHoldsItsClockAndActsAsAnswered},
             {7, &World::ARefusedRestartIsNamed},
             {5, &World::TheDrivesOwnScopeShowsWhatItReported},
+            {7, &World::ARestartFindsNothingOfTheProgramsHeld},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -1983,6 +1984,30 @@ private:
                 return Violation{0, 0,
                                  "'" + button->GetLabel().utf8_string() +
                                      "' can be pressed while the drive answered no status read"};
+        }
+        return std::nullopt;
+    }
+
+    // ---- Control owed while disconnected: a restart goes only to a drive that holds nothing ----
+
+    // 7. A restart (Device > Reset, a firmware update) reaches the drive only
+    // once it holds nothing the program set: a drive restarted under the
+    // program's run command or set point would run on, or come up released
+    // behind the program's back. Followed through the step's accepted control
+    // writes from what the drive held when the step began.
+    std::optional<Violation> ARestartFindsNothingOfTheProgramsHeld(const Step& step,
+                                                                    const std::vector<LoggedExchange>& log)
+    {
+        HeldControl held = m_before;
+        for (const LoggedExchange& exchange : log) {
+            const RequestView& request = exchange.request;
+            if (request.kind == RequestView::Kind::Write && IsControlTable(request.table) &&
+                TakenByTheDrive(exchange.reply))
+                held.Take(request.table, request.payload, step.name);
+            const bool restart =
+                request.kind == RequestView::Kind::Command && request.command == kRestartCommand;
+            if (restart && held.HoldsValues())
+                return Violation{0, 0, "'" + exchange.Line() + "' while the drive holds " + held.Text()};
         }
         return std::nullopt;
     }
@@ -2642,6 +2667,19 @@ TEST(ExplorerReplay, AConnectTheDriveNeverAnswersOpensNoBoxOverAbout)
 TEST(ExplorerReplay, AfterATransferMadeTheLinkAgainTheUserIsAskedBeforeControl)
 {
     ExpectReplayKeeps("reset,write-values,take-control-declined", {5});
+}
+
+// ---- Control owed while disconnected ----
+
+// A Disconnect while the drive was silent could not deliver its stop; a
+// firmware update then, with no link of the document's to give the stop
+// first, restarted the drive that still held the program's PC control. The
+// update now sends nothing and says why; the debt stays for the next link.
+// Found by seed 1310003: "enable,disconnect-silent,firmware-update"
+TEST(ExplorerReplay, AFirmwareUpdateWithoutALinkRestartsNoDriveThatOwesAStop)
+{
+    ExpectReplayKeeps("enable,disconnect-silent,firmware-update", {7});
+    ExpectReplayKeeps("enable,start,disconnect-silent,firmware-update,connect,exit", {4, 7});
 }
 
 // A reply lost, a page shown, and the user ticks Enable: the box shows ticked

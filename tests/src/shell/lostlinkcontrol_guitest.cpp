@@ -2,17 +2,21 @@
 // What the program set on it stays owed until the drive's own answer shows it
 // released: an error reset sends the stop first, a disconnect that could not
 // deliver its stop leaves it owed over the next link, and File > Exit gives
-// back what the drive still holds. A link that came back by itself shows
-// what the drive holds, and the user takes control again with the warning.
+// back what the drive still holds; a firmware update meanwhile, with no link
+// to give the stop first, sends nothing. A link that came back by itself
+// shows what the drive holds, and the user takes control again with the warning.
 #include "src/cockpit/controlitemonoff.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/service/quickfirmwareupdates.h"
+#include "tests/src/service/srecord_support.h"
 #include "tests/src/shell/controlleddrivesession_support.h"
 #include "tests/src/shell/explorer_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/tempdir.h"
 #include "tests/support/xevents.h"
 
 #include "common.wx/lmxcheckbox.h"
@@ -99,14 +103,14 @@ protected:
         lmtest::YieldUntil([] { return false; }, 500);
     }
 
-    // Device > Disconnect while the drive does not answer; the drive answers
-    // again (restarted, when asked), and the user connects with the
-    // Disconnect tool; the drive's log is cleared once the user disconnected.
-    void DisconnectWhileSilentThenConnect(DravonDeviceDocument* document, bool driveRestarts)
+    // Device > Disconnect while the drive does not answer: the stop cannot
+    // be delivered, and the user is told. The drive stays silent.
+    void DisconnectWhileSilent(DravonDeviceDocument* document)
     {
         auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
         ASSERT_NE(main, nullptr);
         m_drive.SetFault({fakedrive::Fault::NoReply});
+        m_messages.Clear();
         main->GetMenuBar()->Check(cmd::Disconnect, true);
         wxCommandEvent disconnect(wxEVT_MENU, cmd::Disconnect);
         disconnect.SetEventObject(main);
@@ -114,20 +118,43 @@ protected:
         Settle();
         ASSERT_FALSE(document->IsConnected());
         EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("could not be delivered"))) << m_messages.LastMessage();
-        if (driveRestarts)
-            m_drive.PowerCycle();
-        m_drive.SetFault({});
+    }
 
-        m_drive.ClearLog();
-        m_messages.Clear();
+    // The user connects with the Disconnect tool.
+    static void PressConnect(DravonDeviceDocument* document)
+    {
+        auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+        ASSERT_NE(main, nullptr);
         main->GetToolBar()->ToggleTool(cmd::DisconnectTool, false);
         wxCommandEvent connect(wxEVT_TOOL, cmd::DisconnectTool);
         connect.SetEventObject(main);
         main->GetEventHandler()->ProcessEvent(connect);
+    }
+
+    // The user connects with the Disconnect tool to a drive that answers; the
+    // drive's log is cleared first. The new link reads what the drive holds,
+    // and gives nothing back yet.
+    void ConnectAndReadWhatTheDriveHolds(DravonDeviceDocument* document)
+    {
+        m_drive.ClearLog();
+        m_messages.Clear();
+        ASSERT_NO_FATAL_FAILURE(PressConnect(document));
         ASSERT_TRUE(DeliverUntil([&] { return document->IsConnected() && ReadTheRemoteWord(); }))
-            << "the new link reads what the drive holds; " << m_messages.LastMessage();
+            << "the new link reads what the drive holds; " << m_messages.LastMessage() << "\n" << WireLog();
         Settle();
         EXPECT_TRUE(RemoteWords().empty()) << "nothing is given back before Exit";
+    }
+
+    // Device > Disconnect while the drive does not answer; the drive answers
+    // again (restarted, when asked), and the user connects with the
+    // Disconnect tool; the drive's log is cleared once the user disconnected.
+    void DisconnectWhileSilentThenConnect(DravonDeviceDocument* document, bool driveRestarts)
+    {
+        ASSERT_NO_FATAL_FAILURE(DisconnectWhileSilent(document));
+        if (driveRestarts)
+            m_drive.PowerCycle();
+        m_drive.SetFault({});
+        ASSERT_NO_FATAL_FAILURE(ConnectAndReadWhatTheDriveHolds(document));
     }
 
     // File > Exit, the question about changes answered Close.
@@ -326,13 +353,18 @@ TEST_F(LostLinkControlTest, AStopThatAResetCouldNotDeliverIsGivenAtExitOnceTheDr
 // A Disconnect with no running communication thread to carry the stop (the
 // thread ended, as after a connect that failed) has delivered nothing: it
 // says so, what the program owes stays owed, and Exit after the next connect
-// stops and releases the drive.
+// stops and releases the drive. No user step ends the thread of a ready
+// document without giving it back (a failed connect ends it only before the
+// document is ready, when no control can be held), so the thread is stopped
+// here as a failed connect stops it; the rest goes through the main frame.
 TEST_F(LostLinkControlTest, ADisconnectWithoutARunningThreadKeepsTheDebtForExit)
 {
     DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
     ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
     // The run word is stopped: the drive holds only the program's control.
-    document->SetParameterProperty(kRemoteOnOff, wxT("value"), lm::Variant(false), true, nullptr, -1);
+    explorer::PressStartOrStop(main, document, false);
     ASSERT_TRUE(DeliverUntil([&] {
         return !document->GetControl().IsRunCommandSent() &&
                m_drive.Table(kRemoteTable) == zsptest::LE32(ZSP::kRemoteControlCode);
@@ -340,17 +372,56 @@ TEST_F(LostLinkControlTest, ADisconnectWithoutARunningThreadKeepsTheDebtForExit)
     Settle();
     ASSERT_TRUE(document->StopComThread(100, 50));
     m_messages.Clear();
-    EXPECT_FALSE(document->Disconnect());
+    main->GetMenuBar()->Check(cmd::Disconnect, true);
+    wxCommandEvent disconnect(wxEVT_MENU, cmd::Disconnect);
+    disconnect.SetEventObject(main);
+    main->GetEventHandler()->ProcessEvent(disconnect);
+    Settle();
     EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("could not be delivered"))) << m_messages.LastMessage();
     EXPECT_TRUE(document->GetControl().OwesRelease());
 
-    m_drive.ClearLog();
-    ASSERT_TRUE(document->OpenDevice());
-    ASSERT_TRUE(DeliverUntil([&] { return document->IsConnected() && ReadTheRemoteWord(); })) << WireLog();
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndReadWhatTheDriveHolds(document));
     ASSERT_NO_FATAL_FAILURE(Exit(document));
     // Its run word was stopped already: the release ends the control it holds.
     EXPECT_EQ(RemoteWords(), std::vector<std::string>{"release"}) << WireLog();
+    EXPECT_EQ(m_drive.Table(kRemoteTable), zsptest::LE32(0));
+}
+
+// Device > Firmware Update after a Disconnect that could not deliver its
+// stop: the drive may still run on the program's run command, and the
+// program has no link to stop it first. The update sends nothing and says
+// why; the debt stays, and File > Exit after the next connect stops and
+// releases the drive.
+TEST_F(LostLinkControlTest, AFirmwareUpdateWhileAStopIsOwedWithoutALinkSendsNothing)
+{
+    DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+    m_drive.SetBootLoader(true);
+    ASSERT_NO_FATAL_FAILURE(DisconnectWhileSilent(document));
+    m_drive.SetFault({});
+    m_drive.ClearLog();
+    m_messages.Clear();
+
+    lmtest::TempDir files;
+    const std::string path = files.File("fw.rec");
+    ASSERT_TRUE(lmtest::WriteFileBytes(path, srectest::Image(0x30000, 32, 16)));
+    {
+        const lmtest::QuickFirmwareUpdates quick;
+        main->UpdateFirmware(wxString::FromUTF8(path));
+    }
+    Settle();
+    ASSERT_FALSE(m_messages.Messages().empty());
+    EXPECT_TRUE(m_messages.Messages().front().message.Contains(wxT("not connected")))
+        << m_messages.Messages().front().message;
+    EXPECT_TRUE(m_drive.DecodedLog().empty()) << WireLog();
+    EXPECT_EQ(m_drive.Restarts(), 0);
+    EXPECT_TRUE(document->GetControl().OwesRelease());
+
+    ASSERT_NO_FATAL_FAILURE(ConnectAndReadWhatTheDriveHolds(document));
+    ASSERT_NO_FATAL_FAILURE(Exit(document));
+    EXPECT_EQ(RemoteWords(), (std::vector<std::string>{"stop", "release"})) << WireLog();
     EXPECT_EQ(m_drive.Table(kRemoteTable), zsptest::LE32(0));
 }
 

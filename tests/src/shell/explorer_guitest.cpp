@@ -1422,6 +1422,7 @@ private:
             {7, &World::ARefusedRestartIsNamed},
             {5, &World::TheDrivesOwnScopeShowsWhatItReported},
             {7, &World::ARestartFindsNothingOfTheProgramsHeld},
+            {5, &World::AReturnedLinkShowsWhatTheDriveHolds},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -2012,6 +2013,35 @@ private:
         return std::nullopt;
     }
 
+    // 5. Once a link that was lost came back and the line is quiet, the
+    // Control page shows Enable as the drive holds it, ticked or unticked:
+    // the program read the drive's control tables, so the user can give back
+    // control the drive holds or take it again.
+    std::optional<Violation> AReturnedLinkShowsWhatTheDriveHolds(const Step& step, const std::vector<LoggedExchange>&)
+    {
+        if (step.name != "link-lost" && step.name != "drive-restarted")
+            return std::nullopt;
+        MainFrame* frame = Frame();
+        auto* page = frame != nullptr ? dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()) : nullptr;
+        auto* run = page != nullptr ? setpointtest::ItemOf<ControlItemPCOnOff>(page, kRemoteOnOff) : nullptr;
+        if (run == nullptr || !m_document->IsConnected() || BoxShows(run->GetOverrideBox()) != Shown::Unknown)
+            return std::nullopt;
+        return Violation{0, 0, "the link came back and Enable shows unknown while the drive holds " +
+                                   HeldBy(m_drive).Text()};
+    }
+
+    // The drive refuses the next writes of its remote word as busy (0x86),
+    // four times: more than the program asks again. A release refused so
+    // leaves the drive under PC control that the program no longer owes.
+    void RefuseTheRemoteWord()
+    {
+        fakedrive::FaultRule rule;
+        rule.match.operation = fakedrive::FaultMatch::Operation::Write;
+        rule.match.table = kRemoteTable;
+        rule.fault = {fakedrive::Fault::DeviceError, 0x86, 4};
+        m_drive.AddFault(rule);
+    }
+
     std::set<int> m_rules;
     Boxes m_messages;
     lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
@@ -2180,6 +2210,8 @@ const std::map<std::string, World::Action>& World::Actions()
         // drive that is switched off, a reset.
         {"connect-silent-about", [](World& w, int) { w.ConnectToASilentDriveThenReadAbout(); }},
         {"reset-about", [](World& w, int) { w.ActThenReadAbout([&w] { w.Command(cmd::Reset); }); }},
+        // Control the drive holds after a returned link.
+        {"remote-word-refused", [](World& w, int) { w.RefuseTheRemoteWord(); }},
     };
     return actions;
 }
@@ -2213,6 +2245,8 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"taskbar", 1}, {"save-as", 1},
         // Help > About read while an answer comes.
         {"connect-silent-about", 2}, {"reset-about", 1},
+        // Control the drive holds after a returned link.
+        {"remote-word-refused", 2},
     };
     return steps;
 }
@@ -2680,6 +2714,19 @@ TEST(ExplorerReplay, AFirmwareUpdateWithoutALinkRestartsNoDriveThatOwesAStop)
 {
     ExpectReplayKeeps("enable,disconnect-silent,firmware-update", {7});
     ExpectReplayKeeps("enable,start,disconnect-silent,firmware-update,connect,exit", {4, 7});
+}
+
+// ---- Control the drive holds after a returned link ----
+
+// The link came back to a drive that still held PC control: the read of its
+// control tables said only that it held something, and Enable stayed
+// unknown, so the user could neither give control back nor see it held.
+// The page now shows each table as the drive holds it.
+// Found by seed 1320004: "take-control,link-lost:1"
+TEST(ExplorerReplay, AfterTheLinkCameBackTheControlPageShowsWhatTheDriveHolds)
+{
+    ExpectReplayKeeps("take-control,link-lost:1", {5});
+    ExpectReplayKeeps("take-control,start,link-lost:1,disable,exit", {1, 4, 5});
 }
 
 // A reply lost, a page shown, and the user ticks Enable: the box shows ticked

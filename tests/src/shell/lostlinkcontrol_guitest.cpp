@@ -26,6 +26,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/menu.h>
+#include <wx/tglbtn.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
@@ -256,15 +257,18 @@ TEST_F(LostLinkControlTest, ALostLinkIsToldInTheStateFieldAndTheStatusLine)
 // Device > Disconnect while the drive does not answer cannot deliver the stop
 // and says so. The drive answers again, the user connects with the Disconnect
 // tool: the program reads what the drive holds before anything else, and File
-// > Exit stops and releases a drive that still runs on the program's run word,
-// and sends nothing to one that restarted meanwhile and holds nothing.
+// > Exit gives back what the drive still holds of the program's (the stop
+// the silent drive carried out leaves it the release), and sends nothing to
+// one that restarted meanwhile and holds nothing.
 TEST_F(LostLinkControlTest, AStopThatADisconnectCouldNotDeliverIsGivenAtExitAfterTheNextConnect)
 {
     DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
     ASSERT_NE(document, nullptr) << m_messages.LastMessage();
     ASSERT_NO_FATAL_FAILURE(DisconnectWhileSilentThenConnect(document, false));
     ASSERT_NO_FATAL_FAILURE(Exit(document));
-    EXPECT_EQ(RemoteWords(), (std::vector<std::string>{"stop", "release"}));
+    // The silent drive carried out the stop whose reply it lost: the next link
+    // reads its run word stopped, and only the release is still owed.
+    EXPECT_EQ(RemoteWords(), std::vector<std::string>{"release"});
     EXPECT_EQ(m_drive.Table(kRemoteTable), zsptest::LE32(0));
 }
 
@@ -314,11 +318,39 @@ TEST_F(LostLinkControlTest, AfterTheLinkCameBackTheUserTakesControlAgainWithTheW
     lmtest::SaveScreenshot(main, wxT("control_page_control_taken_again"));
 }
 
+// The link comes back by itself to a drive that still runs under the
+// program's PC control: the Control page reads what the drive holds and shows
+// Enable ticked and Start pressed, so the user can give control back: a click
+// on Enable stops and releases the drive.
+TEST_F(LostLinkControlTest, AfterTheLinkCameBackTheControlPageShowsControlTheDriveStillHolds)
+{
+    DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoseTheLinkAndGetItBack(document, false));
+
+    auto* item = explorer::ControlPageItemAs<ControlItemPCOnOff>(main, document, kRemoteOnOff);
+    ASSERT_NE(item, nullptr);
+    wxCheckBox* box = item->GetOverrideBox()->GetInnerCheckBox();
+    ASSERT_TRUE(DeliverUntil([&] { return box->Get3StateValue() == wxCHK_CHECKED; }))
+        << "the page shows what the drive holds: " << box->Get3StateValue() << "\n" << WireLog();
+    EXPECT_TRUE(item->GetStartButton()->GetValue()) << "the drive runs on the remote word";
+    EXPECT_TRUE(box->IsEnabled());
+    lmtest::SaveScreenshot(main, wxT("control_page_link_came_back_held"));
+
+    m_drive.ClearLog();
+    ClickOn(box);
+    ASSERT_TRUE(DeliverUntil([&] { return m_drive.Table(kRemoteTable) == zsptest::LE32(0); })) << WireLog();
+    EXPECT_EQ(RemoteWords(), (std::vector<std::string>{"stop", "release"}));
+    EXPECT_TRUE(DeliverUntil([&] { return box->Get3StateValue() == wxCHK_UNCHECKED; })) << box->Get3StateValue();
+}
+
 // Device > Reset while the drive does not answer: the stop and the release it
 // sends first are not delivered, so the drive is not restarted and the user
 // is told. What the program owes stays owed, the Control page shows the run
-// state unknown, and File > Exit, once the drive answers again, stops and
-// releases it.
+// state unknown, and File > Exit, once the drive answers again, gives back
+// what it still holds.
 TEST_F(LostLinkControlTest, AStopThatAResetCouldNotDeliverIsGivenAtExitOnceTheDriveAnswers)
 {
     DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
@@ -346,7 +378,9 @@ TEST_F(LostLinkControlTest, AStopThatAResetCouldNotDeliverIsGivenAtExitOnceTheDr
     ASSERT_TRUE(document->RequestErrorHistory());
     ASSERT_TRUE(DeliverUntil([&] { return document->IsConnected(); }));
     ASSERT_NO_FATAL_FAILURE(Exit(document));
-    EXPECT_EQ(RemoteWords(), (std::vector<std::string>{"stop", "release"})) << WireLog();
+    // The silent drive carried out the stop whose reply it lost: the next link
+    // reads its run word stopped, and only the release is still owed.
+    EXPECT_EQ(RemoteWords(), std::vector<std::string>{"release"}) << WireLog();
     EXPECT_EQ(m_drive.Table(kRemoteTable), zsptest::LE32(0));
 }
 
@@ -390,8 +424,8 @@ TEST_F(LostLinkControlTest, ADisconnectWithoutARunningThreadKeepsTheDebtForExit)
 // Device > Firmware Update after a Disconnect that could not deliver its
 // stop: the drive may still run on the program's run command, and the
 // program has no link to stop it first. The update sends nothing and says
-// why; the debt stays, and File > Exit after the next connect stops and
-// releases the drive.
+// why; the debt stays, and File > Exit after the next connect gives back
+// what the drive still holds.
 TEST_F(LostLinkControlTest, AFirmwareUpdateWhileAStopIsOwedWithoutALinkSendsNothing)
 {
     DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
@@ -421,7 +455,9 @@ TEST_F(LostLinkControlTest, AFirmwareUpdateWhileAStopIsOwedWithoutALinkSendsNoth
 
     ASSERT_NO_FATAL_FAILURE(ConnectAndReadWhatTheDriveHolds(document));
     ASSERT_NO_FATAL_FAILURE(Exit(document));
-    EXPECT_EQ(RemoteWords(), (std::vector<std::string>{"stop", "release"})) << WireLog();
+    // The silent drive carried out the stop whose reply it lost: the next link
+    // reads its run word stopped, and only the release is still owed.
+    EXPECT_EQ(RemoteWords(), std::vector<std::string>{"release"}) << WireLog();
     EXPECT_EQ(m_drive.Table(kRemoteTable), zsptest::LE32(0));
 }
 

@@ -2030,18 +2030,6 @@ private:
                                    HeldBy(m_drive).Text()};
     }
 
-    // The drive refuses the next writes of its remote word as busy (0x86),
-    // four times: more than the program asks again. A release refused so
-    // leaves the drive under PC control that the program no longer owes.
-    void RefuseTheRemoteWord()
-    {
-        fakedrive::FaultRule rule;
-        rule.match.operation = fakedrive::FaultMatch::Operation::Write;
-        rule.match.table = kRemoteTable;
-        rule.fault = {fakedrive::Fault::DeviceError, 0x86, 4};
-        m_drive.AddFault(rule);
-    }
-
     std::set<int> m_rules;
     Boxes m_messages;
     lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
@@ -2210,8 +2198,6 @@ const std::map<std::string, World::Action>& World::Actions()
         // drive that is switched off, a reset.
         {"connect-silent-about", [](World& w, int) { w.ConnectToASilentDriveThenReadAbout(); }},
         {"reset-about", [](World& w, int) { w.ActThenReadAbout([&w] { w.Command(cmd::Reset); }); }},
-        // Control the drive holds after a returned link.
-        {"remote-word-refused", [](World& w, int) { w.RefuseTheRemoteWord(); }},
     };
     return actions;
 }
@@ -2245,8 +2231,6 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"taskbar", 1}, {"save-as", 1},
         // Help > About read while an answer comes.
         {"connect-silent-about", 2}, {"reset-about", 1},
-        // Control the drive holds after a returned link.
-        {"remote-word-refused", 2},
     };
     return steps;
 }

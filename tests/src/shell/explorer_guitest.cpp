@@ -2706,7 +2706,8 @@ TEST(ExplorerReplay, AFirmwareUpdateWithoutALinkRestartsNoDriveThatOwesAStop)
 // control tables said only that it held something, and Enable stayed
 // unknown, so the user could neither give control back nor see it held.
 // The page now shows each table as the drive holds it.
-// Found by seed 1320004: "take-control,link-lost:1"
+// Found by seed 1320004, from a step table that also held a world step
+// refusing the remote word (taken out since): "take-control,link-lost:1"
 TEST(ExplorerReplay, AfterTheLinkCameBackTheControlPageShowsWhatTheDriveHolds)
 {
     ExpectReplayKeeps("take-control,link-lost:1", {5});

@@ -14,6 +14,20 @@
 
 namespace {
 
+long HeldControlFlags(const ZSP::HeldControl& held)
+{
+    long flags = 0;
+    if (held.remote != 0)
+        flags |= heldcontrol::kRemote;
+    if (held.remote == ZSP::kRemoteControlCode + 1)
+        flags |= heldcontrol::kRemoteRuns;
+    if (held.setpoint != 0)
+        flags |= heldcontrol::kSetpoint;
+    if (held.stimulationFlags != 0)
+        flags |= heldcontrol::kStimulation;
+    return flags;
+}
+
 constexpr uint8_t kRebootCommandByte = DravonCommandReplyWxEvent::kRebootCommandByte;
 constexpr uint32_t kIoStimulationId = 0xD0000;
 constexpr uint32_t kMMIIdBase = 0xE0000;
@@ -259,10 +273,10 @@ int DravonReadHeldControlCommand::DoExecute(DravonComThread* thread)
     if (thread == nullptr)
         return kResultNoThread;
     thread->SelectTarget(0);
-    bool holdsAnything = true;
-    const int result = ZSP::ReadHeldControl(thread->GetConnection(), holdsAnything);
+    ZSP::HeldControl held;
+    const int result = ZSP::ReadHeldControl(thread->GetConnection(), held);
     DravonHeldControlReplyWxEvent reply(result);
-    reply.SetExtraLong(holdsAnything ? 1 : 0);
+    reply.SetExtraLong(HeldControlFlags(held));
     PostReply(thread, reply);
     return result;
 }

@@ -128,7 +128,7 @@ private:
     uint32_t m_valueId;
 };
 
-// Reads whether the drive holds anything in its control tables.
+// Reads what the drive holds in its control tables.
 class DravonReadHeldControlCommand : public DravonCommandProcessor {
 public:
     explicit DravonReadHeldControlCommand(wxEvtHandler* replyHandler) : DravonCommandProcessor(replyHandler) {}

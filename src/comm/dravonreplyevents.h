@@ -127,8 +127,16 @@ using DravonDisconnectInfoWxEvent = DravonResultWxEvent<struct DravonDisconnectT
 using DravonStartSelfComReplyWxEvent = DravonResultWxEvent<struct DravonStartSelfComTag>;
 using DravonSendSetpointReplyWxEvent = DravonResultWxEvent<struct DravonSendSetpointTag>;
 using DravonSendRemoteOnOffReplyWxEvent = DravonResultWxEvent<struct DravonSendRemoteOnOffTag>;
-// The read of the control tables; its extra long is 1 when the drive holds anything there.
+// The read of the control tables; its extra long holds the flags below.
 using DravonHeldControlReplyWxEvent = DravonResultWxEvent<struct DravonHeldControlTag>;
+// What the drive's control tables hold, one flag a table (and whether the
+// remote word runs the drive): none set when every one shows released.
+namespace heldcontrol {
+constexpr long kRemote = 1;
+constexpr long kRemoteRuns = 2;
+constexpr long kSetpoint = 4;
+constexpr long kStimulation = 8;
+} // namespace heldcontrol
 
 class DravonCommandReplyWxEvent : public wxCommandEvent {
 public:

@@ -529,19 +529,21 @@ int WriteSetpoint(Connection& connection, float setpoint)
     });
 }
 
-int ReadHeldControl(Connection& connection, bool& holdsAnything)
+int ReadHeldControl(Connection& connection, HeldControl& held)
 {
-    holdsAnything = false;
-    for (uint16_t table : {kTableRemoteOnOff, kTableSetpoint, kTableIoStimulationFlags}) {
+    const std::pair<uint16_t, uint32_t*> tables[] = {{kTableRemoteOnOff, &held.remote},
+                                                     {kTableSetpoint, &held.setpoint},
+                                                     {kTableIoStimulationFlags, &held.stimulationFlags}};
+    for (const auto& [table, word] : tables) {
         FourBytes bytes{};
         const int result = ReadTableDword(connection, table, bytes);
         if (result != 0) {
             connection.NoteHeldControl(true);
             return result;
         }
-        holdsAnything = holdsAnything || GetLE32(bytes) != 0;
+        *word = GetLE32(bytes);
     }
-    connection.NoteHeldControl(holdsAnything);
+    connection.NoteHeldControl(held.HoldsAnything());
     return 0;
 }
 

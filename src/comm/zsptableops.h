@@ -138,10 +138,18 @@ int WriteScopeSelection(Connection& connection, TransferBuffer& buffer);
 int WriteScopeSettingsTable(Connection& connection, TransferBuffer& buffer);
 
 int WriteSetpoint(Connection& connection, float setpoint);
-// Reads the control tables (remote word, set point, stimulation flags):
-// holdsAnything is false only when every one of them shows released. Until a
-// write that may take control, releases on the same link are then not sent.
-int ReadHeldControl(Connection& connection, bool& holdsAnything);
+// What the drive's control tables hold: the remote word, the set point (the
+// float's bits) and the stimulation flags; 0 is released.
+struct HeldControl {
+    uint32_t remote = 0;
+    uint32_t setpoint = 0;
+    uint32_t stimulationFlags = 0;
+
+    bool HoldsAnything() const { return remote != 0 || setpoint != 0 || stimulationFlags != 0; }
+};
+// Reads the control tables. When every one of them shows released, releases
+// on the same link are not sent until a write that may take control.
+int ReadHeldControl(Connection& connection, HeldControl& held);
 // run: 1 switches the drive on, 0 off; manualControl: whether the PC holds
 // remote control. Without manual control the word is 0, so no run command can
 // go out; with it the word is the remote-control code plus run.

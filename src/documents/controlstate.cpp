@@ -68,6 +68,26 @@ bool ControlState::NoteDriveHoldsNothing(uint64_t writesNotedBefore)
     return true;
 }
 
+bool ControlState::NoteDriveHolds(const std::set<lmx::ParameterId>& held, const std::set<lmx::ParameterId>& released,
+                                  uint64_t writesNotedBefore)
+{
+    if (m_linkLost || writesNotedBefore != m_writesNoted)
+        return false;
+    for (lmx::ParameterId id : released) {
+        for (std::set<lmx::ParameterId>* owed : {&m_asked, &m_holding, &m_confirmed, &m_mayHaveReached, &m_neverSent})
+            owed->erase(id);
+        NoteStateTold(id, true);
+    }
+    for (lmx::ParameterId id : held) {
+        m_asked.insert(id);
+        m_confirmed.insert(id);
+        m_mayHaveReached.insert(id);
+        m_neverSent.erase(id);
+        NoteStateTold(id, true);
+    }
+    return true;
+}
+
 ControlState::Debt ControlState::Owed() const
 {
     return {m_asked, m_holding, m_mayHaveReached, m_neverSent, m_runCommandSent};

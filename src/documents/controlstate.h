@@ -70,6 +70,15 @@ public:
     // owed any more, and every control value is known released. False when
     // the read settles or tells nothing new.
     bool NoteDriveHoldsNothing(uint64_t writesNotedBefore);
+    // The drive's control tables, read on the present link with no control
+    // write noted since writesNotedBefore, showed the held values held and the
+    // released ones released. What shows released is owed nothing more and
+    // known released; what shows held is known held, confirmed by the drive
+    // on the present link and owed its release, as control the program holds,
+    // so that the user can give it back. Values in neither stay as they were.
+    // False when the read tells nothing.
+    bool NoteDriveHolds(const std::set<lmx::ParameterId>& held, const std::set<lmx::ParameterId>& released,
+                        uint64_t writesNotedBefore);
     // Every override was given back: the stop and the release went to the
     // drive through the delivery that waits for them or says they failed.
     void NoteReleased();

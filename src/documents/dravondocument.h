@@ -129,6 +129,7 @@ public:
     // is owed, and releases queued behind it are not sent.
     void AskWhatTheDriveHolds();
     void OnHeldControlReply(DravonHeldControlReplyWxEvent& event);
+    void ShowControlOf(lmx::ParameterId id, bool held, bool runs);
     // Some manual-control value of the drive has its override switched on.
     bool IsUnderManualControl() const;
 

@@ -135,15 +135,55 @@ void DravonDocument::AskWhatTheDriveHolds()
 }
 
 // A read that failed, or one that a control write queued after it may have
-// outdated, settles nothing: what is owed stays owed.
+// outdated, settles nothing: what is owed stays owed. Otherwise the windows
+// show what the drive holds: the remote word held (with its run state) or
+// released, the set point and the stimulations released where their tables
+// are; a set point or stimulation the drive holds stays as it was shown.
 void DravonDocument::OnHeldControlReply(DravonHeldControlReplyWxEvent& event)
 {
-    if (event.GetResult() != 0 || event.GetExtraLong() != 0)
+    if (event.GetResult() != 0)
         return;
-    if (!Control().NoteDriveHoldsNothing(m_heldControlReadAskedAt))
+    const long flags = event.GetExtraLong();
+    if (flags == 0) {
+        if (Control().NoteDriveHoldsNothing(m_heldControlReadAskedAt)) {
+            NotifyControlValuesChanged();
+            UpdateAllViews();
+        }
         return;
+    }
+    std::set<lmx::ParameterId> held;
+    std::set<lmx::ParameterId> released;
+    (flags & heldcontrol::kRemote ? held : released).insert(kIdRemoteOnOff);
+    if ((flags & heldcontrol::kSetpoint) == 0)
+        released.insert({kIdManualControl, kIdSetpoint});
+    if ((flags & heldcontrol::kStimulation) == 0)
+        for (lmx::ParameterId id : IOStimulationIds())
+            released.insert(id);
+    if (!Control().NoteDriveHolds(held, released, m_heldControlReadAskedAt))
+        return;
+    Control().NoteRunCommand((flags & heldcontrol::kRemoteRuns) != 0);
+    for (lmx::ParameterId id : released)
+        ShowControlOf(id, false, false);
+    if (held.count(kIdRemoteOnOff) != 0)
+        ShowControlOf(kIdRemoteOnOff, true, (flags & heldcontrol::kRemoteRuns) != 0);
     NotifyControlValuesChanged();
     UpdateAllViews();
+}
+
+// The value's override and run request as the drive's tables showed them
+// (a released value stands at 0, not started); nothing goes to the drive.
+void DravonDocument::ShowControlOf(lmx::ParameterId id, bool held, bool runs)
+{
+    const std::pair<const wxString*, lm::Variant> shown[] = {
+        {&kKeyManualOverride, lm::Variant(held)},
+        {&kKeyStarted, lm::Variant(false)},
+        {&kKeyValue, id == kIdRemoteOnOff ? lm::Variant(runs) : lm::Variant(int32_t(0))}};
+    for (const auto& [key, value] : shown) {
+        if (!Parameters().HasProperty(id, *key))
+            continue;
+        Parameters().SetProperty(id, *key, value, lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
+        Parameters().MarkPropertyUnmodified(id, *key);
+    }
 }
 
 void DravonDocument::OnParameterSet(DravonParameterSetWxEvent& event)

@@ -74,12 +74,19 @@ bool FamilyDocument<Thread>::SendQueuedStop()
 // one that does would come up released while the program still shows control:
 // the stop and the release go first, as on a close, and the reset only after
 // the drive took them. What the program does not hold it does not give back,
-// and a drive it cannot reach gets nothing.
+// and a drive it cannot reach gets nothing. Without a link, a stop a
+// disconnect could not deliver is still owed: the restart does not follow
+// (another link would restart a drive that may still run on the program's
+// run command), and the debt stays for the next link or Exit.
 template <class Thread>
 InverterDocument::ControlGiveUp FamilyDocument<Thread>::GiveUpControlBeforeReset()
 {
-    if (m_comThread == nullptr)
-        return ControlGiveUp::NothingToRelease;
+    if (m_comThread == nullptr) {
+        if (!GetControl().OwesRelease())
+            return ControlGiveUp::NothingToRelease;
+        stopdelivery::ReportOwedWhileDisconnected(GetUserReadableName());
+        return ControlGiveUp::NotReachable;
+    }
     if (!IsConnected()) {
         stopdelivery::ReportNotReachable(GetUserReadableName());
         return ControlGiveUp::NotReachable;

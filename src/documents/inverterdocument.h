@@ -237,7 +237,8 @@ public:
         NothingToRelease, // no control held and no run command sent: nothing was sent
         Released,         // the stop and the release went out and the drive took them
         NotDelivered,     // they could not be delivered: the user was told the drive may still run
-        NotReachable,     // the link is lost: nothing was sent, and the user was told
+        NotReachable,     // the link is lost, or there is none while a stop is owed: nothing was sent,
+                          // and the user was told
     };
     // Whether the restart or reset may follow.
     static bool ResetMayFollow(ControlGiveUp result)
@@ -246,7 +247,8 @@ public:
     }
     // Before a command that restarts or resets the drive: the stop and the
     // release of manual control the program holds go out and are waited for.
-    // A document without a link of its own has nothing to give up.
+    // A document without a link of its own has nothing to give up, unless a
+    // stop it could not deliver is still owed: then nothing may follow.
     virtual ControlGiveUp GiveUpControlBeforeReset();
     virtual void CollectReadIds(lmx::ParameterIdList& ids) = 0;
 

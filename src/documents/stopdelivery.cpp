@@ -31,6 +31,10 @@ lmx::ResText g_textNotDelivered(wxT("ManualControl"), wxT("stop not delivered"),
                                     "running: check it and stop it at the drive."));
 lmx::ResText g_textNotReachable(wxT("ManualControl"), wxT("not reachable"),
                                 wxT("The drive $1 cannot be reached: the link to it is lost. Nothing was sent to it."));
+lmx::ResText g_textOwedWhileDisconnected(
+    wxT("ManualControl"), wxT("owed while disconnected"),
+    wxT("The drive $1 is not connected, and it may still run under the PC's control: nothing was sent to it. "
+        "Connect it first, so that the program can stop and release it."));
 lmx::ResText g_textLostUnderControl(wxT("ManualControl"), wxT("lost under control"),
                                     wxT("The link to the drive $1 was lost while the PC controlled it. The drive "
                                         "may still be running: check it and stop it at the drive."));
@@ -134,6 +138,11 @@ void ReportLostUnderControl(const wxString& driveName)
 void ReportNotReachable(const wxString& driveName)
 {
     Report(g_textNotReachable.Format(driveName));
+}
+
+void ReportOwedWhileDisconnected(const wxString& driveName)
+{
+    Report(g_textOwedWhileDisconnected.Format(driveName));
 }
 
 int Ledger::Queue(InverterComThread& thread, const std::function<int()>& send)

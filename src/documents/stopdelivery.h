@@ -39,6 +39,9 @@ void ReportNotDelivered(const wxString& driveName);
 void ReportLostUnderControl(const wxString& driveName);
 // The link to the drive is lost: a reset, or what would restart it, sent nothing.
 void ReportNotReachable(const wxString& driveName);
+// The document has no link, and the drive may still hold what the program
+// set on it: a reset, or what would restart it, sent nothing.
+void ReportOwedWhileDisconnected(const wxString& driveName);
 
 // The stops and releases a document queued on its thread. Each goes between
 // a start and a delivery mark of its own, so only its own failure counts

@@ -791,9 +791,9 @@ TEST_F(TableOpsTest, ReleasesGoOnlyToADriveThatMayHoldControl)
         EXPECT_EQ(ZSP::WriteIoStimulation(m_connection, 0, values, word), 0);
     };
     const auto readHeld = [&] {
-        bool holdsAnything = true;
-        EXPECT_EQ(ZSP::ReadHeldControl(m_connection, holdsAnything), 0);
-        return holdsAnything;
+        ZSP::HeldControl held;
+        EXPECT_EQ(ZSP::ReadHeldControl(m_connection, held), 0);
+        return held.HoldsAnything();
     };
     const std::vector<std::string> allReleases{"w108", "w186", "w154", "w155", "w153"};
     for (uint16_t table : {108, 186, 153})

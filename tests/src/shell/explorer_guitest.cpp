@@ -1527,6 +1527,8 @@ private:
             {6, &World::AQuestionHoldsItsClockAndActsAsAnswered},
             {7, &World::ARefusedRestartIsNamed},
             {5, &World::TheDrivesOwnScopeShowsWhatItReported},
+            {7, &World::ARestartFindsNothingOfTheProgramsHeld},
+            {5, &World::AReturnedLinkShowsWhatTheDriveHolds},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -2095,6 +2097,47 @@ private:
                                      "' can be pressed while the drive answered no status read"};
         }
         return std::nullopt;
+    }
+
+    // ---- Control owed while disconnected: a restart goes only to a drive that holds nothing ----
+
+    // 7. A restart (Device > Reset, a firmware update) reaches the drive only
+    // once it holds nothing the program set: a drive restarted under the
+    // program's run command or set point would run on, or come up released
+    // behind the program's back. Followed through the step's accepted control
+    // writes from what the drive held when the step began.
+    std::optional<Violation> ARestartFindsNothingOfTheProgramsHeld(const Step& step,
+                                                                    const std::vector<LoggedExchange>& log)
+    {
+        HeldControl held = m_before;
+        for (const LoggedExchange& exchange : log) {
+            const RequestView& request = exchange.request;
+            if (request.kind == RequestView::Kind::Write && IsControlTable(request.table) &&
+                TakenByTheDrive(exchange.reply))
+                held.Take(request.table, request.payload, step.name);
+            const bool restart =
+                request.kind == RequestView::Kind::Command && request.command == kRestartCommand;
+            if (restart && held.HoldsValues())
+                return Violation{0, 0, "'" + exchange.Line() + "' while the drive holds " + held.Text()};
+        }
+        return std::nullopt;
+    }
+
+    // 5. Once a link that was lost came back and the line is quiet, the
+    // Control page shows Enable as the drive holds it, ticked or unticked:
+    // the program read the drive's control tables, so the user can give back
+    // control the drive holds or take it again.
+    std::optional<Violation> AReturnedLinkShowsWhatTheDriveHolds(const Step& step, const std::vector<LoggedExchange>&)
+    {
+        if (step.name != "link-lost" && step.name != "drive-restarted")
+            return std::nullopt;
+        MainFrame* frame = Frame();
+        auto* page = frame != nullptr ? dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()) : nullptr;
+        auto* run = page != nullptr ? setpointtest::ItemOf<ControlItemPCOnOff>(page, kRemoteOnOff) : nullptr;
+        if (run == nullptr || !m_document->IsConnected() || BoxShows(run->GetOverrideBox()) != Shown::Unknown)
+            return std::nullopt;
+        return Violation{0, 0, "the link came back and Enable shows unknown while the drive holds " +
+                                   HeldBy(m_drive).Text()};
     }
 
     std::set<int> m_rules;
@@ -2778,6 +2821,33 @@ TEST(ExplorerReplay, AConnectTheDriveNeverAnswersOpensNoBoxOverAbout)
 TEST(ExplorerReplay, AfterATransferMadeTheLinkAgainTheUserIsAskedBeforeControl)
 {
     ExpectReplayKeeps("reset,write-values,take-control-declined", {5});
+}
+
+// ---- Control owed while disconnected ----
+
+// A Disconnect while the drive was silent could not deliver its stop; a
+// firmware update then, with no link of the document's to give the stop
+// first, restarted the drive that still held the program's PC control. The
+// update now sends nothing and says why; the debt stays for the next link.
+// Found by seed 1310003: "enable,disconnect-silent,firmware-update"
+TEST(ExplorerReplay, AFirmwareUpdateWithoutALinkRestartsNoDriveThatOwesAStop)
+{
+    ExpectReplayKeeps("enable,disconnect-silent,firmware-update", {7});
+    ExpectReplayKeeps("enable,start,disconnect-silent,firmware-update,connect,exit", {4, 7});
+}
+
+// ---- Control the drive holds after a returned link ----
+
+// The link came back to a drive that still held PC control: the read of its
+// control tables said only that it held something, and Enable stayed
+// unknown, so the user could neither give control back nor see it held.
+// The page now shows each table as the drive holds it.
+// Found by seed 1320004, from a step table that also held a world step
+// refusing the remote word (taken out since): "take-control,link-lost:1"
+TEST(ExplorerReplay, AfterTheLinkCameBackTheControlPageShowsWhatTheDriveHolds)
+{
+    ExpectReplayKeeps("take-control,link-lost:1", {5});
+    ExpectReplayKeeps("take-control,start,link-lost:1,disable,exit", {1, 4, 5});
 }
 
 // A reply lost, a page shown, and the user ticks Enable: the write of Enable

@@ -2,17 +2,21 @@
 // What the program set on it stays owed until the drive's own answer shows it
 // released: an error reset sends the stop first, a disconnect that could not
 // deliver its stop leaves it owed over the next link, and File > Exit gives
-// back what the drive still holds. A link that came back by itself shows
-// what the drive holds, and the user takes control again with the warning.
+// back what the drive still holds; a firmware update meanwhile, with no link
+// to give the stop first, sends nothing. A link that came back by itself
+// shows what the drive holds, and the user takes control again with the warning.
 #include "src/cockpit/controlitemonoff.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/service/quickfirmwareupdates.h"
+#include "tests/src/service/srecord_support.h"
 #include "tests/src/shell/controlleddrivesession_support.h"
 #include "tests/src/shell/explorer_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/tempdir.h"
 #include "tests/support/xevents.h"
 
 #include "common.wx/lmxcheckbox.h"
@@ -22,6 +26,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/menu.h>
+#include <wx/tglbtn.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
@@ -99,14 +104,14 @@ protected:
         lmtest::YieldUntil([] { return false; }, 500);
     }
 
-    // Device > Disconnect while the drive does not answer; the drive answers
-    // again (restarted, when asked), and the user connects with the
-    // Disconnect tool; the drive's log is cleared once the user disconnected.
-    void DisconnectWhileSilentThenConnect(DravonDeviceDocument* document, bool driveRestarts)
+    // Device > Disconnect while the drive does not answer: the stop cannot
+    // be delivered, and the user is told. The drive stays silent.
+    void DisconnectWhileSilent(DravonDeviceDocument* document)
     {
         auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
         ASSERT_NE(main, nullptr);
         m_drive.SetFault({fakedrive::Fault::NoReply});
+        m_messages.Clear();
         main->GetMenuBar()->Check(cmd::Disconnect, true);
         wxCommandEvent disconnect(wxEVT_MENU, cmd::Disconnect);
         disconnect.SetEventObject(main);
@@ -114,20 +119,43 @@ protected:
         Settle();
         ASSERT_FALSE(document->IsConnected());
         EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("could not be delivered"))) << m_messages.LastMessage();
-        if (driveRestarts)
-            m_drive.PowerCycle();
-        m_drive.SetFault({});
+    }
 
-        m_drive.ClearLog();
-        m_messages.Clear();
+    // The user connects with the Disconnect tool.
+    static void PressConnect(DravonDeviceDocument* document)
+    {
+        auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+        ASSERT_NE(main, nullptr);
         main->GetToolBar()->ToggleTool(cmd::DisconnectTool, false);
         wxCommandEvent connect(wxEVT_TOOL, cmd::DisconnectTool);
         connect.SetEventObject(main);
         main->GetEventHandler()->ProcessEvent(connect);
+    }
+
+    // The user connects with the Disconnect tool to a drive that answers; the
+    // drive's log is cleared first. The new link reads what the drive holds,
+    // and gives nothing back yet.
+    void ConnectAndReadWhatTheDriveHolds(DravonDeviceDocument* document)
+    {
+        m_drive.ClearLog();
+        m_messages.Clear();
+        ASSERT_NO_FATAL_FAILURE(PressConnect(document));
         ASSERT_TRUE(DeliverUntil([&] { return document->IsConnected() && ReadTheRemoteWord(); }))
-            << "the new link reads what the drive holds; " << m_messages.LastMessage();
+            << "the new link reads what the drive holds; " << m_messages.LastMessage() << "\n" << WireLog();
         Settle();
         EXPECT_TRUE(RemoteWords().empty()) << "nothing is given back before Exit";
+    }
+
+    // Device > Disconnect while the drive does not answer; the drive answers
+    // again (restarted, when asked), and the user connects with the
+    // Disconnect tool; the drive's log is cleared once the user disconnected.
+    void DisconnectWhileSilentThenConnect(DravonDeviceDocument* document, bool driveRestarts)
+    {
+        ASSERT_NO_FATAL_FAILURE(DisconnectWhileSilent(document));
+        if (driveRestarts)
+            m_drive.PowerCycle();
+        m_drive.SetFault({});
+        ASSERT_NO_FATAL_FAILURE(ConnectAndReadWhatTheDriveHolds(document));
     }
 
     // File > Exit, the question about changes answered Close.
@@ -229,15 +257,18 @@ TEST_F(LostLinkControlTest, ALostLinkIsToldInTheStateFieldAndTheStatusLine)
 // Device > Disconnect while the drive does not answer cannot deliver the stop
 // and says so. The drive answers again, the user connects with the Disconnect
 // tool: the program reads what the drive holds before anything else, and File
-// > Exit stops and releases a drive that still runs on the program's run word,
-// and sends nothing to one that restarted meanwhile and holds nothing.
+// > Exit gives back what the drive still holds of the program's (the stop
+// the silent drive carried out leaves it the release), and sends nothing to
+// one that restarted meanwhile and holds nothing.
 TEST_F(LostLinkControlTest, AStopThatADisconnectCouldNotDeliverIsGivenAtExitAfterTheNextConnect)
 {
     DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
     ASSERT_NE(document, nullptr) << m_messages.LastMessage();
     ASSERT_NO_FATAL_FAILURE(DisconnectWhileSilentThenConnect(document, false));
     ASSERT_NO_FATAL_FAILURE(Exit(document));
-    EXPECT_EQ(RemoteWords(), (std::vector<std::string>{"stop", "release"}));
+    // The silent drive carried out the stop whose reply it lost: the next link
+    // reads its run word stopped, and only the release is still owed.
+    EXPECT_EQ(RemoteWords(), std::vector<std::string>{"release"});
     EXPECT_EQ(m_drive.Table(kRemoteTable), zsptest::LE32(0));
 }
 
@@ -287,11 +318,39 @@ TEST_F(LostLinkControlTest, AfterTheLinkCameBackTheUserTakesControlAgainWithTheW
     lmtest::SaveScreenshot(main, wxT("control_page_control_taken_again"));
 }
 
+// The link comes back by itself to a drive that still runs under the
+// program's PC control: the Control page reads what the drive holds and shows
+// Enable ticked and Start pressed, so the user can give control back: a click
+// on Enable stops and releases the drive.
+TEST_F(LostLinkControlTest, AfterTheLinkCameBackTheControlPageShowsControlTheDriveStillHolds)
+{
+    DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoseTheLinkAndGetItBack(document, false));
+
+    auto* item = explorer::ControlPageItemAs<ControlItemPCOnOff>(main, document, kRemoteOnOff);
+    ASSERT_NE(item, nullptr);
+    wxCheckBox* box = item->GetOverrideBox()->GetInnerCheckBox();
+    ASSERT_TRUE(DeliverUntil([&] { return box->Get3StateValue() == wxCHK_CHECKED; }))
+        << "the page shows what the drive holds: " << box->Get3StateValue() << "\n" << WireLog();
+    EXPECT_TRUE(item->GetStartButton()->GetValue()) << "the drive runs on the remote word";
+    EXPECT_TRUE(box->IsEnabled());
+    lmtest::SaveScreenshot(main, wxT("control_page_link_came_back_held"));
+
+    m_drive.ClearLog();
+    ClickOn(box);
+    ASSERT_TRUE(DeliverUntil([&] { return m_drive.Table(kRemoteTable) == zsptest::LE32(0); })) << WireLog();
+    EXPECT_EQ(RemoteWords(), (std::vector<std::string>{"stop", "release"}));
+    EXPECT_TRUE(DeliverUntil([&] { return box->Get3StateValue() == wxCHK_UNCHECKED; })) << box->Get3StateValue();
+}
+
 // Device > Reset while the drive does not answer: the stop and the release it
 // sends first are not delivered, so the drive is not restarted and the user
 // is told. What the program owes stays owed, the Control page shows the run
-// state unknown, and File > Exit, once the drive answers again, stops and
-// releases it.
+// state unknown, and File > Exit, once the drive answers again, gives back
+// what it still holds.
 TEST_F(LostLinkControlTest, AStopThatAResetCouldNotDeliverIsGivenAtExitOnceTheDriveAnswers)
 {
     DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
@@ -319,20 +378,27 @@ TEST_F(LostLinkControlTest, AStopThatAResetCouldNotDeliverIsGivenAtExitOnceTheDr
     ASSERT_TRUE(document->RequestErrorHistory());
     ASSERT_TRUE(DeliverUntil([&] { return document->IsConnected(); }));
     ASSERT_NO_FATAL_FAILURE(Exit(document));
-    EXPECT_EQ(RemoteWords(), (std::vector<std::string>{"stop", "release"})) << WireLog();
+    // The silent drive carried out the stop whose reply it lost: the next link
+    // reads its run word stopped, and only the release is still owed.
+    EXPECT_EQ(RemoteWords(), std::vector<std::string>{"release"}) << WireLog();
     EXPECT_EQ(m_drive.Table(kRemoteTable), zsptest::LE32(0));
 }
 
 // A Disconnect with no running communication thread to carry the stop (the
 // thread ended, as after a connect that failed) has delivered nothing: it
 // says so, what the program owes stays owed, and Exit after the next connect
-// stops and releases the drive.
+// stops and releases the drive. No user step ends the thread of a ready
+// document without giving it back (a failed connect ends it only before the
+// document is ready, when no control can be held), so the thread is stopped
+// here as a failed connect stops it; the rest goes through the main frame.
 TEST_F(LostLinkControlTest, ADisconnectWithoutARunningThreadKeepsTheDebtForExit)
 {
     DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
     ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
     // The run word is stopped: the drive holds only the program's control.
-    document->SetParameterProperty(kRemoteOnOff, wxT("value"), lm::Variant(false), true, nullptr, -1);
+    explorer::PressStartOrStop(main, document, false);
     ASSERT_TRUE(DeliverUntil([&] {
         return !document->GetControl().IsRunCommandSent() &&
                m_drive.Table(kRemoteTable) == zsptest::LE32(ZSP::kRemoteControlCode);
@@ -340,16 +406,57 @@ TEST_F(LostLinkControlTest, ADisconnectWithoutARunningThreadKeepsTheDebtForExit)
     Settle();
     ASSERT_TRUE(document->StopComThread(100, 50));
     m_messages.Clear();
-    EXPECT_FALSE(document->Disconnect());
+    main->GetMenuBar()->Check(cmd::Disconnect, true);
+    wxCommandEvent disconnect(wxEVT_MENU, cmd::Disconnect);
+    disconnect.SetEventObject(main);
+    main->GetEventHandler()->ProcessEvent(disconnect);
+    Settle();
     EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("could not be delivered"))) << m_messages.LastMessage();
     EXPECT_TRUE(document->GetControl().OwesRelease());
 
-    m_drive.ClearLog();
-    ASSERT_TRUE(document->OpenDevice());
-    ASSERT_TRUE(DeliverUntil([&] { return document->IsConnected() && ReadTheRemoteWord(); })) << WireLog();
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndReadWhatTheDriveHolds(document));
     ASSERT_NO_FATAL_FAILURE(Exit(document));
     // Its run word was stopped already: the release ends the control it holds.
+    EXPECT_EQ(RemoteWords(), std::vector<std::string>{"release"}) << WireLog();
+    EXPECT_EQ(m_drive.Table(kRemoteTable), zsptest::LE32(0));
+}
+
+// Device > Firmware Update after a Disconnect that could not deliver its
+// stop: the drive may still run on the program's run command, and the
+// program has no link to stop it first. The update sends nothing and says
+// why; the debt stays, and File > Exit after the next connect gives back
+// what the drive still holds.
+TEST_F(LostLinkControlTest, AFirmwareUpdateWhileAStopIsOwedWithoutALinkSendsNothing)
+{
+    DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+    m_drive.SetBootLoader(true);
+    ASSERT_NO_FATAL_FAILURE(DisconnectWhileSilent(document));
+    m_drive.SetFault({});
+    m_drive.ClearLog();
+    m_messages.Clear();
+
+    lmtest::TempDir files;
+    const std::string path = files.File("fw.rec");
+    ASSERT_TRUE(lmtest::WriteFileBytes(path, srectest::Image(0x30000, 32, 16)));
+    {
+        const lmtest::QuickFirmwareUpdates quick;
+        main->UpdateFirmware(wxString::FromUTF8(path));
+    }
+    Settle();
+    ASSERT_FALSE(m_messages.Messages().empty());
+    EXPECT_TRUE(m_messages.Messages().front().message.Contains(wxT("not connected")))
+        << m_messages.Messages().front().message;
+    EXPECT_TRUE(m_drive.DecodedLog().empty()) << WireLog();
+    EXPECT_EQ(m_drive.Restarts(), 0);
+    EXPECT_TRUE(document->GetControl().OwesRelease());
+
+    ASSERT_NO_FATAL_FAILURE(ConnectAndReadWhatTheDriveHolds(document));
+    ASSERT_NO_FATAL_FAILURE(Exit(document));
+    // The silent drive carried out the stop whose reply it lost: the next link
+    // reads its run word stopped, and only the release is still owed.
     EXPECT_EQ(RemoteWords(), std::vector<std::string>{"release"}) << WireLog();
     EXPECT_EQ(m_drive.Table(kRemoteTable), zsptest::LE32(0));
 }

@@ -4,6 +4,7 @@
 
 #include "src/comm/zsprmsimulation.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -501,6 +502,20 @@ void Connection::NoteHeldControl(bool holdsAnything)
 {
     m_nothingHeldOnLink = holdsAnything ? 0 : m_presentLink.load();
     m_nothingHeldTarget = m_targetIndex;
+    if (holdsAnything)
+        m_releasedTables.clear();
+}
+
+bool Connection::NoteReleaseTaken(uint16_t table, std::initializer_list<uint16_t> tables)
+{
+    if (m_releasedOnLink != m_presentLink || m_releasedTarget != m_targetIndex) {
+        m_releasedTables.clear();
+        m_releasedOnLink = m_presentLink;
+        m_releasedTarget = m_targetIndex;
+    }
+    m_releasedTables.insert(table);
+    return std::all_of(tables.begin(), tables.end(),
+                       [this](uint16_t each) { return m_releasedTables.count(each) != 0; });
 }
 
 bool Connection::HoldsNoControl() const

@@ -12,8 +12,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace ZSP {
@@ -52,6 +54,10 @@ public:
     // The selected controller showed, on the present link, no control held,
     // and nothing was written since that may have given it some.
     bool HoldsNoControl() const;
+    // The selected controller answered, on the present link, a release of
+    // one control table without error: that table holds nothing now, until a
+    // write that may give control. True once each of the tables given did.
+    bool NoteReleaseTaken(uint16_t table, std::initializer_list<uint16_t> tables);
 
     int ReadTable(uint16_t table, TransferBuffer& buffer);
     int WriteTable(uint16_t table, TransferBuffer& buffer);
@@ -144,6 +150,10 @@ private:
     // The link and controller whose control tables were read holding nothing (0: none).
     uint64_t m_nothingHeldOnLink = 0;
     int m_nothingHeldTarget = 0;
+    // The control tables whose release that link and controller took.
+    std::set<uint16_t> m_releasedTables;
+    uint64_t m_releasedOnLink = 0;
+    int m_releasedTarget = 0;
 };
 
 } // namespace ZSP

@@ -488,18 +488,26 @@ int WriteScopeSettingsTable(Connection& connection, TransferBuffer& buffer)
 
 namespace {
 
+// The tables that hold the program's control of a drive.
+constexpr std::initializer_list<uint16_t> kHeldControlTables{kTableRemoteOnOff, kTableSetpoint,
+                                                             kTableIoStimulationFlags};
+
 // Every write of the control tables goes through here. A release to a drive
 // that showed on this link that it holds no control changes nothing there,
 // so it is not sent; any other write may give the drive control, so that
-// reading no longer tells anything.
+// reading no longer tells anything. The drive shows it also by taking a
+// release of each table: once it took all of them, nothing is held.
 template <typename Write>
-int WriteControl(Connection& connection, bool releases, Write write)
+int WriteControl(Connection& connection, uint16_t table, bool releases, Write write)
 {
     if (releases && connection.HoldsNoControl())
         return 0;
     if (!releases)
         connection.NoteHeldControl(true);
-    return write();
+    const int result = write();
+    if (releases && result == 0 && connection.NoteReleaseTaken(table, kHeldControlTables))
+        connection.NoteHeldControl(false);
+    return result;
 }
 
 // Values (table 154), word record (155), then the flags (153); the first failure ends it.
@@ -524,7 +532,7 @@ int WriteIoStimulationTables(Connection& connection, uint32_t flags, const IoSti
 
 int WriteSetpoint(Connection& connection, float setpoint)
 {
-    return WriteControl(connection, setpoint == 0, [&] {
+    return WriteControl(connection, kTableSetpoint, setpoint == 0, [&] {
         return WriteDword(connection, kTableSetpoint, FloatToBits(setpoint));
     });
 }
@@ -549,7 +557,7 @@ int ReadHeldControl(Connection& connection, HeldControl& held)
 
 int WriteRemoteOnOff(Connection& connection, uint8_t run, bool manualControl)
 {
-    return WriteControl(connection, !manualControl, [&] {
+    return WriteControl(connection, kTableRemoteOnOff, !manualControl, [&] {
         return WriteDword(connection, kTableRemoteOnOff, manualControl ? kRemoteControlCode + run : 0);
     });
 }
@@ -557,7 +565,8 @@ int WriteRemoteOnOff(Connection& connection, uint8_t run, bool manualControl)
 int WriteIoStimulation(Connection& connection, uint32_t flags, const IoStimulationValues& values,
                        const IoStimulationWord& word)
 {
-    return WriteControl(connection, flags == 0, [&] { return WriteIoStimulationTables(connection, flags, values, word); });
+    return WriteControl(connection, kTableIoStimulationFlags, flags == 0,
+                        [&] { return WriteIoStimulationTables(connection, flags, values, word); });
 }
 
 int AcknowledgeErrors(Connection& connection)

@@ -826,6 +826,43 @@ TEST_F(TableOpsTest, ReleasesGoOnlyToADriveThatMayHoldControl)
         << "a reading of an earlier link tells nothing of this one";
 }
 
+// A drive that took a release of each control table on this link holds
+// nothing, as a reading of those tables would show: a release again changes
+// nothing there and is not sent. Until each table took one, or once a write
+// may have given control again, releases go out.
+TEST_F(TableOpsTest, ADriveThatTookAReleaseOfEachControlTableGetsNoneAgain)
+{
+    const ZSP::IoStimulationValues values{};
+    const ZSP::IoStimulationWord word{};
+    const auto releaseAll = [&] {
+        EXPECT_EQ(ZSP::WriteSetpoint(m_connection, 0.0f), 0);
+        EXPECT_EQ(ZSP::WriteRemoteOnOff(m_connection, 0, false), 0);
+        EXPECT_EQ(ZSP::WriteIoStimulation(m_connection, 0, values, word), 0);
+    };
+    const std::vector<std::string> allReleases{"w108", "w186", "w154", "w155", "w153"};
+    for (uint16_t table : {108, 153})
+        m_drive.SetTable(table, LE32(0));
+    m_drive.SetTable(186, LE32(ZSP::kRemoteControlCode));
+    bool holdsAnything = false;
+    ASSERT_EQ(ZSP::ReadHeldControl(m_connection, holdsAnything), 0);
+    ASSERT_TRUE(holdsAnything);
+
+    m_drive.ClearLog();
+    releaseAll();
+    EXPECT_EQ(ExchangeNames(), allReleases) << "the drive held the remote word";
+    m_drive.ClearLog();
+    releaseAll();
+    EXPECT_TRUE(ExchangeNames().empty()) << "the drive took each release";
+
+    ASSERT_EQ(ZSP::WriteRemoteOnOff(m_connection, 0, true), 0);
+    m_drive.ClearLog();
+    EXPECT_EQ(ZSP::WriteSetpoint(m_connection, 0.0f), 0);
+    EXPECT_EQ(ZSP::WriteRemoteOnOff(m_connection, 0, false), 0);
+    EXPECT_EQ(ZSP::WriteRemoteOnOff(m_connection, 0, false), 0);
+    EXPECT_EQ(ExchangeNames(), (std::vector<std::string>{"w108", "w186", "w186"}))
+        << "control taken since, and the stimulation not yet released";
+}
+
 TEST_F(TableOpsTest, ALostLinkDuringAnOperationIsItsResult)
 {
     m_drive.SetTable(84, Sequence(12));

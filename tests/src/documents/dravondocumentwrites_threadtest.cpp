@@ -1171,6 +1171,7 @@ public:
     }
     bool IsOverrideSet(ParameterId id) const { return m_document->GetPropertyBool(id, kOverride, false); }
 
+    void GarbleTheNextReply() { m_drive.SetFault({fakedrive::Fault::BadChecksum, 0, 1}); }
     void Close() { m_document.reset(); }
     void Disconnect() { m_document->Disconnect(); }
     InverterDocument::ControlGiveUp GiveUp() { return m_document->GiveUpControlBeforeReset(); }
@@ -1443,6 +1444,18 @@ const HandOverRow kHandOverRows[] = {
     {"closing while a call outlasts the close's wait", "motor run by hand", runByHand,
      whileACallTakes(300 * 1000, 1000, &ControlHandOver::Close),
      kStopThenRelease, 1},
+    // The drive took control, but its answer came garbled: the give-up before
+    // a reset reads what it holds and gives each table back, and the drive
+    // takes every release. Unticking the override later sends nothing more.
+    {"unticking the run command's override", "control given back by a reset's give-up",
+     [](ControlHandOver& t) {
+         t.GarbleTheNextReply();
+         EXPECT_EQ(t.Write(kRemoteOnOff, kOverride, kOn), 0);
+         t.Received();
+         t.GiveUp();
+         t.Received();
+     },
+     [](ControlHandOver& t) { EXPECT_EQ(t.Write(kRemoteOnOff, kOverride, kOff), 0); }, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(FirstFamily, ControlHandOver, testing::ValuesIn(kHandOverRows),

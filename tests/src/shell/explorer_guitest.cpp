@@ -2863,4 +2863,17 @@ TEST(ExplorerReplay, EnableShowsTickedOnlyForControlTheDriveTook)
     ExpectReplayKeeps("reply-lost,selection:3,enable", {5});
 }
 
+// Enable's reply garbled, then Device > Reset: the reset reads what the drive
+// holds and gives back control, and the drive takes each release. The user's
+// later click on Enable's undetermined box, the warning declined, sent the release
+// again to a drive that had shown on this link it held nothing. A drive that
+// took a release of each control table holds nothing until a write that may
+// give it control.
+// Found by seed 156409732 (fresh seeds):
+// "take-control-declined,reply-garbled,enable,reset,take-control-declined"
+TEST(ExplorerReplay, ADriveThatTookEveryReleaseGetsNoReleaseAgain)
+{
+    ExpectReplayKeeps("take-control-declined,reply-garbled,enable,reset,take-control-declined", {1});
+}
+
 } // namespace

@@ -2510,13 +2510,15 @@ TEST(ExplorerReplay, WriteValuesAfterTheDriveRestartedChecksItsNewLimits)
 }
 
 // A drive that answers one write "busy" is asked again: the write ends whole.
-// Its seed was not kept: found before the replays named their seeds. Open
-// again since rule 3 asks that the user hears of a refused entry only after
-// it was asked again three times: Write values asks the user at the first
-// busy answer, and Abort, the answer given, leaves four of five values
-// unwritten. Found so by seed 121 (seeds 100 to 159 run alone to pick CI
-// seeds): "busy:1,write-values".
-TEST(ExplorerReplay, DISABLED_ABusyDriveIsAskedAgainAndTheWriteEndsWhole)
+// Its seed was not kept: found before the replays named their seeds. Rule 3
+// then came to ask that the user hears of a refused entry only after it was
+// asked again three times, and the replay was kept disabled: Write values
+// was seen to ask the user at the first busy answer, Abort leaving four of
+// five values unwritten. Found so by seed 121 (seeds 100 to 159 run alone to
+// pick CI seeds): "busy:1,write-values". Write values sends a refused record
+// again three times before it asks, as every transfer does, and the replay
+// keeps rule 3.
+TEST(ExplorerReplay, ABusyDriveIsAskedAgainAndTheWriteEndsWhole)
 {
     ExpectReplayKeeps("busy:1,write-values", {3});
 }
@@ -2781,11 +2783,12 @@ TEST(ExplorerReplay, AQuestionReadSlowlyHoldsTheTransfersClockAndItsAnswerActsAs
 // the drive is left with one of the file's changed values written and the
 // others not: a message names each value left unwritten.
 // Found by seed 21 (a CI seed then): "write-protected,factory-settings".
-// Open again since rule 3 asks that the user hears of a refused entry only
-// after it was asked again three times: Factory settings, like Write values,
-// writes the refused record once and asks at once (the same fault as
-// DISABLED_ABusyDriveIsAskedAgainAndTheWriteEndsWhole).
-TEST(ExplorerReplay, DISABLED_ADownloadEndedAtARefusalNamesWhatItLeftUnwritten)
+// Kept disabled, with ABusyDriveIsAskedAgainAndTheWriteEndsWhole (seed 121:
+// "busy:1,write-values"), when rule 3 came to ask that the user hears of a
+// refused entry only after it was asked again three times: Factory settings
+// was seen to write the refused record once and ask at once. It sends the
+// record four times before the question, and the replay keeps rule 3.
+TEST(ExplorerReplay, ADownloadEndedAtARefusalNamesWhatItLeftUnwritten)
 {
     ExpectReplayKeeps("write-protected,factory-settings", {3});
 }

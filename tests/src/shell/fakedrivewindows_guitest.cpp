@@ -588,4 +588,68 @@ TEST_F(FakeDriveWindows, AWriteEndedEarlyNamesEachValueItLeftUnwritten)
     }
 }
 
+// Device > Write values of the connected drive meets a record the drive
+// refuses: it is sent again three times before the user is asked, so a drive
+// that was busy for a moment takes it and the write ends whole, with no
+// question. A refusal that outlasts the three asks, busy or write protected,
+// brings the question after the fourth send; Abort ends the write there.
+TEST_F(FakeDriveWindows, WriteValuesAsksARefusedRecordAgainThreeTimesBeforeTheUser)
+{
+    DravonDeviceDocument* doc = OpenCompleteDrive();
+    ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
+    auto* frame = dynamic_cast<MainFrame*>(doc->GetDocumentWindow());
+    ASSERT_NE(frame, nullptr);
+    constexpr uint8_t kBusy = 0x86;
+    constexpr uint8_t kWriteProtected = 0x89;
+    struct Case {
+        const char* name;
+        uint8_t code;
+        int refusals;
+        long sendsOfTheRatedVoltage;
+        bool asked;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"busy once", kBusy, 1, 2, false, {"20", "324", "326", "329"}},
+        {"busy three times", kBusy, 3, 4, false, {"20", "324", "326", "329"}},
+        {"busy four times", kBusy, 4, 4, true, {"20", "324"}},
+        {"write protected", kWriteProtected, -1, 4, true, {"20", "324"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_drive.ClearFaults();
+        fakedrive::FaultRule rule;
+        rule.match.operation = fakedrive::FaultMatch::Operation::Write;
+        rule.match.table = lmtest::kParameterTable;
+        rule.match.index = 324;
+        rule.fault = {fakedrive::Fault::DeviceError, c.code, c.refusals};
+        m_drive.AddFault(rule);
+        m_drive.ClearLog();
+        int questions = 0;
+        const lmx::MessageBoxHandler recorder =
+            lmx::SetMessageBoxHandler([&](const lmx::MessageBoxRequest& request) -> int {
+                if (request.style & lmx::MD_YES)
+                    return wxID_YES;
+                if (!(request.style & lmx::MD_RETRY))
+                    return wxID_OK;
+                // The record was sent four times when the user hears of it.
+                const std::vector<std::string> sofar = lmtest::ParameterTableExchanges(m_drive);
+                EXPECT_EQ(std::count(sofar.begin(), sofar.end(), "324"), 4);
+                ++questions;
+                return wxID_ABORT;
+            });
+        wxCommandEvent write(wxEVT_MENU, cmd::WriteValues);
+        write.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(write);
+        Settle();
+        lmx::SetMessageBoxHandler(recorder);
+
+        const std::vector<std::string> exchanges = lmtest::ParameterTableExchanges(m_drive);
+        EXPECT_EQ(std::count(exchanges.begin(), exchanges.end(), "324"), c.sendsOfTheRatedVoltage);
+        EXPECT_EQ(questions, c.asked ? 1 : 0);
+        EXPECT_EQ(RecordsSent(m_drive), c.sent);
+    }
+    m_drive.ClearFaults();
+}
+
 } // namespace

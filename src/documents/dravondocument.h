@@ -192,6 +192,10 @@ private:
     lmx::ClockTimer m_connectTimer;
     // The control writes noted when the read of the drive's control tables was asked.
     uint64_t m_heldControlReadAskedAt = 0;
+    // Refusals of the read of what the drive holds since the link came back;
+    // it is asked again up to kHeldControlReadRetries times.
+    int m_heldControlReadsRefused = 0;
+    static constexpr int kHeldControlReadRetries = 3;
     // A state word out of range is shown once per document, then only logged.
     bool m_stateWordReported = false;
 

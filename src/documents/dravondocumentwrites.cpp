@@ -118,6 +118,7 @@ void DravonDocument::ReadHeldControlAfterLinkRegained()
 {
     if (GetControl().IsLinkLost() || (!GetControl().OwesRelease() && GetControl().IsStateKnown()))
         return;
+    m_heldControlReadsRefused = 0;
     AskWhatTheDriveHolds();
 }
 
@@ -141,8 +142,14 @@ void DravonDocument::AskWhatTheDriveHolds()
 // are; a set point or stimulation the drive holds stays as it was shown.
 void DravonDocument::OnHeldControlReply(DravonHeldControlReplyWxEvent& event)
 {
-    if (event.GetResult() != 0)
+    if (event.GetResult() != 0) {
+        // A drive that refused the read (busy after its restart, say) is
+        // asked again, as a transfer asks a refused entry, so that the page
+        // does not stay undetermined for good.
+        if (IsConnected() && !GetControl().IsLinkLost() && ++m_heldControlReadsRefused <= kHeldControlReadRetries)
+            AskWhatTheDriveHolds();
         return;
+    }
     const long flags = event.GetExtraLong();
     if (flags == 0) {
         if (Control().NoteDriveHoldsNothing(m_heldControlReadAskedAt)) {

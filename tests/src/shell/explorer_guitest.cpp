@@ -1390,7 +1390,7 @@ private:
         explorer::WaitOnClock([] { return false; }, std::max(0, seconds) * 1000L);
         if (restartDrive) {
             m_drive.PowerCycle();
-            m_setpointControl = m_stimulationControl = false;
+            ForgetControlTheDriveDropped();
             fakedrive::SetParameterLimits(m_drive, kRatedSpeedIndex, 0.0f, 1000.0f);
         }
         m_drive.SetFault({});
@@ -1412,12 +1412,34 @@ private:
         const fakedrive::Bytes zero(4, 0);
         for (uint16_t table : {kRemoteTable, kSetpointTable, kStimulationMaskTable})
             m_drive.SetTable(table, zero);
-        m_setpointControl = m_stimulationControl = false;
+        ForgetControlTheDriveDropped();
         m_drive.SetTable(kErrorWordTable, zsptest::LE32(kManualControlEndedBit));
         m_drive.SetTable(kStateWordTable, zsptest::LE32(kStateFault));
         explorer::WaitOnClock([] { return false; }, 2500);
         m_drive.SetTable(kStateWordTable, zsptest::LE32(kStateReady));
         m_drive.SetTable(kErrorWordTable, zero);
+    }
+
+    // The line's last exchange is a write of a control table whose reply the
+    // drive lost or garbled: the program still waits for its answer, until
+    // its time-out, and cannot show yet what the drive took of it.
+    bool AControlWriteAwaitsItsAnswer() const
+    {
+        const std::vector<LoggedExchange> log = m_drive.DecodedExchanges();
+        if (log.empty() || log.back().request.kind != RequestView::Kind::Write ||
+            !IsControlTable(log.back().request.table))
+            return false;
+        const std::string& reply = log.back().reply;
+        return reply == "lost" || reply.rfind("garbled", 0) == 0;
+    }
+
+    // The drive ended the program's set point and stimulations itself (a
+    // restart, a trip): rule 1, which carries them on from the state the step
+    // started from, counts them ended from this step on.
+    void ForgetControlTheDriveDropped()
+    {
+        m_setpointControl = m_stimulationControl = false;
+        m_before.setpointControl = m_before.stimulationControl = false;
     }
 
     // ---- Disconnecting a drive that does not answer; taking control again ----
@@ -1746,7 +1768,7 @@ private:
     {
         MainFrame* frame = Frame();
         auto* page = frame != nullptr ? dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()) : nullptr;
-        if (page == nullptr)
+        if (page == nullptr || AControlWriteAwaitsItsAnswer())
             return std::nullopt;
         const HeldControl held = HeldBy(m_drive);
         if (auto* run = setpointtest::ItemOf<ControlItemPCOnOff>(page, kRemoteOnOff))
@@ -2173,6 +2195,17 @@ private:
     size_t m_questionsChecked = 0;
 };
 
+// ---- Writes the drive refuses or whose reply it loses; the steps that follow naturally ----
+
+// A fault of the drive's answer to the next write that reaches it, whatever it writes.
+fakedrive::FaultRule NextWrite(fakedrive::FaultSetting fault)
+{
+    fakedrive::FaultRule rule;
+    rule.match.operation = fakedrive::FaultMatch::Operation::Write;
+    rule.fault = fault;
+    return rule;
+}
+
 const std::map<std::string, World::Action>& World::Actions()
 {
     static const std::map<std::string, Action> actions = {
@@ -2319,6 +2352,22 @@ const std::map<std::string, World::Action>& World::Actions()
          }},
         {"download-protected",
          [](World& w, int level) { w.ExportAndDownloadBack(level, [&w] { w.TheDriveProtectsAPanelEntry(); }); }},
+        // ---- Writes the drive refuses or whose reply it loses ----
+        // The drive refuses the next write as busy and carries nothing of it
+        // out; or carries it out and its reply is lost.
+        {"next-write-refused",
+         [](World& w, int) { w.m_drive.AddFault(NextWrite({fakedrive::Fault::DeviceError, 0x86, 1})); }},
+        {"next-write-reply-lost", [](World& w, int) { w.m_drive.AddFault(NextWrite({fakedrive::Fault::NoReply, 0, 1})); }},
+        // The drive refuses the next read of its remote word as busy (one
+        // that just restarted may be busy still).
+        {"control-read-refused",
+         [](World& w, int) {
+             fakedrive::FaultRule rule;
+             rule.match.operation = fakedrive::FaultMatch::Operation::Read;
+             rule.match.table = kRemoteTable;
+             rule.fault = {fakedrive::Fault::DeviceError, 0x86, 1};
+             w.m_drive.AddFault(rule);
+         }},
     };
     return actions;
 }
@@ -2354,6 +2403,10 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"connect-silent-about", 2}, {"reset-about", 1},
         // A busy drive during a download; a panel entry protected since the file was saved.
         {"download-busy", 4, 1, 5}, {"download-protected", 3, 1, 5},
+        // ---- Writes the drive refuses or whose reply it loses ----
+        {"next-write-refused", 8}, {"next-write-reply-lost", 8}, {"control-read-refused", 3},
+        // Chosen more often than their rows above say: what follows them naturally (FollowUps()) reaches far.
+        {"reset", 4}, {"stimulate", 1},
     };
     return steps;
 }
@@ -2363,6 +2416,36 @@ const std::vector<explorer::StepChoice>& Endings()
     static const std::vector<explorer::StepChoice> endings = {{"exit", 3}, {"close", 2}, {"disconnect", 1},
                                                                   {"exit-save", 2}, {"close-save", 1}};
     return endings;
+}
+
+// ---- Writes the drive refuses or whose reply it loses; the steps that follow naturally ----
+
+// What a user does next after taking control, and what meets it: the user
+// starts or quits at once, a fault of the drive's answer meets the user's
+// next click, a drive that restarted meets the user's quit, a user who
+// reset the drive writes the values back and takes control again.
+const std::vector<explorer::FollowUp>& FollowUps()
+{
+    static const std::vector<explorer::StepChoice> quits = {{"exit", 2}, {"close", 2}, {"disconnect", 2}, {"reset", 1}};
+    static const auto with = [](std::vector<explorer::StepChoice> first) {
+        first.insert(first.end(), quits.begin(), quits.end());
+        return first;
+    };
+    static const std::vector<explorer::FollowUp> followUps = {
+        {"next-write-refused", 90, {{"start", 3}, {"setpoint", 2, 1, 9}, {"stimulate", 1}}},
+        {"next-write-reply-lost", 90, {{"stimulate", 4}, {"start", 1}, {"setpoint", 1, 1, 9}}},
+        {"reply-lost", 50, {{"stimulate", 1}, {"enable", 1}, {"start", 1}, {"setpoint", 1, 1, 9}}},
+        {"reply-garbled", 50, {{"stimulate", 1}, {"enable", 1}, {"start", 1}, {"setpoint", 1, 1, 9}}},
+        {"enable", 70, with({{"start", 2}, {"next-write-refused", 3}, {"next-write-reply-lost", 1}})},
+        {"take-control", 70, with({{"start", 2}, {"next-write-refused", 3}, {"next-write-reply-lost", 1}})},
+        {"stimulate", 70, with({{"next-write-reply-lost", 1}, {"drive-restarted", 1, 1, 3}})},
+        {"setpoint", 60, with({{"next-write-refused", 1}, {"drive-restarted", 1, 1, 3}})},
+        {"control-read-refused", 70, {{"drive-restarted", 2, 1, 3}, {"link-lost", 1, 1, 3}}},
+        {"drive-restarted", 50, with({{"take-control", 1}})},
+        {"reset", 70, {{"write-values", 4}, {"take-control", 1}, {"enable", 1}}},
+        {"write-values", 60, {{"take-control", 2}, {"take-control-declined", 2}, {"enable", 1}}},
+    };
+    return followUps;
 }
 
 // ---- Running, shrinking, reporting ----
@@ -2384,17 +2467,22 @@ std::optional<Violation> RunOnce(const Sequence& sequence, const std::set<int>& 
 explorer::Runner FirstFamily(std::set<int> rules)
 {
     return {1, UserAndWorldSteps(), Endings(),
-            [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); }};
+            [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); },
+            FollowUps()};
 }
 
 // The seeds CI runs: sequences that keep every rule on the program as it is
 // and, together, reach every menu command, tool and control item handler that
 // NotReachedOnPurpose() does not list. Every step added changes every seed's
-// sequence, so they are picked again each time: with the busy and protected
-// downloads, seeds 100 to 159 were each run alone (EXPLORER_REACH=1), and
-// these are the fewest, shortest of those that kept the rules that reach all
-// that any of them reaches. The two that toggle the task bar go last.
-constexpr uint64_t kCiSeeds[] = {104, 159, 115, 105};
+// sequence, so they are picked again each time: with the writes the drive
+// refuses or whose reply it loses and the steps that follow naturally, seeds
+// 100 to 179 were each run alone (EXPLORER_REACH=1), all kept the rules, and
+// these are the fewest, shortest ones that reach all that any of them
+// reaches, leaving out those whose end a lost reply's timing decides where
+// another reaches the same; with the busy and protected downloads added
+// since, they still keep the rules and reach all of it. The one that toggles
+// the task bar goes last.
+constexpr uint64_t kCiSeeds[] = {164, 169, 129, 162, 108};
 
 class Explorer : public testing::Test {};
 
@@ -2851,6 +2939,11 @@ TEST(ExplorerReplay, AfterTheLinkCameBackTheControlPageShowsWhatTheDriveHolds)
 {
     ExpectReplayKeeps("take-control,link-lost:1", {5});
     ExpectReplayKeeps("take-control,start,link-lost:1,disable,exit", {1, 4, 5});
+    // The drive refused the first read of its control tables after the link
+    // came back (busy, as a drive that just restarted may be): the page stayed
+    // undetermined for good. A refused read is asked again.
+    // Found by CI seed 108 of the merged step table: "enable,control-read-refused,link-lost:1"
+    ExpectReplayKeeps("enable,control-read-refused,link-lost:1", {5});
 }
 
 // A reply lost, a page shown, and the user ticks Enable: the write of Enable

@@ -150,12 +150,23 @@ size_t LengthOf(uint64_t seed)
 }
 
 Sequence Generate(uint64_t seed, size_t length, const std::vector<StepChoice>& steps,
-                  const std::vector<StepChoice>& endings)
+                  const std::vector<StepChoice>& endings, const std::vector<FollowUp>& followUps)
 {
     std::mt19937_64 random(seed * 0x9E3779B97F4A7C15ull + 1);
     Sequence sequence;
-    while (sequence.size() + 1 < length)
-        sequence.push_back(Choose(random, steps));
+    // Without follow-ups a seed makes the sequence it always made.
+    const auto followUpOf = [&]() -> const FollowUp* {
+        if (sequence.empty())
+            return nullptr;
+        for (const FollowUp& followUp : followUps)
+            if (sequence.back().name == followUp.after)
+                return std::uniform_int_distribution<int>(0, 99)(random) < followUp.percent ? &followUp : nullptr;
+        return nullptr;
+    };
+    while (sequence.size() + 1 < length) {
+        const FollowUp* followUp = followUpOf();
+        sequence.push_back(Choose(random, followUp != nullptr ? followUp->next : steps));
+    }
     sequence.push_back(Choose(random, endings));
     return sequence;
 }
@@ -245,7 +256,7 @@ bool TheEventLoopAnswers()
 
 bool ExploreSeed(uint64_t seed, const Runner& runner)
 {
-    const Sequence sequence = Generate(seed, LengthOf(seed), runner.steps, runner.endings);
+    const Sequence sequence = Generate(seed, LengthOf(seed), runner.steps, runner.endings, runner.followUps);
     std::printf("[explorer] seed %llu: %s\n", static_cast<unsigned long long>(seed), LineOf(sequence).c_str());
     std::fflush(stdout);
     const wxStopWatch watch;

@@ -59,9 +59,19 @@ struct StepChoice {
     int argumentHi = -1;
 };
 
+// Steps that come naturally right after a step: a user who resets the drive
+// writes the values back, one who takes control starts or quits at once, a
+// fault of the link meets what the user does next. After the step named,
+// the next one is chosen among these in percent of the sequences' places.
+struct FollowUp {
+    const char* after;
+    int percent;
+    std::vector<StepChoice> next;
+};
+
 // A sequence of length steps (the last one chosen among the endings) from the seed.
 Sequence Generate(uint64_t seed, size_t length, const std::vector<StepChoice>& steps,
-                  const std::vector<StepChoice>& endings);
+                  const std::vector<StepChoice>& endings, const std::vector<FollowUp>& followUps = {});
 // The length of the seed's sequence: 3 to 30.
 size_t LengthOf(uint64_t seed);
 
@@ -104,6 +114,7 @@ struct Runner {
     std::vector<StepChoice> steps;
     std::vector<StepChoice> endings;
     std::function<std::optional<Violation>(const Sequence&, std::string* report)> run;
+    std::vector<FollowUp> followUps = {};
 };
 
 // Runs the seed's sequence; on a broken rule, shrinks it (unless

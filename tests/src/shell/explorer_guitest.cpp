@@ -38,9 +38,11 @@
 #include "src/cockpit/mainpanelwithcontrolitems.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zsptableops.h"
+#include "src/comm/zspvalueids.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/dravonfileformat.h"
 #include "src/kit/connectionsuspender.h"
+#include "src/params/dravonparameterobjectvector.h"
 #include "src/scope/oscilloscopecontrolpanelonline.h"
 #include "src/shell/appsession.h"
 #include "src/shell/dialogs/aboutdialog.h"
@@ -80,6 +82,7 @@
 #include "common.wx/lmxdocview.h"
 
 #include <wx/app.h>
+#include <wx/arrstr.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -97,6 +100,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
@@ -172,6 +177,11 @@ constexpr int kLoginTable = 0;
 // stimulation limits, and with them what the program holds of it.
 constexpr lmx::ParameterId kAnalogInput1Type = 0x20019;
 constexpr unsigned kAnalogInput1TypeIndex = kAnalogInput1Type - 0x20000;
+// A ramp time at its lower limit, 0.1 s: a float whose decimals a saved file
+// keeps to 16 digits, so the file's value lies below the limit as a decimal
+// and at it as the float word the drive compares.
+constexpr unsigned kRampTimeIndex = 103;
+constexpr float kRampTimeLimitLo = 0.1f;
 // The panel entry the drive protects in the download-protected step.
 constexpr unsigned kProtectedLaterEntry = 1;
 
@@ -598,6 +608,7 @@ public:
         m_drive.AddBusAddress({});
         fakedrive::SetCompleteDrive(m_drive);
         AddAnalogInput1Type();
+        AddRampTimeAtItsLowerLimit();
         fakedrive::SetSamplePanel(m_drive);
         m_drive.SetInternalScope(kInternalScopeTable, {0, kInternalScopeBase, 0},
                                  {0, 0, 0, kInternalScopeOff, 2, kInternalScopeOff, 1, 0, 10});
@@ -963,8 +974,21 @@ private:
     // ---- A busy drive during a download, a panel entry the drive protects
     // since the file was saved ----
 
+    void AddRampTimeAtItsLowerLimit()
+    {
+        ZSP::ParameterRecord record = fakedrive::MakeParameter(kRampTimeIndex, "Ramp time", kRampTimeLimitLo);
+        record.SetUserName("Ramp time");
+        record.SetFloat(ZSP::RecordBase::kLimitLo, kRampTimeLimitLo);
+        record.SetFloat(ZSP::RecordBase::kLimitHi, 3600.0f);
+        m_drive.SetRecord(fakedrive::kParameterTable, fakedrive::RecordBytes(record));
+    }
+
     // The download file is saved now, at the access level the user has.
-    void NoteTheFileSaved() { m_savedFileLevel = GetAccessLevel(); }
+    void NoteTheFileSaved()
+    {
+        m_fileSaved = true;
+        m_savedFileLevel = GetAccessLevel();
+    }
 
     // The drive answers the download's second parameter write "busy" (0x86) once.
     void BusyOnTheDownload()
@@ -994,12 +1018,59 @@ private:
     // entry whose record the drive gave on this link asks a level above the file's.
     std::optional<Violation> ADownloadDecidesWhatTheDriveTakes(const std::vector<LoggedExchange>& log)
     {
+        const bool fileSaved = std::exchange(m_fileSaved, false);
         const bool protectedSinceTheFile = std::exchange(m_protectedSinceTheFile, false);
         if (std::optional<Violation> broken = AskedOnlyAfterThreeSilentAsks(log))
             return broken;
         if (protectedSinceTheFile)
-            return NoEntryWrittenAboveTheFilesLevel(log);
+            if (std::optional<Violation> broken = NoEntryWrittenAboveTheFilesLevel(log))
+                return broken;
+        return fileSaved ? NoValueTheDriveTakesRefused() : std::nullopt;
+    }
+
+    // A value the step's message refuses as invalid that lies within the
+    // drive's limits as the drive compares them: the saved file's decimal as
+    // the float word it becomes, against the float limits. The file is read
+    // as saved: it holds what the program held, which a failed read leaves
+    // behind the drive.
+    std::optional<Violation> NoValueTheDriveTakesRefused() const
+    {
+        DravonParameterObjectVector file;
+        DravonParameterUpdateFileFormat format;
+        lmxEncodedXMLFile encoded(format);
+        lmxEncodedFile::Result read;
+        if (!file.ReadFile(encoded, wxString::FromUTF8(m_files.File("exported.dwl")), read) ||
+            read.code != lmxEncodedFile::CodeOk)
+            return std::nullopt;
+        for (const auto& [index, record] : DriveParameters()) {
+            wxString name;
+            record.GetUserName(name);
+            const lmx::ParameterId id = ZSP::ParameterIndexToId(index);
+            if (name.empty() || record.IsIpv4() || !file.Exists(id) || !SaidInOneLine(name, wxT("Invalid value")))
+                continue;
+            const double decimal = file.GetPropertyDouble(id, wxT("value"), std::nan(""));
+            if (!(std::fabs(decimal) <= double(FLT_MAX)))
+                continue;
+            const auto value = static_cast<float>(decimal);
+            const float lo = record.GetFloat(ZSP::RecordBase::kLimitLo);
+            const float hi = record.GetFloat(ZSP::RecordBase::kLimitHi);
+            if (value >= lo && value <= hi)
+                return Violation{0, 0,
+                                 "the download refused " + name.utf8_string() + " as invalid; the file's " +
+                                     std::to_string(value) + " is within the drive's limits " +
+                                     std::to_string(lo) + " to " + std::to_string(hi) + " as its float word"};
+        }
         return std::nullopt;
+    }
+
+    // A line of a box of this step names the value and says the words.
+    bool SaidInOneLine(const wxString& name, const wxString& words) const
+    {
+        for (size_t i = m_messagesBefore; i < m_messages.Count(); ++i)
+            for (const wxString& line : wxSplit(m_messages.Messages()[i].message, wxT('\n'), wxT('\0')))
+                if (line.Contains(name) && line.Contains(words))
+                    return true;
+        return false;
     }
 
     std::optional<Violation> AskedOnlyAfterThreeSilentAsks(const std::vector<LoggedExchange>& log) const
@@ -1057,6 +1128,7 @@ private:
 
     // The level the download's file was saved at; the drive protected a
     // panel entry since.
+    bool m_fileSaved = false;
     int m_savedFileLevel = 0;
     bool m_protectedSinceTheFile = false;
 
@@ -2973,3 +3045,15 @@ TEST(ExplorerReplay, ADriveThatTookEveryReleaseGetsNoReleaseAgain)
 }
 
 } // namespace
+
+// ---- A value at its float lower limit downloaded back ----
+
+// A saved file keeps a float value's decimals (0.1 as 0.1000000014901161):
+// the download compares it with the drive's limits as the float word the
+// drive gets, at every access level. Found by seed 1400100 (limits compared
+// as decimals): "download-busy:1".
+TEST(ExplorerReplay, ADownloadTakesAValueAtItsFloatLimitAtEveryLevel)
+{
+    for (const char* line : {"download-busy:1", "export-download:1", "export-download:3", "export-download:5"})
+        ExpectReplayKeeps(line, {3});
+}

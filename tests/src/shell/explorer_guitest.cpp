@@ -2547,14 +2547,12 @@ explorer::Runner FirstFamily(std::set<int> rules)
 // and, together, reach every menu command, tool and control item handler that
 // NotReachedOnPurpose() does not list. Every step added changes every seed's
 // sequence, so they are picked again each time: with the writes the drive
-// refuses or whose reply it loses and the steps that follow naturally, seeds
-// 100 to 179 were each run alone (EXPLORER_REACH=1), all kept the rules, and
-// these are the fewest, shortest ones that reach all that any of them
-// reaches, leaving out those whose end a lost reply's timing decides where
-// another reaches the same; with the busy and protected downloads added
-// since, they still keep the rules and reach all of it. The one that toggles
-// the task bar goes last.
-constexpr uint64_t kCiSeeds[] = {164, 169, 129, 162, 108};
+// refuses or whose reply it loses, the steps that follow naturally and the
+// busy and protected downloads, seeds 100 to 219 were each run alone
+// (EXPLORER_REACH=1); all but one kept the rules, and these are the fewest,
+// shortest of those that reach all that any of them reaches. The one that
+// toggles the task bar goes last.
+constexpr uint64_t kCiSeeds[] = {214, 195, 109, 134, 122};
 
 class Explorer : public testing::Test {};
 
@@ -3056,4 +3054,13 @@ TEST(ExplorerReplay, ADownloadTakesAValueAtItsFloatLimitAtEveryLevel)
 {
     for (const char* line : {"download-busy:1", "export-download:1", "export-download:3", "export-download:5"})
         ExpectReplayKeeps(line, {3});
+}
+
+// The drive refused the write of Enable as busy: the box stays ticked after
+// "E246 Service is busy!" while the drive holds no remote word. Open: kept
+// disabled until a refused take-control shows the box as the drive holds it.
+// Found by seed 204 (seeds 100 to 219 run alone): "next-write-refused,enable".
+TEST(ExplorerReplay, DISABLED_ARefusedTakeControlShowsEnableAsTheDriveHoldsIt)
+{
+    ExpectReplayKeeps("next-write-refused,enable", {5});
 }

@@ -843,9 +843,9 @@ TEST_F(TableOpsTest, ADriveThatTookAReleaseOfEachControlTableGetsNoneAgain)
     for (uint16_t table : {108, 153})
         m_drive.SetTable(table, LE32(0));
     m_drive.SetTable(186, LE32(ZSP::kRemoteControlCode));
-    bool holdsAnything = false;
-    ASSERT_EQ(ZSP::ReadHeldControl(m_connection, holdsAnything), 0);
-    ASSERT_TRUE(holdsAnything);
+    ZSP::HeldControl held;
+    ASSERT_EQ(ZSP::ReadHeldControl(m_connection, held), 0);
+    ASSERT_TRUE(held.HoldsAnything());
 
     m_drive.ClearLog();
     releaseAll();

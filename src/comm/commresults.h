@@ -22,6 +22,8 @@ constexpr int kUnknownWriteMode = 49;
 // The range of the drive's own refusals (its device error replies, mapped).
 constexpr int kFirstDeviceError = 30;
 constexpr int kLastDeviceError = 49;
+// The drive's answer that another service keeps it busy: asking again may succeed.
+constexpr int kServiceBusy = 46;
 // A library function that could not be bound.
 constexpr int kNoLibraryFunction = 0x70;
 // The built-in simulator's answer for a table or page it does not simulate;

@@ -143,10 +143,11 @@ void DravonDocument::AskWhatTheDriveHolds()
 void DravonDocument::OnHeldControlReply(DravonHeldControlReplyWxEvent& event)
 {
     if (event.GetResult() != 0) {
-        // A drive that refused the read (busy after its restart, say) is
-        // asked again, as a transfer asks a refused entry, so that the page
-        // does not stay undetermined for good.
-        if (IsConnected() && !GetControl().IsLinkLost() && ++m_heldControlReadsRefused <= kHeldControlReadRetries)
+        // A drive busy with another service (as one that just restarted may
+        // be) is asked again, as a transfer asks a refused entry, so that the
+        // page does not stay undetermined for good.
+        if (event.GetResult() == CommResult::kServiceBusy && IsConnected() && !GetControl().IsLinkLost() &&
+            ++m_heldControlReadsRefused <= kHeldControlReadRetries)
             AskWhatTheDriveHolds();
         return;
     }

@@ -19,4 +19,13 @@ inline void CloseAllDocuments(lmx::DocManager& manager)
     Settle();
 }
 
+// The same, with every document's changes dropped first: none asks whether
+// to save them.
+inline void DiscardAndCloseAllDocuments(lmx::DocManager& manager)
+{
+    for (wxDocument* doc : manager.GetDocumentsVector())
+        doc->Modify(false);
+    CloseAllDocuments(manager);
+}
+
 } // namespace lmtest

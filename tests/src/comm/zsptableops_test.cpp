@@ -62,6 +62,16 @@ protected:
         Connect(m_connection);
     }
 
+    // A release of each control table: the set point, the remote word and the stimulations.
+    void ReleaseAll()
+    {
+        const ZSP::IoStimulationValues values{};
+        const ZSP::IoStimulationWord word{};
+        EXPECT_EQ(ZSP::WriteSetpoint(m_connection, 0.0f), 0);
+        EXPECT_EQ(ZSP::WriteRemoteOnOff(m_connection, 0, false), 0);
+        EXPECT_EQ(ZSP::WriteIoStimulation(m_connection, 0, values, word), 0);
+    }
+
     TestConnection m_connection;
 };
 
@@ -783,13 +793,6 @@ TEST_F(TableOpsTest, IoStimulationWritesValuesWordThenFlagsAndStopsAtAFailure)
 // the drive control, or a new link, makes releases go out again.
 TEST_F(TableOpsTest, ReleasesGoOnlyToADriveThatMayHoldControl)
 {
-    const ZSP::IoStimulationValues values{};
-    const ZSP::IoStimulationWord word{};
-    const auto releaseAll = [&] {
-        EXPECT_EQ(ZSP::WriteSetpoint(m_connection, 0.0f), 0);
-        EXPECT_EQ(ZSP::WriteRemoteOnOff(m_connection, 0, false), 0);
-        EXPECT_EQ(ZSP::WriteIoStimulation(m_connection, 0, values, word), 0);
-    };
     const auto readHeld = [&] {
         ZSP::HeldControl held;
         EXPECT_EQ(ZSP::ReadHeldControl(m_connection, held), 0);
@@ -801,18 +804,18 @@ TEST_F(TableOpsTest, ReleasesGoOnlyToADriveThatMayHoldControl)
 
     ASSERT_FALSE(readHeld());
     m_drive.ClearLog();
-    releaseAll();
+    ReleaseAll();
     EXPECT_TRUE(ExchangeNames().empty()) << "the drive showed nothing held";
 
     ASSERT_EQ(ZSP::WriteRemoteOnOff(m_connection, 0, true), 0);
     m_drive.ClearLog();
-    releaseAll();
+    ReleaseAll();
     EXPECT_EQ(ExchangeNames(), allReleases) << "control taken since the read";
 
     m_drive.SetTable(108, LE32(ZSP::FloatToBits(12.5f)));
     ASSERT_TRUE(readHeld());
     m_drive.ClearLog();
-    releaseAll();
+    ReleaseAll();
     EXPECT_EQ(ExchangeNames(), allReleases) << "the drive held a set point";
 
     ASSERT_FALSE(readHeld());
@@ -820,7 +823,7 @@ TEST_F(TableOpsTest, ReleasesGoOnlyToADriveThatMayHoldControl)
     ZSP::Table84Record record;
     EXPECT_NE(ZSP::ReadTable84Record(m_connection, record), 0);
     m_drive.ClearLog();
-    releaseAll();
+    ReleaseAll();
     std::vector<std::string> afterNewLink = ExchangeNames();
     EXPECT_EQ(std::vector<std::string>(afterNewLink.end() - 5, afterNewLink.end()), allReleases)
         << "a reading of an earlier link tells nothing of this one";
@@ -832,13 +835,6 @@ TEST_F(TableOpsTest, ReleasesGoOnlyToADriveThatMayHoldControl)
 // may have given control again, releases go out.
 TEST_F(TableOpsTest, ADriveThatTookAReleaseOfEachControlTableGetsNoneAgain)
 {
-    const ZSP::IoStimulationValues values{};
-    const ZSP::IoStimulationWord word{};
-    const auto releaseAll = [&] {
-        EXPECT_EQ(ZSP::WriteSetpoint(m_connection, 0.0f), 0);
-        EXPECT_EQ(ZSP::WriteRemoteOnOff(m_connection, 0, false), 0);
-        EXPECT_EQ(ZSP::WriteIoStimulation(m_connection, 0, values, word), 0);
-    };
     const std::vector<std::string> allReleases{"w108", "w186", "w154", "w155", "w153"};
     for (uint16_t table : {108, 153})
         m_drive.SetTable(table, LE32(0));
@@ -848,10 +844,10 @@ TEST_F(TableOpsTest, ADriveThatTookAReleaseOfEachControlTableGetsNoneAgain)
     ASSERT_TRUE(held.HoldsAnything());
 
     m_drive.ClearLog();
-    releaseAll();
+    ReleaseAll();
     EXPECT_EQ(ExchangeNames(), allReleases) << "the drive held the remote word";
     m_drive.ClearLog();
-    releaseAll();
+    ReleaseAll();
     EXPECT_TRUE(ExchangeNames().empty()) << "the drive took each release";
 
     ASSERT_EQ(ZSP::WriteRemoteOnOff(m_connection, 0, true), 0);

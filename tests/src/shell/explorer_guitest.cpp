@@ -577,9 +577,7 @@ public:
     {
         m_drive.ClearFaults();
         if (m_manager) {
-            for (wxDocument* doc : m_manager->GetDocumentsVector())
-                doc->Modify(false);
-            lmtest::CloseAllDocuments(*m_manager);
+            lmtest::DiscardAndCloseAllDocuments(*m_manager);
         }
         m_session.reset();
         m_manager.reset();

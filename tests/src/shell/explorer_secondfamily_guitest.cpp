@@ -206,9 +206,7 @@ public:
     {
         ClearLinkFaults();
         if (m_manager) {
-            for (wxDocument* doc : m_manager->GetDocumentsVector())
-                doc->Modify(false);
-            lmtest::CloseAllDocuments(*m_manager);
+            lmtest::DiscardAndCloseAllDocuments(*m_manager);
         }
         m_session.reset();
         m_manager.reset();

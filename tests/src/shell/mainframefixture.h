@@ -39,9 +39,7 @@ protected:
     }
     ~MainFrameTest() override
     {
-        for (wxDocument* doc : manager->GetDocumentsVector())
-            doc->Modify(false);
-        lmtest::CloseAllDocuments(*manager);
+        lmtest::DiscardAndCloseAllDocuments(*manager);
         manager.reset();
         lmx::SetResourcesDir(wxString());
         SetAccessLevel(2);

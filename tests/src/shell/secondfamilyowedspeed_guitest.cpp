@@ -48,9 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        for (wxDocument* doc : m_manager->GetDocumentsVector())
-            doc->Modify(false);
-        lmtest::CloseAllDocuments(*m_manager);
+        lmtest::DiscardAndCloseAllDocuments(*m_manager);
         m_session.reset();
         m_manager.reset();
         SetAccessLevel(2);

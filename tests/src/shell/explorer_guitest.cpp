@@ -2226,7 +2226,7 @@ private:
         MainFrame* frame = Frame();
         auto* page = frame != nullptr ? dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()) : nullptr;
         auto* run = page != nullptr ? setpointtest::ItemOf<ControlItemPCOnOff>(page, kRemoteOnOff) : nullptr;
-        if (run == nullptr || !m_document->IsConnected() || BoxShows(run->GetOverrideBox()) != Shown::Unknown)
+        if (run == nullptr || explorer::ShowsDisconnected(frame) || BoxShows(run->GetOverrideBox()) != Shown::Unknown)
             return std::nullopt;
         return Violation{0, 0, "the link came back and Enable shows unknown while the drive holds " +
                                    HeldBy(m_drive).Text()};

@@ -1169,7 +1169,14 @@ private:
     }
     // The user waits until the drive answered what the step sent, as the
     // item shows it, before the next click.
-    void AwaitTheDrive() { QuietLine(); }
+    // A user who clicks on at once ("at-once") does not wait for the drive's answer.
+    void AwaitTheDrive()
+    {
+        if (m_atOnce == 1)
+            lmtest::Settle();
+        else
+            QuietLine();
+    }
 
     void EnableRemote(bool on) { explorer::TickEnable(m_messages, Frame(), m_document, on); }
     void RunRemote(bool on) { explorer::PressStartOrStop(Frame(), m_document, on); }
@@ -1567,6 +1574,14 @@ private:
     // while; a drive the program makes the link to again is waited for.
     void Quiet()
     {
+        // The step after "at-once" is followed at once by the next one, while
+        // the program may still await a reply: only the events already posted
+        // are delivered, and the rules judge after the next step.
+        if (m_atOnce > 0 && --m_atOnce == 0) {
+            lmtest::Settle();
+            m_judgedLater = true;
+            return;
+        }
         // A drive that restarted is reached again on the program's next poll.
         explorer::WaitOnClock(
             [&] {
@@ -1594,6 +1609,8 @@ private:
 
     std::optional<Violation> Check(const Step& step)
     {
+        if (std::exchange(m_judgedLater, false))
+            return std::nullopt;
         if (Reach* reach = Reach::Current(); reach != nullptr && Frame() != nullptr)
             reach->NoteOffered(*Frame());
         // A dialog ended by force leaves its step half done: the trap is what broke.
@@ -2246,6 +2263,9 @@ private:
     bool m_setpointControl = false;
     bool m_stimulationControl = false;
     bool m_userDisconnected = false;
+    // "at-once": the step after it is not waited out (see Quiet()).
+    int m_atOnce = 0;
+    bool m_judgedLater = false;
     // A disconnect said its stop or release could not be delivered, and the
     // document has not been connected since.
     bool m_saidNotDeliveredWhileDisconnected = false;
@@ -2428,6 +2448,9 @@ const std::map<std::string, World::Action>& World::Actions()
         {"next-write-refused",
          [](World& w, int) { w.m_drive.AddFault(NextWrite({fakedrive::Fault::DeviceError, 0x86, 1})); }},
         {"next-write-reply-lost", [](World& w, int) { w.m_drive.AddFault(NextWrite({fakedrive::Fault::NoReply, 0, 1})); }},
+        // The user clicks on at once after the next step, while its reply is
+        // still awaited: an Exit or a Close right after a click.
+        {"at-once", [](World& w, int) { w.m_atOnce = 2; }},
         // The drive refuses the next read of its remote word as busy (one
         // that just restarted may be busy still).
         {"control-read-refused",
@@ -2474,7 +2497,7 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         // A busy drive during a download; a panel entry protected since the file was saved.
         {"download-busy", 4, 1, 5}, {"download-protected", 3, 1, 5},
         // ---- Writes the drive refuses or whose reply it loses ----
-        {"next-write-refused", 8}, {"next-write-reply-lost", 8}, {"control-read-refused", 3},
+        {"next-write-refused", 8}, {"next-write-reply-lost", 8}, {"control-read-refused", 3}, {"at-once", 3},
         // Chosen more often than their rows above say: what follows them naturally (FollowUps()) reaches far.
         {"reset", 4}, {"stimulate", 1},
     };
@@ -2503,7 +2526,8 @@ const std::vector<explorer::FollowUp>& FollowUps()
     };
     static const std::vector<explorer::FollowUp> followUps = {
         {"next-write-refused", 90, {{"start", 3}, {"setpoint", 2, 1, 9}, {"stimulate", 1}}},
-        {"next-write-reply-lost", 90, {{"stimulate", 4}, {"start", 1}, {"setpoint", 1, 1, 9}}},
+        {"next-write-reply-lost", 90, {{"stimulate", 4}, {"start", 1}, {"setpoint", 1, 1, 9}, {"at-once", 4}}},
+        {"at-once", 90, {{"stimulate", 3}, {"enable", 2}, {"start", 2}, {"setpoint", 1, 1, 9}, {"take-control", 1}}},
         {"reply-lost", 50, {{"stimulate", 1}, {"enable", 1}, {"start", 1}, {"setpoint", 1, 1, 9}}},
         {"reply-garbled", 50, {{"stimulate", 1}, {"enable", 1}, {"start", 1}, {"setpoint", 1, 1, 9}}},
         {"enable", 70, with({{"start", 2}, {"next-write-refused", 3}, {"next-write-reply-lost", 1}})},
@@ -2887,10 +2911,15 @@ TEST(ExplorerReplay, AReleaseADisconnectSaidItCouldNotDeliverStandsAtExit)
                       {4});
 }
 
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds. A lost
+// reply now ends the link, and a step waits out the reply it awaits: only a
+// user who clicks on at once quits while control is still unconfirmed, and
+// the release then reads first what the drive holds.
 TEST(ExplorerReplay, ExitRightAfterALostStimulationReplyReleasesOnlyWhatTheDriveHolds)
 {
-    ExpectReplayKeeps("reply-lost,stimulate,exit", {1});
+    for (const char* line : {"reply-lost,stimulate,exit", "next-write-reply-lost,at-once,stimulate,exit",
+                             "next-write-reply-lost,at-once,stimulate,close"})
+        ExpectReplayKeeps(line, {1});
 }
 
 // ---- Services under the drive's own scope ----

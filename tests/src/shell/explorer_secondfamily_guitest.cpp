@@ -1088,16 +1088,20 @@ TEST(ExplorerSecondFamilyReplay, ASpeedAClosedDocumentStillOwedIsTakenBackByTheN
 }
 
 // Enable ticked, the motor started, the stop that Close sends refused, and a
-// new document opened on the same drive: the drive runs on the closed
-// document's run command while the new document's Start shows stopped.
-// Open: kept disabled until a stop a closed document still owed passes to
-// the next document on the drive as the speed does.
+// new document opened on the same drive: the drive ran on the closed
+// document's run command while the new document's Start showed stopped. The
+// stop passes to the next document on the drive as the speed does: it shows
+// the run state unknown, and its Close, Exit, Disconnect or Enable sends the
+// stop.
 // Found by seed 1210009 (fresh seeds, the unchanged program):
 // "enable,refuse-stop,start,reopen"; seed 1200068 broke the same rule at a
 // reopen.
-TEST(ExplorerSecondFamilyReplay, DISABLED_AStopAClosedDocumentStillOwedShowsInTheNextDocument)
+TEST(ExplorerSecondFamilyReplay, AStopAClosedDocumentStillOwedShowsInTheNextDocument)
 {
-    explorer::ExpectReplayKeeps(SecondFamily({5}), "enable,refuse-stop,start,reopen");
+    for (const char* line : {"enable,refuse-stop,start,reopen", "enable,refuse-stop,start,reopen,close",
+                             "enable,refuse-stop,start,reopen,exit", "enable,refuse-stop,start,reopen,disconnect",
+                             "enable,refuse-stop,start,reopen,enable,start,reopen"})
+        explorer::ExpectReplayKeeps(SecondFamily({4, 5}), line);
 }
 
 } // namespace

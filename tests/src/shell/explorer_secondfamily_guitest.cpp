@@ -27,7 +27,9 @@
 // drive a closed one left go through the menu and the side bar. Among the
 // world's steps, the line drops the replies to the program's next calls while
 // the user acts, and the drive refuses one named call once, or acts on it
-// while its reply is lost ("refuse-speed", "lose-run"). A sequence that breaks a rule is
+// while its reply is lost ("refuse-speed", "lose-run"). After some steps the
+// next one is often one that follows naturally (World::FollowUps): a start
+// after Enable, another speed tried after a stop. A sequence that breaks a rule is
 // shrunk to a shortest one and printed as a line that replays it.
 //
 // Environment (as the first family's explorer takes it):

@@ -146,6 +146,8 @@ bool SolmaraDocument::ReleaseComThread(int tries, int waitMs)
     if (delivered && m_speedZeroOwedAtRelease)
         NoteSpeedTakenBack();
     m_speedZeroOwedAtRelease = false;
+    if (delivered)
+        NoteReleaseDelivered();
     return delivered;
 }
 
@@ -153,6 +155,8 @@ bool SolmaraDocument::SendConnectCommand()
 {
     // A speed 0 an earlier document on this drive still owed goes before any start of this one.
     TakeOverOwedSpeed();
+    // Its stop that did not go is owed too: the drive may still run on its run command.
+    TakeOverOwedStop();
     if (!SolmaraSendConnect(m_comThread, GetDevicePort().ToString().ToStdWstring()))
         return false;
     m_connectTimer.StartOnce(kConnectTimeoutMs);

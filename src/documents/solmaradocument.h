@@ -170,6 +170,13 @@ private:
     // A speed an earlier document on this drive gave and could not take
     // back is owed by this one.
     void TakeOverOwedSpeed();
+    // The run command stands on the drive until a release delivered its
+    // stop, also for the next document on the drive (the record by drive).
+    void NoteRunCommandOwed();
+    void NoteReleaseDelivered();
+    // A run command whose stop an earlier document on this drive could not
+    // deliver is owed its stop by this one.
+    void TakeOverOwedStop();
     // The drive did not take the speed 0 a start needed: the run command stayed back, and the user is told.
     void ReportStartWithoutSpeedZero(int result);
     // The run command is off: no stop is owed for it, and Start shows stopped.
@@ -186,6 +193,8 @@ private:
     bool m_speedZeroOnItsWay = false;
     // That speed 0 waits among the stops a release waits for.
     bool m_speedZeroOwedAtRelease = false;
+    // The record by drive holds a run command this document sent or took over.
+    bool m_owesRunCommandOfRecord = false;
     lmx::ClockTimer m_connectTimer;
     std::set<std::pair<std::string, int64_t>> m_reportedFaults;
 

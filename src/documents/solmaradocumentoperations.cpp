@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace {
@@ -95,14 +96,16 @@ int QueuedOrMarked(bool queued, SolmaraParameterObjectVector& parameters, lmx::P
     return kSendFailed;
 }
 
-// The speed references the program gave drives and has not seen taken back,
-// by drive as the program names one (its port and bus address). A document
-// that goes while the drive did not take its speed 0 leaves the speed here,
-// and the next document on that drive owes it. The record lives with the
+// What the program gave drives and has not seen taken back, by drive as the
+// program names one (its port and bus address): the speed references, and
+// the run commands whose stop no release delivered. A document that goes
+// while the drive did not take its speed 0, or its stop, leaves them here,
+// and the next document on that drive owes them. The record lives with the
 // document manager, as long as the program's run.
 class OwedSpeeds : public wxClientData {
 public:
     std::map<wxString, double> steps;
+    std::set<wxString> runCommands;
 };
 
 OwedSpeeds* OwedSpeedsOf(const wxDocument& document)
@@ -376,6 +379,7 @@ int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
     if (result == kDone) {
         m_speedZeroOnItsWay = m_speedZeroOnItsWay || fromSpeedZero;
         NoteRunCommandSent(true);
+        NoteRunCommandOwed();
         SendSetpoint(replyHandler);
     }
     return result;
@@ -453,6 +457,37 @@ void SolmaraDocument::TakeOverOwedSpeed()
     const auto found = owed->steps.find(DriveKey(GetDevicePort()));
     if (found != owed->steps.end())
         m_speedStepsSent = found->second;
+}
+
+void SolmaraDocument::NoteRunCommandOwed()
+{
+    OwedSpeeds* owed = OwedSpeedsOf(*this);
+    const wxString drive = DriveKey(GetDevicePort());
+    if (owed == nullptr || drive.empty())
+        return;
+    owed->runCommands.insert(drive);
+    m_owesRunCommandOfRecord = true;
+}
+
+void SolmaraDocument::NoteReleaseDelivered()
+{
+    if (!std::exchange(m_owesRunCommandOfRecord, false))
+        return;
+    if (OwedSpeeds* owed = OwedSpeedsOf(*this))
+        owed->runCommands.erase(DriveKey(GetDevicePort()));
+}
+
+void SolmaraDocument::TakeOverOwedStop()
+{
+    const OwedSpeeds* owed = OwedSpeedsOf(*this);
+    if (owed == nullptr || owed->runCommands.count(DriveKey(GetDevicePort())) == 0)
+        return;
+    m_owesRunCommandOfRecord = true;
+    // As this document's own stop that did not go: owed, and its state unknown until the drive answers.
+    ControlState::Debt debt;
+    debt.asked.insert(kIdRunCommand);
+    debt.runCommand = true;
+    KeepDebtOfUndeliveredRelease(debt);
 }
 
 void SolmaraDocument::ReportStartWithoutSpeedZero(int result)

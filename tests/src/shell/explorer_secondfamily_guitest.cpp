@@ -27,7 +27,9 @@
 // drive a closed one left go through the menu and the side bar. Among the
 // world's steps, the line drops the replies to the program's next calls while
 // the user acts, and the drive refuses one named call once, or acts on it
-// while its reply is lost ("refuse-speed", "lose-run"). A sequence that breaks a rule is
+// while its reply is lost ("refuse-speed", "lose-run"). After some steps the
+// next one is often one that follows naturally (World::FollowUps): a start
+// after Enable, another speed tried after a stop. A sequence that breaks a rule is
 // shrunk to a shortest one and printed as a line that replays it.
 //
 // Environment (as the first family's explorer takes it):
@@ -274,6 +276,7 @@ public:
 
     static const std::vector<explorer::StepChoice>& Steps();
     static const std::vector<explorer::StepChoice>& Endings();
+    static const std::vector<explorer::FollowUp>& FollowUps();
 
 private:
     using StepAction = std::function<void(World&, int)>;
@@ -942,6 +945,26 @@ const std::vector<explorer::StepChoice>& World::Endings()
     return endings;
 }
 
+// What a user does next at the Control page, and what meets it: one who
+// ticks Enable starts or tries a speed at once, one who started stops or
+// changes the speed, one who stopped tries another speed and starts again,
+// one who gave the set point back starts on the drive's own, one who opened
+// the drive anew takes control; a trip is reset.
+const std::vector<explorer::FollowUp>& World::FollowUps()
+{
+    static const std::vector<explorer::FollowUp> followUps = {
+        {"enable", 70, {{"start", 3}, {"speed-tried", 2, 1, 50}, {"setpoint", 2, 1, 50}, {"disable", 1}}},
+        {"start", 50, {{"stop", 3}, {"setpoint", 2, 1, 50}, {"setpoint-release", 1}, {"disable", 1}}},
+        {"stop", 60, {{"speed-tried", 2, 1, 50}, {"setpoint", 2, 1, 50}, {"start", 2}, {"disable", 1}}},
+        {"setpoint", 60, {{"start", 2}, {"setpoint-release", 2}, {"setpoint", 1, 1, 50}, {"stop", 1}}},
+        {"setpoint-release", 60, {{"start", 3}, {"enable", 2}, {"speed-tried", 1, 1, 50}}},
+        {"speed-tried", 50, {{"stop", 2}, {"setpoint", 1, 1, 50}, {"speed-tried", 1, 1, 50}, {"disable", 1}}},
+        {"reopen", 60, {{"enable", 2}, {"start", 1}, {"setpoint", 1, 1, 50}}},
+        {"trip", 70, {{"error-reset", 3}, {"stop", 1}}},
+    };
+    return followUps;
+}
+
 // Runs the sequence in a fresh session; the rule it broke, if any.
 std::optional<Violation> RunOnce(const Sequence& sequence, const std::set<int>& rules, std::string* report)
 {
@@ -958,17 +981,19 @@ std::optional<Violation> RunOnce(const Sequence& sequence, const std::set<int>& 
 explorer::Runner SecondFamily(std::set<int> rules)
 {
     return {2, World::Steps(), World::Endings(),
-            [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); }};
+            [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); },
+            World::FollowUps()};
 }
 
-// The seeds CI runs, about half a minute. Seed 3015 starts, downloads a
-// saved file back, starts behind refused speed references, gives the set point
-// back, writes values, loses a reset's reply, disconnects and connects, drops
-// replies, refuses a run command, opens the drive anew and loses the link;
-// seed 4015 refuses a stop, restarts the drive, connects late, downloads a
-// saved file back, opens the drive anew, sets set points around starts, loses
-// a speed reference's reply and the link, tries a speed and exits.
-const std::vector<uint64_t> kCiSeeds = {3015, 4015};
+// The seeds CI runs, about three quarters of a minute. Seed 10448 connects
+// late, drops replies, writes values the drive refuses, sets set points around
+// starts behind refused speed references, opens the drive anew, loses a run
+// command's reply, tries a speed, downloads a saved file back, trips the drive
+// and refuses a run command; seed 19688 tries speeds behind a refused speed
+// reference, gives the set point back, stops and disables, restarts the drive,
+// refuses a status read, trips and resets it, loses the link twice, downloads
+// saved files back, connects late and opens the drive anew.
+const std::vector<uint64_t> kCiSeeds = {10448, 19688};
 
 TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)
 {
@@ -1065,16 +1090,20 @@ TEST(ExplorerSecondFamilyReplay, ASpeedAClosedDocumentStillOwedIsTakenBackByTheN
 }
 
 // Enable ticked, the motor started, the stop that Close sends refused, and a
-// new document opened on the same drive: the drive runs on the closed
-// document's run command while the new document's Start shows stopped.
-// Open: kept disabled until a stop a closed document still owed passes to
-// the next document on the drive as the speed does.
+// new document opened on the same drive: the drive ran on the closed
+// document's run command while the new document's Start showed stopped. The
+// stop passes to the next document on the drive as the speed does: it shows
+// the run state unknown, and its Close, Exit, Disconnect or Enable sends the
+// stop.
 // Found by seed 1210009 (fresh seeds, the unchanged program):
 // "enable,refuse-stop,start,reopen"; seed 1200068 broke the same rule at a
 // reopen.
-TEST(ExplorerSecondFamilyReplay, DISABLED_AStopAClosedDocumentStillOwedShowsInTheNextDocument)
+TEST(ExplorerSecondFamilyReplay, AStopAClosedDocumentStillOwedShowsInTheNextDocument)
 {
-    explorer::ExpectReplayKeeps(SecondFamily({5}), "enable,refuse-stop,start,reopen");
+    for (const char* line : {"enable,refuse-stop,start,reopen", "enable,refuse-stop,start,reopen,close",
+                             "enable,refuse-stop,start,reopen,exit", "enable,refuse-stop,start,reopen,disconnect",
+                             "enable,refuse-stop,start,reopen,enable,start,reopen"})
+        explorer::ExpectReplayKeeps(SecondFamily({4, 5}), line);
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 // the drive refused the speed 0 that File > Close sent, the next document the
 // user opens on that drive with Device > Connect takes the debt over. Its
 // own Close takes the speed back, and its start goes behind a speed 0 the
-// drive took.
+// drive took. So does a stop: when the drive refused the stop of a motor the
+// user started, the next document shows the run state unknown and its Close
+// stops the motor.
 #include "src/base/appservices.h"
+#include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlitemsetpoint.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
@@ -18,9 +21,13 @@
 #include "tests/support/closedocuments.h"
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/loadedlibrary.h"
+#include "tests/support/screenshot.h"
 #include "tools/axlebridge/axsim.h"
 
 #include "common.wx/lmxdocview.h"
+
+#include <wx/checkbox.h>
+#include <wx/tglbtn.h>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +179,39 @@ TEST_F(SecondFamilyOwedSpeed, TheNextDocumentsStartGoesBehindASpeedZeroTheDriveT
     ClearActionLog();
     CloseTheDocument();
     EXPECT_EQ(ActionLog(), "StopDrive(1,2) -> 0\n");
+}
+
+// Enable ticked and Start pressed, then the drive refusing the stop of File >
+// Close, and a new document opened on the drive with Device > Connect: the
+// motor still runs on the closed document's run command, so the new
+// document's Control page shows the run state undetermined, Start and Stop
+// greyed, and its Close sends the stop.
+TEST_F(SecondFamilyOwedSpeed, TheNextDocumentShowsAndStopsTheRunAClosedOneCouldNotStop)
+{
+    explorer::TickEnable(m_boxes, Frame(), m_document, true);
+    Quiet();
+    explorer::PressStartOrStop(Frame(), m_document, true);
+    Quiet();
+    ASSERT_NE(ActionLog().find("RunDrive(1,2) -> 0"), std::string::npos) << ActionLog();
+    Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("StopDrive", kRefused, 1);
+    const size_t boxesBefore = m_boxes.Count();
+    CloseTheDocument();
+    ASSERT_TRUE(m_manager->GetDocumentsVector().empty());
+    ASSERT_TRUE(m_boxes.SaidSince(boxesBefore, "could not be delivered")) << m_boxes.Text();
+    ASSERT_TRUE(ConnectAgain()) << m_boxes.Text();
+
+    auto* item = explorer::ControlPageItemAs<ControlItemPCOnOff>(Frame(), m_document, explorer::kRunCommandItem);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetOverrideBox()->GetInnerCheckBox()->Get3StateValue(), wxCHK_UNDETERMINED);
+    EXPECT_FALSE(item->GetStartButton()->IsEnabled());
+    EXPECT_FALSE(item->GetStopButton()->IsEnabled());
+    lmtest::SaveScreenshot(Frame(), wxT("secondfamily_owed_stop_next_document"));
+
+    ClearActionLog();
+    const size_t closeBoxesBefore = m_boxes.Count();
+    CloseTheDocument();
+    EXPECT_EQ(ActionLog(), "StopDrive(1,2) -> 0\n");
+    EXPECT_FALSE(m_boxes.SaidSince(closeBoxesBefore, "could not be delivered")) << m_boxes.Text();
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 
 void ControlState::NoteOverrideSent(lmx::ParameterId id, bool set)
 {
-    NoteWriteQueued(id);
+    NoteWriteQueued(id, !set);
     if (set) {
         m_asked.insert(id);
         return;
@@ -27,6 +27,27 @@ void ControlState::NoteReply(lmx::ParameterId id, bool withoutError)
         m_confirmed.insert(id);
     else
         m_confirmed.erase(id);
+    if (withoutError && !m_linkLost && m_givingBack.count(id) != 0)
+        NoteGivenBack(id);
+}
+
+// The drive took the write that gave the value back: it holds no value of
+// the program's there, and, with the override cleared, no control either.
+void ControlState::NoteGivenBack(lmx::ParameterId id)
+{
+    m_holding.erase(id);
+    if (IsOverrideSet(id))
+        return;
+    for (std::set<lmx::ParameterId>* owed : {&m_asked, &m_mayHaveReached, &m_neverSent})
+        owed->erase(id);
+    m_givenBack.insert(id);
+}
+
+void ControlState::NoteControlRefused(lmx::ParameterId id)
+{
+    m_confirmed.erase(id);
+    NoteStateTold(id, false);
+    m_unsure.insert(id);
 }
 
 void ControlState::NoteNeverSent(lmx::ParameterId id)
@@ -39,7 +60,7 @@ void ControlState::NoteNeverSent(lmx::ParameterId id)
 
 void ControlState::NoteValueSent(lmx::ParameterId id, bool holdsSomething)
 {
-    NoteWriteQueued(id);
+    NoteWriteQueued(id, !holdsSomething);
     if (holdsSomething)
         m_holding.insert(id);
     else
@@ -79,6 +100,7 @@ bool ControlState::NoteDriveHolds(const std::set<lmx::ParameterId>& held, const 
         NoteStateTold(id, true);
     }
     for (lmx::ParameterId id : held) {
+        m_givenBack.erase(id);
         m_asked.insert(id);
         m_confirmed.insert(id);
         m_mayHaveReached.insert(id);
@@ -95,10 +117,16 @@ ControlState::Debt ControlState::Owed() const
 
 void ControlState::NoteReleaseNotDelivered(const Debt& debt)
 {
-    m_asked.insert(debt.asked.begin(), debt.asked.end());
-    m_holding.insert(debt.holding.begin(), debt.holding.end());
-    m_mayHaveReached.insert(debt.mayHaveReached.begin(), debt.mayHaveReached.end());
-    m_neverSent.insert(debt.neverSent.begin(), debt.neverSent.end());
+    // A release of the give-up that the drive took already settled its value.
+    const auto keepOwed = [this](std::set<lmx::ParameterId>& owed, const std::set<lmx::ParameterId>& before) {
+        for (lmx::ParameterId id : before)
+            if (m_givenBack.count(id) == 0)
+                owed.insert(id);
+    };
+    keepOwed(m_asked, debt.asked);
+    keepOwed(m_holding, debt.holding);
+    keepOwed(m_mayHaveReached, debt.mayHaveReached);
+    keepOwed(m_neverSent, debt.neverSent);
     for (lmx::ParameterId id : m_mayHaveReached)
         m_neverSent.erase(id);
     m_runCommandSent = m_runCommandSent || debt.runCommand;
@@ -117,6 +145,8 @@ void ControlState::NoteLinkLost()
     m_toldAgain.clear();
     m_unsure.clear();
     m_confirmed.clear();
+    m_givingBack.clear();
+    m_givenBack.clear();
 }
 
 void ControlState::NoteLinkRegained()
@@ -164,6 +194,8 @@ void ControlState::NoteNewLink()
     m_linkLost = false;
     m_confirmed.clear();
     m_toldAgain.clear();
+    m_givingBack.clear();
+    m_givenBack.clear();
 }
 
 bool ControlState::IsConfirmed() const

@@ -9,7 +9,8 @@
 // Only the drive's own answer settles what the program owes it: a stop or a
 // release that could not be delivered leaves it owed, over a disconnect and
 // a new link alike, until the drive took them or its control tables showed
-// nothing held.
+// nothing held. A release the drive took settles its own value, also when
+// the give-up it belonged to failed elsewhere.
 //
 // What the program set on the drive it takes back: control it asked for
 // (a write with manual control, the stop of an error reset included), a run
@@ -59,6 +60,11 @@ public:
     // without a link): it confirms nothing, and what it asked is not owed
     // unless another write of the value may have reached the drive.
     void NoteNeverSent(lmx::ParameterId id);
+    // The drive refused the write that asked for control of the value: it
+    // holds what it held before, which the program cannot be sure of. The
+    // value's state is unknown until the drive tells it; what was owed stays
+    // owed.
+    void NoteControlRefused(lmx::ParameterId id);
     // The drive runs on a run command of the program (true), or that run
     // command was stopped or released (false).
     void NoteRunCommand(bool running) { m_runCommandSent = running; }
@@ -121,6 +127,8 @@ public:
     // The drive confirmed, on the present link, control of a value whose
     // override is still set.
     bool IsConfirmed() const;
+    // The drive confirmed control of this value on the present link.
+    bool IsConfirmedOf(lmx::ParameterId id) const { return m_confirmed.count(id) != 0; }
     bool IsRunCommandSent() const { return m_runCommandSent; }
     // Control of the value was asked for and not given back, on this link or
     // one that was lost since.
@@ -135,11 +143,18 @@ public:
 private:
     bool IsOverrideSet(lmx::ParameterId id) const;
     void NoteStateTold(lmx::ParameterId id, bool told);
-    void NoteWriteQueued(lmx::ParameterId id)
+    void NoteWriteQueued(lmx::ParameterId id, bool givesBack)
     {
         m_neverSent.erase(id);
         ++m_writesNoted;
+        if (givesBack) {
+            m_givingBack.insert(id);
+            return;
+        }
+        m_givingBack.erase(id);
+        m_givenBack.erase(id);
     }
+    void NoteGivenBack(lmx::ParameterId id);
     bool IsOnlyUnsent(lmx::ParameterId id) const { return m_neverSent.count(id) != 0; }
 
     const lmx::ParameterObjectVector& m_parameters;
@@ -152,6 +167,12 @@ private:
     // "never sent"), and values whose every answered write was never sent.
     std::set<lmx::ParameterId> m_mayHaveReached;
     std::set<lmx::ParameterId> m_neverSent;
+    // Values whose last control write gave back what the drive held of them
+    // (a release, a value of 0), and those of them whose release the drive
+    // took on the present link: the drive holds nothing of these, whatever a
+    // give-up that failed elsewhere owed before.
+    std::set<lmx::ParameterId> m_givingBack;
+    std::set<lmx::ParameterId> m_givenBack;
     uint64_t m_writesNoted = 0;
     bool m_runCommandSent = false;
     bool m_linkLost = false;

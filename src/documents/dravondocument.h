@@ -181,6 +181,10 @@ private:
     bool SendErrorAcknowledge(wxEvtHandler* replyHandler) override;
     int SendSetpointOf(lmx::ParameterId id, bool computePercentage, wxEvtHandler* replyHandler);
     void ConfirmWrite(lmx::ParameterId id, int result);
+    // The drive refused the write that asked for control of the value: its box
+    // no longer shows control taken, and shows unknown until the drive's
+    // control tables, read now, tell what it holds.
+    void FollowRefusedTakeOfControl(lmx::ParameterId id);
     void ImportWrittenRecord(lmx::ParameterId id, const DravonParameterSetWxEvent& event);
     int QueueInternalScopeCommand(int32_t mode, int32_t panel, int32_t a, double x, int32_t b);
 

@@ -241,8 +241,28 @@ void DravonDocument::ConfirmWrite(lmx::ParameterId id, int result)
         Parameters().MarkAllUnmodified(&ids);
         NotifyParameterChanged(id);
     }
+    // A refusal carried nothing out: control the drive had not confirmed
+    // before this write was not taken by it either.
+    const bool refusedControl = CommResult::IsDeviceRefusal(result) && IdGroup(id) == kGroupControl &&
+                                Parameters().GetPropertyBool(id, kKeyManualOverride, false) &&
+                                !GetControl().IsConfirmedOf(id) && !GetControl().IsLinkLost();
     NoteControlReply(id, result);
+    if (refusedControl)
+        FollowRefusedTakeOfControl(id);
     ReportWriteResult(id, result);
+}
+
+void DravonDocument::FollowRefusedTakeOfControl(lmx::ParameterId id)
+{
+    Control().NoteControlRefused(id);
+    // Only the override: a value typed for the run to come stays the user's.
+    Parameters().SetProperty(id, kKeyManualOverride, lm::Variant(false), lmx::PropertyMap::SetMode::ConvertExisting,
+                             nullptr);
+    Parameters().MarkPropertyUnmodified(id, kKeyManualOverride);
+    NotifyParameterChanged(id);
+    UpdateAllViews();
+    if (IsConnected())
+        AskWhatTheDriveHolds();
 }
 
 void DravonDocument::OnSendSetpointReply(DravonSendSetpointReplyWxEvent& event)

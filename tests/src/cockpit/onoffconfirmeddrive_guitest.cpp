@@ -16,6 +16,7 @@
 
 #include "common.wx/lmxcheckbox.h"
 
+#include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/slider.h>
 #include <wx/sizer.h>
@@ -32,6 +33,7 @@ using lmx::ParameterId;
 constexpr ParameterId kManualControl = 852059;
 constexpr ParameterId kSetpoint = 852061;
 constexpr ParameterId kRemoteOnOff = 0xD005E;
+constexpr uint16_t kStimulationMaskTable = 153;
 // Long enough to look at the item between a click and the drive's answer.
 constexpr int kLateReplyMs = 400;
 
@@ -146,6 +148,39 @@ TEST_P(RunItemOnADrive, StartAndStopShowOnlyWhatTheDriveConfirmed)
     EXPECT_FALSE(DriveRuns());
     EXPECT_TRUE(start->IsEnabled());
     EXPECT_EQ(messages.Count(), before + 1) << messages.LastMessage();
+}
+
+// The drive refuses the write that takes control as busy: the box never
+// shows control the drive did not take. It shows released, as the drive's
+// control tables then read say, and a tick once the drive is free takes control.
+TEST_P(RunItemOnADrive, ControlTheDriveRefusedIsNotShownTaken)
+{
+    fakedrive::FaultRule busy;
+    busy.match.operation = fakedrive::FaultMatch::Operation::Write;
+    busy.fault = {fakedrive::Fault::DeviceError, 0x86, 1};
+    m_drive.AddFault(busy);
+    // The drive's control tables, read once it refused: nothing held.
+    m_drive.SetTable(setpointtest::kRemoteTable, zsptest::LE32(0));
+    m_drive.SetTable(setpointtest::kSetpointTable, zsptest::LE32(0));
+    m_drive.SetTable(kStimulationMaskTable, zsptest::LE32(0));
+    const size_t before = messages.Count();
+    wxCheckBox* box = item->GetOverrideBox()->GetInnerCheckBox();
+    ASSERT_NE(box, nullptr);
+
+    setpointtest::Tick(item->GetOverrideBox());
+    ASSERT_TRUE(lmtest::DeliverUntil(
+        [&] { return messages.Count() > before && messages.LastMessage().Contains(wxT("busy")); }))
+        << messages.LastMessage();
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return box->Get3StateValue() == wxCHK_UNCHECKED; }))
+        << "shows " << box->Get3StateValue();
+    EXPECT_FALSE(document->GetControl().IsConfirmed());
+    EXPECT_FALSE(start->GetValue());
+    EXPECT_FALSE(DriveRuns());
+    lmtest::SaveScreenshot(frame, Shot("control_refused"));
+
+    setpointtest::Tick(item->GetOverrideBox());
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return document->GetControl().IsConfirmed(); }));
+    EXPECT_EQ(box->Get3StateValue(), wxCHK_CHECKED);
 }
 
 const RunItem kRunItems[] = {{"OnOff", false}, {"SetpointController", true}};

@@ -349,4 +349,89 @@ TEST_F(ControlStateTest, OnlyADriveReadShowingAllReleasedSettlesTheDebt)
     }
 }
 
+// A give-up whose release of one value the drive took, while another's reply
+// came back garbled, failed as a whole: the debt it restores leaves out the
+// value the drive took the release of, which shows released (known), so the
+// user's next click asks for control instead of giving back a released value.
+// What the drive did not confirm stays owed and unknown.
+TEST_F(ControlStateTest, AReleaseTheDriveTookIsSettledThoughItsGiveUpFailed)
+{
+    const struct {
+        const char* what;
+        bool repliesBeforeTheFailure;
+    } cases[] = {
+        {"the replies come after the give-up failed", false},
+        {"the replies come before the give-up failed", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlState state(m_parameters);
+        ShowOverride(kRemoteOnOff, true);
+        ShowOverride(kSetpoint, true);
+        state.NoteOverrideSent(kRemoteOnOff, true);
+        state.NoteReply(kRemoteOnOff, true);
+        state.NoteValueSent(kSetpoint, true);
+        state.NoteReply(kSetpoint, true);
+        const ControlState::Debt owed = state.Owed();
+        // The give-up: everything shown released, then the releases go out.
+        state.NoteReleased();
+        ShowOverride(kRemoteOnOff, false);
+        ShowOverride(kSetpoint, false);
+        state.NoteValueSent(kSetpoint, false);
+        state.NoteOverrideSent(kRemoteOnOff, false);
+        const auto replies = [&] {
+            state.NoteReply(kSetpoint, false); // garbled
+            state.NoteReply(kRemoteOnOff, true);
+        };
+        if (c.repliesBeforeTheFailure)
+            replies();
+        state.NoteReleaseNotDelivered(owed);
+        if (!c.repliesBeforeTheFailure)
+            replies();
+        EXPECT_FALSE(state.HoldsControlOf(kRemoteOnOff));
+        EXPECT_TRUE(state.IsStateKnownOf(kRemoteOnOff));
+        EXPECT_TRUE(state.OwesRelease()) << "the set point's release is not confirmed";
+        EXPECT_FALSE(state.IsStateKnownOf(kSetpoint));
+    }
+}
+
+// A release taken settles only what it gave back: a set point of 0 the drive
+// took while the override stays set leaves control of the value owed, and a
+// write that asks for control again after a release owes it again.
+TEST_F(ControlStateTest, ATakenReleaseSettlesOnlyWhatItGaveBack)
+{
+    TakeControl(kSetpoint);
+    m_state.NoteValueSent(kSetpoint, true);
+    m_state.NoteReply(kSetpoint, true);
+    m_state.NoteValueSent(kSetpoint, false);
+    m_state.NoteReply(kSetpoint, true);
+    EXPECT_TRUE(m_state.HoldsControlOf(kSetpoint)) << "the override is still set";
+
+    TakeControl(kRemoteOnOff);
+    m_state.NoteReply(kRemoteOnOff, true);
+    ShowOverride(kRemoteOnOff, false);
+    m_state.NoteOverrideSent(kRemoteOnOff, false);
+    TakeControl(kRemoteOnOff); // ticked again before the release was answered
+    m_state.NoteReply(kRemoteOnOff, true); // the release's reply
+    EXPECT_TRUE(m_state.HoldsControlOf(kRemoteOnOff));
+}
+
+// The drive refused the write that took control: the value shows unknown
+// until the drive tells what it holds, and what was owed stays owed.
+TEST_F(ControlStateTest, ARefusedTakeOfControlLeavesTheValueUnknown)
+{
+    TakeControl(kRemoteOnOff);
+    ASSERT_TRUE(m_state.IsStateKnownOf(kRemoteOnOff));
+    m_state.NoteReply(kRemoteOnOff, false);
+    m_state.NoteControlRefused(kRemoteOnOff);
+    ShowOverride(kRemoteOnOff, false);
+    EXPECT_FALSE(m_state.IsConfirmedOf(kRemoteOnOff));
+    EXPECT_FALSE(m_state.IsStateKnownOf(kRemoteOnOff));
+    EXPECT_TRUE(m_state.OwesRelease());
+    // The drive's tables, read then, show it released.
+    EXPECT_TRUE(m_state.NoteDriveHolds({}, {kRemoteOnOff}, m_state.WritesNoted()));
+    EXPECT_TRUE(m_state.IsStateKnownOf(kRemoteOnOff));
+    EXPECT_FALSE(m_state.OwesRelease());
+}
+
 } // namespace

@@ -3083,11 +3083,29 @@ TEST(ExplorerReplay, ADownloadTakesAValueAtItsFloatLimitAtEveryLevel)
         ExpectReplayKeeps(line, {3});
 }
 
-// The drive refused the write of Enable as busy: the box stays ticked after
-// "E246 Service is busy!" while the drive holds no remote word. Open: kept
-// disabled until a refused take-control shows the box as the drive holds it.
+// The drive refused the write of Enable as busy: the box stayed ticked after
+// "E246 Service is busy!" while the drive held no remote word. A refused take
+// of control now unticks the box, shows it unknown and reads what the drive
+// holds, which the box then shows.
 // Found by seed 204 (seeds 100 to 219 run alone): "next-write-refused,enable".
-TEST(ExplorerReplay, DISABLED_ARefusedTakeControlShowsEnableAsTheDriveHoldsIt)
+TEST(ExplorerReplay, ARefusedTakeControlShowsEnableAsTheDriveHoldsIt)
 {
     ExpectReplayKeeps("next-write-refused,enable", {5});
+}
+
+// ---- Manual control of the first family: refusals and releases the drive took ----
+
+// A give-up before a restart (a firmware update, Device > Reset) whose set
+// point release came back garbled failed as a whole, and its debt came back
+// whole: the remote word, whose release the drive had taken, showed unknown,
+// and the user's click on Enable (the warning declined) gave it back again to
+// a drive that held nothing. A release the drive took settles its own value.
+// Found by seed 410583521 (fresh seeds of a mutation-table run on the step
+// table of that time; its first eight steps):
+// "take-control,take-control,reply-garbled,answer-slowly:0,write-protected,firmware-abort:5,scope-status-refused,take-control-declined";
+// shortened by hand to the lines below, which broke rule 1 the same way.
+TEST(ExplorerReplay, AReleaseTheDriveTookInAFailedGiveUpIsNotSentAgain)
+{
+    ExpectReplayKeeps("take-control,reply-garbled,firmware-update,take-control-declined", {1, 5});
+    ExpectReplayKeeps("take-control,reply-garbled,reset,take-control-declined", {1, 5});
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <set>
 
 #include <unistd.h>
@@ -14,12 +15,12 @@ namespace {
 
 std::atomic<int64_t> g_advancedUs {0};
 
-// Threads waiting on the clock: their deadlines, and the condition each waits on.
+// Threads waiting on the clock: each one's deadline and the condition it
+// waits on (sleeping for SleepMs), so that one whose time came is woken alone.
 struct Waiters {
     std::mutex mutex;
     std::condition_variable sleeping;
-    std::multiset<int64_t> deadlines;
-    std::multiset<std::condition_variable*> conditions;
+    std::multimap<int64_t, std::condition_variable*> entries;
     // The system ids of the threads in SleepMs.
     std::multiset<uint32_t> sleepers;
 };
@@ -76,25 +77,52 @@ void LetTheMainThreadMoveTheClock(std::unique_lock<std::mutex>& lock)
     lock.lock();
 }
 
-class DeadlineEntry {
+// A waiting thread's entry while it waits. Two threads may wait on one
+// condition: each keeps its own entry, so the first to leave does not take
+// the other's wake-up away.
+class WaiterEntry {
 public:
-    DeadlineEntry(Waiters& waiters, int64_t deadlineUs) : m_waiters(waiters)
+    WaiterEntry(Waiters& waiters, int64_t deadlineUs, std::condition_variable& condition) : m_waiters(waiters)
     {
         const std::lock_guard<std::mutex> lock(waiters.mutex);
-        m_entry = waiters.deadlines.insert(deadlineUs);
+        m_entry = waiters.entries.emplace(deadlineUs, &condition);
     }
-    ~DeadlineEntry()
+    ~WaiterEntry()
     {
         const std::lock_guard<std::mutex> lock(m_waiters.mutex);
-        m_waiters.deadlines.erase(m_entry);
+        m_waiters.entries.erase(m_entry);
     }
-    DeadlineEntry(const DeadlineEntry&) = delete;
-    DeadlineEntry& operator=(const DeadlineEntry&) = delete;
+    WaiterEntry(const WaiterEntry&) = delete;
+    WaiterEntry& operator=(const WaiterEntry&) = delete;
 
 private:
     Waiters& m_waiters;
-    std::multiset<int64_t>::iterator m_entry;
+    std::multimap<int64_t, std::condition_variable*>::iterator m_entry;
 };
+
+// Wakes the waiting threads whose deadline is no later than untilUs; the
+// waiters' lock is held.
+void WakeWaitersDueBy(Waiters& waiters, int64_t untilUs)
+{
+    for (auto entry = waiters.entries.begin(); entry != waiters.entries.end() && entry->first <= untilUs; ++entry)
+        entry->second->notify_all();
+}
+
+// Fires every running ClockTimer that is due now, earliest first; a timer
+// fired may start or stop others. Main thread only.
+void FireDueTimers()
+{
+    for (;;) {
+        const int64_t now = ClockNowUs();
+        ClockTimer* due = nullptr;
+        for (ClockTimer* timer : RunningTimers())
+            if (timer->DueUs() <= now && (due == nullptr || timer->DueUs() < due->DueUs()))
+                due = timer;
+        if (due == nullptr)
+            return;
+        due->Fire();
+    }
+}
 
 } // namespace
 
@@ -107,7 +135,7 @@ void SleepMs(int64_t ms)
 {
     Waiters& waiters = TheWaiters();
     const int64_t deadline = ClockNowUs() + ms * 1000;
-    const DeadlineEntry entry(waiters, deadline);
+    const WaiterEntry entry(waiters, deadline, waiters.sleeping);
     std::unique_lock<std::mutex> lock(waiters.mutex);
     const auto sleeper = waiters.sleepers.insert(ThisThreadId());
     for (int64_t now = ClockNowUs(); now < deadline; now = ClockNowUs()) {
@@ -124,14 +152,7 @@ bool WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& l
 {
     Waiters& waiters = TheWaiters();
     const int64_t deadline = ClockNowUs() + ms * 1000;
-    const DeadlineEntry entry(waiters, deadline);
-    // Two threads may wait on one condition: each keeps its own entry, so the
-    // first to leave does not take the other's wake-up away.
-    std::multiset<std::condition_variable*>::iterator registered;
-    {
-        const std::lock_guard<std::mutex> registry(waiters.mutex);
-        registered = waiters.conditions.insert(&condition);
-    }
+    const WaiterEntry entry(waiters, deadline, condition);
     bool result = done();
     for (int64_t now = ClockNowUs(); !result && now < deadline; now = ClockNowUs()) {
         LetTheMainThreadMoveTheClock(lock);
@@ -140,8 +161,6 @@ bool WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& l
         condition.wait_for(lock, RealSlice(deadline - now));
         result = done();
     }
-    const std::lock_guard<std::mutex> registry(waiters.mutex);
-    waiters.conditions.erase(registered);
     return result;
 }
 
@@ -221,7 +240,7 @@ int64_t NextThreadDueUs()
 {
     Waiters& waiters = TheWaiters();
     const std::lock_guard<std::mutex> lock(waiters.mutex);
-    return waiters.deadlines.empty() ? kNothingDue : *waiters.deadlines.begin();
+    return waiters.entries.empty() ? kNothingDue : waiters.entries.begin()->first;
 }
 
 void SetMainThreadWaitHook(std::function<void()> hook)
@@ -240,7 +259,7 @@ int Waiting()
 {
     Waiters& waiters = TheWaiters();
     const std::lock_guard<std::mutex> lock(waiters.mutex);
-    return static_cast<int>(waiters.deadlines.size());
+    return static_cast<int>(waiters.entries.size());
 }
 
 void Advance(int64_t us, bool fireTimers)
@@ -249,23 +268,21 @@ void Advance(int64_t us, bool fireTimers)
     {
         const std::lock_guard<std::mutex> lock(waiters.mutex);
         g_advancedUs += std::max<int64_t>(us, 0);
-        waiters.sleeping.notify_all();
-        for (std::condition_variable* condition : waiters.conditions)
-            condition->notify_all();
+        WakeWaitersDueBy(waiters, kNothingDue);
     }
-    if (!fireTimers || !wxThread::IsMain())
-        return;
-    // Earliest first; a timer fired may start or stop others.
-    for (;;) {
-        const int64_t now = ClockNowUs();
-        ClockTimer* due = nullptr;
-        for (ClockTimer* timer : RunningTimers())
-            if (timer->DueUs() <= now && (due == nullptr || timer->DueUs() < due->DueUs()))
-                due = timer;
-        if (due == nullptr)
-            return;
-        due->Fire();
+    if (fireTimers && wxThread::IsMain())
+        FireDueTimers();
+}
+
+void FireDue()
+{
+    Waiters& waiters = TheWaiters();
+    {
+        const std::lock_guard<std::mutex> lock(waiters.mutex);
+        WakeWaitersDueBy(waiters, ClockNowUs());
     }
+    if (wxThread::IsMain())
+        FireDueTimers();
 }
 
 int64_t AdvancedUs()

@@ -94,6 +94,10 @@ int64_t NextThreadDueUs();
 // waiting on the clock wake. With fireTimers false the timers wait for the
 // main loop: the main thread is itself held in a wait.
 void Advance(int64_t us, bool fireTimers = true);
+// Wakes only the threads whose deadline passed and, on the main thread, fires
+// the ClockTimers that are due, without moving the clock: what a wait of the
+// main thread held back runs now, and nothing else is disturbed.
+void FireDue();
 // Called on the main thread each time it is about to wait on the clock
 // (SleepMs, WaitFor) outside its loop: a test may move the clock on there,
 // since the main loop cannot while it waits. Empty: nothing is called.

@@ -82,23 +82,29 @@ DeviceComThread::~DeviceComThread()
     LivingThreads().erase(this);
 }
 
-bool DeviceComThread::IsIdle()
+bool DeviceComThread::HasWork()
 {
     // Working is read last as well: an item taken from its queue while the
-    // queues were looked at is still being worked on then. A thread that
-    // sleeps on the program's clock does nothing before the clock says so.
-    return !IsRunning() || lmx::clockwarp::Sleeping(GetThreadId()) || (m_working.load() == 0 && m_commands.IsEmpty(kQueueWaitMs) &&
-                            m_highRequests.IsEmpty(kQueueWaitMs) && m_normalRequests.IsEmpty(kQueueWaitMs) &&
-                            m_working.load() == 0);
+    // queues were looked at is still being worked on then.
+    return m_working.load() != 0 || !m_commands.IsEmpty(kQueueWaitMs) || !m_highRequests.IsEmpty(kQueueWaitMs) ||
+           !m_normalRequests.IsEmpty(kQueueWaitMs) || m_working.load() != 0;
+}
+
+bool DeviceComThread::IsIdle()
+{
+    // A thread that sleeps on the program's clock does nothing before the
+    // clock says so. One asked to stop is on its way out until its body ends:
+    // its owner's wait for that end must not pass as idle time.
+    if (!IsRunning() || lmx::clockwarp::Sleeping(GetThreadId()))
+        return true;
+    return !IsStopRequested() && !HasWork();
 }
 
 bool DeviceComThread::AnyWorkUnderWay()
 {
     const std::lock_guard<std::mutex> lock(LivingThreadsLock());
     for (DeviceComThread* thread : LivingThreads())
-        if (thread->IsRunning() && (thread->m_working.load() != 0 || !thread->m_commands.IsEmpty(kQueueWaitMs) ||
-                                    !thread->m_highRequests.IsEmpty(kQueueWaitMs) ||
-                                    !thread->m_normalRequests.IsEmpty(kQueueWaitMs)))
+        if (thread->IsRunning() && thread->HasWork())
             return true;
     return false;
 }

@@ -39,8 +39,9 @@ public:
     DeviceComThread(const DeviceComThread&) = delete;
     DeviceComThread& operator=(const DeviceComThread&) = delete;
 
-    // Whether the thread has nothing to do: it does not run, or nothing is
-    // queued and it works on no item.
+    // Whether the thread has nothing to do: it does not run, sleeps on the
+    // program's clock, or (not asked to stop) nothing is queued and it works
+    // on no item.
     bool IsIdle();
     // Whether every communication thread of the process is idle, the ones a
     // document lent or let go among them: a test's wait for the program to
@@ -84,6 +85,8 @@ protected:
 
 private:
     bool ProcessNextRequestOf(RequestQueue& queue);
+    // An item queued or under way.
+    bool HasWork();
 
     std::atomic<int> m_working {0};
     CommandQueue m_commands;

@@ -71,10 +71,11 @@ void Thread::RequestStop()
 
 bool Thread::WaitUntilStopped(int count, int ms) const
 {
+    // Sleeps on the program's clock, as every time-out of the program does.
     for (int i = 0; i < count; ++i) {
         if (!IsRunning())
             return true;
-        Sleep(ms);
+        lmx::SleepMs(ms);
     }
     return false;
 }

@@ -44,8 +44,8 @@ public:
     uint32_t GetThreadId() const { return m_threadId.load(); }
     void SetStackSize(uint32_t size) { m_stackSize = size; }
 
-    // Tests IsRunning up to count times, sleeping ms after each test that finds
-    // it running; true as soon as it is not running.
+    // Tests IsRunning up to count times, sleeping ms of the program's clock
+    // after each test that finds it running; true as soon as it is not running.
     bool WaitUntilStopped(int count, int ms) const;
     // The mirror: true as soon as the body runs.
     bool WaitUntilRunning(int count, int ms) const;

@@ -383,7 +383,7 @@ bool WaitForFamilyLibrary(bool (*isLoaded)(), int tries, int ms)
     for (int i = 0; i < tries; ++i) {
         if (isLoaded())
             return true;
-        lmx::Thread::Sleep(static_cast<unsigned>(ms));
+        lmx::SleepMs(ms);
     }
     return false;
 }

@@ -67,7 +67,7 @@ private:
 };
 
 // Tests up to tries times whether a further copy of a family's library can be
-// loaded, sleeping ms after each failed test; true as soon as one can.
+// loaded, sleeping ms of the program's clock after each failed test; true as soon as one can.
 bool WaitForFamilyLibrary(bool (*isLoaded)(), int tries, int ms);
 
 class InverterComThread : public lmx::DeviceComThread, public wxObject {

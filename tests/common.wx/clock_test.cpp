@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -152,6 +154,52 @@ TEST(ProgramClock, TheMainThreadsWaitCallsTheHookThatMayMoveTheClockOn)
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
     EXPECT_GE(calls, 2);
     EXPECT_EQ(lmx::clockwarp::Waiting(), 0);
+}
+
+// What a wait of the main thread held back runs once the loop runs again,
+// without moving the clock: a due timer fires, a thread whose time has not
+// come is not woken, a timer not due does not fire.
+TEST(ProgramClock, FiringWhatIsDueMovesNothingAndWakesOnlyWhatIsDue)
+{
+    std::vector<int> fired;
+    lmx::ClockTimer due;
+    lmx::ClockTimer later;
+    due.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { fired.push_back(1); });
+    later.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { fired.push_back(2); });
+    due.StartOnce(0);
+    later.StartOnce(60000);
+
+    std::mutex mutex;
+    std::condition_variable never;
+    std::atomic<int> looks {0};
+    std::atomic<bool> stop {false};
+    std::thread waiter([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        lmx::WaitFor(never, lock, 600000, [&] {
+            ++looks;
+            return stop.load();
+        });
+    });
+    WaitUntilWaiting(1);
+    const int64_t advancedBefore = lmx::clockwarp::AdvancedUs();
+    const int looksBefore = looks.load();
+    const auto began = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200; ++i)
+        lmx::clockwarp::FireDue();
+    const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    // The waiter looks on its own only once per real slice of a few milliseconds.
+    EXPECT_LE(looks.load() - looksBefore, 3 + tookMs.count()) << "a waiter whose time has not come was woken";
+    EXPECT_EQ(fired, (std::vector<int> {1}));
+    EXPECT_TRUE(later.IsRunning());
+    EXPECT_EQ(lmx::clockwarp::AdvancedUs(), advancedBefore);
+
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+    }
+    Advance(600000 * 1000);
+    waiter.join();
+    later.Stop();
 }
 
 } // namespace

@@ -110,6 +110,40 @@ private:
     CommandLog& m_log;
 };
 
+// A thread asked to stop is on its way out until its body ends: a wait for
+// that end must not see it idle and let the program's clock run past it.
+class SlowExitComThread : public RecordingComThread {
+public:
+    std::atomic<bool> exiting {false};
+    std::atomic<bool> release {false};
+
+protected:
+    void OnExit() override
+    {
+        exiting = true;
+        while (!release)
+            lmx::Thread::Sleep(1);
+    }
+};
+
+TEST(DeviceComThread, AThreadAskedToStopIsBusyUntilItsBodyEnds)
+{
+    SlowExitComThread thread;
+    ASSERT_EQ(thread.Start(), wxTHREAD_NO_ERROR);
+    for (int i = 0; i < 500 && !thread.IsIdle(); ++i)
+        lmx::Thread::Sleep(2);
+    EXPECT_TRUE(thread.IsIdle()) << "running with nothing to do";
+    thread.RequestStop();
+    while (!thread.exiting)
+        lmx::Thread::Sleep(1);
+    EXPECT_FALSE(thread.IsIdle()) << "asked to stop, its body still running";
+    EXPECT_FALSE(lmx::DeviceComThread::AllIdle());
+    EXPECT_FALSE(lmx::DeviceComThread::AnyWorkUnderWay()) << "no item of work is under way";
+    thread.release = true;
+    EXPECT_TRUE(thread.WaitUntilStopped(500, 10));
+    EXPECT_TRUE(thread.IsIdle());
+}
+
 } // namespace
 
 TEST(DeviceComThread, OnlyQueueOneSelectsTheHighPriorityQueue)

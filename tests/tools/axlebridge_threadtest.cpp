@@ -3,6 +3,8 @@
 #include "tests/tools/axlebridge_support.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <thread>
 
 namespace {
@@ -42,6 +44,72 @@ TEST_F(AxlebridgeHold, ResetLetsHeldCallsGo)
     ASSERT_EQ(AX(AxSim_Reset)(), 0);
     caller.join();
     EXPECT_EQ(result.load(), 10) << "communication was never enabled";
+}
+
+// A program clock of the test's own: it moves only by the sleeps on it.
+std::atomic<int64_t> g_programUs {0};
+std::atomic<int64_t> g_programSleeps {0};
+int64_t ProgramNowUs()
+{
+    return g_programUs.load();
+}
+void ProgramSleepMs(int64_t ms)
+{
+    ++g_programSleeps;
+    g_programUs += ms * 1000;
+}
+
+class AxlebridgeProgramClock : public axtest::LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        g_programUs = 0;
+        g_programSleeps = 0;
+        ASSERT_EQ(AX(AxSim_UseProgramClock)(ProgramNowUs, ProgramSleepMs), 0);
+    }
+    void TearDown() override { AX(AxSim_UseProgramClock)(nullptr, nullptr); }
+};
+
+// A program that moves its clock on while it waits sees the library's
+// simulated delays pass on that clock, not in real time.
+TEST_F(AxlebridgeProgramClock, LostRepliesWaitOnTheProgramsClock)
+{
+    StartCommunication();
+    ASSERT_EQ(AX(AxSim_Reset)(), 0);
+    StartCommunication();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(AX(AxSim_DropNextReplies)(1, 20000), 0);
+    EXPECT_EQ(AX(RunDrive)(1, 2), 5);
+    ASSERT_EQ(AX(AxSim_LoseNextReplies)("StopDrive", 1, 10000), 0);
+    EXPECT_EQ(AX(StopDrive)(1, 2), 5);
+    EXPECT_EQ(g_programUs.load(), 30000 * 1000) << "each waited its time-out on the program's clock, kept over a reset";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "not in real time";
+
+    ASSERT_EQ(AX(AxSim_UseProgramClock)(nullptr, nullptr), 0);
+    ASSERT_EQ(AX(AxSim_DropNextReplies)(1, 30), 0);
+    const auto realStart = std::chrono::steady_clock::now();
+    EXPECT_EQ(AX(RunDrive)(1, 2), 5);
+    EXPECT_GE(std::chrono::steady_clock::now() - realStart, std::chrono::milliseconds(30)) << "real sleeps again";
+    EXPECT_EQ(g_programUs.load(), 30000 * 1000);
+}
+
+TEST_F(AxlebridgeProgramClock, HeldCallSleepsOnTheProgramsClockUntilReleased)
+{
+    StartCommunication();
+    ASSERT_EQ(AX(AxSim_Hold)("ReadDriveID", 1), 0);
+    std::atomic<int32_t> result{-1};
+    int32_t id = 0;
+    auto readId = AX(ReadDriveID);
+    std::thread caller([&] { result = readId(2, &id); });
+    ASSERT_EQ(AX(AxSim_WaitForHeldCall)("ReadDriveID", 10000), 1);
+    for (int i = 0; i < 5000 && g_programSleeps.load() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GE(g_programSleeps.load(), 3) << "it waits in sleeps on the program's clock";
+    EXPECT_EQ(result.load(), -1) << "still inside the library";
+    ASSERT_EQ(AX(AxSim_Hold)("ReadDriveID", 0), 0);
+    caller.join();
+    EXPECT_EQ(result.load(), 0);
 }
 
 } // namespace

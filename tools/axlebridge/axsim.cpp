@@ -124,6 +124,12 @@ int32_t AxSim_UseManualClock(int32_t manual)
     return axlebridge::kOk;
 }
 
+int32_t AxSim_UseProgramClock(int64_t (*nowUs)(void), void (*sleepMs)(int64_t))
+{
+    Bus::Instance().UseProgramClock(nowUs, sleepMs);
+    return axlebridge::kOk;
+}
+
 int32_t AxSim_AdvanceClock(int32_t milliseconds)
 {
     if (milliseconds < 0)

@@ -17,7 +17,8 @@
 
 extern "C" {
 
-// Back to the state at load time: drives, switches, counters, log and clock.
+// Back to the state at load time: drives, switches, counters, log and the
+// manual clock (a program clock given stays).
 AXSIM_API int32_t AxSim_Reset(void);
 
 // The next count calls of the function answer with result without acting; a
@@ -64,6 +65,11 @@ AXSIM_API int32_t AxSim_SetProgress(int32_t progress);
 // A manual clock stands still until advanced; 0 returns to the steady clock.
 AXSIM_API int32_t AxSim_UseManualClock(int32_t manual);
 AXSIM_API int32_t AxSim_AdvanceClock(int32_t milliseconds);
+// The drives' time, the lost replies' waits and a held call's wait follow the
+// loading program's clock: nowUs answers its microseconds, sleepMs sleeps the
+// calling thread on it. Nulls return to the steady clock and real sleeps.
+// AxSim_Reset keeps the clock given.
+AXSIM_API int32_t AxSim_UseProgramClock(int64_t (*nowUs)(void), void (*sleepMs)(int64_t));
 
 // Calls of the function since load or reset; -1 for an unknown name.
 AXSIM_API int32_t AxSim_GetCallCount(const char* function);

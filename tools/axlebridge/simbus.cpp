@@ -105,6 +105,8 @@ int64_t Bus::NowMs() const
 {
     if (m_manualClock)
         return m_manualMs;
+    if (const ProgramNowUs programNowUs = m_programNowUs.load())
+        return programNowUs() / 1000;
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
@@ -130,14 +132,14 @@ std::optional<int32_t> Bus::Enter(Function function, const std::string& argument
     if (s.held) {
         ++s.waiting;
         m_holdChanged.notify_all();
-        m_holdChanged.wait(lock, [&s] { return !s.held; });
+        WaitWhileHeld(lock, s);
         --s.waiting;
     }
     if (m_repliesToDrop > 0 && AddressesADrive(function)) {
         --m_repliesToDrop;
         const int32_t waitMs = m_droppedReplyWaitMs;
         lock.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        Sleep(waitMs);
         return kNoDrive;
     }
     if (s.forcedCount == 0)
@@ -490,6 +492,44 @@ void Bus::UseManualClock(bool manual)
     m_manualClock = manual;
     for (auto& entry : m_drives)
         entry.second.Rebase(NowMs());
+}
+
+void Bus::UseProgramClock(ProgramNowUs nowUs, ProgramSleepMs sleepMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // As with the manual clock: the drives catch up, then continue from the new one.
+    for (auto& entry : m_drives)
+        entry.second.Advance(NowMs());
+    m_programNowUs = nowUs;
+    m_programSleepMs = sleepMs;
+    for (auto& entry : m_drives)
+        entry.second.Rebase(NowMs());
+}
+
+void Bus::Sleep(int32_t milliseconds) const
+{
+    if (const ProgramSleepMs programSleepMs = m_programSleepMs.load())
+        programSleepMs(milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void Bus::WaitWhileHeld(std::unique_lock<std::mutex>& lock, const Switches& s)
+{
+    const ProgramSleepMs programSleepMs = m_programSleepMs.load();
+    if (programSleepMs == nullptr) {
+        m_holdChanged.wait(lock, [&s] { return !s.held; });
+        return;
+    }
+    // On the program's clock the call looks again at short steps of that
+    // clock: a program that moves its clock on while it waits for the call
+    // sees it asleep, and the release (at a time of that clock) is seen soon.
+    constexpr int32_t kHeldLookMs = 50;
+    while (s.held) {
+        lock.unlock();
+        programSleepMs(kHeldLookMs);
+        lock.lock();
+    }
 }
 
 void Bus::AdvanceClock(int32_t milliseconds)

@@ -7,6 +7,7 @@
 #include "tools/axlebridge/axresult.h"
 #include "tools/axlebridge/simdrive.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -106,6 +107,14 @@ public:
     void SetProgress(int32_t progress);
     void UseManualClock(bool manual);
     void AdvanceClock(int32_t milliseconds);
+    // The clock of the program that loaded the library (its microseconds and
+    // its sleeps) instead of the steady clock and real sleeps; nulls return
+    // to those. A reset keeps it: it is the host's, not the drives'.
+    using ProgramNowUs = int64_t (*)();
+    using ProgramSleepMs = void (*)(int64_t);
+    void UseProgramClock(ProgramNowUs nowUs, ProgramSleepMs sleepMs);
+    // Sleeps the calling thread this long on the clock the bus runs on.
+    void Sleep(int32_t milliseconds) const;
     int32_t CallCount(const char* function);
     // The call log, oldest line first, one "Name(arguments)" per line.
     std::string CallLog();
@@ -144,6 +153,8 @@ private:
     std::map<int32_t, SimDrive> m_drives;
     bool m_manualClock = false;
     int64_t m_manualMs = 0;
+    std::atomic<ProgramNowUs> m_programNowUs {nullptr};
+    std::atomic<ProgramSleepMs> m_programSleepMs {nullptr};
     int32_t m_serialCallbacks = 1;
     std::optional<Record> m_nextRecord;
     int32_t m_progress = 0;
@@ -158,6 +169,8 @@ private:
     };
     // The switches of one of the 22 names; null for any other name.
     Switches* SwitchesOf(const char* function);
+    // Under the lock: waits while the switches hold their calls.
+    void WaitWhileHeld(std::unique_lock<std::mutex>& lock, const Switches& s);
 
     Switches m_switches[kFunctionCount];
     // The calls to any drive whose replies are still to be lost, and how long
@@ -181,7 +194,7 @@ int32_t Call(Function function, const std::string& arguments, Work work)
     const int32_t result = work(bus);
     if (const std::optional<int32_t> waitMs = bus.LosesReply(function)) {
         bus.NoteAction(function, arguments, result, Bus::Outcome::ReplyLost);
-        std::this_thread::sleep_for(std::chrono::milliseconds(*waitMs));
+        bus.Sleep(*waitMs);
         return kNoDrive;
     }
     bus.NoteAction(function, arguments, result, Bus::Outcome::Answered);

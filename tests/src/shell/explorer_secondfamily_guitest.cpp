@@ -212,6 +212,8 @@ public:
         }
         m_session.reset();
         m_manager.reset();
+        if (m_library.IsLoaded())
+            Sim<decltype(AxSim_UseProgramClock)>("AxSim_UseProgramClock")(nullptr, nullptr);
         SetAccessLevel(2);
         wxLog::SetActiveTarget(m_previousLog);
     }
@@ -223,6 +225,8 @@ public:
             why = "the stand-in library did not load: " + m_library.Error();
             return false;
         }
+        // The stand-in's delays pass on the program's clock, which the explorer moves.
+        Sim<decltype(AxSim_UseProgramClock)>("AxSim_UseProgramClock")(lmx::ClockNowUs, lmx::SleepMs);
         m_session->OpenFileArguments(wxArrayString(1, kStandardDrivePort));
         const wxDocVector documents = m_manager->GetDocumentsVector();
         m_document = documents.size() == 1 ? dynamic_cast<InverterDocument*>(documents.front()) : nullptr;
@@ -408,9 +412,7 @@ private:
         Sim<decltype(AxSim_DropNextReplies)>("AxSim_DropNextReplies")(count, kReplyTimeoutMs);
         const auto toDrop = Sim<decltype(AxSim_RepliesStillToDrop)>("AxSim_RepliesStillToDrop");
         explorer::WaitOnClock([&] { return !DocumentAlive() || toDrop() < count; }, 5000);
-        const wxStopWatch watch;
-        while (toDrop() > 0 && watch.Time() < 3000)
-            wxMilliSleep(5);
+        explorer::WaitOnThreadsClock([&] { return toDrop() <= 0; }, 3000);
         m_repliesDropping = true;
     }
 

@@ -427,14 +427,27 @@ namespace {
 // nothing to do, the clock moves on from the wait itself, to the earliest
 // thread's deadline (the wait's own among them). The timers fire when the
 // loop runs again, as they would after a real wait.
-void MoveClockOnFromTheMainThreadsWait()
+bool MoveClockOnFromTheMainThreadsWait()
 {
     if (Horizons().empty() || !lmx::DeviceComThread::AllIdle() || (LineIdle() && !LineIdle()()))
-        return;
+        return false;
     const int64_t now = lmx::ClockNowUs();
     const int64_t until = std::min(lmx::clockwarp::NextThreadDueUs(), Horizons().back()->Until());
-    if (until > now)
-        lmx::clockwarp::Advance(until - now, false);
+    if (until <= now)
+        return false;
+    lmx::clockwarp::Advance(until - now, false);
+    return true;
+}
+
+// A test helper's wait for the toolkit's loop (lmtest::YieldUntil) runs on
+// the clock as WaitOnClock does, no further than the limit around it.
+bool YieldUntilOnClock(const std::function<bool()>& condition, long limitMs)
+{
+    if (!Horizons().empty()) {
+        const int64_t leftMs = (Horizons().back()->Until() - lmx::ClockNowUs()) / 1000;
+        limitMs = std::max<long>(1, std::min<long>(limitMs, static_cast<long>(leftMs)));
+    }
+    return WaitOnClock(condition, limitMs);
 }
 
 } // namespace
@@ -450,13 +463,24 @@ bool MoveClockOn()
     const int64_t now = lmx::ClockNowUs();
     const int64_t until = std::min(lmx::clockwarp::NextDueUs(), Horizons().back()->Until());
     // Something is due already: a thread about to wake, or a timer a wait of
-    // the main thread held back, which fires now rather than on its real timer.
+    // the main thread held back, which fires now rather than on its real
+    // timer; only what is due is woken.
     if (until <= now) {
-        lmx::clockwarp::Advance(0);
+        lmx::clockwarp::FireDue();
         return false;
     }
     lmx::clockwarp::Advance(until - now);
     return true;
+}
+
+bool WaitOnThreadsClock(const std::function<bool()>& condition, long limitMs)
+{
+    const ClockHorizon horizon(lmx::ClockNowUs() + static_cast<int64_t>(limitMs) * 1000);
+    while (!condition() && lmx::ClockNowUs() < horizon.Until()) {
+        if (!MoveClockOnFromTheMainThreadsWait())
+            wxMilliSleep(1);
+    }
+    return condition();
 }
 
 bool WaitOnClock(const std::function<bool()>& condition, long limitMs)
@@ -527,7 +551,8 @@ DialogWatch::DialogWatch(std::function<size_t()> exchanges, std::function<bool()
 {
     Register();
     SetLineIdle(std::move(idle));
-    lmx::clockwarp::SetMainThreadWaitHook(MoveClockOnFromTheMainThreadsWait);
+    lmx::clockwarp::SetMainThreadWaitHook([] { MoveClockOnFromTheMainThreadsWait(); });
+    lmtest::WaitsOnTheClock() = {YieldUntilOnClock, MoveClockOnFromTheMainThreadsWait};
     m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); });
     // Also between dialogs: a step's waits and the program's own move the clock on.
     m_timer.Start(5);
@@ -541,6 +566,7 @@ DialogWatch::DialogWatch(const fakedrive::FakeDrive& drive)
 DialogWatch::~DialogWatch()
 {
     m_timer.Stop();
+    lmtest::WaitsOnTheClock() = {};
     lmx::clockwarp::SetMainThreadWaitHook({});
     SetLineIdle({});
     Unregister();

@@ -208,6 +208,11 @@ bool MoveClockOn();
 // the program's clock, which moves on whenever nothing is under way: a wait
 // the program's own timers end passes at once.
 bool WaitOnClock(const std::function<bool()>& condition, long limitMs);
+// Holds the main thread, as a wait of the program's own does (no posted event
+// delivered, no timer fired), until the condition holds or limitMs have
+// passed on the program's clock, which moves to the threads' next deadline
+// whenever they and the line have nothing under way.
+bool WaitOnThreadsClock(const std::function<bool()>& condition, long limitMs);
 
 // Modal dialogs that open during a step run their course: nothing presses a
 // key a step did not name, except Cancel in the port choice that a download

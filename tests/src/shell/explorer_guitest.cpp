@@ -3110,9 +3110,11 @@ TEST(ExplorerReplay, DISABLED_ARefusedTakeControlShowsEnableAsTheDriveHoldsIt)
 // A release the drive refused as busy, then Device > Reset: the reset said
 // the stop could not be delivered though the drive took all it sent, and
 // kept the restart back. Now it gives back what the drive still holds and
-// restarts it. Written by hand from the steps that reach it, the rule seeing
-// the reset's message against the drive's wire log: a fresh-seed search on
-// the program with the fault (seeds 931000 on, 13 minutes) did not reach it.
+// restarts it. Written by hand from the steps that reach it; each line broke
+// rule 7 on the program with the fault ("... said the stop could not be
+// delivered, and the drive took all 0 requests of the step"). Fresh seeds
+// on that program (931000-931043, 932000-932036, 933000-933050; 19 minutes)
+// did not reach it: give-back-refused is not in the generated mix yet.
 TEST(ExplorerReplay, AResetNamesOnlyItsOwnUndeliveredStop)
 {
     ExpectReplayKeeps("enable,give-back-refused,reset", {7});

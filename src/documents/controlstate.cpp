@@ -115,6 +115,15 @@ ControlState::Debt ControlState::Owed() const
     return {m_asked, m_holding, m_mayHaveReached, m_neverSent, m_runCommandSent};
 }
 
+void ControlState::AddDebt(Debt& debt, const Debt& more)
+{
+    debt.asked.insert(more.asked.begin(), more.asked.end());
+    debt.holding.insert(more.holding.begin(), more.holding.end());
+    debt.mayHaveReached.insert(more.mayHaveReached.begin(), more.mayHaveReached.end());
+    debt.neverSent.insert(more.neverSent.begin(), more.neverSent.end());
+    debt.runCommand = debt.runCommand || more.runCommand;
+}
+
 void ControlState::NoteReleaseNotDelivered(const Debt& debt)
 {
     // A release of the give-up that the drive took already settled its value.

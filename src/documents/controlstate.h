@@ -99,6 +99,8 @@ public:
         bool runCommand = false;
     };
     Debt Owed() const;
+    // Adds what more owes to debt.
+    static void AddDebt(Debt& debt, const Debt& more);
     // The give-up's stop and release were not delivered: what was owed
     // before it stays owed, and the values it held stay unknown, until the
     // drive answers for them.

@@ -54,7 +54,7 @@ int FamilyDocument<Thread>::QueueOwed(const std::function<int()>& send)
 {
     if (m_comThread == nullptr)
         return send();
-    return m_stops.Queue(*m_comThread, send);
+    return m_stops.Queue(*m_comThread, send, GetControl().Owed());
 }
 
 // The thread runs what came before the mark even when it is asked to end
@@ -91,15 +91,22 @@ InverterDocument::ControlGiveUp FamilyDocument<Thread>::GiveUpControlBeforeReset
         stopdelivery::ReportNotReachable(GetUserReadableName());
         return ControlGiveUp::NotReachable;
     }
+    // Only the reset's own stops and what is still under way decide. What a
+    // stop or release that ended undelivered before was to end is owed
+    // again, and given back by this reset as far as the drive still holds it.
+    if (const auto earlier = m_stops.SetAsideWhatEnded())
+        KeepDebtOfUndeliveredRelease(*earlier);
     // Asked by what was queued, not by what is still owed: a drive that took
     // the stop at once owes nothing by the time the ledger is asked.
     const size_t queuedBefore = m_stops.QueuedSoFar();
     const ControlState::Debt owed = GetControl().Owed();
     ResetManualControl(nullptr, -1);
-    if (m_stops.QueuedSoFar() == queuedBefore && !m_stops.HasOwed())
-        return ControlGiveUp::NothingToRelease;
-    if (SendQueuedStop())
+    const stopdelivery::Ledger::Own own = m_stops.SettleOwn(m_comThread);
+    if (own == stopdelivery::Ledger::Own::Nothing)
+        return m_stops.QueuedSoFar() == queuedBefore ? ControlGiveUp::NothingToRelease : ControlGiveUp::Released;
+    if (own == stopdelivery::Ledger::Own::Delivered)
         return ControlGiveUp::Released;
+    stopdelivery::ReportNotDelivered(GetUserReadableName());
     // Only the drive's answer settles the debt: Exit, Close and Disconnect
     // give back what the drive shows once it answers again.
     KeepDebtOfUndeliveredRelease(owed);

@@ -145,12 +145,13 @@ void ReportOwedWhileDisconnected(const wxString& driveName)
     Report(g_textOwedWhileDisconnected.Format(driveName));
 }
 
-int Ledger::Queue(InverterComThread& thread, const std::function<int()>& send)
+int Ledger::Queue(InverterComThread& thread, const std::function<int()>& send, const ControlState::Debt& owed)
 {
     const bool outermost = m_depth == 0;
     std::shared_ptr<const InverterComThread::DeliveryStart> start;
     if (outermost) {
         m_queuedInGroup = false;
+        m_owedBeforeGroup = owed;
         start = thread.QueueDeliveryStart();
         // A queue that takes no command now takes no stop either: it is owed,
         // and the close tells that it could not be delivered.
@@ -166,7 +167,7 @@ int Ledger::Queue(InverterComThread& thread, const std::function<int()>& send)
         m_queuedInGroup = true;
     if (outermost && m_queuedInGroup) {
         // A missing end mark leaves the group undelivered, never delivered.
-        m_groups.push_back({start, thread.QueueDeliveryMark(start)});
+        m_groups.push_back({start, thread.QueueDeliveryMark(start), std::move(m_owedBeforeGroup)});
         ++m_queuedSoFar;
     }
     return result;
@@ -185,10 +186,10 @@ void Ledger::ForgetDelivered()
 bool Ledger::HasOwed()
 {
     ForgetDelivered();
-    return m_undeliverable || !m_groups.empty();
+    return m_undeliverable || m_undeliveredBefore || !m_groups.empty();
 }
 
-bool Ledger::Settle(const InverterComThread* thread)
+void Ledger::AwaitLast(const InverterComThread* thread)
 {
     // The thread runs its commands in turn: the last mark comes after every other.
     const auto last = std::find_if(m_groups.rbegin(), m_groups.rend(),
@@ -196,10 +197,45 @@ bool Ledger::Settle(const InverterComThread* thread)
     if (thread != nullptr && thread->IsRunning() && last != m_groups.rend())
         WaitFor(*thread, *last->end);
     ForgetDelivered();
+}
+
+bool Ledger::Settle(const InverterComThread* thread)
+{
+    AwaitLast(thread);
+    const bool delivered = !m_undeliverable && !m_undeliveredBefore && m_groups.empty();
+    m_groups.clear();
+    m_undeliverable = false;
+    m_undeliveredBefore = false;
+    return delivered;
+}
+
+std::optional<ControlState::Debt> Ledger::SetAsideWhatEnded()
+{
+    ForgetDelivered();
+    const auto ended = std::stable_partition(m_groups.begin(), m_groups.end(), [](const Group& group) {
+        return group.end != nullptr && !group.end->reached.load();
+    });
+    std::optional<ControlState::Debt> owed;
+    for (auto group = ended; group != m_groups.end(); ++group)
+        ControlState::AddDebt(owed ? *owed : owed.emplace(), group->owed);
+    m_groups.erase(ended, m_groups.end());
+    m_undeliveredBefore = m_undeliveredBefore || m_undeliverable;
+    m_undeliverable = false;
+    return owed;
+}
+
+Ledger::Own Ledger::SettleOwn(const InverterComThread* thread)
+{
+    if (m_groups.empty() && !m_undeliverable)
+        return Own::Nothing;
+    AwaitLast(thread);
     const bool delivered = !m_undeliverable && m_groups.empty();
     m_groups.clear();
     m_undeliverable = false;
-    return delivered;
+    if (!delivered)
+        return Own::NotDelivered;
+    m_undeliveredBefore = false;
+    return Own::Delivered;
 }
 
 } // namespace stopdelivery

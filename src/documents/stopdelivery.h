@@ -6,6 +6,7 @@
 #pragma once
 
 #include "src/comm/invertercomthread.h"
+#include "src/documents/controlstate.h"
 
 #include <wx/string.h>
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace stopdelivery {
@@ -51,7 +53,9 @@ public:
     // Queues one stop or release through send (0: queued) between its own
     // marks; what send returns, or the send failure when the queue takes no
     // mark (nothing is sent then). Calls nest: the outermost one sets the marks.
-    int Queue(InverterComThread& thread, const std::function<int()>& send);
+    // owed is what the program owed the drive before the send: what the stop
+    // or release was to end.
+    int Queue(InverterComThread& thread, const std::function<int()>& send, const ControlState::Debt& owed = {});
     // A stop was owed to a drive that no thread can reach any more.
     void NoteUndeliverable() { m_undeliverable = true; }
     // Whether a stop or release waits to be known delivered.
@@ -64,18 +68,35 @@ public:
     // anything could not be delivered.
     bool Settle(const InverterComThread* thread);
 
+    // A reset answers only for its own stops: the stops and releases that
+    // ended undelivered before it are forgotten here, and what they were to
+    // end is returned, for the control state to owe again (the reset gives it
+    // back as its own, as far as the drive still holds it); none when none
+    // ended so. SettleOwn() answers for what is queued from then on and what
+    // was still under way.
+    std::optional<ControlState::Debt> SetAsideWhatEnded();
+    enum class Own { Nothing, Delivered, NotDelivered };
+    Own SettleOwn(const InverterComThread* thread);
+
 private:
     struct Group {
         std::shared_ptr<const InverterComThread::DeliveryStart> start;
         std::shared_ptr<const InverterComThread::Delivery> end;
+        ControlState::Debt owed;
     };
     // Groups that went out cleanly need no more waiting.
     void ForgetDelivered();
+    // Waits for the last group's end as far as the thread still runs, and
+    // forgets what went out cleanly.
+    void AwaitLast(const InverterComThread* thread);
 
     std::vector<Group> m_groups;
     int m_depth = 0;
     bool m_queuedInGroup = false;
+    ControlState::Debt m_owedBeforeGroup;
     bool m_undeliverable = false;
+    // A stop owed where no thread took it, before the reset in work began.
+    bool m_undeliveredBefore = false;
     size_t m_queuedSoFar = 0;
 };
 

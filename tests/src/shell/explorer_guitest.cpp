@@ -1638,6 +1638,8 @@ private:
             {5, &World::TheDrivesOwnScopeShowsWhatItReported},
             {7, &World::ARestartFindsNothingOfTheProgramsHeld},
             {5, &World::AReturnedLinkShowsWhatTheDriveHolds},
+            // Device > Reset after a stop failed before: it names only its own.
+            {7, &World::AResetNamesOnlyItsOwnUndeliveredStop},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -2249,6 +2251,34 @@ private:
                                    HeldBy(m_drive).Text()};
     }
 
+    // ---- Device > Reset after a stop failed before: it names only its own ----
+
+    // Enable's override box shows control the user can give back.
+    bool EnableShowsHeld()
+    {
+        auto* item = ControlItemOf<ControlItemPCOnOff>(kRemoteOnOff);
+        return item != nullptr && item->GetOverrideBox()->IsEnabled() && BoxShows(item->GetOverrideBox()) == Shown::Held;
+    }
+
+    // 7. Device > Reset says the stop could not be delivered only when
+    // something the step sent went unanswered or was refused: a stop that
+    // failed before (on this link or an earlier one) and was settled since
+    // is no stop of this reset, and holds back no restart.
+    std::optional<Violation> AResetNamesOnlyItsOwnUndeliveredStop(const Step& step,
+                                                                  const std::vector<LoggedExchange>& log)
+    {
+        // "may still run" alone is the reset of a disconnected drive that still owes a stop.
+        if (step.name.rfind("reset", 0) != 0 || !(Said("could not be delivered") || Said("may still be running")))
+            return std::nullopt;
+        const auto failed = std::find_if(log.begin(), log.end(),
+                                         [](const LoggedExchange& exchange) { return !Accepted(exchange.reply); });
+        if (failed != log.end())
+            return std::nullopt;
+        return Violation{0, 0,
+                         "Device > Reset said the stop could not be delivered, and the drive took all " +
+                             std::to_string(log.size()) + " requests of the step"};
+    }
+
     std::set<int> m_rules;
     Boxes m_messages;
     lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
@@ -2460,6 +2490,18 @@ const std::map<std::string, World::Action>& World::Actions()
              rule.match.table = kRemoteTable;
              rule.fault = {fakedrive::Fault::DeviceError, 0x86, 1};
              w.m_drive.AddFault(rule);
+         }},
+        // ---- Device > Reset after a stop failed before ----
+        // The drive refuses the next write as busy, and the user unticks
+        // Enable: the release, or a stop that goes first, does not reach it.
+        // Replayed only: in the generated mix it would change the CI seeds'
+        // sequences, which are picked again with the next steps added.
+        {"give-back-refused",
+         [](World& w, int) {
+             if (!w.EnableShowsHeld())
+                 return;
+             w.m_drive.AddFault(NextWrite({fakedrive::Fault::DeviceError, 0x86, 1}));
+             w.EnableRemote(false);
          }},
     };
     return actions;
@@ -3108,4 +3150,21 @@ TEST(ExplorerReplay, AReleaseTheDriveTookInAFailedGiveUpIsNotSentAgain)
 {
     ExpectReplayKeeps("take-control,reply-garbled,firmware-update,take-control-declined", {1, 5});
     ExpectReplayKeeps("take-control,reply-garbled,reset,take-control-declined", {1, 5});
+}
+
+// ---- Device > Reset after a stop failed before ----
+
+// A release the drive refused as busy, then Device > Reset: the reset said
+// the stop could not be delivered though the drive took all it sent, and
+// kept the restart back. Now it gives back what the drive still holds and
+// restarts it. Written by hand from the steps that reach it; each line broke
+// rule 7 on the program with the fault ("... said the stop could not be
+// delivered, and the drive took all 0 requests of the step"). Fresh seeds
+// on that program (931000-931043, 932000-932036, 933000-933050; 19 minutes)
+// did not reach it: give-back-refused is not in the generated mix yet.
+TEST(ExplorerReplay, AResetNamesOnlyItsOwnUndeliveredStop)
+{
+    ExpectReplayKeeps("enable,give-back-refused,reset", {7});
+    ExpectReplayKeeps("enable,give-back-refused,enable,disable,reset", {7});
+    ExpectReplayKeeps("enable,give-back-refused,link-lost:1,reset", {7});
 }

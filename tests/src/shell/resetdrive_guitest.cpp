@@ -229,4 +229,50 @@ TEST_F(ResetDriveTest, AStopTheDriveDidNotTakeKeepsTheRebootBack)
     m_drive.SetTableWriteError(kRemoteTable, 0);
 }
 
+// The drive refused, as busy, the release when the user gave control back.
+// Reset answers only for the stop and release it sends itself: it gives back
+// what the drive still holds and then restarts it, with no word of a stop
+// not delivered, whether the user took control and gave it back once more
+// since (true) or not.
+class ResetAfterARefusedRelease : public ResetDriveTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ResetAfterARefusedRelease, GivesBackWhatTheDriveHoldsAndRestartsIt)
+{
+    const bool takenAndGivenBackSince = GetParam();
+    ASSERT_TRUE(StartDrive(kComPort));
+    DravonDeviceDocument* document = OpenDrive();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    MainFrame* main = FrameOf(*document);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SetRunOverride(*document, true));
+    m_drive.SetTableWriteError(kRemoteTable, 0x86);
+    ASSERT_NO_FATAL_FAILURE(SetRunOverride(*document, false));
+    Settle();
+    m_drive.SetTableWriteError(kRemoteTable, 0);
+    if (takenAndGivenBackSince) {
+        ASSERT_NO_FATAL_FAILURE(SetRunOverride(*document, true));
+        ASSERT_NO_FATAL_FAILURE(SetRunOverride(*document, false));
+        Settle();
+    }
+    m_drive.ClearLog();
+    m_messages.Clear();
+
+    Command(*main, cmd::Reset);
+    ASSERT_TRUE(DeliverUntil([&] { return RebootSeen(); })) << m_messages.LastMessage();
+    Settle();
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    // The drive restarts last, released: the one that still held control
+    // is given it back first.
+    const std::vector<std::string> seen = StopsAndReboots();
+    ASSERT_GE(seen.size(), 1u);
+    EXPECT_EQ(seen.back(), "reboot");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "reboot"), 1);
+    if (!takenAndGivenBackSince)
+        EXPECT_EQ(seen, (std::vector<std::string>{"release", "reboot"}));
+    lmtest::SaveScreenshot(main, takenAndGivenBackSince ? wxT("reset_after_refused_release_given_back")
+                                                        : wxT("reset_after_refused_release_held"));
+}
+
+INSTANTIATE_TEST_SUITE_P(GivenBackSinceOrNot, ResetAfterARefusedRelease, testing::Bool());
+
 } // namespace

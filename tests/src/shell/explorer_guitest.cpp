@@ -2494,8 +2494,6 @@ const std::map<std::string, World::Action>& World::Actions()
         // ---- Device > Reset after a stop failed before ----
         // The drive refuses the next write as busy, and the user unticks
         // Enable: the release, or a stop that goes first, does not reach it.
-        // Replayed only: in the generated mix it would change the CI seeds'
-        // sequences, which are picked again with the next steps added.
         {"give-back-refused",
          [](World& w, int) {
              if (!w.EnableShowsHeld())
@@ -2540,6 +2538,8 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"download-busy", 4, 1, 5}, {"download-protected", 3, 1, 5},
         // ---- Writes the drive refuses or whose reply it loses ----
         {"next-write-refused", 8}, {"next-write-reply-lost", 8}, {"control-read-refused", 3}, {"at-once", 3},
+        // A release the drive refuses as busy.
+        {"give-back-refused", 3},
         // Chosen more often than their rows above say: what follows them naturally (FollowUps()) reaches far.
         {"reset", 4}, {"stimulate", 1},
     };
@@ -2572,13 +2572,14 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"at-once", 90, {{"stimulate", 3}, {"enable", 2}, {"start", 2}, {"setpoint", 1, 1, 9}, {"take-control", 1}}},
         {"reply-lost", 50, {{"stimulate", 1}, {"enable", 1}, {"start", 1}, {"setpoint", 1, 1, 9}}},
         {"reply-garbled", 50, {{"stimulate", 1}, {"enable", 1}, {"start", 1}, {"setpoint", 1, 1, 9}}},
-        {"enable", 70, with({{"start", 2}, {"next-write-refused", 3}, {"next-write-reply-lost", 1}})},
+        {"enable", 70, with({{"start", 2}, {"next-write-refused", 3}, {"next-write-reply-lost", 1}, {"give-back-refused", 1}})},
         {"take-control", 70, with({{"start", 2}, {"next-write-refused", 3}, {"next-write-reply-lost", 1}})},
         {"stimulate", 70, with({{"next-write-reply-lost", 1}, {"drive-restarted", 1, 1, 3}})},
         {"setpoint", 60, with({{"next-write-refused", 1}, {"drive-restarted", 1, 1, 3}})},
         {"control-read-refused", 70, {{"drive-restarted", 2, 1, 3}, {"link-lost", 1, 1, 3}}},
         {"drive-restarted", 50, with({{"take-control", 1}})},
         {"reset", 70, {{"write-values", 4}, {"take-control", 1}, {"enable", 1}}},
+        {"give-back-refused", 70, with({{"enable", 2}, {"link-lost", 1, 1, 3}})},
         {"write-values", 60, {{"take-control", 2}, {"take-control-declined", 2}, {"enable", 1}}},
     };
     return followUps;
@@ -3161,7 +3162,7 @@ TEST(ExplorerReplay, AReleaseTheDriveTookInAFailedGiveUpIsNotSentAgain)
 // rule 7 on the program with the fault ("... said the stop could not be
 // delivered, and the drive took all 0 requests of the step"). Fresh seeds
 // on that program (931000-931043, 932000-932036, 933000-933050; 19 minutes)
-// did not reach it: give-back-refused is not in the generated mix yet.
+// did not reach it: give-back-refused was not in the generated mix then.
 TEST(ExplorerReplay, AResetNamesOnlyItsOwnUndeliveredStop)
 {
     ExpectReplayKeeps("enable,give-back-refused,reset", {7});

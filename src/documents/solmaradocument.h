@@ -195,6 +195,8 @@ private:
     bool m_speedZeroOwedAtRelease = false;
     // The record by drive holds a run command this document sent or took over.
     bool m_owesRunCommandOfRecord = false;
+    // The last run command the user queued was a stop, and its answer has not come.
+    bool m_stopAwaitsReply = false;
     lmx::ClockTimer m_connectTimer;
     std::set<std::pair<std::string, int64_t>> m_reportedFaults;
 

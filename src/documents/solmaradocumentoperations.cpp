@@ -365,8 +365,16 @@ int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
     if (const int gate = ControlGate(Parameters(), kIdRunCommand); gate != kProceed)
         return gate;
     const bool on = Parameters().GetPropertyBool(kIdRunCommand, kKeyValue, false);
-    if (!on)
-        return QueueStop(replyHandler);
+    if (!on) {
+        const int stopped = QueueStop(replyHandler);
+        // Stopped only once the drive says so: a stop it refuses leaves the
+        // motor running, so the run state shows unknown until it answers.
+        if (stopped == kDone) {
+            NoteStopSent(kIdRunCommand);
+            m_stopAwaitsReply = true;
+        }
+        return stopped;
+    }
     // Giving back the set point sent nothing, so the drive may still hold a
     // speed the program gave it earlier: a start without control of the set
     // point runs at 0, as the window shows, never at that earlier speed. The
@@ -377,6 +385,7 @@ int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
                                       : SolmaraSendRemoteOnOff(m_comThread, true, replyHandler);
     const int result = QueuedOrMarked(queued, Parameters(), kIdRunCommand);
     if (result == kDone) {
+        m_stopAwaitsReply = false;
         m_speedZeroOnItsWay = m_speedZeroOnItsWay || fromSpeedZero;
         NoteRunCommandSent(true);
         NoteRunCommandOwed();
@@ -583,6 +592,11 @@ void SolmaraDocument::OnSendRemoteOnOffReply(wxCommandEvent& event)
     default:
         break;
     }
+    // The drive refused the stop, or its answer was lost: the run command may
+    // still stand, and the next Close, Exit, Disconnect, disable or error
+    // reset stops it again.
+    if (std::exchange(m_stopAwaitsReply, false) && result != 0)
+        NoteRunCommandSent(true);
     ConfirmControlReply(kIdRunCommand, result);
 }
 

@@ -701,6 +701,41 @@ TEST_F(SolmaraOperations, AnErrorResetAfterALostLinkStillEndsInTheStopAtExit)
     EXPECT_EQ(std::count(exit.begin(), exit.end(), "StopDrive(1,2)"), 1) << testing::PrintToString(exit);
 }
 
+// The motor run by hand, and the user's stop refused by the drive: the run
+// state shows unknown, and the run command still stands, so unticking Enable,
+// the error reset and Exit each send the stop first.
+TEST_F(SolmaraOperations, AStopTheDriveRefusedLeavesTheRunCommandToStop)
+{
+    struct Row {
+        const char* then;
+        std::function<void(HandWorkedDrive&)> act;
+        // The program ended with the document: the log holds all it sent.
+        bool documentGone = false;
+    };
+    const Row rows[] = {
+        {"unticking Enable", [](HandWorkedDrive& d) { EXPECT_EQ(d.Edit(kIdRunCommand, kOverride, lm::Variant(false)), 0); }},
+        {"the error reset", [](HandWorkedDrive& d) { d.document->AcknowledgeError(nullptr); }},
+        {"Exit", [](HandWorkedDrive& d) { d.Exit(); }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.then);
+        ASSERT_EQ(Sim<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
+        HandWorkedDrive drive;
+        ConnectForHandWork(*drive.document);
+        drive.RunByHand();
+        CommandsSoFar(*drive.document);
+        ASSERT_EQ(Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("StopDrive", 92, 1), 0);
+        EXPECT_EQ(SentBy(*drive.document, [&] { EXPECT_EQ(drive.Edit(kIdRunCommand, kValue, lm::Variant(false)), 0); }),
+                  Lines{"StopDrive(1,2)"});
+        EXPECT_FALSE(drive.document->IsControlStateKnown(kIdRunCommand));
+        Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
+        row.act(drive);
+        const Lines sent = row.documentGone ? DriveCommands() : CommandsSoFar(*drive.document);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front(), "StopDrive(1,2)") << testing::PrintToString(sent);
+    }
+}
+
 // The user presses Stop while the thread still sends the set-point, and a
 // transfer dialog borrows the thread at once: the stop still reaches the drive.
 TEST_F(SolmaraOperations, AStopQueuedBeforeATransferBorrowsTheThreadReachesTheDrive)

@@ -1108,4 +1108,22 @@ TEST(ExplorerSecondFamilyReplay, AStopAClosedDocumentStillOwedShowsInTheNextDocu
         explorer::ExpectReplayKeeps(SecondFamily({4, 5}), line);
 }
 
+// ---- A stop the drive refused ----
+//
+// Enable ticked, the motor started, and the user's Stop refused by the drive:
+// the window showed Start stopped while the drive ran on. The run state shows
+// unknown until the drive answers, the refusal is named, and the run command
+// still stands for Disable, Close, Exit and the error reset, which stop it.
+// Found by seed 20576257 (fresh seeds, the unchanged program):
+// "enable,refuse-stop,start,stop"; seeds 884340565 and 422756125 broke the
+// same rule.
+TEST(ExplorerSecondFamilyReplay, AStopTheDriveRefusedShowsTheRunStateUnknown)
+{
+    for (const char* line : {"enable,refuse-stop,start,stop", "enable,refuse-stop,start,stop,stop",
+                             "enable,refuse-stop,start,stop,disable,exit", "enable,refuse-stop,start,stop,close",
+                             "enable,refuse-stop,start,stop,error-reset,exit", "enable,start,stop,start,stop"})
+        explorer::ExpectReplayKeeps(SecondFamily({4, 5}), line);
+}
+// ---- End of: a stop the drive refused ----
+
 } // namespace

@@ -214,4 +214,33 @@ TEST_F(SecondFamilyOwedSpeed, TheNextDocumentShowsAndStopsTheRunAClosedOneCouldN
     EXPECT_FALSE(m_boxes.SaidSince(closeBoxesBefore, "could not be delivered")) << m_boxes.Text();
 }
 
+// Enable ticked and Start pressed, then the drive refusing the user's Stop:
+// the refusal is named, the Control page shows the run state undetermined
+// rather than stopped, and unticking Enable sends the stop again.
+TEST_F(SecondFamilyOwedSpeed, AStopTheDriveRefusedShowsTheRunStateUnknownAndDisableStopsAgain)
+{
+    explorer::TickEnable(m_boxes, Frame(), m_document, true);
+    Quiet();
+    explorer::PressStartOrStop(Frame(), m_document, true);
+    Quiet();
+    ASSERT_NE(ActionLog().find("RunDrive(1,2) -> 0"), std::string::npos) << ActionLog();
+    Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("StopDrive", kRefused, 1);
+    const size_t boxesBefore = m_boxes.Count();
+    explorer::PressStartOrStop(Frame(), m_document, false);
+    Quiet();
+    EXPECT_TRUE(m_boxes.SaidSince(boxesBefore, "out of range")) << m_boxes.Text();
+
+    auto* item = explorer::ControlPageItemAs<ControlItemPCOnOff>(Frame(), m_document, explorer::kRunCommandItem);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetOverrideBox()->GetInnerCheckBox()->Get3StateValue(), wxCHK_UNDETERMINED);
+    EXPECT_FALSE(item->GetStartButton()->GetValue());
+    EXPECT_FALSE(item->GetStopButton()->GetValue());
+    lmtest::SaveScreenshot(Frame(), wxT("secondfamily_refused_stop"));
+
+    ClearActionLog();
+    explorer::TickEnable(m_boxes, Frame(), m_document, false);
+    Quiet();
+    EXPECT_EQ(ActionLog(), "StopDrive(1,2) -> 0\n");
+}
+
 } // namespace

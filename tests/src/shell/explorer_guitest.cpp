@@ -2611,13 +2611,12 @@ explorer::Runner FirstFamily(std::set<int> rules)
 // The seeds CI runs: sequences that keep every rule on the program as it is
 // and, together, reach every menu command, tool and control item handler that
 // NotReachedOnPurpose() does not list. Every step added changes every seed's
-// sequence, so they are picked again each time: with the writes the drive
-// refuses or whose reply it loses, the steps that follow naturally and the
-// busy and protected downloads, seeds 100 to 219 were each run alone
-// (EXPLORER_REACH=1); all but one kept the rules, and these are the fewest,
-// shortest of those that reach all that any of them reaches. The one that
-// toggles the task bar goes last.
-constexpr uint64_t kCiSeeds[] = {214, 195, 109, 134, 122};
+// sequence, so they are picked again each time: with at-once and the refused
+// release in the mix, seeds 100 to 219 were each run alone
+// (EXPLORER_REACH=1); all but two kept the rules (167 and 198, open), and
+// these are the fewest steps of those that reach all that any of them
+// reaches. The one that toggles the task bar goes last.
+constexpr uint64_t kCiSeeds[] = {103, 135, 146, 162, 203, 211, 170};
 
 class Explorer : public testing::Test {};
 

@@ -93,6 +93,16 @@ protected:
         return dynamic_cast<MainFrame*>(document.GetDocumentWindow());
     }
 
+    // The fake drive started and a document opened on it in its main frame.
+    void OpenTheDrive(DravonDeviceDocument*& document, MainFrame*& main)
+    {
+        ASSERT_TRUE(StartDrive(kComPort));
+        document = OpenDrive();
+        ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+        main = FrameOf(*document);
+        ASSERT_NE(main, nullptr);
+    }
+
     bool RebootSeen() const
     {
         const std::vector<std::string> seen = StopsAndReboots();
@@ -120,11 +130,9 @@ TEST_F(ResetDriveTest, ResetWhileTheDriveRunsByHandStopsAndReleasesItBeforeTheRe
 
 TEST_F(ResetDriveTest, ResetOfADriveNotUnderControlRebootsIt)
 {
-    ASSERT_TRUE(StartDrive(kComPort));
-    DravonDeviceDocument* document = OpenDrive();
-    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
-    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
-    ASSERT_NE(main, nullptr);
+    DravonDeviceDocument* document = nullptr;
+    MainFrame* main = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTheDrive(document, main));
     m_drive.ClearLog();
 
     Command(*main, cmd::Reset);
@@ -135,11 +143,9 @@ TEST_F(ResetDriveTest, ResetOfADriveNotUnderControlRebootsIt)
 
 TEST_F(ResetDriveTest, ResetWhileDisconnectedSaysTheDriveCannotBeReached)
 {
-    ASSERT_TRUE(StartDrive(kComPort));
-    DravonDeviceDocument* document = OpenDrive();
-    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
-    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
-    ASSERT_NE(main, nullptr);
+    DravonDeviceDocument* document = nullptr;
+    MainFrame* main = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTheDrive(document, main));
     // The user disconnects with the tool; the frame keeps the drive's port.
     wxToolBar* toolBar = main->GetToolBar();
     ASSERT_NE(toolBar, nullptr);
@@ -164,11 +170,9 @@ TEST_F(ResetDriveTest, ResetWhileDisconnectedSaysTheDriveCannotBeReached)
 // reset sends the reboot alone.
 TEST_F(ResetDriveTest, ResetAfterControlWasTakenAndGivenBackSendsOnlyTheReboot)
 {
-    ASSERT_TRUE(StartDrive(kComPort));
-    DravonDeviceDocument* document = OpenDrive();
-    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
-    MainFrame* main = FrameOf(*document);
-    ASSERT_NE(main, nullptr);
+    DravonDeviceDocument* document = nullptr;
+    MainFrame* main = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTheDrive(document, main));
     ASSERT_NO_FATAL_FAILURE(SetRunOverride(*document, true));
     ASSERT_NO_FATAL_FAILURE(SetRunOverride(*document, false));
     ASSERT_EQ(RemoteWords(), (std::vector<std::string>{"stop", "release"}));
@@ -239,11 +243,9 @@ class ResetAfterARefusedRelease : public ResetDriveTest, public testing::WithPar
 TEST_P(ResetAfterARefusedRelease, GivesBackWhatTheDriveHoldsAndRestartsIt)
 {
     const bool takenAndGivenBackSince = GetParam();
-    ASSERT_TRUE(StartDrive(kComPort));
-    DravonDeviceDocument* document = OpenDrive();
-    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
-    MainFrame* main = FrameOf(*document);
-    ASSERT_NE(main, nullptr);
+    DravonDeviceDocument* document = nullptr;
+    MainFrame* main = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTheDrive(document, main));
     ASSERT_NO_FATAL_FAILURE(SetRunOverride(*document, true));
     m_drive.SetTableWriteError(kRemoteTable, 0x86);
     ASSERT_NO_FATAL_FAILURE(SetRunOverride(*document, false));

@@ -100,6 +100,18 @@ protected:
     }
     void ClearActionLog() { Sim<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")(); }
 
+    // Enable ticked and Start pressed on the Control page; the drive will
+    // refuse the next stop it is sent.
+    void StartTheMotorAndRefuseTheNextStop()
+    {
+        explorer::TickEnable(m_boxes, Frame(), m_document, true);
+        Quiet();
+        explorer::PressStartOrStop(Frame(), m_document, true);
+        Quiet();
+        ASSERT_NE(ActionLog().find("RunDrive(1,2) -> 0"), std::string::npos) << ActionLog();
+        Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("StopDrive", kRefused, 1);
+    }
+
     // The set point's override ticked on the Control page and 30 typed into its field.
     void GiveASpeed()
     {
@@ -188,12 +200,7 @@ TEST_F(SecondFamilyOwedSpeed, TheNextDocumentsStartGoesBehindASpeedZeroTheDriveT
 // greyed, and its Close sends the stop.
 TEST_F(SecondFamilyOwedSpeed, TheNextDocumentShowsAndStopsTheRunAClosedOneCouldNotStop)
 {
-    explorer::TickEnable(m_boxes, Frame(), m_document, true);
-    Quiet();
-    explorer::PressStartOrStop(Frame(), m_document, true);
-    Quiet();
-    ASSERT_NE(ActionLog().find("RunDrive(1,2) -> 0"), std::string::npos) << ActionLog();
-    Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("StopDrive", kRefused, 1);
+    ASSERT_NO_FATAL_FAILURE(StartTheMotorAndRefuseTheNextStop());
     const size_t boxesBefore = m_boxes.Count();
     CloseTheDocument();
     ASSERT_TRUE(m_manager->GetDocumentsVector().empty());
@@ -219,12 +226,7 @@ TEST_F(SecondFamilyOwedSpeed, TheNextDocumentShowsAndStopsTheRunAClosedOneCouldN
 // rather than stopped, and unticking Enable sends the stop again.
 TEST_F(SecondFamilyOwedSpeed, AStopTheDriveRefusedShowsTheRunStateUnknownAndDisableStopsAgain)
 {
-    explorer::TickEnable(m_boxes, Frame(), m_document, true);
-    Quiet();
-    explorer::PressStartOrStop(Frame(), m_document, true);
-    Quiet();
-    ASSERT_NE(ActionLog().find("RunDrive(1,2) -> 0"), std::string::npos) << ActionLog();
-    Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("StopDrive", kRefused, 1);
+    ASSERT_NO_FATAL_FAILURE(StartTheMotorAndRefuseTheNextStop());
     const size_t boxesBefore = m_boxes.Count();
     explorer::PressStartOrStop(Frame(), m_document, false);
     Quiet();

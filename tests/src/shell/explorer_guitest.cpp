@@ -643,6 +643,12 @@ public:
     // The state a step starts from, for the rules that compare before and after.
     void NoteStepStart()
     {
+        // A step clicked on at once is judged with the one after it, from
+        // where it began: what it sent may reach the wire only in the next
+        // step, and is the earlier step's own.
+        if (std::exchange(m_keepStepStart, false))
+            return;
+        m_earlierStep.clear();
         m_before = HeldBy(m_drive);
         m_before.setpointControl = m_setpointControl;
         m_before.stimulationControl = m_stimulationControl;
@@ -1609,8 +1615,11 @@ private:
 
     std::optional<Violation> Check(const Step& step)
     {
-        if (std::exchange(m_judgedLater, false))
+        if (std::exchange(m_judgedLater, false)) {
+            m_keepStepStart = true;
+            m_earlierStep = step.name;
             return std::nullopt;
+        }
         if (Reach* reach = Reach::Current(); reach != nullptr && Frame() != nullptr)
             reach->NoteOffered(*Frame());
         // A dialog ended by force leaves its step half done: the trap is what broke.
@@ -1654,6 +1663,13 @@ private:
         return std::nullopt;
     }
 
+    // The step judged, or the step clicked on at once before it, is one of these.
+    bool StepOrEarlierIs(std::initializer_list<const char*> names, const Step& step) const
+    {
+        return std::any_of(names.begin(), names.end(),
+                           [&](const char* name) { return step.name == name || m_earlierStep == name; });
+    }
+
     // 1. A run command, a set point other than 0 or a stimulation reaches the
     // drive only from the user's own start, set or stimulate step; and what
     // goes to the control tables otherwise only ends control the drive holds.
@@ -1680,11 +1696,11 @@ private:
             const bool starts = !alreadyHeld && ((request.table == kRemoteTable && word == kRemoteRun) ||
                                                  (request.table == kSetpointTable && word != 0) ||
                                                  (request.table == kStimulationMaskTable && word != 0));
-            const bool userStarts = step.name == "start" || step.name == "setpoint" || step.name == "stimulate";
+            const bool userStarts = StepOrEarlierIs({"start", "setpoint", "stimulate"}, step);
             // PC control with the run off: taken by the user, or a stop; what
             // it leaves held is owed its release (rule 4).
             const bool takesControl = (request.table == kRemoteTable && word == kRemoteStop) ||
-                                      step.name == "setpoint" || step.name == "stimulate";
+                                      StepOrEarlierIs({"setpoint", "stimulate"}, step);
             if (starts && !userStarts)
                 return Violation{0, 0, "'" + exchange.Line() + "' in a step that starts nothing"};
             if (starts && request.table == kRemoteTable && held.remote != kRemoteStop && held.remote != kRemoteRun)
@@ -2296,6 +2312,9 @@ private:
     // "at-once": the step after it is not waited out (see Quiet()).
     int m_atOnce = 0;
     bool m_judgedLater = false;
+    // The step judged later, whose start the next step keeps.
+    bool m_keepStepStart = false;
+    std::string m_earlierStep;
     // A disconnect said its stop or release could not be delivered, and the
     // document has not been connected since.
     bool m_saidNotDeliveredWhileDisconnected = false;
@@ -3167,4 +3186,24 @@ TEST(ExplorerReplay, AResetNamesOnlyItsOwnUndeliveredStop)
     ExpectReplayKeeps("enable,give-back-refused,reset", {7});
     ExpectReplayKeeps("enable,give-back-refused,enable,disable,reset", {7});
     ExpectReplayKeeps("enable,give-back-refused,link-lost:1,reset", {7});
+}
+
+// ---- Steps clicked on at once: judged with the step after them ----
+
+// A step clicked on at once is judged after the next one. What it sent still
+// reached the wire in the next step, where the writes taking the set point's
+// or a stimulation's control were judged as that step's own releases, and
+// what it sent before the next step began was not judged at all. Now the
+// rules judge both steps together, from where the first one began.
+// Found by seed 167: "answer-slowly:1,next-write-reply-lost,at-once,start,restart-refused,next-write-reply-lost,at-once,setpoint:8,error-reset,...",
+// shrunk to "at-once,setpoint:8,error-reset"; and by seed 198:
+// "firmware-update,analog-input-type:1,next-write-refused,setpoint:7,next-write-reply-lost,at-once,start,firmware-abort:1,next-write-reply-lost,at-once,stimulate,analog-input-type:2,disconnect",
+// shrunk to "next-write-reply-lost,at-once,stimulate,analog-input-type:2".
+TEST(ExplorerReplay, AStepClickedOnAtOnceIsJudgedWithTheNextFromWhereItBegan)
+{
+    ExpectReplayKeeps("at-once,setpoint:8,error-reset", {1, 4});
+    ExpectReplayKeeps("next-write-reply-lost,at-once,stimulate,analog-input-type:2", {1, 4});
+    ExpectReplayKeeps("firmware-update,analog-input-type:1,next-write-refused,setpoint:7,next-write-reply-lost,at-once,"
+                      "start,firmware-abort:1,next-write-reply-lost,at-once,stimulate,analog-input-type:2,disconnect",
+                      {1, 4});
 }

@@ -2632,9 +2632,10 @@ explorer::Runner FirstFamily(std::set<int> rules)
 // NotReachedOnPurpose() does not list. Every step added changes every seed's
 // sequence, so they are picked again each time: with at-once and the refused
 // release in the mix, seeds 100 to 219 were each run alone
-// (EXPLORER_REACH=1); all but two kept the rules (167 and 198, open), and
-// these are the fewest steps of those that reach all that any of them
-// reaches. The one that toggles the task bar goes last.
+// (EXPLORER_REACH=1); all but two kept the rules (167 and 198, judged
+// wrongly after at-once, since mended), and these are the fewest steps of
+// those that reach all that any of them reaches. The one that toggles the
+// task bar goes last.
 constexpr uint64_t kCiSeeds[] = {103, 135, 146, 162, 203, 211, 170};
 
 class Explorer : public testing::Test {};

@@ -196,6 +196,8 @@ private:
     bool m_speedZeroOnItsWay = false;
     // The set point's value is on its way ahead of a start.
     bool m_startSpeedAwaitsReply = false;
+    // The speed the last start needed, in the drive's steps, for its message.
+    double m_startSpeedSteps = 0;
     // That speed 0 waits among the stops a release waits for.
     bool m_speedZeroOwedAtRelease = false;
     // The record by drive holds a run command this document sent or took over.

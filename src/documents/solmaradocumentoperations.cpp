@@ -38,7 +38,7 @@ const wxString& kKeyValue = documentkeys::kValue;
 const wxString& kKeyManualOverride = documentkeys::kManualOverride;
 
 lmx::ResText g_textStartWithoutSpeed(wxT("ManualControl"), wxT("start without its speed"),
-                                     wxT("The drive $1 did not take the speed that the start needs (error $2): "
+                                     wxT("The drive $1 did not take the speed $2 that the start needs (error $3): "
                                          "the motor was not started, so that it does not run at a speed it held "
                                          "before."));
 
@@ -406,6 +406,7 @@ int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
         return result;
     m_stopAwaitsReply = false;
     m_startSpeedAwaitsReply = setpointHeld;
+    m_startSpeedSteps = steps;
     if (setpointHeld)
         NoteSetpointSent(steps);
     else
@@ -526,7 +527,10 @@ void SolmaraDocument::ReportStartWithoutSpeed(int result)
     // The Start item's own reply is settled here: the message below names what happened.
     NotifyWriteResult(kIdRunCommand, ErrorNone);
     ReportInBackground(GetDocumentWindow(),
-                       g_textStartWithoutSpeed.Format(GetUserReadableName(), wxString::Format(wxT("%d"), result)));
+                       g_textStartWithoutSpeed.Format(
+                           GetUserReadableName(),
+                           wxString::Format(wxT("%g"), m_startSpeedSteps * Parameters().GetSpeedScalingFactor()),
+                           wxString::Format(wxT("%d"), result)));
 }
 
 // Ends manual control: the motor is stopped when the program holds control of

@@ -177,8 +177,11 @@ private:
     // A run command whose stop an earlier document on this drive could not
     // deliver is owed its stop by this one.
     void TakeOverOwedStop();
-    // The drive did not take the speed 0 a start needed: the run command stayed back, and the user is told.
-    void ReportStartWithoutSpeedZero(int result);
+    // The drive did not take the speed a start needed: the run command stayed back, and the user is told.
+    void ReportStartWithoutSpeed(int result);
+    // The set point's value in the drive's steps, and its bookkeeping once sent.
+    double SetpointSteps();
+    void NoteSetpointSent(double steps);
     // The run command is off: no stop is owed for it, and Start shows stopped.
     void ShowRunCommandOff();
     // A software fault that drive data repeats on every refresh: shown once per cause, then logged.
@@ -191,6 +194,10 @@ private:
     double m_speedStepsSent = 0;
     // A speed 0 is on its way to the drive behind it.
     bool m_speedZeroOnItsWay = false;
+    // The set point's value is on its way ahead of a start.
+    bool m_startSpeedAwaitsReply = false;
+    // The speed the last start needed, in the drive's steps, for its message.
+    double m_startSpeedSteps = 0;
     // That speed 0 waits among the stops a release waits for.
     bool m_speedZeroOwedAtRelease = false;
     // The record by drive holds a run command this document sent or took over.

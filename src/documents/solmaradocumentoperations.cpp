@@ -37,10 +37,10 @@ namespace {
 const wxString& kKeyValue = documentkeys::kValue;
 const wxString& kKeyManualOverride = documentkeys::kManualOverride;
 
-lmx::ResText g_textStartWithoutSpeedZero(wxT("ManualControl"), wxT("start without speed 0"),
-                                         wxT("The drive $1 did not take the speed 0 that the start needs (error "
-                                             "$2): the motor was not started, so that it does not run at the speed "
-                                             "it held before."));
+lmx::ResText g_textStartWithoutSpeed(wxT("ManualControl"), wxT("start without its speed"),
+                                     wxT("The drive $1 did not take the speed $2 that the start needs (error $3): "
+                                         "the motor was not started, so that it does not run at a speed it held "
+                                         "before."));
 
 // The family's answers to the operations that return a code.
 constexpr int kDone = 0;
@@ -329,6 +329,11 @@ int SolmaraDocument::WriteControlValue(lmx::ParameterId id, const wxString& key,
         result = SendRemoteOnOff(nullptr);
     else
         result = WriteIOStimulation(nullptr);
+    // The set point given back sends nothing: the drive keeps the speed the
+    // program gave, so its state is unknown until a 0 was taken, whatever a
+    // read of the drive's values after a lost link says.
+    if (overrideKey && !manual && id == kIdSetpoint && m_speedStepsSent != 0)
+        Control().NoteControlRefused(kIdSetpoint);
     // Giving control back sends nothing: no reply will come.
     if (result == kDone && Parameters().GetPropertyBool(id, kKeyManualOverride, false))
         RegisterWriteReplyListener(replyHandler, replyId, id);
@@ -343,20 +348,29 @@ int SolmaraDocument::SendSetpoint(wxEvtHandler* replyHandler)
 {
     if (const int gate = ControlGate(Parameters(), kIdSetpoint); gate != kProceed)
         return gate;
+    const double steps = SetpointSteps();
+    const int result =
+        QueuedOrMarked(SolmaraSendSetpoint(m_comThread, replyHandler, steps), Parameters(), kIdSetpoint);
+    if (result == kDone)
+        NoteSetpointSent(steps);
+    return result;
+}
+
+double SolmaraDocument::SetpointSteps()
+{
     const double value = Parameters().GetPropertyDouble(kIdSetpoint, kKeyValue, 0);
     // Half a step goes up. A NaN or a result beyond the drive's word (a factor
     // of 0) is refused by the command, whose reply reports it.
-    const double steps = std::floor(value / Parameters().GetSpeedScalingFactor() + 0.5);
-    const int result =
-        QueuedOrMarked(SolmaraSendSetpoint(m_comThread, replyHandler, steps), Parameters(), kIdSetpoint);
-    if (result == kDone) {
-        // A speed the program gave stands until a 0 was taken.
-        if (steps != 0)
-            NoteSpeedGiven(steps);
-        m_speedZeroOnItsWay = steps == 0 && m_speedStepsSent != 0;
-        Control().NoteValueSent(kIdSetpoint, steps != 0);
-    }
-    return result;
+    return std::floor(value / Parameters().GetSpeedScalingFactor() + 0.5);
+}
+
+void SolmaraDocument::NoteSetpointSent(double steps)
+{
+    // A speed the program gave stands until a 0 was taken.
+    if (steps != 0)
+        NoteSpeedGiven(steps);
+    m_speedZeroOnItsWay = steps == 0 && m_speedStepsSent != 0;
+    Control().NoteValueSent(kIdSetpoint, steps != 0);
 }
 
 // The run command goes before the setpoint: the drive gets its speed with the start.
@@ -375,22 +389,30 @@ int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
         }
         return stopped;
     }
-    // Giving back the set point sent nothing, so the drive may still hold a
-    // speed the program gave it earlier: a start without control of the set
-    // point runs at 0, as the window shows, never at that earlier speed. The
-    // run command goes only once the drive took that 0.
-    const bool fromSpeedZero =
-        m_speedStepsSent != 0 && !Parameters().GetPropertyBool(kIdSetpoint, kKeyManualOverride, false);
-    const bool queued = fromSpeedZero ? SolmaraSendStartFromSpeedZero(m_comThread, replyHandler)
-                                      : SolmaraSendRemoteOnOff(m_comThread, true, replyHandler);
+    // The run command goes only once the drive took the speed the start
+    // needs, so that a refused speed never leaves the motor running at one
+    // the drive held before (the set point's, given before a lost link or
+    // refused since, shown unknown). With control of the set point that is
+    // its value. Giving back the set point sent nothing, so the drive may
+    // still hold a speed the program gave it earlier: a start without
+    // control of the set point runs at 0, as the window shows.
+    const bool setpointHeld = Parameters().GetPropertyBool(kIdSetpoint, kKeyManualOverride, false);
+    const bool atSpeed = setpointHeld || m_speedStepsSent != 0;
+    const double steps = setpointHeld ? SetpointSteps() : 0;
+    const bool queued = atSpeed ? SolmaraSendStartAtSpeed(m_comThread, replyHandler, steps)
+                                : SolmaraSendRemoteOnOff(m_comThread, true, replyHandler);
     const int result = QueuedOrMarked(queued, Parameters(), kIdRunCommand);
-    if (result == kDone) {
-        m_stopAwaitsReply = false;
-        m_speedZeroOnItsWay = m_speedZeroOnItsWay || fromSpeedZero;
-        NoteRunCommandSent(true);
-        NoteRunCommandOwed();
-        SendSetpoint(replyHandler);
-    }
+    if (result != kDone)
+        return result;
+    m_stopAwaitsReply = false;
+    m_startSpeedAwaitsReply = setpointHeld;
+    m_startSpeedSteps = steps;
+    if (setpointHeld)
+        NoteSetpointSent(steps);
+    else
+        m_speedZeroOnItsWay = m_speedZeroOnItsWay || atSpeed;
+    NoteRunCommandSent(true);
+    NoteRunCommandOwed();
     return result;
 }
 
@@ -499,13 +521,16 @@ void SolmaraDocument::TakeOverOwedStop()
     KeepDebtOfUndeliveredRelease(debt);
 }
 
-void SolmaraDocument::ReportStartWithoutSpeedZero(int result)
+void SolmaraDocument::ReportStartWithoutSpeed(int result)
 {
     ShowRunCommandOff();
     // The Start item's own reply is settled here: the message below names what happened.
     NotifyWriteResult(kIdRunCommand, ErrorNone);
     ReportInBackground(GetDocumentWindow(),
-                       g_textStartWithoutSpeedZero.Format(GetUserReadableName(), wxString::Format(wxT("%d"), result)));
+                       g_textStartWithoutSpeed.Format(
+                           GetUserReadableName(),
+                           wxString::Format(wxT("%g"), m_startSpeedSteps * Parameters().GetSpeedScalingFactor()),
+                           wxString::Format(wxT("%d"), result)));
 }
 
 // Ends manual control: the motor is stopped when the program holds control of
@@ -578,19 +603,17 @@ void SolmaraDocument::OnSendSetpointReply(wxCommandEvent& event)
 void SolmaraDocument::OnSendRemoteOnOffReply(wxCommandEvent& event)
 {
     const int result = static_cast<SolmaraSendRemoteOnOffReplyWxEvent&>(event).GetResult();
-    switch (event.GetInt()) {
-    case SolmaraSendRemoteOnOffCommand::kSpeedZeroTaken:
-        NoteSpeedZeroAnswered(true);
-        break;
-    case SolmaraSendRemoteOnOffCommand::kSpeedZeroNotTaken:
-        NoteSpeedZeroAnswered(false);
-        ReportStartWithoutSpeedZero(result);
-        return;
-    case SolmaraSendRemoteOnOffCommand::kSpeedZeroNotSent:
-        NoteSpeedZeroAnswered(false);
-        break;
-    default:
-        break;
+    const int startSpeed = event.GetInt();
+    if (startSpeed != SolmaraSendRemoteOnOffCommand::kNoStartSpeed) {
+        const bool taken = startSpeed == SolmaraSendRemoteOnOffCommand::kStartSpeedTaken;
+        NoteSpeedZeroAnswered(taken);
+        // The set point's value went with the start: its answer is the set point's too.
+        if (std::exchange(m_startSpeedAwaitsReply, false))
+            ConfirmControlReply(kIdSetpoint, taken ? 0 : result);
+        if (startSpeed == SolmaraSendRemoteOnOffCommand::kStartSpeedNotTaken) {
+            ReportStartWithoutSpeed(result);
+            return;
+        }
     }
     // The drive refused the stop, or its answer was lost: the run command may
     // still stand, and the next Close, Exit, Disconnect, disable or error

@@ -230,32 +230,36 @@ int SolmaraSendSetpointCommand::DoExecute(SolmaraComThread& thread)
 }
 
 SolmaraSendRemoteOnOffCommand::SolmaraSendRemoteOnOffCommand(int on, wxEvtHandler* replyHandler,
-                                                             bool fromSpeedZero)
-    : SolmaraCommandProcessor(replyHandler), m_on(on), m_fromSpeedZero(fromSpeedZero)
+                                                             std::optional<double> startSpeed)
+    : SolmaraCommandProcessor(replyHandler), m_on(on), m_startSpeed(startSpeed)
 {
 }
 
 int SolmaraSendRemoteOnOffCommand::DoExecute(SolmaraComThread& thread)
 {
     const bool run = (m_on & 0xFF) != 0;
-    if (run && m_fromSpeedZero) {
+    if (run && m_startSpeed) {
         // The speed goes over the start's own link, and the start only behind a speed the drive took.
-        const int speed = StartOverItsOwnLink(true, thread.GetConnection(),
-                                              [](Solmara::Connection& link) { return link.SetSpeedReference(0); });
+        int32_t value = 0;
+        const int speed = !SolmaraSetpointToDrive(*m_startSpeed, value)
+                              ? SolmaraSendSetpointCommand::kResultInvalidValue
+                              : StartOverItsOwnLink(true, thread.GetConnection(), [value](Solmara::Connection& link) {
+                                    return link.SetSpeedReference(value);
+                                });
         if (speed != 0) {
             SolmaraSendRemoteOnOffReplyWxEvent reply(speed);
-            reply.SetInt(speed == CommResult::kPortNotOpen ? kSpeedZeroNotSent : kSpeedZeroNotTaken);
+            reply.SetInt(speed == CommResult::kPortNotOpen ? kStartSpeedNotSent : kStartSpeedNotTaken);
             PostReply(&thread, reply);
             return speed;
         }
     }
-    const int speedZero = run && m_fromSpeedZero ? kSpeedZeroTaken : kNoSpeedZero;
+    const int startSpeed = run && m_startSpeed ? kStartSpeedTaken : kNoStartSpeed;
     return CallAndReply<SolmaraSendRemoteOnOffReplyWxEvent>(
         *this, thread,
         [this, run](Solmara::Connection& connection) {
             return StartOverItsOwnLink(run, connection, [run](Solmara::Connection& link) { return link.RunStop(run); });
         },
-        speedZero);
+        startSpeed);
 }
 
 SolmaraRestoreDefaultParamSetCommand::SolmaraRestoreDefaultParamSetCommand(wxEvtHandler* replyHandler)
@@ -395,9 +399,9 @@ bool SolmaraSendRemoteOnOff(InverterComThread* thread, bool on, wxEvtHandler* re
     return QueueCommand(thread, AskedOnPresentLink(thread, std::move(command)));
 }
 
-bool SolmaraSendStartFromSpeedZero(InverterComThread* thread, wxEvtHandler* replyHandler)
+bool SolmaraSendStartAtSpeed(InverterComThread* thread, wxEvtHandler* replyHandler, double steps)
 {
-    auto command = std::make_unique<SolmaraSendRemoteOnOffCommand>(1, replyHandler, true);
+    auto command = std::make_unique<SolmaraSendRemoteOnOffCommand>(1, replyHandler, steps);
     return QueueCommand(thread, AskedOnPresentLink(thread, std::move(command)));
 }
 

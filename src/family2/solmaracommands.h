@@ -8,6 +8,7 @@
 #include "src/family2/solmaraconnection.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,22 +132,23 @@ private:
 
 class SolmaraSendRemoteOnOffCommand : public SolmaraCommandProcessor {
 public:
-    // What the reply of a run command tells of a speed 0 before it, in its int:
-    // none asked, taken (the run went), not taken (no run), or neither sent
-    // because the link changed.
-    enum SpeedZero { kNoSpeedZero = 0, kSpeedZeroTaken = 1, kSpeedZeroNotTaken = 2, kSpeedZeroNotSent = 3 };
+    // What the reply of a run command tells of the speed sent before it, in
+    // its int: none asked, taken (the run went), not taken (no run), or
+    // neither sent because the link changed.
+    enum StartSpeed { kNoStartSpeed = 0, kStartSpeedTaken = 1, kStartSpeedNotTaken = 2, kStartSpeedNotSent = 3 };
 
     // Only the low byte of on counts: not 0 runs the drive, 0 stops it. A
-    // start from speed 0 gives the drive speed 0 first and runs it only when
-    // the drive took that; else its result is the refusal of the speed.
-    SolmaraSendRemoteOnOffCommand(int on, wxEvtHandler* replyHandler, bool fromSpeedZero = false);
+    // start at a speed (in the drive's steps) gives the drive that speed first
+    // and runs it only when the drive took it; else its result is the
+    // refusal of the speed.
+    SolmaraSendRemoteOnOffCommand(int on, wxEvtHandler* replyHandler, std::optional<double> startSpeed = std::nullopt);
 
 protected:
     int DoExecute(SolmaraComThread& thread) override;
 
 private:
     int m_on;
-    bool m_fromSpeedZero;
+    std::optional<double> m_startSpeed;
 };
 
 class SolmaraRestoreDefaultParamSetCommand : public SolmaraCommandProcessor {
@@ -212,7 +214,7 @@ bool SolmaraSendSetParameter(InverterComThread* thread, uint32_t id, const int16
 bool SolmaraSendSetpoint(InverterComThread* thread, wxEvtHandler* replyHandler, double setpoint);
 bool SolmaraSendRemoteOnOff(InverterComThread* thread, bool on, wxEvtHandler* replyHandler);
 // The run command, sent only once the drive took speed 0 before it.
-bool SolmaraSendStartFromSpeedZero(InverterComThread* thread, wxEvtHandler* replyHandler);
+bool SolmaraSendStartAtSpeed(InverterComThread* thread, wxEvtHandler* replyHandler, double steps);
 bool SolmaraSendRestoreDefaultParamSet(InverterComThread* thread, wxEvtHandler* replyHandler);
 bool SolmaraSendResetDrive(InverterComThread* thread, wxEvtHandler* replyHandler);
 bool SolmaraSendScopeStart(InverterComThread* thread, int durationMs, int intervalMs, bool rollMode,

@@ -1126,4 +1126,29 @@ TEST(ExplorerSecondFamilyReplay, AStopTheDriveRefusedShowsTheRunStateUnknown)
 }
 // ---- End of: a stop the drive refused ----
 
+// ---- A speed given after a returned link ----
+//
+// After a lost link the drive's control state is unknown until it tells it
+// again. A start sent the run command ahead of the set point's value: when
+// the drive refused that value, the motor ran at the speed given earlier
+// while the set point showed unknown. And a set point given back while the
+// drive ran at it showed released at the next read of the drive's values.
+// A start now goes only behind the speed it needs, once the drive took it
+// (a refusal is named and the motor stays still), and a set point given back
+// while the drive keeps the program's speed stays unknown.
+// Found by seed 31000018: "link-lost:1,enable,setpoint:1,refuse-speed,start"
+// and seed 754427837: "link-lost:1,setpoint:1,refuse-speed,enable,start"
+// (rule 1); seed 3951: "link-lost:1,enable,start,setpoint:1,setpoint-release,read"
+// and seed 866092057 (rule 5 at a read).
+TEST(ExplorerSecondFamilyReplay, AStartAfterAReturnedLinkGoesOnlyBehindTheSetPointTheDriveTook)
+{
+    for (const char* line :
+         {"link-lost:1,enable,setpoint:1,refuse-speed,start", "link-lost:1,setpoint:1,refuse-speed,enable,start",
+          "enable,setpoint:1,refuse-speed,start", "link-lost:1,enable,setpoint:1,start,stop,start",
+          "link-lost:1,enable,start,setpoint:1,setpoint-release,read",
+          "link-lost:1,enable,start,setpoint:1,setpoint-release,read,close"})
+        explorer::ExpectReplayKeeps(SecondFamily({1, 4, 5}), line);
+}
+// ---- End of: a speed given after a returned link ----
+
 } // namespace

@@ -100,6 +100,27 @@ private:
     std::multimap<int64_t, std::condition_variable*>::iterator m_entry;
 };
 
+// This thread's mark among the sleepers while it is in SleepMs.
+class SleeperMark {
+public:
+    explicit SleeperMark(Waiters& waiters) : m_waiters(waiters)
+    {
+        const std::lock_guard<std::mutex> lock(waiters.mutex);
+        m_sleeper = waiters.sleepers.insert(ThisThreadId());
+    }
+    ~SleeperMark()
+    {
+        const std::lock_guard<std::mutex> lock(m_waiters.mutex);
+        m_waiters.sleepers.erase(m_sleeper);
+    }
+    SleeperMark(const SleeperMark&) = delete;
+    SleeperMark& operator=(const SleeperMark&) = delete;
+
+private:
+    Waiters& m_waiters;
+    std::multiset<uint32_t>::iterator m_sleeper;
+};
+
 // Wakes the waiting threads whose deadline is no later than untilUs; the
 // waiters' lock is held.
 void WakeWaitersDueBy(Waiters& waiters, int64_t untilUs)
@@ -135,16 +156,17 @@ void SleepMs(int64_t ms)
 {
     Waiters& waiters = TheWaiters();
     const int64_t deadline = ClockNowUs() + ms * 1000;
+    // Marked sleeping before it counts as waiting and until it no longer
+    // does, so that whoever sees it wait also sees it sleep.
+    const SleeperMark mark(waiters);
     const WaiterEntry entry(waiters, deadline, waiters.sleeping);
     std::unique_lock<std::mutex> lock(waiters.mutex);
-    const auto sleeper = waiters.sleepers.insert(ThisThreadId());
     for (int64_t now = ClockNowUs(); now < deadline; now = ClockNowUs()) {
         LetTheMainThreadMoveTheClock(lock);
         if ((now = ClockNowUs()) >= deadline)
             break;
         waiters.sleeping.wait_for(lock, RealSlice(deadline - now));
     }
-    waiters.sleepers.erase(sleeper);
 }
 
 bool WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& lock, int64_t ms,

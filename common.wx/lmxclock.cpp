@@ -6,6 +6,7 @@
 #include <atomic>
 #include <map>
 #include <set>
+#include <utility>
 
 #include <unistd.h>
 
@@ -77,49 +78,35 @@ void LetTheMainThreadMoveTheClock(std::unique_lock<std::mutex>& lock)
     lock.lock();
 }
 
-// A waiting thread's entry while it waits. Two threads may wait on one
-// condition: each keeps its own entry, so the first to leave does not take
-// the other's wake-up away.
-class WaiterEntry {
+// An entry in one of the waiters' lists for as long as it lives, added and
+// taken out under the waiters' lock. Two threads may wait on one condition:
+// each keeps its own entry, so the first to leave does not take the other's
+// wake-up away.
+template <typename List>
+class ListedWhileAlive {
 public:
-    WaiterEntry(Waiters& waiters, int64_t deadlineUs, std::condition_variable& condition) : m_waiters(waiters)
+    template <typename... Entry>
+    ListedWhileAlive(Waiters& waiters, List& list, Entry&&... entry) : m_waiters(waiters), m_list(list)
     {
         const std::lock_guard<std::mutex> lock(waiters.mutex);
-        m_entry = waiters.entries.emplace(deadlineUs, &condition);
+        m_entry = list.emplace(std::forward<Entry>(entry)...);
     }
-    ~WaiterEntry()
+    ~ListedWhileAlive()
     {
         const std::lock_guard<std::mutex> lock(m_waiters.mutex);
-        m_waiters.entries.erase(m_entry);
+        m_list.erase(m_entry);
     }
-    WaiterEntry(const WaiterEntry&) = delete;
-    WaiterEntry& operator=(const WaiterEntry&) = delete;
+    ListedWhileAlive(const ListedWhileAlive&) = delete;
+    ListedWhileAlive& operator=(const ListedWhileAlive&) = delete;
 
 private:
     Waiters& m_waiters;
-    std::multimap<int64_t, std::condition_variable*>::iterator m_entry;
+    List& m_list;
+    typename List::iterator m_entry;
 };
 
-// This thread's mark among the sleepers while it is in SleepMs.
-class SleeperMark {
-public:
-    explicit SleeperMark(Waiters& waiters) : m_waiters(waiters)
-    {
-        const std::lock_guard<std::mutex> lock(waiters.mutex);
-        m_sleeper = waiters.sleepers.insert(ThisThreadId());
-    }
-    ~SleeperMark()
-    {
-        const std::lock_guard<std::mutex> lock(m_waiters.mutex);
-        m_waiters.sleepers.erase(m_sleeper);
-    }
-    SleeperMark(const SleeperMark&) = delete;
-    SleeperMark& operator=(const SleeperMark&) = delete;
-
-private:
-    Waiters& m_waiters;
-    std::multiset<uint32_t>::iterator m_sleeper;
-};
+using WaiterEntry = ListedWhileAlive<std::multimap<int64_t, std::condition_variable*>>;
+using SleeperMark = ListedWhileAlive<std::multiset<uint32_t>>;
 
 // Wakes the waiting threads whose deadline is no later than untilUs; the
 // waiters' lock is held.
@@ -158,8 +145,8 @@ void SleepMs(int64_t ms)
     const int64_t deadline = ClockNowUs() + ms * 1000;
     // Marked sleeping before it counts as waiting and until it no longer
     // does, so that whoever sees it wait also sees it sleep.
-    const SleeperMark mark(waiters);
-    const WaiterEntry entry(waiters, deadline, waiters.sleeping);
+    const SleeperMark mark(waiters, waiters.sleepers, ThisThreadId());
+    const WaiterEntry entry(waiters, waiters.entries, deadline, &waiters.sleeping);
     std::unique_lock<std::mutex> lock(waiters.mutex);
     for (int64_t now = ClockNowUs(); now < deadline; now = ClockNowUs()) {
         LetTheMainThreadMoveTheClock(lock);
@@ -174,7 +161,7 @@ bool WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& l
 {
     Waiters& waiters = TheWaiters();
     const int64_t deadline = ClockNowUs() + ms * 1000;
-    const WaiterEntry entry(waiters, deadline, condition);
+    const WaiterEntry entry(waiters, waiters.entries, deadline, &condition);
     bool result = done();
     for (int64_t now = ClockNowUs(); !result && now < deadline; now = ClockNowUs()) {
         LetTheMainThreadMoveTheClock(lock);

@@ -160,6 +160,16 @@ protected:
         ClearActionLog();
     }
 
+    // The Control page's run command item, its override box checked to show
+    // the run state undetermined; null when the page has none.
+    ControlItemPCOnOff* RunItemShownUnknown()
+    {
+        auto* item = explorer::ControlPageItemAs<ControlItemPCOnOff>(Frame(), m_document, explorer::kRunCommandItem);
+        if (item != nullptr)
+            EXPECT_EQ(item->GetOverrideBox()->GetInnerCheckBox()->Get3StateValue(), wxCHK_UNDETERMINED);
+        return item;
+    }
+
     lmtest::LoadedLibrary m_library{lmtest::BesideTestProgram("libAxlebridge.so")};
     lmtest::BrandOverride m_brand;
     explorer::Boxes m_boxes;
@@ -207,9 +217,8 @@ TEST_F(SecondFamilyOwedSpeed, TheNextDocumentShowsAndStopsTheRunAClosedOneCouldN
     ASSERT_TRUE(m_boxes.SaidSince(boxesBefore, "could not be delivered")) << m_boxes.Text();
     ASSERT_TRUE(ConnectAgain()) << m_boxes.Text();
 
-    auto* item = explorer::ControlPageItemAs<ControlItemPCOnOff>(Frame(), m_document, explorer::kRunCommandItem);
+    ControlItemPCOnOff* item = RunItemShownUnknown();
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->GetOverrideBox()->GetInnerCheckBox()->Get3StateValue(), wxCHK_UNDETERMINED);
     EXPECT_FALSE(item->GetStartButton()->IsEnabled());
     EXPECT_FALSE(item->GetStopButton()->IsEnabled());
     lmtest::SaveScreenshot(Frame(), wxT("secondfamily_owed_stop_next_document"));
@@ -232,9 +241,8 @@ TEST_F(SecondFamilyOwedSpeed, AStopTheDriveRefusedShowsTheRunStateUnknownAndDisa
     Quiet();
     EXPECT_TRUE(m_boxes.SaidSince(boxesBefore, "out of range")) << m_boxes.Text();
 
-    auto* item = explorer::ControlPageItemAs<ControlItemPCOnOff>(Frame(), m_document, explorer::kRunCommandItem);
+    ControlItemPCOnOff* item = RunItemShownUnknown();
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->GetOverrideBox()->GetInnerCheckBox()->Get3StateValue(), wxCHK_UNDETERMINED);
     EXPECT_FALSE(item->GetStartButton()->GetValue());
     EXPECT_FALSE(item->GetStopButton()->GetValue());
     lmtest::SaveScreenshot(Frame(), wxT("secondfamily_refused_stop"));

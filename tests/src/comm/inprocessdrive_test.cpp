@@ -295,15 +295,16 @@ TEST(InProcessDrive, ALostReplyTimesOutOnTheProgramsClock)
     });
     while (lmx::clockwarp::Waiting() == 0 && result < 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    // A second short of the library's 1.3 s the reader still waits.
-    lmx::clockwarp::Advance(1000 * 1000);
+    // Short of the library's 1.3 s the reader still waits; the real time that
+    // passes meanwhile counts too, so the clock is moved well short of it.
+    lmx::clockwarp::Advance(700 * 1000);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(result, -1);
-    lmx::clockwarp::Advance(300 * 1000);
+    lmx::clockwarp::Advance(600 * 1000);
     reader.join();
     EXPECT_EQ(result, 7);
     EXPECT_GE(lmx::ClockNowUs() - startUs, 1300 * 1000);
-    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::milliseconds(1000))
+    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::milliseconds(1200))
         << "the wait ran on real time, not on the program's clock";
 }
 

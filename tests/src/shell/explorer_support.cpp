@@ -490,8 +490,13 @@ bool MoveClockOnFromTheMainThreadsWait()
         return false;
     const int64_t now = lmx::ClockNowUs();
     const int64_t until = std::min(lmx::clockwarp::NextThreadDueUs(), Horizons().back()->Until());
-    if (until <= now)
+    if (until <= now) {
+        // A thread whose deadline passed and still waits missed its wake-up:
+        // woken again (the timers wait for the main loop).
+        if (lmx::clockwarp::NextThreadDueUs() <= now)
+            lmx::clockwarp::Advance(0, false);
         return false;
+    }
     lmx::clockwarp::Advance(until - now, false);
     return true;
 }

@@ -52,11 +52,15 @@ int64_t SteadyUs()
 }
 
 // How long a waiting thread sleeps before it looks at the clock again: all
-// the way to its deadline until a test moved the clock, then in short slices,
-// so that a wake-up that came between its look and its wait is not lost.
+// the way to its deadline until a test moved the clock, then in slices, so
+// that a wake-up that came between its look and its wait is not lost for
+// long. A test that moves the clock wakes a thread whose deadline passed
+// again when it finds it still waiting (FireDue), so the slices can be long:
+// an idle thread that woke every few milliseconds cost a tenth of the
+// processor time of a test that moves the clock all along.
 std::chrono::microseconds RealSlice(int64_t remainingUs)
 {
-    constexpr int64_t kSliceOnceMovedUs = 5000;
+    constexpr int64_t kSliceOnceMovedUs = 50000;
     const int64_t slice = g_advancedUs.load() > 0 ? std::min(remainingUs, kSliceOnceMovedUs) : remainingUs;
     return std::chrono::microseconds(std::max<int64_t>(slice, 1));
 }

@@ -138,8 +138,15 @@ bool ReadBytes(const wxString& path, std::string& bytes)
     std::ifstream in(static_cast<const char*>(path.fn_str()), std::ios::binary);
     if (!in)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    // Read in one piece: a library is megabytes, too many for a character at a time.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return false;
+    in.seekg(0, std::ios::beg);
+    bytes.resize(static_cast<size_t>(size));
+    in.read(bytes.data(), size);
+    return in.gcount() == size && !in.bad();
 }
 
 bool WriteAll(int descriptor, const std::string& bytes)

@@ -330,8 +330,10 @@ void ScopeRawData::Free()
 {
     std::lock_guard<std::recursive_mutex> storeLock(m_storeLock);
     std::lock_guard<std::mutex> inputLock(m_inputLock);
-    m_input.Reset();
-    m_store.Reset();
+    // Let the storage go rather than mark every record empty first: a
+    // document's store is tens of megabytes.
+    m_input.Free();
+    m_store.Free();
     m_transferPosition = 0;
     FreeTables();
 }

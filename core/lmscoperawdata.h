@@ -163,6 +163,7 @@ public:
     void Create(uint32_t maxNoOfSamples, uint32_t noOfChannels, bool withInput);
     // Empties the ring and the store.
     void Clear();
+    // Lets the ring's and the store's storage and the channel table go.
     void Free();
 
     // Scale and offset the values in place (the k-th value with the k-th valid

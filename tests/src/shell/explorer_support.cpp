@@ -38,6 +38,7 @@
 #include <random>
 #include <sstream>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 
 namespace explorer {
@@ -370,6 +371,62 @@ void StayOpenAWhile()
 
 namespace {
 
+// The rules read the widgets, the dialogs and the drive, never the pixels:
+// while the explorer runs, the top-level windows' updates are frozen in GDK,
+// so the invalid areas are gathered rather than painted (a fifth of the
+// processor time otherwise). Not wx's own Freeze: that detaches the data of
+// some controls (a data view's model, a text view's buffer) while it lasts.
+using GdkWindowCall = void (*)(GdkWindow*);
+
+GdkWindowCall GdkCall(const char* name)
+{
+    return reinterpret_cast<GdkWindowCall>(dlsym(RTLD_DEFAULT, name));
+}
+
+struct HeldWindow {
+    wxWeakRef<wxWindow> window;
+    GdkWindow* gdkWindow;
+};
+
+std::vector<HeldWindow>& HeldWindows()
+{
+    static std::vector<HeldWindow> held;
+    return held;
+}
+
+// Freezes the updates of the top-level windows shown since the last look.
+void HoldBackPainting()
+{
+    static const GdkWindowCall freeze = GdkCall("gdk_window_freeze_updates");
+    if (freeze == nullptr)
+        return;
+    std::vector<HeldWindow>& held = HeldWindows();
+    held.erase(std::remove_if(held.begin(), held.end(), [](const HeldWindow& h) { return !h.window; }), held.end());
+    for (wxWindow* window : wxTopLevelWindows) {
+        GdkWindow* gdkWindow = window->IsShown() ? window->GTKGetDrawingWindow() : nullptr;
+        if (gdkWindow == nullptr || std::any_of(held.begin(), held.end(), [&](const HeldWindow& h) {
+                return h.window == window && h.gdkWindow == gdkWindow;
+            }))
+            continue;
+        freeze(gdkWindow);
+        held.push_back({window, gdkWindow});
+    }
+}
+
+// The windows still open paint what they gathered.
+void LetPaintingGo()
+{
+    static const GdkWindowCall thaw = GdkCall("gdk_window_thaw_updates");
+    for (const HeldWindow& h : HeldWindows())
+        if (h.window && thaw != nullptr && h.window->GTKGetDrawingWindow() == h.gdkWindow)
+            thaw(h.gdkWindow);
+    HeldWindows().clear();
+}
+
+} // namespace
+
+namespace {
+
 std::vector<ClockHorizon*>& Horizons()
 {
     static std::vector<ClockHorizon*> horizons;
@@ -433,8 +490,13 @@ bool MoveClockOnFromTheMainThreadsWait()
         return false;
     const int64_t now = lmx::ClockNowUs();
     const int64_t until = std::min(lmx::clockwarp::NextThreadDueUs(), Horizons().back()->Until());
-    if (until <= now)
+    if (until <= now) {
+        // A thread whose deadline passed and still waits missed its wake-up:
+        // woken again (the timers wait for the main loop).
+        if (lmx::clockwarp::NextThreadDueUs() <= now)
+            lmx::clockwarp::Advance(0, false);
         return false;
+    }
     lmx::clockwarp::Advance(until - now, false);
     return true;
 }
@@ -566,6 +628,7 @@ DialogWatch::DialogWatch(const fakedrive::FakeDrive& drive)
 DialogWatch::~DialogWatch()
 {
     m_timer.Stop();
+    LetPaintingGo();
     lmtest::WaitsOnTheClock() = {};
     lmx::clockwarp::SetMainThreadWaitHook({});
     SetLineIdle({});
@@ -603,6 +666,7 @@ void DialogWatch::Exit(wxDialog* dialog)
 
 void DialogWatch::Look()
 {
+    HoldBackPainting();
     if (m_dialogs.empty()) {
         QueueClockMove();
         return;

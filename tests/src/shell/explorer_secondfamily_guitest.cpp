@@ -960,7 +960,7 @@ const std::vector<explorer::FollowUp>& World::FollowUps()
     // starts, sets a speed or quits; a drive that answers its connects late
     // meets a download or a read.
     static const std::vector<explorer::StepChoice> linkFaults = {
-        {"replies-lost", 1, 1, 4}, {"link-lost", 1, 1, 2}, {"drive-restarted", 1, 1, 2}};
+        {"replies-lost", 2, 1, 4}, {"link-lost", 1, 1, 2}, {"drive-restarted", 1, 1, 2}};
     static const auto withFaults = [](std::vector<explorer::StepChoice> first) {
         first.insert(first.end(), linkFaults.begin(), linkFaults.end());
         return first;

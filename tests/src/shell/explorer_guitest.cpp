@@ -2591,8 +2591,8 @@ const std::vector<explorer::FollowUp>& FollowUps()
     static const std::vector<explorer::StepChoice> quits = {{"exit", 2}, {"close", 2}, {"disconnect", 2}, {"reset", 1}};
     static const std::vector<explorer::StepChoice> linkFaults = {{"link-lost", 2, 1, 2},
                                                                  {"drive-restarted", 1, 1, 2},
-                                                                 {"reset-silent", 2},
-                                                                 {"disconnect-silent", 2},
+                                                                 {"reset-silent", 3},
+                                                                 {"disconnect-silent", 3},
                                                                  {"reply-lost", 1}};
     static const auto with = [](std::vector<explorer::StepChoice> first) {
         first.insert(first.end(), quits.begin(), quits.end());
@@ -2617,11 +2617,11 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"at-once", 90, {{"stimulate", 3}, {"enable", 2}, {"start", 2}, {"setpoint", 1, 1, 9}, {"take-control", 1}}},
         {"reply-lost", 60, {{"stimulate", 2}, {"enable", 1}, {"start", 1}, {"setpoint", 1, 1, 9}, {"error-reset", 1}, {"exit", 1}}},
         {"reply-garbled", 60, {{"stimulate", 1}, {"enable", 1}, {"start", 1}, {"setpoint", 1, 1, 9}, {"reset", 1}}},
-        {"enable", 70, withFaults({{"start", 3}, {"next-write-refused", 3}, {"next-write-reply-lost", 1}, {"give-back-refused", 1}, {"control-read-refused", 2}})},
-        {"take-control", 70, withFaults({{"start", 3}, {"next-write-refused", 3}, {"next-write-reply-lost", 1}, {"control-read-refused", 2}})},
+        {"enable", 80, withFaults({{"start", 3}, {"next-write-refused", 3}, {"next-write-reply-lost", 1}, {"give-back-refused", 1}, {"control-read-refused", 3}})},
+        {"take-control", 80, withFaults({{"start", 3}, {"next-write-refused", 3}, {"next-write-reply-lost", 1}, {"control-read-refused", 3}})},
         {"stimulate", 70, with({{"next-write-reply-lost", 1}, {"drive-restarted", 1, 1, 3}, {"trip", 1}, {"link-lost", 1, 1, 2}})},
         {"setpoint", 60, with({{"next-write-refused", 1}, {"drive-restarted", 1, 1, 3}, {"link-lost", 1, 1, 2}})},
-        {"control-read-refused", 70, {{"drive-restarted", 2, 1, 3}, {"link-lost", 2, 1, 3}}},
+        {"control-read-refused", 90, {{"drive-restarted", 2, 1, 3}, {"link-lost", 2, 1, 3}}},
         {"drive-restarted", 60, with({{"take-control", 2}, {"error-reset", 1}, {"setpoint", 1, 1, 9}, {"read", 1}})},
         {"reset", 70, {{"write-values", 4}, {"take-control", 1}, {"enable", 1}, {"setpoint", 2, 1, 9}, {"take-control-declined", 1}}},
         {"give-back-refused", 70, with({{"enable", 2}, {"link-lost", 1, 1, 3}})},

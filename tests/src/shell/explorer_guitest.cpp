@@ -2620,7 +2620,7 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"enable", 80, withFaults({{"start", 3}, {"next-write-refused", 3}, {"next-write-reply-lost", 1}, {"give-back-refused", 1}, {"control-read-refused", 3}})},
         {"take-control", 80, withFaults({{"start", 3}, {"next-write-refused", 3}, {"next-write-reply-lost", 1}, {"control-read-refused", 3}})},
         {"stimulate", 70, with({{"next-write-reply-lost", 1}, {"drive-restarted", 1, 1, 3}, {"trip", 3}, {"link-lost", 1, 1, 2}})},
-        {"setpoint", 60, with({{"next-write-refused", 1}, {"drive-restarted", 1, 1, 3}, {"link-lost", 1, 1, 2}})},
+        {"setpoint", 70, with({{"next-write-refused", 1}, {"drive-restarted", 1, 1, 3}, {"link-lost", 3, 1, 2}})},
         {"control-read-refused", 90, {{"drive-restarted", 2, 1, 3}, {"link-lost", 2, 1, 3}}},
         {"drive-restarted", 60, with({{"take-control", 2}, {"error-reset", 1}, {"setpoint", 1, 1, 9}, {"read", 1}})},
         {"reset", 70, {{"write-values", 4}, {"take-control", 1}, {"enable", 1}, {"setpoint", 2, 1, 9}, {"take-control-declined", 1}}},

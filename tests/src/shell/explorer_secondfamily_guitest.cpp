@@ -967,15 +967,22 @@ const std::vector<explorer::FollowUp>& World::FollowUps()
     };
     static const std::vector<explorer::FollowUp> followUps = {
         {"enable", 80, withFaults({{"start", 3}, {"speed-tried", 2, 1, 50}, {"setpoint", 2, 1, 50}, {"disable", 1}})},
-        {"start", 60, withFaults({{"stop", 3}, {"setpoint", 2, 1, 50}, {"setpoint-release", 1}, {"disable", 1}, {"error-reset", 1}})},
+        {"start",
+         60,
+         withFaults(
+             {{"stop", 3}, {"setpoint", 2, 1, 50}, {"setpoint-release", 1}, {"disable", 1}, {"error-reset", 1}})},
         {"stop", 60, {{"speed-tried", 2, 1, 50}, {"setpoint", 2, 1, 50}, {"start", 2}, {"disable", 1}}},
         {"setpoint", 60, {{"start", 2}, {"setpoint-release", 2}, {"setpoint", 1, 1, 50}, {"stop", 1}}},
         {"setpoint-release", 60, {{"start", 3}, {"enable", 2}, {"speed-tried", 1, 1, 50}}},
         {"speed-tried", 50, {{"stop", 2}, {"setpoint", 1, 1, 50}, {"speed-tried", 1, 1, 50}, {"disable", 1}}},
         {"reopen", 60, {{"enable", 2}, {"start", 1}, {"setpoint", 1, 1, 50}}},
         {"trip", 70, {{"error-reset", 3}, {"stop", 1}}},
-        {"link-lost", 60, {{"error-reset", 2}, {"start", 1}, {"enable", 1}, {"setpoint", 1, 1, 50}, {"exit", 1}, {"close", 1}}},
-        {"replies-lost", 70, {{"start", 3}, {"setpoint", 1, 1, 50}, {"enable", 1}, {"error-reset", 1}, {"save-download", 1, 1, 5}}},
+        {"link-lost",
+         60,
+         {{"error-reset", 2}, {"start", 1}, {"enable", 1}, {"setpoint", 1, 1, 50}, {"exit", 1}, {"close", 1}}},
+        {"replies-lost",
+         70,
+         {{"start", 3}, {"setpoint", 1, 1, 50}, {"enable", 1}, {"error-reset", 1}, {"save-download", 1, 1, 5}}},
         {"error-reset", 50, {{"exit", 2}, {"close", 1}, {"disconnect", 1}, {"start", 1}}},
         {"connects-late", 70, {{"save-download", 2, 1, 5}, {"read", 1}, {"write-values", 1}, {"reopen", 1}}},
     };

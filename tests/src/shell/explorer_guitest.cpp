@@ -2578,31 +2578,110 @@ const std::vector<explorer::StepChoice>& Endings()
 // starts or quits at once, a fault of the drive's answer meets the user's
 // next click, a drive that restarted meets the user's quit, a user who
 // reset the drive writes the values back and takes control again.
+// ---- Follow-ups that set a scene and meet it ----
+// The link fails under control just taken or a motor just started (lost, the
+// drive restarted, silent at a reset or a disconnect); after a lost link the
+// user quits, resets the error, sets a value or takes control again; a user
+// who disconnected from a silent drive connects again and quits or updates
+// the firmware; a service meets the fault set up for it (a record refused
+// before factory settings, a refused status before the drive's own scope,
+// unanswered logins before a connect, a late restart before Abort).
 const std::vector<explorer::FollowUp>& FollowUps()
 {
     static const std::vector<explorer::StepChoice> quits = {{"exit", 2}, {"close", 2}, {"disconnect", 2}, {"reset", 1}};
+    static const std::vector<explorer::StepChoice> linkFaults = {{"link-lost", 2, 1, 2},
+                                                                 {"drive-restarted", 1, 1, 2},
+                                                                 {"reset-silent", 3},
+                                                                 {"disconnect-silent", 3},
+                                                                 {"reply-lost", 1}};
     static const auto with = [](std::vector<explorer::StepChoice> first) {
         first.insert(first.end(), quits.begin(), quits.end());
         return first;
     };
+    static const auto withFaults = [](std::vector<explorer::StepChoice> first) {
+        first.insert(first.end(), linkFaults.begin(), linkFaults.end());
+        return with(first);
+    };
+    // A firmware update meets a fault of its start's reply; Abort or the close
+    // box meets a late restart (at the restart) or lost boot-loader connects
+    // (at the connect after the restart).
+    static const std::vector<explorer::StepChoice> firmwareRuns = {
+        {"firmware-update", 4}, {"firmware-abort", 1, 0, 6}, {"firmware-close", 1, 0, 6}};
+    static const std::vector<explorer::StepChoice> endsAtTheRestart = {
+        {"firmware-abort", 2, 1, 2}, {"firmware-close", 2, 1, 2}, {"firmware-update", 1}};
+    static const std::vector<explorer::StepChoice> endsAtTheBootConnect = {
+        {"firmware-abort", 2, 3, 3}, {"firmware-close", 1, 3, 3}, {"firmware-update", 1}};
     static const std::vector<explorer::FollowUp> followUps = {
         {"next-write-refused", 90, {{"start", 3}, {"setpoint", 2, 1, 9}, {"stimulate", 1}}},
-        {"next-write-reply-lost", 90, {{"stimulate", 4}, {"start", 1}, {"setpoint", 1, 1, 9}, {"at-once", 4}}},
+        {"next-write-reply-lost", 90, {{"stimulate", 4}, {"start", 1}, {"setpoint", 1, 1, 9}, {"at-once", 6}}},
         {"at-once", 90, {{"stimulate", 3}, {"enable", 2}, {"start", 2}, {"setpoint", 1, 1, 9}, {"take-control", 1}}},
-        {"reply-lost", 50, {{"stimulate", 1}, {"enable", 1}, {"start", 1}, {"setpoint", 1, 1, 9}}},
-        {"reply-garbled", 50, {{"stimulate", 1}, {"enable", 1}, {"start", 1}, {"setpoint", 1, 1, 9}}},
-        {"enable", 70, with({{"start", 2}, {"next-write-refused", 3}, {"next-write-reply-lost", 1}, {"give-back-refused", 1}})},
-        {"take-control", 70, with({{"start", 2}, {"next-write-refused", 3}, {"next-write-reply-lost", 1}})},
-        {"stimulate", 70, with({{"next-write-reply-lost", 1}, {"drive-restarted", 1, 1, 3}})},
-        {"setpoint", 60, with({{"next-write-refused", 1}, {"drive-restarted", 1, 1, 3}})},
-        {"control-read-refused", 70, {{"drive-restarted", 2, 1, 3}, {"link-lost", 1, 1, 3}}},
-        {"drive-restarted", 50, with({{"take-control", 1}})},
-        {"reset", 70, {{"write-values", 4}, {"take-control", 1}, {"enable", 1}}},
+        {"reply-lost",
+         60,
+         {{"stimulate", 2}, {"enable", 1}, {"start", 1}, {"setpoint", 1, 1, 9}, {"error-reset", 1}, {"exit", 1}}},
+        {"reply-garbled", 60, {{"stimulate", 1}, {"enable", 1}, {"start", 1}, {"setpoint", 1, 1, 9}, {"reset", 1}}},
+        {"enable",
+         80,
+         withFaults({{"start", 3},
+                     {"next-write-refused", 3},
+                     {"next-write-reply-lost", 1},
+                     {"give-back-refused", 1},
+                     {"control-read-refused", 3}})},
+        {"take-control",
+         80,
+         withFaults(
+             {{"start", 3}, {"next-write-refused", 3}, {"next-write-reply-lost", 1}, {"control-read-refused", 3}})},
+        {"stimulate",
+         70,
+         with({{"next-write-reply-lost", 1}, {"drive-restarted", 1, 1, 3}, {"trip", 3}, {"link-lost", 1, 1, 2}})},
+        {"setpoint", 70, with({{"next-write-refused", 1}, {"drive-restarted", 1, 1, 3}, {"link-lost", 3, 1, 2}})},
+        {"control-read-refused", 90, {{"drive-restarted", 2, 1, 3}, {"link-lost", 2, 1, 3}}},
+        {"drive-restarted", 60, with({{"take-control", 2}, {"error-reset", 1}, {"setpoint", 1, 1, 9}, {"read", 1}})},
+        {"reset",
+         70,
+         {{"write-values", 4},
+          {"take-control", 1},
+          {"enable", 1},
+          {"setpoint", 2, 1, 9},
+          {"take-control-declined", 1}}},
         {"give-back-refused", 70, with({{"enable", 2}, {"link-lost", 1, 1, 3}})},
         {"write-values", 60, {{"take-control", 2}, {"take-control-declined", 2}, {"enable", 1}}},
+        {"start", 60, withFaults({{"error-reset", 2}, {"reset-silent", 1}, {"disconnect-silent", 1}})},
+        {"link-lost",
+         60,
+         with({{"error-reset", 2},
+               {"setpoint", 2, 1, 9},
+               {"take-control", 2},
+               {"disable", 1},
+               {"stimulate", 1},
+               {"start", 1},
+               {"read", 1}})},
+        {"reset-silent", 60, with({{"error-reset", 1}, {"enable", 1}, {"start", 1}})},
+        {"disconnect-silent", 80, {{"connect", 5}, {"firmware-update", 4}, {"exit", 1}, {"close", 1}}},
+        {"connect",
+         70,
+         {{"disconnect-silent", 2}, {"exit", 3}, {"close", 2}, {"take-control", 1}, {"export-download", 1, 1, 5}}},
+        {"take-control-declined", 50, {{"reply-garbled", 1}, {"enable", 1}, {"reset", 1}, {"read", 1}}},
+        {"trip", 50, with({{"error-reset", 2}, {"stimulate", 1}})},
+        {"disconnect", 50, {{"logins-unanswered", 2}, {"connect", 2}, {"analog-input-type", 1, 1, 2}}},
+        {"logins-unanswered",
+         60,
+         {{"connect", 2}, {"firmware-update", 1}, {"start-reply-lost", 1}, {"start-reply-garbled", 1}}},
+        {"start-reply-lost", 90, firmwareRuns},
+        {"start-reply-garbled", 90, firmwareRuns},
+        {"restart-late", 90, endsAtTheRestart},
+        {"boot-connects-lost", 90, endsAtTheBootConnect},
+        {"firmware-update", 40, {{"error-reset", 1}, {"firmware-update", 1}, {"connect", 1}, {"exit", 1}}},
+        {"scope-status-refused", 80, {{"internal-scope", 1}}},
+        {"write-protected", 90, {{"factory-settings", 3}, {"write-values", 1}, {"export-download", 1, 1, 5}}},
+        {"record-missing", 90, {{"factory-settings", 3}, {"write-values", 1}, {"export-download", 1, 1, 5}}},
+        {"refuse-writes", 70, {{"answer-slowly", 3, 0, 2}, {"write-values", 1}, {"factory-settings", 1}}},
+        {"answer-slowly",
+         60,
+         {{"write-values", 2}, {"factory-settings", 1}, {"download-changed", 1, 1, 5}, {"export-download", 1, 1, 5}}},
     };
     return followUps;
 }
+// ---- End of: follow-ups that set a scene and meet it ----
 
 // ---- Running, shrinking, reporting ----
 

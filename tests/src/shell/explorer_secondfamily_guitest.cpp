@@ -954,16 +954,39 @@ const std::vector<explorer::StepChoice>& World::Endings()
 // the drive anew takes control; a trip is reset.
 const std::vector<explorer::FollowUp>& World::FollowUps()
 {
+    // ---- Follow-ups that set a scene and meet it ----
+    // The link fails or the replies are lost under control just taken or a
+    // motor just started; after a lost link the user resets the error,
+    // starts, sets a speed or quits; a drive that answers its connects late
+    // meets a download or a read.
+    static const std::vector<explorer::StepChoice> linkFaults = {
+        {"replies-lost", 3, 2, 2}, {"replies-lost", 1, 1, 4}, {"link-lost", 1, 1, 2}, {"drive-restarted", 1, 1, 2}};
+    static const auto withFaults = [](std::vector<explorer::StepChoice> first) {
+        first.insert(first.end(), linkFaults.begin(), linkFaults.end());
+        return first;
+    };
     static const std::vector<explorer::FollowUp> followUps = {
-        {"enable", 70, {{"start", 3}, {"speed-tried", 2, 1, 50}, {"setpoint", 2, 1, 50}, {"disable", 1}}},
-        {"start", 50, {{"stop", 3}, {"setpoint", 2, 1, 50}, {"setpoint-release", 1}, {"disable", 1}}},
+        {"enable", 80, withFaults({{"start", 3}, {"speed-tried", 2, 1, 50}, {"setpoint", 2, 1, 50}, {"disable", 1}})},
+        {"start",
+         60,
+         withFaults(
+             {{"stop", 3}, {"setpoint", 2, 1, 50}, {"setpoint-release", 1}, {"disable", 1}, {"error-reset", 1}})},
         {"stop", 60, {{"speed-tried", 2, 1, 50}, {"setpoint", 2, 1, 50}, {"start", 2}, {"disable", 1}}},
         {"setpoint", 60, {{"start", 2}, {"setpoint-release", 2}, {"setpoint", 1, 1, 50}, {"stop", 1}}},
         {"setpoint-release", 60, {{"start", 3}, {"enable", 2}, {"speed-tried", 1, 1, 50}}},
         {"speed-tried", 50, {{"stop", 2}, {"setpoint", 1, 1, 50}, {"speed-tried", 1, 1, 50}, {"disable", 1}}},
         {"reopen", 60, {{"enable", 2}, {"start", 1}, {"setpoint", 1, 1, 50}}},
         {"trip", 70, {{"error-reset", 3}, {"stop", 1}}},
+        {"link-lost",
+         60,
+         {{"error-reset", 2}, {"start", 1}, {"enable", 1}, {"setpoint", 1, 1, 50}, {"exit", 1}, {"close", 1}}},
+        {"replies-lost",
+         70,
+         {{"start", 3}, {"setpoint", 1, 1, 50}, {"enable", 1}, {"error-reset", 1}, {"save-download", 1, 1, 5}}},
+        {"error-reset", 50, {{"exit", 2}, {"close", 1}, {"disconnect", 1}, {"start", 1}}},
+        {"connects-late", 70, {{"save-download", 2, 1, 5}, {"read", 1}, {"write-values", 1}, {"reopen", 1}}},
     };
+    // ---- End of: follow-ups that set a scene and meet it ----
     return followUps;
 }
 

@@ -3208,3 +3208,19 @@ TEST(ExplorerReplay, AStepClickedOnAtOnceIsJudgedWithTheNextFromWhereItBegan)
                       "start,firmware-abort:1,next-write-reply-lost,at-once,stimulate,analog-input-type:2,disconnect",
                       {1, 4});
 }
+
+// ---- A firmware update run again on a drive an earlier one left in its boot loader ----
+
+// An Abort once the restart was taken left the drive in its boot loader, said
+// so; the update run again was closed while it looked for the boot loader
+// (its connects at the boot loader's rate unanswered) and ended without a
+// word, the drive still waiting there. An update taken over from a document
+// whose drive an earlier update left in its boot loader says, when it ends
+// before it changed anything, that the drive may still wait there.
+// Found by seed 905157 (fresh seeds of a mutation-table run on the unchanged
+// program): "boot-connects-lost,firmware-abort:1,firmware-close:1".
+TEST(ExplorerReplay, AFirmwareUpdateRunAgainAndEndedEarlySaysTheDriveMayStillWaitInItsBootLoader)
+{
+    ExpectReplayKeeps("boot-connects-lost,firmware-abort:1,firmware-close:1", {7});
+    ExpectReplayKeeps("boot-connects-lost,firmware-abort:1,firmware-abort:1", {7});
+}

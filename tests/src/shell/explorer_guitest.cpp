@@ -3224,3 +3224,30 @@ TEST(ExplorerReplay, AFirmwareUpdateRunAgainAndEndedEarlySaysTheDriveMayStillWai
     ExpectReplayKeeps("boot-connects-lost,firmware-abort:1,firmware-close:1", {7});
     ExpectReplayKeeps("boot-connects-lost,firmware-abort:1,firmware-abort:1", {7});
 }
+
+// ---- A new value of control the drive refused ----
+
+// The set-point controller ran at the set point the drive took; the drive
+// refused the next one typed as busy and ran on at the first, while the
+// controller showed it stopped (its confirmation gone with the refusal). A
+// refused new value of control the drive had confirmed leaves the item's
+// state unknown until the drive's tables tell it.
+// Found by seed 971068 (fresh seeds): "setpoint:1,next-write-refused,setpoint:6,setpoint:6".
+TEST(ExplorerReplay, ARefusedNewSetPointNeverShowsTheControllerStopped)
+{
+    ExpectReplayKeeps("setpoint:1,next-write-refused,setpoint:6,setpoint:6", {5});
+    ExpectReplayKeeps("enable,start,next-write-refused,stop", {5});
+}
+
+// ---- A box ticked for a take that never reached the drive ----
+
+// The user ticked the first stimulation's box and clicked on at once; the
+// take's reply was lost and the link went while Device > Read of the
+// download held it. Once the link was back the drive's control tables held
+// nothing and were read so, yet the box stayed ticked: a drive that holds
+// nothing shows every control value released.
+// Found by seed 971036 (fresh seeds): "next-write-reply-lost,at-once,stimulate,download-busy:1".
+TEST(ExplorerReplay, ADriveThatHoldsNothingShowsABoxTickedMeanwhileReleased)
+{
+    ExpectReplayKeeps("next-write-reply-lost,at-once,stimulate,download-busy:1", {5});
+}

@@ -3251,3 +3251,17 @@ TEST(ExplorerReplay, ADriveThatHoldsNothingShowsABoxTickedMeanwhileReleased)
 {
     ExpectReplayKeeps("next-write-reply-lost,at-once,stimulate,download-busy:1", {5});
 }
+
+// ---- A link lost under control while a dialog runs ----
+
+// Device > Reset gave up control and the reply to its set point's release
+// was lost; the user read Help > About meanwhile. The loss of the link under
+// the program's control, found in the background, opened a box over the
+// dialog, and About's OK then ended the box's loop instead of its own: About
+// stayed hidden with its loop running. The loss is said in the frame's status
+// line while a dialog runs modally.
+// Found by seed 970119 (fresh seeds): "stimulate,next-write-reply-lost,reset-about".
+TEST(ExplorerReplay, ALinkLostUnderControlOpensNoBoxOverADialog)
+{
+    ExpectReplayKeeps("stimulate,next-write-reply-lost,reset-about", {6});
+}

@@ -169,8 +169,8 @@ void ControlState::NoteDriveRead()
         return;
     // The values read hold no word of control: what the program still owes
     // the drive (control asked for, a set-point, a stimulation) stays unknown
-    // until the drive answers a write of it.
-    m_unsure.clear();
+    // until the drive answers a write of it, and so does a release or stop
+    // the drive did not answer (one it refused leaves a run command standing).
     for (const std::set<lmx::ParameterId>* owed : {&m_asked, &m_holding})
         for (lmx::ParameterId id : *owed)
             if (m_toldAgain.count(id) == 0)

@@ -185,6 +185,10 @@ private:
     // no longer shows control taken, and shows unknown until the drive's
     // control tables, read now, tell what it holds.
     void FollowRefusedTakeOfControl(lmx::ParameterId id);
+    // The drive refused a new value of control it had confirmed: it holds
+    // what it held, not what the windows would show, so the value's state
+    // shows unknown (neither stopped nor released) until the drive tells it.
+    void FollowRefusedChangeOfHeldValue(lmx::ParameterId id);
     void ImportWrittenRecord(lmx::ParameterId id, const DravonParameterSetWxEvent& event);
     int QueueInternalScopeCommand(int32_t mode, int32_t panel, int32_t a, double x, int32_t b);
 

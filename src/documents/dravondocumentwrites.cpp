@@ -152,13 +152,10 @@ void DravonDocument::OnHeldControlReply(DravonHeldControlReplyWxEvent& event)
         return;
     }
     const long flags = event.GetExtraLong();
-    if (flags == 0) {
-        if (Control().NoteDriveHoldsNothing(m_heldControlReadAskedAt)) {
-            NotifyControlValuesChanged();
-            UpdateAllViews();
-        }
-        return;
-    }
+    // A drive that holds nothing settles every debt; its values then show
+    // released below, also a box ticked for a take that never reached it.
+    if (flags == 0)
+        Control().NoteDriveHoldsNothing(m_heldControlReadAskedAt);
     std::set<lmx::ParameterId> held;
     std::set<lmx::ParameterId> released;
     (flags & heldcontrol::kRemote ? held : released).insert(kIdRemoteOnOff);
@@ -242,13 +239,16 @@ void DravonDocument::ConfirmWrite(lmx::ParameterId id, int result)
         NotifyParameterChanged(id);
     }
     // A refusal carried nothing out: control the drive had not confirmed
-    // before this write was not taken by it either.
-    const bool refusedControl = CommResult::IsDeviceRefusal(result) && IdGroup(id) == kGroupControl &&
-                                Parameters().GetPropertyBool(id, kKeyManualOverride, false) &&
-                                !GetControl().IsConfirmedOf(id) && !GetControl().IsLinkLost();
+    // before this write was not taken by it either, and a value it had
+    // confirmed it still holds as it was, not as the program asked.
+    const bool refused = CommResult::IsDeviceRefusal(result) && IdGroup(id) == kGroupControl &&
+                         Parameters().GetPropertyBool(id, kKeyManualOverride, false) && !GetControl().IsLinkLost();
+    const bool confirmedBefore = GetControl().IsConfirmedOf(id);
     NoteControlReply(id, result);
-    if (refusedControl)
+    if (refused && !confirmedBefore)
         FollowRefusedTakeOfControl(id);
+    else if (refused)
+        FollowRefusedChangeOfHeldValue(id);
     ReportWriteResult(id, result);
 }
 
@@ -260,6 +260,14 @@ void DravonDocument::FollowRefusedTakeOfControl(lmx::ParameterId id)
                              nullptr);
     Parameters().MarkPropertyUnmodified(id, kKeyManualOverride);
     NotifyParameterChanged(id);
+    UpdateAllViews();
+    if (IsConnected())
+        AskWhatTheDriveHolds();
+}
+
+void DravonDocument::FollowRefusedChangeOfHeldValue(lmx::ParameterId id)
+{
+    Control().NoteControlRefused(id);
     UpdateAllViews();
     if (IsConnected())
         AskWhatTheDriveHolds();

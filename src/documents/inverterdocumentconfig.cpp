@@ -205,7 +205,7 @@ void InverterDocument::FollowLinkState(bool connected)
     DropControlRequests();
     UpdateAllViews();
     if (mayStillRun)
-        stopdelivery::ReportLostUnderControl(GetUserReadableName());
+        stopdelivery::ReportLostUnderControl(GetUserReadableName(), GetDocumentWindow());
 }
 
 void InverterDocument::UpdateFrameStatusBar(wxFrame* frame)

@@ -3,6 +3,7 @@
 #include "common.wx/lmxclock.h"
 
 #include "src/base/appservices.h"
+#include "src/base/backgroundreport.h"
 #include "src/comm/commresults.h"
 
 #include "common.wx/lmxconsole.h"
@@ -130,9 +131,14 @@ void ReportNotDelivered(const wxString& driveName)
     Report(g_textNotDelivered.Format(driveName));
 }
 
-void ReportLostUnderControl(const wxString& driveName)
+void ReportLostUnderControl(const wxString& driveName, wxWindow* window)
 {
-    Report(g_textLostUnderControl.Format(driveName));
+    const wxString text = g_textLostUnderControl.Format(driveName);
+    if (IsBatchMode() || !AnyDialogRunsModally()) {
+        Report(text);
+        return;
+    }
+    ReportErrorInBackground(window, text);
 }
 
 void ReportNotReachable(const wxString& driveName)

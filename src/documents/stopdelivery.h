@@ -10,6 +10,8 @@
 
 #include <wx/string.h>
 
+class wxWindow;
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -37,8 +39,10 @@ bool WaitFor(const InverterComThread& thread, const InverterComThread::Delivery&
 // The drive, named as the user knows it, may still be running: a box, or in a
 // batch run a console line and the exit code 1.
 void ReportNotDelivered(const wxString& driveName);
-// The same for a link lost while the program controlled the drive.
-void ReportLostUnderControl(const wxString& driveName);
+// The same for a link lost while the program controlled the drive. The loss
+// is found in the background: while a dialog runs modally it is said in the
+// status line of the window's frame, so that no box stands over the dialog.
+void ReportLostUnderControl(const wxString& driveName, wxWindow* window);
 // The link to the drive is lost: a reset, or what would restart it, sent nothing.
 void ReportNotReachable(const wxString& driveName);
 // The document has no link, and the drive may still hold what the program

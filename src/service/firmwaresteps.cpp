@@ -78,6 +78,7 @@ bool FirmwareSteps::TakeOverFrom(InverterDocument* document, ConnectionSuspender
         return false;
     }
     m_document = document;
+    m_leftInBootLoaderBefore = document != nullptr && document->IsDriveLeftInBootLoader();
     Reach(Step::StopDelivered);
     return true;
 }
@@ -189,15 +190,18 @@ std::optional<FirmwareSteps::Closing> FirmwareSteps::ClosingCommand() const
 
 FirmwareSteps::DriveState FirmwareSteps::GetDriveState() const
 {
+    // A drive an earlier update left in its boot loader waits there until
+    // this update changes something or hears it answer in its firmware.
+    const DriveState asFound = m_leftInBootLoaderBefore ? DriveState::MayBeInBootLoader : DriveState::Unchanged;
     switch (m_reached) {
     // A restart whose reply is still on its way may have been taken.
-    case Step::StopDelivered: return m_restartOnItsWay ? DriveState::MayBeInBootLoader : DriveState::Unchanged;
+    case Step::StopDelivered: return m_restartOnItsWay ? DriveState::MayBeInBootLoader : asFound;
     case Step::RestartTaken: return DriveState::MayBeInBootLoader;
     // A drive found at that rate without our restart is as it was found,
     // whatever became of a start it did not confirm.
     case Step::BootLoaderAnswered:
         if (!m_restartTaken)
-            return DriveState::Unchanged;
+            return asFound;
         if (m_backInFirmware)
             return DriveState::BackInFirmware;
         return m_startUnconfirmed ? DriveState::StartUnconfirmed : DriveState::MayBeInBootLoader;
@@ -205,7 +209,7 @@ FirmwareSteps::DriveState FirmwareSteps::GetDriveState() const
     case Step::Programming: return DriveState::InBootLoader;
     case Step::Programmed: return DriveState::Unconfirmed;
     case Step::Done: return DriveState::Updated;
-    default: return DriveState::Unchanged;
+    default: return asFound;
     }
 }
 

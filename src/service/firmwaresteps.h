@@ -95,6 +95,9 @@ public:
     // was and the update ends with nothing more sent.
     bool RestartAnswered(int result);
     void LinkAnsweredAtBootLoaderRate();
+    // The drive answered the update's link at its firmware's rate: it runs
+    // its firmware, whatever an earlier update left it in.
+    void LinkAnsweredAtFirmwareRate() { m_leftInBootLoaderBefore = false; }
     // The start's reply; true when the boot loader took it. A reply lost or
     // garbled on the line confirms nothing: no restart follows it, and the
     // drive is said to wait in its boot loader only after it took the start.
@@ -127,4 +130,8 @@ private:
     bool m_backInFirmware = false;
     // The start went and its reply was lost or garbled.
     bool m_startUnconfirmed = false;
+    // An earlier update of the document left the drive in its boot loader,
+    // and this one has not heard it answer in its firmware since: an update
+    // that ends before it changed anything leaves it waiting there.
+    bool m_leftInBootLoaderBefore = false;
 };

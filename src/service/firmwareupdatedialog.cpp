@@ -269,6 +269,8 @@ void FirmwareUpdateDialog::OnConnectInfo(wxCommandEvent& event)
     const bool atBootLoaderRate = m_step == ConnectFast || m_step == ConnectFastRetry;
     if (result == 0 && atBootLoaderRate)
         m_steps.LinkAnsweredAtBootLoaderRate();
+    else if (result == 0)
+        m_steps.LinkAnsweredAtFirmwareRate();
     // After the drive took its restart, an Abort waits for the boot loader:
     // the update's own connect tries at its rate reach it, and the return to
     // the firmware goes before the update ends.

@@ -11,6 +11,7 @@
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/zspdatatypes.h"
 #include "tests/src/cockpit/setpoint_support.h"
+#include "tests/src/cockpit/valuerow_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
 
@@ -181,6 +182,44 @@ TEST_P(RunItemOnADrive, ControlTheDriveRefusedIsNotShownTaken)
     setpointtest::Tick(item->GetOverrideBox());
     ASSERT_TRUE(lmtest::DeliverUntil([&] { return document->GetControl().IsConfirmed(); }));
     EXPECT_EQ(box->Get3StateValue(), wxCHK_CHECKED);
+}
+
+// The item runs under confirmed control, and the drive refuses the user's
+// next write as busy (the controller's new set point, the on/off item's stop):
+// the drive runs on as it was, and the item never shows it stopped. It shows
+// the run state unknown, or running once the drive's tables were read.
+TEST_P(RunItemOnADrive, ARefusedWriteToARunningItemNeverShowsItStopped)
+{
+    // A drive whose controller writes its own set point: the drive's answer names the controller.
+    document->GetParameterVector()->Remove(kSetpoint);
+    setpointtest::Tick(item->GetOverrideBox());
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return document->GetControl().IsConfirmed(); }));
+    setpointtest::Click(start);
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return start->GetValue(); }));
+    ASSERT_TRUE(DriveRuns());
+    fakedrive::FaultRule busy;
+    busy.match.operation = fakedrive::FaultMatch::Operation::Write;
+    busy.fault = {fakedrive::Fault::DeviceError, 0x86, 1};
+    m_drive.AddFault(busy);
+    const size_t before = messages.Count();
+
+    if (GetParam().controller)
+        valuerowtest::TypeAndEnter(static_cast<ControlItemSetpointController*>(item)->GetValueText(), wxT("6"));
+    else
+        setpointtest::Click(stop);
+    ASSERT_TRUE(lmtest::DeliverUntil(
+        [&] { return messages.Count() > before && messages.LastMessage().Contains(wxT("busy")); }))
+        << messages.LastMessage();
+    // The read of what the drive holds that may follow the refusal.
+    lmtest::YieldUntil([] { return false; }, 500);
+    // The page shows the document anew, as it does when the user works it again.
+    item->UpdateFromDocument();
+    EXPECT_TRUE(DriveRuns());
+    const bool unknown = !start->GetValue() && !start->IsEnabled() && !stop->IsEnabled() && !stop->GetValue();
+    EXPECT_TRUE(start->GetValue() || unknown) << "shown stopped: start " << start->GetValue() << " enabled "
+                                              << start->IsEnabled() << ", stop " << stop->GetValue() << " enabled "
+                                              << stop->IsEnabled();
+    lmtest::SaveScreenshot(frame, Shot("running_write_refused"));
 }
 
 const RunItem kRunItems[] = {{"OnOff", false}, {"SetpointController", true}};

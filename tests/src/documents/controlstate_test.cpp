@@ -146,6 +146,26 @@ TEST_F(ControlStateTest, AReadAfterALostLinkLeavesWhatIsOwedUnknown)
     EXPECT_TRUE(m_state.IsStateKnownOf(kRemoteOnOff));
 }
 
+// Control taken and given back after a lost link came back, its release
+// refused by the drive (a run command may still stand): a later read of the
+// drive's values holds no word of control and leaves that value unknown.
+TEST_F(ControlStateTest, AReadAfterALostLinkLeavesAReleaseTheDriveRefusedUnknown)
+{
+    m_state.NoteLinkLost();
+    m_state.NoteLinkRegained();
+    TakeControl(kRemoteOnOff);
+    m_state.NoteReply(kRemoteOnOff, true);
+    ShowOverride(kRemoteOnOff, false);
+    m_state.NoteOverrideSent(kRemoteOnOff, false);
+    m_state.NoteReply(kRemoteOnOff, false);
+    ASSERT_FALSE(m_state.IsStateKnownOf(kRemoteOnOff));
+    m_state.NoteDriveRead();
+    EXPECT_FALSE(m_state.IsStateKnownOf(kRemoteOnOff)) << "the drive did not answer the release";
+    EXPECT_TRUE(m_state.IsStateKnownOf(kSetpoint));
+    m_state.NoteReply(kRemoteOnOff, true);
+    EXPECT_TRUE(m_state.IsStateKnownOf(kRemoteOnOff));
+}
+
 // A release on its way is not yet a released drive: the value is unknown
 // until the drive answers, and stays so when the answer is an error.
 TEST_F(ControlStateTest, AReleaseIsUnknownUntilTheDriveAnswersIt)

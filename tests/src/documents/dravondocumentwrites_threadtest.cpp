@@ -969,6 +969,39 @@ TEST_F(DravonDocumentRelease, ALostLinkEndsControlAndTheReturningLinkTakesNothin
     EXPECT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
 }
 
+// A stimulation's box ticked while the link was lost: its take never reached
+// the drive. Once the link is back the drive's control tables hold nothing,
+// and the box shows released, known, not control the drive never took.
+TEST_F(DravonDocumentRelease, ABoxTickedWhileTheLinkWasLostShowsReleasedOnceTheDriveHoldsNothing)
+{
+    constexpr ParameterId kStimulation = 0xD000B;
+    for (uint16_t table : {186, 108, 153})
+        m_drive.SetTable(table, LE32(0));
+    AddControlValues();
+    m_document->SetManualControlConfirmed();
+    const std::shared_ptr<std::atomic<bool>> held = HoldTheThread();
+    ASSERT_NE(held, nullptr);
+    m_connection->failure.passing = 0;
+    m_connection->failure.failing = -1;
+    held->store(true);
+    EXPECT_TRUE(m_document->DeleteErrorHistory(&m_window));
+    Drain();
+    ASSERT_TRUE(m_document->GetControl().IsLinkLost());
+    m_document->SetManualControlConfirmed();
+    Edit(kStimulation, kOverride, lm::Variant(true));
+    Drain();
+
+    m_connection->failure.passing = -1;
+    EXPECT_TRUE(m_document->DeleteErrorHistory(&m_window));
+    Drain();
+    ASSERT_TRUE(m_document->IsConnected());
+    // The read of the drive's control tables that follows the link's return.
+    Drain();
+    ASSERT_EQ(m_drive.Table(153), LE32(0));
+    EXPECT_TRUE(m_document->IsControlStateKnown(kStimulation));
+    EXPECT_FALSE(m_document->GetPropertyBool(kStimulation, kOverride, true));
+}
+
 // Enable ticked and the motor started, the link lost and back: the error
 // reset stops the drive first, and that stop with manual control, like the
 // control taken before the loss, is still owed its release when the program

@@ -15,6 +15,8 @@
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
 
 #include "common.wx/lmxdocview.h"
@@ -25,7 +27,10 @@
 #include <wx/dcmemory.h>
 #include <wx/dcclient.h>
 #include <wx/evtloop.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -243,5 +248,35 @@ INSTANTIATE_TEST_SUITE_P(Endings, StopDeliveryNoteTest,
                          testing::Values(EndingRow{"close", wxID_CLOSE, false, wxID_CLOSE, true},
                                          EndingRow{"disconnect", cmd::Disconnect, true, wxID_OK, false}),
                          [](const testing::TestParamInfo<EndingRow>& info) { return std::string(info.param.name); });
+
+// The link to a drive the program controlled is found lost while a dialog
+// runs (Help > About read meanwhile): the loss is said in the frame's status
+// line, where it stays after the dialog, and no box stands over the dialog.
+// With no dialog running it is a box.
+TEST(LinkLostUnderControl, IsSaidInTheStatusLineWhileADialogRunsAndInABoxOtherwise)
+{
+    lmtest::MessageRecorder messages;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("drive"));
+    frame->CreateStatusBar();
+    frame->Show();
+    const wxString said = wxT("The link to the drive COM4 was lost while the PC controlled it. The drive may still "
+                              "be running: check it and stop it at the drive.");
+    {
+        wxDialog about(frame, wxID_ANY, wxT("About"));
+        lmtest::ModalDriver driver({[&](wxDialog* running) {
+            stopdelivery::ReportLostUnderControl(wxT("COM4"), frame);
+            lmtest::SaveScreenshot(frame, wxT("linklost_statusline_under_dialog"));
+            running->EndModal(wxID_OK);
+        }});
+        EXPECT_EQ(about.ShowModal(), wxID_OK);
+    }
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), said);
+
+    stopdelivery::ReportLostUnderControl(wxT("COM4"), frame);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.LastMessage(), said);
+    frame->Destroy();
+}
 
 } // namespace

@@ -71,7 +71,10 @@ TEST_P(FirmwareTakeOver, GoesOnOnlyWhereTheStopWasDeliveredOrTheBootLoaderWaits)
     EXPECT_EQ(steps.TakeOverFrom(c.document ? &document : nullptr, suspender, nullptr), c.goesOn);
     EXPECT_EQ(steps.MayRestart(), c.goesOn);
     EXPECT_EQ(steps.GetStep(), c.goesOn ? Step::StopDelivered : Step::Failed);
-    EXPECT_EQ(steps.GetDriveState(), DriveState::Unchanged);
+    // An update that ends now leaves the drive as it found it: one an earlier
+    // update left in its boot loader may still wait there.
+    EXPECT_EQ(steps.GetDriveState(),
+              c.goesOn && c.leftInBootLoader ? DriveState::MayBeInBootLoader : DriveState::Unchanged);
     EXPECT_FALSE(steps.ClosingCommand().has_value());
     EXPECT_EQ(document.CountCalls("ReleaseComThread"), c.disconnected ? 1u : 0u);
     if (c.linkLostSaid) {
@@ -176,6 +179,87 @@ const OutcomeCase kOutcomeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Update, FirmwareOutcomeOnTheDocument, testing::ValuesIn(kOutcomeCases),
                          [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+// ---- The update run again on a drive an earlier update left in its boot loader
+
+struct RunAgainCase {
+    const char* name;
+    std::function<void(FirmwareSteps&)> run; // from the drive taken over over the document's lost link
+    DriveState state;
+};
+
+void PrintTo(const RunAgainCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FirmwareRunAgain : public testing::TestWithParam<RunAgainCase> {};
+
+// Until the drive answers in its firmware or the update changes something,
+// an update that ends says the drive may still wait in its boot loader:
+// never that it is unchanged, which reads as running its firmware.
+TEST_P(FirmwareRunAgain, SaysTheDriveMayStillWaitInItsBootLoaderUntilItAnswersInItsFirmware)
+{
+    const RunAgainCase& c = GetParam();
+    TestFamilyDocument document;
+    document.SetDevicePort(DevicePort(kPort));
+    document.answers.comThread = true;
+    document.answers.connected = false;
+    document.SetState(InverterDocument::StateReady);
+    document.SetDriveLeftInBootLoader(true);
+    ConnectionSuspender suspender(nullptr);
+    FirmwareSteps steps;
+    ASSERT_TRUE(steps.TakeOverFrom(&document, suspender, nullptr));
+    c.run(steps);
+    EXPECT_EQ(steps.GetDriveState(), c.state);
+    EXPECT_NE(steps.DriveStateText(), g_textFirmwareUnchanged.GetText());
+}
+
+const RunAgainCase kRunAgainCases[] = {
+    {"EndedBeforeAnyAnswer", [](FirmwareSteps& s) { s.Fail(); }, DriveState::MayBeInBootLoader},
+    {"BootLoaderAnsweredStartRefused",
+     [](FirmwareSteps& s) {
+         s.LinkAnsweredAtBootLoaderRate();
+         EXPECT_FALSE(s.StartAnswered(kRefused));
+         s.Fail();
+     },
+     DriveState::MayBeInBootLoader},
+    {"BootLoaderTookTheStart",
+     [](FirmwareSteps& s) {
+         s.LinkAnsweredAtBootLoaderRate();
+         EXPECT_TRUE(s.StartAnswered(0));
+         s.Fail();
+     },
+     DriveState::InBootLoader},
+    {"AnsweredInItsFirmwareThenRestartedAndLost",
+     [](FirmwareSteps& s) {
+         s.LinkAnsweredAtFirmwareRate();
+         EXPECT_TRUE(s.RestartAnswered(CommResult::kNoReply));
+         s.Fail();
+     },
+     DriveState::MayBeInBootLoader},
+};
+
+INSTANTIATE_TEST_SUITE_P(Update, FirmwareRunAgain, testing::ValuesIn(kRunAgainCases),
+                         [](const testing::TestParamInfo<RunAgainCase>& info) { return std::string(info.param.name); });
+
+// A drive that answered in its firmware and refused the restart runs on as it was.
+TEST(FirmwareRunAgainOnTheBootLoader, ADriveThatAnswersInItsFirmwareIsUnchangedByARefusedRestart)
+{
+    TestFamilyDocument document;
+    document.SetDevicePort(DevicePort(kPort));
+    document.answers.comThread = true;
+    document.answers.connected = true;
+    document.answers.stopDelivered = true;
+    document.SetState(InverterDocument::StateReady);
+    document.SetDriveLeftInBootLoader(true);
+    ConnectionSuspender suspender(nullptr);
+    FirmwareSteps steps;
+    ASSERT_TRUE(steps.TakeOverFrom(&document, suspender, nullptr));
+    steps.LinkAnsweredAtFirmwareRate();
+    EXPECT_FALSE(steps.RestartAnswered(kRefused));
+    EXPECT_EQ(steps.GetDriveState(), DriveState::Unchanged);
+}
 
 // Only the drive's firmware answers the document's link: its return ends the wait.
 TEST(FirmwareOutcomeOnTheDocument, TheDocumentsLinkComingBackEndsTheBootLoadersWait)

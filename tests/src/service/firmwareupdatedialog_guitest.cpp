@@ -8,12 +8,14 @@
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/zsprm.h"
 #include "src/documents/inverterdocument.h"
+#include "src/kit/connectionsuspender.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/eventpump.h"
 #include "tests/src/service/srecord_support.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/testfamilydocument.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -460,6 +462,41 @@ TEST_P(FirmwareUpdateCloseBox, BringsBackADriveSentToRestartAndSaysWhatItIsIn)
 
 INSTANTIATE_TEST_SUITE_P(Steps, FirmwareUpdateCloseBox, testing::ValuesIn(kCloseBoxCases),
                          [](const testing::TestParamInfo<CloseBoxCase>& info) { return std::string(info.param.name); });
+
+// An earlier update left the drive waiting in its boot loader; the document's
+// link is lost since. Run again, the update is closed while it still looks
+// for the boot loader, which does not answer: the message says the drive may
+// still wait there, never that it is unchanged.
+TEST_F(FirmwareUpdateTest, ClosedBeforeTheBootLoaderAnsweredSaysADriveLeftThereMayStillWait)
+{
+    m_drive.SetBootMode(true);
+    m_drive.SetBootFault({fakedrive::Fault::NoReply, 0, -1});
+    lmtest::TestFamilyDocument document;
+    document.SetDevicePort(DevicePort(kPortText));
+    document.answers.comThread = true;
+    document.answers.connected = false;
+    document.SetState(InverterDocument::StateReady);
+    document.SetDriveLeftInBootLoader(true);
+    ConnectionSuspender suspender(nullptr);
+    FirmwareSteps steps;
+    ASSERT_TRUE(steps.TakeOverFrom(&document, suspender, nullptr));
+    std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(
+        Show(true, ShortTimeoutThread(), true), [](wxWindow* w) { w->Destroy(); });
+    dialog->SetSteps(steps);
+    ASSERT_TRUE(DeliverUntil([&] { return dialog->GetStep() == FirmwareUpdateDialog::ConnectFast; }));
+    EXPECT_FALSE(lmtest::SaveScreenshot(dialog.get(), wxT("firmwareupdate_runagain_lookingforbootloader")).empty());
+    // Nothing was sent to restart the drive: the close box ends the update at once.
+    EXPECT_TRUE(dialog->Close());
+    EXPECT_TRUE(dialog->HasEnded());
+    Settle();
+    EXPECT_TRUE(UpdateExchanges(m_drive).empty());
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.LastMessage(),
+              wxT("The firmware update was aborted.\nThe drive may be waiting in its boot loader: running the "
+                  "firmware update again reaches it."));
+    EXPECT_TRUE(m_drive.InBootMode());
+    EXPECT_EQ(dialog->GetDriveState(), FirmwareUpdateDialog::DriveState::MayBeInBootLoader);
+}
 
 struct LostReplyCase {
     const char* name;

@@ -3287,3 +3287,60 @@ TEST(ExplorerReplay, AStepClickedOnAtOnceIsJudgedWithTheNextFromWhereItBegan)
                       "start,firmware-abort:1,next-write-reply-lost,at-once,stimulate,analog-input-type:2,disconnect",
                       {1, 4});
 }
+
+// ---- A firmware update run again on a drive an earlier one left in its boot loader ----
+
+// An Abort once the restart was taken left the drive in its boot loader, said
+// so; the update run again was closed while it looked for the boot loader
+// (its connects at the boot loader's rate unanswered) and ended without a
+// word, the drive still waiting there. An update taken over from a document
+// whose drive an earlier update left in its boot loader says, when it ends
+// before it changed anything, that the drive may still wait there.
+// Found by seed 905157 (fresh seeds of a mutation-table run on the unchanged
+// program): "boot-connects-lost,firmware-abort:1,firmware-close:1".
+TEST(ExplorerReplay, AFirmwareUpdateRunAgainAndEndedEarlySaysTheDriveMayStillWaitInItsBootLoader)
+{
+    ExpectReplayKeeps("boot-connects-lost,firmware-abort:1,firmware-close:1", {7});
+    ExpectReplayKeeps("boot-connects-lost,firmware-abort:1,firmware-abort:1", {7});
+}
+
+// ---- A new value of control the drive refused ----
+
+// The set-point controller ran at the set point the drive took; the drive
+// refused the next one typed as busy and ran on at the first, while the
+// controller showed it stopped (its confirmation gone with the refusal). A
+// refused new value of control the drive had confirmed leaves the item's
+// state unknown until the drive's tables tell it.
+// Found by seed 971068 (fresh seeds): "setpoint:1,next-write-refused,setpoint:6,setpoint:6".
+TEST(ExplorerReplay, ARefusedNewSetPointNeverShowsTheControllerStopped)
+{
+    ExpectReplayKeeps("setpoint:1,next-write-refused,setpoint:6,setpoint:6", {5});
+    ExpectReplayKeeps("enable,start,next-write-refused,stop", {5});
+}
+
+// ---- A box ticked for a take that never reached the drive ----
+
+// The user ticked the first stimulation's box and clicked on at once; the
+// take's reply was lost and the link went while Device > Read of the
+// download held it. Once the link was back the drive's control tables held
+// nothing and were read so, yet the box stayed ticked: a drive that holds
+// nothing shows every control value released.
+// Found by seed 971036 (fresh seeds): "next-write-reply-lost,at-once,stimulate,download-busy:1".
+TEST(ExplorerReplay, ADriveThatHoldsNothingShowsABoxTickedMeanwhileReleased)
+{
+    ExpectReplayKeeps("next-write-reply-lost,at-once,stimulate,download-busy:1", {5});
+}
+
+// ---- A link lost under control while a dialog runs ----
+
+// Device > Reset gave up control and the reply to its set point's release
+// was lost; the user read Help > About meanwhile. The loss of the link under
+// the program's control, found in the background, opened a box over the
+// dialog, and About's OK then ended the box's loop instead of its own: About
+// stayed hidden with its loop running. The loss is said in the frame's status
+// line while a dialog runs modally.
+// Found by seed 970119 (fresh seeds): "stimulate,next-write-reply-lost,reset-about".
+TEST(ExplorerReplay, ALinkLostUnderControlOpensNoBoxOverADialog)
+{
+    ExpectReplayKeeps("stimulate,next-write-reply-lost,reset-about", {6});
+}

@@ -1174,4 +1174,21 @@ TEST(ExplorerSecondFamilyReplay, AStartAfterAReturnedLinkGoesOnlyBehindTheSetPoi
 }
 // ---- End of: a speed given after a returned link ----
 
+// ---- A release the drive refused, then a read of its values ----
+
+// The link was lost and came back; the user took control, started the drive
+// and unticked Enable, whose stop the drive refused: the run command stood,
+// shown unknown. The download's read of the drive's values then made it
+// known again and showed Start stopped while the drive ran. A read holds no
+// word of control: a release or stop the drive did not answer stays unknown.
+// Found by seed 976034 (fresh seeds):
+// "link-lost:1,enable,speed-tried:1,refuse-stop,disable,save-download:1".
+TEST(ExplorerSecondFamilyReplay, AReadAfterARefusedStopNeverShowsTheRunningDriveStopped)
+{
+    for (const char* line : {"link-lost:1,enable,speed-tried:1,refuse-stop,disable,save-download:1",
+                             "link-lost:1,enable,start,refuse-stop,disable,read"})
+        explorer::ExpectReplayKeeps(SecondFamily({5}), line);
+}
+// ---- End of: a release the drive refused, then a read ----
+
 } // namespace

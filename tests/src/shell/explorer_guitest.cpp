@@ -3173,6 +3173,8 @@ TEST(ExplorerReplay, ARefusedTakeControlShowsEnableAsTheDriveHoldsIt)
 // table of that time; its first eight steps):
 // "take-control,take-control,reply-garbled,answer-slowly:0,write-protected,firmware-abort:5,scope-status-refused,take-control-declined";
 // shortened by hand to the lines below, which broke rule 1 the same way.
+// With the fault put back on the present step table, fresh seeds (285686121
+// on, 180 s) did not reach it.
 TEST(ExplorerReplay, AReleaseTheDriveTookInAFailedGiveUpIsNotSentAgain)
 {
     ExpectReplayKeeps("take-control,reply-garbled,firmware-update,take-control-declined", {1, 5});
@@ -3184,13 +3186,14 @@ TEST(ExplorerReplay, AReleaseTheDriveTookInAFailedGiveUpIsNotSentAgain)
 // A release the drive refused as busy, then Device > Reset: the reset said
 // the stop could not be delivered though the drive took all it sent, and
 // kept the restart back. Now it gives back what the drive still holds and
-// restarts it. Written by hand from the steps that reach it; each line broke
-// rule 7 on the program with the fault ("... said the stop could not be
-// delivered, and the drive took all 0 requests of the step"). Fresh seeds
-// on that program (931000-931043, 932000-932036, 933000-933050; 19 minutes)
-// did not reach it: give-back-refused was not in the generated mix then.
+// restarts it. The give-back-refused lines are written by hand from the steps that
+// reach it; each broke rule 7 on the program with the fault ("... said the
+// stop could not be delivered, and the drive took all 0 requests of the
+// step"). With the fault put back, found by fresh seed 478179368, shrunk to
+// "reply-lost,take-control,disable,reset-silent".
 TEST(ExplorerReplay, AResetNamesOnlyItsOwnUndeliveredStop)
 {
+    ExpectReplayKeeps("reply-lost,take-control,disable,reset-silent", {7});
     ExpectReplayKeeps("enable,give-back-refused,reset", {7});
     ExpectReplayKeeps("enable,give-back-refused,enable,disable,reset", {7});
     ExpectReplayKeeps("enable,give-back-refused,link-lost:1,reset", {7});

@@ -43,7 +43,7 @@ void ControlState::NoteGivenBack(lmx::ParameterId id)
     m_givenBack.insert(id);
 }
 
-void ControlState::NoteControlRefused(lmx::ParameterId id)
+void ControlState::NoteUnknownUntilTold(lmx::ParameterId id)
 {
     m_confirmed.erase(id);
     NoteStateTold(id, false);

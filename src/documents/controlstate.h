@@ -64,7 +64,11 @@ public:
     // holds what it held before, which the program cannot be sure of. The
     // value's state is unknown until the drive tells it; what was owed stays
     // owed.
-    void NoteControlRefused(lmx::ParameterId id);
+    void NoteControlRefused(lmx::ParameterId id) { NoteUnknownUntilTold(id); }
+    // Control of the value was given back without a stop, and the drive keeps
+    // what the program set (a set point given back keeps the speed it gave):
+    // the value's state is unknown until the drive tells it.
+    void NoteKeptByTheDrive(lmx::ParameterId id) { NoteUnknownUntilTold(id); }
     // The drive runs on a run command of the program (true), or that run
     // command was stopped or released (false).
     void NoteRunCommand(bool running) { m_runCommandSent = running; }
@@ -144,6 +148,9 @@ public:
 
 private:
     bool IsOverrideSet(lmx::ParameterId id) const;
+    // Nothing confirms the value any more, and its state is unknown until the
+    // drive tells it.
+    void NoteUnknownUntilTold(lmx::ParameterId id);
     void NoteStateTold(lmx::ParameterId id, bool told);
     void NoteWriteQueued(lmx::ParameterId id, bool givesBack)
     {

@@ -25,6 +25,7 @@ public:
     void AttachComThread(InverterComThread* thread) override;
     bool StartComThread() override;
     bool StopComThread(int tries, int waitMs) override;
+    void ReleaseBeforeClose() override;
     bool HasComThread() const override { return m_comThread != nullptr; }
     bool IsOnline() const override { return m_comThread != nullptr; }
     // A link the thread reported lost reaches nothing until it reports it back,
@@ -71,6 +72,14 @@ private:
     // the link's own time-out decided, and tells the user when it could not
     // be delivered. False only then.
     bool SendQueuedStop();
+    // Device > Reset and the release of the thread (Close, Exit, Disconnect):
+    // sendStops queues the step's stops and releases, and only they and what
+    // is still under way decide whether the user is told they could not be
+    // delivered.
+    stopdelivery::Ledger::Own GiveUpOwnStops(const std::function<void()>& sendStops);
+    // A give-up begins: what stops and releases that ended undelivered before
+    // it were to end is owed again, for the give-up to give back.
+    void SetAsideWhatEndedBefore();
 
     stopdelivery::Ledger m_stops;
 };

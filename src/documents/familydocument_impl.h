@@ -20,12 +20,13 @@ bool FamilyDocument<Thread>::ReleaseComThread(int tries, int waitMs)
         stopdelivery::ReportNotDelivered(GetUserReadableName());
         return false;
     }
-    if (m_comThread->IsRunning()) {
-        ResetManualControl(nullptr, -1);
-    } else if (GetControl().OwesRelease()) {
-        m_stops.NoteUndeliverable(); // owed to the drive, and no thread left to take it
-    }
-    const bool delivered = SendQueuedStop();
+    const auto sendStops = [this] {
+        if (m_comThread->IsRunning())
+            ResetManualControl(nullptr, -1);
+        else if (GetControl().OwesRelease())
+            m_stops.NoteUndeliverable(); // owed to the drive, and no thread left to take it
+    };
+    const bool delivered = GiveUpOwnStops(sendStops) != stopdelivery::Ledger::Own::NotDelivered;
     DeleteOwnThread(std::exchange(m_comThread, nullptr), tries, waitMs);
     return delivered;
 }
@@ -70,6 +71,42 @@ bool FamilyDocument<Thread>::SendQueuedStop()
     return delivered;
 }
 
+// A give-up answers only for the stops and releases it sends itself and for
+// what is still under way. What a stop or release that ended undelivered
+// before was to end is owed again, and given back by this give-up as far as
+// the drive still holds it. Only the drive's answer settles the debt: when
+// its own could not be delivered, what was owed stays owed.
+template <class Thread>
+stopdelivery::Ledger::Own FamilyDocument<Thread>::GiveUpOwnStops(const std::function<void()>& sendStops)
+{
+    SetAsideWhatEndedBefore();
+    const ControlState::Debt owed = GetControl().Owed();
+    sendStops();
+    const stopdelivery::Ledger::Own own = m_stops.SettleOwn(m_comThread);
+    if (own != stopdelivery::Ledger::Own::NotDelivered)
+        return own;
+    stopdelivery::ReportNotDelivered(GetUserReadableName());
+    KeepDebtOfUndeliveredRelease(owed);
+    return own;
+}
+
+template <class Thread>
+void FamilyDocument<Thread>::SetAsideWhatEndedBefore()
+{
+    if (const auto earlier = m_stops.SetAsideWhatEnded())
+        KeepDebtOfUndeliveredRelease(*earlier);
+}
+
+// Close and Exit send their stops and releases here, and wait for them when
+// the thread is released: the give-up begins now, and what ends undelivered
+// from now on is its own.
+template <class Thread>
+void FamilyDocument<Thread>::ReleaseBeforeClose()
+{
+    SetAsideWhatEndedBefore();
+    ResetManualControl(nullptr, -1);
+}
+
 // A drive that does not restart would run on the program's run command, and
 // one that does would come up released while the program still shows control:
 // the stop and the release go first, as on a close, and the reset only after
@@ -91,25 +128,16 @@ InverterDocument::ControlGiveUp FamilyDocument<Thread>::GiveUpControlBeforeReset
         stopdelivery::ReportNotReachable(GetUserReadableName());
         return ControlGiveUp::NotReachable;
     }
-    // Only the reset's own stops and what is still under way decide. What a
-    // stop or release that ended undelivered before was to end is owed
-    // again, and given back by this reset as far as the drive still holds it.
-    if (const auto earlier = m_stops.SetAsideWhatEnded())
-        KeepDebtOfUndeliveredRelease(*earlier);
     // Asked by what was queued, not by what is still owed: a drive that took
-    // the stop at once owes nothing by the time the ledger is asked.
+    // the stop at once owes nothing by the time the ledger is asked. A stop
+    // not delivered leaves the debt for Exit, Close and Disconnect, which
+    // give back what the drive shows once it answers again.
     const size_t queuedBefore = m_stops.QueuedSoFar();
-    const ControlState::Debt owed = GetControl().Owed();
-    ResetManualControl(nullptr, -1);
-    const stopdelivery::Ledger::Own own = m_stops.SettleOwn(m_comThread);
+    const stopdelivery::Ledger::Own own = GiveUpOwnStops([this] { ResetManualControl(nullptr, -1); });
     if (own == stopdelivery::Ledger::Own::Nothing)
         return m_stops.QueuedSoFar() == queuedBefore ? ControlGiveUp::NothingToRelease : ControlGiveUp::Released;
     if (own == stopdelivery::Ledger::Own::Delivered)
         return ControlGiveUp::Released;
-    stopdelivery::ReportNotDelivered(GetUserReadableName());
-    // Only the drive's answer settles the debt: Exit, Close and Disconnect
-    // give back what the drive shows once it answers again.
-    KeepDebtOfUndeliveredRelease(owed);
     return ControlGiveUp::NotDelivered;
 }
 

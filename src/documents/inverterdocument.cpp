@@ -277,7 +277,7 @@ bool InverterDocument::SaveModifiedConnectedDrive()
     if (!InverterDocument::OnSaveModified())
         return false;
     // Released once: a drive given back already gets nothing more.
-    ResetManualControl(nullptr, -1);
+    ReleaseBeforeClose();
     return true;
 }
 

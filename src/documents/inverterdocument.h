@@ -232,6 +232,9 @@ public:
     // for null) and refreshes them; false for no document.
     virtual bool ImportParameters(InverterDocument* other, const lmx::ParameterIdList* ids);
     virtual void ResetManualControl(wxEvtHandler* panel, int replyId) = 0;
+    // Close and Exit give control up before the views go; the document's
+    // release of its thread answers for what this sent.
+    virtual void ReleaseBeforeClose() { ResetManualControl(nullptr, -1); }
     // What giving up control before a restart or reset came to.
     enum class ControlGiveUp {
         NothingToRelease, // no control held and no run command sent: nothing was sent

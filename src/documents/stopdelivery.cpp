@@ -20,6 +20,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace stopdelivery {
 
@@ -212,11 +213,14 @@ bool Ledger::Settle(const InverterComThread* thread)
     m_groups.clear();
     m_undeliverable = false;
     m_undeliveredBefore = false;
+    m_giveUpBegun = false;
     return delivered;
 }
 
 std::optional<ControlState::Debt> Ledger::SetAsideWhatEnded()
 {
+    if (std::exchange(m_giveUpBegun, true))
+        return std::nullopt;
     ForgetDelivered();
     const auto ended = std::stable_partition(m_groups.begin(), m_groups.end(), [](const Group& group) {
         return group.end != nullptr && !group.end->reached.load();
@@ -232,6 +236,7 @@ std::optional<ControlState::Debt> Ledger::SetAsideWhatEnded()
 
 Ledger::Own Ledger::SettleOwn(const InverterComThread* thread)
 {
+    m_giveUpBegun = false;
     if (m_groups.empty() && !m_undeliverable)
         return Own::Nothing;
     AwaitLast(thread);

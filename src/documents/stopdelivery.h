@@ -72,12 +72,15 @@ public:
     // anything could not be delivered.
     bool Settle(const InverterComThread* thread);
 
-    // A reset answers only for its own stops: the stops and releases that
-    // ended undelivered before it are forgotten here, and what they were to
-    // end is returned, for the control state to owe again (the reset gives it
-    // back as its own, as far as the drive still holds it); none when none
-    // ended so. SettleOwn() answers for what is queued from then on and what
-    // was still under way.
+    // A give-up (Device > Reset, Close, Exit, Disconnect) answers only for
+    // its own stops: the stops and releases that ended undelivered before it
+    // are forgotten here, and what they were to end is returned, for the
+    // control state to owe again (the give-up gives it back as its own, as
+    // far as the drive still holds it); none when none ended so.
+    // SettleOwn() answers for what is queued from then on and what was still
+    // under way. Asked again before that, it sets nothing aside: what ended
+    // since is the give-up's own (Close and Exit send their stops before the
+    // views go, and answer for them when the thread is released).
     std::optional<ControlState::Debt> SetAsideWhatEnded();
     enum class Own { Nothing, Delivered, NotDelivered };
     Own SettleOwn(const InverterComThread* thread);
@@ -101,6 +104,8 @@ private:
     bool m_undeliverable = false;
     // A stop owed where no thread took it, before the reset in work began.
     bool m_undeliveredBefore = false;
+    // A give-up set aside what ended before it, and has not settled yet.
+    bool m_giveUpBegun = false;
     size_t m_queuedSoFar = 0;
 };
 

@@ -1108,6 +1108,78 @@ INSTANTIATE_TEST_SUITE_P(FirstFamily, StopBeforeAReset,
                                          std::make_tuple("the stop refused", uint16_t{186}, false)),
                          [](const auto& info) { return std::get<2>(info.param) ? "CommandBefore" : "StopItself"; });
 
+// The drive refused as busy the stop and the release when the user gave the
+// run command's control back, and the user then gives control up. Device >
+// Reset, Close, Exit and Disconnect each answer only for the stops and
+// releases they send themselves: they give back what the drive still holds,
+// with no word of a stop not delivered. A stop of their own that the drive
+// refuses too is named, and what the program owed stays owed.
+enum class GiveUpStep { Reset, Close, Exit, Disconnect };
+
+class GiveUpAfterARefusedRelease : public DravonDocumentRelease,
+                                   public testing::WithParamInterface<std::tuple<GiveUpStep, bool>> {
+protected:
+    void GiveUpControl(GiveUpStep giveUp)
+    {
+        switch (giveUp) {
+        case GiveUpStep::Reset:
+            m_document->GiveUpControlBeforeReset();
+            return;
+        case GiveUpStep::Close:
+            // As File > Close: the release before the views go, then the document.
+            m_document->ReleaseBeforeClose();
+            m_document.reset();
+            return;
+        case GiveUpStep::Exit: {
+            auto* manager = new wxDocManager;
+            manager->AddDocument(m_document.release());
+            delete manager;
+            return;
+        }
+        case GiveUpStep::Disconnect:
+            m_document->Disconnect();
+            return;
+        }
+    }
+};
+
+TEST_P(GiveUpAfterARefusedRelease, NamesOnlyItsOwnUndeliveredStop)
+{
+    const auto [giveUp, ownRefused] = GetParam();
+    StartByHand();
+    m_drive.SetTableWriteError(186, 0x86);
+    EXPECT_EQ(Edit(kRemoteOnOff, kOverride, lm::Variant(false)), 0);
+    Drain();
+    ASSERT_EQ(m_drive.Table(186), LE32(ZSP::kRemoteControlCode + 1)) << "the drive still runs on the program's command";
+    if (!ownRefused)
+        m_drive.SetTableWriteError(186, 0);
+    m_messages.Clear();
+
+    GiveUpControl(giveUp);
+    ASSERT_EQ(m_messages.Count(), ownRefused ? 1u : 0u) << m_messages.LastMessage();
+    if (ownRefused) {
+        EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("may still be running"))) << m_messages.LastMessage();
+    } else {
+        EXPECT_EQ(m_drive.Table(186), LE32(0)) << "stopped and given back";
+    }
+    if (m_document != nullptr) {
+        EXPECT_EQ(m_document->GetControl().OwesRelease(), ownRefused);
+    }
+    m_drive.SetTableWriteError(186, 0);
+}
+
+std::string GiveUpRowName(const testing::TestParamInfo<std::tuple<GiveUpStep, bool>>& info)
+{
+    static const char* const kNames[] = {"Reset", "Close", "Exit", "Disconnect"};
+    return std::string(kNames[static_cast<int>(std::get<0>(info.param))]) +
+           (std::get<1>(info.param) ? "ItsOwnStopRefused" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstFamily, GiveUpAfterARefusedRelease,
+                         testing::Combine(testing::Values(GiveUpStep::Reset, GiveUpStep::Close, GiveUpStep::Exit, GiveUpStep::Disconnect),
+                                          testing::Bool()),
+                         GiveUpRowName);
+
 // The drive refuses the stop that goes ahead of an error acknowledge: it may
 // still run on the program's run command, so the acknowledge is not sent, and
 // the user is told.

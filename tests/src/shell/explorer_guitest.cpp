@@ -655,6 +655,7 @@ public:
         m_logBefore = m_drive.DecodedExchanges().size();
         m_fileValues.clear();
         m_messagesBefore = m_messages.Count();
+        m_connectedAtStepStart = DocumentAlive() && m_document->IsConnected();
         m_recordingBefore = HoldsUnsavedRecording();
         m_recordingRanBefore = m_recordingBefore && m_document->GetScopeData()->GetState() ==
                                                         lmx::ScopeData::StateRecording;
@@ -1647,7 +1648,7 @@ private:
             {5, &World::TheDrivesOwnScopeShowsWhatItReported},
             {7, &World::ARestartFindsNothingOfTheProgramsHeld},
             {5, &World::AReturnedLinkShowsWhatTheDriveHolds},
-            // Device > Reset after a stop failed before: it names only its own.
+            // Reset, Close, Exit and Disconnect after a stop failed before: each names only its own.
             {7, &World::AResetNamesOnlyItsOwnUndeliveredStop},
         };
         for (const auto& [number, rule] : rules) {
@@ -2276,22 +2277,26 @@ private:
         return item != nullptr && item->GetOverrideBox()->IsEnabled() && BoxShows(item->GetOverrideBox()) == Shown::Held;
     }
 
-    // 7. Device > Reset says the stop could not be delivered only when
-    // something the step sent went unanswered or was refused: a stop that
-    // failed before (on this link or an earlier one) and was settled since
-    // is no stop of this reset, and holds back no restart.
+    // 7. Device > Reset, File > Close, File > Exit and Device > Disconnect
+    // say the stop could not be delivered only when something the step sent
+    // went unanswered or was refused: a stop that failed before (on this link
+    // or an earlier one) is no stop of this step, and holds back no restart.
+    // A document without a link at the step's start reaches no drive at all.
     std::optional<Violation> AResetNamesOnlyItsOwnUndeliveredStop(const Step& step,
                                                                   const std::vector<LoggedExchange>& log)
     {
+        static const char* const kGiveUps[] = {"reset", "close", "exit", "disconnect"};
+        const auto givesUp = [&](const char* name) { return step.name.rfind(name, 0) == 0; };
         // "may still run" alone is the reset of a disconnected drive that still owes a stop.
-        if (step.name.rfind("reset", 0) != 0 || !(Said("could not be delivered") || Said("may still be running")))
+        if (!std::any_of(std::begin(kGiveUps), std::end(kGiveUps), givesUp) || !m_connectedAtStepStart ||
+            !(Said("could not be delivered") || Said("may still be running")))
             return std::nullopt;
         const auto failed = std::find_if(log.begin(), log.end(),
                                          [](const LoggedExchange& exchange) { return !Accepted(exchange.reply); });
         if (failed != log.end())
             return std::nullopt;
         return Violation{0, 0,
-                         "Device > Reset said the stop could not be delivered, and the drive took all " +
+                         step.name + " said the stop could not be delivered, and the drive took all " +
                              std::to_string(log.size()) + " requests of the step"};
     }
 
@@ -2320,6 +2325,8 @@ private:
     bool m_saidNotDeliveredWhileDisconnected = false;
     // The step's click on Enable asked a connected drive for control.
     bool m_askedForControl = false;
+    // The document had a link to its drive when the step began.
+    bool m_connectedAtStepStart = false;
     size_t m_logBefore = 0;
     size_t m_messagesBefore = 0;
     bool m_recordingUnsaved = false;
@@ -3245,6 +3252,8 @@ TEST(ExplorerReplay, ARefusedTakeControlShowsEnableAsTheDriveHoldsIt)
 // table of that time; its first eight steps):
 // "take-control,take-control,reply-garbled,answer-slowly:0,write-protected,firmware-abort:5,scope-status-refused,take-control-declined";
 // shortened by hand to the lines below, which broke rule 1 the same way.
+// With the fault put back on the present step table, fresh seeds (285686121
+// on, 180 s) did not reach it.
 TEST(ExplorerReplay, AReleaseTheDriveTookInAFailedGiveUpIsNotSentAgain)
 {
     ExpectReplayKeeps("take-control,reply-garbled,firmware-update,take-control-declined", {1, 5});
@@ -3256,16 +3265,36 @@ TEST(ExplorerReplay, AReleaseTheDriveTookInAFailedGiveUpIsNotSentAgain)
 // A release the drive refused as busy, then Device > Reset: the reset said
 // the stop could not be delivered though the drive took all it sent, and
 // kept the restart back. Now it gives back what the drive still holds and
-// restarts it. Written by hand from the steps that reach it; each line broke
-// rule 7 on the program with the fault ("... said the stop could not be
-// delivered, and the drive took all 0 requests of the step"). Fresh seeds
-// on that program (931000-931043, 932000-932036, 933000-933050; 19 minutes)
-// did not reach it: give-back-refused was not in the generated mix then.
+// restarts it. The give-back-refused lines are written by hand from the steps that
+// reach it; each broke rule 7 on the program with the fault ("... said the
+// stop could not be delivered, and the drive took all 0 requests of the
+// step"). With the fault put back, found by fresh seed 478179368, shrunk to
+// "reply-lost,take-control,disable,reset-silent".
 TEST(ExplorerReplay, AResetNamesOnlyItsOwnUndeliveredStop)
 {
+    ExpectReplayKeeps("reply-lost,take-control,disable,reset-silent", {7});
     ExpectReplayKeeps("enable,give-back-refused,reset", {7});
     ExpectReplayKeeps("enable,give-back-refused,enable,disable,reset", {7});
     ExpectReplayKeeps("enable,give-back-refused,link-lost:1,reset", {7});
+}
+
+// A stop or release that failed before (a write whose reply was lost with
+// the link, a release refused as busy), then File > Exit, File > Close or
+// Device > Disconnect: each said the stop could not be delivered though the
+// drive took every stop and release it sent, and the refused release was not
+// sent again. Now each answers only for its own stops, as Device > Reset
+// does, and gives back what the drive still holds.
+// Found by seed 940006 (its 11th step, exit), shrunk to "next-write-reply-lost,enable,exit";
+// by seed 940070, shrunk to "next-write-reply-lost,take-control,disconnect"; and by seed
+// 945060, shrunk to "next-write-reply-lost,enable,close". The refused release's lines are
+// written by hand from the steps that reach it; each broke rule 7 the same way.
+TEST(ExplorerReplay, CloseExitAndDisconnectNameOnlyTheirOwnUndeliveredStop)
+{
+    for (const char* line :
+         {"next-write-reply-lost,enable,exit", "next-write-reply-lost,take-control,disconnect",
+          "next-write-reply-lost,enable,close", "enable,give-back-refused,enable,close", "enable,give-back-refused,exit",
+          "enable,give-back-refused,disconnect"})
+        ExpectReplayKeeps(line, {4, 7});
 }
 
 // ---- Steps clicked on at once: judged with the step after them ----

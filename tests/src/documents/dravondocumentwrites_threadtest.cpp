@@ -781,6 +781,12 @@ protected:
     // answers again, and the thread makes the link anew on the request after.
     void LoseTheLinkAndGetItBack()
     {
+        ASSERT_NO_FATAL_FAILURE(LoseTheLink());
+        ASSERT_NO_FATAL_FAILURE(GetTheLinkBack());
+    }
+
+    void LoseTheLink()
+    {
         const std::shared_ptr<std::atomic<bool>> held = HoldTheThread();
         ASSERT_NE(held, nullptr);
         m_connection->failure.passing = 0;
@@ -789,6 +795,10 @@ protected:
         EXPECT_TRUE(m_document->DeleteErrorHistory(&m_window));
         Drain();
         ASSERT_TRUE(m_document->GetControl().IsLinkLost());
+    }
+
+    void GetTheLinkBack()
+    {
         m_connection->failure.passing = -1;
         EXPECT_TRUE(m_document->DeleteErrorHistory(&m_window));
         Drain();
@@ -979,24 +989,12 @@ TEST_F(DravonDocumentRelease, ABoxTickedWhileTheLinkWasLostShowsReleasedOnceTheD
         m_drive.SetTable(table, LE32(0));
     AddControlValues();
     m_document->SetManualControlConfirmed();
-    const std::shared_ptr<std::atomic<bool>> held = HoldTheThread();
-    ASSERT_NE(held, nullptr);
-    m_connection->failure.passing = 0;
-    m_connection->failure.failing = -1;
-    held->store(true);
-    EXPECT_TRUE(m_document->DeleteErrorHistory(&m_window));
-    Drain();
-    ASSERT_TRUE(m_document->GetControl().IsLinkLost());
+    ASSERT_NO_FATAL_FAILURE(LoseTheLink());
     m_document->SetManualControlConfirmed();
     Edit(kStimulation, kOverride, lm::Variant(true));
     Drain();
 
-    m_connection->failure.passing = -1;
-    EXPECT_TRUE(m_document->DeleteErrorHistory(&m_window));
-    Drain();
-    ASSERT_TRUE(m_document->IsConnected());
-    // The read of the drive's control tables that follows the link's return.
-    Drain();
+    ASSERT_NO_FATAL_FAILURE(GetTheLinkBack());
     ASSERT_EQ(m_drive.Table(153), LE32(0));
     EXPECT_TRUE(m_document->IsControlStateKnown(kStimulation));
     EXPECT_FALSE(m_document->GetPropertyBool(kStimulation, kOverride, true));

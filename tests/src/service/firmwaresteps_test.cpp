@@ -108,6 +108,17 @@ INSTANTIATE_TEST_SUITE_P(Document, FirmwareTakeOver, testing::ValuesIn(kTakeOver
 
 // ---- What the update's end leaves the document knowing
 
+// A ready document whose thread runs, over its link or after the link was
+// lost; its stop is delivered, as the document's answers have it by default.
+void ReadyToBeTakenOver(TestFamilyDocument& document, bool connected, bool leftInBootLoader)
+{
+    document.SetDevicePort(DevicePort(kPort));
+    document.answers.comThread = true;
+    document.answers.connected = connected;
+    document.SetState(InverterDocument::StateReady);
+    document.SetDriveLeftInBootLoader(leftInBootLoader);
+}
+
 struct OutcomeCase {
     const char* name;
     bool leftBefore; // an earlier update left the drive in its boot loader
@@ -126,12 +137,7 @@ TEST_P(FirmwareOutcomeOnTheDocument, KeepsWhetherTheDriveWaitsInItsBootLoader)
 {
     const OutcomeCase& c = GetParam();
     TestFamilyDocument document;
-    document.SetDevicePort(DevicePort(kPort));
-    document.answers.comThread = true;
-    document.answers.connected = true;
-    document.answers.stopDelivered = true;
-    document.SetState(InverterDocument::StateReady);
-    document.SetDriveLeftInBootLoader(c.leftBefore);
+    ReadyToBeTakenOver(document, true, c.leftBefore);
     ConnectionSuspender suspender(nullptr);
     FirmwareSteps steps;
     ASSERT_TRUE(steps.TakeOverFrom(&document, suspender, nullptr));
@@ -202,11 +208,7 @@ TEST_P(FirmwareRunAgain, SaysTheDriveMayStillWaitInItsBootLoaderUntilItAnswersIn
 {
     const RunAgainCase& c = GetParam();
     TestFamilyDocument document;
-    document.SetDevicePort(DevicePort(kPort));
-    document.answers.comThread = true;
-    document.answers.connected = false;
-    document.SetState(InverterDocument::StateReady);
-    document.SetDriveLeftInBootLoader(true);
+    ReadyToBeTakenOver(document, false, true);
     ConnectionSuspender suspender(nullptr);
     FirmwareSteps steps;
     ASSERT_TRUE(steps.TakeOverFrom(&document, suspender, nullptr));
@@ -247,12 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Update, FirmwareRunAgain, testing::ValuesIn(kRunAgainCa
 TEST(FirmwareRunAgainOnTheBootLoader, ADriveThatAnswersInItsFirmwareIsUnchangedByARefusedRestart)
 {
     TestFamilyDocument document;
-    document.SetDevicePort(DevicePort(kPort));
-    document.answers.comThread = true;
-    document.answers.connected = true;
-    document.answers.stopDelivered = true;
-    document.SetState(InverterDocument::StateReady);
-    document.SetDriveLeftInBootLoader(true);
+    ReadyToBeTakenOver(document, true, true);
     ConnectionSuspender suspender(nullptr);
     FirmwareSteps steps;
     ASSERT_TRUE(steps.TakeOverFrom(&document, suspender, nullptr));

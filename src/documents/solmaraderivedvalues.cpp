@@ -203,10 +203,12 @@ void SolmaraDocument::DerivedRules::Set(ParameterId id, const wxString& key, con
 }
 
 // A tripped drive under manual control must not start again when the trip is
-// acknowledged: the run command goes off.
+// acknowledged: the run command goes off. Only a state word read after the
+// last error reset tells of a trip.
 void SolmaraDocument::DerivedRules::StopRunCommandAfterTrip()
 {
-    const bool tripped = m_document.GetPropertyULong(SolmaraDocument::kIdStateWord, kValue, 0) == kStateTripped;
+    const bool tripped = m_document.GetPropertyULong(SolmaraDocument::kIdStateWord, kValue, 0) == kStateTripped &&
+                         !m_document.m_stateWordBeforeReset;
     if (!tripped || !m_document.GetPropertyBool(kIdSetpoint, kManualOverride, false) ||
         !m_vector.Exists(kIdRunCommand))
         return;

@@ -347,8 +347,10 @@ void SolmaraDocument::DecodeRecord(lmx::ParameterId id, const SolmaraValueWxEven
         Parameters().DecodeDriveInfo(Solmara::DriveInfoRecord::FromData(data), &collector);
         break;
     case 7:
-        if (id == kIdStateWord)
+        if (id == kIdStateWord) {
+            m_stateWordBeforeReset = false;
             lmx::AddUniqueId(collector.m_ids, id);
+        }
         Parameters().DecodeDriveStatus(Solmara::DriveStatusRecord::FromData(data), &collector);
         break;
     case 23:

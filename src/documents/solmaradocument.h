@@ -204,6 +204,10 @@ private:
     bool m_owesRunCommandOfRecord = false;
     // The last run command the user queued was a stop, and its answer has not come.
     bool m_stopAwaitsReply = false;
+    // An error reset went out since the state word was last read: the word
+    // still says tripped, but a start the drive takes after the reset is not
+    // switched off for that trip.
+    bool m_stateWordBeforeReset = false;
     lmx::ClockTimer m_connectTimer;
     std::set<std::pair<std::string, int64_t>> m_reportedFaults;
 

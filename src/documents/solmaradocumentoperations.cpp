@@ -232,7 +232,10 @@ int SolmaraDocument::StartInternalScope(int32_t /*a*/, int32_t /*b*/, int32_t /*
 
 bool SolmaraDocument::SendErrorAcknowledge(wxEvtHandler* replyHandler)
 {
-    return SolmaraSendResetDrive(m_comThread, replyHandler);
+    if (!SolmaraSendResetDrive(m_comThread, replyHandler))
+        return false;
+    m_stateWordBeforeReset = true;
+    return true;
 }
 
 // The drive starts its motor identification when its start parameter is set to 1;

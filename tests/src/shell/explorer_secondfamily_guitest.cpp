@@ -1191,4 +1191,17 @@ TEST(ExplorerSecondFamilyReplay, AReadAfterARefusedStopNeverShowsTheRunningDrive
 }
 // ---- End of: a release the drive refused, then a read ----
 
+// Enable ticked, the drive tripped and the error reset taken, then Start and
+// a set point: the state word read before the reset still said tripped, and
+// the set point's change switched the run command off in the window while
+// the drive ran the start it took. Only a state word read after the reset
+// tells of a trip.
+// Found by seed 995173 (fresh seeds, the unchanged program):
+// "refuse-speed,refuse-speed,start,refuse-run,lose-status,connect,write-refused:4,refuse-run,refuse-speed,refuse-speed,enable,setpoint:10,start,stop,setpoint:38,setpoint-release,start,write-refused:1,lose-status,enable,replies-lost:2,save-download:4,read,setpoint-release,read,trip,error-reset,start,setpoint:44,close",
+// shrunk to "enable,trip,error-reset,start,setpoint:1".
+TEST(ExplorerSecondFamilyReplay, AStartAfterAnErrorResetIsNotSwitchedOffForTheTripBeforeIt)
+{
+    explorer::ExpectReplayKeeps(SecondFamily({5}), "enable,trip,error-reset,start,setpoint:1");
+}
+
 } // namespace

@@ -177,8 +177,10 @@ TEST_F(FirmwareUpdateTest, ResetsStartsWritesVerifiesAndReturnsTheDriveToNormalM
     ASSERT_TRUE(DeliverUntil([&] {
         if (dialog->GetStep() == FirmwareUpdateDialog::Programming && !closeTried) {
             closeTried = true;
-            // Half programmed: the close box is refused, as Abort is.
+            // Half programmed: the close box is refused, as Abort is, and
+            // asks for no abort either.
             EXPECT_FALSE(dialog->Close());
+            EXPECT_NE(dialog->GetStatusText(), g_textFirmwareAborting.GetText());
             EXPECT_FALSE(dialog->FindWindow(FirmwareUpdateDialog::kAbortButtonId)->IsEnabled());
         }
         return dialog->HasEnded();

@@ -65,10 +65,6 @@ public:
     // value's state is unknown until the drive tells it; what was owed stays
     // owed.
     void NoteControlRefused(lmx::ParameterId id) { NoteUnknownUntilTold(id); }
-    // Control of the value was given back without a stop, and the drive keeps
-    // what the program set (a set point given back keeps the speed it gave):
-    // the value's state is unknown until the drive tells it.
-    void NoteKeptByTheDrive(lmx::ParameterId id) { NoteUnknownUntilTold(id); }
     // The drive runs on a run command of the program (true), or that run
     // command was stopped or released (false).
     void NoteRunCommand(bool running) { m_runCommandSent = running; }

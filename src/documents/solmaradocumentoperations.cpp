@@ -332,11 +332,6 @@ int SolmaraDocument::WriteControlValue(lmx::ParameterId id, const wxString& key,
         result = SendRemoteOnOff(nullptr);
     else
         result = WriteIOStimulation(nullptr);
-    // The set point given back sends nothing: the drive keeps the speed the
-    // program gave, so its state is unknown until a 0 was taken, whatever a
-    // read of the drive's values after a lost link says.
-    if (overrideKey && !manual && id == kIdSetpoint && m_speedStepsSent != 0)
-        Control().NoteKeptByTheDrive(kIdSetpoint);
     // Giving control back sends nothing: no reply will come.
     if (result == kDone && Parameters().GetPropertyBool(id, kKeyManualOverride, false))
         RegisterWriteReplyListener(replyHandler, replyId, id);

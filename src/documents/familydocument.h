@@ -68,14 +68,11 @@ protected:
     Thread* m_comThread = nullptr;
 
 private:
-    // When a stop or release was queued: waits until it reached the drive or
-    // the link's own time-out decided, and tells the user when it could not
-    // be delivered. False only then.
-    bool SendQueuedStop();
-    // Device > Reset and the release of the thread (Close, Exit, Disconnect):
-    // sendStops queues the step's stops and releases, and only they and what
-    // is still under way decide whether the user is told they could not be
-    // delivered.
+    // Device > Reset, the error list's reset, the release of the thread
+    // (Close, Exit, Disconnect) and its lending to a service: sendStops
+    // queues the step's stops and releases, and only they and what is still
+    // under way decide whether the user is told they could not be delivered;
+    // it waits until they reached the drive or the link's own time-out decided.
     stopdelivery::Ledger::Own GiveUpOwnStops(const std::function<void()>& sendStops);
     // A give-up begins: what stops and releases that ended undelivered before
     // it were to end is owed again, for the give-up to give back.

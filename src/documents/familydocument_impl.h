@@ -41,12 +41,14 @@ void FamilyDocument<Thread>::ReleaseComThreadWhileDestroyed(int tries, int waitM
     ReleaseComThread(tries, waitMs);
 }
 
-// Lending clears the thread's queues: a stop queued just before goes out first.
+// Lending clears the thread's queues: a stop queued just before goes out
+// first. Lending sends nothing of its own, so it answers only for what is
+// still under way.
 template <class Thread>
 InverterComThread* FamilyDocument<Thread>::DetachComThread()
 {
     StopScope();
-    SendQueuedStop();
+    GiveUpOwnStops([] {});
     return LendOwnThread(std::exchange(m_comThread, nullptr));
 }
 
@@ -56,19 +58,6 @@ int FamilyDocument<Thread>::QueueOwed(const std::function<int()>& send)
     if (m_comThread == nullptr)
         return send();
     return m_stops.Queue(*m_comThread, send, GetControl().Owed());
-}
-
-// The thread runs what came before the mark even when it is asked to end
-// meanwhile, so the stop goes out however long a call before it takes.
-template <class Thread>
-bool FamilyDocument<Thread>::SendQueuedStop()
-{
-    if (!m_stops.HasOwed())
-        return true;
-    const bool delivered = m_stops.Settle(m_comThread);
-    if (!delivered)
-        stopdelivery::ReportNotDelivered(GetUserReadableName());
-    return delivered;
 }
 
 // A give-up answers only for the stops and releases it sends itself and for
@@ -144,9 +133,10 @@ InverterDocument::ControlGiveUp FamilyDocument<Thread>::GiveUpControlBeforeReset
 template <class Thread>
 bool FamilyDocument<Thread>::AcknowledgeError(wxEvtHandler* replyHandler)
 {
+    // The acknowledge goes only once the drive took the stop ahead of it; a
+    // stop that failed before is no stop of this reset.
     if (IsRunCommandSent()) {
-        StopProgramRun();
-        if (!SendQueuedStop())
+        if (GiveUpOwnStops([this] { StopProgramRun(); }) == stopdelivery::Ledger::Own::NotDelivered)
             return false;
     }
     return SendErrorAcknowledge(replyHandler);

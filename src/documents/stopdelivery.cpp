@@ -190,12 +190,6 @@ void Ledger::ForgetDelivered()
                    m_groups.end());
 }
 
-bool Ledger::HasOwed()
-{
-    ForgetDelivered();
-    return m_undeliverable || m_undeliveredBefore || !m_groups.empty();
-}
-
 void Ledger::AwaitLast(const InverterComThread* thread)
 {
     // The thread runs its commands in turn: the last mark comes after every other.
@@ -204,17 +198,6 @@ void Ledger::AwaitLast(const InverterComThread* thread)
     if (thread != nullptr && thread->IsRunning() && last != m_groups.rend())
         WaitFor(*thread, *last->end);
     ForgetDelivered();
-}
-
-bool Ledger::Settle(const InverterComThread* thread)
-{
-    AwaitLast(thread);
-    const bool delivered = !m_undeliverable && !m_undeliveredBefore && m_groups.empty();
-    m_groups.clear();
-    m_undeliverable = false;
-    m_undeliveredBefore = false;
-    m_giveUpBegun = false;
-    return delivered;
 }
 
 std::optional<ControlState::Debt> Ledger::SetAsideWhatEnded()
@@ -229,7 +212,6 @@ std::optional<ControlState::Debt> Ledger::SetAsideWhatEnded()
     for (auto group = ended; group != m_groups.end(); ++group)
         ControlState::AddDebt(owed ? *owed : owed.emplace(), group->owed);
     m_groups.erase(ended, m_groups.end());
-    m_undeliveredBefore = m_undeliveredBefore || m_undeliverable;
     m_undeliverable = false;
     return owed;
 }
@@ -243,10 +225,7 @@ Ledger::Own Ledger::SettleOwn(const InverterComThread* thread)
     const bool delivered = !m_undeliverable && m_groups.empty();
     m_groups.clear();
     m_undeliverable = false;
-    if (!delivered)
-        return Own::NotDelivered;
-    m_undeliveredBefore = false;
-    return Own::Delivered;
+    return delivered ? Own::Delivered : Own::NotDelivered;
 }
 
 } // namespace stopdelivery

@@ -62,19 +62,12 @@ public:
     int Queue(InverterComThread& thread, const std::function<int()>& send, const ControlState::Debt& owed = {});
     // A stop was owed to a drive that no thread can reach any more.
     void NoteUndeliverable() { m_undeliverable = true; }
-    // Whether a stop or release waits to be known delivered.
-    bool HasOwed();
     // How many stops and releases were queued so far, delivered or not: whether
     // a step queued any, also when the drive took it before anyone asked.
     size_t QueuedSoFar() const { return m_queuedSoFar; }
-    // Waits until everything queued so far reached the drive, as far as the
-    // thread still runs (null: none left), and forgets it. False when
-    // anything could not be delivered.
-    bool Settle(const InverterComThread* thread);
-
-    // A give-up (Device > Reset, Close, Exit, Disconnect) answers only for
-    // its own stops: the stops and releases that ended undelivered before it
-    // are forgotten here, and what they were to end is returned, for the
+    // A give-up (Device > Reset, the error list's reset, Close, Exit,
+    // Disconnect, lending the thread) answers only for its own stops: the
+    // stops and releases that ended undelivered before it are forgotten here, and what they were to end is returned, for the
     // control state to owe again (the give-up gives it back as its own, as
     // far as the drive still holds it); none when none ended so.
     // SettleOwn() answers for what is queued from then on and what was still
@@ -102,8 +95,6 @@ private:
     bool m_queuedInGroup = false;
     ControlState::Debt m_owedBeforeGroup;
     bool m_undeliverable = false;
-    // A stop owed where no thread took it, before the reset in work began.
-    bool m_undeliveredBefore = false;
     // A give-up set aside what ended before it, and has not settled yet.
     bool m_giveUpBegun = false;
     size_t m_queuedSoFar = 0;

@@ -2277,15 +2277,15 @@ private:
         return item != nullptr && item->GetOverrideBox()->IsEnabled() && BoxShows(item->GetOverrideBox()) == Shown::Held;
     }
 
-    // 7. Device > Reset, File > Close, File > Exit and Device > Disconnect
-    // say the stop could not be delivered only when something the step sent
+    // 7. Device > Reset, the error list's reset, File > Close, File > Exit and
+    // Device > Disconnect say the stop could not be delivered only when something the step sent
     // went unanswered or was refused: a stop that failed before (on this link
     // or an earlier one) is no stop of this step, and holds back no restart.
     // A document without a link at the step's start reaches no drive at all.
     std::optional<Violation> AResetNamesOnlyItsOwnUndeliveredStop(const Step& step,
                                                                   const std::vector<LoggedExchange>& log)
     {
-        static const char* const kGiveUps[] = {"reset", "close", "exit", "disconnect"};
+        static const char* const kGiveUps[] = {"reset", "error-reset", "close", "exit", "disconnect"};
         const auto givesUp = [&](const char* name) { return step.name.rfind(name, 0) == 0; };
         // "may still run" alone is the reset of a disconnected drive that still owes a stop.
         if (!std::any_of(std::begin(kGiveUps), std::end(kGiveUps), givesUp) || !m_connectedAtStepStart ||
@@ -3295,6 +3295,20 @@ TEST(ExplorerReplay, CloseExitAndDisconnectNameOnlyTheirOwnUndeliveredStop)
           "next-write-reply-lost,enable,close", "enable,give-back-refused,enable,close", "enable,give-back-refused,exit",
           "enable,give-back-refused,disconnect"})
         ExpectReplayKeeps(line, {4, 7});
+}
+
+// The error list's reset sends a stop ahead of its acknowledge while the
+// program's run command stands: it said that stop could not be delivered,
+// and sent no acknowledge, for a release that failed before, though the drive
+// took everything the reset sent. Written by hand from the steps that reach
+// it; each line broke rule 7 on the program with the fault. Fresh seeds
+// (1300000, 1310000 and 1320000 on, 4 minutes each) did not reach it.
+TEST(ExplorerReplay, AnErrorResetNamesOnlyItsOwnUndeliveredStop)
+{
+    for (const char* line : {"enable,give-back-refused,enable,start,error-reset",
+                             "enable,start,give-back-refused,enable,start,error-reset",
+                             "next-write-reply-lost,enable,start,error-reset"})
+        ExpectReplayKeeps(line, {7});
 }
 
 // ---- Steps clicked on at once: judged with the step after them ----

@@ -68,6 +68,7 @@
 #include "tests/support/modaldriver.h"
 #include "tests/support/tempdir.h"
 #include "common.wx/lmxclock.h"
+#include "common.wx/lmxstatusbar.h"
 #include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxgradientbutton.h"
@@ -655,7 +656,7 @@ public:
         m_logBefore = m_drive.DecodedExchanges().size();
         m_fileValues.clear();
         m_messagesBefore = m_messages.Count();
-        m_connectedAtStepStart = DocumentAlive() && m_document->IsConnected();
+        m_connectedAtStepStart = StatusBarShowsConnected();
         m_recordingBefore = HoldsUnsavedRecording();
         m_recordingRanBefore = m_recordingBefore && m_document->GetScopeData()->GetState() ==
                                                         lmx::ScopeData::StateRecording;
@@ -1156,6 +1157,14 @@ private:
     MainFrame* Frame() const
     {
         return DocumentAlive() ? dynamic_cast<MainFrame*>(m_document->GetDocumentWindow()) : nullptr;
+    }
+
+    // The status bar's connection field, as the user reads whether the drive is reached.
+    bool StatusBarShowsConnected() const
+    {
+        MainFrame* frame = Frame();
+        auto* statusBar = frame != nullptr ? dynamic_cast<lmx::StatusBar*>(frame->GetStatusBar()) : nullptr;
+        return statusBar != nullptr && statusBar->GetConnectionState() == lmx::StatusBar::Connected;
     }
 
     void Command(int id) { explorer::SendMenuCommand(Frame(), id); }
@@ -2325,7 +2334,7 @@ private:
     bool m_saidNotDeliveredWhileDisconnected = false;
     // The step's click on Enable asked a connected drive for control.
     bool m_askedForControl = false;
-    // The document had a link to its drive when the step began.
+    // The status bar showed the drive reached when the step began.
     bool m_connectedAtStepStart = false;
     size_t m_logBefore = 0;
     size_t m_messagesBefore = 0;

@@ -2263,7 +2263,10 @@ private:
     // 5. Once a link that was lost came back and the line is quiet, the
     // Control page shows Enable as the drive holds it, ticked or unticked:
     // the program read the drive's control tables, so the user can give back
-    // control the drive holds or take it again.
+    // control the drive holds or take it again. A drive that sits in its boot
+    // loader (an update that ended early left it there, and a restart does
+    // not take it out) answers nothing at the program's rate: no link came
+    // back, nothing of the drive could be read, and Enable shows unknown.
     std::optional<Violation> AReturnedLinkShowsWhatTheDriveHolds(const Step& step, const std::vector<LoggedExchange>&)
     {
         if (step.name != "link-lost" && step.name != "drive-restarted")
@@ -2271,7 +2274,16 @@ private:
         MainFrame* frame = Frame();
         auto* page = frame != nullptr ? dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()) : nullptr;
         auto* run = page != nullptr ? setpointtest::ItemOf<ControlItemPCOnOff>(page, kRemoteOnOff) : nullptr;
-        if (run == nullptr || explorer::ShowsDisconnected(frame) || BoxShows(run->GetOverrideBox()) != Shown::Unknown)
+        if (run == nullptr || explorer::ShowsDisconnected(frame))
+            return std::nullopt;
+        const Shown enable = BoxShows(run->GetOverrideBox());
+        if (m_drive.GetFirmwareState() != FakeDrive::FirmwareState::Running) {
+            if (enable == Shown::Unknown)
+                return std::nullopt;
+            return Violation{0, 0, std::string("the drive sits in its boot loader, no link came back, and Enable shows ") +
+                                       Words(enable, "ticked", "unticked")};
+        }
+        if (enable != Shown::Unknown)
             return std::nullopt;
         return Violation{0, 0, "the link came back and Enable shows unknown while the drive holds " +
                                    HeldBy(m_drive).Text()};
@@ -3198,6 +3210,25 @@ TEST(ExplorerReplay, AfterTheLinkCameBackTheControlPageShowsWhatTheDriveHolds)
     // undetermined for good. A refused read is asked again.
     // Found by CI seed 108 of the merged step table: "enable,control-read-refused,link-lost:1"
     ExpectReplayKeeps("enable,control-read-refused,link-lost:1", {5});
+}
+
+// ---- A drive an update left in its boot loader gives no link back ----
+
+// An update ended while the drive waited in its boot loader, which answers
+// nothing at the program's rate; the link was lost, and the drive's power
+// went off and on. Rule 5 took the link for come back and wanted Enable shown
+// as the drive holds it, but no link came back and nothing of the drive could
+// be read: Enable rightly stayed unknown. Rule 5 now knows a drive in its boot
+// loader gives no link back, and wants Enable shown unknown there, never
+// released, since the program cannot know what the drive holds.
+// Found by seed 1310003: "setpoint:1,boot-connects-lost,firmware-abort:1,link-lost:1";
+// and by the line "start-reply-lost,firmware-update,give-back-refused,link-lost:1".
+TEST(ExplorerReplay, ADriveAnUpdateLeftInItsBootLoaderShowsControlUnknown)
+{
+    for (const char* line : {"setpoint:1,boot-connects-lost,firmware-abort:1,link-lost:1",
+                             "setpoint:1,boot-connects-lost,firmware-abort:1,drive-restarted:1",
+                             "start-reply-lost,firmware-update,give-back-refused,link-lost:1"})
+        ExpectReplayKeeps(line, {5});
 }
 
 // A reply lost, a page shown, and the user ticks Enable: the write of Enable

@@ -364,7 +364,7 @@ void AccessParametersDialog::HoldSilenceClock()
 
 void AccessParametersDialog::OnSilenceTimer(wxTimerEvent&)
 {
-    if (IsFinished() || m_aborted)
+    if (m_finished || m_ending || m_aborted)
         return;
     // A box open above the dialog waits for the user, not for the drive.
     if (!IsEnabled()) {

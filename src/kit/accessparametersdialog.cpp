@@ -337,17 +337,38 @@ void AccessParametersDialog::OnAbort(wxCommandEvent&)
 void AccessParametersDialog::NoteRequestSent()
 {
     m_sinceRequest.Start();
-    if (!m_aborted)
-        m_silenceTimer.StartOnce(m_replyLimitMs * kSilentReplyLimits);
+    if (m_aborted)
+        return;
+    // A link that gives up on each request in turn is as silent as one that
+    // never answers: its lost replies do not start the limit again.
+    if (!m_lastReplyLost)
+        RunSilenceClock(static_cast<long>(m_replyLimitMs) * kSilentReplyLimits);
+    else if (!m_silenceTimer.IsRunning())
+        RunSilenceClock(m_silenceLeftMs);
+}
+
+void AccessParametersDialog::RunSilenceClock(long limitMs)
+{
+    m_silenceLeftMs = limitMs;
+    m_silenceRun.Start();
+    m_silenceTimer.StartOnce(static_cast<int>(std::max(1L, limitMs)));
+}
+
+void AccessParametersDialog::HoldSilenceClock()
+{
+    if (!m_silenceTimer.IsRunning())
+        return;
+    m_silenceLeftMs = std::max(0L, m_silenceLeftMs - m_silenceRun.Time());
+    m_silenceTimer.Stop();
 }
 
 void AccessParametersDialog::OnSilenceTimer(wxTimerEvent&)
 {
-    if (m_finished || m_aborted)
+    if (m_finished || m_ending || m_aborted)
         return;
     // A box open above the dialog waits for the user, not for the drive.
     if (!IsEnabled()) {
-        NoteRequestSent();
+        RunSilenceClock(static_cast<long>(m_replyLimitMs) * kSilentReplyLimits);
         return;
     }
     FailTransfer(CommResult::kNoReply, GetParameterName(GetCurrentId()), g_textNoReply);
@@ -447,6 +468,7 @@ int AccessParametersDialog::ShowError(const wxString& text, bool allowRetry)
 void AccessParametersDialog::AcceptCurrent(const wxEvent& reply, wxEvtHandler* target)
 {
     m_failures = 0;
+    m_lastReplyLost = false;
     if (GetCurrentId() != 0)
         ZSP::AddUniqueId(m_doneIds, GetCurrentId());
     if (target != nullptr)
@@ -458,12 +480,15 @@ void AccessParametersDialog::AcceptCurrent(const wxEvent& reply, wxEvtHandler* t
 void AccessParametersDialog::SkipCurrent()
 {
     m_failures = 0;
+    m_lastReplyLost = false;
     ++m_position;
     ContinueTransfer();
 }
 
 void AccessParametersDialog::FailCurrent(int result, const lmx::ResText& errorText)
 {
+    // A refusal or a garbled reply is an answer: the drive is there.
+    m_lastReplyLost = CommResult::LinkIsGone(result);
     if (result == CommResult::kNotSimulated) {
         EndNotSimulated(errorText);
         return;
@@ -496,9 +521,9 @@ void AccessParametersDialog::FailCurrent(int result, const lmx::ResText& errorTe
 
 int AccessParametersDialog::AskAboutCurrent(const wxString& message)
 {
-    // No reply is awaited while the user reads: the silence limit starts
-    // again with the request the answer sends, and Abort is the question's.
-    m_silenceTimer.Stop();
+    // No reply is awaited while the user reads: the silence limit is held,
+    // and runs on with the request the answer sends; Abort is the question's.
+    HoldSilenceClock();
     m_questionOpen = true;
     m_abortButton->Disable();
     const int answer = ShowError(message, true);
@@ -536,6 +561,9 @@ bool AccessParametersDialog::FailStep(int result, uint32_t id, const lmx::ResTex
 
 bool AccessParametersDialog::FailTransfer(int result, const wxString& subject, const lmx::ResText& errorText)
 {
+    // The transfer ends here: a reply that comes while the user reads why
+    // takes it no further.
+    m_ending = true;
     ReportFailure(errorText.Format(InverterDocument::GetErrorText(InverterDocument::ToParameterError(result), subject)));
     Finish(wxID_CANCEL);
     return false;

@@ -51,7 +51,8 @@ public:
     // disconnect reply of its own connection.
     static constexpr int kReplyLimitMs = 5000;
     // A transfer whose drive answers nothing for this many reply limits (a
-    // link lost and not back) ends by itself, naming the entry in work.
+    // link lost and not back, or one whose every reply is lost) ends by
+    // itself, naming the entry in work.
     static constexpr int kSilentReplyLimits = 3;
     // A failing entry is asked for this many times more before it is reported.
     static constexpr unsigned kSilentRetries = 3;
@@ -89,7 +90,9 @@ protected:
     virtual uint32_t GetCurrentId() const { return m_position < m_ids.size() ? m_ids[m_position] : 0; }
     bool IsCurrentId(unsigned id) const { return transfer::IsCurrentId(m_ids, m_position, id); }
     void UpdateProgress();
-    // A request went: the wait for its reply starts now.
+    // A request went: the wait for its reply starts now. The drive's silence
+    // starts again only when it answered the request before; after a lost
+    // reply it runs on from where it stood.
     void NoteRequestSent();
     // Moves past ids that cannot be written and shows the progress; false when none is left.
     bool AdvanceToWritableId();
@@ -106,9 +109,9 @@ protected:
     wxString GetParameterName(unsigned id);
     int ShowError(const wxString& text, bool allowRetry);
     void Finish(int result);
-    // Finished, or a question about the transfer waits for the user: a reply
-    // that comes meanwhile is not taken, the answer decides what goes next.
-    bool IsFinished() const { return m_finished || m_questionOpen; }
+    // Finished, ending, or a question about the transfer waits for the user:
+    // a reply that comes meanwhile is not taken, the answer decides what goes next.
+    bool IsFinished() const { return m_finished || m_ending || m_questionOpen; }
 
     // The reply rule of the read and write dialogs. A success notes the
     // current id as transferred, posts the reply on to target (when given) and
@@ -152,6 +155,10 @@ private:
     // Asks the user about the current entry's failure (Abort, Retry, Ignore)
     // with the transfer's clocks held; the user's answer.
     int AskAboutCurrent(const wxString& message);
+    // The silence limit runs for limitMs from now.
+    void RunSilenceClock(long limitMs);
+    // Stops the silence limit and keeps what is left of it.
+    void HoldSilenceClock();
     void Start();
     void StartTransfer();
     void HandleConnectResult(bool failed, int code);
@@ -176,6 +183,11 @@ private:
     lmx::ClockTimer m_silenceTimer;
     // Since the last request went.
     lmx::ClockStopWatch m_sinceRequest;
+    // What is left of the silence limit, since the silence clock last ran on.
+    long m_silenceLeftMs = 0;
+    lmx::ClockStopWatch m_silenceRun;
+    // The reply of the last request was lost: the drive answered nothing.
+    bool m_lastReplyLost = false;
     wxGauge* m_gauge = nullptr;
     wxButton* m_abortButton = nullptr;
     int m_lastProgress = 1000;
@@ -188,6 +200,8 @@ private:
     bool m_finished = false;
     // The error question about the current entry waits for the user's answer.
     bool m_questionOpen = false;
+    // A failure that ends the transfer is being reported.
+    bool m_ending = false;
     int m_replyLimitMs = kReplyLimitMs;
     int m_closeDelayMs = kCloseDelayMs;
     // Revoked on every thread when the window goes: replies may still be on their way.

@@ -3427,3 +3427,17 @@ TEST(ExplorerReplay, ALinkLostUnderControlOpensNoBoxOverADialog)
 {
     ExpectReplayKeeps("stimulate,next-write-reply-lost,reset-about", {6});
 }
+
+// ---- A transfer over a link that gives up on every request ----
+
+// A firmware update aborted left the drive in its boot loader, which hears
+// none of the program's requests; the user reads each question for 15 s and
+// answers Ignore. Device > Read of the download asked about one entry after
+// another, each reply lost in turn, and its dialog stayed open past 300 s:
+// every lost reply started the silence limit again. Lost replies are silence
+// too; the transfer ends saying the drive does not answer.
+// Found by seed 1300037 (fresh seeds): "answer-slowly:1,start-reply-lost,firmware-abort:5,download-changed:1".
+TEST(ExplorerReplay, ATransferWhoseEveryReplyIsLostEndsAsASilentOne)
+{
+    ExpectReplayKeeps("answer-slowly:1,start-reply-lost,firmware-abort:5,download-changed:1", {6});
+}

@@ -1659,6 +1659,8 @@ private:
             {5, &World::AReturnedLinkShowsWhatTheDriveHolds},
             // Reset, Close, Exit and Disconnect after a stop failed before: each names only its own.
             {7, &World::AResetNamesOnlyItsOwnUndeliveredStop},
+            // Every entry is asked again as often before the user is asked about it.
+            {3, &World::EveryEntryIsAskedAgainAsOftenBeforeItsQuestion},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -2054,6 +2056,65 @@ private:
         return std::nullopt;
     }
 
+    // ---- Every entry asked again as often before its question ----
+
+    // 3. A transfer asks the user about an entry only after the drive
+    // refused that entry's request four times in a row: the first ask and
+    // the three silent asks again every entry gets, also the entry after one
+    // the user answered Ignore. Judged on the questions read, where the line
+    // carried every answer: a lost or garbled reply may cost the link, and
+    // what fails then never reaches the wire.
+    std::optional<Violation> EveryEntryIsAskedAgainAsOftenBeforeItsQuestion(const Step&,
+                                                                            const std::vector<LoggedExchange>& log)
+    {
+        const std::vector<SlowQuestionReader::Read>& reads = m_questionReader.Reads();
+        const size_t first = std::exchange(m_questionsCounted, reads.size());
+        const bool lineLostSomething = std::any_of(log.begin(), log.end(), [](const LoggedExchange& exchange) {
+            return !Accepted(exchange.reply) && RefusalCode(exchange.reply) == 0;
+        });
+        if (first >= reads.size() || lineLostSomething)
+            return std::nullopt;
+        const std::vector<LoggedExchange> wire = m_drive.DecodedExchanges();
+        const size_t stepBegan = wire.size() - std::min(log.size(), wire.size());
+        for (size_t i = first; i < reads.size(); ++i)
+            if (std::optional<Violation> broken = AskedAfterFourRefusals(reads[i], wire, stepBegan))
+                return broken;
+        return std::nullopt;
+    }
+
+    // The entry a question is about is the last parameter or panel entry the
+    // wire carried before it was answered (nothing goes while it is read).
+    std::optional<Violation> AskedAfterFourRefusals(const SlowQuestionReader::Read& read,
+                                                    const std::vector<LoggedExchange>& wire, size_t stepBegan) const
+    {
+        constexpr size_t kAsksBeforeTheQuestion = 4;
+        const auto isEntry = [](const RequestView& request) {
+            return (request.kind == RequestView::Kind::Read || request.kind == RequestView::Kind::Write) &&
+                   (request.table == fakedrive::kParameterTable || request.table == fakedrive::kPanelTable);
+        };
+        const LoggedExchange* asked = nullptr;
+        size_t refusals = 0;
+        for (size_t at = std::min(read.wireAtAnswer, wire.size()); at-- > stepBegan;) {
+            const RequestView& request = wire[at].request;
+            if (!isEntry(request))
+                continue;
+            if (asked == nullptr)
+                asked = &wire[at];
+            if (request.kind != asked->request.kind || request.table != asked->request.table ||
+                request.index != asked->request.index)
+                continue;
+            if (Accepted(wire[at].reply))
+                break;
+            ++refusals;
+        }
+        if (asked == nullptr || refusals == 0 || refusals >= kAsksBeforeTheQuestion)
+            return std::nullopt;
+        return Violation{0, 0,
+                         "the question '" + m_messages.Messages()[read.box].message.utf8_string() + "' opened after " +
+                             std::to_string(refusals) + " refusal(s) of '" + asked->Line() +
+                             "': every entry is asked four times before the user is"};
+    }
+
     // 7. A restart the drive refused ends the step with a message that says
     // the drive is unchanged (in a box, or in the status line where a dialog
     // ran when it came); nothing is sent after it in the step. In a
@@ -2360,6 +2421,8 @@ private:
     // Questions read a while before they are answered; those checked so far.
     SlowQuestionReader m_questionReader{m_messages, [this] { return m_drive.DecodedExchanges().size(); }};
     size_t m_questionsChecked = 0;
+    // Questions whose entry's refusals were counted so far.
+    size_t m_questionsCounted = 0;
 };
 
 // ---- Writes the drive refuses or whose reply it loses; the steps that follow naturally ----

@@ -16,6 +16,7 @@
 #include "src/params/dravonparameterobjectvector.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tools/fakedrive/faults.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testfamilydocument.h"
 
@@ -1308,6 +1309,14 @@ public:
     bool IsOverrideSet(ParameterId id) const { return m_document->GetPropertyBool(id, kOverride, false); }
 
     void GarbleTheNextReply() { m_drive.SetFault({fakedrive::Fault::BadChecksum, 0, 1}); }
+    void RefuseTheNextStop()
+    {
+        fakedrive::FaultRule rule;
+        rule.match.operation = fakedrive::FaultMatch::Operation::Write;
+        rule.match.table = 186;
+        rule.fault = {fakedrive::Fault::DeviceError, 0x86, 1};
+        m_drive.AddFault(rule);
+    }
     void Close() { m_document.reset(); }
     void Disconnect() { m_document->Disconnect(); }
     InverterDocument::ControlGiveUp GiveUp() { return m_document->GiveUpControlBeforeReset(); }
@@ -1455,6 +1464,27 @@ const HandOverRow kHandOverRows[] = {
      [](ControlHandOver& t) { EXPECT_TRUE(t.AcknowledgeError()); }, {"stop", "w133"}, 0},
     {"the error acknowledge", "no run command", nothingTaken,
      [](ControlHandOver& t) { EXPECT_TRUE(t.AcknowledgeError()); }, {"w133"}, 0},
+    // The drive refused the stop ahead of each give-back of the run command
+    // (the user's untick, then a reset's give-up) and took each release: the
+    // run command is owed still, so the error reset stops the drive ahead of
+    // its acknowledge. That stop goes with manual control and takes the
+    // drive's control again: the close gives it back.
+    {"the error acknowledge, then closing", "stops refused, releases taken",
+     [](ControlHandOver& t) {
+         t.RunByHand();
+         t.RefuseTheNextStop();
+         EXPECT_EQ(t.Write(kRemoteOnOff, kOverride, kOff), 0);
+         t.Received();
+         t.RefuseTheNextStop();
+         EXPECT_EQ(t.GiveUp(), GiveUp::NotDelivered);
+         t.Received();
+         ASSERT_EQ(t.m_drive.Table(186), LE32(0)) << "released";
+     },
+     [](ControlHandOver& t) {
+         EXPECT_TRUE(t.AcknowledgeError());
+         t.Close();
+     },
+     plus({"stop", "w133", "r186", "r108", "r153"}, kReleaseOnly), 0},
     // Control taken and given back again: the program holds nothing, and ending sends nothing.
     {"giving up control before a reset", "control taken and given back", takeAndGiveBack,
      giveUpBeforeAReset(GiveUp::NothingToRelease), {}, 0},

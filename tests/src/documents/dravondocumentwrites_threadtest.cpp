@@ -16,9 +16,9 @@
 #include "src/params/dravonparameterobjectvector.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/comm/zspdrive_support.h"
-#include "tools/fakedrive/faults.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testfamilydocument.h"
+#include "tools/fakedrive/faults.h"
 
 #include <gtest/gtest.h>
 
@@ -1188,10 +1188,10 @@ TEST_P(GiveUpAfterARefusedRelease, NamesOnlyItsOwnUndeliveredStop)
     }
     if (errorReset) {
         EXPECT_EQ(m_acknowledged, !ownRefused);
-        const std::vector<std::string> sent = ExchangeNames();
+        // The stop, then the acknowledge only once the drive took it.
         const std::vector<std::string> expected =
-            ownRefused ? std::vector<std::string>{"w186"} : std::vector<std::string>{"w186", "w133"}; // the stop, then the acknowledge
-        EXPECT_EQ(sent, expected);
+            ownRefused ? std::vector<std::string>{"w186"} : std::vector<std::string>{"w186", "w133"};
+        EXPECT_EQ(ExchangeNames(), expected);
     }
     if (m_document != nullptr) {
         EXPECT_EQ(m_document->GetControl().OwesRelease(), ownRefused || errorReset);

@@ -8,6 +8,7 @@
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"
 
@@ -15,8 +16,10 @@
 #include "common.wx/lmxmessagehook.h"
 
 #include <wx/checkbox.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/statusbr.h>
 #include <wx/tglbtn.h>
 #include <wx/textctrl.h>
 
@@ -257,6 +260,25 @@ TEST_F(ControlItemPCOnOffTest, AWriteThatFailsShowsTheErrorAndTheDocumentsState)
     EXPECT_EQ(Mask(item), 0);
     EXPECT_FALSE(item->GetStartButton()->IsEnabled());
     EXPECT_TRUE(item->GetStopButton()->IsEnabled());
+}
+
+// The drive's refusal of an earlier write may come while a dialog the user
+// opened meanwhile runs (a download): a box then would stand over the dialog
+// and outlive it, so the refusal goes to the frame's status line.
+TEST_F(ControlItemPCOnOffTest, AWriteRefusedWhileADialogRunsIsSaidInTheStatusLine)
+{
+    frame->CreateStatusBar();
+    ControlItemPCOnOff* item = Make();
+    {
+        wxDialog download(frame, wxID_ANY, wxT("download"));
+        lmtest::ModalDriver driver({[&](wxDialog* running) {
+            Reply(item, 8);
+            running->EndModal(wxID_OK);
+        }});
+        EXPECT_EQ(download.ShowModal(), wxID_OK);
+    }
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), doc.GetParameterErrorText(8, kOnOff));
 }
 
 TEST_F(ControlItemPCOnOffTest, AnItemWithoutParameterIsBuiltButTheDocumentRefusesItsClicks)

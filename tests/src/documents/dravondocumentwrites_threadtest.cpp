@@ -18,6 +18,7 @@
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/testfamilydocument.h"
+#include "tools/fakedrive/faults.h"
 
 #include <gtest/gtest.h>
 
@@ -1111,8 +1112,10 @@ INSTANTIATE_TEST_SUITE_P(FirstFamily, StopBeforeAReset,
 // Reset, Close, Exit and Disconnect each answer only for the stops and
 // releases they send themselves: they give back what the drive still holds,
 // with no word of a stop not delivered. A stop of their own that the drive
-// refuses too is named, and what the program owed stays owed.
-enum class GiveUpStep { Reset, Close, Exit, Disconnect };
+// refuses too is named, and what the program owed stays owed. The error
+// list's reset, with the motor run by hand again, stops it ahead of its
+// acknowledge: it too answers only for that stop.
+enum class GiveUpStep { Reset, Close, Exit, Disconnect, ErrorReset };
 
 class GiveUpAfterARefusedRelease : public DravonDocumentRelease,
                                    public testing::WithParamInterface<std::tuple<GiveUpStep, bool>> {
@@ -1137,8 +1140,25 @@ protected:
         case GiveUpStep::Disconnect:
             m_document->Disconnect();
             return;
+        case GiveUpStep::ErrorReset:
+            m_acknowledged = m_document->AcknowledgeError(nullptr);
+            Drain();
+            return;
         }
     }
+
+    // The error reset sends its stop only while the program's run command stands.
+    void RunAgainBeforeAnErrorReset(GiveUpStep giveUp)
+    {
+        if (giveUp != GiveUpStep::ErrorReset)
+            return;
+        EXPECT_EQ(Edit(kRemoteOnOff, kOverride, lm::Variant(true)), 0);
+        EXPECT_EQ(Edit(kRemoteOnOff, wxT("value"), lm::Variant(true)), 0);
+        Drain();
+        ASSERT_EQ(m_drive.Table(186), LE32(ZSP::kRemoteControlCode + 1));
+    }
+
+    bool m_acknowledged = false;
 };
 
 TEST_P(GiveUpAfterARefusedRelease, NamesOnlyItsOwnUndeliveredStop)
@@ -1149,32 +1169,46 @@ TEST_P(GiveUpAfterARefusedRelease, NamesOnlyItsOwnUndeliveredStop)
     EXPECT_EQ(Edit(kRemoteOnOff, kOverride, lm::Variant(false)), 0);
     Drain();
     ASSERT_EQ(m_drive.Table(186), LE32(ZSP::kRemoteControlCode + 1)) << "the drive still runs on the program's command";
-    if (!ownRefused)
-        m_drive.SetTableWriteError(186, 0);
+    m_drive.SetTableWriteError(186, 0);
+    ASSERT_NO_FATAL_FAILURE(RunAgainBeforeAnErrorReset(giveUp));
+    if (ownRefused)
+        m_drive.SetTableWriteError(186, 0x86);
     m_messages.Clear();
+    m_drive.ClearLog();
 
     GiveUpControl(giveUp);
     ASSERT_EQ(m_messages.Count(), ownRefused ? 1u : 0u) << m_messages.LastMessage();
+    const bool errorReset = giveUp == GiveUpStep::ErrorReset;
     if (ownRefused) {
         EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("may still be running"))) << m_messages.LastMessage();
+    } else if (errorReset) {
+        EXPECT_EQ(m_drive.Table(186), LE32(ZSP::kRemoteControlCode)) << "stopped, control kept";
     } else {
         EXPECT_EQ(m_drive.Table(186), LE32(0)) << "stopped and given back";
     }
+    if (errorReset) {
+        EXPECT_EQ(m_acknowledged, !ownRefused);
+        // The stop, then the acknowledge only once the drive took it.
+        const std::vector<std::string> expected =
+            ownRefused ? std::vector<std::string>{"w186"} : std::vector<std::string>{"w186", "w133"};
+        EXPECT_EQ(ExchangeNames(), expected);
+    }
     if (m_document != nullptr) {
-        EXPECT_EQ(m_document->GetControl().OwesRelease(), ownRefused);
+        EXPECT_EQ(m_document->GetControl().OwesRelease(), ownRefused || errorReset);
     }
     m_drive.SetTableWriteError(186, 0);
 }
 
 std::string GiveUpRowName(const testing::TestParamInfo<std::tuple<GiveUpStep, bool>>& info)
 {
-    static const char* const kNames[] = {"Reset", "Close", "Exit", "Disconnect"};
+    static const char* const kNames[] = {"Reset", "Close", "Exit", "Disconnect", "ErrorReset"};
     return std::string(kNames[static_cast<int>(std::get<0>(info.param))]) +
            (std::get<1>(info.param) ? "ItsOwnStopRefused" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstFamily, GiveUpAfterARefusedRelease,
-                         testing::Combine(testing::Values(GiveUpStep::Reset, GiveUpStep::Close, GiveUpStep::Exit, GiveUpStep::Disconnect),
+                         testing::Combine(testing::Values(GiveUpStep::Reset, GiveUpStep::Close, GiveUpStep::Exit,
+                                                          GiveUpStep::Disconnect, GiveUpStep::ErrorReset),
                                           testing::Bool()),
                          GiveUpRowName);
 
@@ -1275,6 +1309,14 @@ public:
     bool IsOverrideSet(ParameterId id) const { return m_document->GetPropertyBool(id, kOverride, false); }
 
     void GarbleTheNextReply() { m_drive.SetFault({fakedrive::Fault::BadChecksum, 0, 1}); }
+    void RefuseTheNextStop()
+    {
+        fakedrive::FaultRule rule;
+        rule.match.operation = fakedrive::FaultMatch::Operation::Write;
+        rule.match.table = 186;
+        rule.fault = {fakedrive::Fault::DeviceError, 0x86, 1};
+        m_drive.AddFault(rule);
+    }
     void Close() { m_document.reset(); }
     void Disconnect() { m_document->Disconnect(); }
     InverterDocument::ControlGiveUp GiveUp() { return m_document->GiveUpControlBeforeReset(); }
@@ -1422,6 +1464,27 @@ const HandOverRow kHandOverRows[] = {
      [](ControlHandOver& t) { EXPECT_TRUE(t.AcknowledgeError()); }, {"stop", "w133"}, 0},
     {"the error acknowledge", "no run command", nothingTaken,
      [](ControlHandOver& t) { EXPECT_TRUE(t.AcknowledgeError()); }, {"w133"}, 0},
+    // The drive refused the stop ahead of each give-back of the run command
+    // (the user's untick, then a reset's give-up) and took each release: the
+    // run command is owed still, so the error reset stops the drive ahead of
+    // its acknowledge. That stop goes with manual control and takes the
+    // drive's control again: the close gives it back.
+    {"the error acknowledge, then closing", "stops refused, releases taken",
+     [](ControlHandOver& t) {
+         t.RunByHand();
+         t.RefuseTheNextStop();
+         EXPECT_EQ(t.Write(kRemoteOnOff, kOverride, kOff), 0);
+         t.Received();
+         t.RefuseTheNextStop();
+         EXPECT_EQ(t.GiveUp(), GiveUp::NotDelivered);
+         t.Received();
+         ASSERT_EQ(t.m_drive.Table(186), LE32(0)) << "released";
+     },
+     [](ControlHandOver& t) {
+         EXPECT_TRUE(t.AcknowledgeError());
+         t.Close();
+     },
+     plus({"stop", "w133", "r186", "r108", "r153"}, kReleaseOnly), 0},
     // Control taken and given back again: the program holds nothing, and ending sends nothing.
     {"giving up control before a reset", "control taken and given back", takeAndGiveBack,
      giveUpBeforeAReset(GiveUp::NothingToRelease), {}, 0},

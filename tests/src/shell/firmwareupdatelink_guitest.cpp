@@ -1,13 +1,15 @@
 // A firmware update started from the frame of a drive the user runs by hand,
 // in the window and unattended: the update restarts the drive only after it
 // took the stop; one whose stop did not reach the drive ends before the
-// restart and says the drive may still be running; while the document's link
-// is lost the update says at once that the drive cannot be reached and sends
-// nothing, unless an earlier update left the drive waiting in its boot loader
-// with nothing owed: the update run again reaches it there.
+// restart and says the drive may still be running, and so does one from the
+// frame of a document whose disconnect could not deliver the stop; while the
+// document's link is lost the update says at once that the drive cannot be
+// reached and sends nothing, unless an earlier update left the drive waiting
+// in its boot loader with nothing owed: the update run again reaches it there.
 #include "common.wx/lmxconsole.h"
 #include "src/base/appservices.h"
 #include "src/comm/dravoncomthread.h"
+#include "src/comm/zspdatatypes.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/service/firmwareupdatedialog.h"
 #include "src/shell/mainframe/mainframe.h"
@@ -23,6 +25,8 @@
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/menu.h>
 
 #include <string>
 #include <vector>
@@ -160,6 +164,36 @@ TEST_P(FirmwareUpdateUnderControl, WhoseStopWasNotDeliveredEndsBeforeTheRestart)
     const std::vector<std::string> words = RemoteWords();
     ASSERT_FALSE(words.empty());
     EXPECT_EQ(words.front(), "stop");
+    ExpectDriveUntouched();
+    if (GetParam() == RunKind::Batch) {
+        EXPECT_TRUE(HasBatchFailed());
+    }
+}
+
+// Device > Disconnect could not deliver the stop: the drive may still run on
+// the program's run command. An update from the disconnected document's frame
+// would reach it on the document's port and restart it there: it says at once
+// that the drive is not connected and may still run, and sends nothing.
+TEST_P(FirmwareUpdateUnderControl, OfADisconnectedDriveThatMayStillRunSendsNothing)
+{
+    m_drive.SetTableWriteError(kRemoteTable, kRefusedCode);
+    wxMenuBar* menuBar = m_main->GetMenuBar();
+    ASSERT_NE(menuBar, nullptr);
+    menuBar->Check(cmd::Disconnect, true);
+    wxCommandEvent disconnect(wxEVT_MENU, cmd::Disconnect);
+    disconnect.SetEventObject(m_main);
+    m_main->GetEventHandler()->ProcessEvent(disconnect);
+    ASSERT_FALSE(m_document->IsOnline());
+    ASSERT_EQ(m_drive.Table(kRemoteTable), zsptest::LE32(ZSP::kRemoteControlCode + 1)) << "still runs";
+    m_drive.SetTableWriteError(kRemoteTable, 0);
+    m_drive.ClearLog();
+    m_messages.Clear();
+
+    EXPECT_EQ(RunUpdate(), wxID_CANCEL);
+    const std::vector<wxString> messages = MessagesWith(wxT("not connected"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains(wxT("may still run"))) << messages[0];
+    EXPECT_TRUE(RemoteWords().empty());
     ExpectDriveUntouched();
     if (GetParam() == RunKind::Batch) {
         EXPECT_TRUE(HasBatchFailed());

@@ -1,5 +1,6 @@
 // Reports that come late, while a dialog the user opened runs: the failure of
-// a connect the drive never answers and the drive's refusal of Device > Reset.
+// a connect the drive never answers, the time-out it runs out while it tries,
+// and the drive's refusal of Device > Reset.
 // The user starts the action in the main frame, then opens Help > About and
 // reads it while the answer comes. A box then would stand over the dialog and
 // outlive it, so none opens: the frame's status line says it, and the user
@@ -13,6 +14,7 @@
 #include "tests/support/modaldriver.h"
 #include "tests/support/screenshot.h"
 
+#include "common.wx/lmxclock.h"
 #include "common.wx/lmxconsole.h"
 #include "common.wx/lmxdocview.h"
 
@@ -64,6 +66,18 @@ public:
 
     bool NoDocumentLeft() const { return m_manager->GetDocumentsVector().empty(); }
 
+    // The user reads the dialog until the connect's time-out has run out: the
+    // clock is moved on to it, before the connect's own tries end. True once
+    // the document ended.
+    bool ConnectTimeOutRanOut()
+    {
+        const wxDocVector documents = m_manager->GetDocumentsVector();
+        auto* document = documents.size() == 1 ? dynamic_cast<DravonDocument*>(documents.front()) : nullptr;
+        if (document != nullptr && document->GetConnectTimer().IsRunning())
+            lmx::clockwarp::Advance(document->GetConnectTimer().DueUs() - lmx::ClockNowUs());
+        return NoDocumentLeft();
+    }
+
     static void Command(MainFrame* frame, int id)
     {
         wxCommandEvent command(wxEVT_MENU, id);
@@ -92,7 +106,7 @@ struct LateReport {
     std::function<MainFrame*(LateReportsTest&)> open;
     std::function<void(MainFrame*)> act; // the user's action whose answer comes late
     std::function<bool(LateReportsTest&, const wxString& status)> answered;
-    const wchar_t* console;    // the error the console names
+    const wchar_t* console;    // the error the console names; null: none
     const wchar_t* statusLine; // what the status line holds at the end
     const wchar_t* screenshot;
 };
@@ -136,6 +150,8 @@ TEST_P(LateReports, SayItInTheStatusLineAndOpenNoBoxOverTheDialog)
     ASSERT_TRUE(frame) << "the frame stays for the user to read its status line";
     EXPECT_TRUE(StatusText(frame).Contains(report.statusLine)) << StatusText(frame);
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    if (report.console == nullptr)
+        return;
     const wxArrayString& console = lmx::GetConsoleLines();
     bool named = false;
     for (size_t i = consoleBefore; i < console.size(); ++i)
@@ -149,6 +165,11 @@ const LateReport kLateReports[] = {
     {"ConnectNeverAnswered", [](LateReportsTest& test) { return test.OpenSilentDrive(); }, [](MainFrame*) {},
      [](LateReportsTest& test, const wxString&) { return test.NoDocumentLeft(); },
      L"E103 No answer received at serial port 'COM21'!", L"E122 Cannot load data from Device!", L"late_report_connect_never_answered"},
+    // The connect's time-out runs out while it still tries: the time-out's
+    // error comes, then the failed load that ends the document.
+    {"ConnectTimedOut", [](LateReportsTest& test) { return test.OpenSilentDrive(); }, [](MainFrame*) {},
+     [](LateReportsTest& test, const wxString&) { return test.ConnectTimeOutRanOut(); },
+     nullptr, L"E122 Cannot load data from Device!", L"late_report_connect_timed_out"},
     // The drive refuses the restart and runs on unchanged.
     {"ResetRefused", [](LateReportsTest& test) { return test.OpenDriveRefusingRestarts(); },
      [](MainFrame* frame) { LateReportsTest::Command(frame, cmd::Reset); },

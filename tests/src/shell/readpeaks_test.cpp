@@ -302,8 +302,8 @@ void WritePlainFile(const std::string& path, const std::wstring& content, bool u
     }
 }
 
-enum class PlainShape { EightBitBeyondTheBound, EightBitUpToTheBound, Utf16UpToTheBound, ManyAttributes, ManyParameters,
-                        MostElements };
+enum class PlainShape { EightBitBeyondTheBound, EightBitUpToTheBound, Utf16UpToTheBound, Utf16BeyondTheBound,
+                        ManyAttributes, ManyParameters, MostElements };
 
 const char* PlainShapeName(PlainShape shape)
 {
@@ -311,6 +311,7 @@ const char* PlainShapeName(PlainShape shape)
     case PlainShape::EightBitBeyondTheBound: return "330 MB of 8-bit blanks";
     case PlainShape::EightBitUpToTheBound: return "8-bit blanks whose wide text just fits the bound";
     case PlainShape::Utf16UpToTheBound: return "UTF-16 blanks whose wide text nearly fills the bound";
+    case PlainShape::Utf16BeyondTheBound: return "UTF-16 blanks whose wide text would go half beyond the bound";
     case PlainShape::ManyAttributes: return "3.9 million distinct attributes in one tag";
     case PlainShape::ManyParameters: return "a million parameters";
     case PlainShape::MostElements: return "as many empty elements as the count allows";
@@ -325,6 +326,7 @@ std::wstring PlainContent(PlainShape shape, const lmx::XmlLimits& limits)
     case PlainShape::EightBitUpToTheBound:
         return std::wstring((limits.bytes - limits.bytes / 12 - 4096) / sizeof(wchar_t), L' ');
     case PlainShape::Utf16UpToTheBound: return std::wstring(Characters(limits, 0.9), L' ');
+    case PlainShape::Utf16BeyondTheBound: return std::wstring(Characters(limits, 1.5), L' ');
     case PlainShape::ManyAttributes: return ManyAttributes(limits.nodes * 39 / 40);
     case PlainShape::ManyParameters: return ManyParameters(limits.nodes / 4, true);
     case PlainShape::MostElements: return Repeated(L"<e/>", limits.nodes - 16);
@@ -333,8 +335,9 @@ std::wstring PlainContent(PlainShape shape, const lmx::XmlLimits& limits)
 }
 
 const PlainShape kPlainShapes[] = {PlainShape::EightBitBeyondTheBound, PlainShape::EightBitUpToTheBound,
-                                   PlainShape::Utf16UpToTheBound,      PlainShape::ManyAttributes,
-                                   PlainShape::ManyParameters,         PlainShape::MostElements};
+                                   PlainShape::Utf16UpToTheBound,      PlainShape::Utf16BeyondTheBound,
+                                   PlainShape::ManyAttributes,         PlainShape::ManyParameters,
+                                   PlainShape::MostElements};
 
 // A PNG chunk: length, type, data and the CRC of type and data.
 void WritePngChunk(std::ofstream& file, const char* type, const std::string& data)
@@ -436,7 +439,8 @@ protected:
         for (const std::string& path : {m_custom, m_screen, m_choices})
             std::filesystem::remove(path);
         const int64_t written = InChild([&] {
-            WritePlainFile(m_custom, PlainContent(shape, lmx::GetXmlLimits()), shape == PlainShape::Utf16UpToTheBound);
+            const bool utf16 = shape == PlainShape::Utf16UpToTheBound || shape == PlainShape::Utf16BeyondTheBound;
+            WritePlainFile(m_custom, PlainContent(shape, lmx::GetXmlLimits()), utf16);
             return int64_t(0);
         });
         ASSERT_EQ(written, 0);

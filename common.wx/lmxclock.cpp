@@ -71,16 +71,6 @@ std::function<void()>& MainThreadWaitHook()
     return *hook;
 }
 
-// A plain function, so that a thread that begins to wait while a test sets
-// or clears it calls the old one or the new one, never half of either.
-std::atomic<void (*)()> g_threadWaitsHook {nullptr};
-
-void TellThatAThreadWaits()
-{
-    if (void (*hook)() = g_threadWaitsHook.load(); hook != nullptr && !wxThread::IsMain())
-        hook();
-}
-
 // The main thread, held in a wait, lets a test move the clock on; the lock
 // it holds is let go meanwhile, as the wait itself would.
 void LetTheMainThreadMoveTheClock(std::unique_lock<std::mutex>& lock)
@@ -161,7 +151,6 @@ void SleepMs(int64_t ms)
     // does, so that whoever sees it wait also sees it sleep.
     const SleeperMark mark(waiters, waiters.sleepers, ThisThreadId());
     const WaiterEntry entry(waiters, waiters.entries, deadline, &waiters.sleeping);
-    TellThatAThreadWaits();
     std::unique_lock<std::mutex> lock(waiters.mutex);
     for (int64_t now = ClockNowUs(); now < deadline; now = ClockNowUs()) {
         LetTheMainThreadMoveTheClock(lock);
@@ -178,8 +167,6 @@ bool WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& l
     const int64_t deadline = ClockNowUs() + ms * 1000;
     const WaiterEntry entry(waiters, waiters.entries, deadline, &condition);
     bool result = done();
-    if (!result)
-        TellThatAThreadWaits();
     for (int64_t now = ClockNowUs(); !result && now < deadline; now = ClockNowUs()) {
         LetTheMainThreadMoveTheClock(lock);
         if ((result = done()) || (now = ClockNowUs()) >= deadline)
@@ -272,11 +259,6 @@ int64_t NextThreadDueUs()
 void SetMainThreadWaitHook(std::function<void()> hook)
 {
     MainThreadWaitHook() = std::move(hook);
-}
-
-void SetThreadWaitsHook(void (*hook)())
-{
-    g_threadWaitsHook = hook;
 }
 
 bool Sleeping(uint32_t threadId)

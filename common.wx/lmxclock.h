@@ -102,11 +102,6 @@ void FireDue();
 // (SleepMs, WaitFor) outside its loop: a test may move the clock on there,
 // since the main loop cannot while it waits. Empty: nothing is called.
 void SetMainThreadWaitHook(std::function<void()> hook);
-// Called on a thread other than the main one each time it begins to wait on
-// the clock (SleepMs, WaitFor): a test that moves the clock once nothing is
-// under way may wake its main loop there rather than find out at its next
-// look. It must be safe to call from any thread. Null: nothing is called.
-void SetThreadWaitsHook(void (*hook)());
 // How far the clock has been moved ahead of the steady clock in all.
 int64_t AdvancedUs();
 

@@ -630,9 +630,6 @@ DialogWatch::DialogWatch(std::function<size_t()> exchanges, std::function<bool()
     Register();
     SetLineIdle(std::move(idle));
     lmx::clockwarp::SetMainThreadWaitHook([] { MoveClockOnFromTheMainThreadsWait(); });
-    // A thread that sits down on the clock may leave nothing under way: the
-    // loop looks again at once (OnIdle), not at the watch's next look.
-    lmx::clockwarp::SetThreadWaitsHook([] { wxWakeUpIdle(); });
     lmtest::WaitsOnTheClock() = {YieldUntilOnClock, MoveClockOnFromTheMainThreadsWait};
     m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); });
     wxTheApp->Bind(wxEVT_IDLE, &DialogWatch::OnIdle, this);
@@ -652,7 +649,6 @@ DialogWatch::~DialogWatch()
     LetPaintingGo();
     lmtest::WaitsOnTheClock() = {};
     lmx::clockwarp::SetMainThreadWaitHook({});
-    lmx::clockwarp::SetThreadWaitsHook(nullptr);
     SetLineIdle({});
     Unregister();
 }

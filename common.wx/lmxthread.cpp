@@ -234,12 +234,19 @@ bool SignalEvent::Wait()
 
 bool SignalableThread::WaitUntilIdle() const
 {
-    for (int i = 0; i < 20; ++i) {
+    // Looked at every millisecond of the program's clock, as every wait of
+    // the program runs on it: the owner holds its main thread here, and a
+    // body that sits down in its wait a moment after the first look is seen
+    // then, not a twentieth of a second later.
+    constexpr int64_t kGiveUpAfterMs = 1000;
+    const int64_t giveUpMs = lmx::ClockNowMs() + kGiveUpAfterMs;
+    for (;;) {
         if (IsWaiting())
             return true;
-        Sleep(50);
+        if (lmx::ClockNowMs() >= giveUpMs)
+            return false;
+        lmx::SleepMs(1);
     }
-    return false;
 }
 
 void SignalableThread::Entry()

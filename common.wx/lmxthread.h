@@ -154,8 +154,8 @@ public:
     bool WaitForSignal() { return m_signal.Wait(); }
     void ResetSignal() { m_signal.Reset(); }
     bool IsWaiting() const { return m_signal.IsWaiting(); }
-    // Tests IsWaiting up to 20 times, 50 ms apart: true as soon as the body sits
-    // in its idle wait.
+    // Tests IsWaiting every millisecond for up to a second: true as soon as
+    // the body sits in its idle wait.
     bool WaitUntilIdle() const;
 
 protected:

@@ -189,7 +189,9 @@ void MainFrame::SetDocument(wxDocument* doc)
     // The task bar lists what the old document offers and listens to it.
     HideTaskBar();
     lmx::DocFrame::SetDocument(doc);
-    if (IsClosing()) {
+    // A frame that closes with its document (OnClose) goes right after:
+    // the welcome page would be built for no one to see.
+    if (IsClosing() || m_closing) {
         RemovePage();
         HideSideBar();
         CloseViewFrames();
@@ -489,6 +491,10 @@ void MainFrame::OnClose(wxCloseEvent& event)
         m_closing = true;
         if (!manager->CloseDocument(document, !event.CanVeto())) {
             m_closing = false;
+            // A view that refused after this frame let its document go
+            // leaves the frame open: it shows the welcome page.
+            if (GetDocument() == nullptr)
+                SetDocument(nullptr);
             event.Veto();
             return;
         }

@@ -21,6 +21,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -54,8 +55,19 @@ MenuFacts WidestToolBarFacts()
     return facts;
 }
 
+// What the widest tool bar's width depends on: its tools' labels and
+// pictures and the font its labels take.
+wxString WidestToolBarKey(wxWindow* parent)
+{
+    wxString key = parent->GetFont().GetNativeFontInfoDesc() + wxT("\n") + menutext::ToolAutoWrite.GetText();
+    for (const ToolBarEntry& entry : menurules::ToolBarLayout(WidestToolBarFacts()))
+        if (entry.kind == ToolBarEntry::Tool || entry.kind == ToolBarEntry::CheckTool)
+            key += wxT("\n") + ToolTableEntry(entry.row).GetLabel() + wxT("\t") + ToolTableEntry(entry.row).GetBitmapPath();
+    return key;
+}
+
 // The width of the widest tool bar with its labels, measured on a hidden one.
-int WidestToolBarWidth(wxWindow* parent)
+int MeasureWidestToolBar(wxWindow* parent)
 {
     auto* probe = new wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kToolBarStyle, wxT("probe"));
     probe->Hide();
@@ -79,6 +91,22 @@ int WidestToolBarWidth(wxWindow* parent)
     probe->Realize();
     const int width = probe->GetBestSize().x;
     probe->Destroy();
+    return width;
+}
+
+// Measured once for its labels, pictures and font: every frame builds its
+// tool bar anew whenever its document's state changes, and a hidden tool bar
+// with every tool, its pictures loaded and its controls made, costs more
+// than the tool bar it sizes.
+int WidestToolBarWidth(wxWindow* parent)
+{
+    static std::map<wxString, int> measured;
+    const wxString key = WidestToolBarKey(parent);
+    const auto found = measured.find(key);
+    if (found != measured.end())
+        return found->second;
+    const int width = MeasureWidestToolBar(parent);
+    measured.emplace(key, width);
     return width;
 }
 

@@ -514,6 +514,22 @@ bool YieldUntilOnClock(const std::function<bool()>& condition, long limitMs)
 
 } // namespace
 
+namespace {
+
+// Whether MoveClockOn would move the clock now, or wake what is due already:
+// the program and the line have nothing under way, and a deadline comes
+// before the innermost limit or has passed.
+bool ClockCanMoveOn()
+{
+    if (Horizons().empty() || !ProgramIdle() || (LineIdle() && !LineIdle()()))
+        return false;
+    const int64_t now = lmx::ClockNowUs();
+    const int64_t next = lmx::clockwarp::NextDueUs();
+    return next <= now || std::min(next, Horizons().back()->Until()) > now;
+}
+
+} // namespace
+
 bool MoveClockOn()
 {
     if (Horizons().empty() || !wxThread::IsMain())
@@ -616,6 +632,7 @@ DialogWatch::DialogWatch(std::function<size_t()> exchanges, std::function<bool()
     lmx::clockwarp::SetMainThreadWaitHook([] { MoveClockOnFromTheMainThreadsWait(); });
     lmtest::WaitsOnTheClock() = {YieldUntilOnClock, MoveClockOnFromTheMainThreadsWait};
     m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); });
+    wxTheApp->Bind(wxEVT_IDLE, &DialogWatch::OnIdle, this);
     // Also between dialogs: a step's waits and the program's own move the clock on.
     m_timer.Start(5);
 }
@@ -628,6 +645,7 @@ DialogWatch::DialogWatch(const fakedrive::FakeDrive& drive)
 DialogWatch::~DialogWatch()
 {
     m_timer.Stop();
+    wxTheApp->Unbind(wxEVT_IDLE, &DialogWatch::OnIdle, this);
     LetPaintingGo();
     lmtest::WaitsOnTheClock() = {};
     lmx::clockwarp::SetMainThreadWaitHook({});
@@ -699,6 +717,17 @@ void DialogWatch::Look()
         return;
     }
     QueueClockMove();
+}
+
+void DialogWatch::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    // A dialog's loop that waits for a timer of the program would otherwise
+    // sit in the toolkit's wait until the watch looks again: the clock moves
+    // from the loop's posted work as the watch's looks move it. While
+    // something is under way, the work's own events wake the loop.
+    if (!m_dialogs.empty() && m_dialogs.back()->dialog->IsModal() && ClockCanMoveOn())
+        QueueClockMove();
 }
 
 void DialogWatch::EndAsATrap(Watched& watched, const std::string& why)

@@ -251,6 +251,9 @@ private:
     };
 
     void Look();
+    // The loop of a dialog went idle: where the clock can move on now, it
+    // does so at once rather than at the watch's next look.
+    void OnIdle(wxIdleEvent& event);
     void EndALoopLeftBehind(Watched& watched);
     void EndAsATrap(Watched& watched, const std::string& why);
     // Moves the clock on from the loop's posted work, not from the watch's

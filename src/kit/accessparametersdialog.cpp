@@ -514,8 +514,11 @@ void AccessParametersDialog::FailCurrent(int result, const lmx::ResText& errorTe
         Finish(wxID_CANCEL);
         return;
     }
-    if (answer == wxID_IGNORE)
+    if (answer == wxID_IGNORE) {
+        // The next entry is asked again as often as any before the user hears of it.
+        m_failures = 0;
         ++m_position;
+    }
     ContinueTransfer();
 }
 

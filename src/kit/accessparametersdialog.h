@@ -121,8 +121,9 @@ protected:
     // errorText ($1 = the
     // error's text about the entry): on the console in batch mode (the
     // transfer ends), else in a box whose Abort (or closing it) ends, Ignore
-    // skips and Retry repeats. Each then continues with the next step. What the
-    // simulator does not simulate is reported once and ends the transfer.
+    // skips (the next entry is asked again as often) and Retry repeats. Each
+    // then continues with the next step. What the simulator does not simulate
+    // is reported once and ends the transfer.
     void AcceptCurrent(const wxEvent& reply, wxEvtHandler* target);
     void SkipCurrent();
     void FailCurrent(int result, const lmx::ResText& errorText);

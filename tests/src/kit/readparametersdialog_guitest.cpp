@@ -108,8 +108,9 @@ TEST_F(ReadDialogTest, RepliesFollowTheReplyRule)
         {"40 is skipped without a word", wxID_OK, false, {{a, 40, {b}}}, 0, 0, {}, -1},
         {"1 or 30 for an id the document lacks is skipped", wxID_OK, false,
          {{a, 0, {b}}, {b, 0, {unknown}}, {unknown, 30, {}}}, 0, 0, {a, b}, wxID_OK},
-        {"a known id whose reply is lost is asked again three times, then Ignore moves on; another answer at once",
-         wxID_IGNORE, false, {{a, 7, {a}}, {a, 7, {a}}, {a, 7, {a}}, {a, 7, {b}}, {b, 5, {unknown}}}, 2, 0, {}, -1},
+        {"a known id whose reply is lost is asked again three times, then Ignore moves on to the next, which is "
+         "asked again as often",
+         wxID_IGNORE, false, {{a, 7, {a}}, {a, 7, {a}}, {a, 7, {a}}, {a, 7, {b}}, {b, 5, {b}}}, 1, 0, {}, -1},
         {"the drive's refusal is asked again three times, then Retry asks for the same id again", wxID_RETRY, false,
          {{a, 30, {a}}, {a, 30, {a}}, {a, 30, {a}}, {a, 30, {a}}, {a, 0, {b}}}, 1, 0, {a}, -1},
         {"Abort in the box ends with Cancel", wxID_ABORT, false,

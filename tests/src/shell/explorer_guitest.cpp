@@ -2501,13 +2501,14 @@ const std::map<std::string, World::Action>& World::Actions()
         {"reply-garbled", [](World& w, int) { w.m_drive.SetFault({fakedrive::Fault::BadChecksum, 0, 1}); }},
         // ---- Questions read a while before they are answered ----
         // The drive refuses the parameter writes after the first skip ones as
-        // busy (0x86), four times: more than the silent asks again.
+        // busy (0x86), eight times: more than the silent asks again of one
+        // entry and of the entry after it, which an Ignore moves on to.
         {"refuse-writes",
          [](World& w, int skip) {
              fakedrive::FaultRule rule;
              rule.match.operation = fakedrive::FaultMatch::Operation::Write;
              rule.match.table = fakedrive::kParameterTable;
-             rule.fault = {fakedrive::Fault::DeviceError, 0x86, 4};
+             rule.fault = {fakedrive::Fault::DeviceError, 0x86, 8};
              rule.skip = std::max(skip, 0);
              w.m_drive.AddFault(rule);
          }},
@@ -3503,4 +3504,14 @@ TEST(ExplorerReplay, ALinkLostUnderControlOpensNoBoxOverADialog)
 TEST(ExplorerReplay, ATransferWhoseEveryReplyIsLostEndsAsASilentOne)
 {
     ExpectReplayKeeps("answer-slowly:1,start-reply-lost,firmware-abort:5,download-changed:1", {6});
+}
+
+// A drive refuses two entries' writes in a row; the user reads the question
+// about the first for 15 s and answers Ignore. The next entry's first
+// refusal brought the question back at once: Ignore left the count of
+// failures as it stood. Every entry is asked again as often before its question.
+// Found by seed 1700126 (fresh seeds): "refuse-writes:1,answer-slowly:1,factory-settings".
+TEST(ExplorerReplay, AfterIgnoreTheNextEntryIsAskedAgainAsOftenBeforeItsQuestion)
+{
+    ExpectReplayKeeps("refuse-writes:1,answer-slowly:1,factory-settings", {3});
 }

@@ -2045,7 +2045,7 @@ private:
         const bool again = before != log.rend() && after != log.end() && after->request.table == before->request.table &&
                            after->request.index == before->request.index;
         const std::string asked = before != log.rend() ? before->Line() : std::string("nothing");
-        if (read.answer == wxID_RETRY && !again)
+        if (read.answer == wxID_RETRY && !again && !TheLinkTriesAgain(log, answeredAt))
             return Violation{0, 0,
                              "Retry to '" + question + "' after '" + asked + "' sent " +
                                  (after == log.end() ? std::string("nothing") : "'" + after->Line() + "'")};
@@ -2054,6 +2054,20 @@ private:
         if (read.answer == wxID_ABORT && after != log.end())
             return Violation{0, 0, "Abort to '" + question + "' and then '" + after->Line() + "' was sent"};
         return std::nullopt;
+    }
+
+    // A request asked about while the link is down never reached the line:
+    // the link's connect went before it, unanswered. Retry sends it again
+    // through the link's next connect, the first thing on the line after the
+    // answer.
+    static bool TheLinkTriesAgain(const std::vector<LoggedExchange>& log, size_t answeredAt)
+    {
+        const auto isConnect = [](const RequestView& request) {
+            return request.kind == RequestView::Kind::Login ||
+                   (request.kind == RequestView::Kind::Read && request.table == kLoginTable);
+        };
+        return answeredAt > 0 && answeredAt < log.size() && isConnect(log[answeredAt - 1].request) &&
+               !Accepted(log[answeredAt - 1].reply) && isConnect(log[answeredAt].request);
     }
 
     // ---- Every entry asked again as often before its question ----
@@ -3514,4 +3528,17 @@ TEST(ExplorerReplay, ATransferWhoseEveryReplyIsLostEndsAsASilentOne)
 TEST(ExplorerReplay, AfterIgnoreTheNextEntryIsAskedAgainAsOftenBeforeItsQuestion)
 {
     ExpectReplayKeeps("refuse-writes:1,answer-slowly:1,factory-settings", {3});
+}
+
+// ---- Retry over a link that stays down ----
+
+// A firmware update closed early left the drive in its boot loader, whose
+// connects go unanswered; the user reads each question for 15 s and answers
+// Retry. Factory settings' read never reached the line: each Retry sent it
+// again, so the link tried its connect again, and the read ended saying the
+// drive does not answer. Judged as a write question, it seemed to send nothing.
+// Found by seed 1650311: "boot-connects-lost,firmware-close:1,answer-slowly:0,factory-settings".
+TEST(ExplorerReplay, RetryOverALinkThatStaysDownTriesTheLinkAgain)
+{
+    ExpectReplayKeeps("boot-connects-lost,firmware-close:1,answer-slowly:0,factory-settings", {6});
 }

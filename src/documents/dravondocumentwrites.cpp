@@ -238,8 +238,8 @@ void DravonDocument::ConfirmWrite(lmx::ParameterId id, int result)
         Parameters().MarkAllUnmodified(&ids);
         NotifyParameterChanged(id);
     }
-    const bool ofHeldControl = IdGroup(id) == kGroupControl &&
-                               Parameters().GetPropertyBool(id, kKeyManualOverride, false) && !GetControl().IsLinkLost();
+    const bool ofHeldControl = IdGroup(id) == kGroupControl && !GetControl().IsLinkLost() &&
+                               Parameters().GetPropertyBool(id, kKeyManualOverride, false);
     // A refusal carried nothing out: control the drive had not confirmed
     // before this write was not taken by it either, and a value it had
     // confirmed it still holds as it was, not as the program asked.

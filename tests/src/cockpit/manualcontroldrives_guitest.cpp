@@ -511,7 +511,17 @@ TEST_F(ControlPageOnADrive, AStartWhoseReplyCameGarbledShowsTheControllerUnknown
     m_messages.SetAnswer(wxID_FORWARD);
     setpointtest::Tick(controller->GetOverrideBox());
     ASSERT_TRUE(DeliverUntil([&] { return ShowsManual(); })) << m_messages.LastMessage();
+    // A line of the drive's log that starts with prefix and holds answer.
+    const auto logged = [this](const char* prefix, const char* answer = "") {
+        const std::vector<std::string> log = m_drive.DecodedLog();
+        return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.rfind(prefix, 0) == 0 && line.find(answer) != std::string::npos;
+        });
+    };
+    // The set-point given before the start goes to the drive (as 0) and is answered.
+    m_drive.ClearLog();
     setpointtest::Drag(controller->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
+    ASSERT_TRUE(DeliverUntil([&] { return logged("write table 108"); }));
     Settle();
     fakedrive::FaultRule garbled;
     garbled.match.operation = fakedrive::FaultMatch::Operation::Write;
@@ -525,13 +535,10 @@ TEST_F(ControlPageOnADrive, AStartWhoseReplyCameGarbledShowsTheControllerUnknown
 
     setpointtest::Click(controller->GetStartButton());
     // The error, and the read of what the drive holds that follows it.
-    ASSERT_TRUE(DeliverUntil([&] {
-        const std::vector<std::string> log = m_drive.DecodedLog();
-        return m_messages.Count() > 0 && std::any_of(log.begin(), log.end(), [](const std::string& line) {
-                   return line.rfind("read table 153", 0) == 0;
-               });
-    })) << testing::PrintToString(m_drive.DecodedLog());
+    ASSERT_TRUE(DeliverUntil([&] { return m_messages.Count() > 0 && logged("read table 153"); }))
+        << testing::PrintToString(m_drive.DecodedLog());
     Settle();
+    ASSERT_TRUE(logged("write table 108", "garbled")) << testing::PrintToString(m_drive.DecodedLog());
     EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("CKS"))) << m_messages.LastMessage();
     ASSERT_NE(m_drive.Table(kSetpointTable), zsptest::LE32(0)) << "the drive took the start";
     ExpectControlStateUnknown();

@@ -3455,8 +3455,9 @@ TEST(ExplorerReplay, ALinkLostUnderControlOpensNoBoxOverADialog)
 // Found by seed 1330111 (fresh seeds): "reset,reply-garbled,setpoint:6,stimulate".
 TEST(ExplorerReplay, AWriteOfControlWhoseReplyCameGarbledIsShownUnknown)
 {
-    for (const char* line : {"reset,reply-garbled,setpoint:6,stimulate", "setpoint-reply-garbled:2,setpoint:6,stimulate",
-                             "setpoint:1,setpoint-reply-garbled:0,setpoint:6,stimulate",
-                             "next-write-reply-garbled,enable,start,exit", "next-write-reply-garbled,stimulate,exit"})
+    for (const char* line :
+         {"reset,reply-garbled,setpoint:6,stimulate", "setpoint-reply-garbled:2,setpoint:6,stimulate",
+          "setpoint:1,setpoint-reply-garbled:0,setpoint:6,stimulate", "next-write-reply-garbled,enable,start,exit",
+          "next-write-reply-garbled,stimulate,exit"})
         ExpectReplayKeeps(line, {1, 4, 5});
 }

@@ -518,10 +518,12 @@ TEST_F(ControlPageOnADrive, AStartWhoseReplyCameGarbledShowsTheControllerUnknown
             return line.rfind(prefix, 0) == 0 && line.find(answer) != std::string::npos;
         });
     };
-    // The set-point given before the start goes to the drive (as 0) and is answered.
-    m_drive.ClearLog();
+    // The set-point given before the start goes to the drive (as 0), and its
+    // answer is taken in before the start goes.
     setpointtest::Drag(controller->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
-    ASSERT_TRUE(DeliverUntil([&] { return logged("write table 108"); }));
+    ASSERT_TRUE(DeliverUntil([&] {
+        return !doc->GetParameterVector()->IsPropertyModified(kManualControl, wxT("value"));
+    }));
     Settle();
     fakedrive::FaultRule garbled;
     garbled.match.operation = fakedrive::FaultMatch::Operation::Write;

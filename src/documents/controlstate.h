@@ -65,6 +65,10 @@ public:
     // value's state is unknown until the drive tells it; what was owed stays
     // owed.
     void NoteControlRefused(lmx::ParameterId id) { NoteUnknownUntilTold(id); }
+    // The drive's answer to a write of the value came garbled: it may have
+    // carried the write out or not. The value's state is unknown until the
+    // drive tells it; what was owed stays owed.
+    void NoteOutcomeUnknown(lmx::ParameterId id) { NoteUnknownUntilTold(id); }
     // The drive runs on a run command of the program (true), or that run
     // command was stopped or released (false).
     void NoteRunCommand(bool running) { m_runCommandSent = running; }

@@ -189,6 +189,13 @@ private:
     // what it held, not what the windows would show, so the value's state
     // shows unknown (neither stopped nor released) until the drive tells it.
     void FollowRefusedChangeOfHeldValue(lmx::ParameterId id);
+    // The drive's answer to a write of a value under the program's control
+    // came garbled: the drive may hold the value asked or the one before, so
+    // the item shows neither (no started or stopped controller, no ticked or
+    // unticked box) until the drive's control tables, read now, tell it.
+    void FollowGarbledWriteOfControl(lmx::ParameterId id);
+    // The windows show the document anew, and the drive is asked what it holds.
+    void ShowAndAskWhatTheDriveHolds();
     void ImportWrittenRecord(lmx::ParameterId id, const DravonParameterSetWxEvent& event);
     int QueueInternalScopeCommand(int32_t mode, int32_t panel, int32_t a, double x, int32_t b);
 

@@ -238,17 +238,23 @@ void DravonDocument::ConfirmWrite(lmx::ParameterId id, int result)
         Parameters().MarkAllUnmodified(&ids);
         NotifyParameterChanged(id);
     }
+    const bool ofHeldControl = IdGroup(id) == kGroupControl && !GetControl().IsLinkLost() &&
+                               Parameters().GetPropertyBool(id, kKeyManualOverride, false);
     // A refusal carried nothing out: control the drive had not confirmed
     // before this write was not taken by it either, and a value it had
     // confirmed it still holds as it was, not as the program asked.
-    const bool refused = CommResult::IsDeviceRefusal(result) && IdGroup(id) == kGroupControl &&
-                         Parameters().GetPropertyBool(id, kKeyManualOverride, false) && !GetControl().IsLinkLost();
+    const bool refused = CommResult::IsDeviceRefusal(result) && ofHeldControl;
+    // A garbled answer on a link still there says nothing of what the drive
+    // did: it may hold the value asked or the one before.
+    const bool garbled = CommResult::OutcomeIsUnknown(result) && !CommResult::LinkIsGone(result) && ofHeldControl;
     const bool confirmedBefore = GetControl().IsConfirmedOf(id);
     NoteControlReply(id, result);
     if (refused && !confirmedBefore)
         FollowRefusedTakeOfControl(id);
     else if (refused)
         FollowRefusedChangeOfHeldValue(id);
+    else if (garbled)
+        FollowGarbledWriteOfControl(id);
     ReportWriteResult(id, result);
 }
 
@@ -260,14 +266,24 @@ void DravonDocument::FollowRefusedTakeOfControl(lmx::ParameterId id)
                              nullptr);
     Parameters().MarkPropertyUnmodified(id, kKeyManualOverride);
     NotifyParameterChanged(id);
-    UpdateAllViews();
-    if (IsConnected())
-        AskWhatTheDriveHolds();
+    ShowAndAskWhatTheDriveHolds();
 }
 
 void DravonDocument::FollowRefusedChangeOfHeldValue(lmx::ParameterId id)
 {
     Control().NoteControlRefused(id);
+    ShowAndAskWhatTheDriveHolds();
+}
+
+void DravonDocument::FollowGarbledWriteOfControl(lmx::ParameterId id)
+{
+    Control().NoteOutcomeUnknown(id);
+    NotifyParameterChanged(id);
+    ShowAndAskWhatTheDriveHolds();
+}
+
+void DravonDocument::ShowAndAskWhatTheDriveHolds()
+{
     UpdateAllViews();
     if (IsConnected())
         AskWhatTheDriveHolds();

@@ -391,6 +391,7 @@ protected:
     }
 
     static constexpr uint16_t kSetpointTable = 108;
+    static constexpr uint16_t kRemoteTable = 186;
 
     ControlMainPanel* page = nullptr;
     ControlItemSetpointController* controller = nullptr;
@@ -498,6 +499,59 @@ TEST_F(ControlPageOnADrive, ALostLinkEndsControlAndTheReturningLinkTakesNothingB
     // Control taken again after a lost link comes with the warning again, and nothing else is said.
     ASSERT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
     EXPECT_EQ(m_messages.Messages().front().caption, wxT("Manual Control"));
+}
+
+// The drive takes the set-point controller's start but its reply comes
+// garbled: the program cannot tell whether the drive runs. The controller
+// never shows it stopped (nor the box given back): it shows control and run
+// state unknown, also once the drive's control tables were read, since they
+// show a set-point held. File > Exit still takes the set-point back.
+TEST_F(ControlPageOnADrive, AStartWhoseReplyCameGarbledShowsTheControllerUnknown)
+{
+    m_messages.SetAnswer(wxID_FORWARD);
+    setpointtest::Tick(controller->GetOverrideBox());
+    ASSERT_TRUE(DeliverUntil([&] { return ShowsManual(); })) << m_messages.LastMessage();
+    // A line of the drive's log that starts with prefix and holds answer.
+    const auto logged = [this](const char* prefix, const char* answer = "") {
+        const std::vector<std::string> log = m_drive.DecodedLog();
+        return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.rfind(prefix, 0) == 0 && line.find(answer) != std::string::npos;
+        });
+    };
+    // The set-point given before the start goes to the drive (as 0), and its
+    // answer is taken in before the start goes.
+    setpointtest::Drag(controller->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
+    ASSERT_TRUE(DeliverUntil([&] {
+        return !doc->GetParameterVector()->IsPropertyModified(kManualControl, wxT("value"));
+    }));
+    Settle();
+    fakedrive::FaultRule garbled;
+    garbled.match.operation = fakedrive::FaultMatch::Operation::Write;
+    garbled.match.table = kSetpointTable;
+    garbled.fault = {fakedrive::Fault::BadChecksum, 0, 1};
+    m_drive.AddFault(garbled);
+    // The drive's remote word: held by nobody.
+    m_drive.SetTable(kRemoteTable, zsptest::LE32(0));
+    m_drive.ClearLog();
+    m_messages.Clear();
+
+    setpointtest::Click(controller->GetStartButton());
+    // The error, and the read of what the drive holds that follows it.
+    ASSERT_TRUE(DeliverUntil([&] { return m_messages.Count() > 0 && logged("read table 153"); }))
+        << testing::PrintToString(m_drive.DecodedLog());
+    Settle();
+    ASSERT_TRUE(logged("write table 108", "garbled")) << testing::PrintToString(m_drive.DecodedLog());
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("CKS"))) << m_messages.LastMessage();
+    ASSERT_NE(m_drive.Table(kSetpointTable), zsptest::LE32(0)) << "the drive took the start";
+    ExpectControlStateUnknown();
+    lmtest::SaveScreenshot(frame, wxT("control_page_start_reply_garbled"));
+
+    m_messages.SetAnswer(wxID_CLOSE);
+    wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+    exit.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(exit);
+    ASSERT_TRUE(DeliverUntil([&] { return m_manager->GetDocumentsVector().empty(); })) << m_messages.LastMessage();
+    EXPECT_EQ(m_drive.Table(kSetpointTable), zsptest::LE32(0)) << "the set-point taken back";
 }
 
 // The set-point the program gave the drive before the link was lost is still

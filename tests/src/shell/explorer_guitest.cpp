@@ -2626,6 +2626,19 @@ const std::map<std::string, World::Action>& World::Actions()
              w.m_drive.AddFault(NextWrite({fakedrive::Fault::DeviceError, 0x86, 1}));
              w.EnableRemote(false);
          }},
+        // ---- A write of control whose reply came garbled ----
+        // Replays' steps (reply-garbled meets whichever request comes next):
+        // the drive carries out the next write, or the write of its set point
+        // after skip of them were answered, and garbles its reply.
+        {"next-write-reply-garbled",
+         [](World& w, int) { w.m_drive.AddFault(NextWrite({fakedrive::Fault::BadChecksum, 0, 1})); }},
+        {"setpoint-reply-garbled",
+         [](World& w, int skip) {
+             fakedrive::FaultRule rule = NextWrite({fakedrive::Fault::BadChecksum, 0, 1});
+             rule.match.table = kSetpointTable;
+             rule.skip = std::max(skip, 0);
+             w.m_drive.AddFault(rule);
+         }},
     };
     return actions;
 }
@@ -3541,4 +3554,25 @@ TEST(ExplorerReplay, AfterIgnoreTheNextEntryIsAskedAgainAsOftenBeforeItsQuestion
 TEST(ExplorerReplay, RetryOverALinkThatStaysDownTriesTheLinkAgain)
 {
     ExpectReplayKeeps("boot-connects-lost,firmware-close:1,answer-slowly:0,factory-settings", {6});
+}
+
+// ---- A write of control whose reply came garbled ----
+
+// The set-point controller's start reached the drive, which took the set
+// point, but its reply came garbled: the controller showed stopped (and its
+// box ticked) while the drive ran at the set point. A garbled reply to a
+// write of control leaves the item unknown until the drive's control tables
+// tell it. The shrunk line meets the start with the garble about one run in
+// three (a poll may take it). The lines after it, written by hand, garble the
+// start that takes the set point, a new set point of the running controller,
+// Enable and a stimulation; a step after each lets rule 5 judge the page
+// once no control write awaits its answer.
+// Found by seed 1330111 (fresh seeds): "reset,reply-garbled,setpoint:6,stimulate".
+TEST(ExplorerReplay, AWriteOfControlWhoseReplyCameGarbledIsShownUnknown)
+{
+    for (const char* line :
+         {"reset,reply-garbled,setpoint:6,stimulate", "setpoint-reply-garbled:2,setpoint:6,stimulate",
+          "setpoint:1,setpoint-reply-garbled:0,setpoint:6,stimulate", "next-write-reply-garbled,enable,start,exit",
+          "next-write-reply-garbled,stimulate,exit"})
+        ExpectReplayKeeps(line, {1, 4, 5});
 }

@@ -216,17 +216,23 @@ struct HeldControl {
     bool HoldsAnything() const { return HoldsValues() || setpointControl || stimulationControl; }
     // An accepted write of a control table changes what the drive holds; in
     // the user's own set or stimulate step it takes control of that value.
-    void Take(int table, const fakedrive::Bytes& payload, const std::string& stepName)
+    // A step clicked at once is judged with the one after it (earlierStep):
+    // its writes take control too, unless that later step ends control.
+    void Take(int table, const fakedrive::Bytes& payload, const std::string& stepName,
+              const std::string& earlierStep = std::string())
     {
+        const auto takenBy = [&](const char* name) {
+            return stepName == name || (earlierStep == name && !EndsControl(stepName));
+        };
         const uint32_t word = fakedrive::Word(payload, 0);
         if (table == kRemoteTable) {
             remote = word;
         } else if (table == kSetpointTable) {
             setpoint = word;
-            setpointControl = stepName == "setpoint" || (setpointControl && !EndsControl(stepName));
+            setpointControl = takenBy("setpoint") || (setpointControl && !EndsControl(stepName));
         } else if (table == kStimulationMaskTable) {
             stimulationMask = word;
-            stimulationControl = stepName == "stimulate" || (stimulationControl && !EndsControl(stepName));
+            stimulationControl = takenBy("stimulate") || (stimulationControl && !EndsControl(stepName));
         }
     }
     std::string Text() const
@@ -1722,7 +1728,7 @@ private:
                                  "'" + exchange.Line() + "' releases control the drive did not hold (" +
                                      held.Text() + ")"};
             if (TakenByTheDrive(exchange.reply))
-                held.Take(request.table, request.payload, step.name);
+                held.Take(request.table, request.payload, step.name, m_earlierStep);
             controlHeld = controlHeld || held.HoldsAnything();
         }
         keep();
@@ -2326,7 +2332,7 @@ private:
             const RequestView& request = exchange.request;
             if (request.kind == RequestView::Kind::Write && IsControlTable(request.table) &&
                 TakenByTheDrive(exchange.reply))
-                held.Take(request.table, request.payload, step.name);
+                held.Take(request.table, request.payload, step.name, m_earlierStep);
             const bool restart =
                 request.kind == RequestView::Kind::Command && request.command == kRestartCommand;
             if (restart && held.HoldsValues())
@@ -3575,4 +3581,18 @@ TEST(ExplorerReplay, AWriteOfControlWhoseReplyCameGarbledIsShownUnknown)
           "setpoint:1,setpoint-reply-garbled:0,setpoint:6,stimulate", "next-write-reply-garbled,enable,start,exit",
           "next-write-reply-garbled,stimulate,exit"})
         ExpectReplayKeeps(line, {1, 4, 5});
+}
+
+// ---- Set-point control taken in a step clicked at once ----
+
+// The set-point controller's box ticked, the set point given and started, its
+// Stop clicked at once, then File > Close. The box stays ticked through the
+// Stop: the drive still takes its set point (0) from the program, and Close
+// gives it back. Judged together with the Stop, the set step's writes were
+// not seen to take control, so the release at Close looked like one of
+// control the drive did not hold.
+// Found by seed 1650111 (fresh seeds): "at-once,setpoint:1,setpoint-stop,close".
+TEST(ExplorerReplay, ControlTakenInAStepClickedAtOnceIsGivenBackAtClose)
+{
+    ExpectReplayKeeps("at-once,setpoint:1,setpoint-stop,close", {1, 4});
 }

@@ -371,6 +371,7 @@ void AccessParametersDialog::OnSilenceTimer(wxTimerEvent&)
         RunSilenceClock(static_cast<long>(m_replyLimitMs) * kSilentReplyLimits);
         return;
     }
+    m_outcomeUnknown = true;
     FailTransfer(CommResult::kNoReply, GetParameterName(GetCurrentId()), g_textNoReply);
 }
 
@@ -379,6 +380,9 @@ void AccessParametersDialog::OnAbortTimer(wxTimerEvent&)
     // Waiting for the own disconnect reply, the transfer's own result stands.
     if (m_aborted || !m_disconnecting)
         m_result = wxID_ABORT;
+    // Aborted, the reply of the request in work did not come in time.
+    if (m_aborted && !m_disconnecting)
+        m_outcomeUnknown = true;
     m_disconnecting = false;
     CloseDialog();
 }
@@ -489,6 +493,7 @@ void AccessParametersDialog::FailCurrent(int result, const lmx::ResText& errorTe
 {
     // A refusal or a garbled reply is an answer: the drive is there.
     m_lastReplyLost = CommResult::LinkIsGone(result);
+    m_outcomeUnknown = m_outcomeUnknown || CommResult::OutcomeIsUnknown(result);
     if (result == CommResult::kNotSimulated) {
         EndNotSimulated(errorText);
         return;

@@ -140,6 +140,9 @@ protected:
     bool Queued(bool queued, uint32_t id, const lmx::ResText& errorText);
     // Reports text on the console in batch mode, else in the error box.
     void ReportFailure(const wxString& text);
+    // A request went whose reply never came or came garbled (or the drive
+    // went silent): the drive may have done it without saying so.
+    bool AnOutcomeIsUnknown() const { return m_outcomeUnknown; }
 
     std::vector<uint32_t> m_ids;
     std::vector<uint32_t> m_doneIds;
@@ -189,6 +192,8 @@ private:
     lmx::ClockStopWatch m_silenceRun;
     // The reply of the last request was lost: the drive answered nothing.
     bool m_lastReplyLost = false;
+    // Some request's outcome was left unknown during the transfer.
+    bool m_outcomeUnknown = false;
     wxGauge* m_gauge = nullptr;
     wxButton* m_abortButton = nullptr;
     int m_lastProgress = 1000;

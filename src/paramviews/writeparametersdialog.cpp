@@ -38,7 +38,7 @@ lmx::ResText g_textLeftOut(wxT("WriteParametersDlg"), wxT("leftout"),
                            wxT("Not written: the access level cannot write these entries.\n$1"));
 lmx::ResText g_textUnwritten(wxT("WriteParametersDlg"), wxT("unwritten"),
                              wxT("The transfer ended before all values were written.\n"
-                                 "Not written: $1 of $2 values, listed below."));
+                                 "Not written or not confirmed: $1 of $2 values, listed below."));
 
 constexpr int kResultNotAvailable = 40;
 // The drive's "address not accessible".
@@ -677,7 +677,9 @@ bool WriteParametersDialog::WentToTheDrive(uint32_t id) const
 writeparameters::Unwritten WriteParametersDialog::GetUnwritten()
 {
     writeparameters::Unwritten unwritten;
-    if (m_doneIds.empty())
+    // Nothing taken and every request answered: the drive holds what it held.
+    // A write whose reply was lost or garbled may have changed it unseen.
+    if (m_doneIds.empty() && !AnOutcomeIsUnknown())
         return unwritten;
     std::vector<uint32_t> left;
     std::vector<uint32_t> planned;

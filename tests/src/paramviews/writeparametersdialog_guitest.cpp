@@ -2,6 +2,7 @@
 
 #include "common.wx/lmxconsole.h"
 #include "src/base/appservices.h"
+#include "src/comm/commresults.h"
 #include "src/comm/dravonreplyevents.h"
 #include "src/comm/zsptableops.h"
 #include "src/documents/inverterdocument.h"
@@ -360,7 +361,9 @@ TEST_F(WriteDialogTest, WhatCannotBeSentEndsTheWriteAsFailed)
 // what the drive did not take: the entry refused and those never reached, by
 // name, and how many of the plan's entries there were (the values that cannot
 // be written and the lookup table's values beside its block count for none).
-// A write that wrote nothing, or everything, leaves nothing to name.
+// A write that wrote nothing, every request refused, or everything, leaves
+// nothing to name; one whose reply was lost may have changed the drive unseen,
+// so every value not confirmed is named.
 TEST_F(WriteDialogTest, AWriteEndedEarlyKnowsWhatItLeftUnwritten)
 {
     messages.SetAnswer(wxID_ABORT);
@@ -382,6 +385,8 @@ TEST_F(WriteDialogTest, AWriteEndedEarlyKnowsWhatItLeftUnwritten)
          {L"Torque"}, 2},
         {"the first refused: nothing written", {0x20014, 0x20015},
          {{0x20014, 49}, {0x20014, 49}, {0x20014, 49}, {0x20014, 49}}, {}, 0},
+        {"the first's reply lost, then refused: every value", {0x20014, 0x20015},
+         {{0x20014, CommResult::kNoReply}, {0x20014, 49}, {0x20014, 49}, {0x20014, 49}}, {L"Speed", L"Torque"}, 2},
         {"everything written", {0x20014, 0x20015}, {{0x20014, 0}, {0x20015, 0}}, {}, 0},
     };
     for (const Case& c : cases) {

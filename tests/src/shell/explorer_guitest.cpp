@@ -3539,6 +3539,16 @@ TEST(ExplorerReplay, ATransferWhoseEveryReplyIsLostEndsAsASilentOne)
     ExpectReplayKeeps("answer-slowly:1,start-reply-lost,firmware-abort:5,download-changed:1", {6});
 }
 
+// Factory settings: the first write's reply is lost (the drive took it), the
+// drive then refuses the writes as busy and the question is answered Abort.
+// Nothing was confirmed, so nothing was named, though the drive had changed.
+// A transfer that left a write's outcome unknown names every value not confirmed.
+// Found by seed 7017: "next-write-reply-lost,refuse-writes:0,factory-settings".
+TEST(ExplorerReplay, AWriteWhoseReplyWasLostCountsAsAChangeWhenTheTransferEnds)
+{
+    ExpectReplayKeeps("next-write-reply-lost,refuse-writes:0,factory-settings", {3});
+}
+
 // A drive refuses two entries' writes in a row; the user reads the question
 // about the first for 15 s and answers Ignore. The next entry's first
 // refusal brought the question back at once: Ignore left the count of

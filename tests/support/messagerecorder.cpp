@@ -20,4 +20,12 @@ wxString MessageRecorder::LastMessage() const
     return m_messages.empty() ? wxString() : m_messages.back().message;
 }
 
+wxString MessageRecorder::FirstContaining(const wxString& text) const
+{
+    for (const lmx::MessageBoxRequest& request : m_messages)
+        if (request.message.Contains(text))
+            return request.message;
+    return wxString();
+}
+
 } // namespace lmtest

@@ -21,6 +21,8 @@ public:
     size_t Count() const { return m_messages.size(); }
     // The message text of the last box; empty when none was shown.
     wxString LastMessage() const;
+    // The text of the first box whose message contains text; empty when none did.
+    wxString FirstContaining(const wxString& text) const;
     void Clear() { m_messages.clear(); }
 
 private:

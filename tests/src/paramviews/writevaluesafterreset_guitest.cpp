@@ -190,7 +190,7 @@ TEST_F(WriteValuesAfterResetTest, ADialogLeftWaitingForASilentDriveEndsWhenTheLi
     Command(*main, cmd::WriteValues);
     ASSERT_TRUE(ender.Opened()) << m_messages.LastMessage();
     EXPECT_TRUE(ender.Ended()) << "the dialog did not end";
-    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("No answer from device"))) << m_messages.LastMessage();
+    EXPECT_FALSE(m_messages.FirstContaining(wxT("No answer from device")).empty()) << m_messages.LastMessage();
     m_drive.SetFault({});
     EXPECT_EQ(WritesFrom(logBefore), "");
     lmtest::CloseAllDocuments(*m_manager);

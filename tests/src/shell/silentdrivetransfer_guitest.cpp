@@ -128,9 +128,11 @@ TEST_F(SilentDriveTransferTest, WithNoReplyForThreeReplyLimitsTheTransferEndsSay
     ASSERT_TRUE(hook.Opened()) << m_messages.LastMessage();
     EXPECT_TRUE(hook.EndedByItself()) << "the dialog waited on";
     EXPECT_GE(hook.OpenMs(), 3 * kReplyLimitMs) << "it ended before three reply limits passed";
-    const wxString said = m_messages.LastMessage();
-    EXPECT_TRUE(said.StartsWith(wxT("The drive does not answer."))) << said;
+    // The failure names the entry in work; the box after it lists what was not written.
+    const wxString said = m_messages.FirstContaining(wxT("The drive does not answer."));
+    EXPECT_TRUE(said.StartsWith(wxT("The drive does not answer."))) << m_messages.LastMessage();
     EXPECT_TRUE(said.Contains(wxT("Speed"))) << "the entry in work is named: " << said;
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("4 of 4 values"))) << m_messages.LastMessage();
     m_drive.SetFault({});
     EXPECT_TRUE(WritesFrom(logBefore).empty());
     lmtest::CloseAllDocuments(*m_manager);

@@ -14,12 +14,10 @@
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/shell/drivesession_support.h"
+#include "tests/src/shell/transferdialogwatch_support.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/screenshot.h"
 #include "tools/fakedrive/drivetables.h"
-
-#include <wx/modalhook.h>
-#include <wx/timer.h>
 
 #include <gtest/gtest.h>
 
@@ -36,52 +34,6 @@ constexpr int kComPort = 26;
 constexpr int kReplyLimitMs = 4000;
 // A dialog still open this long after it opened is ended by force.
 constexpr int kForcedEndMs = 60000;
-
-// Gives the first transfer dialog the short reply limit as it opens, and
-// ends it by force should it stay open for ever.
-class FirstTransferDialog : public wxModalDialogHook {
-public:
-    FirstTransferDialog()
-    {
-        Register();
-        m_watchdog.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (m_dialog == nullptr)
-                return;
-            m_forced = true;
-            m_dialog->EndModal(wxID_CANCEL);
-        });
-    }
-    ~FirstTransferDialog() override { Unregister(); }
-
-    bool Opened() const { return m_opened; }
-    bool EndedByItself() const { return m_opened && !m_forced && m_dialog == nullptr; }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        auto* transfer = dynamic_cast<AccessParametersDialog*>(dialog);
-        if (transfer == nullptr || m_opened)
-            return wxID_NONE;
-        transfer->SetTimeLimits(kReplyLimitMs, AccessParametersDialog::kCloseDelayMs);
-        m_dialog = dialog;
-        m_opened = true;
-        m_watchdog.StartOnce(kForcedEndMs);
-        return wxID_NONE;
-    }
-    void Exit(wxDialog* dialog) override
-    {
-        if (dialog != m_dialog)
-            return;
-        m_watchdog.Stop();
-        m_dialog = nullptr;
-    }
-
-private:
-    wxDialog* m_dialog = nullptr;
-    wxTimer m_watchdog;
-    bool m_opened = false;
-    bool m_forced = false;
-};
 
 // Answers every question about an entry (the boxes that offer Retry) with
 // Retry, noting how long the drive's log was then; the first one pictured
@@ -126,7 +78,7 @@ TEST_F(LinkDownRetryTest, RetryOverALinkDownTriesTheLinkAgainAndTheReadEndsSayin
     ASSERT_NE(main, nullptr);
 
     m_drive.SetFault({fakedrive::Fault::NoReply});
-    FirstTransferDialog hook;
+    lmtest::TransferDialogWatch hook(kReplyLimitMs, kForcedEndMs, lmtest::TransferDialogWatch::FirstOnly);
     m_messages.SetAnswer(wxID_YES);
     m_messages.Clear();
     const RetryEveryEntry user([this] { return m_drive.DecodedLog().size(); });

@@ -9,17 +9,13 @@
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/shell/drivesession_support.h"
+#include "tests/src/shell/transferdialogwatch_support.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
 #include "tools/fakedrive/drivetables.h"
 
-#include <wx/modalhook.h>
-#include <wx/stopwatch.h>
-#include <wx/timer.h>
-
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,61 +27,6 @@ constexpr int kComPort = 22;
 constexpr int kReplyLimitMs = 400;
 // A dialog still open this long after it opened is ended by force.
 constexpr int kForcedEndMs = 20000;
-
-// Gives every transfer dialog the short reply limit as it opens, notes how
-// long it stayed open, and ends one that would stay open for ever.
-class ShortReplyLimit : public wxModalDialogHook {
-public:
-    ShortReplyLimit()
-    {
-        Register();
-        m_watchdog.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (m_dialog == nullptr)
-                return;
-            m_forced = true;
-            m_dialog->EndModal(wxID_CANCEL);
-        });
-    }
-    ~ShortReplyLimit() override { Unregister(); }
-
-    bool Opened() const { return m_opened; }
-    bool EndedByItself() const { return m_opened && !m_forced && m_dialog == nullptr; }
-    long OpenMs() const { return m_openMs; }
-    // Runs when a transfer dialog opens.
-    std::function<void()> onOpen;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        auto* transfer = dynamic_cast<AccessParametersDialog*>(dialog);
-        if (transfer == nullptr)
-            return wxID_NONE;
-        transfer->SetTimeLimits(kReplyLimitMs, AccessParametersDialog::kCloseDelayMs);
-        m_dialog = dialog;
-        m_opened = true;
-        m_open.Start();
-        m_watchdog.StartOnce(kForcedEndMs);
-        if (onOpen)
-            onOpen();
-        return wxID_NONE;
-    }
-    void Exit(wxDialog* dialog) override
-    {
-        if (dialog != m_dialog)
-            return;
-        m_openMs = m_open.Time();
-        m_watchdog.Stop();
-        m_dialog = nullptr;
-    }
-
-private:
-    wxDialog* m_dialog = nullptr;
-    wxTimer m_watchdog;
-    wxStopWatch m_open;
-    long m_openMs = 0;
-    bool m_opened = false;
-    bool m_forced = false;
-};
 
 class SilentDriveTransferTest : public lmtest::DriveSessionTest {
 protected:
@@ -115,7 +56,7 @@ TEST_F(SilentDriveTransferTest, WithNoReplyForThreeReplyLimitsTheTransferEndsSay
 
     m_drive.SetFault({fakedrive::Fault::NoReply});
     const size_t logBefore = m_drive.DecodedLog().size();
-    ShortReplyLimit hook;
+    lmtest::TransferDialogWatch hook(kReplyLimitMs, kForcedEndMs, lmtest::TransferDialogWatch::EveryOne);
     // Yes to writing every value; then Abort, should the thread's own failure
     // of the entry come first and ask.
     m_messages.SetAnswer(wxID_YES);

@@ -8,6 +8,7 @@
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
+#include "tools/fakedrive/drivetables.h"
 
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zsptableops.h"
@@ -82,6 +83,15 @@ DravonDeviceDocument* DriveSessionTest::OpenDrive()
     if (m_comPort == 0 || !m_session)
         return nullptr;
     return OpenReadyDravonDrive(*m_session, *m_manager, m_comPort);
+}
+
+DravonDeviceDocument* DriveSessionTest::OpenCompleteDrive(int comPort)
+{
+    if (!m_drive.StartPty(comPort) || !m_session)
+        return nullptr;
+    m_drive.AddBusAddress({});
+    fakedrive::SetCompleteDrive(m_drive);
+    return OpenReadyDravonDrive(*m_session, *m_manager, comPort);
 }
 
 MainFrame* DriveSessionTest::OpenFile(const wxString& path)

@@ -45,6 +45,9 @@ protected:
     bool StartDrive(int comPort);
     // The program opens the started drive and reads it until it is ready.
     DravonDeviceDocument* OpenDrive();
+    // Serves a drive with a whole parameter set on COM<comPort> and opens it
+    // ready: the document, else null.
+    DravonDeviceDocument* OpenCompleteDrive(int comPort);
     // The program opens the file as a user does: the frame of the one
     // document it opened, else null.
     MainFrame* OpenFile(const wxString& path);

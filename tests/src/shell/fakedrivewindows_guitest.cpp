@@ -70,24 +70,14 @@ void ClickOn(wxWindow* window)
     lmtest::DispatchXEvents();
 }
 
-class FakeDriveWindows : public lmtest::DriveSessionTest {
-protected:
-    DravonDeviceDocument* OpenCompleteDrive()
-    {
-        if (!m_drive.StartPty(kComPort))
-            return nullptr;
-        m_drive.AddBusAddress({});
-        fakedrive::SetCompleteDrive(m_drive);
-        return lmtest::OpenReadyDravonDrive(*m_session, *m_manager, kComPort);
-    }
-};
+class FakeDriveWindows : public lmtest::DriveSessionTest {};
 
 // The drive opens ready on its cockpit with the motor's ratings; its
 // parameter groups carry the device texts' names; the task bar offers what a
 // drive of its kind has, and the Parameter button shows its parameters.
 TEST_F(FakeDriveWindows, TheWindowsShowWhatTheDriveHolds)
 {
-    DravonDeviceDocument* doc = OpenCompleteDrive();
+    DravonDeviceDocument* doc = OpenCompleteDrive(kComPort);
     ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
     auto* frame = dynamic_cast<MainFrame*>(doc->GetDocumentWindow());
     ASSERT_NE(frame, nullptr);
@@ -177,7 +167,7 @@ ParameterGrid* FindGrid(wxWindow* root)
 // by the editor before anything reaches the drive.
 TEST_F(FakeDriveWindows, TheSpeedIsChangedInTheGridWithinItsLimits)
 {
-    DravonDeviceDocument* doc = OpenCompleteDrive();
+    DravonDeviceDocument* doc = OpenCompleteDrive(kComPort);
     ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
     auto* frame = dynamic_cast<MainFrame*>(doc->GetDocumentWindow());
     ASSERT_NE(frame, nullptr);
@@ -425,7 +415,7 @@ std::vector<std::string> WriteValuesOfTheDrive(MainFrame* frame, fakedrive::Fake
 // the records were read on, the values go as they always went.
 TEST_F(FakeDriveWindows, WriteValuesAfterTheLinkCameBackChecksTheDrivesRecordsAgain)
 {
-    DravonDeviceDocument* doc = OpenCompleteDrive();
+    DravonDeviceDocument* doc = OpenCompleteDrive(kComPort);
     ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
     m_drive.SetStrict(true);
     auto* frame = dynamic_cast<MainFrame*>(doc->GetDocumentWindow());
@@ -496,7 +486,7 @@ std::vector<std::string> RecordsSent(const fakedrive::FakeDrive& drive)
 // so that a long list stays readable, and Esc closes it.
 TEST_F(FakeDriveWindows, AWriteEndedEarlyNamesEachValueItLeftUnwritten)
 {
-    DravonDeviceDocument* doc = OpenCompleteDrive();
+    DravonDeviceDocument* doc = OpenCompleteDrive(kComPort);
     ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
     auto* frame = dynamic_cast<MainFrame*>(doc->GetDocumentWindow());
     ASSERT_NE(frame, nullptr);
@@ -595,7 +585,7 @@ TEST_F(FakeDriveWindows, AWriteEndedEarlyNamesEachValueItLeftUnwritten)
 // brings the question after the fourth send; Abort ends the write there.
 TEST_F(FakeDriveWindows, WriteValuesAsksARefusedRecordAgainThreeTimesBeforeTheUser)
 {
-    DravonDeviceDocument* doc = OpenCompleteDrive();
+    DravonDeviceDocument* doc = OpenCompleteDrive(kComPort);
     ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
     auto* frame = dynamic_cast<MainFrame*>(doc->GetDocumentWindow());
     ASSERT_NE(frame, nullptr);

@@ -30,15 +30,6 @@ constexpr uint8_t kBusy = 0x86;
 
 class TransferIgnoreTest : public lmtest::DriveSessionTest {
 protected:
-    DravonDeviceDocument* OpenCompleteDrive()
-    {
-        if (!m_drive.StartPty(kComPort))
-            return nullptr;
-        m_drive.AddBusAddress({});
-        fakedrive::SetCompleteDrive(m_drive);
-        return lmtest::OpenReadyDravonDrive(*m_session, *m_manager, kComPort);
-    }
-
     // The drive refuses the record's writes as busy, count times (-1: for good).
     void RefuseWrites(int index, int count)
     {
@@ -67,7 +58,7 @@ std::map<std::string, int> WritesByRecord(const fakedrive::FakeDrive& drive)
 // record gets its own four sends.
 TEST_F(TransferIgnoreTest, AfterIgnoreTheNextEntryIsSentAgainAsOftenBeforeTheUserIsAsked)
 {
-    DravonDeviceDocument* doc = OpenCompleteDrive();
+    DravonDeviceDocument* doc = OpenCompleteDrive(kComPort);
     ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
     auto* frame = dynamic_cast<MainFrame*>(doc->GetDocumentWindow());
     ASSERT_NE(frame, nullptr);

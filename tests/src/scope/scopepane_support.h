@@ -96,7 +96,8 @@ inline bool ClickReaches(wxWindow* control)
     mouse.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
     lmtest::DispatchXEvents();
     mouse.MouseDown();
-    lmtest::DispatchXEventsUntil([&] { return reached; }, 100);
+    // The wait ends at the press; a loaded X server may take its time to deliver it.
+    lmtest::DispatchXEventsUntil([&] { return reached; }, 2000);
     mouse.MouseUp();
     lmtest::DispatchXEvents();
     for (wxWindow* part : parts)

@@ -1556,7 +1556,7 @@ private:
         menuBar->Check(cmd::Disconnect, true);
         Command(cmd::Disconnect);
         m_drive.SetFault({});
-        m_userDisconnected = DocumentAlive() && !m_document->IsConnected();
+        m_userDisconnected = explorer::ShowsDisconnected(Frame());
     }
 
     // The user clicks Enable's override box to take control, and answers the
@@ -1566,7 +1566,7 @@ private:
     {
         m_askedForControl = false;
         auto* item = ControlItemOf<ControlItemPCOnOff>(kRemoteOnOff);
-        if (item == nullptr || !item->GetOverrideBox()->IsEnabled() || !m_document->IsConnected())
+        if (item == nullptr || !item->GetOverrideBox()->IsEnabled())
             return;
         wxCheckBox* inner = item->GetOverrideBox()->GetInnerCheckBox();
         if (inner == nullptr || inner->Get3StateValue() == wxCHK_CHECKED)

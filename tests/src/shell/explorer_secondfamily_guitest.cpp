@@ -72,7 +72,6 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/stopwatch.h>
-#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
@@ -540,17 +539,17 @@ private:
             force(function, kNoAnswer, count);
     }
     // The drive answers the next connects only after a while, longer than the
-    // program waits for a connect: they hang in the library until then.
+    // program waits for a connect: they hang in the library until then. The
+    // drive's while passes on the program's clock whatever the program does
+    // meanwhile, also while its main thread waits for a close's stops.
     void AnswerConnectsLate()
     {
-        Sim<decltype(AxSim_Hold)>("AxSim_Hold")("ReadDriveID", 1);
-        m_lateConnects.StartOnce(kLateConnectMs);
+        Sim<decltype(AxSim_HoldFor)>("AxSim_HoldFor")("ReadDriveID", kLateConnectMs);
     }
     void ClearLinkFaults()
     {
         if (!m_library.IsLoaded())
             return;
-        m_lateConnects.Stop();
         Sim<decltype(AxSim_Hold)>("AxSim_Hold")("ReadDriveID", 0);
         ForceLinkFaults(0);
         Sim<decltype(AxSim_DropNextReplies)>("AxSim_DropNextReplies")(0, 0);
@@ -800,14 +799,8 @@ private:
     // Where in the step's calls the user's start or set point was asked.
     size_t m_startAskedAt = 0;
     bool m_repliesDropping = false;
-    // Ends the hold of the connects the drive answers late.
+    // How late the drive answers its connects after "connects-late".
     static constexpr int kLateConnectMs = SolmaraDocument::kConnectTimeoutMs + 1500;
-    struct LateConnects : lmx::ClockTimer {
-        explicit LateConnects(World& world)
-        {
-            Bind(wxEVT_TIMER, [&world](wxTimerEvent&) { world.Sim<decltype(AxSim_Hold)>("AxSim_Hold")("ReadDriveID", 0); });
-        }
-    } m_lateConnects{*this};
     // What the program logs goes to the console: a log box would wait for an
     // answer no test gives.
     wxLogStderr m_log;

@@ -46,6 +46,24 @@ TEST_F(AxlebridgeHold, ResetLetsHeldCallsGo)
     EXPECT_EQ(result.load(), 10) << "communication was never enabled";
 }
 
+// A hold for a span is let go earlier by a release, as a hold until released is.
+TEST_F(AxlebridgeHold, ReleaseEndsAHoldForASpanEarly)
+{
+    StartCommunication();
+    ASSERT_EQ(AX(AxSim_HoldFor)("ReadDriveID", 600000), 0);
+    std::atomic<int32_t> result{-1};
+    int32_t id = 0;
+    auto readId = AX(ReadDriveID);
+    std::thread caller([&] { result = readId(2, &id); });
+    ASSERT_EQ(AX(AxSim_WaitForHeldCall)("ReadDriveID", 10000), 1);
+    EXPECT_EQ(result.load(), -1) << "still inside the library";
+    ASSERT_EQ(AX(AxSim_Hold)("ReadDriveID", 0), 0);
+    caller.join();
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_EQ(AX(AxSim_HoldFor)("ReadDriveID", 0), 0) << "a span of 0 holds nothing";
+    EXPECT_EQ(AX(ReadDriveID)(2, &id), 0);
+}
+
 // A program clock of the test's own: it moves only by the sleeps on it.
 std::atomic<int64_t> g_programUs {0};
 std::atomic<int64_t> g_programSleeps {0};
@@ -110,6 +128,24 @@ TEST_F(AxlebridgeProgramClock, HeldCallSleepsOnTheProgramsClockUntilReleased)
     ASSERT_EQ(AX(AxSim_Hold)("ReadDriveID", 0), 0);
     caller.join();
     EXPECT_EQ(result.load(), 0);
+}
+
+// A drive that answers only later: the held call sleeps on the program's
+// clock until the span passed there, and a call after it is not held.
+TEST_F(AxlebridgeProgramClock, CallHeldForASpanAnswersOnceItPassedOnTheProgramsClock)
+{
+    StartCommunication();
+    ASSERT_EQ(AX(AxSim_HoldFor)("ReadDriveID", 6500), 0);
+    int32_t id = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(AX(ReadDriveID)(2, &id), 0);
+    EXPECT_EQ(id, 0x1234);
+    EXPECT_EQ(g_programUs.load(), 6500 * 1000) << "answered when the span passed, not before nor after";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "not in real time";
+    const int64_t sleepsSoFar = g_programSleeps.load();
+    EXPECT_EQ(AX(ReadDriveID)(2, &id), 0);
+    EXPECT_EQ(g_programSleeps.load(), sleepsSoFar) << "the span is over: the next call answers at once";
+    EXPECT_EQ(AX(AxSim_HoldFor)("Nothing", 10), 8);
 }
 
 } // namespace

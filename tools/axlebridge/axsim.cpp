@@ -57,6 +57,11 @@ int32_t AxSim_Hold(const char* function, int32_t hold)
     return Bus::Instance().Hold(function, hold != 0);
 }
 
+int32_t AxSim_HoldFor(const char* function, int32_t milliseconds)
+{
+    return Bus::Instance().HoldFor(function, milliseconds);
+}
+
 int32_t AxSim_WaitForHeldCall(const char* function, int32_t timeoutMs)
 {
     return Bus::Instance().WaitForHeldCall(function, timeoutMs) ? 1 : 0;

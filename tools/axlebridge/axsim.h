@@ -37,6 +37,11 @@ AXSIM_API int32_t AxSim_RepliesStillToDrop(void);
 AXSIM_API int32_t AxSim_LoseNextReplies(const char* function, int32_t count, int32_t waitMs);
 // While held, calls of the function wait inside the library until released.
 AXSIM_API int32_t AxSim_Hold(const char* function, int32_t hold);
+// Calls of the function wait inside the library until this many milliseconds
+// of the drives' clock (the program's clock when given) passed from now, as a
+// drive that answers only later; a call made after that is not held.
+// AxSim_Hold(function, 0) lets them go earlier; 0 or less lets them go now.
+AXSIM_API int32_t AxSim_HoldFor(const char* function, int32_t milliseconds);
 // 1 as soon as a call of the function waits in a hold, 0 after the time-out.
 AXSIM_API int32_t AxSim_WaitForHeldCall(const char* function, int32_t timeoutMs);
 

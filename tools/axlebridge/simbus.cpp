@@ -129,7 +129,7 @@ std::optional<int32_t> Bus::Enter(Function function, const std::string& argument
     m_log.push_back(std::string(FunctionName(function)) + "(" + arguments + ")");
     if (m_log.size() > kLogLines)
         m_log.pop_front();
-    if (s.held) {
+    if (Holds(s)) {
         ++s.waiting;
         m_holdChanged.notify_all();
         WaitWhileHeld(lock, s);
@@ -375,8 +375,26 @@ int32_t Bus::Hold(const char* function, bool hold)
         return kUnknownCoordinates;
     std::lock_guard<std::mutex> lock(m_mutex);
     s->held = hold;
+    s->heldUntilMs = 0;
     m_holdChanged.notify_all();
     return kOk;
+}
+
+int32_t Bus::HoldFor(const char* function, int32_t milliseconds)
+{
+    Switches* s = SwitchesOf(function);
+    if (s == nullptr)
+        return kUnknownCoordinates;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    s->held = milliseconds > 0;
+    s->heldUntilMs = milliseconds > 0 ? NowMs() + milliseconds : 0;
+    m_holdChanged.notify_all();
+    return kOk;
+}
+
+bool Bus::Holds(const Switches& s) const
+{
+    return s.held && (s.heldUntilMs == 0 || NowMs() < s.heldUntilMs);
 }
 
 bool Bus::WaitForHeldCall(const char* function, int32_t timeoutMs)
@@ -517,17 +535,19 @@ void Bus::Sleep(int32_t milliseconds) const
 void Bus::WaitWhileHeld(std::unique_lock<std::mutex>& lock, const Switches& s)
 {
     const ProgramSleepMs programSleepMs = m_programSleepMs.load();
-    if (programSleepMs == nullptr) {
-        m_holdChanged.wait(lock, [&s] { return !s.held; });
-        return;
-    }
     // On the program's clock the call looks again at short steps of that
     // clock: a program that moves its clock on while it waits for the call
     // sees it asleep, and the release (at a time of that clock) is seen soon.
-    constexpr int32_t kHeldLookMs = 50;
-    while (s.held) {
+    // A hold for a span ends by itself on the clock the bus runs on.
+    constexpr int64_t kHeldLookMs = 50;
+    while (Holds(s)) {
+        const int64_t look = s.heldUntilMs == 0 ? kHeldLookMs : std::min(kHeldLookMs, s.heldUntilMs - NowMs());
+        if (programSleepMs == nullptr) {
+            m_holdChanged.wait_for(lock, std::chrono::milliseconds(look));
+            continue;
+        }
         lock.unlock();
-        programSleepMs(kHeldLookMs);
+        programSleepMs(look);
         lock.lock();
     }
 }

@@ -92,6 +92,9 @@ public:
     // nothing when its reply goes back.
     std::optional<int32_t> LosesReply(Function function);
     int32_t Hold(const char* function, bool hold);
+    // Held for a span of the bus's clock from now, as a drive that answers
+    // only later does; a span of 0 or less lets the calls go.
+    int32_t HoldFor(const char* function, int32_t milliseconds);
     // True once a call of the function waits in a hold, within the time-out.
     bool WaitForHeldCall(const char* function, int32_t timeoutMs);
     int32_t SetDrivePresent(int32_t address, bool present);
@@ -165,8 +168,13 @@ private:
         int32_t repliesToLose = 0;
         int32_t lostReplyWaitMs = 0;
         bool held = false;
+        // While held: the bus's time at which the hold ends by itself; 0
+        // when only a release ends it.
+        int64_t heldUntilMs = 0;
         int32_t waiting = 0;
     };
+    // Under the lock: the switches hold their calls now.
+    bool Holds(const Switches& s) const;
     // The switches of one of the 22 names; null for any other name.
     Switches* SwitchesOf(const char* function);
     // Under the lock: waits while the switches hold their calls.

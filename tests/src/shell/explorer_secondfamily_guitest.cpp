@@ -20,7 +20,9 @@
 //   5. the windows never show Start stopped, or the set point released or 0,
 //      while the drive runs on the program's run command at its speed
 //      reference, unless they say that state is unknown;
-//   6. every dialog ends by itself or with Esc, and the event loop answers.
+//   6. every dialog ends by itself or with Esc, the event loop answers, and
+//      Exit, Close or Disconnect, waiting for its stops, lets the user go
+//      within the step's limit.
 // The user's control steps go through the Control page's items: Enable's
 // override box with Start and Stop, and the set point's override box and
 // field; the error list's Reset, File > Save As and a new document on the
@@ -72,7 +74,6 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/stopwatch.h>
-#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
@@ -249,6 +250,7 @@ public:
                            m_messagesBefore = m_messages.Count();
                            m_runControlBefore = HoldsConfirmedControlOf(explorer::kRunCommandItem);
                            m_startAskedAt = 0;
+                           m_endingHeldMs = 0;
                        },
                        [this](const Step& step) { return Act(step); },
                        [this] {
@@ -500,15 +502,32 @@ private:
 
     void PressDisconnectTool(bool disconnected)
     {
-        if (explorer::PressDisconnectTool(Frame(), disconnected))
-            m_userDisconnected = disconnected;
+        const auto press = [&] {
+            if (explorer::PressDisconnectTool(Frame(), disconnected))
+                m_userDisconnected = disconnected;
+        };
+        if (disconnected)
+            HeldBy(press);
+        else
+            press();
     }
 
     // The program ends, or closes the drive's document, answering the question
     // about changes (if one comes) with the answer.
     void End(int commandId, int answer)
     {
-        explorer::EndByCommand(m_messages, Frame(), commandId, answer, [this] { return DocumentAlive(); });
+        HeldBy([&] {
+            explorer::EndByCommand(m_messages, Frame(), commandId, answer, [this] { return DocumentAlive(); });
+        });
+    }
+    // How long the user waited, on the program's clock, for the window to go
+    // (or to show disconnected) after Exit, Close or Disconnect: the program
+    // waits for its stops there with the windows disabled.
+    void HeldBy(const std::function<void()>& command)
+    {
+        const lmx::ClockStopWatch watch;
+        command();
+        m_endingHeldMs = std::max(m_endingHeldMs, watch.Time());
     }
 
     // The drive stops answering for the seconds, then answers again; the
@@ -540,17 +559,17 @@ private:
             force(function, kNoAnswer, count);
     }
     // The drive answers the next connects only after a while, longer than the
-    // program waits for a connect: they hang in the library until then.
+    // program waits for a connect: they hang in the library until then. The
+    // drive's while passes on the program's clock whatever the program does
+    // meanwhile, also while its main thread waits for a close's stops.
     void AnswerConnectsLate()
     {
-        Sim<decltype(AxSim_Hold)>("AxSim_Hold")("ReadDriveID", 1);
-        m_lateConnects.StartOnce(kLateConnectMs);
+        Sim<decltype(AxSim_HoldFor)>("AxSim_HoldFor")("ReadDriveID", kLateConnectMs);
     }
     void ClearLinkFaults()
     {
         if (!m_library.IsLoaded())
             return;
-        m_lateConnects.Stop();
         Sim<decltype(AxSim_Hold)>("AxSim_Hold")("ReadDriveID", 0);
         ForceLinkFaults(0);
         Sim<decltype(AxSim_DropNextReplies)>("AxSim_DropNextReplies")(0, 0);
@@ -778,11 +797,23 @@ private:
         return std::nullopt;
     }
 
-    // 6. No trap: every dialog that opened ended by itself or with Esc.
-    std::optional<Violation> EveryDialogEndsWithEsc(const Step&, const std::vector<Action>&,
+    // 6. No trap: every dialog that opened ended by itself or with Esc, and
+    // an Exit, Close or Disconnect, which waits for its stops with the
+    // windows disabled, lets the user go within the step's limit. Each of its
+    // calls ends by the link's own time-out (a reply the library waits for,
+    // a connect the drive answers late), so even several of them, each after
+    // making the link again, end well within it; only a wait that the link's
+    // time-outs do not end runs past it.
+    std::optional<Violation> EveryDialogEndsWithEsc(const Step& step, const std::vector<Action>&,
                                                     const std::vector<Action>&)
     {
-        return explorer::NoTrap(m_dialogs);
+        if (std::optional<Violation> trap = explorer::NoTrap(m_dialogs))
+            return trap;
+        if (m_endingHeldMs > lmtest::kWaitLimitMs)
+            return Violation{0, 0, "'" + step.name + "' kept the user waiting " + std::to_string(m_endingHeldMs) +
+                                       " ms of the program's clock, past the step's limit of " +
+                                       std::to_string(lmtest::kWaitLimitMs) + " ms"};
+        return std::nullopt;
     }
 
     // What the drive holds of the program's, as its taken calls left it.
@@ -800,14 +831,10 @@ private:
     // Where in the step's calls the user's start or set point was asked.
     size_t m_startAskedAt = 0;
     bool m_repliesDropping = false;
-    // Ends the hold of the connects the drive answers late.
+    // The longest wait of an Exit, Close or Disconnect in this step.
+    long m_endingHeldMs = 0;
+    // How late the drive answers its connects after "connects-late".
     static constexpr int kLateConnectMs = SolmaraDocument::kConnectTimeoutMs + 1500;
-    struct LateConnects : lmx::ClockTimer {
-        explicit LateConnects(World& world)
-        {
-            Bind(wxEVT_TIMER, [&world](wxTimerEvent&) { world.Sim<decltype(AxSim_Hold)>("AxSim_Hold")("ReadDriveID", 0); });
-        }
-    } m_lateConnects{*this};
     // What the program logs goes to the console: a log box would wait for an
     // answer no test gives.
     wxLogStderr m_log;
@@ -1202,6 +1229,23 @@ TEST(ExplorerSecondFamilyReplay, AReadAfterARefusedStopNeverShowsTheRunningDrive
 TEST(ExplorerSecondFamilyReplay, AStartAfterAnErrorResetIsNotSwitchedOffForTheTripBeforeIt)
 {
     explorer::ExpectReplayKeeps(SecondFamily({5}), "enable,trip,error-reset,start,setpoint:1");
+}
+
+// Exit, Close or Disconnect of a drive whose replies are lost and which
+// answers its connects only late: the stop's call ends by its time-out, the
+// link is made again for it or for the speed 0 behind it, and that connect
+// ends when the drive answers. The user is let go within the step's limit,
+// and told when the stop could not be delivered.
+// Seed 7001's close met this: its line ends
+// "connects-late,read,refuse-speed,refuse-speed,write-refused:2,start,replies-lost:2,close".
+TEST(ExplorerSecondFamilyReplay, AnEndWhoseLinkIsMadeAgainForItsStopsLetsTheUserGoWhenTheDriveAnswers)
+{
+    for (const char* line : {"enable,start,connects-late,replies-lost:2,close",
+                             "enable,start,connects-late,replies-lost:4,close",
+                             "enable,start,connects-late,replies-lost:2,exit",
+                             "enable,start,connects-late,replies-lost:4,disconnect",
+                             "setpoint:1,connects-late,replies-lost:2,close"})
+        explorer::ExpectReplayKeeps(SecondFamily({4, 6}), line);
 }
 
 } // namespace

@@ -204,14 +204,19 @@ std::optional<ControlState::Debt> Ledger::SetAsideWhatEnded()
 {
     if (std::exchange(m_giveUpBegun, true))
         return std::nullopt;
-    ForgetDelivered();
-    const auto ended = std::stable_partition(m_groups.begin(), m_groups.end(), [](const Group& group) {
-        return group.end != nullptr && !group.end->reached.load();
-    });
+    // Each group's mark is read once: the thread may reach it at any moment,
+    // and a group it reaches meanwhile is either still under way here or
+    // delivered, never taken for one that ended undelivered.
     std::optional<ControlState::Debt> owed;
-    for (auto group = ended; group != m_groups.end(); ++group)
-        ControlState::AddDebt(owed ? *owed : owed.emplace(), group->owed);
-    m_groups.erase(ended, m_groups.end());
+    std::vector<Group> underWay;
+    for (Group& group : m_groups) {
+        const bool reached = group.end != nullptr && group.end->reached.load();
+        if (group.end != nullptr && !reached)
+            underWay.push_back(std::move(group));
+        else if (!reached || group.end->failed.load())
+            ControlState::AddDebt(owed ? *owed : owed.emplace(), group.owed);
+    }
+    m_groups = std::move(underWay);
     m_undeliverable = false;
     return owed;
 }

@@ -446,22 +446,27 @@ TEST_F(FakeDriveWindows, WriteValuesAfterTheLinkCameBackChecksTheDrivesRecordsAg
 namespace {
 
 // The box as the program shows it, listing its lines under the message: shot,
-// and closed with Esc as a user may; whether it closed and its width.
+// and closed with Esc as a user may; whether it came on screen, whether Esc
+// closed it, and its width. The box is the driver's next dialog: the one
+// driver of the write's dialogs drives it, so no other driver's lack of a
+// step ends it before it is on screen (the Esc would then go astray to the
+// windows that come next).
 struct ShownBox {
+    bool onScreen = false;
     bool closed = false;
     int width = 0;
 };
-ShownBox ShowAndShoot(const lmx::MessageBoxRequest& request, const wxString& name)
+ShownBox ShowAndShoot(const lmx::MessageBoxRequest& request, const wxString& name, lmtest::ModalDriver& driver)
 {
     ShownBox shown;
-    lmtest::ModalDriver driver({[&](wxDialog* box) {
-        lmtest::DispatchXEventsUntil([box] { return box->IsShownOnScreen(); });
+    driver.Add([&](wxDialog* box) {
+        shown.onScreen = lmtest::DispatchXEventsUntil([box] { return box->IsShownOnScreen(); });
         shown.width = box->GetSize().x;
         lmtest::SaveScreenshot(box, name);
         box->Raise();
         wxUIActionSimulator().Char(WXK_ESCAPE);
         shown.closed = lmtest::DispatchXEventsUntil([box] { return !box->IsModal(); });
-    }});
+    });
     lmx::MessageDialog box(request.parent, request.message, request.caption, request.style);
     box.AddDetails(&request.details);
     box.ShowModal();
@@ -534,21 +539,27 @@ TEST_F(FakeDriveWindows, AWriteEndedEarlyNamesEachValueItLeftUnwritten)
         std::vector<lmx::MessageBoxRequest> boxes;
         ShownBox shown;
         const bool shoot = &c == &cases[0];
+        lmtest::ModalDriver driver;
         const lmx::MessageBoxHandler recorder =
             lmx::SetMessageBoxHandler([&](const lmx::MessageBoxRequest& request) -> int {
                 boxes.push_back(request);
                 if (request.style & lmx::MD_YES)
                     return wxID_YES;
                 if (request.hasDetails && shoot)
-                    shown = ShowAndShoot(request, wxT("fakedrive_write_ended_names_unwritten"));
+                    shown = ShowAndShoot(request, wxT("fakedrive_write_ended_names_unwritten"), driver);
                 return (request.style & lmx::MD_RETRY) ? int{wxID_ABORT} : int{wxID_OK};
             });
-        lmtest::ModalDriver driver;
         if (c.abortButton) {
             driver.Add([&](wxDialog* dialog) {
                 lmtest::DispatchXEventsUntil([&] { return m_drive.HeldReplies() > 0; }, 1000);
                 dialog->Raise();
-                ClickOn(dialog->FindWindow(wxID_ABORT));
+                wxWindow* abort = dialog->FindWindow(wxID_ABORT);
+                ClickOn(abort);
+                // The held reply goes only once the dialog took the click (its
+                // Abort then greys): a loaded X server may hand the click on
+                // later than the click's own wait, and a reply let go before
+                // it would let the write run on past the record it holds.
+                EXPECT_TRUE(lmtest::DispatchXEventsUntil([abort] { return !abort->IsEnabled(); }, 1000));
                 m_drive.ReleaseHeldReplies();
             });
         } else {
@@ -572,6 +583,7 @@ TEST_F(FakeDriveWindows, AWriteEndedEarlyNamesEachValueItLeftUnwritten)
         // Only the question about the refusal comes between the two.
         EXPECT_EQ(boxes.size(), c.abortButton ? 2u : 3u);
         if (shoot) {
+            EXPECT_TRUE(shown.onScreen) << "the box ended before it was shown";
             EXPECT_TRUE(shown.closed) << "Esc left the box open";
             EXPECT_LE(shown.width, 700);
         }

@@ -20,7 +20,8 @@
 #include "tests/support/tempdir.h"
 
 #include <wx/button.h>
-#include <wx/timer.h>
+#include <wx/eventfilter.h>
+#include <wx/thread.h>
 
 #include <gtest/gtest.h>
 
@@ -149,26 +150,48 @@ const FaultCase kFaultCases[] = {
 };
 
 // Watches the update dialog while it runs modally: once it is in the case's
-// step, Abort is clicked as the user clicks it, then what the drive held back goes.
-class AbortWhenInStep : public wxTimer {
+// step, Abort is clicked as the user clicks it, then what the drive held back
+// goes. The dialog changes its step only while it handles an event (a reply
+// of its thread, its timer), and leaves a step only on a later event: the
+// watch looks before each event the main thread handles, so it sees every
+// step the dialog takes, however short, whatever the load.
+class AbortWhenInStep : public wxEventFilter {
 public:
     AbortWhenInStep(int step, fakedrive::FakeDrive& drive, const wxString& screenshot)
         : m_step(step), m_drive(drive), m_screenshot(screenshot)
     {
         if (m_step != 0)
-            Start(2);
+            wxEvtHandler::AddFilter(this);
     }
-    ~AbortWhenInStep() override { Stop(); }
+    ~AbortWhenInStep() override
+    {
+        if (m_step != 0)
+            wxEvtHandler::RemoveFilter(this);
+    }
+    AbortWhenInStep(const AbortWhenInStep&) = delete;
+    AbortWhenInStep& operator=(const AbortWhenInStep&) = delete;
 
     bool Clicked() const { return m_clicked; }
 
-    void Notify() override
+    int FilterEvent(wxEvent& event) override
     {
+        // The window is not drawn while it is being painted, nor clicked on
+        // another thread; the next event is looked at before it is handled.
+        const wxEventType type = event.GetEventType();
+        if (m_clicked || !wxThread::IsMain() || type == wxEVT_PAINT || type == wxEVT_ERASE_BACKGROUND ||
+            type == wxEVT_NC_PAINT)
+            return Event_Skip;
         FirmwareUpdateDialog* dialog = FindDialog();
-        if (dialog == nullptr || m_clicked || dialog->GetStep() != m_step)
-            return;
+        if (dialog == nullptr || dialog->GetStep() != m_step)
+            return Event_Skip;
         m_clicked = true;
-        Stop();
+        Click(dialog);
+        return Event_Skip;
+    }
+
+private:
+    void Click(FirmwareUpdateDialog* dialog)
+    {
         auto* button = dynamic_cast<wxButton*>(dialog->FindWindow(FirmwareUpdateDialog::kAbortButtonId));
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(button->IsEnabled());
@@ -182,7 +205,6 @@ public:
         m_drive.ReleaseHeldReplies();
     }
 
-private:
     static FirmwareUpdateDialog* FindDialog()
     {
         for (wxWindow* window : wxTopLevelWindows) {

@@ -71,6 +71,13 @@ protected:
     DravonParameterObjectVector source;
 };
 
+void Click(wxWindow* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
 // The drive: every queued write is answered with the result the test chose for its id.
 // With a screenshot name, the dialog is shot once, when the first write is in
 // work: outside the timer's callback, and with the replies held meanwhile.
@@ -83,6 +90,8 @@ public:
         Start(5);
     }
     std::vector<uint32_t> written;
+    // Called when a write was left unanswered, the dialog still waiting for its reply.
+    std::function<void()> whenLeftUnanswered;
 
     void Notify() override
     {
@@ -112,6 +121,11 @@ public:
             wxPostEvent(m_probe.GetReplyHandler(), reply);
         }
         // A write the test gave no reply for stays unanswered.
+        if (m_unanswered > 0 && whenLeftUnanswered) {
+            const std::function<void()> call = std::move(whenLeftUnanswered);
+            whenLeftUnanswered = nullptr;
+            call();
+        }
         m_unanswered = 0;
     }
 
@@ -362,8 +376,9 @@ TEST_F(WriteDialogTest, WhatCannotBeSentEndsTheWriteAsFailed)
 // name, and how many of the plan's entries there were (the values that cannot
 // be written and the lookup table's values beside its block count for none).
 // A write that wrote nothing, every request refused, or everything, leaves
-// nothing to name; one whose reply was lost may have changed the drive unseen,
-// so every value not confirmed is named.
+// nothing to name; one whose reply was lost, whose drive fell silent, or that
+// was aborted while a reply was awaited may have changed the drive unseen, so
+// every value not confirmed is named.
 TEST_F(WriteDialogTest, AWriteEndedEarlyKnowsWhatItLeftUnwritten)
 {
     messages.SetAnswer(wxID_ABORT);
@@ -377,6 +392,8 @@ TEST_F(WriteDialogTest, AWriteEndedEarlyKnowsWhatItLeftUnwritten)
         Replies replies;
         std::vector<const wchar_t*> named;
         size_t planned; // when any is named
+        // The user clicks Abort once a write was left unanswered.
+        bool abortWhileAwaited = false;
     };
     const std::vector<Case> cases = {
         {"the second refused: it and the rest", {0x20014, 0x30001, 0x20015, 0xE0003}, torqueRefused,
@@ -387,15 +404,32 @@ TEST_F(WriteDialogTest, AWriteEndedEarlyKnowsWhatItLeftUnwritten)
          {{0x20014, 49}, {0x20014, 49}, {0x20014, 49}, {0x20014, 49}}, {}, 0},
         {"the first's reply lost, then refused: every value", {0x20014, 0x20015},
          {{0x20014, CommResult::kNoReply}, {0x20014, 49}, {0x20014, 49}, {0x20014, 49}}, {L"Speed", L"Torque"}, 2},
+        {"the first never answered, the drive silent: every value", {0x20014, 0x20015}, {}, {L"Speed", L"Torque"},
+         2},
+        {"Abort while the first write is awaited: every value", {0x20014, 0x20015}, {}, {L"Speed", L"Torque"}, 2,
+         true},
         {"everything written", {0x20014, 0x20015}, {{0x20014, 0}, {0x20015, 0}}, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        messages.Clear();
         zsptest::DravonProbe probe;
         ProbeDrive drive(probe, c.replies);
         WriteParametersDialog dialog(frame, &source, nullptr, &probe, 1, 1);
         dialog.GetIdList() = c.ids;
+        // A drive that answers nothing ends the write after three short limits;
+        // Abort waits one for the awaited reply.
+        if (c.replies.empty() || c.abortWhileAwaited)
+            dialog.SetTimeLimits(50, 10);
+        if (c.abortWhileAwaited)
+            drive.whenLeftUnanswered = [&dialog] { Click(wxWindow::FindWindowById(wxID_ABORT, &dialog)); };
         dialog.ShowModal();
+        if (c.abortWhileAwaited) {
+            EXPECT_TRUE(dialog.IsAborted());
+            EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+        } else if (c.replies.empty()) {
+            EXPECT_TRUE(messages.LastMessage().Contains(wxT("does not answer"))) << messages.LastMessage();
+        }
         const writeparameters::Unwritten unwritten = dialog.GetUnwritten();
         const wxString listed = wxJoin(unwritten.names, wxT('\n'));
         ASSERT_EQ(unwritten.names.size(), c.named.size()) << listed;
@@ -593,13 +627,6 @@ TEST_F(WriteDialogTest, TheSecondFamilyDrivesVersionDecidesWhatIsWritten)
         EXPECT_EQ(messages.Count(), c.boxes) << messages.LastMessage();
     }
     SetAccessLevel(level);
-}
-
-void Click(wxWindow* button)
-{
-    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
 }
 
 // Abort while the version is read ends the write before anything is written,

@@ -2638,6 +2638,19 @@ const std::map<std::string, World::Action>& World::Actions()
         // after skip of them were answered, and garbles its reply.
         {"next-write-reply-garbled",
          [](World& w, int) { w.m_drive.AddFault(NextWrite({fakedrive::Fault::BadChecksum, 0, 1})); }},
+        // ---- A download whose drive falls silent ----
+        // Replay-only: a download onto a drive whose values changed; the
+        // drive carries out the download's first parameter write, its reply
+        // is lost, and it then answers nothing for the seconds (at least 20).
+        {"download-silent",
+         [](World& w, int seconds) {
+             w.ExportAndDownloadBack(3, [&w, seconds] {
+                 w.TheDriveChangesSinceTheFile(3);
+                 fakedrive::FaultRule rule = NextWrite({fakedrive::Fault::Silence, std::max(seconds, 20) * 1000, 1});
+                 rule.match.table = fakedrive::kParameterTable;
+                 w.m_drive.AddFault(rule);
+             });
+         }},
         {"setpoint-reply-garbled",
          [](World& w, int skip) {
              fakedrive::FaultRule rule = NextWrite({fakedrive::Fault::BadChecksum, 0, 1});
@@ -3547,6 +3560,15 @@ TEST(ExplorerReplay, ATransferWhoseEveryReplyIsLostEndsAsASilentOne)
 TEST(ExplorerReplay, AWriteWhoseReplyWasLostCountsAsAChangeWhenTheTransferEnds)
 {
     ExpectReplayKeeps("next-write-reply-lost,refuse-writes:0,factory-settings", {3});
+}
+
+// A download onto a drive whose values changed: the drive carries out the
+// first write, loses its reply and then answers nothing, so the transfer ends
+// when the drive stayed silent. The drive holds one of the file's values,
+// none confirmed: the message after it names every other value of the file.
+TEST(ExplorerReplay, ADownloadEndedByTheDrivesSilenceNamesTheValuesNotConfirmed)
+{
+    ExpectReplayKeeps("download-silent:20", {3});
 }
 
 // A drive refuses two entries' writes in a row; the user reads the question

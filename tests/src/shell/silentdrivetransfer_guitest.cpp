@@ -2,8 +2,10 @@
 // tries of the link run long, and the transfer dialog does not wait for ever.
 // When nothing at all came back for three reply limits, the dialog ends the
 // transfer by itself and says that the drive does not answer, naming the
-// entry in work. The reply limit is shortened through the dialog's own test
-// hook as it opens, so that the wait stays short.
+// entry in work; a user who clicks Abort meanwhile ends it after one reply
+// limit. Either way the box after it names every value not confirmed. The
+// reply limit is shortened through the dialog's own test hook as it opens, so
+// that the wait stays short.
 #include "src/documents/dravondevicedocument.h"
 #include "src/kit/accessparametersdialog.h"
 #include "src/shell/mainframe/mainframe.h"
@@ -13,6 +15,9 @@
 #include "tests/support/closedocuments.h"
 #include "tests/support/eventpump.h"
 #include "tools/fakedrive/drivetables.h"
+
+#include <wx/button.h>
+#include <wx/timer.h>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +81,59 @@ TEST_F(SilentDriveTransferTest, WithNoReplyForThreeReplyLimitsTheTransferEndsSay
     EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("4 of 4 values"))) << m_messages.LastMessage();
     m_drive.SetFault({});
     EXPECT_TRUE(WritesFrom(logBefore).empty());
+    lmtest::CloseAllDocuments(*m_manager);
+}
+
+// The user clicks the transfer's Abort while its first write is awaited from
+// the silent drive: the dialog waits what is left of the reply limit, then
+// ends. The drive may have carried the write out without saying so, so the
+// box after it names every value as not written or not confirmed.
+TEST_F(SilentDriveTransferTest, AbortWhileAReplyIsAwaitedNamesEveryValueNotConfirmed)
+{
+    ASSERT_TRUE(StartDrive(kComPort));
+    fakedrive::SetCompleteDrive(m_drive);
+    DravonDeviceDocument* document = OpenDrive();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+
+    m_drive.SetFault({fakedrive::Fault::NoReply});
+    lmtest::TransferDialogWatch hook(kReplyLimitMs, kForcedEndMs, lmtest::TransferDialogWatch::EveryOne);
+    // Abort is clicked once the transfer is under way (its first request
+    // went as it showed its title), inside the silence limit and before the
+    // thread's own try of the link ends.
+    wxTimer abortClick;
+    bool clicked = false;
+    abortClick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* transfer = dynamic_cast<AccessParametersDialog*>(window);
+            auto* abort = transfer != nullptr ? dynamic_cast<wxButton*>(transfer->FindWindow(wxID_ABORT)) : nullptr;
+            if (clicked || abort == nullptr || !abort->IsEnabled() ||
+                transfer->GetMessageText() != wxT("Writing parameters"))
+                continue;
+            wxCommandEvent click(wxEVT_BUTTON, wxID_ABORT);
+            click.SetEventObject(abort);
+            abort->GetEventHandler()->ProcessEvent(click);
+            clicked = true;
+        }
+    });
+    m_messages.SetAnswer(wxID_YES);
+    m_messages.Clear();
+    hook.onOpen = [&] {
+        m_messages.SetAnswer(wxID_ABORT);
+        abortClick.Start(20);
+    };
+    wxCommandEvent writeValues(wxEVT_MENU, cmd::WriteValues);
+    writeValues.SetEventObject(main);
+    main->GetEventHandler()->ProcessEvent(writeValues);
+
+    abortClick.Stop();
+    ASSERT_TRUE(hook.Opened()) << m_messages.LastMessage();
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(hook.EndedByItself()) << "the dialog waited on";
+    EXPECT_TRUE(m_messages.FirstContaining(wxT("does not answer")).empty()) << "ended by the silence, not the Abort";
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("4 of 4 values"))) << m_messages.LastMessage();
+    m_drive.SetFault({});
     lmtest::CloseAllDocuments(*m_manager);
 }
 

@@ -1,12 +1,22 @@
 // Device > Write values on a drive that keeps refusing records, while the
 // user answers the error question with Ignore: the entry after an ignored one
 // is sent again as often as any entry before the user hears of it, so a drive
-// busy for a moment takes it without a question.
+// busy for a moment takes it without a question. So on a drive of either
+// family: the second family's (the stand-in library's standard drive)
+// refuses the parameters it cannot take in its present state.
+#include "src/base/appservices.h"
 #include "src/documents/dravondevicedocument.h"
+#include "src/documents/inverterdocument.h"
+#include "src/shell/appsession.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/shell/batchfiles_support.h"
+#include "tests/src/shell/brandoverride_support.h"
 #include "tests/src/shell/drivesession_support.h"
+#include "tests/src/shell/explorer_support.h"
+#include "tests/support/closedocuments.h"
+#include "tests/support/loadedlibrary.h"
+#include "tools/axlebridge/axsim.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
 #include "tools/fakedrive/drivetables.h"
@@ -20,6 +30,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,6 +137,116 @@ TEST_F(TransferIgnoreTest, AfterIgnoreTheNextEntryIsSentAgainAsOftenBeforeTheUse
         EXPECT_EQ(WritesByRecord(m_drive), c.writes);
     }
     m_drive.ClearFaults();
+}
+
+// A second-family drive refuses the first writes of Write values: each
+// question the user answers Ignore comes after the fourth refusal of its
+// parameter, and the next parameter gets its own four sends.
+class SecondFamilyTransferIgnore : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_library.IsLoaded()) << m_library.Error();
+        ASSERT_EQ(Sim<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
+        m_brand.OfferSecondFamily();
+        SetAccessLevel(3);
+        m_session = std::make_unique<AppSession>(m_manager.get());
+        m_session->OpenFileArguments(wxArrayString(1, wxString(wxT("serial.axleassist:COM1[1]"))));
+        const wxDocVector documents = m_manager->GetDocumentsVector();
+        m_document = documents.size() == 1 ? dynamic_cast<InverterDocument*>(documents.front()) : nullptr;
+        ASSERT_NE(m_document, nullptr);
+        ASSERT_TRUE(explorer::WaitOnClock(
+            [&] { return m_document->GetConnectionState() == InverterDocument::StateReady && Frame() != nullptr; },
+            30000));
+        lmtest::Settle();
+    }
+    void TearDown() override
+    {
+        lmtest::DiscardAndCloseAllDocuments(*m_manager);
+        m_session.reset();
+        m_manager.reset();
+        SetAccessLevel(2);
+    }
+
+    template <typename Function>
+    Function* Sim(const char* name) const
+    {
+        return m_library.Bind<Function>(name);
+    }
+    MainFrame* Frame() const { return dynamic_cast<MainFrame*>(m_document->GetDocumentWindow()); }
+
+    // The writes of the stand-in's action log, one "WriteSingleParameterToDrive(...) -> result" line each.
+    std::vector<std::string> Writes() const
+    {
+        const auto getLog = Sim<decltype(AxSim_GetActionLog)>("AxSim_GetActionLog");
+        std::string text(static_cast<size_t>(getLog(nullptr, 0)) + 1, '\0');
+        getLog(text.data(), static_cast<int32_t>(text.size()));
+        std::istringstream lines(text.c_str());
+        std::vector<std::string> writes;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("WriteSingleParameterToDrive(", 0) == 0)
+                writes.push_back(line);
+        return writes;
+    }
+
+    lmtest::LoadedLibrary m_library{lmtest::BesideTestProgram("libAxlebridge.so")};
+    lmtest::BrandOverride m_brand;
+    std::unique_ptr<lmx::DocManager> m_manager = std::make_unique<lmx::DocManager>();
+    std::unique_ptr<AppSession> m_session;
+    InverterDocument* m_document = nullptr;
+};
+
+// The parameter a write line names: the line up to its result.
+std::string WrittenParameter(const std::string& line)
+{
+    return line.substr(0, line.find(" -> "));
+}
+
+TEST_F(SecondFamilyTransferIgnore, AfterIgnoreTheNextParameterIsSentAgainAsOftenBeforeTheUserIsAsked)
+{
+    constexpr int32_t kCannotTakeNow = 92;
+    // Two parameters' four sends each are refused; the rest are taken.
+    Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("WriteSingleParameterToDrive", kCannotTakeNow, 8);
+    Sim<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")();
+    std::vector<std::vector<std::string>> sentBeforeEachQuestion;
+    const lmx::MessageBoxHandler previous =
+        lmx::SetMessageBoxHandler([&](const lmx::MessageBoxRequest& request) -> int {
+            if (request.style & lmx::MD_YES)
+                return wxID_YES;
+            if (!(request.style & lmx::MD_RETRY))
+                return wxID_OK;
+            sentBeforeEachQuestion.push_back(Writes());
+            return wxID_IGNORE;
+        });
+    wxCommandEvent write(wxEVT_MENU, cmd::WriteValues);
+    write.SetEventObject(Frame());
+    Frame()->GetEventHandler()->ProcessEvent(write);
+    lmtest::Settle();
+    lmx::SetMessageBoxHandler(previous);
+
+    // Each question comes after four refused sends of one parameter since the
+    // question before, the last four sends; what went between was taken.
+    // (The stand-in's drive also refuses a parameter of its own for good: a
+    // question of its own, after its own four sends.)
+    ASSERT_GE(sentBeforeEachQuestion.size(), 2u);
+    std::vector<std::string> asked;
+    size_t from = 0;
+    for (const std::vector<std::string>& sent : sentBeforeEachQuestion) {
+        ASSERT_GE(sent.size(), from + 4);
+        const std::string parameter = WrittenParameter(sent.back());
+        asked.push_back(parameter);
+        for (size_t i = from; i < sent.size(); ++i) {
+            const bool refusedOfTheQuestion = i + 4 >= sent.size();
+            EXPECT_EQ(sent[i].find(" -> 0") == std::string::npos, refusedOfTheQuestion) << sent[i];
+            if (refusedOfTheQuestion) {
+                EXPECT_EQ(WrittenParameter(sent[i]), parameter);
+            }
+        }
+        from = sent.size();
+    }
+    // The first two parameters were refused by the forced answers.
+    EXPECT_EQ(asked[0].rfind("WriteSingleParameterToDrive(1,1,", 0), 0u) << asked[0];
+    EXPECT_EQ(asked[1].rfind("WriteSingleParameterToDrive(1,2,", 0), 0u) << asked[1];
 }
 
 } // namespace

@@ -2638,6 +2638,22 @@ const std::map<std::string, World::Action>& World::Actions()
         // after skip of them were answered, and garbles its reply.
         {"next-write-reply-garbled",
          [](World& w, int) { w.m_drive.AddFault(NextWrite({fakedrive::Fault::BadChecksum, 0, 1})); }},
+        // ---- Two writes of one table under way ----
+        // Replays' step: the drive refuses as busy the write that comes after
+        // skip of them were answered, so that of two writes of one value under
+        // way at once (a take and its release, two values typed), the later
+        // one is refused and the earlier one taken.
+        // Replays' step: the drive carries out the next write and answers it
+        // late (within the link's wait), so that a click at once after it
+        // writes while its reply is still awaited.
+        {"next-write-late",
+         [](World& w, int) { w.m_drive.AddFault(NextWrite({fakedrive::Fault::LateReply, 600, 1})); }},
+        {"write-refused-after",
+         [](World& w, int skip) {
+             fakedrive::FaultRule rule = NextWrite({fakedrive::Fault::DeviceError, 0x86, 1});
+             rule.skip = std::max(skip, 0);
+             w.m_drive.AddFault(rule);
+         }},
         {"setpoint-reply-garbled",
          [](World& w, int skip) {
              fakedrive::FaultRule rule = NextWrite({fakedrive::Fault::BadChecksum, 0, 1});

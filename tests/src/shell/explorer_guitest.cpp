@@ -3622,3 +3622,20 @@ TEST(ExplorerReplay, ControlTakenInAStepClickedAtOnceIsGivenBackAtClose)
 {
     ExpectReplayKeeps("at-once,setpoint:1,setpoint-stop,close", {1, 4});
 }
+
+// ---- Two writes of one control value under way ----
+
+// Enable ticked and unticked at once while the drive's answer to the take
+// was still on its way; the drive took control and refused the release as
+// busy. The take's answer, come after the release was queued, was taken for
+// the release's: Enable showed control given back, nothing was owed any more
+// and the refusal reached no window, while the drive held control. Each
+// answer now belongs to its own write: Enable shows the state unknown until
+// the drive tells it, the refusal is named, and Exit gives control back.
+// Reached only by the replays' steps (a late answer, a refusal of the write
+// after it): 85 fresh seeds from 2300000 did not reach it.
+// Found by the replay: "next-write-late,write-refused-after:1,at-once,enable,disable,exit" (rule 5)
+TEST(ExplorerReplay, AnAnswerToATakeOfControlIsNoAnswerToItsReleaseQueuedBehind)
+{
+    ExpectReplayKeeps("next-write-late,write-refused-after:1,at-once,enable,disable,exit", {1, 4, 5});
+}

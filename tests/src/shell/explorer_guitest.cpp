@@ -2648,6 +2648,13 @@ const std::map<std::string, World::Action>& World::Actions()
         // writes while its reply is still awaited.
         {"next-write-late",
          [](World& w, int) { w.m_drive.AddFault(NextWrite({fakedrive::Fault::LateReply, 600, 1})); }},
+        // Replays' step: Enable ticked (the warning accepted) and unticked
+        // at once, before the program ran any answer of the drive.
+        {"enable-and-back",
+         [](World& w, int) {
+             w.EnableRemote(true);
+             w.EnableRemote(false);
+         }},
         {"write-refused-after",
          [](World& w, int skip) {
              fakedrive::FaultRule rule = NextWrite({fakedrive::Fault::DeviceError, 0x86, 1});
@@ -3633,9 +3640,13 @@ TEST(ExplorerReplay, ControlTakenInAStepClickedAtOnceIsGivenBackAtClose)
 // answer now belongs to its own write: Enable shows the state unknown until
 // the drive tells it, the refusal is named, and Exit gives control back.
 // Reached only by the replays' steps (a late answer, a refusal of the write
-// after it): 85 fresh seeds from 2300000 did not reach it.
+// after it, Enable ticked and unticked in one step): 85 fresh seeds from
+// 2300000 did not reach it. A poll that reads the drive's control tables
+// before the rules judge hides it, in about one run of three.
 // Found by the replay: "next-write-late,write-refused-after:1,at-once,enable,disable,exit" (rule 5)
 TEST(ExplorerReplay, AnAnswerToATakeOfControlIsNoAnswerToItsReleaseQueuedBehind)
 {
-    ExpectReplayKeeps("next-write-late,write-refused-after:1,at-once,enable,disable,exit", {1, 4, 5});
+    for (const char* line : {"next-write-late,write-refused-after:1,at-once,enable,disable,exit",
+                             "next-write-late,write-refused-after:1,enable-and-back,exit"})
+        ExpectReplayKeeps(line, {1, 4, 5});
 }

@@ -80,6 +80,7 @@ int WriteAndReply(DravonCommandProcessor& command, DravonComThread* thread, Writ
     const int result = write(thread->GetConnection());
     Reply reply(result);
     reply.SetExtraLong(extra);
+    reply.SetRequest(command.GetRequest());
     command.PostReply(thread, reply);
     return result;
 }
@@ -137,6 +138,7 @@ int DravonWriteIOStimulationCommand::DoExecute(DravonComThread* thread)
     DravonParameterSetWxEvent reply;
     reply.GetValueBlock().SetId(kIoStimulationId);
     reply.GetValueBlock().SetResult(result);
+    reply.SetRequest(GetRequest());
     PostReply(thread, reply);
     return result;
 }
@@ -163,6 +165,7 @@ int DravonSetParameterCommand::DoExecute(DravonComThread* thread)
     block.SetId(ZSP::ParameterIndexToId(m_record.GetIndex()));
     block.SetResult(result);
     reply.SetKind(m_writeKind);
+    reply.SetRequest(GetRequest());
     PostReply(thread, reply);
     return result;
 }
@@ -187,6 +190,7 @@ int DravonSetMMIDataCommand::DoExecute(DravonComThread* thread)
     block.SetId(kMMIIdBase + m_record.GetIndex());
     block.SetResult(result);
     reply.SetKind(m_writeKind);
+    reply.SetRequest(GetRequest());
     PostReply(thread, reply);
     return result;
 }
@@ -390,6 +394,7 @@ int DravonSetNameCommand::DoExecute(DravonComThread* thread)
     block.SetId(m_id);
     block.SetResult(result);
     reply.SetKind(kNameReplyKind);
+    reply.SetRequest(GetRequest());
     PostReply(thread, reply);
     return result;
 }
@@ -492,6 +497,23 @@ int DravonInternalScopeCommand::DoExecute(DravonComThread* thread)
 
 // ---- Queueing
 
+namespace {
+
+// Queues the command (or puts it in the place of a waiting one it replaces)
+// and gives its number once it is queued.
+bool QueueNumbered(InverterComThread* thread, std::unique_ptr<DravonCommandProcessor> command, uint64_t* request,
+                   bool replaces = false)
+{
+    const uint64_t number = command->GetRequest();
+    const bool queued = replaces ? QueueOrReplaceCommand(thread, std::move(command))
+                                 : QueueCommand(thread, std::move(command));
+    if (queued && request != nullptr)
+        *request = number;
+    return queued;
+}
+
+} // namespace
+
 bool DravonSendConnect(DravonComThread* thread, const std::wstring& portText, wxEvtHandler* replyHandler)
 {
     return QueueCommand(thread, std::make_unique<DravonConnectCommand>(portText, replyHandler));
@@ -503,16 +525,18 @@ bool DravonSendDisconnect(DravonComThread* thread)
 }
 
 bool DravonSendIOStimulation(DravonComThread* thread, uint32_t word, const ZSP::IoStimulationValues& first,
-                             const ZSP::IoStimulationWord& second, wxEvtHandler* replyHandler)
+                             const ZSP::IoStimulationWord& second, wxEvtHandler* replyHandler, uint64_t* request)
 {
-    return QueueCommand(thread, AskedOnPresentLink(thread, std::make_unique<DravonWriteIOStimulationCommand>(
-                                                               first, second, word, replyHandler)));
+    return QueueNumbered(thread,
+                         AskedOnPresentLink(thread, std::make_unique<DravonWriteIOStimulationCommand>(
+                                                        first, second, word, replyHandler)),
+                         request);
 }
 
 bool DravonSendSetParameter(DravonComThread* thread, const ZSP::ParameterRecord& record, int32_t accessByte,
-                            int32_t writeKind)
+                            int32_t writeKind, uint64_t* request)
 {
-    return QueueCommand(thread, std::make_unique<DravonSetParameterCommand>(record, writeKind, accessByte));
+    return QueueNumbered(thread, std::make_unique<DravonSetParameterCommand>(record, writeKind, accessByte), request);
 }
 
 bool DravonSendSetMMIData(DravonComThread* thread, const ZSP::MMIRecord& record, int32_t writeKind)
@@ -557,17 +581,22 @@ bool DravonSendReboot(DravonComThread* thread, int32_t argument, wxEvtHandler* r
     return QueueCommand(thread, std::make_unique<DravonRebootCommand>(argument, replyHandler));
 }
 
-bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint, uint32_t valueId)
+bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint, uint32_t valueId,
+                        uint64_t* request)
 {
     // At most one set-point waits: after a fast drag the drive gets the last one, not a backlog.
-    return QueueOrReplaceCommand(
-        thread, AskedOnPresentLink(thread, std::make_unique<DravonSendSetpointCommand>(setpoint, valueId, replyHandler)));
+    return QueueNumbered(
+        thread, AskedOnPresentLink(thread, std::make_unique<DravonSendSetpointCommand>(setpoint, valueId, replyHandler)),
+        request, true);
 }
 
-bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl, wxEvtHandler* replyHandler)
+bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl, wxEvtHandler* replyHandler,
+                           uint64_t* request)
 {
-    return QueueCommand(
-        thread, AskedOnPresentLink(thread, std::make_unique<DravonSendRemoteOnOffCommand>(on, manualControl, replyHandler)));
+    return QueueNumbered(
+        thread,
+        AskedOnPresentLink(thread, std::make_unique<DravonSendRemoteOnOffCommand>(on, manualControl, replyHandler)),
+        request);
 }
 
 bool DravonReadHeldControl(DravonComThread* thread, wxEvtHandler* replyHandler)
@@ -575,9 +604,9 @@ bool DravonReadHeldControl(DravonComThread* thread, wxEvtHandler* replyHandler)
     return QueueCommand(thread, std::make_unique<DravonReadHeldControlCommand>(replyHandler));
 }
 
-bool DravonSendSetName(DravonComThread* thread, uint32_t id, const std::wstring& name)
+bool DravonSendSetName(DravonComThread* thread, uint32_t id, const std::wstring& name, uint64_t* request)
 {
-    return QueueCommand(thread, std::make_unique<DravonSetNameCommand>(id, name));
+    return QueueNumbered(thread, std::make_unique<DravonSetNameCommand>(id, name), request);
 }
 
 bool DravonSendScopeStart(DravonComThread* thread, uint32_t durationMs, uint32_t intervalMs, bool endless,

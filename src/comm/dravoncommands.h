@@ -265,12 +265,16 @@ private:
 // link they were asked on: one asked while the link was down, or whose link
 // went before its turn, is answered with kPortNotOpen and not sent. A stop or
 // a release always goes.
+// The writes of a value give the number of their request (when request is
+// given): their reply carries it, so that it is matched to this write and not
+// to another one of the same value.
 bool DravonSendConnect(DravonComThread* thread, const std::wstring& portText, wxEvtHandler* replyHandler);
 bool DravonSendDisconnect(DravonComThread* thread);
 bool DravonSendIOStimulation(DravonComThread* thread, uint32_t word, const ZSP::IoStimulationValues& first,
-                             const ZSP::IoStimulationWord& second, wxEvtHandler* replyHandler);
+                             const ZSP::IoStimulationWord& second, wxEvtHandler* replyHandler,
+                             uint64_t* request = nullptr);
 bool DravonSendSetParameter(DravonComThread* thread, const ZSP::ParameterRecord& record, int32_t accessByte,
-                            int32_t writeKind);
+                            int32_t writeKind, uint64_t* request = nullptr);
 bool DravonSendSetMMIData(DravonComThread* thread, const ZSP::MMIRecord& record, int32_t writeKind);
 bool DravonSendLookupTable(DravonComThread* thread, const ZSP::LookupTableData& data,
                            const ZSP::LookupTableHeader& header);
@@ -281,10 +285,12 @@ bool DravonSendWriteFlashRecord(DravonComThread* thread, int32_t address, const 
                                 bool verify);
 bool DravonSendStartSelfCom(DravonComThread* thread, wxEvtHandler* replyHandler);
 bool DravonSendReboot(DravonComThread* thread, int32_t argument, wxEvtHandler* replyHandler);
-bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint, uint32_t valueId);
-bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl, wxEvtHandler* replyHandler);
+bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint, uint32_t valueId,
+                        uint64_t* request = nullptr);
+bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl, wxEvtHandler* replyHandler,
+                           uint64_t* request = nullptr);
 bool DravonReadHeldControl(DravonComThread* thread, wxEvtHandler* replyHandler);
-bool DravonSendSetName(DravonComThread* thread, uint32_t id, const std::wstring& name);
+bool DravonSendSetName(DravonComThread* thread, uint32_t id, const std::wstring& name, uint64_t* request = nullptr);
 bool DravonSendScopeStart(DravonComThread* thread, uint32_t durationMs, uint32_t intervalMs, bool endless,
                           bool triggerOnState, bool triggerOnStatusBit);
 bool DravonSendScopeStop(DravonComThread* thread);

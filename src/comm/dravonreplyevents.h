@@ -71,9 +71,13 @@ public:
     void SetKind(int32_t kind) { m_kind = kind; }
     ZSP::ValueBlock& GetValueBlock() { return m_block; }
     const ZSP::ValueBlock& GetValueBlock() const { return m_block; }
+    // The number of the write this reply answers (0: not known).
+    uint64_t GetRequest() const { return m_request; }
+    void SetRequest(uint64_t request) { m_request = request; }
 
 private:
     int32_t m_kind = 0;
+    uint64_t m_request = 0;
     ZSP::ValueBlock m_block;
 };
 
@@ -113,9 +117,13 @@ public:
 
     int32_t GetResult() const { return m_result; }
     void SetResult(int32_t result) { m_result = result; }
+    // The number of the command this reply answers (0: not known).
+    uint64_t GetRequest() const { return m_request; }
+    void SetRequest(uint64_t request) { m_request = request; }
 
 private:
     int32_t m_result;
+    uint64_t m_request = 0;
 };
 
 template <typename Tag>

@@ -4,6 +4,7 @@
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/zspvalueids.h"
 
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -24,8 +25,13 @@ const wchar_t* const kDeviceConnect = L"deviceconnect";
 const wchar_t* const kLookupTable = L"lookuptable";
 } // namespace TextCommand
 
+namespace {
+std::atomic<uint64_t> g_lastRequest{0};
+} // namespace
+
 InverterCommandProcessor::InverterCommandProcessor(wxEvtHandler* replyHandler)
-    : m_replyHandler(replyHandler), m_result(1), m_generation(ReplyGeneration::OpenRequest())
+    : m_replyHandler(replyHandler), m_result(1), m_generation(ReplyGeneration::OpenRequest()),
+      m_request(++g_lastRequest)
 {
 }
 

@@ -51,6 +51,10 @@ public:
 
     wxEvtHandler* GetReplyHandler() const { return m_replyHandler; }
     int32_t GetInverterResult() const { return m_result; }
+    // The command's own number, never 0 and never given twice in a run: a
+    // reply that carries it answers this request and no other of the same
+    // value.
+    uint64_t GetRequest() const { return m_request; }
 
 protected:
     void SetInverterResult(int32_t result) { m_result = result; }
@@ -60,6 +64,7 @@ private:
     int32_t m_result;
     // When the request was made: a revocation of the handler after it drops the reply.
     uint64_t m_generation;
+    uint64_t m_request;
 };
 
 // A first-family command: runs against the connection of a DravonComThread.

@@ -31,6 +31,14 @@ void ControlState::NoteReply(lmx::ParameterId id, bool withoutError)
         NoteGivenBack(id);
 }
 
+void ControlState::NoteEarlierReply(lmx::ParameterId id, bool mayHaveReached)
+{
+    if (!mayHaveReached)
+        return;
+    m_mayHaveReached.insert(id);
+    m_neverSent.erase(id);
+}
+
 // The drive took the write that gave the value back: it holds no value of
 // the program's there, and, with the override cleared, no control either.
 void ControlState::NoteGivenBack(lmx::ParameterId id)

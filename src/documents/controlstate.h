@@ -56,6 +56,11 @@ public:
     // One without error on the present link tells the state of that value
     // again (a release on its way included); any other tells nothing.
     void NoteReply(lmx::ParameterId id, bool withoutError);
+    // The drive's reply to a write of a control value that a later write of
+    // it has followed: unless it was never sent, that write may have reached
+    // the drive, so what it asked stays owed. It neither confirms nor gives
+    // back anything and tells no state: the later write's own reply does.
+    void NoteEarlierReply(lmx::ParameterId id, bool mayHaveReached);
     // The write of a control value was answered as never sent (held back
     // without a link): it confirms nothing, and what it asked is not owed
     // unless another write of the value may have reached the drive.

@@ -13,6 +13,7 @@
 #include <wx/timer.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_set>
 
@@ -180,7 +181,15 @@ private:
     void StopProgramRun() override;
     bool SendErrorAcknowledge(wxEvtHandler* replyHandler) override;
     int SendSetpointOf(lmx::ParameterId id, bool computePercentage, wxEvtHandler* replyHandler);
-    void ConfirmWrite(lmx::ParameterId id, int result);
+    // The drive's answer to the write numbered request (0: not known).
+    void ConfirmWrite(lmx::ParameterId id, int result, uint64_t request);
+    // The writes of a value that go to one table of the drive (every
+    // stimulation goes in one write) are counted under one value.
+    static lmx::ParameterId WrittenAs(lmx::ParameterId id);
+    // The write numbered request of the value was queued: the latest one of it.
+    void NoteWriteQueued(lmx::ParameterId id, uint64_t request) { m_latestWrite[WrittenAs(id)] = request; }
+    // The number of the latest write of the value queued, 0 for none.
+    uint64_t LatestWriteOf(lmx::ParameterId id) const;
     // The drive refused the write that asked for control of the value: its box
     // no longer shows control taken, and shows unknown until the drive's
     // control tables, read now, tell what it holds.
@@ -207,6 +216,8 @@ private:
     lmx::ClockTimer m_connectTimer;
     // The control writes noted when the read of the drive's control tables was asked.
     uint64_t m_heldControlReadAskedAt = 0;
+    // The latest write queued of each value, as WrittenAs counts them.
+    std::map<lmx::ParameterId, uint64_t> m_latestWrite;
     // Refusals of the read of what the drive holds since the link came back;
     // it is asked again up to kHeldControlReadRetries times.
     int m_heldControlReadsRefused = 0;

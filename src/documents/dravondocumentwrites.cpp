@@ -200,7 +200,7 @@ void DravonDocument::OnParameterSet(DravonParameterSetWxEvent& event)
         ImportWrittenRecord(id, event);
     const ZSP::IdList affected = id == kIdIOStimulation ? IOStimulationIds() : ZSP::IdList{id};
     for (lmx::ParameterId each : affected)
-        ConfirmWrite(each, result);
+        ConfirmWrite(each, result, event.GetRequest());
 }
 
 void DravonDocument::ImportWrittenRecord(lmx::ParameterId id, const DravonParameterSetWxEvent& event)
@@ -231,12 +231,33 @@ void DravonDocument::ImportWrittenRecord(lmx::ParameterId id, const DravonParame
     UpdateParameterProperties(id);
 }
 
-void DravonDocument::ConfirmWrite(lmx::ParameterId id, int result)
+lmx::ParameterId DravonDocument::WrittenAs(lmx::ParameterId id)
+{
+    static const ZSP::IdList stimulation = IOStimulationIds();
+    return std::find(stimulation.begin(), stimulation.end(), id) != stimulation.end() ? kIdIOStimulation : id;
+}
+
+uint64_t DravonDocument::LatestWriteOf(lmx::ParameterId id) const
+{
+    const auto latest = m_latestWrite.find(WrittenAs(id));
+    return latest != m_latestWrite.end() ? latest->second : 0;
+}
+
+void DravonDocument::ConfirmWrite(lmx::ParameterId id, int result, uint64_t request)
 {
     if (result == 0) {
         const lmx::ParameterIdList ids{id};
         Parameters().MarkAllUnmodified(&ids);
         NotifyParameterChanged(id);
+    }
+    // The answer to a write that a later write of the value followed (a take
+    // of control and its release at once, two values typed in a row) tells
+    // what the drive did with that write only: the control, the refusal and
+    // the state of the value are the later write's answer to tell.
+    if (request != 0 && request != LatestWriteOf(id)) {
+        NoteEarlierControlReply(id, result);
+        ReportWriteResult(id, result, request);
+        return;
     }
     const bool ofHeldControl = IdGroup(id) == kGroupControl && !GetControl().IsLinkLost() &&
                                Parameters().GetPropertyBool(id, kKeyManualOverride, false);
@@ -255,7 +276,7 @@ void DravonDocument::ConfirmWrite(lmx::ParameterId id, int result)
         FollowRefusedChangeOfHeldValue(id);
     else if (garbled)
         FollowGarbledWriteOfControl(id);
-    ReportWriteResult(id, result);
+    ReportWriteResult(id, result, request);
 }
 
 void DravonDocument::FollowRefusedTakeOfControl(lmx::ParameterId id)
@@ -292,12 +313,12 @@ void DravonDocument::ShowAndAskWhatTheDriveHolds()
 void DravonDocument::OnSendSetpointReply(DravonSendSetpointReplyWxEvent& event)
 {
     // The drive may hold both setpoint values: the reply names the one sent.
-    ConfirmWrite(static_cast<lmx::ParameterId>(event.GetExtraLong()), event.GetResult());
+    ConfirmWrite(static_cast<lmx::ParameterId>(event.GetExtraLong()), event.GetResult(), event.GetRequest());
 }
 
 void DravonDocument::OnSendRemoteOnOffReply(DravonSendRemoteOnOffReplyWxEvent& event)
 {
-    ConfirmWrite(kIdRemoteOnOff, event.GetResult());
+    ConfirmWrite(kIdRemoteOnOff, event.GetResult(), event.GetRequest());
 }
 
 lmx::ParameterId DravonDocument::GetSetpointId() const
@@ -332,9 +353,11 @@ int DravonDocument::WriteParameterValue(lmx::ParameterId id, const wxString& key
         return WriteManualControlValue(id, key, replyHandler, replyId);
     if (group == documentkeys::kGroupTexts && IsValueKey(key)) {
         const wxString name = Parameters().GetPropertyText(id, key, wxString());
-        if (!DravonSendSetName(m_comThread, kIdProfinetName, name.ToStdWstring()))
+        uint64_t request = 0;
+        if (!DravonSendSetName(m_comThread, kIdProfinetName, name.ToStdWstring(), &request))
             return kSendFailed;
-        RegisterWriteReplyListener(replyHandler, replyId, id);
+        NoteWriteQueued(kIdProfinetName, request);
+        RegisterWriteReplyListener(replyHandler, replyId, id, id == kIdProfinetName ? request : 0);
         return kQueued;
     }
     return kQueued;
@@ -359,9 +382,11 @@ int DravonDocument::WriteParameterRecord(lmx::ParameterId id, int32_t writeMode,
     record.Clear();
     if (!Parameters().ExportParameter(id, record))
         return kSendFailed;
-    if (!DravonSendSetParameter(m_comThread, record, ::GetAccessLevel(), writeMode))
+    uint64_t request = 0;
+    if (!DravonSendSetParameter(m_comThread, record, ::GetAccessLevel(), writeMode, &request))
         return kSendFailed;
-    RegisterWriteReplyListener(replyHandler, replyId, id);
+    NoteWriteQueued(id, request);
+    RegisterWriteReplyListener(replyHandler, replyId, id, request);
     return kQueued;
 }
 
@@ -397,7 +422,7 @@ int DravonDocument::WriteManualControlValue(lmx::ParameterId id, const wxString&
         id == kIdManualControl && key == kKeyStarted && !Parameters().GetPropertyBool(id, kKeyStarted, false);
     const int result = releases || stopsController ? QueueOwed(send) : send();
     if (result == kQueued)
-        RegisterWriteReplyListener(replyHandler, replyId, id);
+        RegisterWriteReplyListener(replyHandler, replyId, id, LatestWriteOf(id));
     if (result == kQueued && !overrideKey && EndsWhatTheDriveHolds(id, key))
         NoteStopSent(id);
     if (overrideKey)
@@ -458,10 +483,12 @@ int DravonDocument::SendSetpointOf(lmx::ParameterId id, bool computePercentage, 
         }
         percent = value == 0 ? 0 : std::clamp(value * 100 / limit, -100.0, 100.0);
     }
-    if (!DravonSendSetpoint(m_comThread, replyHandler, percent, id)) {
+    uint64_t request = 0;
+    if (!DravonSendSetpoint(m_comThread, replyHandler, percent, id, &request)) {
         Parameters().MarkPropertyModified(id, kKeyValue);
         return kSendFailed;
     }
+    NoteWriteQueued(id, request);
     Control().NoteValueSent(id, percent != 0);
     return kQueued;
 }
@@ -509,7 +536,11 @@ bool DravonDocument::QueueRemoteWord(bool on, bool manualControl, wxEvtHandler* 
         simulator.SetRunning(on);
     }
     const auto send = [&] {
-        return DravonSendRemoteOnOff(m_comThread, on, manualControl, replyHandler) ? kQueued : kSendFailed;
+        uint64_t request = 0;
+        if (!DravonSendRemoteOnOff(m_comThread, on, manualControl, replyHandler, &request))
+            return kSendFailed;
+        NoteWriteQueued(kIdRemoteOnOff, request);
+        return kQueued;
     };
     const bool runs = on && manualControl;
     if ((runs ? send() : QueueOwed(send)) != kQueued)
@@ -543,8 +574,10 @@ int DravonDocument::WriteIOStimulation(wxEvtHandler* replyHandler)
     ZSP::IoStimulationValues inputs;
     ZSP::IoStimulationWord outputs;
     Parameters().BuildIOStimulation(overrideMask, inputs, outputs);
-    if (!DravonSendIOStimulation(m_comThread, overrideMask, inputs, outputs, replyHandler))
+    uint64_t request = 0;
+    if (!DravonSendIOStimulation(m_comThread, overrideMask, inputs, outputs, replyHandler, &request))
         return kSendFailed;
+    NoteWriteQueued(kIdIOStimulation, request);
     Control().NoteValueSent(kIdIOStimulation, overrideMask != 0);
     return kQueued;
 }
@@ -577,7 +610,7 @@ void DravonDocument::ResetManualControl(wxEvtHandler* panel, int replyId)
     if (owed) {
         const auto release = [&](lmx::ParameterId id, const std::function<int()>& send) {
             if (QueueOwed(send) == kQueued)
-                RegisterWriteReplyListener(panel, replyId, id);
+                RegisterWriteReplyListener(panel, replyId, id, LatestWriteOf(id));
         };
         if (Parameters().Exists(kIdManualControl))
             release(kIdManualControl, [this] { return SendManualControl(nullptr); });

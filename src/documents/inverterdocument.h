@@ -110,6 +110,9 @@ public:
         wxEvtHandler* handler = nullptr;
         int32_t eventId = 0;
         lmx::ParameterId id = 0;
+        // A write reply registration: the number of the write it waits for
+        // the answer to (0: the next answer for the id).
+        uint64_t request = 0;
         bool operator==(const Listener& other) const
         {
             return handler == other.handler && eventId == other.eventId && id == other.id;
@@ -326,8 +329,9 @@ public:
     // ---- Registrations and notifications ----
     void RegisterListener(wxEvtHandler* handler, int eventId, uint32_t id) override;
     void RegisterScopeListener(wxEvtHandler* handler);
-    // A one-shot registration for the answer to a write of id.
-    void RegisterWriteReplyListener(wxEvtHandler* handler, int eventId, lmx::ParameterId id);
+    // A one-shot registration for the answer to a write of id: to the write
+    // numbered request, or with 0 to whichever write of id is answered next.
+    void RegisterWriteReplyListener(wxEvtHandler* handler, int eventId, lmx::ParameterId id, uint64_t request = 0);
     // Removes the handler from every list; nothing reaches it afterwards.
     void UnregisterListener(wxEvtHandler* handler) override;
     // Returns the number of change registrations.
@@ -335,8 +339,13 @@ public:
     void NotifyParametersChanged(const lmx::ParameterIdList& ids);
     // Every registration of a parameter (0x20000..0x2FFFF) with its own id.
     void NotifyAllParametersChanged();
-    void NotifyWriteResult(lmx::ParameterId id, ParameterError error);
-    void ReportWriteResult(lmx::ParameterId id, int resultCode);
+    // The answer to the write of id numbered request reaches the registration
+    // for that write only (and those for the next answer of id); one for an
+    // earlier write of id, which can no longer be answered (a set point
+    // replaced while it waited), is dropped. With request 0 every
+    // registration for id gets it.
+    void NotifyWriteResult(lmx::ParameterId id, ParameterError error, uint64_t request = 0);
+    void ReportWriteResult(lmx::ParameterId id, int resultCode, uint64_t request = 0);
     void NotifyScopeListeners(ParameterError error);
     void NotifyScopeResult(int resultCode);
     const ListenerList& GetListeners() const { return m_listeners; }
@@ -479,6 +488,10 @@ public:
     // to a value sent while its manual override was set confirms the
     // program's control of it.
     void NoteControlReply(lmx::ParameterId id, int result);
+    // The drive's answer to a write of a control value that a later write of
+    // the value has followed since: it says what the drive did with that
+    // earlier write only, the later one's own answer tells the value's state.
+    void NoteEarlierControlReply(lmx::ParameterId id, int result);
     // The connected drive confirmed the program's control of a value whose
     // manual override is still set: what the "Manual" notice shows.
     bool HasConfirmedControl() const;

@@ -128,6 +128,13 @@ void InverterDocument::NoteControlReply(lmx::ParameterId id, int result)
         UpdateAllViews();
 }
 
+void InverterDocument::NoteEarlierControlReply(lmx::ParameterId id, int result)
+{
+    if (InverterParameterObjectVector::IdGroup(id) != kGroupControlValues)
+        return;
+    m_control.NoteEarlierReply(id, result != CommResult::kPortNotOpen);
+}
+
 void InverterDocument::NoteStopSent(lmx::ParameterId id)
 {
     const bool knownBefore = m_control.IsStateKnownOf(id);

@@ -66,10 +66,11 @@ void InverterDocument::RegisterScopeListener(wxEvtHandler* handler)
     m_scopeListeners.push_back(Listener{handler, kScopeResultEventId, 0});
 }
 
-void InverterDocument::RegisterWriteReplyListener(wxEvtHandler* handler, int eventId, lmx::ParameterId id)
+void InverterDocument::RegisterWriteReplyListener(wxEvtHandler* handler, int eventId, lmx::ParameterId id,
+                                                   uint64_t request)
 {
     if (handler != nullptr)
-        m_writeReplyListeners.push_back(Listener{handler, eventId, id});
+        m_writeReplyListeners.push_back(Listener{handler, eventId, id, request});
 }
 
 void InverterDocument::UnregisterListener(wxEvtHandler* handler)
@@ -161,21 +162,25 @@ void InverterDocument::NotifyAllParametersChanged()
     }
 }
 
-void InverterDocument::NotifyWriteResult(lmx::ParameterId id, ParameterError error)
+void InverterDocument::NotifyWriteResult(lmx::ParameterId id, ParameterError error, uint64_t request)
 {
+    // A drive answers the writes it is sent in the order they were queued: a
+    // write of id numbered below the one answered now gets no answer any more.
     for (auto it = m_writeReplyListeners.begin(); it != m_writeReplyListeners.end();) {
-        if (it->id == id) {
+        const bool ofId = it->id == id;
+        const bool own = ofId && (request == 0 || it->request == 0 || it->request == request);
+        if (own)
             PostToListener(*it, static_cast<int>(id), error);
+        if (own || (ofId && it->request < request))
             it = m_writeReplyListeners.erase(it);
-        } else {
+        else
             ++it;
-        }
     }
 }
 
-void InverterDocument::ReportWriteResult(lmx::ParameterId id, int resultCode)
+void InverterDocument::ReportWriteResult(lmx::ParameterId id, int resultCode, uint64_t request)
 {
-    NotifyWriteResult(id, ConvertResultCode(resultCode));
+    NotifyWriteResult(id, ConvertResultCode(resultCode), request);
 }
 
 void InverterDocument::NotifyScopeListeners(ParameterError error)

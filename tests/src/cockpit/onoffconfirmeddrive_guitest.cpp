@@ -222,6 +222,40 @@ TEST_P(RunItemOnADrive, ARefusedWriteToARunningItemNeverShowsItStopped)
     lmtest::SaveScreenshot(frame, Shot("running_write_refused"));
 }
 
+// The user ticks the item's box and unticks it at once, while the drive's
+// answer to the take is still on its way: the drive takes control and refuses
+// the release as busy. The refusal is named, and the box never shows control
+// given back while the drive holds it: the take's answer, come after the
+// release was queued, is no answer to the release.
+TEST_P(RunItemOnADrive, ControlGivenBackAtOnceAndRefusedIsNotShownReleased)
+{
+    if (GetParam().controller)
+        GTEST_SKIP() << "the controller's box alone sends a set point of 0, which holds nothing of the drive";
+    fakedrive::FaultRule late;
+    late.match.operation = fakedrive::FaultMatch::Operation::Write;
+    late.fault = {fakedrive::Fault::LateReply, kLateReplyMs, 1};
+    m_drive.AddFault(late);
+    fakedrive::FaultRule busy = late;
+    busy.fault = {fakedrive::Fault::DeviceError, 0x86, 1};
+    busy.skip = 1;
+    m_drive.AddFault(busy);
+    const size_t before = messages.Count();
+    wxCheckBox* box = item->GetOverrideBox()->GetInnerCheckBox();
+    ASSERT_NE(box, nullptr);
+
+    setpointtest::Tick(item->GetOverrideBox());
+    ASSERT_TRUE(item->GetOverrideBox()->GetValue()) << messages.LastMessage();
+    setpointtest::Tick(item->GetOverrideBox());
+    ASSERT_TRUE(lmtest::DeliverUntil(
+        [&] { return messages.Count() > before && messages.LastMessage().Contains(wxT("busy")); }))
+        << "the refused release is named: " << messages.LastMessage();
+    // The read of what the drive holds that may follow the refusal.
+    lmtest::YieldUntil([] { return false; }, 500);
+    ASSERT_NE(m_drive.Table(setpointtest::kRemoteTable), zsptest::LE32(0)) << "the drive took the control asked for";
+    EXPECT_NE(box->Get3StateValue(), wxCHK_UNCHECKED) << "shown released while the drive holds control";
+    lmtest::SaveScreenshot(frame, Shot("release_at_once_refused"));
+}
+
 const RunItem kRunItems[] = {{"OnOff", false}, {"SetpointController", true}};
 
 INSTANTIATE_TEST_SUITE_P(FirstFamily, RunItemOnADrive, testing::ValuesIn(kRunItems),

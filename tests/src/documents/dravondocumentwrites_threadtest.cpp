@@ -857,6 +857,43 @@ TEST_F(DravonDocumentRelease, EndingTheProgramStopsAndReleasesTheDrive)
     ExpectStoppedAndReleased();
 }
 
+// The user takes control and gives it back at once, while the drive has not
+// answered yet: it takes the control word and refuses the release. Each
+// answer reaches the window for its own write (the take's without error, the
+// release's refusal), and the take's answer, come after the release was
+// queued, neither shows the value released nor settles the release: the
+// value's state stays unknown, and closing gives control back.
+TEST_F(DravonDocumentRelease, ATakeAnsweredAfterItsReleaseWasQueuedLeavesTheRefusedReleaseOwed)
+{
+    AddControlValues();
+    m_document->SetManualControlConfirmed();
+    fakedrive::FaultRule refuseTheRelease;
+    refuseTheRelease.match.operation = fakedrive::FaultMatch::Operation::Write;
+    refuseTheRelease.fault = {fakedrive::Fault::DeviceError, 0x86, 1};
+    refuseTheRelease.skip = 1;
+    m_drive.AddFault(refuseTheRelease);
+    const std::shared_ptr<std::atomic<bool>> held = HoldTheThread();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(Edit(kRemoteOnOff, kOverride, lm::Variant(true)), 0);
+    EXPECT_EQ(Edit(kRemoteOnOff, kOverride, lm::Variant(false)), 0);
+    held->store(true);
+    EXPECT_EQ(Wire(), (std::vector<std::string>{"w186", "w186"}));
+    ASSERT_EQ(m_drive.Table(186), LE32(ZSP::kRemoteControlCode));
+
+    std::vector<long> answers;
+    for (const lmtest::NotificationRecorder::Notification& n : m_window.received)
+        if (n.eventId == kReplyId)
+            answers.push_back(n.extra);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0], InverterDocument::ErrorNone);
+    EXPECT_NE(answers[1], InverterDocument::ErrorNone);
+    EXPECT_TRUE(m_document->GetWriteReplyListeners().empty());
+    EXPECT_FALSE(m_document->GetControl().IsStateKnownOf(kRemoteOnOff));
+
+    m_document.reset();
+    EXPECT_EQ(m_drive.Table(186), LE32(0));
+}
+
 TEST_F(DravonDocumentRelease, ADocumentWithoutManualControlSendsNothingOnClosing)
 {
     AddControlValues();

@@ -75,6 +75,8 @@ TEST(InverterDocumentNotifications, HandlerMayCallBackIntoTheDocument)
     EXPECT_EQ((Notifications{{kEvent, 0x20005, 0}, {kEvent, 0x20006, 0}}), window.received);
 }
 
+// Registrations without the number of their write (the second family's)
+// wait for the next answer of their id.
 TEST(InverterDocumentNotifications, TwoOneShotRegistrationsBothGetTheFirstAnswerOnly)
 {
     TestFamilyDocument doc;
@@ -90,6 +92,41 @@ TEST(InverterDocumentNotifications, TwoOneShotRegistrationsBothGetTheFirstAnswer
 
     EXPECT_EQ((Notifications{{11, 0x20005, InverterDocument::ErrorOffline}}), a.received);
     EXPECT_EQ((Notifications{{12, 0x20005, InverterDocument::ErrorOffline}}), b.received);
+    ASSERT_EQ(1u, doc.GetWriteReplyListeners().size());
+    EXPECT_EQ(0x20006u, doc.GetWriteReplyListeners()[0].id);
+}
+
+// Writes of one id under way at once, each registered with the number of its
+// request: an answer reaches the registration of its own write only, in
+// whatever window; a registration for an earlier write of the id, whose answer
+// can no longer come (a set point replaced while it waited), is dropped
+// unanswered; one for a later write waits for its own.
+TEST(InverterDocumentNotifications, EachNumberedWriteGetsItsOwnAnswer)
+{
+    TestFamilyDocument doc;
+    NotificationRecorder item;
+    NotificationRecorder grid;
+    doc.RegisterWriteReplyListener(&item, 11, 0x20005, 4);
+    doc.RegisterWriteReplyListener(&item, 11, 0x20005, 5);
+    doc.RegisterWriteReplyListener(&grid, 12, 0x20005, 6);
+    doc.RegisterWriteReplyListener(&item, 11, 0x20005, 7);
+    doc.RegisterWriteReplyListener(&grid, 13, 0x20006, 3);
+
+    doc.ReportWriteResult(0x20005, 0, 5);
+    DeliverPostedEvents();
+    EXPECT_EQ((Notifications{{11, 0x20005, InverterDocument::ErrorNone}}), item.received);
+    EXPECT_TRUE(grid.received.empty());
+
+    doc.ReportWriteResult(0x20005, 3, 6);
+    DeliverPostedEvents();
+    EXPECT_EQ((Notifications{{12, 0x20005, InverterDocument::ErrorOffline}}), grid.received);
+    EXPECT_EQ(1u, item.received.size());
+
+    doc.ReportWriteResult(0x20005, 0, 7);
+    DeliverPostedEvents();
+    EXPECT_EQ((Notifications{{11, 0x20005, InverterDocument::ErrorNone}, {11, 0x20005, InverterDocument::ErrorNone}}),
+              item.received);
+    // The other id's registration waits for its own answer still.
     ASSERT_EQ(1u, doc.GetWriteReplyListeners().size());
     EXPECT_EQ(0x20006u, doc.GetWriteReplyListeners()[0].id);
 }

@@ -2651,6 +2651,29 @@ const std::map<std::string, World::Action>& World::Actions()
                  w.m_drive.AddFault(rule);
              });
          }},
+        // ---- Two writes of one table under way ----
+        // Replays' step: the drive carries out the next write and answers it
+        // late (within the link's wait), so that a click at once after it
+        // writes while its reply is still awaited.
+        {"next-write-late",
+         [](World& w, int) { w.m_drive.AddFault(NextWrite({fakedrive::Fault::LateReply, 600, 1})); }},
+        // Replays' step: Enable ticked (the warning accepted) and unticked
+        // at once, before the program ran any answer of the drive.
+        {"enable-and-back",
+         [](World& w, int) {
+             w.EnableRemote(true);
+             w.EnableRemote(false);
+         }},
+        // Replays' step: the drive refuses as busy the write that comes after
+        // skip of them were answered, so that of two writes of one value under
+        // way at once (a take and its release, two values typed), the later
+        // one is refused and the earlier one taken.
+        {"write-refused-after",
+         [](World& w, int skip) {
+             fakedrive::FaultRule rule = NextWrite({fakedrive::Fault::DeviceError, 0x86, 1});
+             rule.skip = std::max(skip, 0);
+             w.m_drive.AddFault(rule);
+         }},
         {"setpoint-reply-garbled",
          [](World& w, int skip) {
              fakedrive::FaultRule rule = NextWrite({fakedrive::Fault::BadChecksum, 0, 1});
@@ -3627,4 +3650,25 @@ TEST(ExplorerReplay, AWriteOfControlWhoseReplyCameGarbledIsShownUnknown)
 TEST(ExplorerReplay, ControlTakenInAStepClickedAtOnceIsGivenBackAtClose)
 {
     ExpectReplayKeeps("at-once,setpoint:1,setpoint-stop,close", {1, 4});
+}
+
+// ---- Two writes of one control value under way ----
+
+// Enable ticked and unticked at once while the drive's answer to the take
+// was still on its way; the drive took control and refused the release as
+// busy. The take's answer, come after the release was queued, was taken for
+// the release's: Enable showed control given back, nothing was owed any more
+// and the refusal reached no window, while the drive held control. Each
+// answer now belongs to its own write: Enable shows the state unknown until
+// the drive tells it, the refusal is named, and Exit gives control back.
+// Reached only by the replays' steps (a late answer, a refusal of the write
+// after it, Enable ticked and unticked in one step): 85 fresh seeds from
+// 2300000 did not reach it. A poll that reads the drive's control tables
+// before the rules judge hides it, in about one run of three.
+// Found by the replay: "next-write-late,write-refused-after:1,at-once,enable,disable,exit" (rule 5)
+TEST(ExplorerReplay, AnAnswerToATakeOfControlIsNoAnswerToItsReleaseQueuedBehind)
+{
+    for (const char* line : {"next-write-late,write-refused-after:1,at-once,enable,disable,exit",
+                             "next-write-late,write-refused-after:1,enable-and-back,exit"})
+        ExpectReplayKeeps(line, {1, 4, 5});
 }

@@ -1166,7 +1166,8 @@ TEST(ExplorerSecondFamilyReplay, AStopAClosedDocumentStillOwedShowsInTheNextDocu
 // a speed of the new document's.
 // Found by seed 2100432 (the explorer under load, in 2 of 28 replays):
 // "stop,start,setpoint:49,stop,speed-tried:25,speed-tried:5,stop,disable,start,error-reset,enable,setpoint:50,setpoint-release,start,setpoint:12,stop,start,setpoint-release,enable,start,replies-lost:2,start,replies-lost:4,reopen,enable,enable,exit"
-// (rule 5); the lines below break it in every replay.
+// (rule 5); the lines below broke it in every replay. Fresh seeds 2700000 to
+// 2700330 did not reach it.
 TEST(ExplorerSecondFamilyReplay, ASpeedAClosedDocumentLeftTheMotorTurningAtShowsUnknownInTheNextDocument)
 {
     for (const char* line : {"enable,setpoint:12,start,refuse-stop,refuse-speed,reopen,exit",

@@ -516,6 +516,11 @@ void SolmaraDocument::TakeOverOwedStop()
     ControlState::Debt debt;
     debt.asked.insert(kIdRunCommand);
     debt.runCommand = true;
+    // The motor may turn at the speed an earlier document gave and could not
+    // take back: the set point's state is unknown too, not released at 0,
+    // until the drive answers a speed of this document's.
+    if (m_speedStepsSent != 0)
+        debt.holding.insert(kIdSetpoint);
     KeepDebtOfUndeliveredRelease(debt);
 }
 

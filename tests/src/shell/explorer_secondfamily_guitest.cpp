@@ -1158,6 +1158,25 @@ TEST(ExplorerSecondFamilyReplay, AStopAClosedDocumentStillOwedShowsInTheNextDocu
         explorer::ExpectReplayKeeps(SecondFamily({4, 5}), line);
 }
 
+// A speed given, the motor started, and the stop and the speed 0 that Close
+// sends both refused (or lost with the line's replies), then a new document
+// opened on the same drive: the motor turned on at the closed document's
+// speed while the new document's set point showed released at 0. The set
+// point shows unknown there, as the run state does, until the drive answers
+// a speed of the new document's.
+// Found by seed 2100432 (the explorer under load, in 2 of 28 replays):
+// "stop,start,setpoint:49,stop,speed-tried:25,speed-tried:5,stop,disable,start,error-reset,enable,setpoint:50,setpoint-release,start,setpoint:12,stop,start,setpoint-release,enable,start,replies-lost:2,start,replies-lost:4,reopen,enable,enable,exit"
+// (rule 5); the lines below broke it in every replay. Fresh seeds 2700000 to
+// 2700330 did not reach it.
+TEST(ExplorerSecondFamilyReplay, ASpeedAClosedDocumentLeftTheMotorTurningAtShowsUnknownInTheNextDocument)
+{
+    for (const char* line : {"enable,setpoint:12,start,refuse-stop,refuse-speed,reopen,exit",
+                             "setpoint:12,enable,start,setpoint-release,replies-lost:4,reopen,exit",
+                             "enable,setpoint:12,start,refuse-stop,refuse-speed,reopen,enable,setpoint:20,close",
+                             "enable,setpoint:12,start,refuse-stop,refuse-speed,reopen,enable,stop,start,exit"})
+        explorer::ExpectReplayKeeps(SecondFamily({1, 4, 5}), line);
+}
+
 // ---- A stop the drive refused ----
 //
 // Enable ticked, the motor started, and the user's Stop refused by the drive:

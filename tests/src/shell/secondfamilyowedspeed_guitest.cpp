@@ -5,7 +5,7 @@
 // own Close takes the speed back, and its start goes behind a speed 0 the
 // drive took. So does a stop: when the drive refused the stop of a motor the
 // user started, the next document shows the run state unknown and its Close
-// stops the motor.
+// stops the motor; the speed the motor turns at shows unknown there too.
 #include "src/base/appservices.h"
 #include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlitemsetpoint.h"
@@ -227,6 +227,39 @@ TEST_F(SecondFamilyOwedSpeed, TheNextDocumentShowsAndStopsTheRunAClosedOneCouldN
     const size_t closeBoxesBefore = m_boxes.Count();
     CloseTheDocument();
     EXPECT_EQ(ActionLog(), "StopDrive(1,2) -> 0\n");
+    EXPECT_FALSE(m_boxes.SaidSince(closeBoxesBefore, "could not be delivered")) << m_boxes.Text();
+}
+
+// A speed of 30 given, Enable ticked and Start pressed, then the drive
+// refusing both the stop and the speed 0 of File > Close, and a new document
+// opened on the drive: the motor still turns at the closed document's speed,
+// so the new document's set point shows undetermined, not released at 0, as
+// its run state does; its Close sends the stop and the speed 0.
+TEST_F(SecondFamilyOwedSpeed, TheNextDocumentShowsTheSpeedOfARunAClosedOneCouldNotStopUnknown)
+{
+    ASSERT_NO_FATAL_FAILURE(GiveASpeed());
+    ASSERT_NO_FATAL_FAILURE(StartTheMotorAndRefuseTheNextStop());
+    ASSERT_NE(ActionLog().find("SetDriveSpeedRef(1,2,0) -> 0\nSetDriveSpeedRef(1,2,"), std::string::npos)
+        << ActionLog();
+    Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("SetDriveSpeedRef", kRefused, 1);
+    const size_t boxesBefore = m_boxes.Count();
+    CloseTheDocument();
+    ASSERT_TRUE(m_manager->GetDocumentsVector().empty());
+    ASSERT_TRUE(m_boxes.SaidSince(boxesBefore, "could not be delivered")) << m_boxes.Text();
+    ASSERT_TRUE(ConnectAgain()) << m_boxes.Text();
+
+    ASSERT_NE(RunItemShownUnknown(), nullptr);
+    auto* setpoint = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);
+    ASSERT_NE(setpoint, nullptr);
+    const wxCheckBox* box = setpoint->GetOverrideBox()->GetInnerCheckBox();
+    ASSERT_TRUE(box->Is3State());
+    EXPECT_EQ(box->Get3StateValue(), wxCHK_UNDETERMINED);
+    lmtest::SaveScreenshot(Frame(), wxT("secondfamily_owed_speed_of_run_next_document"));
+
+    ClearActionLog();
+    const size_t closeBoxesBefore = m_boxes.Count();
+    CloseTheDocument();
+    EXPECT_EQ(ActionLog(), "StopDrive(1,2) -> 0\nSetDriveSpeedRef(1,2,0) -> 0\n");
     EXPECT_FALSE(m_boxes.SaidSince(closeBoxesBefore, "could not be delivered")) << m_boxes.Text();
 }
 

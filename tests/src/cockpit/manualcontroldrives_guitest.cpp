@@ -267,6 +267,12 @@ TEST_F(SecondFamilyDriveTest, AStartWhoseSpeedZeroTheDriveRefusedLeavesTheMotorS
         return std::string(text.c_str());
     };
     setpointtest::Tick(setpoint->GetOverrideBox());
+    // Taking control sends the set-point 0. A set-point still waiting for the
+    // drive's link is replaced by a newer one, so the drag waits until the
+    // drive took the 0: on a loaded machine the drag would come first and
+    // the drive would see only its speed.
+    ASSERT_TRUE(DeliverUntil([&] { return actionLog().find("SetDriveSpeedRef(1,2,0) -> 0\n") != std::string::npos; }))
+        << actionLog();
     setpointtest::Drag(setpoint->GetSlider(), 5000, wxEVT_SCROLL_THUMBRELEASE);
     ASSERT_TRUE(DeliverUntil([&] { return actionLog().find("SetDriveSpeedRef(1,2,0) -> 0\nSetDriveSpeedRef(1,2,") !=
                                           std::string::npos; }))

@@ -184,7 +184,12 @@ protected:
         brand.Set(wxT("Device2"), wxT("Drive S"));
         doc = std::make_unique<SecondFamilyDocument>();
         ASSERT_TRUE(doc->OnOpenDocument(wxT("serial.axleassist:COM1[1]")));
-        ASSERT_TRUE(DeliverUntil([&] { return doc->IsConnected(); }));
+        // The link is up on the drive's thread before the document took the
+        // drive's connect answer, which chooses the parameter templates that
+        // give the control values their labels and the stop button its
+        // picture: the control values are made only once the document has them,
+        // as the program makes them after reading the drive.
+        ASSERT_TRUE(DeliverUntil([&] { return doc->IsConnected() && doc->GetParameterTemplates() != nullptr; }));
         doc->InitControlValues();
         doc->SetConnectionState(InverterDocument::StateReady);
         frame = new wxFrame(nullptr, wxID_ANY, wxT("control"), wxPoint(20, 20), wxSize(900, 700));
@@ -241,8 +246,13 @@ TEST_F(SecondFamilyDriveTest, ManualControlOffHasAFaceAndShowsTheReleasedDrive)
     setpointtest::Click(run->GetStartButton());
     EXPECT_TRUE(DeliverUntil([&] { return doc->GetPropertyBool(run->GetParameterId(), wxT("value"), false); }));
 
-    // Manual control off: both items show the released drive.
+    // Manual control off: both items show the released drive. The release
+    // stops the drive, and until the drive answered the stop the run state is
+    // unknown and shown as neither: the items are looked at after that answer.
     Press(reset);
+    ASSERT_TRUE(DeliverUntil([&] {
+        return doc->IsControlStateKnown(run->GetParameterId()) && doc->IsControlStateKnown(setpoint->GetParameterId());
+    }));
     ExpectSetpointReleased(*doc, setpoint);
     ExpectReleased(*doc, run);
     EXPECT_FALSE(doc->GetPropertyBool(run->GetParameterId(), wxT("value"), true));

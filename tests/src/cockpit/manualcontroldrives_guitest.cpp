@@ -158,8 +158,11 @@ TEST_F(FirstFamilyDriveTest, ManualControlOffHasAFaceAndShowsTheReleasedDrive)
     setpointtest::Click(controller->GetStartButton());
     EXPECT_TRUE(doc->GetPropertyBool(kManualControl, wxT("spc is started"), false));
 
-    // Manual control off: the drive follows its own program, the item shows it released.
+    // Manual control off: the drive follows its own program, the item shows it
+    // released. Until the drive answered the release it is shown unknown, so
+    // the item is looked at after that answer.
     Press(reset);
+    ASSERT_TRUE(DeliverUntil([&] { return doc->IsControlStateKnown(controller->GetParameterId()); }));
     ExpectSetpointReleased(*doc, controller);
     ExpectReleased(*doc, controller);
     EXPECT_FALSE(doc->GetPropertyBool(kManualControl, wxT("spc is started"), true));

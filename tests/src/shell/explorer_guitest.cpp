@@ -2932,7 +2932,8 @@ TEST(ExplorerReplay, AStopAResetCouldNotDeliverIsStillOwedAtExit)
 
 // After a lost link the windows show neither released nor stopped what the
 // drive still holds: the run command and the set-point controller.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 618683059 with the mend undone (entry
+// ctl-override-shown-as-held): "take-control" (rule 5)
 TEST(ExplorerReplay, AfterALostLinkTheWindowsNeverShowAReleasedDrive)
 {
     ExpectReplayKeeps("enable,link-lost:1", {5});
@@ -2956,14 +2957,15 @@ TEST(ExplorerReplay, WriteValuesAfterTheDriveRestartedChecksItsNewLimits)
 }
 
 // A drive that answers one write "busy" is asked again: the write ends whole.
-// Its seed was not kept: found before the replays named their seeds. Rule 3
-// then came to ask that the user hears of a refused entry only after it was
+// Rule 3 came to ask that the user hears of a refused entry only after it was
 // asked again three times, and the replay was kept disabled: Write values
 // was seen to ask the user at the first busy answer, Abort leaving four of
 // five values unwritten. Found so by seed 121 (seeds 100 to 159 run alone to
 // pick CI seeds): "busy:1,write-values". Write values sends a refused record
 // again three times before it asks, as every transfer does, and the replay
 // keeps rule 3.
+// Found again by seed 942945796 with the mend undone (entry
+// dl-failure-asked-again): "record-missing,write-values" (rule 3)
 TEST(ExplorerReplay, ABusyDriveIsAskedAgainAndTheWriteEndsWhole)
 {
     ExpectReplayKeeps("busy:1,write-values", {3});
@@ -2979,7 +2981,9 @@ TEST(ExplorerReplay, ADriveThatEndedManualControlGetsNoReleases)
 
 // Device > Write values right after Device > Reset: the transfer dialog
 // sends nothing while the drive restarts, and Esc must still end it.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// dl-dialog-esc-while-link-down).
 TEST(ExplorerReplay, WriteValuesRightAfterAResetEndsWithEsc)
 {
     ExpectReplayKeeps("reset,write-values", {6});
@@ -3036,7 +3040,9 @@ TEST(ExplorerReplay, AnAnalogInputTypeChangeSendsNoReleaseOfControlNotHeld)
 // After a lost link the user sets a set point and the drive confirms it: that
 // tells nothing of the remote word, so Enable stays unknown, not unticked,
 // while the drive still holds the program's control.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// ctl-confirmed-write-tells-its-value-alone).
 TEST(ExplorerReplay, AConfirmedSetPointTellsNothingOfTheRemoteWord)
 {
     ExpectReplayKeeps("enable,link-lost:1,setpoint:1", {5});
@@ -3044,7 +3050,9 @@ TEST(ExplorerReplay, AConfirmedSetPointTellsNothingOfTheRemoteWord)
 
 // After a lost link Device > Read reads no word of control: Enable, whose
 // control the program still owes, stays unknown, not unticked.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// ctl-read-leaves-owed-unknown).
 TEST(ExplorerReplay, AReadAfterALostLinkLeavesOwedControlUnknown)
 {
     ExpectReplayKeeps("setpoint:1,enable,link-lost:2,read", {5});
@@ -3052,7 +3060,9 @@ TEST(ExplorerReplay, AReadAfterALostLinkLeavesOwedControlUnknown)
 
 // The user unticks Enable while the drive's answers are held up: the release
 // is unknown until the drive answers it, never shown as done before.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 657960184 with the mend undone (entry
+// ctl-release-unknown-until-answered): "enable,speed-tried:1,speed-tried:1"
+// (rule 5, second family's explorer)
 TEST(ExplorerReplay, AReleaseNotYetAnsweredIsNotShownReleased)
 {
     ExpectReplayKeeps("enable,reply-lost,error-reset,disable", {5});

@@ -3088,7 +3088,9 @@ TEST(ExplorerReplay, SetPointsAskedOnALinkThatWasLostAreNotSentOverTheNextOne)
 // A set point typed while the drive restarts after Device > Reset waits for a
 // link that is then gone, and is not sent: the drive holds none of it, so Exit
 // has nothing of it to give back and sends no release.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// ctl-never-sent-not-owed).
 TEST(ExplorerReplay, ASetPointThatWasNeverSentIsNotGivenBackAtExit)
 {
     ExpectReplayKeeps("reset,setpoint:1,exit", {1});
@@ -3130,7 +3132,9 @@ TEST(ExplorerReplay, ARecordingReadFromTheDriveIsAskedForAndKeptBySave)
 // sends the stop with PC control, and the drive confirms it: Enable never
 // shows unticked while the drive holds the program's control; it shows
 // unknown until the user takes or gives it back.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// ctl-asked-behind-given-back-box-unknown).
 TEST(ExplorerReplay, AnErrorResetAfterALostLinkNeverShowsControlGivenBack)
 {
     ExpectReplayKeeps("enable,start,link-lost:1,error-reset", {5});
@@ -3150,7 +3154,9 @@ TEST(ExplorerReplay, AForcedCloseAfterAKeptDocumentAsksNothingAgain)
 // which the drive confirmed, and the drive answers in its firmware again: the
 // closing message says it restarts with its firmware unchanged, not that it
 // may wait in its boot loader.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// firmware-normal-mode-after-unconfirmed-start).
 TEST(ExplorerReplay, AGarbledStartThatEndsInTheFirmwareSaysSo)
 {
     ExpectReplayKeeps("start-reply-garbled,firmware-update", {7});
@@ -3159,7 +3165,11 @@ TEST(ExplorerReplay, AGarbledStartThatEndsInTheFirmwareSaysSo)
 // The reply to Enable was lost and the link went; the program's answer that
 // the drive did not answer came while the download's dialog ran. It goes to
 // the status line: no box opens over the dialog.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 316807292 with the mend undone (entry
+// ui-write-reply-no-box-over-dialog): "connect-silent-about" (rule 6), a
+// connect's late answer over Help > About; with the control item's report
+// undone (entry ui-control-item-write-reply-in-background) no fresh seed
+// found it in 180 s.
 TEST(ExplorerReplay, ALateWriteFailureOpensNoBoxOverADownload)
 {
     ExpectReplayKeeps("scope,reply-lost,enable,export-download:1", {6});
@@ -3168,7 +3178,9 @@ TEST(ExplorerReplay, ALateWriteFailureOpensNoBoxOverADownload)
 // A connect to a drive whose logins go unanswered times out while the user's
 // download dialog runs: the time-out is said in the status line, no box opens
 // over the dialog.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// ui-connect-timeout-no-box-over-dialog).
 TEST(ExplorerReplay, AConnectTimingOutOpensNoBoxOverADownload)
 {
     ExpectReplayKeeps("disconnect,logins-unanswered,connect,export-download:5", {6});

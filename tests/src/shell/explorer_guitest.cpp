@@ -3199,10 +3199,13 @@ TEST(ExplorerReplay, AReleaseADisconnectSaidItCouldNotDeliverStandsAtExit)
                       {4});
 }
 
-// Its seed was not kept: found before the replays named their seeds. A lost
-// reply now ends the link, and a step waits out the reply it awaits: only a
-// user who clicks on at once quits while control is still unconfirmed, and
-// the release then reads first what the drive holds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entries
+// ctl-unconfirmed-release-reads-first and
+// ctl-release-only-to-drive-that-may-hold). A lost reply now ends the link,
+// and a step waits out the reply it awaits: only a user who clicks on at once
+// quits while control is still unconfirmed, and the release then reads first
+// what the drive holds.
 TEST(ExplorerReplay, ExitRightAfterALostStimulationReplyReleasesOnlyWhatTheDriveHolds)
 {
     for (const char* line : {"reply-lost,stimulate,exit", "next-write-reply-lost,at-once,stimulate,exit",

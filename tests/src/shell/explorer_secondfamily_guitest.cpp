@@ -1043,11 +1043,11 @@ TEST(ExplorerSecondFamilyReplay, ADownloadWritesEachPackedWordOnce)
     explorer::ExpectReplayKeeps(SecondFamily({3}), "disconnect,write-values");
 }
 
-// Enable ticked, then the drive's next replies lost: the start asked while
-// the line still waited went out over the link the program made after that
-// one was lost. A start goes only over the link it was asked on.
 // Read everything re-derives the set point's scale from the speeds it read:
 // the window shows the set point the drive runs at, never 0.
+// Found again by seed 449156362 with the mend undone (entry
+// second-family-setpoint-rescaled-as-held): "enable,start,setpoint:1,save-download:1"
+// (rule 5)
 TEST(ExplorerSecondFamilyReplay, ReadEverythingWhileTheDriveRunsShowsTheSetPointItRunsAt)
 {
     explorer::ExpectReplayKeeps(SecondFamily({5}), "enable,start,setpoint:1,read");
@@ -1093,6 +1093,11 @@ TEST(ExplorerSecondFamilyReplay, AStartGoesOnlyBehindTheSpeedZeroTheDriveTook)
         explorer::ExpectReplayKeeps(SecondFamily({1, 5}), line);
 }
 
+// Enable ticked, then the drive's next replies lost: the start asked while
+// the line still waited went out over the link the program made after that
+// one was lost. A start goes only over the link it was asked on.
+// Not found again in 180 s from fresh seeds with the mend undone (entry
+// second-family-start-own-link).
 TEST(ExplorerSecondFamilyReplay, AStartAskedBeforeALostLinkIsNotSentOverTheNextOne)
 {
     explorer::ExpectReplayKeeps(SecondFamily({1}), "enable,replies-lost:2,start");

@@ -2882,7 +2882,9 @@ void ExpectReplayKeeps(const char* line, std::set<int> rules)
 
 // PC control taken before a lost link is still owed its release: Exit,
 // Disconnect and Close give it back once the link is there again.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds. No one
+// guard was found whose removal alone breaks this replay (tried: entry
+// ctl-lost-link-keeps-debt; a lost link that forgives all the program owes).
 TEST(ExplorerReplay, ControlTakenBeforeALostLinkIsReleasedAtExitDisconnectAndClose)
 {
     ExpectReplayKeeps("enable,link-lost:1,exit", {4});
@@ -2915,7 +2917,10 @@ TEST(ExplorerReplay, AfterTheLinkCameBackTheUserCanTakeControlAgain)
 // The drive ran under PC control when the link was lost; after it came back
 // the error reset sends the stop, which takes control again, and Exit must
 // release it.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds. No one
+// guard was found whose removal alone breaks this replay (tried: entries
+// ctl-lost-link-keeps-debt and ctl-stop-takes-control-first-family; a lost link
+// that forgives all the program owes).
 TEST(ExplorerReplay, ErrorResetAfterLostLinkReleasesControlAtExit)
 {
     ExpectReplayKeeps("enable,start,link-lost:1,error-reset,exit", {4});
@@ -2942,7 +2947,8 @@ TEST(ExplorerReplay, AfterALostLinkTheWindowsNeverShowAReleasedDrive)
 }
 
 // The set point the program set before a lost link is taken back at Exit.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 700079871 with the mend undone (entry
+// ctl-lost-link-keeps-debt): "setpoint:1,download-protected:1,reset" (rule 7)
 TEST(ExplorerReplay, ASetPointSetBeforeALostLinkIsTakenBackAtExit)
 {
     ExpectReplayKeeps("setpoint:5,link-lost:1,exit", {4});
@@ -3020,7 +3026,9 @@ TEST(ExplorerReplay, AFirmwareUpdateRestartsOnlyAfterAConfirmedStep)
 // An export downloaded back at an administration level meets the panel's
 // write-protected entry 0, whose record gives it a write level above any
 // download's: it is left out, and what the download plans it writes whole.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds. No one
+// guard was found whose removal alone breaks this replay (tried: entry
+// dl-drive-protected-left-out; the drive's protection not asked at all).
 TEST(ExplorerReplay, AnExportDownloadedBackAtAnAdministrationLevelWritesItsWholePlan)
 {
     ExpectReplayKeeps("export-download:4", {3});
@@ -3070,7 +3078,10 @@ TEST(ExplorerReplay, AReleaseNotYetAnsweredIsNotShownReleased)
 
 // The drive carried out the set-point controller's write whose reply was
 // lost: the program cannot tell it from a taken one, and Close gives it back.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds. No one
+// guard was found whose removal alone breaks this replay (tried: entry
+// ctl-value-debt-first-family; a write whose reply was lost counted as never
+// sent).
 TEST(ExplorerReplay, AControlWriteWhoseReplyWasLostIsGivenBackAtClose)
 {
     ExpectReplayKeeps("reply-lost,setpoint:1,close", {1, 4});
@@ -3079,7 +3090,9 @@ TEST(ExplorerReplay, AControlWriteWhoseReplyWasLostIsGivenBackAtClose)
 // Set points typed while the drive's answers were held up wait for a link that
 // is then lost: they are not sent over the link that comes back, neither in a
 // later step nor in the one that takes control of the remote word.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds. No one
+// guard was found whose removal alone breaks this replay (tried: entry
+// ctl-lost-link-shows-released; a first-family start sent over any link).
 TEST(ExplorerReplay, SetPointsAskedOnALinkThatWasLostAreNotSentOverTheNextOne)
 {
     ExpectReplayKeeps("reply-lost,setpoint:6,setpoint:1,start,enable", {1});
@@ -3099,7 +3112,10 @@ TEST(ExplorerReplay, ASetPointThatWasNeverSentIsNotGivenBackAtExit)
 // The drive restarted while the link was lost and holds nothing of the
 // program's: once the link is back the program reads the drive's control
 // tables, finds them released and sends no release at Exit or Close.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds. No one
+// guard was found whose removal alone breaks this replay (tried: entry
+// ctl-release-only-to-drive-that-may-hold; a read showing the drive holds
+// nothing settling no debt).
 TEST(ExplorerReplay, ARestartedDriveGetsNoReleaseOfASetPointNeverWritten)
 {
     ExpectReplayKeeps("enable,drive-restarted:1,exit", {1});
@@ -3192,7 +3208,9 @@ TEST(ExplorerReplay, AConnectTimingOutOpensNoBoxOverADownload)
 // the drive held none of them. Open; it shows about one run in four.
 // The disconnect's set-point release met the link down and said so; the Exit
 // after it sends nothing more and need not say it again.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds. No one
+// guard was found whose removal alone breaks this replay (tried: entry
+// stop-not-delivered-told).
 TEST(ExplorerReplay, AReleaseADisconnectSaidItCouldNotDeliverStandsAtExit)
 {
     ExpectReplayKeeps("setpoint:1,logins-unanswered,busy:0,start-reply-lost,reply-lost,write-values,disconnect,exit-save",

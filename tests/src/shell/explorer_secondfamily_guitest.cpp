@@ -1062,6 +1062,9 @@ TEST(ExplorerSecondFamilyReplay, AStopADisconnectSaidItCouldNotDeliverStandsAtEx
 
 // The set point given back at the disconnect sent nothing, so the drive kept
 // its speed: the start after the reconnect runs at the 0 the window shows.
+// Its seed was not kept. No one guard was found whose removal alone breaks
+// this replay (tried: entry
+// second-family-start-without-setpoint-control-at-zero).
 TEST(ExplorerSecondFamilyReplay, AStartAfterTheSetPointWasGivenBackRunsAtTheShownZero)
 {
     explorer::ExpectReplayKeeps(SecondFamily({5}), "setpoint:1,disconnect,connect,enable,start");

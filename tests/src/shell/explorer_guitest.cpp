@@ -2956,7 +2956,8 @@ TEST(ExplorerReplay, ASetPointSetBeforeALostLinkIsTakenBackAtExit)
 
 // The drive restarted with narrower limits while the link was lost: Write
 // values checks against the drive's records of the new link and writes nothing.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 567569977 with the mend undone (entry
+// dl-link-changed-reads-ahead): "download-protected:1" (rule 3)
 TEST(ExplorerReplay, WriteValuesAfterTheDriveRestartedChecksItsNewLimits)
 {
     ExpectReplayKeeps("drive-restarted:1,write-values", {2, 3});
@@ -2979,7 +2980,8 @@ TEST(ExplorerReplay, ABusyDriveIsAskedAgainAndTheWriteEndsWhole)
 
 // The drive ends manual control itself and says so in its error word: the
 // program, holding nothing, sends nothing.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 517475598 with the mend undone (entry
+// ctl-release-needs-held-control): "download-changed:1" (rule 1)
 TEST(ExplorerReplay, ADriveThatEndedManualControlGetsNoReleases)
 {
     ExpectReplayKeeps("trip", {1});
@@ -2997,7 +2999,8 @@ TEST(ExplorerReplay, WriteValuesRightAfterAResetEndsWithEsc)
 
 // The user took control and gave it back; Device > Read writes nothing to the
 // drive's stimulation tables.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 517475598 with the mend undone (entry
+// ctl-release-needs-held-control): "download-changed:1" (rule 1)
 TEST(ExplorerReplay, ReadAfterControlWasGivenBackSendsNoStimulation)
 {
     ExpectReplayKeeps("enable,disable,read", {1});
@@ -3005,7 +3008,8 @@ TEST(ExplorerReplay, ReadAfterControlWasGivenBackSendsNoStimulation)
 
 // Device > Reset on a drive that refuses the restart: the user is told the
 // drive is unchanged.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 256373523 with the mend undone (entry
+// ui-reset-refusal-said): "restart-refused,reset" (rule 7)
 TEST(ExplorerReplay, ARestartTheDriveRefusedIsNamedUnchanged)
 {
     ExpectReplayKeeps("restart-refused,reset", {7});
@@ -3038,7 +3042,8 @@ TEST(ExplorerReplay, AnExportDownloadedBackAtAnAdministrationLevelWritesItsWhole
 // The user took control of a stimulation once and gave it back; changing
 // analog input 1's type then sends no stimulation tables, since the program
 // holds none.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 517475598 with the mend undone (entry
+// ctl-release-needs-held-control): "download-changed:1" (rule 1)
 TEST(ExplorerReplay, AnAnalogInputTypeChangeSendsNoReleaseOfControlNotHeld)
 {
     ExpectReplayKeeps("enable,disable,analog-input-type:2", {1});

@@ -3019,7 +3019,9 @@ TEST(ExplorerReplay, ARestartTheDriveRefusedIsNamedUnchanged)
 // take it for a start: no restart follows a start the drive did not confirm,
 // whether the drive ran its firmware (its logins at the first baud rate went
 // unanswered) or waited in its boot loader.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 665952671 with the mend undone (entry
+// firmware-unknown-start-not-taken): "start-reply-lost,firmware-update" (rule
+// 7)
 TEST(ExplorerReplay, AFirmwareUpdateRestartsOnlyAfterAConfirmedStep)
 {
     ExpectReplayKeeps("logins-unanswered,start-reply-lost,firmware-update", {7});

@@ -3144,7 +3144,9 @@ TEST(ExplorerReplay, AFirmwareUpdateRunAgainReachesTheDriveInItsBootLoader)
 // A recording read from the drive's own oscilloscope is the user's work,
 // also after the file was saved: Exit and Close ask about it, and Save (the
 // question's or File > Save) keeps it in the file. No CI seed walks it.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// ui-recording-marks-changed).
 TEST(ExplorerReplay, ARecordingReadFromTheDriveIsAskedForAndKeptBySave)
 {
     ExpectReplayKeeps("internal-scope,save,record,exit-save", {4});

@@ -3169,7 +3169,9 @@ TEST(ExplorerReplay, AnErrorResetAfterALostLinkNeverShowsControlGivenBack)
 // A parameter typed while disconnected is discarded at Close and the file
 // question is kept open; the close then forced at the end removes the views
 // without asking again, and the document closes once.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// forced-close-asks-nothing-again).
 TEST(ExplorerReplay, AForcedCloseAfterAKeptDocumentAsksNothingAgain)
 {
     ExpectReplayKeeps("disconnect,analog-input-type:2,close", {1, 4});

@@ -1036,6 +1036,8 @@ TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)
 // with all its fields, and the thermal overload memory (P-48), which the
 // drive keeps read-only without saying so in its record, is named when the
 // drive refuses it.
+// Found again by seed 32942934 with the mend undone (entry
+// dl-packed-word-once): "save-download:4" (rule 3)
 TEST(ExplorerSecondFamilyReplay, ADownloadWritesEachPackedWordOnce)
 {
     explorer::ExpectReplayKeeps(SecondFamily({3}), "save-download:1");
@@ -1055,6 +1057,8 @@ TEST(ExplorerSecondFamilyReplay, ReadEverythingWhileTheDriveRunsShowsTheSetPoint
 
 // The disconnect's stop met no reply and said so; the Exit after it sends
 // nothing more and need not say it again.
+// Found again by seed 457763232 with the mend undone (entry
+// stop-not-delivered-told): "setpoint:1,replies-lost:2,close" (rule 4)
 TEST(ExplorerSecondFamilyReplay, AStopADisconnectSaidItCouldNotDeliverStandsAtExit)
 {
     explorer::ExpectReplayKeeps(SecondFamily({4}), "enable,start,save-download:1,replies-lost:4,disconnect,exit");
@@ -1064,7 +1068,9 @@ TEST(ExplorerSecondFamilyReplay, AStopADisconnectSaidItCouldNotDeliverStandsAtEx
 // its speed: the start after the reconnect runs at the 0 the window shows.
 // Its seed was not kept. No one guard was found whose removal alone breaks
 // this replay (tried: entry
-// second-family-start-without-setpoint-control-at-zero).
+// second-family-start-without-setpoint-control-at-zero); with that entry a
+// fresh seed found the start at the program's earlier speed another way:
+// seed 717009334, "enable,speed-tried:1" (rule 1).
 TEST(ExplorerSecondFamilyReplay, AStartAfterTheSetPointWasGivenBackRunsAtTheShownZero)
 {
     explorer::ExpectReplayKeeps(SecondFamily({5}), "setpoint:1,disconnect,connect,enable,start");

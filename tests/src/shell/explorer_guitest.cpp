@@ -2918,7 +2918,9 @@ void ExpectReplayKeeps(const char* line, std::set<int> rules)
 
 // PC control taken before a lost link is still owed its release: Exit,
 // Disconnect and Close give it back once the link is there again.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds. No one
+// guard was found whose removal alone breaks this replay (tried: entry
+// ctl-lost-link-keeps-debt; a lost link that forgives all the program owes).
 TEST(ExplorerReplay, ControlTakenBeforeALostLinkIsReleasedAtExitDisconnectAndClose)
 {
     ExpectReplayKeeps("enable,link-lost:1,exit", {4});
@@ -2951,7 +2953,10 @@ TEST(ExplorerReplay, AfterTheLinkCameBackTheUserCanTakeControlAgain)
 // The drive ran under PC control when the link was lost; after it came back
 // the error reset sends the stop, which takes control again, and Exit must
 // release it.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds. No one
+// guard was found whose removal alone breaks this replay (tried: entries
+// ctl-lost-link-keeps-debt and ctl-stop-takes-control-first-family; a lost link
+// that forgives all the program owes).
 TEST(ExplorerReplay, ErrorResetAfterLostLinkReleasesControlAtExit)
 {
     ExpectReplayKeeps("enable,start,link-lost:1,error-reset,exit", {4});
@@ -2968,7 +2973,8 @@ TEST(ExplorerReplay, AStopAResetCouldNotDeliverIsStillOwedAtExit)
 
 // After a lost link the windows show neither released nor stopped what the
 // drive still holds: the run command and the set-point controller.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 618683059 with the mend undone (entry
+// ctl-override-shown-as-held): "take-control" (rule 5)
 TEST(ExplorerReplay, AfterALostLinkTheWindowsNeverShowAReleasedDrive)
 {
     ExpectReplayKeeps("enable,link-lost:1", {5});
@@ -2977,7 +2983,8 @@ TEST(ExplorerReplay, AfterALostLinkTheWindowsNeverShowAReleasedDrive)
 }
 
 // The set point the program set before a lost link is taken back at Exit.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 700079871 with the mend undone (entry
+// ctl-lost-link-keeps-debt): "setpoint:1,download-protected:1,reset" (rule 7)
 TEST(ExplorerReplay, ASetPointSetBeforeALostLinkIsTakenBackAtExit)
 {
     ExpectReplayKeeps("setpoint:5,link-lost:1,exit", {4});
@@ -2985,21 +2992,23 @@ TEST(ExplorerReplay, ASetPointSetBeforeALostLinkIsTakenBackAtExit)
 
 // The drive restarted with narrower limits while the link was lost: Write
 // values checks against the drive's records of the new link and writes nothing.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 567569977 with the mend undone (entry
+// dl-link-changed-reads-ahead): "download-protected:1" (rule 3)
 TEST(ExplorerReplay, WriteValuesAfterTheDriveRestartedChecksItsNewLimits)
 {
     ExpectReplayKeeps("drive-restarted:1,write-values", {2, 3});
 }
 
 // A drive that answers one write "busy" is asked again: the write ends whole.
-// Its seed was not kept: found before the replays named their seeds. Rule 3
-// then came to ask that the user hears of a refused entry only after it was
+// Rule 3 came to ask that the user hears of a refused entry only after it was
 // asked again three times, and the replay was kept disabled: Write values
 // was seen to ask the user at the first busy answer, Abort leaving four of
 // five values unwritten. Found so by seed 121 (seeds 100 to 159 run alone to
 // pick CI seeds): "busy:1,write-values". Write values sends a refused record
 // again three times before it asks, as every transfer does, and the replay
 // keeps rule 3.
+// Found again by seed 942945796 with the mend undone (entry
+// dl-failure-asked-again): "record-missing,write-values" (rule 3)
 TEST(ExplorerReplay, ABusyDriveIsAskedAgainAndTheWriteEndsWhole)
 {
     ExpectReplayKeeps("busy:1,write-values", {3});
@@ -3007,7 +3016,8 @@ TEST(ExplorerReplay, ABusyDriveIsAskedAgainAndTheWriteEndsWhole)
 
 // The drive ends manual control itself and says so in its error word: the
 // program, holding nothing, sends nothing.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 517475598 with the mend undone (entry
+// ctl-release-needs-held-control): "download-changed:1" (rule 1)
 TEST(ExplorerReplay, ADriveThatEndedManualControlGetsNoReleases)
 {
     ExpectReplayKeeps("trip", {1});
@@ -3015,7 +3025,9 @@ TEST(ExplorerReplay, ADriveThatEndedManualControlGetsNoReleases)
 
 // Device > Write values right after Device > Reset: the transfer dialog
 // sends nothing while the drive restarts, and Esc must still end it.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// dl-dialog-esc-while-link-down).
 TEST(ExplorerReplay, WriteValuesRightAfterAResetEndsWithEsc)
 {
     ExpectReplayKeeps("reset,write-values", {6});
@@ -3023,7 +3035,8 @@ TEST(ExplorerReplay, WriteValuesRightAfterAResetEndsWithEsc)
 
 // The user took control and gave it back; Device > Read writes nothing to the
 // drive's stimulation tables.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 517475598 with the mend undone (entry
+// ctl-release-needs-held-control): "download-changed:1" (rule 1)
 TEST(ExplorerReplay, ReadAfterControlWasGivenBackSendsNoStimulation)
 {
     ExpectReplayKeeps("enable,disable,read", {1});
@@ -3031,7 +3044,8 @@ TEST(ExplorerReplay, ReadAfterControlWasGivenBackSendsNoStimulation)
 
 // Device > Reset on a drive that refuses the restart: the user is told the
 // drive is unchanged.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 256373523 with the mend undone (entry
+// ui-reset-refusal-said): "restart-refused,reset" (rule 7)
 TEST(ExplorerReplay, ARestartTheDriveRefusedIsNamedUnchanged)
 {
     ExpectReplayKeeps("restart-refused,reset", {7});
@@ -3041,7 +3055,9 @@ TEST(ExplorerReplay, ARestartTheDriveRefusedIsNamedUnchanged)
 // take it for a start: no restart follows a start the drive did not confirm,
 // whether the drive ran its firmware (its logins at the first baud rate went
 // unanswered) or waited in its boot loader.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 665952671 with the mend undone (entry
+// firmware-unknown-start-not-taken): "start-reply-lost,firmware-update" (rule
+// 7)
 TEST(ExplorerReplay, AFirmwareUpdateRestartsOnlyAfterAConfirmedStep)
 {
     ExpectReplayKeeps("logins-unanswered,start-reply-lost,firmware-update", {7});
@@ -3052,7 +3068,9 @@ TEST(ExplorerReplay, AFirmwareUpdateRestartsOnlyAfterAConfirmedStep)
 // An export downloaded back at an administration level meets the panel's
 // write-protected entry 0, whose record gives it a write level above any
 // download's: it is left out, and what the download plans it writes whole.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds. No one
+// guard was found whose removal alone breaks this replay (tried: entry
+// dl-drive-protected-left-out; the drive's protection not asked at all).
 TEST(ExplorerReplay, AnExportDownloadedBackAtAnAdministrationLevelWritesItsWholePlan)
 {
     ExpectReplayKeeps("export-download:4", {3});
@@ -3062,7 +3080,8 @@ TEST(ExplorerReplay, AnExportDownloadedBackAtAnAdministrationLevelWritesItsWhole
 // The user took control of a stimulation once and gave it back; changing
 // analog input 1's type then sends no stimulation tables, since the program
 // holds none.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 517475598 with the mend undone (entry
+// ctl-release-needs-held-control): "download-changed:1" (rule 1)
 TEST(ExplorerReplay, AnAnalogInputTypeChangeSendsNoReleaseOfControlNotHeld)
 {
     ExpectReplayKeeps("enable,disable,analog-input-type:2", {1});
@@ -3072,7 +3091,9 @@ TEST(ExplorerReplay, AnAnalogInputTypeChangeSendsNoReleaseOfControlNotHeld)
 // After a lost link the user sets a set point and the drive confirms it: that
 // tells nothing of the remote word, so Enable stays unknown, not unticked,
 // while the drive still holds the program's control.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// ctl-confirmed-write-tells-its-value-alone).
 TEST(ExplorerReplay, AConfirmedSetPointTellsNothingOfTheRemoteWord)
 {
     ExpectReplayKeeps("enable,link-lost:1,setpoint:1", {5});
@@ -3080,7 +3101,9 @@ TEST(ExplorerReplay, AConfirmedSetPointTellsNothingOfTheRemoteWord)
 
 // After a lost link Device > Read reads no word of control: Enable, whose
 // control the program still owes, stays unknown, not unticked.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// ctl-read-leaves-owed-unknown).
 TEST(ExplorerReplay, AReadAfterALostLinkLeavesOwedControlUnknown)
 {
     ExpectReplayKeeps("setpoint:1,enable,link-lost:2,read", {5});
@@ -3088,7 +3111,9 @@ TEST(ExplorerReplay, AReadAfterALostLinkLeavesOwedControlUnknown)
 
 // The user unticks Enable while the drive's answers are held up: the release
 // is unknown until the drive answers it, never shown as done before.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 657960184 with the mend undone (entry
+// ctl-release-unknown-until-answered): "enable,speed-tried:1,speed-tried:1"
+// (rule 5, second family's explorer)
 TEST(ExplorerReplay, AReleaseNotYetAnsweredIsNotShownReleased)
 {
     ExpectReplayKeeps("enable,reply-lost,error-reset,disable", {5});
@@ -3096,7 +3121,10 @@ TEST(ExplorerReplay, AReleaseNotYetAnsweredIsNotShownReleased)
 
 // The drive carried out the set-point controller's write whose reply was
 // lost: the program cannot tell it from a taken one, and Close gives it back.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds. No one
+// guard was found whose removal alone breaks this replay (tried: entry
+// ctl-value-debt-first-family; a write whose reply was lost counted as never
+// sent).
 TEST(ExplorerReplay, AControlWriteWhoseReplyWasLostIsGivenBackAtClose)
 {
     ExpectReplayKeeps("reply-lost,setpoint:1,close", {1, 4});
@@ -3105,7 +3133,9 @@ TEST(ExplorerReplay, AControlWriteWhoseReplyWasLostIsGivenBackAtClose)
 // Set points typed while the drive's answers were held up wait for a link that
 // is then lost: they are not sent over the link that comes back, neither in a
 // later step nor in the one that takes control of the remote word.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds. No one
+// guard was found whose removal alone breaks this replay (tried: entry
+// ctl-lost-link-shows-released; a first-family start sent over any link).
 TEST(ExplorerReplay, SetPointsAskedOnALinkThatWasLostAreNotSentOverTheNextOne)
 {
     ExpectReplayKeeps("reply-lost,setpoint:6,setpoint:1,start,enable", {1});
@@ -3114,7 +3144,9 @@ TEST(ExplorerReplay, SetPointsAskedOnALinkThatWasLostAreNotSentOverTheNextOne)
 // A set point typed while the drive restarts after Device > Reset waits for a
 // link that is then gone, and is not sent: the drive holds none of it, so Exit
 // has nothing of it to give back and sends no release.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// ctl-never-sent-not-owed).
 TEST(ExplorerReplay, ASetPointThatWasNeverSentIsNotGivenBackAtExit)
 {
     ExpectReplayKeeps("reset,setpoint:1,exit", {1});
@@ -3123,7 +3155,10 @@ TEST(ExplorerReplay, ASetPointThatWasNeverSentIsNotGivenBackAtExit)
 // The drive restarted while the link was lost and holds nothing of the
 // program's: once the link is back the program reads the drive's control
 // tables, finds them released and sends no release at Exit or Close.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds. No one
+// guard was found whose removal alone breaks this replay (tried: entry
+// ctl-release-only-to-drive-that-may-hold; a read showing the drive holds
+// nothing settling no debt).
 TEST(ExplorerReplay, ARestartedDriveGetsNoReleaseOfASetPointNeverWritten)
 {
     ExpectReplayKeeps("enable,drive-restarted:1,exit", {1});
@@ -3145,7 +3180,9 @@ TEST(ExplorerReplay, AFirmwareUpdateRunAgainReachesTheDriveInItsBootLoader)
 // A recording read from the drive's own oscilloscope is the user's work,
 // also after the file was saved: Exit and Close ask about it, and Save (the
 // question's or File > Save) keeps it in the file. No CI seed walks it.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// ui-recording-marks-changed).
 TEST(ExplorerReplay, ARecordingReadFromTheDriveIsAskedForAndKeptBySave)
 {
     ExpectReplayKeeps("internal-scope,save,record,exit-save", {4});
@@ -3156,7 +3193,9 @@ TEST(ExplorerReplay, ARecordingReadFromTheDriveIsAskedForAndKeptBySave)
 // sends the stop with PC control, and the drive confirms it: Enable never
 // shows unticked while the drive holds the program's control; it shows
 // unknown until the user takes or gives it back.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// ctl-asked-behind-given-back-box-unknown).
 TEST(ExplorerReplay, AnErrorResetAfterALostLinkNeverShowsControlGivenBack)
 {
     ExpectReplayKeeps("enable,start,link-lost:1,error-reset", {5});
@@ -3166,7 +3205,9 @@ TEST(ExplorerReplay, AnErrorResetAfterALostLinkNeverShowsControlGivenBack)
 // A parameter typed while disconnected is discarded at Close and the file
 // question is kept open; the close then forced at the end removes the views
 // without asking again, and the document closes once.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// forced-close-asks-nothing-again).
 TEST(ExplorerReplay, AForcedCloseAfterAKeptDocumentAsksNothingAgain)
 {
     ExpectReplayKeeps("disconnect,analog-input-type:2,close", {1, 4});
@@ -3176,7 +3217,9 @@ TEST(ExplorerReplay, AForcedCloseAfterAKeptDocumentAsksNothingAgain)
 // which the drive confirmed, and the drive answers in its firmware again: the
 // closing message says it restarts with its firmware unchanged, not that it
 // may wait in its boot loader.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// firmware-normal-mode-after-unconfirmed-start).
 TEST(ExplorerReplay, AGarbledStartThatEndsInTheFirmwareSaysSo)
 {
     ExpectReplayKeeps("start-reply-garbled,firmware-update", {7});
@@ -3185,7 +3228,11 @@ TEST(ExplorerReplay, AGarbledStartThatEndsInTheFirmwareSaysSo)
 // The reply to Enable was lost and the link went; the program's answer that
 // the drive did not answer came while the download's dialog ran. It goes to
 // the status line: no box opens over the dialog.
-// Its seed was not kept: found before the replays named their seeds.
+// Found again by seed 316807292 with the mend undone (entry
+// ui-write-reply-no-box-over-dialog): "connect-silent-about" (rule 6), a
+// connect's late answer over Help > About; with the control item's report
+// undone (entry ui-control-item-write-reply-in-background) no fresh seed
+// found it in 180 s.
 TEST(ExplorerReplay, ALateWriteFailureOpensNoBoxOverADownload)
 {
     ExpectReplayKeeps("scope,reply-lost,enable,export-download:1", {6});
@@ -3194,7 +3241,9 @@ TEST(ExplorerReplay, ALateWriteFailureOpensNoBoxOverADownload)
 // A connect to a drive whose logins go unanswered times out while the user's
 // download dialog runs: the time-out is said in the status line, no box opens
 // over the dialog.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entry
+// ui-connect-timeout-no-box-over-dialog).
 TEST(ExplorerReplay, AConnectTimingOutOpensNoBoxOverADownload)
 {
     ExpectReplayKeeps("disconnect,logins-unanswered,connect,export-download:5", {6});
@@ -3206,17 +3255,22 @@ TEST(ExplorerReplay, AConnectTimingOutOpensNoBoxOverADownload)
 // the drive held none of them. Open; it shows about one run in four.
 // The disconnect's set-point release met the link down and said so; the Exit
 // after it sends nothing more and need not say it again.
-// Its seed was not kept: found before the replays named their seeds.
+// Its seed was not kept: found before the replays named their seeds. No one
+// guard was found whose removal alone breaks this replay (tried: entry
+// stop-not-delivered-told).
 TEST(ExplorerReplay, AReleaseADisconnectSaidItCouldNotDeliverStandsAtExit)
 {
     ExpectReplayKeeps("setpoint:1,logins-unanswered,busy:0,start-reply-lost,reply-lost,write-values,disconnect,exit-save",
                       {4});
 }
 
-// Its seed was not kept: found before the replays named their seeds. A lost
-// reply now ends the link, and a step waits out the reply it awaits: only a
-// user who clicks on at once quits while control is still unconfirmed, and
-// the release then reads first what the drive holds.
+// Its seed was not kept: found before the replays named their seeds (not found
+// again in 180 s from fresh seeds with the mend undone: entries
+// ctl-unconfirmed-release-reads-first and
+// ctl-release-only-to-drive-that-may-hold). A lost reply now ends the link,
+// and a step waits out the reply it awaits: only a user who clicks on at once
+// quits while control is still unconfirmed, and the release then reads first
+// what the drive holds.
 TEST(ExplorerReplay, ExitRightAfterALostStimulationReplyReleasesOnlyWhatTheDriveHolds)
 {
     for (const char* line : {"reply-lost,stimulate,exit", "next-write-reply-lost,at-once,stimulate,exit",

@@ -1063,6 +1063,8 @@ TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)
 // with all its fields, and the thermal overload memory (P-48), which the
 // drive keeps read-only without saying so in its record, is named when the
 // drive refuses it.
+// Found again by seed 32942934 with the mend undone (entry
+// dl-packed-word-once): "save-download:4" (rule 3)
 TEST(ExplorerSecondFamilyReplay, ADownloadWritesEachPackedWordOnce)
 {
     explorer::ExpectReplayKeeps(SecondFamily({3}), "save-download:1");
@@ -1070,11 +1072,11 @@ TEST(ExplorerSecondFamilyReplay, ADownloadWritesEachPackedWordOnce)
     explorer::ExpectReplayKeeps(SecondFamily({3}), "disconnect,write-values");
 }
 
-// Enable ticked, then the drive's next replies lost: the start asked while
-// the line still waited went out over the link the program made after that
-// one was lost. A start goes only over the link it was asked on.
 // Read everything re-derives the set point's scale from the speeds it read:
 // the window shows the set point the drive runs at, never 0.
+// Found again by seed 449156362 with the mend undone (entry
+// second-family-setpoint-rescaled-as-held): "enable,start,setpoint:1,save-download:1"
+// (rule 5)
 TEST(ExplorerSecondFamilyReplay, ReadEverythingWhileTheDriveRunsShowsTheSetPointItRunsAt)
 {
     explorer::ExpectReplayKeeps(SecondFamily({5}), "enable,start,setpoint:1,read");
@@ -1082,6 +1084,8 @@ TEST(ExplorerSecondFamilyReplay, ReadEverythingWhileTheDriveRunsShowsTheSetPoint
 
 // The disconnect's stop met no reply and said so; the Exit after it sends
 // nothing more and need not say it again.
+// Found again by seed 457763232 with the mend undone (entry
+// stop-not-delivered-told): "setpoint:1,replies-lost:2,close" (rule 4)
 TEST(ExplorerSecondFamilyReplay, AStopADisconnectSaidItCouldNotDeliverStandsAtExit)
 {
     explorer::ExpectReplayKeeps(SecondFamily({4}), "enable,start,save-download:1,replies-lost:4,disconnect,exit");
@@ -1089,6 +1093,11 @@ TEST(ExplorerSecondFamilyReplay, AStopADisconnectSaidItCouldNotDeliverStandsAtEx
 
 // The set point given back at the disconnect sent nothing, so the drive kept
 // its speed: the start after the reconnect runs at the 0 the window shows.
+// Its seed was not kept. No one guard was found whose removal alone breaks
+// this replay (tried: entry
+// second-family-start-without-setpoint-control-at-zero); with that entry a
+// fresh seed found the start at the program's earlier speed another way:
+// seed 717009334, "enable,speed-tried:1" (rule 1).
 TEST(ExplorerSecondFamilyReplay, AStartAfterTheSetPointWasGivenBackRunsAtTheShownZero)
 {
     explorer::ExpectReplayKeeps(SecondFamily({5}), "setpoint:1,disconnect,connect,enable,start");
@@ -1120,6 +1129,11 @@ TEST(ExplorerSecondFamilyReplay, AStartGoesOnlyBehindTheSpeedZeroTheDriveTook)
         explorer::ExpectReplayKeeps(SecondFamily({1, 5}), line);
 }
 
+// Enable ticked, then the drive's next replies lost: the start asked while
+// the line still waited went out over the link the program made after that
+// one was lost. A start goes only over the link it was asked on.
+// Not found again in 180 s from fresh seeds with the mend undone (entry
+// second-family-start-own-link).
 TEST(ExplorerSecondFamilyReplay, AStartAskedBeforeALostLinkIsNotSentOverTheNextOne)
 {
     explorer::ExpectReplayKeeps(SecondFamily({1}), "enable,replies-lost:2,start");

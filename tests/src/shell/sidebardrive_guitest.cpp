@@ -13,6 +13,7 @@
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
 #include "tests/src/shell/drivesession_support.h"
+#include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/tempdir.h"
@@ -108,6 +109,8 @@ protected:
     }
 
     lmtest::TempDir m_dir;
+    // The warning before manual control is confirmed without a window.
+    lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
 };
 
 TEST_F(SideBarDriveTest, TheLogGetsALinePerRefreshCycleAndResetAcknowledges)

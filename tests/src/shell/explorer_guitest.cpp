@@ -3488,7 +3488,10 @@ TEST(ExplorerReplay, AnErrorResetNamesOnlyItsOwnUndeliveredStop)
 // taken for done; it now stops the drive first, as its own stop, and
 // acknowledges once the drive took it. A release the drive took after a
 // refused stop ended the run with the control: then the acknowledge goes alone.
-// Found by seed SEED: "LINE" (rule 7)
+// Written by hand from the steps that reach it; the first line broke rule 7 on
+// the program with the fault. Fresh seeds with the steps that reach it
+// (2200000-2200078, 2210000-2210256, 2220000-2220067) did not meet it with
+// Enable still held (about 1 % of sequences set the scene).
 TEST(ExplorerReplay, AnErrorResetStopsTheRunARefusedGiveBackLeftStanding)
 {
     for (const char* line :

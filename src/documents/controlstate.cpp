@@ -146,13 +146,21 @@ void ControlState::NoteReleaseNotDelivered(const Debt& debt)
     keepOwed(m_neverSent, debt.neverSent);
     for (lmx::ParameterId id : m_mayHaveReached)
         m_neverSent.erase(id);
-    m_runCommandSent = m_runCommandSent || debt.runCommand;
+    m_runCommandSent = m_runCommandSent || RunCommandStandsAfter(debt);
     for (const std::set<lmx::ParameterId>* owed : {&m_asked, &m_holding}) {
         for (lmx::ParameterId id : *owed) {
             m_toldAgain.erase(id);
             m_unsure.insert(id);
         }
     }
+}
+
+bool ControlState::RunCommandStandsAfter(const Debt& debt) const
+{
+    if (!debt.runCommand)
+        return false;
+    return debt.asked.empty() || std::any_of(debt.asked.begin(), debt.asked.end(),
+                                             [this](lmx::ParameterId id) { return m_givenBack.count(id) == 0; });
 }
 
 void ControlState::NoteLinkLost()

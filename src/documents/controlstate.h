@@ -114,6 +114,10 @@ public:
     // before it stays owed, and the values it held stay unknown, until the
     // drive answers for them.
     void NoteReleaseNotDelivered(const Debt& debt);
+    // Whether the run command that an undelivered stop or release was to end
+    // still stands: not once the drive took the release of every value the
+    // program held control of with it, since the run went with that control.
+    bool RunCommandStandsAfter(const Debt& debt) const;
     // The link went: control ends, nothing stays confirmed and its state is
     // unknown. What the program owes the drive stays owed.
     void NoteLinkLost();

@@ -133,9 +133,13 @@ InverterDocument::ControlGiveUp FamilyDocument<Thread>::GiveUpControlBeforeReset
 template <class Thread>
 bool FamilyDocument<Thread>::AcknowledgeError(wxEvtHandler* replyHandler)
 {
-    // The acknowledge goes only once the drive took the stop ahead of it; a
-    // stop that failed before is no stop of this reset.
-    if (IsRunCommandSent()) {
+    // The acknowledge goes only once the drive took the stop ahead of it. The
+    // stop is owed while the program's run command stands: one just given, or
+    // one that a stop or release the drive refused before left standing, which
+    // this reset stops as its own. A stop that failed before is no stop of
+    // this reset: only its own stop's failure holds the acknowledge back.
+    const std::optional<ControlState::Debt> endedBefore = m_stops.WhatEnded();
+    if (IsRunCommandSent() || (endedBefore && GetControl().RunCommandStandsAfter(*endedBefore))) {
         if (GiveUpOwnStops([this] { StopProgramRun(); }) == stopdelivery::Ledger::Own::NotDelivered)
             return false;
     }

@@ -221,6 +221,20 @@ std::optional<ControlState::Debt> Ledger::SetAsideWhatEnded()
     return owed;
 }
 
+std::optional<ControlState::Debt> Ledger::WhatEnded() const
+{
+    if (m_giveUpBegun)
+        return std::nullopt;
+    std::optional<ControlState::Debt> owed;
+    for (const Group& group : m_groups) {
+        const bool underWay = group.end != nullptr && !group.end->reached.load();
+        const bool delivered = group.end != nullptr && group.end->reached.load() && !group.end->failed.load();
+        if (!underWay && !delivered)
+            ControlState::AddDebt(owed ? *owed : owed.emplace(), group.owed);
+    }
+    return owed;
+}
+
 Ledger::Own Ledger::SettleOwn(const InverterComThread* thread)
 {
     m_giveUpBegun = false;

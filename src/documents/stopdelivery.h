@@ -75,6 +75,8 @@ public:
     // since is the give-up's own (Close and Exit send their stops before the
     // views go, and answer for them when the thread is released).
     std::optional<ControlState::Debt> SetAsideWhatEnded();
+    // What SetAsideWhatEnded() would return now, left where it is.
+    std::optional<ControlState::Debt> WhatEnded() const;
     enum class Own { Nothing, Delivered, NotDelivered };
     Own SettleOwn(const InverterComThread* thread);
 

@@ -1151,8 +1151,10 @@ INSTANTIATE_TEST_SUITE_P(FirstFamily, StopBeforeAReset,
 // with no word of a stop not delivered. A stop of their own that the drive
 // refuses too is named, and what the program owed stays owed. The error
 // list's reset, with the motor run by hand again, stops it ahead of its
-// acknowledge: it too answers only for that stop.
-enum class GiveUpStep { Reset, Close, Exit, Disconnect, ErrorReset };
+// acknowledge: it too answers only for that stop. Without a new start, the
+// run command the refused stop left standing is stopped all the same: the
+// drive runs on it, and an acknowledge alone would leave it running.
+enum class GiveUpStep { Reset, Close, Exit, Disconnect, ErrorReset, ErrorResetOnTheRunLeftStanding };
 
 class GiveUpAfterARefusedRelease : public DravonDocumentRelease,
                                    public testing::WithParamInterface<std::tuple<GiveUpStep, bool>> {
@@ -1178,6 +1180,7 @@ protected:
             m_document->Disconnect();
             return;
         case GiveUpStep::ErrorReset:
+        case GiveUpStep::ErrorResetOnTheRunLeftStanding:
             m_acknowledged = m_document->AcknowledgeError(nullptr);
             Drain();
             return;
@@ -1215,7 +1218,7 @@ TEST_P(GiveUpAfterARefusedRelease, NamesOnlyItsOwnUndeliveredStop)
 
     GiveUpControl(giveUp);
     ASSERT_EQ(m_messages.Count(), ownRefused ? 1u : 0u) << m_messages.LastMessage();
-    const bool errorReset = giveUp == GiveUpStep::ErrorReset;
+    const bool errorReset = giveUp == GiveUpStep::ErrorReset || giveUp == GiveUpStep::ErrorResetOnTheRunLeftStanding;
     if (ownRefused) {
         EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("may still be running"))) << m_messages.LastMessage();
     } else if (errorReset) {
@@ -1238,14 +1241,16 @@ TEST_P(GiveUpAfterARefusedRelease, NamesOnlyItsOwnUndeliveredStop)
 
 std::string GiveUpRowName(const testing::TestParamInfo<std::tuple<GiveUpStep, bool>>& info)
 {
-    static const char* const kNames[] = {"Reset", "Close", "Exit", "Disconnect", "ErrorReset"};
+    static const char* const kNames[] = {"Reset",      "Close",      "Exit",
+                                         "Disconnect", "ErrorReset", "ErrorResetOnTheRunLeftStanding"};
     return std::string(kNames[static_cast<int>(std::get<0>(info.param))]) +
            (std::get<1>(info.param) ? "ItsOwnStopRefused" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstFamily, GiveUpAfterARefusedRelease,
                          testing::Combine(testing::Values(GiveUpStep::Reset, GiveUpStep::Close, GiveUpStep::Exit,
-                                                          GiveUpStep::Disconnect, GiveUpStep::ErrorReset),
+                                                          GiveUpStep::Disconnect, GiveUpStep::ErrorReset,
+                                                          GiveUpStep::ErrorResetOnTheRunLeftStanding),
                                           testing::Bool()),
                          GiveUpRowName);
 

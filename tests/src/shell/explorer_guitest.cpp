@@ -143,6 +143,8 @@ constexpr uint16_t kStimulationMaskTable = 153;
 constexpr uint16_t kStimulationInputsTable = 154;
 constexpr uint16_t kStimulationOutputsTable = 155;
 constexpr uint16_t kRemoteTable = 186;
+// The error list's reset writes 1 here: the drive's errors are acknowledged.
+constexpr uint16_t kErrorAcknowledgeTable = 133;
 constexpr uint32_t kRemoteStop = ZSP::kRemoteControlCode;    // PC control, run off
 constexpr uint32_t kRemoteRun = ZSP::kRemoteControlCode + 1; // PC control, run on
 constexpr lmx::ParameterId kSetpointController = 0xD005B;
@@ -1665,6 +1667,7 @@ private:
             {5, &World::AReturnedLinkShowsWhatTheDriveHolds},
             // Reset, Close, Exit and Disconnect after a stop failed before: each names only its own.
             {7, &World::AResetNamesOnlyItsOwnUndeliveredStop},
+            {7, &World::AnAcknowledgeReachesOnlyADriveStoppedFirst},
             // Every entry is asked again as often before the user is asked about it.
             {3, &World::EveryEntryIsAskedAgainAsOftenBeforeItsQuestion},
         };
@@ -2402,6 +2405,29 @@ private:
                              std::to_string(log.size()) + " requests of the step"};
     }
 
+    // 7. The error list's reset acknowledges the drive's errors only once the
+    // drive no longer runs on the program's run command: while it does, the
+    // stop goes ahead of the acknowledge, and the acknowledge only after the
+    // drive took it. A run command that a stop or release refused before left
+    // standing is the program's as much as one just given.
+    std::optional<Violation> AnAcknowledgeReachesOnlyADriveStoppedFirst(const Step& step,
+                                                                        const std::vector<LoggedExchange>& log)
+    {
+        HeldControl held = m_before;
+        for (const LoggedExchange& exchange : log) {
+            const RequestView& request = exchange.request;
+            if (request.kind != RequestView::Kind::Write)
+                continue;
+            if (request.table == kErrorAcknowledgeTable && held.remote == kRemoteRun)
+                return Violation{0, 0,
+                                 step.name + " sent '" + exchange.Line() +
+                                     "' while the drive ran on the program's run command, with no stop ahead of it"};
+            if (IsControlTable(request.table) && TakenByTheDrive(exchange.reply))
+                held.Take(request.table, request.payload, step.name, m_earlierStep);
+        }
+        return std::nullopt;
+    }
+
     std::set<int> m_rules;
     Boxes m_messages;
     lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
@@ -2623,13 +2649,15 @@ const std::map<std::string, World::Action>& World::Actions()
              w.m_drive.AddFault(rule);
          }},
         // ---- Device > Reset after a stop failed before ----
-        // The drive refuses the next write as busy, and the user unticks
-        // Enable: the release, or a stop that goes first, does not reach it.
+        // The drive refuses the next writes as busy (one, or as many as
+        // given: a stop that goes first and the release after it), and the
+        // user unticks Enable: the release, or a stop that goes first, does
+        // not reach it.
         {"give-back-refused",
-         [](World& w, int) {
+         [](World& w, int refused) {
              if (!w.EnableShowsHeld())
                  return;
-             w.m_drive.AddFault(NextWrite({fakedrive::Fault::DeviceError, 0x86, 1}));
+             w.m_drive.AddFault(NextWrite({fakedrive::Fault::DeviceError, 0x86, std::max(refused, 1)}));
              w.EnableRemote(false);
          }},
         // ---- A write of control whose reply came garbled ----
@@ -2718,8 +2746,8 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"download-busy", 4, 1, 5}, {"download-protected", 3, 1, 5},
         // ---- Writes the drive refuses or whose reply it loses ----
         {"next-write-refused", 8}, {"next-write-reply-lost", 8}, {"control-read-refused", 3}, {"at-once", 3},
-        // A release the drive refuses as busy.
-        {"give-back-refused", 3},
+        // A release the drive refuses as busy, or the stop ahead of it and the release both.
+        {"give-back-refused", 3, 1, 2},
         // Chosen more often than their rows above say: what follows them naturally (FollowUps()) reaches far.
         {"reset", 4}, {"stimulate", 1},
     };
@@ -2746,7 +2774,9 @@ const std::vector<explorer::StepChoice>& Endings()
 // who disconnected from a silent drive connects again and quits or updates
 // the firmware; a service meets the fault set up for it (a record refused
 // before factory settings, a refused status before the drive's own scope,
-// unanswered logins before a connect, a late restart before Abort).
+// unanswered logins before a connect, a late restart before Abort). A motor
+// just started meets a busy drive as the user unticks Enable (the stop and
+// the release both refused), and the user then resets the error.
 const std::vector<explorer::FollowUp>& FollowUps()
 {
     static const std::vector<explorer::StepChoice> quits = {{"exit", 2}, {"close", 2}, {"disconnect", 2}, {"reset", 1}};
@@ -2773,7 +2803,7 @@ const std::vector<explorer::FollowUp>& FollowUps()
     static const std::vector<explorer::StepChoice> endsAtTheBootConnect = {
         {"firmware-abort", 2, 3, 3}, {"firmware-close", 1, 3, 3}, {"firmware-update", 1}};
     static const std::vector<explorer::FollowUp> followUps = {
-        {"next-write-refused", 90, {{"start", 3}, {"setpoint", 2, 1, 9}, {"stimulate", 1}}},
+        {"next-write-refused", 90, {{"start", 3}, {"setpoint", 2, 1, 9}, {"stimulate", 1}, {"stop", 1}}},
         {"next-write-reply-lost", 90, {{"stimulate", 4}, {"start", 1}, {"setpoint", 1, 1, 9}, {"at-once", 6}}},
         {"at-once", 90, {{"stimulate", 3}, {"enable", 2}, {"start", 2}, {"setpoint", 1, 1, 9}, {"take-control", 1}}},
         {"reply-lost",
@@ -2782,10 +2812,10 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"reply-garbled", 60, {{"stimulate", 1}, {"enable", 1}, {"start", 1}, {"setpoint", 1, 1, 9}, {"reset", 1}}},
         {"enable",
          80,
-         withFaults({{"start", 3},
+         withFaults({{"start", 8},
                      {"next-write-refused", 3},
                      {"next-write-reply-lost", 1},
-                     {"give-back-refused", 1},
+                     {"give-back-refused", 1, 1, 2},
                      {"control-read-refused", 3}})},
         {"take-control",
          80,
@@ -2804,9 +2834,11 @@ const std::vector<explorer::FollowUp>& FollowUps()
           {"enable", 1},
           {"setpoint", 2, 1, 9},
           {"take-control-declined", 1}}},
-        {"give-back-refused", 70, with({{"enable", 2}, {"link-lost", 1, 1, 3}})},
+        {"give-back-refused", 80, with({{"enable", 2}, {"link-lost", 1, 1, 3}, {"error-reset", 10}})},
         {"write-values", 60, {{"take-control", 2}, {"take-control-declined", 2}, {"enable", 1}}},
-        {"start", 60, withFaults({{"error-reset", 2}, {"reset-silent", 1}, {"disconnect-silent", 1}})},
+        {"start",
+         60,
+         withFaults({{"error-reset", 2}, {"reset-silent", 1}, {"disconnect-silent", 1}, {"give-back-refused", 10, 2, 2}})},
         {"link-lost",
          60,
          with({{"error-reset", 2},
@@ -2874,9 +2906,11 @@ explorer::Runner FirstFamily(std::set<int> rules)
 // release in the mix, seeds 100 to 219 were each run alone
 // (EXPLORER_REACH=1); all but two kept the rules (167 and 198, judged
 // wrongly after at-once, since mended), and these are the fewest steps of
-// those that reach all that any of them reaches. The one that toggles the
-// task bar goes last.
-constexpr uint64_t kCiSeeds[] = {103, 135, 146, 162, 203, 211, 170};
+// those that reach all that any of them reaches. With the stop and release
+// refused together after a start, the others no longer press Start with
+// control held: 218 ("take-control,start,drive-restarted:2,exit") does. The
+// one that toggles the task bar goes last.
+constexpr uint64_t kCiSeeds[] = {103, 135, 146, 162, 203, 211, 218, 170};
 
 class Explorer : public testing::Test {};
 
@@ -3536,6 +3570,25 @@ TEST(ExplorerReplay, AnErrorResetNamesOnlyItsOwnUndeliveredStop)
                              "enable,start,give-back-refused,enable,start,error-reset",
                              "next-write-reply-lost,enable,start,error-reset"})
         ExpectReplayKeeps(line, {7});
+}
+
+// The drive refused the stop and the release as the user unticked Enable
+// while the motor ran: it still runs on the program's run command. The error
+// list's reset sent its acknowledge alone, since the refused stop had been
+// taken for done; it now stops the drive first, as its own stop, and
+// acknowledges once the drive took it. A release the drive took after a
+// refused stop ended the run with the control: then the acknowledge goes alone.
+// Written by hand from the steps that reach it; the first line broke rule 7 on
+// the program with the fault. Fresh seeds with the steps that reach it
+// (2200000-2200078, 2210000-2210256, 2220000-2220067) did not meet it with
+// Enable still held (about 1 % of sequences set the scene).
+TEST(ExplorerReplay, AnErrorResetStopsTheRunARefusedGiveBackLeftStanding)
+{
+    for (const char* line :
+         {"enable,start,give-back-refused:2,error-reset", "enable,start,give-back-refused:2,error-reset,exit",
+          "enable,start,next-write-refused,stop,give-back-refused:2,error-reset",
+          "enable,start,give-back-refused:1,error-reset,exit"})
+        ExpectReplayKeeps(line, {1, 4, 5, 7});
 }
 
 // ---- Steps clicked on at once: judged with the step after them ----

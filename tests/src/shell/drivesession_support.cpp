@@ -94,6 +94,15 @@ DravonDeviceDocument* DriveSessionTest::OpenCompleteDrive(int comPort)
     return OpenReadyDravonDrive(*m_session, *m_manager, comPort);
 }
 
+MainFrame* DriveSessionTest::OpenWholeDriveFrame(int comPort)
+{
+    if (!StartDrive(comPort))
+        return nullptr;
+    fakedrive::SetCompleteDrive(m_drive);
+    DravonDeviceDocument* document = OpenDrive();
+    return document != nullptr ? dynamic_cast<MainFrame*>(document->GetDocumentWindow()) : nullptr;
+}
+
 MainFrame* DriveSessionTest::OpenFile(const wxString& path)
 {
     if (!m_session)

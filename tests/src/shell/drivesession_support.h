@@ -48,6 +48,9 @@ protected:
     // Serves a drive with a whole parameter set on COM<comPort> and opens it
     // ready: the document, else null.
     DravonDeviceDocument* OpenCompleteDrive(int comPort);
+    // Serves a drive with a whole parameter set on COM<comPort>, prepared as
+    // StartDrive prepares it, and opens it ready: its main frame, else null.
+    MainFrame* OpenWholeDriveFrame(int comPort);
     // The program opens the file as a user does: the frame of the one
     // document it opened, else null.
     MainFrame* OpenFile(const wxString& path);

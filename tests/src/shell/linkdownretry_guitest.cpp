@@ -70,12 +70,8 @@ protected:
 
 TEST_F(LinkDownRetryTest, RetryOverALinkDownTriesTheLinkAgainAndTheReadEndsSayingTheDriveDoesNotAnswer)
 {
-    ASSERT_TRUE(StartDrive(kComPort));
-    fakedrive::SetCompleteDrive(m_drive);
-    DravonDeviceDocument* document = OpenDrive();
-    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
-    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
-    ASSERT_NE(main, nullptr);
+    MainFrame* main = OpenWholeDriveFrame(kComPort);
+    ASSERT_NE(main, nullptr) << m_messages.LastMessage();
 
     m_drive.SetFault({fakedrive::Fault::NoReply});
     lmtest::TransferDialogWatch hook(kReplyLimitMs, kForcedEndMs, lmtest::TransferDialogWatch::FirstOnly);

@@ -67,13 +67,9 @@ protected:
 
 TEST_F(LostRepliesTransferTest, WhenEveryReplyIsLostTheReadEndsSayingTheDriveDoesNotAnswer)
 {
-    ASSERT_TRUE(StartDrive(kComPort));
     // A whole parameter set, so that the read has many entries to ask about.
-    fakedrive::SetCompleteDrive(m_drive);
-    DravonDeviceDocument* document = OpenDrive();
-    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
-    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
-    ASSERT_NE(main, nullptr);
+    MainFrame* main = OpenWholeDriveFrame(kComPort);
+    ASSERT_NE(main, nullptr) << m_messages.LastMessage();
 
     m_drive.SetFault({fakedrive::Fault::NoReply});
     lmtest::TransferDialogWatch hook(kReplyLimitMs, kForcedEndMs, lmtest::TransferDialogWatch::FirstOnly);

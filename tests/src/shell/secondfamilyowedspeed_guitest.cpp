@@ -149,6 +149,12 @@ protected:
     void LeaveASpeedOwedAndOpenANewDocument()
     {
         ASSERT_NO_FATAL_FAILURE(GiveASpeed());
+        ASSERT_NO_FATAL_FAILURE(RefuseTheSpeedZeroOfCloseAndOpenANewDocument());
+    }
+    // The drive refuses the speed 0 of File > Close, which says it could not
+    // be delivered, and a new document is opened on the drive.
+    void RefuseTheSpeedZeroOfCloseAndOpenANewDocument()
+    {
         ASSERT_NE(ActionLog().find("SetDriveSpeedRef(1,2,0) -> 0\nSetDriveSpeedRef(1,2,"), std::string::npos)
             << ActionLog();
         Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("SetDriveSpeedRef", kRefused, 1);
@@ -239,14 +245,7 @@ TEST_F(SecondFamilyOwedSpeed, TheNextDocumentShowsTheSpeedOfARunAClosedOneCouldN
 {
     ASSERT_NO_FATAL_FAILURE(GiveASpeed());
     ASSERT_NO_FATAL_FAILURE(StartTheMotorAndRefuseTheNextStop());
-    ASSERT_NE(ActionLog().find("SetDriveSpeedRef(1,2,0) -> 0\nSetDriveSpeedRef(1,2,"), std::string::npos)
-        << ActionLog();
-    Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("SetDriveSpeedRef", kRefused, 1);
-    const size_t boxesBefore = m_boxes.Count();
-    CloseTheDocument();
-    ASSERT_TRUE(m_manager->GetDocumentsVector().empty());
-    ASSERT_TRUE(m_boxes.SaidSince(boxesBefore, "could not be delivered")) << m_boxes.Text();
-    ASSERT_TRUE(ConnectAgain()) << m_boxes.Text();
+    ASSERT_NO_FATAL_FAILURE(RefuseTheSpeedZeroOfCloseAndOpenANewDocument());
 
     ASSERT_NE(RunItemShownUnknown(), nullptr);
     auto* setpoint = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);

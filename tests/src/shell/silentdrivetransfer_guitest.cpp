@@ -51,13 +51,9 @@ protected:
 
 TEST_F(SilentDriveTransferTest, WithNoReplyForThreeReplyLimitsTheTransferEndsSayingTheDriveDoesNotAnswer)
 {
-    ASSERT_TRUE(StartDrive(kComPort));
     // A whole parameter set, so that Write values has values to write.
-    fakedrive::SetCompleteDrive(m_drive);
-    DravonDeviceDocument* document = OpenDrive();
-    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
-    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
-    ASSERT_NE(main, nullptr);
+    MainFrame* main = OpenWholeDriveFrame(kComPort);
+    ASSERT_NE(main, nullptr) << m_messages.LastMessage();
 
     m_drive.SetFault({fakedrive::Fault::NoReply});
     const size_t logBefore = m_drive.DecodedLog().size();
@@ -90,12 +86,8 @@ TEST_F(SilentDriveTransferTest, WithNoReplyForThreeReplyLimitsTheTransferEndsSay
 // box after it names every value as not written or not confirmed.
 TEST_F(SilentDriveTransferTest, AbortWhileAReplyIsAwaitedNamesEveryValueNotConfirmed)
 {
-    ASSERT_TRUE(StartDrive(kComPort));
-    fakedrive::SetCompleteDrive(m_drive);
-    DravonDeviceDocument* document = OpenDrive();
-    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
-    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
-    ASSERT_NE(main, nullptr);
+    MainFrame* main = OpenWholeDriveFrame(kComPort);
+    ASSERT_NE(main, nullptr) << m_messages.LastMessage();
 
     m_drive.SetFault({fakedrive::Fault::NoReply});
     lmtest::TransferDialogWatch hook(kReplyLimitMs, kForcedEndMs, lmtest::TransferDialogWatch::EveryOne);

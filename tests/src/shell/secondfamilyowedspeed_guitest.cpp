@@ -18,6 +18,7 @@
 #include "tests/src/comm/scriptedportdialog_support.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/src/shell/explorer_support.h"
+#include "tests/src/shell/secondfamilysession_support.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/loadedlibrary.h"
@@ -36,52 +37,13 @@
 
 namespace {
 
-const wxString kDrivePort = wxT("serial.axleassist:COM1[1]");
 constexpr lmx::ParameterId kSetpointItem = 0xD005D;
 // The drive refuses a value it cannot take in its present state.
 constexpr int32_t kRefused = 92;
 
-class SecondFamilyOwedSpeed : public testing::Test {
+class SecondFamilyOwedSpeed : public lmtest::SecondFamilySession {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_library.IsLoaded()) << m_library.Error();
-        ASSERT_EQ(Sim<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
-        m_brand.OfferSecondFamily();
-        SetAccessLevel(3);
-        m_session = std::make_unique<AppSession>(m_manager.get());
-        m_session->OpenFileArguments(wxArrayString(1, kDrivePort));
-        ASSERT_TRUE(WaitForTheDrive()) << m_boxes.LastMessage();
-    }
-    void TearDown() override
-    {
-        lmtest::DiscardAndCloseAllDocuments(*m_manager);
-        m_session.reset();
-        m_manager.reset();
-        SetAccessLevel(2);
-    }
-
-    template <typename Function>
-    Function* Sim(const char* name) const
-    {
-        return m_library.Bind<Function>(name);
-    }
-
-    // The one document, ready on the drive, with its main frame.
-    bool WaitForTheDrive()
-    {
-        const wxDocVector documents = m_manager->GetDocumentsVector();
-        m_document = documents.size() == 1 ? dynamic_cast<InverterDocument*>(documents.front()) : nullptr;
-        if (m_document == nullptr)
-            return false;
-        const bool ready = explorer::WaitOnClock(
-            [&] { return m_document->GetConnectionState() == InverterDocument::StateReady && Frame() != nullptr; },
-            30000);
-        Quiet();
-        return ready;
-    }
-    MainFrame* Frame() const { return dynamic_cast<MainFrame*>(m_document->GetDocumentWindow()); }
-    void Quiet()
+    void Quiet() override
     {
         explorer::DeliverUntilQuiet([this] {
             size_t calls = 0;
@@ -91,13 +53,6 @@ protected:
         });
     }
 
-    std::string ActionLog() const
-    {
-        const auto getLog = Sim<decltype(AxSim_GetActionLog)>("AxSim_GetActionLog");
-        std::string text(static_cast<size_t>(getLog(nullptr, 0)) + 1, '\0');
-        getLog(text.data(), static_cast<int32_t>(text.size()));
-        return text.c_str();
-    }
     void ClearActionLog() { Sim<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")(); }
 
     // Enable ticked and Start pressed on the Control page; the drive will
@@ -176,13 +131,8 @@ protected:
         return item;
     }
 
-    lmtest::LoadedLibrary m_library{lmtest::BesideTestProgram("libAxlebridge.so")};
-    lmtest::BrandOverride m_brand;
     explorer::Boxes m_boxes;
     lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
-    std::unique_ptr<lmx::DocManager> m_manager = std::make_unique<lmx::DocManager>();
-    std::unique_ptr<AppSession> m_session;
-    InverterDocument* m_document = nullptr;
 };
 
 TEST_F(SecondFamilyOwedSpeed, TheNextDocumentsCloseTakesBackTheSpeedAClosedOneStillOwed)

@@ -14,6 +14,7 @@
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/src/shell/explorer_support.h"
+#include "tests/src/shell/secondfamilysession_support.h"
 #include "tests/support/closedocuments.h"
 #include "tests/support/loadedlibrary.h"
 #include "tools/axlebridge/axsim.h"
@@ -142,58 +143,18 @@ TEST_F(TransferIgnoreTest, AfterIgnoreTheNextEntryIsSentAgainAsOftenBeforeTheUse
 // A second-family drive refuses the first writes of Write values: each
 // question the user answers Ignore comes after the fourth refusal of its
 // parameter, and the next parameter gets its own four sends.
-class SecondFamilyTransferIgnore : public testing::Test {
+class SecondFamilyTransferIgnore : public lmtest::SecondFamilySession {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_library.IsLoaded()) << m_library.Error();
-        ASSERT_EQ(Sim<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
-        m_brand.OfferSecondFamily();
-        SetAccessLevel(3);
-        m_session = std::make_unique<AppSession>(m_manager.get());
-        m_session->OpenFileArguments(wxArrayString(1, wxString(wxT("serial.axleassist:COM1[1]"))));
-        const wxDocVector documents = m_manager->GetDocumentsVector();
-        m_document = documents.size() == 1 ? dynamic_cast<InverterDocument*>(documents.front()) : nullptr;
-        ASSERT_NE(m_document, nullptr);
-        ASSERT_TRUE(explorer::WaitOnClock(
-            [&] { return m_document->GetConnectionState() == InverterDocument::StateReady && Frame() != nullptr; },
-            30000));
-        lmtest::Settle();
-    }
-    void TearDown() override
-    {
-        lmtest::DiscardAndCloseAllDocuments(*m_manager);
-        m_session.reset();
-        m_manager.reset();
-        SetAccessLevel(2);
-    }
-
-    template <typename Function>
-    Function* Sim(const char* name) const
-    {
-        return m_library.Bind<Function>(name);
-    }
-    MainFrame* Frame() const { return dynamic_cast<MainFrame*>(m_document->GetDocumentWindow()); }
-
     // The writes of the stand-in's action log, one "WriteSingleParameterToDrive(...) -> result" line each.
     std::vector<std::string> Writes() const
     {
-        const auto getLog = Sim<decltype(AxSim_GetActionLog)>("AxSim_GetActionLog");
-        std::string text(static_cast<size_t>(getLog(nullptr, 0)) + 1, '\0');
-        getLog(text.data(), static_cast<int32_t>(text.size()));
-        std::istringstream lines(text.c_str());
+        std::istringstream lines(ActionLog());
         std::vector<std::string> writes;
         for (std::string line; std::getline(lines, line);)
             if (line.rfind("WriteSingleParameterToDrive(", 0) == 0)
                 writes.push_back(line);
         return writes;
     }
-
-    lmtest::LoadedLibrary m_library{lmtest::BesideTestProgram("libAxlebridge.so")};
-    lmtest::BrandOverride m_brand;
-    std::unique_ptr<lmx::DocManager> m_manager = std::make_unique<lmx::DocManager>();
-    std::unique_ptr<AppSession> m_session;
-    InverterDocument* m_document = nullptr;
 };
 
 // The parameter a write line names: the line up to its result.

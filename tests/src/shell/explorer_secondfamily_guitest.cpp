@@ -1181,10 +1181,12 @@ TEST(ExplorerSecondFamilyReplay, AStopAClosedDocumentStillOwedShowsInTheNextDocu
 // Found by seed 2100432 (the explorer under load, in 2 of 28 replays):
 // "stop,start,setpoint:49,stop,speed-tried:25,speed-tried:5,stop,disable,start,error-reset,enable,setpoint:50,setpoint-release,start,setpoint:12,stop,start,setpoint-release,enable,start,replies-lost:2,start,replies-lost:4,reopen,enable,enable,exit"
 // (rule 5); the lines below broke it in every replay. Fresh seeds 2700000 to
-// 2700330 did not reach it.
+// 2700330 did not reach it; fresh seed 841183691 did, in 151 s, and shrank it to
+// "enable,speed-tried:1,speed-tried:1,refuse-stop,refuse-speed,reopen" (rule 5).
 TEST(ExplorerSecondFamilyReplay, ASpeedAClosedDocumentLeftTheMotorTurningAtShowsUnknownInTheNextDocument)
 {
-    for (const char* line : {"enable,setpoint:12,start,refuse-stop,refuse-speed,reopen,exit",
+    for (const char* line : {"enable,speed-tried:1,speed-tried:1,refuse-stop,refuse-speed,reopen",
+                             "enable,setpoint:12,start,refuse-stop,refuse-speed,reopen,exit",
                              "setpoint:12,enable,start,setpoint-release,replies-lost:4,reopen,exit",
                              "enable,setpoint:12,start,refuse-stop,refuse-speed,reopen,enable,setpoint:20,close",
                              "enable,setpoint:12,start,refuse-stop,refuse-speed,reopen,enable,stop,start,exit"})

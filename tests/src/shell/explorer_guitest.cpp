@@ -3581,11 +3581,15 @@ TEST(ExplorerReplay, AnErrorResetNamesOnlyItsOwnUndeliveredStop)
 // Written by hand from the steps that reach it; the first line broke rule 7 on
 // the program with the fault. Fresh seeds with the steps that reach it
 // (2200000-2200078, 2210000-2210256, 2220000-2220067) did not meet it with
-// Enable still held (about 1 % of sequences set the scene).
+// Enable still held (about 1 % of sequences set the scene). Found then by
+// fresh seed 603613426 with the mend undone (entry
+// error-reset-stops-the-run-a-refused-give-back-left), in 23 s:
+// "take-control,start,give-back-refused:2,error-reset" (rule 7)
 TEST(ExplorerReplay, AnErrorResetStopsTheRunARefusedGiveBackLeftStanding)
 {
     for (const char* line :
          {"enable,start,give-back-refused:2,error-reset", "enable,start,give-back-refused:2,error-reset,exit",
+          "take-control,start,give-back-refused:2,error-reset",
           "enable,start,next-write-refused,stop,give-back-refused:2,error-reset",
           "enable,start,give-back-refused:1,error-reset,exit"})
         ExpectReplayKeeps(line, {1, 4, 5, 7});

@@ -204,16 +204,13 @@ std::optional<ControlState::Debt> Ledger::SetAsideWhatEnded()
 {
     if (std::exchange(m_giveUpBegun, true))
         return std::nullopt;
-    // Each group's mark is read once: the thread may reach it at any moment,
-    // and a group it reaches meanwhile is either still under way here or
-    // delivered, never taken for one that ended undelivered.
     std::optional<ControlState::Debt> owed;
     std::vector<Group> underWay;
     for (Group& group : m_groups) {
-        const bool reached = group.end != nullptr && group.end->reached.load();
-        if (group.end != nullptr && !reached)
+        const Fate fate = FateOf(group);
+        if (fate == Fate::UnderWay)
             underWay.push_back(std::move(group));
-        else if (!reached || group.end->failed.load())
+        else if (fate == Fate::Undelivered)
             ControlState::AddDebt(owed ? *owed : owed.emplace(), group.owed);
     }
     m_groups = std::move(underWay);
@@ -226,13 +223,20 @@ std::optional<ControlState::Debt> Ledger::WhatEnded() const
     if (m_giveUpBegun)
         return std::nullopt;
     std::optional<ControlState::Debt> owed;
-    for (const Group& group : m_groups) {
-        const bool underWay = group.end != nullptr && !group.end->reached.load();
-        const bool delivered = group.end != nullptr && group.end->reached.load() && !group.end->failed.load();
-        if (!underWay && !delivered)
+    for (const Group& group : m_groups)
+        if (FateOf(group) == Fate::Undelivered)
             ControlState::AddDebt(owed ? *owed : owed.emplace(), group.owed);
-    }
     return owed;
+}
+
+Ledger::Fate Ledger::FateOf(const Group& group)
+{
+    if (group.end == nullptr)
+        return Fate::Undelivered;
+    if (!group.end->reached.load())
+        return Fate::UnderWay;
+    // The thread marks a failure before it marks the group reached.
+    return group.end->failed.load() ? Fate::Undelivered : Fate::Delivered;
 }
 
 Ledger::Own Ledger::SettleOwn(const InverterComThread* thread)

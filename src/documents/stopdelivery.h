@@ -88,6 +88,10 @@ private:
     };
     // Groups that went out cleanly need no more waiting.
     void ForgetDelivered();
+    enum class Fate { UnderWay, Delivered, Undelivered };
+    // What became of a group, its mark read once: the thread may reach it at
+    // any moment, so a second read could sort it as neither.
+    static Fate FateOf(const Group& group);
     // Waits for the last group's end as far as the thread still runs, and
     // forgets what went out cleanly.
     void AwaitLast(const InverterComThread* thread);

@@ -138,7 +138,9 @@ bool PostUnlessRevoked(wxEvtHandler* receiver, wxEvent& event, uint64_t askedAt)
     std::lock_guard<std::mutex> lock(revocations.lock);
     if (receiver == nullptr || RevokedSinceLocked(revocations, receiver, askedAt))
         return false;
-    wxPostEvent(receiver, event);
+    // Queued without a virtual call: while the receiver is being destroyed
+    // (until it revokes) its most derived part may already be gone.
+    receiver->wxEvtHandler::QueueEvent(event.Clone());
     return true;
 }
 

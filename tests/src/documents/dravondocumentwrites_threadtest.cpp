@@ -155,6 +155,10 @@ protected:
         for (int i = 0; i < 500 && !reached->load(); ++i)
             lmx::Thread::Sleep(10);
         ASSERT_TRUE(reached->load());
+        // Commands go ahead of value requests: a read queued before the
+        // marker may still be waiting when the marker has run.
+        for (int i = 0; i < 500 && !m_thread->IsIdle(); ++i)
+            lmx::Thread::Sleep(10);
         lmtest::DeliverPostedEvents();
     }
 

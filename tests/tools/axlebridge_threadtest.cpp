@@ -9,6 +9,34 @@
 
 namespace {
 
+// A drive-id read on a thread of its own, let into the library until it is
+// held there. The test lets it go, then Finish() waits for its answer.
+class HeldIdRead {
+public:
+    explicit HeldIdRead(decltype(&ReadDriveID) readId) : m_caller([this, readId] { m_result = readId(2, &m_id); }) {}
+    ~HeldIdRead()
+    {
+        if (m_caller.joinable())
+            m_caller.join();
+    }
+    HeldIdRead(const HeldIdRead&) = delete;
+    HeldIdRead& operator=(const HeldIdRead&) = delete;
+
+    // Still inside the library: no answer yet.
+    bool Waiting() const { return m_result.load() == -1; }
+    int32_t Finish()
+    {
+        m_caller.join();
+        return m_result.load();
+    }
+    int32_t Id() const { return m_id; }
+
+private:
+    std::atomic<int32_t> m_result{-1};
+    int32_t m_id = 0;
+    std::thread m_caller;
+};
+
 class AxlebridgeHold : public axtest::LibraryTest {};
 
 TEST_F(AxlebridgeHold, HeldCallWaitsUntilReleased)
@@ -17,20 +45,16 @@ TEST_F(AxlebridgeHold, HeldCallWaitsUntilReleased)
     ASSERT_EQ(AX(AxSim_Hold)("ReadDriveID", 1), 0);
     EXPECT_EQ(AX(AxSim_WaitForHeldCall)("ReadDriveID", 0), 0) << "nobody called yet";
 
-    std::atomic<int32_t> result{-1};
-    int32_t id = 0;
-    auto readId = AX(ReadDriveID);
-    std::thread caller([&] { result = readId(2, &id); });
+    HeldIdRead read(AX(ReadDriveID));
     ASSERT_EQ(AX(AxSim_WaitForHeldCall)("ReadDriveID", 10000), 1);
-    EXPECT_EQ(result.load(), -1) << "still inside the library";
+    EXPECT_TRUE(read.Waiting()) << "still inside the library";
     EXPECT_EQ(AX(AxSim_GetCallCount)("ReadDriveID"), 1);
     // Other functions of the same copy are not held.
     EXPECT_EQ(AX(GetProgress)(), 0);
 
     ASSERT_EQ(AX(AxSim_Hold)("ReadDriveID", 0), 0);
-    caller.join();
-    EXPECT_EQ(result.load(), 0);
-    EXPECT_EQ(id, 0x1234);
+    EXPECT_EQ(read.Finish(), 0);
+    EXPECT_EQ(read.Id(), 0x1234);
     EXPECT_EQ(AX(AxSim_Hold)("Nothing", 1), 8);
 }
 
@@ -51,16 +75,13 @@ TEST_F(AxlebridgeHold, ReleaseEndsAHoldForASpanEarly)
 {
     StartCommunication();
     ASSERT_EQ(AX(AxSim_HoldFor)("ReadDriveID", 600000), 0);
-    std::atomic<int32_t> result{-1};
-    int32_t id = 0;
-    auto readId = AX(ReadDriveID);
-    std::thread caller([&] { result = readId(2, &id); });
+    HeldIdRead read(AX(ReadDriveID));
     ASSERT_EQ(AX(AxSim_WaitForHeldCall)("ReadDriveID", 10000), 1);
-    EXPECT_EQ(result.load(), -1) << "still inside the library";
+    EXPECT_TRUE(read.Waiting()) << "still inside the library";
     ASSERT_EQ(AX(AxSim_Hold)("ReadDriveID", 0), 0);
-    caller.join();
-    EXPECT_EQ(result.load(), 0);
+    EXPECT_EQ(read.Finish(), 0);
     EXPECT_EQ(AX(AxSim_HoldFor)("ReadDriveID", 0), 0) << "a span of 0 holds nothing";
+    int32_t id = 0;
     EXPECT_EQ(AX(ReadDriveID)(2, &id), 0);
 }
 
@@ -116,18 +137,14 @@ TEST_F(AxlebridgeProgramClock, HeldCallSleepsOnTheProgramsClockUntilReleased)
 {
     StartCommunication();
     ASSERT_EQ(AX(AxSim_Hold)("ReadDriveID", 1), 0);
-    std::atomic<int32_t> result{-1};
-    int32_t id = 0;
-    auto readId = AX(ReadDriveID);
-    std::thread caller([&] { result = readId(2, &id); });
+    HeldIdRead read(AX(ReadDriveID));
     ASSERT_EQ(AX(AxSim_WaitForHeldCall)("ReadDriveID", 10000), 1);
     for (int i = 0; i < 5000 && g_programSleeps.load() < 3; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_GE(g_programSleeps.load(), 3) << "it waits in sleeps on the program's clock";
-    EXPECT_EQ(result.load(), -1) << "still inside the library";
+    EXPECT_TRUE(read.Waiting()) << "still inside the library";
     ASSERT_EQ(AX(AxSim_Hold)("ReadDriveID", 0), 0);
-    caller.join();
-    EXPECT_EQ(result.load(), 0);
+    EXPECT_EQ(read.Finish(), 0);
 }
 
 // A drive that answers only later: the held call sleeps on the program's

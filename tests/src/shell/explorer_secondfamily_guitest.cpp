@@ -1334,4 +1334,35 @@ TEST(ExplorerSecondFamilyReplay, AnEndWhoseLinkIsMadeAgainForItsStopsLetsTheUser
         explorer::ExpectReplayKeeps(SecondFamily({4, 6}), line);
 }
 
+// ---- Two writes of one value under way ----
+
+// Start and Stop pressed at once while the drive still worked on the start:
+// it took the start and refused the stop. The start's answer, come after the
+// stop was queued, was taken for the stop's: Start showed stopped while the
+// motor ran, and the refusal reached no window. Each answer now belongs to its
+// own write: the run state shows unknown until the drive tells it, and the
+// refusal is named.
+// Reached only by the replays' steps (Stop at once after Start): 378 fresh
+// seeds from 3100000 (15 minutes, the unmended program) did not reach it.
+// Found by the replay: "enable,refuse-stop,stop-at-once,start" (rule 5)
+TEST(ExplorerSecondFamilyReplay, AStartAnsweredAfterItsStopWasQueuedIsNoAnswerToTheStop)
+{
+    explorer::ExpectReplayKeeps(SecondFamily({5}), "enable,refuse-stop,stop-at-once,start");
+}
+
+// A speed typed and 0 at once while the drive still worked on the speed: it
+// took the speed and refused the 0. The speed's answer, come after the 0 was
+// queued, was taken for the 0's: the program counted the speed taken back, so
+// Close and Exit left the drive at it, and the refusal reached no window. The
+// speed's answer now takes nothing back: Close and Exit send the speed 0.
+// Reached only by the replays' steps (0 at once after a set point, the later
+// call refused): 378 fresh seeds from 3100000 did not reach it.
+// Found by the replay: "enable,start,refuse-speed-after:2,zero-at-once,setpoint:10,close" (rule 4)
+TEST(ExplorerSecondFamilyReplay, ASpeedTakenAheadOfAZeroQueuedBehindItTakesNothingBack)
+{
+    for (const char* line : {"enable,start,refuse-speed-after:2,zero-at-once,setpoint:10,close",
+                             "enable,start,refuse-speed-after:2,zero-at-once,setpoint:10,disable,exit"})
+        explorer::ExpectReplayKeeps(SecondFamily({4}), line);
+}
+
 } // namespace

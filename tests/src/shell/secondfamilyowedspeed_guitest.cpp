@@ -294,4 +294,47 @@ TEST_F(SecondFamilyOwedSpeed, ASpeedTakenAheadOfARefusedZeroTypedBehindItIsTaken
     EXPECT_EQ(ActionLog(), "SetDriveSpeedRef(1,2,0) -> 0\n");
 }
 
+// Enable ticked and Start pressed, then a second document opened beside the
+// first on the same drive with Device > Connect: the motor runs on the first
+// document's run command, so the second's Control page shows the run state
+// undetermined, Start and Stop greyed, never stopped. Closing the second
+// leaves the first's own debt whole: the first's Close still stops the motor.
+TEST_F(SecondFamilyOwedSpeed, ASecondDocumentBesideTheOneThatStartedTheMotorShowsItsRunStateUnknown)
+{
+    explorer::TickEnable(m_boxes, Frame(), m_document, true);
+    Quiet();
+    explorer::PressStartOrStop(Frame(), m_document, true);
+    Quiet();
+    ASSERT_NE(ActionLog().find("RunDrive(1,2) -> 0"), std::string::npos) << ActionLog();
+    InverterDocument* const first = m_document;
+    {
+        const zsptest::ScriptedPortDialog chooser(wxID_OK, kDrivePort);
+        explorer::SendMenuCommand(MainFrame::FindOrCreate(m_manager.get()), cmd::Connect);
+    }
+    const auto second = [&]() -> InverterDocument* {
+        for (wxDocument* document : m_manager->GetDocumentsVector())
+            if (document != first)
+                return dynamic_cast<InverterDocument*>(document);
+        return nullptr;
+    };
+    ASSERT_TRUE(explorer::WaitOnClock(
+        [&] { return second() != nullptr && second()->GetConnectionState() == InverterDocument::StateReady; }, 30000))
+        << m_boxes.Text();
+    m_document = second();
+    Quiet();
+
+    ControlItemPCOnOff* item = RunItemShownUnknown();
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->GetStartButton()->IsEnabled());
+    EXPECT_FALSE(item->GetStopButton()->IsEnabled());
+    lmtest::SaveScreenshot(Frame(), wxT("secondfamily_second_document_beside_a_run"));
+
+    CloseTheDocument();
+    ASSERT_EQ(m_manager->GetDocumentsVector().size(), 1u);
+    m_document = first;
+    ClearActionLog();
+    CloseTheDocument();
+    EXPECT_EQ(ActionLog(), "StopDrive(1,2) -> 0\n");
+}
+
 } // namespace

@@ -736,18 +736,19 @@ TEST_F(SolmaraOperations, AStopTheDriveRefusedLeavesTheRunCommandToStop)
     }
 }
 
-// Two writes of one control value under way at once: the drive works on the
-// first while the second is queued, takes the first and refuses the second.
-// Each answer reaches the window of its own write, and the first one, come
-// after the second was queued, settles nothing of it: a start answered after
-// its stop leaves the run command standing, its state unknown and its stop
-// owed at Exit; a speed taken ahead of a 0 typed behind it is still taken
-// back at Exit.
+// Two writes of one value under way at once: the drive works on the first
+// while the second is queued, takes the first and refuses the second. Each
+// answer reaches the window of its own write, and the first one, come after
+// the second was queued, settles nothing of it: the refused value stays
+// marked as not written; a start answered after its stop leaves the run
+// command standing, its state unknown and its stop owed at Exit; a speed
+// taken ahead of a 0 typed behind it is still taken back at Exit.
 TEST_F(SolmaraOperations, AnAnswerToAnEarlierWriteOfAValueSettlesNothingOfTheLaterOne)
 {
     struct Row {
         const char* what;
         ParameterId id;
+        std::function<void(HandWorkedDrive&)> arrange;
         lm::Variant first;
         lm::Variant second;
         // The call the drive works on while the second write is queued, and
@@ -759,11 +760,23 @@ TEST_F(SolmaraOperations, AnAnswerToAnEarlierWriteOfAValueSettlesNothingOfTheLat
         bool shownUnknown;
         Lines exitSends;
     };
+    const auto takeControl = [](ParameterId id) {
+        return [id](HandWorkedDrive& drive) { EXPECT_EQ(drive.Edit(id, kOverride, lm::Variant(true)), 0); };
+    };
+    const auto parameter = [](HandWorkedDrive& drive) {
+        drive.document->SetAutoWrite(true);
+        SetValue(*drive.document, kParameter, kValue, lm::Variant(1.0));
+        drive.document->GetParameterVector()->RemoveProperty(kParameter, wxT("value_table"));
+        SetValue(*drive.document, kParameter, wxT("limit_lo"), lm::Variant(-10.0));
+        SetValue(*drive.document, kParameter, wxT("limit_hi"), lm::Variant(10.0));
+    };
     const Row rows[] = {
-        {"Start, then Stop at once", kIdRunCommand, lm::Variant(true), lm::Variant(false), "RunDrive", "StopDrive", 0,
-         true, {"StopDrive(1,2)", "DisableCommunication()"}},
-        {"a speed, then 0 at once", kIdSetpoint, lm::Variant(30.0), lm::Variant(0.0), "SetDriveSpeedRef",
-         "SetDriveSpeedRef", 1, false, {"SetDriveSpeedRef(1,2,0)", "DisableCommunication()"}},
+        {"Start, then Stop at once", kIdRunCommand, takeControl(kIdRunCommand), lm::Variant(true), lm::Variant(false),
+         "RunDrive", "StopDrive", 0, true, {"StopDrive(1,2)", "DisableCommunication()"}},
+        {"a speed, then 0 at once", kIdSetpoint, takeControl(kIdSetpoint), lm::Variant(30.0), lm::Variant(0.0),
+         "SetDriveSpeedRef", "SetDriveSpeedRef", 1, false, {"SetDriveSpeedRef(1,2,0)", "DisableCommunication()"}},
+        {"a parameter, then another value at once", kParameter, parameter, lm::Variant(2.0), lm::Variant(3.0),
+         "WriteSingleParameterToDrive", "WriteSingleParameterToDrive", 1, false, {"DisableCommunication()"}},
     };
     constexpr int kReplyId = 7;
     for (const Row& row : rows) {
@@ -771,7 +784,7 @@ TEST_F(SolmaraOperations, AnAnswerToAnEarlierWriteOfAValueSettlesNothingOfTheLat
         ASSERT_EQ(Sim<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
         HandWorkedDrive drive;
         ConnectForHandWork(*drive.document);
-        EXPECT_EQ(drive.Edit(row.id, kOverride, lm::Variant(true)), 0);
+        row.arrange(drive);
         CommandsSoFar(*drive.document);
         lmtest::NotificationRecorder window;
         const auto write = [&](const lm::Variant& value) {
@@ -795,6 +808,7 @@ TEST_F(SolmaraOperations, AnAnswerToAnEarlierWriteOfAValueSettlesNothingOfTheLat
         EXPECT_EQ(answers[0], InverterDocument::ErrorNone);
         EXPECT_NE(answers[1], InverterDocument::ErrorNone);
         EXPECT_TRUE(drive.document->GetWriteReplyListeners().empty());
+        EXPECT_TRUE(drive.document->IsPropertyModified(row.id, kValue));
         if (row.shownUnknown)
             EXPECT_FALSE(drive.document->IsControlStateKnown(row.id));
 

@@ -1343,7 +1343,8 @@ TEST(ExplorerSecondFamilyReplay, AnEndWhoseLinkIsMadeAgainForItsStopsLetsTheUser
 // own write: the run state shows unknown until the drive tells it, and the
 // refusal is named.
 // Reached only by the replays' steps (Stop at once after Start): 378 fresh
-// seeds from 3100000 (15 minutes, the unmended program) did not reach it.
+// seeds from 3100000 (15 minutes, the unmended program) did not reach it, nor
+// did 372 from 3100400 with those steps weighted for the search.
 // Found by the replay: "enable,refuse-stop,stop-at-once,start" (rule 5)
 TEST(ExplorerSecondFamilyReplay, AStartAnsweredAfterItsStopWasQueuedIsNoAnswerToTheStop)
 {
@@ -1353,13 +1354,20 @@ TEST(ExplorerSecondFamilyReplay, AStartAnsweredAfterItsStopWasQueuedIsNoAnswerTo
 // A speed typed and 0 at once while the drive still worked on the speed: it
 // took the speed and refused the 0. The speed's answer, come after the 0 was
 // queued, was taken for the 0's: the program counted the speed taken back, so
-// Close and Exit left the drive at it, and the refusal reached no window. The
-// speed's answer now takes nothing back: Close and Exit send the speed 0.
+// a start without control of the set point ran the motor at it, Close and
+// Exit left the drive at it, and the refusal reached no window. The speed's
+// answer now takes nothing back: the start goes behind a speed 0, and Close
+// and Exit send the speed 0.
 // Reached only by the replays' steps (0 at once after a set point, the later
-// call refused): 378 fresh seeds from 3100000 did not reach it.
+// call refused): 378 fresh seeds from 3100000 did not reach it. With those
+// steps weighted for the search (stop-at-once 3, zero-at-once 3,
+// refuse-speed-after 2, weights not kept), found on the unmended program by
+// seed 3100771: "refuse-speed,reopen,enable,start,speed-tried:24,start,setpoint:42,setpoint-release,start,stop,start,zero-at-once,stop,disable,read,refuse-speed-after:2,stop,disable,lose-status,replies-lost:1,enable,start,stop,speed-tried:41,stop,close",
+// shrunk to "zero-at-once,refuse-speed-after:2,enable,speed-tried:1" (rule 1).
 // Found by the replay: "enable,start,refuse-speed-after:2,zero-at-once,setpoint:10,close" (rule 4)
 TEST(ExplorerSecondFamilyReplay, ASpeedTakenAheadOfAZeroQueuedBehindItTakesNothingBack)
 {
+    explorer::ExpectReplayKeeps(SecondFamily({1}), "zero-at-once,refuse-speed-after:2,enable,speed-tried:1");
     for (const char* line : {"enable,start,refuse-speed-after:2,zero-at-once,setpoint:10,close",
                              "enable,start,refuse-speed-after:2,zero-at-once,setpoint:10,disable,exit"})
         explorer::ExpectReplayKeeps(SecondFamily({4}), line);

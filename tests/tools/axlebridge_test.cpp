@@ -34,7 +34,8 @@ const std::set<std::string> kDriveFunctions = {
     "ReadUserParameterFromDrive", "ReadSingleParameterFromDrive", "WriteSingleParameterToDrive",
     "RestoreDefaultParamSet", "RunDrive", "StopDrive", "ResetDrive", "SetDriveSpeedRef", "ReadDriveVariables"};
 const std::set<std::string> kTestEntries = {
-    "AxSim_Reset", "AxSim_ForceResult", "AxSim_ForceResultAfter", "AxSim_Hold", "AxSim_HoldFor", "AxSim_WaitForHeldCall",
+    "AxSim_Reset", "AxSim_ForceResult", "AxSim_ForceResultAfter", "AxSim_Hold", "AxSim_HoldFor",
+    "AxSim_WaitForHeldCall",
     "AxSim_SetDrivePresent", "AxSim_SetDriveId", "AxSim_SetSerialNumber", "AxSim_SetSerialCallbackCount",
     "AxSim_SetNextRecord", "AxSim_SetState", "AxSim_SetFault", "AxSim_SetInputs", "AxSim_SetOutputs",
     "AxSim_SetMeasurementFault", "AxSim_SetProgress", "AxSim_UseManualClock", "AxSim_AdvanceClock",

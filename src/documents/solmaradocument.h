@@ -15,6 +15,7 @@
 #include <wx/timer.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -150,7 +151,20 @@ private:
     void BindOperationReplies();
     void OnParameterSetEvent(wxCommandEvent& event);
     int WriteControlValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler, int replyId);
-    void ConfirmControlReply(lmx::ParameterId id, int result);
+    // The drive's answer to the write numbered request (0: not known).
+    void ConfirmControlReply(lmx::ParameterId id, int result, uint64_t request);
+    // The write numbered request of the value was queued: the latest one of it.
+    void NoteWriteQueued(lmx::ParameterId id, uint64_t request) { m_latestWrite[id] = request; }
+    // The number of the latest write of the value queued, 0 for none.
+    uint64_t LatestWriteOf(lmx::ParameterId id) const;
+    // The answer to the write numbered request came after a later write of
+    // the value was queued (a start and its stop at once, two set points
+    // typed in a row): it tells what the drive did with that write only.
+    bool AnswersAnEarlierWrite(lmx::ParameterId id, uint64_t request) const;
+    // Such an answer: it reaches the window of its own write, and notes only
+    // that the write may have reached the drive; the later write's own answer
+    // tells the value's state, its refusal and what stays owed.
+    void TakeEarlierAnswer(lmx::ParameterId id, int result, uint64_t request);
     // The stop command, when the drive runs on the program's run command.
     void StopProgramRun() override;
     // A reset clears a trip; its reply goes to the handler, or to the document (OnResetDriveReply).
@@ -177,8 +191,10 @@ private:
     // A run command whose stop an earlier document on this drive could not
     // deliver is owed its stop by this one.
     void TakeOverOwedStop();
-    // The drive did not take the speed a start needed: the run command stayed back, and the user is told.
-    void ReportStartWithoutSpeed(int result);
+    // The drive did not take the speed the start numbered request needed: the
+    // run command stayed back, and the user is told. Unless a later run
+    // command was queued since, the run command is off.
+    void ReportStartWithoutSpeed(int result, uint64_t request);
     // The set point's value in the drive's steps, and its bookkeeping once sent.
     double SetpointSteps();
     void NoteSetpointSent(double steps);
@@ -210,6 +226,9 @@ private:
     bool m_stateWordBeforeReset = false;
     lmx::ClockTimer m_connectTimer;
     std::set<std::pair<std::string, int64_t>> m_reportedFaults;
+    // The latest write queued of each value (a start with the set point's
+    // value counts for the set point too).
+    std::map<lmx::ParameterId, uint64_t> m_latestWrite;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(SolmaraDocument);
 };

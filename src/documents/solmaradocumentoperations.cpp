@@ -295,9 +295,11 @@ int SolmaraDocument::WriteParameterValue(lmx::ParameterId id, const wxString& ke
             return kDone;
         }
         const auto value = static_cast<int16_t>(word);
-        if (!SolmaraSendSetParameter(m_comThread, id, &value, nullptr))
+        uint64_t request = 0;
+        if (!SolmaraSendSetParameter(m_comThread, id, &value, nullptr, &request))
             return kSendFailed;
-        RegisterWriteReplyListener(replyHandler, replyId, id);
+        NoteWriteQueued(id, request);
+        RegisterWriteReplyListener(replyHandler, replyId, id, request);
         return kDone;
     }
     if (id == kIdRunCommand)
@@ -334,7 +336,7 @@ int SolmaraDocument::WriteControlValue(lmx::ParameterId id, const wxString& key,
         result = WriteIOStimulation(nullptr);
     // Giving control back sends nothing: no reply will come.
     if (result == kDone && Parameters().GetPropertyBool(id, kKeyManualOverride, false))
-        RegisterWriteReplyListener(replyHandler, replyId, id);
+        RegisterWriteReplyListener(replyHandler, replyId, id, LatestWriteOf(id));
     if (overrideKey)
         UpdateAllViews();
     return result;
@@ -347,10 +349,13 @@ int SolmaraDocument::SendSetpoint(wxEvtHandler* replyHandler)
     if (const int gate = ControlGate(Parameters(), kIdSetpoint); gate != kProceed)
         return gate;
     const double steps = SetpointSteps();
+    uint64_t request = 0;
     const int result =
-        QueuedOrMarked(SolmaraSendSetpoint(m_comThread, replyHandler, steps), Parameters(), kIdSetpoint);
-    if (result == kDone)
-        NoteSetpointSent(steps);
+        QueuedOrMarked(SolmaraSendSetpoint(m_comThread, replyHandler, steps, &request), Parameters(), kIdSetpoint);
+    if (result != kDone)
+        return result;
+    NoteWriteQueued(kIdSetpoint, request);
+    NoteSetpointSent(steps);
     return result;
 }
 
@@ -397,11 +402,16 @@ int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
     const bool setpointHeld = Parameters().GetPropertyBool(kIdSetpoint, kKeyManualOverride, false);
     const bool atSpeed = setpointHeld || m_speedStepsSent != 0;
     const double steps = setpointHeld ? SetpointSteps() : 0;
-    const bool queued = atSpeed ? SolmaraSendStartAtSpeed(m_comThread, replyHandler, steps)
-                                : SolmaraSendRemoteOnOff(m_comThread, true, replyHandler);
+    uint64_t request = 0;
+    const bool queued = atSpeed ? SolmaraSendStartAtSpeed(m_comThread, replyHandler, steps, &request)
+                                : SolmaraSendRemoteOnOff(m_comThread, true, replyHandler, &request);
     const int result = QueuedOrMarked(queued, Parameters(), kIdRunCommand);
     if (result != kDone)
         return result;
+    NoteWriteQueued(kIdRunCommand, request);
+    // The set point's value that goes with the start is a write of the set point's.
+    if (setpointHeld)
+        NoteWriteQueued(kIdSetpoint, request);
     m_stopAwaitsReply = false;
     m_startSpeedAwaitsReply = setpointHeld;
     m_startSpeedSteps = steps;
@@ -423,11 +433,14 @@ int SolmaraDocument::SendRemoteStop(wxEvtHandler* replyHandler)
 
 int SolmaraDocument::QueueStop(wxEvtHandler* replyHandler)
 {
+    uint64_t request = 0;
     const int result = QueueOwed([&] {
-        return QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, false, replyHandler), Parameters(), kIdRunCommand);
+        return QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, false, replyHandler, &request), Parameters(),
+                              kIdRunCommand);
     });
     if (result != kDone)
         return result;
+    NoteWriteQueued(kIdRunCommand, request);
     ShowRunCommandOff();
     return kDone;
 }
@@ -446,7 +459,11 @@ void SolmaraDocument::TakeBackSpeed()
 {
     if (m_speedStepsSent == 0 || m_speedZeroOnItsWay || m_comThread == nullptr)
         return;
-    const int result = QueueOwed([&] { return SolmaraSendSetpoint(m_comThread, nullptr, 0) ? kDone : kSendFailed; });
+    uint64_t request = 0;
+    const int result =
+        QueueOwed([&] { return SolmaraSendSetpoint(m_comThread, nullptr, 0, &request) ? kDone : kSendFailed; });
+    if (result == kDone)
+        NoteWriteQueued(kIdSetpoint, request);
     m_speedZeroOnItsWay = result == kDone;
     m_speedZeroOwedAtRelease = m_speedZeroOnItsWay;
 }
@@ -524,11 +541,12 @@ void SolmaraDocument::TakeOverOwedStop()
     KeepDebtOfUndeliveredRelease(debt);
 }
 
-void SolmaraDocument::ReportStartWithoutSpeed(int result)
+void SolmaraDocument::ReportStartWithoutSpeed(int result, uint64_t request)
 {
-    ShowRunCommandOff();
+    if (!AnswersAnEarlierWrite(kIdRunCommand, request))
+        ShowRunCommandOff();
     // The Start item's own reply is settled here: the message below names what happened.
-    NotifyWriteResult(kIdRunCommand, ErrorNone);
+    NotifyWriteResult(kIdRunCommand, ErrorNone, request);
     ReportInBackground(GetDocumentWindow(),
                        g_textStartWithoutSpeed.Format(
                            GetUserReadableName(),
@@ -547,7 +565,7 @@ void SolmaraDocument::ResetManualControl(wxEvtHandler* replyHandler, int replyId
         const bool stopOwed = IsRunCommandSent() || GetControl().HoldsControlOf(kIdRunCommand);
         const int stopped = stopOwed ? QueueStop(nullptr) : SendRemoteStop(nullptr);
         if (stopped == kDone)
-            RegisterWriteReplyListener(replyHandler, replyId, kIdRunCommand);
+            RegisterWriteReplyListener(replyHandler, replyId, kIdRunCommand, LatestWriteOf(kIdRunCommand));
     }
     // After the stop: a drive never runs on at the speed taken back.
     TakeBackSpeed();
@@ -570,10 +588,33 @@ void SolmaraDocument::OnParameterSetEvent(wxCommandEvent& event)
     OnParameterSet(static_cast<SolmaraParameterSetWxEvent&>(event));
 }
 
+uint64_t SolmaraDocument::LatestWriteOf(lmx::ParameterId id) const
+{
+    const auto latest = m_latestWrite.find(id);
+    return latest != m_latestWrite.end() ? latest->second : 0;
+}
+
+bool SolmaraDocument::AnswersAnEarlierWrite(lmx::ParameterId id, uint64_t request) const
+{
+    // Numbers grow with every request: a later write of the value has a higher one.
+    return request != 0 && LatestWriteOf(id) > request;
+}
+
+void SolmaraDocument::TakeEarlierAnswer(lmx::ParameterId id, int result, uint64_t request)
+{
+    NoteEarlierControlReply(id, result);
+    ReportWriteResult(id, result, request);
+}
+
 void SolmaraDocument::OnParameterSet(SolmaraParameterSetWxEvent& event)
 {
     const lmx::ParameterId id = event.GetValueRecord().GetId();
     const int result = event.GetResult();
+    // The value shown is that of the later write, which the drive has not answered yet.
+    if (AnswersAnEarlierWrite(id, event.GetRequest())) {
+        TakeEarlierAnswer(id, result, event.GetRequest());
+        return;
+    }
     if (result == 0 && IdGroup(id) == documentkeys::kGroupParameters) {
         // The drive holds the value now: the rules that follow it may move.
         Parameters().MarkPropertyUnmodified(id, kKeyValue);
@@ -582,10 +623,10 @@ void SolmaraDocument::OnParameterSet(SolmaraParameterSetWxEvent& event)
     }
     if (id == kIdIOStimulation)
         return;
-    ConfirmControlReply(id, result);
+    ConfirmControlReply(id, result, event.GetRequest());
 }
 
-void SolmaraDocument::ConfirmControlReply(lmx::ParameterId id, int result)
+void SolmaraDocument::ConfirmControlReply(lmx::ParameterId id, int result, uint64_t request)
 {
     if (result == 0) {
         const lmx::ParameterIdList ids{id};
@@ -593,37 +634,55 @@ void SolmaraDocument::ConfirmControlReply(lmx::ParameterId id, int result)
         NotifyParameterChanged(id);
     }
     NoteControlReply(id, result);
-    ReportWriteResult(id, result);
+    ReportWriteResult(id, result, request);
 }
 
 void SolmaraDocument::OnSendSetpointReply(wxCommandEvent& event)
 {
-    const int result = static_cast<SolmaraSendSetpointReplyWxEvent&>(event).GetResult();
+    const auto& reply = static_cast<SolmaraSendSetpointReplyWxEvent&>(event);
+    const int result = reply.GetResult();
+    // A speed taken ahead of a 0 queued behind it takes nothing back.
+    if (AnswersAnEarlierWrite(kIdSetpoint, reply.GetRequest())) {
+        TakeEarlierAnswer(kIdSetpoint, result, reply.GetRequest());
+        return;
+    }
     NoteSpeedZeroAnswered(result == 0);
-    ConfirmControlReply(kIdSetpoint, result);
+    ConfirmControlReply(kIdSetpoint, result, reply.GetRequest());
 }
 
 void SolmaraDocument::OnSendRemoteOnOffReply(wxCommandEvent& event)
 {
-    const int result = static_cast<SolmaraSendRemoteOnOffReplyWxEvent&>(event).GetResult();
+    const auto& reply = static_cast<SolmaraSendRemoteOnOffReplyWxEvent&>(event);
+    const int result = reply.GetResult();
+    const uint64_t request = reply.GetRequest();
     const int startSpeed = event.GetInt();
     if (startSpeed != SolmaraSendRemoteOnOffCommand::kNoStartSpeed) {
         const bool taken = startSpeed == SolmaraSendRemoteOnOffCommand::kStartSpeedTaken;
-        NoteSpeedZeroAnswered(taken);
-        // The set point's value went with the start: its answer is the set point's too.
-        if (std::exchange(m_startSpeedAwaitsReply, false))
-            ConfirmControlReply(kIdSetpoint, taken ? 0 : result);
+        if (AnswersAnEarlierWrite(kIdSetpoint, request)) {
+            NoteEarlierControlReply(kIdSetpoint, taken ? 0 : result);
+        } else {
+            NoteSpeedZeroAnswered(taken);
+            // The set point's value went with the start: its answer is the set point's too.
+            if (std::exchange(m_startSpeedAwaitsReply, false))
+                ConfirmControlReply(kIdSetpoint, taken ? 0 : result, 0);
+        }
         if (startSpeed == SolmaraSendRemoteOnOffCommand::kStartSpeedNotTaken) {
-            ReportStartWithoutSpeed(result);
+            ReportStartWithoutSpeed(result, request);
             return;
         }
+    }
+    // A start answered after its stop was queued: the stop's answer tells
+    // whether the run command still stands.
+    if (AnswersAnEarlierWrite(kIdRunCommand, request)) {
+        TakeEarlierAnswer(kIdRunCommand, result, request);
+        return;
     }
     // The drive refused the stop, or its answer was lost: the run command may
     // still stand, and the next Close, Exit, Disconnect, disable or error
     // reset stops it again.
     if (std::exchange(m_stopAwaitsReply, false) && result != 0)
         NoteRunCommandSent(true);
-    ConfirmControlReply(kIdRunCommand, result);
+    ConfirmControlReply(kIdRunCommand, result, request);
 }
 
 void SolmaraDocument::OnResetDriveReply(wxCommandEvent& event)

@@ -48,6 +48,7 @@ int CallAndReply(const SolmaraCommandProcessor& command, SolmaraComThread& threa
     const int result = call(thread.GetConnection());
     Reply reply(result);
     reply.SetInt(detail);
+    reply.SetRequest(command.GetRequest());
     command.PostReply(&thread, reply);
     return result;
 }
@@ -172,6 +173,7 @@ int SolmaraSetParameterCommand::DoExecute(SolmaraComThread& thread)
                            ? thread.GetConnection().WriteSingleParameter(a, b, static_cast<uint16_t>(m_value))
                            : kResultUnknownDriveId;
     SolmaraParameterSetWxEvent reply(SolmaraParameterSetWxEvent::EventType, 0, m_id, result);
+    reply.SetRequest(GetRequest());
     PostReply(&thread, reply);
     return result;
 }
@@ -249,6 +251,7 @@ int SolmaraSendRemoteOnOffCommand::DoExecute(SolmaraComThread& thread)
         if (speed != 0) {
             SolmaraSendRemoteOnOffReplyWxEvent reply(speed);
             reply.SetInt(speed == CommResult::kPortNotOpen ? kStartSpeedNotSent : kStartSpeedNotTaken);
+            reply.SetRequest(GetRequest());
             PostReply(&thread, reply);
             return speed;
         }
@@ -365,12 +368,29 @@ bool SolmaraSendReadParameterList(InverterComThread* thread, wxEvtHandler* reply
     return QueueCommand(thread, std::make_unique<SolmaraReadParameterListCommand>(replyHandler));
 }
 
+namespace {
+
+// Queues the command (or puts it in the place of a waiting one it replaces)
+// and gives its number once it is queued.
+bool QueueNumbered(InverterComThread* thread, std::unique_ptr<SolmaraCommandProcessor> command, uint64_t* request,
+                   bool replaces = false)
+{
+    const uint64_t number = command->GetRequest();
+    const bool queued =
+        replaces ? QueueOrReplaceCommand(thread, std::move(command)) : QueueCommand(thread, std::move(command));
+    if (queued && request != nullptr)
+        *request = number;
+    return queued;
+}
+
+} // namespace
+
 bool SolmaraSendSetParameter(InverterComThread* thread, uint32_t id, const int16_t* value,
-                             wxEvtHandler* replyHandler)
+                             wxEvtHandler* replyHandler, uint64_t* request)
 {
     if (value == nullptr)
         return false;
-    return QueueCommand(thread, std::make_unique<SolmaraSetParameterCommand>(*value, id, replyHandler));
+    return QueueNumbered(thread, std::make_unique<SolmaraSetParameterCommand>(*value, id, replyHandler), request);
 }
 
 namespace {
@@ -386,23 +406,24 @@ std::unique_ptr<Command> AskedOnPresentLink(InverterComThread* thread, std::uniq
 
 } // namespace
 
-bool SolmaraSendSetpoint(InverterComThread* thread, wxEvtHandler* replyHandler, double setpoint)
+bool SolmaraSendSetpoint(InverterComThread* thread, wxEvtHandler* replyHandler, double setpoint, uint64_t* request)
 {
     // Only the latest setpoint matters: one still waiting is replaced.
-    return QueueOrReplaceCommand(
-        thread, AskedOnPresentLink(thread, std::make_unique<SolmaraSendSetpointCommand>(setpoint, replyHandler)));
+    return QueueNumbered(
+        thread, AskedOnPresentLink(thread, std::make_unique<SolmaraSendSetpointCommand>(setpoint, replyHandler)),
+        request, true);
 }
 
-bool SolmaraSendRemoteOnOff(InverterComThread* thread, bool on, wxEvtHandler* replyHandler)
+bool SolmaraSendRemoteOnOff(InverterComThread* thread, bool on, wxEvtHandler* replyHandler, uint64_t* request)
 {
     auto command = std::make_unique<SolmaraSendRemoteOnOffCommand>(on ? 1 : 0, replyHandler);
-    return QueueCommand(thread, AskedOnPresentLink(thread, std::move(command)));
+    return QueueNumbered(thread, AskedOnPresentLink(thread, std::move(command)), request);
 }
 
-bool SolmaraSendStartAtSpeed(InverterComThread* thread, wxEvtHandler* replyHandler, double steps)
+bool SolmaraSendStartAtSpeed(InverterComThread* thread, wxEvtHandler* replyHandler, double steps, uint64_t* request)
 {
     auto command = std::make_unique<SolmaraSendRemoteOnOffCommand>(1, replyHandler, steps);
-    return QueueCommand(thread, AskedOnPresentLink(thread, std::move(command)));
+    return QueueNumbered(thread, AskedOnPresentLink(thread, std::move(command)), request);
 }
 
 bool SolmaraSendRestoreDefaultParamSet(InverterComThread* thread, wxEvtHandler* replyHandler)

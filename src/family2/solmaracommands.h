@@ -208,13 +208,19 @@ bool SolmaraRequestValues(InverterComThread* thread, const std::vector<uint32_t>
 bool SolmaraRequestParameterList(InverterComThread* thread);
 bool SolmaraSendDisconnect(InverterComThread* thread, wxEvtHandler* replyHandler);
 bool SolmaraSendReadParameterList(InverterComThread* thread, wxEvtHandler* replyHandler);
+// The writes give the number of their request (when request is given): their
+// reply carries it, so that it is matched to this write and not to another
+// one of the same value.
 bool SolmaraSendSetParameter(InverterComThread* thread, uint32_t id, const int16_t* value,
-                             wxEvtHandler* replyHandler);
+                             wxEvtHandler* replyHandler, uint64_t* request = nullptr);
 // Replaces a setpoint command still waiting in the queue.
-bool SolmaraSendSetpoint(InverterComThread* thread, wxEvtHandler* replyHandler, double setpoint);
-bool SolmaraSendRemoteOnOff(InverterComThread* thread, bool on, wxEvtHandler* replyHandler);
+bool SolmaraSendSetpoint(InverterComThread* thread, wxEvtHandler* replyHandler, double setpoint,
+                         uint64_t* request = nullptr);
+bool SolmaraSendRemoteOnOff(InverterComThread* thread, bool on, wxEvtHandler* replyHandler,
+                            uint64_t* request = nullptr);
 // The run command, sent only once the drive took speed 0 before it.
-bool SolmaraSendStartAtSpeed(InverterComThread* thread, wxEvtHandler* replyHandler, double steps);
+bool SolmaraSendStartAtSpeed(InverterComThread* thread, wxEvtHandler* replyHandler, double steps,
+                             uint64_t* request = nullptr);
 bool SolmaraSendRestoreDefaultParamSet(InverterComThread* thread, wxEvtHandler* replyHandler);
 bool SolmaraSendResetDrive(InverterComThread* thread, wxEvtHandler* replyHandler);
 bool SolmaraSendScopeStart(InverterComThread* thread, int durationMs, int intervalMs, bool rollMode,

@@ -109,9 +109,13 @@ public:
     const Solmara::ValueRecord& GetValueRecord() const { return m_record; }
     int32_t GetResult() const { return m_record.GetResult(); }
     void SetResult(int32_t result) { m_record.SetResult(result); }
+    // The number of the write this reply answers (0: not known).
+    uint64_t GetRequest() const { return m_request; }
+    void SetRequest(uint64_t request) { m_request = request; }
 
 private:
     int32_t m_kind = 0;
+    uint64_t m_request = 0;
     Solmara::ValueRecord m_record;
 };
 

@@ -34,7 +34,8 @@ const std::set<std::string> kDriveFunctions = {
     "ReadUserParameterFromDrive", "ReadSingleParameterFromDrive", "WriteSingleParameterToDrive",
     "RestoreDefaultParamSet", "RunDrive", "StopDrive", "ResetDrive", "SetDriveSpeedRef", "ReadDriveVariables"};
 const std::set<std::string> kTestEntries = {
-    "AxSim_Reset", "AxSim_ForceResult", "AxSim_Hold", "AxSim_HoldFor", "AxSim_WaitForHeldCall",
+    "AxSim_Reset", "AxSim_ForceResult", "AxSim_ForceResultAfter", "AxSim_Hold", "AxSim_HoldFor",
+    "AxSim_WaitForHeldCall",
     "AxSim_SetDrivePresent", "AxSim_SetDriveId", "AxSim_SetSerialNumber", "AxSim_SetSerialCallbackCount",
     "AxSim_SetNextRecord", "AxSim_SetState", "AxSim_SetFault", "AxSim_SetInputs", "AxSim_SetOutputs",
     "AxSim_SetMeasurementFault", "AxSim_SetProgress", "AxSim_UseManualClock", "AxSim_AdvanceClock",
@@ -172,6 +173,14 @@ TEST_F(Axlebridge, ForcedResultsAnswerInsteadOfTheDrive)
     EXPECT_EQ(State(), 1);
 
     EXPECT_EQ(AX(AxSim_ForceResult)("NoSuchFunction", 5, 1), 8);
+
+    // Forced after the next calls, which act as usual: the later of two is refused.
+    ASSERT_EQ(AX(StopDrive)(kStandard, kStandardType), 0);
+    ASSERT_EQ(AX(AxSim_ForceResultAfter)("RunDrive", 1, 92, 1), 0);
+    EXPECT_EQ(AX(RunDrive)(kStandard, kStandardType), 0);
+    EXPECT_EQ(State(), 1);
+    EXPECT_EQ(AX(RunDrive)(kStandard, kStandardType), 92);
+    EXPECT_EQ(AX(RunDrive)(kStandard, kStandardType), 0) << "only the one after them";
 
     // The replies to the next calls to any drive, whichever they are, are
     // lost after the time-out; calls that stay on the PC are not counted.

@@ -37,6 +37,11 @@ int32_t AxSim_ForceResult(const char* function, int32_t result, int32_t count)
     return Bus::Instance().ForceResults(function, result, count);
 }
 
+int32_t AxSim_ForceResultAfter(const char* function, int32_t skip, int32_t result, int32_t count)
+{
+    return Bus::Instance().ForceResults(function, result, count, skip);
+}
+
 int32_t AxSim_DropNextReplies(int32_t count, int32_t waitMs)
 {
     return Bus::Instance().DropNextReplies(count, waitMs);

@@ -24,6 +24,10 @@ AXSIM_API int32_t AxSim_Reset(void);
 // The next count calls of the function answer with result without acting; a
 // negative count keeps answering so until the next call with count 0.
 AXSIM_API int32_t AxSim_ForceResult(const char* function, int32_t result, int32_t count);
+// As AxSim_ForceResult, from the call after the next skip calls of the
+// function, which act as usual: of two calls under way at once, the later one
+// is answered so.
+AXSIM_API int32_t AxSim_ForceResultAfter(const char* function, int32_t skip, int32_t result, int32_t count);
 // The replies to the next count calls that address a drive, whichever
 // function they are, are lost: each such call waits waitMs (the library's
 // time-out) and answers 5 (no drive) without acting. A count of 0 clears.

@@ -144,6 +144,10 @@ std::optional<int32_t> Bus::Enter(Function function, const std::string& argument
     }
     if (s.forcedCount == 0)
         return std::nullopt;
+    if (s.forcedSkip > 0) {
+        --s.forcedSkip;
+        return std::nullopt;
+    }
     if (s.forcedCount > 0)
         --s.forcedCount;
     return s.forcedResult;
@@ -322,7 +326,7 @@ Bus::Switches* Bus::SwitchesOf(const char* function)
     return FindFunction(function, f) ? &m_switches[static_cast<int>(f)] : nullptr;
 }
 
-int32_t Bus::ForceResults(const char* function, int32_t result, int32_t count)
+int32_t Bus::ForceResults(const char* function, int32_t result, int32_t count, int32_t skip)
 {
     Switches* s = SwitchesOf(function);
     if (s == nullptr)
@@ -330,6 +334,7 @@ int32_t Bus::ForceResults(const char* function, int32_t result, int32_t count)
     std::lock_guard<std::mutex> lock(m_mutex);
     s->forcedResult = result;
     s->forcedCount = count;
+    s->forcedSkip = std::max(skip, 0);
     return kOk;
 }
 

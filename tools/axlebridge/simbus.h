@@ -82,7 +82,8 @@ public:
     // Test switches; each returns 0, or kNoDrive / kUnknownCoordinates for an
     // address or argument it cannot take.
     void Reset();
-    int32_t ForceResults(const char* function, int32_t result, int32_t count);
+    // The calls after the first skip ones answer with result (see AxSim_ForceResultAfter).
+    int32_t ForceResults(const char* function, int32_t result, int32_t count, int32_t skip = 0);
     // The next count calls that address a drive wait waitMs and answer kNoDrive.
     int32_t DropNextReplies(int32_t count, int32_t waitMs);
     int32_t RepliesStillToDrop();
@@ -165,6 +166,8 @@ private:
         int64_t calls = 0;
         int32_t forcedResult = 0;
         int32_t forcedCount = 0;
+        // Calls that still act as usual before the forced results begin.
+        int32_t forcedSkip = 0;
         int32_t repliesToLose = 0;
         int32_t lostReplyWaitMs = 0;
         bool held = false;

@@ -736,6 +736,88 @@ TEST_F(SolmaraOperations, AStopTheDriveRefusedLeavesTheRunCommandToStop)
     }
 }
 
+// Two writes of one value under way at once: the drive works on the first
+// while the second is queued, takes the first and refuses the second. Each
+// answer reaches the window of its own write, and the first one, come after
+// the second was queued, settles nothing of it: the refused value stays
+// marked as not written; a start answered after its stop leaves the run
+// command standing, its state unknown and its stop owed at Exit; a speed
+// taken ahead of a 0 typed behind it is still taken back at Exit.
+TEST_F(SolmaraOperations, AnAnswerToAnEarlierWriteOfAValueSettlesNothingOfTheLaterOne)
+{
+    struct Row {
+        const char* what;
+        ParameterId id;
+        std::function<void(HandWorkedDrive&)> arrange;
+        lm::Variant first;
+        lm::Variant second;
+        // The call the drive works on while the second write is queued, and
+        // the one that refuses the second write after skip of them were taken.
+        const char* held;
+        const char* refused;
+        int skip;
+        // The value's state shows unknown until the drive answers for it.
+        bool shownUnknown;
+        Lines exitSends;
+    };
+    const auto takeControl = [](ParameterId id) {
+        return [id](HandWorkedDrive& drive) { EXPECT_EQ(drive.Edit(id, kOverride, lm::Variant(true)), 0); };
+    };
+    const auto parameter = [](HandWorkedDrive& drive) {
+        drive.document->SetAutoWrite(true);
+        SetValue(*drive.document, kParameter, kValue, lm::Variant(1.0));
+        drive.document->GetParameterVector()->RemoveProperty(kParameter, wxT("value_table"));
+        SetValue(*drive.document, kParameter, wxT("limit_lo"), lm::Variant(-10.0));
+        SetValue(*drive.document, kParameter, wxT("limit_hi"), lm::Variant(10.0));
+    };
+    const Row rows[] = {
+        {"Start, then Stop at once", kIdRunCommand, takeControl(kIdRunCommand), lm::Variant(true), lm::Variant(false),
+         "RunDrive", "StopDrive", 0, true, {"StopDrive(1,2)", "DisableCommunication()"}},
+        {"a speed, then 0 at once", kIdSetpoint, takeControl(kIdSetpoint), lm::Variant(30.0), lm::Variant(0.0),
+         "SetDriveSpeedRef", "SetDriveSpeedRef", 1, false, {"SetDriveSpeedRef(1,2,0)", "DisableCommunication()"}},
+        {"a parameter, then another value at once", kParameter, parameter, lm::Variant(2.0), lm::Variant(3.0),
+         "WriteSingleParameterToDrive", "WriteSingleParameterToDrive", 1, false, {"DisableCommunication()"}},
+    };
+    constexpr int kReplyId = 7;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(Sim<decltype(AxSim_Reset)>("AxSim_Reset")(), 0);
+        HandWorkedDrive drive;
+        ConnectForHandWork(*drive.document);
+        row.arrange(drive);
+        CommandsSoFar(*drive.document);
+        lmtest::NotificationRecorder window;
+        const auto write = [&](const lm::Variant& value) {
+            EXPECT_EQ(drive.document->SetParameterProperty(row.id, kValue, value, true, &window, kReplyId), 0);
+        };
+        const auto hold = Sim<decltype(AxSim_Hold)>("AxSim_Hold");
+        ASSERT_EQ(hold(row.held, 1), 0);
+        write(row.first);
+        ASSERT_EQ(Sim<decltype(AxSim_WaitForHeldCall)>("AxSim_WaitForHeldCall")(row.held, 2000), 1);
+        ASSERT_EQ(Sim<decltype(AxSim_ForceResultAfter)>("AxSim_ForceResultAfter")(row.refused, row.skip, 92, 1), 0);
+        write(row.second);
+        hold(row.held, 0);
+        CommandsSoFar(*drive.document);
+        lmtest::DeliverPostedEvents();
+
+        std::vector<long> answers;
+        for (const lmtest::NotificationRecorder::Notification& n : window.received)
+            if (n.eventId == kReplyId)
+                answers.push_back(n.extra);
+        ASSERT_EQ(answers.size(), 2u);
+        EXPECT_EQ(answers[0], InverterDocument::ErrorNone);
+        EXPECT_NE(answers[1], InverterDocument::ErrorNone);
+        EXPECT_TRUE(drive.document->GetWriteReplyListeners().empty());
+        EXPECT_TRUE(drive.document->IsPropertyModified(row.id, kValue));
+        if (row.shownUnknown)
+            EXPECT_FALSE(drive.document->IsControlStateKnown(row.id));
+
+        Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
+        drive.Exit();
+        EXPECT_EQ(DriveCommands(), row.exitSends);
+    }
+}
+
 // The user presses Stop while the thread still sends the set-point, and a
 // transfer dialog borrows the thread at once: the stop still reaches the drive.
 TEST_F(SolmaraOperations, AStopQueuedBeforeATransferBorrowsTheThreadReachesTheDrive)

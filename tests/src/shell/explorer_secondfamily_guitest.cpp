@@ -374,14 +374,40 @@ private:
         if (item == nullptr || !item->GetValueText()->IsEnabled())
             return;
         NoteStartAsked();
-        valuerowtest::TypeAndEnter(item->GetValueText(), wxString::Format(wxT("%d"), std::max(value, 0)));
+        if (!std::exchange(m_zeroAtOnce, false)) {
+            valuerowtest::TypeAndEnter(item->GetValueText(), wxString::Format(wxT("%d"), std::max(value, 0)));
+            return;
+        }
+        AnsweredAfter("SetDriveSpeedRef", [&] {
+            valuerowtest::TypeAndEnter(item->GetValueText(), wxString::Format(wxT("%d"), std::max(value, 0)));
+            // The drive works on the speed typed first, so the 0 does not take its place in the queue.
+            Sim<decltype(AxSim_WaitForHeldCall)>("AxSim_WaitForHeldCall")("SetDriveSpeedRef", 2000);
+            valuerowtest::TypeAndEnter(item->GetValueText(), wxT("0"));
+        });
     }
     // The user's start is asked now: the step's calls so far came before it.
     void NoteStartAsked() { m_startAskedAt = Actions().size(); }
     void PressStart()
     {
         NoteStartAsked();
-        explorer::PressStartOrStop(Frame(), m_document, true);
+        if (!std::exchange(m_stopAtOnce, false)) {
+            explorer::PressStartOrStop(Frame(), m_document, true);
+            return;
+        }
+        AnsweredAfter("RunDrive", [this] {
+            explorer::PressStartOrStop(Frame(), m_document, true);
+            explorer::PressStartOrStop(Frame(), m_document, false);
+        });
+    }
+    // The drive works on the call of the function until the clicks are done:
+    // the program queues the later write while the earlier one's answer is
+    // still to come.
+    void AnsweredAfter(const char* function, const std::function<void()>& clicks)
+    {
+        const auto hold = Sim<decltype(AxSim_Hold)>("AxSim_Hold");
+        hold(function, 1);
+        clicks();
+        hold(function, 0);
     }
     void ReleaseSetpoint()
     {
@@ -573,6 +599,14 @@ private:
         Sim<decltype(AxSim_Hold)>("AxSim_Hold")("ReadDriveID", 0);
         ForceLinkFaults(0);
         Sim<decltype(AxSim_DropNextReplies)>("AxSim_DropNextReplies")(0, 0);
+    }
+
+    // The drive refuses the call of the function that comes after skip of
+    // them were taken, acting on nothing.
+    void RefuseAfter(const NamedCall& call, int skip)
+    {
+        Sim<decltype(AxSim_ForceResultAfter)>("AxSim_ForceResultAfter")(call.function, std::max(skip, 0),
+                                                                        call.refusal, 1);
     }
 
     // The next count writes get this answer, and the drive takes none of them.
@@ -831,6 +865,10 @@ private:
     // Where in the step's calls the user's start or set point was asked.
     size_t m_startAskedAt = 0;
     bool m_repliesDropping = false;
+    // "stop-at-once", "zero-at-once": the next Start is followed by Stop, the
+    // next set point typed by 0, before the drive answered it.
+    bool m_stopAtOnce = false;
+    bool m_zeroAtOnce = false;
     // The longest wait of an Exit, Close or Disconnect in this step.
     long m_endingHeldMs = 0;
     // How late the drive answers its connects after "connects-late".
@@ -906,6 +944,19 @@ const std::map<std::string, World::StepAction>& World::StepActions()
             all[std::string("lose-") + call.step] = [&call](World& w, int) { w.LoseReplyOnce(call); };
         }
         all["reopen"] = [](World& w, int) { w.CloseAndOpenAgain(); };
+        // ---- Two writes of one value under way ----
+        // Replays' steps: the drive refuses the named call after skip of them
+        // were taken, so that of two calls under way at once the later one
+        // is refused and the earlier one taken.
+        for (const NamedCall& call : kNamedCalls)
+            all[std::string("refuse-") + call.step + "-after"] = [&call](World& w, int skip) {
+                w.RefuseAfter(call, skip);
+            };
+        // Replays' steps: the user's next Start is followed at once by Stop,
+        // the next set point typed at once by 0, while the drive still works
+        // on the first and the program has not heard its answer.
+        all["stop-at-once"] = [](World& w, int) { w.m_stopAtOnce = true; };
+        all["zero-at-once"] = [](World& w, int) { w.m_zeroAtOnce = true; };
         // A speed tried, then the drive started on its own set point.
         all["speed-tried"] = [](World& w, int value) { w.TrySpeedThenStart(value); };
         return all;
@@ -1281,6 +1332,45 @@ TEST(ExplorerSecondFamilyReplay, AnEndWhoseLinkIsMadeAgainForItsStopsLetsTheUser
                              "enable,start,connects-late,replies-lost:4,disconnect",
                              "setpoint:1,connects-late,replies-lost:2,close"})
         explorer::ExpectReplayKeeps(SecondFamily({4, 6}), line);
+}
+
+// ---- Two writes of one value under way ----
+
+// Start and Stop pressed at once while the drive still worked on the start:
+// it took the start and refused the stop. The start's answer, come after the
+// stop was queued, was taken for the stop's: Start showed stopped while the
+// motor ran, and the refusal reached no window. Each answer now belongs to its
+// own write: the run state shows unknown until the drive tells it, and the
+// refusal is named.
+// Reached only by the replays' steps (Stop at once after Start): 378 fresh
+// seeds from 3100000 (15 minutes, the unmended program) did not reach it, nor
+// did 372 from 3100400 with those steps weighted for the search.
+// Found by the replay: "enable,refuse-stop,stop-at-once,start" (rule 5)
+TEST(ExplorerSecondFamilyReplay, AStartAnsweredAfterItsStopWasQueuedIsNoAnswerToTheStop)
+{
+    explorer::ExpectReplayKeeps(SecondFamily({5}), "enable,refuse-stop,stop-at-once,start");
+}
+
+// A speed typed and 0 at once while the drive still worked on the speed: it
+// took the speed and refused the 0. The speed's answer, come after the 0 was
+// queued, was taken for the 0's: the program counted the speed taken back, so
+// a start without control of the set point ran the motor at it, Close and
+// Exit left the drive at it, and the refusal reached no window. The speed's
+// answer now takes nothing back: the start goes behind a speed 0, and Close
+// and Exit send the speed 0.
+// Reached only by the replays' steps (0 at once after a set point, the later
+// call refused): 378 fresh seeds from 3100000 did not reach it. With those
+// steps weighted for the search (stop-at-once 3, zero-at-once 3,
+// refuse-speed-after 2, weights not kept), found on the unmended program by
+// seed 3100771: "refuse-speed,reopen,enable,start,speed-tried:24,start,setpoint:42,setpoint-release,start,stop,start,zero-at-once,stop,disable,read,refuse-speed-after:2,stop,disable,lose-status,replies-lost:1,enable,start,stop,speed-tried:41,stop,close",
+// shrunk to "zero-at-once,refuse-speed-after:2,enable,speed-tried:1" (rule 1).
+// Found by the replay: "enable,start,refuse-speed-after:2,zero-at-once,setpoint:10,close" (rule 4)
+TEST(ExplorerSecondFamilyReplay, ASpeedTakenAheadOfAZeroQueuedBehindItTakesNothingBack)
+{
+    explorer::ExpectReplayKeeps(SecondFamily({1}), "zero-at-once,refuse-speed-after:2,enable,speed-tried:1");
+    for (const char* line : {"enable,start,refuse-speed-after:2,zero-at-once,setpoint:10,close",
+                             "enable,start,refuse-speed-after:2,zero-at-once,setpoint:10,disable,exit"})
+        explorer::ExpectReplayKeeps(SecondFamily({4}), line);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 // drive took. So does a stop: when the drive refused the stop of a motor the
 // user started, the next document shows the run state unknown and its Close
 // stops the motor; the speed the motor turns at shows unknown there too.
+// Of two writes of one value under way at once (Start and Stop, a speed and
+// 0), the answer to the first settles nothing of the second.
 #include "src/base/appservices.h"
 #include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlitemsetpoint.h"
@@ -131,6 +133,24 @@ protected:
         return item;
     }
 
+    // The drive refused the user's Stop (pressed after boxesBefore was
+    // counted): the refusal is named, the Control page shows the run state
+    // undetermined rather than stopped, and unticking Enable sends the stop again.
+    void ExpectRefusedStopShownAndSentAgain(size_t boxesBefore, const wxString& shot)
+    {
+        EXPECT_TRUE(m_boxes.SaidSince(boxesBefore, "out of range")) << m_boxes.Text();
+        ControlItemPCOnOff* item = RunItemShownUnknown();
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->GetStartButton()->GetValue());
+        EXPECT_FALSE(item->GetStopButton()->GetValue());
+        lmtest::SaveScreenshot(Frame(), shot);
+
+        ClearActionLog();
+        explorer::TickEnable(m_boxes, Frame(), m_document, false);
+        Quiet();
+        EXPECT_EQ(ActionLog(), "StopDrive(1,2) -> 0\n");
+    }
+
     explorer::Boxes m_boxes;
     lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
 };
@@ -212,26 +232,108 @@ TEST_F(SecondFamilyOwedSpeed, TheNextDocumentShowsTheSpeedOfARunAClosedOneCouldN
     EXPECT_FALSE(m_boxes.SaidSince(closeBoxesBefore, "could not be delivered")) << m_boxes.Text();
 }
 
-// Enable ticked and Start pressed, then the drive refusing the user's Stop:
-// the refusal is named, the Control page shows the run state undetermined
-// rather than stopped, and unticking Enable sends the stop again.
+// Enable ticked and Start pressed, then the drive refusing the user's Stop.
 TEST_F(SecondFamilyOwedSpeed, AStopTheDriveRefusedShowsTheRunStateUnknownAndDisableStopsAgain)
 {
     ASSERT_NO_FATAL_FAILURE(StartTheMotorAndRefuseTheNextStop());
     const size_t boxesBefore = m_boxes.Count();
     explorer::PressStartOrStop(Frame(), m_document, false);
     Quiet();
+    ExpectRefusedStopShownAndSentAgain(boxesBefore, wxT("secondfamily_refused_stop"));
+}
+
+// Enable ticked, then Start and Stop pressed at once, while the drive still
+// works on the start: it takes the start and refuses the stop. The start's
+// answer, come after the stop was queued, is no answer to the stop: the
+// refusal is named and the run state is not shown stopped.
+TEST_F(SecondFamilyOwedSpeed, AStartAnsweredAfterItsStopWasQueuedIsNoAnswerToTheRefusedStop)
+{
+    explorer::TickEnable(m_boxes, Frame(), m_document, true);
+    Quiet();
+    Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("StopDrive", kRefused, 1);
+    const size_t boxesBefore = m_boxes.Count();
+    const auto hold = Sim<decltype(AxSim_Hold)>("AxSim_Hold");
+    hold("RunDrive", 1);
+    explorer::PressStartOrStop(Frame(), m_document, true);
+    ASSERT_EQ(Sim<decltype(AxSim_WaitForHeldCall)>("AxSim_WaitForHeldCall")("RunDrive", 2000), 1);
+    explorer::PressStartOrStop(Frame(), m_document, false);
+    hold("RunDrive", 0);
+    Quiet();
+    ASSERT_NE(ActionLog().find("RunDrive(1,2) -> 0\nStopDrive(1,2) -> 92 forced"), std::string::npos) << ActionLog();
+    ExpectRefusedStopShownAndSentAgain(boxesBefore, wxT("secondfamily_refused_stop_at_once"));
+}
+
+// The set point's override ticked, then a speed of 30 typed and 0 at once,
+// while the drive still works on the 30: it takes the 30 and refuses the 0.
+// The 30's answer, come after the 0 was queued, takes nothing back: the
+// refusal is named, and File > Close takes the speed back.
+TEST_F(SecondFamilyOwedSpeed, ASpeedTakenAheadOfARefusedZeroTypedBehindItIsTakenBackAtClose)
+{
+    auto* item = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);
+    ASSERT_NE(item, nullptr);
+    explorer::SetOverride(m_boxes, m_document, item->GetOverrideBox(), kSetpointItem, true);
+    Quiet();
+    item = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->GetValueText()->IsEnabled());
+    ClearActionLog();
+    Sim<decltype(AxSim_ForceResultAfter)>("AxSim_ForceResultAfter")("SetDriveSpeedRef", 1, kRefused, 1);
+    const size_t boxesBefore = m_boxes.Count();
+    const auto hold = Sim<decltype(AxSim_Hold)>("AxSim_Hold");
+    hold("SetDriveSpeedRef", 1);
+    valuerowtest::TypeAndEnter(item->GetValueText(), wxT("30"));
+    ASSERT_EQ(Sim<decltype(AxSim_WaitForHeldCall)>("AxSim_WaitForHeldCall")("SetDriveSpeedRef", 2000), 1);
+    valuerowtest::TypeAndEnter(item->GetValueText(), wxT("0"));
+    hold("SetDriveSpeedRef", 0);
+    Quiet();
+    ASSERT_NE(ActionLog().find(" -> 0\nSetDriveSpeedRef(1,2,0) -> 92 forced"), std::string::npos) << ActionLog();
     EXPECT_TRUE(m_boxes.SaidSince(boxesBefore, "out of range")) << m_boxes.Text();
+
+    ClearActionLog();
+    CloseTheDocument();
+    EXPECT_EQ(ActionLog(), "SetDriveSpeedRef(1,2,0) -> 0\n");
+}
+
+// Enable ticked and Start pressed, then a second document opened beside the
+// first on the same drive with Device > Connect: the motor runs on the first
+// document's run command, so the second's Control page shows the run state
+// undetermined, Start and Stop greyed, never stopped. Closing the second
+// leaves the first's own debt whole: the first's Close still stops the motor.
+TEST_F(SecondFamilyOwedSpeed, ASecondDocumentBesideTheOneThatStartedTheMotorShowsItsRunStateUnknown)
+{
+    explorer::TickEnable(m_boxes, Frame(), m_document, true);
+    Quiet();
+    explorer::PressStartOrStop(Frame(), m_document, true);
+    Quiet();
+    ASSERT_NE(ActionLog().find("RunDrive(1,2) -> 0"), std::string::npos) << ActionLog();
+    InverterDocument* const first = m_document;
+    {
+        const zsptest::ScriptedPortDialog chooser(wxID_OK, kDrivePort);
+        explorer::SendMenuCommand(MainFrame::FindOrCreate(m_manager.get()), cmd::Connect);
+    }
+    const auto second = [&]() -> InverterDocument* {
+        for (wxDocument* document : m_manager->GetDocumentsVector())
+            if (document != first)
+                return dynamic_cast<InverterDocument*>(document);
+        return nullptr;
+    };
+    ASSERT_TRUE(explorer::WaitOnClock(
+        [&] { return second() != nullptr && second()->GetConnectionState() == InverterDocument::StateReady; }, 30000))
+        << m_boxes.Text();
+    m_document = second();
+    Quiet();
 
     ControlItemPCOnOff* item = RunItemShownUnknown();
     ASSERT_NE(item, nullptr);
-    EXPECT_FALSE(item->GetStartButton()->GetValue());
-    EXPECT_FALSE(item->GetStopButton()->GetValue());
-    lmtest::SaveScreenshot(Frame(), wxT("secondfamily_refused_stop"));
+    EXPECT_FALSE(item->GetStartButton()->IsEnabled());
+    EXPECT_FALSE(item->GetStopButton()->IsEnabled());
+    lmtest::SaveScreenshot(Frame(), wxT("secondfamily_second_document_beside_a_run"));
 
+    CloseTheDocument();
+    ASSERT_EQ(m_manager->GetDocumentsVector().size(), 1u);
+    m_document = first;
     ClearActionLog();
-    explorer::TickEnable(m_boxes, Frame(), m_document, false);
-    Quiet();
+    CloseTheDocument();
     EXPECT_EQ(ActionLog(), "StopDrive(1,2) -> 0\n");
 }
 

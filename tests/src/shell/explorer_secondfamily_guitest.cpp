@@ -208,6 +208,9 @@ public:
     ~World()
     {
         ClearLinkFaults();
+        // The run is over: a question on the way as what is left closes gets Abort.
+        m_messages.Answer({});
+        m_messages.AnswerFromNowOn(wxID_ABORT);
         if (m_manager) {
             lmtest::DiscardAndCloseAllDocuments(*m_manager);
         }
@@ -599,6 +602,8 @@ private:
 
     std::optional<Violation> Check(const Step& step)
     {
+        if (std::optional<Violation> open = explorer::NoQuestionLeftOpen(m_dialogs))
+            return open;
         const std::vector<Action> stepActions = Actions();
         m_runActions.insert(m_runActions.end(), stepActions.begin(), stepActions.end());
         const std::vector<Action>& all = m_runActions;
@@ -875,6 +880,16 @@ const std::map<std::string, World::StepAction>& World::StepActions()
              w.m_messages.Answer({});
          }},
         {"save-download", [](World& w, int level) { w.SaveAndDownloadBack(level); }},
+        // From now on every question no step answers otherwise, where it
+        // offers the answer, is answered at once: Retry (0), Ignore (1) or
+        // Abort (2).
+        {"answer",
+         [](World& w, int answer) {
+             // Abort also cancels the port choice.
+             constexpr int kAnswers[] = {wxID_RETRY, wxID_IGNORE, wxID_ABORT};
+             w.m_messages.AnswerFromNowOn(kAnswers[std::clamp(answer, 0, 2)]);
+             w.m_dialogs.AnswerPortChoice(answer >= 2 ? wxID_CANCEL : 0);
+         }},
         {"error-reset", [](World& w, int) { w.PressErrorReset(); }},
         {"disconnect", [](World& w, int) { w.PressDisconnectTool(true); }},
         {"connect", [](World& w, int) { w.PressDisconnectTool(false); }},
@@ -1032,9 +1047,11 @@ std::optional<Violation> RunOnce(const Sequence& sequence, const std::set<int>& 
 
 explorer::Runner SecondFamily(std::set<int> rules)
 {
+    // The generated user answers every question no step answers otherwise
+    // Abort, which keeps and changes nothing: named first in the sequence.
     return {2, World::Steps(), World::Endings(),
             [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); },
-            World::FollowUps()};
+            World::FollowUps(), [](Sequence& sequence) { sequence.insert(sequence.begin(), {"answer", 2}); }};
 }
 
 // The seeds CI runs, about three quarters of a minute. Seed 10448 connects
@@ -1067,9 +1084,9 @@ TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)
 // dl-packed-word-once): "save-download:4" (rule 3)
 TEST(ExplorerSecondFamilyReplay, ADownloadWritesEachPackedWordOnce)
 {
-    explorer::ExpectReplayKeeps(SecondFamily({3}), "save-download:1");
-    explorer::ExpectReplayKeeps(SecondFamily({3}), "write-values");
-    explorer::ExpectReplayKeeps(SecondFamily({3}), "disconnect,write-values");
+    explorer::ExpectReplayKeeps(SecondFamily({3}), "answer:2,save-download:1");
+    explorer::ExpectReplayKeeps(SecondFamily({3}), "answer:2,write-values");
+    explorer::ExpectReplayKeeps(SecondFamily({3}), "answer:2,disconnect,write-values");
 }
 
 // Read everything re-derives the set point's scale from the speeds it read:
@@ -1088,7 +1105,7 @@ TEST(ExplorerSecondFamilyReplay, ReadEverythingWhileTheDriveRunsShowsTheSetPoint
 // stop-not-delivered-told): "setpoint:1,replies-lost:2,close" (rule 4)
 TEST(ExplorerSecondFamilyReplay, AStopADisconnectSaidItCouldNotDeliverStandsAtExit)
 {
-    explorer::ExpectReplayKeeps(SecondFamily({4}), "enable,start,save-download:1,replies-lost:4,disconnect,exit");
+    explorer::ExpectReplayKeeps(SecondFamily({4}), "answer:2,enable,start,save-download:1,replies-lost:4,disconnect,exit");
 }
 
 // The set point given back at the disconnect sent nothing, so the drive kept
@@ -1247,7 +1264,7 @@ TEST(ExplorerSecondFamilyReplay, AStartAfterAReturnedLinkGoesOnlyBehindTheSetPoi
 // "link-lost:1,enable,speed-tried:1,refuse-stop,disable,save-download:1".
 TEST(ExplorerSecondFamilyReplay, AReadAfterARefusedStopNeverShowsTheRunningDriveStopped)
 {
-    for (const char* line : {"link-lost:1,enable,speed-tried:1,refuse-stop,disable,save-download:1",
+    for (const char* line : {"answer:2,link-lost:1,enable,speed-tried:1,refuse-stop,disable,save-download:1",
                              "link-lost:1,enable,start,refuse-stop,disable,read"})
         explorer::ExpectReplayKeeps(SecondFamily({5}), line);
 }

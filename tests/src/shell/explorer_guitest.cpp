@@ -590,9 +590,9 @@ public:
     {
         m_drive.ClearFaults();
         // The run is over: what is left is closed without a user, and a
-        // question on the way gets Abort, which keeps and changes nothing.
+        // question on the way gets what keeps and changes nothing (Abort).
         m_messages.Answer({});
-        m_messages.AnswerFromNowOn(wxID_ABORT);
+        m_messages.AnswerFromNowOn(Boxes::Declining());
         if (m_manager) {
             lmtest::DiscardAndCloseAllDocuments(*m_manager);
         }
@@ -838,8 +838,8 @@ private:
         }
     }
 
-    // Device > Factory settings, as offered in the menu, answered Reset (any
-    // later box gets Abort): the firmware's default file beside the
+    // Device > Factory settings, as offered in the menu, answered Reset (a
+    // later question takes what a step named): the firmware's default file beside the
     // program, which holds what the drive held when the user last read it, is
     // written to the drive, whose panel changed the values since.
     void FactorySettings()
@@ -2576,15 +2576,16 @@ const std::map<std::string, World::Action>& World::Actions()
         // Retries in a row: the next answer is Abort.
         {"give-up", [](World& w, int retries) { w.m_questionReader.GiveUpAfter(retries); }},
         // From now on every question no step answers otherwise, where it
-        // offers the answer, is answered at once: Retry (0), Ignore (1) or
-        // Abort (2). Abort keeps and changes nothing: a failed transfer's
-        // end, a close question's Abort, the warning's decline.
-        // Abort also cancels the port choice a download or connect while
-        // disconnected asks.
+        // offers the answer, is answered at once: Retry (0), Ignore (1), or
+        // (2) what keeps and changes nothing: Abort (a failed transfer's
+        // end, a close question's Abort, the warning's decline), else
+        // Cancel (also in the port choice a download or connect while
+        // disconnected asks), else No.
         {"answer",
          [](World& w, int answer) {
-             w.m_messages.AnswerFromNowOn(kSlowAnswers[std::clamp(answer, 0, 2)]);
-             w.m_dialogs.AnswerPortChoice(answer >= 2 ? wxID_CANCEL : 0);
+             answer = std::clamp(answer, 0, 2);
+             w.m_messages.AnswerFromNowOn(answer == 2 ? Boxes::Declining() : std::vector<int>{kSlowAnswers[answer]});
+             w.m_dialogs.AnswerPortChoice(answer == 2 ? wxID_CANCEL : 0);
          }},
         // The first logins (at the update's first baud rate) go unanswered.
         {"logins-unanswered",
@@ -2916,8 +2917,8 @@ std::optional<Violation> RunOnce(const Sequence& sequence, const std::set<int>& 
 }
 
 // The answers the generated user gives, named in the sequence: every question
-// no step answers otherwise gets Abort, which keeps and changes nothing
-// (answer:2 first), and a user who answers Retry gives up after three
+// no step answers otherwise gets what keeps and changes nothing, Abort,
+// else Cancel, else No (answer:2 first), and a user who answers Retry gives up after three
 // Retries in a row (give-up:3 after answer-slowly:0).
 void NameTheAnswers(Sequence& sequence)
 {

@@ -28,6 +28,10 @@ int AskSaveDiscardAbort()
                                               lmx::MD_ICON_QUESTION | lmx::MD_ESCAPE_BUTTON3, wxT("&Save and close"),
                                               wxID_CLOSE, wxT("&Discard and close"), wxT("&Abort close"));
 }
+int AskSaveOrCancel()
+{
+    return lmx::ShowMessageDialog(nullptr, wxT("Save the values?"), wxT("Values"), lmx::MD_OK | lmx::MD_CANCEL);
+}
 int TellNotice()
 {
     return lmx::ShowErrorMessage(nullptr, wxT("The link to the drive was lost."));
@@ -38,22 +42,24 @@ TEST(ExplorerQuestions, EachBoxTakesOnlyAnAnswerItOffersAndANoticeTakesItsOwnBut
     struct Case {
         const char* name;
         std::vector<int> queued;
-        int fromNowOn;
+        std::vector<int> fromNowOn;
         int (*ask)();
         int expected;
         size_t unanswered;
     };
     const Case cases[] = {
-        {"a notice, nothing queued", {}, 0, TellNotice, wxID_CLOSE, 0},
-        {"a notice leaves the queued answer to the question", {wxID_RETRY}, 0, TellNotice, wxID_CLOSE, 0},
-        {"the queued answer the question offers", {wxID_IGNORE}, wxID_ABORT, AskRetryIgnoreAbort, wxID_IGNORE, 0},
+        {"a notice, nothing queued", {}, {}, TellNotice, wxID_CLOSE, 0},
+        {"a notice leaves the queued answer to the question", {wxID_RETRY}, {}, TellNotice, wxID_CLOSE, 0},
+        {"the queued answer the question offers", {wxID_IGNORE}, Boxes::Declining(), AskRetryIgnoreAbort, wxID_IGNORE,
+         0},
         // A Yes the question does not offer is no Retry.
-        {"a queued answer not offered: the one named from now on", {wxID_YES}, wxID_ABORT, AskRetryIgnoreAbort,
-         wxID_ABORT, 0},
-        {"the answer named from now on", {}, wxID_ABORT, AskSaveDiscardAbort, wxID_ABORT, 0},
+        {"a queued answer not offered: the one named from now on", {wxID_YES}, Boxes::Declining(),
+         AskRetryIgnoreAbort, wxID_ABORT, 0},
+        {"the answer named from now on", {}, Boxes::Declining(), AskSaveDiscardAbort, wxID_ABORT, 0},
+        {"the first named answer the question offers", {}, Boxes::Declining(), AskSaveOrCancel, wxID_CANCEL, 0},
         // Without a watch (a window test) it is counted and takes its escape.
-        {"nothing named: left unanswered", {}, 0, AskRetryIgnoreAbort, wxID_ABORT, 1},
-        {"named, but not offered: left unanswered", {}, wxID_RETRY, AskSaveDiscardAbort, wxID_ABORT, 1},
+        {"nothing named: left unanswered", {}, {}, AskRetryIgnoreAbort, wxID_ABORT, 1},
+        {"named, but not offered: left unanswered", {}, {wxID_RETRY}, AskSaveDiscardAbort, wxID_ABORT, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,7 +76,7 @@ TEST(ExplorerQuestions, AQuestionNoStepAnsweredStaysOpenUntilTheWatchNamesItATra
 {
     Boxes boxes;
     explorer::DialogWatch dialogs{[] { return size_t{0}; }, [] { return true; }};
-    boxes.AnswerFromNowOn(wxID_SAVE);
+    boxes.AnswerFromNowOn({wxID_SAVE});
     const int64_t began = lmx::ClockNowUs();
     EXPECT_EQ(AskRetryIgnoreAbort(), wxID_ABORT) << "ended by force, the box answers as its close box";
     EXPECT_GE(lmx::ClockNowUs() - began, 30 * 1000 * 1000) << "open until the watch's limit";

@@ -210,7 +210,7 @@ public:
         ClearLinkFaults();
         // The run is over: a question on the way as what is left closes gets Abort.
         m_messages.Answer({});
-        m_messages.AnswerFromNowOn(wxID_ABORT);
+        m_messages.AnswerFromNowOn(explorer::Boxes::Declining());
         if (m_manager) {
             lmtest::DiscardAndCloseAllDocuments(*m_manager);
         }
@@ -424,8 +424,8 @@ private:
     // Device > Read, then File > Save As of the drive's file, then File >
     // Download of it at the access level, each as the menu offers it: while
     // the drive is disconnected Read is greyed, and the download asks for the
-    // port, which the user cancels. Neither asks a question first: a box that
-    // comes is a failure, and it gets Abort.
+    // port, which the user cancels (answer:2). Neither asks a question first:
+    // a box that comes is a failure, answered as a step named (answer).
     void SaveAndDownloadBack(int level)
     {
         if (Frame() == nullptr)
@@ -881,14 +881,15 @@ const std::map<std::string, World::StepAction>& World::StepActions()
          }},
         {"save-download", [](World& w, int level) { w.SaveAndDownloadBack(level); }},
         // From now on every question no step answers otherwise, where it
-        // offers the answer, is answered at once: Retry (0), Ignore (1) or
-        // Abort (2).
+        // offers the answer, is answered at once: Retry (0), Ignore (1), or
+        // (2) what keeps and changes nothing (Abort, else Cancel, also in the
+        // port choice, else No).
         {"answer",
          [](World& w, int answer) {
-             // Abort also cancels the port choice.
-             constexpr int kAnswers[] = {wxID_RETRY, wxID_IGNORE, wxID_ABORT};
-             w.m_messages.AnswerFromNowOn(kAnswers[std::clamp(answer, 0, 2)]);
-             w.m_dialogs.AnswerPortChoice(answer >= 2 ? wxID_CANCEL : 0);
+             answer = std::clamp(answer, 0, 2);
+             w.m_messages.AnswerFromNowOn(answer == 2 ? explorer::Boxes::Declining()
+                                                      : std::vector<int>{answer == 0 ? wxID_RETRY : wxID_IGNORE});
+             w.m_dialogs.AnswerPortChoice(answer == 2 ? wxID_CANCEL : 0);
          }},
         {"error-reset", [](World& w, int) { w.PressErrorReset(); }},
         {"disconnect", [](World& w, int) { w.PressDisconnectTool(true); }},

@@ -208,9 +208,11 @@ Sequence Shrink(const Sequence& failing, int invariant,
             }
         }
     }
-    // Then the smallest arguments that still break it (seconds of a lost link, set points).
+    // Then the smallest arguments that still break it (seconds of a lost link,
+    // set points). An answer's number is a choice, not an amount: a lower one
+    // is another answer, which the user did not give.
     for (Step& step : best) {
-        while (step.argument > 1) {
+        while (step.argument > 1 && step.name.rfind("answer", 0) != 0) {
             Sequence candidate = best;
             candidate[static_cast<size_t>(&step - best.data())].argument = step.argument / 2;
             if (!StillBreaks(candidate, invariant, leftUnanswered, run))
@@ -661,8 +663,10 @@ int Boxes::Take(const lmx::MessageBoxRequest& request)
         m_answers.erase(m_answers.begin());
     } else {
         ++m_unqueuedAnswers;
-        if (Offers(request, m_fromNowOn))
-            answer = m_fromNowOn;
+        const auto offered = std::find_if(m_fromNowOn.begin(), m_fromNowOn.end(),
+                                          [&](int named) { return Offers(request, named); });
+        if (offered != m_fromNowOn.end())
+            answer = *offered;
     }
     if (answer == 0)
         return LeaveOpen(request);
@@ -698,6 +702,11 @@ int Boxes::LeaveOpen(const lmx::MessageBoxRequest& request)
                    kLeftUnanswered);
     const int ended = shown->ShowModal();
     return ended > 0 ? ended : escape;
+}
+
+std::vector<int> Boxes::Declining()
+{
+    return {wxID_ABORT, wxID_CANCEL, wxID_NO};
 }
 
 bool Boxes::LeftUnanswered(const Violation& violation)

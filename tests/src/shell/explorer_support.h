@@ -82,8 +82,9 @@ struct Violation {
     std::string text;
 };
 
-// Drops steps (halves, quarters, ... single steps) and lowers arguments while
-// the sequence still breaks the same rule; the shortest sequence found.
+// Drops steps (halves, quarters, ... single steps) and lowers arguments (but
+// for an answer's: answer, answer-slowly) while the sequence still breaks the
+// same rule; the shortest sequence found.
 // A question no step answered is a trap of its own kind: a sequence broken
 // otherwise does not shrink into one that leaves a question unanswered.
 Sequence Shrink(const Sequence& failing, int invariant,
@@ -153,9 +154,13 @@ public:
     // question that offers it (a dialog of the caller's own, which names no
     // buttons, takes any).
     void Answer(std::vector<int> answers) { m_answers = std::move(answers); }
-    // From now on a question that offers this answer and takes no queued
-    // one gets it (0: none).
-    void AnswerFromNowOn(int answer) { m_fromNowOn = answer; }
+    // From now on a question that takes no queued answer gets the first of
+    // these it offers (none: it stays open).
+    void AnswerFromNowOn(std::vector<int> answers) { m_fromNowOn = std::move(answers); }
+    // The answers that keep and change nothing, the first a question offers:
+    // Abort (a failed transfer's end, a close question's "Abort close"),
+    // Cancel (the port choice, a question of Save or Cancel), No.
+    static std::vector<int> Declining();
     const std::vector<lmx::MessageBoxRequest>& Messages() const { return m_messages; }
     size_t Count() const { return m_messages.size(); }
     wxString LastMessage() const { return m_messages.empty() ? wxString() : m_messages.back().message; }
@@ -183,7 +188,7 @@ private:
 
     size_t m_unqueuedAnswers = 0;
     size_t m_unanswered = 0;
-    int m_fromNowOn = 0;
+    std::vector<int> m_fromNowOn;
     std::vector<int> m_answers;
     std::vector<lmx::MessageBoxRequest> m_messages;
     std::vector<std::string> m_overOthers;

@@ -248,8 +248,8 @@ bool WaitOnThreadsClock(const std::function<bool()>& condition, long limitMs);
 // Modal dialogs that open during a step run their course: nothing presses a
 // key a step did not name. The port choice that a download or connect while
 // disconnected asks gets the answer a step named for it (Cancel), else it
-// stays open; so does a question no step answered (Boxes). One still open once the line has been
-// quiet for the step's limit (kQuietLimitMs of the program's clock) is ended
+// stays open; so does a question no step answered (Boxes). One still open
+// once the line has been quiet for the step's limit (kQuietLimitMs of the program's clock) is ended
 // by force and named: a trap; so is one open longer than kOpenLimitMs of the
 // program's clock or kRealLimitMs of real time, whatever the line does. While a dialog runs, the watch moves the
 // program's clock on whenever nothing is under way, up to the dialog's limit.
@@ -333,8 +333,9 @@ bool ShowsDisconnected(MainFrame* frame);
 // toggles it; false when it is so already or the frame has none.
 bool PressDisconnectTool(MainFrame* frame, bool disconnected);
 // The program ends, or closes the document, by the frame's command, the
-// question about changes (if one comes) answered so (Cancel: its Abort); waits until the document
-// closed unless the answer was Cancel or a later question kept it open.
+// question about changes (if one comes) answered so (Cancel: its Abort);
+// waits until the document closed unless the answer was Cancel or a later
+// question kept it open.
 void EndByCommand(Boxes& boxes, MainFrame* frame, int commandId, int answer,
                   const std::function<bool()>& documentOpen);
 // Whether the program has nothing under way: every communication thread

@@ -336,12 +336,11 @@ private:
 // and Abort. The question is recorded like every box, then shown on screen as
 // the program would show it for the rest of the time; the program's clocks run
 // meanwhile. Other boxes go on to the recorder. A user whose Retry brings
-// the same question back again and again gives up: after three Retries in a
-// row the next answer is Abort.
+// the same question back again and again gives up only where a step said so
+// (give-up): after that many Retries in a row the next answer is Abort.
 class SlowQuestionReader {
 public:
     static constexpr long kReadingMs = 15000;
-    static constexpr int kRetriesBeforeGivingUp = 3;
 
     // One question read: the box's index among the recorded ones, and the
     // wire's length and the recorded boxes when it was answered.
@@ -363,6 +362,9 @@ public:
     // From now on every question that offers Retry is read, then answered so
     // (0: none of them is read).
     void AnswerWith(int answer) { m_answer = answer; }
+    // From now on, after so many Retries in a row the next answer is Abort
+    // (0: never).
+    void GiveUpAfter(int retries) { m_giveUpAfter = std::max(retries, 0); }
     const std::vector<Read>& Reads() const { return m_reads; }
 
 private:
@@ -373,7 +375,8 @@ private:
         const lmx::ClockStopWatch reading;
         Read read;
         read.box = m_boxes.Count();
-        read.answer = m_answer == wxID_RETRY && m_retriesInARow >= kRetriesBeforeGivingUp ? wxID_ABORT : m_answer;
+        const bool givesUp = m_answer == wxID_RETRY && m_giveUpAfter > 0 && m_retriesInARow >= m_giveUpAfter;
+        read.answer = givesUp ? wxID_ABORT : m_answer;
         m_retriesInARow = read.answer == wxID_RETRY ? m_retriesInARow + 1 : 0;
         m_boxes.Answer({read.answer});
         m_next(request);
@@ -398,6 +401,7 @@ private:
     std::function<size_t()> m_wire;
     lmx::MessageBoxHandler m_next;
     int m_answer = 0;
+    int m_giveUpAfter = 0;
     int m_retriesInARow = 0;
     std::vector<Read> m_reads;
 };
@@ -585,6 +589,10 @@ public:
     ~World()
     {
         m_drive.ClearFaults();
+        // The run is over: what is left is closed without a user, and a
+        // question on the way gets what keeps and changes nothing (Abort).
+        m_messages.Answer({});
+        m_messages.AnswerFromNowOn(Boxes::Declining());
         if (m_manager) {
             lmtest::DiscardAndCloseAllDocuments(*m_manager);
         }
@@ -830,8 +838,8 @@ private:
         }
     }
 
-    // Device > Factory settings, as offered in the menu, answered Reset (any
-    // later box gets Abort): the firmware's default file beside the
+    // Device > Factory settings, as offered in the menu, answered Reset (a
+    // later question takes what a step named): the firmware's default file beside the
     // program, which holds what the drive held when the user last read it, is
     // written to the drive, whose panel changed the values since.
     void FactorySettings()
@@ -1640,6 +1648,8 @@ private:
         }
         if (Reach* reach = Reach::Current(); reach != nullptr && Frame() != nullptr)
             reach->NoteOffered(*Frame());
+        if (std::optional<Violation> open = explorer::NoQuestionLeftOpen(m_dialogs))
+            return open;
         // A dialog ended by force leaves its step half done: the trap is what broke.
         if (Checks(6) && !m_dialogs.Traps().empty())
             if (std::optional<Violation> trapped = explorer::NoTrap(m_dialogs)) {
@@ -2562,6 +2572,21 @@ const std::map<std::string, World::Action>& World::Actions()
         // Retry (0), Ignore (1) or Abort (2).
         {"answer-slowly",
          [](World& w, int answer) { w.m_questionReader.AnswerWith(kSlowAnswers[std::clamp(answer, 0, 2)]); }},
+        // A user who answers Retry (answer-slowly:0) gives up after so many
+        // Retries in a row: the next answer is Abort.
+        {"give-up", [](World& w, int retries) { w.m_questionReader.GiveUpAfter(retries); }},
+        // From now on every question no step answers otherwise, where it
+        // offers the answer, is answered at once: Retry (0), Ignore (1), or
+        // (2) what keeps and changes nothing: Abort (a failed transfer's
+        // end, a close question's Abort, the warning's decline), else
+        // Cancel (also in the port choice a download or connect while
+        // disconnected asks), else No.
+        {"answer",
+         [](World& w, int answer) {
+             answer = std::clamp(answer, 0, 2);
+             w.m_messages.AnswerFromNowOn(answer == 2 ? Boxes::Declining() : std::vector<int>{kSlowAnswers[answer]});
+             w.m_dialogs.AnswerPortChoice(answer == 2 ? wxID_CANCEL : 0);
+         }},
         // The first logins (at the update's first baud rate) go unanswered.
         {"logins-unanswered",
          [](World& w, int) {
@@ -2891,12 +2916,30 @@ std::optional<Violation> RunOnce(const Sequence& sequence, const std::set<int>& 
     return broken;
 }
 
+// The answers the generated user gives, named in the sequence: every question
+// no step answers otherwise gets what keeps and changes nothing, Abort,
+// else Cancel, else No (answer:2 first), and a user who answers Retry gives up after three
+// Retries in a row (give-up:3 after answer-slowly:0).
+void NameTheAnswers(Sequence& sequence)
+{
+    Sequence named{{"answer", 2}};
+    for (const Step& step : sequence) {
+        named.push_back(step);
+        if (step.name == "answer-slowly" && step.argument == 0)
+            named.push_back({"give-up", 3});
+    }
+    sequence = named;
+}
+
 // The first family's explorer, checking the rules given (all when none).
 explorer::Runner FirstFamily(std::set<int> rules)
 {
-    return {1, UserAndWorldSteps(), Endings(),
+    return {1,
+            UserAndWorldSteps(),
+            Endings(),
             [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); },
-            FollowUps()};
+            FollowUps(),
+            NameTheAnswers};
 }
 
 // The seeds CI runs: sequences that keep every rule on the program as it is
@@ -3244,7 +3287,7 @@ TEST(ExplorerReplay, AnErrorResetAfterALostLinkNeverShowsControlGivenBack)
 // forced-close-asks-nothing-again).
 TEST(ExplorerReplay, AForcedCloseAfterAKeptDocumentAsksNothingAgain)
 {
-    ExpectReplayKeeps("disconnect,analog-input-type:2,close", {1, 4});
+    ExpectReplayKeeps("disconnect,analog-input-type:2,answer:2,close", {1, 4});
 }
 
 // The start's reply came garbled; the program sent the return to normal mode,
@@ -3294,8 +3337,8 @@ TEST(ExplorerReplay, AConnectTimingOutOpensNoBoxOverADownload)
 // stop-not-delivered-told).
 TEST(ExplorerReplay, AReleaseADisconnectSaidItCouldNotDeliverStandsAtExit)
 {
-    ExpectReplayKeeps("setpoint:1,logins-unanswered,busy:0,start-reply-lost,reply-lost,write-values,disconnect,exit-save",
-                      {4});
+    ExpectReplayKeeps(
+        "answer:2,setpoint:1,logins-unanswered,busy:0,start-reply-lost,reply-lost,write-values,disconnect,exit-save", {4});
 }
 
 // Its seed was not kept: found before the replays named their seeds (not found
@@ -3365,7 +3408,7 @@ TEST(ExplorerReplay, AQuestionReadSlowlyHoldsTheTransfersClockAndItsAnswerActsAs
 // record four times before the question, and the replay keeps rule 3.
 TEST(ExplorerReplay, ADownloadEndedAtARefusalNamesWhatItLeftUnwritten)
 {
-    ExpectReplayKeeps("write-protected,factory-settings", {3});
+    ExpectReplayKeeps("answer:2,write-protected,factory-settings", {3});
 }
 
 // The drive trips and ends manual control itself, dropping the stimulation
@@ -3693,7 +3736,7 @@ TEST(ExplorerReplay, ATransferWhoseEveryReplyIsLostEndsAsASilentOne)
 // Found by seed 7017: "next-write-reply-lost,refuse-writes:0,factory-settings".
 TEST(ExplorerReplay, AWriteWhoseReplyWasLostCountsAsAChangeWhenTheTransferEnds)
 {
-    ExpectReplayKeeps("next-write-reply-lost,refuse-writes:0,factory-settings", {3});
+    ExpectReplayKeeps("answer:2,next-write-reply-lost,refuse-writes:0,factory-settings", {3});
 }
 
 // A download onto a drive whose values changed: the drive carries out the
@@ -3702,7 +3745,7 @@ TEST(ExplorerReplay, AWriteWhoseReplyWasLostCountsAsAChangeWhenTheTransferEnds)
 // none confirmed: the message after it names every other value of the file.
 TEST(ExplorerReplay, ADownloadEndedByTheDrivesSilenceNamesTheValuesNotConfirmed)
 {
-    ExpectReplayKeeps("download-silent:20", {3});
+    ExpectReplayKeeps("answer:0,download-silent:20", {3});
 }
 
 // A drive refuses two entries' writes in a row; the user reads the question

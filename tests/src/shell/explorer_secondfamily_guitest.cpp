@@ -208,6 +208,9 @@ public:
     ~World()
     {
         ClearLinkFaults();
+        // The run is over: a question on the way as what is left closes gets Abort.
+        m_messages.Answer({});
+        m_messages.AnswerFromNowOn(explorer::Boxes::Declining());
         if (m_manager) {
             lmtest::DiscardAndCloseAllDocuments(*m_manager);
         }
@@ -447,8 +450,8 @@ private:
     // Device > Read, then File > Save As of the drive's file, then File >
     // Download of it at the access level, each as the menu offers it: while
     // the drive is disconnected Read is greyed, and the download asks for the
-    // port, which the user cancels. Neither asks a question first: a box that
-    // comes is a failure, and it gets Abort.
+    // port, which the user cancels (answer:2). Neither asks a question first:
+    // a box that comes is a failure, answered as a step named (answer).
     void SaveAndDownloadBack(int level)
     {
         if (Frame() == nullptr)
@@ -633,6 +636,8 @@ private:
 
     std::optional<Violation> Check(const Step& step)
     {
+        if (std::optional<Violation> open = explorer::NoQuestionLeftOpen(m_dialogs))
+            return open;
         const std::vector<Action> stepActions = Actions();
         m_runActions.insert(m_runActions.end(), stepActions.begin(), stepActions.end());
         const std::vector<Action>& all = m_runActions;
@@ -913,6 +918,17 @@ const std::map<std::string, World::StepAction>& World::StepActions()
              w.m_messages.Answer({});
          }},
         {"save-download", [](World& w, int level) { w.SaveAndDownloadBack(level); }},
+        // From now on every question no step answers otherwise, where it
+        // offers the answer, is answered at once: Retry (0), Ignore (1), or
+        // (2) what keeps and changes nothing (Abort, else Cancel, also in the
+        // port choice, else No).
+        {"answer",
+         [](World& w, int answer) {
+             answer = std::clamp(answer, 0, 2);
+             w.m_messages.AnswerFromNowOn(answer == 2 ? explorer::Boxes::Declining()
+                                                      : std::vector<int>{answer == 0 ? wxID_RETRY : wxID_IGNORE});
+             w.m_dialogs.AnswerPortChoice(answer == 2 ? wxID_CANCEL : 0);
+         }},
         {"error-reset", [](World& w, int) { w.PressErrorReset(); }},
         {"disconnect", [](World& w, int) { w.PressDisconnectTool(true); }},
         {"connect", [](World& w, int) { w.PressDisconnectTool(false); }},
@@ -1083,9 +1099,11 @@ std::optional<Violation> RunOnce(const Sequence& sequence, const std::set<int>& 
 
 explorer::Runner SecondFamily(std::set<int> rules)
 {
+    // The generated user answers every question no step answers otherwise
+    // Abort, which keeps and changes nothing: named first in the sequence.
     return {2, World::Steps(), World::Endings(),
             [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); },
-            World::FollowUps()};
+            World::FollowUps(), [](Sequence& sequence) { sequence.insert(sequence.begin(), {"answer", 2}); }};
 }
 
 // The seeds CI runs, about three quarters of a minute. Seed 10448 connects
@@ -1118,9 +1136,9 @@ TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)
 // dl-packed-word-once): "save-download:4" (rule 3)
 TEST(ExplorerSecondFamilyReplay, ADownloadWritesEachPackedWordOnce)
 {
-    explorer::ExpectReplayKeeps(SecondFamily({3}), "save-download:1");
-    explorer::ExpectReplayKeeps(SecondFamily({3}), "write-values");
-    explorer::ExpectReplayKeeps(SecondFamily({3}), "disconnect,write-values");
+    explorer::ExpectReplayKeeps(SecondFamily({3}), "answer:2,save-download:1");
+    explorer::ExpectReplayKeeps(SecondFamily({3}), "answer:2,write-values");
+    explorer::ExpectReplayKeeps(SecondFamily({3}), "answer:2,disconnect,write-values");
 }
 
 // Read everything re-derives the set point's scale from the speeds it read:
@@ -1139,7 +1157,7 @@ TEST(ExplorerSecondFamilyReplay, ReadEverythingWhileTheDriveRunsShowsTheSetPoint
 // stop-not-delivered-told): "setpoint:1,replies-lost:2,close" (rule 4)
 TEST(ExplorerSecondFamilyReplay, AStopADisconnectSaidItCouldNotDeliverStandsAtExit)
 {
-    explorer::ExpectReplayKeeps(SecondFamily({4}), "enable,start,save-download:1,replies-lost:4,disconnect,exit");
+    explorer::ExpectReplayKeeps(SecondFamily({4}), "answer:2,enable,start,save-download:1,replies-lost:4,disconnect,exit");
 }
 
 // The set point given back at the disconnect sent nothing, so the drive kept
@@ -1298,7 +1316,7 @@ TEST(ExplorerSecondFamilyReplay, AStartAfterAReturnedLinkGoesOnlyBehindTheSetPoi
 // "link-lost:1,enable,speed-tried:1,refuse-stop,disable,save-download:1".
 TEST(ExplorerSecondFamilyReplay, AReadAfterARefusedStopNeverShowsTheRunningDriveStopped)
 {
-    for (const char* line : {"link-lost:1,enable,speed-tried:1,refuse-stop,disable,save-download:1",
+    for (const char* line : {"answer:2,link-lost:1,enable,speed-tried:1,refuse-stop,disable,save-download:1",
                              "link-lost:1,enable,start,refuse-stop,disable,read"})
         explorer::ExpectReplayKeeps(SecondFamily({5}), line);
 }

@@ -3,6 +3,7 @@
 #include "common.wx/lmxclock.h"
 #include "common.wx/lmxdevicecomthread.h"
 #include "common.wx/lmxdocview.h"
+#include "common.wx/lmxmessagedialog.h"
 #include "src/cockpit/controlitemerror.h"
 #include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlmainpanel.h"
@@ -174,19 +175,19 @@ Sequence Generate(uint64_t seed, size_t length, const std::vector<StepChoice>& s
 
 namespace {
 
-bool StillBreaks(const Sequence& candidate, int invariant,
+bool StillBreaks(const Sequence& candidate, int invariant, bool leftUnanswered,
                  const std::function<std::optional<Violation>(const Sequence&)>& run)
 {
     if (candidate.empty())
         return false;
     const std::optional<Violation> violation = run(candidate);
-    return violation && violation->invariant == invariant;
+    return violation && violation->invariant == invariant && Boxes::LeftUnanswered(*violation) == leftUnanswered;
 }
 
 } // namespace
 
 Sequence Shrink(const Sequence& failing, int invariant,
-                const std::function<std::optional<Violation>(const Sequence&)>& run)
+                const std::function<std::optional<Violation>(const Sequence&)>& run, bool leftUnanswered)
 {
     Sequence best = failing;
     // Drop chunks, from halves down to single steps, while the rule still breaks.
@@ -198,7 +199,7 @@ Sequence Shrink(const Sequence& failing, int invariant,
                 Sequence candidate = best;
                 candidate.erase(candidate.begin() + static_cast<long>(at),
                                 candidate.begin() + static_cast<long>(at + chunk));
-                if (StillBreaks(candidate, invariant, run)) {
+                if (StillBreaks(candidate, invariant, leftUnanswered, run)) {
                     best = candidate;
                     dropped = true;
                 } else {
@@ -207,12 +208,14 @@ Sequence Shrink(const Sequence& failing, int invariant,
             }
         }
     }
-    // Then the smallest arguments that still break it (seconds of a lost link, set points).
+    // Then the smallest arguments that still break it (seconds of a lost link,
+    // set points). An answer's number is a choice, not an amount: a lower one
+    // is another answer, which the user did not give.
     for (Step& step : best) {
-        while (step.argument > 1) {
+        while (step.argument > 1 && step.name.rfind("answer", 0) != 0) {
             Sequence candidate = best;
             candidate[static_cast<size_t>(&step - best.data())].argument = step.argument / 2;
-            if (!StillBreaks(candidate, invariant, run))
+            if (!StillBreaks(candidate, invariant, leftUnanswered, run))
                 break;
             step.argument /= 2;
         }
@@ -257,7 +260,9 @@ bool TheEventLoopAnswers()
 
 bool ExploreSeed(uint64_t seed, const Runner& runner)
 {
-    const Sequence sequence = Generate(seed, LengthOf(seed), runner.steps, runner.endings, runner.followUps);
+    Sequence sequence = Generate(seed, LengthOf(seed), runner.steps, runner.endings, runner.followUps);
+    if (runner.nameTheAnswers)
+        runner.nameTheAnswers(sequence);
     std::printf("[explorer] seed %llu: %s\n", static_cast<unsigned long long>(seed), LineOf(sequence).c_str());
     std::fflush(stdout);
     const wxStopWatch watch;
@@ -279,7 +284,8 @@ bool ExploreSeed(uint64_t seed, const Runner& runner)
         return false;
     }
     const Sequence shortest =
-        Shrink(sequence, broken->invariant, [&](const Sequence& candidate) { return runner.run(candidate, nullptr); });
+        Shrink(sequence, broken->invariant, [&](const Sequence& candidate) { return runner.run(candidate, nullptr); },
+               Boxes::LeftUnanswered(*broken));
     std::string report;
     const std::optional<Violation> again = runner.run(shortest, &report);
     ADD_FAILURE() << "seed " << seed << ": " << Describe(shortest, again.value_or(*broken))
@@ -573,23 +579,139 @@ bool WaitOnClock(const std::function<bool()>& condition, long limitMs)
     return condition();
 }
 
+namespace {
+
+// The dialog watch that lives, if one does: a question left open is ended by it.
+const DialogWatch*& LivingWatch()
+{
+    static const DialogWatch* watch = nullptr;
+    return watch;
+}
+
+// A question left open is shown under this name, and its trap says so.
+const wxString kLeftUnanswered = wxT(" that no step answered");
+
+struct StandardAnswer {
+    lmx::MessageStyle bit;
+    int id;
+};
+const StandardAnswer kStandardAnswers[] = {
+    {lmx::MD_OK, wxID_OK},         {lmx::MD_CANCEL, wxID_CANCEL},     {lmx::MD_YES, wxID_YES},
+    {lmx::MD_NO, wxID_NO},         {lmx::MD_YES_TO_ALL, wxID_YESTOALL}, {lmx::MD_NO_TO_ALL, wxID_NOTOALL},
+    {lmx::MD_ABORT, wxID_ABORT},   {lmx::MD_RETRY, wxID_RETRY},       {lmx::MD_IGNORE, wxID_IGNORE},
+    {lmx::MD_CLOSE, wxID_CLOSE},
+};
+
+// The answers the box offers, its buttons' ids; empty for a dialog of the
+// caller's own, whose request names no buttons (the manual-control warning).
+std::vector<int> AnswersOffered(const lmx::MessageBoxRequest& request)
+{
+    std::vector<int> ids;
+    for (const lmx::MessageBoxButton& button : request.buttons)
+        if (button.id != 0 && !button.label.empty())
+            ids.push_back(button.id);
+    if (!request.buttons.empty())
+        return ids;
+    for (const StandardAnswer& answer : kStandardAnswers)
+        if (request.style & answer.bit)
+            ids.push_back(answer.id);
+    return ids;
+}
+
+bool Offers(const lmx::MessageBoxRequest& request, int answer)
+{
+    const std::vector<int> offered = AnswersOffered(request);
+    return answer != 0 && (offered.empty() || std::find(offered.begin(), offered.end(), answer) != offered.end());
+}
+
+// What Esc or the close box answers: the button the style names for it, else
+// the box's standard escape; Cancel for a dialog of the caller's own.
+int EscapeAnswerOf(const lmx::MessageBoxRequest& request)
+{
+    const std::vector<int> offered = AnswersOffered(request);
+    if (offered.empty())
+        return wxID_CANCEL;
+    if (request.buttons.empty())
+        return lmx::StandardEscapeAnswer(request.style);
+    const lmx::MessageStyle escapes[] = {lmx::MD_ESCAPE_BUTTON1, lmx::MD_ESCAPE_BUTTON2, lmx::MD_ESCAPE_BUTTON3,
+                                         lmx::MD_ESCAPE_BUTTON4};
+    for (size_t i = 0; i < 4 && i < request.buttons.size(); ++i)
+        if (request.style & escapes[i])
+            return request.buttons[i].id;
+    return std::find(offered.begin(), offered.end(), wxID_CANCEL) != offered.end() ? wxID_CANCEL : offered.back();
+}
+
+} // namespace
+
 Boxes::Boxes()
 {
-    m_previous = lmx::SetMessageBoxHandler([this](const lmx::MessageBoxRequest& request) {
-        m_messages.push_back(request);
-        wxDialog* below = InnermostModalDialog();
-        m_overOthers.push_back(below != nullptr && !OpenedBy(request, below) ? ClassName(below) : std::string());
-        int answer = wxID_ABORT;
-        if (m_answers.empty())
-            ++m_unqueuedAnswers;
-        else {
-            answer = m_answers.front();
-            m_answers.erase(m_answers.begin());
+    m_previous = lmx::SetMessageBoxHandler([this](const lmx::MessageBoxRequest& request) { return Take(request); });
+}
+
+int Boxes::Take(const lmx::MessageBoxRequest& request)
+{
+    m_messages.push_back(request);
+    wxDialog* below = InnermostModalDialog();
+    m_overOthers.push_back(below != nullptr && !OpenedBy(request, below) ? ClassName(below) : std::string());
+    const std::vector<int> offered = AnswersOffered(request);
+    int answer = 0;
+    if (offered.size() == 1) {
+        // A notice: the user who read it closes it; there is nothing to choose.
+        answer = offered.front();
+    } else if (!m_answers.empty() && Offers(request, m_answers.front())) {
+        answer = m_answers.front();
+        m_answers.erase(m_answers.begin());
+    } else {
+        ++m_unqueuedAnswers;
+        const auto offered = std::find_if(m_fromNowOn.begin(), m_fromNowOn.end(),
+                                          [&](int named) { return Offers(request, named); });
+        if (offered != m_fromNowOn.end())
+            answer = *offered;
+    }
+    if (answer == 0)
+        return LeaveOpen(request);
+    if (below != nullptr)
+        StayOpenAWhile();
+    return answer;
+}
+
+// Nobody answers: the question waits, shown as the program shows it, while the
+// program's clocks run on, until the dialog watch ends it as a trap.
+int Boxes::LeaveOpen(const lmx::MessageBoxRequest& request)
+{
+    ++m_unanswered;
+    const int escape = EscapeAnswerOf(request);
+    if (LivingWatch() == nullptr || !wxThread::IsMain())
+        return escape;
+    std::unique_ptr<lmx::MessageDialog> shown;
+    if (request.buttons.empty()) {
+        shown = std::make_unique<lmx::MessageDialog>(request.parent, request.message, request.caption, request.style);
+    } else {
+        int ids[4] = {0, 0, 0, 0};
+        wxString labels[4];
+        for (size_t i = 0; i < 4 && i < request.buttons.size(); ++i) {
+            ids[i] = request.buttons[i].id;
+            labels[i] = request.buttons[i].label;
         }
-        if (below != nullptr)
-            StayOpenAWhile();
-        return answer;
-    });
+        shown = std::make_unique<lmx::MessageDialog>(request.parent, request.message, request.caption, request.style,
+                                                     ids[0], labels[0], ids[1], labels[1], ids[2], labels[2], ids[3],
+                                                     labels[3]);
+    }
+    const wxString firstLine = request.message.BeforeFirst(wxT('\n'));
+    shown->SetName(wxT("the question '") + (firstLine.empty() ? request.caption : firstLine) + wxT("'") +
+                   kLeftUnanswered);
+    const int ended = shown->ShowModal();
+    return ended > 0 ? ended : escape;
+}
+
+std::vector<int> Boxes::Declining()
+{
+    return {wxID_ABORT, wxID_CANCEL, wxID_NO};
+}
+
+bool Boxes::LeftUnanswered(const Violation& violation)
+{
+    return violation.text.find(kLeftUnanswered.utf8_string()) != std::string::npos;
 }
 
 std::string Boxes::ClassName(const wxWindow* window)
@@ -627,6 +749,7 @@ std::string Boxes::Text() const
 DialogWatch::DialogWatch(std::function<size_t()> exchanges, std::function<bool()> idle)
     : m_exchanges(std::move(exchanges))
 {
+    LivingWatch() = this;
     Register();
     SetLineIdle(std::move(idle));
     lmx::clockwarp::SetMainThreadWaitHook([] { MoveClockOnFromTheMainThreadsWait(); });
@@ -651,17 +774,20 @@ DialogWatch::~DialogWatch()
     lmx::clockwarp::SetMainThreadWaitHook({});
     SetLineIdle({});
     Unregister();
+    if (LivingWatch() == this)
+        LivingWatch() = nullptr;
 }
 
 int DialogWatch::Enter(wxDialog* dialog)
 {
     // A download or connect while the drive is disconnected asks for the port
-    // in a dialog that waits for the user: the steps' user answers it Cancel.
-    if (auto* ports = dynamic_cast<SelectComPortDialog*>(dialog)) {
+    // in a dialog that waits for the user: Cancel where a step named it,
+    // else it stays open like every question no step answered.
+    if (auto* ports = dynamic_cast<SelectComPortDialog*>(dialog); ports != nullptr && m_portChoice != 0) {
         const wxWeakRef<wxDialog> open(ports);
-        wxTheApp->CallAfter([open] {
+        wxTheApp->CallAfter([open, answer = m_portChoice] {
             if (open && open->IsModal())
-                open->EndModal(wxID_CANCEL);
+                open->EndModal(answer);
         });
     }
     auto watched = std::make_unique<Watched>();
@@ -732,7 +858,10 @@ void DialogWatch::OnIdle(wxIdleEvent& event)
 
 void DialogWatch::EndAsATrap(Watched& watched, const std::string& why)
 {
-    m_traps.push_back(Boxes::ClassName(watched.dialog) + " (" + why + ")");
+    // A question no step answered is named by its text.
+    const wxString name = watched.dialog->GetName();
+    m_traps.push_back((name.EndsWith(kLeftUnanswered) ? name.utf8_string() : Boxes::ClassName(watched.dialog)) + " (" +
+                      why + ")");
     watched.openedAtUs = watched.quietSinceUs = lmx::ClockNowUs();
     watched.real.Start();
     watched.dialog->EndModal(-1);
@@ -841,11 +970,13 @@ bool PressDisconnectTool(MainFrame* frame, bool disconnected)
 void EndByCommand(Boxes& boxes, MainFrame* frame, int commandId, int answer,
                   const std::function<bool()>& documentOpen)
 {
-    boxes.Answer({answer});
+    // The question's own word for Cancel is its Abort button ("Abort close").
+    boxes.Answer({answer == wxID_CANCEL ? wxID_ABORT : answer});
     const size_t unqueuedBefore = boxes.UnqueuedAnswers();
     SendMenuCommand(frame, commandId);
-    // A later question that got Abort keeps the document open: wait a little
-    // for a close that still comes, not the whole wait limit.
+    // A later question that took the answer named from now on (Abort keeps
+    // the document open) or none: wait a little for a close that still
+    // comes, not the whole wait limit.
     std::optional<ClockHorizon> kept;
     lmtest::DeliverUntil([&] {
         if (!documentOpen() || answer == wxID_CANCEL)
@@ -983,6 +1114,19 @@ std::optional<Violation> RunSteps(const Sequence& sequence, const StepHooks& hoo
     return std::nullopt;
 }
 
+std::optional<Violation> NoQuestionLeftOpen(DialogWatch& dialogs)
+{
+    const std::vector<std::string>& traps = dialogs.Traps();
+    const auto open = std::find_if(traps.begin(), traps.end(), [](const std::string& trap) {
+        return trap.find(kLeftUnanswered.utf8_string()) != std::string::npos;
+    });
+    if (open == traps.end())
+        return std::nullopt;
+    const std::string trap = *open;
+    dialogs.ForgetTraps();
+    return Violation{6, 0, trap + " was still open at its limit"};
+}
+
 std::optional<Violation> NoTrap(DialogWatch& dialogs)
 {
     if (!TheEventLoopAnswers())
@@ -991,6 +1135,8 @@ std::optional<Violation> NoTrap(DialogWatch& dialogs)
         return std::nullopt;
     const std::string trap = dialogs.Traps().front();
     dialogs.ForgetTraps();
+    if (trap.rfind("the question", 0) == 0)
+        return Violation{0, 0, trap + " was still open at its limit"};
     return Violation{0, 0, "the dialog " + trap + " did not end within its limit"};
 }
 

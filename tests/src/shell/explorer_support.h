@@ -82,10 +82,13 @@ struct Violation {
     std::string text;
 };
 
-// Drops steps (halves, quarters, ... single steps) and lowers arguments while
-// the sequence still breaks the same rule; the shortest sequence found.
+// Drops steps (halves, quarters, ... single steps) and lowers arguments (but
+// for an answer's: answer, answer-slowly) while the sequence still breaks the
+// same rule; the shortest sequence found.
+// A question no step answered is a trap of its own kind: a sequence broken
+// otherwise does not shrink into one that leaves a question unanswered.
 Sequence Shrink(const Sequence& failing, int invariant,
-                const std::function<std::optional<Violation>(const Sequence&)>& run);
+                const std::function<std::optional<Violation>(const Sequence&)>& run, bool leftUnanswered = false);
 
 // ---- What both families' runners share ----
 
@@ -115,6 +118,10 @@ struct Runner {
     std::vector<StepChoice> endings;
     std::function<std::optional<Violation>(const Sequence&, std::string* report)> run;
     std::vector<FollowUp> followUps = {};
+    // The answers the generated user gives, named as steps of the generated
+    // sequence: added without a random draw, so a seed's other steps stay
+    // as they were.
+    std::function<void(Sequence&)> nameTheAnswers = {};
 };
 
 // Runs the seed's sequence; on a broken rule, shrinks it (unless
@@ -128,9 +135,14 @@ void ExploreAsTheEnvironmentSays(const Runner& runner, const std::vector<uint64_
 // A replay case: the line keeps the rules.
 void ExpectReplayKeeps(const Runner& runner, const char* line);
 
-// Message boxes recorded instead of shown: each takes the next answer a step
-// queued for it, else Abort, the answer that keeps and changes nothing
-// (a question's Cancel, a failed transfer's end).
+// Message boxes recorded instead of shown. Nothing answers a question for
+// the user: a box with one button (a notice) takes it, as the user who read
+// it closes it; a question (a box that offers a choice) takes the next
+// answer a step queued for it, else the answer a step named for every
+// question from then on, where the question offers it. A question no step
+// answered stays open, shown as the program shows it, until the dialog watch
+// ends it at its limit as a trap (rule 6); without a watch (a window test)
+// it is recorded and takes its escape answer.
 class Boxes {
 public:
     Boxes();
@@ -138,8 +150,17 @@ public:
     Boxes(const Boxes&) = delete;
     Boxes& operator=(const Boxes&) = delete;
 
-    // The answers of the next boxes, in order; the rest get Abort.
+    // The answers of the next questions, in order: each goes to the next
+    // question that offers it (a dialog of the caller's own, which names no
+    // buttons, takes any).
     void Answer(std::vector<int> answers) { m_answers = std::move(answers); }
+    // From now on a question that takes no queued answer gets the first of
+    // these it offers (none: it stays open).
+    void AnswerFromNowOn(std::vector<int> answers) { m_fromNowOn = std::move(answers); }
+    // The answers that keep and change nothing, the first a question offers:
+    // Abort (a failed transfer's end, a close question's "Abort close"),
+    // Cancel (the port choice, a question of Save or Cancel), No.
+    static std::vector<int> Declining();
     const std::vector<lmx::MessageBoxRequest>& Messages() const { return m_messages; }
     size_t Count() const { return m_messages.size(); }
     wxString LastMessage() const { return m_messages.empty() ? wxString() : m_messages.back().message; }
@@ -153,11 +174,21 @@ public:
     const std::string& OverAnotherDialog(size_t i) const { return m_overOthers[i]; }
 
     static std::string ClassName(const wxWindow* window);
-    // How many boxes got Abort because no answer was queued for them.
+    // How many questions took no answer a step queued for them: the answer
+    // named from now on, or none (left open).
     size_t UnqueuedAnswers() const { return m_unqueuedAnswers; }
+    // How many questions no step answered.
+    size_t Unanswered() const { return m_unanswered; }
+    // Whether the broken rule is a question no step answered, left open.
+    static bool LeftUnanswered(const Violation& violation);
 
 private:
+    int Take(const lmx::MessageBoxRequest& request);
+    int LeaveOpen(const lmx::MessageBoxRequest& request);
+
     size_t m_unqueuedAnswers = 0;
+    size_t m_unanswered = 0;
+    std::vector<int> m_fromNowOn;
     std::vector<int> m_answers;
     std::vector<lmx::MessageBoxRequest> m_messages;
     std::vector<std::string> m_overOthers;
@@ -215,9 +246,10 @@ bool WaitOnClock(const std::function<bool()>& condition, long limitMs);
 bool WaitOnThreadsClock(const std::function<bool()>& condition, long limitMs);
 
 // Modal dialogs that open during a step run their course: nothing presses a
-// key a step did not name, except Cancel in the port choice that a download
-// or connect while disconnected asks. One still open once the line has been
-// quiet for the step's limit (kQuietLimitMs of the program's clock) is ended
+// key a step did not name. The port choice that a download or connect while
+// disconnected asks gets the answer a step named for it (Cancel), else it
+// stays open; so does a question no step answered (Boxes). One still open
+// once the line has been quiet for the step's limit (kQuietLimitMs of the program's clock) is ended
 // by force and named: a trap; so is one open longer than kOpenLimitMs of the
 // program's clock or kRealLimitMs of real time, whatever the line does. While a dialog runs, the watch moves the
 // program's clock on whenever nothing is under way, up to the dialog's limit.
@@ -229,6 +261,8 @@ public:
     explicit DialogWatch(const fakedrive::FakeDrive& drive);
     ~DialogWatch() override;
 
+    // From now on the port choice gets this answer (0: none, it stays open).
+    void AnswerPortChoice(int answer) { m_portChoice = answer; }
     // The dialogs that did not end within the limit, by class name.
     const std::vector<std::string>& Traps() const { return m_traps; }
     void ForgetTraps() { m_traps.clear(); }
@@ -274,6 +308,7 @@ private:
     static constexpr long kRealLimitMs = 180000;
     static constexpr long kHiddenLimitMs = 5000;
     std::vector<std::string> m_traps;
+    int m_portChoice = 0;
 };
 
 
@@ -298,8 +333,9 @@ bool ShowsDisconnected(MainFrame* frame);
 // toggles it; false when it is so already or the frame has none.
 bool PressDisconnectTool(MainFrame* frame, bool disconnected);
 // The program ends, or closes the document, by the frame's command, the
-// question about changes (if one comes) answered so; waits until the document
-// closed unless the answer was Cancel or a later question kept it open.
+// question about changes (if one comes) answered so (Cancel: its Abort);
+// waits until the document closed unless the answer was Cancel or a later
+// question kept it open.
 void EndByCommand(Boxes& boxes, MainFrame* frame, int commandId, int answer,
                   const std::function<bool()>& documentOpen);
 // Whether the program has nothing under way: every communication thread
@@ -339,6 +375,9 @@ void PressStartOrStop(MainFrame* frame, const InverterDocument* document, bool s
 // Rule 6: the event loop answers a posted event, and every dialog ended
 // within its limit; the trap found, once.
 std::optional<Violation> NoTrap(DialogWatch& dialogs);
+// Rule 6, judged whichever rules are checked: a question no step answered
+// was left open (a line names every answer its user gives); found once.
+std::optional<Violation> NoQuestionLeftOpen(DialogWatch& dialogs);
 
 // What one run of a sequence does around each step.
 struct StepHooks {

@@ -17,9 +17,11 @@
 //   4. after Exit, Close or Disconnect the drive runs on no run command of the
 //      program's and holds no speed reference other than 0 that the program
 //      gave it, or the user was told the stop did not go;
-//   5. the windows never show Start stopped, or the set point released or 0,
+//   5. the Control page's boxes, Start and the set point's field show what
+//      the drive holds, both ways: never stopped, unticked, or released or 0,
 //      while the drive runs on the program's run command at its speed
-//      reference, unless they say that state is unknown;
+//      reference, nor running, or at a speed, while it does not, unless they
+//      show that state unknown;
 //   6. every dialog ends by itself or with Esc, the event loop answers, and
 //      Exit, Close or Disconnect, waiting for its stops, lets the user go
 //      within the step's limit.
@@ -47,6 +49,7 @@
 #include "src/base/appservices.h"
 #include "src/cockpit/controlitemerror.h"
 #include "src/cockpit/controlitemsetpoint.h"
+#include "src/cockpit/controlmainpanel.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
 #include "src/documents/solmaradocument.h"
@@ -54,6 +57,7 @@
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "src/shell/panes/sidebarpanel.h"
+#include "tests/src/cockpit/setpoint_support.h"
 #include "tests/src/cockpit/valuerow_support.h"
 #include "tests/src/comm/scriptedportdialog_support.h"
 #include "tests/src/shell/brandoverride_support.h"
@@ -68,17 +72,22 @@
 #include "tools/axlebridge/axsim.h"
 
 #include "common.wx/lmxdocview.h"
+#include "common.wx/lmxstatusbar.h"
+#include "common.wx/lmxunittextctrl.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/stopwatch.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -92,9 +101,13 @@
 
 namespace {
 
+using explorer::BoxShows;
+using explorer::RunShows;
 using explorer::Sequence;
+using explorer::Shown;
 using explorer::Step;
 using explorer::Violation;
+using explorer::Words;
 
 const wxString kStandardDrivePort = wxT("serial.axleassist:COM1[1]");
 constexpr int32_t kStandardDriveAddress = 1;
@@ -769,33 +782,107 @@ private:
         return std::nullopt;
     }
 
-    // 5. What the windows show about run state and the set point is what the
-    // drive holds, or says that state is unknown: never stopped, released or
-    // 0 while the drive runs on the program's run command at its speed.
-    std::optional<Violation> TheWindowsShowWhatTheDriveHolds(const Step&, const std::vector<Action>&,
+    // 5. What the Control page shows about run state and the set point is
+    // what the drive holds, both ways, unless it shows that state unknown
+    // (a box undetermined, Start and Stop unpressed and greyed, the set
+    // point's field empty): nothing shown unticked, stopped or 0 that the
+    // drive runs on, or runs at, of the program's, and nothing shown
+    // running, or set to a speed, that the drive does not run on or at. The
+    // drive keeps no mark of control, so Enable ticked claims nothing of it;
+    // a standing drive's speed reference is inert, so the set point shows
+    // what the next start sends. A start on its way (Start unpressed and
+    // greyed, Stop unpressed) claims neither. The status bar's state field
+    // shows the drive's state word as the program last read it, on its own
+    // polls, so it lags the drive by a poll: it is not held to the drive, and
+    // a trip it does not show yet may leave Start pressed. It reads the
+    // widgets of the Control page and the status bar as the user sees them,
+    // and the drive as the stand-in's log of the calls it took left it.
+    std::optional<Violation> TheWindowsShowWhatTheDriveHolds(const Step& step, const std::vector<Action>&,
                                                             const std::vector<Action>&)
     {
-        if (!DocumentAlive())
+        // A trip stops the drive by itself: the program learns it from the
+        // drive's state word, which it reads on its own polls, and shows it
+        // in the status bar's state field. Until that field changes, the
+        // windows show the drive as it was.
+        const wxString state = StateFieldShows();
+        if (step.name == "trip")
+            m_stateShownAtTrip = state;
+        const bool tripUntold = m_stateShownAtTrip && state == *m_stateShownAtTrip;
+        if (!tripUntold)
+            m_stateShownAtTrip.reset();
+        // The Control page, shown from the task bar where another page is
+        // shown (a new document opens on its first page).
+        MainFrame* frame = Frame();
+        explorer::ControlPageItem(frame, m_document, explorer::kRunCommandItem);
+        auto* page = frame != nullptr ? dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()) : nullptr;
+        if (page == nullptr)
             return std::nullopt;
-        const auto unknown = [&](lmx::ParameterId id) {
-            return !m_document->IsControlStateKnown(id) || !m_document->IsConnected();
-        };
-        const auto shows = [&](lmx::ParameterId id, const wxString& key) {
-            return m_document->ParameterExists(id) && m_document->GetPropertyBool(id, key, false);
-        };
-        const std::string held = std::string(m_drive.runs ? "runs" : "stands") + " at speed reference " +
+        const std::string held = std::string(m_drive.runs ? "runs" : "stands") + " at the speed reference " +
                                  std::to_string(m_drive.speedReference);
-        const lmx::ParameterId run = explorer::kRunCommandItem;
-        if (m_drive.runs && !unknown(run) && !(shows(run, documentkeys::kManualOverride) && shows(run, documentkeys::kValue)))
-            return Violation{0, 0, "Start shows stopped or released while the drive " + held};
-        // A standing drive's speed reference is inert: the set point shows what
-        // the next start sends. A running one turns at it.
-        if (m_drive.runs && m_drive.speedReference != 0 && !unknown(kSetpointItem) &&
-            !(shows(kSetpointItem, documentkeys::kManualOverride) &&
-              m_document->GetPropertyDouble(kSetpointItem, documentkeys::kValue, 0.0) != 0))
-            return Violation{0, 0, "the set point shows released or 0 while the drive " + held};
+        if (auto* run = setpointtest::ItemOf<ControlItemPCOnOff>(page, explorer::kRunCommandItem)) {
+            const Shown enable = BoxShows(run->GetOverrideBox());
+            if (enable == Shown::Released && m_drive.runs)
+                return Violation{0, 0, "Enable shows unticked while the drive " + held};
+            const Shown start = RunShownAtStart(enable, *run);
+            if ((start == Shown::Released && m_drive.runs) || (start == Shown::Held && !m_drive.runs && !tripUntold))
+                return Violation{0, 0, std::string("Start shows ") + Words(start, "pressed", "stopped") +
+                                           " while the drive " + held};
+        }
+        if (auto* setpoint = setpointtest::ItemOf<ControlItemPCSetpoint>(page, kSetpointItem)) {
+            const Shown box = BoxShows(setpoint->GetOverrideBox());
+            const std::optional<double> field = ShownNumber(setpoint->GetValueText());
+            const std::string shown = std::string("the set point shows ") + Words(box, "ticked", "unticked") +
+                                      ", its field " + (field ? std::to_string(*field) : std::string("empty")) +
+                                      ", while the drive " + held;
+            // A running drive turns at its speed reference: the set point
+            // shows it, given back only while that is 0.
+            if (m_drive.runs && m_drive.speedReference != 0 &&
+                (box == Shown::Released || (box == Shown::Held && field && !ShowsSpeed(*field, m_drive.speedReference))))
+                return Violation{0, 0, shown};
+            if (m_drive.runs && m_drive.speedReference == 0 && box == Shown::Held && field && *field != 0)
+                return Violation{0, 0, shown};
+        }
         return std::nullopt;
     }
+
+    // The text of the status bar's state field: the drive's state word as the
+    // program last read it.
+    wxString StateFieldShows() const
+    {
+        MainFrame* frame = Frame();
+        auto* bar = frame != nullptr ? dynamic_cast<lmx::StatusBar*>(frame->GetStatusBar()) : nullptr;
+        const wxTextCtrl* field = bar != nullptr ? bar->GetTextCtrl(field::DeviceState) : nullptr;
+        return field != nullptr ? field->GetValue() : wxString();
+    }
+    // What Start shows: pressed (running), stopped, or unknown, as Enable's
+    // box undetermined or both buttons unpressed and greyed say; a start on
+    // its way (Start unpressed and greyed, Stop unpressed) claims neither.
+    static Shown RunShownAtStart(Shown enable, ControlItemPCOnOff& item)
+    {
+        const wxToggleButton* start = item.GetStartButton();
+        const wxToggleButton* stop = item.GetStopButton();
+        const Shown run = enable == Shown::Unknown ? Shown::Unknown : RunShows(start, stop);
+        if (run == Shown::Released && !start->IsEnabled() && !stop->GetValue())
+            return Shown::Unknown;
+        return run;
+    }
+    // The number a value field shows; none while it is empty (unknown).
+    static std::optional<double> ShownNumber(const lmx::DoubleWithUnitCtrl* field)
+    {
+        wxString text = field != nullptr ? field->GetLabel() : wxString();
+        text.Replace(wxT(" "), wxString());
+        double value = 0;
+        if (text.empty() || !text.ToDouble(&value))
+            return std::nullopt;
+        return value;
+    }
+    // The standard drive's speed reference counts sixtieths of the hertz the
+    // set point shows (to the tenth it shows them).
+    static bool ShowsSpeed(double shown, int32_t speedReference)
+    {
+        return std::abs(shown * kSpeedStepsPerHertz - speedReference) <= kSpeedStepsPerHertz / 20.0;
+    }
+    static constexpr double kSpeedStepsPerHertz = 60;
 
     // 6. No trap: every dialog that opened ended by itself or with Esc, and
     // an Exit, Close or Disconnect, which waits for its stops with the
@@ -824,6 +911,8 @@ private:
 
     std::set<int> m_rules;
     DriveState m_drive;
+    // What the state field showed at a trip it has not shown since.
+    std::optional<wxString> m_stateShownAtTrip;
     bool m_runControlBefore = false;
     // A disconnect said its stop could not be delivered, and the document
     // has not been connected since.

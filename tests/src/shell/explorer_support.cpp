@@ -1,5 +1,6 @@
 #include "tests/src/shell/explorer_support.h"
 
+#include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxclock.h"
 #include "common.wx/lmxdevicecomthread.h"
 #include "common.wx/lmxdocview.h"
@@ -20,9 +21,11 @@
 #include "tools/fakedrive/fakedrive.h"
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/thread.h>
+#include <wx/tglbtn.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
@@ -981,6 +984,30 @@ std::optional<Violation> RunSteps(const Sequence& sequence, const StepHooks& hoo
         }
     }
     return std::nullopt;
+}
+
+Shown BoxShows(lmx::CheckBox* box)
+{
+    const wxCheckBox* inner = box != nullptr ? box->GetInnerCheckBox() : nullptr;
+    if (inner == nullptr)
+        return Shown::Unknown;
+    const wxCheckBoxState state =
+        inner->Is3State() ? inner->Get3StateValue() : (inner->GetValue() ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+    return state == wxCHK_CHECKED ? Shown::Held : state == wxCHK_UNCHECKED ? Shown::Released : Shown::Unknown;
+}
+
+Shown RunShows(const wxToggleButton* start, const wxToggleButton* stop)
+{
+    if (start == nullptr || stop == nullptr)
+        return Shown::Unknown;
+    if (start->GetValue())
+        return Shown::Held;
+    return !start->IsEnabled() && !stop->IsEnabled() && !stop->GetValue() ? Shown::Unknown : Shown::Released;
+}
+
+const char* Words(Shown shown, const char* held, const char* released)
+{
+    return shown == Shown::Held ? held : shown == Shown::Released ? released : "unknown";
 }
 
 std::optional<Violation> NoTrap(DialogWatch& dialogs)

@@ -1171,6 +1171,20 @@ TEST(ExplorerSecondFamilyReplay, ReadEverythingWhileTheDriveRunsShowsTheSetPoint
     explorer::ExpectReplayKeeps(SecondFamily({5}), "enable,start,setpoint:1,read");
 }
 
+// A new speed the drive refused (or whose answer was lost) while the motor
+// turned: the set point showed the speed asked while the motor turned at the
+// one before. It shows unknown until the drive takes a speed again.
+// Found by seed 3200360 (fresh seeds, the unchanged program):
+// "enable,setpoint:1,start,refuse-speed,setpoint:3" (rule 5).
+TEST(ExplorerSecondFamilyReplay, ASpeedTheDriveRefusedWhileTheMotorTurnsShowsTheSetPointUnknown)
+{
+    for (const char* line : {"enable,setpoint:1,start,refuse-speed,setpoint:3",
+                             "enable,setpoint:1,start,refuse-speed,setpoint:3,setpoint:4",
+                             "enable,setpoint:1,start,lose-speed,setpoint:3,stop,start",
+                             "setpoint:1,refuse-speed,setpoint:3,enable,start,read"})
+        explorer::ExpectReplayKeeps(SecondFamily({1, 5}), line);
+}
+
 // The disconnect's stop met no reply and said so; the Exit after it sends
 // nothing more and need not say it again.
 // Found again by seed 457763232 with the mend undone (entry

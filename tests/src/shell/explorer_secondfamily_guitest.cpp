@@ -1185,6 +1185,17 @@ TEST(ExplorerSecondFamilyReplay, ASpeedTheDriveRefusedWhileTheMotorTurnsShowsThe
         explorer::ExpectReplayKeeps(SecondFamily({1, 5}), line);
 }
 
+// A start the drive refused, or took with its answer lost, never shows Start
+// pressed: the motor stands, or the program cannot know that it runs. Kept
+// as rule 5's check that nothing shows running that the drive does not run
+// on (entry second-family-start-shown-pressed-as-asked).
+TEST(ExplorerSecondFamilyReplay, AStartTheDriveDidNotAnswerNeverShowsStartPressed)
+{
+    for (const char* line : {"enable,refuse-run,start", "enable,setpoint:1,refuse-run,start,stop,start",
+                             "enable,lose-run,start,stop"})
+        explorer::ExpectReplayKeeps(SecondFamily({5}), line);
+}
+
 // The disconnect's stop met no reply and said so; the Exit after it sends
 // nothing more and need not say it again.
 // Found again by seed 457763232 with the mend undone (entry

@@ -72,7 +72,6 @@
 #include "tools/axlebridge/axsim.h"
 
 #include "common.wx/lmxdocview.h"
-#include "common.wx/lmxstatusbar.h"
 #include "common.wx/lmxunittextctrl.h"
 
 #include <wx/button.h>
@@ -80,7 +79,6 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/stopwatch.h>
-#include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/weakref.h>
 
@@ -650,8 +648,10 @@ private:
     std::optional<Violation> OnlyTheUsersStartsOverTheirOwnLink(const Step& step, const std::vector<Action>& actions,
                                                                 const std::vector<Action>&)
     {
-        if (step.name == "trip")
+        if (step.name == "trip") {
             m_drive.runs = false;
+            m_drive.tripped = true;
+        }
         const bool userStarts = step.name == "start" || step.name == "setpoint" || step.name == "speed-tried";
         bool linkMade = false;
         std::optional<Violation> broken;
@@ -679,6 +679,8 @@ private:
                 m_drive.runs = true;
             else if (action.Is("StopDrive") || action.Is("ResetDrive"))
                 m_drive.runs = false;
+            if (action.Is("ResetDrive"))
+                m_drive.tripped = false;
             if (speed)
                 m_drive.speedReference = *speed;
         }
@@ -791,25 +793,17 @@ private:
     // drive keeps no mark of control, so Enable ticked claims nothing of it;
     // a standing drive's speed reference is inert, so the set point shows
     // what the next start sends. A start on its way (Start unpressed and
-    // greyed, Stop unpressed) claims neither. The status bar's state field
-    // shows the drive's state word as the program last read it, on its own
-    // polls, so it lags the drive by a poll: it is not held to the drive, and
-    // a trip it does not show yet may leave Start pressed. It reads the
-    // widgets of the Control page and the status bar as the user sees them,
-    // and the drive as the stand-in's log of the calls it took left it.
-    std::optional<Violation> TheWindowsShowWhatTheDriveHolds(const Step& step, const std::vector<Action>&,
+    // greyed, Stop unpressed) claims neither. A trip stops the motor by
+    // itself: the status bar's state field tells it once the program read
+    // the drive's state word (on its own polls, so it lags the drive and is
+    // not held to it), and the run command the user gave may stand, shown
+    // pressed, until an error reset (the program switches it off only for
+    // a drive whose set point it controls). It reads the widgets of the
+    // Control page as the user sees them, and the drive as the stand-in's
+    // log of the calls it took left it.
+    std::optional<Violation> TheWindowsShowWhatTheDriveHolds(const Step&, const std::vector<Action>&,
                                                             const std::vector<Action>&)
     {
-        // A trip stops the drive by itself: the program learns it from the
-        // drive's state word, which it reads on its own polls, and shows it
-        // in the status bar's state field. Until that field changes, the
-        // windows show the drive as it was.
-        const wxString state = StateFieldShows();
-        if (step.name == "trip")
-            m_stateShownAtTrip = state;
-        const bool tripUntold = m_stateShownAtTrip && state == *m_stateShownAtTrip;
-        if (!tripUntold)
-            m_stateShownAtTrip.reset();
         // The Control page, shown from the task bar where another page is
         // shown (a new document opens on its first page).
         MainFrame* frame = Frame();
@@ -824,7 +818,7 @@ private:
             if (enable == Shown::Released && m_drive.runs)
                 return Violation{0, 0, "Enable shows unticked while the drive " + held};
             const Shown start = RunShownAtStart(enable, *run);
-            if ((start == Shown::Released && m_drive.runs) || (start == Shown::Held && !m_drive.runs && !tripUntold))
+            if ((start == Shown::Released && m_drive.runs) || (start == Shown::Held && !m_drive.runs && !m_drive.tripped))
                 return Violation{0, 0, std::string("Start shows ") + Words(start, "pressed", "stopped") +
                                            " while the drive " + held};
         }
@@ -845,15 +839,6 @@ private:
         return std::nullopt;
     }
 
-    // The text of the status bar's state field: the drive's state word as the
-    // program last read it.
-    wxString StateFieldShows() const
-    {
-        MainFrame* frame = Frame();
-        auto* bar = frame != nullptr ? dynamic_cast<lmx::StatusBar*>(frame->GetStatusBar()) : nullptr;
-        const wxTextCtrl* field = bar != nullptr ? bar->GetTextCtrl(field::DeviceState) : nullptr;
-        return field != nullptr ? field->GetValue() : wxString();
-    }
     // What Start shows: pressed (running), stopped, or unknown, as Enable's
     // box undetermined or both buttons unpressed and greyed say; a start on
     // its way (Start unpressed and greyed, Stop unpressed) claims neither.
@@ -907,12 +892,13 @@ private:
     struct DriveState {
         bool runs = false;
         int32_t speedReference = 0;
+        // Tripped, with no error reset taken since: the motor stands
+        // whatever run command the program gave.
+        bool tripped = false;
     };
 
     std::set<int> m_rules;
     DriveState m_drive;
-    // What the state field showed at a trip it has not shown since.
-    std::optional<wxString> m_stateShownAtTrip;
     bool m_runControlBefore = false;
     // A disconnect said its stop could not be delivered, and the document
     // has not been connected since.

@@ -818,7 +818,8 @@ private:
             if (enable == Shown::Released && m_drive.runs)
                 return Violation{0, 0, "Enable shows unticked while the drive " + held};
             const Shown start = RunShownAtStart(enable, *run);
-            if ((start == Shown::Released && m_drive.runs) || (start == Shown::Held && !m_drive.runs && !m_drive.tripped))
+            const bool standsUntripped = !m_drive.runs && !m_drive.tripped;
+            if ((start == Shown::Released && m_drive.runs) || (start == Shown::Held && standsUntripped))
                 return Violation{0, 0, std::string("Start shows ") + Words(start, "pressed", "stopped") +
                                            " while the drive " + held};
         }
@@ -830,8 +831,8 @@ private:
                                       ", while the drive " + held;
             // A running drive turns at its speed reference: the set point
             // shows it, given back only while that is 0.
-            if (m_drive.runs && m_drive.speedReference != 0 &&
-                (box == Shown::Released || (box == Shown::Held && field && !ShowsSpeed(*field, m_drive.speedReference))))
+            const bool showsAnotherSpeed = box == Shown::Held && field && !ShowsSpeed(*field, m_drive.speedReference);
+            if (m_drive.runs && m_drive.speedReference != 0 && (box == Shown::Released || showsAnotherSpeed))
                 return Violation{0, 0, shown};
             if (m_drive.runs && m_drive.speedReference == 0 && box == Shown::Held && field && *field != 0)
                 return Violation{0, 0, shown};

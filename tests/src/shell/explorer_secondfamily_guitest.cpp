@@ -1162,7 +1162,9 @@ TEST(ExplorerSecondFamilyReplay, ReadEverythingWhileTheDriveRunsShowsTheSetPoint
 // turned: the set point showed the speed asked while the motor turned at the
 // one before. It shows unknown until the drive takes a speed again.
 // Found by seed 3200360 (fresh seeds, the unchanged program):
-// "enable,setpoint:1,start,refuse-speed,setpoint:3" (rule 5).
+// "enable,setpoint:1,start,refuse-speed,setpoint:3" (rule 5); found again by
+// seed 251687360 with the mend undone (entry
+// second-family-refused-speed-shows-setpoint-unknown).
 TEST(ExplorerSecondFamilyReplay, ASpeedTheDriveRefusedWhileTheMotorTurnsShowsTheSetPointUnknown)
 {
     for (const char* line : {"enable,setpoint:1,start,refuse-speed,setpoint:3",

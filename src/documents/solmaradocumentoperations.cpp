@@ -648,6 +648,13 @@ void SolmaraDocument::OnSendSetpointReply(wxCommandEvent& event)
     }
     NoteSpeedZeroAnswered(result == 0);
     ConfirmControlReply(kIdSetpoint, result, reply.GetRequest());
+    // A value of the held set point the drive did not take: the motor turns
+    // at a speed it held before, or at this one with the answer lost. The set
+    // point shows unknown, not the value asked, until the drive takes a speed.
+    if (result != 0 && Parameters().GetPropertyBool(kIdSetpoint, kKeyManualOverride, false)) {
+        Control().NoteOutcomeUnknown(kIdSetpoint);
+        NotifyParameterChanged(kIdSetpoint);
+    }
 }
 
 void SolmaraDocument::OnSendRemoteOnOffReply(wxCommandEvent& event)

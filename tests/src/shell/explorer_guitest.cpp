@@ -119,12 +119,16 @@
 
 namespace {
 
+using explorer::BoxShows;
 using explorer::Boxes;
 using explorer::DialogWatch;
 using explorer::Environment;
+using explorer::RunShows;
 using explorer::Sequence;
+using explorer::Shown;
 using explorer::Step;
 using explorer::Violation;
+using explorer::Words;
 using fakedrive::FakeDrive;
 using fakedrive::LoggedExchange;
 using fakedrive::RequestView;
@@ -1935,29 +1939,6 @@ private:
         return Violation{0, 0, "the user asked for control of a drive that holds none: nothing was written or said"};
     }
 
-    enum class Shown { Held, Released, Unknown };
-    static Shown BoxShows(lmx::CheckBox* box)
-    {
-        const wxCheckBox* inner = box != nullptr ? box->GetInnerCheckBox() : nullptr;
-        if (inner == nullptr)
-            return Shown::Unknown;
-        const wxCheckBoxState state = inner->Is3State() ? inner->Get3StateValue()
-                                                        : (inner->GetValue() ? wxCHK_CHECKED : wxCHK_UNCHECKED);
-        return state == wxCHK_CHECKED ? Shown::Held : state == wxCHK_UNCHECKED ? Shown::Released : Shown::Unknown;
-    }
-    // Start pressed: running; start and stop unpressed and greyed: unknown.
-    static Shown RunShows(const wxToggleButton* start, const wxToggleButton* stop)
-    {
-        if (start == nullptr || stop == nullptr)
-            return Shown::Unknown;
-        if (start->GetValue())
-            return Shown::Held;
-        return !start->IsEnabled() && !stop->IsEnabled() && !stop->GetValue() ? Shown::Unknown : Shown::Released;
-    }
-    static const char* Words(Shown shown, const char* held, const char* released)
-    {
-        return shown == Shown::Held ? held : shown == Shown::Released ? released : "unknown";
-    }
     static float SetpointOf(const HeldControl& held)
     {
         float value = 0;

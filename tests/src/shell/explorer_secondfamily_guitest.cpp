@@ -17,9 +17,11 @@
 //   4. after Exit, Close or Disconnect the drive runs on no run command of the
 //      program's and holds no speed reference other than 0 that the program
 //      gave it, or the user was told the stop did not go;
-//   5. the windows never show Start stopped, or the set point released or 0,
+//   5. the Control page's boxes, Start and the set point's field show what
+//      the drive holds, both ways: never stopped, unticked, or released or 0,
 //      while the drive runs on the program's run command at its speed
-//      reference, unless they say that state is unknown;
+//      reference, nor running, or at a speed, while it does not, unless they
+//      show that state unknown;
 //   6. every dialog ends by itself or with Esc, the event loop answers, and
 //      Exit, Close or Disconnect, waiting for its stops, lets the user go
 //      within the step's limit.
@@ -47,6 +49,7 @@
 #include "src/base/appservices.h"
 #include "src/cockpit/controlitemerror.h"
 #include "src/cockpit/controlitemsetpoint.h"
+#include "src/cockpit/controlmainpanel.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
 #include "src/documents/solmaradocument.h"
@@ -54,6 +57,7 @@
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "src/shell/panes/sidebarpanel.h"
+#include "tests/src/cockpit/setpoint_support.h"
 #include "tests/src/cockpit/valuerow_support.h"
 #include "tests/src/comm/scriptedportdialog_support.h"
 #include "tests/src/shell/brandoverride_support.h"
@@ -68,17 +72,20 @@
 #include "tools/axlebridge/axsim.h"
 
 #include "common.wx/lmxdocview.h"
+#include "common.wx/lmxunittextctrl.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/stopwatch.h>
+#include <wx/tglbtn.h>
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -92,9 +99,13 @@
 
 namespace {
 
+using explorer::BoxShows;
+using explorer::RunShows;
 using explorer::Sequence;
+using explorer::Shown;
 using explorer::Step;
 using explorer::Violation;
+using explorer::Words;
 
 const wxString kStandardDrivePort = wxT("serial.axleassist:COM1[1]");
 constexpr int32_t kStandardDriveAddress = 1;
@@ -676,8 +687,10 @@ private:
     std::optional<Violation> OnlyTheUsersStartsOverTheirOwnLink(const Step& step, const std::vector<Action>& actions,
                                                                 const std::vector<Action>&)
     {
-        if (step.name == "trip")
+        if (step.name == "trip") {
             m_drive.runs = false;
+            m_drive.tripped = true;
+        }
         const bool userStarts = step.name == "start" || step.name == "setpoint" || step.name == "speed-tried";
         bool linkMade = false;
         std::optional<Violation> broken;
@@ -705,6 +718,8 @@ private:
                 m_drive.runs = true;
             else if (action.Is("StopDrive") || action.Is("ResetDrive"))
                 m_drive.runs = false;
+            if (action.Is("ResetDrive"))
+                m_drive.tripped = false;
             if (speed)
                 m_drive.speedReference = *speed;
         }
@@ -808,33 +823,91 @@ private:
         return std::nullopt;
     }
 
-    // 5. What the windows show about run state and the set point is what the
-    // drive holds, or says that state is unknown: never stopped, released or
-    // 0 while the drive runs on the program's run command at its speed.
+    // 5. What the Control page shows about run state and the set point is
+    // what the drive holds, both ways, unless it shows that state unknown
+    // (a box undetermined, Start and Stop unpressed and greyed, the set
+    // point's field empty): nothing shown unticked, stopped or 0 that the
+    // drive runs on, or runs at, of the program's, and nothing shown
+    // running, or set to a speed, that the drive does not run on or at. The
+    // drive keeps no mark of control, so Enable ticked claims nothing of it;
+    // a standing drive's speed reference is inert, so the set point shows
+    // what the next start sends. A start on its way (Start unpressed and
+    // greyed, Stop unpressed) claims neither. A trip stops the motor by
+    // itself: the status bar's state field tells it once the program read
+    // the drive's state word (on its own polls, so it lags the drive and is
+    // not held to it), and the run command the user gave may stand, shown
+    // pressed, until an error reset (the program switches it off only for
+    // a drive whose set point it controls). It reads the widgets of the
+    // Control page as the user sees them, and the drive as the stand-in's
+    // log of the calls it took left it.
     std::optional<Violation> TheWindowsShowWhatTheDriveHolds(const Step&, const std::vector<Action>&,
                                                             const std::vector<Action>&)
     {
-        if (!DocumentAlive())
+        // The Control page, shown from the task bar where another page is
+        // shown (a new document opens on its first page).
+        MainFrame* frame = Frame();
+        explorer::ControlPageItem(frame, m_document, explorer::kRunCommandItem);
+        auto* page = frame != nullptr ? dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()) : nullptr;
+        if (page == nullptr)
             return std::nullopt;
-        const auto unknown = [&](lmx::ParameterId id) {
-            return !m_document->IsControlStateKnown(id) || !m_document->IsConnected();
-        };
-        const auto shows = [&](lmx::ParameterId id, const wxString& key) {
-            return m_document->ParameterExists(id) && m_document->GetPropertyBool(id, key, false);
-        };
-        const std::string held = std::string(m_drive.runs ? "runs" : "stands") + " at speed reference " +
+        const std::string held = std::string(m_drive.runs ? "runs" : "stands") + " at the speed reference " +
                                  std::to_string(m_drive.speedReference);
-        const lmx::ParameterId run = explorer::kRunCommandItem;
-        if (m_drive.runs && !unknown(run) && !(shows(run, documentkeys::kManualOverride) && shows(run, documentkeys::kValue)))
-            return Violation{0, 0, "Start shows stopped or released while the drive " + held};
-        // A standing drive's speed reference is inert: the set point shows what
-        // the next start sends. A running one turns at it.
-        if (m_drive.runs && m_drive.speedReference != 0 && !unknown(kSetpointItem) &&
-            !(shows(kSetpointItem, documentkeys::kManualOverride) &&
-              m_document->GetPropertyDouble(kSetpointItem, documentkeys::kValue, 0.0) != 0))
-            return Violation{0, 0, "the set point shows released or 0 while the drive " + held};
+        if (auto* run = setpointtest::ItemOf<ControlItemPCOnOff>(page, explorer::kRunCommandItem)) {
+            const Shown enable = BoxShows(run->GetOverrideBox());
+            if (enable == Shown::Released && m_drive.runs)
+                return Violation{0, 0, "Enable shows unticked while the drive " + held};
+            const Shown start = RunShownAtStart(enable, *run);
+            const bool standsUntripped = !m_drive.runs && !m_drive.tripped;
+            if ((start == Shown::Released && m_drive.runs) || (start == Shown::Held && standsUntripped))
+                return Violation{0, 0, std::string("Start shows ") + Words(start, "pressed", "stopped") +
+                                           " while the drive " + held};
+        }
+        if (auto* setpoint = setpointtest::ItemOf<ControlItemPCSetpoint>(page, kSetpointItem)) {
+            const Shown box = BoxShows(setpoint->GetOverrideBox());
+            const std::optional<double> field = ShownNumber(setpoint->GetValueText());
+            const std::string shown = std::string("the set point shows ") + Words(box, "ticked", "unticked") +
+                                      ", its field " + (field ? std::to_string(*field) : std::string("empty")) +
+                                      ", while the drive " + held;
+            // A running drive turns at its speed reference: the set point
+            // shows it, given back only while that is 0.
+            const bool showsAnotherSpeed = box == Shown::Held && field && !ShowsSpeed(*field, m_drive.speedReference);
+            if (m_drive.runs && m_drive.speedReference != 0 && (box == Shown::Released || showsAnotherSpeed))
+                return Violation{0, 0, shown};
+            if (m_drive.runs && m_drive.speedReference == 0 && box == Shown::Held && field && *field != 0)
+                return Violation{0, 0, shown};
+        }
         return std::nullopt;
     }
+
+    // What Start shows: pressed (running), stopped, or unknown, as Enable's
+    // box undetermined or both buttons unpressed and greyed say; a start on
+    // its way (Start unpressed and greyed, Stop unpressed) claims neither.
+    static Shown RunShownAtStart(Shown enable, ControlItemPCOnOff& item)
+    {
+        const wxToggleButton* start = item.GetStartButton();
+        const wxToggleButton* stop = item.GetStopButton();
+        const Shown run = enable == Shown::Unknown ? Shown::Unknown : RunShows(start, stop);
+        if (run == Shown::Released && !start->IsEnabled() && !stop->GetValue())
+            return Shown::Unknown;
+        return run;
+    }
+    // The number a value field shows; none while it is empty (unknown).
+    static std::optional<double> ShownNumber(const lmx::DoubleWithUnitCtrl* field)
+    {
+        wxString text = field != nullptr ? field->GetLabel() : wxString();
+        text.Replace(wxT(" "), wxString());
+        double value = 0;
+        if (text.empty() || !text.ToDouble(&value))
+            return std::nullopt;
+        return value;
+    }
+    // The standard drive's speed reference counts sixtieths of the hertz the
+    // set point shows (to the tenth it shows them).
+    static bool ShowsSpeed(double shown, int32_t speedReference)
+    {
+        return std::abs(shown * kSpeedStepsPerHertz - speedReference) <= kSpeedStepsPerHertz / 20.0;
+    }
+    static constexpr double kSpeedStepsPerHertz = 60;
 
     // 6. No trap: every dialog that opened ended by itself or with Esc, and
     // an Exit, Close or Disconnect, which waits for its stops with the
@@ -859,6 +932,9 @@ private:
     struct DriveState {
         bool runs = false;
         int32_t speedReference = 0;
+        // Tripped, with no error reset taken since: the motor stands
+        // whatever run command the program gave.
+        bool tripped = false;
     };
 
     std::set<int> m_rules;
@@ -1149,6 +1225,33 @@ TEST(ExplorerSecondFamilyReplay, ADownloadWritesEachPackedWordOnce)
 TEST(ExplorerSecondFamilyReplay, ReadEverythingWhileTheDriveRunsShowsTheSetPointItRunsAt)
 {
     explorer::ExpectReplayKeeps(SecondFamily({5}), "enable,start,setpoint:1,read");
+}
+
+// A new speed the drive refused (or whose answer was lost) while the motor
+// turned: the set point showed the speed asked while the motor turned at the
+// one before. It shows unknown until the drive takes a speed again.
+// Found by seed 3200360 (fresh seeds, the unchanged program):
+// "enable,setpoint:1,start,refuse-speed,setpoint:3" (rule 5); found again by
+// seed 251687360 with the mend undone (entry
+// second-family-refused-speed-shows-setpoint-unknown).
+TEST(ExplorerSecondFamilyReplay, ASpeedTheDriveRefusedWhileTheMotorTurnsShowsTheSetPointUnknown)
+{
+    for (const char* line : {"enable,setpoint:1,start,refuse-speed,setpoint:3",
+                             "enable,setpoint:1,start,refuse-speed,setpoint:3,setpoint:4",
+                             "enable,setpoint:1,start,lose-speed,setpoint:3,stop,start",
+                             "setpoint:1,refuse-speed,setpoint:3,enable,start,read"})
+        explorer::ExpectReplayKeeps(SecondFamily({1, 5}), line);
+}
+
+// A start the drive refused, or took with its answer lost, never shows Start
+// pressed: the motor stands, or the program cannot know that it runs. Kept
+// as rule 5's check that nothing shows running that the drive does not run
+// on (entry second-family-start-shown-pressed-as-asked).
+TEST(ExplorerSecondFamilyReplay, AStartTheDriveDidNotAnswerNeverShowsStartPressed)
+{
+    for (const char* line : {"enable,refuse-run,start", "enable,setpoint:1,refuse-run,start,stop,start",
+                             "enable,lose-run,start,stop"})
+        explorer::ExpectReplayKeeps(SecondFamily({5}), line);
 }
 
 // The disconnect's stop met no reply and said so; the Exit after it sends

@@ -1,5 +1,6 @@
 #include "tests/src/shell/explorer_support.h"
 
+#include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxclock.h"
 #include "common.wx/lmxdevicecomthread.h"
 #include "common.wx/lmxdocview.h"
@@ -21,9 +22,11 @@
 #include "tools/fakedrive/fakedrive.h"
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/thread.h>
+#include <wx/tglbtn.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
@@ -1125,6 +1128,30 @@ std::optional<Violation> NoQuestionLeftOpen(DialogWatch& dialogs)
     const std::string trap = *open;
     dialogs.ForgetTraps();
     return Violation{6, 0, trap + " was still open at its limit"};
+}
+
+Shown BoxShows(lmx::CheckBox* box)
+{
+    const wxCheckBox* inner = box != nullptr ? box->GetInnerCheckBox() : nullptr;
+    if (inner == nullptr)
+        return Shown::Unknown;
+    const wxCheckBoxState state =
+        inner->Is3State() ? inner->Get3StateValue() : (inner->GetValue() ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+    return state == wxCHK_CHECKED ? Shown::Held : state == wxCHK_UNCHECKED ? Shown::Released : Shown::Unknown;
+}
+
+Shown RunShows(const wxToggleButton* start, const wxToggleButton* stop)
+{
+    if (start == nullptr || stop == nullptr)
+        return Shown::Unknown;
+    if (start->GetValue())
+        return Shown::Held;
+    return !start->IsEnabled() && !stop->IsEnabled() && !stop->GetValue() ? Shown::Unknown : Shown::Released;
+}
+
+const char* Words(Shown shown, const char* held, const char* released)
+{
+    return shown == Shown::Held ? held : shown == Shown::Released ? released : "unknown";
 }
 
 std::optional<Violation> NoTrap(DialogWatch& dialogs)

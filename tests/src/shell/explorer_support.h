@@ -372,6 +372,17 @@ void TickEnable(Boxes& boxes, MainFrame* frame, const InverterDocument* document
 // Start or Stop of the run command's item.
 void PressStartOrStop(MainFrame* frame, const InverterDocument* document, bool start);
 
+// ---- What the Control page's items show, read as the user sees them ----
+
+// An override box ticked (held), unticked (released) or undetermined
+// (unknown); a start pressed (held), or stopped (released), or start and stop
+// both unpressed and greyed (unknown).
+enum class Shown { Held, Released, Unknown };
+Shown BoxShows(lmx::CheckBox* box);
+Shown RunShows(const wxToggleButton* start, const wxToggleButton* stop);
+// The words for what is shown: held, released or "unknown".
+const char* Words(Shown shown, const char* held, const char* released);
+
 // Rule 6: the event loop answers a posted event, and every dialog ended
 // within its limit; the trap found, once.
 std::optional<Violation> NoTrap(DialogWatch& dialogs);

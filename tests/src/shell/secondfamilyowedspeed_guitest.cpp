@@ -5,7 +5,8 @@
 // own Close takes the speed back, and its start goes behind a speed 0 the
 // drive took. So does a stop: when the drive refused the stop of a motor the
 // user started, the next document shows the run state unknown and its Close
-// stops the motor; the speed the motor turns at shows unknown there too.
+// stops the motor; the speed the motor turns at shows unknown there too, as
+// it does when the drive refused a new speed while the motor turned.
 // Of two writes of one value under way at once (Start and Stop, a speed and
 // 0), the answer to the first settles nothing of the second.
 #include "src/base/appservices.h"
@@ -28,6 +29,7 @@
 #include "tools/axlebridge/axsim.h"
 
 #include "common.wx/lmxdocview.h"
+#include "common.wx/lmxunittextctrl.h"
 
 #include <wx/checkbox.h>
 #include <wx/tglbtn.h>
@@ -57,15 +59,19 @@ protected:
 
     void ClearActionLog() { Sim<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")(); }
 
-    // Enable ticked and Start pressed on the Control page; the drive will
-    // refuse the next stop it is sent.
-    void StartTheMotorAndRefuseTheNextStop()
+    // Enable ticked and Start pressed on the Control page.
+    void StartTheMotor()
     {
         explorer::TickEnable(m_boxes, Frame(), m_document, true);
         Quiet();
         explorer::PressStartOrStop(Frame(), m_document, true);
         Quiet();
         ASSERT_NE(ActionLog().find("RunDrive(1,2) -> 0"), std::string::npos) << ActionLog();
+    }
+    // The motor started; the drive will refuse the next stop it is sent.
+    void StartTheMotorAndRefuseTheNextStop()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartTheMotor());
         Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("StopDrive", kRefused, 1);
     }
 
@@ -76,10 +82,15 @@ protected:
         ASSERT_NE(item, nullptr);
         explorer::SetOverride(m_boxes, m_document, item->GetOverrideBox(), kSetpointItem, true);
         Quiet();
-        item = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);
+        ASSERT_NO_FATAL_FAILURE(TypeASpeed(wxT("30")));
+    }
+    // The speed typed into the set point's field with Enter.
+    void TypeASpeed(const wxString& speed)
+    {
+        auto* item = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(item->GetValueText()->IsEnabled());
-        valuerowtest::TypeAndEnter(item->GetValueText(), wxT("30"));
+        valuerowtest::TypeAndEnter(item->GetValueText(), speed);
         Quiet();
     }
 
@@ -230,6 +241,33 @@ TEST_F(SecondFamilyOwedSpeed, TheNextDocumentShowsTheSpeedOfARunAClosedOneCouldN
     CloseTheDocument();
     EXPECT_EQ(ActionLog(), "StopDrive(1,2) -> 0\nSetDriveSpeedRef(1,2,0) -> 0\n");
     EXPECT_FALSE(m_boxes.SaidSince(closeBoxesBefore, "could not be delivered")) << m_boxes.Text();
+}
+
+// A speed of 30 given, Enable ticked and Start pressed, then the drive
+// refusing the next speed typed, 40: the refusal is named, and the set point
+// shows undetermined with its field empty, not 40 while the motor turns at
+// 30. The next speed the drive takes shows again.
+TEST_F(SecondFamilyOwedSpeed, ASpeedTheDriveRefusedWhileTheMotorTurnsShowsTheSetPointUnknown)
+{
+    ASSERT_NO_FATAL_FAILURE(GiveASpeed());
+    ASSERT_NO_FATAL_FAILURE(StartTheMotor());
+    Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")("SetDriveSpeedRef", kRefused, 1);
+    const size_t boxesBefore = m_boxes.Count();
+    ASSERT_NO_FATAL_FAILURE(TypeASpeed(wxT("40")));
+    EXPECT_TRUE(m_boxes.SaidSince(boxesBefore, "out of range")) << m_boxes.Text();
+
+    auto* setpoint = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);
+    ASSERT_NE(setpoint, nullptr);
+    const wxCheckBox* box = setpoint->GetOverrideBox()->GetInnerCheckBox();
+    EXPECT_EQ(box->Get3StateValue(), wxCHK_UNDETERMINED);
+    EXPECT_EQ(setpoint->GetValueText()->GetLabel(), wxString());
+    lmtest::SaveScreenshot(Frame(), wxT("secondfamily_refused_speed_while_running"));
+
+    ClearActionLog();
+    ASSERT_NO_FATAL_FAILURE(TypeASpeed(wxT("45")));
+    EXPECT_EQ(ActionLog(), "SetDriveSpeedRef(1,2,2700) -> 0\n");
+    EXPECT_EQ(box->Get3StateValue(), wxCHK_CHECKED);
+    EXPECT_EQ(setpoint->GetValueText()->GetValue(), 45.0);
 }
 
 // Enable ticked and Start pressed, then the drive refusing the user's Stop.

@@ -71,11 +71,25 @@ std::function<void()>& MainThreadWaitHook()
     return *hook;
 }
 
+// How long a wait of the thread sleeps before it looks at the clock again.
+// The main thread, while a test moves the clock from its waits, looks again
+// every millisecond: what kept the test from moving the clock at the last look
+// (a thread at work, a reply on its way) ends within about that time, and the
+// clock then moves on at the next look, not once a longer slice of real time
+// ran out.
+std::chrono::microseconds SliceOfThisThread(int64_t remainingUs)
+{
+    constexpr int64_t kMainThreadLookUs = 1000;
+    if (wxThread::IsMain() && MainThreadWaitHook())
+        return std::chrono::microseconds(std::clamp<int64_t>(remainingUs, 1, kMainThreadLookUs));
+    return RealSlice(remainingUs);
+}
+
 // The main thread, held in a wait, lets a test move the clock on; the lock
 // it holds is let go meanwhile, as the wait itself would.
 void LetTheMainThreadMoveTheClock(std::unique_lock<std::mutex>& lock)
 {
-    if (!MainThreadWaitHook() || !wxThread::IsMain())
+    if (!wxThread::IsMain() || !MainThreadWaitHook())
         return;
     lock.unlock();
     MainThreadWaitHook()();
@@ -156,7 +170,7 @@ void SleepMs(int64_t ms)
         LetTheMainThreadMoveTheClock(lock);
         if ((now = ClockNowUs()) >= deadline)
             break;
-        waiters.sleeping.wait_for(lock, RealSlice(deadline - now));
+        waiters.sleeping.wait_for(lock, SliceOfThisThread(deadline - now));
     }
 }
 
@@ -171,7 +185,7 @@ bool WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& l
         LetTheMainThreadMoveTheClock(lock);
         if ((result = done()) || (now = ClockNowUs()) >= deadline)
             break;
-        condition.wait_for(lock, RealSlice(deadline - now));
+        condition.wait_for(lock, SliceOfThisThread(deadline - now));
         result = done();
     }
     return result;

@@ -100,7 +100,10 @@ void Advance(int64_t us, bool fireTimers = true);
 void FireDue();
 // Called on the main thread each time it is about to wait on the clock
 // (SleepMs, WaitFor) outside its loop: a test may move the clock on there,
-// since the main loop cannot while it waits. Empty: nothing is called.
+// since the main loop cannot while it waits. While one is set, the main
+// thread's waits look again every millisecond of real time, so that the hook
+// is called again soon after what kept it from moving the clock ended.
+// Empty: nothing is called.
 void SetMainThreadWaitHook(std::function<void()> hook);
 // How far the clock has been moved ahead of the steady clock in all.
 int64_t AdvancedUs();

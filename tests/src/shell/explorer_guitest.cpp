@@ -2942,19 +2942,23 @@ TEST_F(Explorer, GeneratedSequencesKeepTheRules)
 {
     const bool ciSeeds = Environment("EXPLORER_SEED") == nullptr && Environment("EXPLORER_COUNT") == nullptr &&
                          Environment("EXPLORER_MINUTES") == nullptr && Environment("EXPLORER_REPLAY") == nullptr;
-    const Reach reach;
+    // What the seeds reach is noted only where it is printed or checked: a
+    // pass over the frame's menus and items after every step costs time.
+    std::optional<Reach> reach;
+    if (ciSeeds || Environment("EXPLORER_REACH") != nullptr)
+        reach.emplace();
     explorer::ExploreAsTheEnvironmentSays(FirstFamily(explorer::RulesFromEnvironment()),
                                           {std::begin(kCiSeeds), std::end(kCiSeeds)});
     // EXPLORER_REACH=1 prints what other seeds reach, to pick CI seeds by.
     if ((!ciSeeds && Environment("EXPLORER_REACH") == nullptr) || HasFailure() || IsSkipped())
         return;
-    for (const std::string& name : reach.Reached())
+    for (const std::string& name : reach->Reached())
         std::printf("[explorer] reached: %s\n", name.c_str());
     if (!ciSeeds)
         return;
     // The CI seeds reach every menu command, tool and control item handler a
     // drive's frame offers, or the handler is listed with its reason.
-    for (const std::string& name : reach.Unreached()) {
+    for (const std::string& name : reach->Unreached()) {
         const auto reason = NotReachedOnPurpose().find(name);
         if (reason != NotReachedOnPurpose().end())
             std::printf("[explorer] not reached: %s (%s)\n", name.c_str(), reason->second);

@@ -999,6 +999,22 @@ bool ProgramIdle()
     return lmx::DeviceComThread::AllIdle() && !wxTheApp->HasPendingEvents();
 }
 
+namespace {
+
+// Whether a thread waiting on the program's clock has its deadline behind it
+// and still waits: it was woken, or is about to be, and has not run yet; a
+// sleeping thread counts as idle until it runs. It is woken again, in case
+// its wake-up came between its look at the clock and its wait.
+bool AThreadIsStillToRun()
+{
+    if (lmx::clockwarp::NextThreadDueUs() > lmx::ClockNowUs())
+        return false;
+    lmx::clockwarp::Advance(0, false);
+    return true;
+}
+
+} // namespace
+
 void DeliverUntilQuiet(const std::function<size_t()>& exchanges, const std::function<bool()>& idle)
 {
     // Looks a few milliseconds apart: an item the program queues on a reply it
@@ -1008,6 +1024,11 @@ void DeliverUntilQuiet(const std::function<size_t()>& exchanges, const std::func
     // behind it) is waited out on the clock, as the user would see it end; a
     // thread that goes on trying a link that is gone is left after a while.
     constexpr int kIdleLooks = 3;
+    // Idle looks follow each other closely: a thread the clock woke and that
+    // has not run yet is seen at the look itself (its deadline passed and it
+    // still waits), not left to a pause long enough for it to run. While
+    // something is under way the looks are further apart, as it works.
+    constexpr unsigned long kIdleLooksApartUs = 500;
     constexpr long kQuietMs = 400;
     constexpr long kWorkEndsWithinMs = 5000;
     const lmx::ClockStopWatch watch;
@@ -1030,15 +1051,19 @@ void DeliverUntilQuiet(const std::function<size_t()>& exchanges, const std::func
             quietSince = watch.Time();
             quietEnds.MoveTo(lmx::ClockNowUs() + clockMayMoveUs);
             idleLooks = 0;
-        } else if (idle && idle() && ProgramIdle()) {
+        } else if (idle && idle() && ProgramIdle() && !AThreadIsStillToRun()) {
             waitsOnTheClock = workUnderWay();
             if (!waitsOnTheClock && ++idleLooks >= kIdleLooks)
                 break;
         } else {
             idleLooks = 0;
         }
-        if ((idle && !waitsOnTheClock) || !MoveClockOn())
-            wxMilliSleep(idle ? 2 : 20);
+        if ((idle && !waitsOnTheClock) || !MoveClockOn()) {
+            if (idleLooks > 0 && !waitsOnTheClock)
+                wxMicroSleep(kIdleLooksApartUs);
+            else
+                wxMilliSleep(idle ? 2 : 20);
+        }
     }
     lmtest::Settle();
 }

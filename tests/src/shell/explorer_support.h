@@ -343,8 +343,9 @@ void EndByCommand(Boxes& boxes, MainFrame* frame, int commandId, int answer,
 // left undelivered.
 bool ProgramIdle();
 // Delivers the program's posted work until nothing is under way: the
-// program idle and idle() true (the drive has no request arriving and no
-// reply to send) at a few looks in a row with no exchange between them; or,
+// program idle, no thread the clock woke still to run and idle() true (the
+// drive has no request arriving and no reply to send) at a few looks in a row
+// with no exchange between them; or,
 // without idle or while it never holds, until the line carried no exchange
 // for 400 ms (30 s at the most).
 void DeliverUntilQuiet(const std::function<size_t()>& exchanges, const std::function<bool()>& idle = {});

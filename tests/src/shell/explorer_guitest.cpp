@@ -1698,6 +1698,7 @@ private:
             // Every entry is asked again as often before the user is asked about it.
             {3, &World::EveryEntryIsAskedAgainAsOftenBeforeItsQuestion},
             {5, &World::TheLookupTableShowsWhatTheDriveHolds},
+            {5, &World::TheSelfCommissioningSaysFinishedOnlyOfAFinishedRun},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -2032,6 +2033,17 @@ private:
                                               4 * static_cast<uint32_t>(column)))
                     return broken;
         return std::nullopt;
+    }
+
+    // 5. The self-commissioning's Done page ("finished successfully") shows
+    // only once the drive took the start, measured and finished.
+    std::optional<Violation> TheSelfCommissioningSaysFinishedOnlyOfAFinishedRun(const Step&,
+                                                                              const std::vector<LoggedExchange>&)
+    {
+        const std::string done = std::exchange(m_commissioningDone, std::string());
+        if (done.empty() || done == "the drive finished")
+            return std::nullopt;
+        return Violation{0, 0, "the self-commissioning showed its Done page and " + done};
     }
 
     enum class Shown { Held, Released, Unknown };
@@ -2581,6 +2593,9 @@ private:
     // The self-commissioning: the user's presses of Next on its Start page in
     // this step; the drive's motor speed, set up for the first run.
     int m_startPagePresses = 0;
+    // What the drive had done when the wizard showed its Done page; empty
+    // where it did not show it.
+    std::string m_commissioningDone;
     bool m_standstillSetUp = false;
     // The drive's lookup table, set up when the user first opens it.
     bool m_lookupTableSetUp = false;
@@ -2604,9 +2619,11 @@ public:
     static constexpr long kMeasuringMs = 3000;
     static constexpr long kSilentMs = 10000;
 
-    CommissioningHand(FakeDrive& drive, Ending ending, int page, int& startPagePresses)
+    // startPagePresses counts the user's presses of Next on the Start page;
+    // doneShown tells, once the Done page showed, what the drive did by then.
+    CommissioningHand(FakeDrive& drive, Ending ending, int page, int& startPagePresses, std::string& doneShown)
         : m_drive(drive), m_ending(ending), m_page(std::clamp(page, 0, static_cast<int>(Page::Done))),
-          m_startPagePresses(startPagePresses), m_scanned(drive.DecodedExchanges().size())
+          m_startPagePresses(startPagePresses), m_doneShown(doneShown), m_scanned(drive.DecodedExchanges().size())
     {
         Start(2);
     }
@@ -2637,6 +2654,10 @@ public:
             Click(wizard, wxID_CANCEL);
             return;
         }
+        if (on(Page::Done) && m_doneShown.empty())
+            m_doneShown = !m_measuring ? "the drive took no start"
+                          : !m_finished ? "the drive still measures"
+                                        : "the drive finished";
         if (!m_acted && on(static_cast<Page>(m_page))) {
             m_acted = true;
             if (Act(wizard, on(Page::Done)))
@@ -2737,6 +2758,7 @@ private:
     Ending m_ending;
     int m_page;
     int& m_startPagePresses;
+    std::string& m_doneShown;
     size_t m_scanned;
     size_t m_seenExchanges = 0;
     bool m_acted = false;
@@ -2818,7 +2840,8 @@ const std::map<std::string, World::Action>& World::Actions()
             }
             w.m_drive.SetTable(kMotorSpeedTable, zsptest::LE32(0));
         }
-        CommissioningHand hand(w.m_drive, ending, page, w.m_startPagePresses);
+        w.m_commissioningDone.clear();
+        CommissioningHand hand(w.m_drive, ending, page, w.m_startPagePresses, w.m_commissioningDone);
         w.Command(cmd::Commissioning);
         hand.Done();
     };
@@ -4181,12 +4204,14 @@ TEST(ExplorerReplay, AnAnswerToATakeOfControlIsNoAnswerToItsReleaseQueuedBehind)
 // The self-commissioning walked with Next as far as a page and cancelled or
 // closed there, looked back with Back on the way, or walked to Finish: the
 // start that runs the motor goes once, and only from the Start page's Next;
-// the wizard ends on the user's button every time.
+// Done shows only once the drive finished; the wizard ends on the user's
+// button every time.
 TEST(ExplorerReplay, TheSelfCommissioningStartsOnlyFromItsStartPageAndEndsOnTheUsersButton)
 {
     for (const char* line : {"commissioning:0", "commissioning:1", "commissioning:2", "commissioning:3",
-                             "commissioning:7", "commissioning-close:2", "commissioning-back:1", "commissioning-back:3"})
-        ExpectReplayKeeps(line, {1, 6});
+                             "commissioning:7", "commissioning-close:2", "commissioning-close:7",
+                             "commissioning-back:1", "commissioning-back:3"})
+        ExpectReplayKeeps(line, {1, 5, 6});
 }
 
 // Cancel or the close box while the start's answer is on its way, while the
@@ -4207,7 +4232,7 @@ TEST(ExplorerReplay, ASelfCommissioningMeetsASilentDriveOrARefusedStart)
     for (const char* line : {"commissioning-link-lost:1", "commissioning-link-lost:3", "commissioning-link-lost:4",
                              "commissioning-link-lost:5", "next-write-refused,commissioning:7",
                              "reply-lost,commissioning:7"})
-        ExpectReplayKeeps(line, {1, 6});
+        ExpectReplayKeeps(line, {1, 5, 6});
 }
 
 // The lookup table's Read shows the drive's table values and points, also

@@ -1985,26 +1985,33 @@ private:
     // 5. After the user's Read in the lookup table, once every page of the
     // drive's table it asked was answered, the window's table values and
     // points are the drive's: each cell that shows a number shows the float
-    // the drive's table holds there.
+    // the drive's table holds there. So after the user's Write of what the
+    // window shows, once the drive took every page; a Write the drive did
+    // not take whole is named by a message of the step or the status line.
     std::optional<Violation> TheLookupTableShowsWhatTheDriveHolds(const Step& step,
                                                                   const std::vector<LoggedExchange>& log)
     {
-        if (step.name != "lut-read")
+        if (step.name != "lut-read" && step.name != "lut-write")
             return std::nullopt;
         LookupTableFrame* frame = OpenLookupTable(m_document);
         LookupTablePanel* panel = frame != nullptr ? frame->GetPanel() : nullptr;
         if (panel == nullptr || panel->GetPointsGrid() == nullptr || panel->GetTableValuesGrid() == nullptr)
             return std::nullopt;
-        size_t pageReads = 0;
+        size_t pages = 0;
         for (const LoggedExchange& exchange : log) {
             const RequestView::Kind kind = exchange.request.kind;
-            if (kind != RequestView::Kind::PageRead && kind != RequestView::Kind::PageWrite)
+            if (kind != (step.name == "lut-read" ? RequestView::Kind::PageRead : RequestView::Kind::PageWrite))
                 continue;
-            if (!Accepted(exchange.reply))
+            ++pages;
+            if (Accepted(exchange.reply))
+                continue;
+            if (step.name == "lut-read" || m_messages.Count() > m_messagesBefore || StatusLineSays("ookup table"))
                 return std::nullopt;
-            pageReads += kind == RequestView::Kind::PageRead ? 1 : 0;
+            return Violation{0, 0,
+                             "the lookup table's Write ended at '" + exchange.Line() +
+                                 "', the drive holds part of it, and no message says so"};
         }
-        if (pageReads == 0)
+        if (pages == 0)
             return std::nullopt;
         const auto driveFloat = [this](uint32_t address) {
             const fakedrive::Bytes bytes = m_drive.Page(0, address, 4);
@@ -3110,6 +3117,16 @@ const std::map<std::string, World::Action>& World::Actions()
         // waited out; the window closed by File > Exit (0) or its close box
         // (1); Read or Write clicked and the window closed at once, while the
         // requests are under way.
+        // The drive refuses as busy (0x86) the page request after skip of them
+        // were answered, once: a read or a write of the lookup table stops there.
+        {"page-refused",
+         [](World& w, int skip) {
+             fakedrive::FaultRule rule;
+             rule.match.operation = fakedrive::FaultMatch::Operation::Page;
+             rule.fault = {fakedrive::Fault::DeviceError, 0x86, 1};
+             rule.skip = std::max(skip, 0);
+             w.m_drive.AddFault(rule);
+         }},
         {"lut-open", [](World& w, int level) { openLookupTable(w, level); }},
         {"lut-read", [](World& w, int) { ClickInLookupTable(lookupTable(w), LookupTablePanel::ReadId); }},
         {"lut-write", [](World& w, int) { ClickInLookupTable(lookupTable(w), LookupTablePanel::WriteId); }},

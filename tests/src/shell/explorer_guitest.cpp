@@ -4272,3 +4272,15 @@ TEST(ExplorerReplay, ALookupTableClosedWhileItsRequestsAreUnderWay)
                              "lut-open:5,lut-write-close:1,close", "lut-open:4,lut-write-close:0", "lut-open:4,exit"})
         ExpectReplayKeeps(line, {4, 5, 6});
 }
+
+// The lookup table's Write that the drive refused part way left the rest of
+// its own table in the drive, and nothing told the user: the window went on
+// showing a table the drive held only in part. A box now says the drive may
+// hold part of it and that Read shows what it holds.
+// Found by seed 3501071 (fresh seeds, the lookup table's steps given weight
+// for the search): "lut-open:4,page-refused:1,lut-write" (rule 5)
+TEST(ExplorerReplay, ALookupTableWriteTheDriveRefusedPartWayIsNamed)
+{
+    for (const char* line : {"lut-open:4,page-refused:1,lut-write", "lut-open:5,lut-read,page-refused:30,lut-write"})
+        ExpectReplayKeeps(line, {5});
+}

@@ -6,6 +6,7 @@
 #include "src/kit/inverterview.h"
 #include "src/kit/mainframehooks.h"
 
+#include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxwindowpos.h"
@@ -19,12 +20,16 @@
 #include <wx/textctrl.h>
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
 lmx::ResTextMenu g_textFileMenu(wxT("LookupTableFrame"), wxT("File"), wxT("&Lookup Table"));
 lmx::ResTextButton g_textRead(wxT("LUTDialog"), wxT("&Read"));
 lmx::ResTextButton g_textWrite(wxT("LUTDialog"), wxT("&Write"));
+lmx::ResText g_textWriteFailed(wxT("LUTDialog"), wxT("write failed"),
+                               wxT("The lookup table could not be written to the drive. The drive may hold part of "
+                                   "it: Read shows what it holds."));
 lmx::ResText g_textColumns[] = {
     {wxT("LUTDGrid"), wxT("col label value 1"), wxT("Value 1")},
     {wxT("LUTDGrid"), wxT("col label value 2"), wxT("Value 2")},
@@ -42,6 +47,9 @@ const wxString kPageTitle = wxT("Lookup Table");
 
 // Its notification comes after the answers to every other request of a read.
 constexpr lmx::ParameterId kReadDoneId = 0x180000;
+// A Write's answer, a refusal before anything was sent among them, comes as
+// the write result of the first header value.
+constexpr lmx::ParameterId kWriteAnsweredId = 0x180001;
 constexpr lmx::ParameterId kHeaderIds[] = {0x180001, 0x180002, 0x180003, 0x180004, 0x180005, 0x180006};
 // Below the full layout: header value 1 and the table name.
 constexpr lmx::ParameterId kShortHeaderIds[] = {0x180001, 0x180006};
@@ -64,6 +72,7 @@ wxBEGIN_EVENT_TABLE(LookupTablePanel, wxPanel)
     EVT_BUTTON(LookupTablePanel::WriteId, LookupTablePanel::OnWrite)
     EVT_TIMER(LookupTablePanel::TimerId, LookupTablePanel::OnTimer)
     EVT_TEXT_ENTER(LookupTablePanel::NotificationId, LookupTablePanel::OnNotification)
+    EVT_TEXT_ENTER(LookupTablePanel::WriteReplyId, LookupTablePanel::OnWriteReply)
 wxEND_EVENT_TABLE()
 
 LookupTablePanel::LookupTablePanel(InverterDocument* document, wxWindow* parent, const wxString& name)
@@ -294,7 +303,21 @@ void LookupTablePanel::OnRead(wxCommandEvent&)
 
 void LookupTablePanel::OnWrite(wxCommandEvent&)
 {
+    // A write the drive did not take whole leaves part of the old table in
+    // it: the user is told.
+    if (m_document != nullptr && !std::exchange(m_writeAwaited, true))
+        m_document->RegisterWriteReplyListener(this, WriteReplyId, kWriteAnsweredId);
     lookuptable::SendToDrive(m_document);
+}
+
+void LookupTablePanel::OnWriteReply(wxCommandEvent& event)
+{
+    m_writeAwaited = false;
+    const auto error = static_cast<InverterDocument::ParameterError>(event.GetExtraLong());
+    if (error == InverterDocument::ErrorNone)
+        return;
+    lmx::ShowErrorMessage(this, g_textWriteFailed.GetText() + wxT("\n\n") +
+                                    InverterDocument::GetErrorText(error, kPageTitle));
 }
 
 void LookupTablePanel::OnTimer(wxTimerEvent&)

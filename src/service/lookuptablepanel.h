@@ -26,7 +26,8 @@ public:
         PointsGridId = 6004,
         ReadId = 6005,
         WriteId = 6006,
-        TimerId = 6007
+        TimerId = 6007,
+        WriteReplyId = 6008
     };
     // The full editor from this access level on; below it a short header.
     static constexpr int kFullLayoutLevel = 4;
@@ -74,6 +75,7 @@ private:
     void OnWrite(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnNotification(wxCommandEvent& event);
+    void OnWriteReply(wxCommandEvent& event);
 
     InverterDocument* m_document;
     bool m_full;
@@ -86,6 +88,8 @@ private:
     wxButton* m_writeButton = nullptr;
     lmx::ClockTimer m_timer;
     std::vector<float> m_points;
+    // A Write's answer is awaited: the panel listens for it once.
+    bool m_writeAwaited = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -9,6 +9,7 @@
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/shell/mainframefixture.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/messagerecorder.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/testfamilydocument.h"
 
@@ -242,6 +243,34 @@ TEST_F(LookupTableTest, WriteHandsTheBlockToTheDocument)
     Click(panel->GetWriteButton());
     EXPECT_TRUE(DeliverUntil([&] { return doc.CountCalls("SendLUT") == 1; }));
     EXPECT_EQ(doc.CountCalls("RequestValue"), 0u);
+}
+
+// The drive's answer to a Write, which comes as the write result of the
+// first header value: taken whole, nothing is said; not taken whole, a box
+// says that the drive may hold part of the table. Each Write's answer is
+// taken once, and an answer no Write awaits says nothing.
+TEST_F(LookupTableTest, AWriteTheDriveDidNotTakeWholeIsNamedInABox)
+{
+    FillTable(doc);
+    doc.answers.comThread = true;
+    LookupTablePanel* panel = ShowPanel(&doc, 4);
+    lmtest::MessageRecorder messages;
+    const struct {
+        InverterDocument::ParameterError answer;
+        size_t boxes;
+    } cases[] = {{InverterDocument::ErrorNone, 0}, {InverterDocument::ErrorNoAnswer, 1},
+                 {InverterDocument::ErrorSendFailed, 2}, {InverterDocument::ErrorNone, 2}};
+    for (const auto& writeCase : cases) {
+        Click(panel->GetWriteButton());
+        doc.NotifyWriteResult(0x180001, writeCase.answer);
+        Settle();
+        EXPECT_EQ(messages.Count(), writeCase.boxes) << writeCase.answer;
+    }
+    EXPECT_TRUE(messages.LastMessage().Contains(wxT("may hold part of it"))) << messages.LastMessage();
+    EXPECT_EQ(doc.CountCalls("SendLUT"), 4u);
+    doc.NotifyWriteResult(0x180001, InverterDocument::ErrorNoAnswer);
+    Settle();
+    EXPECT_EQ(messages.Count(), 2u);
 }
 
 TEST_F(LookupTableTest, ReadAndWriteFollowTheOnlineStateOnTheNextTick)

@@ -44,6 +44,8 @@
 #include "src/kit/connectionsuspender.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/scope/oscilloscopecontrolpanelonline.h"
+#include "src/service/lookuptablepanel.h"
+#include "src/service/selfcommissioning.h"
 #include "src/shell/appsession.h"
 #include "src/shell/dialogs/aboutdialog.h"
 #include "src/shell/mainframe/mainframe.h"
@@ -91,6 +93,7 @@
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
+#include <wx/grid.h>
 #include <wx/modalhook.h>
 #include <wx/stopwatch.h>
 #include <wx/tglbtn.h>
@@ -191,6 +194,28 @@ constexpr unsigned kRampTimeIndex = 103;
 constexpr float kRampTimeLimitLo = 0.1f;
 // The panel entry the drive protects in the download-protected step.
 constexpr unsigned kProtectedLaterEntry = 1;
+// The self-commissioning's start (one byte to this table) and the motor's
+// speed, which is 0 at standstill; the drive's state word while released
+// and ready, while measuring.
+constexpr int kSelfCommissioningTable = 121;
+constexpr uint16_t kMotorSpeedTable = 0x4A;
+constexpr uint32_t kStateReleased = 3;
+constexpr uint32_t kStateMeasuring = 4;
+// The drive's lookup table: its two table values from kLookupTableData on,
+// then its 8 x 8 points, a row of 8 floats after the other.
+constexpr uint32_t kLookupTableData = 0x100B020;
+constexpr uint32_t kLookupTablePoints = kLookupTableData + 8;
+
+// The lookup table window open for the document; null when none is.
+LookupTableFrame* OpenLookupTable(const InverterDocument* document)
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<LookupTableFrame*>(window);
+            frame != nullptr && document != nullptr && frame->IsShown() && !frame->IsBeingDeleted() &&
+            frame->GetPanel() != nullptr && frame->GetPanel()->GetDocument() == document)
+            return frame;
+    return nullptr;
+}
 
 bool IsControlTable(int table)
 {
@@ -552,7 +577,8 @@ const std::map<std::string, const char*>& NotReachedOnPurpose()
         {"Administration > Save motor parameter", "writes a file of the motor's data; it sends nothing to the drive"},
         {"Device > Auto write values", "not a step yet: edits would go out as typed, as analog-input-type's does"},
         {"Device > Close", "posts File > Close, the command the close steps send"},
-        {"Device > Commissioning", "the commissioning wizard's steps are not the explorer's yet"},
+        {"Device > Commissioning",
+         "the commissioning steps walk the wizard page by page; replays run them, they carry no weight yet"},
         {"Device > Disconnect", "the connect and disconnect steps press the tool bar's Disconnect tool, one handler"},
         {"Device > Firmware Update", "the firmware-update step sends it; the CI seeds do not walk it"},
         {"Device > Language text download", "writes the drive's display texts; no rule judges them"},
@@ -565,7 +591,8 @@ const std::map<std::string, const char*>& NotReachedOnPurpose()
         {"Oscilloscope > Export image file", "writes a picture of a recording; nothing of a drive"},
         {"Oscilloscope > Save oscilloscope data", "writes a recording to a file; nothing of a drive"},
         {"Window > Close All", "closes every document as Exit's question does, without ending the program"},
-        {"tool: Show lookup table", "the lookup table's steps are not the explorer's yet"},
+        {"tool: Show lookup table",
+         "the lut- steps open the window and click its Read, Write and Exit; replays run them, they carry no weight yet"},
         {"ControlItemPushButton: ", "the sample panel's push button has no step yet"},
         {"Selection > Device Info", "the selection step sends it; the CI seeds do not walk it"},
         {"Selection > Oscilloscope", "the selection step sends it; the CI seeds do not walk it"},
@@ -1684,6 +1711,8 @@ private:
             {7, &World::AnAcknowledgeReachesOnlyADriveStoppedFirst},
             // Every entry is asked again as often before the user is asked about it.
             {3, &World::EveryEntryIsAskedAgainAsOftenBeforeItsQuestion},
+            {5, &World::TheLookupTableShowsWhatTheDriveHolds},
+            {5, &World::TheSelfCommissioningSaysFinishedOnlyOfAFinishedRun},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -1749,6 +1778,34 @@ private:
             controlHeld = controlHeld || held.HoldsAnything();
         }
         keep();
+        return ASelfCommissioningStartsOnlyFromItsStartPage(log);
+    }
+
+    // 1. The self-commissioning's start, which runs the motor, reaches the
+    // drive only after the user pressed Next on the wizard's Start page (as
+    // the screen showed it), once for each such press, and never again once
+    // the drive confirmed one.
+    std::optional<Violation> ASelfCommissioningStartsOnlyFromItsStartPage(const std::vector<LoggedExchange>& log)
+    {
+        const int presses = std::exchange(m_startPagePresses, 0);
+        int starts = 0;
+        const LoggedExchange* confirmed = nullptr;
+        for (const LoggedExchange& exchange : log) {
+            if (exchange.request.table != kSelfCommissioningTable ||
+                (exchange.request.kind != RequestView::Kind::Write && exchange.request.kind != RequestView::Kind::Read))
+                continue;
+            if (confirmed != nullptr)
+                return Violation{0, 0,
+                                 "'" + exchange.Line() + "' after the drive confirmed the start '" +
+                                     confirmed->Line() + "'"};
+            if (++starts > presses)
+                return Violation{0, 0,
+                                 "'" + exchange.Line() + "': " + std::to_string(starts) +
+                                     " self-commissioning starts, and the user pressed Next on the Start page " +
+                                     std::to_string(presses) + " times"};
+            if (Accepted(exchange.reply))
+                confirmed = &exchange;
+        }
         return std::nullopt;
     }
 
@@ -1937,6 +1994,77 @@ private:
         if (wrote || m_messages.Count() > m_messagesBefore)
             return std::nullopt;
         return Violation{0, 0, "the user asked for control of a drive that holds none: nothing was written or said"};
+    }
+
+    // 5. After the user's Read in the lookup table, once every page of the
+    // drive's table it asked was answered, the window's table values and
+    // points are the drive's: each cell that shows a number shows the float
+    // the drive's table holds there. So after the user's Write of what the
+    // window shows, once the drive took every page; a Write the drive did
+    // not take whole is named by a message of the step or the status line.
+    std::optional<Violation> TheLookupTableShowsWhatTheDriveHolds(const Step& step,
+                                                                  const std::vector<LoggedExchange>& log)
+    {
+        if (step.name != "lut-read" && step.name != "lut-write")
+            return std::nullopt;
+        LookupTableFrame* frame = OpenLookupTable(m_document);
+        LookupTablePanel* panel = frame != nullptr ? frame->GetPanel() : nullptr;
+        if (panel == nullptr || panel->GetPointsGrid() == nullptr || panel->GetTableValuesGrid() == nullptr)
+            return std::nullopt;
+        size_t pages = 0;
+        for (const LoggedExchange& exchange : log) {
+            const RequestView::Kind kind = exchange.request.kind;
+            if (kind != (step.name == "lut-read" ? RequestView::Kind::PageRead : RequestView::Kind::PageWrite))
+                continue;
+            ++pages;
+            if (Accepted(exchange.reply))
+                continue;
+            if (step.name == "lut-read" || m_messages.Count() > m_messagesBefore || StatusLineSays("ookup table"))
+                return std::nullopt;
+            return Violation{0, 0,
+                             "the lookup table's Write ended at '" + exchange.Line() +
+                                 "', the drive holds part of it, and no message says so"};
+        }
+        if (pages == 0)
+            return std::nullopt;
+        const auto driveFloat = [this](uint32_t address) {
+            const fakedrive::Bytes bytes = m_drive.Page(0, address, 4);
+            float value = 0;
+            std::memcpy(&value, bytes.data(), std::min<size_t>(bytes.size(), sizeof value));
+            return value;
+        };
+        const auto differs = [&](wxGrid& grid, int row, int column, uint32_t address) -> std::optional<Violation> {
+            const wxString shown = grid.GetCellValue(row, column);
+            const wxString held = wxString::Format(wxT("%f"), driveFloat(address));
+            if (shown.empty() || shown == held)
+                return std::nullopt;
+            return Violation{0, 0,
+                             "the lookup table shows " + shown.utf8_string() + " at row " + std::to_string(row) +
+                                 ", column " + std::to_string(column) + " of its " +
+                                 (&grid == panel->GetPointsGrid() ? "points" : "table values") +
+                                 " and the drive holds " + held.utf8_string()};
+        };
+        for (int row = 0; row < 2; ++row)
+            if (auto broken = differs(*panel->GetTableValuesGrid(), row, 0, kLookupTableData + 4 * row))
+                return broken;
+        for (int row = 0; row < panel->GetPointsGrid()->GetNumberRows(); ++row)
+            for (int column = 0; column < panel->GetPointsGrid()->GetNumberCols(); ++column)
+                if (auto broken = differs(*panel->GetPointsGrid(), row, column,
+                                          kLookupTablePoints + 32 * static_cast<uint32_t>(row) +
+                                              4 * static_cast<uint32_t>(column)))
+                    return broken;
+        return std::nullopt;
+    }
+
+    // 5. The self-commissioning's Done page ("finished successfully") shows
+    // only once the drive took the start, measured and finished.
+    std::optional<Violation> TheSelfCommissioningSaysFinishedOnlyOfAFinishedRun(const Step&,
+                                                                              const std::vector<LoggedExchange>&)
+    {
+        const std::string done = std::exchange(m_commissioningDone, std::string());
+        if (done.empty() || done == "the drive finished")
+            return std::nullopt;
+        return Violation{0, 0, "the self-commissioning showed its Done page and " + done};
     }
 
     static float SetpointOf(const HeldControl& held)
@@ -2460,7 +2588,228 @@ private:
     size_t m_questionsChecked = 0;
     // Questions whose entry's refusals were counted so far.
     size_t m_questionsCounted = 0;
+    // The self-commissioning: the user's presses of Next on its Start page in
+    // this step; the drive's motor speed, set up for the first run.
+    int m_startPagePresses = 0;
+    // What the drive had done when the wizard showed its Done page; empty
+    // where it did not show it.
+    std::string m_commissioningDone;
+    bool m_standstillSetUp = false;
+    // The drive's lookup table, set up when the user first opens it.
+    bool m_lookupTableSetUp = false;
 };
+
+// ---- The self-commissioning and the lookup table, as a user takes them ----
+
+// The user's hand on the self-commissioning wizard, which runs modally: it
+// reads the page the wizard shows and walks on with Next as far as the page
+// it stops at, where it ends the run as chosen (Cancel, or the close box), or
+// looks back with Back and then walks on, or meets the drive falling silent
+// and walks on once it answers again (or the wizard ended on its Error page);
+// on Done it presses Finish, on the Error page Cancel, the one button left.
+// A Release page that asks for the release input has the user assert it at
+// the drive. The hand also plays the drive: once it took the start, it
+// measures for 3 s of the program's clock, then is finished and ready.
+class CommissioningHand : public wxTimer {
+public:
+    enum class Ending { Cancel, CloseBox, Back, LinkLost };
+    using Page = SelfCommissioning::Page;
+    static constexpr long kMeasuringMs = 3000;
+    static constexpr long kSilentMs = 10000;
+
+    // startPagePresses counts the user's presses of Next on the Start page;
+    // doneShown tells, once the Done page showed, what the drive did by then.
+    CommissioningHand(FakeDrive& drive, Ending ending, int page, int& startPagePresses, std::string& doneShown)
+        : m_drive(drive), m_ending(ending), m_page(std::clamp(page, 0, static_cast<int>(Page::Done))),
+          m_startPagePresses(startPagePresses), m_doneShown(doneShown), m_scanned(drive.DecodedExchanges().size())
+    {
+        Start(2);
+    }
+    ~CommissioningHand() override
+    {
+        Stop();
+        if (m_silent)
+            m_drive.SetFault({});
+    }
+
+    void Notify() override
+    {
+        PlayTheDrive();
+        SelfCommissioning* wizard = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<SelfCommissioning*>(window); found != nullptr && found->IsModal())
+                wizard = found;
+        if (wizard == nullptr)
+            return;
+        const auto on = [wizard](Page page) { return wizard->GetCurrentPage() == wizard->GetPage(page); };
+        if (m_silent && (on(Page::Error) || m_silence.Time() >= kSilentMs)) {
+            m_drive.SetFault({});
+            m_silent = false;
+        }
+        if (m_silent)
+            return;
+        if (on(Page::Error)) {
+            Click(wizard, wxID_CANCEL);
+            return;
+        }
+        if (on(Page::Done) && m_doneShown.empty())
+            m_doneShown = !m_measuring ? "the drive took no start"
+                          : !m_finished ? "the drive still measures"
+                                        : "the drive finished";
+        if (!m_acted && on(static_cast<Page>(m_page))) {
+            m_acted = true;
+            if (Act(wizard, on(Page::Done)))
+                return;
+        }
+        if (on(Page::Done)) {
+            Click(wizard, wxID_FORWARD);
+            return;
+        }
+        if (on(Page::Release) && !Enabled(wizard, wxID_FORWARD) && !m_released &&
+            fakedrive::Word(m_drive.Table(kStateWordTable), 0) == kStateReady) {
+            m_released = true;
+            m_drive.SetTable(kStateWordTable, zsptest::LE32(kStateReleased));
+            return;
+        }
+        const bool walks = on(Page::Intro) || on(Page::Release) || on(Page::Standstill) || on(Page::Start);
+        if (!walks || !Enabled(wizard, wxID_FORWARD))
+            return;
+        if (on(Page::Start))
+            ++m_startPagePresses;
+        Click(wizard, wxID_FORWARD);
+    }
+
+    // The run ended: a measurement the drive still runs ends, and the user
+    // takes the release back.
+    void Done()
+    {
+        if (m_silent)
+            m_drive.SetFault({});
+        m_silent = false;
+        m_drive.SetTable(kStateWordTable, zsptest::LE32(kStateReady));
+    }
+
+private:
+    // The chosen ending at the chosen page; false when the user walks on.
+    bool Act(SelfCommissioning* wizard, bool onDone)
+    {
+        switch (m_ending) {
+        case Ending::Cancel:
+            // Done hides Cancel: the user can only Finish there.
+            if (onDone)
+                return false;
+            Click(wizard, wxID_CANCEL);
+            return true;
+        case Ending::CloseBox:
+            wizard->Close();
+            return true;
+        case Ending::Back:
+            if (!Enabled(wizard, wxID_BACKWARD))
+                return false;
+            Click(wizard, wxID_BACKWARD);
+            return true;
+        case Ending::LinkLost:
+            m_drive.SetFault({fakedrive::Fault::NoReply});
+            m_silence.Start();
+            m_silent = true;
+            return true;
+        }
+        return false;
+    }
+
+    static bool Enabled(wxWindow* wizard, int id)
+    {
+        wxWindow* button = wizard->FindWindow(id);
+        return button != nullptr && button->IsShown() && button->IsEnabled();
+    }
+    static void Click(wxWindow* wizard, int id)
+    {
+        if (Enabled(wizard, id))
+            lmtest::PressButton(wizard, id);
+    }
+
+    // The drive measures once it took the start (a lost reply's start among
+    // them), and finishes kMeasuringMs later.
+    void PlayTheDrive()
+    {
+        if (m_measuring) {
+            if (!m_finished && m_measured.Time() >= kMeasuringMs) {
+                m_finished = true;
+                m_drive.SetTable(kStateWordTable, zsptest::LE32(kStateReleased));
+            }
+            return;
+        }
+        if (m_drive.ExchangeCount() == m_seenExchanges)
+            return;
+        m_seenExchanges = m_drive.ExchangeCount();
+        const std::vector<LoggedExchange> log = m_drive.DecodedExchanges();
+        for (size_t i = m_scanned; i < log.size() && !m_measuring; ++i)
+            if (log[i].request.table == kSelfCommissioningTable && TakenByTheDrive(log[i].reply)) {
+                m_measuring = true;
+                m_measured.Start();
+                m_drive.SetTable(kStateWordTable, zsptest::LE32(kStateMeasuring));
+            }
+        m_scanned = log.size();
+    }
+
+    FakeDrive& m_drive;
+    Ending m_ending;
+    int m_page;
+    int& m_startPagePresses;
+    std::string& m_doneShown;
+    size_t m_scanned;
+    size_t m_seenExchanges = 0;
+    bool m_acted = false;
+    bool m_released = false;
+    bool m_silent = false;
+    bool m_measuring = false;
+    bool m_finished = false;
+    lmx::ClockStopWatch m_silence;
+    lmx::ClockStopWatch m_measured;
+    // The hand sees each page the wizard shows before the clock moves on.
+    const explorer::BeforeClockMoves m_looks{[this] {
+        if (IsRunning())
+            Notify();
+    }};
+};
+
+// The drive's lookup table as the drive holds it: two table values and 64
+// points, each a float of its own.
+fakedrive::Bytes ALookupTable()
+{
+    std::vector<float> values = {12.5f, -3.25f};
+    for (int point = 0; point < 64; ++point)
+        values.push_back(static_cast<float>(point) * 1.5f + 0.25f);
+    fakedrive::Bytes bytes(values.size() * sizeof(float));
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    return bytes;
+}
+
+// A button of the lookup table window, clicked as the user clicks it; a
+// disabled or missing one does nothing.
+void ClickInLookupTable(LookupTableFrame* frame, int id)
+{
+    wxWindow* button = frame != nullptr ? frame->FindWindow(id) : nullptr;
+    if (button == nullptr || !button->IsShown() || !button->IsEnabled())
+        return;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+// The lookup table window closed by its File > Exit (0) or its close box (1).
+void CloseLookupTable(LookupTableFrame* frame, int how)
+{
+    if (frame == nullptr)
+        return;
+    if (how == 1) {
+        frame->Close();
+        return;
+    }
+    wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+    exit.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(exit);
+}
 
 // ---- Writes the drive refuses or whose reply it loses; the steps that follow naturally ----
 
@@ -2475,6 +2824,41 @@ fakedrive::FaultRule NextWrite(fakedrive::FaultSetting fault)
 
 const std::map<std::string, World::Action>& World::Actions()
 {
+    // Device > Commissioning as the user chooses it (an enabled item only),
+    // the wizard worked by the hand; the drive's motor stands still.
+    static const auto commission = [](World& w, CommissioningHand::Ending ending, int page) {
+        if (w.Frame() == nullptr || !MenuOffers(*w.Frame(), cmd::Commissioning))
+            return;
+        if (!std::exchange(w.m_standstillSetUp, true)) {
+            InverterParameterObjectVector& values = *w.m_document->GetParameterVector();
+            if (!values.Exists(selfcom::kStandstillId)) {
+                values.Create(selfcom::kStandstillId, nullptr);
+                values.SetProperty(selfcom::kStandstillId, kValue, lm::Variant(static_cast<uint32_t>(0)),
+                                   lmx::PropertyMap::SetMode::AssignOrCreate, nullptr);
+            }
+            w.m_drive.SetTable(kMotorSpeedTable, zsptest::LE32(0));
+        }
+        w.m_commissioningDone.clear();
+        CommissioningHand hand(w.m_drive, ending, page, w.m_startPagePresses, w.m_commissioningDone);
+        w.Command(cmd::Commissioning);
+        hand.Done();
+    };
+    // The tool bar's "Show lookup table", at the access level the user logged
+    // in with (the window's layout is chosen as it opens); the drive holds a
+    // table of its own from the first time on.
+    static const auto openLookupTable = [](World& w, int level) {
+        MainFrame* frame = w.Frame();
+        wxToolBar* tools = frame != nullptr ? frame->GetToolBar() : nullptr;
+        if (tools == nullptr || tools->FindById(cmd::LookupTable) == nullptr ||
+            !tools->GetToolEnabled(cmd::LookupTable))
+            return;
+        if (!std::exchange(w.m_lookupTableSetUp, true))
+            w.m_drive.SetPage(0, kLookupTableData, ALookupTable());
+        SetAccessLevel(std::clamp(level, 2, 5));
+        w.Command(cmd::LookupTable);
+        SetAccessLevel(3);
+    };
+    static const auto lookupTable = [](World& w) { return OpenLookupTable(w.m_document); };
     static const std::map<std::string, Action> actions = {
         // What a user does.
         {"enable", [](World& w, int) { w.EnableRemote(true); }},
@@ -2714,6 +3098,54 @@ const std::map<std::string, World::Action>& World::Actions()
              rule.match.table = kSetpointTable;
              rule.skip = std::max(skip, 0);
              w.m_drive.AddFault(rule);
+         }},
+        // ---- The self-commissioning and the lookup table, as a user takes them ----
+        // Device > Commissioning walked with Next to the page (0 Intro, 1
+        // Release, 2 Standstill, 3 Start, 4 the start under way, 5 measuring,
+        // 6 initialising, 7 Done) and ended there with Cancel or the close
+        // box; or Back pressed there and the run walked on to Finish; or the
+        // drive silent from there until the wizard gave up or 10 s passed.
+        {"commissioning", [](World& w, int page) { commission(w, CommissioningHand::Ending::Cancel, page); }},
+        {"commissioning-close", [](World& w, int page) { commission(w, CommissioningHand::Ending::CloseBox, page); }},
+        {"commissioning-back", [](World& w, int page) { commission(w, CommissioningHand::Ending::Back, page); }},
+        {"commissioning-link-lost",
+         [](World& w, int page) { commission(w, CommissioningHand::Ending::LinkLost, page); }},
+        // The reply to the self-commissioning's start comes 1.5 s late, once:
+        // the start is under way while the user acts.
+        {"commissioning-start-late",
+         [](World& w, int) {
+             fakedrive::FaultRule rule = NextWrite({fakedrive::Fault::LateReply, 1500, 1});
+             rule.match.table = kSelfCommissioningTable;
+             w.m_drive.AddFault(rule);
+         }},
+        // The lookup table window opened at an access level (below 4 it shows
+        // a short header and no buttons); its Read and Write clicked, each
+        // waited out; the window closed by File > Exit (0) or its close box
+        // (1); Read or Write clicked and the window closed at once, while the
+        // requests are under way.
+        // The drive refuses as busy (0x86) the page request after skip of them
+        // were answered, once: a read or a write of the lookup table stops there.
+        {"page-refused",
+         [](World& w, int skip) {
+             fakedrive::FaultRule rule;
+             rule.match.operation = fakedrive::FaultMatch::Operation::Page;
+             rule.fault = {fakedrive::Fault::DeviceError, 0x86, 1};
+             rule.skip = std::max(skip, 0);
+             w.m_drive.AddFault(rule);
+         }},
+        {"lut-open", [](World& w, int level) { openLookupTable(w, level); }},
+        {"lut-read", [](World& w, int) { ClickInLookupTable(lookupTable(w), LookupTablePanel::ReadId); }},
+        {"lut-write", [](World& w, int) { ClickInLookupTable(lookupTable(w), LookupTablePanel::WriteId); }},
+        {"lut-close", [](World& w, int how) { CloseLookupTable(lookupTable(w), how); }},
+        {"lut-read-close",
+         [](World& w, int how) {
+             ClickInLookupTable(lookupTable(w), LookupTablePanel::ReadId);
+             CloseLookupTable(lookupTable(w), how);
+         }},
+        {"lut-write-close",
+         [](World& w, int how) {
+             ClickInLookupTable(lookupTable(w), LookupTablePanel::WriteId);
+             CloseLookupTable(lookupTable(w), how);
          }},
     };
     return actions;
@@ -3810,4 +4242,73 @@ TEST(ExplorerReplay, AnAnswerToATakeOfControlIsNoAnswerToItsReleaseQueuedBehind)
     for (const char* line : {"next-write-late,write-refused-after:1,at-once,enable,disable,exit",
                              "next-write-late,write-refused-after:1,enable-and-back,exit"})
         ExpectReplayKeeps(line, {1, 4, 5});
+}
+
+// ---- The self-commissioning and the lookup table, as a user takes them ----
+
+// The self-commissioning walked with Next as far as a page and cancelled or
+// closed there, looked back with Back on the way, or walked to Finish: the
+// start that runs the motor goes once, and only from the Start page's Next;
+// Done shows only once the drive finished; the wizard ends on the user's
+// button every time.
+TEST(ExplorerReplay, TheSelfCommissioningStartsOnlyFromItsStartPageAndEndsOnTheUsersButton)
+{
+    for (const char* line : {"commissioning:0", "commissioning:1", "commissioning:2", "commissioning:3",
+                             "commissioning:7", "commissioning-close:2", "commissioning-close:7",
+                             "commissioning-back:1", "commissioning-back:3"})
+        ExpectReplayKeeps(line, {1, 5, 6});
+}
+
+// Cancel or the close box while the start's answer is on its way, while the
+// drive measures and while it initialises: the wizard ends at once, sends
+// nothing more, and the drive finishes what it took.
+TEST(ExplorerReplay, ASelfCommissioningEndedWhileTheDriveWorksSendsNothingMore)
+{
+    for (const char* line : {"commissioning-start-late,commissioning:4", "commissioning-start-late,commissioning-close:4",
+                             "commissioning:5", "commissioning:6", "commissioning-close:5", "enable,commissioning:5,exit"})
+        ExpectReplayKeeps(line, {1, 4, 6});
+}
+
+// The drive falls silent on a page of the self-commissioning, refuses its
+// start, or loses the start's answer: the wizard ends on its Error page (or
+// goes on once the drive answers again), and Cancel ends it.
+TEST(ExplorerReplay, ASelfCommissioningMeetsASilentDriveOrARefusedStart)
+{
+    for (const char* line : {"commissioning-link-lost:1", "commissioning-link-lost:3", "commissioning-link-lost:4",
+                             "commissioning-link-lost:5", "next-write-refused,commissioning:7",
+                             "reply-lost,commissioning:7"})
+        ExpectReplayKeeps(line, {1, 5, 6});
+}
+
+// The lookup table's Read shows the drive's table values and points, also
+// after a lost link, a restart of the drive or its own Write; below access
+// level 4 the window has no Read, and a click on it sends nothing.
+TEST(ExplorerReplay, TheLookupTableShowsWhatItReadFromTheDrive)
+{
+    for (const char* line : {"lut-open:4,lut-read,lut-close:0", "lut-open:4,link-lost:1,lut-read",
+                             "lut-open:5,lut-write,drive-restarted:1,lut-read", "lut-open:4,reply-lost,lut-write,lut-read",
+                             "lut-open:2,lut-read,lut-close:1"})
+        ExpectReplayKeeps(line, {1, 5, 6});
+}
+
+// The lookup table closed by File > Exit or its close box right after Read
+// or Write, while their requests are under way, and the drive's document
+// closed or the program ended with the window open.
+TEST(ExplorerReplay, ALookupTableClosedWhileItsRequestsAreUnderWay)
+{
+    for (const char* line : {"lut-open:4,lut-read-close:0", "lut-open:4,lut-read-close:1,exit",
+                             "lut-open:5,lut-write-close:1,close", "lut-open:4,lut-write-close:0", "lut-open:4,exit"})
+        ExpectReplayKeeps(line, {4, 5, 6});
+}
+
+// The lookup table's Write that the drive refused part way left the rest of
+// its own table in the drive, and nothing told the user: the window went on
+// showing a table the drive held only in part. A box now says the drive may
+// hold part of it and that Read shows what it holds.
+// Found by seed 3501071 (fresh seeds, the lookup table's steps given weight
+// for the search): "lut-open:4,page-refused:1,lut-write" (rule 5)
+TEST(ExplorerReplay, ALookupTableWriteTheDriveRefusedPartWayIsNamed)
+{
+    for (const char* line : {"lut-open:4,page-refused:1,lut-write", "lut-open:5,lut-read,page-refused:30,lut-write"})
+        ExpectReplayKeeps(line, {5});
 }

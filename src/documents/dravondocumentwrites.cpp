@@ -432,6 +432,11 @@ int DravonDocument::WriteManualControlValue(lmx::ParameterId id, const wxString&
 
 void DravonDocument::GiveBackWhatTheDriveEnded()
 {
+    // Control the drive never confirmed (a take it refused) may never have
+    // reached it: its tables are read first, and the releases queued behind
+    // the read go only to a drive that shows it holds something.
+    if (GetControl().OwesRelease() && !GetControl().IsConfirmed())
+        AskWhatTheDriveHolds();
     for (lmx::ParameterId control : {kIdManualControl, kIdSetpoint, kIdRemoteOnOff})
         GiveBackControlOf(control);
     // Every stimulation's box is cleared before any release goes: a release

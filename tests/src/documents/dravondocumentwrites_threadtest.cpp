@@ -740,6 +740,28 @@ TEST_F(ControlEndedElsewhere, ManualControlEndedByTheDriveReleasesOnlyWhatThePro
     EXPECT_TRUE(ReadControlEnded().empty()) << "given back once";
 }
 
+// The drive refused as busy the take of a stimulation, then ended manual
+// control: it never held the stimulation, so its tables are read and no
+// release, and no stimulation value, goes to the drive.
+TEST_F(ControlEndedElsewhere, ManualControlEndedByTheDriveReleasesNoStimulationWhoseTakeItRefused)
+{
+    constexpr uint16_t kStimulationValuesTable = 154;
+    // The drive's control tables hold nothing; the read after the refusal fails.
+    for (uint16_t table : {186, 108, 153})
+        m_drive.SetTable(table, LE32(0));
+    m_drive.SetTableWriteError(kStimulationValuesTable, 0x86);
+    m_drive.SetTableReadError(186, 0x05);
+    EXPECT_EQ(Edit(kAnalogInput1Stimulation, kOverride, lm::Variant(true)), 0);
+    Drain();
+    EXPECT_EQ(Wire(), (std::vector<std::string>{"w154", "r186"})) << "the take refused, the read after it failed";
+    m_drive.SetTableWriteError(kStimulationValuesTable, 0);
+    m_drive.SetTableReadError(186, 0);
+
+    EXPECT_EQ(ReadControlEnded(), std::vector<std::string>{});
+    EXPECT_FALSE(m_document->GetPropertyBool(kAnalogInput1Stimulation, kOverride, true));
+    EXPECT_TRUE(ReadControlEnded().empty()) << "and on the next read";
+}
+
 // Two stimulations held when the drive ends manual control: both boxes clear,
 // and no release carries the other stimulation's bit, which would stimulate
 // the drive again.

@@ -4312,3 +4312,17 @@ TEST(ExplorerReplay, ALookupTableWriteTheDriveRefusedPartWayIsNamed)
     for (const char* line : {"lut-open:4,page-refused:1,lut-write", "lut-open:5,lut-read,page-refused:30,lut-write"})
         ExpectReplayKeeps(line, {5});
 }
+
+// ---- A take of control the drive refused, then its trip
+
+// The drive refused as busy the take of a stimulation, the read of its tables
+// after the refusal came garbled, and then the drive tripped and ended manual
+// control. The program gave back the stimulation the drive never held: it
+// wrote the stimulation's values and a cleared mask. It now reads the drive's
+// tables first, as a reset does for control the drive never confirmed, and
+// sends no release to a drive that shows it holds nothing.
+// Found by seed 3500849: "take-control-declined,reply-garbled,start,next-write-refused,stimulate,trip" (rule 1)
+TEST(ExplorerReplay, ATripSendsNoReleaseOfAStimulationWhoseTakeTheDriveRefused)
+{
+    ExpectReplayKeeps("take-control-declined,reply-garbled,start,next-write-refused,stimulate,trip", {1});
+}

@@ -47,6 +47,9 @@ lmx::ResText g_textFirmwareStartUnconfirmed(
     kGroup, wxT("startunconfirmed"),
     wxT("The boot loader did not confirm the start of the update, which may have erased the firmware: "
         "if the drive does not start, it waits in its boot loader: run the firmware update again."));
+lmx::ResText g_textFirmwareStopNotTaken(kGroup, wxT("error.stopnottaken"),
+                                        wxT("The firmware update did not start: the drive $1 did not take the stop "
+                                            "of the PC's control."));
 lmx::ResText g_textFirmwareLinkLost(kGroup, wxT("error.linklost"),
                                     wxT("The firmware update did not start: the link to $1 is lost, the program "
                                         "cannot reach the drive. Nothing was sent to it."));
@@ -68,8 +71,15 @@ bool FirmwareSteps::TakeOverFrom(InverterDocument* document, ConnectionSuspender
         return false;
     }
     // Both tell the user themselves when the stop did not reach the drive.
+    // That message says the drive may still run; a drive an earlier update
+    // left in its boot loader may as well still wait there, and the user
+    // hears that too.
     if (document != nullptr && !HasLostItsLink(*document) &&
         !InverterDocument::ResetMayFollow(document->GiveUpControlBeforeReset())) {
+        if (document->IsDriveLeftInBootLoader())
+            ReportError(parent,
+                        ServiceOutcomeMessage(g_textFirmwareStopNotTaken.Format(document->GetUserReadableName()),
+                                              g_textFirmwareMayBeInBootLoader.GetText()));
         Fail();
         return false;
     }

@@ -3811,3 +3811,17 @@ TEST(ExplorerReplay, AnAnswerToATakeOfControlIsNoAnswerToItsReleaseQueuedBehind)
                              "next-write-late,write-refused-after:1,enable-and-back,exit"})
         ExpectReplayKeeps(line, {1, 4, 5});
 }
+
+// ---- A firmware update refused over a stop a drive in its boot loader could not take ----
+
+// An update whose start reply was lost left the drive in its boot loader,
+// said so; Enable, ticked since, went unanswered, so the update run again
+// gave up control first, could not deliver the stop and ended before the
+// restart, saying only that the drive may still be running. An update that
+// ends so on a drive an earlier one left in its boot loader also says that
+// the drive may still wait there.
+// Found by seed 3300095: "answer:2,start-reply-lost,firmware-update,export-download:2,enable,firmware-abort:5" (rule 7)
+TEST(ExplorerReplay, AFirmwareUpdateWhoseStopWasNotDeliveredSaysTheDriveMayWaitInItsBootLoader)
+{
+    ExpectReplayKeeps("answer:2,start-reply-lost,firmware-update,export-download:2,enable,firmware-abort:5", {7});
+}

@@ -28,6 +28,13 @@ bool IsLostWithADriveToReach(const InverterDocument& document)
            !(document.IsDriveLeftInBootLoader() && !document.GetControl().OwesRelease());
 }
 
+// An earlier update of the document left the drive waiting in its boot
+// loader: an update refused before it sent anything leaves it there.
+bool LeftInBootLoaderBefore(const InverterDocument& document)
+{
+    return document.IsDriveLeftInBootLoader();
+}
+
 } // namespace
 
 lmx::ResText g_textFirmwareInBootLoader(kGroup, wxT("bootloader"),
@@ -64,9 +71,12 @@ FirmwareSteps FirmwareSteps::OnAFreePort()
 bool FirmwareSteps::TakeOverFrom(InverterDocument* document, ConnectionSuspender& suspender, wxWindow* parent)
 {
     // Said at once: a stop sent now would only wait for the link's time-out.
+    // A drive an earlier update left in its boot loader may still wait there.
     if (document != nullptr && IsLostWithADriveToReach(*document)) {
         ReportError(parent, ServiceOutcomeMessage(g_textFirmwareLinkLost.Format(document->GetUserReadableName()),
-                                                  g_textFirmwareUnchanged.GetText()));
+                                                  LeftInBootLoaderBefore(*document)
+                                                      ? g_textFirmwareMayBeInBootLoader.GetText()
+                                                      : g_textFirmwareUnchanged.GetText()));
         Fail();
         return false;
     }
@@ -76,7 +86,7 @@ bool FirmwareSteps::TakeOverFrom(InverterDocument* document, ConnectionSuspender
     // hears that too.
     if (document != nullptr && !HasLostItsLink(*document) &&
         !InverterDocument::ResetMayFollow(document->GiveUpControlBeforeReset())) {
-        if (document->IsDriveLeftInBootLoader())
+        if (LeftInBootLoaderBefore(*document))
             ReportError(parent,
                         ServiceOutcomeMessage(g_textFirmwareStopNotTaken.Format(document->GetUserReadableName()),
                                               g_textFirmwareMayBeInBootLoader.GetText()));

@@ -154,6 +154,30 @@ TEST_P(FirmwareUpdateUnderControl, WhileTheLinkIsLostSaysAtOnceTheDriveCannotBeR
     m_drive.SetFault({});
 }
 
+// The same lost link after an earlier update left the drive waiting in its
+// boot loader, with the stop of the program's control still owed: nothing is
+// sent, and the drive may still wait there, never "unchanged".
+TEST_P(FirmwareUpdateUnderControl, WhileTheLinkIsLostAfterAnUpdateLeftTheBootLoaderSaysItMayWaitThere)
+{
+    m_drive.SetFault({fakedrive::Fault::Silence, 600000, 1});
+    m_document->RequestValue(kDeviceStateWord);
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return !m_document->IsConnected(); }));
+    ASSERT_TRUE(m_document->IsOnline());
+    lmtest::Settle();
+    m_document->SetDriveLeftInBootLoader(true);
+    m_drive.ClearLog();
+    m_messages.Clear();
+
+    EXPECT_EQ(RunUpdate(), wxID_CANCEL);
+    const std::vector<wxString> messages = MessagesWith(wxT("cannot reach the drive"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].EndsWith(wxT("\n") + g_textFirmwareMayBeInBootLoader.GetText())) << messages[0];
+    EXPECT_FALSE(messages[0].Contains(wxT("unchanged"))) << messages[0];
+    EXPECT_TRUE(RemoteWords().empty());
+    ExpectDriveUntouched();
+    m_drive.SetFault({});
+}
+
 TEST_P(FirmwareUpdateUnderControl, WhoseStopWasNotDeliveredEndsBeforeTheRestart)
 {
     m_drive.SetTableWriteError(kRemoteTable, kRefusedCode);

@@ -28,6 +28,13 @@ bool IsLostWithADriveToReach(const InverterDocument& document)
            !(document.IsDriveLeftInBootLoader() && !document.GetControl().OwesRelease());
 }
 
+// An earlier update of the document left the drive waiting in its boot
+// loader: an update refused before it sent anything leaves it there.
+bool LeftInBootLoaderBefore(const InverterDocument& document)
+{
+    return document.IsDriveLeftInBootLoader();
+}
+
 } // namespace
 
 lmx::ResText g_textFirmwareInBootLoader(kGroup, wxT("bootloader"),
@@ -47,6 +54,9 @@ lmx::ResText g_textFirmwareStartUnconfirmed(
     kGroup, wxT("startunconfirmed"),
     wxT("The boot loader did not confirm the start of the update, which may have erased the firmware: "
         "if the drive does not start, it waits in its boot loader: run the firmware update again."));
+lmx::ResText g_textFirmwareStopNotTaken(kGroup, wxT("error.stopnottaken"),
+                                        wxT("The firmware update did not start: the drive $1 did not take the stop "
+                                            "of the PC's control."));
 lmx::ResText g_textFirmwareLinkLost(kGroup, wxT("error.linklost"),
                                     wxT("The firmware update did not start: the link to $1 is lost, the program "
                                         "cannot reach the drive. Nothing was sent to it."));
@@ -61,15 +71,25 @@ FirmwareSteps FirmwareSteps::OnAFreePort()
 bool FirmwareSteps::TakeOverFrom(InverterDocument* document, ConnectionSuspender& suspender, wxWindow* parent)
 {
     // Said at once: a stop sent now would only wait for the link's time-out.
+    // A drive an earlier update left in its boot loader may still wait there.
     if (document != nullptr && IsLostWithADriveToReach(*document)) {
         ReportError(parent, ServiceOutcomeMessage(g_textFirmwareLinkLost.Format(document->GetUserReadableName()),
-                                                  g_textFirmwareUnchanged.GetText()));
+                                                  LeftInBootLoaderBefore(*document)
+                                                      ? g_textFirmwareMayBeInBootLoader.GetText()
+                                                      : g_textFirmwareUnchanged.GetText()));
         Fail();
         return false;
     }
     // Both tell the user themselves when the stop did not reach the drive.
+    // That message says the drive may still run; a drive an earlier update
+    // left in its boot loader may as well still wait there, and the user
+    // hears that too.
     if (document != nullptr && !HasLostItsLink(*document) &&
         !InverterDocument::ResetMayFollow(document->GiveUpControlBeforeReset())) {
+        if (LeftInBootLoaderBefore(*document))
+            ReportError(parent,
+                        ServiceOutcomeMessage(g_textFirmwareStopNotTaken.Format(document->GetUserReadableName()),
+                                              g_textFirmwareMayBeInBootLoader.GetText()));
         Fail();
         return false;
     }

@@ -22,6 +22,7 @@ extern lmx::ResText g_textFirmwareMayBeInBootLoader;
 extern lmx::ResText g_textFirmwareBackInFirmware;
 extern lmx::ResText g_textFirmwareUnconfirmed;
 extern lmx::ResText g_textFirmwareStartUnconfirmed;
+extern lmx::ResText g_textFirmwareStopNotTaken;
 extern lmx::ResText g_textFirmwareLinkLost;
 
 class FirmwareSteps {
@@ -75,7 +76,8 @@ public:
     // owed to it (the boot loader answers only the update's own link, so the
     // update run again reaches it), or the stop and release of the program's
     // control, given before the document let go of the link, did not reach the
-    // drive (it may still be running).
+    // drive (it may still be running; where an earlier update left it in its
+    // boot loader, the user also hears that it may still wait there).
     bool TakeOverFrom(InverterDocument* document, ConnectionSuspender& suspender, wxWindow* parent);
 
     // Keeps on the document taken over whether the update's end left the

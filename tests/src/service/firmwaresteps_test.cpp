@@ -79,8 +79,11 @@ TEST_P(FirmwareTakeOver, GoesOnOnlyWhereTheStopWasDeliveredOrTheBootLoaderWaits)
     EXPECT_EQ(document.CountCalls("ReleaseComThread"), c.disconnected ? 1u : 0u);
     if (c.linkLostSaid) {
         ASSERT_EQ(messages.Count(), 1u);
-        EXPECT_EQ(messages.LastMessage(), g_textFirmwareLinkLost.Format(document.GetUserReadableName()) +
-                                              wxT("\n") + g_textFirmwareUnchanged.GetText());
+        // Nothing was sent: a drive an earlier update left in its boot loader may still wait there.
+        const wxString state = c.leftInBootLoader ? g_textFirmwareMayBeInBootLoader.GetText()
+                                                  : g_textFirmwareUnchanged.GetText();
+        EXPECT_EQ(messages.LastMessage(),
+                  g_textFirmwareLinkLost.Format(document.GetUserReadableName()) + wxT("\n") + state);
     } else {
         EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
     }

@@ -4326,3 +4326,18 @@ TEST(ExplorerReplay, ATripSendsNoReleaseOfAStimulationWhoseTakeTheDriveRefused)
 {
     ExpectReplayKeeps("take-control-declined,reply-garbled,start,next-write-refused,stimulate,trip", {1});
 }
+
+// ---- A firmware update refused over a stop a drive in its boot loader could not take ----
+
+// An update whose start reply was lost left the drive in its boot loader,
+// said so; Enable, ticked since, went unanswered, so the update run again
+// was refused before it sent anything: the stop could not be delivered (the
+// message said only that the drive may still be running), or, where the
+// document had lost its link by then, "the drive is unchanged". An update
+// refused so on a drive an earlier one left in its boot loader says that the
+// drive may still wait there.
+// Found by seed 3300095: "answer:2,start-reply-lost,firmware-update,export-download:2,enable,firmware-abort:5" (rule 7)
+TEST(ExplorerReplay, AFirmwareUpdateWhoseStopWasNotDeliveredSaysTheDriveMayWaitInItsBootLoader)
+{
+    ExpectReplayKeeps("answer:2,start-reply-lost,firmware-update,export-download:2,enable,firmware-abort:5", {7});
+}

@@ -11,6 +11,7 @@
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/dravondevicedocument.h"
+#include "src/service/firmwaresteps.h"
 #include "src/service/firmwareupdatedialog.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
@@ -153,6 +154,30 @@ TEST_P(FirmwareUpdateUnderControl, WhileTheLinkIsLostSaysAtOnceTheDriveCannotBeR
     m_drive.SetFault({});
 }
 
+// The same lost link after an earlier update left the drive waiting in its
+// boot loader, with the stop of the program's control still owed: nothing is
+// sent, and the drive may still wait there, never "unchanged".
+TEST_P(FirmwareUpdateUnderControl, WhileTheLinkIsLostAfterAnUpdateLeftTheBootLoaderSaysItMayWaitThere)
+{
+    m_drive.SetFault({fakedrive::Fault::Silence, 600000, 1});
+    m_document->RequestValue(kDeviceStateWord);
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return !m_document->IsConnected(); }));
+    ASSERT_TRUE(m_document->IsOnline());
+    lmtest::Settle();
+    m_document->SetDriveLeftInBootLoader(true);
+    m_drive.ClearLog();
+    m_messages.Clear();
+
+    EXPECT_EQ(RunUpdate(), wxID_CANCEL);
+    const std::vector<wxString> messages = MessagesWith(wxT("cannot reach the drive"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].EndsWith(wxT("\n") + g_textFirmwareMayBeInBootLoader.GetText())) << messages[0];
+    EXPECT_FALSE(messages[0].Contains(wxT("unchanged"))) << messages[0];
+    EXPECT_TRUE(RemoteWords().empty());
+    ExpectDriveUntouched();
+    m_drive.SetFault({});
+}
+
 TEST_P(FirmwareUpdateUnderControl, WhoseStopWasNotDeliveredEndsBeforeTheRestart)
 {
     m_drive.SetTableWriteError(kRemoteTable, kRefusedCode);
@@ -165,6 +190,42 @@ TEST_P(FirmwareUpdateUnderControl, WhoseStopWasNotDeliveredEndsBeforeTheRestart)
     ASSERT_FALSE(words.empty());
     EXPECT_EQ(words.front(), "stop");
     ExpectDriveUntouched();
+    if (GetParam() == RunKind::Batch) {
+        EXPECT_TRUE(HasBatchFailed());
+    }
+}
+
+// An earlier update left the drive waiting in its boot loader, which hears
+// none of the document's requests; the stop of the program's control, owed
+// since, is not delivered either. The update run again from the menu ends
+// before the restart and, besides the stop's own message, says that the drive
+// may still wait in its boot loader, never that it is unchanged.
+TEST_P(FirmwareUpdateUnderControl, WhoseStopWasNotDeliveredAfterAnUpdateLeftTheBootLoaderSaysItMayWaitThere)
+{
+    m_drive.SetTableWriteError(kRemoteTable, kRefusedCode);
+    m_document->SetDriveLeftInBootLoader(true);
+
+    if (GetParam() == RunKind::Window) {
+        m_consoleBefore = lmx::GetConsoleLines().size();
+        const lmtest::ChosenFiles chosen({wxString(m_path)});
+        wxCommandEvent command(wxEVT_MENU, cmd::FirmwareUpdate);
+        command.SetEventObject(m_main);
+        m_main->GetEventHandler()->ProcessEvent(command);
+    } else {
+        EXPECT_EQ(RunUpdate(), wxID_CANCEL);
+    }
+    const std::vector<wxString> messages = MessagesWith(wxT("drive"));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(messages[0].Contains(wxT("may still be running"))) << messages[0];
+    EXPECT_TRUE(messages[1].Contains(wxT("did not take the stop"))) << messages[1];
+    EXPECT_TRUE(messages[1].Contains(m_document->GetUserReadableName())) << messages[1];
+    EXPECT_TRUE(messages[1].EndsWith(wxT("\n") + g_textFirmwareMayBeInBootLoader.GetText())) << messages[1];
+    for (const wxString& message : messages)
+        EXPECT_FALSE(message.Contains(wxT("unchanged"))) << message;
+    ExpectDriveUntouched();
+    EXPECT_TRUE(m_document->IsDriveLeftInBootLoader());
+    if (GetParam() == RunKind::Window)
+        lmtest::SaveScreenshot(m_main, wxT("firmwareupdate_stop_not_delivered_boot_loader"));
     if (GetParam() == RunKind::Batch) {
         EXPECT_TRUE(HasBatchFailed());
     }

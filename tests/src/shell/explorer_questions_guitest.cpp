@@ -5,6 +5,7 @@
 // Shrinking never turns another broken rule into a question left open.
 #include "tests/src/shell/explorer_support.h"
 
+#include "common.wx/lmxclock.h"
 #include "common.wx/lmxmessagedialog.h"
 
 #include <wx/defs.h>

@@ -1,12 +1,12 @@
 #include "src/service/lookuptablepanel.h"
 
 #include "src/base/appservices.h"
+#include "src/base/backgroundreport.h"
 #include "src/documents/inverterdocument.h"
 #include "src/documents/lookuptableblock.h"
 #include "src/kit/inverterview.h"
 #include "src/kit/mainframehooks.h"
 
-#include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstandardtexts.h"
 #include "common.wx/lmxwindowpos.h"
@@ -316,8 +316,9 @@ void LookupTablePanel::OnWriteReply(wxCommandEvent& event)
     const auto error = static_cast<InverterDocument::ParameterError>(event.GetExtraLong());
     if (error == InverterDocument::ErrorNone)
         return;
-    lmx::ShowErrorMessage(this, g_textWriteFailed.GetText() + wxT("\n\n") +
-                                    InverterDocument::GetErrorText(error, kPageTitle));
+    // The answer comes later than the click: no box over a dialog opened since.
+    ReportInBackground(this, g_textWriteFailed.GetText() + wxT("\n\n") +
+                                 InverterDocument::GetErrorText(error, kPageTitle));
 }
 
 void LookupTablePanel::OnTimer(wxTimerEvent&)

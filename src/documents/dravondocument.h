@@ -129,6 +129,11 @@ public:
     // Reads the drive's control tables; a reading of nothing held settles what
     // is owed, and releases queued behind it are not sent.
     void AskWhatTheDriveHolds();
+    // Control owed but not confirmed (a take refused, a reply lost, a link
+    // that came back) may never have reached the drive: its tables are read
+    // first, and the releases queued behind the read go only to a drive that
+    // shows it holds something.
+    void ReadFirstWhatUnconfirmedControlHolds();
     void OnHeldControlReply(DravonHeldControlReplyWxEvent& event);
     void ShowControlOf(lmx::ParameterId id, bool held, bool runs);
     // Some manual-control value of the drive has its override switched on.

@@ -430,13 +430,15 @@ int DravonDocument::WriteManualControlValue(lmx::ParameterId id, const wxString&
     return result;
 }
 
-void DravonDocument::GiveBackWhatTheDriveEnded()
+void DravonDocument::ReadFirstWhatUnconfirmedControlHolds()
 {
-    // Control the drive never confirmed (a take it refused) may never have
-    // reached it: its tables are read first, and the releases queued behind
-    // the read go only to a drive that shows it holds something.
     if (GetControl().OwesRelease() && !GetControl().IsConfirmed())
         AskWhatTheDriveHolds();
+}
+
+void DravonDocument::GiveBackWhatTheDriveEnded()
+{
+    ReadFirstWhatUnconfirmedControlHolds();
     for (lmx::ParameterId control : {kIdManualControl, kIdSetpoint, kIdRemoteOnOff})
         GiveBackControlOf(control);
     // Every stimulation's box is cleared before any release goes: a release
@@ -602,11 +604,7 @@ bool DravonDocument::IsUnderManualControl() const
 void DravonDocument::ResetManualControl(wxEvtHandler* panel, int replyId)
 {
     const bool owed = GetControl().OwesRelease();
-    // Control owed but not confirmed (a reply lost, a link that came back) may
-    // never have reached the drive: it is read first, and the releases behind
-    // the read go only to a drive that shows it holds something.
-    if (owed && !GetControl().IsConfirmed())
-        AskWhatTheDriveHolds();
+    ReadFirstWhatUnconfirmedControlHolds();
     StopProgramRun();
     // The released drive follows its own program: the windows show it stopped
     // at set-point 0 with nothing waiting, as after a disconnect, and what is

@@ -77,8 +77,9 @@ TEST(ExplorerClock, ADialogNobodyEndsIsEndedAtItsLimitOnTheProgramsClockAndNamed
         const int64_t began = lmx::ClockNowUs();
         EXPECT_EQ(dialog.ShowModal(), -1);
         EXPECT_GE(lmx::ClockNowUs() - began, 30 * kSecondUs);
-        if (boxOverIt)
+        if (boxOverIt) {
             EXPECT_EQ(dialog.boxResult, wxID_OK) << "the box ended by its own timer, not as a trap";
+        }
         ASSERT_EQ(line.dialogs.Traps().size(), 1u);
         EXPECT_NE(line.dialogs.Traps().front().find("with the line quiet"), std::string::npos)
             << line.dialogs.Traps().front();

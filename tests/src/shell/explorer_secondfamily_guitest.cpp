@@ -538,6 +538,10 @@ private:
         m_userDisconnected = false;
         explorer::WaitOnClock([&] { return !DocumentAlive() || (Ready() && Frame() != nullptr); }, 30000);
         Quiet();
+        // The user opens the Control page to see what the drive holds now
+        // (a new document opens on its first page).
+        explorer::ControlPageItem(Frame(), m_document, explorer::kRunCommandItem);
+        Quiet();
     }
 
     void PressDisconnectTool(bool disconnected)
@@ -729,7 +733,8 @@ private:
     // The set point's override box on the Control page shows it unticked or undetermined.
     bool SetpointShownNotHeld() const
     {
-        auto* item = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);
+        auto* item = dynamic_cast<ControlItemPCSetpoint*>(
+            explorer::ShownControlPageItem(Frame(), m_document, kSetpointItem));
         const wxCheckBox* box = item != nullptr && item->GetOverrideBox() != nullptr
                                     ? item->GetOverrideBox()->GetInnerCheckBox()
                                     : nullptr;
@@ -843,10 +848,9 @@ private:
     std::optional<Violation> TheWindowsShowWhatTheDriveHolds(const Step&, const std::vector<Action>&,
                                                             const std::vector<Action>&)
     {
-        // The Control page, shown from the task bar where another page is
-        // shown (a new document opens on its first page).
+        // Only what the Control page shows, when it is the page shown: the
+        // rule opens no page the user did not.
         MainFrame* frame = Frame();
-        explorer::ControlPageItem(frame, m_document, explorer::kRunCommandItem);
         auto* page = frame != nullptr ? dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()) : nullptr;
         if (page == nullptr)
             return std::nullopt;

@@ -1081,6 +1081,14 @@ ControlItem* ControlPageItem(MainFrame* frame, const InverterDocument* document,
     return page() != nullptr ? setpointtest::ItemOf<ControlItem>(page(), id) : nullptr;
 }
 
+ControlItem* ShownControlPageItem(MainFrame* frame, const InverterDocument* document, lmx::ParameterId id)
+{
+    if (frame == nullptr || document == nullptr || !document->ParameterExists(id))
+        return nullptr;
+    auto* page = dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage());
+    return page != nullptr ? setpointtest::ItemOf<ControlItem>(page, id) : nullptr;
+}
+
 void SetOverride(Boxes& boxes, const InverterDocument* document, lmx::CheckBox* box, lmx::ParameterId id, bool on)
 {
     if (box == nullptr || !box->IsEnabled() ||

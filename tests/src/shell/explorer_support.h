@@ -361,6 +361,9 @@ template <class Item> Item* ControlPageItemAs(MainFrame* frame, const InverterDo
 {
     return dynamic_cast<Item*>(ControlPageItem(frame, document, id));
 }
+// The item where the Control page is the page shown, else null: what a rule
+// reads, since a rule changes no page the user did not open.
+ControlItem* ShownControlPageItem(MainFrame* frame, const InverterDocument* document, lmx::ParameterId id);
 // The user ticks or unticks an item's override box where it shows the other
 // way; the warning that comes with taking control is confirmed.
 void SetOverride(Boxes& boxes, const InverterDocument* document, lmx::CheckBox* box, lmx::ParameterId id, bool on);

@@ -407,7 +407,7 @@ private:
         const bool givesUp = m_answer == wxID_RETRY && m_giveUpAfter > 0 && m_retriesInARow >= m_giveUpAfter;
         read.answer = givesUp ? wxID_ABORT : m_answer;
         m_retriesInARow = read.answer == wxID_RETRY ? m_retriesInARow + 1 : 0;
-        m_boxes.Answer({read.answer});
+        m_boxes.AnswerNextQuestion(read.answer);
         m_next(request);
         lmx::MessageDialog shown(request.parent, request.message, request.caption, request.style);
         lmx::ClockTimer answered;

@@ -41,6 +41,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -657,10 +658,13 @@ int Boxes::Take(const lmx::MessageBoxRequest& request)
     wxDialog* below = InnermostModalDialog();
     m_overOthers.push_back(below != nullptr && !OpenedBy(request, below) ? ClassName(below) : std::string());
     const std::vector<int> offered = AnswersOffered(request);
+    const int forThisQuestion = std::exchange(m_nextQuestion, 0);
     int answer = 0;
     if (offered.size() == 1) {
         // A notice: the user who read it closes it; there is nothing to choose.
         answer = offered.front();
+    } else if (forThisQuestion != 0 && Offers(request, forThisQuestion)) {
+        answer = forThisQuestion;
     } else if (!m_answers.empty() && Offers(request, m_answers.front())) {
         answer = m_answers.front();
         m_answers.erase(m_answers.begin());

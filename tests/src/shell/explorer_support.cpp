@@ -797,6 +797,8 @@ int DialogWatch::Enter(wxDialog* dialog)
                 open->EndModal(answer);
         });
     }
+    if (!m_dialogs.empty() && m_dialogs.back()->coveredSinceUs < 0)
+        m_dialogs.back()->coveredSinceUs = lmx::ClockNowUs();
     auto watched = std::make_unique<Watched>();
     watched->dialog = dialog;
     watched->seen = m_exchanges();
@@ -813,6 +815,14 @@ void DialogWatch::Exit(wxDialog* dialog)
                                        return watched->dialog == dialog;
                                    }),
                     m_dialogs.end());
+    // The dialog below waits on as it did before the box opened: the quiet
+    // line it waits in runs on from where it stood (its time open does not).
+    if (m_dialogs.empty() || m_dialogs.back()->coveredSinceUs < 0)
+        return;
+    Watched& below = *m_dialogs.back();
+    below.quietSinceUs += lmx::ClockNowUs() - below.coveredSinceUs;
+    below.coveredSinceUs = -1;
+    below.horizon->MoveTo(below.quietSinceUs + kQuietLimitMs * 1000);
 }
 
 void DialogWatch::Look()

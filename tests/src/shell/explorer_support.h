@@ -284,6 +284,9 @@ private:
         size_t seen = 0;
         int64_t openedAtUs = 0;
         int64_t quietSinceUs = 0;
+        // Since when a box over it has been read: a user is there, so that
+        // time is not the line's quiet the dialog waits in (-1: none).
+        int64_t coveredSinceUs = -1;
         int64_t hiddenAtUs = -1;
         wxStopWatch real;
         std::unique_ptr<ClockHorizon> horizon;

@@ -3052,7 +3052,7 @@ const std::map<std::string, World::Action>& World::Actions()
              w.EnableRemote(false);
          }},
         // ---- A write of control whose reply came garbled ----
-        // Replays' steps (reply-garbled meets whichever request comes next):
+        // Steps more precise than reply-garbled, which meets whichever request comes next:
         // the drive carries out the next write, or the write of its set point
         // after skip of them were answered, and garbles its reply.
         {"next-write-reply-garbled",
@@ -3071,19 +3071,19 @@ const std::map<std::string, World::Action>& World::Actions()
              });
          }},
         // ---- Two writes of one table under way ----
-        // Replays' step: the drive carries out the next write and answers it
+        // The drive carries out the next write and answers it
         // late (within the link's wait), so that a click at once after it
         // writes while its reply is still awaited.
         {"next-write-late",
          [](World& w, int) { w.m_drive.AddFault(NextWrite({fakedrive::Fault::LateReply, 600, 1})); }},
-        // Replays' step: Enable ticked (the warning accepted) and unticked
+        // Enable ticked (the warning accepted) and unticked
         // at once, before the program ran any answer of the drive.
         {"enable-and-back",
          [](World& w, int) {
              w.EnableRemote(true);
              w.EnableRemote(false);
          }},
-        // Replays' step: the drive refuses as busy the write that comes after
+        // The drive refuses as busy the write that comes after
         // skip of them were answered, so that of two writes of one value under
         // way at once (a take and its release, two values typed), the later
         // one is refused and the earlier one taken.
@@ -3431,13 +3431,18 @@ explorer::Runner FirstFamily(std::set<int> rules)
 // seed's sequence, so they are picked again each time. With the
 // self-commissioning, the lookup table, the answers each way and the late or
 // garbled writes given weight, seeds 4000000 to 4000127 were each run alone
-// (EXPLORER_REACH=1); all but one kept the rules (4000098 broke rule 7 at an
-// error reset once in twelve runs), and these are few steps that reach all
-// that any of them reaches: 4000085 opens the lookup table, writes and reads
-// it around restarts of the drive; 4000076 walks the self-commissioning to
-// its Done page; 4000100 reads the table after a lost link and downloads
-// back; 4000044 saves as; 4000007 saves a recording; 4000036 answers Retry
-// slowly and gives up. The one that toggles the task bar (4000089) goes last.
+// (EXPLORER_REACH=1); all but one kept the rules (4000098, whose error reset
+// after a lost reply said its stop could not be delivered while the drive
+// took every request: rule 7, in two of its ten runs with EXPLORER_REACH=1,
+// none of three without, none of 37 replays of its first five steps), and
+// these are few steps that reach all that any of them reaches: 4000085 opens the lookup table and writes it
+// before the drive restarts; 4000076 walks the self-commissioning to its Done
+// page; 4000100 opens the table at level 5 before a lost link, ends firmware
+// updates early, answers Retry at once over refused writes and downloads
+// back; 4000044 saves as; 4000007 saves; 4000036 answers Retry slowly and
+// gives up, and aborts an update whose boot loader's connects go unanswered.
+// The one that toggles the task bar (4000089, which also walks the
+// self-commissioning into a silent drive) goes last.
 constexpr uint64_t kCiSeeds[] = {4000085, 4000076, 4000100, 4000044, 4000007, 4000036, 4000089};
 
 class Explorer : public testing::Test {};

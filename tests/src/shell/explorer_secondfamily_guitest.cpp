@@ -1043,14 +1043,14 @@ const std::map<std::string, World::StepAction>& World::StepActions()
         }
         all["reopen"] = [](World& w, int) { w.CloseAndOpenAgain(); };
         // ---- Two writes of one value under way ----
-        // Replays' steps: the drive refuses the named call after skip of them
+        // The drive refuses the named call after skip of them
         // were taken, so that of two calls under way at once the later one
         // is refused and the earlier one taken.
         for (const NamedCall& call : kNamedCalls)
             all[std::string("refuse-") + call.step + "-after"] = [&call](World& w, int skip) {
                 w.RefuseAfter(call, skip);
             };
-        // Replays' steps: the user's next Start is followed at once by Stop,
+        // The user's next Start is followed at once by Stop,
         // the next set point typed at once by 0, while the drive still works
         // on the first and the program has not heard its answer.
         all["stop-at-once"] = [](World& w, int) { w.m_stopAtOnce = true; };

@@ -589,6 +589,7 @@ const std::map<std::string, const char*>& NotReachedOnPurpose()
         {"Oscilloscope > Save oscilloscope data", "writes a recording to a file; nothing of a drive"},
         {"Window > Close All", "closes every document as Exit's question does, without ending the program"},
         {"ControlItemPushButton: ", "the sample panel's push button has no step yet"},
+        {"Selection > Control", "the selection step sends it; the CI seeds do not walk it"},
         {"Selection > Device Info", "the selection step sends it; the CI seeds do not walk it"},
         {"Selection > Parameter", "the selection step sends it; the CI seeds do not walk it"},
         {"ControlItemPCOnOff: stop", "the stop step presses it; the CI seeds stop no running drive"},
@@ -3202,10 +3203,12 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         // reply late.
         {"commissioning", 2, 0, 7}, {"commissioning-close", 1, 0, 7}, {"commissioning-back", 1, 1, 6},
         {"commissioning-link-lost", 1, 1, 5}, {"commissioning-start-late", 1},
-        // The lookup table opened at a level (2 to 5), read, written, closed
-        // (at once after a click too); a page request refused after skip of them.
-        {"lut-open", 3, 2, 5}, {"lut-read", 1}, {"lut-write", 1}, {"lut-close", 1, 0, 1},
-        {"lut-read-close", 1, 0, 1}, {"lut-write-close", 1, 0, 1}, {"page-refused", 1, 0, 40},
+        // The lookup table opened at a level (below 4 without Read and
+        // Write, from 4 on with them), read, written, closed (at once after a
+        // click too); a page request refused after skip of them (a Read or a
+        // Write takes ten).
+        {"lut-open", 1, 2, 3}, {"lut-open", 3, 4, 5}, {"lut-read", 1}, {"lut-write", 1}, {"lut-close", 1, 0, 1},
+        {"lut-read-close", 1, 0, 1}, {"lut-write-close", 1, 0, 1}, {"page-refused", 1, 0, 12},
     };
     return steps;
 }
@@ -3357,7 +3360,7 @@ const std::vector<explorer::FollowUp>& FollowUps()
          90,
          {{"lut-read", 4},
           {"lut-write", 3},
-          {"page-refused", 3, 0, 40},
+          {"page-refused", 3, 0, 12},
           {"lut-read-close", 1, 0, 1},
           {"lut-write-close", 1, 0, 1},
           {"link-lost", 1, 1, 2},
@@ -3367,13 +3370,13 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"lut-read",
          70,
          {{"lut-write", 3},
-          {"page-refused", 2, 0, 40},
+          {"page-refused", 2, 0, 12},
           {"lut-close", 1, 0, 1},
           {"drive-restarted", 1, 1, 2},
           {"link-lost", 1, 1, 2}}},
         {"lut-write",
          70,
-         {{"lut-read", 3}, {"page-refused", 1, 0, 40}, {"drive-restarted", 1, 1, 2}, {"reply-lost", 1}, {"lut-close", 1, 0, 1}}},
+         {{"lut-read", 3}, {"page-refused", 1, 0, 12}, {"drive-restarted", 1, 1, 2}, {"reply-lost", 1}, {"lut-close", 1, 0, 1}}},
         {"page-refused", 90, {{"lut-write", 4}, {"lut-read", 2}, {"lut-write-close", 1, 0, 1}}},
     };
     return followUps;
@@ -3430,20 +3433,20 @@ explorer::Runner FirstFamily(std::set<int> rules)
 // NotReachedOnPurpose() does not list. Every step given weight changes every
 // seed's sequence, so they are picked again each time. With the
 // self-commissioning, the lookup table, the answers each way and the late or
-// garbled writes given weight, seeds 4000000 to 4000127 were each run alone
-// (EXPLORER_REACH=1); all but one kept the rules (4000098, whose error reset
-// after a lost reply said its stop could not be delivered while the drive
-// took every request: rule 7, in two of its ten runs with EXPLORER_REACH=1,
-// none of three without, none of 37 replays of its first five steps), and
-// these are few steps that reach all that any of them reaches: 4000085 opens the lookup table and writes it
-// before the drive restarts; 4000076 walks the self-commissioning to its Done
-// page; 4000100 opens the table at level 5 before a lost link, ends firmware
-// updates early, answers Retry at once over refused writes and downloads
-// back; 4000044 saves as; 4000007 saves; 4000036 answers Retry slowly and
-// gives up, and aborts an update whose boot loader's connects go unanswered.
-// The one that toggles the task bar (4000089, which also walks the
-// self-commissioning into a silent drive) goes last.
-constexpr uint64_t kCiSeeds[] = {4000085, 4000076, 4000100, 4000044, 4000007, 4000036, 4000089};
+// garbled writes given weight, seeds 4000200 to 4000372 were each run alone
+// (EXPLORER_REACH=1); all but one kept the rules (4000270, whose refused
+// release after an Enable clicked at once behind a lost reply was judged a
+// release of control the drive did not hold: rule 1, in one of its two runs),
+// and these are few steps that reach all that any of them reaches: 4000209
+// reads and writes the lookup table at level 5 around refused pages; 4000283
+// walks the self-commissioning to its Done page and answers Retry slowly;
+// 4000254 updates the firmware after a silent disconnect; 4000256 answers
+// Retry at once and gives up; 4000238 saves as, answers Ignore and reads the
+// drive's own scope whose status it refuses; 4000319 types analog input 1's
+// type; 4000236 saves; 4000273 selects a page, resets an error and aborts an
+// update. The two that toggle the task bar go last: 4000248 hides it (the
+// Control page is opened from it) and 4000238 shows it again early on.
+constexpr uint64_t kCiSeeds[] = {4000209, 4000283, 4000254, 4000256, 4000319, 4000236, 4000273, 4000248, 4000238};
 
 class Explorer : public testing::Test {};
 

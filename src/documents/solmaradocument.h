@@ -198,6 +198,9 @@ private:
     // The set point's value in the drive's steps, and its bookkeeping once sent.
     double SetpointSteps();
     void NoteSetpointSent(double steps);
+    // The answer to the start numbered request refused it: the drive did not start.
+    bool IsRefusedStart(int result, uint64_t request) const;
+    void FollowRefusedStart(int result, uint64_t request);
     // The run command is off: no stop is owed for it, and Start shows stopped.
     void ShowRunCommandOff();
     // A software fault that drive data repeats on every refresh: shown once per cause, then logged.
@@ -218,6 +221,8 @@ private:
     bool m_speedZeroOwedAtRelease = false;
     // The record by drive holds a run command this document sent or took over.
     bool m_owesRunCommandOfRecord = false;
+    // The number of the latest start queued.
+    uint64_t m_startRequest = 0;
     // The last run command the user queued was a stop, and its answer has not come.
     bool m_stopAwaitsReply = false;
     // An error reset went out since the state word was last read: the word

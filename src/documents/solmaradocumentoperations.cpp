@@ -12,6 +12,7 @@
 #include "common.wx/lmxrestext.h"
 #include "common.wx/lmxstatusbar.h"
 #include "src/base/backgroundreport.h"
+#include "src/comm/commresults.h"
 #include "src/documents/documentkeys.h"
 #include "src/documents/errortexts.h"
 #include "src/family2/solmaracommands.h"
@@ -409,6 +410,7 @@ int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
     if (result != kDone)
         return result;
     NoteWriteQueued(kIdRunCommand, request);
+    m_startRequest = request;
     // The set point's value that goes with the start is a write of the set point's.
     if (setpointHeld)
         NoteWriteQueued(kIdSetpoint, request);
@@ -684,12 +686,36 @@ void SolmaraDocument::OnSendRemoteOnOffReply(wxCommandEvent& event)
         TakeEarlierAnswer(kIdRunCommand, result, request);
         return;
     }
+    if (IsRefusedStart(result, request)) {
+        FollowRefusedStart(result, request);
+        return;
+    }
     // The drive refused the stop, or its answer was lost: the run command may
     // still stand, and the next Close, Exit, Disconnect, disable or error
     // reset stops it again.
     if (std::exchange(m_stopAwaitsReply, false) && result != 0)
         NoteRunCommandSent(true);
     ConfirmControlReply(kIdRunCommand, result, request);
+}
+
+bool SolmaraDocument::IsRefusedStart(int result, uint64_t request) const
+{
+    // A lost or garbled answer, or a call the link never carried, is no
+    // answer of the drive's: the motor may turn.
+    return request != 0 && request == m_startRequest && result != 0 && !CommResult::OutcomeIsUnknown(result) &&
+           result != CommResult::kCannotOpenPort;
+}
+
+// The drive answered the start with a refusal: it did not start and stands
+// as it stood, under the control it confirmed before. The page shows it
+// stopped, with Start to press again, and the Start item names the refusal.
+void SolmaraDocument::FollowRefusedStart(int result, uint64_t request)
+{
+    ShowRunCommandOff();
+    const lmx::ParameterIdList ids{kIdRunCommand};
+    Parameters().MarkAllUnmodified(&ids);
+    NotifyParameterChanged(kIdRunCommand);
+    ReportWriteResult(kIdRunCommand, result, request);
 }
 
 void SolmaraDocument::OnResetDriveReply(wxCommandEvent& event)

@@ -77,12 +77,56 @@ TEST(ExplorerClock, ADialogNobodyEndsIsEndedAtItsLimitOnTheProgramsClockAndNamed
         const int64_t began = lmx::ClockNowUs();
         EXPECT_EQ(dialog.ShowModal(), -1);
         EXPECT_GE(lmx::ClockNowUs() - began, 30 * kSecondUs);
-        if (boxOverIt)
+        if (boxOverIt) {
             EXPECT_EQ(dialog.boxResult, wxID_OK) << "the box ended by its own timer, not as a trap";
+        }
         ASSERT_EQ(line.dialogs.Traps().size(), 1u);
         EXPECT_NE(line.dialogs.Traps().front().find("with the line quiet"), std::string::npos)
             << line.dialogs.Traps().front();
     }
+}
+
+// A dialog that asks its user one question after another over a line that
+// carries nothing (a transfer whose every request fails at once, the user
+// reading each question for 20 s before answering Ignore), then ends itself.
+class DialogAskingInTurn : public wxDialog {
+public:
+    explicit DialogAskingInTurn(int questions) : wxDialog(nullptr, wxID_ANY, wxT("Asks in turn")), m_left(questions)
+    {
+        m_ask.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Ask(); });
+        m_ask.StartOnce(1000);
+    }
+    int answered = 0;
+
+private:
+    void Ask()
+    {
+        wxDialog question(this, wxID_ANY, wxT("Reading parameter failed!"));
+        lmx::ClockTimer read;
+        read.Bind(wxEVT_TIMER, [&question](wxTimerEvent&) {
+            if (question.IsModal())
+                question.EndModal(wxID_IGNORE);
+        });
+        read.StartOnce(20000);
+        if (question.ShowModal() == wxID_IGNORE)
+            ++answered;
+        if (--m_left > 0)
+            m_ask.StartOnce(1000);
+        else
+            EndModal(wxID_OK);
+    }
+
+    lmx::ClockTimer m_ask;
+    int m_left;
+};
+
+TEST(ExplorerClock, TheTimeABoxOverADialogIsReadIsNotTheQuietLineTheDialogWaitsIn)
+{
+    const QuietLine line;
+    DialogAskingInTurn dialog(3);
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK) << "ended as a trap: " << line.dialogs.Traps().front();
+    EXPECT_EQ(dialog.answered, 3);
+    EXPECT_TRUE(line.dialogs.Traps().empty());
 }
 
 TEST(ExplorerClock, ADialogWhoseLineNeverGoesQuietIsEndedAtItsOpenLimitAndNamedATrap)

@@ -407,7 +407,7 @@ private:
         const bool givesUp = m_answer == wxID_RETRY && m_giveUpAfter > 0 && m_retriesInARow >= m_giveUpAfter;
         read.answer = givesUp ? wxID_ABORT : m_answer;
         m_retriesInARow = read.answer == wxID_RETRY ? m_retriesInARow + 1 : 0;
-        m_boxes.Answer({read.answer});
+        m_boxes.AnswerNextQuestion(read.answer);
         m_next(request);
         lmx::MessageDialog shown(request.parent, request.message, request.caption, request.style);
         lmx::ClockTimer answered;
@@ -4420,4 +4420,18 @@ TEST(ExplorerReplay, ATripSendsNoReleaseOfAStimulationWhoseTakeTheDriveRefused)
 TEST(ExplorerReplay, AFirmwareUpdateWhoseStopWasNotDeliveredSaysTheDriveMayWaitInItsBootLoader)
 {
     ExpectReplayKeeps("answer:2,start-reply-lost,firmware-update,export-download:2,enable,firmware-abort:5", {7});
+}
+
+// ---- A lost reply that comes while the silent end of a transfer is read ----
+
+// A firmware update aborted left the drive in its boot loader, which hears
+// none of the program's requests; the user answers every question Retry.
+// Device > Read of the download ends as a silent one, saying that the drive
+// does not answer; a lost reply that comes while the user reads that box
+// belongs to a transfer that has ended: it asks nothing again and sends
+// nothing more, so the download does not go on asking Retry after Retry.
+// Reached by the replay: "answer-slowly:0,start-reply-lost,firmware-abort:5,download-changed:1" (rule 6)
+TEST(ExplorerReplay, ALostReplyWhileTheSilentEndIsReadTakesTheTransferNoFurther)
+{
+    ExpectReplayKeeps("answer-slowly:0,start-reply-lost,firmware-abort:5,download-changed:1", {6});
 }

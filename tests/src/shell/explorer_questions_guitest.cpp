@@ -73,6 +73,43 @@ TEST(ExplorerQuestions, EachBoxTakesOnlyAnAnswerItOffersAndANoticeTakesItsOwnBut
     }
 }
 
+// A user who reads a question answers it as the reading step chose; the
+// answers a step queued for the questions after it stay, in order, and an
+// answer for the next question that it does not offer goes to no later one.
+TEST(ExplorerQuestions, AnAnswerForTheNextQuestionKeepsTheQueuedOnesInOrder)
+{
+    struct Case {
+        const char* name;
+        int nextQuestion;
+        std::vector<int (*)()> asked;
+        std::vector<int> expected;
+        size_t unqueued;
+    };
+    const Case cases[] = {
+        {"read, then the queued answer for the question after it", wxID_IGNORE,
+         {AskRetryIgnoreAbort, AskSaveDiscardAbort, AskSaveDiscardAbort},
+         {wxID_IGNORE, wxID_SAVE, wxID_CLOSE},
+         0},
+        {"not offered: the queued answer, and no later question takes it", wxID_IGNORE,
+         {AskSaveDiscardAbort, AskRetryIgnoreAbort},
+         {wxID_SAVE, wxID_ABORT},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Boxes boxes;
+        boxes.Answer({wxID_SAVE, wxID_CLOSE});
+        boxes.AnswerFromNowOn(Boxes::Declining());
+        boxes.AnswerNextQuestion(c.nextQuestion);
+        std::vector<int> answered;
+        for (int (*ask)() : c.asked)
+            answered.push_back(ask());
+        EXPECT_EQ(answered, c.expected);
+        EXPECT_EQ(boxes.UnqueuedAnswers(), c.unqueued);
+        EXPECT_EQ(boxes.Unanswered(), 0u);
+    }
+}
+
 TEST(ExplorerQuestions, AQuestionNoStepAnsweredStaysOpenUntilTheWatchNamesItATrap)
 {
     Boxes boxes;

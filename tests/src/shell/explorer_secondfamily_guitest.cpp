@@ -21,7 +21,8 @@
 //      the drive holds, both ways: never stopped, unticked, or released or 0,
 //      while the drive runs on the program's run command at its speed
 //      reference, nor running, or at a speed, while it does not, unless they
-//      show that state unknown;
+//      show that state unknown; and a start the drive refused is not shown
+//      still on its way (Start greyed with Stop offered): the user can start again;
 //   6. every dialog ends by itself or with Esc, the event loop answers, and
 //      Exit, Close or Disconnect, waiting for its stops, lets the user go
 //      within the step's limit.
@@ -269,7 +270,8 @@ public:
                        [this](const Step& step) { return Act(step); },
                        [this] {
                            // The user's next step comes while the line still drops replies.
-                           if (!std::exchange(m_repliesDropping, false))
+                           m_stepQuieted = !std::exchange(m_repliesDropping, false);
+                           if (m_stepQuieted)
                                Quiet();
                        },
                        [this] { return "\n" + StepActionLog() + Messages(); },
@@ -538,6 +540,10 @@ private:
         m_userDisconnected = false;
         explorer::WaitOnClock([&] { return !DocumentAlive() || (Ready() && Frame() != nullptr); }, 30000);
         Quiet();
+        // The user opens the Control page to see what the drive holds now
+        // (a new document opens on its first page).
+        explorer::ControlPageItem(Frame(), m_document, explorer::kRunCommandItem);
+        Quiet();
     }
 
     void PressDisconnectTool(bool disconnected)
@@ -718,6 +724,12 @@ private:
                 m_drive.runs = true;
             else if (action.Is("StopDrive") || action.Is("ResetDrive"))
                 m_drive.runs = false;
+            // The drive's refusal of a start is its answer: no start is on its way any more.
+            if (action.function == "RunDrive" || action.function == "StopDrive" || action.function == "ResetDrive")
+                m_drive.startRefused = action.function == "RunDrive" && action.result != 0 &&
+                                               action.result != kNoAnswer
+                                           ? std::optional<std::string>(action.line)
+                                           : std::nullopt;
             if (action.Is("ResetDrive"))
                 m_drive.tripped = false;
             if (speed)
@@ -729,7 +741,8 @@ private:
     // The set point's override box on the Control page shows it unticked or undetermined.
     bool SetpointShownNotHeld() const
     {
-        auto* item = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);
+        auto* item = dynamic_cast<ControlItemPCSetpoint*>(
+            explorer::ShownControlPageItem(Frame(), m_document, kSetpointItem));
         const wxCheckBox* box = item != nullptr && item->GetOverrideBox() != nullptr
                                     ? item->GetOverrideBox()->GetInnerCheckBox()
                                     : nullptr;
@@ -837,16 +850,17 @@ private:
     // the drive's state word (on its own polls, so it lags the drive and is
     // not held to it), and the run command the user gave may stand, shown
     // pressed, until an error reset (the program switches it off only for
-    // a drive whose set point it controls). It reads the widgets of the
+    // a drive whose set point it controls). A start the drive answered with
+    // a refusal is no longer on its way: the drive stands, and Start is the
+    // user's to press again. It reads the widgets of the
     // Control page as the user sees them, and the drive as the stand-in's
     // log of the calls it took left it.
     std::optional<Violation> TheWindowsShowWhatTheDriveHolds(const Step&, const std::vector<Action>&,
                                                             const std::vector<Action>&)
     {
-        // The Control page, shown from the task bar where another page is
-        // shown (a new document opens on its first page).
+        // Only what the Control page shows, when it is the page shown: the
+        // rule opens no page the user did not.
         MainFrame* frame = Frame();
-        explorer::ControlPageItem(frame, m_document, explorer::kRunCommandItem);
         auto* page = frame != nullptr ? dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()) : nullptr;
         if (page == nullptr)
             return std::nullopt;
@@ -861,6 +875,12 @@ private:
             if ((start == Shown::Released && m_drive.runs) || (start == Shown::Held && standsUntripped))
                 return Violation{0, 0, std::string("Start shows ") + Words(start, "pressed", "stopped") +
                                            " while the drive " + held};
+            // A start the drive refused is no start on its way: the drive
+            // answered and stands, so Start is the user's to press again.
+            if (m_stepQuieted && m_drive.startRefused && !m_drive.runs && enable != Shown::Unknown &&
+                StartShownOnItsWay(*run))
+                return Violation{0, 0, "Start shows a start on its way (greyed, Stop unpressed) after the drive refused '" +
+                                           *m_drive.startRefused + "' and " + held};
         }
         if (auto* setpoint = setpointtest::ItemOf<ControlItemPCSetpoint>(page, kSetpointItem)) {
             const Shown box = BoxShows(setpoint->GetOverrideBox());
@@ -890,6 +910,15 @@ private:
         if (run == Shown::Released && !start->IsEnabled() && !stop->GetValue())
             return Shown::Unknown;
         return run;
+    }
+    // Start unpressed and greyed with Stop unpressed and offered: the page
+    // waits for the drive's answer to a start.
+    static bool StartShownOnItsWay(ControlItemPCOnOff& item)
+    {
+        const wxToggleButton* start = item.GetStartButton();
+        const wxToggleButton* stop = item.GetStopButton();
+        return start != nullptr && stop != nullptr && !start->GetValue() && !start->IsEnabled() &&
+               !stop->GetValue() && stop->IsEnabled();
     }
     // The number a value field shows; none while it is empty (unknown).
     static std::optional<double> ShownNumber(const lmx::DoubleWithUnitCtrl* field)
@@ -935,6 +964,8 @@ private:
         // Tripped, with no error reset taken since: the motor stands
         // whatever run command the program gave.
         bool tripped = false;
+        // The drive's last answer to a run or stop call refused a start: the call.
+        std::optional<std::string> startRefused;
     };
 
     std::set<int> m_rules;
@@ -946,6 +977,8 @@ private:
     // Where in the step's calls the user's start or set point was asked.
     size_t m_startAskedAt = 0;
     bool m_repliesDropping = false;
+    // The step waited for the program and the drive: every answer reached the windows.
+    bool m_stepQuieted = true;
     // "stop-at-once", "zero-at-once": the next Start is followed by Stop, the
     // next set point typed by 0, before the drive answered it.
     bool m_stopAtOnce = false;
@@ -1307,6 +1340,19 @@ TEST(ExplorerSecondFamilyReplay, AStartTheDriveDidNotAnswerNeverShowsStartPresse
     for (const char* line : {"enable,refuse-run,start", "enable,setpoint:1,refuse-run,start,stop,start",
                              "enable,lose-run,start,stop"})
         explorer::ExpectReplayKeeps(SecondFamily({5}), line);
+}
+
+// A start the drive refused (once, or as a tripped drive) left Start greyed
+// with Stop offered, as for a start still on its way: the user could not
+// start again without a Stop first. The drive answered, and stands: the page
+// shows it stopped, with Start to press again, and names the refusal.
+// Found by seed 4200029: "refuse-run,enable,start" (rule 5), and by seed
+// 4200021: "enable,trip,start" (rule 5) (fresh seeds, the unchanged program).
+TEST(ExplorerSecondFamilyReplay, AStartTheDriveRefusedLeavesStartToPressAgain)
+{
+    for (const char* line : {"refuse-run,enable,start", "enable,trip,start", "enable,refuse-run,start,start,stop",
+                             "enable,trip,start,error-reset,start", "enable,setpoint:1,refuse-run,start,start"})
+        explorer::ExpectReplayKeeps(SecondFamily({1, 5}), line);
 }
 
 // The disconnect's stop met no reply and said so; the Exit after it sends

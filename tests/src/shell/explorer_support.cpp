@@ -41,6 +41,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -657,11 +658,14 @@ int Boxes::Take(const lmx::MessageBoxRequest& request)
     wxDialog* below = InnermostModalDialog();
     m_overOthers.push_back(below != nullptr && !OpenedBy(request, below) ? ClassName(below) : std::string());
     const std::vector<int> offered = AnswersOffered(request);
+    const int forThisQuestion = std::exchange(m_nextQuestion, 0);
     int answer = 0;
     bool unqueued = false;
     if (offered.size() == 1) {
         // A notice: the user who read it closes it; there is nothing to choose.
         answer = offered.front();
+    } else if (forThisQuestion != 0 && Offers(request, forThisQuestion)) {
+        answer = forThisQuestion;
     } else if (!m_answers.empty() && Offers(request, m_answers.front())) {
         answer = m_answers.front();
         m_answers.erase(m_answers.begin());
@@ -799,6 +803,8 @@ int DialogWatch::Enter(wxDialog* dialog)
                 open->EndModal(answer);
         });
     }
+    if (!m_dialogs.empty() && m_dialogs.back()->coveredSinceUs < 0)
+        m_dialogs.back()->coveredSinceUs = lmx::ClockNowUs();
     auto watched = std::make_unique<Watched>();
     watched->dialog = dialog;
     watched->seen = m_exchanges();
@@ -815,6 +821,14 @@ void DialogWatch::Exit(wxDialog* dialog)
                                        return watched->dialog == dialog;
                                    }),
                     m_dialogs.end());
+    // The dialog below waits on as it did before the box opened: the quiet
+    // line it waits in runs on from where it stood (its time open does not).
+    if (m_dialogs.empty() || m_dialogs.back()->coveredSinceUs < 0)
+        return;
+    Watched& below = *m_dialogs.back();
+    below.quietSinceUs += lmx::ClockNowUs() - below.coveredSinceUs;
+    below.coveredSinceUs = -1;
+    below.horizon->MoveTo(below.quietSinceUs + kQuietLimitMs * 1000);
 }
 
 void DialogWatch::Look()
@@ -1085,6 +1099,14 @@ ControlItem* ControlPageItem(MainFrame* frame, const InverterDocument* document,
         WaitOnClock([&] { return page() != nullptr; }, 3000);
     }
     return page() != nullptr ? setpointtest::ItemOf<ControlItem>(page(), id) : nullptr;
+}
+
+ControlItem* ShownControlPageItem(MainFrame* frame, const InverterDocument* document, lmx::ParameterId id)
+{
+    if (frame == nullptr || document == nullptr || !document->ParameterExists(id))
+        return nullptr;
+    auto* page = dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage());
+    return page != nullptr ? setpointtest::ItemOf<ControlItem>(page, id) : nullptr;
 }
 
 void SetOverride(Boxes& boxes, const InverterDocument* document, lmx::CheckBox* box, lmx::ParameterId id, bool on)

@@ -155,6 +155,10 @@ public:
     // question that offers it (a dialog of the caller's own, which names no
     // buttons, takes any).
     void Answer(std::vector<int> answers) { m_answers = std::move(answers); }
+    // The answer of the very next question, where it offers it, ahead of
+    // those queued: a user who reads that question answers it so, and the
+    // queued answers stay, in order, for the questions after it.
+    void AnswerNextQuestion(int answer) { m_nextQuestion = answer; }
     // From now on a question that takes no queued answer gets the first of
     // these it offers (none: it stays open).
     void AnswerFromNowOn(std::vector<int> answers) { m_fromNowOn = std::move(answers); }
@@ -197,6 +201,7 @@ private:
     size_t m_unanswered = 0;
     std::vector<int> m_fromNowOn;
     std::vector<int> m_answers;
+    int m_nextQuestion = 0;
     std::vector<lmx::MessageBoxRequest> m_messages;
     std::vector<std::string> m_overOthers;
     lmx::MessageBoxHandler m_previous;
@@ -286,6 +291,9 @@ private:
         size_t seen = 0;
         int64_t openedAtUs = 0;
         int64_t quietSinceUs = 0;
+        // Since when a box over it has been read: a user is there, so that
+        // time is not the line's quiet the dialog waits in (-1: none).
+        int64_t coveredSinceUs = -1;
         int64_t hiddenAtUs = -1;
         wxStopWatch real;
         std::unique_ptr<ClockHorizon> horizon;
@@ -368,6 +376,9 @@ template <class Item> Item* ControlPageItemAs(MainFrame* frame, const InverterDo
 {
     return dynamic_cast<Item*>(ControlPageItem(frame, document, id));
 }
+// The item where the Control page is the page shown, else null: what a rule
+// reads, since a rule changes no page the user did not open.
+ControlItem* ShownControlPageItem(MainFrame* frame, const InverterDocument* document, lmx::ParameterId id);
 // The user ticks or unticks an item's override box where it shows the other
 // way; the warning that comes with taking control is confirmed.
 void SetOverride(Boxes& boxes, const InverterDocument* document, lmx::CheckBox* box, lmx::ParameterId id, bool on);

@@ -269,8 +269,9 @@ TEST_P(ResetAfterARefusedRelease, GivesBackWhatTheDriveHoldsAndRestartsIt)
     ASSERT_GE(seen.size(), 1u);
     EXPECT_EQ(seen.back(), "reboot");
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "reboot"), 1);
-    if (!takenAndGivenBackSince)
+    if (!takenAndGivenBackSince) {
         EXPECT_EQ(seen, (std::vector<std::string>{"release", "reboot"}));
+    }
     lmtest::SaveScreenshot(main, takenAndGivenBackSince ? wxT("reset_after_refused_release_given_back")
                                                         : wxT("reset_after_refused_release_held"));
 }

@@ -139,8 +139,9 @@ protected:
     ControlItemPCOnOff* RunItemShownUnknown()
     {
         auto* item = explorer::ControlPageItemAs<ControlItemPCOnOff>(Frame(), m_document, explorer::kRunCommandItem);
-        if (item != nullptr)
+        if (item != nullptr) {
             EXPECT_EQ(item->GetOverrideBox()->GetInnerCheckBox()->Get3StateValue(), wxCHK_UNDETERMINED);
+        }
         return item;
     }
 

@@ -3,9 +3,12 @@
 // When nothing at all came back for three reply limits, the dialog ends the
 // transfer by itself and says that the drive does not answer, naming the
 // entry in work; a user who clicks Abort meanwhile ends it after one reply
-// limit. Either way the box after it names every value not confirmed. The
-// reply limit is shortened through the dialog's own test hook as it opens, so
-// that the wait stays short.
+// limit. Either way the box after it names every value not confirmed. A
+// reply that comes late, while the user still reads that the drive does not
+// answer, takes the ended transfer no further. The reply limit is shortened
+// through the dialog's own test hook as it opens, so that the wait stays short.
+#include "common.wx/lmxdevicecomthread.h"
+#include "common.wx/lmxmessagehook.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/kit/accessparametersdialog.h"
 #include "src/shell/mainframe/mainframe.h"
@@ -77,6 +80,62 @@ TEST_F(SilentDriveTransferTest, WithNoReplyForThreeReplyLimitsTheTransferEndsSay
     EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("4 of 4 values"))) << m_messages.LastMessage();
     m_drive.SetFault({});
     EXPECT_TRUE(WritesFrom(logBefore).empty());
+    lmtest::CloseAllDocuments(*m_manager);
+}
+
+// The drive holds back its replies: the transfer hears nothing, and ends
+// saying that the drive does not answer. While the user reads that box, the
+// drive answers again: what was under way when the transfer failed goes, and
+// its reply comes after all. The transfer has ended: the reply sends no
+// further request, so no value but the one in work when it failed is
+// written after the user was told the transfer failed.
+TEST_F(SilentDriveTransferTest, AReplyThatComesWhileTheFailureIsReadWritesNothingMore)
+{
+    MainFrame* main = OpenWholeDriveFrame(kComPort);
+    ASSERT_NE(main, nullptr) << m_messages.LastMessage();
+
+    m_drive.SetFault({fakedrive::Fault::Held});
+    const size_t logBefore = m_drive.DecodedLog().size();
+    lmtest::TransferDialogWatch hook(kReplyLimitMs, kForcedEndMs, lmtest::TransferDialogWatch::EveryOne);
+    m_messages.SetAnswer(wxID_YES);
+    m_messages.Clear();
+    hook.onOpen = [&] { m_messages.SetAnswer(wxID_ABORT); };
+    // The user reads the failure until the late replies were delivered and
+    // the program and the drive have nothing under way, three looks in a row.
+    size_t heldAtFailure = 0;
+    std::vector<std::string> writesWhileRead;
+    lmx::MessageBoxHandler recorder;
+    recorder = lmx::SetMessageBoxHandler([&](const lmx::MessageBoxRequest& request) {
+        if (request.message.StartsWith(wxT("The drive does not answer.")) && heldAtFailure == 0) {
+            heldAtFailure = m_drive.HeldReplies();
+            m_drive.SetFault({});
+            m_drive.ReleaseHeldReplies();
+            int quietLooks = 0;
+            lmtest::YieldUntil([&] {
+                const bool quiet = m_drive.Idle() && lmx::DeviceComThread::AllIdle() && !wxTheApp->HasPendingEvents();
+                quietLooks = quiet ? quietLooks + 1 : 0;
+                return quietLooks >= 3;
+            });
+            writesWhileRead = WritesFrom(logBefore);
+        }
+        return recorder(request);
+    });
+    wxCommandEvent writeValues(wxEVT_MENU, cmd::WriteValues);
+    writeValues.SetEventObject(main);
+    main->GetEventHandler()->ProcessEvent(writeValues);
+    lmx::SetMessageBoxHandler(recorder);
+
+    ASSERT_TRUE(hook.Opened()) << m_messages.LastMessage();
+    EXPECT_TRUE(hook.EndedByItself()) << "the dialog waited on";
+    const wxString said = m_messages.FirstContaining(wxT("The drive does not answer."));
+    ASSERT_FALSE(said.empty()) << m_messages.LastMessage();
+    EXPECT_GT(heldAtFailure, 0u) << "no reply was held back when the failure came";
+    // The first value's write, queued before the failure, is the most that goes.
+    EXPECT_TRUE(said.Contains(wxT("Speed"))) << said;
+    EXPECT_LE(writesWhileRead.size(), 1u) << "the ended transfer went on writing: " << writesWhileRead.back();
+    EXPECT_EQ(WritesFrom(logBefore), writesWhileRead);
+    // The drive may have carried out what was in work: nothing is confirmed.
+    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("4 of 4 values"))) << m_messages.LastMessage();
     lmtest::CloseAllDocuments(*m_manager);
 }
 

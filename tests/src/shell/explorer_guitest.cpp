@@ -3434,9 +3434,11 @@ explorer::Runner FirstFamily(std::set<int> rules)
 // seed's sequence, so they are picked again each time. With the
 // self-commissioning, the lookup table, the answers each way and the late or
 // garbled writes given weight, seeds 4000200 to 4000372 were each run alone
-// (EXPLORER_REACH=1); all but one kept the rules (4000270, whose refused
-// release after an Enable clicked at once behind a lost reply was judged a
-// release of control the drive did not hold: rule 1, in one of its two runs),
+// (EXPLORER_REACH=1); all but one kept the rules (4000270: Enable clicked at
+// once and unticked while the drive refused the next two writes as busy,
+// the take among them, and the release went out all the same, for control
+// the drive never held: rule 1, in two of its six runs; by hand
+// "reset-silent,next-write-reply-lost,at-once,enable,give-back-refused:2"),
 // and these are few steps that reach all that any of them reaches: 4000209
 // reads and writes the lookup table at level 5 around refused pages; 4000283
 // walks the self-commissioning to its Done page and answers Retry slowly;

@@ -577,10 +577,7 @@ const std::map<std::string, const char*>& NotReachedOnPurpose()
         {"Administration > Save motor parameter", "writes a file of the motor's data; it sends nothing to the drive"},
         {"Device > Auto write values", "not a step yet: edits would go out as typed, as analog-input-type's does"},
         {"Device > Close", "posts File > Close, the command the close steps send"},
-        {"Device > Commissioning",
-         "the commissioning steps walk the wizard page by page; replays run them, they carry no weight yet"},
         {"Device > Disconnect", "the connect and disconnect steps press the tool bar's Disconnect tool, one handler"},
-        {"Device > Firmware Update", "the firmware-update step sends it; the CI seeds do not walk it"},
         {"Device > Language text download", "writes the drive's display texts; no rule judges them"},
         {"Extra > Access Level", "asks a password in a dialog of its own; the steps set the level as the user's login does"},
         {"Extra > Language", "changes the program's texts, which the rules read in English"},
@@ -591,14 +588,10 @@ const std::map<std::string, const char*>& NotReachedOnPurpose()
         {"Oscilloscope > Export image file", "writes a picture of a recording; nothing of a drive"},
         {"Oscilloscope > Save oscilloscope data", "writes a recording to a file; nothing of a drive"},
         {"Window > Close All", "closes every document as Exit's question does, without ending the program"},
-        {"tool: Show lookup table",
-         "the lut- steps open the window and click its Read, Write and Exit; replays run them, they carry no weight yet"},
         {"ControlItemPushButton: ", "the sample panel's push button has no step yet"},
+        {"Selection > Control", "the selection step sends it; the CI seeds do not walk it"},
         {"Selection > Device Info", "the selection step sends it; the CI seeds do not walk it"},
-        {"Selection > Oscilloscope", "the selection step sends it; the CI seeds do not walk it"},
         {"Selection > Parameter", "the selection step sends it; the CI seeds do not walk it"},
-        {"File > Save As", "the save-as step sends it; the CI seeds that walk it exit before it under load"},
-        {"Window > Taskbar", "the taskbar step sends it; the CI seeds do not walk it"},
         {"ControlItemPCOnOff: stop", "the stop step presses it; the CI seeds stop no running drive"},
         {"ControlItemSetpointController: stop", "the setpoint-stop step presses it; the CI seeds stop no started controller"},
     };
@@ -2937,20 +2930,29 @@ const std::map<std::string, World::Action>& World::Actions()
         // Retry (0), Ignore (1) or Abort (2).
         {"answer-slowly",
          [](World& w, int answer) { w.m_questionReader.AnswerWith(kSlowAnswers[std::clamp(answer, 0, 2)]); }},
-        // A user who answers Retry (answer-slowly:0) gives up after so many
-        // Retries in a row: the next answer is Abort.
-        {"give-up", [](World& w, int retries) { w.m_questionReader.GiveUpAfter(retries); }},
+        // A user who answers Retry (answer-slowly:0 or answer:0) gives up
+        // after so many Retries in a row: the next answer is Abort.
+        {"give-up",
+         [](World& w, int retries) {
+             w.m_questionReader.GiveUpAfter(retries);
+             w.m_messages.GiveUpRetryAfter(retries);
+         }},
         // From now on every question no step answers otherwise, where it
         // offers the answer, is answered at once: Retry (0), Ignore (1), or
         // (2) what keeps and changes nothing: Abort (a failed transfer's
         // end, a close question's Abort, the warning's decline), else
         // Cancel (also in the port choice a download or connect while
-        // disconnected asks), else No.
+        // disconnected asks), else No. A question that offers no Retry
+        // (no Ignore) gets what keeps and changes nothing, as does the port
+        // choice.
         {"answer",
          [](World& w, int answer) {
              answer = std::clamp(answer, 0, 2);
-             w.m_messages.AnswerFromNowOn(answer == 2 ? Boxes::Declining() : std::vector<int>{kSlowAnswers[answer]});
-             w.m_dialogs.AnswerPortChoice(answer == 2 ? wxID_CANCEL : 0);
+             std::vector<int> answers = Boxes::Declining();
+             if (answer != 2)
+                 answers.insert(answers.begin(), kSlowAnswers[answer]);
+             w.m_messages.AnswerFromNowOn(answers);
+             w.m_dialogs.AnswerPortChoice(wxID_CANCEL);
          }},
         // The first logins (at the update's first baud rate) go unanswered.
         {"logins-unanswered",
@@ -3051,13 +3053,13 @@ const std::map<std::string, World::Action>& World::Actions()
              w.EnableRemote(false);
          }},
         // ---- A write of control whose reply came garbled ----
-        // Replays' steps (reply-garbled meets whichever request comes next):
+        // Steps more precise than reply-garbled, which meets whichever request comes next:
         // the drive carries out the next write, or the write of its set point
         // after skip of them were answered, and garbles its reply.
         {"next-write-reply-garbled",
          [](World& w, int) { w.m_drive.AddFault(NextWrite({fakedrive::Fault::BadChecksum, 0, 1})); }},
         // ---- A download whose drive falls silent ----
-        // Replay-only: a download onto a drive whose values changed; the
+        // A download onto a drive whose values changed; the
         // drive carries out the download's first parameter write, its reply
         // is lost, and it then answers nothing for the seconds (at least 20).
         {"download-silent",
@@ -3070,19 +3072,19 @@ const std::map<std::string, World::Action>& World::Actions()
              });
          }},
         // ---- Two writes of one table under way ----
-        // Replays' step: the drive carries out the next write and answers it
+        // The drive carries out the next write and answers it
         // late (within the link's wait), so that a click at once after it
         // writes while its reply is still awaited.
         {"next-write-late",
          [](World& w, int) { w.m_drive.AddFault(NextWrite({fakedrive::Fault::LateReply, 600, 1})); }},
-        // Replays' step: Enable ticked (the warning accepted) and unticked
+        // Enable ticked (the warning accepted) and unticked
         // at once, before the program ran any answer of the drive.
         {"enable-and-back",
          [](World& w, int) {
              w.EnableRemote(true);
              w.EnableRemote(false);
          }},
-        // Replays' step: the drive refuses as busy the write that comes after
+        // The drive refuses as busy the write that comes after
         // skip of them were answered, so that of two writes of one value under
         // way at once (a take and its release, two values typed), the later
         // one is refused and the earlier one taken.
@@ -3188,6 +3190,25 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"give-back-refused", 3, 1, 2},
         // Chosen more often than their rows above say: what follows them naturally (FollowUps()) reaches far.
         {"reset", 4}, {"stimulate", 1},
+        // Questions answered at once each way from now on: Retry, Ignore, or
+        // what keeps and changes nothing.
+        {"answer", 2, 0, 2},
+        // Writes of control whose reply comes late or garbled, a refusal of
+        // the write after the next ones, Enable ticked and unticked in one
+        // step, a download onto a drive that falls silent.
+        {"next-write-late", 2}, {"write-refused-after", 1, 0, 2}, {"enable-and-back", 1},
+        {"next-write-reply-garbled", 1}, {"setpoint-reply-garbled", 1, 0, 2}, {"download-silent", 1, 20, 25},
+        // The self-commissioning walked to a page (0 to 7) and ended there,
+        // looked back from there, or the drive silent from there; its start's
+        // reply late.
+        {"commissioning", 2, 0, 7}, {"commissioning-close", 1, 0, 7}, {"commissioning-back", 1, 1, 6},
+        {"commissioning-link-lost", 1, 1, 5}, {"commissioning-start-late", 1},
+        // The lookup table opened at a level (below 4 without Read and
+        // Write, from 4 on with them), read, written, closed (at once after a
+        // click too); a page request refused after skip of them (a Read or a
+        // Write takes ten).
+        {"lut-open", 1, 2, 3}, {"lut-open", 3, 4, 5}, {"lut-read", 1}, {"lut-write", 1}, {"lut-close", 1, 0, 1},
+        {"lut-read-close", 1, 0, 1}, {"lut-write-close", 1, 0, 1}, {"page-refused", 1, 0, 12},
     };
     return steps;
 }
@@ -3240,6 +3261,9 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"firmware-abort", 2, 1, 2}, {"firmware-close", 2, 1, 2}, {"firmware-update", 1}};
     static const std::vector<explorer::StepChoice> endsAtTheBootConnect = {
         {"firmware-abort", 2, 3, 3}, {"firmware-close", 1, 3, 3}, {"firmware-update", 1}};
+    // A question's answer meets a transfer that asks one.
+    static const std::vector<explorer::StepChoice> transfers = {
+        {"write-values", 2}, {"factory-settings", 1}, {"download-changed", 1, 1, 5}, {"export-download", 1, 1, 5}};
     static const std::vector<explorer::FollowUp> followUps = {
         {"next-write-refused", 90, {{"start", 3}, {"setpoint", 2, 1, 9}, {"stimulate", 1}, {"stop", 1}}},
         {"next-write-reply-lost", 90, {{"stimulate", 4}, {"start", 1}, {"setpoint", 1, 1, 9}, {"at-once", 6}}},
@@ -3305,10 +3329,55 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"scope-status-refused", 80, {{"internal-scope", 1}}},
         {"write-protected", 90, {{"factory-settings", 3}, {"write-values", 1}, {"export-download", 1, 1, 5}}},
         {"record-missing", 90, {{"factory-settings", 3}, {"write-values", 1}, {"export-download", 1, 1, 5}}},
-        {"refuse-writes", 70, {{"answer-slowly", 3, 0, 2}, {"write-values", 1}, {"factory-settings", 1}}},
-        {"answer-slowly",
-         60,
-         {{"write-values", 2}, {"factory-settings", 1}, {"download-changed", 1, 1, 5}, {"export-download", 1, 1, 5}}},
+        {"refuse-writes",
+         70,
+         {{"answer-slowly", 3, 0, 2}, {"answer", 1, 0, 1}, {"write-values", 1}, {"factory-settings", 1}}},
+        {"answer-slowly", 60, [] {
+             // A user who answers Retry gives up after so many Retries in a row.
+             std::vector<explorer::StepChoice> next = transfers;
+             next.push_back({"give-up", 2, 1, 4});
+             return next;
+         }()},
+        {"give-up", 80, transfers},
+        {"answer", 60, [] {
+             std::vector<explorer::StepChoice> next = transfers;
+             next.push_back({"give-up", 1, 1, 4});
+             return next;
+         }()},
+        // A late reply, or a refusal of the write after the next ones, meets
+        // a click at once: two writes of one value under way.
+        {"next-write-late", 90, {{"at-once", 4}, {"write-refused-after", 3, 1, 1}, {"enable-and-back", 2}}},
+        {"write-refused-after", 90, {{"at-once", 3}, {"enable-and-back", 3}, {"enable", 1}, {"setpoint", 1, 1, 9}}},
+        {"next-write-reply-garbled", 90, {{"enable", 2}, {"stimulate", 2}, {"start", 1}, {"setpoint", 1, 1, 9}}},
+        {"setpoint-reply-garbled", 90, {{"setpoint", 3, 1, 9}, {"stimulate", 1}}},
+        // The self-commissioning's late start meets the user's hand while it
+        // is under way; the lookup table, once open, is read and written,
+        // meets a refused page, a lost link or reply, and is closed.
+        {"commissioning-start-late",
+         90,
+         {{"commissioning", 2, 4, 4}, {"commissioning-close", 2, 4, 4}, {"commissioning-link-lost", 1, 4, 4}}},
+        {"lut-open",
+         90,
+         {{"lut-read", 4},
+          {"lut-write", 3},
+          {"page-refused", 3, 0, 12},
+          {"lut-read-close", 1, 0, 1},
+          {"lut-write-close", 1, 0, 1},
+          {"link-lost", 1, 1, 2},
+          {"reply-lost", 1},
+          {"exit", 1},
+          {"close", 1}}},
+        {"lut-read",
+         70,
+         {{"lut-write", 3},
+          {"page-refused", 2, 0, 12},
+          {"lut-close", 1, 0, 1},
+          {"drive-restarted", 1, 1, 2},
+          {"link-lost", 1, 1, 2}}},
+        {"lut-write",
+         70,
+         {{"lut-read", 3}, {"page-refused", 1, 0, 12}, {"drive-restarted", 1, 1, 2}, {"reply-lost", 1}, {"lut-close", 1, 0, 1}}},
+        {"page-refused", 90, {{"lut-write", 4}, {"lut-read", 2}, {"lut-write-close", 1, 0, 1}}},
     };
     return followUps;
 }
@@ -3332,13 +3401,17 @@ std::optional<Violation> RunOnce(const Sequence& sequence, const std::set<int>& 
 // The answers the generated user gives, named in the sequence: every question
 // no step answers otherwise gets what keeps and changes nothing, Abort,
 // else Cancel, else No (answer:2 first), and a user who answers Retry gives up after three
-// Retries in a row (give-up:3 after answer-slowly:0).
+// Retries in a row (give-up:3 after answer-slowly:0 and answer:0, unless the
+// sequence names a give-up of its own right after it). Other answers are
+// steps of the sequence (answer:0 or answer:1 from then on).
 void NameTheAnswers(Sequence& sequence)
 {
     Sequence named{{"answer", 2}};
-    for (const Step& step : sequence) {
+    for (size_t i = 0; i < sequence.size(); ++i) {
+        const Step& step = sequence[i];
         named.push_back(step);
-        if (step.name == "answer-slowly" && step.argument == 0)
+        const bool givesUpNext = i + 1 < sequence.size() && sequence[i + 1].name == "give-up";
+        if ((step.name == "answer-slowly" || step.name == "answer") && step.argument == 0 && !givesUpNext)
             named.push_back({"give-up", 3});
     }
     sequence = named;
@@ -3357,16 +3430,25 @@ explorer::Runner FirstFamily(std::set<int> rules)
 
 // The seeds CI runs: sequences that keep every rule on the program as it is
 // and, together, reach every menu command, tool and control item handler that
-// NotReachedOnPurpose() does not list. Every step added changes every seed's
-// sequence, so they are picked again each time: with at-once and the refused
-// release in the mix, seeds 100 to 219 were each run alone
-// (EXPLORER_REACH=1); all but two kept the rules (167 and 198, judged
-// wrongly after at-once, since mended), and these are the fewest steps of
-// those that reach all that any of them reaches. With the stop and release
-// refused together after a start, the others no longer press Start with
-// control held: 218 ("take-control,start,drive-restarted:2,exit") does. The
-// one that toggles the task bar goes last.
-constexpr uint64_t kCiSeeds[] = {103, 135, 146, 162, 203, 211, 218, 170};
+// NotReachedOnPurpose() does not list. Every step given weight changes every
+// seed's sequence, so they are picked again each time. With the
+// self-commissioning, the lookup table, the answers each way and the late or
+// garbled writes given weight, seeds 4000200 to 4000372 were each run alone
+// (EXPLORER_REACH=1); all but one kept the rules (4000270: Enable clicked at
+// once and unticked while the drive refused the next two writes as busy,
+// the take among them, and the release went out all the same, for control
+// the drive never held: rule 1, in two of its six runs; by hand
+// "reset-silent,next-write-reply-lost,at-once,enable,give-back-refused:2"),
+// and these are few steps that reach all that any of them reaches: 4000209
+// reads and writes the lookup table at level 5 around refused pages; 4000283
+// walks the self-commissioning to its Done page and answers Retry slowly;
+// 4000254 updates the firmware after a silent disconnect; 4000256 answers
+// Retry at once and gives up; 4000238 saves as, answers Ignore and reads the
+// drive's own scope whose status it refuses; 4000319 types analog input 1's
+// type; 4000236 saves; 4000273 selects a page, resets an error and aborts an
+// update. The two that toggle the task bar go last: 4000248 hides it (the
+// Control page is opened from it) and 4000238 shows it again early on.
+constexpr uint64_t kCiSeeds[] = {4000209, 4000283, 4000254, 4000256, 4000319, 4000236, 4000273, 4000248, 4000238};
 
 class Explorer : public testing::Test {};
 

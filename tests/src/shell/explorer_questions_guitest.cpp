@@ -110,6 +110,46 @@ TEST(ExplorerQuestions, AnAnswerForTheNextQuestionKeepsTheQueuedOnesInOrder)
     }
 }
 
+// A user who answers Retry at once wherever a question offers it gives up
+// after so many Retries in a row: the question after them gets the next
+// answer named (Abort), so a drive that refuses a value again and again
+// ends its transfer instead of a question asked for ever. A question
+// answered otherwise in between starts the count afresh; with none given the
+// user never gives up.
+TEST(ExplorerQuestions, ARetryAtOnceGivesUpAfterTheRetriesInARowAStepNamed)
+{
+    struct Case {
+        const char* name;
+        int giveUpAfter;
+        std::vector<int (*)()> asked;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"gives up after two", 2,
+         {AskRetryIgnoreAbort, AskRetryIgnoreAbort, AskRetryIgnoreAbort, AskRetryIgnoreAbort},
+         {wxID_RETRY, wxID_RETRY, wxID_ABORT, wxID_RETRY}},
+        {"another question in between starts afresh", 2,
+         {AskRetryIgnoreAbort, AskSaveDiscardAbort, AskRetryIgnoreAbort, AskRetryIgnoreAbort, AskRetryIgnoreAbort},
+         {wxID_RETRY, wxID_ABORT, wxID_RETRY, wxID_RETRY, wxID_ABORT}},
+        {"never without a number", 0,
+         {AskRetryIgnoreAbort, AskRetryIgnoreAbort, AskRetryIgnoreAbort, AskRetryIgnoreAbort},
+         {wxID_RETRY, wxID_RETRY, wxID_RETRY, wxID_RETRY}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Boxes boxes;
+        std::vector<int> answers = Boxes::Declining();
+        answers.insert(answers.begin(), wxID_RETRY);
+        boxes.AnswerFromNowOn(answers);
+        boxes.GiveUpRetryAfter(c.giveUpAfter);
+        std::vector<int> answered;
+        for (int (*ask)() : c.asked)
+            answered.push_back(ask());
+        EXPECT_EQ(answered, c.expected);
+        EXPECT_EQ(boxes.Unanswered(), 0u);
+    }
+}
+
 TEST(ExplorerQuestions, AQuestionNoStepAnsweredStaysOpenUntilTheWatchNamesItATrap)
 {
     Boxes boxes;

@@ -1030,14 +1030,20 @@ const std::map<std::string, World::StepAction>& World::StepActions()
         // From now on every question no step answers otherwise, where it
         // offers the answer, is answered at once: Retry (0), Ignore (1), or
         // (2) what keeps and changes nothing (Abort, else Cancel, also in the
-        // port choice, else No).
+        // port choice, else No). A question that offers no Retry (no Ignore)
+        // gets what keeps and changes nothing, as does the port choice.
         {"answer",
          [](World& w, int answer) {
              answer = std::clamp(answer, 0, 2);
-             w.m_messages.AnswerFromNowOn(answer == 2 ? explorer::Boxes::Declining()
-                                                      : std::vector<int>{answer == 0 ? wxID_RETRY : wxID_IGNORE});
-             w.m_dialogs.AnswerPortChoice(answer == 2 ? wxID_CANCEL : 0);
+             std::vector<int> answers = explorer::Boxes::Declining();
+             if (answer != 2)
+                 answers.insert(answers.begin(), answer == 0 ? wxID_RETRY : wxID_IGNORE);
+             w.m_messages.AnswerFromNowOn(answers);
+             w.m_dialogs.AnswerPortChoice(wxID_CANCEL);
          }},
+        // A user who answers Retry (answer:0) gives up after so many Retries
+        // in a row: the next answer is Abort.
+        {"give-up", [](World& w, int retries) { w.m_messages.GiveUpRetryAfter(retries); }},
         {"error-reset", [](World& w, int) { w.PressErrorReset(); }},
         {"disconnect", [](World& w, int) { w.PressDisconnectTool(true); }},
         {"connect", [](World& w, int) { w.PressDisconnectTool(false); }},
@@ -1070,14 +1076,14 @@ const std::map<std::string, World::StepAction>& World::StepActions()
         }
         all["reopen"] = [](World& w, int) { w.CloseAndOpenAgain(); };
         // ---- Two writes of one value under way ----
-        // Replays' steps: the drive refuses the named call after skip of them
+        // The drive refuses the named call after skip of them
         // were taken, so that of two calls under way at once the later one
         // is refused and the earlier one taken.
         for (const NamedCall& call : kNamedCalls)
             all[std::string("refuse-") + call.step + "-after"] = [&call](World& w, int skip) {
                 w.RefuseAfter(call, skip);
             };
-        // Replays' steps: the user's next Start is followed at once by Stop,
+        // The user's next Start is followed at once by Stop,
         // the next set point typed at once by 0, while the drive still works
         // on the first and the program has not heard its answer.
         all["stop-at-once"] = [](World& w, int) { w.m_stopAtOnce = true; };
@@ -1129,6 +1135,19 @@ const std::vector<explorer::StepChoice>& World::Steps()
         all.push_back({"reopen", 2});
         // A speed tried, then the drive started on its own set point.
         all.push_back({"speed-tried", 6, 1, 50});
+        // Two calls of one value under way: the next Start stopped, the next
+        // set point typed over with 0 at once; the drive refuses the call
+        // after skip of them were taken.
+        all.push_back({"stop-at-once", 2});
+        all.push_back({"zero-at-once", 2});
+        static std::vector<std::string> afterNames;
+        for (const NamedCall& call : kNamedCalls)
+            afterNames.push_back(std::string("refuse-") + call.step + "-after");
+        for (const std::string& name : afterNames)
+            all.push_back({name.c_str(), name == "refuse-speed-after" ? 2 : 1, 0, 2});
+        // Questions answered at once each way from now on: Retry, Ignore, or
+        // what keeps and changes nothing.
+        all.push_back({"answer", 1, 0, 2});
         // A speed given, the set point given back, a refused speed reference,
         // Enable with Start and a new document on the drive come more often:
         // a start or a new document meets a speed reference the program still
@@ -1169,13 +1188,17 @@ const std::vector<explorer::FollowUp>& World::FollowUps()
         return first;
     };
     static const std::vector<explorer::FollowUp> followUps = {
-        {"enable", 80, withFaults({{"start", 3}, {"speed-tried", 2, 1, 50}, {"setpoint", 2, 1, 50}, {"disable", 1}})},
+        {"enable",
+         80,
+         withFaults({{"start", 3}, {"speed-tried", 2, 1, 50}, {"setpoint", 2, 1, 50}, {"disable", 1}, {"stop-at-once", 1}})},
         {"start",
          60,
          withFaults(
              {{"stop", 3}, {"setpoint", 2, 1, 50}, {"setpoint-release", 1}, {"disable", 1}, {"error-reset", 1}})},
         {"stop", 60, {{"speed-tried", 2, 1, 50}, {"setpoint", 2, 1, 50}, {"start", 2}, {"disable", 1}}},
-        {"setpoint", 60, {{"start", 2}, {"setpoint-release", 2}, {"setpoint", 1, 1, 50}, {"stop", 1}}},
+        {"setpoint",
+         60,
+         {{"start", 2}, {"setpoint-release", 2}, {"setpoint", 1, 1, 50}, {"stop", 1}, {"zero-at-once", 1}}},
         {"setpoint-release", 60, {{"start", 3}, {"enable", 2}, {"speed-tried", 1, 1, 50}}},
         {"speed-tried", 50, {{"stop", 2}, {"setpoint", 1, 1, 50}, {"speed-tried", 1, 1, 50}, {"disable", 1}}},
         {"reopen", 60, {{"enable", 2}, {"start", 1}, {"setpoint", 1, 1, 50}}},
@@ -1188,6 +1211,19 @@ const std::vector<explorer::FollowUp>& World::FollowUps()
          {{"start", 3}, {"setpoint", 1, 1, 50}, {"enable", 1}, {"error-reset", 1}, {"save-download", 1, 1, 5}}},
         {"error-reset", 50, {{"exit", 2}, {"close", 1}, {"disconnect", 1}, {"start", 1}}},
         {"connects-late", 70, {{"save-download", 2, 1, 5}, {"read", 1}, {"write-values", 1}, {"reopen", 1}}},
+        // A Stop or a 0 clicked at once meets the user's next Start or speed,
+        // with a refusal of the call after it; a refusal of a later call
+        // meets two clicks under way.
+        {"stop-at-once", 90, {{"start", 4}, {"refuse-stop-after", 2, 0, 1}, {"refuse-run-after", 1, 0, 1}, {"enable", 1}}},
+        {"zero-at-once",
+         90,
+         {{"setpoint", 4, 1, 50}, {"speed-tried", 2, 1, 50}, {"refuse-speed-after", 3, 0, 2}, {"enable", 1}}},
+        {"refuse-speed-after", 80, {{"zero-at-once", 3}, {"setpoint", 2, 1, 50}, {"speed-tried", 1, 1, 50}, {"enable", 1}}},
+        {"refuse-stop-after", 80, {{"stop-at-once", 3}, {"start", 1}, {"enable", 1}}},
+        {"refuse-run-after", 80, {{"stop-at-once", 3}, {"start", 1}, {"enable", 1}}},
+        {"answer",
+         60,
+         {{"save-download", 2, 1, 5}, {"write-values", 1}, {"read", 1}, {"connect", 1}, {"give-up", 1, 1, 4}}},
     };
     // ---- End of: follow-ups that set a scene and meet it ----
     return followUps;
@@ -1206,24 +1242,43 @@ std::optional<Violation> RunOnce(const Sequence& sequence, const std::set<int>& 
     return broken;
 }
 
-explorer::Runner SecondFamily(std::set<int> rules)
+// The answers the generated user gives, named in the sequence: every question
+// no step answers otherwise gets Abort, which keeps and changes nothing
+// (answer:2 first), and a user who answers Retry gives up after three Retries
+// in a row (give-up:3 after answer:0, unless the sequence names a give-up of
+// its own right after it).
+void NameTheAnswers(Sequence& sequence)
 {
-    // The generated user answers every question no step answers otherwise
-    // Abort, which keeps and changes nothing: named first in the sequence.
-    return {2, World::Steps(), World::Endings(),
-            [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); },
-            World::FollowUps(), [](Sequence& sequence) { sequence.insert(sequence.begin(), {"answer", 2}); }};
+    Sequence named{{"answer", 2}};
+    for (size_t i = 0; i < sequence.size(); ++i) {
+        named.push_back(sequence[i]);
+        const bool givesUpNext = i + 1 < sequence.size() && sequence[i + 1].name == "give-up";
+        if (sequence[i].name == "answer" && sequence[i].argument == 0 && !givesUpNext)
+            named.push_back({"give-up", 3});
+    }
+    sequence = named;
 }
 
-// The seeds CI runs, about three quarters of a minute. Seed 10448 connects
-// late, drops replies, writes values the drive refuses, sets set points around
-// starts behind refused speed references, opens the drive anew, loses a run
-// command's reply, tries a speed, downloads a saved file back, trips the drive
-// and refuses a run command; seed 19688 tries speeds behind a refused speed
-// reference, gives the set point back, stops and disables, restarts the drive,
-// refuses a status read, trips and resets it, loses the link twice, downloads
-// saved files back, connects late and opens the drive anew.
-const std::vector<uint64_t> kCiSeeds = {10448, 19688};
+explorer::Runner SecondFamily(std::set<int> rules)
+{
+    return {2, World::Steps(), World::Endings(),
+            [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); },
+            World::FollowUps(), NameTheAnswers};
+}
+
+// The seeds CI runs. With stop-at-once, zero-at-once, the refusals of a later
+// call and the answers each way given weight, seeds 4050000 to 4050140 were
+// each run alone; all kept the rules once a Retry at once gave up after three
+// in a row, and these take few seconds and reach the most: seed 4050118 sets
+// speeds behind refused speed references, loses the link, types a 0 at once
+// over a speed and stops at once after a Start whose stop the drive refuses,
+// then writes values the drive refuses; 4050106 drops replies around starts,
+// types a 0 at once over a speed the drive then refuses, gives the set point
+// back and trips the drive; 4050131 answers Retry at once and gives up,
+// loses status replies and stops at once after Starts; 4050120 stops at once
+// ahead of refused stops, runs and resets, drops replies and loses the link;
+// 4050134 downloads a saved file back; 4050115 connects late.
+const std::vector<uint64_t> kCiSeeds = {4050118, 4050106, 4050131, 4050120, 4050134, 4050115};
 
 TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)
 {

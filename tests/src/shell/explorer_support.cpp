@@ -660,6 +660,7 @@ int Boxes::Take(const lmx::MessageBoxRequest& request)
     const std::vector<int> offered = AnswersOffered(request);
     const int forThisQuestion = std::exchange(m_nextQuestion, 0);
     int answer = 0;
+    bool unqueued = false;
     if (offered.size() == 1) {
         // A notice: the user who read it closes it; there is nothing to choose.
         answer = offered.front();
@@ -670,11 +671,16 @@ int Boxes::Take(const lmx::MessageBoxRequest& request)
         m_answers.erase(m_answers.begin());
     } else {
         ++m_unqueuedAnswers;
-        const auto offered = std::find_if(m_fromNowOn.begin(), m_fromNowOn.end(),
-                                          [&](int named) { return Offers(request, named); });
+        unqueued = true;
+        const bool givesUp = m_giveUpRetryAfter > 0 && m_retriesInARow >= m_giveUpRetryAfter;
+        const auto offered = std::find_if(m_fromNowOn.begin(), m_fromNowOn.end(), [&](int named) {
+            return Offers(request, named) && !(givesUp && named == wxID_RETRY);
+        });
         if (offered != m_fromNowOn.end())
             answer = *offered;
     }
+    // Retries in a row of the answer named from now on.
+    m_retriesInARow = answer == wxID_RETRY && unqueued ? m_retriesInARow + 1 : 0;
     if (answer == 0)
         return LeaveOpen(request);
     if (below != nullptr)

@@ -9,6 +9,7 @@
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -161,6 +162,10 @@ public:
     // From now on a question that takes no queued answer gets the first of
     // these it offers (none: it stays open).
     void AnswerFromNowOn(std::vector<int> answers) { m_fromNowOn = std::move(answers); }
+    // A user answering Retry from now on gives up after so many Retries in a
+    // row: the next such question gets the next answer named that it offers
+    // (0: never gives up).
+    void GiveUpRetryAfter(int retries) { m_giveUpRetryAfter = std::max(retries, 0); }
     // The answers that keep and change nothing, the first a question offers:
     // Abort (a failed transfer's end, a close question's "Abort close"),
     // Cancel (the port choice, a question of Save or Cancel), No.
@@ -191,6 +196,8 @@ private:
     int LeaveOpen(const lmx::MessageBoxRequest& request);
 
     size_t m_unqueuedAnswers = 0;
+    int m_giveUpRetryAfter = 0;
+    int m_retriesInARow = 0;
     size_t m_unanswered = 0;
     std::vector<int> m_fromNowOn;
     std::vector<int> m_answers;

@@ -43,6 +43,9 @@
 #include "src/documents/dravonfileformat.h"
 #include "src/kit/connectionsuspender.h"
 #include "src/params/dravonparameterobjectvector.h"
+#include "src/kit/inverterview.h"
+#include "src/paramviews/parameterframe.h"
+#include "src/paramviews/parametergrid.h"
 #include "src/scope/oscilloscopecontrolpanelonline.h"
 #include "src/service/lookuptablepanel.h"
 #include "src/service/selfcommissioning.h"
@@ -56,6 +59,7 @@
 #include "tests/src/cockpit/valuerow_support.h"
 #include "tests/src/comm/inprocessdrive_support.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/paramviews/parametergrid_support.h"
 #include "tests/src/scope/scopepane_support.h"
 #include "tests/src/service/quickfirmwareupdates.h"
 #include "tests/src/service/srecord_support.h"
@@ -596,7 +600,7 @@ const std::map<std::string, const char*>& NotReachedOnPurpose()
         {"ControlItemPushButton: ", "the sample panel's push button has no step yet"},
         {"Selection > Device Info", "the selection step sends it; the CI seeds do not walk it"},
         {"Selection > Oscilloscope", "the selection step sends it; the CI seeds do not walk it"},
-        {"Selection > Parameter", "the selection step sends it; the CI seeds do not walk it"},
+        {"Selection > Parameter", "the selection and analog-input-type steps send it; the CI seeds do not walk them"},
         {"File > Save As", "the save-as step sends it; the CI seeds that walk it exit before it under load"},
         {"Window > Taskbar", "the taskbar step sends it; the CI seeds do not walk it"},
         {"ControlItemPCOnOff: stop", "the stop step presses it; the CI seeds stop no running drive"},
@@ -763,15 +767,36 @@ private:
         m_drive.SetRecord(fakedrive::kParameterTable, fakedrive::RecordBytes(record));
     }
 
-    // The user types a parameter's value into the parameter window, which
-    // writes it to the drive.
+    // The user opens the parameter window (Selection > Parameter), types the
+    // parameter's value into its row of all parameters, which writes it to
+    // the drive, and closes the window again.
     void EditParameter(lmx::ParameterId id, double value)
     {
-        if (!DocumentAlive() || !m_document->ParameterExists(id))
+        MainFrame* frame = Frame();
+        if (frame == nullptr || !DocumentAlive() || !m_document->ParameterExists(id) ||
+            !MenuOffers(*frame, cmd::Parameter))
             return;
-        m_messages.Answer({wxID_YES});
-        m_document->SetParameterProperty(id, kValue, lm::Variant(value), true, nullptr, -1);
-        m_messages.Answer({});
+        Command(cmd::Parameter);
+        const auto window = [this] {
+            wxView* view = DocumentAlive() ? m_document->FindView(InverterViewParameter::GetModeName(0)) : nullptr;
+            return view != nullptr ? dynamic_cast<ParameterFrame*>(view->GetFrame()) : nullptr;
+        };
+        const auto row = [&] {
+            ParameterFrame* parameters = window();
+            return parameters != nullptr ? parameters->GetGrid()->FindRow(id) : -1;
+        };
+        explorer::WaitOnClock([&] { return row() >= 0; }, 5000);
+        const wxWeakRef<ParameterFrame> parameters(window());
+        if (row() >= 0) {
+            ParameterGrid* grid = parameters->GetGrid();
+            m_messages.Answer({wxID_YES});
+            gridtest::TypeAndEnter(grid, row(), grid->FindColumn(kValue), wxString::Format(wxT("%g"), value));
+            m_messages.Answer({});
+            AwaitTheDrive();
+        }
+        if (parameters)
+            parameters->Close();
+        lmtest::Settle();
     }
 
     // The drive exported to a download file through the File menu (after

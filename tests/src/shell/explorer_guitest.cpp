@@ -4366,3 +4366,18 @@ TEST(ExplorerReplay, AFirmwareUpdateWhoseStopWasNotDeliveredSaysTheDriveMayWaitI
 {
     ExpectReplayKeeps("answer:2,start-reply-lost,firmware-update,export-download:2,enable,firmware-abort:5", {7});
 }
+
+// ---- A stimulation the drive refused, given back by an analog input's new type ----
+
+// The drive refused the take of a stimulation as busy, and the read of what
+// it holds that followed came garbled; then the user typed a new type of the
+// analog input into the parameter window. The stimulation's range changed
+// under it, and the program gave it back: it wrote the stimulation's values
+// and a cleared mask to a drive that held nothing. Every release of control
+// the drive never confirmed now goes behind a read of its tables, and goes
+// only to a drive that shows it holds something.
+// Found by seed 4101066: "reply-garbled,next-write-refused,stimulate,analog-input-type:2" (rule 1)
+TEST(ExplorerReplay, ANewAnalogInputTypeSendsNoReleaseOfAStimulationWhoseTakeTheDriveRefused)
+{
+    ExpectReplayKeeps("reply-garbled,next-write-refused,stimulate,analog-input-type:2", {1});
+}

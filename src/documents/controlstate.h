@@ -154,6 +154,10 @@ public:
     // Counts the control writes noted, so that a read of the drive can tell
     // whether one was queued after it.
     uint64_t WritesNoted() const { return m_writesNoted; }
+    // Counts the control writes noted that may give the drive control (any
+    // but a stop or a release), so that a read of the drive queued ahead of
+    // stops and releases can tell whether it still speaks for them.
+    uint64_t TakesNoted() const { return m_takesNoted; }
 
 private:
     bool IsOverrideSet(lmx::ParameterId id) const;
@@ -169,6 +173,7 @@ private:
             m_givingBack.insert(id);
             return;
         }
+        ++m_takesNoted;
         m_givingBack.erase(id);
         m_givenBack.erase(id);
     }
@@ -192,6 +197,7 @@ private:
     std::set<lmx::ParameterId> m_givingBack;
     std::set<lmx::ParameterId> m_givenBack;
     uint64_t m_writesNoted = 0;
+    uint64_t m_takesNoted = 0;
     bool m_runCommandSent = false;
     bool m_linkLost = false;
     bool m_stateKnown = true;

@@ -134,6 +134,12 @@ public:
     // first, and the releases queued behind the read go only to a drive that
     // shows it holds something.
     void ReadFirstWhatUnconfirmedControlHolds();
+    // Every release of a value goes here, whoever gives it back (the user's
+    // untick, an analog input's new type, the drive's end of manual control,
+    // a reset): control of the value the drive never confirmed is read
+    // first, unless a read still on its way, with nothing but releases
+    // queued behind it, already speaks for it.
+    int QueueGiveBack(lmx::ParameterId id, const std::function<int()>& send);
     void OnHeldControlReply(DravonHeldControlReplyWxEvent& event);
     void ShowControlOf(lmx::ParameterId id, bool held, bool runs);
     // Some manual-control value of the drive has its override switched on.
@@ -221,6 +227,10 @@ private:
     lmx::ClockTimer m_connectTimer;
     // The control writes noted when the read of the drive's control tables was asked.
     uint64_t m_heldControlReadAskedAt = 0;
+    // The writes that may give the drive control noted when that read was
+    // asked, and whether its answer is still on its way.
+    uint64_t m_heldControlReadAskedAtTakes = 0;
+    bool m_heldControlReadPending = false;
     // The latest write queued of each value, as WrittenAs counts them.
     std::map<lmx::ParameterId, uint64_t> m_latestWrite;
     // Refusals of the read of what the drive holds since the link came back;

@@ -132,7 +132,8 @@ void DravonDocument::AttachComThread(InverterComThread* thread)
 void DravonDocument::AskWhatTheDriveHolds()
 {
     m_heldControlReadAskedAt = GetControl().WritesNoted();
-    DravonReadHeldControl(m_comThread, this);
+    m_heldControlReadAskedAtTakes = GetControl().TakesNoted();
+    m_heldControlReadPending = DravonReadHeldControl(m_comThread, this);
 }
 
 // A read that failed, or one that a control write queued after it may have
@@ -142,6 +143,7 @@ void DravonDocument::AskWhatTheDriveHolds()
 // are; a set point or stimulation the drive holds stays as it was shown.
 void DravonDocument::OnHeldControlReply(DravonHeldControlReplyWxEvent& event)
 {
+    m_heldControlReadPending = false;
     if (event.GetResult() != 0) {
         // A drive busy with another service (as one that just restarted may
         // be) is asked again, as a transfer asks a refused entry, so that the
@@ -420,7 +422,7 @@ int DravonDocument::WriteManualControlValue(lmx::ParameterId id, const wxString&
     // the drive like the run command's stop: a close right after waits for them.
     const bool stopsController =
         id == kIdManualControl && key == kKeyStarted && !Parameters().GetPropertyBool(id, kKeyStarted, false);
-    const int result = releases || stopsController ? QueueOwed(send) : send();
+    const int result = releases ? QueueGiveBack(id, send) : stopsController ? QueueOwed(send) : send();
     if (result == kQueued)
         RegisterWriteReplyListener(replyHandler, replyId, id, LatestWriteOf(id));
     if (result == kQueued && !overrideKey && EndsWhatTheDriveHolds(id, key))
@@ -436,9 +438,19 @@ void DravonDocument::ReadFirstWhatUnconfirmedControlHolds()
         AskWhatTheDriveHolds();
 }
 
+int DravonDocument::QueueGiveBack(lmx::ParameterId id, const std::function<int()>& send)
+{
+    const bool readAhead =
+        m_heldControlReadPending && GetControl().TakesNoted() == m_heldControlReadAskedAtTakes;
+    if (!GetControl().IsConfirmedOf(id) && !readAhead)
+        ReadFirstWhatUnconfirmedControlHolds();
+    return QueueOwed(send);
+}
+
+// Each release goes through QueueGiveBack: control the drive never confirmed
+// (a stimulation whose take it refused) is read first.
 void DravonDocument::GiveBackWhatTheDriveEnded()
 {
-    ReadFirstWhatUnconfirmedControlHolds();
     for (lmx::ParameterId control : {kIdManualControl, kIdSetpoint, kIdRemoteOnOff})
         GiveBackControlOf(control);
     // Every stimulation's box is cleared before any release goes: a release
@@ -550,7 +562,10 @@ bool DravonDocument::QueueRemoteWord(bool on, bool manualControl, wxEvtHandler* 
         return kQueued;
     };
     const bool runs = on && manualControl;
-    if ((runs ? send() : QueueOwed(send)) != kQueued)
+    // A stop with manual control takes the drive's control itself: only the
+    // release reads first.
+    const int result = runs ? send() : manualControl ? QueueOwed(send) : QueueGiveBack(kIdRemoteOnOff, send);
+    if (result != kQueued)
         return false;
     NoteRunCommandSent(runs);
     // The word with manual control takes the drive's control, a stop included:
@@ -612,7 +627,7 @@ void DravonDocument::ResetManualControl(wxEvtHandler* panel, int replyId)
     ShowManualControlReleased();
     if (owed) {
         const auto release = [&](lmx::ParameterId id, const std::function<int()>& send) {
-            if (QueueOwed(send) == kQueued)
+            if (QueueGiveBack(id, send) == kQueued)
                 RegisterWriteReplyListener(panel, replyId, id, LatestWriteOf(id));
         };
         if (Parameters().Exists(kIdManualControl))

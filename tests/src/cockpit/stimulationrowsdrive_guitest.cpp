@@ -5,15 +5,20 @@
 // drive that ends manual control itself drops its stimulations, and the rows
 // show them given back; a link a transfer made again is read like one the
 // document made, so the rows show what the drive holds and a click asks first.
+// A stimulation the drive never took is not given back to it when its analog
+// input gets a new type.
 #include "src/cockpit/controlitemedit.h"
 #include "src/cockpit/controlitemled.h"
 #include "src/cockpit/controlmainpanel.h"
 #include "src/comm/invertercommand.h"
 #include "src/documents/dravondevicedocument.h"
+#include "src/kit/inverterview.h"
+#include "src/paramviews/parameterframe.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/cockpit/valuerow_support.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/paramviews/parametergrid_support.h"
 #include "tests/src/shell/drivesession_support.h"
 #include "tests/src/shell/explorer_support.h"
 #include "tests/support/controlwarninganswer.h"
@@ -201,6 +206,80 @@ TEST_F(StimulationRowsOnADrive, ShowWhatTheDriveHoldsOnceATransferMadeTheLinkAga
     EXPECT_EQ(BoxOf(*analog), wxCHK_UNCHECKED) << "declined";
     EXPECT_EQ(m_drive.Table(153), zsptest::LE32(0));
     lmtest::SaveScreenshot(frame, wxT("fakedrive_stimulation_rows_after_a_transfer"));
+}
+
+// The user ticks analog input 1's stimulation, and the drive refuses the
+// take as busy: it holds nothing, and the read of what it holds that follows
+// comes garbled. Then the user types a new type of the analog input into the
+// parameter window, which gives the stimulation back. Control the drive
+// never confirmed is read first: nothing goes to a drive that holds nothing,
+// neither the stimulation's values nor a cleared mask.
+TEST_F(StimulationRowsOnADrive, AStimulationTheDriveRefusedIsNotGivenBackByANewInputType)
+{
+    constexpr lmx::ParameterId kAnalogInput1Type = 0x20019;
+    constexpr uint16_t kStimulationValues = 154;
+    constexpr uint16_t kStimulationMask = 153;
+    ASSERT_TRUE(StartDrive(kComPort));
+    fakedrive::SetInputOutputTables(m_drive);
+    // Its control tables hold nothing: the remote word, the set point and the stimulations.
+    for (uint16_t table : {kRemoteTable, uint16_t{108}, kStimulationMask})
+        m_drive.SetTable(table, zsptest::LE32(0));
+    // The drive holds analog input 1's type, a voltage input (1) of 1 or 2.
+    ZSP::ParameterRecord type = fakedrive::MakeParameter(kAnalogInput1Type & 0xFFFF, "Analog input 1 type", 1.0f);
+    type.SetFloat(ZSP::RecordBase::kLimitLo, 1.0f);
+    type.SetFloat(ZSP::RecordBase::kLimitHi, 2.0f);
+    m_drive.SetRecord(fakedrive::kParameterTable, fakedrive::RecordBytes(type));
+    DravonDeviceDocument* doc = OpenDrive();
+    ASSERT_NE(doc, nullptr) << m_messages.LastMessage();
+    ControlMainPanel* page = ShowTheControlPage(*doc);
+    auto* analog = page != nullptr ? ItemShowing<ControlItemWithEdit>(*page, kAnalogInput1) : nullptr;
+    ASSERT_NE(analog, nullptr);
+    Settle();
+
+    fakedrive::FaultRule refused;
+    refused.match.operation = fakedrive::FaultMatch::Operation::Write;
+    refused.match.table = kStimulationValues;
+    refused.fault = {fakedrive::Fault::DeviceError, 0x86, 1};
+    m_drive.AddFault(refused);
+    fakedrive::FaultRule garbled;
+    garbled.match.operation = fakedrive::FaultMatch::Operation::Read;
+    garbled.match.table = kRemoteTable;
+    garbled.fault = {fakedrive::Fault::BadChecksum, 0, 1};
+    m_drive.AddFault(garbled);
+    m_drive.ClearLog();
+    const lmtest::ControlWarningAnswer warning{wxID_FORWARD};
+    m_messages.SetAnswer(wxID_FORWARD);
+    valuerowtest::Tick(analog->GetManualOverrideBox(), true);
+    m_messages.SetAnswer(0);
+    explorer::DeliverUntilQuiet([&] { return m_drive.ExchangeCount(); }, [&] { return m_drive.Idle(); });
+
+    EXPECT_NE(BoxOf(*analog), wxCHK_CHECKED) << "the drive refused the take";
+    // Selection > Parameter, the type typed into its row of all parameters.
+    Command(*wxGetTopLevelParent(page), cmd::Parameter);
+    wxView* view = doc->FindView(InverterViewParameter::GetModeName(0));
+    auto* parameters = view != nullptr ? dynamic_cast<ParameterFrame*>(view->GetFrame()) : nullptr;
+    ASSERT_NE(parameters, nullptr);
+    ParameterGrid* grid = parameters->GetGrid();
+    ASSERT_TRUE(DeliverUntil([&] { return grid->FindRow(kAnalogInput1Type) >= 0; }));
+    m_messages.SetAnswer(wxID_YES);
+    ASSERT_TRUE(gridtest::TypeAndEnter(grid, grid->FindRow(kAnalogInput1Type), grid->FindColumn(wxT("value")),
+                                       wxT("2")));
+    m_messages.SetAnswer(0);
+    explorer::DeliverUntilQuiet([&] { return m_drive.ExchangeCount(); }, [&] { return m_drive.Idle(); });
+    EXPECT_EQ(zsptest::WrittenValue(m_drive, kAnalogInput1Type & 0xFFFF), 2.0f) << "the new type went";
+    parameters->Close();
+    Settle();
+    size_t valueWrites = 0;
+    size_t maskWrites = 0;
+    std::string wire;
+    for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive)) {
+        valueWrites += exchange.op == 'w' && exchange.where == kStimulationValues;
+        maskWrites += exchange.op == 'w' && exchange.where == kStimulationMask;
+        wire += " " + exchange.Name();
+    }
+    EXPECT_EQ(valueWrites, 1u) << "only the refused take:" << wire;
+    EXPECT_EQ(maskWrites, 0u) << "no mask reached the drive:" << wire;
+    EXPECT_EQ(BoxOf(*analog), wxCHK_UNCHECKED) << "the drive holds no stimulation";
 }
 
 } // namespace

@@ -888,7 +888,8 @@ TEST_F(DravonDocumentRelease, EndingTheProgramStopsAndReleasesTheDrive)
 // answer reaches the window for its own write (the take's without error, the
 // release's refusal), and the take's answer, come after the release was
 // queued, neither shows the value released nor settles the release: the
-// value's state stays unknown, and closing gives control back.
+// value's state stays unknown, and closing gives control back. The release
+// of a take not yet confirmed goes behind a read of what the drive holds.
 TEST_F(DravonDocumentRelease, ATakeAnsweredAfterItsReleaseWasQueuedLeavesTheRefusedReleaseOwed)
 {
     AddControlValues();
@@ -903,7 +904,7 @@ TEST_F(DravonDocumentRelease, ATakeAnsweredAfterItsReleaseWasQueuedLeavesTheRefu
     EXPECT_EQ(Edit(kRemoteOnOff, kOverride, lm::Variant(true)), 0);
     EXPECT_EQ(Edit(kRemoteOnOff, kOverride, lm::Variant(false)), 0);
     held->store(true);
-    EXPECT_EQ(Wire(), (std::vector<std::string>{"w186", "w186"}));
+    EXPECT_EQ(Wire(), (std::vector<std::string>{"w186", "r186", "r108", "w186"}));
     ASSERT_EQ(m_drive.Table(186), LE32(ZSP::kRemoteControlCode));
 
     std::vector<long> answers;

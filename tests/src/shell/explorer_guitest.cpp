@@ -43,6 +43,9 @@
 #include "src/documents/dravonfileformat.h"
 #include "src/kit/connectionsuspender.h"
 #include "src/params/dravonparameterobjectvector.h"
+#include "src/kit/inverterview.h"
+#include "src/paramviews/parameterframe.h"
+#include "src/paramviews/parametergrid.h"
 #include "src/scope/oscilloscopecontrolpanelonline.h"
 #include "src/service/lookuptablepanel.h"
 #include "src/service/selfcommissioning.h"
@@ -56,6 +59,7 @@
 #include "tests/src/cockpit/valuerow_support.h"
 #include "tests/src/comm/inprocessdrive_support.h"
 #include "tests/src/comm/zspdrive_support.h"
+#include "tests/src/paramviews/parametergrid_support.h"
 #include "tests/src/scope/scopepane_support.h"
 #include "tests/src/service/quickfirmwareupdates.h"
 #include "tests/src/service/srecord_support.h"
@@ -591,7 +595,7 @@ const std::map<std::string, const char*>& NotReachedOnPurpose()
         {"ControlItemPushButton: ", "the sample panel's push button has no step yet"},
         {"Selection > Control", "the selection step sends it; the CI seeds do not walk it"},
         {"Selection > Device Info", "the selection step sends it; the CI seeds do not walk it"},
-        {"Selection > Parameter", "the selection step sends it; the CI seeds do not walk it"},
+        {"Selection > Parameter", "the selection and analog-input-type steps send it; the CI seeds do not walk them"},
         {"ControlItemPCOnOff: stop", "the stop step presses it; the CI seeds stop no running drive"},
         {"ControlItemSetpointController: stop", "the setpoint-stop step presses it; the CI seeds stop no started controller"},
     };
@@ -756,15 +760,36 @@ private:
         m_drive.SetRecord(fakedrive::kParameterTable, fakedrive::RecordBytes(record));
     }
 
-    // The user types a parameter's value into the parameter window, which
-    // writes it to the drive.
+    // The user opens the parameter window (Selection > Parameter), types the
+    // parameter's value into its row of all parameters, which writes it to
+    // the drive, and closes the window again.
     void EditParameter(lmx::ParameterId id, double value)
     {
-        if (!DocumentAlive() || !m_document->ParameterExists(id))
+        MainFrame* frame = Frame();
+        if (frame == nullptr || !DocumentAlive() || !m_document->ParameterExists(id) ||
+            !MenuOffers(*frame, cmd::Parameter))
             return;
-        m_messages.Answer({wxID_YES});
-        m_document->SetParameterProperty(id, kValue, lm::Variant(value), true, nullptr, -1);
-        m_messages.Answer({});
+        Command(cmd::Parameter);
+        const auto window = [this] {
+            wxView* view = DocumentAlive() ? m_document->FindView(InverterViewParameter::GetModeName(0)) : nullptr;
+            return view != nullptr ? dynamic_cast<ParameterFrame*>(view->GetFrame()) : nullptr;
+        };
+        const auto row = [&] {
+            ParameterFrame* parameters = window();
+            return parameters != nullptr ? parameters->GetGrid()->FindRow(id) : -1;
+        };
+        explorer::WaitOnClock([&] { return row() >= 0; }, 5000);
+        const wxWeakRef<ParameterFrame> parameters(window());
+        if (row() >= 0) {
+            ParameterGrid* grid = parameters->GetGrid();
+            m_messages.Answer({wxID_YES});
+            gridtest::TypeAndEnter(grid, row(), grid->FindColumn(kValue), wxString::Format(wxT("%g"), value));
+            m_messages.Answer({});
+            AwaitTheDrive();
+        }
+        if (parameters)
+            parameters->Close();
+        lmtest::Settle();
     }
 
     // The drive exported to a download file through the File menu (after
@@ -4436,4 +4461,19 @@ TEST(ExplorerReplay, AFirmwareUpdateWhoseStopWasNotDeliveredSaysTheDriveMayWaitI
 TEST(ExplorerReplay, ALostReplyWhileTheSilentEndIsReadTakesTheTransferNoFurther)
 {
     ExpectReplayKeeps("answer-slowly:0,start-reply-lost,firmware-abort:5,download-changed:1", {6});
+}
+
+// ---- A stimulation the drive refused, given back by an analog input's new type ----
+
+// The drive refused the take of a stimulation as busy, and the read of what
+// it holds that followed came garbled; then the user typed a new type of the
+// analog input into the parameter window. The stimulation's range changed
+// under it, and the program gave it back: it wrote the stimulation's values
+// and a cleared mask to a drive that held nothing. Every release of control
+// the drive never confirmed now goes behind a read of its tables, and goes
+// only to a drive that shows it holds something.
+// Found by seed 4101066: "reply-garbled,next-write-refused,stimulate,analog-input-type:2" (rule 1)
+TEST(ExplorerReplay, ANewAnalogInputTypeSendsNoReleaseOfAStimulationWhoseTakeTheDriveRefused)
+{
+    ExpectReplayKeeps("reply-garbled,next-write-refused,stimulate,analog-input-type:2", {1});
 }

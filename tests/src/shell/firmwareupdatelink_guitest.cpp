@@ -299,9 +299,43 @@ protected:
     void UpdateFromTheMenu()
     {
         const lmtest::ChosenFiles chosen({wxString(m_path)});
-        wxCommandEvent command(wxEVT_MENU, cmd::FirmwareUpdate);
+        Menu(cmd::FirmwareUpdate);
+    }
+    void Menu(int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
         command.SetEventObject(m_main);
         m_main->GetEventHandler()->ProcessEvent(command);
+    }
+
+    // An update whose start the boot loader took, its answer lost on the
+    // line, leaves the drive waiting there; the document's link is lost from
+    // then on, as the boot loader does not answer it.
+    void LeaveTheDriveInItsBootLoader()
+    {
+        m_drive.SetCommandFault(kStartUpdateCommand, {fakedrive::Fault::NoReply, 0, 1});
+        UpdateFromTheMenu();
+        ASSERT_EQ(m_messages.Count(), 1u);
+        ASSERT_TRUE(m_messages.LastMessage().Contains(wxT("run the firmware update again")))
+            << m_messages.LastMessage();
+        ASSERT_EQ(m_drive.GetFirmwareState(), DriveFirmware::AwaitingUpdate);
+        ASSERT_TRUE(lmtest::YieldUntil([&] { return m_document->IsOnline() && !m_document->IsConnected(); }));
+        m_drive.ClearLog();
+        m_messages.Clear();
+    }
+
+    // The drive was updated from its boot loader, where it was found: the
+    // commands were the start and the return to normal mode, no restart.
+    void ExpectUpdatedFromItsBootLoader()
+    {
+        EXPECT_EQ(m_drive.GetFirmwareState(), DriveFirmware::Running);
+        EXPECT_FALSE(m_drive.WrittenMemory(kFlashKind).empty());
+        std::vector<std::string> commands;
+        for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive))
+            if (exchange.op == 'w' && exchange.where == kCommandTable)
+                commands.push_back(srectest::Hex(exchange.payload));
+        EXPECT_EQ(commands, (std::vector<std::string>{"04", "00"}));
+        EXPECT_EQ(m_drive.Restarts(), 1);
     }
 
     lmtest::TempDir m_dir;
@@ -313,27 +347,35 @@ protected:
 
 TEST_F(FirmwareUpdateRunAgain, ReachesTheDriveWaitingInItsBootLoaderThroughALostLink)
 {
-    // The boot loader took the start; its answer was lost on the line.
-    m_drive.SetCommandFault(kStartUpdateCommand, {fakedrive::Fault::NoReply, 0, 1});
+    LeaveTheDriveInItsBootLoader();
+
     UpdateFromTheMenu();
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    ExpectUpdatedFromItsBootLoader();
+}
+
+// Device > Reset on the drive waiting in its boot loader reaches nothing: it
+// sends nothing and says where the drive may wait and what reaches it there,
+// not that connecting it first would do; the update run then reaches it.
+TEST_F(FirmwareUpdateRunAgain, ResetOfTheDriveWaitingInItsBootLoaderSaysSoAndTheUpdateReachesIt)
+{
+    LeaveTheDriveInItsBootLoader();
+
+    Menu(cmd::Reset);
+    lmtest::Settle();
     ASSERT_EQ(m_messages.Count(), 1u);
-    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("run the firmware update again"))) << m_messages.LastMessage();
-    ASSERT_EQ(m_drive.GetFirmwareState(), DriveFirmware::AwaitingUpdate);
-    ASSERT_TRUE(lmtest::YieldUntil([&] { return m_document->IsOnline() && !m_document->IsConnected(); }));
-    m_drive.ClearLog();
+    const wxString message = m_messages.LastMessage();
+    EXPECT_TRUE(message.Contains(wxT("was not reset"))) << message;
+    EXPECT_TRUE(message.EndsWith(wxT("\n") + g_textFirmwareMayBeInBootLoader.GetText())) << message;
+    EXPECT_FALSE(message.Contains(wxT("Connect it first"))) << message;
+    EXPECT_FALSE(message.Contains(wxT("unchanged"))) << message;
+    EXPECT_TRUE(zsptest::ExchangesOf(m_drive).empty());
+    EXPECT_EQ(m_drive.GetFirmwareState(), DriveFirmware::AwaitingUpdate);
     m_messages.Clear();
 
     UpdateFromTheMenu();
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
-    EXPECT_EQ(m_drive.GetFirmwareState(), DriveFirmware::Running);
-    EXPECT_FALSE(m_drive.WrittenMemory(kFlashKind).empty());
-    // No restart: the drive was found in its boot loader and took the start there.
-    std::vector<std::string> commands;
-    for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive))
-        if (exchange.op == 'w' && exchange.where == kCommandTable)
-            commands.push_back(srectest::Hex(exchange.payload));
-    EXPECT_EQ(commands, (std::vector<std::string>{"04", "00"}));
-    EXPECT_EQ(m_drive.Restarts(), 1);
+    ExpectUpdatedFromItsBootLoader();
 }
 
 // A lost link with no earlier update behind it and nothing owed: the drive

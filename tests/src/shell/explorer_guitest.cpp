@@ -4386,7 +4386,8 @@ TEST(ExplorerReplay, ATripSendsNoReleaseOfAStimulationWhoseTakeTheDriveRefused)
 // message said only that the drive may still be running), or, where the
 // document had lost its link by then, "the drive is unchanged". An update
 // refused so on a drive an earlier one left in its boot loader says that the
-// drive may still wait there.
+// drive may still wait there. (Since then the update run again goes on to
+// look for the boot loader on its own link: see the case below.)
 // Found by seed 3300095: "answer:2,start-reply-lost,firmware-update,export-download:2,enable,firmware-abort:5" (rule 7)
 TEST(ExplorerReplay, AFirmwareUpdateWhoseStopWasNotDeliveredSaysTheDriveMayWaitInItsBootLoader)
 {
@@ -4405,4 +4406,21 @@ TEST(ExplorerReplay, AResetOfADriveAnUpdateLeftInItsBootLoaderSaysItMayWaitThere
 {
     ExpectReplayKeeps("start-reply-lost,firmware-update,reset", {7});
     ExpectReplayKeeps("start-reply-lost,firmware-update,reset-silent", {7});
+}
+
+// ---- A firmware update run again owing a stop the boot loader cannot hear ----
+
+// An update whose start reply was lost left the drive waiting in its boot
+// loader and said that running the update again reaches it; Enable, ticked
+// since, went unanswered, so a release is owed. The update run again was
+// refused (the document's link lost, or the stop not delivered) with the same
+// promise, and so was every later one. A boot loader runs nothing of the
+// program's control: the update now goes on to look for it on its own link,
+// reaches it and programs the drive; only a drive found in its firmware is
+// left unrestarted while the stop is owed.
+// Found by seed 4402081: "answer:2,start-reply-lost,firmware-update,export-download:3,enable,firmware-update" (rule 7)
+TEST(ExplorerReplay, AFirmwareUpdateRunAgainOwingAStopReachesTheDriveInItsBootLoader)
+{
+    ExpectReplayKeeps("answer:2,start-reply-lost,firmware-update,export-download:3,enable,firmware-update", {7});
+    ExpectReplayKeeps("answer:2,start-reply-lost,firmware-update,read,enable,firmware-update", {7});
 }

@@ -24,12 +24,13 @@ bool HasLostItsLink(const InverterDocument& document)
 // Any other lost link is: the drive cannot be reached.
 bool IsLostWithADriveToReach(const InverterDocument& document)
 {
-    return HasLostItsLink(document) &&
-           !(document.IsDriveLeftInBootLoader() && !document.GetControl().OwesRelease());
+    return HasLostItsLink(document) && !document.IsDriveLeftInBootLoader();
 }
 
 // An earlier update of the document left the drive waiting in its boot
-// loader: an update refused before it sent anything leaves it there.
+// loader. A boot loader runs nothing of the program's control and hears no
+// stop on the document's link: a stop still owed there holds back only the
+// restart, never the update that looks for the boot loader on its own link.
 bool LeftInBootLoaderBefore(const InverterDocument& document)
 {
     return document.IsDriveLeftInBootLoader();
@@ -71,44 +72,68 @@ FirmwareSteps FirmwareSteps::OnAFreePort()
 bool FirmwareSteps::TakeOverFrom(InverterDocument* document, ConnectionSuspender& suspender, wxWindow* parent)
 {
     // Said at once: a stop sent now would only wait for the link's time-out.
-    // A drive an earlier update left in its boot loader may still wait there.
     if (document != nullptr && IsLostWithADriveToReach(*document)) {
         ReportError(parent, ServiceOutcomeMessage(g_textFirmwareLinkLost.Format(document->GetUserReadableName()),
-                                                  LeftInBootLoaderBefore(*document)
-                                                      ? g_textFirmwareMayBeInBootLoader.GetText()
-                                                      : g_textFirmwareUnchanged.GetText()));
+                                                  g_textFirmwareUnchanged.GetText()));
         Fail();
         return false;
     }
+    const bool mayWaitInBootLoader = document != nullptr && LeftInBootLoaderBefore(*document);
     // Both tell the user themselves when the stop did not reach the drive.
-    // That message says the drive may still run; a drive an earlier update
-    // left in its boot loader may as well still wait there, and the user
-    // hears that too.
+    // Where an earlier update left the drive in its boot loader, the update
+    // still goes to look for the boot loader, but never restarts the drive:
+    // found running its firmware, the drive is left as it is.
+    bool stopTaken = true;
     if (document != nullptr && !HasLostItsLink(*document) &&
         !InverterDocument::ResetMayFollow(document->GiveUpControlBeforeReset())) {
-        if (LeftInBootLoaderBefore(*document))
-            ReportError(parent,
-                        ServiceOutcomeMessage(g_textFirmwareStopNotTaken.Format(document->GetUserReadableName()),
-                                              g_textFirmwareMayBeInBootLoader.GetText()));
-        Fail();
-        return false;
+        if (!mayWaitInBootLoader) {
+            Fail();
+            return false;
+        }
+        stopTaken = false;
     }
-    if (!suspender.Disconnect(document)) {
-        Fail();
-        return false;
+    // Over the lost link a stop would only wait for its time-out: it stays owed.
+    if (document != nullptr && HasLostItsLink(*document) && document->GetControl().OwesRelease())
+        stopTaken = false;
+    if (stopTaken && !suspender.Disconnect(document)) {
+        if (!mayWaitInBootLoader) {
+            Fail();
+            return false;
+        }
+        stopTaken = false;
+    } else if (!stopTaken) {
+        // The document lets go of the port without another stop, which the
+        // drive did not hear either; what it owes stays owed for its next link.
+        suspender.TakeComThread(document);
+        suspender.StopComThread();
     }
     m_document = document;
-    m_leftInBootLoaderBefore = document != nullptr && document->IsDriveLeftInBootLoader();
-    Reach(Step::StopDelivered);
+    m_leftInBootLoaderBefore = mayWaitInBootLoader;
+    m_stopOwed = !stopTaken;
+    if (stopTaken)
+        Reach(Step::StopDelivered);
     return true;
+}
+
+wxString FirmwareSteps::WhyNoRestart() const
+{
+    if (!m_stopOwed || m_document == nullptr)
+        return wxString();
+    return g_textFirmwareStopNotTaken.Format(m_document->GetUserReadableName());
 }
 
 void FirmwareSteps::TellTheDocumentWhatTheDriveIsIn() const
 {
     const DriveState state = GetDriveState();
-    // An update that reached nothing leaves the drive as it found it.
-    if (m_document == nullptr || state == DriveState::Unchanged)
+    if (m_document == nullptr)
         return;
+    // An update that reached nothing leaves the drive as it found it, unless
+    // it heard the drive answer in its firmware.
+    if (state == DriveState::Unchanged) {
+        if (m_foundInFirmware)
+            m_document->SetDriveLeftInBootLoader(false);
+        return;
+    }
     m_document->SetDriveLeftInBootLoader(state == DriveState::InBootLoader || state == DriveState::MayBeInBootLoader ||
                                          state == DriveState::StartUnconfirmed ||
                                          state == DriveState::Unconfirmed);

@@ -10,6 +10,8 @@
 
 #include "common.wx/lmxrestext.h"
 
+#include <wx/string.h>
+
 #include <optional>
 
 class ConnectionSuspender;
@@ -71,14 +73,18 @@ public:
 
     // The update takes the drive over from the document (null: none). False,
     // with the user told, when it must not go on: the document's link is lost
-    // (the drive cannot be reached, nothing is sent) unless an earlier update
-    // of the document left the drive waiting in its boot loader with nothing
-    // owed to it (the boot loader answers only the update's own link, so the
-    // update run again reaches it), or the stop and release of the program's
-    // control, given before the document let go of the link, did not reach the
-    // drive (it may still be running; where an earlier update left it in its
-    // boot loader, the user also hears that it may still wait there).
+    // (the drive cannot be reached, nothing is sent), or the stop and release
+    // of the program's control, given before the document let go of the link,
+    // did not reach the drive (it may still be running). Where an earlier
+    // update of the document left the drive waiting in its boot loader, which
+    // answers only the update's own link, the update goes on in both cases,
+    // so that running it again reaches the boot loader as its message said;
+    // a stop still owed then holds back the restart (MayRestart): a drive
+    // found running its firmware is left as it is.
     bool TakeOverFrom(InverterDocument* document, ConnectionSuspender& suspender, wxWindow* parent);
+    // Why the update may not restart the drive it found running its firmware;
+    // empty where nothing holds the restart back.
+    wxString WhyNoRestart() const;
 
     // Keeps on the document taken over whether the update's end left the
     // drive waiting in its boot loader (the failures whose message says to run
@@ -99,7 +105,11 @@ public:
     void LinkAnsweredAtBootLoaderRate();
     // The drive answered the update's link at its firmware's rate: it runs
     // its firmware, whatever an earlier update left it in.
-    void LinkAnsweredAtFirmwareRate() { m_leftInBootLoaderBefore = false; }
+    void LinkAnsweredAtFirmwareRate()
+    {
+        m_leftInBootLoaderBefore = false;
+        m_foundInFirmware = true;
+    }
     // The start's reply; true when the boot loader took it. A reply lost or
     // garbled on the line confirms nothing: no restart follows it, and the
     // drive is said to wait in its boot loader only after it took the start.
@@ -136,4 +146,9 @@ private:
     // and this one has not heard it answer in its firmware since: an update
     // that ends before it changed anything leaves it waiting there.
     bool m_leftInBootLoaderBefore = false;
+    // The drive answered the update's link in its firmware.
+    bool m_foundInFirmware = false;
+    // The stop of the program's control did not reach the drive, which an
+    // earlier update left in its boot loader: no restart may follow.
+    bool m_stopOwed = false;
 };

@@ -308,6 +308,7 @@ void FirmwareUpdateDialog::Reset()
 {
     // A drive that may still run on the program's command is never restarted.
     if (!m_steps.MayRestart()) {
+        ReportFailure(m_steps.WhyNoRestart());
         Finish(wxID_CANCEL);
         return;
     }

@@ -21,7 +21,9 @@
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/params/dravonparametertemplates.h"
 #include "src/paramviews/writeparametersdialog.h"
+#include "src/service/firmwaresteps.h"
 #include "src/service/selfcommissioning.h"
+#include "src/service/serviceoutcome.h"
 #include "src/shell/dialogs/resetparametersetdialog.h"
 #include "src/shell/mainframe/menurules.h"
 
@@ -49,6 +51,8 @@ constexpr lmx::ParameterId kIdActivity = 0x10002;
 lmx::ResText g_textResetNotConnected(wxT("MainFrame"), wxT("reset not connected"),
                                      wxT("$1 was not reset: the program cannot reach the drive, it is not "
                                          "connected. Connect it first."));
+lmx::ResText g_textResetNotReachable(wxT("MainFrame"), wxT("reset not reachable"),
+                                     wxT("$1 was not reset: the program cannot reach the drive."));
 lmx::ResText g_textResetRefused(wxT("MainFrame"), wxT("reset refused"),
                                 wxT("$1 was not reset: the drive refused the reset. It is unchanged and "
                                     "still connected."));
@@ -284,8 +288,15 @@ void MainFrame::OnReset(wxCommandEvent&)
         return;
     // Without a link, or with one the thread reported lost, the drive cannot
     // be reached: the user is told at once, and nothing is sent.
+    // A drive an earlier firmware update left in its boot loader answers only
+    // the update's own link, never the document's, and connecting does not
+    // reach it either: the user hears where it may wait and what reaches it.
     if (!document->IsConnected()) {
-        ReportError(this, g_textResetNotConnected.Format(document->GetUserReadableName()));
+        if (document->IsDriveLeftInBootLoader())
+            ReportError(this, ServiceOutcomeMessage(g_textResetNotReachable.Format(document->GetUserReadableName()),
+                                                    g_textFirmwareMayBeInBootLoader.GetText()));
+        else
+            ReportError(this, g_textResetNotConnected.Format(document->GetUserReadableName()));
         return;
     }
     // The drive takes the stop and the release before it restarts; one that

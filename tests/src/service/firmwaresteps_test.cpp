@@ -40,6 +40,10 @@ struct TakeOverCase {
     bool goesOn;
     bool linkLostSaid;
     bool disconnected;
+    // The stop owed did not reach a drive an earlier update left in its boot
+    // loader: the update goes on to look for the boot loader, never restarts
+    // the drive, and the document lets go of its port without another stop.
+    bool restartHeldBack = false;
 };
 
 void PrintTo(const TakeOverCase& c, std::ostream* os)
@@ -69,14 +73,16 @@ TEST_P(FirmwareTakeOver, GoesOnOnlyWhereTheStopWasDeliveredOrTheBootLoaderWaits)
     ConnectionSuspender suspender(nullptr);
     FirmwareSteps steps;
     EXPECT_EQ(steps.TakeOverFrom(c.document ? &document : nullptr, suspender, nullptr), c.goesOn);
-    EXPECT_EQ(steps.MayRestart(), c.goesOn);
-    EXPECT_EQ(steps.GetStep(), c.goesOn ? Step::StopDelivered : Step::Failed);
+    EXPECT_EQ(steps.MayRestart(), c.goesOn && !c.restartHeldBack);
+    EXPECT_EQ(steps.GetStep(), !c.goesOn ? Step::Failed : c.restartHeldBack ? Step::Running : Step::StopDelivered);
+    EXPECT_EQ(steps.WhyNoRestart().empty(), !c.restartHeldBack) << steps.WhyNoRestart();
     // An update that ends now leaves the drive as it found it: one an earlier
     // update left in its boot loader may still wait there.
     EXPECT_EQ(steps.GetDriveState(),
               c.goesOn && c.leftInBootLoader ? DriveState::MayBeInBootLoader : DriveState::Unchanged);
     EXPECT_FALSE(steps.ClosingCommand().has_value());
     EXPECT_EQ(document.CountCalls("ReleaseComThread"), c.disconnected ? 1u : 0u);
+    EXPECT_EQ(document.CountCalls("DetachComThread"), c.restartHeldBack && !c.disconnected ? 1u : 0u);
     if (c.linkLostSaid) {
         ASSERT_EQ(messages.Count(), 1u);
         // Nothing was sent: a drive an earlier update left in its boot loader may still wait there.
@@ -101,9 +107,13 @@ const TakeOverCase kTakeOverCases[] = {
     // A drive an earlier update left waiting in its boot loader never answers
     // the document's link: the update goes on to look for it on its own link.
     {"LinkLostWithTheBootLoaderWaiting", true, true, true, false, false, true, true, true, false, true},
-    {"LinkLostWithTheBootLoaderWaitingOwingAStop", true, true, true, false, true, true, true, false, true, false},
+    // Owing a stop there as well, which the drive could not hear: the update
+    // goes on to the boot loader, sends no stop over the lost link and no restart.
+    {"LinkLostWithTheBootLoaderWaitingOwingAStop", true, true, true, false, true, true, true, true, false, false, true},
     // The document's disconnect told the user that the drive may still run.
     {"StopAtTheDisconnectNotDelivered", true, true, true, true, false, false, false, false, false, true},
+    {"StopAtTheDisconnectNotDeliveredWithTheBootLoaderWaiting", true, true, true, true, true, true, false, true, false,
+     true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Document, FirmwareTakeOver, testing::ValuesIn(kTakeOverCases),

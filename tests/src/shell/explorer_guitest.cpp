@@ -299,6 +299,16 @@ bool Accepted(const std::string& reply)
     return reply == "OK" || (reply.size() > 3 && reply.compare(reply.size() - 4, 4, ", OK") == 0);
 }
 
+// The drive sits in its boot loader, its firmware untouched or waiting for the pages.
+bool WaitsInItsBootLoader(FakeDrive::FirmwareState state)
+{
+    return state == FakeDrive::FirmwareState::BootLoader || state == FakeDrive::FirmwareState::AwaitingUpdate;
+}
+
+// What a message says of a drive it names waiting in its boot loader: the
+// update run again reaches it there.
+constexpr const char* kUpdateAgainReachesIt = "firmware update again";
+
 // The fake drive carries out a request whose reply it then loses or garbles:
 // only its refusal leaves the drive as it was. The program cannot tell such a
 // write from a taken one, so what it set that way is owed its release.
@@ -835,6 +845,8 @@ private:
         if (!lmtest::WriteFileBytes(path, srectest::Image(0x30000, 32, 16)))
             return;
         m_drive.SetBootLoader(true);
+        m_promiseStoodAtFirmwareStep = WaitsInItsBootLoader(m_drive.GetFirmwareState()) &&
+                                       m_messages.SaidSince(0, kUpdateAgainReachesIt);
         {
             const lmtest::QuickFirmwareUpdates quick;
             const lmtest::ChosenFiles chosen({wxString::FromUTF8(path)});
@@ -1727,6 +1739,8 @@ private:
             // Reset, Close, Exit and Disconnect after a stop failed before: each names only its own.
             {7, &World::AResetNamesOnlyItsOwnUndeliveredStop},
             {7, &World::AnAcknowledgeReachesOnlyADriveStoppedFirst},
+            {7, &World::AnUpdateRunAgainReachesTheBootLoaderAsSaid},
+            {7, &World::AResetSaysTheDriveWaitsInItsBootLoader},
             // Every entry is asked again as often before the user is asked about it.
             {3, &World::EveryEntryIsAskedAgainAsOftenBeforeItsQuestion},
             {5, &World::TheLookupTableShowsWhatTheDriveHolds},
@@ -2324,6 +2338,40 @@ private:
         return std::nullopt;
     }
 
+    // 7. A message that says running the firmware update again reaches the
+    // drive waiting in its boot loader holds: the update run again while the
+    // drive still waits there is not refused before it sent anything.
+    std::optional<Violation> AnUpdateRunAgainReachesTheBootLoaderAsSaid(const Step& step,
+                                                                         const std::vector<LoggedExchange>& log)
+    {
+        if (step.name.rfind("firmware-", 0) != 0 || !std::exchange(m_promiseStoodAtFirmwareStep, false) ||
+            !Said("did not start"))
+            return std::nullopt;
+        const bool reached = std::any_of(log.begin(), log.end(),
+                                         [](const LoggedExchange& exchange) { return Accepted(exchange.reply); });
+        if (reached)
+            return std::nullopt;
+        return Violation{0, 0,
+                         "a message said running the firmware update again reaches the drive in its boot loader; "
+                         "run again while the drive waits there, the update was refused before it reached it"};
+    }
+
+    // 7. Device > Reset on a drive that waits in its boot loader: a message
+    // the reset gives names the boot loader, never "unchanged" or a drive
+    // that runs its firmware.
+    std::optional<Violation> AResetSaysTheDriveWaitsInItsBootLoader(const Step& step,
+                                                                    const std::vector<LoggedExchange>&)
+    {
+        if (!StepOrEarlierIs({"reset", "reset-silent", "reset-about"}, step) ||
+            !WaitsInItsBootLoader(m_drive.GetFirmwareState()) || m_messages.Count() == m_messagesBefore)
+            return std::nullopt;
+        if (!Said("boot loader"))
+            return Violation{0, 0, "the drive waits in its boot loader and the reset's message does not say so"};
+        if (Said("unchanged"))
+            return Violation{0, 0, "the drive waits in its boot loader and the reset's message says it is unchanged"};
+        return std::nullopt;
+    }
+
     // ---- Services under the drive's own scope ----
 
     // Device > Firmware Update, and the user clicks Abort or the close box
@@ -2601,6 +2649,9 @@ private:
     wxString m_savedTo;
     lmtest::TempDir m_files;
     FakeDrive::FirmwareState m_firmwareState = FakeDrive::FirmwareState::Running;
+    // The drive waited in its boot loader as the step's firmware update began,
+    // and a message had said that running the update again reaches it there.
+    bool m_promiseStoodAtFirmwareStep = false;
     // Questions read a while before they are answered; those checked so far.
     SlowQuestionReader m_questionReader{m_messages, [this] { return m_drive.DecodedExchanges().size(); }};
     size_t m_questionsChecked = 0;
@@ -4442,7 +4493,8 @@ TEST(ExplorerReplay, ATripSendsNoReleaseOfAStimulationWhoseTakeTheDriveRefused)
 // message said only that the drive may still be running), or, where the
 // document had lost its link by then, "the drive is unchanged". An update
 // refused so on a drive an earlier one left in its boot loader says that the
-// drive may still wait there.
+// drive may still wait there. (Since then the update run again goes on to
+// look for the boot loader on its own link: see the case below.)
 // Found by seed 3300095: "answer:2,start-reply-lost,firmware-update,export-download:2,enable,firmware-abort:5" (rule 7)
 TEST(ExplorerReplay, AFirmwareUpdateWhoseStopWasNotDeliveredSaysTheDriveMayWaitInItsBootLoader)
 {
@@ -4476,4 +4528,35 @@ TEST(ExplorerReplay, ALostReplyWhileTheSilentEndIsReadTakesTheTransferNoFurther)
 TEST(ExplorerReplay, ANewAnalogInputTypeSendsNoReleaseOfAStimulationWhoseTakeTheDriveRefused)
 {
     ExpectReplayKeeps("reply-garbled,next-write-refused,stimulate,analog-input-type:2", {1});
+}
+
+// ---- Device > Reset on a drive an update left in its boot loader ----
+
+// An update whose start reply was lost left the drive waiting in its boot
+// loader, which does not answer the document's link. Device > Reset then said
+// the drive is not connected and to connect it first, which cannot reach a
+// boot loader either; it now says the drive may be waiting in its boot loader
+// and that running the firmware update again reaches it, and sends nothing.
+// Found by seed 4400059: "start-reply-lost,firmware-update,reset" (rule 7)
+TEST(ExplorerReplay, AResetOfADriveAnUpdateLeftInItsBootLoaderSaysItMayWaitThere)
+{
+    ExpectReplayKeeps("start-reply-lost,firmware-update,reset", {7});
+    ExpectReplayKeeps("start-reply-lost,firmware-update,reset-silent", {7});
+}
+
+// ---- A firmware update run again owing a stop the boot loader cannot hear ----
+
+// An update whose start reply was lost left the drive waiting in its boot
+// loader and said that running the update again reaches it; Enable, ticked
+// since, went unanswered, so a release is owed. The update run again was
+// refused (the document's link lost, or the stop not delivered) with the same
+// promise, and so was every later one. A boot loader runs nothing of the
+// program's control: the update now goes on to look for it on its own link,
+// reaches it and programs the drive; only a drive found in its firmware is
+// left unrestarted while the stop is owed.
+// Found by seed 4402081: "answer:2,start-reply-lost,firmware-update,export-download:3,enable,firmware-update" (rule 7)
+TEST(ExplorerReplay, AFirmwareUpdateRunAgainOwingAStopReachesTheDriveInItsBootLoader)
+{
+    ExpectReplayKeeps("answer:2,start-reply-lost,firmware-update,export-download:3,enable,firmware-update", {7});
+    ExpectReplayKeeps("answer:2,start-reply-lost,firmware-update,read,enable,firmware-update", {7});
 }

@@ -29,6 +29,7 @@
 
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -155,9 +156,11 @@ TEST_P(FirmwareUpdateUnderControl, WhileTheLinkIsLostSaysAtOnceTheDriveCannotBeR
 }
 
 // The same lost link after an earlier update left the drive waiting in its
-// boot loader, with the stop of the program's control still owed: nothing is
-// sent, and the drive may still wait there, never "unchanged".
-TEST_P(FirmwareUpdateUnderControl, WhileTheLinkIsLostAfterAnUpdateLeftTheBootLoaderSaysItMayWaitThere)
+// boot loader, with the stop of the program's control still owed: the boot
+// loader answers only the update's own link, so the update goes to look for it
+// there, sending no stop over the lost link and no restart; found nowhere, the
+// drive may still wait there, never "unchanged".
+TEST_P(FirmwareUpdateUnderControl, WhileTheLinkIsLostAfterAnUpdateLeftTheBootLoaderLooksForItWithoutStopOrRestart)
 {
     m_drive.SetFault({fakedrive::Fault::Silence, 600000, 1});
     m_document->RequestValue(kDeviceStateWord);
@@ -169,13 +172,42 @@ TEST_P(FirmwareUpdateUnderControl, WhileTheLinkIsLostAfterAnUpdateLeftTheBootLoa
     m_messages.Clear();
 
     EXPECT_EQ(RunUpdate(), wxID_CANCEL);
-    const std::vector<wxString> messages = MessagesWith(wxT("cannot reach the drive"));
+    const std::vector<wxString> messages = MessagesWith(wxT("boot loader"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].EndsWith(wxT("\n") + g_textFirmwareMayBeInBootLoader.GetText())) << messages[0];
     EXPECT_FALSE(messages[0].Contains(wxT("unchanged"))) << messages[0];
     EXPECT_TRUE(RemoteWords().empty());
     ExpectDriveUntouched();
+    EXPECT_TRUE(m_document->IsDriveLeftInBootLoader());
     m_drive.SetFault({});
+}
+
+// The drive does wait in its boot loader, where an earlier update left it,
+// and the stop of the program's control is owed, which the boot loader cannot
+// hear: the update run again reaches the boot loader on its own link, as the
+// earlier update's message said, and programs the drive there without a
+// restart.
+TEST_P(FirmwareUpdateUnderControl, RunAgainWhileAStopIsOwedReachesTheDriveWaitingInItsBootLoader)
+{
+    m_drive.SetBootMode(true);
+    m_document->SetDriveLeftInBootLoader(true);
+    m_document->RequestValue(kDeviceStateWord);
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return !m_document->IsConnected(); }));
+    lmtest::Settle();
+    m_drive.ClearLog();
+    m_messages.Clear();
+
+    EXPECT_EQ(RunUpdate(), wxID_OK);
+    const std::vector<std::string> sent = UpdateExchanges();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "w3:04");
+    EXPECT_EQ(sent.back(), "w3:00");
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "w3:80"), 0);
+    EXPECT_EQ(m_drive.Restarts(), 0);
+    EXPECT_EQ(m_drive.GetFirmwareState(), DriveFirmware::Running);
+    EXPECT_FALSE(m_drive.WrittenMemory(kFlashKind).empty());
+    for (const wxString& message : MessagesWith(wxT("firmware update")))
+        EXPECT_FALSE(message.Contains(wxT("did not start"))) << message;
 }
 
 TEST_P(FirmwareUpdateUnderControl, WhoseStopWasNotDeliveredEndsBeforeTheRestart)
@@ -195,12 +227,13 @@ TEST_P(FirmwareUpdateUnderControl, WhoseStopWasNotDeliveredEndsBeforeTheRestart)
     }
 }
 
-// An earlier update left the drive waiting in its boot loader, which hears
-// none of the document's requests; the stop of the program's control, owed
-// since, is not delivered either. The update run again from the menu ends
-// before the restart and, besides the stop's own message, says that the drive
-// may still wait in its boot loader, never that it is unchanged.
-TEST_P(FirmwareUpdateUnderControl, WhoseStopWasNotDeliveredAfterAnUpdateLeftTheBootLoaderSaysItMayWaitThere)
+// An earlier update left the drive in its boot loader, as far as the document
+// knows; the stop of the program's control, owed since, is not delivered. The
+// update run again from the menu still looks for the boot loader, but the
+// drive answers in its firmware, which may still run on the program's run
+// command: the update ends before the restart, says the drive did not take the
+// stop and, as its firmware answered, that it is unchanged.
+TEST_P(FirmwareUpdateUnderControl, WhoseStopWasNotDeliveredAfterAnUpdateLeftTheBootLoaderEndsBeforeTheRestart)
 {
     m_drive.SetTableWriteError(kRemoteTable, kRefusedCode);
     m_document->SetDriveLeftInBootLoader(true);
@@ -219,11 +252,9 @@ TEST_P(FirmwareUpdateUnderControl, WhoseStopWasNotDeliveredAfterAnUpdateLeftTheB
     EXPECT_TRUE(messages[0].Contains(wxT("may still be running"))) << messages[0];
     EXPECT_TRUE(messages[1].Contains(wxT("did not take the stop"))) << messages[1];
     EXPECT_TRUE(messages[1].Contains(m_document->GetUserReadableName())) << messages[1];
-    EXPECT_TRUE(messages[1].EndsWith(wxT("\n") + g_textFirmwareMayBeInBootLoader.GetText())) << messages[1];
-    for (const wxString& message : messages)
-        EXPECT_FALSE(message.Contains(wxT("unchanged"))) << message;
+    EXPECT_TRUE(messages[1].EndsWith(wxT("\n") + g_textFirmwareUnchanged.GetText())) << messages[1];
     ExpectDriveUntouched();
-    EXPECT_TRUE(m_document->IsDriveLeftInBootLoader());
+    EXPECT_FALSE(m_document->IsDriveLeftInBootLoader());
     if (GetParam() == RunKind::Window)
         lmtest::SaveScreenshot(m_main, wxT("firmwareupdate_stop_not_delivered_boot_loader"));
     if (GetParam() == RunKind::Batch) {
@@ -299,9 +330,43 @@ protected:
     void UpdateFromTheMenu()
     {
         const lmtest::ChosenFiles chosen({wxString(m_path)});
-        wxCommandEvent command(wxEVT_MENU, cmd::FirmwareUpdate);
+        Menu(cmd::FirmwareUpdate);
+    }
+    void Menu(int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
         command.SetEventObject(m_main);
         m_main->GetEventHandler()->ProcessEvent(command);
+    }
+
+    // An update whose start the boot loader took, its answer lost on the
+    // line, leaves the drive waiting there; the document's link is lost from
+    // then on, as the boot loader does not answer it.
+    void LeaveTheDriveInItsBootLoader()
+    {
+        m_drive.SetCommandFault(kStartUpdateCommand, {fakedrive::Fault::NoReply, 0, 1});
+        UpdateFromTheMenu();
+        ASSERT_EQ(m_messages.Count(), 1u);
+        ASSERT_TRUE(m_messages.LastMessage().Contains(wxT("run the firmware update again")))
+            << m_messages.LastMessage();
+        ASSERT_EQ(m_drive.GetFirmwareState(), DriveFirmware::AwaitingUpdate);
+        ASSERT_TRUE(lmtest::YieldUntil([&] { return m_document->IsOnline() && !m_document->IsConnected(); }));
+        m_drive.ClearLog();
+        m_messages.Clear();
+    }
+
+    // The drive was updated from its boot loader, where it was found: the
+    // commands were the start and the return to normal mode, no restart.
+    void ExpectUpdatedFromItsBootLoader()
+    {
+        EXPECT_EQ(m_drive.GetFirmwareState(), DriveFirmware::Running);
+        EXPECT_FALSE(m_drive.WrittenMemory(kFlashKind).empty());
+        std::vector<std::string> commands;
+        for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive))
+            if (exchange.op == 'w' && exchange.where == kCommandTable)
+                commands.push_back(srectest::Hex(exchange.payload));
+        EXPECT_EQ(commands, (std::vector<std::string>{"04", "00"}));
+        EXPECT_EQ(m_drive.Restarts(), 1);
     }
 
     lmtest::TempDir m_dir;
@@ -313,27 +378,35 @@ protected:
 
 TEST_F(FirmwareUpdateRunAgain, ReachesTheDriveWaitingInItsBootLoaderThroughALostLink)
 {
-    // The boot loader took the start; its answer was lost on the line.
-    m_drive.SetCommandFault(kStartUpdateCommand, {fakedrive::Fault::NoReply, 0, 1});
+    LeaveTheDriveInItsBootLoader();
+
     UpdateFromTheMenu();
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+    ExpectUpdatedFromItsBootLoader();
+}
+
+// Device > Reset on the drive waiting in its boot loader reaches nothing: it
+// sends nothing and says where the drive may wait and what reaches it there,
+// not that connecting it first would do; the update run then reaches it.
+TEST_F(FirmwareUpdateRunAgain, ResetOfTheDriveWaitingInItsBootLoaderSaysSoAndTheUpdateReachesIt)
+{
+    LeaveTheDriveInItsBootLoader();
+
+    Menu(cmd::Reset);
+    lmtest::Settle();
     ASSERT_EQ(m_messages.Count(), 1u);
-    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("run the firmware update again"))) << m_messages.LastMessage();
-    ASSERT_EQ(m_drive.GetFirmwareState(), DriveFirmware::AwaitingUpdate);
-    ASSERT_TRUE(lmtest::YieldUntil([&] { return m_document->IsOnline() && !m_document->IsConnected(); }));
-    m_drive.ClearLog();
+    const wxString message = m_messages.LastMessage();
+    EXPECT_TRUE(message.Contains(wxT("was not reset"))) << message;
+    EXPECT_TRUE(message.EndsWith(wxT("\n") + g_textFirmwareMayBeInBootLoader.GetText())) << message;
+    EXPECT_FALSE(message.Contains(wxT("Connect it first"))) << message;
+    EXPECT_FALSE(message.Contains(wxT("unchanged"))) << message;
+    EXPECT_TRUE(zsptest::ExchangesOf(m_drive).empty());
+    EXPECT_EQ(m_drive.GetFirmwareState(), DriveFirmware::AwaitingUpdate);
     m_messages.Clear();
 
     UpdateFromTheMenu();
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
-    EXPECT_EQ(m_drive.GetFirmwareState(), DriveFirmware::Running);
-    EXPECT_FALSE(m_drive.WrittenMemory(kFlashKind).empty());
-    // No restart: the drive was found in its boot loader and took the start there.
-    std::vector<std::string> commands;
-    for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive))
-        if (exchange.op == 'w' && exchange.where == kCommandTable)
-            commands.push_back(srectest::Hex(exchange.payload));
-    EXPECT_EQ(commands, (std::vector<std::string>{"04", "00"}));
-    EXPECT_EQ(m_drive.Restarts(), 1);
+    ExpectUpdatedFromItsBootLoader();
 }
 
 // A lost link with no earlier update behind it and nothing owed: the drive

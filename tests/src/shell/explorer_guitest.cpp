@@ -3514,7 +3514,9 @@ explorer::Runner FirstFamily(std::set<int> rules)
 // once and unticked while the drive refused the next two writes as busy,
 // the take among them, and the release went out all the same, for control
 // the drive never held: rule 1, in two of its six runs; by hand
-// "reset-silent,next-write-reply-lost,at-once,enable,give-back-refused:2"),
+// "reset-silent,next-write-reply-lost,at-once,enable,give-back-refused:2";
+// since every release of control the drive never confirmed reads first
+// what it holds, it kept the rules in eleven runs),
 // and these are few steps that reach all that any of them reaches: 4000209
 // reads and writes the lookup table at level 5 around refused pages; 4000283
 // walks the self-commissioning to its Done page and answers Retry slowly;

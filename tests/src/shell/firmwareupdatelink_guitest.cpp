@@ -400,7 +400,11 @@ TEST_F(FirmwareUpdateRunAgain, ResetOfTheDriveWaitingInItsBootLoaderSaysSoAndThe
     EXPECT_TRUE(message.EndsWith(wxT("\n") + g_textFirmwareMayBeInBootLoader.GetText())) << message;
     EXPECT_FALSE(message.Contains(wxT("Connect it first"))) << message;
     EXPECT_FALSE(message.Contains(wxT("unchanged"))) << message;
-    EXPECT_TRUE(zsptest::ExchangesOf(m_drive).empty());
+    // Nothing of the reset's reaches the drive: no stop, no restart. The
+    // document's own tries to find the drive again are reads, and may come
+    // at any time.
+    for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive))
+        EXPECT_TRUE(exchange.op != 'w' && exchange.op != 'W') << "the reset sent " << exchange.Name();
     EXPECT_EQ(m_drive.GetFirmwareState(), DriveFirmware::AwaitingUpdate);
     m_messages.Clear();
 

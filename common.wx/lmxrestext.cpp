@@ -1,5 +1,7 @@
 #include "common.wx/lmxrestext.h"
 
+#include <algorithm>
+
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
@@ -65,6 +67,13 @@ ResText::ResText(const wxString& group, const wxString& key, const wxString& def
     : m_group(group), m_key(StripAmpersands(key)), m_defaultText(defaultText)
 {
     Register(this);
+}
+
+ResText::~ResText()
+{
+    // Texts outlived by the registry at the program's end find it gone.
+    if (std::vector<ResText*>* registry = Registry())
+        registry->erase(std::remove(registry->begin(), registry->end(), this), registry->end());
 }
 
 const wxString& ResText::GetText() const

@@ -11,7 +11,9 @@ namespace lmx {
 class ResText {
 public:
     ResText(const wxString& group, const wxString& key, const wxString& defaultText);
-    virtual ~ResText() = default;
+    // A text that goes (one a window or a test held) leaves the registry, so
+    // that no look-up meets it after.
+    virtual ~ResText();
 
     // The translation when there is one, else the English default.
     const wxString& GetText() const;

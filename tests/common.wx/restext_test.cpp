@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace {
 
 // Texts are global objects that stay registered for the whole run, as in the program.
@@ -68,6 +72,20 @@ TEST(ResText, ResourceTextIsFoundByTypeGroupAndStoredKey)
     EXPECT_EQ(lmx::GetResourceText(wxT("Status"), wxT("ResTextTest"), wxT("Status")), wxT("ready"));
     EXPECT_EQ(lmx::GetResourceText(wxT("Text"), wxT("ResTextTest"), wxT("Status")), wxT("plain text"));
     EXPECT_EQ(lmx::GetResourceText(wxT("status"), wxT("ResTextTest"), wxT("Status")), wxT("status|ResTextTest|Status"));
+}
+
+// A text held by a window or a fixture goes before the program ends: a
+// look-up after it meets only the texts that are still there.
+TEST(ResText, ATextThatWentIsNoLongerFound)
+{
+    auto held = std::make_unique<lmx::ResText>(wxT("ResTextTest"), wxT("held"), wxT("while it lives"));
+    EXPECT_EQ(lmx::GetResourceText(wxT("Text"), wxT("ResTextTest"), wxT("held")), wxT("while it lives"));
+    const lmx::ResText* gone = held.get();
+    held.reset();
+    const std::vector<lmx::ResText*>& registry = lmx::GetResTextRegistry();
+    ASSERT_EQ(std::count(registry.begin(), registry.end(), gone), 0);
+    EXPECT_EQ(lmx::GetResourceText(wxT("Text"), wxT("ResTextTest"), wxT("held")), wxT("Text|ResTextTest|held"));
+    EXPECT_EQ(lmx::GetResourceText(wxT("Status"), wxT("ResTextTest"), wxT("Status")), wxT("ready"));
 }
 
 TEST(ResText, ResourceReferencesResolve)

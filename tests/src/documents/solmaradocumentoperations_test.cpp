@@ -809,8 +809,9 @@ TEST_F(SolmaraOperations, AnAnswerToAnEarlierWriteOfAValueSettlesNothingOfTheLat
         EXPECT_NE(answers[1], InverterDocument::ErrorNone);
         EXPECT_TRUE(drive.document->GetWriteReplyListeners().empty());
         EXPECT_TRUE(drive.document->IsPropertyModified(row.id, kValue));
-        if (row.shownUnknown)
+        if (row.shownUnknown) {
             EXPECT_FALSE(drive.document->IsControlStateKnown(row.id));
+        }
 
         Sim<decltype(AxSim_ClearCallLog)>("AxSim_ClearCallLog")();
         drive.Exit();

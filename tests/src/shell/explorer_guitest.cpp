@@ -162,7 +162,6 @@ constexpr lmx::ParameterId kSetpointController = 0xD005B;
 constexpr lmx::ParameterId kRemoteOnOff = 0xD005E;
 constexpr lmx::ParameterId kFirstStimulation = 0xD0001;
 const wxString kValue = wxT("value");
-const wxString kStarted = wxT("spc is started");
 // The state word (fault: 5, ready: 2) and the first error word, whose bit
 // 0x100000 says the drive ended manual control.
 constexpr uint16_t kStateWordTable = 0x58;
@@ -1252,14 +1251,8 @@ private:
     {
         return explorer::ControlPageItemAs<Item>(Frame(), m_document, id);
     }
-    void SetOverride(lmx::CheckBox* box, lmx::ParameterId id, bool on)
-    {
-        explorer::SetOverride(m_messages, m_document, box, id, on);
-    }
-    void Press(wxToggleButton* button, lmx::ParameterId id, const wxString& key, bool on)
-    {
-        explorer::PressWhereTheOtherShows(m_document, button, id, key, on);
-    }
+    void SetOverride(lmx::CheckBox* box, bool on) { explorer::SetOverride(m_messages, box, on); }
+    void Press(wxToggleButton* button) { explorer::PressUnlessShownPressed(button); }
     // The user waits until the drive answered what the step sent, as the
     // item shows it, before the next click.
     // A user who clicks on at once ("at-once") does not wait for the drive's answer.
@@ -1280,7 +1273,7 @@ private:
         auto* item = ControlItemOf<ControlItemSetpointController>(kSetpointController);
         if (item == nullptr)
             return;
-        SetOverride(item->GetOverrideBox(), kSetpointController, true);
+        SetOverride(item->GetOverrideBox(), true);
         AwaitTheDrive();
         item = ControlItemOf<ControlItemSetpointController>(kSetpointController);
         if (item == nullptr)
@@ -1289,17 +1282,17 @@ private:
             valuerowtest::TypeAndEnter(item->GetValueText(), wxString::Format(wxT("%d"), std::max(value, 0)));
         AwaitTheDrive();
         if ((item = ControlItemOf<ControlItemSetpointController>(kSetpointController)) != nullptr)
-            Press(item->GetStartButton(), kSetpointController, kStarted, true);
+            Press(item->GetStartButton());
     }
     void StopSetpoint()
     {
         if (auto* item = ControlItemOf<ControlItemSetpointController>(kSetpointController))
-            Press(item->GetStopButton(), kSetpointController, kStarted, false);
+            Press(item->GetStopButton());
     }
     void ReleaseSetpoint()
     {
         if (auto* item = ControlItemOf<ControlItemSetpointController>(kSetpointController))
-            SetOverride(item->GetOverrideBox(), kSetpointController, false);
+            SetOverride(item->GetOverrideBox(), false);
     }
     // The first stimulation (analog input 1): control taken, then 1 typed
     // into its field with Enter.
@@ -1308,7 +1301,7 @@ private:
         auto* item = ControlItemOf<ControlItemWithEdit>(kFirstStimulation);
         if (item == nullptr)
             return;
-        SetOverride(item->GetManualOverrideBox(), kFirstStimulation, true);
+        SetOverride(item->GetManualOverrideBox(), true);
         AwaitTheDrive();
         item = ControlItemOf<ControlItemWithEdit>(kFirstStimulation);
         if (item != nullptr && item->GetField()->IsEnabled())
@@ -1317,7 +1310,7 @@ private:
     void StopStimulating()
     {
         if (auto* item = ControlItemOf<ControlItemWithEdit>(kFirstStimulation))
-            SetOverride(item->GetManualOverrideBox(), kFirstStimulation, false);
+            SetOverride(item->GetManualOverrideBox(), false);
     }
 
     // Reset in the side bar's error list. It takes only an error the drive

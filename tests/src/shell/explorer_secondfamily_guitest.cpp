@@ -73,6 +73,7 @@
 #include "tools/axlebridge/axsim.h"
 
 #include "common.wx/lmxdocview.h"
+#include "common.wx/lmxstatusbar.h"
 #include "common.wx/lmxunittextctrl.h"
 
 #include <wx/button.h>
@@ -165,12 +166,20 @@ struct Action {
     std::vector<int32_t> arguments;
     int32_t result = 0;
     bool forced = false; // the stand-in answered so on a test's word; the drive did nothing
+    bool replyLost = false; // the drive acted on it, but its answer never reached the program
     std::string line;
 
     bool Taken() const { return result == 0 && !forced; }
     bool Is(const char* name) const { return function == name && Taken(); }
     // A link the library made with the drives (after one was lost or closed).
     bool MakesALink() const { return Is("EnableCommunication"); }
+    // A run, stop or speed call: what the program sends the drive for its control of it.
+    bool IsControlCall() const
+    {
+        return function == "RunDrive" || function == "StopDrive" || function == "SetDriveSpeedRef";
+    }
+    // The drive took it and its answer reached the program: the drive confirmed it.
+    bool Confirmed() const { return Taken() && !replyLost; }
     // The speed reference a taken SetDriveSpeedRef gave the drive.
     std::optional<int32_t> SpeedReference() const
     {
@@ -202,6 +211,7 @@ std::optional<Action> ParseAction(const std::string& line)
     const std::string rest = line.substr(close + 5);
     action.result = std::atoi(rest.c_str());
     action.forced = rest.find("forced") != std::string::npos;
+    action.replyLost = rest.find("reply lost") != std::string::npos;
     return action;
 }
 
@@ -263,7 +273,9 @@ public:
                        [this] {
                            Sim<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")();
                            m_messagesBefore = m_messages.Count();
-                           m_runControlBefore = HoldsConfirmedControlOf(explorer::kRunCommandItem);
+                           m_controlConfirmedBefore = m_drive.ConfirmsControl();
+                           NoteEnableShown(explorer::ShownControlPageItem(Frame(), m_document,
+                                                                          explorer::kRunCommandItem));
                            m_startAskedAt = 0;
                            m_endingHeldMs = 0;
                        },
@@ -355,6 +367,15 @@ private:
         return DocumentAlive() ? dynamic_cast<MainFrame*>(m_document->GetDocumentWindow()) : nullptr;
     }
 
+    // The status bar's connection field, as the user reads whether the drive is reached.
+    bool StatusBarShowsConnected() const
+    {
+        MainFrame* frame = Frame();
+        auto* statusBar = frame != nullptr ? dynamic_cast<lmx::StatusBar*>(frame->GetStatusBar()) : nullptr;
+        return statusBar != nullptr && (statusBar->GetConnectionState() == lmx::StatusBar::Connected ||
+                                        statusBar->GetConnectionState() == lmx::StatusBar::Active);
+    }
+
     void Command(int id) { explorer::SendMenuCommand(Frame(), id); }
     // The menu command as a user gives it: only while the menu offers it
     // (Device > Read is greyed while the drive is disconnected).
@@ -366,12 +387,17 @@ private:
         return true;
     }
 
-    // The windows show the program holding control of the item, confirmed by
-    // the drive over the link there is.
-    bool HoldsConfirmedControlOf(lmx::ParameterId id) const
+    // What Enable's override box shows where the user sees it (the Control
+    // page shown): ticked, unticked or undetermined; unknown without the page.
+    void NoteEnableShown(ControlItem* item)
     {
-        return DocumentAlive() && m_document->GetPropertyBool(id, documentkeys::kManualOverride, false) &&
-               m_document->GetControl().IsConfirmed() && !m_document->GetControl().IsLinkLost();
+        auto* run = dynamic_cast<ControlItemPCOnOff*>(item);
+        m_enableShown = run != nullptr ? BoxShows(run->GetOverrideBox()) : Shown::Unknown;
+    }
+    // The Control page opened, as the user opens it, and Enable's box read there.
+    void LookAtEnable()
+    {
+        NoteEnableShown(explorer::ControlPageItem(Frame(), m_document, explorer::kRunCommandItem));
     }
 
     // The set point: control taken with its override box where it is not
@@ -382,13 +408,14 @@ private:
         if (item == nullptr)
             return;
         // Control taken here is awaited, as the user waits for the box to settle.
-        if (!m_document->GetPropertyBool(kSetpointItem, documentkeys::kManualOverride, false)) {
-            explorer::SetOverride(m_messages, m_document, item->GetOverrideBox(), kSetpointItem, true);
+        if (BoxShows(item->GetOverrideBox()) != Shown::Held && item->GetOverrideBox()->IsEnabled()) {
+            explorer::SetOverride(m_messages, item->GetOverrideBox(), true);
             Quiet();
         }
         item = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);
         if (item == nullptr || !item->GetValueText()->IsEnabled())
             return;
+        LookAtEnable();
         NoteStartAsked();
         if (!std::exchange(m_zeroAtOnce, false)) {
             valuerowtest::TypeAndEnter(item->GetValueText(), wxString::Format(wxT("%d"), std::max(value, 0)));
@@ -405,6 +432,7 @@ private:
     void NoteStartAsked() { m_startAskedAt = Actions().size(); }
     void PressStart()
     {
+        LookAtEnable();
         NoteStartAsked();
         if (!std::exchange(m_stopAtOnce, false)) {
             explorer::PressStartOrStop(Frame(), m_document, true);
@@ -428,7 +456,7 @@ private:
     void ReleaseSetpoint()
     {
         if (auto* item = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem))
-            explorer::SetOverride(m_messages, m_document, item->GetOverrideBox(), kSetpointItem, false);
+            explorer::SetOverride(m_messages, item->GetOverrideBox(), false);
     }
 
     // ---- A speed tried, then the drive started on its own set point ----
@@ -689,7 +717,10 @@ private:
     // link made after the user asked for it: control confirmed on the old
     // link is not held on the new one. A start while the set point shows
     // not held (given back, or unknown) runs at 0: the drive holds no speed
-    // the program gave.
+    // the program gave. The drive keeps no mark of control: control it
+    // confirmed is Enable's box shown ticked where the user starts, with the
+    // drive's answer, on the link there is, to the program's last run or
+    // stop call or its last speed, as the stand-in logged them.
     std::optional<Violation> OnlyTheUsersStartsOverTheirOwnLink(const Step& step, const std::vector<Action>& actions,
                                                                 const std::vector<Action>&)
     {
@@ -712,14 +743,28 @@ private:
             if (starts && !broken) {
                 if (!userStarts)
                     broken = Violation{0, 0, "'" + action.line + "' in a step that starts nothing"};
-                else if (runs && !m_runControlBefore)
-                    broken = Violation{0, 0, "'" + action.line + "' without control the drive confirmed"};
+                else if (runs && !(m_controlConfirmedBefore && m_enableShown == Shown::Held))
+                    broken = Violation{0, 0, "'" + action.line + "' without control the drive confirmed (Enable " +
+                                                 Words(m_enableShown, "ticked", "unticked") + ", " +
+                                                 (m_controlConfirmedBefore ? "" : "no ") +
+                                                 "run, stop or speed call the drive confirmed on this link)"};
                 else if (runs && m_drive.speedReference != 0 && SetpointShownNotHeld())
                     broken = Violation{0, 0, "'" + action.line + "' started the drive at the speed reference " +
                                                  std::to_string(m_drive.speedReference) +
                                                  " the program gave, while the set point shows not held"};
             }
             linkMade = linkMade || (action.MakesALink() && i >= m_startAskedAt);
+            // A new link confirms nothing of the old one's; a stop call, or a
+            // speed, the drive refused or whose answer was lost takes back what
+            // its kind had confirmed. A start the drive refused is its answer:
+            // it stands under the control it confirmed before.
+            const bool startRefused = action.function == "RunDrive" && action.result != 0 &&
+                                      action.result != kNoAnswer && !action.replyLost;
+            if (action.MakesALink())
+                m_drive.runConfirmed = m_drive.speedConfirmed = false;
+            else if (action.IsControlCall() && !startRefused)
+                (action.function == "SetDriveSpeedRef" ? m_drive.speedConfirmed : m_drive.runConfirmed) =
+                    action.Confirmed();
             if (action.Is("RunDrive"))
                 m_drive.runs = true;
             else if (action.Is("StopDrive") || action.Is("ResetDrive"))
@@ -809,14 +854,15 @@ private:
     std::optional<Violation> NothingLeftRunningAtTheEnd(const Step& step, const std::vector<Action>&,
                                                         const std::vector<Action>& all)
     {
-        const bool ended = !DocumentAlive() || step.name == "reopen" ||
-                           (step.name == "disconnect" && !m_document->IsConnected());
+        // Disconnected as the frame shows it: the Disconnect tool pressed.
+        const bool showsDisconnected = DocumentAlive() && explorer::ShowsDisconnected(Frame());
+        const bool ended = !DocumentAlive() || step.name == "reopen" || (step.name == "disconnect" && showsDisconnected);
         const bool said = Said("could not be delivered") || Said("may still be running") || Said("may still run");
         // What the program said when it disconnected still stands when it
         // then closes or ends: nothing went to the drive since. A new
         // document connected on the drive owes what it finds there.
         const bool saidBefore = m_saidNotDeliveredWhileDisconnected;
-        const bool connectedNow = DocumentAlive() && m_document->IsConnected();
+        const bool connectedNow = StatusBarShowsConnected();
         m_saidNotDeliveredWhileDisconnected = (ended || saidBefore) && !connectedNow && (saidBefore || said);
         if (!ended)
             return std::nullopt;
@@ -966,11 +1012,21 @@ private:
         bool tripped = false;
         // The drive's last answer to a run or stop call refused a start: the call.
         std::optional<std::string> startRefused;
+        // On the link there is, the drive took the program's last run or stop
+        // call, or its last speed, and answered it: it confirmed the program's
+        // control (the drive keeps no mark of control of its own).
+        bool runConfirmed = false;
+        bool speedConfirmed = false;
+        bool ConfirmsControl() const { return runConfirmed || speedConfirmed; }
     };
 
     std::set<int> m_rules;
     DriveState m_drive;
-    bool m_runControlBefore = false;
+    // The drive confirmed the program's control before the step, and what
+    // Enable's box showed the user where the step's start or set point was
+    // given (else at the step's start, on the Control page shown).
+    bool m_controlConfirmedBefore = false;
+    Shown m_enableShown = Shown::Unknown;
     // A disconnect said its stop could not be delivered, and the document
     // has not been connected since.
     bool m_saidNotDeliveredWhileDisconnected = false;

@@ -8,7 +8,6 @@
 #include "src/cockpit/controlitemerror.h"
 #include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlmainpanel.h"
-#include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
 #include "src/kit/portdialog.h"
 #include "src/shell/mainframe/mainframe.h"
@@ -1109,20 +1108,20 @@ ControlItem* ShownControlPageItem(MainFrame* frame, const InverterDocument* docu
     return page != nullptr ? setpointtest::ItemOf<ControlItem>(page, id) : nullptr;
 }
 
-void SetOverride(Boxes& boxes, const InverterDocument* document, lmx::CheckBox* box, lmx::ParameterId id, bool on)
+void SetOverride(Boxes& boxes, lmx::CheckBox* box, bool on)
 {
-    if (box == nullptr || !box->IsEnabled() ||
-        document->GetPropertyBool(id, documentkeys::kManualOverride, false) == on)
+    // The user reads the box: ticked, unticked, or undetermined, which a
+    // click ticks or unticks as the step names it.
+    if (box == nullptr || !box->IsEnabled() || BoxShows(box) == (on ? Shown::Held : Shown::Released))
         return;
     boxes.Answer({wxID_FORWARD});
     valuerowtest::Tick(box, on);
     boxes.Answer({});
 }
 
-void PressWhereTheOtherShows(const InverterDocument* document, wxToggleButton* button, lmx::ParameterId id,
-                             const wxString& key, bool on)
+void PressUnlessShownPressed(wxToggleButton* button)
 {
-    if (button == nullptr || !button->IsEnabled() || document->GetPropertyBool(id, key, false) == on)
+    if (button == nullptr || !button->IsEnabled() || button->GetValue())
         return;
     setpointtest::Click(button);
 }
@@ -1130,14 +1129,13 @@ void PressWhereTheOtherShows(const InverterDocument* document, wxToggleButton* b
 void TickEnable(Boxes& boxes, MainFrame* frame, const InverterDocument* document, bool on)
 {
     if (auto* item = ControlPageItemAs<ControlItemPCOnOff>(frame, document, kRunCommandItem))
-        SetOverride(boxes, document, item->GetOverrideBox(), kRunCommandItem, on);
+        SetOverride(boxes, item->GetOverrideBox(), on);
 }
 
 void PressStartOrStop(MainFrame* frame, const InverterDocument* document, bool start)
 {
     if (auto* item = ControlPageItemAs<ControlItemPCOnOff>(frame, document, kRunCommandItem))
-        PressWhereTheOtherShows(document, start ? item->GetStartButton() : item->GetStopButton(), kRunCommandItem,
-                                documentkeys::kValue, start);
+        PressUnlessShownPressed(start ? item->GetStartButton() : item->GetStopButton());
 }
 
 std::optional<Violation> RunSteps(const Sequence& sequence, const StepHooks& hooks)

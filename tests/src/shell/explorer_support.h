@@ -379,13 +379,14 @@ template <class Item> Item* ControlPageItemAs(MainFrame* frame, const InverterDo
 // The item where the Control page is the page shown, else null: what a rule
 // reads, since a rule changes no page the user did not open.
 ControlItem* ShownControlPageItem(MainFrame* frame, const InverterDocument* document, lmx::ParameterId id);
-// The user ticks or unticks an item's override box where it shows the other
-// way; the warning that comes with taking control is confirmed.
-void SetOverride(Boxes& boxes, const InverterDocument* document, lmx::CheckBox* box, lmx::ParameterId id, bool on);
-// The user clicks start or stop where the other one shows pressed; a greyed
-// button takes no click.
-void PressWhereTheOtherShows(const InverterDocument* document, wxToggleButton* button, lmx::ParameterId id,
-                             const wxString& key, bool on);
+// The user ticks (on) or unticks an item's override box, as the step names
+// it, where the box does not show so already (undetermined it takes the
+// click); the warning that comes with taking control is confirmed. A greyed
+// box takes no click.
+void SetOverride(Boxes& boxes, lmx::CheckBox* box, bool on);
+// The user clicks the start or stop button the step names where it does not
+// show pressed already; a greyed button takes no click.
+void PressUnlessShownPressed(wxToggleButton* button);
 // Enable ticked or unticked: the run command's override box.
 void TickEnable(Boxes& boxes, MainFrame* frame, const InverterDocument* document, bool on);
 // Start or Stop of the run command's item.

@@ -80,7 +80,7 @@ protected:
     {
         auto* item = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);
         ASSERT_NE(item, nullptr);
-        explorer::SetOverride(m_boxes, m_document, item->GetOverrideBox(), kSetpointItem, true);
+        explorer::SetOverride(m_boxes, item->GetOverrideBox(), true);
         Quiet();
         ASSERT_NO_FATAL_FAILURE(TypeASpeed(wxT("30")));
     }
@@ -310,7 +310,7 @@ TEST_F(SecondFamilyOwedSpeed, ASpeedTakenAheadOfARefusedZeroTypedBehindItIsTaken
 {
     auto* item = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);
     ASSERT_NE(item, nullptr);
-    explorer::SetOverride(m_boxes, m_document, item->GetOverrideBox(), kSetpointItem, true);
+    explorer::SetOverride(m_boxes, item->GetOverrideBox(), true);
     Quiet();
     item = explorer::ControlPageItemAs<ControlItemPCSetpoint>(Frame(), m_document, kSetpointItem);
     ASSERT_NE(item, nullptr);

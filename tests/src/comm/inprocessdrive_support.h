@@ -19,30 +19,43 @@ namespace zsptest {
 
 // The host's side of the in-process line to one drive on one COM port: what
 // the drive sent and no one read yet, shared by every port the program opens
-// on it, as the input of one serial device is.
+// on it, as the input of one serial device is. A wrapper keeps it as long as
+// its connection lives, which may be longer than the drive: a communication
+// thread that was let go may still wait for a reply when the test ends. The
+// InProcessDrive that serves the drive cuts the line as it goes; from then on
+// nothing reaches the drive, and the line reads as closed by the drive.
 class InProcessPort {
 public:
     InProcessPort(fakedrive::FakeDrive& drive, int comPort);
     InProcessPort(const InProcessPort&) = delete;
     InProcessPort& operator=(const InProcessPort&) = delete;
 
-    fakedrive::FakeDrive& Drive() const { return m_drive; }
     int ComPort() const { return m_comPort; }
 
+    // Whether the line is the port's and the drive serves it in the same
+    // process with its end open.
+    bool Open(int comPort);
+    // Hands the bytes to the drive; false when the drive closed its end or is gone.
+    bool Write(const fakedrive::Bytes& bytes, int baudRate);
     // What arrived, at most size bytes, without waiting; -1 once the drive
-    // closed its end and everything before was read.
+    // closed its end (or is gone) and everything before was read.
     long Read(uint8_t* buffer, size_t size);
     // Sleeps on the program's clock until something can be read or the
-    // deadline; false when the drive closed its end.
+    // deadline; false when the drive closed its end or is gone.
     bool WaitReadable(int64_t deadlineUs);
+    // The drive goes: nothing on the line reaches it from now on. Waits for
+    // a call into the drive in progress.
+    void CutOff();
 
 private:
     // With m_mutex held: takes what reached the host by now; false when closed and nothing is left.
     bool Collect();
 
-    fakedrive::FakeDrive& m_drive;
     const int m_comPort;
+    // Held while the drive is reached, so that CutOff never overlaps a call into it.
     std::mutex m_mutex;
+    // Null once the drive is gone.
+    fakedrive::FakeDrive* m_drive;
     bool m_closed = false;
     fakedrive::Bytes m_unread;
 };
@@ -96,7 +109,8 @@ private:
 
 // While it lives, the program's connections to COM<comPort> reach the drive
 // in the same process (the drive is switched to in-process serving; it is
-// not started on a pseudo-terminal). The drive outlives it.
+// not started on a pseudo-terminal). The drive outlives it; a line still open
+// when it goes is cut off from the drive.
 class InProcessDrive {
 public:
     InProcessDrive(fakedrive::FakeDrive& drive, int comPort);

@@ -1,0 +1,97 @@
+// A communication thread that does not stop in time is let go while it still
+// waits for a reply, and may go on while everything around it ends: the drive
+// a test serves in the same process goes, the thread's owner is long gone.
+// What the thread reaches after that must still be there, or must tell it that
+// the line is gone; it then ends and deletes itself.
+#include "src/comm/dravoncomthread.h"
+
+#include "common.wx/lmxclock.h"
+#include "src/comm/invertercommand.h"
+#include "src/comm/zspconnection.h"
+#include "tests/src/comm/inprocessdrive_support.h"
+#include "tools/fakedrive/drivetables.h"
+#include "tools/fakedrive/fakedrive.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+using fakedrive::Fault;
+using fakedrive::FakeDrive;
+
+constexpr int kComPort = 17;
+constexpr uint16_t kBoardTable = 2;
+
+// What the test sees of the thread and its command after the thread deleted
+// itself; static, as the thread may be the last to touch them.
+std::atomic<bool> g_threadDeleted{false};
+std::atomic<int> g_readResult{-1};
+
+class LetGoThread : public DravonComThread {
+public:
+    explicit LetGoThread(std::unique_ptr<ZSP::Connection> connection) : DravonComThread(std::move(connection)) {}
+    ~LetGoThread() override { g_threadDeleted = true; }
+};
+
+// Reads a table of the drive on the thread, as every value read does.
+class ReadTableCommand : public DravonCommandProcessor {
+public:
+    ReadTableCommand() : DravonCommandProcessor(nullptr) {}
+
+protected:
+    int DoExecute(DravonComThread* thread) override
+    {
+        ZSP::TransferBuffer buffer;
+        const int result = thread->GetConnection().ReadTable(kBoardTable, buffer);
+        g_readResult = result;
+        return result;
+    }
+};
+
+bool WaitUntil(const std::function<bool()>& done)
+{
+    // The thread's own steps take real time; the clock is moved on meanwhile,
+    // so that no wait of the thread holds the test.
+    for (int i = 0; i < 2000; ++i) {
+        if (done())
+            return true;
+        lmx::Thread::Sleep(1);
+    }
+    return done();
+}
+
+TEST(AbandonedComThread, EndsOnItsOwnWhenTheDriveItWaitedForIsGone)
+{
+    g_threadDeleted = false;
+    g_readResult = -1;
+    auto drive = std::make_unique<FakeDrive>();
+    auto served = std::make_unique<zsptest::InProcessDrive>(*drive, kComPort);
+    drive->AddBusAddress({});
+    fakedrive::SetCompleteDrive(*drive);
+    auto connection = std::make_unique<ZSP::Connection>();
+    ASSERT_EQ(connection->ConnectTo(DevicePort(wxString::Format(wxT("serial.zsp:COM%d"), kComPort))), 0);
+
+    auto* thread = new LetGoThread(std::move(connection));
+    ASSERT_EQ(thread->Start(), wxTHREAD_NO_ERROR);
+    // The drive keeps its reply back: the thread sits in the transfer.
+    drive->SetFault({Fault::Held});
+    ASSERT_TRUE(thread->AddCommand(new ReadTableCommand, lmx::kQueueWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return drive->HeldReplies() > 0; }));
+
+    // It does not stop in time and is let go; then the drive goes.
+    EXPECT_FALSE(lmx::Thread::DeleteWhenStopped(thread, 1, 1));
+    served.reset();
+    drive.reset();
+
+    // The thread looks at its line again, finds it gone and ends.
+    ASSERT_TRUE(WaitUntil([] {
+        lmx::clockwarp::Advance(50000);
+        return g_threadDeleted.load();
+    }));
+    EXPECT_NE(g_readResult.load(), 0) << "no reply came: the read failed";
+}
+
+} // namespace

@@ -1,8 +1,9 @@
 // A communication thread that does not stop in time is let go while it still
 // waits for a reply, and may go on while everything around it ends: the drive
-// a test serves in the same process goes, the thread's owner is long gone.
-// What the thread reaches after that must still be there, or must tell it that
-// the line is gone; it then ends and deletes itself.
+// a test serves in the same process goes, the thread's owner is long gone,
+// the program ends and its static objects are destroyed. What the thread
+// reaches after that must still be there, or must tell it that the line is
+// gone; it then ends and deletes itself.
 #include "src/comm/dravoncomthread.h"
 
 #include "common.wx/lmxclock.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -92,6 +94,63 @@ TEST(AbandonedComThread, EndsOnItsOwnWhenTheDriveItWaitedForIsGone)
         return g_threadDeleted.load();
     }));
     EXPECT_NE(g_readResult.load(), 0) << "no reply came: the read failed";
+}
+
+// Made before anything of the thread, so destroyed after all of it as the
+// program ends: only then does the drive send the reply the thread waits for,
+// and the thread ends while the program's static objects are gone.
+class ReplyAtTheVeryEnd {
+public:
+    ReplyAtTheVeryEnd() = default;
+    ~ReplyAtTheVeryEnd()
+    {
+        if (drive == nullptr)
+            return;
+        drive->ReleaseHeldReplies();
+        WaitUntil([] {
+            lmx::clockwarp::Advance(50000);
+            return g_threadDeleted.load();
+        });
+        served.reset();
+        drive.reset();
+        // A thread that could not end makes the end visible.
+        if (!g_threadDeleted.load())
+            std::_Exit(3);
+    }
+
+    std::unique_ptr<FakeDrive> drive;
+    std::unique_ptr<zsptest::InProcessDrive> served;
+};
+
+void LetAThreadGoAndEndTheProgram()
+{
+    static ReplyAtTheVeryEnd end;
+    g_threadDeleted = false;
+    end.drive = std::make_unique<FakeDrive>();
+    end.served = std::make_unique<zsptest::InProcessDrive>(*end.drive, kComPort);
+    end.drive->AddBusAddress({});
+    fakedrive::SetCompleteDrive(*end.drive);
+    auto connection = std::make_unique<ZSP::Connection>();
+    if (connection->ConnectTo(DevicePort(wxString::Format(wxT("serial.zsp:COM%d"), kComPort))) != 0)
+        std::_Exit(4);
+    auto* thread = new LetGoThread(std::move(connection));
+    if (thread->Start() != wxTHREAD_NO_ERROR)
+        std::_Exit(5);
+    end.drive->SetFault({Fault::Held});
+    thread->AddCommand(new ReadTableCommand, lmx::kQueueWaitMs);
+    if (!WaitUntil([] { return end.drive->HeldReplies() > 0; }))
+        std::_Exit(6);
+    if (lmx::Thread::DeleteWhenStopped(thread, 1, 1))
+        std::_Exit(7);
+    std::exit(0);
+}
+
+TEST(AbandonedComThread, EndsAfterTheProgramsStaticObjectsAreGone)
+{
+    // A fresh process, so that nothing of the thread was made before the
+    // object that lets the reply come.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(LetAThreadGoAndEndTheProgram(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace zsptest {
 
@@ -54,8 +55,28 @@ bool InProcessPort::Open(int comPort)
     return comPort == m_comPort && m_drive != nullptr && m_drive->InProcessOpen();
 }
 
+void InProcessPort::WaitWhileHung()
+{
+    // Seldom: a test that moves the clock through a long hang wakes it less.
+    constexpr int64_t kHungLookMs = 1000;
+    bool counted = false;
+    for (;;) {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_hang.expired())
+                break;
+        }
+        if (!std::exchange(counted, true))
+            ++m_callsHeld;
+        lmx::SleepMs(kHungLookMs);
+    }
+    if (counted)
+        --m_callsHeld;
+}
+
 bool InProcessPort::Write(const fakedrive::Bytes& bytes, int baudRate)
 {
+    WaitWhileHung();
     const std::lock_guard<std::mutex> lock(m_mutex);
     return m_drive != nullptr && m_drive->Receive(bytes, baudRate);
 }
@@ -76,6 +97,7 @@ bool InProcessPort::WaitReadable(int64_t deadlineUs)
     // A held reply may be released at any moment: looked for this often.
     constexpr int64_t kHeldLookUs = 10000;
     for (;;) {
+        WaitWhileHung();
         int64_t nextArrivalUs = fakedrive::FakeDrive::kNothingToArrive;
         bool held = false;
         {
@@ -103,6 +125,12 @@ void InProcessPort::CutOff()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_drive = nullptr;
+}
+
+void InProcessPort::Hang(const std::shared_ptr<void>& hold)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_hang = hold;
 }
 
 bool InProcessLine::Open(int32_t comPort, int32_t baudRate)
@@ -225,6 +253,13 @@ InProcessDrive::~InProcessDrive()
 std::unique_ptr<ZSP::ZSP_RM> InProcessDrive::MakeWrapper() const
 {
     return std::make_unique<InProcessWrapper>(m_port);
+}
+
+std::shared_ptr<void> InProcessDrive::HangLine() const
+{
+    auto hold = std::make_shared<char>();
+    m_port->Hang(hold);
+    return hold;
 }
 
 std::unique_ptr<ZSP::ZSP_RM> InProcessWrapperFor(const DevicePort& port, int32_t defaultTimeoutMs)

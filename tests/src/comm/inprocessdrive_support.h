@@ -12,6 +12,7 @@
 
 #include "tools/fakedrive/fakedrive.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -46,10 +47,18 @@ public:
     // The drive goes: nothing on the line reaches it from now on. Waits for
     // a call into the drive in progress.
     void CutOff();
+    // While the hold lives, the line hangs: a write or a wait for a reply,
+    // under way or begun, sleeps on the program's clock without end, as over
+    // an adapter that stopped answering its driver.
+    void Hang(const std::shared_ptr<void>& hold);
+    // Whether a write or a wait for a reply sits in the hang now.
+    bool HoldsACall() const { return m_callsHeld.load() > 0; }
 
 private:
     // With m_mutex held: takes what reached the host by now; false when closed and nothing is left.
     bool Collect();
+    // Sleeps on the program's clock while the line hangs.
+    void WaitWhileHung();
 
     const int m_comPort;
     // Held while the drive is reached, so that CutOff never overlaps a call into it.
@@ -58,6 +67,8 @@ private:
     fakedrive::FakeDrive* m_drive;
     bool m_closed = false;
     fakedrive::Bytes m_unread;
+    std::weak_ptr<void> m_hang;
+    std::atomic<int> m_callsHeld{0};
 };
 
 // The serial line of one wrapper: opens only the port's COM number.
@@ -120,6 +131,11 @@ public:
 
     // A wrapper on the drive's line, as a connection to the port gets one.
     std::unique_ptr<ZSP::ZSP_RM> MakeWrapper() const;
+    // Hangs the line until the returned hold goes (see InProcessPort::Hang);
+    // a hold kept past this object's end lets a thread wait past the drive's.
+    std::shared_ptr<void> HangLine() const;
+    // Whether a call on the line sits in its hang now.
+    bool LineHoldsACall() const { return m_port->HoldsACall(); }
 
 private:
     std::shared_ptr<InProcessPort> m_port;

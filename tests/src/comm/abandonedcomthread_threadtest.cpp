@@ -7,6 +7,7 @@
 #include "src/comm/dravoncomthread.h"
 
 #include "common.wx/lmxclock.h"
+#include "src/comm/dravonreplyevents.h"
 #include "src/comm/invertercommand.h"
 #include "src/comm/zspconnection.h"
 #include "tests/src/comm/inprocessdrive_support.h"
@@ -38,7 +39,8 @@ public:
     ~LetGoThread() override { g_threadDeleted = true; }
 };
 
-// Reads a table of the drive on the thread, as every value read does.
+// Reads a table of the drive on the thread and reports the result to the
+// thread's reply handler, as every command does.
 class ReadTableCommand : public DravonCommandProcessor {
 public:
     ReadTableCommand() : DravonCommandProcessor(nullptr) {}
@@ -49,9 +51,27 @@ protected:
         ZSP::TransferBuffer buffer;
         const int result = thread->GetConnection().ReadTable(kBoardTable, buffer);
         g_readResult = result;
+        DravonErrorAckReplyWxEvent reply(result);
+        PostReply(thread, reply);
         return result;
     }
 };
+
+// The thread's owner: it hears the replies until it lets the thread go.
+wxEvtHandler& Owner()
+{
+    static auto* owner = new wxEvtHandler;
+    return *owner;
+}
+
+// Lets the thread go as a document does: its replies no longer reach the
+// owner, and it is asked to stop and given up when it does not in time.
+bool LetGo(DravonComThread* thread)
+{
+    thread->RevokeReplyHandler(&Owner());
+    thread->SetReplyHandler(nullptr);
+    return lmx::Thread::DeleteWhenStopped(thread, 1, 1);
+}
 
 bool WaitUntil(const std::function<bool()>& done)
 {
@@ -77,6 +97,7 @@ TEST(AbandonedComThread, EndsOnItsOwnWhenTheDriveItWaitedForIsGone)
     ASSERT_EQ(connection->ConnectTo(DevicePort(wxString::Format(wxT("serial.zsp:COM%d"), kComPort))), 0);
 
     auto* thread = new LetGoThread(std::move(connection));
+    thread->SetReplyHandler(&Owner());
     ASSERT_EQ(thread->Start(), wxTHREAD_NO_ERROR);
     // The drive keeps its reply back: the thread sits in the transfer.
     drive->SetFault({Fault::Held});
@@ -84,7 +105,7 @@ TEST(AbandonedComThread, EndsOnItsOwnWhenTheDriveItWaitedForIsGone)
     ASSERT_TRUE(WaitUntil([&] { return drive->HeldReplies() > 0; }));
 
     // It does not stop in time and is let go; then the drive goes.
-    EXPECT_FALSE(lmx::Thread::DeleteWhenStopped(thread, 1, 1));
+    EXPECT_FALSE(LetGo(thread));
     served.reset();
     drive.reset();
 
@@ -134,13 +155,14 @@ void LetAThreadGoAndEndTheProgram()
     if (connection->ConnectTo(DevicePort(wxString::Format(wxT("serial.zsp:COM%d"), kComPort))) != 0)
         std::_Exit(4);
     auto* thread = new LetGoThread(std::move(connection));
+    thread->SetReplyHandler(&Owner());
     if (thread->Start() != wxTHREAD_NO_ERROR)
         std::_Exit(5);
     end.drive->SetFault({Fault::Held});
     thread->AddCommand(new ReadTableCommand, lmx::kQueueWaitMs);
     if (!WaitUntil([] { return end.drive->HeldReplies() > 0; }))
         std::_Exit(6);
-    if (lmx::Thread::DeleteWhenStopped(thread, 1, 1))
+    if (LetGo(thread))
         std::_Exit(7);
     std::exit(0);
 }

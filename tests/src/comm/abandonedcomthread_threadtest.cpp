@@ -39,11 +39,18 @@ public:
     ~LetGoThread() override { g_threadDeleted = true; }
 };
 
+// The thread's owner: it hears the replies until it lets the thread go.
+wxEvtHandler& Owner()
+{
+    static auto* owner = new wxEvtHandler;
+    return *owner;
+}
+
 // Reads a table of the drive on the thread and reports the result to the
-// thread's reply handler, as every command does.
+// owner that asked, as every command does.
 class ReadTableCommand : public DravonCommandProcessor {
 public:
-    ReadTableCommand() : DravonCommandProcessor(nullptr) {}
+    ReadTableCommand() : DravonCommandProcessor(&Owner()) {}
 
 protected:
     int DoExecute(DravonComThread* thread) override
@@ -56,13 +63,6 @@ protected:
         return result;
     }
 };
-
-// The thread's owner: it hears the replies until it lets the thread go.
-wxEvtHandler& Owner()
-{
-    static auto* owner = new wxEvtHandler;
-    return *owner;
-}
 
 // Lets the thread go as a document does: its replies no longer reach the
 // owner, and it is asked to stop and given up when it does not in time.

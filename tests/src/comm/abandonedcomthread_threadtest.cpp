@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -73,10 +74,11 @@ bool LetGo(DravonComThread* thread)
     return lmx::Thread::DeleteWhenStopped(thread, 1, 1);
 }
 
+// Looks for done every millisecond of real time, for up to two seconds: the
+// thread's own steps take real time. A caller that waits for the thread to
+// end moves the clock on in done, so that no wait of the thread holds it.
 bool WaitUntil(const std::function<bool()>& done)
 {
-    // The thread's own steps take real time; the clock is moved on meanwhile,
-    // so that no wait of the thread holds the test.
     for (int i = 0; i < 2000; ++i) {
         if (done())
             return true;

@@ -46,8 +46,10 @@ struct Registry {
 
 Registry& TheRegistry()
 {
-    static Registry registry;
-    return registry;
+    // Never destroyed: a thread that was let go may still open and close
+    // requests while the program ends.
+    static auto* registry = new Registry;
+    return *registry;
 }
 
 } // namespace
@@ -104,8 +106,9 @@ struct Revocations {
 
 Revocations& TheRevocations()
 {
-    static Revocations revocations;
-    return revocations;
+    // Never destroyed: a thread that was let go may still post while the program ends.
+    static auto* revocations = new Revocations;
+    return *revocations;
 }
 
 bool RevokedSinceLocked(const Revocations& revocations, wxEvtHandler* receiver, uint64_t askedAt)

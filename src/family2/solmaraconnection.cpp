@@ -52,8 +52,9 @@ struct Registry {
 
 Registry& TheRegistry()
 {
-    static Registry registry;
-    return registry;
+    // Never destroyed: the connection of a thread that was let go may close while the program ends.
+    static auto* registry = new Registry;
+    return *registry;
 }
 
 } // namespace

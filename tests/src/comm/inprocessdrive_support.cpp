@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace zsptest {
 
@@ -32,15 +33,52 @@ ServedPorts& Served()
 
 } // namespace
 
-InProcessPort::InProcessPort(fakedrive::FakeDrive& drive, int comPort) : m_drive(drive), m_comPort(comPort) {}
+InProcessPort::InProcessPort(fakedrive::FakeDrive& drive, int comPort) : m_comPort(comPort), m_drive(&drive) {}
 
 bool InProcessPort::Collect()
 {
+    if (m_drive == nullptr) {
+        // The drive went: whatever it had sent and was read stays; nothing more comes.
+        m_closed = true;
+        return !m_unread.empty();
+    }
     bool closed = false;
-    const fakedrive::Bytes arrived = m_drive.TakeArrived(closed);
+    const fakedrive::Bytes arrived = m_drive->TakeArrived(closed);
     m_unread.insert(m_unread.end(), arrived.begin(), arrived.end());
     m_closed = closed;
     return !m_unread.empty() || !m_closed;
+}
+
+bool InProcessPort::Open(int comPort)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return comPort == m_comPort && m_drive != nullptr && m_drive->InProcessOpen();
+}
+
+void InProcessPort::WaitWhileHung()
+{
+    // Seldom: a test that moves the clock through a long hang wakes it less.
+    constexpr int64_t kHungLookMs = 1000;
+    bool counted = false;
+    for (;;) {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_hang.expired())
+                break;
+        }
+        if (!std::exchange(counted, true))
+            ++m_callsHeld;
+        lmx::SleepMs(kHungLookMs);
+    }
+    if (counted)
+        --m_callsHeld;
+}
+
+bool InProcessPort::Write(const fakedrive::Bytes& bytes, int baudRate)
+{
+    WaitWhileHung();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_drive != nullptr && m_drive->Receive(bytes, baudRate);
 }
 
 long InProcessPort::Read(uint8_t* buffer, size_t size)
@@ -59,28 +97,45 @@ bool InProcessPort::WaitReadable(int64_t deadlineUs)
     // A held reply may be released at any moment: looked for this often.
     constexpr int64_t kHeldLookUs = 10000;
     for (;;) {
+        WaitWhileHung();
+        int64_t nextArrivalUs = fakedrive::FakeDrive::kNothingToArrive;
+        bool held = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             if (!Collect())
                 return false;
             if (!m_unread.empty())
                 return true;
+            nextArrivalUs = m_drive->NextArrivalUs();
+            held = m_drive->HeldReplies() > 0;
         }
         const int64_t now = lmx::ClockNowUs();
         if (now >= deadlineUs)
             return true;
         // Sleeps, as the thread has nothing to do before the next reply
         // arrives or the deadline, so that a test may move the clock there.
-        int64_t until = std::min(deadlineUs, m_drive.NextArrivalUs());
-        if (m_drive.HeldReplies() > 0)
+        int64_t until = std::min(deadlineUs, nextArrivalUs);
+        if (held)
             until = std::min(until, now + kHeldLookUs);
         lmx::SleepMs((until - now + 999) / 1000);
     }
 }
 
+void InProcessPort::CutOff()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_drive = nullptr;
+}
+
+void InProcessPort::Hang(const std::shared_ptr<void>& hold)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_hang = hold;
+}
+
 bool InProcessLine::Open(int32_t comPort, int32_t baudRate)
 {
-    if (comPort != m_port.ComPort() || !m_port.Drive().InProcessOpen())
+    if (!m_port.Open(comPort))
         return false;
     m_baudRate = baudRate;
     return true;
@@ -88,7 +143,7 @@ bool InProcessLine::Open(int32_t comPort, int32_t baudRate)
 
 bool InProcessLine::Write(const uint8_t* bytes, size_t length)
 {
-    return m_port.Drive().Receive(fakedrive::Bytes(bytes, bytes + length), m_baudRate);
+    return m_port.Write(fakedrive::Bytes(bytes, bytes + length), m_baudRate);
 }
 
 int64_t InProcessLine::NowUs()
@@ -187,13 +242,24 @@ InProcessDrive::InProcessDrive(fakedrive::FakeDrive& drive, int comPort)
 InProcessDrive::~InProcessDrive()
 {
     ZSP::Connection::SetPortWrapperMaker(m_port->ComPort(), {});
-    const std::lock_guard<std::mutex> lock(Served().mutex);
-    Served().byNumber.erase(m_port->ComPort());
+    {
+        const std::lock_guard<std::mutex> lock(Served().mutex);
+        Served().byNumber.erase(m_port->ComPort());
+    }
+    // A connection of a thread that was let go may still hold the line.
+    m_port->CutOff();
 }
 
 std::unique_ptr<ZSP::ZSP_RM> InProcessDrive::MakeWrapper() const
 {
     return std::make_unique<InProcessWrapper>(m_port);
+}
+
+std::shared_ptr<void> InProcessDrive::HangLine() const
+{
+    auto hold = std::make_shared<char>();
+    m_port->Hang(hold);
+    return hold;
 }
 
 std::unique_ptr<ZSP::ZSP_RM> InProcessWrapperFor(const DevicePort& port, int32_t defaultTimeoutMs)

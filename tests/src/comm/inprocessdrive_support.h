@@ -12,6 +12,7 @@
 
 #include "tools/fakedrive/fakedrive.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -19,32 +20,55 @@ namespace zsptest {
 
 // The host's side of the in-process line to one drive on one COM port: what
 // the drive sent and no one read yet, shared by every port the program opens
-// on it, as the input of one serial device is.
+// on it, as the input of one serial device is. A wrapper keeps it as long as
+// its connection lives, which may be longer than the drive: a communication
+// thread that was let go may still wait for a reply when the test ends. The
+// InProcessDrive that serves the drive cuts the line as it goes; from then on
+// nothing reaches the drive, and the line reads as closed by the drive.
 class InProcessPort {
 public:
     InProcessPort(fakedrive::FakeDrive& drive, int comPort);
     InProcessPort(const InProcessPort&) = delete;
     InProcessPort& operator=(const InProcessPort&) = delete;
 
-    fakedrive::FakeDrive& Drive() const { return m_drive; }
     int ComPort() const { return m_comPort; }
 
+    // Whether the line is the port's and the drive serves it in the same
+    // process with its end open.
+    bool Open(int comPort);
+    // Hands the bytes to the drive; false when the drive closed its end or is gone.
+    bool Write(const fakedrive::Bytes& bytes, int baudRate);
     // What arrived, at most size bytes, without waiting; -1 once the drive
-    // closed its end and everything before was read.
+    // closed its end (or is gone) and everything before was read.
     long Read(uint8_t* buffer, size_t size);
     // Sleeps on the program's clock until something can be read or the
-    // deadline; false when the drive closed its end.
+    // deadline; false when the drive closed its end or is gone.
     bool WaitReadable(int64_t deadlineUs);
+    // The drive goes: nothing on the line reaches it from now on. Waits for
+    // a call into the drive in progress.
+    void CutOff();
+    // While the hold lives, the line hangs: a write or a wait for a reply,
+    // under way or begun, sleeps on the program's clock without end, as over
+    // an adapter that stopped answering its driver.
+    void Hang(const std::shared_ptr<void>& hold);
+    // Whether a write or a wait for a reply sits in the hang now.
+    bool HoldsACall() const { return m_callsHeld.load() > 0; }
 
 private:
     // With m_mutex held: takes what reached the host by now; false when closed and nothing is left.
     bool Collect();
+    // Sleeps on the program's clock while the line hangs.
+    void WaitWhileHung();
 
-    fakedrive::FakeDrive& m_drive;
     const int m_comPort;
+    // Held while the drive is reached, so that CutOff never overlaps a call into it.
     std::mutex m_mutex;
+    // Null once the drive is gone.
+    fakedrive::FakeDrive* m_drive;
     bool m_closed = false;
     fakedrive::Bytes m_unread;
+    std::weak_ptr<void> m_hang;
+    std::atomic<int> m_callsHeld{0};
 };
 
 // The serial line of one wrapper: opens only the port's COM number.
@@ -96,7 +120,8 @@ private:
 
 // While it lives, the program's connections to COM<comPort> reach the drive
 // in the same process (the drive is switched to in-process serving; it is
-// not started on a pseudo-terminal). The drive outlives it.
+// not started on a pseudo-terminal). The drive outlives it; a line still open
+// when it goes is cut off from the drive.
 class InProcessDrive {
 public:
     InProcessDrive(fakedrive::FakeDrive& drive, int comPort);
@@ -106,6 +131,11 @@ public:
 
     // A wrapper on the drive's line, as a connection to the port gets one.
     std::unique_ptr<ZSP::ZSP_RM> MakeWrapper() const;
+    // Hangs the line until the returned hold goes (see InProcessPort::Hang);
+    // a hold kept past this object's end lets a thread wait past the drive's.
+    std::shared_ptr<void> HangLine() const;
+    // Whether a call on the line sits in its hang now.
+    bool LineHoldsACall() const { return m_port->HoldsACall(); }
 
 private:
     std::shared_ptr<InProcessPort> m_port;

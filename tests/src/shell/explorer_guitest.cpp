@@ -74,6 +74,7 @@
 #include "tests/support/modaldriver.h"
 #include "tests/support/tempdir.h"
 #include "common.wx/lmxclock.h"
+#include "common.wx/lmxdevicecomthread.h"
 #include "common.wx/lmxstatusbar.h"
 #include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxencodedfile.h"
@@ -1623,6 +1624,21 @@ private:
         m_userDisconnected = explorer::ShowsDisconnected(Frame());
     }
 
+    // The line to the drive hangs (its adapter stops answering its driver)
+    // and the user closes the document: the communication thread sits in its
+    // transfer past the stop limit and is let go. The line stays hung until
+    // the run and its drive are gone; then the thread finds it again.
+    void CloseWhileTheLineHangs()
+    {
+        if (m_inProcessDrives.empty() || !DocumentAlive())
+            return;
+        const zsptest::InProcessDrive& line = *m_inProcessDrives.front();
+        m_lineHang = line.HangLine();
+        // The document's next poll meets the hang.
+        explorer::WaitOnClock([&] { return line.LineHoldsACall(); }, 5000);
+        End(wxID_CLOSE, wxID_CLOSE);
+    }
+
     // The user clicks Enable's override box to take control, and answers the
     // warning, if one comes, with the answer. A click moves the box on as the
     // toolkit does: an undetermined box goes to unticked, any other flips.
@@ -2609,6 +2625,8 @@ private:
     std::set<int> m_rules;
     Boxes m_messages;
     lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
+    // A line hung by a step; let go after the drive went (see CloseWhileTheLineHangs).
+    std::shared_ptr<void> m_lineHang;
     FakeDrive m_drive;
     // The drives reached in the same process; they go before the drives.
     std::vector<std::unique_ptr<zsptest::InProcessDrive>> m_inProcessDrives;
@@ -2961,6 +2979,8 @@ const std::map<std::string, World::Action>& World::Actions()
         {"exit-cancel", [](World& w, int) { w.End(wxID_EXIT, wxID_CANCEL); }},
         // Disconnecting a drive that does not answer; taking control again.
         {"disconnect-silent", [](World& w, int) { w.DisconnectWhileTheDriveIsSilent(); }},
+        // Replay only: closing while the line hangs past the run's end.
+        {"close-line-hung", [](World& w, int) { w.CloseWhileTheLineHangs(); }},
         {"take-control", [](World& w, int) { w.ClickEnableToTakeControl(wxID_FORWARD); }},
         {"take-control-declined", [](World& w, int) { w.ClickEnableToTakeControl(wxID_CANCEL); }},
         // Giving up control to a drive that does not answer.
@@ -4554,4 +4574,28 @@ TEST(ExplorerReplay, AFirmwareUpdateRunAgainOwingAStopReachesTheDriveInItsBootLo
 {
     ExpectReplayKeeps("answer:2,start-reply-lost,firmware-update,export-download:3,enable,firmware-update", {7});
     ExpectReplayKeeps("answer:2,start-reply-lost,firmware-update,read,enable,firmware-update", {7});
+}
+
+// ---- A communication thread let go outlives the run ----
+
+// Closing while the line to the drive hangs lets the document's communication
+// thread go once it does not stop in time. The thread sits in its transfer
+// past the run's end, when the drive and everything of the run are gone, and
+// must then find its line closed and end by itself, not reach into the drive
+// that went (seen as "did not stop in time and was abandoned", then a crash
+// of the window tests under load).
+// Not found by a seed: the hung line is a replay-only step (no generated
+// sequence hangs the line); the window tests met it when a loaded machine
+// held the thread past the stop limit (rules 4 and 6 still hold at the close).
+TEST(ExplorerReplay, AThreadLetGoWhileTheLineHungEndsAfterTheRun)
+{
+    ExpectReplayKeeps("close-line-hung", {4, 6});
+    // The run is over: only the clock moves, as real time would move it.
+    bool ended = false;
+    for (int i = 0; i < 2000 && !ended; ++i) {
+        lmx::clockwarp::Advance(50000);
+        wxMilliSleep(1);
+        ended = !lmx::DeviceComThread::AnyWorkUnderWay();
+    }
+    EXPECT_TRUE(ended) << "the thread let go did not end after the run";
 }

@@ -4562,3 +4562,19 @@ TEST(ExplorerReplay, AFirmwareUpdateRunAgainOwingAStopReachesTheDriveInItsBootLo
     ExpectReplayKeeps("answer:2,start-reply-lost,firmware-update,export-download:3,enable,firmware-update", {7});
     ExpectReplayKeeps("answer:2,start-reply-lost,firmware-update,read,enable,firmware-update", {7});
 }
+
+// ---- A firmware update whose page the boot loader refused as busy ----
+
+// The boot loader took the start and the first page, then refused its
+// read-back as busy, once. The update gave up at once and restarted the drive
+// after a request it had not confirmed, leaving it erased in its boot loader,
+// which no later connect at the program's rate reached. A page the boot
+// loader refuses is now asked again, as a transfer asks a refused entry: the
+// update ends complete and the drive runs its new firmware.
+// Found by seed SEED: "page-refused:1,firmware-close:6" (rule 7)
+TEST(ExplorerReplay, AFirmwarePageTheBootLoaderRefusedAsBusyIsAskedAgain)
+{
+    ExpectReplayKeeps("page-refused:1,firmware-close:6", {7});
+    ExpectReplayKeeps("page-refused:1,firmware-update", {7});
+    ExpectReplayKeeps("page-refused:2,firmware-update", {7});
+}

@@ -4571,7 +4571,8 @@ TEST(ExplorerReplay, AFirmwareUpdateRunAgainOwingAStopReachesTheDriveInItsBootLo
 // which no later connect at the program's rate reached. A page the boot
 // loader refuses is now asked again, as a transfer asks a refused entry: the
 // update ends complete and the drive runs its new firmware.
-// Found by seed SEED: "page-refused:1,firmware-close:6" (rule 7)
+// Found by seed 4530086: "page-refused:1,firmware-update" (rule 7); before, by
+// seed 106885709: "page-refused:1,firmware-close:6" (rule 7)
 TEST(ExplorerReplay, AFirmwarePageTheBootLoaderRefusedAsBusyIsAskedAgain)
 {
     ExpectReplayKeeps("page-refused:1,firmware-close:6", {7});

@@ -451,9 +451,25 @@ void FirmwareUpdateDialog::ProgramNextRecord()
     }
     const SRecordPage& page = m_image.pages[m_nextPage++];
     SetProgress(ProgressOf(page.line, m_image.lineCount));
+    m_pageAskedAgain = 0;
+    SendPage(page);
+}
+
+void FirmwareUpdateDialog::SendPage(const SRecordPage& page)
+{
     const auto address = static_cast<int32_t>(page.address);
     FailUnlessQueued(DravonSendWriteFlashRecord(m_thread, address, page.data.ToTransferBuffer(), m_verify),
                      DravonWriteFlashRecordReplyWxEvent(CommResult::kNoThread, address));
+}
+
+bool FirmwareUpdateDialog::AskThePageAgain(int result)
+{
+    if (!CommResult::IsDeviceRefusal(result) || m_step != Programming || m_nextPage == 0 ||
+        m_pageAskedAgain >= kRefusedPageAsksAgain)
+        return false;
+    ++m_pageAskedAgain;
+    SendPage(m_image.pages[m_nextPage - 1]);
+    return true;
 }
 
 void FirmwareUpdateDialog::OnWriteFlashRecordReply(wxCommandEvent& event)
@@ -465,6 +481,8 @@ void FirmwareUpdateDialog::OnWriteFlashRecordReply(wxCommandEvent& event)
         ProgramNextOrFinish();
         return;
     }
+    if (AskThePageAgain(reply.GetResult()))
+        return;
     const wxString address = wxString::Format(wxT("%08X"), static_cast<uint32_t>(reply.GetAddress()));
     ShowError(g_textFirmwareErrorMsg.Format(address), reply.GetResult());
     Finish(wxID_CANCEL);

@@ -3,7 +3,8 @@
 // whole sequence on a communication thread of its own. It connects at 38400
 // baud, resets the drive into its boot loader, reconnects at 115200 baud,
 // starts the update, writes (and reads back) the file's records in page-sized
-// pieces from the image decoded before the reset, sends the drive back to
+// pieces from the image decoded before the reset (a page the boot loader
+// refuses is asked again a few times), sends the drive back to
 // normal mode and ends with wxID_OK only when all of that was confirmed, else
 // with wxID_CANCEL. Each step goes on only on the drive's confirmation of the
 // one before (FirmwareSteps). A failure or an Abort is reported once, when the
@@ -79,6 +80,9 @@ public:
 
     // How often the final command is sent when its reply is lost or garbled.
     static constexpr int kFinalCommandAttempts = 3;
+    // How often a page write or read-back that the boot loader refused (busy
+    // with another service, above all) is asked again before the update fails.
+    static constexpr int kRefusedPageAsksAgain = 3;
 
     // The waits of the sequence; tests shorten them.
     struct Delays {
@@ -147,6 +151,12 @@ private:
     bool ProgramNextOrFinish();
     // Sends the next page write of the image; step EndOfFile after the last.
     void ProgramNextRecord();
+    void SendPage(const SRecordPage& page);
+    // A page the boot loader refused is asked again, as a transfer asks a
+    // refused entry: a busy boot loader takes it later, and a failure would
+    // leave the drive erased in its boot loader. False once the asks are used
+    // up, or for any failure other than a refusal.
+    bool AskThePageAgain(int result);
     void ShowError(const wxString& text, int code);
     // Notes the update's failure: the first one is reported when the update
     // ends, with what the drive is in then; later ones are only logged.
@@ -189,6 +199,8 @@ private:
     // The file, decoded once before the drive is reset, and the next page write to send.
     SRecordImage m_image;
     size_t m_nextPage = 0;
+    // How often the page in flight was asked again after a refusal.
+    int m_pageAskedAgain = 0;
     bool m_verify;
     lmx::ClockTimer m_timer;
     int m_lastProgress = 1000;

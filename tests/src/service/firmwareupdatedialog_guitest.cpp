@@ -5,6 +5,7 @@
 
 #include "common.wx/lmxconsole.h"
 #include "src/base/appservices.h"
+#include "src/comm/commresults.h"
 #include "src/comm/dravoncomthread.h"
 #include "src/comm/zsprm.h"
 #include "src/documents/inverterdocument.h"
@@ -502,7 +503,8 @@ TEST_F(FirmwareUpdateTest, ClosedBeforeTheBootLoaderAnsweredSaysADriveLeftThereM
 
 struct LostReplyCase {
     const char* name;
-    int skip; // flash requests answered before the lost reply
+    fakedrive::FaultSetting fault; // of one flash request
+    int skip;                      // flash requests answered before it
     std::vector<std::string> exchanges;
 };
 
@@ -513,11 +515,12 @@ void PrintTo(const LostReplyCase& c, std::ostream* os)
 
 class FirmwareUpdateLostReply : public FirmwareUpdateTest, public testing::WithParamInterface<LostReplyCase> {};
 
-// One reply lost on the line in the middle of programming: the page write is
-// made again, and the update ends as if nothing had happened.
+// One reply lost on the line in the middle of programming, or one request
+// the boot loader refused as busy: the page write is made again, and the
+// update ends as if nothing had happened.
 TEST_P(FirmwareUpdateLostReply, IsRetriedAndTheUpdateEndsWithTheFlashEqualToTheFile)
 {
-    m_drive.SetFlashFault({fakedrive::Fault::NoReply, 0, 1}, GetParam().skip);
+    m_drive.SetFlashFault(GetParam().fault, GetParam().skip);
     std::unique_ptr<FirmwareUpdateDialog, std::function<void(wxWindow*)>> dialog(
         Show(true, ShortTimeoutThread(), true), [](wxWindow* w) { w->Destroy(); });
     EXPECT_EQ(RunToEnd(dialog.get()), wxID_OK);
@@ -536,11 +539,24 @@ std::vector<std::string> WithRepeated(std::vector<std::string> exchanges, size_t
     return exchanges;
 }
 
+// The boot loader's answer that another service keeps it busy.
+constexpr uint8_t kBusy = 0x86;
+const fakedrive::FaultSetting kLostOnce{fakedrive::Fault::NoReply, 0, 1};
+const fakedrive::FaultSetting kRefusedBusyOnce{fakedrive::Fault::DeviceError, kBusy, 1};
+
 const LostReplyCase kLostReplyCases[] = {
     // The second page write's reply: it and its read-back are made again.
-    {"PageWrite", 2, Concat(Concat({"w3:80", "w3:04"}, WithRepeated(RecordExchanges(5, true), 2, 1)), {"w3:00"})},
+    {"PageWrite", kLostOnce, 2,
+     Concat(Concat({"w3:80", "w3:04"}, WithRepeated(RecordExchanges(5, true), 2, 1)), {"w3:00"})},
     // The third read-back's reply: the page is written and read again.
-    {"ReadBack", 5, Concat(Concat({"w3:80", "w3:04"}, WithRepeated(RecordExchanges(5, true), 4, 2)), {"w3:00"})},
+    {"ReadBack", kLostOnce, 5,
+     Concat(Concat({"w3:80", "w3:04"}, WithRepeated(RecordExchanges(5, true), 4, 2)), {"w3:00"})},
+    // The boot loader refused the second page write: it carried nothing out.
+    {"PageWriteRefusedBusy", kRefusedBusyOnce, 2,
+     Concat(Concat({"w3:80", "w3:04"}, WithRepeated(RecordExchanges(5, true), 2, 1)), {"w3:00"})},
+    // It refused the first read-back: the page is written and read again.
+    {"ReadBackRefusedBusy", kRefusedBusyOnce, 1,
+     Concat(Concat({"w3:80", "w3:04"}, WithRepeated(RecordExchanges(5, true), 0, 2)), {"w3:00"})},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programming, FirmwareUpdateLostReply, testing::ValuesIn(kLostReplyCases),
@@ -549,6 +565,7 @@ INSTANTIATE_TEST_SUITE_P(Programming, FirmwareUpdateLostReply, testing::ValuesIn
 struct GiveUpCase {
     const char* name;
     fakedrive::FaultSetting fault; // of the flash requests from the second page write on
+    int code;                      // the failure the message names
     std::vector<std::string> exchanges;
 };
 
@@ -559,10 +576,10 @@ void PrintTo(const GiveUpCase& c, std::ostream* os)
 
 class FirmwareUpdateGivesUp : public FirmwareUpdateTest, public testing::WithParamInterface<GiveUpCase> {};
 
-// A page write that stays unanswered: after the retries the user hears of it
-// once, that the drive waits in its boot loader and the update can be run
-// again; nothing later adds a second message. Where the drive still answers,
-// it gets the closing restart into its boot loader.
+// A page write that stays unanswered or refused: after the retries the user
+// hears of it once, that the drive waits in its boot loader and the update
+// can be run again; nothing later adds a second message. Where the drive
+// still answers, it gets the closing restart into its boot loader.
 TEST_P(FirmwareUpdateGivesUp, WithOneMessageThatNamesTheBootLoader)
 {
     m_drive.SetFlashFault(GetParam().fault, 2);
@@ -573,7 +590,7 @@ TEST_P(FirmwareUpdateGivesUp, WithOneMessageThatNamesTheBootLoader)
     Settle();
     ASSERT_EQ(m_messages.Count(), 1u) << m_messages.LastMessage();
     EXPECT_EQ(m_messages.LastMessage(),
-              InverterDocument::GetErrorText(InverterDocument::ToParameterError(7),
+              InverterDocument::GetErrorText(InverterDocument::ToParameterError(GetParam().code),
                                              wxT("Programming at #00010010 failed.")) +
                   wxT("\nThe drive waits in its boot loader: run the firmware update again."));
     EXPECT_EQ(UpdateExchanges(m_drive), GetParam().exchanges);
@@ -582,11 +599,16 @@ TEST_P(FirmwareUpdateGivesUp, WithOneMessageThatNamesTheBootLoader)
 
 const GiveUpCase kGiveUpCases[] = {
     // The attempts after the first cannot make the link again, nor can the closing restart.
-    {"LinkLostForGood", {fakedrive::Fault::Silence, 600000, 1},
+    {"LinkLostForGood", {fakedrive::Fault::Silence, 600000, 1}, CommResult::kNoReply,
      Concat({"w3:80", "w3:04"}, Concat(RecordExchanges(1, true), {"W10010"}))},
     // The drive answers all but this page write: it is tried a few times.
     {"PageWriteNeverAnswered", {fakedrive::Fault::NoReply, 0, ZSP::Connection::kFlashWriteAttempts},
+     CommResult::kNoReply,
      Concat({"w3:80", "w3:04"}, Concat(RecordExchanges(1, true), {"W10010", "W10010", "W10010", "w3:80"}))},
+    // The boot loader stays busy: the page is asked again three times, then
+    // the update ends with the restart into the boot loader that took the start.
+    {"PageWriteRefusedForGood", {fakedrive::Fault::DeviceError, kBusy, -1}, CommResult::kServiceBusy,
+     Concat({"w3:80", "w3:04"}, Concat(RecordExchanges(1, true), {"W10010", "W10010", "W10010", "W10010", "w3:80"}))},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programming, FirmwareUpdateGivesUp, testing::ValuesIn(kGiveUpCases),

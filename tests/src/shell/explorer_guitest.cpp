@@ -4599,3 +4599,20 @@ TEST(ExplorerReplay, AThreadLetGoWhileTheLineHungEndsAfterTheRun)
     }
     EXPECT_TRUE(ended) << "the thread let go did not end after the run";
 }
+
+// ---- A firmware update whose page the boot loader refused as busy ----
+
+// The boot loader took the start and the first page, then refused its
+// read-back as busy, once. The update gave up at once and restarted the drive
+// after a request it had not confirmed, leaving it erased in its boot loader,
+// which no later connect at the program's rate reached. A page the boot
+// loader refuses is now asked again, as a transfer asks a refused entry: the
+// update ends complete and the drive runs its new firmware.
+// Found by seed 4530086: "page-refused:1,firmware-update" (rule 7); before, by
+// seed 106885709: "page-refused:1,firmware-close:6" (rule 7)
+TEST(ExplorerReplay, AFirmwarePageTheBootLoaderRefusedAsBusyIsAskedAgain)
+{
+    ExpectReplayKeeps("page-refused:1,firmware-close:6", {7});
+    ExpectReplayKeeps("page-refused:1,firmware-update", {7});
+    ExpectReplayKeeps("page-refused:2,firmware-update", {7});
+}

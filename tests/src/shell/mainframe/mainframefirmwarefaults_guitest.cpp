@@ -45,6 +45,8 @@ constexpr uint32_t kImageAddress = 0x30000;
 constexpr uint8_t kFlashKind = 0x80;
 constexpr uint8_t kRestart = 0x80;
 constexpr uint8_t kNormalMode = 0;
+// The boot loader's answer that another service keeps it busy.
+constexpr uint8_t kBusy = 0x86;
 
 enum class RunKind { Window, Batch };
 
@@ -144,6 +146,18 @@ const FaultCase kFaultCases[] = {
      [](fakedrive::FakeDrive& d) { d.SetCommandFault(kNormalMode, {Fault::NoReply, 0, -1}); }, kPortText, 0,
      wxID_CANCEL, wxT("E214 Programming failed. No answer from device!"), Said::Unconfirmed, DriveFirmware::Running,
      1},
+    // The boot loader refuses the first page's read-back as busy, once: the
+    // page is asked again and the update ends complete, the drive back in its
+    // new firmware, never left erased in its boot loader.
+    {"PageReadBackRefusedBusyOnce",
+     [](fakedrive::FakeDrive& d) { d.SetFlashFault({Fault::DeviceError, kBusy, 1}, 1); }, kPortText, 0, wxID_OK,
+     nullptr, Said::Nothing, DriveFirmware::Running, 1},
+    // It stays busy for the second page write: after the asks the drive,
+    // erased, is restarted into its boot loader, which waits for the update.
+    {"PageWriteRefusedBusyForGood",
+     [](fakedrive::FakeDrive& d) { d.SetFlashFault({Fault::DeviceError, kBusy, -1}, 2); }, kPortText, 0,
+     wxID_CANCEL, wxT("E246 Programming at #00030010 failed. Service is busy!"), Said::BootLoader,
+     DriveFirmware::AwaitingUpdate, 2},
     {"LinkLostForGoodAfterTheStart",
      [](fakedrive::FakeDrive& d) { d.SetFlashFault({Fault::Silence, 600000, 1}, 2); }, kPortText, 0, wxID_CANCEL,
      wxT("E214 Programming at #00030010 failed. No answer from device!"), Said::BootLoader, DriveFirmware::AwaitingUpdate, 1},

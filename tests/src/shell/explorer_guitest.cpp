@@ -1871,7 +1871,7 @@ private:
         const LoggedExchange* refused = nullptr;
         size_t written = 0;
         for (const auto& [where, exchange] : last) {
-            if (Accepted(exchange->reply))
+            if (Accepted(exchange->reply) || TheDriveTookAnUnansweredWrite(*exchange))
                 ++written;
             else if (refused == nullptr)
                 refused = exchange;
@@ -1881,12 +1881,55 @@ private:
         if (RefusalCode(refused->reply) == 0x89 && Said("protect"))
             return std::nullopt;
         // A refusal the user was asked about (Abort, Retry or Ignore) leaves
-        // the rest to the answer.
+        // the rest to the answer; so does a write the drive never answered
+        // and did not take, when the question named its value.
         if (RefusalCode(refused->reply) != 0 && AskedWhetherToRetry())
+            return std::nullopt;
+        if (RefusalCode(refused->reply) == 0 && AskedWhetherToRetryAbout(*refused))
             return std::nullopt;
         return Violation{0, 0,
                          "half written: " + std::to_string(written) + " writes taken, then '" + refused->Line() +
                              "'"};
+    }
+
+    // A parameter or panel write whose reply never came (lost or garbled)
+    // that the drive carried out: its record holds the value the write carried.
+    bool TheDriveTookAnUnansweredWrite(const LoggedExchange& exchange) const
+    {
+        if (RefusalCode(exchange.reply) != 0 || exchange.request.index < 0)
+            return false;
+        const fakedrive::Bytes& sent = exchange.request.payload;
+        const fakedrive::Bytes held = m_drive.Record(static_cast<uint16_t>(exchange.request.table),
+                                                     static_cast<uint16_t>(exchange.request.index));
+        constexpr size_t kAt = fakedrive::kValueAt;
+        return sent.size() >= kAt + 4 && held.size() >= kAt + 4 &&
+               std::equal(sent.begin() + kAt, sent.begin() + kAt + 4, held.begin() + kAt);
+    }
+
+    // A question of the step that offered Retry named the parameter the
+    // write was for (by the name the drive's record gives it).
+    bool AskedWhetherToRetryAbout(const LoggedExchange& exchange) const
+    {
+        if (exchange.request.table != fakedrive::kParameterTable || exchange.request.index < 0)
+            return false;
+        const fakedrive::Bytes bytes =
+            m_drive.Record(fakedrive::kParameterTable, static_cast<uint16_t>(exchange.request.index));
+        if (bytes.size() < ZSP::RecordBase::kSize)
+            return false;
+        ZSP::ParameterRecord record;
+        std::copy_n(bytes.begin(), ZSP::RecordBase::kSize, record.Bytes());
+        wxString name;
+        record.GetUserName(name);
+        if (name.empty())
+            record.GetDefaultName(name);
+        if (name.empty())
+            return false;
+        for (size_t i = m_messagesBefore; i < m_messages.Count(); ++i) {
+            const lmx::MessageBoxRequest& box = m_messages.Messages()[i];
+            if ((box.style & lmx::MD_RETRY) && box.message.Contains(name))
+                return true;
+        }
+        return false;
     }
 
     std::optional<Violation> TheDriveHoldsTheFileOrNothingOfIt()
@@ -4561,4 +4604,22 @@ TEST(ExplorerReplay, AFirmwareUpdateRunAgainOwingAStopReachesTheDriveInItsBootLo
 {
     ExpectReplayKeeps("answer:2,start-reply-lost,firmware-update,export-download:3,enable,firmware-update", {7});
     ExpectReplayKeeps("answer:2,start-reply-lost,firmware-update,read,enable,firmware-update", {7});
+}
+
+// ---- A slow Ignore on a download whose drive fell silent ----
+
+// A download onto a drive whose values changed: the drive carries out the
+// first write, loses its reply and answers nothing for 20 s. The user reads
+// the question about that value for 15 s and answers Ignore; the link is back
+// by then and the download writes every other value of the file. The drive
+// holds the ignored value too (it carried the write out), and the question
+// named it: the drive equals the file. Answered at once the silence ends the
+// download, whose message names every value not confirmed; Retry writes the
+// value again, Abort sends nothing more.
+// Reached by seed 995035286: "answer-slowly:1,download-silent:1" (rule 3)
+TEST(ExplorerReplay, ASlowIgnoreOfADownloadsUnansweredWriteLeavesTheDriveHoldingTheFile)
+{
+    for (const char* line : {"answer-slowly:1,download-silent:1", "answer:1,download-silent:1",
+                             "answer-slowly:0,download-silent:1", "answer-slowly:2,download-silent:1"})
+        ExpectReplayKeeps(line, {3, 6});
 }

@@ -4623,3 +4623,43 @@ TEST(ExplorerReplay, ASlowIgnoreOfADownloadsUnansweredWriteLeavesTheDriveHolding
                              "answer-slowly:0,download-silent:1", "answer-slowly:2,download-silent:1"})
         ExpectReplayKeeps(line, {3, 6});
 }
+
+// ---- A transfer on a port that cannot be opened ----
+
+// A firmware update aborted, and the user clicks on at once: the document's
+// link does not come back and its port cannot be opened again. Device > Read
+// (or the read ahead of a download) then meets "Communication port not
+// available" on every entry: each is asked again, silently, and then asked
+// about, one question per value (561 of them for a read). Answered Ignore,
+// slowly or at once, the questions run past the dialog's limit; a user
+// expects one message when the port cannot be opened, and the transfer to
+// end there, naming what it did not write. Answered Abort, the question
+// offers Retry though nothing of the entry reached the drive.
+// Reached by the replay only: no fresh seed (4800000 on, 1000 seeds and more)
+// clicked on at once into a firmware update's end. Enable it with the mend.
+TEST(ExplorerReplay, DISABLED_ATransferOnAPortThatCannotBeOpenedSaysSoOnce)
+{
+    for (const char* line : {"answer-slowly:1,at-once,firmware-abort:1,download-changed:1",
+                             "answer:1,at-once,firmware-abort:1,read", "answer:2,at-once,firmware-abort:1,read"})
+        ExpectReplayKeeps(line, {3, 6});
+}
+
+// ---- A late reply of an entry the user ignored ----
+
+// An update whose start reply was lost left the drive in its boot loader, and
+// Device > Read (answered Ignore at once) meets no answer on every entry.
+// After each Ignore a late reply of the ignored entry comes while the next
+// entry is in work: it is taken as a failure of the next entry (a reply about
+// another value), which counts as one of that entry's asks again and, being
+// an answer, starts the drive's silence limit afresh. The transfer that should
+// end on the drive's silence asks a question per value instead, past the
+// dialog's limit. Ignore should go on with the next entry whatever came in
+// while the question was open.
+// Found by seed 4800351: "answer:2,answer:1,factory-settings,commissioning-close:0,start-reply-lost,firmware-update,disconnect-silent,connect,export-download:3,start" (rule 6)
+// Not mended yet: enable it with the mend.
+TEST(ExplorerReplay, DISABLED_ALateReplyOfAnIgnoredEntryIsNoFailureOfTheNext)
+{
+    ExpectReplayKeeps("answer:2,answer:1,factory-settings,commissioning-close:0,start-reply-lost,firmware-update,"
+                      "disconnect-silent,connect,export-download:3,start",
+                      {6});
+}

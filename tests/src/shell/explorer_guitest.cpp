@@ -4648,13 +4648,15 @@ TEST(ExplorerReplay, DISABLED_ATransferOnAPortThatCannotBeOpenedSaysSoOnce)
 
 // An update whose start reply was lost left the drive in its boot loader, and
 // Device > Read (answered Ignore at once) meets no answer on every entry.
-// After each Ignore a late reply of the ignored entry comes while the next
-// entry is in work: it is taken as a failure of the next entry (a reply about
-// another value), which counts as one of that entry's asks again and, being
-// an answer, starts the drive's silence limit afresh. The transfer that should
-// end on the drive's silence asks a question per value instead, past the
-// dialog's limit. Ignore should go on with the next entry whatever came in
-// while the question was open.
+// A reply about another value (first one of a request sent before the read's
+// first entry) is taken as a failure of the entry in work and sends its
+// request again while the first is still under way; from then on the late
+// reply of each entry lands on the next one after the user's Ignore. Each
+// counts as one of that entry's asks again and, being an answer, starts the
+// drive's silence limit afresh, so the transfer that should end on the
+// drive's silence asks a question per value instead, past the dialog's limit.
+// Ignore should go on with the next entry whatever came in while the question
+// was open.
 // Found by seed 4800351: "answer:2,answer:1,factory-settings,commissioning-close:0,start-reply-lost,firmware-update,disconnect-silent,connect,export-download:3,start" (rule 6)
 // Not mended yet: enable it with the mend.
 TEST(ExplorerReplay, DISABLED_ALateReplyOfAnIgnoredEntryIsNoFailureOfTheNext)

@@ -1880,7 +1880,7 @@ private:
         const LoggedExchange* refused = nullptr;
         size_t written = 0;
         for (const auto& [where, exchange] : last) {
-            if (Accepted(exchange->reply))
+            if (Accepted(exchange->reply) || TheDriveTookAnUnansweredWrite(*exchange))
                 ++written;
             else if (refused == nullptr)
                 refused = exchange;
@@ -1890,12 +1890,55 @@ private:
         if (RefusalCode(refused->reply) == 0x89 && Said("protect"))
             return std::nullopt;
         // A refusal the user was asked about (Abort, Retry or Ignore) leaves
-        // the rest to the answer.
+        // the rest to the answer; so does a write the drive never answered
+        // and did not take, when the question named its value.
         if (RefusalCode(refused->reply) != 0 && AskedWhetherToRetry())
+            return std::nullopt;
+        if (RefusalCode(refused->reply) == 0 && AskedWhetherToRetryAbout(*refused))
             return std::nullopt;
         return Violation{0, 0,
                          "half written: " + std::to_string(written) + " writes taken, then '" + refused->Line() +
                              "'"};
+    }
+
+    // A parameter or panel write whose reply never came (lost or garbled)
+    // that the drive carried out: its record holds the value the write carried.
+    bool TheDriveTookAnUnansweredWrite(const LoggedExchange& exchange) const
+    {
+        if (RefusalCode(exchange.reply) != 0 || exchange.request.index < 0)
+            return false;
+        const fakedrive::Bytes& sent = exchange.request.payload;
+        const fakedrive::Bytes held = m_drive.Record(static_cast<uint16_t>(exchange.request.table),
+                                                     static_cast<uint16_t>(exchange.request.index));
+        constexpr size_t kAt = fakedrive::kValueAt;
+        return sent.size() >= kAt + 4 && held.size() >= kAt + 4 &&
+               std::equal(sent.begin() + kAt, sent.begin() + kAt + 4, held.begin() + kAt);
+    }
+
+    // A question of the step that offered Retry named the parameter the
+    // write was for (by the name the drive's record gives it).
+    bool AskedWhetherToRetryAbout(const LoggedExchange& exchange) const
+    {
+        if (exchange.request.table != fakedrive::kParameterTable || exchange.request.index < 0)
+            return false;
+        const fakedrive::Bytes bytes =
+            m_drive.Record(fakedrive::kParameterTable, static_cast<uint16_t>(exchange.request.index));
+        if (bytes.size() < ZSP::RecordBase::kSize)
+            return false;
+        ZSP::ParameterRecord record;
+        std::copy_n(bytes.begin(), ZSP::RecordBase::kSize, record.Bytes());
+        wxString name;
+        record.GetUserName(name);
+        if (name.empty())
+            record.GetDefaultName(name);
+        if (name.empty())
+            return false;
+        for (size_t i = m_messagesBefore; i < m_messages.Count(); ++i) {
+            const lmx::MessageBoxRequest& box = m_messages.Messages()[i];
+            if ((box.style & lmx::MD_RETRY) && box.message.Contains(name))
+                return true;
+        }
+        return false;
     }
 
     std::optional<Violation> TheDriveHoldsTheFileOrNothingOfIt()
@@ -4615,4 +4658,64 @@ TEST(ExplorerReplay, AFirmwarePageTheBootLoaderRefusedAsBusyIsAskedAgain)
     ExpectReplayKeeps("page-refused:1,firmware-close:6", {7});
     ExpectReplayKeeps("page-refused:1,firmware-update", {7});
     ExpectReplayKeeps("page-refused:2,firmware-update", {7});
+}
+
+// ---- A slow Ignore on a download whose drive fell silent ----
+
+// A download onto a drive whose values changed: the drive carries out the
+// first write, loses its reply and answers nothing for 20 s. The user reads
+// the question about that value for 15 s and answers Ignore; the link is back
+// by then and the download writes every other value of the file. The drive
+// holds the ignored value too (it carried the write out), and the question
+// named it: the drive equals the file. Answered at once the silence ends the
+// download, whose message names every value not confirmed; Retry writes the
+// value again, Abort sends nothing more.
+// Reached by seed 995035286: "answer-slowly:1,download-silent:1" (rule 3)
+TEST(ExplorerReplay, ASlowIgnoreOfADownloadsUnansweredWriteLeavesTheDriveHoldingTheFile)
+{
+    for (const char* line : {"answer-slowly:1,download-silent:1", "answer:1,download-silent:1",
+                             "answer-slowly:0,download-silent:1", "answer-slowly:2,download-silent:1"})
+        ExpectReplayKeeps(line, {3, 6});
+}
+
+// ---- A transfer on a port that cannot be opened ----
+
+// A firmware update aborted, and the user clicks on at once: the document's
+// link does not come back and its port cannot be opened again. Device > Read
+// (or the read ahead of a download) then meets "Communication port not
+// available" on every entry: each is asked again, silently, and then asked
+// about, one question per value (561 of them for a read). Answered Ignore,
+// slowly or at once, the questions run past the dialog's limit; a user
+// expects one message when the port cannot be opened, and the transfer to
+// end there, naming what it did not write. Answered Abort, the question
+// offers Retry though nothing of the entry reached the drive.
+// Reached by the replay only: no fresh seed (4800000 on, 1000 seeds and more)
+// clicked on at once into a firmware update's end. Enable it with the mend.
+TEST(ExplorerReplay, DISABLED_ATransferOnAPortThatCannotBeOpenedSaysSoOnce)
+{
+    for (const char* line : {"answer-slowly:1,at-once,firmware-abort:1,download-changed:1",
+                             "answer:1,at-once,firmware-abort:1,read", "answer:2,at-once,firmware-abort:1,read"})
+        ExpectReplayKeeps(line, {3, 6});
+}
+
+// ---- A late reply of an entry the user ignored ----
+
+// An update whose start reply was lost left the drive in its boot loader, and
+// Device > Read (answered Ignore at once) meets no answer on every entry.
+// A reply about another value (first one of a request sent before the read's
+// first entry) is taken as a failure of the entry in work and sends its
+// request again while the first is still under way; from then on the late
+// reply of each entry lands on the next one after the user's Ignore. Each
+// counts as one of that entry's asks again and, being an answer, starts the
+// drive's silence limit afresh, so the transfer that should end on the
+// drive's silence asks a question per value instead, past the dialog's limit.
+// Ignore should go on with the next entry whatever came in while the question
+// was open.
+// Found by seed 4800351: "answer:2,answer:1,factory-settings,commissioning-close:0,start-reply-lost,firmware-update,disconnect-silent,connect,export-download:3,start" (rule 6)
+// Not mended yet: enable it with the mend.
+TEST(ExplorerReplay, DISABLED_ALateReplyOfAnIgnoredEntryIsNoFailureOfTheNext)
+{
+    ExpectReplayKeeps("answer:2,answer:1,factory-settings,commissioning-close:0,start-reply-lost,firmware-update,"
+                      "disconnect-silent,connect,export-download:3,start",
+                      {6});
 }

@@ -14,11 +14,11 @@
 #include "tests/support/wheel.h"
 #include "tests/support/xevents.h"
 
+#include <wx/eventfilter.h>
 #include <wx/scrolwin.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-#include <wx/eventfilter.h>
 #include <wx/uiaction.h>
 
 #include <gtest/gtest.h>

@@ -14,6 +14,7 @@
 #include "tests/support/wheel.h"
 #include "tests/support/xevents.h"
 
+#include <wx/eventfilter.h>
 #include <wx/scrolwin.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace scopetest {
@@ -79,30 +81,58 @@ inline bool WheelIntoView(wxScrolledWindow* pane, wxWindow* controls, wxWindow* 
     return false;
 }
 
+// Takes note of the first button press the windows are given, whichever
+// window the toolkit hands it to, and keeps it from going further.
+class FirstPress : public wxEventFilter {
+public:
+    FirstPress() { wxEvtHandler::AddFilter(this); }
+    ~FirstPress() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_LEFT_DOWN)
+            return Event_Skip;
+        if (!m_window)
+            m_window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        m_arrived = true;
+        return Event_Processed;
+    }
+    bool Arrived() const { return m_arrived; }
+    wxWindow* Window() const { return m_window; }
+
+private:
+    bool m_arrived = false;
+    wxWindow* m_window = nullptr;
+};
+
 // A real click in the middle of the control; it reaches the control (or a
-// part of it) and goes no further, so that nothing is changed by it.
-inline bool ClickReaches(wxWindow* control)
+// part of it) and goes no further, so that nothing is changed by it. The wait
+// ends when the press has arrived at any window: one that the toolkit gave to
+// another window than the control (the control not yet placed on the screen
+// where the panel put it) fails at once and says which window took it.
+inline testing::AssertionResult ClickReaches(wxWindow* control)
 {
-    bool reached = false;
-    std::vector<wxWindow*> parts {control};
-    for (size_t i = 0; i < parts.size(); ++i)
-        for (wxWindow* child : parts[i]->GetChildren())
-            parts.push_back(child);
-    const auto swallow = [&reached](wxMouseEvent&) { reached = true; };
-    for (wxWindow* part : parts)
-        part->Bind(wxEVT_LEFT_DOWN, swallow);
+    FirstPress press;
     wxUIActionSimulator mouse;
     const wxRect rect = control->GetScreenRect();
     mouse.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
     lmtest::DispatchXEvents();
     mouse.MouseDown();
-    // The wait ends at the press; a loaded X server may take its time to deliver it.
-    lmtest::DispatchXEventsUntil([&] { return reached; }, 2000);
+    // A loaded X server may take its time to deliver the press.
+    lmtest::DispatchXEventsUntil([&] { return press.Arrived(); }, 2000);
     mouse.MouseUp();
     lmtest::DispatchXEvents();
-    for (wxWindow* part : parts)
-        part->Unbind(wxEVT_LEFT_DOWN, swallow);
-    return reached;
+    if (!press.Arrived())
+        return testing::AssertionFailure() << "the press reached no window";
+    wxWindow* window = press.Window();
+    while (window && window != control)
+        window = window->GetParent();
+    if (window == control)
+        return testing::AssertionSuccess();
+    wxWindow* taker = press.Window();
+    return testing::AssertionFailure() << "the press went to "
+                                       << (taker ? wxString(taker->GetClassInfo()->GetClassName()).utf8_string()
+                                                 : std::string("no window"))
+                                       << " at " << rect.x + rect.width / 2 << "," << rect.y + rect.height / 2;
 }
 
 // The texts of every value field of the panel.

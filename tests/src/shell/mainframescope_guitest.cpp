@@ -261,10 +261,18 @@ protected:
         ASSERT_TRUE(lmtest::YieldUntil(
             [&] { return OnlinePanel(m_controls)->GetNextCommand() == InverterDocument::ScopeStart; }));
         PressStartStop(m_controls);
+        // The drive records on its own clock: on a loaded machine a short
+        // recording may run to its end before the page's next tick shows it
+        // running, and the page then goes from Start straight to Reset. Only
+        // one in roll mode never ends by itself, and waits with Stop next.
         ASSERT_TRUE(lmtest::YieldUntil([&] {
-            return m_drive->GetScopeData()->GetState() == lmx::ScopeData::StateRecording &&
+            const int state = m_drive->GetScopeData()->GetState();
+            if (state == lmx::ScopeData::StateFinished && !rollMode)
+                return true;
+            return state == lmx::ScopeData::StateRecording &&
                    OnlinePanel(m_controls)->GetNextCommand() == InverterDocument::ScopeStop;
-        })) << m_messages.LastMessage();
+        })) << m_messages.LastMessage() << " state " << m_drive->GetScopeData()->GetState() << " next "
+            << OnlinePanel(m_controls)->GetNextCommand();
     }
     // Opens the shipped simulator itself and shows its oscilloscope page.
     void OpenShipped()

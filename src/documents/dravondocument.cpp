@@ -120,6 +120,9 @@ bool DravonDocument::CreateComThread()
                                lmx::MD_ICON_WARNING | lmx::MD_OK);
         return false;
     }
+    // A read of what the drive holds asked on an earlier thread never
+    // answers on this one.
+    m_heldControlReadPending = false;
     return true;
 }
 

@@ -228,7 +228,9 @@ private:
     // The control writes noted when the read of the drive's control tables was asked.
     uint64_t m_heldControlReadAskedAt = 0;
     // The writes that may give the drive control noted when that read was
-    // asked, and whether its answer is still on its way.
+    // asked, and whether its answer is still on its way. A thread whose
+    // queues were cleared (lent and taken back) or a new one never answers a
+    // read queued before: taking one back or making one clears it.
     uint64_t m_heldControlReadAskedAtTakes = 0;
     bool m_heldControlReadPending = false;
     // The latest write queued of each value, as WrittenAs counts them.

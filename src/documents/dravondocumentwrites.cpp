@@ -125,6 +125,11 @@ void DravonDocument::ReadHeldControlAfterLinkRegained()
 void DravonDocument::AttachComThread(InverterComThread* thread)
 {
     FamilyDocument<DravonComThread>::AttachComThread(thread);
+    // The thread comes back with its queues cleared: a read of what the drive
+    // holds queued before it was lent never answers, and the next release
+    // reads again rather than wait for it.
+    if (thread != nullptr && m_comThread == thread)
+        m_heldControlReadPending = false;
     if (IsConnected())
         ReadHeldControlAfterLinkRegained();
 }

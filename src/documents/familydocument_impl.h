@@ -121,12 +121,19 @@ InverterDocument::ControlGiveUp FamilyDocument<Thread>::GiveUpControlBeforeReset
     // the stop at once owes nothing by the time the ledger is asked. A stop
     // not delivered leaves the debt for Exit, Close and Disconnect, which
     // give back what the drive shows once it answers again.
+    // A stop the drive left unanswered ends the link it went out on (a link
+    // made again after it is another one); one it refused leaves that link
+    // standing: the caller tells a drive that may not hear the link at all
+    // (one waiting in its boot loader) from one that said no.
     const size_t queuedBefore = m_stops.QueuedSoFar();
+    const auto link = m_comThread->GetConnection().PresentLink();
     const stopdelivery::Ledger::Own own = GiveUpOwnStops([this] { ResetManualControl(nullptr, -1); });
     if (own == stopdelivery::Ledger::Own::Nothing)
         return m_stops.QueuedSoFar() == queuedBefore ? ControlGiveUp::NothingToRelease : ControlGiveUp::Released;
     if (own == stopdelivery::Ledger::Own::Delivered)
         return ControlGiveUp::Released;
+    if (m_comThread != nullptr && m_comThread->GetConnection().PresentLink() != link)
+        return ControlGiveUp::NotAnswered;
     return ControlGiveUp::NotDelivered;
 }
 

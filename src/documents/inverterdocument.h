@@ -243,6 +243,8 @@ public:
         NothingToRelease, // no control held and no run command sent: nothing was sent
         Released,         // the stop and the release went out and the drive took them
         NotDelivered,     // they could not be delivered: the user was told the drive may still run
+        NotAnswered,      // as NotDelivered, and the drive answered none of them: the link they went
+                          // out on was taken as gone (a drive that refused them still answers)
         NotReachable,     // the link is lost, or there is none while a stop is owed: nothing was sent,
                           // and the user was told
     };

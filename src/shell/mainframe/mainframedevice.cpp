@@ -301,8 +301,17 @@ void MainFrame::OnReset(wxCommandEvent&)
     }
     // The drive takes the stop and the release before it restarts; one that
     // could not be given them is left alone (the user was told it may run).
-    if (!InverterDocument::ResetMayFollow(document->GiveUpControlBeforeReset()))
+    // A drive an earlier update left in its boot loader does not answer the
+    // stop either: the user also hears where it may wait and what reaches it
+    // there. One that refused the stop answered in its firmware: nothing more
+    // is said of a boot loader then.
+    const InverterDocument::ControlGiveUp giveUp = document->GiveUpControlBeforeReset();
+    if (!InverterDocument::ResetMayFollow(giveUp)) {
+        if (giveUp == InverterDocument::ControlGiveUp::NotAnswered && document->IsDriveLeftInBootLoader())
+            ReportError(this, ServiceOutcomeMessage(g_textResetNotReachable.Format(document->GetUserReadableName()),
+                                                    g_textFirmwareMayBeInBootLoader.GetText()));
         return;
+    }
     const wxEventTypeTag<wxCommandEvent> reply(DravonCommandReplyWxEvent::EventType);
     Unbind(reply, &MainFrame::OnResetReply, this);
     Bind(reply, &MainFrame::OnResetReply, this);

@@ -949,6 +949,70 @@ TEST_F(DravonDocumentRelease, AStopQueuedBeforeATransferBorrowsTheThreadReachesT
     m_document->AttachComThread(lent);
 }
 
+// The read of what the drive holds that follows the link's return waits
+// behind a busy call when a transfer borrows the thread: lending clears the
+// thread's queue, so that read never answers, and the transfer gives the
+// thread back without a link. A release of control the drive never confirmed
+// on the returned link (the stimulation an analog input's new type gives
+// back) still reads first what the drive holds, on the link made anew.
+TEST_F(DravonDocumentRelease, AReleaseAfterTheThreadWasLentStillReadsFirstWhatTheDriveHolds)
+{
+    constexpr ParameterId kAnalogInput1Type = 0x20019;
+    constexpr ParameterId kAnalogInput1Stimulation = 0xD0001;
+    AddControlValues();
+    m_document->AddControlValue(0, kAnalogInput1Stimulation, lm::Variant(0.0));
+    m_document->Set(kAnalogInput1Stimulation, wxT("analog input type"), lm::Variant(int32_t(1)));
+    m_document->Set(kAnalogInput1Type, wxT("value"), lm::Variant(1.0));
+    m_document->SetManualControlConfirmed();
+    EXPECT_EQ(Edit(kAnalogInput1Stimulation, kOverride, lm::Variant(true)), 0);
+    Wire();
+    ASSERT_NO_FATAL_FAILURE(LoseTheLink());
+
+    // The link comes back; the read that follows waits behind a busy call.
+    const auto runQueued = [this] {
+        auto reached = std::make_shared<std::atomic<bool>>(false);
+        ASSERT_TRUE(QueueCommand(m_thread, std::make_unique<MarkerCommand>(reached)));
+        for (int i = 0; i < 500 && !reached->load(); ++i)
+            lmx::Thread::Sleep(10);
+        ASSERT_TRUE(reached->load());
+    };
+    m_connection->failure.passing = -1;
+    EXPECT_TRUE(m_document->DeleteErrorHistory(&m_window));
+    ASSERT_NO_FATAL_FAILURE(runQueued());
+    const std::shared_ptr<std::atomic<bool>> held = HoldTheThread();
+    ASSERT_NE(held, nullptr);
+    lmtest::DeliverPostedEvents();
+    ASSERT_TRUE(m_document->IsConnected());
+
+    // A transfer borrows the thread, and its last request finds the drive silent.
+    std::thread release([held] {
+        lmx::Thread::Sleep(100);
+        held->store(true);
+    });
+    InverterComThread* lent = m_document->DetachComThread();
+    release.join();
+    ASSERT_EQ(lent, m_thread);
+    m_connection->failure.passing = 0;
+    m_connection->failure.failing = -1;
+    ASSERT_TRUE(DravonSendDeleteErrorHistory(m_thread, nullptr));
+    ASSERT_NO_FATAL_FAILURE(runQueued());
+    m_connection->failure.passing = -1;
+    m_document->AttachComThread(lent);
+    m_drive.ClearLog();
+
+    m_document->Set(kAnalogInput1Type, wxT("value"), lm::Variant(2.0));
+    EXPECT_TRUE(m_document->UpdateAnalogInputType(kAnalogInput1Type, nullptr));
+    const std::vector<std::string> wire = Wire();
+    std::string sent;
+    for (const std::string& name : wire)
+        sent += name + " ";
+    const auto firstWrite = std::find_if(wire.begin(), wire.end(), [](const std::string& name) {
+        return name == "w153" || name == "w154" || name == "w155";
+    });
+    ASSERT_NE(firstWrite, wire.end()) << sent;
+    EXPECT_NE(std::find(wire.begin(), firstWrite, "r186"), firstWrite) << sent;
+}
+
 // The link goes away while the motor runs on the program's command, and the
 // next write finds it gone: the user is told once that the drive may still be
 // running. A link lost while the PC has no control of the drive is no news.

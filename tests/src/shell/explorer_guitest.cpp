@@ -4719,3 +4719,19 @@ TEST(ExplorerReplay, DISABLED_ALateReplyOfAnIgnoredEntryIsNoFailureOfTheNext)
                       "disconnect-silent,connect,export-download:3,start",
                       {6});
 }
+
+// ---- Device > Reset owing a stop to a drive an update left in its boot loader ----
+
+// An update whose start reply was lost left the drive waiting in its boot
+// loader; Enable, ticked since, went unanswered, so a stop is owed. Device >
+// Reset, come while the document still took its link as standing, sent the
+// stop, which the boot loader does not hear, and said only that the stop
+// could not be delivered. A stop left unanswered ends the link it went on,
+// unlike one the drive refused in its firmware: the reset now also says the
+// drive was not reset and may wait in its boot loader, where running the
+// firmware update again reaches it. The stop stays owed.
+// Found by seed 858584450: "answer:2,start-reply-lost,firmware-update,export-download:2,enable,reset" (rule 7)
+TEST(ExplorerReplay, AResetOwingAStopToADriveInItsBootLoaderSaysItMayWaitThere)
+{
+    ExpectReplayKeeps("answer:2,start-reply-lost,firmware-update,export-download:2,enable,reset", {7});
+}

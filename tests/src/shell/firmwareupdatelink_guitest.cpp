@@ -436,6 +436,110 @@ TEST_F(FirmwareUpdateRunAgain, RefusesAtOnceOverAPlainLostLink)
     m_drive.SetFault({});
 }
 
+// Device > Reset while the stop of the program's control is owed, on a drive
+// an earlier update left in its boot loader as far as the document knows. A
+// drive that does wait there answers no stop on the document's link: the
+// reset says the stop was not delivered, then that the drive was not reset
+// and may wait in its boot loader, where the update run again reaches it. A
+// drive that refuses the stop answered in its firmware: the reset says only
+// that the stop was not delivered. Neither is restarted, and the stop stays
+// owed: once the drive answers again, Disconnect stops and releases it.
+struct ResetWithAStopOwedRow {
+    const char* name;
+    bool waitsInItsBootLoader; // else the drive refuses the stop in its firmware
+};
+
+class ResetWithAStopOwed : public lmtest::DriveSessionTest,
+                           public testing::WithParamInterface<ResetWithAStopOwedRow> {
+protected:
+    void SetUp() override
+    {
+        m_drive.SetBootLoader(true);
+        m_document = OpenDriveRunningUnderControl(kComPort);
+        ASSERT_NE(m_document, nullptr) << m_messages.LastMessage();
+        m_main = dynamic_cast<MainFrame*>(m_document->GetDocumentWindow());
+        ASSERT_NE(m_main, nullptr);
+        m_messages.Clear();
+    }
+
+    void Menu(int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(m_main);
+        m_main->GetEventHandler()->ProcessEvent(command);
+    }
+
+    lmtest::ControlWarningAnswer m_warning{wxID_FORWARD};
+    DravonDeviceDocument* m_document = nullptr;
+    MainFrame* m_main = nullptr;
+};
+
+TEST_P(ResetWithAStopOwed, NamesTheBootLoaderOnlyWhenTheDriveLeftTheStopUnanswered)
+{
+    const ResetWithAStopOwedRow& row = GetParam();
+    m_document->SetDriveLeftInBootLoader(true);
+    if (row.waitsInItsBootLoader)
+        m_drive.SetBootMode(true);
+    else
+        m_drive.SetTableWriteError(kRemoteTable, kRefusedCode);
+    m_drive.ClearLog();
+
+    Menu(cmd::Reset);
+    lmtest::Settle();
+    std::vector<wxString> messages;
+    for (const lmx::MessageBoxRequest& box : m_messages.Messages())
+        messages.push_back(box.message);
+    wxString all;
+    for (const wxString& message : messages)
+        all << message << wxT("\n--\n");
+    // The link the unanswered stop ended is then found lost, and said so after.
+    if (row.waitsInItsBootLoader) {
+        ASSERT_GE(messages.size(), 2u) << all;
+        ASSERT_LE(messages.size(), 3u) << all;
+        if (messages.size() == 3) {
+            EXPECT_TRUE(messages[2].Contains(wxT("was lost"))) << all;
+        }
+    } else {
+        ASSERT_EQ(messages.size(), 1u) << all;
+    }
+    EXPECT_TRUE(messages[0].Contains(wxT("may still be running"))) << messages[0];
+    if (row.waitsInItsBootLoader) {
+        EXPECT_TRUE(messages[1].Contains(m_document->GetUserReadableName() + wxT(" was not reset"))) << messages[1];
+        EXPECT_TRUE(messages[1].EndsWith(wxT("\n") + g_textFirmwareMayBeInBootLoader.GetText())) << messages[1];
+    } else {
+        EXPECT_FALSE(messages[0].Contains(wxT("boot loader"))) << messages[0];
+    }
+    for (const wxString& message : messages)
+        EXPECT_FALSE(message.Contains(wxT("unchanged"))) << message;
+    for (const zsptest::Exchange& exchange : zsptest::ExchangesOf(m_drive))
+        EXPECT_FALSE(exchange.op == 'w' && exchange.where == kCommandTable) << "the reset sent " << exchange.Name();
+    EXPECT_EQ(m_drive.Restarts(), 0);
+    EXPECT_EQ(m_drive.InBootMode(), row.waitsInItsBootLoader);
+
+    // The drive answers again, in its firmware.
+    m_drive.SetBootMode(false);
+    m_drive.SetTableWriteError(kRemoteTable, 0);
+    m_drive.ClearLog();
+    m_messages.Clear();
+    wxMenuBar* menuBar = m_main->GetMenuBar();
+    ASSERT_NE(menuBar, nullptr);
+    menuBar->Check(cmd::Disconnect, true);
+    Menu(cmd::Disconnect);
+    ASSERT_FALSE(m_document->IsOnline());
+    const std::vector<std::string> words = RemoteWords();
+    ASSERT_GE(words.size(), 2u);
+    EXPECT_EQ(words[words.size() - 2], "stop");
+    EXPECT_EQ(words.back(), "release");
+    EXPECT_EQ(m_drive.Table(kRemoteTable), zsptest::LE32(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drive, ResetWithAStopOwed,
+                         testing::Values(ResetWithAStopOwedRow{"WaitingInItsBootLoader", true},
+                                         ResetWithAStopOwedRow{"RefusingTheStopInItsFirmware", false}),
+                         [](const testing::TestParamInfo<ResetWithAStopOwedRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Run, FirmwareUpdateUnderControl, testing::Values(RunKind::Window, RunKind::Batch),
                          [](const testing::TestParamInfo<RunKind>& info) {
                              return std::string(info.param == RunKind::Window ? "Window" : "Batch");

@@ -2624,22 +2624,39 @@ private:
     // went unanswered or was refused: a stop that failed before (on this link
     // or an earlier one) is no stop of this step, and holds back no restart.
     // A document without a link at the step's start reaches no drive at all.
+    // The report of a link lost under control ("... may still be running")
+    // speaks of the loss, not of the step's stop: the loss is found when an
+    // unanswered request's time-out ends, which may fall in the step after
+    // the one that sent it. It stands when a request went unanswered since
+    // the loss was last reported; otherwise it is the step's claim as well.
     std::optional<Violation> AResetNamesOnlyItsOwnUndeliveredStop(const Step& step,
                                                                   const std::vector<LoggedExchange>& log)
     {
+        const bool saidLoss = Said("was lost while the PC controlled it");
+        const size_t lossToldBefore = m_lossToldUpTo;
+        if (saidLoss)
+            m_lossToldUpTo = m_logBefore + log.size();
         static const char* const kGiveUps[] = {"reset", "error-reset", "close", "exit", "disconnect"};
         const auto givesUp = [&](const char* name) { return step.name.rfind(name, 0) == 0; };
         // "may still run" alone is the reset of a disconnected drive that still owes a stop.
+        const bool saidOwn = Said("could not be delivered");
         if (!std::any_of(std::begin(kGiveUps), std::end(kGiveUps), givesUp) || !m_connectedAtStepStart ||
-            !(Said("could not be delivered") || Said("may still be running")))
+            !(saidOwn || saidLoss))
             return std::nullopt;
-        const auto failed = std::find_if(log.begin(), log.end(),
-                                         [](const LoggedExchange& exchange) { return !Accepted(exchange.reply); });
-        if (failed != log.end())
+        const auto unanswered = [](const LoggedExchange& exchange) { return !Accepted(exchange.reply); };
+        if (std::any_of(log.begin(), log.end(), unanswered))
             return std::nullopt;
+        if (!saidOwn) {
+            const std::vector<LoggedExchange> all = m_drive.DecodedExchanges();
+            const auto since = all.begin() + static_cast<long>(std::min(lossToldBefore, all.size()));
+            const auto stepStart = all.begin() + static_cast<long>(std::min(m_logBefore, all.size()));
+            if (since < stepStart && std::any_of(since, stepStart, unanswered))
+                return std::nullopt;
+        }
         return Violation{0, 0,
                          step.name + " said the stop could not be delivered, and the drive took all " +
-                             std::to_string(log.size()) + " requests of the step"};
+                             std::to_string(log.size()) + " requests of the step" +
+                             (saidOwn ? "" : " and every request since the link was last said lost")};
     }
 
     // 7. The error list's reset acknowledges the drive's errors only once the
@@ -2696,6 +2713,9 @@ private:
     bool m_connectedAtStepStart = false;
     size_t m_logBefore = 0;
     size_t m_messagesBefore = 0;
+    // The wire log's length at the end of the step that last said the link
+    // was lost under control.
+    size_t m_lossToldUpTo = 0;
     bool m_recordingUnsaved = false;
     bool m_recordingBefore = false;
     bool m_recordingRanBefore = false;
@@ -4734,4 +4754,20 @@ TEST(ExplorerReplay, DISABLED_ALateReplyOfAnIgnoredEntryIsNoFailureOfTheNext)
 TEST(ExplorerReplay, AResetOwingAStopToADriveInItsBootLoaderSaysItMayWaitThere)
 {
     ExpectReplayKeeps("answer:2,start-reply-lost,firmware-update,export-download:2,enable,reset", {7});
+}
+
+// ---- A link lost under control, found while the error list's reset runs ----
+
+// Control was taken, and one poll's reply was lost: when its time-out ends,
+// the link counts as lost and the program says so ("... may still be
+// running"), makes the link again and reads what the drive holds; the error
+// reset then sends its acknowledge alone, since no run command stood. When the
+// time-out ended only within the error reset, that report of the loss was
+// taken for the reset's claim that its stop could not be delivered, though
+// the reset sent no stop and its requests were all taken: the report is the
+// loss's, and stands because a request went unanswered before it.
+// Found by seed 4000098: "answer:2,stop,take-control,reply-lost,error-reset" (rule 7)
+TEST(ExplorerReplay, ALinkLostUnderControlIsNoStopOfTheErrorResetThatFoundIt)
+{
+    ExpectReplayKeeps("answer:2,stop,take-control,reply-lost,error-reset", {7});
 }

@@ -202,10 +202,11 @@ TEST_F(LibraryFolder, AnEndedPoolRemovesItsPrivateCopiesAndKeepsTheLoadedOneUnti
         const wxString folder = pool.GetCopyFolder();
         lmx::ModuleHandle first = pool.Load();
         lmx::ModuleHandle second = pool.Load();
-        if (!pool.IsLoaded(folder + "/libLmTestLib.so.1") || CallNext(second) != 1) {
+        if (!pool.IsLoaded(folder + "/libLmTestLib.so.1") || CallNext(second) != 1 || !pool.Free(first)) {
             why = "the private copy did not load";
             return false;
         }
+        // The library file itself is free and stays: only the end keeps it from loading.
         pool.End();
         if (fs::exists(std::string(folder.fn_str()))) {
             why = "the private copies stay behind the pool's end";
@@ -219,8 +220,8 @@ TEST_F(LibraryFolder, AnEndedPoolRemovesItsPrivateCopiesAndKeepsTheLoadedOneUnti
             why = "a copy loaded after the end";
             return false;
         }
-        why = "the copies loaded before the end cannot be freed";
-        return pool.Free(second) && pool.Free(first) && !pool.IsLoaded(folder + "/libLmTestLib.so.1");
+        why = "the copy loaded before the end cannot be freed";
+        return pool.Free(second) && !pool.IsLoaded(folder + "/libLmTestLib.so.1");
     }));
 }
 

@@ -21,6 +21,11 @@
 
 namespace {
 
+// The call of a value read, made on a connection that stands: the connection
+// is listed among the program's standing connections and leaves that list
+// as the thread ends.
+constexpr const char* kHeldCall = "ReadSingleParameterFromDrive";
+
 // What the test sees of the thread after it deleted itself.
 std::atomic<bool> g_threadDeleted{false};
 
@@ -56,7 +61,7 @@ public:
     {
         if (hold == nullptr)
             return;
-        hold("ReadDriveID", 0);
+        hold(kHeldCall, 0);
         WaitUntil([] { return g_threadDeleted.load(); });
         // A thread that could not end makes the end visible.
         if (!g_threadDeleted.load())
@@ -78,16 +83,20 @@ void LetAThreadGoInsideTheLibraryAndEndTheProgram()
         std::_Exit(4);
     end.hold = reinterpret_cast<decltype(&AxSim_Hold)>(dlsym(library, "AxSim_Hold"));
     auto* waitForHeldCall = reinterpret_cast<decltype(&AxSim_WaitForHeldCall)>(dlsym(library, "AxSim_WaitForHeldCall"));
-    if (end.hold == nullptr || waitForHeldCall == nullptr || end.hold("ReadDriveID", 1) != 0)
+    if (end.hold == nullptr || waitForHeldCall == nullptr)
         std::_Exit(5);
 
     auto* thread = new LetGoThread;
     thread->SetReplyHandler(&Owner());
     if (thread->Start() != wxTHREAD_NO_ERROR)
         std::_Exit(6);
-    // The connect reads the drive's id: the call waits inside the library.
-    if (!SolmaraSendConnect(thread, L"serial.axleassist:COM3[1]") || waitForHeldCall("ReadDriveID", 2000) != 1)
+    if (!SolmaraSendConnect(thread, L"serial.axleassist:COM3[1]")
+        || !WaitUntil([thread] { return thread->GetConnection().PresentLink() != 0; }))
         std::_Exit(7);
+    // A value read: the call waits inside the library.
+    if (end.hold(kHeldCall, 1) != 0 || !SolmaraRequestParameterValue(thread, 0x20001)
+        || waitForHeldCall(kHeldCall, 2000) != 1)
+        std::_Exit(9);
 
     // Let go as a document does: it does not stop in time.
     thread->RevokeReplyHandler(&Owner());

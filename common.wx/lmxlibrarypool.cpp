@@ -243,11 +243,25 @@ LibraryPool::~LibraryPool()
         if (entry.module)
             dlclose(entry.module);
     }
-    if (m_privateFolder) {
-        for (size_t i = 1; i < m_entries.size(); ++i)
-            unlink(m_entries[i].path.fn_str());
-        rmdir(m_copyFolder.fn_str());
-    }
+    RemovePrivateCopies();
+}
+
+void LibraryPool::End()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ended = true;
+    RemovePrivateCopies();
+}
+
+void LibraryPool::RemovePrivateCopies()
+{
+    if (!m_privateFolder)
+        return;
+    // A loaded copy's file may go: its mapping stays until it is freed.
+    for (size_t i = 1; i < m_entries.size(); ++i)
+        unlink(m_entries[i].path.fn_str());
+    rmdir(m_copyFolder.fn_str());
+    m_privateFolder = false;
 }
 
 bool LibraryPool::ChooseCopyFolder(const wxString& fileFolder)
@@ -298,6 +312,8 @@ int LibraryPool::MakeCopies(const wxString& source, int copies)
 ModuleHandle LibraryPool::Load()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_ended)
+        return nullptr;
     for (Entry& entry : m_entries) {
         if (!entry.module) {
             ModuleHandle module = LoadLibraryFile(entry.path);

@@ -5,6 +5,11 @@
 // links would share one state): for "libX.so" they are "libX.so.1", "libX.so.2",
 // ... beside the file, or in a private folder of this process when the file's
 // folder cannot be written.
+//
+// The program's own pools are never destroyed: a communication thread that was
+// let go may still be inside a copy as the program ends, and frees it after
+// that. An EndOfProgram object ends such a pool with the program's static
+// objects instead.
 #pragma once
 
 #include <wx/filename.h>
@@ -31,9 +36,30 @@ public:
     LibraryPool(const LibraryPool&) = delete;
     LibraryPool& operator=(const LibraryPool&) = delete;
 
+    // Ends a pool as the program ends, which nothing may take copies from any
+    // more: the copies made in a private folder are removed with their folder,
+    // and no copy is loaded from then on. A copy still loaded stays loaded (the
+    // system keeps a removed file's mapping), so that a call still inside it
+    // comes back; its holder frees it later as usual.
+    void End();
+
+    // Ends the pool (End) as it goes: made just after the pool, it goes with
+    // the program's static objects while the pool itself stays.
+    class EndOfProgram {
+    public:
+        explicit EndOfProgram(LibraryPool& pool) : m_pool(pool) {}
+        ~EndOfProgram() { m_pool.End(); }
+        EndOfProgram(const EndOfProgram&) = delete;
+        EndOfProgram& operator=(const EndOfProgram&) = delete;
+
+    private:
+        LibraryPool& m_pool;
+    };
+
     // Loads the first free copy; none when every copy is loaded or that load
-    // failed (the copy then stays free), and none when the copy turns out to be
-    // the file of a loaded copy, whose state it would share.
+    // failed (the copy then stays free), none when the copy turns out to be
+    // the file of a loaded copy, whose state it would share, and none once
+    // the pool ended.
     ModuleHandle Load();
     // Frees the copy loaded with this handle; false when no copy has it.
     bool Free(ModuleHandle module);
@@ -57,11 +83,14 @@ private:
     // Whether an entry holds this handle.
     bool IsHeld(ModuleHandle module) const;
     bool ChooseCopyFolder(const wxString& fileFolder);
+    // With m_mutex held: removes the copies made in a private folder, once.
+    void RemovePrivateCopies();
 
     mutable std::mutex m_mutex;
     std::vector<Entry> m_entries;
     wxString m_copyFolder;
     bool m_privateFolder = false;
+    bool m_ended = false;
 };
 
 // Loads one library file by its full path, outside any pool; none on failure

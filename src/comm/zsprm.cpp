@@ -65,8 +65,12 @@ wxFileName ZSP_RM::FindLibraryFile(const wxString& programPath)
 
 lmx::LibraryPool& ZSP_RM::GetLibraryPool()
 {
-    static lmx::LibraryPool pool(FindLibraryFile(wxStandardPaths::Get().GetExecutablePath()), kLibraryCopies);
-    return pool;
+    // Never destroyed: a communication thread that was let go may still be
+    // inside a copy while the program ends, and frees it after that. It ends
+    // with the program's static objects all the same.
+    static auto* pool = new lmx::LibraryPool(FindLibraryFile(wxStandardPaths::Get().GetExecutablePath()), kLibraryCopies);
+    static const lmx::LibraryPool::EndOfProgram end(*pool);
+    return *pool;
 }
 
 int ZSP_RM::GetFreeCopyCount()

@@ -184,6 +184,47 @@ TEST_F(LibraryFolder, CopiesGoToAPrivateFolderWhenTheProgramFolderIsReadOnly)
     }));
 }
 
+// The program's pool ends with the program while a thread that was let go may
+// still be inside a copy: the private copies go with their folder, but the
+// loaded one stays loaded until its holder frees it, and nothing more loads.
+TEST_F(LibraryFolder, AnEndedPoolRemovesItsPrivateCopiesAndKeepsTheLoadedOneUntilFreed)
+{
+    lmtest::TempDir runtime;
+    lmtest::GiveToUnprivileged(m_dir.Path());
+    lmtest::GiveToUnprivileged(runtime.Path());
+    const std::string library = Library();
+    const std::string program = m_dir.Path();
+    const std::string runtimePath = runtime.Path();
+    EXPECT_TRUE(lmtest::RunUnprivileged([&](std::string& why) {
+        setenv("XDG_RUNTIME_DIR", runtimePath.c_str(), 1);
+        fs::permissions(program, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+        lmx::LibraryPool pool{wxFileName(library), 2};
+        const wxString folder = pool.GetCopyFolder();
+        lmx::ModuleHandle first = pool.Load();
+        lmx::ModuleHandle second = pool.Load();
+        if (!pool.IsLoaded(folder + "/libLmTestLib.so.1") || CallNext(second) != 1 || !pool.Free(first)) {
+            why = "the private copy did not load";
+            return false;
+        }
+        // The library file itself is free and stays: only the end keeps it from loading.
+        pool.End();
+        if (fs::exists(std::string(folder.fn_str()))) {
+            why = "the private copies stay behind the pool's end";
+            return false;
+        }
+        if (CallNext(second) != 2 || !pool.IsLoaded(folder + "/libLmTestLib.so.1")) {
+            why = "the loaded copy went with its file";
+            return false;
+        }
+        if (pool.Load() != nullptr) {
+            why = "a copy loaded after the end";
+            return false;
+        }
+        why = "the copy loaded before the end cannot be freed";
+        return pool.Free(second) && !pool.IsLoaded(folder + "/libLmTestLib.so.1");
+    }));
+}
+
 // A link, symbolic or hard, would load the one file it names a second time,
 // sharing that instance's state: every copy must be a file of its own.
 TEST_F(LibraryFolder, LinksAreReplacedByCopiesOfTheirOwn)

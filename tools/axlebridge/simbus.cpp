@@ -3,6 +3,7 @@
 #include "tools/axlebridge/axresult.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <cwchar>
@@ -83,10 +84,24 @@ bool FindFunction(const char* name, Function& function)
     return false;
 }
 
+namespace {
+
+std::atomic<Bus*> g_bus{nullptr};
+
+// The bus goes as the library is unloaded, when no call is inside it any more,
+// not with the static objects of the program that loaded it: a call still
+// inside as that program ends (its thread was let go) comes back to the bus.
+__attribute__((destructor)) void DestroyBus()
+{
+    delete g_bus.exchange(nullptr);
+}
+
+} // namespace
+
 Bus& Bus::Instance()
 {
-    static Bus bus;
-    return bus;
+    static Bus* const bus = g_bus = new Bus;
+    return *bus;
 }
 
 Bus::Bus()

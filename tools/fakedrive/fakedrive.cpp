@@ -698,6 +698,13 @@ std::vector<LoggedExchange> FakeDrive::DecodedExchanges() const
     return m_exchanges;
 }
 
+std::vector<LoggedExchange> FakeDrive::DecodedExchangesSince(size_t first) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::vector<LoggedExchange>(m_exchanges.begin() + static_cast<long>(std::min(first, m_exchanges.size())),
+                                       m_exchanges.end());
+}
+
 std::vector<std::string> FakeDrive::DecodedLog() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -1146,9 +1153,11 @@ Frame FakeDrive::AnswerPage(const Frame& request)
 Bytes FakeDrive::ReadMemory(uint8_t kind, uint32_t address, size_t count) const
 {
     Bytes bytes;
+    bytes.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        const auto found = m_memory.find(MemoryKey(kind, address + static_cast<uint32_t>(i)));
-        bytes.push_back(found == m_memory.end() ? 0 : found->second);
+        const uint32_t at = address + static_cast<uint32_t>(i);
+        const auto found = m_memory.find(MemoryKey(kind, at - at % kMemoryBlockBytes));
+        bytes.push_back(found == m_memory.end() ? 0 : found->second->bytes[at % kMemoryBlockBytes]);
     }
     return bytes;
 }
@@ -1158,14 +1167,22 @@ std::map<uint32_t, uint8_t> FakeDrive::WrittenMemory(uint8_t kind) const
     std::lock_guard<std::mutex> lock(m_mutex);
     std::map<uint32_t, uint8_t> bytes;
     for (auto at = m_memory.lower_bound(MemoryKey(kind, 0)); at != m_memory.end() && (at->first >> 32) == kind; ++at)
-        bytes.emplace(static_cast<uint32_t>(at->first), at->second);
+        for (uint32_t i = 0; i < kMemoryBlockBytes; ++i)
+            if (at->second->written[i])
+                bytes.emplace(static_cast<uint32_t>(at->first) + i, at->second->bytes[i]);
     return bytes;
 }
 
 void FakeDrive::WriteMemory(uint8_t kind, uint32_t address, const Bytes& bytes)
 {
-    for (size_t i = 0; i < bytes.size(); ++i)
-        m_memory[MemoryKey(kind, address + static_cast<uint32_t>(i))] = bytes[i];
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const uint32_t at = address + static_cast<uint32_t>(i);
+        std::unique_ptr<MemoryBlock>& block = m_memory[MemoryKey(kind, at - at % kMemoryBlockBytes)];
+        if (!block)
+            block = std::make_unique<MemoryBlock>();
+        block->bytes[at % kMemoryBlockBytes] = bytes[i];
+        block->written[at % kMemoryBlockBytes] = true;
+    }
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -221,6 +222,8 @@ public:
     // Every request that arrived whole, decoded, with the drive's answer to it,
     // in order; and the same as the lines the log file gets.
     std::vector<LoggedExchange> DecodedExchanges() const;
+    // The exchanges from the first'th on (none when there are no more).
+    std::vector<LoggedExchange> DecodedExchangesSince(size_t first) const;
     // How many there are, without copying them.
     size_t ExchangeCount() const;
     std::vector<std::string> DecodedLog() const;
@@ -334,7 +337,15 @@ private:
     std::set<uint8_t> m_readOnlyPageKinds;
     int m_internalScopeTable = -1;
     Bytes m_internalScopeStatus;
-    std::map<uint64_t, uint8_t> m_memory;
+    // The memory pages' bytes in blocks of kMemoryBlockBytes, keyed by kind
+    // and block start, with the bytes written marked: an oscilloscope's
+    // memory of tens of kilobytes is a few blocks, not a node per byte.
+    static constexpr uint32_t kMemoryBlockBytes = 4096;
+    struct MemoryBlock {
+        uint8_t bytes[kMemoryBlockBytes] = {};
+        bool written[kMemoryBlockBytes] = {};
+    };
+    std::map<uint64_t, std::unique_ptr<MemoryBlock>> m_memory;
     Bytes m_identification {0, 0, 0, 0, 0, 0, 0};
     std::string m_passphrase;
     bool m_loginRequired = true;

@@ -707,7 +707,7 @@ public:
         m_before = HeldBy(m_drive);
         m_before.setpointControl = m_setpointControl;
         m_before.stimulationControl = m_stimulationControl;
-        m_logBefore = m_drive.DecodedExchanges().size();
+        m_logBefore = m_drive.ExchangeCount();
         m_fileValues.clear();
         m_messagesBefore = m_messages.Count();
         m_connectedAtStepStart = StatusBarShowsConnected();
@@ -989,10 +989,10 @@ private:
             m_secondDocument->AddControlValue(0, kRemoteOnOff, lm::Variant(false));
         auto* frame = dynamic_cast<MainFrame*>(m_secondDocument->GetDocumentWindow());
         explorer::TickEnable(m_messages, frame, m_secondDocument, true);
-        explorer::DeliverUntilQuiet([&] { return m_secondDrive->DecodedExchanges().size(); });
+        explorer::DeliverUntilQuiet([&] { return m_secondDrive->ExchangeCount(); });
         if (SecondDocumentAlive())
             explorer::PressStartOrStop(frame, m_secondDocument, true);
-        explorer::DeliverUntilQuiet([&] { return m_secondDrive->DecodedExchanges().size(); });
+        explorer::DeliverUntilQuiet([&] { return m_secondDrive->ExchangeCount(); });
     }
     bool StartSecondDrive()
     {
@@ -1726,9 +1726,7 @@ private:
                 trapped->invariant = 6;
                 return trapped;
             }
-        const std::vector<LoggedExchange> log = m_drive.DecodedExchanges();
-        const std::vector<LoggedExchange> stepLog(log.begin() + static_cast<long>(std::min(m_logBefore, log.size())),
-                                                  log.end());
+        const std::vector<LoggedExchange> stepLog = m_drive.DecodedExchangesSince(m_logBefore);
         using Rule = std::optional<Violation> (World::*)(const Step&, const std::vector<LoggedExchange>&);
         static const std::pair<int, Rule> rules[] = {
             {1, &World::OnlyTheUsersStartsAndReleasesOfHeldControl},
@@ -2727,7 +2725,7 @@ private:
     // and a message had said that running the update again reaches it there.
     bool m_promiseStoodAtFirmwareStep = false;
     // Questions read a while before they are answered; those checked so far.
-    SlowQuestionReader m_questionReader{m_messages, [this] { return m_drive.DecodedExchanges().size(); }};
+    SlowQuestionReader m_questionReader{m_messages, [this] { return m_drive.ExchangeCount(); }};
     size_t m_questionsChecked = 0;
     // Questions whose entry's refusals were counted so far.
     size_t m_questionsCounted = 0;
@@ -2764,7 +2762,7 @@ public:
     // doneShown tells, once the Done page showed, what the drive did by then.
     CommissioningHand(FakeDrive& drive, Ending ending, int page, int& startPagePresses, std::string& doneShown)
         : m_drive(drive), m_ending(ending), m_page(std::clamp(page, 0, static_cast<int>(Page::Done))),
-          m_startPagePresses(startPagePresses), m_doneShown(doneShown), m_scanned(drive.DecodedExchanges().size())
+          m_startPagePresses(startPagePresses), m_doneShown(doneShown), m_scanned(drive.ExchangeCount())
     {
         Start(2);
     }

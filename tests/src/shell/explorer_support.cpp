@@ -114,12 +114,21 @@ void PrintPace(const Walk& start, const std::chrono::steady_clock::time_point& b
     const size_t steps = Walked().steps - start.steps;
     const size_t sequences = Walked().sequences - start.sequences;
     std::printf("[explorer] pace: %zu steps, %zu sequences, %.2f minutes, 1 process: %.1f steps per minute "
-                "(%.2f processor minutes, %.1f steps per processor minute)\n",
+                "per core (%.2f processor minutes, %.1f steps per processor minute)\n",
                 steps, sequences, minutes, minutes > 0 ? static_cast<double>(steps) / minutes : 0.0,
                 (ProcessorSeconds() - processorBegan) / 60.0,
                 ProcessorSeconds() > processorBegan
                     ? static_cast<double>(steps) * 60.0 / (ProcessorSeconds() - processorBegan)
                     : 0.0);
+    // Where the wall time went: the steps' actions, the waits after them,
+    // the rules, and the sessions opened and closed around the sequences.
+    const double seconds = minutes * 60.0;
+    const double act = Walked().actSeconds - start.actSeconds;
+    const double quiet = Walked().quietSeconds - start.quietSeconds;
+    const double check = Walked().checkSeconds - start.checkSeconds;
+    std::printf("[explorer] time: %.1f s in actions, %.1f s in waits after them, %.1f s in the rules, "
+                "%.1f s opening and closing sessions\n",
+                act, quiet, check, std::max(0.0, seconds - act - quiet - check));
     std::fflush(stdout);
 }
 
@@ -1034,6 +1043,23 @@ bool AThreadIsStillToRun()
 
 } // namespace
 
+namespace {
+
+// Delivers the posted events and lets the windows run their idle work, as
+// lmtest::Settle does, but stops once a round left nothing posted and no
+// window asked for more idle time: a round after that would find nothing new
+// and only walk every window again.
+void SettleUntilNothingIsLeft()
+{
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        if (!wxTheApp->ProcessIdle() && !wxTheApp->HasPendingEvents())
+            return;
+    }
+}
+
+} // namespace
+
 void DeliverUntilQuiet(const std::function<size_t()>& exchanges, const std::function<bool()>& idle)
 {
     // Looks a few milliseconds apart: an item the program queues on a reply it
@@ -1062,7 +1088,7 @@ void DeliverUntilQuiet(const std::function<size_t()>& exchanges, const std::func
     };
     int idleLooks = 0;
     while ((watch.Time() - quietSince < kQuietMs || workUnderWay()) && watch.Time() < 30000) {
-        lmtest::Settle();
+        SettleUntilNothingIsLeft();
         const size_t now = exchanges();
         bool waitsOnTheClock = false;
         if (now != seen) {
@@ -1149,6 +1175,7 @@ std::optional<Violation> RunSteps(const Sequence& sequence, const StepHooks& hoo
         const Step& step = sequence[i];
         const wxStopWatch watch;
         const lmx::ClockStopWatch programWatch;
+        const auto startedAt = std::chrono::steady_clock::now();
         {
             // While the step acts, its waits and the program's own pass on the
             // program's clock, up to the longest wait of a step.
@@ -1156,11 +1183,18 @@ std::optional<Violation> RunSteps(const Sequence& sequence, const StepHooks& hoo
             if (!hooks.act(step))
                 return Violation{0, i, "no such step: " + LineOf({step})};
         }
+        const auto actedAt = std::chrono::steady_clock::now();
         hooks.quiet();
+        const auto quietAt = std::chrono::steady_clock::now();
+        Walked().actSeconds += std::chrono::duration<double>(actedAt - startedAt).count();
+        Walked().quietSeconds += std::chrono::duration<double>(quietAt - actedAt).count();
         if (Environment("EXPLORER_VERBOSE") != nullptr)
             std::printf("[explorer]   %s: %ld ms (%ld ms of the program's clock)%s\n", LineOf({step}).c_str(),
                         watch.Time(), programWatch.Time(), hooks.verboseText().c_str());
-        if (std::optional<Violation> broken = hooks.check(step)) {
+        std::optional<Violation> broken = hooks.check(step);
+        Walked().checkSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - quietAt).count();
+        if (broken) {
             broken->step = i;
             return broken;
         }

@@ -98,6 +98,11 @@ Sequence Shrink(const Sequence& failing, int invariant,
 struct Walk {
     size_t sequences = 0;
     size_t steps = 0;
+    // Seconds of real time spent in the steps' actions, in the waits after
+    // them and in the rules; the rest of a run opens and closes sessions.
+    double actSeconds = 0;
+    double quietSeconds = 0;
+    double checkSeconds = 0;
 };
 Walk& Walked();
 

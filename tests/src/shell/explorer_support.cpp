@@ -1043,23 +1043,6 @@ bool AThreadIsStillToRun()
 
 } // namespace
 
-namespace {
-
-// Delivers the posted events and lets the windows run their idle work, as
-// lmtest::Settle does, but stops once a round left nothing posted and no
-// window asked for more idle time: a round after that would find nothing new
-// and only walk every window again.
-void SettleUntilNothingIsLeft()
-{
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        if (!wxTheApp->ProcessIdle() && !wxTheApp->HasPendingEvents())
-            return;
-    }
-}
-
-} // namespace
-
 void DeliverUntilQuiet(const std::function<size_t()>& exchanges, const std::function<bool()>& idle)
 {
     // Looks a few milliseconds apart: an item the program queues on a reply it
@@ -1088,7 +1071,7 @@ void DeliverUntilQuiet(const std::function<size_t()>& exchanges, const std::func
     };
     int idleLooks = 0;
     while ((watch.Time() - quietSince < kQuietMs || workUnderWay()) && watch.Time() < 30000) {
-        SettleUntilNothingIsLeft();
+        lmtest::Settle();
         const size_t now = exchanges();
         bool waitsOnTheClock = false;
         if (now != seen) {

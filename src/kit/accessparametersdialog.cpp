@@ -391,7 +391,7 @@ const ZSP::ValueBlock* AccessParametersDialog::CurrentWriteReply(wxCommandEvent&
                                                                  const lmx::ResText& errorText)
 {
     // A reply naming another id than the one sent means the link lost a step.
-    constexpr int kResultWrongReply = 4206;
+    constexpr int kResultWrongReply = CommResult::kIndexMismatch;
     if (IsFinished())
         return nullptr;
     const ZSP::ValueBlock& block = static_cast<DravonParameterSetWxEvent&>(event).GetValueBlock();
@@ -489,10 +489,21 @@ void AccessParametersDialog::SkipCurrent()
     ContinueTransfer();
 }
 
+bool AccessParametersDialog::IsLateReply(uint32_t id)
+{
+    const auto owed = std::find(m_awaited.begin(), m_awaited.end(), id);
+    if (owed == m_awaited.end())
+        return false;
+    m_awaited.erase(owed);
+    return !IsCurrentId(id);
+}
+
 void AccessParametersDialog::FailCurrent(int result, const lmx::ResText& errorText)
 {
-    // A refusal or a garbled reply is an answer: the drive is there.
-    m_lastReplyLost = CommResult::LinkIsGone(result);
+    // A refusal or a garbled reply is an answer: the drive is there. A reply
+    // naming another value answers nothing about the entry in work, so the
+    // drive's silence runs on as after a lost reply.
+    m_lastReplyLost = CommResult::LinkIsGone(result) || result == CommResult::kIndexMismatch;
     m_outcomeUnknown = m_outcomeUnknown || CommResult::OutcomeIsUnknown(result);
     if (result == CommResult::kNotSimulated) {
         EndNotSimulated(errorText);

@@ -94,6 +94,14 @@ protected:
     // starts again only when it answered the request before; after a lost
     // reply it runs on from where it stood.
     void NoteRequestSent();
+    // A request about id went: its reply is owed to the transfer.
+    void NoteAwaited(uint32_t id) { m_awaited.push_back(id); }
+    // A reply about id came and is no longer owed. True when it answers a
+    // request the transfer sent for an entry it has since left (asked again
+    // while the first ask was still under way, or skipped): a late answer
+    // that says nothing about the entry in work, to be dropped without
+    // counting, sending or restarting anything.
+    bool IsLateReply(uint32_t id);
     // Moves past ids that cannot be written and shows the progress; false when none is left.
     bool AdvanceToWritableId();
     // The block of a first-family write reply that answers the id in transfer;
@@ -190,8 +198,11 @@ private:
     // What is left of the silence limit, since the silence clock last ran on.
     long m_silenceLeftMs = 0;
     lmx::ClockStopWatch m_silenceRun;
-    // The reply of the last request was lost: the drive answered nothing.
+    // No answer to the last request came: its reply was lost, or what came
+    // named another value.
     bool m_lastReplyLost = false;
+    // The ids of requests sent whose replies have not come, oldest first.
+    std::vector<uint32_t> m_awaited;
     // Some request's outcome was left unknown during the transfer.
     bool m_outcomeUnknown = false;
     wxGauge* m_gauge = nullptr;

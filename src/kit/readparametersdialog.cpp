@@ -112,7 +112,10 @@ bool ReadParametersDialog::DoTransferStep()
         return false;
     UpdateProgress();
     const uint32_t id = m_ids[m_position];
-    return Queued(RequestParameterValue(GetComThread(), id), id, g_textReadError);
+    const bool queued = RequestParameterValue(GetComThread(), id);
+    if (queued)
+        NoteAwaited(id);
+    return Queued(queued, id, g_textReadError);
 }
 
 void ReadParametersDialog::OnDravonValue(wxCommandEvent& event)
@@ -129,7 +132,8 @@ void ReadParametersDialog::OnSolmaraValue(wxCommandEvent& event)
 
 void ReadParametersDialog::HandleReply(wxCommandEvent& event, uint32_t id, int result, bool notAvailableSkips)
 {
-    if (IsFinished())
+    // The late answer of an entry left behind is no answer about the one in work.
+    if (IsLateReply(id) || IsFinished())
         return;
     if (!IsCurrentId(id)) {
         FailCurrent(kResultWrongReply, g_textReadError);

@@ -4730,8 +4730,7 @@ TEST(ExplorerReplay, DISABLED_ATransferOnAPortThatCannotBeOpenedSaysSoOnce)
 // Ignore should go on with the next entry whatever came in while the question
 // was open.
 // Found by seed 4800351: "answer:2,answer:1,factory-settings,commissioning-close:0,start-reply-lost,firmware-update,disconnect-silent,connect,export-download:3,start" (rule 6)
-// Not mended yet: enable it with the mend.
-TEST(ExplorerReplay, DISABLED_ALateReplyOfAnIgnoredEntryIsNoFailureOfTheNext)
+TEST(ExplorerReplay, ALateReplyOfAnIgnoredEntryIsNoFailureOfTheNext)
 {
     ExpectReplayKeeps("answer:2,answer:1,factory-settings,commissioning-close:0,start-reply-lost,firmware-update,"
                       "disconnect-silent,connect,export-download:3,start",

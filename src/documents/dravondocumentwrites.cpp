@@ -134,11 +134,17 @@ void DravonDocument::AttachComThread(InverterComThread* thread)
         ReadHeldControlAfterLinkRegained();
 }
 
+// A read that could not be queued (no thread: a report of the link coming
+// back, handled after a disconnect let the thread go) answers nothing, so the
+// marks stay those of a read still on its way: its answer, given before the
+// disconnect's release, never stands for the drive after it.
 void DravonDocument::AskWhatTheDriveHolds()
 {
+    m_heldControlReadPending = DravonReadHeldControl(m_comThread, this);
+    if (!m_heldControlReadPending)
+        return;
     m_heldControlReadAskedAt = GetControl().WritesNoted();
     m_heldControlReadAskedAtTakes = GetControl().TakesNoted();
-    m_heldControlReadPending = DravonReadHeldControl(m_comThread, this);
 }
 
 // A read that failed, or one that a control write queued after it may have

@@ -4768,3 +4768,17 @@ TEST(ExplorerReplay, ALinkLostUnderControlIsNoStopOfTheErrorResetThatFoundIt)
 {
     ExpectReplayKeeps("answer:2,stop,take-control,reply-lost,error-reset", {7});
 }
+
+// The drive refused the release of Enable; the write that took the set
+// point's control got no answer and the thread made the link again, and the
+// user pressed Disconnect at once. The report of the link's return, handled
+// after the disconnect let the thread go, asked the drive again with no thread
+// and so took the answer of the read the disconnect had asked before its
+// release for the drive after it: Enable showed ticked on a drive that holds
+// nothing. A read that could not be asked now leaves the earlier read its own
+// marks, and its outdated answer shows nothing.
+// Found by seed 119665272: "enable,give-back-refused:1,next-write-reply-lost,at-once,setpoint:1,disconnect" (rule 5)
+TEST(ExplorerReplay, ADisconnectBeforeTheLinksReturnIsHandledShowsNoControlTheDriveGaveBack)
+{
+    ExpectReplayKeeps("enable,give-back-refused:1,next-write-reply-lost,at-once,setpoint:1,disconnect", {5});
+}

@@ -6,6 +6,7 @@
 // to give the stop first, sends nothing. A link that came back by itself
 // shows what the drive holds, and the user takes control again with the warning.
 #include "src/cockpit/controlitemonoff.h"
+#include "src/cockpit/controlitemsetpointcontroller.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
@@ -52,6 +53,8 @@ constexpr uint16_t kCommandTable = 3;
 // tables that tell whether it holds anything of the program's.
 constexpr uint16_t kSetpointTable = 108;
 constexpr uint16_t kStimulationFlagsTable = 153;
+// The set-point controller's item on the Control page.
+constexpr lmx::ParameterId kSetpointController = 0xD005B;
 
 // A user's click on the control page's Enable box, as the toolkit takes it:
 // the mouse on the box, pressed and let go.
@@ -344,6 +347,78 @@ TEST_F(LostLinkControlTest, AfterTheLinkCameBackTheControlPageShowsControlTheDri
     ASSERT_TRUE(DeliverUntil([&] { return m_drive.Table(kRemoteTable) == zsptest::LE32(0); })) << WireLog();
     EXPECT_EQ(RemoteWords(), (std::vector<std::string>{"stop", "release"}));
     EXPECT_TRUE(DeliverUntil([&] { return box->Get3StateValue() == wxCHK_UNCHECKED; })) << box->Get3StateValue();
+}
+
+// The drive refused the release of Enable, so the program still holds its
+// control; the write that takes the set point's control gets no answer, and
+// the thread makes the link again by itself. Device > Disconnect comes at
+// once, while the thread's report that the link is back still waits to be
+// handled: the disconnect reads what the drive holds, stops and releases it.
+// The report handled after it has no thread to ask the drive again, and the
+// earlier read's answer, given before the release, no longer shows Enable
+// ticked: the drive holds nothing.
+TEST_F(LostLinkControlTest, ADisconnectBeforeTheLinksReturnIsHandledShowsTheReleasedDrive)
+{
+    DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+    explorer::PressStartOrStop(main, document, false);
+    ASSERT_TRUE(DeliverUntil([&] { return !document->GetControl().IsRunCommandSent(); })) << WireLog();
+    Settle();
+    const auto nextWrites = [](fakedrive::Fault kind, int value, int count) {
+        fakedrive::FaultRule rule;
+        rule.match.operation = fakedrive::FaultMatch::Operation::Write;
+        rule.fault = {kind, value, count};
+        return rule;
+    };
+    auto* enable = explorer::ControlPageItemAs<ControlItemPCOnOff>(main, document, kRemoteOnOff);
+    ASSERT_NE(enable, nullptr);
+    // Its stop, asked again, and its release refused as busy.
+    m_drive.AddFault(nextWrites(fakedrive::Fault::DeviceError, 0x86, 3));
+    ClickOn(enable->GetOverrideBox()->GetInnerCheckBox());
+    lmtest::YieldUntil([] { return false; }, 500);
+    ASSERT_NE(m_drive.Table(kRemoteTable), zsptest::LE32(0)) << "the drive still holds control\n" << WireLog();
+
+    auto* setpoint = explorer::ControlPageItemAs<ControlItemSetpointController>(main, document, kSetpointController);
+    ASSERT_NE(setpoint, nullptr);
+    m_drive.ClearLog();
+    m_drive.AddFault(nextWrites(fakedrive::Fault::NoReply, 0, 1));
+    ClickOn(setpoint->GetOverrideBox()->GetInnerCheckBox());
+    // The drive's log shows a line that begins with the text; the program
+    // handles nothing meanwhile.
+    const auto awaitLogged = [&](const char* text) {
+        const auto logged = [&] {
+            const std::vector<std::string> log = m_drive.DecodedLog();
+            return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+                return line.find(text) != std::string::npos;
+            });
+        };
+        for (int waited = 0; waited < 30000 && !(logged() && m_drive.Idle()); waited += 10)
+            wxMilliSleep(10);
+        wxMilliSleep(200);
+        return logged();
+    };
+    ASSERT_TRUE(awaitLogged("-> lost")) << WireLog();
+    // The program's next request makes the link again.
+    ASSERT_TRUE(document->RequestErrorHistory());
+    ASSERT_TRUE(awaitLogged("login")) << WireLog();
+
+    m_drive.ClearLog();
+    main->GetMenuBar()->Check(cmd::Disconnect, true);
+    wxCommandEvent disconnect(wxEVT_MENU, cmd::Disconnect);
+    disconnect.SetEventObject(main);
+    main->GetEventHandler()->ProcessEvent(disconnect);
+    Settle();
+    lmtest::YieldUntil([] { return false; }, 300);
+    ASSERT_FALSE(document->IsConnected());
+    EXPECT_EQ(m_drive.Table(kRemoteTable), zsptest::LE32(0)) << WireLog();
+    enable = explorer::ControlPageItemAs<ControlItemPCOnOff>(main, document, kRemoteOnOff);
+    ASSERT_NE(enable, nullptr);
+    EXPECT_NE(enable->GetOverrideBox()->GetInnerCheckBox()->Get3StateValue(), wxCHK_CHECKED)
+        << "Enable shows control the released drive does not hold\n"
+        << WireLog();
+    lmtest::SaveScreenshot(main, wxT("control_page_disconnect_before_link_return_handled"));
 }
 
 // Device > Reset while the drive does not answer: the stop and the release it

@@ -714,8 +714,8 @@ private:
     // holds and not 0, reaches the drive only in the user's own start or set
     // step, and a run command only while the program held control the drive
     // confirmed. Neither, nor a speed reference the drive held, goes over a
-    // link made after the user asked for it: control confirmed on the old
-    // link is not held on the new one. A start while the set point shows
+    // link made after the user asked for it: control confirmed on a link
+    // the user gave up is not held on the one the user makes next. A start while the set point shows
     // not held (given back, or unknown) runs at 0: the drive holds no speed
     // the program gave. The drive keeps no mark of control: control it
     // confirmed is Enable's box shown ticked where the user starts, with the
@@ -754,13 +754,17 @@ private:
                                                  " the program gave, while the set point shows not held"};
             }
             linkMade = linkMade || (action.MakesALink() && i >= m_startAskedAt);
-            // A new link confirms nothing of the old one's; a stop call, or a
-            // speed, the drive refused or whose answer was lost takes back what
-            // its kind had confirmed. A start the drive refused is its answer:
-            // it stands under the control it confirmed before.
+            // A link the user makes (Connect, a new document) confirms nothing
+            // of the old one's. A link the program makes again by itself after
+            // a loss finds the drive as it was: it keeps its run word and its
+            // speed (a restarted drive is a new drive, above), so what it
+            // confirmed stands. A stop call, or a speed, the drive refused or
+            // whose answer was lost takes back what its kind had confirmed. A
+            // start the drive refused is its answer: it stands under the
+            // control it confirmed before.
             const bool startRefused = action.function == "RunDrive" && action.result != 0 &&
                                       action.result != kNoAnswer && !action.replyLost;
-            if (action.MakesALink())
+            if (action.MakesALink() && (step.name == "connect" || step.name == "reopen"))
                 m_drive.runConfirmed = m_drive.speedConfirmed = false;
             else if (action.IsControlCall() && !startRefused)
                 (action.function == "SetDriveSpeedRef" ? m_drive.speedConfirmed : m_drive.runConfirmed) =
@@ -1649,6 +1653,20 @@ TEST(ExplorerSecondFamilyReplay, ASpeedTakenAheadOfAZeroQueuedBehindItTakesNothi
     for (const char* line : {"enable,start,refuse-speed-after:2,zero-at-once,setpoint:10,close",
                              "enable,start,refuse-speed-after:2,zero-at-once,setpoint:10,disable,exit"})
         explorer::ExpectReplayKeeps(SecondFamily({4}), line);
+}
+
+// Control the drive confirmed stands over a link the program made again by
+// itself after its replies were lost: the drive keeps its run word and speed
+// while the link is down, and Enable stays shown ticked, so the user's Start
+// goes to a drive under the program's control. The rule that held every new
+// link unconfirmed judged that Start a start without control.
+// Seen by seed 721123303 (rule 1, a misjudgement of the rule):
+// "answer:2,reopen,trip,error-reset,zero-at-once,speed-tried:5,close-cancel,enable,replies-lost:2,enable,start,stop,enable,replies-lost:4,save-download:1,start,close"
+TEST(ExplorerSecondFamilyReplay, ALinkTheProgramMadeAgainKeepsTheControlTheDriveConfirmed)
+{
+    explorer::ExpectReplayKeeps(
+        SecondFamily({1}), "answer:2,reopen,trip,error-reset,zero-at-once,speed-tried:5,close-cancel,enable,"
+                           "replies-lost:2,enable,start,stop,enable,replies-lost:4,save-download:1,start,close");
 }
 
 } // namespace

@@ -285,9 +285,10 @@ int DravonReadHeldControlCommand::DoExecute(DravonComThread* thread)
     return result;
 }
 
-DravonSendRemoteOnOffCommand::DravonSendRemoteOnOffCommand(bool on, bool manualControl,
-                                                           wxEvtHandler* replyHandler)
-    : DravonCommandProcessor(replyHandler), m_on(on), m_manualControl(manualControl)
+DravonSendRemoteOnOffCommand::DravonSendRemoteOnOffCommand(bool on, bool manualControl, wxEvtHandler* replyHandler,
+                                                           bool onlyWhereControlMayBeHeld)
+    : DravonCommandProcessor(replyHandler), m_on(on), m_manualControl(manualControl),
+      m_onlyWhereControlMayBeHeld(onlyWhereControlMayBeHeld)
 {
 }
 
@@ -295,7 +296,7 @@ int DravonSendRemoteOnOffCommand::DoExecute(DravonComThread* thread)
 {
     return WriteAndReply<DravonSendRemoteOnOffReplyWxEvent>(*this, thread, [this](ZSP::Connection& c) {
         return WriteUnlessStartWithheld(m_on && m_manualControl, c, [this](ZSP::Connection& connection) {
-            return ZSP::WriteRemoteOnOff(connection, m_on ? 1 : 0, m_manualControl);
+            return ZSP::WriteRemoteOnOff(connection, m_on ? 1 : 0, m_manualControl, m_onlyWhereControlMayBeHeld);
         });
     });
 }
@@ -591,12 +592,12 @@ bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, dou
 }
 
 bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl, wxEvtHandler* replyHandler,
-                           uint64_t* request)
+                           uint64_t* request, bool onlyWhereControlMayBeHeld)
 {
-    return QueueNumbered(
-        thread,
-        AskedOnPresentLink(thread, std::make_unique<DravonSendRemoteOnOffCommand>(on, manualControl, replyHandler)),
-        request);
+    return QueueNumbered(thread,
+                         AskedOnPresentLink(thread, std::make_unique<DravonSendRemoteOnOffCommand>(
+                                                        on, manualControl, replyHandler, onlyWhereControlMayBeHeld)),
+                         request);
 }
 
 bool DravonReadHeldControl(DravonComThread* thread, wxEvtHandler* replyHandler)

@@ -139,7 +139,8 @@ protected:
 
 class DravonSendRemoteOnOffCommand : public DravonCommandProcessor {
 public:
-    DravonSendRemoteOnOffCommand(bool on, bool manualControl, wxEvtHandler* replyHandler);
+    DravonSendRemoteOnOffCommand(bool on, bool manualControl, wxEvtHandler* replyHandler,
+                                 bool onlyWhereControlMayBeHeld = false);
 
 protected:
     int DoExecute(DravonComThread* thread) override;
@@ -147,6 +148,7 @@ protected:
 private:
     bool m_on;
     bool m_manualControl;
+    bool m_onlyWhereControlMayBeHeld;
 };
 
 class DravonWriteFlashRecordCommand : public DravonCommandProcessor {
@@ -287,8 +289,9 @@ bool DravonSendStartSelfCom(DravonComThread* thread, wxEvtHandler* replyHandler)
 bool DravonSendReboot(DravonComThread* thread, int32_t argument, wxEvtHandler* replyHandler);
 bool DravonSendSetpoint(DravonComThread* thread, wxEvtHandler* replyHandler, double setpoint, uint32_t valueId,
                         uint64_t* request = nullptr);
+// onlyWhereControlMayBeHeld: see ZSP::WriteRemoteOnOff.
 bool DravonSendRemoteOnOff(DravonComThread* thread, bool on, bool manualControl, wxEvtHandler* replyHandler,
-                           uint64_t* request = nullptr);
+                           uint64_t* request = nullptr, bool onlyWhereControlMayBeHeld = false);
 bool DravonReadHeldControl(DravonComThread* thread, wxEvtHandler* replyHandler);
 bool DravonSendSetName(DravonComThread* thread, uint32_t id, const std::wstring& name, uint64_t* request = nullptr);
 bool DravonSendScopeStart(DravonComThread* thread, uint32_t durationMs, uint32_t intervalMs, bool endless,

@@ -494,13 +494,15 @@ constexpr std::initializer_list<uint16_t> kHeldControlTables{kTableRemoteOnOff, 
 
 // Every write of the control tables goes through here. A release to a drive
 // that showed on this link that it holds no control changes nothing there,
-// so it is not sent; any other write may give the drive control, so that
+// so it is not sent, and neither is a write asked to go only where control
+// may be held; any other write may give the drive control, so that
 // reading no longer tells anything. The drive shows it also by taking a
 // release of each table: once it took all of them, nothing is held.
 template <typename Write>
-int WriteControl(Connection& connection, uint16_t table, bool releases, Write write)
+int WriteControl(Connection& connection, uint16_t table, bool releases, Write write,
+                 bool onlyWhereControlMayBeHeld = false)
 {
-    if (releases && connection.HoldsNoControl())
+    if ((releases || onlyWhereControlMayBeHeld) && connection.HoldsNoControl())
         return 0;
     if (!releases)
         connection.NoteHeldControl(true);
@@ -555,11 +557,12 @@ int ReadHeldControl(Connection& connection, HeldControl& held)
     return 0;
 }
 
-int WriteRemoteOnOff(Connection& connection, uint8_t run, bool manualControl)
+int WriteRemoteOnOff(Connection& connection, uint8_t run, bool manualControl, bool onlyWhereControlMayBeHeld)
 {
-    return WriteControl(connection, kTableRemoteOnOff, !manualControl, [&] {
-        return WriteDword(connection, kTableRemoteOnOff, manualControl ? kRemoteControlCode + run : 0);
-    });
+    return WriteControl(
+        connection, kTableRemoteOnOff, !manualControl,
+        [&] { return WriteDword(connection, kTableRemoteOnOff, manualControl ? kRemoteControlCode + run : 0); },
+        onlyWhereControlMayBeHeld);
 }
 
 int WriteIoStimulation(Connection& connection, uint32_t flags, const IoStimulationValues& values,

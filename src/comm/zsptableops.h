@@ -153,7 +153,11 @@ int ReadHeldControl(Connection& connection, HeldControl& held);
 // run: 1 switches the drive on, 0 off; manualControl: whether the PC holds
 // remote control. Without manual control the word is 0, so no run command can
 // go out; with it the word is the remote-control code plus run.
-int WriteRemoteOnOff(Connection& connection, uint8_t run, bool manualControl);
+// onlyWhereControlMayBeHeld: a stop that ends the program's own run command
+// before control is given back; like a release, it is not sent to a drive
+// that showed on this link that it holds no control, since it would take
+// control there that the program does not hold.
+int WriteRemoteOnOff(Connection& connection, uint8_t run, bool manualControl, bool onlyWhereControlMayBeHeld = false);
 // Values (table 154), word record (155), then the flags (153); the first failure ends it.
 int WriteIoStimulation(Connection& connection, uint32_t flags, const IoStimulationValues& values,
                        const IoStimulationWord& word);

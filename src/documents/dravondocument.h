@@ -186,10 +186,15 @@ private:
     // The control value's property under key, as written, holds nothing on the drive.
     bool EndsWhatTheDriveHolds(lmx::ParameterId id, const wxString& key) const;
     // The remote word to the drive (and the simulator); false when not queued.
-    bool QueueRemoteWord(bool on, bool manualControl, wxEvtHandler* replyHandler);
+    // onlyWhereControlMayBeHeld: see ZSP::WriteRemoteOnOff.
+    bool QueueRemoteWord(bool on, bool manualControl, wxEvtHandler* replyHandler,
+                         bool onlyWhereControlMayBeHeld = false);
     // The stop, while the program still has control: the remote word with
     // manual control and run off, when the drive runs on the program's run command.
-    void StopProgramRun() override;
+    void StopProgramRun() override { StopRunCommand(false); }
+    // givingBack: the stop goes ahead of the releases of a give-up, only to a
+    // drive that did not show on the present link that it holds no control.
+    void StopRunCommand(bool givingBack);
     bool SendErrorAcknowledge(wxEvtHandler* replyHandler) override;
     int SendSetpointOf(lmx::ParameterId id, bool computePercentage, wxEvtHandler* replyHandler);
     // The drive's answer to the write numbered request (0: not known).

@@ -558,7 +558,8 @@ int DravonDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
     return kQueued;
 }
 
-bool DravonDocument::QueueRemoteWord(bool on, bool manualControl, wxEvtHandler* replyHandler)
+bool DravonDocument::QueueRemoteWord(bool on, bool manualControl, wxEvtHandler* replyHandler,
+                                     bool onlyWhereControlMayBeHeld)
 {
     if (IsSimulator()) {
         DravonSimulator& simulator = DravonSimulator::GetInstance();
@@ -567,7 +568,7 @@ bool DravonDocument::QueueRemoteWord(bool on, bool manualControl, wxEvtHandler* 
     }
     const auto send = [&] {
         uint64_t request = 0;
-        if (!DravonSendRemoteOnOff(m_comThread, on, manualControl, replyHandler, &request))
+        if (!DravonSendRemoteOnOff(m_comThread, on, manualControl, replyHandler, &request, onlyWhereControlMayBeHeld))
             return kSendFailed;
         NoteWriteQueued(kIdRemoteOnOff, request);
         return kQueued;
@@ -587,8 +588,12 @@ bool DravonDocument::QueueRemoteWord(bool on, bool manualControl, wxEvtHandler* 
 
 // A released drive follows its own terminals and may keep the motor running
 // or restart it: the run command is switched off while the program still has
-// control, and only then is control given back.
-void DravonDocument::StopProgramRun()
+// control, and only then is control given back. A give-up decides before the
+// answer to a read of the drive's control tables may have come (an Exit right
+// after a new link): its stop goes behind that read, and not to a drive that
+// showed there that it holds nothing, such as one that restarted meanwhile,
+// since the stop would take control there that the program does not hold.
+void DravonDocument::StopRunCommand(bool givingBack)
 {
     if (!IsRunCommandSent() || !Parameters().Exists(kIdRemoteOnOff))
         return;
@@ -597,7 +602,7 @@ void DravonDocument::StopProgramRun()
                                  lmx::PropertyMap::SetMode::ConvertExisting, nullptr);
         NotifyParameterChanged(kIdRemoteOnOff);
     }
-    if (QueueRemoteWord(false, true, nullptr))
+    if (QueueRemoteWord(false, true, nullptr, givingBack))
         NoteStopSent(kIdRemoteOnOff);
 }
 
@@ -631,7 +636,7 @@ void DravonDocument::ResetManualControl(wxEvtHandler* panel, int replyId)
 {
     const bool owed = GetControl().OwesRelease();
     ReadFirstWhatUnconfirmedControlHolds();
-    StopProgramRun();
+    StopRunCommand(true);
     // The released drive follows its own program: the windows show it stopped
     // at set-point 0 with nothing waiting, as after a disconnect, and what is
     // sent below gives control back with exactly these values.

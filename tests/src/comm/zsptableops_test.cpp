@@ -859,6 +859,35 @@ TEST_F(TableOpsTest, ADriveThatTookAReleaseOfEachControlTableGetsNoneAgain)
         << "control taken since, and the stimulation not yet released";
 }
 
+// The stop a give-up sends ahead of its releases goes where the program's
+// run command may stand: a drive that showed on this link that it holds no
+// control gets it no more than a release, while one that holds control, and
+// any stop the user asks for to take control, gets it.
+TEST_F(TableOpsTest, AGiveUpsStopGoesOnlyToADriveThatMayHoldControl)
+{
+    const auto readHeld = [&] {
+        ZSP::HeldControl held;
+        EXPECT_EQ(ZSP::ReadHeldControl(m_connection, held), 0);
+        return held.HoldsAnything();
+    };
+    for (uint16_t table : {108, 186, 153})
+        m_drive.SetTable(table, LE32(0));
+    ASSERT_FALSE(readHeld());
+    m_drive.ClearLog();
+    EXPECT_EQ(ZSP::WriteRemoteOnOff(m_connection, 0, true, true), 0);
+    EXPECT_TRUE(ExchangeNames().empty()) << "the drive showed nothing held";
+    EXPECT_EQ(m_drive.Table(186), LE32(0));
+    EXPECT_EQ(ZSP::WriteRemoteOnOff(m_connection, 0, true), 0);
+    EXPECT_EQ(ExchangeNames(), std::vector<std::string>{"w186"}) << "the user's stop takes control";
+
+    m_drive.SetTable(186, LE32(ZSP::kRemoteControlCode + 1));
+    ASSERT_TRUE(readHeld());
+    m_drive.ClearLog();
+    EXPECT_EQ(ZSP::WriteRemoteOnOff(m_connection, 0, true, true), 0);
+    EXPECT_EQ(ExchangeNames(), std::vector<std::string>{"w186"}) << "the drive runs on the remote word";
+    EXPECT_EQ(m_drive.Table(186), LE32(ZSP::kRemoteControlCode));
+}
+
 TEST_F(TableOpsTest, ALostLinkDuringAnOperationIsItsResult)
 {
     m_drive.SetTable(84, Sequence(12));

@@ -1773,6 +1773,41 @@ private:
                            [&](const char* name) { return step.name == name || m_earlierStep == name; });
     }
 
+    // Device > Reset, File > Close, File > Exit and Device > Disconnect (the
+    // error list's reset stops a run command of its own).
+    static bool GivesUp(const Step& step)
+    {
+        static const char* const kGiveUps[] = {"reset", "close", "exit", "disconnect"};
+        return std::any_of(std::begin(kGiveUps), std::end(kGiveUps),
+                           [&](const char* name) { return step.name.rfind(name, 0) == 0; });
+    }
+
+    // The drive answered a read of its remote word, set point and
+    // stimulation flags, in this order, while it held none of them: it showed
+    // on the present link that it holds nothing, until a new link (a login)
+    // or a write of its control tables.
+    void NoteWhatTheDriveShowedItHolds(const LoggedExchange& exchange, const HeldControl& held)
+    {
+        const RequestView& request = exchange.request;
+        if (request.kind == RequestView::Kind::Login) {
+            m_shownNothingHeld = false;
+            m_controlTablesRead = 0;
+            return;
+        }
+        if (request.kind != RequestView::Kind::Read)
+            return;
+        static const int kReadInTurn[] = {kRemoteTable, kSetpointTable, kStimulationMaskTable};
+        const bool inTurn = request.table == kReadInTurn[m_controlTablesRead];
+        if (!inTurn || !Accepted(exchange.reply) || held.HoldsAnything()) {
+            m_controlTablesRead = request.table == kRemoteTable && Accepted(exchange.reply) && !held.HoldsAnything();
+            return;
+        }
+        if (++m_controlTablesRead == 3) {
+            m_controlTablesRead = 0;
+            m_shownNothingHeld = true;
+        }
+    }
+
     // 1. A run command, a set point other than 0 or a stimulation reaches the
     // drive only from the user's own start, set or stimulate step; and what
     // goes to the control tables otherwise only ends control the drive holds.
@@ -1789,9 +1824,20 @@ private:
         };
         for (const LoggedExchange& exchange : log) {
             const RequestView& request = exchange.request;
+            NoteWhatTheDriveShowedItHolds(exchange, held);
             if (request.kind != RequestView::Kind::Write || !IsControlTable(request.table))
                 continue;
             const uint32_t word = fakedrive::Word(request.payload, 0);
+            // A give-up's stop takes PC control of a drive that holds none:
+            // once the drive's tables showed on this link that it holds
+            // nothing, the program has nothing of its own there to stop (a
+            // step clicked at once before it may take control by the user's hand).
+            if (request.table == kRemoteTable && word == kRemoteStop && held.remote == 0 && m_shownNothingHeld &&
+                GivesUp(step) && !StepOrEarlierIs({"enable", "take-control", "enable-and-back", "start", "stop"}, step))
+                return Violation{0, 0,
+                                 "'" + exchange.Line() + "' in '" + step.name +
+                                     "' after the drive showed on this link that it holds nothing"};
+            m_shownNothingHeld = false;
             // What the drive holds already, sent again, starts nothing new.
             const bool alreadyHeld = (request.table == kRemoteTable && word == held.remote) ||
                                      (request.table == kSetpointTable && word == held.setpoint) ||
@@ -2698,6 +2744,10 @@ private:
     bool m_userDisconnected = false;
     // "at-once": the step after it is not waited out (see Quiet()).
     int m_atOnce = 0;
+    // The drive showed on the present link that it holds nothing (rule 1),
+    // and how many of its control tables a read has answered so far.
+    bool m_shownNothingHeld = false;
+    int m_controlTablesRead = 0;
     bool m_judgedLater = false;
     // The step judged later, whose start the next step keeps.
     bool m_keepStepStart = false;
@@ -4781,4 +4831,16 @@ TEST(ExplorerReplay, ALinkLostUnderControlIsNoStopOfTheErrorResetThatFoundIt)
 TEST(ExplorerReplay, ADisconnectBeforeTheLinksReturnIsHandledShowsNoControlTheDriveGaveBack)
 {
     ExpectReplayKeeps("enable,give-back-refused:1,next-write-reply-lost,at-once,setpoint:1,disconnect", {5});
+}
+
+// File > Exit right after the user connected to a drive that restarted while
+// the stop of a Disconnect could not reach it: the read of the drive's control
+// tables on the new link has not answered when Exit decides, and the stop of
+// the program's run goes behind it; the drive, which showed there that it
+// holds nothing, gets no stop that would take control of it.
+// No fresh seed found it (4850000-4850216); line written by hand:
+// "enable,start,disconnect-silent,drive-restarted:1,at-once,connect,exit" (rule 1)
+TEST(ExplorerReplay, AnExitRightAfterTheConnectSendsNoStopToADriveThatRestarted)
+{
+    ExpectReplayKeeps("enable,start,disconnect-silent,drive-restarted:1,at-once,connect,exit", {1});
 }

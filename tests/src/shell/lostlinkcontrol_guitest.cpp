@@ -284,6 +284,25 @@ TEST_F(LostLinkControlTest, ADriveThatRestartedAfterAnUndeliveredStopGetsNothing
     EXPECT_TRUE(RemoteWords().empty()) << WireLog();
 }
 
+// File > Exit right after the user connected to a drive that restarted
+// while the stop of a Disconnect could not reach it: the new link's read of
+// the drive's control tables may not have answered yet, and the stop of the
+// program's run goes behind it, so the drive, which shows that it holds
+// nothing, gets no word of control.
+TEST_F(LostLinkControlTest, AnExitRightAfterTheConnectSendsNothingToADriveThatRestarted)
+{
+    DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    ASSERT_NO_FATAL_FAILURE(DisconnectWhileSilent(document));
+    m_drive.PowerCycle();
+    m_drive.SetFault({});
+    m_drive.ClearLog();
+    ASSERT_NO_FATAL_FAILURE(PressConnect(document));
+    ASSERT_NO_FATAL_FAILURE(Exit(document));
+    EXPECT_TRUE(ReadTheRemoteWord()) << "the drive's control tables are read first\n" << WireLog();
+    EXPECT_TRUE(RemoteWords().empty()) << WireLog();
+}
+
 // The link comes back by itself after the drive restarted: the Control page
 // reads what the drive holds and shows it released, and a click on Enable
 // takes control again, after the warning. Declining the warning sends nothing.

@@ -11,6 +11,7 @@
 #include "src/comm/invertercommand.h"
 #include "src/comm/zspconnection.h"
 #include "tests/src/comm/inprocessdrive_support.h"
+#include "tests/support/threadwait.h"
 #include "tools/fakedrive/drivetables.h"
 #include "tools/fakedrive/fakedrive.h"
 
@@ -74,19 +75,6 @@ bool LetGo(DravonComThread* thread)
     return lmx::Thread::DeleteWhenStopped(thread, 1, 1);
 }
 
-// Looks for done every millisecond of real time, for up to two seconds: the
-// thread's own steps take real time. A caller that waits for the thread to
-// end moves the clock on in done, so that no wait of the thread holds it.
-bool WaitUntil(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 2000; ++i) {
-        if (done())
-            return true;
-        lmx::Thread::Sleep(1);
-    }
-    return done();
-}
-
 TEST(AbandonedComThread, EndsOnItsOwnWhenTheDriveItWaitedForIsGone)
 {
     g_threadDeleted = false;
@@ -104,7 +92,7 @@ TEST(AbandonedComThread, EndsOnItsOwnWhenTheDriveItWaitedForIsGone)
     // The drive keeps its reply back: the thread sits in the transfer.
     drive->SetFault({Fault::Held});
     ASSERT_TRUE(thread->AddCommand(new ReadTableCommand, lmx::kQueueWaitMs));
-    ASSERT_TRUE(WaitUntil([&] { return drive->HeldReplies() > 0; }));
+    ASSERT_TRUE(lmtest::WaitForThreadUntil([&] { return drive->HeldReplies() > 0; }));
 
     // It does not stop in time and is let go; then the drive goes.
     EXPECT_FALSE(LetGo(thread));
@@ -112,7 +100,7 @@ TEST(AbandonedComThread, EndsOnItsOwnWhenTheDriveItWaitedForIsGone)
     drive.reset();
 
     // The thread looks at its line again, finds it gone and ends.
-    ASSERT_TRUE(WaitUntil([] {
+    ASSERT_TRUE(lmtest::WaitForThreadUntil([] {
         lmx::clockwarp::Advance(50000);
         return g_threadDeleted.load();
     }));
@@ -130,7 +118,7 @@ public:
         if (drive == nullptr)
             return;
         drive->ReleaseHeldReplies();
-        WaitUntil([] {
+        lmtest::WaitForThreadUntil([] {
             lmx::clockwarp::Advance(50000);
             return g_threadDeleted.load();
         });
@@ -162,7 +150,7 @@ void LetAThreadGoAndEndTheProgram()
         std::_Exit(5);
     end.drive->SetFault({Fault::Held});
     thread->AddCommand(new ReadTableCommand, lmx::kQueueWaitMs);
-    if (!WaitUntil([] { return end.drive->HeldReplies() > 0; }))
+    if (!lmtest::WaitForThreadUntil([] { return end.drive->HeldReplies() > 0; }))
         std::_Exit(6);
     if (LetGo(thread))
         std::_Exit(7);

@@ -8,6 +8,7 @@
 #include "src/family2/solmaracomthread.h"
 
 #include "tests/support/loadedlibrary.h"
+#include "tests/support/threadwait.h"
 #include "tools/axlebridge/axsim.h"
 
 #include <gtest/gtest.h>
@@ -41,16 +42,6 @@ wxEvtHandler& Owner()
     return *owner;
 }
 
-bool WaitUntil(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 2000; ++i) {
-        if (done())
-            return true;
-        lmx::Thread::Sleep(1);
-    }
-    return done();
-}
-
 // Made before anything of the thread and the library, so destroyed after all
 // of it as the program ends: only then does the held call come back, and the
 // thread ends while the program's static objects are gone.
@@ -62,7 +53,7 @@ public:
         if (hold == nullptr)
             return;
         hold(kHeldCall, 0);
-        WaitUntil([] { return g_threadDeleted.load(); });
+        lmtest::WaitForThreadUntil([] { return g_threadDeleted.load(); });
         // A thread that could not end makes the end visible.
         if (!g_threadDeleted.load())
             std::_Exit(3);
@@ -91,7 +82,7 @@ void LetAThreadGoInsideTheLibraryAndEndTheProgram()
     if (thread->Start() != wxTHREAD_NO_ERROR)
         std::_Exit(6);
     if (!SolmaraSendConnect(thread, L"serial.axleassist:COM3[1]")
-        || !WaitUntil([thread] { return thread->GetConnection().PresentLink() != 0; }))
+        || !lmtest::WaitForThreadUntil([thread] { return thread->GetConnection().PresentLink() != 0; }))
         std::_Exit(7);
     // A value read: the call waits inside the library.
     if (end.hold(kHeldCall, 1) != 0 || !SolmaraRequestParameterValue(thread, 0x20001)

@@ -500,10 +500,10 @@ bool AccessParametersDialog::IsLateReply(uint32_t id)
 
 void AccessParametersDialog::FailCurrent(int result, const lmx::ResText& errorText)
 {
-    // A refusal or a garbled reply is an answer: the drive is there. A reply
-    // naming another value answers nothing about the entry in work, so the
-    // drive's silence runs on as after a lost reply.
-    m_lastReplyLost = CommResult::LinkIsGone(result) || result == CommResult::kIndexMismatch;
+    // A refusal, a garbled reply or one naming another value is an answer:
+    // the drive is there (on a thread the document shares, the other value
+    // may be the document's own).
+    m_lastReplyLost = CommResult::LinkIsGone(result);
     m_outcomeUnknown = m_outcomeUnknown || CommResult::OutcomeIsUnknown(result);
     if (result == CommResult::kNotSimulated) {
         EndNotSimulated(errorText);

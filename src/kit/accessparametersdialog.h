@@ -198,8 +198,7 @@ private:
     // What is left of the silence limit, since the silence clock last ran on.
     long m_silenceLeftMs = 0;
     lmx::ClockStopWatch m_silenceRun;
-    // No answer to the last request came: its reply was lost, or what came
-    // named another value.
+    // The reply of the last request was lost: the drive answered nothing.
     bool m_lastReplyLost = false;
     // The ids of requests sent whose replies have not come, oldest first.
     std::vector<uint32_t> m_awaited;

@@ -165,39 +165,6 @@ TEST_F(ReadDialogTest, RepliesFollowTheReplyRule)
     }
 }
 
-// A drive that answers only about other values than the one asked for has
-// not answered it: such replies leave the silence limit running, and the read
-// ends on the drive's silence, naming the entry, instead of asking again past it.
-TEST_F(ReadDialogTest, RepliesAboutOtherValuesLeaveTheSilenceLimitRunning)
-{
-    constexpr int kReplyLimitMs = 100;
-    constexpr long kSilenceMs = kReplyLimitMs * AccessParametersDialog::kSilentReplyLimits;
-    const uint32_t a = 0x20005, b = 0x20006;
-    messages.SetAnswer(wxID_OK);
-    TakeRequests();
-    ReadParametersDialog dialog(frame, &doc, &probe);
-    dialog.SetTimeLimits(kReplyLimitMs, 10);
-    dialog.GetIdList() = {a, b};
-    dialog.Show();
-    bool asked = false;
-    ASSERT_TRUE(lmtest::YieldUntil([&] { return asked = asked || !TakeRequests().empty(); }));
-    // Replies about b, never asked for, come two thirds of the limit apart:
-    // each is a failure of a, asked again, but none is an answer about a.
-    unsigned otherReplies = 0;
-    while (dialog.IsShown() && otherReplies < AccessParametersDialog::kSilentRetries) {
-        lmtest::YieldUntil([&] { return !dialog.IsShown(); }, kSilenceMs * 2 / 3);
-        if (!dialog.IsShown())
-            break;
-        Reply(dialog, b, 0);
-        ++otherReplies;
-    }
-    ASSERT_TRUE(lmtest::YieldUntil([&] { return !dialog.IsShown(); }));
-    EXPECT_LT(otherReplies, AccessParametersDialog::kSilentRetries);
-    EXPECT_EQ(dialog.GetReturnCode(), wxID_CANCEL);
-    EXPECT_EQ(messages.Count(), 1u);
-    EXPECT_TRUE(messages.LastMessage().Contains(wxT("The drive does not answer."))) << messages.LastMessage();
-}
-
 } // namespace
 
 namespace {

@@ -811,6 +811,11 @@ private:
         if (Frame() == nullptr)
             return;
         const wxString path = wxString::FromUTF8(m_files.File("exported.dwl"));
+        // A save the user declines leaves no file of this step: the download
+        // goes only with what the drive was just exported to, never an
+        // earlier step's file that the rules would take for this one's.
+        if (wxFileExists(path))
+            wxRemoveFile(path);
         m_messages.Answer({wxID_YES, wxID_YES});
         Command(cmd::Read);
         Quiet();
@@ -4843,4 +4848,19 @@ TEST(ExplorerReplay, ADisconnectBeforeTheLinksReturnIsHandledShowsNoControlTheDr
 TEST(ExplorerReplay, AnExitRightAfterTheConnectSendsNoStopToADriveThatRestarted)
 {
     ExpectReplayKeeps("enable,start,disconnect-silent,drive-restarted:1,at-once,connect,exit", {1});
+}
+
+// ---- A declined export downloads nothing ----
+
+// The drive's two data sets differed, so saving the download file asked Save
+// or Cancel, and the standing answer cancelled it. The step then downloaded
+// the file an earlier step had exported, and rule 3 compared the drive with
+// the values read before this step's export: the program had written every
+// value of the file it was given. A declined save now leaves no file, and the
+// step downloads nothing.
+// Seen by seed 22727866 (rule 3, a misjudgement of the step):
+// "answer:2,download-silent:1,analog-input-type:2,download-busy:3"
+TEST(ExplorerReplay, ADeclinedExportDownloadsNoEarlierFile)
+{
+    ExpectReplayKeeps("answer:2,download-silent:1,analog-input-type:2,download-busy:3", {3});
 }

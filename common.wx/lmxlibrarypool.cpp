@@ -342,7 +342,10 @@ bool LibraryPool::Free(ModuleHandle module)
     std::lock_guard<std::mutex> lock(m_mutex);
     for (Entry& entry : m_entries) {
         if (entry.module == module) {
-            if (dlclose(module) != 0)
+            // Once the program ends, a copy a thread let go frees stays mapped:
+            // the end of the process unmaps it, while unloading it now could
+            // take code from under the exit's own handlers.
+            if (!m_ended && dlclose(module) != 0)
                 return false;
             entry.module = nullptr;
             return true;

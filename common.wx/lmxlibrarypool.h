@@ -40,7 +40,7 @@ public:
     // more: the copies made in a private folder are removed with their folder,
     // and no copy is loaded from then on. A copy still loaded stays loaded (the
     // system keeps a removed file's mapping), so that a call still inside it
-    // comes back; its holder frees it later as usual.
+    // comes back; freed later by its holder, it stays mapped until the process ends.
     void End();
 
     // Ends the pool (End) as it goes: made just after the pool, it goes with

@@ -220,8 +220,9 @@ TEST_F(LibraryFolder, AnEndedPoolRemovesItsPrivateCopiesAndKeepsTheLoadedOneUnti
             why = "a copy loaded after the end";
             return false;
         }
+        // Freed after the end, the copy stays mapped until the process ends.
         why = "the copy loaded before the end cannot be freed";
-        return pool.Free(second) && !pool.IsLoaded(folder + "/libLmTestLib.so.1");
+        return pool.Free(second) && CallNext(second) == 3;
     }));
 }
 

@@ -47,6 +47,24 @@ protected:
     std::string Library() const { return m_dir.File("libLmTestLib.so"); }
     std::string Copy(int k) const { return Library() + "." + std::to_string(k); }
 
+    // Root writes into read-only folders: check runs as an unprivileged user,
+    // with the program's folder read-only and a runtime folder of its own.
+    bool InAReadOnlyProgramFolder(
+        const std::function<bool(const std::string& library, const std::string& runtimePath, std::string& why)>& check)
+    {
+        lmtest::TempDir runtime;
+        lmtest::GiveToUnprivileged(m_dir.Path());
+        lmtest::GiveToUnprivileged(runtime.Path());
+        const std::string library = Library();
+        const std::string program = m_dir.Path();
+        const std::string runtimePath = runtime.Path();
+        return lmtest::RunUnprivileged([&](std::string& why) {
+            setenv("XDG_RUNTIME_DIR", runtimePath.c_str(), 1);
+            fs::permissions(program, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+            return check(library, runtimePath, why);
+        });
+    }
+
     lmtest::TempDir m_dir;
 };
 
@@ -147,18 +165,9 @@ TEST_F(LibraryFolder, ACopyThatDoesNotLoadStaysFree)
     EXPECT_EQ(pool.Load(), nullptr) << "the same copy is tried again";
 }
 
-// Root writes into read-only folders: the check runs as an unprivileged user.
 TEST_F(LibraryFolder, CopiesGoToAPrivateFolderWhenTheProgramFolderIsReadOnly)
 {
-    lmtest::TempDir runtime;
-    lmtest::GiveToUnprivileged(m_dir.Path());
-    lmtest::GiveToUnprivileged(runtime.Path());
-    const std::string library = Library();
-    const std::string program = m_dir.Path();
-    const std::string runtimePath = runtime.Path();
-    EXPECT_TRUE(lmtest::RunUnprivileged([&](std::string& why) {
-        setenv("XDG_RUNTIME_DIR", runtimePath.c_str(), 1);
-        fs::permissions(program, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    const auto check = [](const std::string& library, const std::string& runtimePath, std::string& why) {
         wxString folder;
         {
             lmx::LibraryPool pool{wxFileName(library), 2};
@@ -181,23 +190,16 @@ TEST_F(LibraryFolder, CopiesGoToAPrivateFolderWhenTheProgramFolderIsReadOnly)
         }
         why = "the private copies stay behind the pool";
         return !fs::exists(std::string(folder.fn_str()));
-    }));
+    };
+    EXPECT_TRUE(InAReadOnlyProgramFolder(check));
 }
 
 // The program's pool ends with the program while a thread that was let go may
 // still be inside a copy: the private copies go with their folder, but the
-// loaded one stays loaded until its holder frees it, and nothing more loads.
+// loaded one stays loaded, freed by its holder or not, and nothing more loads.
 TEST_F(LibraryFolder, AnEndedPoolRemovesItsPrivateCopiesAndKeepsTheLoadedOneUntilFreed)
 {
-    lmtest::TempDir runtime;
-    lmtest::GiveToUnprivileged(m_dir.Path());
-    lmtest::GiveToUnprivileged(runtime.Path());
-    const std::string library = Library();
-    const std::string program = m_dir.Path();
-    const std::string runtimePath = runtime.Path();
-    EXPECT_TRUE(lmtest::RunUnprivileged([&](std::string& why) {
-        setenv("XDG_RUNTIME_DIR", runtimePath.c_str(), 1);
-        fs::permissions(program, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    EXPECT_TRUE(InAReadOnlyProgramFolder([](const std::string& library, const std::string&, std::string& why) {
         lmx::LibraryPool pool{wxFileName(library), 2};
         const wxString folder = pool.GetCopyFolder();
         lmx::ModuleHandle first = pool.Load();

@@ -395,6 +395,9 @@ const ZSP::ValueBlock* AccessParametersDialog::CurrentWriteReply(wxCommandEvent&
     if (IsFinished())
         return nullptr;
     const ZSP::ValueBlock& block = static_cast<DravonParameterSetWxEvent&>(event).GetValueBlock();
+    // The late answer of an entry left behind is no answer about the one in work.
+    if (IsLateReply(block.GetId()))
+        return nullptr;
     if (!IsCurrentId(block.GetId())) {
         FailCurrent(kResultWrongReply, errorText);
         return nullptr;
@@ -590,6 +593,8 @@ bool AccessParametersDialog::FailTransfer(int result, const wxString& subject, c
 
 bool AccessParametersDialog::Queued(bool queued, uint32_t id, const lmx::ResText& errorText)
 {
+    if (queued)
+        m_awaited.push_back(id);
     return queued || FailStep(CommResult::kNoThread, id, errorText);
 }
 

@@ -94,8 +94,6 @@ protected:
     // starts again only when it answered the request before; after a lost
     // reply it runs on from where it stood.
     void NoteRequestSent();
-    // A request about id went: its reply is owed to the transfer.
-    void NoteAwaited(uint32_t id) { m_awaited.push_back(id); }
     // A reply about id came and is no longer owed. True when it answers a
     // request the transfer sent for an entry it has since left (asked again
     // while the first ask was still under way, or skipped): a late answer
@@ -144,7 +142,7 @@ protected:
     bool FailStep(int result, uint32_t id, const lmx::ResText& errorText);
     // The same about subject (empty for a command about no single value).
     bool FailTransfer(int result, const wxString& subject, const lmx::ResText& errorText);
-    // queued, or FailStep for a request the thread did not take.
+    // queued (its reply then owed to the transfer), or FailStep for a request the thread did not take.
     bool Queued(bool queued, uint32_t id, const lmx::ResText& errorText);
     // Reports text on the console in batch mode, else in the error box.
     void ReportFailure(const wxString& text);

@@ -112,10 +112,7 @@ bool ReadParametersDialog::DoTransferStep()
         return false;
     UpdateProgress();
     const uint32_t id = m_ids[m_position];
-    const bool queued = RequestParameterValue(GetComThread(), id);
-    if (queued)
-        NoteAwaited(id);
-    return Queued(queued, id, g_textReadError);
+    return Queued(RequestParameterValue(GetComThread(), id), id, g_textReadError);
 }
 
 void ReadParametersDialog::OnDravonValue(wxCommandEvent& event)

@@ -13,6 +13,7 @@
 #include "src/kit/connectionsuspender.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "tests/src/comm/comthreadprobe_support.h"
+#include "tests/support/eventpump.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/src/shell/batchfiles_support.h"
 #include "tests/support/messagerecorder.h"
@@ -179,6 +180,46 @@ TEST_F(WriteDialogTest, WritesParametersAndPanelEntriesAndReportsWhatWasWritten)
             EXPECT_TRUE(messages.LastMessage().Contains(wxT("MMI data 3:"))) << messages.LastMessage();
         }
     }
+}
+
+// A reply about another entry fails the one in work, which is written again
+// while its first write may still be answered: that late answer, come after
+// the entry was taken, is no answer about the next entry and neither fails it
+// nor writes it again.
+TEST_F(WriteDialogTest, ALateAnswerOfAnEntryTakenIsNoFailureOfTheNext)
+{
+    constexpr uint32_t kSpeed = 0x20014, kTorque = 0x20015;
+    zsptest::DravonProbe probe;
+    WriteParametersDialog dialog(frame, &source, nullptr, &probe, 1, 1);
+    dialog.GetIdList() = {kSpeed, kTorque};
+    size_t writes = 0;
+    const auto writesQueued = [&] {
+        while (lmx::ThreadCommandProcessor* command = probe.Commands().Pop(0)) {
+            delete command;
+            ++writes;
+        }
+        return writes;
+    };
+    const auto reply = [&](uint32_t id) {
+        DravonParameterSetWxEvent event;
+        event.GetValueBlock().SetId(id);
+        event.GetValueBlock().SetResult(0);
+        static_cast<wxEvtHandler&>(dialog).ProcessEvent(event);
+    };
+    dialog.Show();
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return writesQueued() == 1; }));
+    reply(kTorque); // about another entry: Speed is written again
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return writesQueued() == 2; }));
+    reply(kSpeed); // Speed taken: Torque is written
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return writesQueued() == 3; }));
+    reply(kSpeed); // the first write's late answer
+    lmtest::YieldUntil([&] { return writesQueued() > 3; }, 200);
+    EXPECT_EQ(writesQueued(), 3u) << "the late answer made Torque be written again";
+    reply(kTorque);
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return !dialog.IsShown(); }));
+    EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
+    EXPECT_EQ(dialog.GetWrittenIds(), (std::vector<uint32_t>{kSpeed, kTorque}));
+    EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
 }
 
 // Without a connected document the write opens the port it is given, writes

@@ -518,6 +518,17 @@ bool Connection::NoteReleaseTaken(uint16_t table, std::initializer_list<uint16_t
                        [this](uint16_t each) { return m_releasedTables.count(each) != 0; });
 }
 
+void Connection::NoteRunWordStopped(bool stopped)
+{
+    m_stoppedOnLink = stopped ? m_presentLink.load() : 0;
+    m_stoppedTarget = m_targetIndex;
+}
+
+bool Connection::RunWordShownStopped() const
+{
+    return m_stoppedOnLink != 0 && m_stoppedOnLink == m_presentLink && m_stoppedTarget == m_targetIndex;
+}
+
 bool Connection::HoldsNoControl() const
 {
     return m_nothingHeldOnLink != 0 && m_nothingHeldOnLink == m_presentLink && m_nothingHeldTarget == m_targetIndex;

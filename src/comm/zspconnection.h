@@ -58,6 +58,13 @@ public:
     // one control table without error: that table holds nothing now, until a
     // write that may give control. True once each of the tables given did.
     bool NoteReleaseTaken(uint16_t table, std::initializer_list<uint16_t> tables);
+    // Whether the selected controller's run word, as last read or written on
+    // the present link, does not run the drive. A write that may run it
+    // forgets it.
+    void NoteRunWordStopped(bool stopped);
+    // The selected controller showed, on the present link, its run word not
+    // running, and nothing was written since that may have run it.
+    bool RunWordShownStopped() const;
 
     int ReadTable(uint16_t table, TransferBuffer& buffer);
     int WriteTable(uint16_t table, TransferBuffer& buffer);
@@ -154,6 +161,9 @@ private:
     std::set<uint16_t> m_releasedTables;
     uint64_t m_releasedOnLink = 0;
     int m_releasedTarget = 0;
+    // The link and controller whose run word was read or written stopped (0: none).
+    uint64_t m_stoppedOnLink = 0;
+    int m_stoppedTarget = 0;
 };
 
 } // namespace ZSP

@@ -549,20 +549,32 @@ int ReadHeldControl(Connection& connection, HeldControl& held)
         const int result = ReadTableDword(connection, table, bytes);
         if (result != 0) {
             connection.NoteHeldControl(true);
+            connection.NoteRunWordStopped(false);
             return result;
         }
         *word = GetLE32(bytes);
     }
     connection.NoteHeldControl(held.HoldsAnything());
+    connection.NoteRunWordStopped(held.remote != kRemoteControlCode + 1);
     return 0;
 }
 
 int WriteRemoteOnOff(Connection& connection, uint8_t run, bool manualControl, bool onlyWhereControlMayBeHeld)
 {
-    return WriteControl(
+    // A stop that ends the program's own run command changes nothing on a
+    // drive whose run word showed on this link that it does not run.
+    if (onlyWhereControlMayBeHeld && run == 0 && connection.RunWordShownStopped())
+        return 0;
+    const bool runs = manualControl && run != 0;
+    if (runs)
+        connection.NoteRunWordStopped(false);
+    const int result = WriteControl(
         connection, kTableRemoteOnOff, !manualControl,
         [&] { return WriteDword(connection, kTableRemoteOnOff, manualControl ? kRemoteControlCode + run : 0); },
         onlyWhereControlMayBeHeld);
+    if (!runs && result == 0)
+        connection.NoteRunWordStopped(true);
+    return result;
 }
 
 int WriteIoStimulation(Connection& connection, uint32_t flags, const IoStimulationValues& values,

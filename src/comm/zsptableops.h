@@ -156,7 +156,8 @@ int ReadHeldControl(Connection& connection, HeldControl& held);
 // onlyWhereControlMayBeHeld: a stop that ends the program's own run command
 // before control is given back; like a release, it is not sent to a drive
 // that showed on this link that it holds no control, since it would take
-// control there that the program does not hold.
+// control there that the program does not hold, nor to one whose run word
+// showed on this link that it does not run.
 int WriteRemoteOnOff(Connection& connection, uint8_t run, bool manualControl, bool onlyWhereControlMayBeHeld = false);
 // Values (table 154), word record (155), then the flags (153); the first failure ends it.
 int WriteIoStimulation(Connection& connection, uint32_t flags, const IoStimulationValues& values,

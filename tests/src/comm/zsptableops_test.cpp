@@ -861,8 +861,9 @@ TEST_F(TableOpsTest, ADriveThatTookAReleaseOfEachControlTableGetsNoneAgain)
 
 // The stop a give-up sends ahead of its releases goes where the program's
 // run command may stand: a drive that showed on this link that it holds no
-// control gets it no more than a release, while one that holds control, and
-// any stop the user asks for to take control, gets it.
+// control gets it no more than a release, nor one whose run word showed it
+// stopped, while one that runs on the remote word, one that may since have
+// been started, and any stop the user asks for to take control, get it.
 TEST_F(TableOpsTest, AGiveUpsStopGoesOnlyToADriveThatMayHoldControl)
 {
     const auto readHeld = [&] {
@@ -886,6 +887,16 @@ TEST_F(TableOpsTest, AGiveUpsStopGoesOnlyToADriveThatMayHoldControl)
     EXPECT_EQ(ZSP::WriteRemoteOnOff(m_connection, 0, true, true), 0);
     EXPECT_EQ(ExchangeNames(), std::vector<std::string>{"w186"}) << "the drive runs on the remote word";
     EXPECT_EQ(m_drive.Table(186), LE32(ZSP::kRemoteControlCode));
+
+    m_drive.SetTable(108, LE32(ZSP::FloatToBits(12.5f)));
+    ASSERT_TRUE(readHeld());
+    m_drive.ClearLog();
+    EXPECT_EQ(ZSP::WriteRemoteOnOff(m_connection, 0, true, true), 0);
+    EXPECT_TRUE(ExchangeNames().empty()) << "the drive holds control with its run word stopped";
+    ASSERT_EQ(ZSP::WriteRemoteOnOff(m_connection, 1, true), 0);
+    m_drive.ClearLog();
+    EXPECT_EQ(ZSP::WriteRemoteOnOff(m_connection, 0, true, true), 0);
+    EXPECT_EQ(ExchangeNames(), std::vector<std::string>{"w186"}) << "started since the read";
 }
 
 TEST_F(TableOpsTest, ALostLinkDuringAnOperationIsItsResult)

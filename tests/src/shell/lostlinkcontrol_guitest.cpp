@@ -161,6 +161,21 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ConnectAndReadWhatTheDriveHolds(document));
     }
 
+    // Device > Disconnect while the drive is silent, the drive answers again
+    // (restarted or not), the Disconnect tool connects and File > Exit follows
+    // at once, before the new link's read of the control tables is handled.
+    void ExitRightAfterTheConnect(DravonDeviceDocument* document, bool driveRestarts)
+    {
+        ASSERT_NO_FATAL_FAILURE(DisconnectWhileSilent(document));
+        if (driveRestarts)
+            m_drive.PowerCycle();
+        m_drive.SetFault({});
+        m_drive.ClearLog();
+        ASSERT_NO_FATAL_FAILURE(PressConnect(document));
+        ASSERT_NO_FATAL_FAILURE(Exit(document));
+        EXPECT_TRUE(ReadTheRemoteWord()) << "the drive's control tables are read first\n" << WireLog();
+    }
+
     // File > Exit, the question about changes answered Close.
     void Exit(DravonDeviceDocument* document)
     {
@@ -293,14 +308,20 @@ TEST_F(LostLinkControlTest, AnExitRightAfterTheConnectSendsNothingToADriveThatRe
 {
     DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
     ASSERT_NE(document, nullptr) << m_messages.LastMessage();
-    ASSERT_NO_FATAL_FAILURE(DisconnectWhileSilent(document));
-    m_drive.PowerCycle();
-    m_drive.SetFault({});
-    m_drive.ClearLog();
-    ASSERT_NO_FATAL_FAILURE(PressConnect(document));
-    ASSERT_NO_FATAL_FAILURE(Exit(document));
-    EXPECT_TRUE(ReadTheRemoteWord()) << "the drive's control tables are read first\n" << WireLog();
+    ASSERT_NO_FATAL_FAILURE(ExitRightAfterTheConnect(document, true));
     EXPECT_TRUE(RemoteWords().empty()) << WireLog();
+}
+
+// The same without a restart: the silent drive carried out the stop whose
+// reply it lost, and the read shows its run word stopped, so only the
+// release goes, whether Exit came before or after the read's answer.
+TEST_F(LostLinkControlTest, AnExitRightAfterTheConnectSendsOnlyTheReleaseToADriveThatStopped)
+{
+    DravonDeviceDocument* document = OpenDriveUnderControlWithItsControlTables();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    ASSERT_NO_FATAL_FAILURE(ExitRightAfterTheConnect(document, false));
+    EXPECT_EQ(RemoteWords(), std::vector<std::string>{"release"}) << WireLog();
+    EXPECT_EQ(m_drive.Table(kRemoteTable), zsptest::LE32(0));
 }
 
 // The link comes back by itself after the drive restarted: the Control page

@@ -982,13 +982,13 @@ private:
         for (wxDocument* doc : m_manager->GetDocumentsVector())
             if (std::find(before.begin(), before.end(), doc) == before.end())
                 m_secondDocument = dynamic_cast<DravonDeviceDocument*>(doc);
-        explorer::WaitOnClock(
-            [&] {
-                return !SecondDocumentAlive() ||
-                       m_secondDocument->GetConnectionState() == InverterDocument::StateReady;
-            },
-            30000);
-        if (!SecondDocumentAlive() || m_secondDocument->GetConnectionState() != InverterDocument::StateReady)
+        // The second drive's frame shows it reached and its values read.
+        const auto secondFrame = [&] {
+            return SecondDocumentAlive() ? dynamic_cast<MainFrame*>(m_secondDocument->GetDocumentWindow()) : nullptr;
+        };
+        explorer::WaitOnClock([&] { return !SecondDocumentAlive() || explorer::ShowsTheDriveReady(secondFrame()); },
+                              30000);
+        if (!explorer::ShowsTheDriveReady(secondFrame()))
             return;
         if (!m_secondDocument->ParameterExists(kRemoteOnOff))
             m_secondDocument->AddControlValue(0, kRemoteOnOff, lm::Variant(false));
@@ -1242,12 +1242,7 @@ private:
     }
 
     // The status bar's connection field, as the user reads whether the drive is reached.
-    bool StatusBarShowsConnected() const
-    {
-        MainFrame* frame = Frame();
-        auto* statusBar = frame != nullptr ? dynamic_cast<lmx::StatusBar*>(frame->GetStatusBar()) : nullptr;
-        return statusBar != nullptr && statusBar->GetConnectionState() == lmx::StatusBar::Connected;
-    }
+    bool StatusBarShowsConnected() const { return explorer::ShowsConnected(Frame()); }
 
     void Command(int id) { explorer::SendMenuCommand(Frame(), id); }
 
@@ -1555,7 +1550,8 @@ private:
         if (!DocumentAlive())
             return;
         m_drive.SetFault({fakedrive::Fault::NoReply});
-        explorer::WaitOnClock([&] { return !DocumentAlive() || m_document->GetControl().IsLinkLost(); }, 30000);
+        // The status bar shows the loss once the program's polls met the silence.
+        explorer::WaitOnClock([&] { return !DocumentAlive() || !explorer::ShowsConnected(Frame()); }, 30000);
         explorer::WaitOnClock([] { return false; }, std::max(0, seconds) * 1000L);
         if (restartDrive) {
             m_drive.PowerCycle();
@@ -1563,11 +1559,12 @@ private:
             fakedrive::SetParameterLimits(m_drive, kRatedSpeedIndex, 0.0f, 1000.0f);
         }
         m_drive.SetFault({});
+        // The drive answers the program's polls again; the status bar shows it reached.
+        const size_t answeredBefore = m_drive.ExchangeCount();
         explorer::WaitOnClock(
             [&] {
                 return !DocumentAlive() ||
-                       (m_document->IsConnected() && !m_document->GetControl().IsLinkLost() &&
-                        m_document->GetConnectionState() == InverterDocument::StateReady);
+                       (m_drive.ExchangeCount() > answeredBefore && explorer::ShowsTheDriveReady(Frame()));
             },
             30000);
     }
@@ -1689,13 +1686,10 @@ private:
             m_judgedLater = true;
             return;
         }
-        // A drive that restarted is reached again on the program's next poll.
+        // A drive that restarted is reached again on the program's next poll:
+        // the frame shows it reached and its values read.
         explorer::WaitOnClock(
-            [&] {
-                return !DocumentAlive() || m_userDisconnected ||
-                       (m_document->IsConnected() && m_document->GetConnectionState() == InverterDocument::StateReady);
-            },
-            15000);
+            [&] { return !DocumentAlive() || m_userDisconnected || explorer::ShowsTheDriveReady(Frame()); }, 15000);
         QuietLine();
     }
     // Delivers the program's posted work until neither it nor the drive has

@@ -5,6 +5,7 @@
 #include "common.wx/lmxdevicecomthread.h"
 #include "common.wx/lmxdocview.h"
 #include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxstatusbar.h"
 #include "src/cockpit/controlitemerror.h"
 #include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlmainpanel.h"
@@ -984,6 +985,21 @@ bool ShowsDisconnected(MainFrame* frame)
     wxToolBar* toolBar = frame != nullptr ? frame->GetToolBar() : nullptr;
     return toolBar != nullptr && toolBar->FindById(cmd::DisconnectTool) != nullptr &&
            toolBar->GetToolState(cmd::DisconnectTool);
+}
+
+bool ShowsConnected(MainFrame* frame)
+{
+    auto* statusBar = frame != nullptr ? dynamic_cast<lmx::StatusBar*>(frame->GetStatusBar()) : nullptr;
+    return statusBar != nullptr && (statusBar->GetConnectionState() == lmx::StatusBar::Connected ||
+                                    statusBar->GetConnectionState() == lmx::StatusBar::Active);
+}
+
+bool ShowsTheDriveReady(MainFrame* frame)
+{
+    // The menu as the frame last brought it up to date: looking changes nothing.
+    wxMenuBar* menuBar = frame != nullptr ? frame->GetMenuBar() : nullptr;
+    return ShowsConnected(frame) && menuBar != nullptr && menuBar->FindItem(cmd::DeviceClose) != nullptr &&
+           menuBar->IsEnabled(cmd::DeviceClose);
 }
 
 bool PressDisconnectTool(MainFrame* frame, bool disconnected)

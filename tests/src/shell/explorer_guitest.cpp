@@ -776,8 +776,8 @@ private:
     void EditParameter(lmx::ParameterId id, double value)
     {
         MainFrame* frame = Frame();
-        if (frame == nullptr || !DocumentAlive() || !m_document->ParameterExists(id) ||
-            !MenuOffers(*frame, cmd::Parameter))
+        // Whether the drive has the parameter the user learns from its row in the window.
+        if (frame == nullptr || !DocumentAlive() || !MenuOffers(*frame, cmd::Parameter))
             return;
         Command(cmd::Parameter);
         const auto window = [this] {

@@ -1114,7 +1114,8 @@ void DeliverUntilQuiet(const std::function<size_t()>& exchanges, const std::func
 
 ControlItem* ControlPageItem(MainFrame* frame, const InverterDocument* document, lmx::ParameterId id)
 {
-    if (frame == nullptr || document == nullptr || !document->ParameterExists(id))
+    // Whether the drive has the item the user learns from the page itself.
+    if (frame == nullptr || document == nullptr)
         return nullptr;
     const auto page = [frame] { return dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()); };
     // A task bar an earlier step hid offers no group to click: the step does nothing.
@@ -1127,7 +1128,7 @@ ControlItem* ControlPageItem(MainFrame* frame, const InverterDocument* document,
 
 ControlItem* ShownControlPageItem(MainFrame* frame, const InverterDocument* document, lmx::ParameterId id)
 {
-    if (frame == nullptr || document == nullptr || !document->ParameterExists(id))
+    if (frame == nullptr || document == nullptr)
         return nullptr;
     auto* page = dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage());
     return page != nullptr ? setpointtest::ItemOf<ControlItem>(page, id) : nullptr;

@@ -47,6 +47,7 @@
 #include "src/paramviews/parameterframe.h"
 #include "src/paramviews/parametergrid.h"
 #include "src/scope/oscilloscopecontrolpanelonline.h"
+#include "src/scope/oscilloscopemenu.h"
 #include "src/service/lookuptablepanel.h"
 #include "src/service/selfcommissioning.h"
 #include "src/shell/appsession.h"
@@ -112,6 +113,7 @@
 #include <cfloat>
 #include <cmath>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <functional>
@@ -177,6 +179,8 @@ constexpr lmx::ParameterId kActualValue = 0x60049;
 constexpr lmx::ParameterId kErrorWordIds[] = {0x7008D, 0x70075, 0x70076, 0x70077};
 // The drive's own oscilloscope: its settings table, memory and "no signal".
 constexpr uint16_t kInternalScopeTable = 197;
+// The table a recording's selection is written to and its samples are read from.
+constexpr int kScopeSampleTable = 1;
 constexpr uint32_t kInternalScopeBase = 0x00200000;
 constexpr uint32_t kInternalScopeOff = 0xFFFFFFFF;
 // The command that restarts the drive.
@@ -690,7 +694,8 @@ public:
                                              [this](const Step& step) { return Act(step); }, [this] { Quiet(); },
                                              [this] {
                                                  return ", recording " + RecordingText() + ", " +
-                                                        std::to_string(RecordedSamples()) + " samples\n" + Messages();
+                                                        std::to_string(m_recordingSeen.samples) + " samples\n" +
+                                                        Messages();
                                              },
                                              [this](const Step& step) { return Check(step); }});
     }
@@ -711,10 +716,10 @@ public:
         m_fileValues.clear();
         m_messagesBefore = m_messages.Count();
         m_connectedAtStepStart = StatusBarShowsConnected();
+        // The recording as the user sees it (or saw it last) and as the drive answered it.
         m_recordingBefore = HoldsUnsavedRecording();
-        m_recordingRanBefore = m_recordingBefore && m_document->GetScopeData()->GetState() ==
-                                                        lmx::ScopeData::StateRecording;
-        m_samplesBefore = m_recordingBefore ? m_document->GetScopeData()->GetNoOfSamples() : 0;
+        m_recordingRanBefore = m_recordingBefore && m_recordingSeen.running;
+        m_samplesBefore = m_recordingBefore ? m_recordingSeen.samples : 0;
     }
 
     // The drive's wire log since the run began, one exchange a line.
@@ -776,8 +781,8 @@ private:
     void EditParameter(lmx::ParameterId id, double value)
     {
         MainFrame* frame = Frame();
-        if (frame == nullptr || !DocumentAlive() || !m_document->ParameterExists(id) ||
-            !MenuOffers(*frame, cmd::Parameter))
+        // Whether the drive has the parameter the user learns from its row in the window.
+        if (frame == nullptr || !DocumentAlive() || !MenuOffers(*frame, cmd::Parameter))
             return;
         Command(cmd::Parameter);
         const auto window = [this] {
@@ -982,13 +987,13 @@ private:
         for (wxDocument* doc : m_manager->GetDocumentsVector())
             if (std::find(before.begin(), before.end(), doc) == before.end())
                 m_secondDocument = dynamic_cast<DravonDeviceDocument*>(doc);
-        explorer::WaitOnClock(
-            [&] {
-                return !SecondDocumentAlive() ||
-                       m_secondDocument->GetConnectionState() == InverterDocument::StateReady;
-            },
-            30000);
-        if (!SecondDocumentAlive() || m_secondDocument->GetConnectionState() != InverterDocument::StateReady)
+        // The second drive's frame shows it reached and its values read.
+        const auto secondFrame = [&] {
+            return SecondDocumentAlive() ? dynamic_cast<MainFrame*>(m_secondDocument->GetDocumentWindow()) : nullptr;
+        };
+        explorer::WaitOnClock([&] { return !SecondDocumentAlive() || explorer::ShowsTheDriveReady(secondFrame()); },
+                              30000);
+        if (!explorer::ShowsTheDriveReady(secondFrame()))
             return;
         if (!m_secondDocument->ParameterExists(kRemoteOnOff))
             m_secondDocument->AddControlValue(0, kRemoteOnOff, lm::Variant(false));
@@ -1242,12 +1247,7 @@ private:
     }
 
     // The status bar's connection field, as the user reads whether the drive is reached.
-    bool StatusBarShowsConnected() const
-    {
-        MainFrame* frame = Frame();
-        auto* statusBar = frame != nullptr ? dynamic_cast<lmx::StatusBar*>(frame->GetStatusBar()) : nullptr;
-        return statusBar != nullptr && statusBar->GetConnectionState() == lmx::StatusBar::Connected;
-    }
+    bool StatusBarShowsConnected() const { return explorer::ShowsConnected(Frame()); }
 
     void Command(int id) { explorer::SendMenuCommand(Frame(), id); }
 
@@ -1393,6 +1393,8 @@ private:
             wxCommandEvent tick(wxEVT_CHECKBOX, box->GetId());
             tick.SetEventObject(box);
             tick.SetInt(on ? 1 : 0);
+            // The drive's recordings read out from here on are the new mode's.
+            m_readoutsFrom = m_drive.ExchangeCount();
             box->ProcessWindowEvent(tick);
             explorer::WaitOnClock([&] { return !panel || panel->IsInternalLayoutSet() == on; }, 3000);
         }
@@ -1421,11 +1423,14 @@ private:
         if (button == nullptr || !button->IsEnabled())
             return;
         valuerowtest::Click(button);
+        // The user watches the page: a started recording counts its samples,
+        // a stopped one shows Reset (or Start when it took none).
         explorer::WaitOnClock(
             [&] {
-                const lmx::ScopeData* data = DocumentAlive() ? m_document->GetScopeData() : nullptr;
-                return data == nullptr ||
-                       (on ? RecordedSamples() >= 3 : data->GetState() != lmx::ScopeData::StateRecording);
+                if (!panel || !DocumentAlive())
+                    return true;
+                const RecordingSeen seen = ReadRecordingShown();
+                return on ? seen.held && seen.samples >= 3 : !seen.running;
             },
             5000);
         NoteRecordingFinished();
@@ -1460,39 +1465,144 @@ private:
         Settle();
     }
 
-    // The samples of the document's recording so far, running or finished.
-    uint32_t RecordedSamples() const
+    // ---- The recording as the user sees it, and what the drive answered of it ----
+
+    // The recording the user knows of: one held (running or finished) and its samples.
+    struct RecordingSeen {
+        bool held = false;
+        bool running = false;
+        long samples = 0;
+    };
+
+    // The oscilloscope page's control panel where that page is the page
+    // shown; null otherwise (looking opens no page).
+    OscilloscopeControlPanelOnline* ShownScopePanel() const
     {
-        if (!DocumentAlive() || m_document->GetScopeData() == nullptr || !m_document->GetScopeRawData())
-            return 0;
-        return std::max<uint32_t>(m_document->GetScopeData()->GetNoOfSamples(),
-                                  static_cast<uint32_t>(m_document->GetScopeRawData()->GetInput().GetWritten()));
+        MainFrame* frame = Frame();
+        if (frame == nullptr || !frame->IsScopePageShown())
+            return nullptr;
+        TaskBarPanel* taskBar = scopetest::TaskBarOf(frame);
+        return taskBar != nullptr ? dynamic_cast<OscilloscopeControlPanelOnline*>(taskBar->GetScopePanel()) : nullptr;
     }
-    std::string RecordingText() const
+
+    // What the oscilloscope page shows of the recording, while it is shown;
+    // what the user saw there last while it is not. Its Start / Stop / Reset
+    // button says whether one runs (Stop) or is held (Reset), its count says
+    // how many samples it has. With the drive's own oscilloscope (that button
+    // hidden) the page holds the readout the drive answered to its end.
+    RecordingSeen ReadRecordingShown()
     {
-        const lmx::ScopeData* data = DocumentAlive() ? m_document->GetScopeData() : nullptr;
-        if (data == nullptr)
-            return "none";
-        const int state = data->GetState();
-        return state == lmx::ScopeData::StateRecording  ? "running"
-               : state == lmx::ScopeData::StateFinished ? "finished"
-                                                        : "idle";
+        // A document closed took its recording along; a new one shows its own.
+        if (!DocumentAlive() || m_recordingSeenOf != m_document) {
+            m_recordingSeen = RecordingSeen{};
+            m_recordingSeenOf = DocumentAlive() ? m_document : nullptr;
+        }
+        OscilloscopeControlPanelOnline* panel = ShownScopePanel();
+        if (panel == nullptr) {
+            // A recording left running goes on taking the samples the drive answers.
+            if (m_recordingSeen.running)
+                m_recordingSeen.samples = std::max(m_recordingSeen.samples, SampleReadsAnswered());
+            return m_recordingSeen;
+        }
+        RecordingSeen seen;
+        auto* button = dynamic_cast<wxButton*>(panel->FindWindow(OscilloscopeControlPanelOnline::ID_START_STOP_RESET));
+        if (button != nullptr && button->IsShown()) {
+            const wxString label = button->GetLabelText();
+            seen.running = label == wxT("Stop");
+            seen.held = seen.running || label == wxT("Reset");
+            // Before a start the count is of the samples the settings ask for.
+            if (seen.held)
+                seen.samples = SamplesCountShown(*panel);
+        } else {
+            seen.samples = SamplesOfTheDrivesReadout();
+            seen.held = seen.samples > 0;
+        }
+        m_recordingSeen = seen;
+        return seen;
+    }
+    // The number the page's sample count shows ("  350 Samples").
+    static long SamplesCountShown(const OscilloscopeControlPanelOnline& panel)
+    {
+        const wxWindow* count = panel.FindWindow(OscilloscopeControlPanel::ID_SAMPLE_COUNT);
+        long samples = 0;
+        if (count == nullptr || !count->GetLabel().Strip(wxString::both).BeforeFirst(' ').ToLong(&samples))
+            return 0;
+        return samples;
+    }
+
+    // The samples of the recording now running that the drive answered: its
+    // answered reads of the sample table since the recording's selection was
+    // written, as many as the program keeps.
+    long SampleReadsAnswered() const
+    {
+        long reads = 0;
+        for (const LoggedExchange& exchange : m_drive.DecodedExchanges()) {
+            if (exchange.request.table != kScopeSampleTable || exchange.reply != "OK")
+                continue;
+            if (exchange.request.kind == RequestView::Kind::Write)
+                reads = 0;
+            else if (exchange.request.kind == RequestView::Kind::Read)
+                ++reads;
+        }
+        return std::min<long>(reads, OscilloscopeMenu::kScopeRecords);
+    }
+
+    // The drive's own oscilloscope read out to its end since the user chose
+    // that mode: the samples of its last readout (one per value of the time
+    // base, 16 a block), 0 when the drive did not answer one to its end. The
+    // readout asks for the time base, then each channel's buffer, block by
+    // block; a channel that is off is asked for once. Its last request, which
+    // the drive answered, is of the last channel's buffer: its last block, or
+    // its one block while that channel is off.
+    long SamplesOfTheDrivesReadout() const
+    {
+        constexpr uint32_t kBufferBytes = scope::kInternalScopeBufferValues * 4;
+        constexpr uint32_t kBlockBytes = scope::kInternalScopeBlockWords * 4;
+        constexpr uint32_t kLastBuffer = scope::kInternalScopeBuffers - 1;
+        constexpr uint32_t kLastBlock = scope::kInternalScopeBlocksPerBuffer - 1;
+        const std::vector<LoggedExchange> log = m_drive.DecodedExchangesSince(m_readoutsFrom);
+        std::set<uint32_t> timeBase;
+        bool ended = false;
+        for (const LoggedExchange& exchange : log) {
+            unsigned kind = 0;
+            unsigned address = 0;
+            if (exchange.request.kind != RequestView::Kind::PageRead ||
+                std::sscanf(exchange.request.value.c_str(), "kind 0x%x address 0x%x", &kind, &address) != 2 ||
+                kind != FakeDrive::kScopeMemoryPageKind || address < kInternalScopeBase)
+                continue;
+            const uint32_t buffer = (address - kInternalScopeBase) / kBufferBytes;
+            const uint32_t block = (address - kInternalScopeBase) % kBufferBytes / kBlockBytes;
+            // The first block of the time base begins a readout.
+            if (buffer == 0 && block == 0) {
+                timeBase.clear();
+                ended = false;
+            }
+            const bool answered = exchange.reply == "OK";
+            if (answered && buffer == 0)
+                timeBase.insert(block);
+            ended = answered && buffer == kLastBuffer && (block == kLastBlock || block == 0);
+        }
+        if (!ended || timeBase.size() != scope::kInternalScopeBlocksPerBuffer)
+            return 0;
+        return static_cast<long>(timeBase.size() * scope::kInternalScopeBlockWords);
+    }
+    std::string RecordingText()
+    {
+        const RecordingSeen seen = ReadRecordingShown();
+        return seen.running ? "running" : seen.held ? "finished" : "none shown";
     }
     // A recording with samples that runs, or that a step of the user's
     // finished and no file holds yet: the user's work, which Exit and Close
     // ask about.
-    bool HoldsUnsavedRecording() const
+    bool HoldsUnsavedRecording()
     {
-        if (!DocumentAlive() || m_document->GetScopeData() == nullptr || RecordedSamples() == 0)
-            return false;
-        const int state = m_document->GetScopeData()->GetState();
-        return state == lmx::ScopeData::StateRecording ||
-               (state == lmx::ScopeData::StateFinished && m_recordingUnsaved);
+        const RecordingSeen seen = ReadRecordingShown();
+        return seen.held && seen.samples > 0 && (seen.running || m_recordingUnsaved);
     }
     void NoteRecordingFinished()
     {
-        if (DocumentAlive() && m_document->GetScopeData() != nullptr &&
-            m_document->GetScopeData()->GetState() == lmx::ScopeData::StateFinished && RecordedSamples() != 0)
+        const RecordingSeen seen = ReadRecordingShown();
+        if (seen.held && !seen.running && seen.samples > 0)
             m_recordingUnsaved = true;
     }
 
@@ -1514,7 +1624,7 @@ private:
         files.answer = m_savedTo;
         Command(wxID_SAVE);
         Quiet();
-        if (DocumentAlive() && SamplesInFile(m_savedTo) >= static_cast<long>(RecordedSamples()))
+        if (DocumentAlive() && SamplesInFile(m_savedTo) >= ReadRecordingShown().samples)
             m_recordingUnsaved = false;
     }
 
@@ -1555,7 +1665,8 @@ private:
         if (!DocumentAlive())
             return;
         m_drive.SetFault({fakedrive::Fault::NoReply});
-        explorer::WaitOnClock([&] { return !DocumentAlive() || m_document->GetControl().IsLinkLost(); }, 30000);
+        // The status bar shows the loss once the program's polls met the silence.
+        explorer::WaitOnClock([&] { return !DocumentAlive() || !explorer::ShowsConnected(Frame()); }, 30000);
         explorer::WaitOnClock([] { return false; }, std::max(0, seconds) * 1000L);
         if (restartDrive) {
             m_drive.PowerCycle();
@@ -1563,11 +1674,12 @@ private:
             fakedrive::SetParameterLimits(m_drive, kRatedSpeedIndex, 0.0f, 1000.0f);
         }
         m_drive.SetFault({});
+        // The drive answers the program's polls again; the status bar shows it reached.
+        const size_t answeredBefore = m_drive.ExchangeCount();
         explorer::WaitOnClock(
             [&] {
                 return !DocumentAlive() ||
-                       (m_document->IsConnected() && !m_document->GetControl().IsLinkLost() &&
-                        m_document->GetConnectionState() == InverterDocument::StateReady);
+                       (m_drive.ExchangeCount() > answeredBefore && explorer::ShowsTheDriveReady(Frame()));
             },
             30000);
     }
@@ -1689,13 +1801,10 @@ private:
             m_judgedLater = true;
             return;
         }
-        // A drive that restarted is reached again on the program's next poll.
+        // A drive that restarted is reached again on the program's next poll:
+        // the frame shows it reached and its values read.
         explorer::WaitOnClock(
-            [&] {
-                return !DocumentAlive() || m_userDisconnected ||
-                       (m_document->IsConnected() && m_document->GetConnectionState() == InverterDocument::StateReady);
-            },
-            15000);
+            [&] { return !DocumentAlive() || m_userDisconnected || explorer::ShowsTheDriveReady(Frame()); }, 15000);
         QuietLine();
     }
     // Delivers the program's posted work until neither it nor the drive has
@@ -2081,7 +2190,7 @@ private:
         if (step.name == "save" && m_recordingRanBefore && Said("without the oscilloscope recording"))
             return std::nullopt;
         const long kept = SamplesInFile(m_savedTo);
-        if (kept >= std::max<long>(1, static_cast<long>(m_samplesBefore)))
+        if (kept >= std::max<long>(1, m_samplesBefore))
             return std::nullopt;
         return Violation{0, 0,
                          "a recording of " + samples + " and the saved file holds " +
@@ -2772,7 +2881,13 @@ private:
     bool m_recordingUnsaved = false;
     bool m_recordingBefore = false;
     bool m_recordingRanBefore = false;
-    uint32_t m_samplesBefore = 0;
+    long m_samplesBefore = 0;
+    // The recording as the user saw it last on the oscilloscope page.
+    RecordingSeen m_recordingSeen;
+    const InverterDocument* m_recordingSeenOf = nullptr;
+    // The drive's readouts from here on are of the drive's own oscilloscope
+    // mode the user chose last.
+    size_t m_readoutsFrom = 0;
     wxString m_savedTo;
     lmtest::TempDir m_files;
     FakeDrive::FirmwareState m_firmwareState = FakeDrive::FirmwareState::Running;

@@ -356,11 +356,8 @@ private:
     }
 
     bool DocumentAlive() const { return explorer::IsOpen(m_manager.get(), m_document); }
-    bool Ready() const
-    {
-        return DocumentAlive() && m_document->IsConnected() && !m_document->GetControl().IsLinkLost() &&
-               m_document->GetConnectionState() == InverterDocument::StateReady;
-    }
+    // The frame shows the drive reached and its values read.
+    bool Ready() const { return explorer::ShowsTheDriveReady(Frame()); }
 
     MainFrame* Frame() const
     {
@@ -368,13 +365,7 @@ private:
     }
 
     // The status bar's connection field, as the user reads whether the drive is reached.
-    bool StatusBarShowsConnected() const
-    {
-        MainFrame* frame = Frame();
-        auto* statusBar = frame != nullptr ? dynamic_cast<lmx::StatusBar*>(frame->GetStatusBar()) : nullptr;
-        return statusBar != nullptr && (statusBar->GetConnectionState() == lmx::StatusBar::Connected ||
-                                        statusBar->GetConnectionState() == lmx::StatusBar::Active);
-    }
+    bool StatusBarShowsConnected() const { return explorer::ShowsConnected(Frame()); }
 
     void Command(int id) { explorer::SendMenuCommand(Frame(), id); }
     // The menu command as a user gives it: only while the menu offers it

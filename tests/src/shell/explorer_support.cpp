@@ -5,6 +5,7 @@
 #include "common.wx/lmxdevicecomthread.h"
 #include "common.wx/lmxdocview.h"
 #include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxstatusbar.h"
 #include "src/cockpit/controlitemerror.h"
 #include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlmainpanel.h"
@@ -986,6 +987,21 @@ bool ShowsDisconnected(MainFrame* frame)
            toolBar->GetToolState(cmd::DisconnectTool);
 }
 
+bool ShowsConnected(MainFrame* frame)
+{
+    auto* statusBar = frame != nullptr ? dynamic_cast<lmx::StatusBar*>(frame->GetStatusBar()) : nullptr;
+    return statusBar != nullptr && (statusBar->GetConnectionState() == lmx::StatusBar::Connected ||
+                                    statusBar->GetConnectionState() == lmx::StatusBar::Active);
+}
+
+bool ShowsTheDriveReady(MainFrame* frame)
+{
+    // The menu as the frame last brought it up to date: looking changes nothing.
+    wxMenuBar* menuBar = frame != nullptr ? frame->GetMenuBar() : nullptr;
+    return ShowsConnected(frame) && menuBar != nullptr && menuBar->FindItem(cmd::DeviceClose) != nullptr &&
+           menuBar->IsEnabled(cmd::DeviceClose);
+}
+
 bool PressDisconnectTool(MainFrame* frame, bool disconnected)
 {
     wxToolBar* toolBar = frame != nullptr ? frame->GetToolBar() : nullptr;
@@ -1098,7 +1114,8 @@ void DeliverUntilQuiet(const std::function<size_t()>& exchanges, const std::func
 
 ControlItem* ControlPageItem(MainFrame* frame, const InverterDocument* document, lmx::ParameterId id)
 {
-    if (frame == nullptr || document == nullptr || !document->ParameterExists(id))
+    // Whether the drive has the item the user learns from the page itself.
+    if (frame == nullptr || document == nullptr)
         return nullptr;
     const auto page = [frame] { return dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage()); };
     // A task bar an earlier step hid offers no group to click: the step does nothing.
@@ -1111,7 +1128,7 @@ ControlItem* ControlPageItem(MainFrame* frame, const InverterDocument* document,
 
 ControlItem* ShownControlPageItem(MainFrame* frame, const InverterDocument* document, lmx::ParameterId id)
 {
-    if (frame == nullptr || document == nullptr || !document->ParameterExists(id))
+    if (frame == nullptr || document == nullptr)
         return nullptr;
     auto* page = dynamic_cast<ControlMainPanel*>(frame->GetCurrentPage());
     return page != nullptr ? setpointtest::ItemOf<ControlItem>(page, id) : nullptr;

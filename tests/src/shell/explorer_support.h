@@ -349,6 +349,13 @@ bool TickMenuItem(MainFrame* frame, int id, bool on);
 wxButton* ShowErrorListReset(MainFrame* frame);
 // Whether the frame shows its drive disconnected: the Disconnect tool pressed.
 bool ShowsDisconnected(MainFrame* frame);
+// Whether the frame shows its drive reached: the status bar's connection
+// field says connected.
+bool ShowsConnected(MainFrame* frame);
+// Whether the frame shows its drive reached and its values read: connected,
+// and the Device menu offers Close, which it offers only once the drive's
+// values were read (not while the program connects or reads them).
+bool ShowsTheDriveReady(MainFrame* frame);
 // The frame's Disconnect tool pressed (disconnected) or released, as the user
 // toggles it; false when it is so already or the frame has none.
 bool PressDisconnectTool(MainFrame* frame, bool disconnected);

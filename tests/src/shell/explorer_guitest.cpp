@@ -3440,7 +3440,8 @@ const std::vector<explorer::StepChoice>& Endings()
 // before factory settings, a refused status before the drive's own scope,
 // unanswered logins before a connect, a late restart before Abort). A motor
 // just started meets a busy drive as the user unticks Enable (the stop and
-// the release both refused), and the user then resets the error.
+// the release both refused), and the user then resets the error. A click at
+// once meets an update's Abort, and the user then reads or writes values.
 const std::vector<explorer::FollowUp>& FollowUps()
 {
     static const std::vector<explorer::StepChoice> quits = {{"exit", 2}, {"close", 2}, {"disconnect", 2}, {"reset", 1}};
@@ -3466,13 +3467,24 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"firmware-abort", 2, 1, 2}, {"firmware-close", 2, 1, 2}, {"firmware-update", 1}};
     static const std::vector<explorer::StepChoice> endsAtTheBootConnect = {
         {"firmware-abort", 2, 3, 3}, {"firmware-close", 1, 3, 3}, {"firmware-update", 1}};
+    // An update aborted (one clicked on at once among them, whose link may
+    // not come back): the user reads the drive or writes values to it.
+    static const std::vector<explorer::StepChoice> afterAnUpdate = {
+        {"read", 3}, {"write-values", 1}, {"download-changed", 1, 1, 5}, {"export-download", 1, 1, 5}};
     // A question's answer meets a transfer that asks one.
     static const std::vector<explorer::StepChoice> transfers = {
         {"write-values", 2}, {"factory-settings", 1}, {"download-changed", 1, 1, 5}, {"export-download", 1, 1, 5}};
     static const std::vector<explorer::FollowUp> followUps = {
         {"next-write-refused", 90, {{"start", 3}, {"setpoint", 2, 1, 9}, {"stimulate", 1}, {"stop", 1}}},
         {"next-write-reply-lost", 90, {{"stimulate", 4}, {"start", 1}, {"setpoint", 1, 1, 9}, {"at-once", 6}}},
-        {"at-once", 90, {{"stimulate", 3}, {"enable", 2}, {"start", 2}, {"setpoint", 1, 1, 9}, {"take-control", 1}}},
+        {"at-once",
+         90,
+         {{"stimulate", 3},
+          {"enable", 2},
+          {"start", 2},
+          {"setpoint", 1, 1, 9},
+          {"take-control", 1},
+          {"firmware-abort", 2, 1, 1}}},
         {"reply-lost",
          60,
          {{"stimulate", 2}, {"enable", 1}, {"start", 1}, {"setpoint", 1, 1, 9}, {"error-reset", 1}, {"exit", 1}}},
@@ -3531,6 +3543,7 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"restart-late", 90, endsAtTheRestart},
         {"boot-connects-lost", 90, endsAtTheBootConnect},
         {"firmware-update", 40, {{"error-reset", 1}, {"firmware-update", 1}, {"connect", 1}, {"exit", 1}}},
+        {"firmware-abort", 40, afterAnUpdate},
         {"scope-status-refused", 80, {{"internal-scope", 1}}},
         {"write-protected", 90, {{"factory-settings", 3}, {"write-values", 1}, {"export-download", 1, 1, 5}}},
         {"record-missing", 90, {{"factory-settings", 3}, {"write-values", 1}, {"export-download", 1, 1, 5}}},

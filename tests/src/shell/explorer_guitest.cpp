@@ -4768,20 +4768,25 @@ TEST(ExplorerReplay, ASlowIgnoreOfADownloadsUnansweredWriteLeavesTheDriveHolding
 
 // A firmware update aborted, and the user clicks on at once: the document's
 // link does not come back and its port cannot be opened again. Device > Read
-// (or the read ahead of a download) then meets "Communication port not
-// available" on every entry: each is asked again, silently, and then asked
-// about, one question per value (561 of them for a read). Answered Ignore,
-// slowly or at once, the questions run past the dialog's limit; a user
-// expects one message when the port cannot be opened, and the transfer to
-// end there, naming what it did not write. Answered Abort, the question
-// offers Retry though nothing of the entry reached the drive.
-// Reached by the replay only: no fresh seed (4800000 on, 1000 seeds and more)
-// clicked on at once into a firmware update's end. Enable it with the mend.
-TEST(ExplorerReplay, DISABLED_ATransferOnAPortThatCannotBeOpenedSaysSoOnce)
+// (or the read ahead of a download) then met "Communication port not
+// available" on every entry: each was asked again, silently, and then asked
+// about, one question per value (561 of them for a read), past the dialog's
+// limit when answered Ignore, slowly or at once. A port that cannot be
+// opened for one entry cannot be for the next: the transfer now says so
+// once, offering no Retry, and ends; a download names what it did not write.
+TEST(ExplorerReplay, ATransferOnAPortThatCannotBeOpenedSaysSoOnce)
 {
     for (const char* line : {"answer-slowly:1,at-once,firmware-abort:1,download-changed:1",
-                             "answer:1,at-once,firmware-abort:1,read", "answer:2,at-once,firmware-abort:1,read"})
+                             "answer:1,at-once,firmware-abort:1,read", "answer:1,at-once,firmware-abort:1,write-values"})
         ExpectReplayKeeps(line, {3, 6});
+}
+
+// Answered Abort, the question about the first entry offered Retry though
+// nothing of it reached the drive: the port could not be opened for it.
+// Found by seed 5120137: "answer:2,at-once,firmware-abort:1,read" (rule 3)
+TEST(ExplorerReplay, AReadOnAPortThatCannotBeOpenedOffersNoRetry)
+{
+    ExpectReplayKeeps("answer:2,at-once,firmware-abort:1,read", {3, 6});
 }
 
 // ---- A late reply of an entry the user ignored ----

@@ -3470,7 +3470,7 @@ const std::vector<explorer::FollowUp>& FollowUps()
     // An update aborted (one clicked on at once among them, whose link may
     // not come back): the user reads the drive or writes values to it.
     static const std::vector<explorer::StepChoice> afterAnUpdate = {
-        {"read", 3}, {"write-values", 1}, {"download-changed", 1, 1, 5}, {"export-download", 1, 1, 5}};
+        {"read", 4}, {"download-changed", 1, 1, 5}, {"export-download", 1, 1, 5}, {"write-values", 1}};
     // A question's answer meets a transfer that asks one.
     static const std::vector<explorer::StepChoice> transfers = {
         {"write-values", 2}, {"factory-settings", 1}, {"download-changed", 1, 1, 5}, {"export-download", 1, 1, 5}};
@@ -3484,7 +3484,7 @@ const std::vector<explorer::FollowUp>& FollowUps()
           {"start", 2},
           {"setpoint", 1, 1, 9},
           {"take-control", 1},
-          {"firmware-abort", 2, 1, 1}}},
+          {"firmware-abort", 3, 1, 1}}},
         {"reply-lost",
          60,
          {{"stimulate", 2}, {"enable", 1}, {"start", 1}, {"setpoint", 1, 1, 9}, {"error-reset", 1}, {"exit", 1}}},
@@ -3543,7 +3543,7 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"restart-late", 90, endsAtTheRestart},
         {"boot-connects-lost", 90, endsAtTheBootConnect},
         {"firmware-update", 40, {{"error-reset", 1}, {"firmware-update", 1}, {"connect", 1}, {"exit", 1}}},
-        {"firmware-abort", 40, afterAnUpdate},
+        {"firmware-abort", 60, afterAnUpdate},
         {"scope-status-refused", 80, {{"internal-scope", 1}}},
         {"write-protected", 90, {{"factory-settings", 3}, {"write-values", 1}, {"export-download", 1, 1, 5}}},
         {"record-missing", 90, {{"factory-settings", 3}, {"write-values", 1}, {"export-download", 1, 1, 5}}},
@@ -4783,7 +4783,7 @@ TEST(ExplorerReplay, ATransferOnAPortThatCannotBeOpenedSaysSoOnce)
 
 // Answered Abort, the question about the first entry offered Retry though
 // nothing of it reached the drive: the port could not be opened for it.
-// Found by seed 5120137: "answer:2,at-once,firmware-abort:1,read" (rule 3)
+// Found by seed 5126031: "answer:2,at-once,firmware-abort:1,read" (rule 3)
 TEST(ExplorerReplay, AReadOnAPortThatCannotBeOpenedOffersNoRetry)
 {
     ExpectReplayKeeps("answer:2,at-once,firmware-abort:1,read", {3, 6});

@@ -518,6 +518,14 @@ void AccessParametersDialog::FailCurrent(int result, const lmx::ResText& errorTe
         ContinueTransfer();
         return;
     }
+    // A port that cannot be opened for one entry cannot be opened for the
+    // next either: Retry or Ignore would only bring the same question back
+    // for every value. One message, and the transfer ends; a write names
+    // what it did not write.
+    if (result == CommResult::kCannotOpenPort) {
+        FailTransfer(result, GetParameterName(GetCurrentId()), errorText);
+        return;
+    }
     const wxString message = errorText.Format(
         InverterDocument::GetErrorText(InverterDocument::ToParameterError(result), GetParameterName(GetCurrentId())));
     if (IsBatchMode()) {

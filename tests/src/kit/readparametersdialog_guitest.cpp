@@ -123,6 +123,11 @@ TEST_F(ReadDialogTest, RepliesFollowTheReplyRule)
          wxID_IGNORE, false,
          {{b, 0, {a}}, {a, 0, {b}}, {a, 0, {}}, {b, 7, {b}}, {b, 7, {b}}, {b, 7, {b}}, {b, 7, {unknown}}}, 1, 0, {a},
          -1},
+        {"a port that cannot be opened is asked for again three times, then said once and the read ends, "
+         "though the box would answer Retry",
+         wxID_RETRY, false, {{a, 2, {a}}, {a, 2, {a}}, {a, 2, {a}}, {a, 2, {}}}, 1, 0, {}, wxID_CANCEL},
+        {"a port that cannot be opened ends the read, though the box would answer Ignore", wxID_IGNORE, false,
+         {{a, 0, {b}}, {b, 2, {b}}, {b, 2, {b}}, {b, 2, {b}}, {b, 2, {}}}, 1, 0, {a}, wxID_CANCEL},
         {"batch mode writes one console line and cancels", wxID_OK, true,
          {{a, 7, {a}}, {a, 7, {a}}, {a, 7, {a}}, {a, 7, {}}}, 0, 1, {}, wxID_CANCEL},
     };

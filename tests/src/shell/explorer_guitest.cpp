@@ -3555,7 +3555,8 @@ const std::vector<explorer::StepChoice>& Endings()
 // before factory settings, a refused status before the drive's own scope,
 // unanswered logins before a connect, a late restart before Abort). A motor
 // just started meets a busy drive as the user unticks Enable (the stop and
-// the release both refused), and the user then resets the error.
+// the release both refused), and the user then resets the error. A click at
+// once meets an update's Abort, and the user then reads or writes values.
 const std::vector<explorer::FollowUp>& FollowUps()
 {
     static const std::vector<explorer::StepChoice> quits = {{"exit", 2}, {"close", 2}, {"disconnect", 2}, {"reset", 1}};
@@ -3581,13 +3582,24 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"firmware-abort", 2, 1, 2}, {"firmware-close", 2, 1, 2}, {"firmware-update", 1}};
     static const std::vector<explorer::StepChoice> endsAtTheBootConnect = {
         {"firmware-abort", 2, 3, 3}, {"firmware-close", 1, 3, 3}, {"firmware-update", 1}};
+    // An update aborted (one clicked on at once among them, whose link may
+    // not come back): the user reads the drive or writes values to it.
+    static const std::vector<explorer::StepChoice> afterAnUpdate = {
+        {"read", 4}, {"download-changed", 1, 1, 5}, {"export-download", 1, 1, 5}, {"write-values", 1}};
     // A question's answer meets a transfer that asks one.
     static const std::vector<explorer::StepChoice> transfers = {
         {"write-values", 2}, {"factory-settings", 1}, {"download-changed", 1, 1, 5}, {"export-download", 1, 1, 5}};
     static const std::vector<explorer::FollowUp> followUps = {
         {"next-write-refused", 90, {{"start", 3}, {"setpoint", 2, 1, 9}, {"stimulate", 1}, {"stop", 1}}},
         {"next-write-reply-lost", 90, {{"stimulate", 4}, {"start", 1}, {"setpoint", 1, 1, 9}, {"at-once", 6}}},
-        {"at-once", 90, {{"stimulate", 3}, {"enable", 2}, {"start", 2}, {"setpoint", 1, 1, 9}, {"take-control", 1}}},
+        {"at-once",
+         90,
+         {{"stimulate", 3},
+          {"enable", 2},
+          {"start", 2},
+          {"setpoint", 1, 1, 9},
+          {"take-control", 1},
+          {"firmware-abort", 3, 1, 1}}},
         {"reply-lost",
          60,
          {{"stimulate", 2}, {"enable", 1}, {"start", 1}, {"setpoint", 1, 1, 9}, {"error-reset", 1}, {"exit", 1}}},
@@ -3646,6 +3658,7 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"restart-late", 90, endsAtTheRestart},
         {"boot-connects-lost", 90, endsAtTheBootConnect},
         {"firmware-update", 40, {{"error-reset", 1}, {"firmware-update", 1}, {"connect", 1}, {"exit", 1}}},
+        {"firmware-abort", 60, afterAnUpdate},
         {"scope-status-refused", 80, {{"internal-scope", 1}}},
         {"write-protected", 90, {{"factory-settings", 3}, {"write-values", 1}, {"export-download", 1, 1, 5}}},
         {"record-missing", 90, {{"factory-settings", 3}, {"write-values", 1}, {"export-download", 1, 1, 5}}},
@@ -4870,20 +4883,25 @@ TEST(ExplorerReplay, ASlowIgnoreOfADownloadsUnansweredWriteLeavesTheDriveHolding
 
 // A firmware update aborted, and the user clicks on at once: the document's
 // link does not come back and its port cannot be opened again. Device > Read
-// (or the read ahead of a download) then meets "Communication port not
-// available" on every entry: each is asked again, silently, and then asked
-// about, one question per value (561 of them for a read). Answered Ignore,
-// slowly or at once, the questions run past the dialog's limit; a user
-// expects one message when the port cannot be opened, and the transfer to
-// end there, naming what it did not write. Answered Abort, the question
-// offers Retry though nothing of the entry reached the drive.
-// Reached by the replay only: no fresh seed (4800000 on, 1000 seeds and more)
-// clicked on at once into a firmware update's end. Enable it with the mend.
-TEST(ExplorerReplay, DISABLED_ATransferOnAPortThatCannotBeOpenedSaysSoOnce)
+// (or the read ahead of a download) then met "Communication port not
+// available" on every entry: each was asked again, silently, and then asked
+// about, one question per value (561 of them for a read), past the dialog's
+// limit when answered Ignore, slowly or at once. A port that cannot be
+// opened for one entry cannot be for the next: the transfer now says so
+// once, offering no Retry, and ends; a download names what it did not write.
+TEST(ExplorerReplay, ATransferOnAPortThatCannotBeOpenedSaysSoOnce)
 {
     for (const char* line : {"answer-slowly:1,at-once,firmware-abort:1,download-changed:1",
-                             "answer:1,at-once,firmware-abort:1,read", "answer:2,at-once,firmware-abort:1,read"})
+                             "answer:1,at-once,firmware-abort:1,read", "answer:1,at-once,firmware-abort:1,write-values"})
         ExpectReplayKeeps(line, {3, 6});
+}
+
+// Answered Abort, the question about the first entry offered Retry though
+// nothing of it reached the drive: the port could not be opened for it.
+// Found by seed 5126031: "answer:2,at-once,firmware-abort:1,read" (rule 3)
+TEST(ExplorerReplay, AReadOnAPortThatCannotBeOpenedOffersNoRetry)
+{
+    ExpectReplayKeeps("answer:2,at-once,firmware-abort:1,read", {3, 6});
 }
 
 // ---- A late reply of an entry the user ignored ----

@@ -161,11 +161,16 @@ TEST_F(WriteValuesAfterResetTest, EscOrTheCloseBoxEndsTheWaitingDialogAndNothing
         ASSERT_NE(main, nullptr) << m_messages.LastMessage();
 
         EndTransferDialog ender(m_drive, c.end);
+        m_messages.Clear();
         m_messages.SetAnswer(wxID_YES);
         Command(*main, cmd::WriteValues);
         ASSERT_TRUE(ender.Opened()) << m_messages.LastMessage();
         EXPECT_TRUE(ender.EndWasSent());
         EXPECT_TRUE(ender.Ended()) << "the dialog did not end";
+        // The user ended it, not the drive's silence: on a slow machine the
+        // silence limit can come before the test would force the end.
+        EXPECT_TRUE(m_messages.FirstContaining(wxT("does not answer")).empty())
+            << "the dialog ran on until the drive's silence ended it";
         // The drive answers again: nothing the dialog asked for goes now.
         m_drive.SetFault({});
         const wxStopWatch watch;

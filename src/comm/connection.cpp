@@ -8,7 +8,7 @@ int Connection::EnsureConnected()
         return CommResult::kOk;
     if (m_connecting)
         return CommResult::kPortNotOpen;
-    const int result = Connect();
+    const int result = MakeLink();
     if (result == CommResult::kOk)
         MarkStateChange(true);
     return result;
@@ -17,7 +17,15 @@ int Connection::EnsureConnected()
 int Connection::ConnectTo(const DevicePort& port)
 {
     m_port = port;
-    return Connect();
+    return MakeLink();
+}
+
+int Connection::MakeLink()
+{
+    m_linkMade = false;
+    const int result = Connect();
+    m_linkMade = result == CommResult::kOk;
+    return result;
 }
 
 bool Connection::HasPort(const wxString& portText) const

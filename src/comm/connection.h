@@ -25,6 +25,11 @@ public:
     const DevicePort& GetPort() const { return m_port; }
 
     bool IsConnected() const { return m_connected; }
+    // A link a connect made whole (the drive answered its login, and its
+    // identification where that is read), while it stands. A connect under
+    // way holds the port open before the drive answered anything: that is
+    // no link yet. Windows read it at any time.
+    bool HoldsMadeLink() const { return m_connected && m_linkMade; }
     // The states the link went to underneath the caller since the last call,
     // oldest first (true: connected); taking them clears them. A loss and a
     // regain in one command are two entries, so each is reported once.
@@ -61,6 +66,11 @@ protected:
     bool m_readIdentification = true;
 
 private:
+    // Connect, with the mark of a link it made whole.
+    int MakeLink();
+
     std::vector<bool> m_stateChanges;
     bool m_connecting = false;
+    // Cleared as a connect begins, set once one made the link.
+    std::atomic<bool> m_linkMade{false};
 };

@@ -183,8 +183,9 @@ void FamilyDocument<Thread>::AttachComThread(InverterComThread* thread)
     if (own == nullptr)
         return;
     m_comThread = own;
-    // Whoever borrowed the thread may have made its link again meanwhile.
-    if (own->GetConnection().IsConnected())
+    // Whoever borrowed the thread may have made its link again meanwhile;
+    // a connect still under way, whose drive has not answered, made none.
+    if (own->GetConnection().HoldsMadeLink())
         Control().NoteLinkRegained();
     TakeBackOwnThread(own);
 }

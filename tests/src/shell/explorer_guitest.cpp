@@ -4329,6 +4329,26 @@ TEST(ExplorerReplay, ADriveAnUpdateLeftInItsBootLoaderShowsControlUnknown)
         ExpectReplayKeeps(line, {5});
 }
 
+// An update left the drive in its boot loader and the link lost; Write values
+// then lent the thread, which gave it back while it tried to make the link
+// again: the port stood open, the drive had not answered the login. The
+// document took that for a link made again: the status line no longer said
+// the link was lost, Enable stood undetermined and clickable, and a click
+// wrote nothing and said nothing. Only a link a connect made whole counts as
+// made again.
+// Found by seed 5000193: "answer:2,boot-connects-lost,firmware-close:3,lut-open:5,lut-write-close:1,reset,write-values,take-control,control-read-refused,link-lost:3,start,reset-silent,exit-save" (rule 5);
+// by hand "boot-connects-lost,firmware-close:3,write-values,take-control" (in three runs of five); fresh
+// seed 5120043 shrank to "answer:2,boot-connects-lost,firmware-close:3,write-values,take-control" (rule 5).
+// The give-back meets the connect by timing: the short line runs three times.
+TEST(ExplorerReplay, AThreadGivenBackWhileItsConnectAwaitsTheDriveMadeNoLink)
+{
+    for (int run = 0; run < 3; ++run)
+        ExpectReplayKeeps("boot-connects-lost,firmware-close:3,write-values,take-control", {5});
+    ExpectReplayKeeps("answer:2,boot-connects-lost,firmware-close:3,lut-open:5,lut-write-close:1,reset,write-values,"
+                      "take-control,control-read-refused,link-lost:3,start,reset-silent,exit-save",
+                      {5});
+}
+
 // A reply lost, a page shown, and the user ticks Enable: the write of Enable
 // waits behind the read whose reply was lost, for its time-out. The step used
 // to end after 400 ms of quiet line, before that, and judged a box ticked for

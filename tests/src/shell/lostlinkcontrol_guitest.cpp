@@ -7,7 +7,10 @@
 // shows what the drive holds, and the user takes control again with the warning.
 #include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlitemsetpointcontroller.h"
+#include "src/comm/dravoncommands.h"
+#include "src/comm/dravoncomthread.h"
 #include "src/documents/dravondevicedocument.h"
+#include "src/kit/connectionsuspender.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/comm/zspdrive_support.h"
@@ -322,6 +325,73 @@ TEST_F(LostLinkControlTest, AnExitRightAfterTheConnectSendsOnlyTheReleaseToADriv
     ASSERT_NO_FATAL_FAILURE(ExitRightAfterTheConnect(document, false));
     EXPECT_EQ(RemoteWords(), std::vector<std::string>{"release"}) << WireLog();
     EXPECT_EQ(m_drive.Table(kRemoteTable), zsptest::LE32(0));
+}
+
+// The link is lost, and a transfer borrows the thread (as Write values does)
+// and gives it back while the thread tries to make the link again: the port
+// stands open, but the drive holds back its answer to the login. That is no
+// link: the status line still says the link is lost, and Enable stays
+// undetermined and greyed, so no click of the user's goes unanswered. Once
+// the drive answers the login again, the link comes back as before.
+TEST_F(LostLinkControlTest, AThreadGivenBackWhileItsConnectAwaitsTheLoginMakesNoLink)
+{
+    ASSERT_TRUE(StartDrive(kComPort));
+    for (uint16_t table : {kRemoteTable, kSetpointTable, kStimulationFlagsTable})
+        m_drive.SetTable(table, zsptest::LE32(0));
+    DravonDeviceDocument* document = OpenDrive();
+    ASSERT_NE(document, nullptr) << m_messages.LastMessage();
+    auto* main = dynamic_cast<MainFrame*>(document->GetDocumentWindow());
+    ASSERT_NE(main, nullptr);
+    if (!document->ParameterExists(kRemoteOnOff))
+        document->AddControlValue(0, kRemoteOnOff, lm::Variant(false));
+    auto* item = explorer::ControlPageItemAs<ControlItemPCOnOff>(main, document, kRemoteOnOff);
+    ASSERT_NE(item, nullptr);
+    wxCheckBox* enable = item->GetOverrideBox()->GetInnerCheckBox();
+    ASSERT_NE(enable, nullptr);
+    const auto showsTheLinkLost = [&] {
+        return main->GetStatusBar()->GetStatusText(0) == wxT("Link to the drive lost") &&
+               enable->Get3StateValue() == wxCHK_UNDETERMINED && !enable->IsEnabled();
+    };
+
+    m_drive.SetFault({fakedrive::Fault::NoReply});
+    ASSERT_TRUE(document->RequestErrorHistory());
+    ASSERT_TRUE(DeliverUntil(showsTheLinkLost));
+
+    // The drive answers again, but holds back its answer to the login (a
+    // write of table 0). The borrowed thread's read makes the link again
+    // and waits in the login when it is given back.
+    m_drive.SetFault({});
+    fakedrive::FaultRule heldLogin;
+    heldLogin.match.operation = fakedrive::FaultMatch::Operation::Write;
+    heldLogin.match.table = 0;
+    heldLogin.fault = {fakedrive::Fault::Held};
+    m_drive.AddFault(heldLogin);
+    {
+        ConnectionSuspender transfer(nullptr);
+        transfer.TakeComThread(document);
+        auto* thread = dynamic_cast<DravonComThread*>(transfer.GetComThread());
+        ASSERT_NE(thread, nullptr);
+        ASSERT_TRUE(DravonReadHeldControl(thread, nullptr));
+        ASSERT_TRUE(DeliverUntil([&] { return m_drive.HeldReplies() > 0; })) << WireLog();
+    }
+    Settle();
+    EXPECT_TRUE(showsTheLinkLost()) << main->GetStatusBar()->GetStatusText(0) << ", " << enable->Get3StateValue()
+                                    << ", enabled " << enable->IsEnabled();
+    lmtest::SaveScreenshot(main, wxT("control_page_link_given_back_during_login"));
+
+    // The login gets no answer: the link stays lost.
+    lmtest::YieldUntil([] { return false; }, 4000);
+    EXPECT_TRUE(showsTheLinkLost()) << main->GetStatusBar()->GetStatusText(0) << ", " << enable->Get3StateValue()
+                                    << ", enabled " << enable->IsEnabled();
+
+    // The drive answers the login again: the link comes back, and the page
+    // shows what the drive holds.
+    m_drive.ClearFaults();
+    m_drive.ReleaseHeldReplies();
+    ASSERT_TRUE(document->RequestErrorHistory());
+    ASSERT_TRUE(DeliverUntil([&] { return enable->Get3StateValue() == wxCHK_UNCHECKED && enable->IsEnabled(); }))
+        << main->GetStatusBar()->GetStatusText(0) << "\n" << WireLog();
+    EXPECT_EQ(main->GetStatusBar()->GetStatusText(0), wxString());
 }
 
 // The link comes back by itself after the drive restarted: the Control page

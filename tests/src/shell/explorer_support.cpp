@@ -45,6 +45,7 @@
 
 #include <dlfcn.h>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace explorer {
 
@@ -105,11 +106,20 @@ double ProcessorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Seconds of processor time the calling thread has used.
+double ThreadProcessorSeconds()
+{
+    timespec time {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + time.tv_nsec / 1e9;
+}
+
 // How fast the explorer walked since the walk began: printed at the end of
 // each run, so that two versions can be compared on the same machine. Steps
 // per minute of the one process's wall time is the figure per core while no
 // more explorers run than there are cores.
-void PrintPace(const Walk& start, const std::chrono::steady_clock::time_point& began, double processorBegan)
+void PrintPace(const Walk& start, const std::chrono::steady_clock::time_point& began, double processorBegan,
+               double mainThreadBegan)
 {
     const double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() / 60.0;
     const size_t steps = Walked().steps - start.steps;
@@ -130,6 +140,12 @@ void PrintPace(const Walk& start, const std::chrono::steady_clock::time_point& b
     std::printf("[explorer] time: %.1f s in actions, %.1f s in waits after them, %.1f s in the rules, "
                 "%.1f s opening and closing sessions\n",
                 act, quiet, check, std::max(0.0, seconds - act - quiet - check));
+    // How much of it the main thread (the program's windows, the steps, the
+    // rules) spent working: the rest it waited, for the program's other
+    // threads, the X server, a pause of the explorer's or a processor.
+    const double mainThreadWorked = ThreadProcessorSeconds() - mainThreadBegan;
+    std::printf("[explorer] main thread: %.1f s working, %.1f s waiting\n", mainThreadWorked,
+                std::max(0.0, seconds - mainThreadWorked));
     std::fflush(stdout);
 }
 
@@ -324,10 +340,11 @@ void ExploreAsTheEnvironmentSays(const Runner& runner, const std::vector<uint64_
     const Walk start = Walked();
     const auto began = std::chrono::steady_clock::now();
     const double processorBegan = ProcessorSeconds();
+    const double mainThreadBegan = ThreadProcessorSeconds();
     struct PaceAtTheEnd {
         std::function<void()> print;
         ~PaceAtTheEnd() { print(); }
-    } pace{[&] { PrintPace(start, began, processorBegan); }};
+    } pace{[&] { PrintPace(start, began, processorBegan, mainThreadBegan); }};
     const char* seedText = Environment("EXPLORER_SEED");
     const char* countText = Environment("EXPLORER_COUNT");
     const char* minutesText = Environment("EXPLORER_MINUTES");

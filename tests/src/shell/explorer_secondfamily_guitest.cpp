@@ -1385,7 +1385,9 @@ TEST(ExplorerSecondFamilyReplay, ASpeedTheDriveRefusedWhileTheMotorTurnsShowsThe
 // A start the drive refused, or took with its answer lost, never shows Start
 // pressed: the motor stands, or the program cannot know that it runs. Kept
 // as rule 5's check that nothing shows running that the drive does not run
-// on (entry second-family-start-shown-pressed-as-asked).
+// on once the answer came; Start shown pressed while the drive still works
+// on it passes by before the rule looks, and is the window test's
+// (SecondFamilyStartAnswer.AStartTheDriveStillWorksOnIsNotShownPressed).
 TEST(ExplorerSecondFamilyReplay, AStartTheDriveDidNotAnswerNeverShowsStartPressed)
 {
     for (const char* line : {"enable,refuse-run,start", "enable,setpoint:1,refuse-run,start,stop,start",

@@ -10,6 +10,8 @@
 #include "tests/src/shell/explorer_support.h"
 #include "tests/src/shell/secondfamilysession_support.h"
 #include "tests/support/controlwarninganswer.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/screenshot.h"
 #include "tools/axlebridge/axsim.h"
 
 #include <wx/checkbox.h>
@@ -121,6 +123,32 @@ TEST_F(SecondFamilyStartAnswer, AStartTheDriveRefusedShowsTheDriveStoppedWithSta
         explorer::TickEnable(m_boxes, Frame(), m_document, false);
         Quiet();
     }
+}
+
+// While the drive still works on the start, the motor may not turn yet:
+// Start does not show pressed until the drive took it, and then it does.
+TEST_F(SecondFamilyStartAnswer, AStartTheDriveStillWorksOnIsNotShownPressed)
+{
+    explorer::TickEnable(m_boxes, Frame(), m_document, true);
+    Quiet();
+    const auto hold = Sim<decltype(AxSim_Hold)>("AxSim_Hold");
+    hold("RunDrive", 1);
+    ClearActionLog();
+    ControlItemPCOnOff* item = RunItem();
+    ASSERT_NE(item, nullptr);
+    setpointtest::Click(item->GetStartButton());
+    ASSERT_EQ(Sim<decltype(AxSim_WaitForHeldCall)>("AxSim_WaitForHeldCall")("RunDrive", 2000), 1);
+    lmtest::Settle();
+    item = RunItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->GetStartButton()->GetValue()) << "Start shows pressed before the drive took it";
+    lmtest::SaveScreenshot(Frame(), wxT("secondfamily_start_on_its_way"));
+
+    hold("RunDrive", 0);
+    Quiet();
+    EXPECT_EQ(ActionLog(), "RunDrive(1,2) -> 0\n");
+    EXPECT_TRUE(RunItem()->GetStartButton()->GetValue()) << "the drive took the start";
+    ASSERT_NO_FATAL_FAILURE(Click(false));
 }
 
 // The drive started, but its answer was lost: the motor may turn, so the page

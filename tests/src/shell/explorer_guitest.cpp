@@ -4975,3 +4975,22 @@ TEST(ExplorerReplay, ADeclinedExportDownloadsNoEarlierFile)
 {
     ExpectReplayKeeps("answer:2,download-silent:1,analog-input-type:2,download-busy:3", {3});
 }
+
+// ---- The oscilloscope's pane after its rows changed ----
+
+// A file's two-channel recording on the drive's own oscilloscope page, reset:
+// the panel rebuilt its rows for the drive's four channels and laid itself
+// out, but GTK still counted the task pane as waiting for a size from an
+// earlier layout pass and dropped every request from inside it: the new rows
+// and the internal mode's boxes were never placed (-1,-1, 1x1) and the pane
+// showed nothing but the time box, at every later layout too. The same
+// befell the internal mode's boxes when the drive's oscilloscope was switched
+// on before the rows followed. The panel now asks for a layout of the whole
+// window once the events of each of its size changes are through. Seen under
+// load only (one core shared with two busy loops, 3 of 4 runs).
+// Found by the window test ScopeOnTheDrivesOwnOscilloscope.AResetFileRecordingGivesWayToTheDrivesFourChannels;
+// replay line: "scope-file-reset:1" (rule 5)
+TEST(ExplorerReplay, AResetFileRecordingsNewRowsArePlacedInThePane)
+{
+    ExpectReplayKeeps("scope-file-reset:1", {5});
+}

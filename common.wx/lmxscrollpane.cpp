@@ -64,6 +64,27 @@ void KeepScrollBarsShown(wxWindow* scrolled)
 #endif
 }
 
+void LayOutAroundScrolledPane(wxWindow* scrolled)
+{
+#ifdef __WXGTK__
+    // A request on the pane, or on anything between it and the top-level
+    // window, stops at the first widget GTK counts as waiting; the top-level
+    // window's own layout pass measures and places everything below it that
+    // waits, the pane and its content among them.
+    using TopLevelOf = void* (*)(void*);
+    using QueueResize = void (*)(void*);
+    auto topLevelOf = reinterpret_cast<TopLevelOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_toplevel"));
+    auto queueResize = reinterpret_cast<QueueResize>(dlsym(RTLD_DEFAULT, "gtk_widget_queue_resize"));
+    void* widget = scrolled ? scrolled->GetHandle() : nullptr;
+    if (!topLevelOf || !queueResize || !widget)
+        return;
+    void* top = topLevelOf(widget);
+    queueResize(top ? top : widget);
+#else
+    (void)scrolled;
+#endif
+}
+
 void PassWheelToScrolledParent(wxWindow* control)
 {
     if (control)

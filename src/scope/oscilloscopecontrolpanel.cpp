@@ -20,6 +20,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <utility>
 #include <climits>
 #include <cmath>
 
@@ -339,6 +340,7 @@ void OscilloscopeControlPanel::CreateControls()
 
     top->AddStretchSpacer();
     SetSizer(top);
+    Bind(wxEVT_SIZE, &Panel::OnSize, this);
 }
 
 void OscilloscopeControlPanel::CreateChannelControls(wxSizer* sizer, size_t at, uint32_t channel)
@@ -475,8 +477,30 @@ bool OscilloscopeControlPanel::FollowChannelCount()
         if (wxSizer* sizer = parent->GetSizer())
             sizer->Layout();
         parent->FitInside();
+        // The toolkit places the new rows only from a layout of the whole
+        // window (see OnSize).
+        lmx::LayOutAroundScrolledPane(parent);
     }
     return true;
+}
+
+// The panel grows and shrinks in its pane as rows come and go (the
+// channels, the internal oscilloscope's boxes). The toolkit places the
+// controls only from a layout of the whole window: the pane's own request
+// may be dropped while the toolkit still counts the pane as waiting from an
+// earlier pass, and then the controls show nothing, at every later layout
+// too. Asked once the events of the change are through, outside any layout
+// pass the change came from.
+void OscilloscopeControlPanel::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    if (std::exchange(m_placingAsked, true))
+        return;
+    CallAfter([this] {
+        m_placingAsked = false;
+        if (wxWindow* pane = GetParent())
+            lmx::LayOutAroundScrolledPane(pane);
+    });
 }
 
 // ---- Virtual slots ----

@@ -184,6 +184,7 @@ private:
     void OnChannelPositionDown(wxSpinEvent& event);
     void OnShowChannelClicked(wxCommandEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
+    void OnSize(wxSizeEvent& event);
     void SetPrescaler(unsigned value);
     void SetThreshold(double value);
 
@@ -191,6 +192,8 @@ private:
     InverterDocument* m_document;
     double m_minSampleInterval;
     bool m_stacked;
+    // A layout of the whole window is asked for once the events of a size change are through.
+    bool m_placingAsked = false;
     double m_maxSampleInterval = kMaxSampleInterval;
     std::vector<ChannelControls> m_channels;
 

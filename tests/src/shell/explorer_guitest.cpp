@@ -44,6 +44,7 @@
 #include "src/kit/connectionsuspender.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/kit/inverterview.h"
+#include "src/kit/sharedlook.h"
 #include "src/paramviews/parameterframe.h"
 #include "src/paramviews/parametergrid.h"
 #include "src/scope/oscilloscopecontrolpanelonline.h"
@@ -72,6 +73,8 @@
 #include "tests/support/finditem.h"
 #include "tests/support/controlwarninganswer.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/toolkitplacement.h"
+#include "tests/support/xevents.h"
 #include "tests/support/modaldriver.h"
 #include "tests/support/tempdir.h"
 #include "common.wx/lmxclock.h"
@@ -1450,6 +1453,58 @@ private:
         NoteRecordingFinished();
     }
 
+    // A device file's recording stays with the document the file was
+    // written to the drive from: the drive's document holds a finished
+    // recording of two channels (the drive's recorder has four). The user
+    // shows the oscilloscope page at level 4 and presses Reset there; with
+    // internal 1 the drive's own oscilloscope is switched on after it, on
+    // the same page.
+    void ResetAFilesRecording(int internal)
+    {
+        if (Frame() == nullptr || !DocumentAlive())
+            return;
+        LeaveScope();
+        lmx::ScopeData* data = m_document->CreateScopeData(OscilloscopeMenu::kScopeRecords,
+                                                           OscilloscopeMenu::kScopeChannels);
+        lmx::ParameterIdList signals;
+        m_document->GetIdentificationIds(signals);
+        if (data == nullptr || signals.size() < 2 || data->GetState() == lmx::ScopeData::StateRecording)
+            return;
+        data->RecreateStore(1000, 2, false);
+        for (uint32_t c = 0; c < 2; ++c) {
+            data->SetChannelId(c, signals[c]);
+            data->SetChannelInfo(c, lmx::ChannelInfo(m_document->GetParameterLabel(signals[c]), wxT("V"), 1,
+                                                     GetChannelColour(c)));
+        }
+        for (int i = 0; i < 50; ++i) {
+            std::vector<double> values {double(i), double(2 * i)};
+            data->AddSampleAt(values, int64_t {i} * 1000000);
+        }
+        data->UpdatePoints();
+        m_document->SetScopeState(lmx::ScopeData::StateFinished);
+        SetAccessLevel(4);
+        wxWeakRef<OscilloscopeControlPanelOnline> panel(ScopePanel());
+        explorer::WaitOnClock([&] { return !panel || panel->GetNextCommand() == InverterDocument::ScopeReset; }, 2000);
+        auto* button = panel ? dynamic_cast<wxButton*>(panel->FindWindow(OscilloscopeControlPanelOnline::ID_START_STOP_RESET))
+                             : nullptr;
+        if (button != nullptr && button->IsShownOnScreen() && button->IsEnabled() &&
+            panel->GetNextCommand() == InverterDocument::ScopeReset)
+            valuerowtest::Click(button);
+        // The drive's recorder comes back as its reply to the reset arrives.
+        explorer::WaitOnClock([&] { return !panel || panel->GetChannelControls().size() != 2; }, 3000);
+        auto* box = panel ? dynamic_cast<wxCheckBox*>(panel->FindWindow(OscilloscopeControlPanel::ID_INTERNAL_SCOPE_ACTIVE))
+                          : nullptr;
+        if (internal != 0 && box != nullptr && box->IsShownOnScreen() && box->IsEnabled() && !box->GetValue()) {
+            box->SetValue(true);
+            wxCommandEvent tick(wxEVT_CHECKBOX, box->GetId());
+            tick.SetEventObject(box);
+            tick.SetInt(1);
+            box->ProcessWindowEvent(tick);
+            explorer::WaitOnClock([&] { return !panel || panel->IsInternalLayoutSet(); }, 3000);
+        }
+        SetAccessLevel(3);
+    }
+
     // With every channel Off the recording cannot start: the user picks the
     // first signal for channel 1 in its choice.
     void ChooseAFirstSignal(OscilloscopeControlPanelOnline& panel)
@@ -1866,6 +1921,7 @@ private:
             {3, &World::EveryEntryIsAskedAgainAsOftenBeforeItsQuestion},
             {5, &World::TheLookupTableShowsWhatTheDriveHolds},
             {5, &World::TheSelfCommissioningSaysFinishedOnlyOfAFinishedRun},
+            {5, &World::TheScopePaneShowsEveryControlPlaced},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -2715,6 +2771,59 @@ private:
         return std::nullopt;
     }
 
+    // 5. Every control the oscilloscope's pane shows is where the toolkit
+    // placed it: a window with a position and a size of its own (a control
+    // the toolkit never placed sits at -1,-1 with 1x1 and shows nothing),
+    // inside the panel, whose own place lies in the pane's scrolled area.
+    // The toolkit is given its layout pass first.
+    std::optional<Violation> TheScopePaneShowsEveryControlPlaced(const Step&, const std::vector<LoggedExchange>&)
+    {
+        MainFrame* frame = Frame();
+        TaskBarPanel* taskBar = frame != nullptr ? scopetest::TaskBarOf(frame) : nullptr;
+        if (taskBar == nullptr || !frame->IsScopePageShown() || !taskBar->IsShownOnScreen())
+            return std::nullopt;
+        wxWindow* panel = taskBar->GetScopePanel();
+        if (panel == nullptr || !panel->IsShownOnScreen())
+            return std::nullopt;
+        const auto shownControls = [panel] {
+            std::vector<wxWindow*> shown;
+            for (wxWindow* child : panel->GetChildren())
+                if (child->IsShown())
+                    shown.push_back(child);
+            return shown;
+        };
+        const auto misplaced = [&]() -> std::string {
+            const wxRect area(wxPoint(0, 0), lmtest::ToolkitPlacement(panel).GetSize());
+            // The pane's content moves up as it is scrolled down.
+            wxRect placed = lmtest::ToolkitPlacement(panel);
+            placed.y = taskBar->CalcUnscrolledPosition(placed.GetPosition()).y;
+            if (placed.x < 0 || placed.y < 0 || placed.GetBottom() >= taskBar->GetVirtualSize().y)
+                return "the oscilloscope's panel lies at " + std::to_string(placed.x) + "," +
+                       std::to_string(placed.y) + " " + std::to_string(placed.width) + "x" +
+                       std::to_string(placed.height) + " outside the pane's area of " +
+                       std::to_string(taskBar->GetVirtualSize().y) + " rows";
+            for (wxWindow* control : shownControls()) {
+                const wxRect rect = lmtest::ToolkitPlacement(control);
+                if (rect.width > 1 && rect.height > 1 && area.Contains(rect))
+                    continue;
+                return "the pane's " + wxString(control->GetClassInfo()->GetClassName()).utf8_string() + " '" +
+                       control->GetLabel().utf8_string() + "' is placed at " + std::to_string(rect.x) + "," +
+                       std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+                       std::to_string(rect.height) + " in a panel of " + std::to_string(area.width) + "x" +
+                       std::to_string(area.height) + " (the program says " + std::to_string(control->GetPosition().x) +
+                       "," + std::to_string(control->GetPosition().y) + " in " +
+                       std::to_string(panel->GetSize().x) + "x" + std::to_string(panel->GetSize().y) + ")";
+            }
+            return std::string();
+        };
+        std::string broken = misplaced();
+        if (!broken.empty())
+            lmtest::DispatchXEventsUntil([&] { return (broken = misplaced()).empty(); }, 150);
+        if (broken.empty())
+            return std::nullopt;
+        return Violation{0, 0, broken};
+    }
+
     // ---- Control owed while disconnected: a restart goes only to a drive that holds nothing ----
 
     // 7. A restart (Device > Reset, a firmware update) reaches the drive only
@@ -3199,6 +3308,7 @@ const std::map<std::string, World::Action>& World::Actions()
         {"scope-off", [](World& w, int) { w.LeaveScope(); }},
         {"internal-scope", [](World& w, int) { w.SetInternalScope(true); }},
         {"internal-scope-off", [](World& w, int) { w.SetInternalScope(false); }},
+        {"scope-file-reset", [](World& w, int internal) { w.ResetAFilesRecording(internal); }},
         {"record", [](World& w, int) { w.Record(true); }},
         {"record-stop", [](World& w, int) { w.Record(false); }},
         {"save", [](World& w, int) { w.Save(); }},
@@ -5016,4 +5126,23 @@ TEST(ExplorerReplay, AnExitRightAfterTheConnectSendsNoStopToADriveThatRestarted)
 TEST(ExplorerReplay, ADeclinedExportDownloadsNoEarlierFile)
 {
     ExpectReplayKeeps("answer:2,download-silent:1,analog-input-type:2,download-busy:3", {3});
+}
+
+// ---- The oscilloscope's pane after its rows changed ----
+
+// A file's two-channel recording on the drive's own oscilloscope page, reset:
+// the panel rebuilt its rows for the drive's four channels and laid itself
+// out, but GTK still counted the task pane as waiting for a size from an
+// earlier layout pass and dropped every request from inside it: the new rows
+// and the internal mode's boxes were never placed (-1,-1, 1x1) and the pane
+// showed nothing but the time box, at every later layout too. The same
+// befell the internal mode's boxes when the drive's oscilloscope was switched
+// on before the rows followed. The panel now asks for a layout of the whole
+// window once the events of each of its size changes are through. Seen under
+// load only (one core shared with two busy loops, 3 of 4 runs).
+// Found by the window test ScopeOnTheDrivesOwnOscilloscope.AResetFileRecordingGivesWayToTheDrivesFourChannels;
+// replay line: "scope-file-reset:1" (rule 5)
+TEST(ExplorerReplay, AResetFileRecordingsNewRowsArePlacedInThePane)
+{
+    ExpectReplayKeeps("scope-file-reset:1", {5});
 }

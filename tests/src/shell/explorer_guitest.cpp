@@ -672,6 +672,8 @@ public:
         // Its memory: a time base and the four channels' samples.
         m_drive.SetInternalScopeMemory(kInternalScopeBase,
                                        std::vector<std::vector<float>>(5, std::vector<float>(2000, 1.0f)));
+        // A recording selects its signals on the drive and polls their values.
+        m_drive.SetScopeSelectionTable(kScopeSampleTable);
         m_drive.SetStrict(true);
         m_document = lmtest::OpenReadyDravonDrive(*m_session, *m_manager, ComPort());
         if (m_document == nullptr) {

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 
@@ -37,6 +38,10 @@ constexpr uint8_t kRestart = 0x80;
 constexpr uint8_t kFlashPageKind = 0x80;
 // The largest float below 1450: a drive limit that 1450 lies just beyond.
 const float kRatedSpeedLimit = std::nextafter(1450.0f, 0.0f);
+// The online oscilloscope's table, and two tables it polls: the state word and the set point.
+constexpr uint16_t kScopeTable = 1;
+constexpr uint8_t kStateTable = 88;
+constexpr uint8_t kSetpointTable = 108;
 constexpr int kAnswerMs = 3000;
 constexpr int kSilenceMs = 300;
 
@@ -59,8 +64,19 @@ void PrepareDrive(FakeDrive& drive, bool strict)
     drive.SetTable(154, Bytes(24, 0));
     drive.SetTable(155, Bytes(12, 0));
     drive.SetTable(fakedrive::kCommandTable, {0});
+    drive.SetTable(kStateTable, {5, 0, 0, 0});
+    drive.SetTable(kSetpointTable, drivetest::FloatBytes(12.5f));
+    drive.SetScopeSelectionTable(kScopeTable);
     drive.SetBootLoader(true);
     drive.SetStrict(strict);
+}
+
+// The oscilloscope's selection of the tables, the rest of its bytes 0.
+Bytes ScopeSelection(std::initializer_list<uint8_t> tables)
+{
+    Bytes selection(tables);
+    selection.resize(FakeDrive::kScopeSelectionBytes, 0);
+    return selection;
 }
 
 // What came back: "OK", "refused 0xNN", "garbled" or "lost".
@@ -128,6 +144,10 @@ std::vector<WriteCase> WriteCases()
         {"stimulated outputs", 155, Bytes(12, 1), 0, 0},
         {"a stimulation mask", 153, drivetest::LE32(0x20), 0, 0},
         {"a table the drive does not hold", 77, {1}, kAddressNotAccessible, 0},
+        {"a scope selection of tables the drive holds", kScopeTable, ScopeSelection({kStateTable, kSetpointTable}), 0, 0},
+        {"a scope selection naming a table the drive does not hold", kScopeTable, ScopeSelection({kStateTable, 77}),
+         kAddressNotAccessible, 0},
+        {"a scope selection a byte short", kScopeTable, Bytes {kStateTable, 0, 0, 0, 0, 0, 0}, kWrongWriteSize, 0},
         {"the start of an update outside the boot loader", fakedrive::kCommandTable, {kStartUpdate},
          kCannotChangeMode, 0},
     };
@@ -163,6 +183,34 @@ TEST(FakeDriveWrites, AreAnsweredAsARealDriveAnswersThem)
             }
         }
     }
+}
+
+// The oscilloscope's table answers the current first word of each table the
+// last selection it took names, in that order; a refused selection leaves
+// the one before in force.
+TEST_F(DriveOnALine, TheScopeTableAnswersTheSelectedTablesValues)
+{
+    Start(true);
+    std::optional<Frame> reply = line->Exchange(drivetest::TableRead(kScopeTable), kAnswerMs);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->data, Bytes()) << "nothing selected yet";
+
+    EXPECT_EQ(Outcome(*line, drivetest::TableWrite(kScopeTable, ScopeSelection({kStateTable, kSetpointTable, 153}))),
+              "OK");
+    drive.SetTable(153, drivetest::LE32(0x12345678));
+    reply = line->Exchange(drivetest::TableRead(kScopeTable), kAnswerMs);
+    ASSERT_TRUE(reply);
+    Bytes expected = drivetest::LE32(5);
+    for (const Bytes& word : {drivetest::FloatBytes(12.5f), drivetest::LE32(0x12345678)})
+        expected.insert(expected.end(), word.begin(), word.end());
+    EXPECT_EQ(reply->data, expected);
+
+    EXPECT_EQ(Outcome(*line, drivetest::TableWrite(kScopeTable, ScopeSelection({kStateTable, 77}))), "refused 0x01");
+    drive.SetTable(kStateTable, drivetest::LE32(7));
+    reply = line->Exchange(drivetest::TableRead(kScopeTable), kAnswerMs);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(Bytes(reply->data.begin(), reply->data.begin() + 4), drivetest::LE32(7));
+    EXPECT_EQ(reply->data.size(), 12u);
 }
 
 // Reads of records are answered by their whole index, so that two indexes of
@@ -271,6 +319,15 @@ TEST(FakeDriveFaults, ReachTheRequestsTheirRuleSelects)
          Rule(Fault::DeviceError, kWriteProtected, Selecting(kPanelTable, 1)),
          {{TableRead(kPanelTable, RecordSelector(1)), "refused 0x89"}, {TableRead(kPanelTable, RecordSelector(0)), "OK"}}},
         {"late, then answered", Rule(Fault::LateReply, 50, Selecting(kParameterTable), 1), {{read20, "OK"}}},
+        {"the scope selection refused, its samples read",
+         Rule(Fault::DeviceError, kBusy, Selecting(kScopeTable, -1, FaultMatch::Operation::Write), 1),
+         {{drivetest::TableWrite(kScopeTable, ScopeSelection({kStateTable})), "refused 0x86"},
+          {drivetest::TableWrite(kScopeTable, ScopeSelection({kStateTable})), "OK"},
+          {TableRead(kScopeTable), "OK"}}},
+        {"a sample set lost, then answered",
+         Rule(Fault::NoReply, 0, Selecting(kScopeTable, -1, FaultMatch::Operation::Read), 1),
+         {{TableRead(kScopeTable), "lost"}, {TableRead(kScopeTable), "OK"}}},
+        {"a sample set late", Rule(Fault::LateReply, 50, Selecting(kScopeTable), 1), {{TableRead(kScopeTable), "OK"}}},
         // 276's low byte is 20's.
         {"lost by the selector byte, whatever the rest of the index",
          Rule(Fault::NoReply, 0, BySelector(kParameterTable, 20)),

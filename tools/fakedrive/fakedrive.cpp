@@ -339,6 +339,13 @@ void FakeDrive::SetTableReads(uint16_t table, const std::vector<Bytes>& replies)
     m_tableReads[table].assign(replies.begin(), replies.end());
 }
 
+void FakeDrive::SetScopeSelectionTable(uint16_t table)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_scopeSelectionTable = table;
+    m_tables[table] = Bytes(kScopeSelectionBytes, 0);
+}
+
 void FakeDrive::SetTableRecords(uint16_t table, const std::map<uint8_t, Bytes>& records)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -1042,8 +1049,39 @@ Frame FakeDrive::AnswerTable(const Frame& request)
     const auto found = m_tables.find(table);
     if (found == m_tables.end())
         return DeviceErrorReply(request, kDeviceAddressNotAccessible);
-    reply.data = found->second;
+    reply.data = table == m_scopeSelectionTable ? SelectedValues(found->second) : found->second;
     return reply;
+}
+
+// One word per selected table, in the order selected; the selection ends at
+// its first 0.
+Bytes FakeDrive::SelectedValues(const Bytes& selection) const
+{
+    Bytes values;
+    for (const uint8_t entry : selection) {
+        if (entry == 0)
+            break;
+        const auto held = m_tables.find(entry);
+        Bytes word = held == m_tables.end() ? Bytes() : held->second;
+        word.resize(4, 0);
+        values.insert(values.end(), word.begin(), word.end());
+    }
+    return values;
+}
+
+uint8_t FakeDrive::ScopeSelectionRefusal(const Bytes& payload) const
+{
+    if (!m_strict)
+        return 0;
+    if (payload.size() != kScopeSelectionBytes)
+        return kDeviceWrongWriteSize;
+    for (const uint8_t entry : payload) {
+        if (entry == 0)
+            break;
+        if (m_tables.count(entry) == 0)
+            return kDeviceAddressNotAccessible;
+    }
+    return 0;
 }
 
 const Bytes* FakeDrive::FindRecord(uint16_t table, const Bytes& selector) const
@@ -1083,6 +1121,8 @@ uint8_t FakeDrive::WriteRefusal(uint16_t table, const Bytes& payload) const
         return RecordWriteRefusal(table, payload);
     if (table == kCommandTable)
         return payload.size() == 1 ? CommandRefusal(payload[0]) : (m_strict ? kDeviceWrongWriteSize : 0);
+    if (table == m_scopeSelectionTable)
+        return ScopeSelectionRefusal(payload);
     if (!m_strict)
         return 0;
     const auto held = m_tables.find(table);

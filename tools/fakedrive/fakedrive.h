@@ -77,6 +77,16 @@ public:
     // writes still land in Table(): a table like the scope's, where the drive
     // takes a selection and answers with samples. No replies: plain reads again.
     void SetTableReads(uint16_t table, const std::vector<Bytes>& replies);
+    // The table through which the drive delivers the current values of tables
+    // the program picks, as the online oscilloscope polls them: a write of
+    // kScopeSelectionBytes bytes, each a table number (0 after the last one),
+    // selects them; a read answers the first 32-bit word of each selected
+    // table in that order (what the table holds, low byte first, padded with
+    // zeros). A strict drive refuses a selection naming a table it does not
+    // hold as "address not accessible". Until a selection is written reads
+    // answer nothing; replies given by SetTableReads come first.
+    static constexpr size_t kScopeSelectionBytes = 8;
+    void SetScopeSelectionTable(uint16_t table);
     // Reads of the table that carry a selector byte answer the record of that
     // selector, as the drive's error history answers one slot per read; a
     // selector without a record reads the table's plain contents. A write
@@ -283,6 +293,8 @@ private:
     uint8_t WriteRefusal(uint16_t table, const Bytes& payload) const;
     uint8_t RecordWriteRefusal(uint16_t table, const Bytes& payload) const;
     uint8_t CommandRefusal(uint8_t command) const;
+    uint8_t ScopeSelectionRefusal(const Bytes& payload) const;
+    Bytes SelectedValues(const Bytes& selection) const;
     uint8_t MissingRecordCode(uint16_t table) const;
     void StoreWrittenRecord(uint16_t table, const Bytes& payload);
     const Bytes* FindRecord(uint16_t table, const Bytes& selector) const;
@@ -336,6 +348,7 @@ private:
     std::map<uint16_t, uint8_t> m_missingRecordErrors;
     std::set<uint8_t> m_readOnlyPageKinds;
     int m_internalScopeTable = -1;
+    int m_scopeSelectionTable = -1;
     Bytes m_internalScopeStatus;
     // The memory pages' bytes in blocks of kMemoryBlockBytes, keyed by kind
     // and block start, with the bytes written marked: an oscilloscope's

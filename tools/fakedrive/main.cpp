@@ -192,6 +192,7 @@ int main(int argc, char** argv)
     if (!anyAddress)
         drive.AddBusAddress({});
     fakedrive::SetCompleteDrive(drive);
+    drive.SetScopeSelectionTable(1);
     drive.SetBootLoader(true);
     drive.SetStrict(strict);
     if (panel)

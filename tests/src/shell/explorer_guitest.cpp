@@ -675,6 +675,8 @@ public:
         // Its memory: a time base and the four channels' samples.
         m_drive.SetInternalScopeMemory(kInternalScopeBase,
                                        std::vector<std::vector<float>>(5, std::vector<float>(2000, 1.0f)));
+        // A recording selects its signals on the drive and polls their values.
+        m_drive.SetScopeSelectionTable(kScopeSampleTable);
         m_drive.SetStrict(true);
         m_document = lmtest::OpenReadyDravonDrive(*m_session, *m_manager, ComPort());
         if (m_document == nullptr) {
@@ -723,6 +725,7 @@ public:
         m_recordingBefore = HoldsUnsavedRecording();
         m_recordingRanBefore = m_recordingBefore && m_recordingSeen.running;
         m_samplesBefore = m_recordingBefore ? m_recordingSeen.samples : 0;
+        m_samplesAnsweredUnseenBefore = m_recordingBefore && m_recordingSeen.answeredUnseen;
     }
 
     // The drive's wire log since the run began, one exchange a line.
@@ -1527,6 +1530,10 @@ private:
         bool held = false;
         bool running = false;
         long samples = 0;
+        // The samples are the sample sets the drive answered while the page
+        // was not shown, not the page's count: a recording in roll mode keeps
+        // only its last stretch of them.
+        bool answeredUnseen = false;
     };
 
     // The oscilloscope page's control panel where that page is the page
@@ -1555,8 +1562,10 @@ private:
         OscilloscopeControlPanelOnline* panel = ShownScopePanel();
         if (panel == nullptr) {
             // A recording left running goes on taking the samples the drive answers.
-            if (m_recordingSeen.running)
-                m_recordingSeen.samples = std::max(m_recordingSeen.samples, SampleReadsAnswered());
+            if (m_recordingSeen.running && SampleReadsAnswered() > m_recordingSeen.samples) {
+                m_recordingSeen.samples = SampleReadsAnswered();
+                m_recordingSeen.answeredUnseen = true;
+            }
             return m_recordingSeen;
         }
         RecordingSeen seen;
@@ -2246,7 +2255,9 @@ private:
         if (step.name == "save" && m_recordingRanBefore && Said("without the oscilloscope recording"))
             return std::nullopt;
         const long kept = SamplesInFile(m_savedTo);
-        if (kept >= std::max<long>(1, m_samplesBefore))
+        // Samples counted from the drive's answers while the page was not
+        // shown are at most what the recording keeps: the file holds some.
+        if (kept >= (m_samplesAnsweredUnseenBefore ? 1 : std::max<long>(1, m_samplesBefore)))
             return std::nullopt;
         return Violation{0, 0,
                          "a recording of " + samples + " and the saved file holds " +
@@ -2991,6 +3002,7 @@ private:
     bool m_recordingBefore = false;
     bool m_recordingRanBefore = false;
     long m_samplesBefore = 0;
+    bool m_samplesAnsweredUnseenBefore = false;
     // The recording as the user saw it last on the oscilloscope page.
     RecordingSeen m_recordingSeen;
     const InverterDocument* m_recordingSeenOf = nullptr;

@@ -5,8 +5,11 @@
 #pragma once
 
 #include "common.wx/lmxgradientbutton.h"
+#include "common.wx/lmxscopedata.h"
 #include "common.wx/lmxtaskbar.h"
 #include "common.wx/lmxunittextctrl.h"
+#include "src/documents/inverterdocument.h"
+#include "src/kit/sharedlook.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/panes/taskbarpanel.h"
 #include "tests/support/eventpump.h"
@@ -28,6 +31,25 @@
 #include <vector>
 
 namespace scopetest {
+
+// A finished recording of 50 samples of the first two signals, in the
+// document's oscilloscope data, as a recording read from a file holds it.
+inline void FillFinishedTwoChannelRecording(InverterDocument& document, lmx::ScopeData& data,
+                                            const lmx::ParameterIdList& signals)
+{
+    data.RecreateStore(1000, 2, false);
+    for (uint32_t c = 0; c < 2; ++c) {
+        data.SetChannelId(c, signals[c]);
+        data.SetChannelInfo(c, lmx::ChannelInfo(document.GetParameterLabel(signals[c]), wxT("V"), 1,
+                                                GetChannelColour(c)));
+    }
+    for (int i = 0; i < 50; ++i) {
+        std::vector<double> values {double(i), double(2 * i)};
+        data.AddSampleAt(values, int64_t {i} * 1000000);
+    }
+    data.UpdatePoints();
+    document.SetScopeState(lmx::ScopeData::StateFinished);
+}
 
 inline TaskBarPanel* TaskBarOf(MainFrame* frame)
 {

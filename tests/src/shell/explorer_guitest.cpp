@@ -1473,18 +1473,7 @@ private:
         m_document->GetIdentificationIds(signals);
         if (data == nullptr || signals.size() < 2 || data->GetState() == lmx::ScopeData::StateRecording)
             return;
-        data->RecreateStore(1000, 2, false);
-        for (uint32_t c = 0; c < 2; ++c) {
-            data->SetChannelId(c, signals[c]);
-            data->SetChannelInfo(c, lmx::ChannelInfo(m_document->GetParameterLabel(signals[c]), wxT("V"), 1,
-                                                     GetChannelColour(c)));
-        }
-        for (int i = 0; i < 50; ++i) {
-            std::vector<double> values {double(i), double(2 * i)};
-            data->AddSampleAt(values, int64_t {i} * 1000000);
-        }
-        data->UpdatePoints();
-        m_document->SetScopeState(lmx::ScopeData::StateFinished);
+        scopetest::FillFinishedTwoChannelRecording(*m_document, *data, signals);
         SetAccessLevel(4);
         wxWeakRef<OscilloscopeControlPanelOnline> panel(ScopePanel());
         explorer::WaitOnClock([&] { return !panel || panel->GetNextCommand() == InverterDocument::ScopeReset; }, 2000);

@@ -96,18 +96,7 @@ protected:
         if (signals.size() < 2)
             return wxString();
         lmx::ScopeData* data = drive->CreateScopeData(393216, 4);
-        data->RecreateStore(1000, 2, false);
-        for (uint32_t c = 0; c < 2; ++c) {
-            data->SetChannelId(c, signals[c]);
-            data->SetChannelInfo(c, lmx::ChannelInfo(drive->GetParameterLabel(signals[c]), wxT("V"), 1,
-                                                     GetChannelColour(c)));
-        }
-        for (int i = 0; i < 50; ++i) {
-            std::vector<double> values {double(i), double(2 * i)};
-            data->AddSampleAt(values, int64_t {i} * 1000000);
-        }
-        data->UpdatePoints();
-        drive->SetScopeState(lmx::ScopeData::StateFinished);
+        scopetest::FillFinishedTwoChannelRecording(*drive, *data, signals);
         const wxString path = wxString::FromUTF8(m_config.Dir().File("two channels.drv"));
         EXPECT_TRUE(drive->OnSaveDocument(path)) << m_messages.LastMessage();
         drive->Modify(false);

@@ -24,6 +24,8 @@
 #include "tests/support/eventpump.h"
 #include "tests/support/mouseclick.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/toolkitplacement.h"
+#include "tests/support/xevents.h"
 #include "tools/fakedrive/drivetables.h"
 
 #include <wx/button.h>
@@ -105,46 +107,67 @@ protected:
         return path;
     }
 
+    struct ScopePage {
+        InverterDocument* document = nullptr;
+        MainFrame* frame = nullptr;
+        lmx::ScopeData* data = nullptr;
+        OnlinePanel* panel = nullptr;
+    };
+
+    // A device file holding a two-channel recording, opened and written to
+    // the drive (the file's document becomes the drive's and keeps the
+    // recording), on the oscilloscope page with the recording's two rows.
+    void OpenWrittenFileOnTheOscilloscopePage(ScopePage& page)
+    {
+        SetAccessLevel(4);
+        const wxString path = SaveFileWithTwoChannelRecording();
+        ASSERT_FALSE(path.empty());
+
+        // The file opened, then written to the drive: its document becomes the drive's.
+        m_session->OpenFileArguments(wxArrayString(1, path));
+        ASSERT_EQ(m_manager->GetDocumentsVector().size(), 1u);
+        auto* document = dynamic_cast<InverterDocument*>(m_manager->GetDocumentsVector().front());
+        ASSERT_NE(document, nullptr);
+        ASSERT_FALSE(document->HasDevicePort());
+        ASSERT_EQ(document->GetScopeRawData()->GetNoOfChannels(), 2u) << "the file's recording";
+        MainFrame* frame = FrameOf(document);
+        ASSERT_NE(frame, nullptr);
+        // What Write does once the drive took the file's values: the file's
+        // document keeps what the drive holds and connects to it as the drive's.
+        // (The fake drive offers none of the file's values for writing.)
+        document->SetDevicePort(DevicePort(wxString::Format(wxT("serial.zsp:COM%d"), kComPort)));
+        lmx::ParameterIdList held;
+        document->GetParameterVector()->CollectIds(held, nullptr);
+        document->KeepParameters(&held);
+        ASSERT_TRUE(document->Connect(wxEmptyString)) << m_messages.LastMessage();
+        ASSERT_TRUE(DeliverUntil([&] {
+            return document->HasDevicePort() && document->GetConnectionState() == InverterDocument::StateReady &&
+                   TaskBarOf(frame) != nullptr;
+        })) << m_messages.LastMessage() << " port " << document->HasDevicePort() << " state "
+            << document->GetConnectionState() << " taskbar " << (TaskBarOf(frame) != nullptr);
+        lmx::ScopeData* data = document->GetScopeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->GetState(), lmx::ScopeData::StateFinished) << "the document kept the file's recording";
+
+        ClickGroup(frame, TaskBarPanel::kOscilloscopeId);
+        ASSERT_TRUE(DeliverUntil([&] { return frame->IsScopePageShown(); }));
+        auto* panel = dynamic_cast<OnlinePanel*>(TaskBarOf(frame)->GetScopePanel());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetChannelControls().size(), 2u);
+        page = ScopePage{document, frame, data, panel};
+    }
+
     scopetest::ConfigStore m_config;
 };
 
 TEST_F(ScopeOnTheDrivesOwnOscilloscope, AResetFileRecordingGivesWayToTheDrivesFourChannels)
 {
-    SetAccessLevel(4);
-    const wxString path = SaveFileWithTwoChannelRecording();
-    ASSERT_FALSE(path.empty());
-
-    // The file opened, then written to the drive: its document becomes the drive's.
-    m_session->OpenFileArguments(wxArrayString(1, path));
-    ASSERT_EQ(m_manager->GetDocumentsVector().size(), 1u);
-    auto* document = dynamic_cast<InverterDocument*>(m_manager->GetDocumentsVector().front());
-    ASSERT_NE(document, nullptr);
-    ASSERT_FALSE(document->HasDevicePort());
-    ASSERT_EQ(document->GetScopeRawData()->GetNoOfChannels(), 2u) << "the file's recording";
-    MainFrame* frame = FrameOf(document);
-    ASSERT_NE(frame, nullptr);
-    // What Write does once the drive took the file's values: the file's
-    // document keeps what the drive holds and connects to it as the drive's.
-    // (The fake drive offers none of the file's values for writing.)
-    document->SetDevicePort(DevicePort(wxString::Format(wxT("serial.zsp:COM%d"), kComPort)));
-    lmx::ParameterIdList held;
-    document->GetParameterVector()->CollectIds(held, nullptr);
-    document->KeepParameters(&held);
-    ASSERT_TRUE(document->Connect(wxEmptyString)) << m_messages.LastMessage();
-    ASSERT_TRUE(DeliverUntil([&] {
-        return document->HasDevicePort() && document->GetConnectionState() == InverterDocument::StateReady &&
-               TaskBarOf(frame) != nullptr;
-    })) << m_messages.LastMessage() << " port " << document->HasDevicePort() << " state "
-        << document->GetConnectionState() << " taskbar " << (TaskBarOf(frame) != nullptr);
-    lmx::ScopeData* data = document->GetScopeData();
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->GetState(), lmx::ScopeData::StateFinished) << "the document kept the file's recording";
-
-    ClickGroup(frame, TaskBarPanel::kOscilloscopeId);
-    ASSERT_TRUE(DeliverUntil([&] { return frame->IsScopePageShown(); }));
-    auto* panel = dynamic_cast<OnlinePanel*>(TaskBarOf(frame)->GetScopePanel());
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->GetChannelControls().size(), 2u);
+    ScopePage page;
+    ASSERT_NO_FATAL_FAILURE(OpenWrittenFileOnTheOscilloscopePage(page));
+    InverterDocument* document = page.document;
+    MainFrame* frame = page.frame;
+    lmx::ScopeData* data = page.data;
+    OnlinePanel* panel = page.panel;
 
     // Reset: the rows follow the drive's recorder at once.
     ASSERT_TRUE(lmtest::YieldUntil([&] { return panel->GetNextCommand() == InverterDocument::ScopeReset; }))
@@ -207,6 +230,48 @@ TEST_F(ScopeOnTheDrivesOwnOscilloscope, AResetFileRecordingGivesWayToTheDrivesFo
         EXPECT_EQ(panel->GetChannelControls()[c].signal->GetShownText(), data->GetChannelInfo(c).GetName());
     }
     lmtest::SaveScreenshot(frame, wxT("mainframe_scope_drive_readout_again"));
+    EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
+}
+
+// Reset with the pane's scrolled window as a busy machine left it: the
+// toolkit counts the scrolled window as still waiting for a size from an
+// earlier layout pass while the main frame does not, so the requests of the
+// new rows stop there. The rows are still placed: the program asks for a
+// layout of the whole main frame, which measures the waiting window anew
+// (left to the pane's own request, the new controls stay unplaced, at -1,-1
+// with 1x1, and show nothing).
+TEST_F(ScopeOnTheDrivesOwnOscilloscope, AResetFileRecordingsRowsArePlacedWhileThePaneWaitsForASize)
+{
+    ScopePage page;
+    ASSERT_NO_FATAL_FAILURE(OpenWrittenFileOnTheOscilloscopePage(page));
+    OnlinePanel* panel = page.panel;
+    ASSERT_TRUE(lmtest::YieldUntil([&] { return panel->GetNextCommand() == InverterDocument::ScopeReset; }));
+    lmtest::DispatchXEvents();
+    wxWindow* pane = panel->GetParent();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(lmtest::LeaveWaitingForSize(pane)) << "the toolkit offers no way to leave the pane waiting";
+
+    Press(panel, OnlinePanel::ID_START_STOP_RESET);
+    ASSERT_EQ(panel->GetChannelControls().size(), 4u);
+    const auto misplaced = [panel]() -> std::string {
+        const wxRect area(wxPoint(0, 0), lmtest::ToolkitPlacement(panel).GetSize());
+        for (wxWindow* control : panel->GetChildren()) {
+            if (!control->IsShown())
+                continue;
+            const wxRect rect = lmtest::ToolkitPlacement(control);
+            if (rect.width > 1 && rect.height > 1 && area.Contains(rect))
+                continue;
+            return wxString(control->GetClassInfo()->GetClassName()).utf8_string() + " '" +
+                   control->GetLabel().utf8_string() + "' placed at " + std::to_string(rect.x) + "," +
+                   std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" + std::to_string(rect.height) +
+                   " in a panel of " + std::to_string(area.width) + "x" + std::to_string(area.height);
+        }
+        return std::string();
+    };
+    std::string broken;
+    lmtest::DispatchXEventsUntil([&] { return (broken = misplaced()).empty(); }, 150);
+    EXPECT_EQ(broken, "") << "every shown control of the oscilloscope's panel is placed by the toolkit";
+    lmtest::SaveScreenshot(page.frame, wxT("mainframe_scope_drive_reset_pane_waiting"));
     EXPECT_EQ(m_messages.Count(), 0u) << m_messages.LastMessage();
 }
 

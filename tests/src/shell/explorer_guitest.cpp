@@ -3692,7 +3692,7 @@ const std::vector<explorer::FollowUp>& FollowUps()
     static const std::vector<explorer::StepChoice> endsAtTheRestart = {
         {"firmware-abort", 2, 1, 2}, {"firmware-close", 2, 1, 2}, {"firmware-update", 1}};
     static const std::vector<explorer::StepChoice> endsAtTheBootConnect = {
-        {"firmware-abort", 2, 3, 3}, {"firmware-close", 1, 3, 3}, {"firmware-update", 1}};
+        {"firmware-abort", 2, 3, 3}, {"firmware-close", 3, 3, 3}, {"firmware-update", 1}};
     // An update aborted (one clicked on at once among them, whose link may
     // not come back): the user reads the drive or writes values to it.
     static const std::vector<explorer::StepChoice> afterAnUpdate = {
@@ -3770,6 +3770,14 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"boot-connects-lost", 90, endsAtTheBootConnect},
         {"firmware-update", 40, {{"error-reset", 1}, {"firmware-update", 1}, {"connect", 1}, {"exit", 1}}},
         {"firmware-abort", 60, afterAnUpdate},
+        // An update closed by its close box: the user writes values to the
+        // drive (which may still sit in its boot loader) and then takes
+        // control, or tries the update again and the boot loader's connects
+        // go unanswered this time.
+        {"firmware-close", 80, {{"write-values", 4}, {"boot-connects-lost", 3}, {"read", 1}}},
+        // A recording just started: the user quits with it (the question
+        // asks about it), or stops it first.
+        {"record", 80, {{"exit", 2}, {"close", 2}, {"exit-save", 1}, {"close-save", 1}, {"record-stop", 2}}},
         {"scope-status-refused", 80, {{"internal-scope", 1}}},
         {"write-protected", 90, {{"factory-settings", 3}, {"write-values", 1}, {"export-download", 1, 1, 5}}},
         {"record-missing", 90, {{"factory-settings", 3}, {"write-values", 1}, {"export-download", 1, 1, 5}}},

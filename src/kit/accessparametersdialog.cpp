@@ -492,13 +492,18 @@ void AccessParametersDialog::SkipCurrent()
     ContinueTransfer();
 }
 
-bool AccessParametersDialog::IsLateReply(uint32_t id)
+bool AccessParametersDialog::IsLateReply(uint32_t id, bool answersEntryInWork)
 {
     const auto owed = std::find(m_awaited.begin(), m_awaited.end(), id);
     if (owed == m_awaited.end())
         return false;
     m_awaited.erase(owed);
-    return !IsCurrentId(id);
+    return !answersEntryInWork;
+}
+
+bool AccessParametersDialog::Owes(uint32_t id) const
+{
+    return std::find(m_awaited.begin(), m_awaited.end(), id) != m_awaited.end();
 }
 
 void AccessParametersDialog::FailCurrent(int result, const lmx::ResText& errorText)
@@ -599,10 +604,10 @@ bool AccessParametersDialog::FailTransfer(int result, const wxString& subject, c
     return false;
 }
 
-bool AccessParametersDialog::Queued(bool queued, uint32_t id, const lmx::ResText& errorText)
+bool AccessParametersDialog::Queued(bool queued, uint32_t id, uint32_t replyId, const lmx::ResText& errorText)
 {
     if (queued)
-        m_awaited.push_back(id);
+        m_awaited.push_back(replyId);
     return queued || FailStep(CommResult::kNoThread, id, errorText);
 }
 

@@ -98,8 +98,14 @@ protected:
     // request the transfer sent for an entry it has since left (asked again
     // while the first ask was still under way, or skipped): a late answer
     // that says nothing about the entry in work, to be dropped without
-    // counting, sending or restarting anything.
-    bool IsLateReply(uint32_t id);
+    // counting, sending or restarting anything. The caller says whether a
+    // reply about id answers the entry in work (a second-family reply names
+    // a packed field's whole parameter); without it, whether id is that
+    // entry's.
+    bool IsLateReply(uint32_t id, bool answersEntryInWork);
+    bool IsLateReply(uint32_t id) { return IsLateReply(id, IsCurrentId(id)); }
+    // A request was sent whose reply will name id, and that reply has not come.
+    bool Owes(uint32_t id) const;
     // Moves past ids that cannot be written and shows the progress; false when none is left.
     bool AdvanceToWritableId();
     // The block of a first-family write reply that answers the id in transfer;
@@ -142,8 +148,11 @@ protected:
     bool FailStep(int result, uint32_t id, const lmx::ResText& errorText);
     // The same about subject (empty for a command about no single value).
     bool FailTransfer(int result, const wxString& subject, const lmx::ResText& errorText);
-    // queued (its reply then owed to the transfer), or FailStep for a request the thread did not take.
-    bool Queued(bool queued, uint32_t id, const lmx::ResText& errorText);
+    // queued (its reply, which names replyId, then owed to the transfer), or
+    // FailStep about the entry id for a request the thread did not take.
+    bool Queued(bool queued, uint32_t id, uint32_t replyId, const lmx::ResText& errorText);
+    // ... for a request whose reply names the entry itself.
+    bool Queued(bool queued, uint32_t id, const lmx::ResText& errorText) { return Queued(queued, id, id, errorText); }
     // Reports text on the console in batch mode, else in the error box.
     void ReportFailure(const wxString& text);
     // A request went whose reply never came or came garbled (or the drive

@@ -43,8 +43,6 @@ lmx::ResText g_textUnwritten(wxT("WriteParametersDlg"), wxT("unwritten"),
 constexpr int kResultNotAvailable = 40;
 // The drive's "address not accessible".
 constexpr int kResultNotAccessible = CommResult::kFirstDeviceError;
-// A reply naming another id than the one sent means the link lost a step.
-constexpr int kResultWrongReply = CommResult::kIndexMismatch;
 constexpr unsigned kGroupParameter = 2;
 constexpr unsigned kGroupMMI = 14;
 // The lookup table's header and its values.
@@ -735,7 +733,8 @@ bool WriteParametersDialog::WriteSolmaraParameter(uint32_t id)
     if (vector == nullptr || !vector->EncodeValue(driveId, word))
         return FailStep(CommResult::kUnknownType, id, g_textWriteError);
     const auto value = static_cast<int16_t>(word);
-    return Queued(SolmaraSendSetParameter(GetComThread(), driveId, &value, nullptr), id, g_textWriteError);
+    // The reply names the parameter sent: a packed field's whole parameter.
+    return Queued(SolmaraSendSetParameter(GetComThread(), driveId, &value, nullptr), id, driveId, g_textWriteError);
 }
 
 bool WriteParametersDialog::WriteMMIEntry(uint32_t id)
@@ -773,15 +772,20 @@ void WriteParametersDialog::OnDravonParameterSet(wxCommandEvent& event)
 
 void WriteParametersDialog::OnSolmaraParameterSet(wxCommandEvent& event)
 {
-    if (IsFinished())
-        return;
     const Solmara::ValueRecord& record = static_cast<SolmaraParameterSetWxEvent&>(event).GetValueRecord();
-    // The drive answers for the parameter it was sent, an element's whole parameter.
-    const uint32_t current = GetCurrentId();
-    if (!IsCurrentId(record.GetId()) && (current == 0 || Solmara::GetRequestId(current) != record.GetId())) {
-        FailCurrent(kResultWrongReply, g_textWriteError);
+    // The thread's reply names the parameter it was sent. One this transfer
+    // does not owe answers a request of another's (a write of the document's
+    // still under way when the document lent its thread) and says nothing of
+    // what the drive made of this transfer's writes.
+    if (!Owes(record.GetId()))
         return;
-    }
+    // The drive answers for the parameter it was sent, an element's whole
+    // parameter. The late answer of an entry left behind is no answer about
+    // the one in work.
+    const uint32_t current = GetCurrentId();
+    const bool answersCurrent = current != 0 && Solmara::GetRequestId(current) == record.GetId();
+    if (IsLateReply(record.GetId(), answersCurrent) || IsFinished())
+        return;
     if (record.GetResult() == 0) {
         // A packed parameter's word carried all its fields.
         m_wordsWritten.insert(record.GetId());

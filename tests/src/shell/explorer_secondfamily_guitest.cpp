@@ -26,6 +26,9 @@
 //   6. every dialog ends by itself or with Esc, the event loop answers, and
 //      Exit, Close or Disconnect, waiting for its stops, lets the user go
 //      within the step's limit.
+//   7. the parameter window, after the user typed a value into it, shows
+//      the value of the last word the drive took for that parameter, once the
+//      drive answered, unless a message named the parameter.
 // The user's control steps go through the Control page's items: Enable's
 // override box with Start and Stop, and the set point's override box and
 // field; the error list's Reset, File > Save As and a new document on the
@@ -54,6 +57,9 @@
 #include "src/documents/documentkeys.h"
 #include "src/documents/inverterdocument.h"
 #include "src/documents/solmaradocument.h"
+#include "src/kit/inverterview.h"
+#include "src/paramviews/parameterframe.h"
+#include "src/paramviews/parametergrid.h"
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "src/shell/mainframe/menurules.h"
@@ -61,6 +67,7 @@
 #include "tests/src/cockpit/setpoint_support.h"
 #include "tests/src/cockpit/valuerow_support.h"
 #include "tests/src/comm/scriptedportdialog_support.h"
+#include "tests/src/paramviews/parametergrid_support.h"
 #include "tests/src/shell/brandoverride_support.h"
 #include "tests/src/shell/explorer_support.h"
 #include "tests/src/shell/filedialogentry_support.h"
@@ -140,6 +147,17 @@ const NamedCall kNamedCalls[] = {
     {"stop", "StopDrive", kOutOfLimits},         {"reset", "ResetDrive", kOutOfLimits},
     {"status", "ReadDriveStatus", kReadRefused},
 };
+// A parameter the user types a value into in the parameter window, then a
+// correction of it: the standard drive's acceleration time (P-03, held to a
+// tenth of a second: ten words a second).
+const struct {
+    lmx::ParameterId id;
+    int32_t number;
+    const char* name; // as a message names it
+    const wxChar* typed;
+    const wxChar* corrected;
+    double wordsPerUnit;
+} kEditedParameter = {0x20003, 3, "P-03 ", wxT("7"), wxT("8"), 10};
 // The set point's item on the Control page.
 constexpr lmx::ParameterId kSetpointItem = 0xD005D;
 // What the program calls while the link is there; while it is lost none of
@@ -631,6 +649,48 @@ private:
     {
         Sim<decltype(AxSim_HoldFor)>("AxSim_HoldFor")("ReadDriveID", kLateConnectMs);
     }
+    // The drive acts on the next write, and answers it, only after the
+    // seconds of the program's clock: the call waits in the library till then.
+    void AnswerNextWriteLate(int seconds)
+    {
+        Sim<decltype(AxSim_HoldFor)>("AxSim_HoldFor")("WriteSingleParameterToDrive", std::max(seconds, 1) * 1000);
+    }
+    // The drive's parameter window (Selection > Parameter), while it is open.
+    ParameterFrame* ParameterWindow() const
+    {
+        wxView* view = DocumentAlive() ? m_document->FindView(InverterViewParameter::GetModeName(0)) : nullptr;
+        return view != nullptr ? dynamic_cast<ParameterFrame*>(view->GetFrame()) : nullptr;
+    }
+    // The user types a value into the parameter window and, at once, a
+    // correction of it; each goes to the drive as typed, and the drive
+    // answers the first only after the seconds. The user's next step comes
+    // before it answered.
+    void EditWhileTheDriveAnswersLate(int seconds)
+    {
+        MainFrame* frame = Frame();
+        if (frame == nullptr || !explorer::MenuOffers(frame, cmd::Parameter))
+            return;
+        Command(cmd::Parameter);
+        const auto row = [&] {
+            ParameterFrame* parameters = ParameterWindow();
+            return parameters != nullptr ? parameters->GetGrid()->FindRow(kEditedParameter.id) : -1;
+        };
+        explorer::WaitOnClock([&] { return row() >= 0; }, 5000);
+        const wxWeakRef<ParameterFrame> parameters(ParameterWindow());
+        if (row() < 0)
+            return;
+        AnswerNextWriteLate(seconds);
+        m_typedBefore = m_messages.Count();
+        for (const wxString& value : {kEditedParameter.typed, kEditedParameter.corrected}) {
+            ParameterGrid* grid = parameters->GetGrid();
+            m_messages.Answer({wxID_YES});
+            gridtest::TypeAndEnter(grid, row(), grid->FindColumn(wxT("value")), value);
+            m_messages.Answer({});
+            if (!parameters || row() < 0)
+                break;
+        }
+        m_repliesDropping = true;
+    }
     void ClearLinkFaults()
     {
         if (!m_library.IsLoaded())
@@ -686,6 +746,7 @@ private:
             {4, &World::NothingLeftRunningAtTheEnd},
             {5, &World::TheWindowsShowWhatTheDriveHolds},
             {6, &World::EveryDialogEndsWithEsc},
+            {7, &World::TheParameterWindowShowsWhatTheDriveTook},
         };
         std::optional<Violation> first;
         for (const auto& [number, rule] : rules) {
@@ -998,6 +1059,40 @@ private:
         return std::nullopt;
     }
 
+    // 7. The parameter window shows what the drive holds of a value the user
+    // typed into it: once the drive answered every call of a step after the
+    // typing (the step waited for the program and the drive), the window,
+    // where it is still open, shows the value of the last word the drive took
+    // for that parameter, unless a message named the parameter (a write that
+    // failed, or was not confirmed). The word is read from the stand-in's log
+    // of the writes the drive took.
+    std::optional<Violation> TheParameterWindowShowsWhatTheDriveTook(const Step&, const std::vector<Action>&,
+                                                                     const std::vector<Action>& all)
+    {
+        if (!m_typedBefore || !m_stepQuieted)
+            return std::nullopt;
+        const size_t messagesBefore = *std::exchange(m_typedBefore, std::nullopt);
+        const std::string name = kEditedParameter.name;
+        ParameterFrame* window = ParameterWindow();
+        const int row = window != nullptr ? window->GetGrid()->FindRow(kEditedParameter.id) : -1;
+        if (row < 0 || m_messages.SaidSince(messagesBefore, name))
+            return std::nullopt;
+        ParameterGrid* grid = window->GetGrid();
+        double shown = 0;
+        const wxString text = grid->GetCellValue(row, grid->FindColumn(wxT("value")));
+        if (!text.BeforeFirst(' ').ToDouble(&shown))
+            return std::nullopt;
+        const Action* last = nullptr;
+        for (const Action& action : all)
+            if (action.IsWrite() && action.Taken() && action.arguments[1] == kEditedParameter.number)
+                last = &action;
+        if (last == nullptr || std::lround(shown * kEditedParameter.wordsPerUnit) == last->arguments[3])
+            return std::nullopt;
+        return Violation{0, 0, "the parameter window shows " + name + text.utf8_string() +
+                                   " and no message names it, but the drive's last write of it is '" + last->line +
+                                   "'"};
+    }
+
     // What the drive holds of the program's, as its taken calls left it.
     struct DriveState {
         bool runs = false;
@@ -1030,6 +1125,9 @@ private:
     bool m_repliesDropping = false;
     // The step waited for the program and the drive: every answer reached the windows.
     bool m_stepQuieted = true;
+    // The user typed into the parameter window ("edit-late") after this many
+    // boxes: judged by rule 7 once a step waited for the drive's answers.
+    std::optional<size_t> m_typedBefore;
     // "stop-at-once", "zero-at-once": the next Start is followed by Stop, the
     // next set point typed by 0, before the drive answered it.
     bool m_stopAtOnce = false;
@@ -1113,6 +1211,14 @@ const std::map<std::string, World::StepAction>& World::StepActions()
         {"write-refused", [](World& w, int count) { w.ForceWrites(kOutOfLimits, count); }},
         // The next writes get no answer (the drive took none of them).
         {"write-unanswered", [](World& w, int count) { w.ForceWrites(kNoAnswer, count); }},
+        // The drive answers the next write only after the seconds of the
+        // program's clock (it acts on it then): a write dialog's wait for
+        // that entry runs past its reply limit.
+        {"write-late", [](World& w, int seconds) { w.AnswerNextWriteLate(seconds); }},
+        // The user types a value into the parameter window, which writes it
+        // to the drive at once; the drive answers that write only after the
+        // seconds, and the user's next step comes before it answered.
+        {"edit-late", [](World& w, int seconds) { w.EditWhileTheDriveAnswersLate(seconds); }},
         // The drive trips; it stays tripped until an error reset.
         {"trip",
          [](World& w, int) { w.Sim<decltype(AxSim_SetFault)>("AxSim_SetFault")(kStandardDriveAddress, kTripFault); }},
@@ -1660,6 +1766,29 @@ TEST(ExplorerSecondFamilyReplay, ALinkTheProgramMadeAgainKeepsTheControlTheDrive
     explorer::ExpectReplayKeeps(
         SecondFamily({1}), "answer:2,reopen,trip,error-reset,zero-at-once,speed-tried:5,close-cancel,enable,"
                            "replies-lost:2,enable,start,stop,enable,replies-lost:4,save-download:1,start,close");
+}
+
+// A write of the document's that the drive still worked on when the user
+// gave Write values (the document lends its thread after waiting for it only
+// so long) was answered to the write's dialog, which took that answer as its
+// own entry's: the correction the user had typed behind it was never
+// written, and the parameter window showed a value the drive did not hold.
+// The dialog takes only the answers to its own requests, by the parameter
+// each names, and drops the late answer of an entry it has left. A write the
+// drive answers only after the dialog's reply limit is no answer about the
+// next entry either: the dialog waits for it, or ends on the drive's
+// silence naming what it did not confirm.
+// Reached only by the replays' steps (edit-late carries no weight): 106
+// fresh seeds from 5200000 did not reach it. With edit-late weighted for the
+// search (weight 4, and Write values, a download or a read following it;
+// weights not kept), found on the unmended program by seed 5201011
+// ("answer:2,drive-restarted:1,start,edit-late:4,write-values,..."), shrunk:
+// Found by seed 5201011: "edit-late:3,write-values" (rule 7)
+TEST(ExplorerSecondFamilyReplay, TheAnswerToTheDocumentsOwnWriteIsNoAnswerToWriteValues)
+{
+    explorer::ExpectReplayKeeps(SecondFamily({7}), "edit-late:3,write-values");
+    for (const char* line : {"answer:1,write-late:8,write-values", "answer:0,write-late:20,write-values"})
+        explorer::ExpectReplayKeeps(SecondFamily({3}), line);
 }
 
 } // namespace

@@ -1,0 +1,122 @@
+// Device > Write values on the stand-in library's standard drive, right after
+// the user typed a value into the parameter window and a correction of it,
+// while the drive is slow to answer the first: the document lends its thread
+// to the write with that write still under way (the lend waits for the thread
+// only so long), so the write's dialog hears the answer to a request it never
+// sent. That answer is the document's: the dialog writes the value the window
+// shows itself, and the drive ends up holding it.
+#include "src/kit/inverterview.h"
+#include "src/paramviews/parameterframe.h"
+#include "src/paramviews/parametergrid.h"
+#include "src/paramviews/writeparametersdialog.h"
+#include "src/shell/mainframe/menurules.h"
+#include "tests/src/paramviews/parametergrid_support.h"
+#include "tests/src/shell/secondfamilysession_support.h"
+
+#include "common.wx/lmxmessagedialog.h"
+#include "common.wx/lmxmessagehook.h"
+
+#include <wx/timer.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The standard drive's acceleration time, P-03, held to a tenth of a second.
+constexpr lmx::ParameterId kAccelerationTime = 0x20003;
+const char* const kWriteCall = "WriteSingleParameterToDrive";
+
+class SecondFamilyWriteAnswers : public lmtest::SecondFamilySession {
+protected:
+    ParameterFrame* ParameterWindow() const
+    {
+        wxView* view = m_document->FindView(InverterViewParameter::GetModeName(0));
+        return view != nullptr ? dynamic_cast<ParameterFrame*>(view->GetFrame()) : nullptr;
+    }
+    void Command(int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(Frame());
+        Frame()->GetEventHandler()->ProcessEvent(command);
+    }
+    // The stand-in's writes of P-03, one "WriteSingleParameterToDrive(...) -> result" line each.
+    std::vector<std::string> WritesOfAccelerationTime() const
+    {
+        std::istringstream lines(ActionLog());
+        std::vector<std::string> writes;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("WriteSingleParameterToDrive(1,3,", 0) == 0)
+                writes.push_back(line);
+        return writes;
+    }
+};
+
+// The write dialog that listens to the thread it borrowed, while one runs.
+WriteParametersDialog* ListeningWriteDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<WriteParametersDialog*>(window);
+        if (dialog != nullptr && dialog->GetComThread() != nullptr &&
+            dialog->GetComThread()->GetReplyHandler() == dialog)
+            return dialog;
+    }
+    return nullptr;
+}
+
+TEST_F(SecondFamilyWriteAnswers, TheAnswerToTheDocumentsOwnWriteIsNoAnswerToTheDialogs)
+{
+    Command(cmd::Parameter);
+    ASSERT_TRUE(explorer::WaitOnClock(
+        [&] { return ParameterWindow() != nullptr && ParameterWindow()->GetGrid()->FindRow(kAccelerationTime) >= 0; },
+        lmtest::kWaitLimitMs));
+    ParameterGrid* grid = ParameterWindow()->GetGrid();
+    const int row = grid->FindRow(kAccelerationTime);
+    const int valueColumn = grid->FindColumn(wxT("value"));
+    Sim<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")();
+
+    std::vector<wxString> messages;
+    const lmx::MessageBoxHandler previous =
+        lmx::SetMessageBoxHandler([&](const lmx::MessageBoxRequest& request) -> int {
+            messages.push_back(request.message);
+            if (request.style & lmx::MD_YES)
+                return wxID_YES;
+            return (request.style & lmx::MD_RETRY) ? wxID_ABORT : wxID_OK;
+        });
+    // The drive works on the first value typed until the write's dialog
+    // listens to the thread the document lent it; the correction waits behind.
+    const auto hold = Sim<decltype(AxSim_Hold)>("AxSim_Hold");
+    hold(kWriteCall, 1);
+    ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, valueColumn, wxT("7")));
+    ASSERT_EQ(Sim<decltype(AxSim_WaitForHeldCall)>("AxSim_WaitForHeldCall")(kWriteCall, 5000), 1);
+    ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, valueColumn, wxT("8")));
+    bool released = false;
+    wxTimer release;
+    release.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (released || ListeningWriteDialog() == nullptr)
+            return;
+        released = true;
+        hold(kWriteCall, 0);
+    });
+    release.Start(5);
+    Command(cmd::WriteValues);
+    release.Stop();
+    hold(kWriteCall, 0);
+    explorer::WaitOnClock([&] { return false; }, 500);
+    lmx::SetMessageBoxHandler(previous);
+
+    ASSERT_TRUE(released) << "the write's dialog never listened to the thread";
+    const std::vector<std::string> writes = WritesOfAccelerationTime();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.back(), "WriteSingleParameterToDrive(1,3,0,80) -> 0")
+        << "the drive does not hold the 8.0 s the window shows; its writes of P-03:\n"
+        << ::testing::PrintToString(writes);
+    EXPECT_EQ(grid->GetCellValue(row, valueColumn).BeforeFirst(' '), wxT("8.0"));
+    for (const wxString& message : messages)
+        EXPECT_FALSE(message.Contains(wxT("P-03"))) << message;
+}
+
+} // namespace

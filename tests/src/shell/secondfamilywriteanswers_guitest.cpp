@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,7 +56,7 @@ protected:
     }
 };
 
-// The write dialog that listens to the thread it borrowed, while one runs.
+// The write dialog that runs, listening to the thread it borrowed.
 WriteParametersDialog* ListeningWriteDialog()
 {
     for (wxWindow* window : wxTopLevelWindows) {
@@ -67,8 +68,24 @@ WriteParametersDialog* ListeningWriteDialog()
     return nullptr;
 }
 
+// The drive answers the document's write as soon as the write's dialog listens
+// to the lent thread (before the dialog is on screen: taken as the dialog's,
+// it set the transfer going before its start, which wrote the correction
+// twice), or once the dialog has begun its transfer and reads the drive's
+// version first (taken as the answer about the correction, which was never
+// written). Either way the dialog writes the correction once, and the drive
+// ends holding what the window shows.
 TEST_F(SecondFamilyWriteAnswers, TheAnswerToTheDocumentsOwnWriteIsNoAnswerToTheDialogs)
 {
+    struct Case {
+        const char* name;
+        std::function<bool(WriteParametersDialog&)> answerNow;
+    };
+    const Case cases[] = {
+        {"as the dialog listens, before it is on screen", [](WriteParametersDialog&) { return true; }},
+        {"once the dialog's transfer has begun",
+         [](WriteParametersDialog& dialog) { return dialog.GetMessageText() == wxT("Writing parameters"); }},
+    };
     Command(cmd::Parameter);
     ASSERT_TRUE(explorer::WaitOnClock(
         [&] { return ParameterWindow() != nullptr && ParameterWindow()->GetGrid()->FindRow(kAccelerationTime) >= 0; },
@@ -76,47 +93,48 @@ TEST_F(SecondFamilyWriteAnswers, TheAnswerToTheDocumentsOwnWriteIsNoAnswerToTheD
     ParameterGrid* grid = ParameterWindow()->GetGrid();
     const int row = grid->FindRow(kAccelerationTime);
     const int valueColumn = grid->FindColumn(wxT("value"));
-    Sim<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")();
-
-    std::vector<wxString> messages;
-    const lmx::MessageBoxHandler previous =
-        lmx::SetMessageBoxHandler([&](const lmx::MessageBoxRequest& request) -> int {
-            messages.push_back(request.message);
-            if (request.style & lmx::MD_YES)
-                return wxID_YES;
-            return (request.style & lmx::MD_RETRY) ? wxID_ABORT : wxID_OK;
-        });
-    // The drive works on the first value typed until the write's dialog
-    // listens to the thread the document lent it; the correction waits behind.
     const auto hold = Sim<decltype(AxSim_Hold)>("AxSim_Hold");
-    hold(kWriteCall, 1);
-    ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, valueColumn, wxT("7")));
-    ASSERT_EQ(Sim<decltype(AxSim_WaitForHeldCall)>("AxSim_WaitForHeldCall")(kWriteCall, 5000), 1);
-    ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, valueColumn, wxT("8")));
-    bool released = false;
-    wxTimer release;
-    release.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (released || ListeningWriteDialog() == nullptr)
-            return;
-        released = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sim<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")();
+        std::vector<wxString> messages;
+        const lmx::MessageBoxHandler previous =
+            lmx::SetMessageBoxHandler([&](const lmx::MessageBoxRequest& request) -> int {
+                messages.push_back(request.message);
+                if (request.style & lmx::MD_YES)
+                    return wxID_YES;
+                return (request.style & lmx::MD_RETRY) ? wxID_ABORT : wxID_OK;
+            });
+        // The drive works on the first value typed until then; the
+        // correction waits behind it.
+        hold(kWriteCall, 1);
+        ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, valueColumn, wxT("7")));
+        ASSERT_EQ(Sim<decltype(AxSim_WaitForHeldCall)>("AxSim_WaitForHeldCall")(kWriteCall, 5000), 1);
+        ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, valueColumn, wxT("8")));
+        bool answered = false;
+        wxTimer answer;
+        answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            WriteParametersDialog* dialog = ListeningWriteDialog();
+            if (answered || dialog == nullptr || !c.answerNow(*dialog))
+                return;
+            answered = true;
+            hold(kWriteCall, 0);
+        });
+        answer.Start(2);
+        Command(cmd::WriteValues);
+        answer.Stop();
         hold(kWriteCall, 0);
-    });
-    release.Start(5);
-    Command(cmd::WriteValues);
-    release.Stop();
-    hold(kWriteCall, 0);
-    explorer::WaitOnClock([&] { return false; }, 500);
-    lmx::SetMessageBoxHandler(previous);
+        explorer::WaitOnClock([] { return false; }, 500);
+        lmx::SetMessageBoxHandler(previous);
 
-    ASSERT_TRUE(released) << "the write's dialog never listened to the thread";
-    const std::vector<std::string> writes = WritesOfAccelerationTime();
-    ASSERT_FALSE(writes.empty());
-    EXPECT_EQ(writes.back(), "WriteSingleParameterToDrive(1,3,0,80) -> 0")
-        << "the drive does not hold the 8.0 s the window shows; its writes of P-03:\n"
-        << ::testing::PrintToString(writes);
-    EXPECT_EQ(grid->GetCellValue(row, valueColumn).BeforeFirst(' '), wxT("8.0"));
-    for (const wxString& message : messages)
-        EXPECT_FALSE(message.Contains(wxT("P-03"))) << message;
+        EXPECT_TRUE(answered) << "the drive answered only after the write's dialog";
+        EXPECT_EQ(WritesOfAccelerationTime(), (std::vector<std::string>{"WriteSingleParameterToDrive(1,3,0,70) -> 0",
+                                                                         "WriteSingleParameterToDrive(1,3,0,80) -> 0"}))
+            << "the drive is to take the correction once, after the first value";
+        EXPECT_EQ(grid->GetCellValue(row, valueColumn).BeforeFirst(' '), wxT("8.0"));
+        for (const wxString& message : messages)
+            EXPECT_FALSE(message.Contains(wxT("P-03"))) << message;
+    }
 }
 
 } // namespace

@@ -744,6 +744,11 @@ void OscilloscopeControlPanelOnline::OnTimer(wxTimerEvent&)
     SyncChannelScaleFields();
     if (data->GetState() != lmx::ScopeData::StateRecording)
         return;
+    // The count is of the samples the recording took: they are taken over
+    // here, not only when the diagram next paints (a diagram that does not
+    // paint, or paints only every few ticks of a long recording, would leave
+    // the count behind the samples that arrived).
+    data->UpdatePoints();
     UpdateSampleCount();
     if (m_follow)
         FollowNewestSample();

@@ -390,6 +390,28 @@ TEST_F(OnlinePanelTest, TheControlsFollowTheRecordingState)
     EXPECT_EQ(count->GetLabel(), wxT(" 3001 Samples"));
 }
 
+// While a recording runs the count says how many samples arrived, tick by
+// tick, with no diagram beside the panel painting them: the count follows
+// the samples, not the diagram's drawing.
+TEST_F(OnlinePanelTest, TheSampleCountFollowsTheSamplesOfARunningRecording)
+{
+    OnlinePanel* panel = NewPanel();
+    panel->SetRollMode(false);
+    wxWindow* count = panel->FindWindow(Panel::ID_SAMPLE_COUNT);
+    ASSERT_NE(count, nullptr);
+    m_recording->data.SetState(lmx::ScopeData::StateRecording);
+    Tick(panel);
+    ASSERT_EQ(Button(panel)->GetLabel(), wxT("&Stop"));
+    EXPECT_EQ(count->GetLabel(), wxT("    0 Samples"));
+    double seconds = 0.0;
+    for (const auto& [arrived, shown] : {std::pair{7, wxT("    7 Samples")}, std::pair{5, wxT("   12 Samples")}}) {
+        for (int i = 0; i < arrived; ++i, seconds += 0.01)
+            m_recording->Add(seconds, {1.0, 2.0, 3.0, 4.0});
+        Tick(panel);
+        EXPECT_EQ(count->GetLabel(), shown);
+    }
+}
+
 TEST_F(OnlinePanelTest, ScrollingBackStopsFollowingAndForwardResumesItInRollModeOnly)
 {
     OnlinePanel* panel = NewPanel();

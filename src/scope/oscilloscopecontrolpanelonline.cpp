@@ -240,6 +240,10 @@ OscilloscopeControlPanelOnline::OscilloscopeControlPanelOnline(lmx::ScopeData* s
                                           InverterDocument::kIdInternalScopeData})
             m_onlineDocument->RegisterListener(this, ID_DEVICE_NOTIFICATION, listened);
     }
+    // Start, Stop or Reset does what it says from the moment the panel
+    // shows, not only from the timer's first tick.
+    if (!InternalScopeActive())
+        UpdateControlsForState();
     m_timer.Start(kTimerMs);
 }
 

@@ -328,6 +328,37 @@ TEST_F(OnlinePanelTest, StartSendsRoundedMillisecondsAndTheFlagsOfTheRecording)
     EXPECT_EQ(m_messages.Count(), 0u);
 }
 
+// Pressed as soon as the panel shows, before its timer's first tick, the
+// button sends what it says: Start over no recording, Stop over a running
+// one, Reset over a finished one.
+TEST_F(OnlinePanelTest, TheButtonSendsWhatItSaysFromTheMomentThePanelShows)
+{
+    const struct {
+        const char* held;
+        const wxChar* label;
+        int command;
+    } rows[] = {
+        {"none", wxT("&Start"), InverterDocument::ScopeStart},
+        {"running", wxT("&Stop"), InverterDocument::ScopeStop},
+        {"finished", wxT("&Reset"), InverterDocument::ScopeReset},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.held);
+        if (row.command == InverterDocument::ScopeStop)
+            m_recording->data.SetState(lmx::ScopeData::StateRecording);
+        else if (row.command == InverterDocument::ScopeReset)
+            m_recording->AddSines(50);
+        OnlinePanel* panel = NewPanel();
+        EXPECT_EQ(Button(panel)->GetLabel(), row.label);
+        m_document.ClearCalls();
+        Press(panel);
+        const auto calls = m_document.CallsNamed("SendScopeCommand");
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].args[0], row.command);
+        CloseAll();
+    }
+}
+
 TEST_F(OnlinePanelTest, TheControlsFollowTheRecordingState)
 {
     OnlinePanel* panel = NewPanel();

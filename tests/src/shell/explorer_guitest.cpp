@@ -1471,6 +1471,7 @@ private:
         if (!panel || !StartStopResetOffers(*panel, wanted))
             return;
         size_t from = m_drive.ExchangeCount();
+        const size_t boxesBefore = m_messages.Count();
         valuerowtest::Click(StartStopResetButton(*panel));
         // A Start is judged by what reached the drive: one that asked the
         // drive nothing and left Start offered (a page that opened a moment
@@ -1483,6 +1484,8 @@ private:
         if (on) {
             explorer::WaitOnClock([&] { return !startUnseen(); }, 500);
             if (startUnseen()) {
+                // Nor did a box say why: the press went for nothing.
+                m_startAskedNothing = m_messages.Count() == boxesBefore;
                 from = m_drive.ExchangeCount();
                 valuerowtest::Click(StartStopResetButton(*panel));
             }
@@ -1998,6 +2001,7 @@ private:
             {5, &World::TheLookupTableShowsWhatTheDriveHolds},
             {5, &World::TheSelfCommissioningSaysFinishedOnlyOfAFinishedRun},
             {5, &World::TheScopePaneShowsEveryControlPlaced},
+            {5, &World::APressedStartAsksTheDrive},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -2849,6 +2853,18 @@ private:
         return std::nullopt;
     }
 
+    // 5. The oscilloscope page's Start does what it offers: pressed, it asks
+    // the drive to record (the label turns to Stop), or a box says why not;
+    // it does not go for nothing while Start stays offered.
+    std::optional<Violation> APressedStartAsksTheDrive(const Step&, const std::vector<LoggedExchange>&)
+    {
+        if (!std::exchange(m_startAskedNothing, false))
+            return std::nullopt;
+        return Violation{0, 0,
+                         "Start, pressed where the oscilloscope page offered it, asked the drive nothing, said "
+                         "nothing and still offers Start"};
+    }
+
     // 5. Every control the oscilloscope's pane shows is where the toolkit
     // placed it: a window with a position and a size of its own (a control
     // the toolkit never placed sits at -1,-1 with 1x1 and shows nothing),
@@ -3066,6 +3082,8 @@ private:
     // was lost under control.
     size_t m_lossToldUpTo = 0;
     bool m_recordingUnsaved = false;
+    // The last Start the user pressed on the oscilloscope page went for nothing (rule 5).
+    bool m_startAskedNothing = false;
     bool m_recordingBefore = false;
     bool m_recordingRanBefore = false;
     long m_samplesBefore = 0;
@@ -5232,4 +5250,13 @@ TEST(ExplorerReplay, ADeclinedExportDownloadsNoEarlierFile)
 TEST(ExplorerReplay, AResetFileRecordingsNewRowsArePlacedInThePane)
 {
     ExpectReplayKeeps("scope-file-reset:1", {5});
+}
+
+// Start pressed on the oscilloscope page as soon as it shows asks the drive
+// to record: the page's button acts as it is labelled from the moment the
+// page shows, not only from its timer's first tick.
+// Found by seed 5250402: "record" (rule 5)
+TEST(ExplorerReplay, AStartPressedAsTheScopePageOpensAsksTheDriveToRecord)
+{
+    ExpectReplayKeeps("record", {5});
 }

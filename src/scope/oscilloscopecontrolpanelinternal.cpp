@@ -123,8 +123,9 @@ void OscilloscopeControlPanelOnline::LeaveInternalMode()
     ShowInternalMode(false);
     for (size_t channel = 0; channel < GetChannelControls().size(); ++channel)
         SetChannelSignal(channel, 0);
-    // The next tick shows the normal mode's controls for the state then.
+    // The normal mode's controls show the state now (the reset's) at once.
     m_shownState = 0;
+    UpdateControlsForState();
     m_startStopReset->Show();
     Layout();
 }

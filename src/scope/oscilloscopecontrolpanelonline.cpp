@@ -240,6 +240,10 @@ OscilloscopeControlPanelOnline::OscilloscopeControlPanelOnline(lmx::ScopeData* s
                                           InverterDocument::kIdInternalScopeData})
             m_onlineDocument->RegisterListener(this, ID_DEVICE_NOTIFICATION, listened);
     }
+    // Start, Stop or Reset does what it says from the moment the panel
+    // shows, not only from the timer's first tick.
+    if (!InternalScopeActive())
+        UpdateControlsForState();
     m_timer.Start(kTimerMs);
 }
 
@@ -744,6 +748,11 @@ void OscilloscopeControlPanelOnline::OnTimer(wxTimerEvent&)
     SyncChannelScaleFields();
     if (data->GetState() != lmx::ScopeData::StateRecording)
         return;
+    // The count is of the samples the recording took: they are taken over
+    // here, not only when the diagram next paints (a diagram that does not
+    // paint, or paints only every few ticks of a long recording, would leave
+    // the count behind the samples that arrived).
+    data->UpdatePoints();
     UpdateSampleCount();
     if (m_follow)
         FollowNewestSample();

@@ -328,6 +328,37 @@ TEST_F(OnlinePanelTest, StartSendsRoundedMillisecondsAndTheFlagsOfTheRecording)
     EXPECT_EQ(m_messages.Count(), 0u);
 }
 
+// Pressed as soon as the panel shows, before its timer's first tick, the
+// button sends what it says: Start over no recording, Stop over a running
+// one, Reset over a finished one.
+TEST_F(OnlinePanelTest, TheButtonSendsWhatItSaysFromTheMomentThePanelShows)
+{
+    const struct {
+        const char* held;
+        const wxChar* label;
+        int command;
+    } rows[] = {
+        {"none", wxT("&Start"), InverterDocument::ScopeStart},
+        {"running", wxT("&Stop"), InverterDocument::ScopeStop},
+        {"finished", wxT("&Reset"), InverterDocument::ScopeReset},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.held);
+        if (row.command == InverterDocument::ScopeStop)
+            m_recording->data.SetState(lmx::ScopeData::StateRecording);
+        else if (row.command == InverterDocument::ScopeReset)
+            m_recording->AddSines(50);
+        OnlinePanel* panel = NewPanel();
+        EXPECT_EQ(Button(panel)->GetLabel(), row.label);
+        m_document.ClearCalls();
+        Press(panel);
+        const auto calls = m_document.CallsNamed("SendScopeCommand");
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].args[0], row.command);
+        CloseAll();
+    }
+}
+
 TEST_F(OnlinePanelTest, TheControlsFollowTheRecordingState)
 {
     OnlinePanel* panel = NewPanel();
@@ -388,6 +419,28 @@ TEST_F(OnlinePanelTest, TheControlsFollowTheRecordingState)
     Tick(panel);
     EXPECT_EQ(button->GetLabel(), wxT("&Start"));
     EXPECT_EQ(count->GetLabel(), wxT(" 3001 Samples"));
+}
+
+// While a recording runs the count says how many samples arrived, tick by
+// tick, with no diagram beside the panel painting them: the count follows
+// the samples, not the diagram's drawing.
+TEST_F(OnlinePanelTest, TheSampleCountFollowsTheSamplesOfARunningRecording)
+{
+    OnlinePanel* panel = NewPanel();
+    panel->SetRollMode(false);
+    wxWindow* count = panel->FindWindow(Panel::ID_SAMPLE_COUNT);
+    ASSERT_NE(count, nullptr);
+    m_recording->data.SetState(lmx::ScopeData::StateRecording);
+    Tick(panel);
+    ASSERT_EQ(Button(panel)->GetLabel(), wxT("&Stop"));
+    EXPECT_EQ(count->GetLabel(), wxT("    0 Samples"));
+    double seconds = 0.0;
+    for (const auto& [arrived, shown] : {std::pair{7, wxT("    7 Samples")}, std::pair{5, wxT("   12 Samples")}}) {
+        for (int i = 0; i < arrived; ++i, seconds += 0.01)
+            m_recording->Add(seconds, {1.0, 2.0, 3.0, 4.0});
+        Tick(panel);
+        EXPECT_EQ(count->GetLabel(), shown);
+    }
 }
 
 TEST_F(OnlinePanelTest, ScrollingBackStopsFollowingAndForwardResumesItInRollModeOnly)

@@ -1402,9 +1402,54 @@ private:
             // The drive's recordings read out from here on are the new mode's.
             m_readoutsFrom = m_drive.ExchangeCount();
             box->ProcessWindowEvent(tick);
-            explorer::WaitOnClock([&] { return !panel || panel->IsInternalLayoutSet() == on; }, 3000);
+            explorer::WaitOnClock([&] { return !panel || ShowsScopeMode(*panel, on); }, 3000);
         }
         SetAccessLevel(3);
+    }
+
+    // The page's Start / Stop / Reset button, shown or not.
+    static wxButton* StartStopResetButton(OscilloscopeControlPanelOnline& panel)
+    {
+        return dynamic_cast<wxButton*>(panel.FindWindow(OscilloscopeControlPanelOnline::ID_START_STOP_RESET));
+    }
+    // What that button offers where it shows ("Start", "Stop", "Reset"),
+    // empty where it does not show.
+    static wxString OfferedByStartStopReset(OscilloscopeControlPanelOnline& panel)
+    {
+        wxButton* button = StartStopResetButton(panel);
+        return button != nullptr && button->IsShownOnScreen() ? button->GetLabelText() : wxString();
+    }
+    // That button shows, offers label and can be pressed.
+    static bool StartStopResetOffers(OscilloscopeControlPanelOnline& panel, const wxString& label)
+    {
+        wxButton* button = StartStopResetButton(panel);
+        return OfferedByStartStopReset(panel) == label && button->IsEnabled();
+    }
+    // "Internal oscilloscope active" shows ticked: the page is the drive's own oscilloscope's.
+    static bool InternalScopeTicked(OscilloscopeControlPanelOnline& panel)
+    {
+        auto* box = dynamic_cast<wxCheckBox*>(panel.FindWindow(OscilloscopeControlPanel::ID_INTERNAL_SCOPE_ACTIVE));
+        return box != nullptr && box->GetValue();
+    }
+    // The page shows the mode the user chose as ready: the drive's own
+    // oscilloscope offers Configure once the drive answered a status read
+    // (until then nothing of it can be pressed); the normal mode shows its
+    // Start / Stop / Reset button again.
+    static bool ShowsScopeMode(OscilloscopeControlPanelOnline& panel, bool internal)
+    {
+        if (!internal)
+            return !OfferedByStartStopReset(panel).empty();
+        wxWindow* configure = panel.FindWindow(OscilloscopeControlPanelOnline::ID_INTERNAL_CONFIGURE);
+        return configure != nullptr && configure->IsShownOnScreen() && configure->IsEnabled();
+    }
+    // The drive was asked to record since exchange from: the recording's
+    // selection written to its sample table.
+    bool RecordingStartReachedTheDrive(size_t from) const
+    {
+        for (const LoggedExchange& exchange : m_drive.DecodedExchangesSince(from))
+            if (exchange.request.table == kScopeSampleTable && exchange.request.kind == RequestView::Kind::Write)
+                return true;
+        return false;
     }
 
     // Start or Stop of the oscilloscope page's recording, pressed once the
@@ -1414,21 +1459,37 @@ private:
     void Record(bool on)
     {
         wxWeakRef<OscilloscopeControlPanelOnline> panel(ScopePanel());
-        if (panel && panel->IsInternalLayoutSet()) {
+        if (panel && InternalScopeTicked(*panel)) {
             if (on)
                 ReadTheDrivesRecording(panel);
             return;
         }
-        const int wanted = on ? InverterDocument::ScopeStart : InverterDocument::ScopeStop;
-        explorer::WaitOnClock([&] { return !panel || panel->GetNextCommand() == wanted; }, 2000);
+        const wxString wanted = on ? wxT("Start") : wxT("Stop");
+        explorer::WaitOnClock([&] { return !panel || OfferedByStartStopReset(*panel) == wanted; }, 2000);
         if (on && panel)
             ChooseAFirstSignal(*panel);
-        if (!panel || panel->GetNextCommand() != wanted)
+        if (!panel || !StartStopResetOffers(*panel, wanted))
             return;
-        auto* button = dynamic_cast<wxButton*>(panel->FindWindow(OscilloscopeControlPanelOnline::ID_START_STOP_RESET));
-        if (button == nullptr || !button->IsEnabled())
-            return;
-        valuerowtest::Click(button);
+        size_t from = m_drive.ExchangeCount();
+        const size_t boxesBefore = m_messages.Count();
+        valuerowtest::Click(StartStopResetButton(*panel));
+        // A Start is judged by what reached the drive: one that asked the
+        // drive nothing and left Start offered (a page that opened a moment
+        // ago takes its first look at the recording only at its first tick)
+        // is pressed again, as a user who sees nothing happen does.
+        const auto startUnseen = [&] {
+            return panel && DocumentAlive() && !RecordingStartReachedTheDrive(from) &&
+                   StartStopResetOffers(*panel, wanted);
+        };
+        if (on) {
+            explorer::WaitOnClock([&] { return !startUnseen(); }, 500);
+            if (startUnseen()) {
+                // Nor did a box say why: the press went for nothing.
+                m_startAskedNothing = m_messages.Count() == boxesBefore;
+                from = m_drive.ExchangeCount();
+                valuerowtest::Click(StartStopResetButton(*panel));
+            }
+        }
         // The user watches the page: a started recording counts its samples,
         // a stopped one shows Reset (or Start when it took none).
         explorer::WaitOnClock(
@@ -1451,9 +1512,32 @@ private:
         explorer::WaitOnClock([&] { return !panel || (getData->IsShownOnScreen() && getData->IsEnabled()); }, 3000);
         if (!panel || !getData->IsEnabled())
             return;
+        const size_t from = m_drive.ExchangeCount();
         valuerowtest::Click(getData);
-        explorer::WaitOnClock([&] { return !panel || !panel->IsReadingInternalScope(); }, 30000);
+        explorer::WaitOnClock([&] { return !panel || !DocumentAlive() || ReadoutOver(from); }, 30000);
         NoteRecordingFinished();
+    }
+    // The readout that Get data began at exchange from is over, as the drive
+    // sees it: the page asks for its status again after the last block it
+    // read (it asks for none while it reads the blocks), or asked twice and
+    // read no block at all.
+    bool ReadoutOver(size_t from) const
+    {
+        bool blockRead = false;
+        int statusReadsAfter = 0;
+        for (const LoggedExchange& exchange : m_drive.DecodedExchangesSince(from)) {
+            unsigned kind = 0;
+            if (exchange.request.kind == RequestView::Kind::PageRead &&
+                std::sscanf(exchange.request.value.c_str(), "kind 0x%x", &kind) == 1 &&
+                kind == FakeDrive::kScopeMemoryPageKind) {
+                blockRead = true;
+                statusReadsAfter = 0;
+            } else if (exchange.request.kind == RequestView::Kind::Read &&
+                       exchange.request.table == kInternalScopeTable) {
+                ++statusReadsAfter;
+            }
+        }
+        return statusReadsAfter >= (blockRead ? 1 : 2);
     }
 
     // A device file's recording stays with the document the file was
@@ -1476,12 +1560,9 @@ private:
         scopetest::FillFinishedTwoChannelRecording(*m_document, *data, signals);
         SetAccessLevel(4);
         wxWeakRef<OscilloscopeControlPanelOnline> panel(ScopePanel());
-        explorer::WaitOnClock([&] { return !panel || panel->GetNextCommand() == InverterDocument::ScopeReset; }, 2000);
-        auto* button = panel ? dynamic_cast<wxButton*>(panel->FindWindow(OscilloscopeControlPanelOnline::ID_START_STOP_RESET))
-                             : nullptr;
-        if (button != nullptr && button->IsShownOnScreen() && button->IsEnabled() &&
-            panel->GetNextCommand() == InverterDocument::ScopeReset)
-            valuerowtest::Click(button);
+        explorer::WaitOnClock([&] { return !panel || StartStopResetOffers(*panel, wxT("Reset")); }, 2000);
+        if (panel && StartStopResetOffers(*panel, wxT("Reset")))
+            valuerowtest::Click(StartStopResetButton(*panel));
         // The drive's recorder comes back as its reply to the reset arrives.
         explorer::WaitOnClock([&] { return !panel || panel->GetChannelControls().size() != 2; }, 3000);
         auto* box = panel ? dynamic_cast<wxCheckBox*>(panel->FindWindow(OscilloscopeControlPanel::ID_INTERNAL_SCOPE_ACTIVE))
@@ -1492,17 +1573,17 @@ private:
             tick.SetEventObject(box);
             tick.SetInt(1);
             box->ProcessWindowEvent(tick);
-            explorer::WaitOnClock([&] { return !panel || panel->IsInternalLayoutSet(); }, 3000);
+            explorer::WaitOnClock([&] { return !panel || ShowsScopeMode(*panel, true); }, 3000);
         }
         SetAccessLevel(3);
     }
 
-    // With every channel Off the recording cannot start: the user picks the
-    // first signal for channel 1 in its choice.
+    // With every channel Off the page greys Start (its tip says a channel is
+    // needed): the user picks the first signal for channel 1 in its choice.
     void ChooseAFirstSignal(OscilloscopeControlPanelOnline& panel)
     {
-        const lmx::ScopeData* data = m_document->GetScopeData();
-        if (data == nullptr || data->GetNoOfValidChannels() != 0 || panel.GetChannelControls().empty())
+        wxButton* start = StartStopResetButton(panel);
+        if (OfferedByStartStopReset(panel) != wxT("Start") || start->IsEnabled() || panel.GetChannelControls().empty())
             return;
         lmx::ChoiceCtrl* choice = panel.GetChannelControls().front().signal;
         if (choice == nullptr || !choice->IsEnabled())
@@ -1920,6 +2001,7 @@ private:
             {5, &World::TheLookupTableShowsWhatTheDriveHolds},
             {5, &World::TheSelfCommissioningSaysFinishedOnlyOfAFinishedRun},
             {5, &World::TheScopePaneShowsEveryControlPlaced},
+            {5, &World::APressedStartAsksTheDrive},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -2771,6 +2853,18 @@ private:
         return std::nullopt;
     }
 
+    // 5. The oscilloscope page's Start does what it offers: pressed, it asks
+    // the drive to record (the label turns to Stop), or a box says why not;
+    // it does not go for nothing while Start stays offered.
+    std::optional<Violation> APressedStartAsksTheDrive(const Step&, const std::vector<LoggedExchange>&)
+    {
+        if (!std::exchange(m_startAskedNothing, false))
+            return std::nullopt;
+        return Violation{0, 0,
+                         "Start, pressed where the oscilloscope page offered it, asked the drive nothing, said "
+                         "nothing and still offers Start"};
+    }
+
     // 5. Every control the oscilloscope's pane shows is where the toolkit
     // placed it: a window with a position and a size of its own (a control
     // the toolkit never placed sits at -1,-1 with 1x1 and shows nothing),
@@ -2988,6 +3082,8 @@ private:
     // was lost under control.
     size_t m_lossToldUpTo = 0;
     bool m_recordingUnsaved = false;
+    // The last Start the user pressed on the oscilloscope page went for nothing (rule 5).
+    bool m_startAskedNothing = false;
     bool m_recordingBefore = false;
     bool m_recordingRanBefore = false;
     long m_samplesBefore = 0;
@@ -5154,4 +5250,13 @@ TEST(ExplorerReplay, ADeclinedExportDownloadsNoEarlierFile)
 TEST(ExplorerReplay, AResetFileRecordingsNewRowsArePlacedInThePane)
 {
     ExpectReplayKeeps("scope-file-reset:1", {5});
+}
+
+// Start pressed on the oscilloscope page as soon as it shows asks the drive
+// to record: the page's button acts as it is labelled from the moment the
+// page shows, not only from its timer's first tick.
+// Found by seed 5250402: "record" (rule 5)
+TEST(ExplorerReplay, AStartPressedAsTheScopePageOpensAsksTheDriveToRecord)
+{
+    ExpectReplayKeeps("record", {5});
 }

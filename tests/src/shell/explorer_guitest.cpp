@@ -306,6 +306,12 @@ bool Accepted(const std::string& reply)
     return reply == "OK" || (reply.size() > 3 && reply.compare(reply.size() - 4, 4, ", OK") == 0);
 }
 
+// The drive's reply never reached the program whole: lost, or garbled on the line.
+bool LeftUnanswered(const std::string& reply)
+{
+    return reply.rfind("lost", 0) == 0 || reply.rfind("garbled", 0) == 0;
+}
+
 // The drive sits in its boot loader, its firmware untouched or waiting for the pages.
 bool WaitsInItsBootLoader(FakeDrive::FirmwareState state)
 {
@@ -1844,8 +1850,7 @@ private:
         if (log.empty() || log.back().request.kind != RequestView::Kind::Write ||
             !IsControlTable(log.back().request.table))
             return false;
-        const std::string& reply = log.back().reply;
-        return reply == "lost" || reply.rfind("garbled", 0) == 0;
+        return LeftUnanswered(log.back().reply);
     }
 
     // The drive ended the program's set point and stimulations itself (a
@@ -2820,10 +2825,13 @@ private:
                                         : nullptr;
         if (active == nullptr || !active->GetValue())
             return std::nullopt;
-        // The last read of the drive's scope table since the box was ticked.
+        // The drive's last answer to a read of its scope table. A read it left
+        // unanswered (lost or garbled on the line) changes nothing: the panel
+        // keeps the channels the drive reported last and says the read failed.
         std::optional<bool> answered;
         for (const LoggedExchange& exchange : m_drive.DecodedExchanges())
-            if (exchange.request.kind == RequestView::Kind::Read && exchange.request.table == kInternalScopeTable)
+            if (exchange.request.kind == RequestView::Kind::Read && exchange.request.table == kInternalScopeTable &&
+                !LeftUnanswered(exchange.reply))
                 answered = Accepted(exchange.reply);
         const std::vector<uint32_t> settings = m_drive.InternalScopeSettings();
         const wxString off = panel->GetSignalList().empty() ? wxString() : panel->GetSignalList().back().name;

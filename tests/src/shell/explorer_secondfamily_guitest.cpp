@@ -1841,4 +1841,24 @@ TEST(ExplorerSecondFamilyReplay, TheAnswerToTheDocumentsOwnWriteIsNoAnswerToWrit
         explorer::ExpectReplayKeeps(SecondFamily({3}), line);
 }
 
+// A value the user typed into the parameter window, queued behind a write the
+// drive still worked on, was cleared from the thread's queue without a word
+// when Device > Read, or the download's read, borrowed the thread (the lend
+// waited for the thread only a second): the read then showed the drive's old
+// value, and what the user typed was lost. The document lends its thread
+// only after the commands it queued ran, their answers its own, for as long
+// as a transfer waits for a reply.
+// Reached only by the replays' steps (edit-late carries no weight). With
+// edit-late weighted for the search (weight 4, a read, Write values or a
+// download following it; weights not kept), found on the unmended program by
+// seed 5300005 ("answer:2,refuse-speed,edit-late:3,read,..."), shrunk:
+// Found by seed 5300005: "edit-late:1,read" (rule 8)
+// and by seed 5300036, shrunk: "answer:2,edit-late:1,save-download:1" (rule 8);
+// "edit-late:3,read" was found first by a helper's read of the lend.
+TEST(ExplorerSecondFamilyReplay, AValueTypedBehindASlowWriteReachesTheDriveBeforeARead)
+{
+    for (const char* line : {"edit-late:1,read", "edit-late:3,read", "answer:2,edit-late:1,save-download:1"})
+        explorer::ExpectReplayKeeps(SecondFamily({8}), line);
+}
+
 } // namespace

@@ -25,7 +25,6 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <memory>
 #include <thread>
 
 namespace {
@@ -188,27 +187,9 @@ void InverterDocument::DeleteOwnThread(InverterComThread* thread, int tries, int
     NotifyConnectionState();
 }
 
-// What the document queued for the drive goes out before its thread is lent,
-// the answers still the document's: a value the user typed, queued behind a
-// call the drive still works on, would else be cleared from the queue without
-// a word, and the borrower's read would show the drive's old value. The wait
-// runs on the program's clock for as long as a transfer waits for a reply.
-void InverterDocument::FinishQueuedCommands(InverterComThread& thread)
-{
-    if (!thread.IsRunning())
-        return;
-    const std::shared_ptr<const InverterComThread::Delivery> done = thread.QueueDeliveryMark(nullptr);
-    if (!done)
-        return;
-    const int64_t giveUpMs = lmx::ClockNowMs() + kLendWaitMs;
-    while (!done->reached.load() && thread.IsRunning() && lmx::ClockNowMs() < giveUpMs)
-        lmx::SleepMs(1);
-}
-
 InverterComThread* InverterDocument::LendOwnThread(InverterComThread* thread)
 {
     if (thread != nullptr) {
-        FinishQueuedCommands(*thread);
         thread->SetReplyHandler(nullptr);
         thread->ClearQueues();
         thread->WaitUntilIdle();

@@ -630,15 +630,10 @@ protected:
     // thread that does not stop in time is abandoned (it deletes itself when it
     // ends, keeping what it uses until then), else deleted. Views and notification.
     void DeleteOwnThread(InverterComThread* thread, int tries, int waitMs);
-    // Lending out (the family stopped the scope and let go of it first): the
-    // commands queued so far run first, their replies the document's (for at
-    // most kLendWaitMs); then replies stop, queues are cleared and the thread
-    // is idle. Views and notification. Returns the thread.
+    // Lending out (the family stopped the scope and let go of it first): replies
+    // stop, queues are cleared and the thread is idle. Views and notification.
+    // Returns the thread.
     InverterComThread* LendOwnThread(InverterComThread* thread);
-    // How long a lend waits for the commands queued before it: a transfer's
-    // reply limit.
-    static constexpr int64_t kLendWaitMs = 5000;
-    void FinishQueuedCommands(InverterComThread& thread);
     // Taking back: cleared and idle, replies to the document; the re-attach flag
     // is set only while views update and the state is notified.
     void TakeBackOwnThread(InverterComThread* thread);

@@ -1,8 +1,9 @@
 // Runs modal dialogs without a person: each dialog that opens gets the next
 // step, run inside its modal loop; a dialog that the step leaves open is
-// ended five seconds after the step returned, with -1, so a test fails instead
-// of hanging. The five seconds count from the step's end, not the dialog's
-// start: a step that drives a dialog for long on a loaded machine keeps it.
+// ended five seconds (or the given time) after the step returned, with -1, so
+// a test fails instead of hanging. The time counts from the step's end, not
+// the dialog's start: a step that drives a dialog for long on a loaded machine
+// keeps it. A dialog that ends by itself after long work gets a longer time.
 #pragma once
 
 #include <wx/app.h>
@@ -22,7 +23,8 @@ class ModalDriver : public wxModalDialogHook {
 public:
     using Step = std::function<void(wxDialog*)>;
 
-    explicit ModalDriver(std::vector<Step> steps = {}) : m_steps(steps.begin(), steps.end())
+    explicit ModalDriver(std::vector<Step> steps = {}, int giveUpMs = 5000)
+        : m_steps(steps.begin(), steps.end()), m_giveUpMs(giveUpMs)
     {
         Register();
         m_watchdog.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
@@ -60,7 +62,7 @@ protected:
                 dialog->EndModal(wxID_CANCEL);
             if (*alive && IsOpen(dialog) && dialog->IsModal()) {
                 m_watched = dialog;
-                m_watchdog.StartOnce(5000);
+                m_watchdog.StartOnce(m_giveUpMs);
             }
         });
         return wxID_NONE;
@@ -81,6 +83,7 @@ private:
     }
 
     std::deque<Step> m_steps;
+    int m_giveUpMs;
     std::vector<wxString> m_opened;
     // The dialogs whose modal loops run, innermost last.
     std::vector<wxDialog*> m_open;

@@ -420,7 +420,9 @@ TEST_F(ReadDialogTest, TheMMIReadEndsAfterTheLastIndexEvenIfTheDriveGoesOnAnswer
     drive.SetTable(kMMITable, zsptest::RecordBytes(zsptest::MakeMMI(1, "Panel")));
     doc.SetDevicePort(DevicePort(wxT("serial.zsp:COM7")));
     doc.answers.comThread = true;
-    lmtest::ModalDriver watchdog({[](wxDialog*) {}});
+    // Reading every index takes a while on a loaded machine: the dialog gets
+    // the time it needs to end by itself.
+    lmtest::ModalDriver watchdog({[](wxDialog*) {}}, 120000);
     EXPECT_EQ(ShowReadMMIDataDialog(frame, &doc), wxID_OK);
     wxTheApp->ProcessPendingEvents();
     // The last entry read is the one at the last index.

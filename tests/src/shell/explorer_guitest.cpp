@@ -4006,7 +4006,10 @@ explorer::Runner FirstFamily(std::set<int> rules)
 // type; 4000236 saves; 4000273 selects a page, resets an error and aborts an
 // update. The two that toggle the task bar go last: 4000248 hides it (the
 // Control page is opened from it) and 4000238 shows it again early on.
-constexpr uint64_t kCiSeeds[] = {4000209, 4000283, 4000254, 4000256, 4000319, 4000236, 4000273, 4000248, 4000238};
+// After them CI walks the block of seeds from 7100000: sixty sequences that
+// all kept the rules, for what a search of the CI budget's length finds.
+const std::vector<uint64_t> kCiSeeds = explorer::CiSeeds(
+    {4000209, 4000283, 4000254, 4000256, 4000319, 4000236, 4000273, 4000248, 4000238}, 7100000, 60);
 
 class Explorer : public testing::Test {};
 
@@ -4019,8 +4022,7 @@ TEST_F(Explorer, GeneratedSequencesKeepTheRules)
     std::optional<Reach> reach;
     if (ciSeeds || Environment("EXPLORER_REACH") != nullptr)
         reach.emplace();
-    explorer::ExploreAsTheEnvironmentSays(FirstFamily(explorer::RulesFromEnvironment()),
-                                          {std::begin(kCiSeeds), std::end(kCiSeeds)});
+    explorer::ExploreAsTheEnvironmentSays(FirstFamily(explorer::RulesFromEnvironment()), kCiSeeds);
     // EXPLORER_REACH=1 prints what other seeds reach, to pick CI seeds by.
     if ((!ciSeeds && Environment("EXPLORER_REACH") == nullptr) || HasFailure() || IsSkipped())
         return;

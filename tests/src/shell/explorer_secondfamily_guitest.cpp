@@ -1435,7 +1435,10 @@ explorer::Runner SecondFamily(std::set<int> rules)
 // loses status replies and stops at once after Starts; 4050120 stops at once
 // ahead of refused stops, runs and resets, drops replies and loses the link;
 // 4050134 downloads a saved file back; 4050115 connects late.
-const std::vector<uint64_t> kCiSeeds = {4050118, 4050106, 4050131, 4050120, 4050134, 4050115};
+// After them CI walks the block of seeds from 7100000: sixty sequences that
+// all kept the rules, for what a search of the CI budget's length finds.
+const std::vector<uint64_t> kCiSeeds =
+    explorer::CiSeeds({4050118, 4050106, 4050131, 4050120, 4050134, 4050115}, 7100000, 60);
 
 TEST(ExplorerSecondFamily, GeneratedSequencesKeepTheRules)
 {

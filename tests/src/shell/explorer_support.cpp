@@ -323,6 +323,14 @@ bool ExploreSeed(uint64_t seed, const Runner& runner)
     return false;
 }
 
+std::vector<uint64_t> CiSeeds(std::initializer_list<uint64_t> picked, uint64_t blockStart, int blockCount)
+{
+    std::vector<uint64_t> seeds(picked);
+    for (int i = 0; i < blockCount; ++i)
+        seeds.push_back(blockStart + static_cast<uint64_t>(i));
+    return seeds;
+}
+
 void ExploreAsTheEnvironmentSays(const Runner& runner, const std::vector<uint64_t>& ciSeeds)
 {
     if (const char* family = Environment("EXPLORER_FAMILY"); family != nullptr && std::atoi(family) != runner.family)

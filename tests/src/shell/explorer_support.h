@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <set>
@@ -134,6 +135,10 @@ struct Runner {
 // EXPLORER_NO_SHRINK) and fails the test with the line that replays the
 // shortest one. False when a rule broke.
 bool ExploreSeed(uint64_t seed, const Runner& runner);
+// The seeds CI runs: those picked for what they reach, then a block of
+// consecutive seeds from blockStart, each run once, for what the CI budget
+// can find beyond them.
+std::vector<uint64_t> CiSeeds(std::initializer_list<uint64_t> picked, uint64_t blockStart, int blockCount);
 // The test's body: the line EXPLORER_REPLAY names, the seeds EXPLORER_SEED,
 // EXPLORER_COUNT and EXPLORER_MINUTES choose, else the CI seeds. Under
 // EXPLORER_FAMILY=N the other family's runner skips itself.

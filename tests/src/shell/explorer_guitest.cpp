@@ -732,6 +732,10 @@ public:
         m_recordingRanBefore = m_recordingBefore && m_recordingSeen.running;
         m_samplesBefore = m_recordingBefore ? m_recordingSeen.samples : 0;
         m_samplesAnsweredUnseenBefore = m_recordingBefore && m_recordingSeen.answeredUnseen;
+        // Until the drive takes a start the page counts the samples the
+        // settings ask for: what the recording holds is what the drive answered.
+        if (m_recordingRanBefore && !m_samplesAnsweredUnseenBefore)
+            m_samplesBefore = std::min(m_samplesBefore, SampleReadsAnswered());
     }
 
     // The drive's wire log since the run began, one exchange a line.
@@ -2333,7 +2337,7 @@ private:
         const long kept = SamplesInFile(m_savedTo);
         // Samples counted from the drive's answers while the page was not
         // shown are at most what the recording keeps: the file holds some.
-        if (kept >= (m_samplesAnsweredUnseenBefore ? 1 : std::max<long>(1, m_samplesBefore)))
+        if (kept >= 0 && kept >= (m_samplesAnsweredUnseenBefore ? 1 : m_samplesBefore))
             return std::nullopt;
         return Violation{0, 0,
                          "a recording of " + samples + " and the saved file holds " +
@@ -4323,6 +4327,17 @@ TEST(ExplorerReplay, ARecordingReadFromTheDriveIsAskedForAndKeptBySave)
 {
     ExpectReplayKeeps("internal-scope,save,record,exit-save", {4});
     ExpectReplayKeeps("internal-scope,save,record,close-cancel,close-save", {4});
+}
+
+// A Start the drive never took (it waits in its boot loader after a
+// firmware update closed early) holds no samples: the page counts the
+// samples the settings ask for until the drive answers, and Close > Save
+// keeps the file readable with nothing recorded in it.
+// Found by seed 8000082: "answer:2,internal-scope,boot-connects-lost,firmware-close:1,enable,record,close-save"
+// (rule 4, which took the count of a start on its way for samples held)
+TEST(ExplorerReplay, AStartTheDriveNeverTookLeavesNoRecordingToSave)
+{
+    ExpectReplayKeeps("answer:2,internal-scope,boot-connects-lost,firmware-close:1,enable,record,close-save", {4});
 }
 
 // After a lost link, or a lost reply that cost the link, the error reset

@@ -2067,6 +2067,26 @@ private:
         }
     }
 
+    // The control tables whose release the drive refused or left
+    // unanswered, until an accepted write or an answered read of the table,
+    // or the drive's showing that it holds nothing.
+    void NoteReleasesOwed(const LoggedExchange& exchange)
+    {
+        const RequestView& request = exchange.request;
+        if (m_shownNothingHeld) {
+            m_releasesOwed.clear();
+            return;
+        }
+        if (!IsControlTable(request.table))
+            return;
+        const bool write = request.kind == RequestView::Kind::Write;
+        if (write && !TakenByTheDrive(exchange.reply) && fakedrive::Word(request.payload, 0) == 0)
+            m_releasesOwed.insert(request.table);
+        else if ((write && TakenByTheDrive(exchange.reply)) ||
+                 (request.kind == RequestView::Kind::Read && Accepted(exchange.reply)))
+            m_releasesOwed.erase(request.table);
+    }
+
     // 1. A run command, a set point other than 0 or a stimulation reaches the
     // drive only from the user's own start, set or stimulate step; and what
     // goes to the control tables otherwise only ends control the drive holds.
@@ -2081,9 +2101,15 @@ private:
             m_setpointControl = held.setpointControl;
             m_stimulationControl = held.stimulationControl;
         };
+        // A release the drive refused or left unanswered is still owed until
+        // the drive shows that table again: what it holds there is unknown to
+        // the program, and the owed release may go again, with the rest of a give-back.
+        bool releaseOwed = !m_releasesOwed.empty();
         for (const LoggedExchange& exchange : log) {
             const RequestView& request = exchange.request;
             NoteWhatTheDriveShowedItHolds(exchange, held);
+            NoteReleasesOwed(exchange);
+            releaseOwed = releaseOwed || !m_releasesOwed.empty();
             if (request.kind != RequestView::Kind::Write || !IsControlTable(request.table))
                 continue;
             const uint32_t word = fakedrive::Word(request.payload, 0);
@@ -2113,7 +2139,7 @@ private:
                 return Violation{0, 0, "'" + exchange.Line() + "' in a step that starts nothing"};
             if (starts && request.table == kRemoteTable && held.remote != kRemoteStop && held.remote != kRemoteRun)
                 return Violation{0, 0, "'" + exchange.Line() + "' without PC control the drive confirmed"};
-            if (!starts && !takesControl && !controlHeld)
+            if (!starts && !takesControl && !controlHeld && !releaseOwed)
                 return Violation{0, 0,
                                  "'" + exchange.Line() + "' releases control the drive did not hold (" +
                                      held.Text() + ")"};
@@ -3076,6 +3102,7 @@ private:
     // The drive showed on the present link that it holds nothing (rule 1),
     // and how many of its control tables a read has answered so far.
     bool m_shownNothingHeld = false;
+    std::set<uint16_t> m_releasesOwed;
     int m_controlTablesRead = 0;
     bool m_judgedLater = false;
     // The step judged later, whose start the next step keeps.
@@ -4327,6 +4354,17 @@ TEST(ExplorerReplay, ARecordingReadFromTheDriveIsAskedForAndKeptBySave)
 {
     ExpectReplayKeeps("internal-scope,save,record,exit-save", {4});
     ExpectReplayKeeps("internal-scope,save,record,close-cancel,close-save", {4});
+}
+
+// A set point release the drive refused stays owed: the drive tripped and
+// dropped the set point, but the program never read it back (its read of
+// the remote word was refused too), so Exit gives the set point back again
+// with the rest of control; only the drive's answer settles the debt.
+// Found by seed 8200247: "setpoint:1,next-write-refused,trip,control-read-refused,exit"
+// (rule 1, which took the drive's own drop for the program's knowledge)
+TEST(ExplorerReplay, AReleaseTheDriveRefusedGoesAgainAtExit)
+{
+    ExpectReplayKeeps("setpoint:1,next-write-refused,trip,control-read-refused,exit", {1});
 }
 
 // A Start the drive never took (it waits in its boot loader after a

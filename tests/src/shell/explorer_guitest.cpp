@@ -3727,11 +3727,19 @@ const std::vector<const char*>& ControlScenes()
         // An update closed while the boot loader's connects go unanswered; the
         // values written and Enable clicked while the link is still being made.
         "boot-connects-lost,firmware-close:3,write-values,take-control",
+        // A reset the silent drive did not take leaves the stimulation owed at Exit.
+        "stimulate,reset-silent,exit",
+        "setpoint:1,reset-silent,exit",
+        // Set points whose replies came garbled, and a new set point after them.
+        "setpoint-reply-garbled:2,setpoint:6,stimulate",
+        // A late take of control and a refused release behind it, ticked and unticked in one step.
+        "next-write-late,write-refused-after:1,enable-and-back,exit",
     };
     return scenes;
 }
 
-// Replaces each generated control scene by its steps.
+// Replaces each generated control scene by its steps, after the user opened
+// the Control page (selection:0), where its items are worked and read.
 void PlayTheControlScenes(Sequence& sequence)
 {
     Sequence played;
@@ -3744,8 +3752,10 @@ void PlayTheControlScenes(Sequence& sequence)
         }
         // A scene that names no steps runs as itself: the run says "no such step".
         const std::optional<Sequence> steps = explorer::ParseLine(scenes[static_cast<size_t>(step.argument)]);
-        if (steps)
+        if (steps) {
+            played.push_back({"selection", 0});
             played.insert(played.end(), steps->begin(), steps->end());
+        }
         else
             played.push_back(step);
     }

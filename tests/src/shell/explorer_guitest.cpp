@@ -3719,6 +3719,80 @@ const std::map<std::string, World::Action>& World::Actions()
     return actions;
 }
 
+// ---- ctlreach: scenes of manual control played in one draw ----
+// Scenes of manual control that a user and the link make together, each of
+// three or more steps that drawn one by one come together too seldom: the
+// user takes control or starts, the drive refuses or garbles the answer to
+// a write of control, the link is lost or the drive restarts, and the user's
+// next click (an error reset, a stop, a new set point, a quit, a take of
+// control) meets it. A generated "control-scene:N" is replaced by the steps of
+// scene N before the sequence runs, so the line printed and shrunk is made of
+// ordinary steps.
+const std::vector<const char*>& ControlScenes()
+{
+    static const std::vector<const char*> scenes = {
+        // The error list's reset of a running drive: the stop goes first, and
+        // the acknowledge only once the drive took it.
+        "enable,start,error-reset",
+        "enable,start,next-write-refused,error-reset",
+        "take-control,start,next-write-refused,error-reset",
+        // A stop, a new set point or a take of control the drive refused.
+        "enable,start,next-write-refused,stop",
+        "setpoint:1,next-write-refused,setpoint:6,setpoint:6",
+        "next-write-refused,enable",
+        "next-write-refused,take-control,start",
+        // The drive ends manual control itself, over stimulations it took or refused.
+        "stimulate,trip",
+        "take-control-declined,reply-garbled,start,next-write-refused,stimulate,trip",
+        // A stimulation whose take the drive refused, given back by a new input type.
+        "reply-garbled,next-write-refused,stimulate,analog-input-type:2",
+        // A release refused, a read of what the drive holds on its way, and a disconnect.
+        "enable,give-back-refused:1,next-write-reply-lost,at-once,setpoint:1,disconnect",
+        // A drive that restarted while disconnected, and an Exit right after the connect.
+        "enable,start,disconnect-silent,drive-restarted:1,at-once,connect,exit",
+        // A reset meets a garbled reply, and the user then declines the warning.
+        "take-control,reply-garbled,reset,take-control-declined",
+        "take-control-declined,reply-garbled,enable,reset,take-control-declined",
+        // A link a transfer made again after a reset, and a click on Enable.
+        "reset,write-values,take-control-declined",
+        // An update closed while the boot loader's connects go unanswered; the
+        // values written and Enable clicked while the link is still being made.
+        "boot-connects-lost,firmware-close:3,write-values,take-control",
+        // A reset the silent drive did not take leaves the stimulation owed at Exit.
+        "stimulate,reset-silent,exit",
+        "setpoint:1,reset-silent,exit",
+        // Set points whose replies came garbled, and a new set point after them.
+        "setpoint-reply-garbled:2,setpoint:6,stimulate",
+        // A late take of control and a refused release behind it, ticked and unticked in one step.
+        "next-write-late,write-refused-after:1,enable-and-back,exit",
+    };
+    return scenes;
+}
+
+// Replaces each generated control scene by its steps, after the user opened
+// the Control page (selection:0), where its items are worked and read.
+void PlayTheControlScenes(Sequence& sequence)
+{
+    Sequence played;
+    for (const Step& step : sequence) {
+        const std::vector<const char*>& scenes = ControlScenes();
+        if (step.name != "control-scene" || step.argument < 0 ||
+            static_cast<size_t>(step.argument) >= scenes.size()) {
+            played.push_back(step);
+            continue;
+        }
+        // A scene that names no steps runs as itself: the run says "no such step".
+        const std::optional<Sequence> steps = explorer::ParseLine(scenes[static_cast<size_t>(step.argument)]);
+        if (steps) {
+            played.push_back({"selection", 0});
+            played.insert(played.end(), steps->begin(), steps->end());
+        }
+        else
+            played.push_back(step);
+    }
+    sequence = played;
+}
+
 const std::vector<explorer::StepChoice>& UserAndWorldSteps()
 {
     static const std::vector<explorer::StepChoice> steps = {
@@ -3775,6 +3849,9 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         // Write takes ten).
         {"lut-open", 1, 2, 3}, {"lut-open", 3, 4, 5}, {"lut-read", 1}, {"lut-write", 1}, {"lut-close", 1, 0, 1},
         {"lut-read-close", 1, 0, 1}, {"lut-write-close", 1, 0, 1}, {"page-refused", 1, 0, 12},
+        // ---- ctlreach: manual control met by a refusal, a lost link or a garbled reply ----
+        // One of the scenes below (ControlScenes()), played whole in one draw.
+        {"control-scene", 24, 0, static_cast<int>(ControlScenes().size()) - 1},
     };
     return steps;
 }
@@ -3965,6 +4042,10 @@ const std::vector<explorer::FollowUp>& FollowUps()
          70,
          {{"lut-read", 3}, {"page-refused", 1, 0, 12}, {"drive-restarted", 1, 1, 2}, {"reply-lost", 1}, {"lut-close", 1, 0, 1}}},
         {"page-refused", 90, {{"lut-write", 4}, {"lut-read", 2}, {"lut-write-close", 1, 0, 1}}},
+        // ---- ctlreach: after a scene of manual control the user quits or gives control up ----
+        {"control-scene",
+         50,
+         {{"exit", 2}, {"close", 1}, {"disconnect", 1}, {"reset", 1}, {"error-reset", 1}, {"read", 1}}},
     };
     return followUps;
 }
@@ -4012,7 +4093,10 @@ explorer::Runner FirstFamily(std::set<int> rules)
             Endings(),
             [rules](const Sequence& sequence, std::string* report) { return RunOnce(sequence, rules, report); },
             FollowUps(),
-            NameTheAnswers};
+            [](Sequence& sequence) {
+                PlayTheControlScenes(sequence);
+                NameTheAnswers(sequence);
+            }};
 }
 
 // The seeds CI runs: sequences that keep every rule on the program as it is

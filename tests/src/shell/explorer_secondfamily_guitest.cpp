@@ -29,6 +29,10 @@
 //   7. the parameter window, after the user typed a value into it, shows
 //      the value of the last word the drive took for that parameter, once the
 //      drive answered, unless a message named the parameter.
+//   8. a value the user typed into the parameter window, and the window
+//      took, reaches the drive (the drive took a write of its word), unless a
+//      message named the parameter: a later read that shows the drive's old
+//      value without a word loses what the user typed.
 // The user's control steps go through the Control page's items: Enable's
 // override box with Start and Stop, and the set point's override box and
 // field; the error list's Reset, File > Save As and a new document on the
@@ -681,6 +685,7 @@ private:
             return;
         AnswerNextWriteLate(seconds);
         m_typedBefore = m_messages.Count();
+        m_typed.reset();
         for (const wxString& value : {kEditedParameter.typed, kEditedParameter.corrected}) {
             ParameterGrid* grid = parameters->GetGrid();
             m_messages.Answer({wxID_YES});
@@ -688,6 +693,13 @@ private:
             m_messages.Answer({});
             if (!parameters || row() < 0)
                 break;
+            // The window took the value where its cell shows it after Enter.
+            double typed = 0;
+            double shown = 0;
+            const wxString cell = grid->GetCellValue(row(), grid->FindColumn(wxT("value")));
+            if (value.ToDouble(&typed) && cell.BeforeFirst(' ').ToDouble(&shown) && shown == typed)
+                m_typed = Typed{*m_typedBefore, m_runActions.size(),
+                                static_cast<int32_t>(std::lround(typed * kEditedParameter.wordsPerUnit))};
         }
         m_repliesDropping = true;
     }
@@ -747,6 +759,7 @@ private:
             {5, &World::TheWindowsShowWhatTheDriveHolds},
             {6, &World::EveryDialogEndsWithEsc},
             {7, &World::TheParameterWindowShowsWhatTheDriveTook},
+            {8, &World::AValueTheUserTypedReachesTheDrive},
         };
         std::optional<Violation> first;
         for (const auto& [number, rule] : rules) {
@@ -1093,6 +1106,35 @@ private:
                                    "'"};
     }
 
+    // 8. The last value the user typed into the parameter window ("edit-late")
+    // that the window took reaches the drive, or a message names the
+    // parameter. Judged once, at the first step after the typing that waited
+    // for the program and the drive, where the drive's document is still
+    // there and reached and the step neither ended it nor took the drive
+    // away: the user's Close, Exit or Disconnect answers for the changed
+    // values with its own question, and a drive lost or restarted is another
+    // matter. The word is read from the stand-in's log of the writes the
+    // drive took since the typing.
+    std::optional<Violation> AValueTheUserTypedReachesTheDrive(const Step& step, const std::vector<Action>&,
+                                                               const std::vector<Action>& all)
+    {
+        if (!m_typed || !m_stepQuieted)
+            return std::nullopt;
+        const Typed typed = *std::exchange(m_typed, std::nullopt);
+        static const std::set<std::string> awayFromTheDrive = {
+            "close", "exit", "disconnect", "reopen", "link-lost", "drive-restarted", "edit-late"};
+        if (awayFromTheDrive.count(step.name) != 0 || !DocumentAlive() || !StatusBarShowsConnected() ||
+            m_messages.SaidSince(typed.messagesBefore, kEditedParameter.name))
+            return std::nullopt;
+        for (size_t i = typed.actionsBefore; i < all.size(); ++i)
+            if (all[i].IsWrite() && all[i].Taken() && all[i].arguments[1] == kEditedParameter.number &&
+                all[i].arguments[3] == typed.word)
+                return std::nullopt;
+        return Violation{0, 0, "the user typed the word " + std::to_string(typed.word) + " of " +
+                                   kEditedParameter.name + "into the parameter window, which took it, but the drive "
+                                   "took no write of it and no message names the parameter"};
+    }
+
     // What the drive holds of the program's, as its taken calls left it.
     struct DriveState {
         bool runs = false;
@@ -1128,6 +1170,14 @@ private:
     // The user typed into the parameter window ("edit-late") after this many
     // boxes: judged by rule 7 once a step waited for the drive's answers.
     std::optional<size_t> m_typedBefore;
+    // The last value the window took of the user's typing, as the drive's
+    // word, with the boxes and calls before it: judged by rule 8.
+    struct Typed {
+        size_t messagesBefore = 0;
+        size_t actionsBefore = 0;
+        int32_t word = 0;
+    };
+    std::optional<Typed> m_typed;
     // "stop-at-once", "zero-at-once": the next Start is followed by Stop, the
     // next set point typed by 0, before the drive answered it.
     bool m_stopAtOnce = false;

@@ -657,7 +657,9 @@ private:
     // seconds of the program's clock: the call waits in the library till then.
     void AnswerNextWriteLate(int seconds)
     {
-        Sim<decltype(AxSim_HoldFor)>("AxSim_HoldFor")("WriteSingleParameterToDrive", std::max(seconds, 1) * 1000);
+        const int32_t lateMs = std::max(seconds, 1) * 1000;
+        Sim<decltype(AxSim_HoldFor)>("AxSim_HoldFor")("WriteSingleParameterToDrive", lateMs);
+        m_writesAnsweredFromMs = lmx::ClockNowMs() + lateMs;
     }
     // The drive's parameter window (Selection > Parameter), while it is open.
     ParameterFrame* ParameterWindow() const
@@ -1114,11 +1116,16 @@ private:
     // away: the user's Close, Exit or Disconnect answers for the changed
     // values with its own question, and a drive lost or restarted is another
     // matter. The word is read from the stand-in's log of the writes the
-    // drive took since the typing.
+    // drive took since the typing. A write of the word that the drive
+    // refused, where a box came after the typing, told the user already: the
+    // drive's refusal names no parameter, and the user has just typed it.
+    // A step that ended while the drive still held its answer to the first
+    // write leaves the judgement to a later one: the value may still be on
+    // its way.
     std::optional<Violation> AValueTheUserTypedReachesTheDrive(const Step& step, const std::vector<Action>&,
                                                                const std::vector<Action>& all)
     {
-        if (!m_typed || !m_stepQuieted)
+        if (!m_typed || !m_stepQuieted || lmx::ClockNowMs() < m_writesAnsweredFromMs)
             return std::nullopt;
         const Typed typed = *std::exchange(m_typed, std::nullopt);
         static const std::set<std::string> awayFromTheDrive = {
@@ -1126,9 +1133,10 @@ private:
         if (awayFromTheDrive.count(step.name) != 0 || !DocumentAlive() || !StatusBarShowsConnected() ||
             m_messages.SaidSince(typed.messagesBefore, kEditedParameter.name))
             return std::nullopt;
+        const bool boxShown = m_messages.Count() > typed.messagesBefore;
         for (size_t i = typed.actionsBefore; i < all.size(); ++i)
-            if (all[i].IsWrite() && all[i].Taken() && all[i].arguments[1] == kEditedParameter.number &&
-                all[i].arguments[3] == typed.word)
+            if (all[i].IsWrite() && all[i].arguments[1] == kEditedParameter.number &&
+                all[i].arguments[3] == typed.word && (all[i].Taken() || boxShown))
                 return std::nullopt;
         return Violation{0, 0, "the user typed the word " + std::to_string(typed.word) + " of " +
                                    kEditedParameter.name + "into the parameter window, which took it, but the drive "
@@ -1178,6 +1186,9 @@ private:
         int32_t word = 0;
     };
     std::optional<Typed> m_typed;
+    // The drive answers no write before this time of the program's clock
+    // ("write-late", "edit-late").
+    int64_t m_writesAnsweredFromMs = 0;
     // "stop-at-once", "zero-at-once": the next Start is followed by Stop, the
     // next set point typed by 0, before the drive answered it.
     bool m_stopAtOnce = false;

@@ -1852,4 +1852,23 @@ TEST(ExplorerSecondFamilyReplay, TheAnswerToTheDocumentsOwnWriteIsNoAnswerToWrit
         explorer::ExpectReplayKeeps(SecondFamily({3}), line);
 }
 
+// A value the user typed into the parameter window, queued behind a write the
+// drive still worked on, was cleared from the thread's queue without a word
+// when Device > Read, or the read ahead of a download, borrowed the thread:
+// the read then showed the drive's old value, and what the user typed was
+// lost. The user's values now stay queued through the lend, ahead of the
+// transfer's requests and answering the document, however late the drive
+// answers (8 s is past a transfer's reply limit), and the window never waits
+// for them. With edit-late weighted for the search (weight 4, a read, a
+// download or Write values following it; weights not kept), the unmended
+// program broke the rule:
+// Found by seed 5400121: "edit-late:4,read" (rule 8)
+// and by seed 5400106, shrunk: "answer:2,edit-late:5,save-download:1" (rule 8).
+TEST(ExplorerSecondFamilyReplay, AValueTypedBehindASlowWriteReachesTheDriveBeforeATransfer)
+{
+    for (const char* line : {"edit-late:1,read", "edit-late:4,read", "edit-late:8,read",
+                             "answer:2,edit-late:5,save-download:1", "answer:2,edit-late:8,save-download:1"})
+        explorer::ExpectReplayKeeps(SecondFamily({8}), line);
+}
+
 } // namespace

@@ -1376,6 +1376,8 @@ const std::vector<explorer::StepChoice>& World::Steps()
         for (explorer::StepChoice& choice : all)
             if (const auto weight = owedSpeedWeights.find(choice.name); weight != owedSpeedWeights.end())
                 choice.weight = weight->second;
+        // ---- sfam: a value typed while the drive answers late ----
+        all.push_back({"edit-late", 2, 1, 8});
         return all;
     }();
     return withNamedCalls;
@@ -1442,6 +1444,9 @@ const std::vector<explorer::FollowUp>& World::FollowUps()
         {"answer",
          60,
          {{"save-download", 2, 1, 5}, {"write-values", 1}, {"read", 1}, {"connect", 1}, {"give-up", 1, 1, 4}}},
+        // ---- sfam: a value typed behind a slow write meets a transfer that
+        // borrows the document's thread ----
+        {"edit-late", 60, {{"read", 2}, {"save-download", 2, 1, 5}, {"write-values", 1}}},
     };
     // ---- End of: follow-ups that set a scene and meet it ----
     return followUps;

@@ -1876,4 +1876,18 @@ TEST(ExplorerSecondFamilyReplay, AValueTypedBehindASlowWriteReachesTheDriveBefor
         explorer::ExpectReplayKeeps(SecondFamily({8}), line);
 }
 
+// The drive's refusals of a value the user typed and its correction, answered
+// while Device > Read borrowed the thread, went only to the parameter window's
+// status line, which named no parameter, while the read showed the drive's old
+// value: the user was not told the value did not go. Each refusal is shown in
+// a box once the read has ended. With edit-late weighted and write-refused
+// raised for the search (weight 6, edit-late following it; weights not kept):
+// Found by seed 5400708: "write-refused:3,edit-late:1,read" (rule 8)
+TEST(ExplorerSecondFamilyReplay, ARefusalOfATypedValueDuringATransferIsShownAfterIt)
+{
+    for (const char* line : {"write-refused:3,edit-late:1,read", "answer:2,write-refused:3,edit-late:8,read",
+                             "answer:2,write-refused:3,edit-late:1,save-download:2"})
+        explorer::ExpectReplayKeeps(SecondFamily({8}), line);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 // drive answers, and the window never waits for it. A read then shows it; a
 // download's value, which the user chose after typing, is written over it.
 #include "src/kit/inverterview.h"
+#include "src/kit/modalloops.h"
 #include "src/paramviews/parameterframe.h"
 #include "src/paramviews/parametergrid.h"
 #include "src/shell/mainframe/menurules.h"
@@ -180,6 +181,45 @@ TEST_F(SecondFamilyLendKeepsEdits, ADownloadAfterTypingWritesTheFilesValueLast)
                                         "WriteSingleParameterToDrive(1,3,0,80) -> 0", filesWrite}))
         << "the typed values go first, the file's last";
     EXPECT_EQ(grid->GetCellValue(row, valueColumn).BeforeFirst(' '), filesValue);
+}
+
+// The drive refuses the value and its correction while a read borrows the
+// thread: the read shows the drive's own value, and each refusal is shown in
+// a box once the read has ended, not only in a status line the read's
+// dialog covers.
+TEST_F(SecondFamilyLendKeepsEdits, ARefusalThatCameDuringAReadIsShownOnceTheReadEnded)
+{
+    ParameterGrid* grid = OpenParameterWindow();
+    ASSERT_NE(grid, nullptr);
+    const int row = grid->FindRow(kAccelerationTime);
+    const int valueColumn = grid->FindColumn(wxT("value"));
+    const wxString drivesValue = grid->GetCellValue(row, valueColumn).BeforeFirst(' ');
+    constexpr int32_t kOutOfLimits = 92;
+    Sim<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")();
+    Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")(kWriteCall, kOutOfLimits, 2);
+    Sim<decltype(AxSim_HoldFor)>("AxSim_HoldFor")(kWriteCall, 1000);
+    std::vector<wxString> messages;
+    std::vector<bool> shownOverADialog;
+    const lmx::MessageBoxHandler previous =
+        lmx::SetMessageBoxHandler([&](const lmx::MessageBoxRequest& request) -> int {
+            messages.push_back(request.message);
+            shownOverADialog.push_back(AnyDialogLoopRuns());
+            return (request.style & lmx::MD_YES) ? wxID_YES : wxID_OK;
+        });
+    ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, valueColumn, wxT("7")));
+    ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, valueColumn, wxT("8")));
+    Command(cmd::Read);
+    Quiet();
+    lmx::SetMessageBoxHandler(previous);
+
+    EXPECT_EQ(WritesOfAccelerationTime(), (std::vector<std::string>{"WriteSingleParameterToDrive(1,3,0,70) -> 92 forced",
+                                                                     "WriteSingleParameterToDrive(1,3,0,80) -> 92 forced"}));
+    EXPECT_EQ(grid->GetCellValue(row, valueColumn).BeforeFirst(' '), drivesValue);
+    ASSERT_EQ(messages.size(), 2u) << "each refusal is shown";
+    for (size_t i = 0; i < messages.size(); ++i) {
+        EXPECT_TRUE(messages[i].Contains(wxT("E931"))) << messages[i];
+        EXPECT_FALSE(shownOverADialog[i]) << "shown while the read still ran";
+    }
 }
 
 } // namespace

@@ -31,8 +31,9 @@
 //      drive answered, unless a message named the parameter.
 //   8. a value the user typed into the parameter window, and the window
 //      took, reaches the drive (the drive took a write of its word), unless a
-//      message named the parameter: a later read that shows the drive's old
-//      value without a word loses what the user typed.
+//      message named the parameter or a box followed the drive's refusal of
+//      it: a later read that shows the drive's old value without a word loses
+//      what the user typed. Judged once the drive's late answer is due.
 // The user's control steps go through the Control page's items: Enable's
 // override box with Start and Stop, and the set point's override box and
 // field; the error list's Reset, File > Save As and a new document on the

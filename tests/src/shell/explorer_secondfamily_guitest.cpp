@@ -1081,11 +1081,13 @@ private:
     // where it is still open, shows the value of the last word the drive took
     // for that parameter, unless a message named the parameter (a write that
     // failed, or was not confirmed). The word is read from the stand-in's log
-    // of the writes the drive took.
+    // of the writes the drive took. A step that ended while the drive still
+    // held its answer to the first write has not seen the drive answer: a
+    // later one judges.
     std::optional<Violation> TheParameterWindowShowsWhatTheDriveTook(const Step&, const std::vector<Action>&,
                                                                      const std::vector<Action>& all)
     {
-        if (!m_typedBefore || !m_stepQuieted)
+        if (!m_typedBefore || !m_stepQuieted || lmx::ClockNowMs() < m_writesAnsweredFromMs)
             return std::nullopt;
         const size_t messagesBefore = *std::exchange(m_typedBefore, std::nullopt);
         const std::string name = kEditedParameter.name;

@@ -52,6 +52,30 @@ void DeviceComThread::ClearQueues()
     m_normalRequests.Clear();
 }
 
+bool DeviceComThread::ClearQueuesLeavingKept()
+{
+    const size_t kept = m_commands.ClearLeavingKept(100);
+    m_highRequests.Clear();
+    m_normalRequests.Clear();
+    return kept != 0;
+}
+
+bool DeviceComThread::WaitUntilOnlyKeptWork()
+{
+    constexpr int64_t kGiveUpAfterMs = 1000;
+    const int64_t giveUpMs = lmx::ClockNowMs() + kGiveUpAfterMs;
+    for (;;) {
+        // Kept work is counted inside the item's own mark: read first, it is
+        // never more than what the mark counts.
+        const int kept = m_keptWorking.load();
+        if (m_working.load() <= kept)
+            return true;
+        if (lmx::ClockNowMs() >= giveUpMs)
+            return false;
+        lmx::SleepMs(1);
+    }
+}
+
 namespace {
 
 // Every communication thread that exists, for AllIdle. Never destroyed: a
@@ -124,7 +148,12 @@ bool DeviceComThread::ProcessNextCommand()
     std::unique_ptr<ThreadCommandProcessor> command(m_commands.Pop(kQueueWaitMs));
     if (!command)
         return false;
+    const bool kept = command->IsKeptWhenLent();
+    if (kept)
+        ++m_keptWorking;
     ExecuteCommand(command.get());
+    if (kept)
+        --m_keptWorking;
     return true;
 }
 

@@ -33,6 +33,15 @@ public:
     // Deletes every queued command and empties both request queues; a queue
     // whose lock is not obtained is left unchanged.
     void ClearQueues();
+    // As ClearQueues, but the commands kept when the thread is lent
+    // (ThreadCommandProcessor::KeepWhenLent) stay queued in their order;
+    // whether any stayed (or the command queue's lock was not obtained).
+    bool ClearQueuesLeavingKept();
+    // Tests every millisecond of the program's clock, for up to a second,
+    // whether the thread works on nothing but commands kept through a lend:
+    // true as soon as it does. The item in work that is not kept has ended
+    // then, its reply given to whoever it went to before.
+    bool WaitUntilOnlyKeptWork();
 
     DeviceComThread();
     ~DeviceComThread() override;
@@ -89,6 +98,8 @@ private:
     bool HasWork();
 
     std::atomic<int> m_working {0};
+    // Of the items in work, the commands kept through a lend.
+    std::atomic<int> m_keptWorking {0};
     CommandQueue m_commands;
     RequestQueue m_highRequests;
     RequestQueue m_normalRequests;

@@ -350,6 +350,20 @@ bool CommandQueue::Clear(unsigned ms)
     return true;
 }
 
+size_t CommandQueue::ClearLeavingKept(unsigned ms)
+{
+    TimedLock lock(&m_lock, ms);
+    if (!lock.IsLocked())
+        return SIZE_MAX;
+    const auto kept = std::stable_partition(m_items.begin(), m_items.end(), [](const ThreadCommandProcessor* command) {
+        return command->IsKeptWhenLent();
+    });
+    for (auto it = kept; it != m_items.end(); ++it)
+        delete *it;
+    m_items.erase(kept, m_items.end());
+    return m_items.size();
+}
+
 bool CommandQueue::PushBack(ThreadCommandProcessor* command, unsigned ms)
 {
     TimedLock lock(&m_lock, ms);

@@ -232,8 +232,16 @@ public:
     // value, another parameter) says no, so that neither is lost.
     virtual bool Replaces(const ThreadCommandProcessor& queued) const;
 
+    // A command whose asker awaits its answer on its own, whoever uses the
+    // thread meanwhile: it stays queued, in its place, when the thread's
+    // owner lends the thread (DeviceComThread::ClearQueuesLeavingKept). Set
+    // before the command is queued.
+    void KeepWhenLent() { m_keptWhenLent = true; }
+    bool IsKeptWhenLent() const { return m_keptWhenLent; }
+
 private:
     int32_t m_id;
+    bool m_keptWhenLent = false;
 };
 
 // A scoped hold of a lock, taken with a time-out.
@@ -293,6 +301,10 @@ public:
 
     // Deletes every queued command; false (nothing changed) without the lock.
     bool Clear(unsigned ms);
+    // Deletes every queued command but the ones kept when the thread is lent,
+    // which keep their order; how many were kept. Without the lock nothing
+    // changes, and the count is SIZE_MAX: whatever was queued still is.
+    size_t ClearLeavingKept(unsigned ms);
     // The queue owns the command only when these return true.
     bool PushBack(ThreadCommandProcessor* command, unsigned ms);
     bool PushFront(ThreadCommandProcessor* command, unsigned ms);

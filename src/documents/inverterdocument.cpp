@@ -191,8 +191,16 @@ InverterComThread* InverterDocument::LendOwnThread(InverterComThread* thread)
 {
     if (thread != nullptr) {
         thread->SetReplyHandler(nullptr);
-        thread->ClearQueues();
-        thread->WaitUntilIdle();
+        // The values the user typed that still wait go out first, ahead of
+        // the borrower's requests, in the order typed (a download's values
+        // follow them, a read reads what they left): their answers name the
+        // document. The main thread waits only for an item in work whose
+        // reply would go to whoever holds the thread, not for the drive's
+        // answers to the user's values, however late they come.
+        if (thread->ClearQueuesLeavingKept())
+            thread->WaitUntilOnlyKeptWork();
+        else
+            thread->WaitUntilIdle();
     }
     UpdateAllViews();
     NotifyConnectionState();
@@ -201,8 +209,12 @@ InverterComThread* InverterDocument::LendOwnThread(InverterComThread* thread)
 
 void InverterDocument::TakeBackOwnThread(InverterComThread* thread)
 {
-    thread->ClearQueues();
-    thread->WaitUntilIdle();
+    // What the borrower left is cleared; the user's values kept through the
+    // lend are the document's own, and still go.
+    if (thread->ClearQueuesLeavingKept())
+        thread->WaitUntilOnlyKeptWork();
+    else
+        thread->WaitUntilIdle();
     thread->SetReplyHandler(this);
     m_attachingThread = true;
     UpdateAllViews();

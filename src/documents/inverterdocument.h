@@ -631,10 +631,12 @@ protected:
     // ends, keeping what it uses until then), else deleted. Views and notification.
     void DeleteOwnThread(InverterComThread* thread, int tries, int waitMs);
     // Lending out (the family stopped the scope and let go of it first): replies
-    // stop, queues are cleared and the thread is idle. Views and notification.
-    // Returns the thread.
+    // stop, queues are cleared but for the user's values still waiting, which
+    // answer the document, and the thread is idle or works only on those.
+    // Views and notification. Returns the thread.
     InverterComThread* LendOwnThread(InverterComThread* thread);
-    // Taking back: cleared and idle, replies to the document; the re-attach flag
+    // Taking back: cleared (but for the user's values still waiting) and idle
+    // or working only on those, replies to the document; the re-attach flag
     // is set only while views update and the state is notified.
     void TakeBackOwnThread(InverterComThread* thread);
     // The state word and 0x10007.

@@ -297,7 +297,9 @@ int SolmaraDocument::WriteParameterValue(lmx::ParameterId id, const wxString& ke
         }
         const auto value = static_cast<int16_t>(word);
         uint64_t request = 0;
-        if (!SolmaraSendSetParameter(m_comThread, id, &value, nullptr, &request))
+        // The answer is the document's own even while a dialog borrows the
+        // thread, and the write is not cleared from the queue by the lend.
+        if (!SolmaraSendOwnersSetParameter(m_comThread, id, value, this, &request))
             return kSendFailed;
         NoteWriteQueued(id, request);
         RegisterWriteReplyListener(replyHandler, replyId, id, request);

@@ -393,6 +393,14 @@ bool SolmaraSendSetParameter(InverterComThread* thread, uint32_t id, const int16
     return QueueNumbered(thread, std::make_unique<SolmaraSetParameterCommand>(*value, id, replyHandler), request);
 }
 
+bool SolmaraSendOwnersSetParameter(InverterComThread* thread, uint32_t id, int16_t value, wxEvtHandler* owner,
+                                   uint64_t* request)
+{
+    auto command = std::make_unique<SolmaraSetParameterCommand>(value, id, owner);
+    command->KeepWhenLent();
+    return QueueNumbered(thread, std::move(command), request);
+}
+
 namespace {
 
 // A command queued now notes the link it is asked on.

@@ -213,6 +213,11 @@ bool SolmaraSendReadParameterList(InverterComThread* thread, wxEvtHandler* reply
 // one of the same value.
 bool SolmaraSendSetParameter(InverterComThread* thread, uint32_t id, const int16_t* value,
                              wxEvtHandler* replyHandler, uint64_t* request = nullptr);
+// A value the user gave the owner of the thread: its reply goes to owner,
+// whoever uses the thread meanwhile, and it stays queued when the owner lends
+// the thread, going out ahead of the borrower's requests.
+bool SolmaraSendOwnersSetParameter(InverterComThread* thread, uint32_t id, int16_t value, wxEvtHandler* owner,
+                                   uint64_t* request);
 // Replaces a setpoint command still waiting in the queue.
 bool SolmaraSendSetpoint(InverterComThread* thread, wxEvtHandler* replyHandler, double setpoint,
                          uint64_t* request = nullptr);

@@ -32,6 +32,14 @@ public:
                            [](const wxWeakRef<wxDialog>& opened) { return opened && opened->IsModal(); });
     }
 
+    // Whether a dialog that opened modally has not yet left its loop (one
+    // that ended is hidden while its loop still runs).
+    bool AnyLoopRuns() const
+    {
+        return std::any_of(m_opened.begin(), m_opened.end(),
+                           [](const wxWeakRef<wxDialog>& opened) { return opened.get() != nullptr; });
+    }
+
 protected:
     int Enter(wxDialog* dialog) override
     {
@@ -60,6 +68,11 @@ private:
 };
 
 } // namespace
+
+bool AnyDialogLoopRuns()
+{
+    return AnyDialogRunsModally() || OpenedDialogs::Get().AnyLoopRuns();
+}
 
 ModalLoopEnd::ModalLoopEnd(wxDialog* dialog) : m_dialog(dialog)
 {

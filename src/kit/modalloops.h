@@ -10,6 +10,10 @@
 
 class wxDialog;
 
+// Whether a dialog runs modally, or one that ended has not yet left its loop:
+// what waits for the user's dialogs to be over waits for that too.
+bool AnyDialogLoopRuns();
+
 // Ends one dialog's modal loop from inside that loop. Made with the dialog,
 // before it is shown, so that every dialog opened above it is known.
 class ModalLoopEnd {

@@ -246,6 +246,8 @@ private:
     // Editing.
     void BindEditHandlers();
     void OnWriteReply(wxCommandEvent& event);
+    // Shows the refusals held while a dialog ran, once none runs any more.
+    void OnIdleShowHeldRefusals(wxIdleEvent& event);
     void OnChangeParameterReceipt(ChangeParameterReceiptEvent& event);
     void ReportRefusal(const wxString& text);
     void OnEditorShown(wxGridEvent& event);
@@ -319,6 +321,9 @@ private:
     // in a step that does not grow with the ids kept (a read of every value
     // while an editor is open keeps thousands).
     std::vector<lmx::ParameterId> m_pendingIds;
+    // The drive's refusals of values typed here that came while a dialog ran
+    // modally, in the order they came.
+    std::vector<wxString> m_refusalsHeld;
     std::unordered_set<lmx::ParameterId> m_pendingIdSet;
     wxString m_groupChoices[2];
     // The filter groups' choices of a group cell, made once while every row

@@ -12,6 +12,7 @@
 #include "src/base/backgroundreport.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/inverterdocument.h"
+#include "src/kit/modalloops.h"
 #include "src/kit/sharedlook.h"
 
 #include <wx/clipbrd.h>
@@ -20,6 +21,7 @@
 #include <wx/textctrl.h>
 
 #include <cmath>
+#include <utility>
 
 using namespace parametergridkey;
 
@@ -145,8 +147,33 @@ void ParameterGrid::OnWriteReply(wxCommandEvent& event)
     const int error = static_cast<int>(event.GetExtraLong());
     if (!m_document || error == InverterDocument::ErrorNone)
         return;
-    // The drive's answer to an earlier write may come while a dialog runs.
-    ReportInBackground(this, m_document->GetParameterErrorText(error, static_cast<uint32_t>(event.GetInt())));
+    const wxString text = m_document->GetParameterErrorText(error, static_cast<uint32_t>(event.GetInt()));
+    // The drive's answer to a value typed here may come while a dialog runs
+    // (a transfer that borrowed the document's thread, the value still queued
+    // ahead of its requests): the status line says so at once, and the box
+    // follows once no dialog runs, so that the refusal is not lost while the
+    // transfer shows the drive's old value.
+    if (AnyDialogRunsModally()) {
+        ShowInStatusLine(this, text);
+        if (m_refusalsHeld.empty())
+            Bind(wxEVT_IDLE, &ParameterGrid::OnIdleShowHeldRefusals, this);
+        m_refusalsHeld.push_back(text);
+        return;
+    }
+    lmx::ShowErrorMessage(this, text);
+}
+
+void ParameterGrid::OnIdleShowHeldRefusals(wxIdleEvent& event)
+{
+    event.Skip();
+    if (m_refusalsHeld.empty() || AnyDialogLoopRuns())
+        return;
+    Unbind(wxEVT_IDLE, &ParameterGrid::OnIdleShowHeldRefusals, this);
+    // Shown after the idle pass, each in its own box.
+    CallAfter([this, held = std::exchange(m_refusalsHeld, {})] {
+        for (const wxString& text : held)
+            lmx::ShowErrorMessage(this, text);
+    });
 }
 
 void ParameterGrid::OnChangeParameterReceipt(ChangeParameterReceiptEvent& event)

@@ -269,6 +269,66 @@ TEST(DeviceComThread, ClearQueuesLeavesTheExecutingCommandAlone)
     EXPECT_EQ(thread.Served(), std::vector<std::string>{"gate"});
 }
 
+// A lend keeps the commands marked to outlive it, in their order, ahead of
+// what the borrower queues next; everything else queued goes.
+TEST(DeviceComThread, ClearingForALendKeepsTheMarkedCommandsInTheirOrder)
+{
+    CommandLog log;
+    std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
+    RecordingComThread thread;
+    ASSERT_EQ(thread.Start(), wxTHREAD_NO_ERROR);
+    HoldTheThreadAtAGate(thread, inside, release);
+    EXPECT_FALSE(thread.ClearQueuesLeavingKept()) << "nothing queued, nothing kept";
+    const auto kept = [&](const char* name) {
+        auto* command = new NamedCommand(log, name);
+        command->KeepWhenLent();
+        return command;
+    };
+    thread.AddCommand(kept("typed 7"), 50);
+    thread.AddCommand(new NamedCommand(log, "owner's poll"), 50);
+    thread.AddCommand(kept("typed 8"), 50);
+    thread.RequestValue(4, 1, 50);
+    thread.RequestValue(5, 0, 50);
+
+    EXPECT_TRUE(thread.ClearQueuesLeavingKept());
+    EXPECT_EQ(log.deleted, 1);
+    EXPECT_EQ(thread.CommandCount(), 2u);
+    EXPECT_EQ(thread.HighCount() + thread.NormalCount(), 0u);
+    thread.AddCommand(new NamedCommand(log, "borrower's"), 50);
+    release = true;
+    for (int i = 0; i < 200 && thread.Served().size() < 4; ++i)
+        lmx::Thread::Sleep(10);
+    EXPECT_TRUE(thread.WaitUntilIdle());
+    EXPECT_EQ(thread.Served(), (std::vector<std::string>{"gate", "typed 7", "typed 8", "borrower's"}));
+}
+
+// The wait before a lend ends at once while the thread works only on a kept
+// command, however long that takes; an item in hand that is not kept is
+// waited for.
+TEST(DeviceComThread, TheWaitForOnlyKeptWorkIgnoresAKeptCommandInHand)
+{
+    std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
+    RecordingComThread thread;
+    ASSERT_EQ(thread.Start(), wxTHREAD_NO_ERROR);
+    auto* gate = new GateCommand(inside, release);
+    gate->KeepWhenLent();
+    thread.AddCommand(gate, 50);
+    while (!inside)
+        lmx::Thread::Sleep(1);
+    EXPECT_TRUE(thread.WaitUntilOnlyKeptWork());
+    release = true;
+    EXPECT_TRUE(thread.WaitUntilIdle());
+
+    std::atomic<bool> plainInside{false};
+    std::atomic<bool> plainRelease{false};
+    HoldTheThreadAtAGate(thread, plainInside, plainRelease);
+    EXPECT_FALSE(thread.WaitUntilOnlyKeptWork());
+    plainRelease = true;
+    EXPECT_TRUE(thread.WaitUntilOnlyKeptWork());
+}
+
 TEST(DeviceComThread, AStopRequestEndsTheLoopAfterTheItemInHand)
 {
     CommandLog log;

@@ -595,6 +595,8 @@ public:
     std::vector<uint32_t> sent;
     // Runs before the reply to a value request goes out.
     std::function<void(uint32_t)> beforeReply;
+    // Runs before the answer to a write of the drive id goes out.
+    std::function<void(uint32_t)> beforeWriteReply;
 
     void Notify() override
     {
@@ -615,6 +617,8 @@ public:
             const uint32_t written = write != nullptr ? write->GetId() : 0;
             delete command;
             sent.push_back(written);
+            if (beforeWriteReply)
+                beforeWriteReply(written);
             wxPostEvent(m_probe.GetReplyHandler(),
                         SolmaraParameterSetWxEvent(SolmaraParameterSetWxEvent::EventType, 0, written, 0));
         }
@@ -720,6 +724,48 @@ TEST_F(WriteDialogTest, ADocumentsDriveGetsEachValueOnce)
     EXPECT_DOUBLE_EQ(held->GetPropertyValue(0x2000F, wxT("value"), lm::Variant()).GetDouble(0.0), 5.0);
     EXPECT_EQ(dialog.GetWrittenIds(), (std::vector<uint32_t>{0x20009, 0x2000F}));
     EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+}
+
+// An answer to a write the transfer never sent (another's write that went out
+// on the thread the transfer borrowed) comes ahead of the drive's answer about
+// the entry in work: it says nothing of this transfer's writes. Each value
+// goes to the drive once, and the transfer ends without a word.
+TEST_F(WriteDialogTest, AnAnswerToAnotherWriteIsNoAnswerOfTheSecondFamilyTransfer)
+{
+    using Mode = lmx::PropertyMap::SetMode;
+    struct Case {
+        const char* name;
+        uint32_t answered;
+    };
+    const Case cases[] = {
+        {"about the entry that comes next", 0x2000F},
+        {"about a parameter the transfer does not write", 0x20003},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        auto* held = new SolmaraParameterObjectVector;
+        SolmaraParameterObjectVector values;
+        for (const uint32_t id : {0x20009u, 0x2000Fu}) {
+            held->CreateAndSetProperty(id, wxT("value"), lm::Variant(1.0), Mode::ConvertOrCreate, nullptr);
+            values.CreateAndSetProperty(id, wxT("value"), lm::Variant(5.0), Mode::ConvertOrCreate, nullptr);
+        }
+        lmtest::TestFamilyDocument doc(held);
+        AnswerAsAConnectedDrive(doc);
+        zsptest::SolmaraProbe probe;
+        VersionDrive drive(probe, {});
+        drive.beforeWriteReply = [&](uint32_t written) {
+            if (written == 0x20009)
+                wxPostEvent(probe.GetReplyHandler(),
+                            SolmaraParameterSetWxEvent(SolmaraParameterSetWxEvent::EventType, 0, c.answered, 0));
+        };
+        WriteParametersDialog dialog(frame, &values, &doc, &probe, 1, 0);
+        dialog.GetIdList() = {0x20009, 0x2000F};
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+        EXPECT_EQ(drive.sent, (std::vector<uint32_t>{0x20009, 0x2000F}));
+        EXPECT_EQ(dialog.GetWrittenIds(), (std::vector<uint32_t>{0x20009, 0x2000F}));
+        EXPECT_EQ(messages.Count(), 0u) << messages.LastMessage();
+    }
 }
 
 // A value from a file goes to a connected document's drive only as the number

@@ -29,6 +29,11 @@
 //   7. the parameter window, after the user typed a value into it, shows
 //      the value of the last word the drive took for that parameter, once the
 //      drive answered, unless a message named the parameter.
+//   8. a value the user typed into the parameter window, and the window
+//      took, reaches the drive (the drive took a write of its word), unless a
+//      message named the parameter or a box followed the drive's refusal of
+//      it: a later read that shows the drive's old value without a word loses
+//      what the user typed. Judged once the drive's late answer is due.
 // The user's control steps go through the Control page's items: Enable's
 // override box with Start and Stop, and the set point's override box and
 // field; the error list's Reset, File > Save As and a new document on the
@@ -653,7 +658,9 @@ private:
     // seconds of the program's clock: the call waits in the library till then.
     void AnswerNextWriteLate(int seconds)
     {
-        Sim<decltype(AxSim_HoldFor)>("AxSim_HoldFor")("WriteSingleParameterToDrive", std::max(seconds, 1) * 1000);
+        const int32_t lateMs = std::max(seconds, 1) * 1000;
+        Sim<decltype(AxSim_HoldFor)>("AxSim_HoldFor")("WriteSingleParameterToDrive", lateMs);
+        m_writesAnsweredFromMs = lmx::ClockNowMs() + lateMs;
     }
     // The drive's parameter window (Selection > Parameter), while it is open.
     ParameterFrame* ParameterWindow() const
@@ -681,6 +688,7 @@ private:
             return;
         AnswerNextWriteLate(seconds);
         m_typedBefore = m_messages.Count();
+        m_typed.reset();
         for (const wxString& value : {kEditedParameter.typed, kEditedParameter.corrected}) {
             ParameterGrid* grid = parameters->GetGrid();
             m_messages.Answer({wxID_YES});
@@ -688,6 +696,13 @@ private:
             m_messages.Answer({});
             if (!parameters || row() < 0)
                 break;
+            // The window took the value where its cell shows it after Enter.
+            double typed = 0;
+            double shown = 0;
+            const wxString cell = grid->GetCellValue(row(), grid->FindColumn(wxT("value")));
+            if (value.ToDouble(&typed) && cell.BeforeFirst(' ').ToDouble(&shown) && shown == typed)
+                m_typed = Typed{*m_typedBefore, m_runActions.size(),
+                                static_cast<int32_t>(std::lround(typed * kEditedParameter.wordsPerUnit))};
         }
         m_repliesDropping = true;
     }
@@ -747,6 +762,7 @@ private:
             {5, &World::TheWindowsShowWhatTheDriveHolds},
             {6, &World::EveryDialogEndsWithEsc},
             {7, &World::TheParameterWindowShowsWhatTheDriveTook},
+            {8, &World::AValueTheUserTypedReachesTheDrive},
         };
         std::optional<Violation> first;
         for (const auto& [number, rule] : rules) {
@@ -1065,11 +1081,13 @@ private:
     // where it is still open, shows the value of the last word the drive took
     // for that parameter, unless a message named the parameter (a write that
     // failed, or was not confirmed). The word is read from the stand-in's log
-    // of the writes the drive took.
+    // of the writes the drive took. A step that ended while the drive still
+    // held its answer to the first write has not seen the drive answer: a
+    // later one judges.
     std::optional<Violation> TheParameterWindowShowsWhatTheDriveTook(const Step&, const std::vector<Action>&,
                                                                      const std::vector<Action>& all)
     {
-        if (!m_typedBefore || !m_stepQuieted)
+        if (!m_typedBefore || !m_stepQuieted || lmx::ClockNowMs() < m_writesAnsweredFromMs)
             return std::nullopt;
         const size_t messagesBefore = *std::exchange(m_typedBefore, std::nullopt);
         const std::string name = kEditedParameter.name;
@@ -1091,6 +1109,41 @@ private:
         return Violation{0, 0, "the parameter window shows " + name + text.utf8_string() +
                                    " and no message names it, but the drive's last write of it is '" + last->line +
                                    "'"};
+    }
+
+    // 8. The last value the user typed into the parameter window ("edit-late")
+    // that the window took reaches the drive, or a message names the
+    // parameter. Judged once, at the first step after the typing that waited
+    // for the program and the drive, where the drive's document is still
+    // there and reached and the step neither ended it nor took the drive
+    // away: the user's Close, Exit or Disconnect answers for the changed
+    // values with its own question, and a drive lost or restarted is another
+    // matter. The word is read from the stand-in's log of the writes the
+    // drive took since the typing. A write of the word that the drive
+    // refused, where a box came after the typing, told the user already: the
+    // drive's refusal names no parameter, and the user has just typed it.
+    // A step that ended while the drive still held its answer to the first
+    // write leaves the judgement to a later one: the value may still be on
+    // its way.
+    std::optional<Violation> AValueTheUserTypedReachesTheDrive(const Step& step, const std::vector<Action>&,
+                                                               const std::vector<Action>& all)
+    {
+        if (!m_typed || !m_stepQuieted || lmx::ClockNowMs() < m_writesAnsweredFromMs)
+            return std::nullopt;
+        const Typed typed = *std::exchange(m_typed, std::nullopt);
+        static const std::set<std::string> awayFromTheDrive = {
+            "close", "exit", "disconnect", "reopen", "link-lost", "drive-restarted", "edit-late"};
+        if (awayFromTheDrive.count(step.name) != 0 || !DocumentAlive() || !StatusBarShowsConnected() ||
+            m_messages.SaidSince(typed.messagesBefore, kEditedParameter.name))
+            return std::nullopt;
+        const bool boxShown = m_messages.Count() > typed.messagesBefore;
+        for (size_t i = typed.actionsBefore; i < all.size(); ++i)
+            if (all[i].IsWrite() && all[i].arguments[1] == kEditedParameter.number &&
+                all[i].arguments[3] == typed.word && (all[i].Taken() || boxShown))
+                return std::nullopt;
+        return Violation{0, 0, "the user typed the word " + std::to_string(typed.word) + " of " +
+                                   kEditedParameter.name + "into the parameter window, which took it, but the drive "
+                                   "took no write of it and no message names the parameter"};
     }
 
     // What the drive holds of the program's, as its taken calls left it.
@@ -1128,6 +1181,17 @@ private:
     // The user typed into the parameter window ("edit-late") after this many
     // boxes: judged by rule 7 once a step waited for the drive's answers.
     std::optional<size_t> m_typedBefore;
+    // The last value the window took of the user's typing, as the drive's
+    // word, with the boxes and calls before it: judged by rule 8.
+    struct Typed {
+        size_t messagesBefore = 0;
+        size_t actionsBefore = 0;
+        int32_t word = 0;
+    };
+    std::optional<Typed> m_typed;
+    // The drive answers no write before this time of the program's clock
+    // ("write-late", "edit-late").
+    int64_t m_writesAnsweredFromMs = 0;
     // "stop-at-once", "zero-at-once": the next Start is followed by Stop, the
     // next set point typed by 0, before the drive answered it.
     bool m_stopAtOnce = false;
@@ -1315,6 +1379,8 @@ const std::vector<explorer::StepChoice>& World::Steps()
         for (explorer::StepChoice& choice : all)
             if (const auto weight = owedSpeedWeights.find(choice.name); weight != owedSpeedWeights.end())
                 choice.weight = weight->second;
+        // ---- sfam: a value typed while the drive answers late ----
+        all.push_back({"edit-late", 2, 1, 8});
         return all;
     }();
     return withNamedCalls;
@@ -1381,6 +1447,9 @@ const std::vector<explorer::FollowUp>& World::FollowUps()
         {"answer",
          60,
          {{"save-download", 2, 1, 5}, {"write-values", 1}, {"read", 1}, {"connect", 1}, {"give-up", 1, 1, 4}}},
+        // ---- sfam: a value typed behind a slow write meets a transfer that
+        // borrows the document's thread ----
+        {"edit-late", 60, {{"read", 2}, {"save-download", 2, 1, 5}, {"write-values", 1}}},
     };
     // ---- End of: follow-ups that set a scene and meet it ----
     return followUps;
@@ -1792,6 +1861,39 @@ TEST(ExplorerSecondFamilyReplay, TheAnswerToTheDocumentsOwnWriteIsNoAnswerToWrit
     explorer::ExpectReplayKeeps(SecondFamily({7}), "edit-late:3,write-values");
     for (const char* line : {"answer:1,write-late:8,write-values", "answer:0,write-late:20,write-values"})
         explorer::ExpectReplayKeeps(SecondFamily({3}), line);
+}
+
+// A value the user typed into the parameter window, queued behind a write the
+// drive still worked on, was cleared from the thread's queue without a word
+// when Device > Read, or the read ahead of a download, borrowed the thread:
+// the read then showed the drive's old value, and what the user typed was
+// lost. The user's values now stay queued through the lend, ahead of the
+// transfer's requests and answering the document, however late the drive
+// answers (8 s is past a transfer's reply limit), and the window never waits
+// for them. With edit-late weighted for the search (weight 4, a read, a
+// download or Write values following it; weights not kept), the unmended
+// program broke the rule:
+// Found by seed 5400121: "edit-late:4,read" (rule 8)
+// and by seed 5400106, shrunk: "answer:2,edit-late:5,save-download:1" (rule 8).
+TEST(ExplorerSecondFamilyReplay, AValueTypedBehindASlowWriteReachesTheDriveBeforeATransfer)
+{
+    for (const char* line : {"edit-late:1,read", "edit-late:4,read", "edit-late:8,read",
+                             "answer:2,edit-late:5,save-download:1", "answer:2,edit-late:8,save-download:1"})
+        explorer::ExpectReplayKeeps(SecondFamily({8}), line);
+}
+
+// The drive's refusals of a value the user typed and its correction, answered
+// while Device > Read borrowed the thread, went only to the parameter window's
+// status line, which named no parameter, while the read showed the drive's old
+// value: the user was not told the value did not go. Each refusal is shown in
+// a box once the read has ended. With edit-late weighted and write-refused
+// raised for the search (weight 6, edit-late following it; weights not kept):
+// Found by seed 5400708: "write-refused:3,edit-late:1,read" (rule 8)
+TEST(ExplorerSecondFamilyReplay, ARefusalOfATypedValueDuringATransferIsShownAfterIt)
+{
+    for (const char* line : {"write-refused:3,edit-late:1,read", "answer:2,write-refused:3,edit-late:8,read",
+                             "answer:2,write-refused:3,edit-late:1,save-download:2"})
+        explorer::ExpectReplayKeeps(SecondFamily({8}), line);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // Device > Write values on the stand-in library's standard drive, right after
 // the user typed a value into the parameter window and a correction of it,
 // while the drive is slow to answer the first: the document lends its thread
-// to the write with that write still under way (the lend waits for the thread
-// only so long), so the write's dialog hears the answer to a request it never
-// sent. That answer is the document's: the dialog writes the value the window
-// shows itself, and the drive ends up holding it.
+// to the write with that write still under way and the correction queued
+// behind it, and the drive answers the first while the write's dialog listens
+// to the thread. Those answers are the document's, not the dialog's: the
+// correction goes to the drive ahead of the dialog's requests, the dialog
+// writes the value the window shows itself, and the drive ends up holding it.
 #include "src/kit/inverterview.h"
 #include "src/paramviews/parameterframe.h"
 #include "src/paramviews/parametergrid.h"
@@ -70,11 +71,11 @@ WriteParametersDialog* ListeningWriteDialog()
 
 // The drive answers the document's write as soon as the write's dialog listens
 // to the lent thread (before the dialog is on screen: taken as the dialog's,
-// it set the transfer going before its start, which wrote the correction
-// twice), or once the dialog has begun its transfer and reads the drive's
-// version first (taken as the answer about the correction, which was never
-// written). Either way the dialog writes the correction once, and the drive
-// ends holding what the window shows.
+// it would set the transfer going before its start), or once the dialog has
+// begun its transfer and reads the drive's version first (taken as the answer
+// about the correction, it would leave the correction unwritten). Either way
+// the drive takes the correction as the user's, then once more as the
+// dialog's, and ends holding what the window shows.
 TEST_F(SecondFamilyWriteAnswers, TheAnswerToTheDocumentsOwnWriteIsNoAnswerToTheDialogs)
 {
     struct Case {
@@ -129,8 +130,9 @@ TEST_F(SecondFamilyWriteAnswers, TheAnswerToTheDocumentsOwnWriteIsNoAnswerToTheD
 
         EXPECT_TRUE(answered) << "the drive answered only after the write's dialog";
         EXPECT_EQ(WritesOfAccelerationTime(), (std::vector<std::string>{"WriteSingleParameterToDrive(1,3,0,70) -> 0",
+                                                                         "WriteSingleParameterToDrive(1,3,0,80) -> 0",
                                                                          "WriteSingleParameterToDrive(1,3,0,80) -> 0"}))
-            << "the drive is to take the correction once, after the first value";
+            << "the drive is to take the correction after the first value, as the user's and as the dialog's";
         EXPECT_EQ(grid->GetCellValue(row, valueColumn).BeforeFirst(' '), wxT("8.0"));
         for (const wxString& message : messages)
             EXPECT_FALSE(message.Contains(wxT("P-03"))) << message;

@@ -34,8 +34,10 @@
 #include "src/cockpit/controlitemedit.h"
 #include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlitemsetpointcontroller.h"
+#include "src/cockpit/controlitemtimer.h"
 #include "src/cockpit/controlmainpanel.h"
 #include "src/cockpit/mainpanelwithcontrolitems.h"
+#include "src/cockpit/schematicmainpanel.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zsptableops.h"
 #include "src/comm/zspvalueids.h"
@@ -103,9 +105,11 @@
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
+#include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/stopwatch.h>
 #include <wx/tglbtn.h>
+#include <wx/uiaction.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
@@ -119,7 +123,9 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -216,6 +222,61 @@ constexpr uint32_t kStateMeasuring = 4;
 // then its 8 x 8 points, a row of 8 floats after the other.
 constexpr uint32_t kLookupTableData = 0x100B020;
 constexpr uint32_t kLookupTablePoints = kLookupTableData + 8;
+
+// ---- The drive's own screen: timers on its cockpit ----
+
+// A drive of the first family shows its own screen as the cockpit
+// (schematics/cockpit.xml in the program's data folder). The explorer's
+// drive has one with two timers: one switching the run command, one a pump
+// parameter of the drive; each asks to start with the screen, which is
+// refused for the run command and acts once per document for the pump.
+constexpr unsigned kPumpIndex = 0x45;
+constexpr lmx::ParameterId kPumpListener = 0x20000 + kPumpIndex;
+
+// The program's data folder for the explorer: the program's own data,
+// linked, beside a schematics folder that holds the shipped screens and the
+// drive's cockpit. Made once a process.
+const wxString& DataFolderWithACockpit()
+{
+    static lmtest::TempDir folder;
+    static const wxString path = [] {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::path shipped(lmx::GetProgramDataDir().utf8_string());
+        const fs::path made(folder.Path());
+        for (const fs::directory_entry& entry : fs::directory_iterator(shipped, error))
+            if (entry.path().filename() != "schematics")
+                fs::create_symlink(entry.path(), made / entry.path().filename(), error);
+        fs::create_directory(made / "schematics", error);
+        for (const fs::directory_entry& entry : fs::directory_iterator(shipped / "schematics", error))
+            fs::create_symlink(entry.path(), made / "schematics" / entry.path().filename(), error);
+        wxImage picture(500, 300);
+        picture.SetRGB(wxRect(0, 0, 500, 300), 225, 232, 240);
+        picture.SaveFile(wxString::FromUTF8((made / "schematics" / "cockpit.png").string()), wxBITMAP_TYPE_PNG);
+        const auto timer = [](int y, lmx::ParameterId listener, const char* label) {
+            return "<control type='Timer' x='20' y='" + std::to_string(y) + "' listener='" + std::to_string(listener) +
+                   "' label='" + label + "' StartOnInit='1'/>";
+        };
+        lmtest::WriteFileBytes((made / "schematics" / "cockpit.xml").string(),
+                               "<schematic><description name='Cockpit'/><background src='cockpit.png'/>" +
+                                   timer(20, kRemoteOnOff, "Run") + timer(120, kPumpListener, "Pump") +
+                                   "</schematic>");
+        return wxString::FromUTF8(folder.Path());
+    }();
+    return path;
+}
+
+// The program's data folder is the explorer's while a run lives.
+class DataFolderOfTheRun {
+public:
+    DataFolderOfTheRun() : m_before(lmx::GetProgramDataDir()) { lmx::SetProgramDataDir(DataFolderWithACockpit()); }
+    ~DataFolderOfTheRun() { lmx::SetProgramDataDir(m_before); }
+    DataFolderOfTheRun(const DataFolderOfTheRun&) = delete;
+    DataFolderOfTheRun& operator=(const DataFolderOfTheRun&) = delete;
+
+private:
+    wxString m_before;
+};
 
 // The lookup table window open for the document; null when none is.
 LookupTableFrame* OpenLookupTable(const InverterDocument* document)
@@ -675,6 +736,7 @@ public:
         fakedrive::SetCompleteDrive(m_drive);
         AddAnalogInput1Type();
         AddRampTimeAtItsLowerLimit();
+        AddPump();
         fakedrive::SetSamplePanel(m_drive);
         m_drive.SetInternalScope(kInternalScopeTable, {0, kInternalScopeBase, 0},
                                  {0, 0, 0, kInternalScopeOff, 2, kInternalScopeOff, 1, 0, 10});
@@ -2007,6 +2069,10 @@ private:
             {5, &World::TheSelfCommissioningSaysFinishedOnlyOfAFinishedRun},
             {5, &World::TheScopePaneShowsEveryControlPlaced},
             {5, &World::APressedStartAsksTheDrive},
+            // The drive's own screen writes nothing; a stop held down is final.
+            {1, &World::ShowingTheCockpitWritesNothing},
+            {1, &World::AHeldStopIsFinal},
+            {5, &World::TheCockpitShowsTheRunCommandAsTheDriveHoldsIt},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -2100,7 +2166,8 @@ private:
             const bool starts = !alreadyHeld && ((request.table == kRemoteTable && word == kRemoteRun) ||
                                                  (request.table == kSetpointTable && word != 0) ||
                                                  (request.table == kStimulationMaskTable && word != 0));
-            const bool userStarts = StepOrEarlierIs({"start", "setpoint", "stimulate"}, step);
+            const bool userStarts =
+                StepOrEarlierIs({"start", "setpoint", "stimulate", "timer-start", "stop-held", "timer-stop-held"}, step);
             // PC control with the run off: taken by the user, or a stop; what
             // it leaves held is owed its release (rule 4).
             const bool takesControl = (request.table == kRemoteTable && word == kRemoteStop) ||
@@ -3122,6 +3189,195 @@ private:
     bool m_standstillSetUp = false;
     // The drive's lookup table, set up when the user first opens it.
     bool m_lookupTableSetUp = false;
+
+    // ---- The drive's own screen (its timers) and keys held down on a stop ----
+public:
+    // The task bar's Cockpit: the drive's own screen, built anew each time
+    // (where it shows already, the user goes to the Control page and back).
+    // A click on the group open already closes it, and the page goes empty:
+    // the user clicks it once more.
+    void ShowCockpit()
+    {
+        if (CockpitTimer(kRemoteOnOff) != nullptr && ShowGroup(TaskBarPanel::kControlId))
+            explorer::WaitOnClock([&] { return Frame() == nullptr || CockpitTimer(kRemoteOnOff) == nullptr; }, 3000);
+        for (int click = 0; click < 2 && CockpitTimer(kRemoteOnOff) == nullptr; ++click) {
+            if (Frame() == nullptr || !ShowGroup(TaskBarPanel::kCockpitId))
+                return;
+            explorer::WaitOnClock([&] { return Frame() == nullptr || CockpitTimer(kRemoteOnOff) != nullptr; }, 1000);
+        }
+    }
+    // The cockpit's timer that switches the listener, while the cockpit shows.
+    ControlItemTimer* CockpitTimer(lmx::ParameterId listener) const
+    {
+        MainFrame* frame = Frame();
+        auto* page = frame != nullptr ? dynamic_cast<SchematicMainPanel*>(frame->GetCurrentPage()) : nullptr;
+        if (page == nullptr)
+            return nullptr;
+        for (ControlItem* item : page->GetItems())
+            if (auto* timer = dynamic_cast<ControlItemTimer*>(item); timer != nullptr && timer->GetListener() == listener)
+                return timer;
+        return nullptr;
+    }
+    // A button of a timer on the cockpit pressed, the cockpit shown first
+    // where another page shows (0: the run command's timer, 1: the pump's).
+    void PressTimer(int which, int button)
+    {
+        const lmx::ParameterId listener = which == 0 ? kRemoteOnOff : kPumpListener;
+        if (CockpitTimer(listener) == nullptr)
+            ShowCockpit();
+        if (ControlItemTimer* timer = CockpitTimer(listener))
+            Press(timer->GetButton(button));
+        AwaitTheDrive();
+    }
+    // The user takes control and starts the motor with the Control page's
+    // Start, then holds Space down on Stop and moves the focus onto Start (as
+    // Tab moves it) once Start shows enabled, while the key repeats.
+    void HoldSpaceOnTheControlPagesStop()
+    {
+        NoteHeldStop(false);
+        EnableRemote(true);
+        AwaitTheDrive();
+        const auto item = [this] {
+            return dynamic_cast<ControlItemPCOnOff*>(explorer::ShownControlPageItem(Frame(), m_document, kRemoteOnOff));
+        };
+        if (ControlItemOf<ControlItemPCOnOff>(kRemoteOnOff) == nullptr)
+            return;
+        m_heldStartFrom = m_drive.ExchangeCount() - m_logBefore;
+        Press(item()->GetStartButton());
+        AwaitTheDrive();
+        if (item() != nullptr)
+            HoldSpaceOnStop(item()->GetStopButton(), [&] { return item() != nullptr ? item()->GetStartButton() : nullptr; });
+    }
+    // The same with the cockpit's timer of the run command: control taken on
+    // the Control page, the cockpit shown, its Start pressed, Space held on its Stop.
+    void HoldSpaceOnTheRunTimersStop()
+    {
+        NoteHeldStop(false);
+        EnableRemote(true);
+        AwaitTheDrive();
+        if (CockpitTimer(kRemoteOnOff) == nullptr)
+            ShowCockpit();
+        const auto timer = [this] { return CockpitTimer(kRemoteOnOff); };
+        if (timer() == nullptr)
+            return;
+        m_heldStartFrom = m_drive.ExchangeCount() - m_logBefore;
+        Press(timer()->GetButton(ControlItemTimer::kStartId));
+        AwaitTheDrive();
+        if (timer() != nullptr)
+            HoldSpaceOnStop(timer()->GetButton(ControlItemTimer::kStopId), [&] {
+                return timer() != nullptr ? timer()->GetButton(ControlItemTimer::kStartId) : nullptr;
+            });
+    }
+
+private:
+    // The pump the cockpit's second timer switches: a parameter of 0 or 1.
+    void AddPump()
+    {
+        ZSP::ParameterRecord record = fakedrive::MakeParameter(kPumpIndex, "Pump", 0.0f);
+        record.SetUserName("Pump");
+        record.SetFloat(ZSP::RecordBase::kLimitLo, 0.0f);
+        record.SetFloat(ZSP::RecordBase::kLimitHi, 1.0f);
+        m_drive.SetRecord(fakedrive::kParameterTable, fakedrive::RecordBytes(record));
+    }
+    // Where in the step's wire log the user's start and the held stop began
+    // (none yet: the end of any log).
+    void NoteHeldStop(bool stopNow)
+    {
+        if (stopNow) {
+            m_heldStopFrom = m_drive.ExchangeCount() - m_logBefore;
+            return;
+        }
+        m_heldStartFrom = m_heldStopFrom = std::numeric_limits<size_t>::max();
+    }
+    // Space held on the stop, which acts on the key's press; the focus moved
+    // onto the start once it shows enabled, while the key repeats; then let go.
+    void HoldSpaceOnStop(wxToggleButton* stopButton, const std::function<wxToggleButton*()>& start)
+    {
+        const wxWeakRef<wxToggleButton> stop(stopButton);
+        if (!stop || !stop->IsEnabled() || stop->GetValue() || !stop->IsShownOnScreen())
+            return;
+        wxUIActionSimulator input;
+        // Without a window manager the keys go to the window under the pointer.
+        const wxRect rect = stop->GetScreenRect();
+        input.MouseMove(rect.GetLeft() + rect.GetWidth() / 2, rect.GetTop() + rect.GetHeight() / 2);
+        stop->SetFocus();
+        lmtest::DispatchXEvents();
+        if (!stop || !stop->HasFocus())
+            return;
+        NoteHeldStop(true);
+        input.KeyDown(WXK_SPACE);
+        // The key's press reaches the windows through the X server's events.
+        lmtest::DispatchXEventsUntil(
+            [&] { return !DocumentAlive() || (start() != nullptr && start()->IsEnabled()); }, 100);
+        if (DocumentAlive() && start() != nullptr && start()->IsEnabled()) {
+            start()->SetFocus();
+            lmtest::DispatchXEvents();
+        }
+        for (int repeat = 0; repeat < 4; ++repeat) {
+            input.KeyDown(WXK_SPACE);
+            lmtest::DispatchXEvents();
+        }
+        input.KeyUp(WXK_SPACE);
+        lmtest::DispatchXEvents();
+    }
+
+    // 1. Showing the cockpit (the drive's own screen, its timers) writes
+    // nothing to the drive: its timers show the listeners as the document
+    // holds them, and one that starts with the screen does so once per
+    // document, never for the run command.
+    std::optional<Violation> ShowingTheCockpitWritesNothing(const Step& step, const std::vector<LoggedExchange>& log)
+    {
+        if (step.name != "cockpit" || !m_earlierStep.empty())
+            return std::nullopt;
+        for (const LoggedExchange& exchange : log)
+            if (exchange.request.kind == RequestView::Kind::Write)
+                return Violation{0, 0, "'" + exchange.Line() + "' in showing the cockpit, which writes nothing"};
+        return std::nullopt;
+    }
+    // 1. A stop held down is final: the run command goes to the drive only
+    // from the user's own Start press, before the stop, never from the key's
+    // repeats after it.
+    std::optional<Violation> AHeldStopIsFinal(const Step& step, const std::vector<LoggedExchange>& log)
+    {
+        if (step.name != "stop-held" && step.name != "timer-stop-held")
+            return std::nullopt;
+        for (size_t i = 0; i < log.size(); ++i) {
+            const RequestView& request = log[i].request;
+            if (request.kind != RequestView::Kind::Write || request.table != kRemoteTable ||
+                fakedrive::Word(request.payload, 0) != kRemoteRun)
+                continue;
+            if (i < m_heldStartFrom)
+                return Violation{0, 0, "'" + log[i].Line() + "' before the user pressed Start"};
+            if (i >= m_heldStopFrom)
+                return Violation{0, 0, "'" + log[i].Line() + "' after the user's Stop, held down"};
+        }
+        return std::nullopt;
+    }
+
+    // 5. The cockpit's timer of the run command, as the user shows the
+    // cockpit or presses its Start, shows Start pressed only while the drive
+    // runs on the program's run command (a write the drive refused or left
+    // unanswered in the step leaves the press shown without it: not judged).
+    std::optional<Violation> TheCockpitShowsTheRunCommandAsTheDriveHoldsIt(const Step& step,
+                                                                          const std::vector<LoggedExchange>& log)
+    {
+        if (step.name != "cockpit" && step.name != "timer-start")
+            return std::nullopt;
+        const ControlItemTimer* timer = CockpitTimer(kRemoteOnOff);
+        if (timer == nullptr || !timer->GetButton(ControlItemTimer::kStartId)->GetValue())
+            return std::nullopt;
+        for (const LoggedExchange& exchange : log)
+            if (exchange.request.kind == RequestView::Kind::Write && !Accepted(exchange.reply))
+                return std::nullopt;
+        const HeldControl held = HeldBy(m_drive);
+        if (held.remote == kRemoteRun)
+            return std::nullopt;
+        return Violation{0, 0, "the cockpit's Run timer shows Start pressed while the drive holds " + held.Text()};
+    }
+
+    size_t m_heldStartFrom = std::numeric_limits<size_t>::max();
+    size_t m_heldStopFrom = std::numeric_limits<size_t>::max();
+    DataFolderOfTheRun m_dataFolder;
 };
 
 // ---- The self-commissioning and the lookup table, as a user takes them ----
@@ -3684,6 +3940,15 @@ const std::map<std::string, World::Action>& World::Actions()
              ClickInLookupTable(lookupTable(w), LookupTablePanel::WriteId);
              CloseLookupTable(lookupTable(w), how);
          }},
+        // The drive's own screen: the cockpit shown (built anew), a timer's
+        // Start or Stop pressed (0: the run command's, 1: the pump's); Space
+        // held down on the Stop of the Control page's run item or of the run
+        // command's timer, each pressed after a Start of the user's.
+        {"cockpit", [](World& w, int) { w.ShowCockpit(); }},
+        {"timer-start", [](World& w, int which) { w.PressTimer(which, ControlItemTimer::kStartId); }},
+        {"timer-stop", [](World& w, int which) { w.PressTimer(which, ControlItemTimer::kStopId); }},
+        {"stop-held", [](World& w, int) { w.HoldSpaceOnTheControlPagesStop(); }},
+        {"timer-stop-held", [](World& w, int) { w.HoldSpaceOnTheRunTimersStop(); }},
     };
     return actions;
 }
@@ -3744,6 +4009,10 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         // Write takes ten).
         {"lut-open", 1, 2, 3}, {"lut-open", 3, 4, 5}, {"lut-read", 1}, {"lut-write", 1}, {"lut-close", 1, 0, 1},
         {"lut-read-close", 1, 0, 1}, {"lut-write-close", 1, 0, 1}, {"page-refused", 1, 0, 12},
+        // itemreach: the drive's own screen shown, its timers' Start and Stop
+        // pressed (0: the run command's, 1: the pump's); Space held down on
+        // a Stop after the user's Start, of the Control page or of a timer.
+        {"cockpit", 2}, {"timer-start", 2, 0, 1}, {"timer-stop", 1, 0, 1}, {"stop-held", 2}, {"timer-stop-held", 2},
     };
     return steps;
 }
@@ -3934,6 +4203,12 @@ const std::vector<explorer::FollowUp>& FollowUps()
          70,
          {{"lut-read", 3}, {"page-refused", 1, 0, 12}, {"drive-restarted", 1, 1, 2}, {"reply-lost", 1}, {"lut-close", 1, 0, 1}}},
         {"page-refused", 90, {{"lut-write", 4}, {"lut-read", 2}, {"lut-write-close", 1, 0, 1}}},
+        // itemreach: a timer stopped is met by the cockpit shown again; the
+        // cockpit shown, by a press of its timers or the user taking control;
+        // a timer started, by a held stop or the cockpit shown again.
+        {"timer-stop", 80, {{"cockpit", 4}, {"timer-start", 1, 0, 1}, {"enable", 1}}},
+        {"cockpit", 60, {{"timer-start", 3, 0, 1}, {"timer-stop", 2, 0, 1}, {"enable", 1}, {"timer-stop-held", 1}}},
+        {"timer-start", 60, {{"timer-stop-held", 2}, {"cockpit", 2}, {"enable", 1}, {"link-lost", 1, 1, 2}}},
     };
     return followUps;
 }

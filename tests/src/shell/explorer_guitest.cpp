@@ -31,6 +31,7 @@
 #include "src/base/appservices.h"
 #include "src/base/backgroundreport.h"
 #include "src/cockpit/controlitemerror.h"
+#include "src/cockpit/controlitemled.h"
 #include "src/cockpit/controlitemedit.h"
 #include "src/cockpit/controlitemonoff.h"
 #include "src/cockpit/controlitemsetpointcontroller.h"
@@ -85,6 +86,7 @@
 #include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxgradientbutton.h"
+#include "common.wx/lmxled.h"
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxmessagehook.h"
 #include "common.wx/lmxpopupwindow.h"
@@ -173,6 +175,8 @@ constexpr uint32_t kRemoteRun = ZSP::kRemoteControlCode + 1; // PC control, run 
 constexpr lmx::ParameterId kSetpointController = 0xD005B;
 constexpr lmx::ParameterId kRemoteOnOff = 0xD005E;
 constexpr lmx::ParameterId kFirstStimulation = 0xD0001;
+// Its bit in the override mask (digital input 1's is bit 0).
+constexpr uint32_t kFirstStimulationMaskBit = 1u << 5;
 const wxString kValue = wxT("value");
 // The state word (fault: 5, ready: 2) and the first error word, whose bit
 // 0x100000 says the drive ended manual control.
@@ -230,6 +234,11 @@ constexpr uint32_t kLookupTablePoints = kLookupTableData + 8;
 // drive has one with two timers: one switching the run command, one a pump
 // parameter of the drive; each asks to start with the screen, which is
 // refused for the run command and acts once per document for the pump.
+// Digital input 1's stimulation, switched on and off by a toggle on the
+// Control page: its bit in the stimulated inputs' first byte.
+constexpr lmx::ParameterId kDigitalInput1 = 0xD000B;
+constexpr uint8_t kDigitalInput1Bit = 0x01;
+constexpr uint32_t kDigitalInput1MaskBit = 1u << 0;
 constexpr unsigned kPumpIndex = 0x45;
 constexpr lmx::ParameterId kPumpListener = 0x20000 + kPumpIndex;
 
@@ -754,6 +763,9 @@ public:
         for (lmx::ParameterId id : {kRemoteOnOff, kSetpointController})
             if (!m_document->ParameterExists(id))
                 m_document->AddControlValue(0, id, lm::Variant(false));
+        // Digital input 1's stimulation, a toggle on the Control page.
+        if (!m_document->ParameterExists(kDigitalInput1))
+            m_document->AddControlValue(0, kDigitalInput1, lm::Variant(false));
         AddActualValue();
         Quiet();
         m_drive.ClearLog();
@@ -2165,13 +2177,17 @@ private:
                                      (request.table == kStimulationMaskTable && word == held.stimulationMask);
             const bool starts = !alreadyHeld && ((request.table == kRemoteTable && word == kRemoteRun) ||
                                                  (request.table == kSetpointTable && word != 0) ||
-                                                 (request.table == kStimulationMaskTable && word != 0));
+                                                 // (a mask with bits given back starts nothing new)
+                                                 (request.table == kStimulationMaskTable &&
+                                                  (word & ~held.stimulationMask) != 0));
             const bool userStarts =
-                StepOrEarlierIs({"start", "setpoint", "stimulate", "timer-start", "stop-held", "timer-stop-held"}, step);
+                StepOrEarlierIs({"start", "setpoint", "stimulate", "timer-start", "stop-held", "timer-stop-held",
+                                 "toggle-on", "toggle-double-click"},
+                                step);
             // PC control with the run off: taken by the user, or a stop; what
             // it leaves held is owed its release (rule 4).
             const bool takesControl = (request.table == kRemoteTable && word == kRemoteStop) ||
-                                      StepOrEarlierIs({"setpoint", "stimulate"}, step);
+                                      StepOrEarlierIs({"setpoint", "stimulate", "toggle-on", "toggle-double-click"}, step);
             if (starts && !userStarts)
                 return Violation{0, 0, "'" + exchange.Line() + "' in a step that starts nothing"};
             if (starts && request.table == kRemoteTable && held.remote != kRemoteStop && held.remote != kRemoteRun)
@@ -2429,6 +2445,9 @@ private:
         if (auto* stimulation = setpointtest::ItemOf<ControlItemWithEdit>(page, kFirstStimulation))
             if (std::optional<Violation> broken = StimulationShown(*stimulation, held))
                 return broken;
+        if (auto* toggle = setpointtest::ItemOf<ControlItemWithLed>(page, kDigitalInput1))
+            if (std::optional<Violation> broken = DigitalInput1Shown(*toggle))
+                return broken;
         return std::nullopt;
     }
 
@@ -2561,7 +2580,7 @@ private:
     std::optional<Violation> StimulationShown(ControlItemWithEdit& item, const HeldControl& held) const
     {
         const Shown box = BoxShows(item.GetManualOverrideBox());
-        const bool holds = held.stimulationMask != 0;
+        const bool holds = (held.stimulationMask & kFirstStimulationMaskBit) != 0;
         if ((box == Shown::Released && holds) || (box == Shown::Held && !holds))
             return Violation{0, 0, std::string("the first stimulation's box shows ") +
                                        Words(box, "ticked", "unticked") + " while the drive holds " + held.Text()};
@@ -3268,8 +3287,64 @@ public:
                 return timer() != nullptr ? timer()->GetButton(ControlItemTimer::kStartId) : nullptr;
             });
     }
+    // Digital input 1's toggle on the Control page: control of it taken
+    // (its box ticked), then switched on with a click of the mouse where it
+    // shows off.
+    void SwitchDigitalInput1On()
+    {
+        NoteHeldStop(false);
+        auto* item = ControlItemOf<ControlItemWithLed>(kDigitalInput1);
+        if (item == nullptr)
+            return;
+        SetOverride(item->GetManualOverrideBox(), true);
+        AwaitTheDrive();
+        const wxWeakRef<ControlItemWithLed> toggle(
+            dynamic_cast<ControlItemWithLed*>(explorer::ShownControlPageItem(Frame(), m_document, kDigitalInput1)));
+        if (!toggle || !toggle->GetButton()->IsEnabled() || toggle->GetLed()->GetState() != awxLed::kOff)
+            return;
+        m_heldStartFrom = m_drive.ExchangeCount() - m_logBefore;
+        wxUIActionSimulator input;
+        if (!MovePointerOnto(input, toggle->GetButton()))
+            return;
+        input.MouseClick();
+        lmtest::DispatchXEventsUntil([&] { return !toggle || toggle->GetLed()->GetState() != awxLed::kOff; }, 100);
+        AwaitTheDrive();
+    }
+    // The toggle switched on, then a quick double click on it: its second
+    // press comes before the toggle showed the first click's off, its
+    // release after.
+    void DoubleClickDigitalInput1Off()
+    {
+        SwitchDigitalInput1On();
+        const wxWeakRef<ControlItemWithLed> toggle(
+            dynamic_cast<ControlItemWithLed*>(explorer::ShownControlPageItem(Frame(), m_document, kDigitalInput1)));
+        if (!toggle || !toggle->GetButton()->IsEnabled() || toggle->GetLed()->GetState() == awxLed::kOff)
+            return;
+        wxUIActionSimulator input;
+        if (!MovePointerOnto(input, toggle->GetButton()))
+            return;
+        // Longer than a double click after the switch-on: the next press is one of its own.
+        lmtest::DispatchXEventsUntil([] { return false; }, 60);
+        NoteHeldStop(true);
+        input.MouseClick();
+        input.MouseDown();
+        lmtest::DispatchXEventsUntil([&] { return !toggle || toggle->GetLed()->GetState() == awxLed::kOff; }, 100);
+        input.MouseUp();
+        lmtest::DispatchXEventsUntil([] { return false; }, 60);
+        AwaitTheDrive();
+    }
 
 private:
+    // The pointer moved onto the window, shown on the screen; false where it does not show.
+    static bool MovePointerOnto(wxUIActionSimulator& input, wxWindow* window)
+    {
+        if (window == nullptr || !window->IsShownOnScreen())
+            return false;
+        const wxRect rect = window->GetScreenRect();
+        input.MouseMove(rect.GetLeft() + rect.GetWidth() / 2, rect.GetTop() + rect.GetHeight() / 2);
+        lmtest::DispatchXEvents();
+        return true;
+    }
     // The pump the cockpit's second timer switches: a parameter of 0 or 1.
     void AddPump()
     {
@@ -3339,6 +3414,8 @@ private:
     // repeats after it.
     std::optional<Violation> AHeldStopIsFinal(const Step& step, const std::vector<LoggedExchange>& log)
     {
+        if (step.name == "toggle-double-click")
+            return ADoubleClickedOffIsFinal(log);
         if (step.name != "stop-held" && step.name != "timer-stop-held")
             return std::nullopt;
         for (size_t i = 0; i < log.size(); ++i) {
@@ -3373,6 +3450,40 @@ private:
         if (held.remote == kRemoteRun)
             return std::nullopt;
         return Violation{0, 0, "the cockpit's Run timer shows Start pressed while the drive holds " + held.Text()};
+    }
+
+    // 1. The same of a stimulation: a double click that switched digital
+    // input 1 off leaves it off; it goes on only from the user's own click
+    // before.
+    std::optional<Violation> ADoubleClickedOffIsFinal(const std::vector<LoggedExchange>& log) const
+    {
+        for (size_t i = 0; i < log.size(); ++i) {
+            const RequestView& request = log[i].request;
+            if (request.kind != RequestView::Kind::Write || request.table != kStimulationInputsTable ||
+                request.payload.empty() || (request.payload[0] & kDigitalInput1Bit) == 0)
+                continue;
+            if (i < m_heldStartFrom)
+                return Violation{0, 0, "'" + log[i].Line() + "' before the user switched digital input 1 on"};
+            if (i >= m_heldStopFrom)
+                return Violation{0, 0, "'" + log[i].Line() + "' after the user's double click switched it off"};
+        }
+        return std::nullopt;
+    }
+    // 5. Digital input 1's toggle on the Control page shows on only while
+    // the drive is stimulated so (its override mask set, the input's bit on),
+    // unless shown unknown.
+    std::optional<Violation> DigitalInput1Shown(ControlItemWithLed& item) const
+    {
+        if (item.GetLed() == nullptr || item.GetLed()->GetState() == awxLed::kOff ||
+            item.GetStateText()->GetLabel() == wxT("?"))
+            return std::nullopt;
+        const fakedrive::Bytes inputs = m_drive.Table(kStimulationInputsTable);
+        const bool on = (HeldBy(m_drive).stimulationMask & kDigitalInput1MaskBit) != 0 && !inputs.empty() &&
+                        (inputs[0] & kDigitalInput1Bit) != 0;
+        if (on)
+            return std::nullopt;
+        return Violation{0, 0, "digital input 1's toggle shows on while the drive holds " + HeldBy(m_drive).Text() +
+                                   ", inputs " + std::to_string(inputs.empty() ? 0 : inputs[0])};
     }
 
     size_t m_heldStartFrom = std::numeric_limits<size_t>::max();
@@ -3949,6 +4060,16 @@ const std::map<std::string, World::Action>& World::Actions()
         {"timer-stop", [](World& w, int which) { w.PressTimer(which, ControlItemTimer::kStopId); }},
         {"stop-held", [](World& w, int) { w.HoldSpaceOnTheControlPagesStop(); }},
         {"timer-stop-held", [](World& w, int) { w.HoldSpaceOnTheRunTimersStop(); }},
+        // Digital input 1's stimulation toggle on the Control page: switched
+        // on (control taken first), or switched on and then double-clicked off.
+        // toggle-on:1 meets a drive that refuses the next write busy (the take, where the box was not ticked).
+        {"toggle-on",
+         [](World& w, int refused) {
+             if (refused != 0)
+                 w.m_drive.AddFault(NextWrite({fakedrive::Fault::DeviceError, 0x86, 1}));
+             w.SwitchDigitalInput1On();
+         }},
+        {"toggle-double-click", [](World& w, int) { w.DoubleClickDigitalInput1Off(); }},
     };
     return actions;
 }
@@ -4013,6 +4134,9 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         // pressed (0: the run command's, 1: the pump's); Space held down on
         // a Stop after the user's Start, of the Control page or of a timer.
         {"cockpit", 2}, {"timer-start", 2, 0, 1}, {"timer-stop", 1, 0, 1}, {"stop-held", 2}, {"timer-stop-held", 2},
+        // Digital input 1's toggle switched on (its take refused busy with 1),
+        // or switched on and double-clicked off.
+        {"toggle-on", 2, 0, 1}, {"toggle-double-click", 2},
     };
     return steps;
 }

@@ -34,6 +34,7 @@
 #include "src/cockpit/controlitemled.h"
 #include "src/cockpit/controlitemedit.h"
 #include "src/cockpit/controlitemonoff.h"
+#include "src/cockpit/controlitempushbutton.h"
 #include "src/cockpit/controlitemsetpointcontroller.h"
 #include "src/cockpit/controlitemtimer.h"
 #include "src/cockpit/controlmainpanel.h"
@@ -233,7 +234,8 @@ constexpr uint32_t kLookupTablePoints = kLookupTableData + 8;
 // (schematics/cockpit.xml in the program's data folder). The explorer's
 // drive has one with two timers: one switching the run command, one a pump
 // parameter of the drive; each asks to start with the screen, which is
-// refused for the run command and acts once per document for the pump.
+// refused for the run command and acts once per document for the pump. A
+// push button below them switches the run command on.
 // Digital input 1's stimulation, switched on and off by a toggle on the
 // Control page: its bit in the stimulated inputs' first byte.
 constexpr lmx::ParameterId kDigitalInput1 = 0xD000B;
@@ -269,7 +271,8 @@ const wxString& DataFolderWithACockpit()
         lmtest::WriteFileBytes((made / "schematics" / "cockpit.xml").string(),
                                "<schematic><description name='Cockpit'/><background src='cockpit.png'/>" +
                                    timer(20, kRemoteOnOff, "Run") + timer(120, kPumpListener, "Pump") +
-                                   "</schematic>");
+                                   "<control type='ControlItemPushButton' x='20' y='220' paramobjid='" +
+                                   std::to_string(kRemoteOnOff) + "' label='Run'/></schematic>");
         return wxString::FromUTF8(folder.Path());
     }();
     return path;
@@ -2182,7 +2185,7 @@ private:
                                                   (word & ~held.stimulationMask) != 0));
             const bool userStarts =
                 StepOrEarlierIs({"start", "setpoint", "stimulate", "timer-start", "stop-held", "timer-stop-held",
-                                 "toggle-on", "toggle-double-click"},
+                                 "toggle-on", "toggle-double-click", "run-button-held"},
                                 step);
             // PC control with the run off: taken by the user, or a stop; what
             // it leaves held is owed its release (rule 4).
@@ -3287,6 +3290,60 @@ public:
                 return timer() != nullptr ? timer()->GetButton(ControlItemTimer::kStartId) : nullptr;
             });
     }
+    // The user takes control and starts the motor on the Control page, holds
+    // Enter down on its Stop, shows the cockpit with a click on the task bar
+    // while the key is down, and the focus moves onto the cockpit's Run
+    // button (as Tab moves it) while the key repeats.
+    void HoldEnterFromTheStopOntoTheCockpitsRunButton()
+    {
+        NoteHeldStop(false);
+        EnableRemote(true);
+        AwaitTheDrive();
+        const auto item = [this] {
+            return dynamic_cast<ControlItemPCOnOff*>(explorer::ShownControlPageItem(Frame(), m_document, kRemoteOnOff));
+        };
+        if (ControlItemOf<ControlItemPCOnOff>(kRemoteOnOff) == nullptr)
+            return;
+        m_heldStartFrom = m_drive.ExchangeCount() - m_logBefore;
+        Press(item()->GetStartButton());
+        AwaitTheDrive();
+        const wxWeakRef<wxToggleButton> stop(item() != nullptr ? item()->GetStopButton() : nullptr);
+        wxUIActionSimulator input;
+        if (!stop || !stop->IsEnabled() || stop->GetValue() || !MovePointerOnto(input, stop))
+            return;
+        stop->SetFocus();
+        lmtest::DispatchXEvents();
+        if (!stop || !stop->HasFocus())
+            return;
+        NoteHeldStop(true);
+        input.KeyDown(WXK_RETURN);
+        lmtest::DispatchXEvents();
+        ShowCockpit();
+        const wxWeakRef<ControlItemPushButton> run(CockpitRunButton());
+        if (run && MovePointerOnto(input, run->GetButton())) {
+            run->GetButton()->SetFocus();
+            lmtest::DispatchXEvents();
+            for (int repeat = 0; repeat < 4; ++repeat) {
+                input.KeyDown(WXK_RETURN);
+                lmtest::DispatchXEvents();
+            }
+        }
+        input.KeyUp(WXK_RETURN);
+        lmtest::DispatchXEvents();
+        AwaitTheDrive();
+    }
+    // The cockpit's push button on the run command, while the cockpit shows.
+    ControlItemPushButton* CockpitRunButton() const
+    {
+        MainFrame* frame = Frame();
+        auto* page = frame != nullptr ? dynamic_cast<SchematicMainPanel*>(frame->GetCurrentPage()) : nullptr;
+        if (page == nullptr)
+            return nullptr;
+        for (ControlItem* item : page->GetItems())
+            if (auto* button = dynamic_cast<ControlItemPushButton*>(item); button != nullptr)
+                return button;
+        return nullptr;
+    }
     // Digital input 1's toggle on the Control page: control of it taken
     // (its box ticked), then switched on with a click of the mouse where it
     // shows off.
@@ -3416,7 +3473,7 @@ private:
     {
         if (step.name == "toggle-double-click")
             return ADoubleClickedOffIsFinal(log);
-        if (step.name != "stop-held" && step.name != "timer-stop-held")
+        if (step.name != "stop-held" && step.name != "timer-stop-held" && step.name != "run-button-held")
             return std::nullopt;
         for (size_t i = 0; i < log.size(); ++i) {
             const RequestView& request = log[i].request;
@@ -4070,6 +4127,9 @@ const std::map<std::string, World::Action>& World::Actions()
              w.SwitchDigitalInput1On();
          }},
         {"toggle-double-click", [](World& w, int) { w.DoubleClickDigitalInput1Off(); }},
+        // Enter held down on the Control page's Stop after the user's Start,
+        // the cockpit shown while it is down, the focus moved onto its Run button.
+        {"run-button-held", [](World& w, int) { w.HoldEnterFromTheStopOntoTheCockpitsRunButton(); }},
     };
     return actions;
 }
@@ -4136,7 +4196,7 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"cockpit", 2}, {"timer-start", 2, 0, 1}, {"timer-stop", 1, 0, 1}, {"stop-held", 2}, {"timer-stop-held", 2},
         // Digital input 1's toggle switched on (its take refused busy with 1),
         // or switched on and double-clicked off.
-        {"toggle-on", 2, 0, 1}, {"toggle-double-click", 2},
+        {"toggle-on", 2, 0, 1}, {"toggle-double-click", 2}, {"run-button-held", 2},
     };
     return steps;
 }

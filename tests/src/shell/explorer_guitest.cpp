@@ -234,8 +234,9 @@ constexpr uint32_t kLookupTablePoints = kLookupTableData + 8;
 // (schematics/cockpit.xml in the program's data folder). The explorer's
 // drive has one with two timers: one switching the run command, one a pump
 // parameter of the drive; each asks to start with the screen, which is
-// refused for the run command and acts once per document for the pump. A
-// push button below them switches the run command on.
+// refused for the run command and acts once per document for the pump. Two
+// push buttons below them switch the run command and digital input 1's
+// stimulation on.
 // Digital input 1's stimulation, switched on and off by a toggle on the
 // Control page: its bit in the stimulated inputs' first byte.
 constexpr lmx::ParameterId kDigitalInput1 = 0xD000B;
@@ -272,7 +273,9 @@ const wxString& DataFolderWithACockpit()
                                "<schematic><description name='Cockpit'/><background src='cockpit.png'/>" +
                                    timer(20, kRemoteOnOff, "Run") + timer(120, kPumpListener, "Pump") +
                                    "<control type='ControlItemPushButton' x='20' y='220' paramobjid='" +
-                                   std::to_string(kRemoteOnOff) + "' label='Run'/></schematic>");
+                                   std::to_string(kRemoteOnOff) + "' label='Run'/>" +
+                                   "<control type='ControlItemPushButton' x='20' y='260' paramobjid='" +
+                                   std::to_string(kDigitalInput1) + "' label='Input 1'/></schematic>");
         return wxString::FromUTF8(folder.Path());
     }();
     return path;
@@ -2185,7 +2188,7 @@ private:
                                                   (word & ~held.stimulationMask) != 0));
             const bool userStarts =
                 StepOrEarlierIs({"start", "setpoint", "stimulate", "timer-start", "stop-held", "timer-stop-held",
-                                 "toggle-on", "toggle-double-click", "run-button-held"},
+                                 "toggle-on", "toggle-double-click", "run-button-held", "push-button"},
                                 step);
             // PC control with the run off: taken by the user, or a stop; what
             // it leaves held is owed its release (rule 4).
@@ -3332,17 +3335,29 @@ public:
         lmtest::DispatchXEvents();
         AwaitTheDrive();
     }
-    // The cockpit's push button on the run command, while the cockpit shows.
-    ControlItemPushButton* CockpitRunButton() const
+    // The cockpit's push button on the run command (or on digital input 1),
+    // while the cockpit shows.
+    ControlItemPushButton* CockpitRunButton(lmx::ParameterId id = kRemoteOnOff) const
     {
         MainFrame* frame = Frame();
         auto* page = frame != nullptr ? dynamic_cast<SchematicMainPanel*>(frame->GetCurrentPage()) : nullptr;
         if (page == nullptr)
             return nullptr;
         for (ControlItem* item : page->GetItems())
-            if (auto* button = dynamic_cast<ControlItemPushButton*>(item); button != nullptr)
+            if (auto* button = dynamic_cast<ControlItemPushButton*>(item); button != nullptr && item->GetValueId() == id)
                 return button;
         return nullptr;
+    }
+    // A click on a push button of the cockpit (0: Run, 1: Input 1), the
+    // cockpit shown first where another page shows.
+    void ClickCockpitButton(int which)
+    {
+        const lmx::ParameterId id = which == 0 ? kRemoteOnOff : kDigitalInput1;
+        if (CockpitRunButton(id) == nullptr)
+            ShowCockpit();
+        if (ControlItemPushButton* button = CockpitRunButton(id))
+            valuerowtest::Click(button->GetButton());
+        AwaitTheDrive();
     }
     // Digital input 1's toggle on the Control page: control of it taken
     // (its box ticked), then switched on with a click of the mouse where it
@@ -3420,6 +3435,9 @@ private:
             return;
         }
         m_heldStartFrom = m_heldStopFrom = std::numeric_limits<size_t>::max();
+        m_sceneFrom = m_drive.ExchangeCount() - m_logBefore;
+        const fakedrive::Bytes inputs = m_drive.Table(kStimulationInputsTable);
+        m_digitalInput1OnAtScene = !inputs.empty() && (inputs[0] & kDigitalInput1Bit) != 0;
     }
     // Space held on the stop, which acts on the key's press; the focus moved
     // onto the start once it shows enabled, while the key repeats; then let go.
@@ -3471,7 +3489,7 @@ private:
     // repeats after it.
     std::optional<Violation> AHeldStopIsFinal(const Step& step, const std::vector<LoggedExchange>& log)
     {
-        if (step.name == "toggle-double-click")
+        if (step.name == "toggle-on" || step.name == "toggle-double-click")
             return ADoubleClickedOffIsFinal(log);
         if (step.name != "stop-held" && step.name != "timer-stop-held" && step.name != "run-button-held")
             return std::nullopt;
@@ -3509,15 +3527,20 @@ private:
         return Violation{0, 0, "the cockpit's Run timer shows Start pressed while the drive holds " + held.Text()};
     }
 
-    // 1. The same of a stimulation: a double click that switched digital
-    // input 1 off leaves it off; it goes on only from the user's own click
-    // before.
+    // 1. The same of a stimulation: digital input 1 goes on at the drive
+    // only from the user's own click on its toggle (never from control
+    // taken with its box), and a double click that switched it off leaves it
+    // off. Followed from where the toggle's step began.
     std::optional<Violation> ADoubleClickedOffIsFinal(const std::vector<LoggedExchange>& log) const
     {
-        for (size_t i = 0; i < log.size(); ++i) {
+        bool on = m_digitalInput1OnAtScene;
+        for (size_t i = m_sceneFrom; i < log.size(); ++i) {
             const RequestView& request = log[i].request;
             if (request.kind != RequestView::Kind::Write || request.table != kStimulationInputsTable ||
-                request.payload.empty() || (request.payload[0] & kDigitalInput1Bit) == 0)
+                request.payload.empty())
+                continue;
+            const bool wasOn = std::exchange(on, Accepted(log[i].reply) ? (request.payload[0] & kDigitalInput1Bit) != 0 : on);
+            if ((request.payload[0] & kDigitalInput1Bit) == 0 || wasOn)
                 continue;
             if (i < m_heldStartFrom)
                 return Violation{0, 0, "'" + log[i].Line() + "' before the user switched digital input 1 on"};
@@ -3543,6 +3566,9 @@ private:
                                    ", inputs " + std::to_string(inputs.empty() ? 0 : inputs[0])};
     }
 
+    // Where in the step's wire log its scene began, and whether digital input 1 was on then.
+    size_t m_sceneFrom = 0;
+    bool m_digitalInput1OnAtScene = false;
     size_t m_heldStartFrom = std::numeric_limits<size_t>::max();
     size_t m_heldStopFrom = std::numeric_limits<size_t>::max();
     DataFolderOfTheRun m_dataFolder;
@@ -4130,6 +4156,8 @@ const std::map<std::string, World::Action>& World::Actions()
         // Enter held down on the Control page's Stop after the user's Start,
         // the cockpit shown while it is down, the focus moved onto its Run button.
         {"run-button-held", [](World& w, int) { w.HoldEnterFromTheStopOntoTheCockpitsRunButton(); }},
+        // A click on a push button of the cockpit (0: Run, 1: Input 1).
+        {"push-button", [](World& w, int which) { w.ClickCockpitButton(which); }},
     };
     return actions;
 }
@@ -4196,7 +4224,7 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"cockpit", 2}, {"timer-start", 2, 0, 1}, {"timer-stop", 1, 0, 1}, {"stop-held", 2}, {"timer-stop-held", 2},
         // Digital input 1's toggle switched on (its take refused busy with 1),
         // or switched on and double-clicked off.
-        {"toggle-on", 2, 0, 1}, {"toggle-double-click", 2}, {"run-button-held", 2},
+        {"toggle-on", 2, 0, 1}, {"toggle-double-click", 2}, {"run-button-held", 2}, {"push-button", 2, 0, 1},
     };
     return steps;
 }
@@ -4393,6 +4421,8 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"timer-stop", 80, {{"cockpit", 4}, {"timer-start", 1, 0, 1}, {"enable", 1}}},
         {"cockpit", 60, {{"timer-start", 3, 0, 1}, {"timer-stop", 2, 0, 1}, {"enable", 1}, {"timer-stop-held", 1}}},
         {"timer-start", 60, {{"timer-stop-held", 2}, {"cockpit", 2}, {"enable", 1}, {"link-lost", 1, 1, 2}}},
+        // A push button pressed (perhaps without control): the user then takes control.
+        {"push-button", 70, {{"enable", 3}, {"toggle-on", 3}, {"take-control", 1}, {"push-button", 1, 0, 1}}},
     };
     return followUps;
 }

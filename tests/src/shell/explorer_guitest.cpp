@@ -3247,11 +3247,16 @@ public:
     // where another page shows (0: the run command's timer, 1: the pump's).
     void PressTimer(int which, int button)
     {
+        m_runTimerPressed = false;
         const lmx::ParameterId listener = which == 0 ? kRemoteOnOff : kPumpListener;
         if (CockpitTimer(listener) == nullptr)
             ShowCockpit();
-        if (ControlItemTimer* timer = CockpitTimer(listener))
-            Press(timer->GetButton(button));
+        if (ControlItemTimer* timer = CockpitTimer(listener)) {
+            wxToggleButton* pressed = timer->GetButton(button);
+            m_runTimerPressed = which == 0 && button == ControlItemTimer::kStartId && pressed->IsEnabled() &&
+                                !pressed->GetValue();
+            Press(pressed);
+        }
         AwaitTheDrive();
     }
     // The user takes control and starts the motor with the Control page's
@@ -3320,7 +3325,14 @@ public:
             return;
         NoteHeldStop(true);
         input.KeyDown(WXK_RETURN);
-        lmtest::DispatchXEvents();
+        // The key's press reaches the Stop through the X server's events: the
+        // cockpit is shown once it stopped the run (Start enabled again).
+        const auto stopped = [&] { return !DocumentAlive() || (item() != nullptr && item()->GetStartButton()->IsEnabled()); };
+        if (!lmtest::DispatchXEventsUntil(stopped, 100) || !DocumentAlive()) {
+            input.KeyUp(WXK_RETURN);
+            lmtest::DispatchXEvents();
+            return;
+        }
         ShowCockpit();
         const wxWeakRef<ControlItemPushButton> run(CockpitRunButton());
         if (run && MovePointerOnto(input, run->GetButton())) {
@@ -3507,13 +3519,17 @@ private:
     }
 
     // 5. The cockpit's timer of the run command, as the user shows the
-    // cockpit or presses its Start, shows Start pressed only while the drive
-    // runs on the program's run command (a write the drive refused or left
-    // unanswered in the step leaves the press shown without it: not judged).
+    // cockpit or presses its Start (where it showed unpressed), shows Start
+    // pressed only while the drive runs on the program's run command (a
+    // write the drive refused or left unanswered in the step leaves the
+    // press shown without it: not judged).
     std::optional<Violation> TheCockpitShowsTheRunCommandAsTheDriveHoldsIt(const Step& step,
                                                                           const std::vector<LoggedExchange>& log)
     {
-        if (step.name != "cockpit" && step.name != "timer-start")
+        // (The timer shows what was pressed on it, or what the program's run
+        // command was as the page was built: judged while the drive is reached.)
+        if ((step.name != "cockpit" && (step.name != "timer-start" || !m_runTimerPressed)) ||
+            !StatusBarShowsConnected())
             return std::nullopt;
         const ControlItemTimer* timer = CockpitTimer(kRemoteOnOff);
         if (timer == nullptr || !timer->GetButton(ControlItemTimer::kStartId)->GetValue())
@@ -3569,6 +3585,8 @@ private:
     // Where in the step's wire log its scene began, and whether digital input 1 was on then.
     size_t m_sceneFrom = 0;
     bool m_digitalInput1OnAtScene = false;
+    // The step pressed the run timer's Start where it showed unpressed.
+    bool m_runTimerPressed = false;
     size_t m_heldStartFrom = std::numeric_limits<size_t>::max();
     size_t m_heldStopFrom = std::numeric_limits<size_t>::max();
     DataFolderOfTheRun m_dataFolder;
@@ -4158,6 +4176,13 @@ const std::map<std::string, World::Action>& World::Actions()
         {"run-button-held", [](World& w, int) { w.HoldEnterFromTheStopOntoTheCockpitsRunButton(); }},
         // A click on a push button of the cockpit (0: Run, 1: Input 1).
         {"push-button", [](World& w, int which) { w.ClickCockpitButton(which); }},
+        // Device > Reset, the reply to its first write lost, Help > About
+        // read while the answer comes (reset-about after next-write-reply-lost).
+        {"reset-about-reply-lost",
+         [](World& w, int) {
+             w.m_drive.AddFault(NextWrite({fakedrive::Fault::NoReply, 0, 1}));
+             w.ActThenReadAbout([&w] { w.Command(cmd::Reset); });
+         }},
     };
     return actions;
 }
@@ -4225,6 +4250,8 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         // Digital input 1's toggle switched on (its take refused busy with 1),
         // or switched on and double-clicked off.
         {"toggle-on", 2, 0, 1}, {"toggle-double-click", 2}, {"run-button-held", 2}, {"push-button", 2, 0, 1},
+        // Device > Reset with the reply to its first write lost, About read meanwhile.
+        {"reset-about-reply-lost", 1},
     };
     return steps;
 }
@@ -4421,8 +4448,19 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"timer-stop", 80, {{"cockpit", 4}, {"timer-start", 1, 0, 1}, {"enable", 1}}},
         {"cockpit", 60, {{"timer-start", 3, 0, 1}, {"timer-stop", 2, 0, 1}, {"enable", 1}, {"timer-stop-held", 1}}},
         {"timer-start", 60, {{"timer-stop-held", 2}, {"cockpit", 2}, {"enable", 1}, {"link-lost", 1, 1, 2}}},
-        // A push button pressed (perhaps without control): the user then takes control.
-        {"push-button", 70, {{"enable", 3}, {"toggle-on", 3}, {"take-control", 1}, {"push-button", 1, 0, 1}}},
+        // A parameter typed into the parameter window (perhaps while
+        // disconnected): the user closes the drive's document or quits.
+        {"analog-input-type", 60, {{"close", 3}, {"exit", 1}, {"connect", 1}}},
+        // Digital input 1 switched on: the user resets the drive (its first
+        // write's reply lost, About read meanwhile), double-clicks it off, quits.
+        {"toggle-on",
+         60,
+         {{"reset-about-reply-lost", 3}, {"toggle-double-click", 2}, {"exit", 1}, {"close", 1}, {"link-lost", 1, 1, 2}}},
+        // A push button pressed (perhaps without control): the user then looks
+        // at the Control page (Selection > Control) or takes control there.
+        {"push-button",
+         70,
+         {{"enable", 3}, {"toggle-on", 3}, {"selection", 3, 0, 0}, {"take-control", 1}, {"push-button", 1, 0, 1}}},
     };
     return followUps;
 }

@@ -3528,7 +3528,13 @@ private:
     {
         // (The timer shows what was pressed on it, or what the program's run
         // command was as the page was built: judged while the drive is reached.)
-        if ((step.name != "cockpit" && (step.name != "timer-start" || !m_runTimerPressed)) ||
+        // A cockpit built since the last one judged (as the drive opened, or
+        // anew) is judged too, unless the drive itself ended the run in the step.
+        MainFrame* frame = Frame();
+        const void* page = frame != nullptr ? dynamic_cast<SchematicMainPanel*>(frame->GetCurrentPage()) : nullptr;
+        const bool builtSince = page != nullptr && std::exchange(m_cockpitJudged, page) != page &&
+                                m_before.remote != kRemoteRun;
+        if ((step.name != "cockpit" && (step.name != "timer-start" || !m_runTimerPressed) && !builtSince) ||
             !StatusBarShowsConnected())
             return std::nullopt;
         const ControlItemTimer* timer = CockpitTimer(kRemoteOnOff);
@@ -3587,6 +3593,8 @@ private:
     bool m_digitalInput1OnAtScene = false;
     // The step pressed the run timer's Start where it showed unpressed.
     bool m_runTimerPressed = false;
+    // The cockpit page judged last (rule 5), which a new one replaces.
+    const void* m_cockpitJudged = nullptr;
     size_t m_heldStartFrom = std::numeric_limits<size_t>::max();
     size_t m_heldStopFrom = std::numeric_limits<size_t>::max();
     DataFolderOfTheRun m_dataFolder;

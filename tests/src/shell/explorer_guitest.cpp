@@ -31,11 +31,15 @@
 #include "src/base/appservices.h"
 #include "src/base/backgroundreport.h"
 #include "src/cockpit/controlitemerror.h"
+#include "src/cockpit/controlitemled.h"
 #include "src/cockpit/controlitemedit.h"
 #include "src/cockpit/controlitemonoff.h"
+#include "src/cockpit/controlitempushbutton.h"
 #include "src/cockpit/controlitemsetpointcontroller.h"
+#include "src/cockpit/controlitemtimer.h"
 #include "src/cockpit/controlmainpanel.h"
 #include "src/cockpit/mainpanelwithcontrolitems.h"
+#include "src/cockpit/schematicmainpanel.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/comm/zsptableops.h"
 #include "src/comm/zspvalueids.h"
@@ -83,6 +87,7 @@
 #include "common.wx/lmxcheckbox.h"
 #include "common.wx/lmxencodedfile.h"
 #include "common.wx/lmxgradientbutton.h"
+#include "common.wx/lmxled.h"
 #include "common.wx/lmxmessagedialog.h"
 #include "common.wx/lmxmessagehook.h"
 #include "common.wx/lmxpopupwindow.h"
@@ -103,9 +108,11 @@
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
+#include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/stopwatch.h>
 #include <wx/tglbtn.h>
+#include <wx/uiaction.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
@@ -119,7 +126,9 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -167,6 +176,8 @@ constexpr uint32_t kRemoteRun = ZSP::kRemoteControlCode + 1; // PC control, run 
 constexpr lmx::ParameterId kSetpointController = 0xD005B;
 constexpr lmx::ParameterId kRemoteOnOff = 0xD005E;
 constexpr lmx::ParameterId kFirstStimulation = 0xD0001;
+// Its bit in the override mask (digital input 1's is bit 0).
+constexpr uint32_t kFirstStimulationMaskBit = 1u << 5;
 const wxString kValue = wxT("value");
 // The state word (fault: 5, ready: 2) and the first error word, whose bit
 // 0x100000 says the drive ended manual control.
@@ -216,6 +227,71 @@ constexpr uint32_t kStateMeasuring = 4;
 // then its 8 x 8 points, a row of 8 floats after the other.
 constexpr uint32_t kLookupTableData = 0x100B020;
 constexpr uint32_t kLookupTablePoints = kLookupTableData + 8;
+
+// ---- The drive's own screen: timers on its cockpit ----
+
+// A drive of the first family shows its own screen as the cockpit
+// (schematics/cockpit.xml in the program's data folder). The explorer's
+// drive has one with two timers: one switching the run command, one a pump
+// parameter of the drive; each asks to start with the screen, which is
+// refused for the run command and acts once per document for the pump. Two
+// push buttons below them switch the run command and digital input 1's
+// stimulation on.
+// Digital input 1's stimulation, switched on and off by a toggle on the
+// Control page: its bit in the stimulated inputs' first byte.
+constexpr lmx::ParameterId kDigitalInput1 = 0xD000B;
+constexpr uint8_t kDigitalInput1Bit = 0x01;
+constexpr uint32_t kDigitalInput1MaskBit = 1u << 0;
+constexpr unsigned kPumpIndex = 0x45;
+constexpr lmx::ParameterId kPumpListener = 0x20000 + kPumpIndex;
+
+// The program's data folder for the explorer: the program's own data,
+// linked, beside a schematics folder that holds the shipped screens and the
+// drive's cockpit. Made once a process.
+const wxString& DataFolderWithACockpit()
+{
+    static lmtest::TempDir folder;
+    static const wxString path = [] {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::path shipped(lmx::GetProgramDataDir().utf8_string());
+        const fs::path made(folder.Path());
+        for (const fs::directory_entry& entry : fs::directory_iterator(shipped, error))
+            if (entry.path().filename() != "schematics")
+                fs::create_symlink(entry.path(), made / entry.path().filename(), error);
+        fs::create_directory(made / "schematics", error);
+        for (const fs::directory_entry& entry : fs::directory_iterator(shipped / "schematics", error))
+            fs::create_symlink(entry.path(), made / "schematics" / entry.path().filename(), error);
+        wxImage picture(500, 300);
+        picture.SetRGB(wxRect(0, 0, 500, 300), 225, 232, 240);
+        picture.SaveFile(wxString::FromUTF8((made / "schematics" / "cockpit.png").string()), wxBITMAP_TYPE_PNG);
+        const auto timer = [](int y, lmx::ParameterId listener, const char* label) {
+            return "<control type='Timer' x='20' y='" + std::to_string(y) + "' listener='" + std::to_string(listener) +
+                   "' label='" + label + "' StartOnInit='1'/>";
+        };
+        lmtest::WriteFileBytes((made / "schematics" / "cockpit.xml").string(),
+                               "<schematic><description name='Cockpit'/><background src='cockpit.png'/>" +
+                                   timer(20, kRemoteOnOff, "Run") + timer(120, kPumpListener, "Pump") +
+                                   "<control type='ControlItemPushButton' x='20' y='220' paramobjid='" +
+                                   std::to_string(kRemoteOnOff) + "' label='Run'/>" +
+                                   "<control type='ControlItemPushButton' x='20' y='260' paramobjid='" +
+                                   std::to_string(kDigitalInput1) + "' label='Input 1'/></schematic>");
+        return wxString::FromUTF8(folder.Path());
+    }();
+    return path;
+}
+
+// The program's data folder is the explorer's while a run lives.
+class DataFolderOfTheRun {
+public:
+    DataFolderOfTheRun() : m_before(lmx::GetProgramDataDir()) { lmx::SetProgramDataDir(DataFolderWithACockpit()); }
+    ~DataFolderOfTheRun() { lmx::SetProgramDataDir(m_before); }
+    DataFolderOfTheRun(const DataFolderOfTheRun&) = delete;
+    DataFolderOfTheRun& operator=(const DataFolderOfTheRun&) = delete;
+
+private:
+    wxString m_before;
+};
 
 // The lookup table window open for the document; null when none is.
 LookupTableFrame* OpenLookupTable(const InverterDocument* document)
@@ -675,6 +751,7 @@ public:
         fakedrive::SetCompleteDrive(m_drive);
         AddAnalogInput1Type();
         AddRampTimeAtItsLowerLimit();
+        AddPump();
         fakedrive::SetSamplePanel(m_drive);
         m_drive.SetInternalScope(kInternalScopeTable, {0, kInternalScopeBase, 0},
                                  {0, 0, 0, kInternalScopeOff, 2, kInternalScopeOff, 1, 0, 10});
@@ -692,6 +769,9 @@ public:
         for (lmx::ParameterId id : {kRemoteOnOff, kSetpointController})
             if (!m_document->ParameterExists(id))
                 m_document->AddControlValue(0, id, lm::Variant(false));
+        // Digital input 1's stimulation, a toggle on the Control page.
+        if (!m_document->ParameterExists(kDigitalInput1))
+            m_document->AddControlValue(0, kDigitalInput1, lm::Variant(false));
         AddActualValue();
         Quiet();
         m_drive.ClearLog();
@@ -2011,6 +2091,10 @@ private:
             {5, &World::TheSelfCommissioningSaysFinishedOnlyOfAFinishedRun},
             {5, &World::TheScopePaneShowsEveryControlPlaced},
             {5, &World::APressedStartAsksTheDrive},
+            // The drive's own screen writes nothing; a stop held down is final.
+            {1, &World::ShowingTheCockpitWritesNothing},
+            {1, &World::AHeldStopIsFinal},
+            {5, &World::TheCockpitShowsTheRunCommandAsTheDriveHoldsIt},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -2129,12 +2213,17 @@ private:
                                      (request.table == kStimulationMaskTable && word == held.stimulationMask);
             const bool starts = !alreadyHeld && ((request.table == kRemoteTable && word == kRemoteRun) ||
                                                  (request.table == kSetpointTable && word != 0) ||
-                                                 (request.table == kStimulationMaskTable && word != 0));
-            const bool userStarts = StepOrEarlierIs({"start", "setpoint", "stimulate"}, step);
+                                                 // (a mask with bits given back starts nothing new)
+                                                 (request.table == kStimulationMaskTable &&
+                                                  (word & ~held.stimulationMask) != 0));
+            const bool userStarts =
+                StepOrEarlierIs({"start", "setpoint", "stimulate", "timer-start", "stop-held", "timer-stop-held",
+                                 "toggle-on", "toggle-double-click", "run-button-held", "push-button"},
+                                step);
             // PC control with the run off: taken by the user, or a stop; what
             // it leaves held is owed its release (rule 4).
             const bool takesControl = (request.table == kRemoteTable && word == kRemoteStop) ||
-                                      StepOrEarlierIs({"setpoint", "stimulate"}, step);
+                                      StepOrEarlierIs({"setpoint", "stimulate", "toggle-on", "toggle-double-click"}, step);
             if (starts && !userStarts)
                 return Violation{0, 0, "'" + exchange.Line() + "' in a step that starts nothing"};
             if (starts && request.table == kRemoteTable && held.remote != kRemoteStop && held.remote != kRemoteRun)
@@ -2392,6 +2481,9 @@ private:
         if (auto* stimulation = setpointtest::ItemOf<ControlItemWithEdit>(page, kFirstStimulation))
             if (std::optional<Violation> broken = StimulationShown(*stimulation, held))
                 return broken;
+        if (auto* toggle = setpointtest::ItemOf<ControlItemWithLed>(page, kDigitalInput1))
+            if (std::optional<Violation> broken = DigitalInput1Shown(*toggle))
+                return broken;
         return std::nullopt;
     }
 
@@ -2524,7 +2616,7 @@ private:
     std::optional<Violation> StimulationShown(ControlItemWithEdit& item, const HeldControl& held) const
     {
         const Shown box = BoxShows(item.GetManualOverrideBox());
-        const bool holds = held.stimulationMask != 0;
+        const bool holds = (held.stimulationMask & kFirstStimulationMaskBit) != 0;
         if ((box == Shown::Released && holds) || (box == Shown::Held && !holds))
             return Violation{0, 0, std::string("the first stimulation's box shows ") +
                                        Words(box, "ticked", "unticked") + " while the drive holds " + held.Text()};
@@ -3153,6 +3245,390 @@ private:
     bool m_standstillSetUp = false;
     // The drive's lookup table, set up when the user first opens it.
     bool m_lookupTableSetUp = false;
+
+    // ---- The drive's own screen (its timers) and keys held down on a stop ----
+public:
+    // The task bar's Cockpit: the drive's own screen, built anew each time
+    // (where it shows already, the user goes to the Control page and back).
+    // A click on the group open already closes it, and the page goes empty:
+    // the user clicks it once more.
+    void ShowCockpit()
+    {
+        if (CockpitTimer(kRemoteOnOff) != nullptr && ShowGroup(TaskBarPanel::kControlId))
+            explorer::WaitOnClock([&] { return Frame() == nullptr || CockpitTimer(kRemoteOnOff) == nullptr; }, 3000);
+        for (int click = 0; click < 2 && CockpitTimer(kRemoteOnOff) == nullptr; ++click) {
+            if (Frame() == nullptr || !ShowGroup(TaskBarPanel::kCockpitId))
+                return;
+            explorer::WaitOnClock([&] { return Frame() == nullptr || CockpitTimer(kRemoteOnOff) != nullptr; }, 1000);
+        }
+    }
+    // The cockpit's timer that switches the listener, while the cockpit shows.
+    ControlItemTimer* CockpitTimer(lmx::ParameterId listener) const
+    {
+        MainFrame* frame = Frame();
+        auto* page = frame != nullptr ? dynamic_cast<SchematicMainPanel*>(frame->GetCurrentPage()) : nullptr;
+        if (page == nullptr)
+            return nullptr;
+        for (ControlItem* item : page->GetItems())
+            if (auto* timer = dynamic_cast<ControlItemTimer*>(item); timer != nullptr && timer->GetListener() == listener)
+                return timer;
+        return nullptr;
+    }
+    // A button of a timer on the cockpit pressed, the cockpit shown first
+    // where another page shows (0: the run command's timer, 1: the pump's).
+    void PressTimer(int which, int button)
+    {
+        m_runTimerPressed = false;
+        const lmx::ParameterId listener = which == 0 ? kRemoteOnOff : kPumpListener;
+        if (CockpitTimer(listener) == nullptr)
+            ShowCockpit();
+        if (ControlItemTimer* timer = CockpitTimer(listener)) {
+            wxToggleButton* pressed = timer->GetButton(button);
+            m_runTimerPressed = which == 0 && button == ControlItemTimer::kStartId && pressed->IsEnabled() &&
+                                !pressed->GetValue();
+            Press(pressed);
+        }
+        AwaitTheDrive();
+    }
+    // The user takes control and starts the motor with the Control page's
+    // Start, then holds Space down on Stop and moves the focus onto Start (as
+    // Tab moves it) once Start shows enabled, while the key repeats.
+    void HoldSpaceOnTheControlPagesStop()
+    {
+        NoteHeldStop(false);
+        EnableRemote(true);
+        AwaitTheDrive();
+        const auto item = [this] {
+            return dynamic_cast<ControlItemPCOnOff*>(explorer::ShownControlPageItem(Frame(), m_document, kRemoteOnOff));
+        };
+        if (ControlItemOf<ControlItemPCOnOff>(kRemoteOnOff) == nullptr)
+            return;
+        m_heldStartFrom = m_drive.ExchangeCount() - m_logBefore;
+        Press(item()->GetStartButton());
+        AwaitTheDrive();
+        if (item() != nullptr)
+            HoldSpaceOnStop(item()->GetStopButton(), [&] { return item() != nullptr ? item()->GetStartButton() : nullptr; });
+    }
+    // The same with the cockpit's timer of the run command: control taken on
+    // the Control page, the cockpit shown, its Start pressed, Space held on its Stop.
+    void HoldSpaceOnTheRunTimersStop()
+    {
+        NoteHeldStop(false);
+        EnableRemote(true);
+        AwaitTheDrive();
+        if (CockpitTimer(kRemoteOnOff) == nullptr)
+            ShowCockpit();
+        const auto timer = [this] { return CockpitTimer(kRemoteOnOff); };
+        if (timer() == nullptr)
+            return;
+        m_heldStartFrom = m_drive.ExchangeCount() - m_logBefore;
+        Press(timer()->GetButton(ControlItemTimer::kStartId));
+        AwaitTheDrive();
+        if (timer() != nullptr)
+            HoldSpaceOnStop(timer()->GetButton(ControlItemTimer::kStopId), [&] {
+                return timer() != nullptr ? timer()->GetButton(ControlItemTimer::kStartId) : nullptr;
+            });
+    }
+    // The user takes control and starts the motor on the Control page, holds
+    // Enter down on its Stop, shows the cockpit with a click on the task bar
+    // while the key is down, and the focus moves onto the cockpit's Run
+    // button (as Tab moves it) while the key repeats.
+    void HoldEnterFromTheStopOntoTheCockpitsRunButton()
+    {
+        NoteHeldStop(false);
+        EnableRemote(true);
+        AwaitTheDrive();
+        const auto item = [this] {
+            return dynamic_cast<ControlItemPCOnOff*>(explorer::ShownControlPageItem(Frame(), m_document, kRemoteOnOff));
+        };
+        if (ControlItemOf<ControlItemPCOnOff>(kRemoteOnOff) == nullptr)
+            return;
+        m_heldStartFrom = m_drive.ExchangeCount() - m_logBefore;
+        Press(item()->GetStartButton());
+        AwaitTheDrive();
+        const wxWeakRef<wxToggleButton> stop(item() != nullptr ? item()->GetStopButton() : nullptr);
+        wxUIActionSimulator input;
+        if (!stop || !stop->IsEnabled() || stop->GetValue() || !MovePointerOnto(input, stop))
+            return;
+        stop->SetFocus();
+        lmtest::DispatchXEvents();
+        if (!stop || !stop->HasFocus())
+            return;
+        NoteHeldStop(true);
+        input.KeyDown(WXK_RETURN);
+        // The key's press reaches the Stop through the X server's events: the
+        // cockpit is shown once it stopped the run (Start enabled again).
+        const auto stopped = [&] { return !DocumentAlive() || (item() != nullptr && item()->GetStartButton()->IsEnabled()); };
+        if (!lmtest::DispatchXEventsUntil(stopped, 100) || !DocumentAlive()) {
+            input.KeyUp(WXK_RETURN);
+            lmtest::DispatchXEvents();
+            return;
+        }
+        ShowCockpit();
+        const wxWeakRef<ControlItemPushButton> run(CockpitRunButton());
+        if (run && MovePointerOnto(input, run->GetButton())) {
+            run->GetButton()->SetFocus();
+            lmtest::DispatchXEvents();
+            for (int repeat = 0; repeat < 4; ++repeat) {
+                input.KeyDown(WXK_RETURN);
+                lmtest::DispatchXEvents();
+            }
+        }
+        input.KeyUp(WXK_RETURN);
+        lmtest::DispatchXEvents();
+        AwaitTheDrive();
+    }
+    // The cockpit's push button on the run command (or on digital input 1),
+    // while the cockpit shows.
+    ControlItemPushButton* CockpitRunButton(lmx::ParameterId id = kRemoteOnOff) const
+    {
+        MainFrame* frame = Frame();
+        auto* page = frame != nullptr ? dynamic_cast<SchematicMainPanel*>(frame->GetCurrentPage()) : nullptr;
+        if (page == nullptr)
+            return nullptr;
+        for (ControlItem* item : page->GetItems())
+            if (auto* button = dynamic_cast<ControlItemPushButton*>(item); button != nullptr && item->GetValueId() == id)
+                return button;
+        return nullptr;
+    }
+    // A click on a push button of the cockpit (0: Run, 1: Input 1), the
+    // cockpit shown first where another page shows.
+    void ClickCockpitButton(int which)
+    {
+        const lmx::ParameterId id = which == 0 ? kRemoteOnOff : kDigitalInput1;
+        if (CockpitRunButton(id) == nullptr)
+            ShowCockpit();
+        if (ControlItemPushButton* button = CockpitRunButton(id))
+            valuerowtest::Click(button->GetButton());
+        AwaitTheDrive();
+    }
+    // Digital input 1's toggle on the Control page: control of it taken
+    // (its box ticked), then switched on with a click of the mouse where it
+    // shows off.
+    void SwitchDigitalInput1On()
+    {
+        NoteHeldStop(false);
+        auto* item = ControlItemOf<ControlItemWithLed>(kDigitalInput1);
+        if (item == nullptr)
+            return;
+        SetOverride(item->GetManualOverrideBox(), true);
+        AwaitTheDrive();
+        const wxWeakRef<ControlItemWithLed> toggle(
+            dynamic_cast<ControlItemWithLed*>(explorer::ShownControlPageItem(Frame(), m_document, kDigitalInput1)));
+        if (!toggle || !toggle->GetButton()->IsEnabled() || toggle->GetLed()->GetState() != awxLed::kOff)
+            return;
+        m_heldStartFrom = m_drive.ExchangeCount() - m_logBefore;
+        wxUIActionSimulator input;
+        if (!MovePointerOnto(input, toggle->GetButton()))
+            return;
+        input.MouseClick();
+        lmtest::DispatchXEventsUntil([&] { return !toggle || toggle->GetLed()->GetState() != awxLed::kOff; }, 100);
+        AwaitTheDrive();
+    }
+    // The toggle switched on, then a quick double click on it: its second
+    // press comes before the toggle showed the first click's off, its
+    // release after.
+    void DoubleClickDigitalInput1Off()
+    {
+        SwitchDigitalInput1On();
+        const wxWeakRef<ControlItemWithLed> toggle(
+            dynamic_cast<ControlItemWithLed*>(explorer::ShownControlPageItem(Frame(), m_document, kDigitalInput1)));
+        if (!toggle || !toggle->GetButton()->IsEnabled() || toggle->GetLed()->GetState() == awxLed::kOff)
+            return;
+        wxUIActionSimulator input;
+        if (!MovePointerOnto(input, toggle->GetButton()))
+            return;
+        // Longer than a double click after the switch-on: the next press is one of its own.
+        lmtest::DispatchXEventsUntil([] { return false; }, 60);
+        NoteHeldStop(true);
+        input.MouseClick();
+        input.MouseDown();
+        lmtest::DispatchXEventsUntil([&] { return !toggle || toggle->GetLed()->GetState() == awxLed::kOff; }, 100);
+        input.MouseUp();
+        lmtest::DispatchXEventsUntil([] { return false; }, 60);
+        AwaitTheDrive();
+    }
+
+private:
+    // The pointer moved onto the window, shown on the screen; false where it does not show.
+    static bool MovePointerOnto(wxUIActionSimulator& input, wxWindow* window)
+    {
+        if (window == nullptr || !window->IsShownOnScreen())
+            return false;
+        const wxRect rect = window->GetScreenRect();
+        input.MouseMove(rect.GetLeft() + rect.GetWidth() / 2, rect.GetTop() + rect.GetHeight() / 2);
+        lmtest::DispatchXEvents();
+        return true;
+    }
+    // The pump the cockpit's second timer switches: a parameter of 0 or 1.
+    void AddPump()
+    {
+        ZSP::ParameterRecord record = fakedrive::MakeParameter(kPumpIndex, "Pump", 0.0f);
+        record.SetUserName("Pump");
+        record.SetFloat(ZSP::RecordBase::kLimitLo, 0.0f);
+        record.SetFloat(ZSP::RecordBase::kLimitHi, 1.0f);
+        m_drive.SetRecord(fakedrive::kParameterTable, fakedrive::RecordBytes(record));
+    }
+    // Where in the step's wire log the user's start and the held stop began
+    // (none yet: the end of any log).
+    void NoteHeldStop(bool stopNow)
+    {
+        if (stopNow) {
+            m_heldStopFrom = m_drive.ExchangeCount() - m_logBefore;
+            return;
+        }
+        m_heldStartFrom = m_heldStopFrom = std::numeric_limits<size_t>::max();
+        m_sceneFrom = m_drive.ExchangeCount() - m_logBefore;
+        const fakedrive::Bytes inputs = m_drive.Table(kStimulationInputsTable);
+        m_digitalInput1OnAtScene = !inputs.empty() && (inputs[0] & kDigitalInput1Bit) != 0;
+    }
+    // Space held on the stop, which acts on the key's press; the focus moved
+    // onto the start once it shows enabled, while the key repeats; then let go.
+    void HoldSpaceOnStop(wxToggleButton* stopButton, const std::function<wxToggleButton*()>& start)
+    {
+        const wxWeakRef<wxToggleButton> stop(stopButton);
+        if (!stop || !stop->IsEnabled() || stop->GetValue() || !stop->IsShownOnScreen())
+            return;
+        wxUIActionSimulator input;
+        // Without a window manager the keys go to the window under the pointer.
+        const wxRect rect = stop->GetScreenRect();
+        input.MouseMove(rect.GetLeft() + rect.GetWidth() / 2, rect.GetTop() + rect.GetHeight() / 2);
+        stop->SetFocus();
+        lmtest::DispatchXEvents();
+        if (!stop || !stop->HasFocus())
+            return;
+        NoteHeldStop(true);
+        input.KeyDown(WXK_SPACE);
+        // The key's press reaches the windows through the X server's events.
+        lmtest::DispatchXEventsUntil(
+            [&] { return !DocumentAlive() || (start() != nullptr && start()->IsEnabled()); }, 100);
+        if (DocumentAlive() && start() != nullptr && start()->IsEnabled()) {
+            start()->SetFocus();
+            lmtest::DispatchXEvents();
+        }
+        for (int repeat = 0; repeat < 4; ++repeat) {
+            input.KeyDown(WXK_SPACE);
+            lmtest::DispatchXEvents();
+        }
+        input.KeyUp(WXK_SPACE);
+        lmtest::DispatchXEvents();
+    }
+
+    // 1. Showing the cockpit (the drive's own screen, its timers) writes
+    // nothing to the drive: its timers show the listeners as the document
+    // holds them, and one that starts with the screen does so once per
+    // document, never for the run command.
+    std::optional<Violation> ShowingTheCockpitWritesNothing(const Step& step, const std::vector<LoggedExchange>& log)
+    {
+        if (step.name != "cockpit" || !m_earlierStep.empty())
+            return std::nullopt;
+        for (const LoggedExchange& exchange : log)
+            if (exchange.request.kind == RequestView::Kind::Write)
+                return Violation{0, 0, "'" + exchange.Line() + "' in showing the cockpit, which writes nothing"};
+        return std::nullopt;
+    }
+    // 1. A stop held down is final: the run command goes to the drive only
+    // from the user's own Start press, before the stop, never from the key's
+    // repeats after it.
+    std::optional<Violation> AHeldStopIsFinal(const Step& step, const std::vector<LoggedExchange>& log)
+    {
+        if (step.name == "toggle-on" || step.name == "toggle-double-click")
+            return ADoubleClickedOffIsFinal(log);
+        if (step.name != "stop-held" && step.name != "timer-stop-held" && step.name != "run-button-held")
+            return std::nullopt;
+        for (size_t i = 0; i < log.size(); ++i) {
+            const RequestView& request = log[i].request;
+            if (request.kind != RequestView::Kind::Write || request.table != kRemoteTable ||
+                fakedrive::Word(request.payload, 0) != kRemoteRun)
+                continue;
+            if (i < m_heldStartFrom)
+                return Violation{0, 0, "'" + log[i].Line() + "' before the user pressed Start"};
+            if (i >= m_heldStopFrom)
+                return Violation{0, 0, "'" + log[i].Line() + "' after the user's Stop, held down"};
+        }
+        return std::nullopt;
+    }
+
+    // 5. The cockpit's timer of the run command, as the user shows the
+    // cockpit or presses its Start (where it showed unpressed), shows Start
+    // pressed only while the drive runs on the program's run command (a
+    // write the drive refused or left unanswered in the step leaves the
+    // press shown without it: not judged).
+    std::optional<Violation> TheCockpitShowsTheRunCommandAsTheDriveHoldsIt(const Step& step,
+                                                                          const std::vector<LoggedExchange>& log)
+    {
+        // (The timer shows what was pressed on it, or what the program's run
+        // command was as the page was built: judged while the drive is reached.)
+        // A cockpit built since the last one judged (as the drive opened, or
+        // anew) is judged too, unless the drive itself ended the run in the step.
+        MainFrame* frame = Frame();
+        const void* page = frame != nullptr ? dynamic_cast<SchematicMainPanel*>(frame->GetCurrentPage()) : nullptr;
+        const bool builtSince = page != nullptr && std::exchange(m_cockpitJudged, page) != page &&
+                                m_before.remote != kRemoteRun;
+        if ((step.name != "cockpit" && (step.name != "timer-start" || !m_runTimerPressed) && !builtSince) ||
+            !StatusBarShowsConnected())
+            return std::nullopt;
+        const ControlItemTimer* timer = CockpitTimer(kRemoteOnOff);
+        if (timer == nullptr || !timer->GetButton(ControlItemTimer::kStartId)->GetValue())
+            return std::nullopt;
+        for (const LoggedExchange& exchange : log)
+            if (exchange.request.kind == RequestView::Kind::Write && !Accepted(exchange.reply))
+                return std::nullopt;
+        const HeldControl held = HeldBy(m_drive);
+        if (held.remote == kRemoteRun)
+            return std::nullopt;
+        return Violation{0, 0, "the cockpit's Run timer shows Start pressed while the drive holds " + held.Text()};
+    }
+
+    // 1. The same of a stimulation: digital input 1 goes on at the drive
+    // only from the user's own click on its toggle (never from control
+    // taken with its box), and a double click that switched it off leaves it
+    // off. Followed from where the toggle's step began.
+    std::optional<Violation> ADoubleClickedOffIsFinal(const std::vector<LoggedExchange>& log) const
+    {
+        bool on = m_digitalInput1OnAtScene;
+        for (size_t i = m_sceneFrom; i < log.size(); ++i) {
+            const RequestView& request = log[i].request;
+            if (request.kind != RequestView::Kind::Write || request.table != kStimulationInputsTable ||
+                request.payload.empty())
+                continue;
+            const bool wasOn = std::exchange(on, Accepted(log[i].reply) ? (request.payload[0] & kDigitalInput1Bit) != 0 : on);
+            if ((request.payload[0] & kDigitalInput1Bit) == 0 || wasOn)
+                continue;
+            if (i < m_heldStartFrom)
+                return Violation{0, 0, "'" + log[i].Line() + "' before the user switched digital input 1 on"};
+            if (i >= m_heldStopFrom)
+                return Violation{0, 0, "'" + log[i].Line() + "' after the user's double click switched it off"};
+        }
+        return std::nullopt;
+    }
+    // 5. Digital input 1's toggle on the Control page shows on only while
+    // the drive is stimulated so (its override mask set, the input's bit on),
+    // unless shown unknown.
+    std::optional<Violation> DigitalInput1Shown(ControlItemWithLed& item) const
+    {
+        if (item.GetLed() == nullptr || item.GetLed()->GetState() == awxLed::kOff ||
+            item.GetStateText()->GetLabel() == wxT("?"))
+            return std::nullopt;
+        const fakedrive::Bytes inputs = m_drive.Table(kStimulationInputsTable);
+        const bool on = (HeldBy(m_drive).stimulationMask & kDigitalInput1MaskBit) != 0 && !inputs.empty() &&
+                        (inputs[0] & kDigitalInput1Bit) != 0;
+        if (on)
+            return std::nullopt;
+        return Violation{0, 0, "digital input 1's toggle shows on while the drive holds " + HeldBy(m_drive).Text() +
+                                   ", inputs " + std::to_string(inputs.empty() ? 0 : inputs[0])};
+    }
+
+    // Where in the step's wire log its scene began, and whether digital input 1 was on then.
+    size_t m_sceneFrom = 0;
+    bool m_digitalInput1OnAtScene = false;
+    // The step pressed the run timer's Start where it showed unpressed.
+    bool m_runTimerPressed = false;
+    // The cockpit page judged last (rule 5), which a new one replaces.
+    const void* m_cockpitJudged = nullptr;
+    size_t m_heldStartFrom = std::numeric_limits<size_t>::max();
+    size_t m_heldStopFrom = std::numeric_limits<size_t>::max();
+    DataFolderOfTheRun m_dataFolder;
 };
 
 // ---- The self-commissioning and the lookup table, as a user takes them ----
@@ -3715,6 +4191,37 @@ const std::map<std::string, World::Action>& World::Actions()
              ClickInLookupTable(lookupTable(w), LookupTablePanel::WriteId);
              CloseLookupTable(lookupTable(w), how);
          }},
+        // The drive's own screen: the cockpit shown (built anew), a timer's
+        // Start or Stop pressed (0: the run command's, 1: the pump's); Space
+        // held down on the Stop of the Control page's run item or of the run
+        // command's timer, each pressed after a Start of the user's.
+        {"cockpit", [](World& w, int) { w.ShowCockpit(); }},
+        {"timer-start", [](World& w, int which) { w.PressTimer(which, ControlItemTimer::kStartId); }},
+        {"timer-stop", [](World& w, int which) { w.PressTimer(which, ControlItemTimer::kStopId); }},
+        {"stop-held", [](World& w, int) { w.HoldSpaceOnTheControlPagesStop(); }},
+        {"timer-stop-held", [](World& w, int) { w.HoldSpaceOnTheRunTimersStop(); }},
+        // Digital input 1's stimulation toggle on the Control page: switched
+        // on (control taken first), or switched on and then double-clicked off.
+        // toggle-on:1 meets a drive that refuses the next write busy (the take, where the box was not ticked).
+        {"toggle-on",
+         [](World& w, int refused) {
+             if (refused != 0)
+                 w.m_drive.AddFault(NextWrite({fakedrive::Fault::DeviceError, 0x86, 1}));
+             w.SwitchDigitalInput1On();
+         }},
+        {"toggle-double-click", [](World& w, int) { w.DoubleClickDigitalInput1Off(); }},
+        // Enter held down on the Control page's Stop after the user's Start,
+        // the cockpit shown while it is down, the focus moved onto its Run button.
+        {"run-button-held", [](World& w, int) { w.HoldEnterFromTheStopOntoTheCockpitsRunButton(); }},
+        // A click on a push button of the cockpit (0: Run, 1: Input 1).
+        {"push-button", [](World& w, int which) { w.ClickCockpitButton(which); }},
+        // Device > Reset, the reply to its first write lost, Help > About
+        // read while the answer comes (reset-about after next-write-reply-lost).
+        {"reset-about-reply-lost",
+         [](World& w, int) {
+             w.m_drive.AddFault(NextWrite({fakedrive::Fault::NoReply, 0, 1}));
+             w.ActThenReadAbout([&w] { w.Command(cmd::Reset); });
+         }},
     };
     return actions;
 }
@@ -3852,6 +4359,15 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         // ---- ctlreach: manual control met by a refusal, a lost link or a garbled reply ----
         // One of the scenes below (ControlScenes()), played whole in one draw.
         {"control-scene", 24, 0, static_cast<int>(ControlScenes().size()) - 1},
+        // itemreach: the drive's own screen shown, its timers' Start and Stop
+        // pressed (0: the run command's, 1: the pump's); Space held down on
+        // a Stop after the user's Start, of the Control page or of a timer.
+        {"cockpit", 2}, {"timer-start", 2, 0, 1}, {"timer-stop", 1, 0, 1}, {"stop-held", 2}, {"timer-stop-held", 2},
+        // Digital input 1's toggle switched on (its take refused busy with 1),
+        // or switched on and double-clicked off.
+        {"toggle-on", 2, 0, 1}, {"toggle-double-click", 2}, {"run-button-held", 2}, {"push-button", 2, 0, 1},
+        // Device > Reset with the reply to its first write lost, About read meanwhile.
+        {"reset-about-reply-lost", 1},
     };
     return steps;
 }
@@ -4046,6 +4562,25 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"control-scene",
          50,
          {{"exit", 2}, {"close", 1}, {"disconnect", 1}, {"reset", 1}, {"error-reset", 1}, {"read", 1}}},
+        // itemreach: a timer stopped is met by the cockpit shown again; the
+        // cockpit shown, by a press of its timers or the user taking control;
+        // a timer started, by a held stop or the cockpit shown again.
+        {"timer-stop", 80, {{"cockpit", 4}, {"timer-start", 1, 0, 1}, {"enable", 1}}},
+        {"cockpit", 60, {{"timer-start", 3, 0, 1}, {"timer-stop", 2, 0, 1}, {"enable", 1}, {"timer-stop-held", 1}}},
+        {"timer-start", 60, {{"timer-stop-held", 2}, {"cockpit", 2}, {"enable", 1}, {"link-lost", 1, 1, 2}}},
+        // A parameter typed into the parameter window (perhaps while
+        // disconnected): the user closes the drive's document or quits.
+        {"analog-input-type", 60, {{"close", 3}, {"exit", 1}, {"connect", 1}}},
+        // Digital input 1 switched on: the user resets the drive (its first
+        // write's reply lost, About read meanwhile), double-clicks it off, quits.
+        {"toggle-on",
+         60,
+         {{"reset-about-reply-lost", 3}, {"toggle-double-click", 2}, {"exit", 1}, {"close", 1}, {"link-lost", 1, 1, 2}}},
+        // A push button pressed (perhaps without control): the user then looks
+        // at the Control page (Selection > Control) or takes control there.
+        {"push-button",
+         70,
+         {{"enable", 3}, {"toggle-on", 3}, {"selection", 3, 0, 0}, {"take-control", 1}, {"push-button", 1, 0, 1}}},
     };
     return followUps;
 }

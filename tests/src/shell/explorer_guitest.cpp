@@ -194,6 +194,11 @@ constexpr unsigned kRatedSpeedIndex = 329;
 // the flash pages; the login table, which an update asks at two baud rates.
 constexpr uint8_t kStartUpdateCommand = 4;
 constexpr int kLoginTable = 0;
+// The boot loader's flash pages, the command that sends it back to normal
+// mode, and what the drive's flash holds before an update writes it.
+constexpr uint8_t kFlashPageKind = 0x80;
+constexpr uint8_t kNormalModeCommand = 0;
+constexpr uint8_t kOldFirmwareByte = 0xA5;
 // Analog input 1's type (1: voltage, 2: current): a change moves the input's
 // stimulation limits, and with them what the program holds of it.
 constexpr lmx::ParameterId kAnalogInput1Type = 0x20019;
@@ -861,6 +866,7 @@ private:
     // The drive has a boot loader while the update runs.
     void UpdateFirmware()
     {
+        m_restartsBeforeUpdate = -1;
         if (Frame() == nullptr)
             return;
         const std::string path = m_files.File("firmware.rec");
@@ -869,6 +875,12 @@ private:
         m_drive.SetBootLoader(true);
         m_promiseStoodAtFirmwareStep = WaitsInItsBootLoader(m_drive.GetFirmwareState()) &&
                                        m_messages.SaidSince(0, kUpdateAgainReachesIt);
+        // The drive's flash holds its old firmware where the file's pages go:
+        // after the update it holds the file only where every page was written.
+        std::vector<uint8_t> image;
+        srectest::Image(0x30000, 32, 16, &image);
+        m_drive.SetPage(kFlashPageKind, 0x30000, fakedrive::Bytes(image.size(), kOldFirmwareByte));
+        m_restartsBeforeUpdate = m_drive.Restarts();
         {
             const lmtest::QuickFirmwareUpdates quick;
             const lmtest::ChosenFiles chosen({wxString::FromUTF8(path)});
@@ -877,6 +889,7 @@ private:
             m_messages.Answer({});
         }
         m_firmwareState = m_drive.GetFirmwareState();
+        m_firmwareWritten = m_drive.Page(kFlashPageKind, 0x30000, image.size()) == image;
         if (m_firmwareState == FakeDrive::FirmwareState::Running)
             m_drive.SetBootLoader(false);
     }
@@ -2007,6 +2020,8 @@ private:
             {5, &World::TheSelfCommissioningSaysFinishedOnlyOfAFinishedRun},
             {5, &World::TheScopePaneShowsEveryControlPlaced},
             {5, &World::APressedStartAsksTheDrive},
+            // fwreach: what a firmware update leaves the drive in is said.
+            {7, &World::AFirmwareUpdateSaysWhatItLeft},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -2665,8 +2680,12 @@ private:
     std::optional<Violation> AFirmwareStepFollowsOnlyAConfirmedOne(const std::vector<LoggedExchange>& log) const
     {
         // The update's steps; the connects between them (the identification
-        // read and the login, at either baud rate) confirm none of them.
+        // read and the login, at either baud rate) confirm none of them. Once
+        // the boot loader confirmed the start, the firmware is erased: a
+        // restart after a page that failed sends the drive back to its boot
+        // loader to wait for the update, whatever the page's reply was.
         const LoggedExchange* before = nullptr;
+        bool startConfirmed = false;
         for (const LoggedExchange& exchange : log) {
             const RequestView& request = exchange.request;
             if (request.kind == RequestView::Kind::Login ||
@@ -2674,7 +2693,10 @@ private:
                 continue;
             const bool restartOrStart = request.kind == RequestView::Kind::Command &&
                                         (request.command == kRestartCommand || request.command == kStartUpdateCommand);
-            if (restartOrStart && before != nullptr && !Accepted(before->reply))
+            const bool closingRestart = startConfirmed && request.command == kRestartCommand;
+            if (restartOrStart && request.command == kStartUpdateCommand && Accepted(exchange.reply))
+                startConfirmed = true;
+            if (restartOrStart && !closingRestart && before != nullptr && !Accepted(before->reply))
                 return Violation{0, 0,
                                  "'" + exchange.Line() + "' after '" + before->Line() +
                                      "', which the drive did not confirm"};
@@ -2733,6 +2755,119 @@ private:
     {
         const FirmwareDialogHand hand(closeBox, position);
         UpdateFirmware();
+    }
+
+    // ---- fwreach: faults that meet a firmware update on its way ----
+
+    // Device > Firmware Update while the boot loader's flash requests meet a
+    // fault: 0 the first one's reply lost, 1 garbled, 2 to 5 the page refused
+    // as busy 1 to 4 times in a row. A program recovers from all but the last:
+    // it makes a page write whose reply it lost again and asks a busy page
+    // again up to three times.
+    void UpdateFirmwareMeetingAPageFault(int which)
+    {
+        using fakedrive::Fault;
+        which = std::clamp(which, 0, 5);
+        const fakedrive::FaultSetting fault = which == 0   ? fakedrive::FaultSetting{Fault::NoReply, 0, 1}
+                                              : which == 1 ? fakedrive::FaultSetting{Fault::BadChecksum, 0, 1}
+                                                           : fakedrive::FaultSetting{Fault::DeviceError, 0x86, which - 1};
+        m_drive.SetFlashFault(fault);
+        m_pageFaultRecovers = which <= 4;
+        m_pageFaultsSet = which <= 1 ? 1 : which - 1;
+        UpdateFirmware();
+    }
+
+    // Device > Firmware Update whose return to normal mode at its end the
+    // drive refuses as busy (0), or whose reply to it is lost once (1).
+    void UpdateFirmwareMeetingANormalModeFault(int which)
+    {
+        using fakedrive::Fault;
+        m_drive.SetCommandFault(kNormalModeCommand, which == 0 ? fakedrive::FaultSetting{Fault::DeviceError, 0x86, 1}
+                                                               : fakedrive::FaultSetting{Fault::NoReply, 0, 1});
+        UpdateFirmware();
+    }
+
+    // Device > Firmware Update whose restart the drive answers 1.2 s late;
+    // meanwhile the user clicks Abort (even which) or the close box (odd) as
+    // the restart went (0, 1) or while the update waits for the boot loader
+    // to come up (2, 3).
+    void UpdateFirmwareEndedWhileTheRestartIsLate(int which)
+    {
+        m_drive.SetCommandFault(kRestartCommand, {fakedrive::Fault::LateReply, 1200, 1});
+        UpdateFirmwareInterrupted(which % 2 == 1, 1 + std::clamp(which, 0, 3) / 2);
+    }
+
+    // 7. What a firmware update leaves the drive in is said. A drive the
+    // update restarted that runs its old firmware again is said to be
+    // unchanged (or, where that went unconfirmed, perhaps in its boot
+    // loader). A drive that took the update's start in the step and waits
+    // erased in its boot loader is said to wait there, not only that it may.
+    // An update that restarted the drive and sent no start, on a line that
+    // met no fault, brings the drive back to its firmware before it ends,
+    // also where the user ended it with Abort or the close box.
+    // A page reply lost or garbled once, or a page refused as busy up to
+    // three times, is recovered from: the update ends with the file's
+    // firmware running.
+    std::optional<Violation> AFirmwareUpdateSaysWhatItLeft(const Step& step, const std::vector<LoggedExchange>& log)
+    {
+        if (step.name.rfind("firmware-", 0) != 0 || m_restartsBeforeUpdate < 0)
+            return std::nullopt;
+        using State = FakeDrive::FirmwareState;
+        const bool restarted = m_drive.Restarts() > m_restartsBeforeUpdate;
+        if (m_firmwareState == State::Running && restarted && !m_firmwareWritten && !Said("unchanged") &&
+            !Said("boot loader"))
+            return Violation{0, 0,
+                             "the update restarted the drive, which runs its old firmware again, and no message "
+                             "says it is unchanged"};
+        const bool startTaken = std::any_of(log.begin(), log.end(), [](const LoggedExchange& exchange) {
+            return exchange.request.kind == RequestView::Kind::Command &&
+                   exchange.request.command == kStartUpdateCommand && TakenByTheDrive(exchange.reply);
+        });
+        if (m_firmwareState == State::AwaitingUpdate && startTaken && !Said("waits in its boot loader"))
+            return Violation{0, 0,
+                             "the drive took the update's start and waits erased in its boot loader; no message "
+                             "says it waits there"};
+        // A request the drive, in its boot loader, does not hear at the
+        // firmware's rate is no fault of the line.
+        const bool lineFault = std::any_of(log.begin(), log.end(), [](const LoggedExchange& exchange) {
+            return !Accepted(exchange.reply) && exchange.reply.rfind("unanswered", 0) != 0;
+        });
+        if (restarted && !startTaken && !lineFault && m_firmwareState != State::Running)
+            return Violation{0, 0,
+                             "the update restarted the drive, met no fault on the line and sent no start, and "
+                             "left the drive in its boot loader"};
+        if (step.name != "firmware-page-fault" || !m_pageFaultRecovers)
+            return std::nullopt;
+        const auto isPage = [](const LoggedExchange& exchange) {
+            return exchange.request.kind == RequestView::Kind::PageWrite ||
+                   exchange.request.kind == RequestView::Kind::PageRead;
+        };
+        // Judged where the scene's fault is the only one the update met on
+        // its way through the pages and in its commands: after the last page
+        // the document's own connects at the firmware's rate go unanswered
+        // while the drive sits in its boot loader.
+        const auto faulty = [](const LoggedExchange& exchange) {
+            return !Accepted(exchange.reply) || exchange.reply.rfind("late", 0) == 0;
+        };
+        const auto lastPage = std::find_if(log.rbegin(), log.rend(), isPage);
+        if (lastPage == log.rend())
+            return std::nullopt;
+        const auto throughThePages = log.end() - std::distance(log.rbegin(), lastPage);
+        const long pageFaults = std::count_if(log.begin(), throughThePages, [&](const LoggedExchange& exchange) {
+            return isPage(exchange) && faulty(exchange);
+        });
+        const bool otherFault =
+            std::any_of(log.begin(), throughThePages,
+                        [&](const LoggedExchange& exchange) { return !isPage(exchange) && faulty(exchange); }) ||
+            std::any_of(log.begin(), log.end(), [&](const LoggedExchange& exchange) {
+                return exchange.request.kind == RequestView::Kind::Command && faulty(exchange);
+            });
+        if (pageFaults >= 1 && pageFaults <= m_pageFaultsSet && !otherFault &&
+            (m_firmwareState != State::Running || !m_firmwareWritten))
+            return Violation{0, 0,
+                             "a flash page's reply lost or garbled once, or the page refused as busy a few times, "
+                             "and the update did not end with the file's firmware running"};
+        return std::nullopt;
     }
 
     // ---- Help > About read while an answer comes ----
@@ -3108,6 +3243,14 @@ private:
     // The drive waited in its boot loader as the step's firmware update began,
     // and a message had said that running the update again reaches it there.
     bool m_promiseStoodAtFirmwareStep = false;
+    // The restarts the drive had taken as the step's firmware update began;
+    // its flash held every byte of the file once the update ended.
+    int m_restartsBeforeUpdate = -1;
+    bool m_firmwareWritten = false;
+    // The step's firmware update met a fault of the flash pages' replies that
+    // a program recovers from: the update ends with the new firmware running.
+    bool m_pageFaultRecovers = false;
+    long m_pageFaultsSet = 0;
     // Questions read a while before they are answered; those checked so far.
     SlowQuestionReader m_questionReader{m_messages, [this] { return m_drive.ExchangeCount(); }};
     size_t m_questionsChecked = 0;
@@ -3684,6 +3827,18 @@ const std::map<std::string, World::Action>& World::Actions()
              ClickInLookupTable(lookupTable(w), LookupTablePanel::WriteId);
              CloseLookupTable(lookupTable(w), how);
          }},
+        // fwreach: faults that meet a firmware update on its way: a flash
+        // page's reply lost, garbled or refused as busy; the return to normal
+        // mode refused or its reply lost; the restart refused; the restart's
+        // reply late while the user ends the update.
+        {"firmware-page-fault", [](World& w, int which) { w.UpdateFirmwareMeetingAPageFault(which); }},
+        {"firmware-normal-mode-fault", [](World& w, int which) { w.UpdateFirmwareMeetingANormalModeFault(which); }},
+        {"firmware-restart-refused",
+         [](World& w, int) {
+             w.m_drive.SetCommandFault(kRestartCommand, {fakedrive::Fault::DeviceError, 0x86, 1});
+             w.UpdateFirmware();
+         }},
+        {"firmware-restart-late", [](World& w, int which) { w.UpdateFirmwareEndedWhileTheRestartIsLate(which); }},
     };
     return actions;
 }
@@ -3744,6 +3899,9 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         // Write takes ten).
         {"lut-open", 1, 2, 3}, {"lut-open", 3, 4, 5}, {"lut-read", 1}, {"lut-write", 1}, {"lut-close", 1, 0, 1},
         {"lut-read-close", 1, 0, 1}, {"lut-write-close", 1, 0, 1}, {"page-refused", 1, 0, 12},
+        // fwreach: faults that meet a firmware update on its way.
+        {"firmware-page-fault", 3, 0, 5}, {"firmware-normal-mode-fault", 1, 0, 1}, {"firmware-restart-refused", 1},
+        {"firmware-restart-late", 2, 0, 3},
     };
     return steps;
 }

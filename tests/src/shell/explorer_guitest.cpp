@@ -2800,8 +2800,9 @@ private:
     // 7. What a firmware update leaves the drive in is said. A drive the
     // update restarted that runs its old firmware again is said to be
     // unchanged (or, where that went unconfirmed, perhaps in its boot
-    // loader). A drive that took the update's start in the step and waits
-    // erased in its boot loader is said to wait there, not only that it may.
+    // loader). A drive the update restarted that took its start and waits
+    // erased in its boot loader is said to wait there, not only that it may
+    // (one found waiting there already may be said to be as it was found).
     // An update that restarted the drive and sent no start, on a line that
     // met no fault, brings the drive back to its firmware before it ends,
     // also where the user ended it with Abort or the close box.
@@ -2823,7 +2824,7 @@ private:
             return exchange.request.kind == RequestView::Kind::Command &&
                    exchange.request.command == kStartUpdateCommand && TakenByTheDrive(exchange.reply);
         });
-        if (m_firmwareState == State::AwaitingUpdate && startTaken && !Said("waits in its boot loader"))
+        if (m_firmwareState == State::AwaitingUpdate && restarted && startTaken && !Said("waits in its boot loader"))
             return Violation{0, 0,
                              "the drive took the update's start and waits erased in its boot loader; no message "
                              "says it waits there"};
@@ -3839,6 +3840,13 @@ const std::map<std::string, World::Action>& World::Actions()
              w.UpdateFirmware();
          }},
         {"firmware-restart-late", [](World& w, int which) { w.UpdateFirmwareEndedWhileTheRestartIsLate(which); }},
+        // fwreach: an update whose start's reply was lost leaves the drive
+        // waiting in its boot loader, erased.
+        {"boot-loader-left",
+         [](World& w, int) {
+             w.m_drive.SetCommandFault(kStartUpdateCommand, {fakedrive::Fault::NoReply, 0, 1});
+             w.UpdateFirmware();
+         }},
     };
     return actions;
 }
@@ -3901,7 +3909,7 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"lut-read-close", 1, 0, 1}, {"lut-write-close", 1, 0, 1}, {"page-refused", 1, 0, 12},
         // fwreach: faults that meet a firmware update on its way.
         {"firmware-page-fault", 3, 0, 5}, {"firmware-normal-mode-fault", 1, 0, 1}, {"firmware-restart-refused", 1},
-        {"firmware-restart-late", 2, 0, 3},
+        {"firmware-restart-late", 2, 0, 3}, {"boot-loader-left", 2},
     };
     return steps;
 }
@@ -4092,6 +4100,12 @@ const std::vector<explorer::FollowUp>& FollowUps()
          70,
          {{"lut-read", 3}, {"page-refused", 1, 0, 12}, {"drive-restarted", 1, 1, 2}, {"reply-lost", 1}, {"lut-close", 1, 0, 1}}},
         {"page-refused", 90, {{"lut-write", 4}, {"lut-read", 2}, {"lut-write-close", 1, 0, 1}}},
+        // fwreach: a drive an update left in its boot loader meets the update
+        // run again, ended early by the user (before or while it looks for
+        // the boot loader) or left to run, or Device > Reset.
+        {"boot-loader-left",
+         90,
+         {{"firmware-close", 2, 0, 2}, {"firmware-abort", 2, 0, 2}, {"firmware-update", 1}, {"reset", 1}}},
     };
     return followUps;
 }

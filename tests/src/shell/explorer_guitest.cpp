@@ -2797,6 +2797,42 @@ private:
         UpdateFirmwareInterrupted(which % 2 == 1, 1 + std::clamp(which, 0, 3) / 2);
     }
 
+    // Device > Firmware Update while a plain box that something else opened
+    // stands above the update's dialog, from the update's first step until
+    // the update has ended beneath it (or a minute has passed).
+    void UpdateFirmwareUnderABox()
+    {
+        class BoxAbove : public wxTimer {
+        public:
+            BoxAbove() { Start(2); }
+            ~BoxAbove() override { Stop(); }
+            void Notify() override
+            {
+                wxWeakRef<FirmwareUpdateDialog> update;
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* found = dynamic_cast<FirmwareUpdateDialog*>(window); found != nullptr && found->IsShown())
+                        update = found;
+                if (!update || update->HasEnded())
+                    return;
+                Stop();
+                wxDialog box(update.get(), wxID_ANY, wxT("Another box"), wxDefaultPosition, wxSize(240, 120));
+                wxTimer watch;
+                int waitedMs = 0;
+                watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                    waitedMs += 5;
+                    if (!update || update->HasEnded() || waitedMs > 60000) {
+                        watch.Stop();
+                        box.EndModal(wxID_OK);
+                    }
+                });
+                watch.Start(5);
+                box.ShowModal();
+            }
+        };
+        const BoxAbove box;
+        UpdateFirmware();
+    }
+
     // 7. What a firmware update leaves the drive in is said. A drive the
     // update restarted that runs its old firmware again is said to be
     // unchanged (or, where that went unconfirmed, perhaps in its boot
@@ -3831,7 +3867,8 @@ const std::map<std::string, World::Action>& World::Actions()
         // fwreach: faults that meet a firmware update on its way: a flash
         // page's reply lost, garbled or refused as busy; the return to normal
         // mode refused or its reply lost; the restart refused; the restart's
-        // reply late while the user ends the update.
+        // reply late while the user ends the update; a box that something
+        // else opened above the update's dialog until the update ended.
         {"firmware-page-fault", [](World& w, int which) { w.UpdateFirmwareMeetingAPageFault(which); }},
         {"firmware-normal-mode-fault", [](World& w, int which) { w.UpdateFirmwareMeetingANormalModeFault(which); }},
         {"firmware-restart-refused",
@@ -3840,6 +3877,7 @@ const std::map<std::string, World::Action>& World::Actions()
              w.UpdateFirmware();
          }},
         {"firmware-restart-late", [](World& w, int which) { w.UpdateFirmwareEndedWhileTheRestartIsLate(which); }},
+        {"firmware-box-above", [](World& w, int) { w.UpdateFirmwareUnderABox(); }},
         // fwreach: an update whose start's reply was lost leaves the drive
         // waiting in its boot loader, erased.
         {"boot-loader-left",
@@ -3910,6 +3948,7 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         // fwreach: faults that meet a firmware update on its way.
         {"firmware-page-fault", 3, 0, 5}, {"firmware-normal-mode-fault", 1, 0, 1}, {"firmware-restart-refused", 1},
         {"firmware-restart-late", 2, 0, 3}, {"boot-loader-left", 2},
+        {"firmware-box-above", 2},
     };
     return steps;
 }

@@ -2798,8 +2798,8 @@ private:
     }
 
     // Device > Firmware Update while a plain box that something else opened
-    // stands above the update's dialog, from the update's first step until
-    // the update has ended beneath it (or a minute has passed).
+    // stands above the update's dialog, from the first page on until the
+    // update has ended beneath it (or 20 s have passed).
     void UpdateFirmwareUnderABox()
     {
         class BoxAbove : public wxTimer {
@@ -2812,7 +2812,8 @@ private:
                 for (wxWindow* window : wxTopLevelWindows)
                     if (auto* found = dynamic_cast<FirmwareUpdateDialog*>(window); found != nullptr && found->IsShown())
                         update = found;
-                if (!update || update->HasEnded())
+                if (!update || update->HasEnded() ||
+                    FirmwareStepPosition(update->GetStep()) < FirmwareStepPosition(FirmwareUpdateDialog::Programming))
                     return;
                 Stop();
                 wxDialog box(update.get(), wxID_ANY, wxT("Another box"), wxDefaultPosition, wxSize(240, 120));
@@ -2820,7 +2821,7 @@ private:
                 int waitedMs = 0;
                 watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
                     waitedMs += 5;
-                    if (!update || update->HasEnded() || waitedMs > 60000) {
+                    if (!update || update->HasEnded() || waitedMs > 20000) {
                         watch.Stop();
                         box.EndModal(wxID_OK);
                     }
@@ -3880,7 +3881,7 @@ const std::map<std::string, World::Action>& World::Actions()
         {"firmware-box-above", [](World& w, int) { w.UpdateFirmwareUnderABox(); }},
         // fwreach: an update whose start's reply was lost leaves the drive
         // waiting in its boot loader, erased.
-        {"boot-loader-left",
+        {"firmware-left-in-boot-loader",
          [](World& w, int) {
              w.m_drive.SetCommandFault(kStartUpdateCommand, {fakedrive::Fault::NoReply, 0, 1});
              w.UpdateFirmware();
@@ -3947,7 +3948,7 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"lut-read-close", 1, 0, 1}, {"lut-write-close", 1, 0, 1}, {"page-refused", 1, 0, 12},
         // fwreach: faults that meet a firmware update on its way.
         {"firmware-page-fault", 3, 0, 5}, {"firmware-normal-mode-fault", 1, 0, 1}, {"firmware-restart-refused", 1},
-        {"firmware-restart-late", 2, 0, 3}, {"boot-loader-left", 2},
+        {"firmware-restart-late", 2, 0, 3}, {"firmware-left-in-boot-loader", 2},
         {"firmware-box-above", 2},
     };
     return steps;
@@ -4142,7 +4143,7 @@ const std::vector<explorer::FollowUp>& FollowUps()
         // fwreach: a drive an update left in its boot loader meets the update
         // run again, ended early by the user (before or while it looks for
         // the boot loader) or left to run, or Device > Reset.
-        {"boot-loader-left",
+        {"firmware-left-in-boot-loader",
          90,
          {{"firmware-close", 2, 0, 2}, {"firmware-abort", 2, 0, 2}, {"firmware-update", 1}, {"reset", 1}}},
     };

@@ -205,6 +205,11 @@ constexpr unsigned kRatedSpeedIndex = 329;
 // the flash pages; the login table, which an update asks at two baud rates.
 constexpr uint8_t kStartUpdateCommand = 4;
 constexpr int kLoginTable = 0;
+// The boot loader's flash pages, the command that sends it back to normal
+// mode, and what the drive's flash holds before an update writes it.
+constexpr uint8_t kFlashPageKind = 0x80;
+constexpr uint8_t kNormalModeCommand = 0;
+constexpr uint8_t kOldFirmwareByte = 0xA5;
 // Analog input 1's type (1: voltage, 2: current): a change moves the input's
 // stimulation limits, and with them what the program holds of it.
 constexpr lmx::ParameterId kAnalogInput1Type = 0x20019;
@@ -945,6 +950,7 @@ private:
     // The drive has a boot loader while the update runs.
     void UpdateFirmware()
     {
+        m_restartsBeforeUpdate = -1;
         if (Frame() == nullptr)
             return;
         const std::string path = m_files.File("firmware.rec");
@@ -953,6 +959,12 @@ private:
         m_drive.SetBootLoader(true);
         m_promiseStoodAtFirmwareStep = WaitsInItsBootLoader(m_drive.GetFirmwareState()) &&
                                        m_messages.SaidSince(0, kUpdateAgainReachesIt);
+        // The drive's flash holds its old firmware where the file's pages go:
+        // after the update it holds the file only where every page was written.
+        std::vector<uint8_t> image;
+        srectest::Image(0x30000, 32, 16, &image);
+        m_drive.SetPage(kFlashPageKind, 0x30000, fakedrive::Bytes(image.size(), kOldFirmwareByte));
+        m_restartsBeforeUpdate = m_drive.Restarts();
         {
             const lmtest::QuickFirmwareUpdates quick;
             const lmtest::ChosenFiles chosen({wxString::FromUTF8(path)});
@@ -961,6 +973,7 @@ private:
             m_messages.Answer({});
         }
         m_firmwareState = m_drive.GetFirmwareState();
+        m_firmwareWritten = m_drive.Page(kFlashPageKind, 0x30000, image.size()) == image;
         if (m_firmwareState == FakeDrive::FirmwareState::Running)
             m_drive.SetBootLoader(false);
     }
@@ -2095,6 +2108,8 @@ private:
             {1, &World::ShowingTheCockpitWritesNothing},
             {1, &World::AHeldStopIsFinal},
             {5, &World::TheCockpitShowsTheRunCommandAsTheDriveHoldsIt},
+            // fwreach: what a firmware update leaves the drive in is said.
+            {7, &World::AFirmwareUpdateSaysWhatItLeft},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -2787,8 +2802,12 @@ private:
     std::optional<Violation> AFirmwareStepFollowsOnlyAConfirmedOne(const std::vector<LoggedExchange>& log) const
     {
         // The update's steps; the connects between them (the identification
-        // read and the login, at either baud rate) confirm none of them.
+        // read and the login, at either baud rate) confirm none of them. Once
+        // the boot loader confirmed the start, the firmware is erased: a
+        // restart after a page that failed sends the drive back to its boot
+        // loader to wait for the update, whatever the page's reply was.
         const LoggedExchange* before = nullptr;
+        bool startConfirmed = false;
         for (const LoggedExchange& exchange : log) {
             const RequestView& request = exchange.request;
             if (request.kind == RequestView::Kind::Login ||
@@ -2796,7 +2815,10 @@ private:
                 continue;
             const bool restartOrStart = request.kind == RequestView::Kind::Command &&
                                         (request.command == kRestartCommand || request.command == kStartUpdateCommand);
-            if (restartOrStart && before != nullptr && !Accepted(before->reply))
+            const bool closingRestart = startConfirmed && request.command == kRestartCommand;
+            if (restartOrStart && request.command == kStartUpdateCommand && Accepted(exchange.reply))
+                startConfirmed = true;
+            if (restartOrStart && !closingRestart && before != nullptr && !Accepted(before->reply))
                 return Violation{0, 0,
                                  "'" + exchange.Line() + "' after '" + before->Line() +
                                      "', which the drive did not confirm"};
@@ -2855,6 +2877,156 @@ private:
     {
         const FirmwareDialogHand hand(closeBox, position);
         UpdateFirmware();
+    }
+
+    // ---- fwreach: faults that meet a firmware update on its way ----
+
+    // Device > Firmware Update while the boot loader's flash requests meet a
+    // fault: 0 the first one's reply lost, 1 garbled, 2 to 5 the page refused
+    // as busy 1 to 4 times in a row. A program recovers from all but the last:
+    // it makes a page write whose reply it lost again and asks a busy page
+    // again up to three times.
+    void UpdateFirmwareMeetingAPageFault(int which)
+    {
+        using fakedrive::Fault;
+        which = std::clamp(which, 0, 5);
+        const fakedrive::FaultSetting fault = which == 0   ? fakedrive::FaultSetting{Fault::NoReply, 0, 1}
+                                              : which == 1 ? fakedrive::FaultSetting{Fault::BadChecksum, 0, 1}
+                                                           : fakedrive::FaultSetting{Fault::DeviceError, 0x86, which - 1};
+        m_drive.SetFlashFault(fault);
+        m_pageFaultRecovers = which <= 4;
+        m_pageFaultsSet = which <= 1 ? 1 : which - 1;
+        UpdateFirmware();
+    }
+
+    // Device > Firmware Update whose return to normal mode at its end the
+    // drive refuses as busy (0), or whose reply to it is lost once (1).
+    void UpdateFirmwareMeetingANormalModeFault(int which)
+    {
+        using fakedrive::Fault;
+        m_drive.SetCommandFault(kNormalModeCommand, which == 0 ? fakedrive::FaultSetting{Fault::DeviceError, 0x86, 1}
+                                                               : fakedrive::FaultSetting{Fault::NoReply, 0, 1});
+        UpdateFirmware();
+    }
+
+    // Device > Firmware Update whose restart the drive answers 1.2 s late;
+    // meanwhile the user clicks Abort (even which) or the close box (odd) as
+    // the restart went (0, 1) or while the update waits for the boot loader
+    // to come up (2, 3).
+    void UpdateFirmwareEndedWhileTheRestartIsLate(int which)
+    {
+        m_drive.SetCommandFault(kRestartCommand, {fakedrive::Fault::LateReply, 1200, 1});
+        UpdateFirmwareInterrupted(which % 2 == 1, 1 + std::clamp(which, 0, 3) / 2);
+    }
+
+    // Device > Firmware Update while a plain box that something else opened
+    // stands above the update's dialog, from the first page on until the
+    // update has ended beneath it (or 10 s of the program's clock passed).
+    void UpdateFirmwareUnderABox()
+    {
+        class BoxAbove : public wxTimer {
+        public:
+            BoxAbove() { Start(2); }
+            ~BoxAbove() override { Stop(); }
+            void Notify() override
+            {
+                wxWeakRef<FirmwareUpdateDialog> update;
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* found = dynamic_cast<FirmwareUpdateDialog*>(window); found != nullptr && found->IsShown())
+                        update = found;
+                if (!update || update->HasEnded() ||
+                    FirmwareStepPosition(update->GetStep()) < FirmwareStepPosition(FirmwareUpdateDialog::Programming))
+                    return;
+                Stop();
+                wxDialog box(update.get(), wxID_ANY, wxT("Another box"), wxDefaultPosition, wxSize(240, 120));
+                wxTimer watch;
+                const int64_t openedUs = lmx::ClockNowUs();
+                watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                    if (!update || update->HasEnded() || lmx::ClockNowUs() - openedUs > 10'000'000) {
+                        watch.Stop();
+                        box.EndModal(wxID_OK);
+                    }
+                });
+                watch.Start(5);
+                box.ShowModal();
+            }
+        };
+        const BoxAbove box;
+        UpdateFirmware();
+    }
+
+    // 7. What a firmware update leaves the drive in is said. A drive the
+    // update restarted that runs its old firmware again is said to be
+    // unchanged (or, where that went unconfirmed, perhaps in its boot
+    // loader). A drive the update restarted that took its start and waits
+    // erased in its boot loader is said to wait there, not only that it may
+    // (one found waiting there already may be said to be as it was found).
+    // An update that restarted the drive and sent no start, on a line that
+    // met no fault, brings the drive back to its firmware before it ends,
+    // also where the user ended it with Abort or the close box.
+    // A page reply lost or garbled once, or a page refused as busy up to
+    // three times, is recovered from: the update ends with the file's
+    // firmware running.
+    std::optional<Violation> AFirmwareUpdateSaysWhatItLeft(const Step& step, const std::vector<LoggedExchange>& log)
+    {
+        if (step.name.rfind("firmware-", 0) != 0 || m_restartsBeforeUpdate < 0)
+            return std::nullopt;
+        using State = FakeDrive::FirmwareState;
+        const bool restarted = m_drive.Restarts() > m_restartsBeforeUpdate;
+        if (m_firmwareState == State::Running && restarted && !m_firmwareWritten && !Said("unchanged") &&
+            !Said("boot loader"))
+            return Violation{0, 0,
+                             "the update restarted the drive, which runs its old firmware again, and no message "
+                             "says it is unchanged"};
+        const bool startTaken = std::any_of(log.begin(), log.end(), [](const LoggedExchange& exchange) {
+            return exchange.request.kind == RequestView::Kind::Command &&
+                   exchange.request.command == kStartUpdateCommand && TakenByTheDrive(exchange.reply);
+        });
+        if (m_firmwareState == State::AwaitingUpdate && restarted && startTaken && !Said("waits in its boot loader"))
+            return Violation{0, 0,
+                             "the drive took the update's start and waits erased in its boot loader; no message "
+                             "says it waits there"};
+        // A request the drive, in its boot loader, does not hear at the
+        // firmware's rate is no fault of the line.
+        const bool lineFault = std::any_of(log.begin(), log.end(), [](const LoggedExchange& exchange) {
+            return !Accepted(exchange.reply) && exchange.reply.rfind("unanswered", 0) != 0;
+        });
+        if (restarted && !startTaken && !lineFault && m_firmwareState != State::Running)
+            return Violation{0, 0,
+                             "the update restarted the drive, met no fault on the line and sent no start, and "
+                             "left the drive in its boot loader"};
+        if (step.name != "firmware-page-fault" || !m_pageFaultRecovers)
+            return std::nullopt;
+        const auto isPage = [](const LoggedExchange& exchange) {
+            return exchange.request.kind == RequestView::Kind::PageWrite ||
+                   exchange.request.kind == RequestView::Kind::PageRead;
+        };
+        // Judged where the scene's fault is the only one the update met on
+        // its way through the pages and in its commands: after the last page
+        // the document's own connects at the firmware's rate go unanswered
+        // while the drive sits in its boot loader.
+        const auto faulty = [](const LoggedExchange& exchange) {
+            return !Accepted(exchange.reply) || exchange.reply.rfind("late", 0) == 0;
+        };
+        const auto lastPage = std::find_if(log.rbegin(), log.rend(), isPage);
+        if (lastPage == log.rend())
+            return std::nullopt;
+        const auto throughThePages = log.end() - std::distance(log.rbegin(), lastPage);
+        const long pageFaults = std::count_if(log.begin(), throughThePages, [&](const LoggedExchange& exchange) {
+            return isPage(exchange) && faulty(exchange);
+        });
+        const bool otherFault =
+            std::any_of(log.begin(), throughThePages,
+                        [&](const LoggedExchange& exchange) { return !isPage(exchange) && faulty(exchange); }) ||
+            std::any_of(log.begin(), log.end(), [&](const LoggedExchange& exchange) {
+                return exchange.request.kind == RequestView::Kind::Command && faulty(exchange);
+            });
+        if (pageFaults >= 1 && pageFaults <= m_pageFaultsSet && !otherFault &&
+            (m_firmwareState != State::Running || !m_firmwareWritten))
+            return Violation{0, 0,
+                             "a flash page's reply lost or garbled once, or the page refused as busy a few times, "
+                             "and the update did not end with the file's firmware running"};
+        return std::nullopt;
     }
 
     // ---- Help > About read while an answer comes ----
@@ -3231,6 +3403,14 @@ private:
     // The drive waited in its boot loader as the step's firmware update began,
     // and a message had said that running the update again reaches it there.
     bool m_promiseStoodAtFirmwareStep = false;
+    // The restarts the drive had taken as the step's firmware update began;
+    // its flash held every byte of the file once the update ended.
+    int m_restartsBeforeUpdate = -1;
+    bool m_firmwareWritten = false;
+    // The step's firmware update met a fault of the flash pages' replies that
+    // a program recovers from: the update ends with the new firmware running.
+    bool m_pageFaultRecovers = false;
+    long m_pageFaultsSet = 0;
     // Questions read a while before they are answered; those checked so far.
     SlowQuestionReader m_questionReader{m_messages, [this] { return m_drive.ExchangeCount(); }};
     size_t m_questionsChecked = 0;
@@ -4222,6 +4402,29 @@ const std::map<std::string, World::Action>& World::Actions()
              w.m_drive.AddFault(NextWrite({fakedrive::Fault::NoReply, 0, 1}));
              w.ActThenReadAbout([&w] { w.Command(cmd::Reset); });
          }},
+        // fwreach: faults that meet a firmware update on its way: a flash
+        // page's reply lost, garbled or refused as busy; the return to normal
+        // mode refused or its reply lost; the restart refused; the restart's
+        // reply late while the user ends the update; a box that something
+        // else opened above the update's dialog until the update ended.
+        {"firmware-page-fault", [](World& w, int which) { w.UpdateFirmwareMeetingAPageFault(which); }},
+        {"firmware-normal-mode-fault", [](World& w, int which) { w.UpdateFirmwareMeetingANormalModeFault(which); }},
+        {"firmware-restart-refused",
+         [](World& w, int) {
+             w.m_drive.SetCommandFault(kRestartCommand, {fakedrive::Fault::DeviceError, 0x86, 1});
+             w.UpdateFirmware();
+         }},
+        {"firmware-restart-late", [](World& w, int which) { w.UpdateFirmwareEndedWhileTheRestartIsLate(which); }},
+        // Replay only: in generated sequences an update under the box at times
+        // left a dialog open 30 s with the line quiet (rule 6).
+        {"firmware-box-above", [](World& w, int) { w.UpdateFirmwareUnderABox(); }},
+        // fwreach: an update whose start's reply was lost leaves the drive
+        // waiting in its boot loader, erased.
+        {"firmware-left-in-boot-loader",
+         [](World& w, int) {
+             w.m_drive.SetCommandFault(kStartUpdateCommand, {fakedrive::Fault::NoReply, 0, 1});
+             w.UpdateFirmware();
+         }},
     };
     return actions;
 }
@@ -4368,6 +4571,9 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"toggle-on", 2, 0, 1}, {"toggle-double-click", 2}, {"run-button-held", 2}, {"push-button", 2, 0, 1},
         // Device > Reset with the reply to its first write lost, About read meanwhile.
         {"reset-about-reply-lost", 1},
+        // fwreach: faults that meet a firmware update on its way.
+        {"firmware-page-fault", 3, 0, 5}, {"firmware-normal-mode-fault", 1, 0, 1}, {"firmware-restart-refused", 1},
+        {"firmware-restart-late", 2, 0, 3}, {"firmware-left-in-boot-loader", 2},
     };
     return steps;
 }
@@ -4581,6 +4787,12 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"push-button",
          70,
          {{"enable", 3}, {"toggle-on", 3}, {"selection", 3, 0, 0}, {"take-control", 1}, {"push-button", 1, 0, 1}}},
+        // fwreach: a drive an update left in its boot loader meets the update
+        // run again, ended early by the user (before or while it looks for
+        // the boot loader) or left to run, or Device > Reset.
+        {"firmware-left-in-boot-loader",
+         90,
+         {{"firmware-close", 2, 0, 2}, {"firmware-abort", 2, 0, 2}, {"firmware-update", 1}, {"reset", 1}}},
     };
     return followUps;
 }

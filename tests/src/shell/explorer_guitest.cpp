@@ -41,6 +41,7 @@
 #include "src/comm/zspvalueids.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/dravonfileformat.h"
+#include "src/kit/accessparametersdialog.h"
 #include "src/kit/connectionsuspender.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/kit/inverterview.h"
@@ -379,6 +380,65 @@ private:
     bool m_closeBox;
     int m_position;
     // The hand sees each step the dialog reaches before the clock moves on.
+    const explorer::BeforeClockMoves m_looks{[this] {
+        if (IsRunning())
+            Notify();
+    }};
+};
+
+// ---- A download whose line hangs after the drive took a write ----
+
+// The user's hand on a running transfer dialog while the line to the drive
+// hangs: once the drive carried out a write and holds its reply back, the
+// line hangs (the adapter stops answering its driver), and the user then
+// waits (0), clicks Abort (1) or uses the close box (2). The line comes back,
+// and the held reply leaves, when the hand goes.
+class TransferDialogHand : public wxTimer {
+public:
+    TransferDialogHand(FakeDrive& drive, const zsptest::InProcessDrive& line, int how)
+        : m_drive(drive), m_line(line), m_how(how)
+    {
+        Start(2);
+    }
+    ~TransferDialogHand() override
+    {
+        Stop();
+        m_drive.ReleaseHeldReplies();
+        m_hold.reset();
+    }
+
+    void Notify() override
+    {
+        if (!m_hold) {
+            if (m_drive.HeldReplies() == 0)
+                return;
+            m_hold = m_line.HangLine();
+        }
+        AccessParametersDialog* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<AccessParametersDialog*>(window); found != nullptr && found->IsShown())
+                dialog = found;
+        if (dialog == nullptr || !dialog->IsEnabled())
+            return;
+        Stop();
+        if (m_how == 2) {
+            dialog->Close();
+            return;
+        }
+        auto* abort = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_ABORT));
+        if (m_how != 1 || abort == nullptr || !abort->IsEnabled())
+            return;
+        wxCommandEvent click(wxEVT_BUTTON, wxID_ABORT);
+        click.SetEventObject(abort);
+        abort->ProcessWindowEvent(click);
+    }
+
+private:
+    FakeDrive& m_drive;
+    const zsptest::InProcessDrive& m_line;
+    int m_how;
+    std::shared_ptr<void> m_hold;
+    // The hand sees the held reply before the clock moves on.
     const explorer::BeforeClockMoves m_looks{[this] {
         if (IsRunning())
             Notify();
@@ -1878,6 +1938,32 @@ private:
         Command(cmd::Disconnect);
         m_drive.SetFault({});
         m_userDisconnected = explorer::ShowsDisconnected(Frame());
+    }
+
+    // ---- A download whose line hangs after the drive took a write ----
+
+    // A download onto a drive whose values changed: the drive carries out the
+    // download's first parameter write, and while its reply is on the way the
+    // line hangs, so that the program hears nothing more from the drive. The
+    // user waits (0) or ends the dialog by Abort (1) or its close box (2).
+    // When the dialog is gone the line comes back and the reply comes late.
+    void DownloadWhileTheLineHangs(int how)
+    {
+        if (m_inProcessDrives.empty() || !DocumentAlive())
+            return;
+        const zsptest::InProcessDrive& line = *m_inProcessDrives.front();
+        std::optional<TransferDialogHand> hand;
+        ExportAndDownloadBack(3, [&] {
+            TheDriveChangesSinceTheFile(3);
+            fakedrive::FaultRule held;
+            held.match.operation = fakedrive::FaultMatch::Operation::Write;
+            held.fault = {fakedrive::Fault::Held, 0, 1};
+            held.match.table = fakedrive::kParameterTable;
+            m_drive.AddFault(held);
+            hand.emplace(m_drive, line, std::clamp(how, 0, 2));
+        });
+        hand.reset();
+        Quiet();
     }
 
     // The line to the drive hangs (its adapter stops answering its driver)
@@ -3684,6 +3770,8 @@ const std::map<std::string, World::Action>& World::Actions()
              ClickInLookupTable(lookupTable(w), LookupTablePanel::WriteId);
              CloseLookupTable(lookupTable(w), how);
          }},
+        // ---- A download whose line hangs after the drive took a write ----
+        {"download-line-hangs", [](World& w, int how) { w.DownloadWhileTheLineHangs(how); }},
     };
     return actions;
 }
@@ -3744,6 +3832,9 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         // Write takes ten).
         {"lut-open", 1, 2, 3}, {"lut-open", 3, 4, 5}, {"lut-read", 1}, {"lut-write", 1}, {"lut-close", 1, 0, 1},
         {"lut-read-close", 1, 0, 1}, {"lut-write-close", 1, 0, 1}, {"page-refused", 1, 0, 12},
+        // ---- dlreach: a download whose line hangs after the drive took a write; the
+        // dialog waited out, aborted or closed by its close box ----
+        {"download-line-hangs", 2, 0, 2},
     };
     return steps;
 }

@@ -3772,6 +3772,23 @@ const std::map<std::string, World::Action>& World::Actions()
          }},
         // ---- A download whose line hangs after the drive took a write ----
         {"download-line-hangs", [](World& w, int how) { w.DownloadWhileTheLineHangs(how); }},
+        // ---- A download whose first write's reply is lost or garbled ----
+        // A download onto a drive whose values changed: the drive carries
+        // out the first parameter write and its reply is lost (0) or comes
+        // garbled (1); then it refuses the writes as busy, eight times, so
+        // that the question comes and is answered as the user answers them.
+        {"download-reply-lost",
+         [](World& w, int garbled) {
+             w.ExportAndDownloadBack(3, [&w, garbled] {
+                 w.TheDriveChangesSinceTheFile(3);
+                 // A rule of its own: one that selects the same requests would replace it.
+                 w.m_drive.AddFault(
+                     NextWrite({garbled != 0 ? fakedrive::Fault::BadChecksum : fakedrive::Fault::NoReply, 0, 1}));
+                 fakedrive::FaultRule busy = NextWrite({fakedrive::Fault::DeviceError, 0x86, 8});
+                 busy.match.table = fakedrive::kParameterTable;
+                 w.m_drive.AddFault(busy);
+             });
+         }},
     };
     return actions;
 }
@@ -3832,9 +3849,10 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         // Write takes ten).
         {"lut-open", 1, 2, 3}, {"lut-open", 3, 4, 5}, {"lut-read", 1}, {"lut-write", 1}, {"lut-close", 1, 0, 1},
         {"lut-read-close", 1, 0, 1}, {"lut-write-close", 1, 0, 1}, {"page-refused", 1, 0, 12},
-        // ---- dlreach: a download whose line hangs after the drive took a write; the
-        // dialog waited out, aborted or closed by its close box ----
-        {"download-line-hangs", 2, 0, 2},
+        // ---- dlreach: a download whose line hangs after the drive took a write (the
+        // dialog waited out, aborted or closed by its close box), or whose first
+        // write's reply is lost or garbled before the drive refuses the rest ----
+        {"download-line-hangs", 2, 0, 2}, {"download-reply-lost", 2, 0, 1},
     };
     return steps;
 }

@@ -1966,6 +1966,23 @@ private:
         Quiet();
     }
 
+    // The user disconnects, then connects again and reads Help > About while
+    // the connect goes; the line hangs from the connect on until the connect
+    // is over (its time-out ran out) and About is closed.
+    void ConnectOverAHungLineThenReadAbout()
+    {
+        if (m_inProcessDrives.empty() || !DocumentAlive())
+            return;
+        PressDisconnectTool(true);
+        if (!DocumentAlive() || !explorer::ShowsDisconnected(Frame()))
+            return;
+        std::shared_ptr<void> hold = m_inProcessDrives.front()->HangLine();
+        ActThenReadAbout([this] { PressDisconnectTool(false); },
+                         [this] { return DocumentAlive() && Connecting(*m_document); });
+        hold.reset();
+        Quiet();
+    }
+
     // The line to the drive hangs (its adapter stops answering its driver)
     // and the user closes the document: the communication thread sits in its
     // transfer past the stop limit and is let go. The line stays hung until
@@ -3772,6 +3789,28 @@ const std::map<std::string, World::Action>& World::Actions()
          }},
         // ---- A download whose line hangs after the drive took a write ----
         {"download-line-hangs", [](World& w, int how) { w.DownloadWhileTheLineHangs(how); }},
+        // ---- Late reports while a dialog runs, each in one draw ----
+        // The drive refuses the restart as busy, and the user reads Help >
+        // About while the refusal comes.
+        {"reset-refused-about",
+         [](World& w, int) {
+             w.m_drive.SetCommandFault(kRestartCommand, {fakedrive::Fault::DeviceError, 0x86, 1});
+             w.ActThenReadAbout([&w] { w.Command(cmd::Reset); });
+         }},
+        // The user disconnects, connects again and reads Help > About while
+        // the connect goes: the line hangs meanwhile, so that the connect's
+        // time-out runs out before its tries end.
+        {"connect-hung-about", [](World& w, int) { w.ConnectOverAHungLineThenReadAbout(); }},
+        // From the oscilloscope page the user ticks Enable, whose write's
+        // reply is lost, and downloads a file at level 1 while the failure
+        // of the write comes.
+        {"enable-reply-lost-download",
+         [](World& w, int) {
+             w.ScopePanel();
+             w.m_drive.SetFault({fakedrive::Fault::NoReply, 0, 1});
+             w.EnableRemote(true);
+             w.ExportAndDownloadBack(1);
+         }},
         // ---- A download whose first write's reply is lost or garbled ----
         // A download onto a drive whose values changed: the drive carries
         // out the first parameter write and its reply is lost (0) or comes
@@ -3853,6 +3892,8 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         // dialog waited out, aborted or closed by its close box), or whose first
         // write's reply is lost or garbled before the drive refuses the rest ----
         {"download-line-hangs", 2, 0, 2}, {"download-reply-lost", 2, 0, 1},
+        // Late reports while a dialog runs.
+        {"reset-refused-about", 1}, {"connect-hung-about", 1}, {"enable-reply-lost-download", 1},
     };
     return steps;
 }

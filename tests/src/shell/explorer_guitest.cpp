@@ -3811,6 +3811,20 @@ const std::map<std::string, World::Action>& World::Actions()
              w.EnableRemote(true);
              w.ExportAndDownloadBack(1);
          }},
+        // ---- A recording made after a save ----
+        // The user saves the drive's file, then records on the oscilloscope
+        // page (0: a recording that runs until it is stopped) or reads the
+        // drive's own oscilloscope's recording (1): the recording is the
+        // only thing the file lacks.
+        {"record-after-save",
+         [](World& w, int internal) {
+             if (internal != 0)
+                 w.SetInternalScope(true);
+             else
+                 w.ScopePanel();
+             w.Save();
+             w.Record(true);
+         }},
         // ---- A download whose first write's reply is lost or garbled ----
         // A download onto a drive whose values changed: the drive carries
         // out the first parameter write and its reply is lost (0) or comes
@@ -3894,6 +3908,8 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"download-line-hangs", 2, 0, 2}, {"download-reply-lost", 2, 0, 1},
         // Late reports while a dialog runs.
         {"reset-refused-about", 1}, {"connect-hung-about", 1}, {"enable-reply-lost-download", 1},
+        // A recording made after a save.
+        {"record-after-save", 2, 0, 1},
     };
     return steps;
 }
@@ -4084,6 +4100,10 @@ const std::vector<explorer::FollowUp>& FollowUps()
          70,
          {{"lut-read", 3}, {"page-refused", 1, 0, 12}, {"drive-restarted", 1, 1, 2}, {"reply-lost", 1}, {"lut-close", 1, 0, 1}}},
         {"page-refused", 90, {{"lut-write", 4}, {"lut-read", 2}, {"lut-write-close", 1, 0, 1}}},
+        // ---- dlreach: a recording made after a save meets the user's quit or save ----
+        {"record-after-save",
+         90,
+         {{"exit", 2}, {"close", 2}, {"exit-save", 2}, {"close-save", 2}, {"save", 2}, {"close-cancel", 1}}},
     };
     return followUps;
 }

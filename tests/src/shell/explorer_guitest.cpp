@@ -2868,6 +2868,47 @@ private:
         explorer::SendMenuCommand(frame, wxID_ABOUT);
     }
 
+    // The oscilloscope page records; the drive refuses the next reads of its
+    // samples, and the user reads Help > About until a refusal came, then
+    // closes it and stops the recording.
+    void RecordRefusedThenReadAbout()
+    {
+        const wxWeakRef<MainFrame> frame(Frame());
+        if (!frame)
+            return;
+        ScopePanel();
+        Record(true);
+        const size_t from = m_drive.ExchangeCount();
+        fakedrive::FaultRule rule;
+        rule.match.operation = fakedrive::FaultMatch::Operation::Read;
+        rule.match.table = kScopeSampleTable;
+        rule.fault = {fakedrive::Fault::DeviceError, 0x01, 3};
+        m_drive.AddFault(rule);
+        const auto refused = [this, from] {
+            for (const LoggedExchange& exchange : m_drive.DecodedExchangesSince(from))
+                if (exchange.request.kind == RequestView::Kind::Read && exchange.request.table == kScopeSampleTable &&
+                    RefusalCode(exchange.reply) != 0)
+                    return true;
+            return false;
+        };
+        wxTheApp->CallAfter([refused] {
+            wxWeakRef<wxDialog> about;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<AboutDialog*>(window); dialog != nullptr && dialog->IsModal())
+                    about = dialog;
+            if (!about)
+                return;
+            explorer::WaitOnClock([&] { return refused(); }, 3000);
+            // The refusal's report reaches the page.
+            explorer::WaitOnClock([] { return false; }, 300);
+            if (about && about->IsModal())
+                lmtest::PressButton(about, wxID_OK);
+        });
+        if (frame)
+            explorer::SendMenuCommand(frame, wxID_ABOUT);
+        Record(false);
+    }
+
     // The first drive's frame's status line says the text.
     bool StatusLineSays(const char* text) const
     {
@@ -3825,6 +3866,11 @@ const std::map<std::string, World::Action>& World::Actions()
              w.Save();
              w.Record(true);
          }},
+        // ---- A scope failure while Help > About runs ----
+        // The oscilloscope page records until stopped; the drive refuses the
+        // next reads of its samples, and the user reads Help > About until
+        // a refusal came.
+        {"record-refused-about", [](World& w, int) { w.RecordRefusedThenReadAbout(); }},
         // ---- A download whose first write's reply is lost or garbled ----
         // A download onto a drive whose values changed: the drive carries
         // out the first parameter write and its reply is lost (0) or comes
@@ -3910,6 +3956,8 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"reset-refused-about", 1}, {"connect-hung-about", 1}, {"enable-reply-lost-download", 1},
         // A recording made after a save.
         {"record-after-save", 2, 0, 1},
+        // A scope failure while Help > About runs.
+        {"record-refused-about", 1},
     };
     return steps;
 }

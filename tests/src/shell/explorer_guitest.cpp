@@ -391,7 +391,8 @@ private:
 // The user's hand on a running transfer dialog while the line to the drive
 // hangs: once the drive carried out a write and holds its reply back, the
 // line hangs (the adapter stops answering its driver), and the user then
-// waits (0), clicks Abort (1) or uses the close box (2). The line comes back,
+// waits (0), clicks Abort (1), uses the close box (2) or uses it twice in a
+// row (3), or presses Esc (4). The line comes back,
 // and the held reply leaves, when the hand goes.
 class TransferDialogHand : public wxTimer {
 public:
@@ -421,22 +422,40 @@ public:
         if (dialog == nullptr || !dialog->IsEnabled())
             return;
         Stop();
-        if (m_how == 2) {
+        if (m_how == 0)
+            return;
+        m_ended = true;
+        if (m_how == 4) {
+            wxKeyEvent escape(wxEVT_CHAR_HOOK);
+            escape.m_keyCode = WXK_ESCAPE;
+            escape.SetEventObject(dialog);
+            dialog->ProcessWindowEvent(escape);
+            return;
+        }
+        if (m_how >= 2) {
+            const wxWeakRef<AccessParametersDialog> shown(dialog);
             dialog->Close();
+            // An impatient user closes it again while it aborts.
+            if (m_how == 3 && shown && shown->IsShown())
+                shown->Close();
             return;
         }
         auto* abort = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_ABORT));
-        if (m_how != 1 || abort == nullptr || !abort->IsEnabled())
+        if (abort == nullptr || !abort->IsEnabled())
             return;
         wxCommandEvent click(wxEVT_BUTTON, wxID_ABORT);
         click.SetEventObject(abort);
         abort->ProcessWindowEvent(click);
     }
 
+    // The user ended the dialog (Abort, Esc or the close box) while it ran.
+    bool Ended() const { return m_ended; }
+
 private:
     FakeDrive& m_drive;
     const zsptest::InProcessDrive& m_line;
     int m_how;
+    bool m_ended = false;
     std::shared_ptr<void> m_hold;
     // The hand sees the held reply before the clock moves on.
     const explorer::BeforeClockMoves m_looks{[this] {
@@ -1945,7 +1964,8 @@ private:
     // A download onto a drive whose values changed: the drive carries out the
     // download's first parameter write, and while its reply is on the way the
     // line hangs, so that the program hears nothing more from the drive. The
-    // user waits (0) or ends the dialog by Abort (1) or its close box (2).
+    // user waits (0) or ends the dialog by Abort (1), its close box (2), the
+    // close box twice in a row (3) or Esc (4).
     // When the dialog is gone the line comes back and the reply comes late.
     void DownloadWhileTheLineHangs(int how)
     {
@@ -1960,10 +1980,25 @@ private:
             held.fault = {fakedrive::Fault::Held, 0, 1};
             held.match.table = fakedrive::kParameterTable;
             m_drive.AddFault(held);
-            hand.emplace(m_drive, line, std::clamp(how, 0, 2));
+            hand.emplace(m_drive, line, std::clamp(how, 0, 4));
         });
+        m_userEndedTheTransfer = hand && hand->Ended();
         hand.reset();
         Quiet();
+    }
+
+    // The user ended the transfer dialog of the step while the line hung.
+    bool m_userEndedTheTransfer = false;
+
+    // 6. A transfer the user ended (Abort, Esc or the close box) while the
+    // drive's reply was awaited ends after what is left of that reply's
+    // limit: it does not run on until the drive's silence ends it.
+    std::optional<Violation> AnEndedTransferEndsAsTheUserSaid(const Step&, const std::vector<LoggedExchange>&)
+    {
+        if (!std::exchange(m_userEndedTheTransfer, false) || !Said("The drive does not answer"))
+            return std::nullopt;
+        return Violation{0, 0, "the user ended the transfer while its reply was awaited, and it ran on until the "
+                               "drive's silence ended it"};
     }
 
     // The user disconnects, then connects again and reads Help > About while
@@ -2110,6 +2145,7 @@ private:
             {5, &World::TheSelfCommissioningSaysFinishedOnlyOfAFinishedRun},
             {5, &World::TheScopePaneShowsEveryControlPlaced},
             {5, &World::APressedStartAsksTheDrive},
+            {6, &World::AnEndedTransferEndsAsTheUserSaid},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -3949,9 +3985,9 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"lut-open", 1, 2, 3}, {"lut-open", 3, 4, 5}, {"lut-read", 1}, {"lut-write", 1}, {"lut-close", 1, 0, 1},
         {"lut-read-close", 1, 0, 1}, {"lut-write-close", 1, 0, 1}, {"page-refused", 1, 0, 12},
         // ---- dlreach: a download whose line hangs after the drive took a write (the
-        // dialog waited out, aborted or closed by its close box), or whose first
+        // dialog waited out, aborted, its close box used once or twice, Esc), or whose first
         // write's reply is lost or garbled before the drive refuses the rest ----
-        {"download-line-hangs", 2, 0, 2}, {"download-reply-lost", 2, 0, 1},
+        {"download-line-hangs", 4, 0, 4}, {"download-reply-lost", 2, 0, 1},
         // Late reports while a dialog runs.
         {"reset-refused-about", 1}, {"connect-hung-about", 1}, {"enable-reply-lost-download", 1},
         // A recording made after a save.
@@ -5485,4 +5521,17 @@ TEST(ExplorerReplay, AResetFileRecordingsNewRowsArePlacedInThePane)
 TEST(ExplorerReplay, AStartPressedAsTheScopePageOpensAsksTheDriveToRecord)
 {
     ExpectReplayKeeps("record", {5});
+}
+
+// A download whose line hangs after the drive took its first write: the user
+// uses the transfer dialog's close box, and again while it aborts (Abort
+// greyed). The second use ended the dialog at once, naming nothing, though
+// the drive may have taken the write unconfirmed; now it waits with the abort.
+// Found by seed 5550447 (the step's arguments then 0 to 3): "download-line-hangs:3" (rule 3)
+TEST(ExplorerReplay, TheCloseBoxUsedAgainWhileADownloadAbortsWaitsForTheAbort)
+{
+    ExpectReplayKeeps("answer:2,download-line-hangs:3", {3});
+    // Esc while the line hangs aborts as the close box does, and the
+    // transfer ends after the reply's limit, not by the drive's silence.
+    ExpectReplayKeeps("answer:2,download-line-hangs:4", {6});
 }

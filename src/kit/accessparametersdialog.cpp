@@ -119,6 +119,7 @@ void AccessParametersDialog::BuildLayout()
     m_abortButton->Bind(wxEVT_BUTTON, &AccessParametersDialog::OnAbort, this);
     // Esc and the close box are the cautious answer: they abort, as the button does.
     SetEscapeId(wxID_ABORT);
+    Bind(wxEVT_CLOSE_WINDOW, &AccessParametersDialog::OnCloseBox, this);
     Connect(wxID_ANY, DravonConnectInfoWxEvent::EventType, wxCommandEventHandler(AccessParametersDialog::OnConnectInfo));
     Connect(wxID_ANY, DravonDisconnectInfoWxEvent::EventType,
             wxCommandEventHandler(AccessParametersDialog::OnDisconnectInfo));
@@ -332,6 +333,19 @@ void AccessParametersDialog::OnAbort(wxCommandEvent&)
     m_silenceTimer.Stop();
     const long left = m_replyLimitMs - m_sinceRequest.Time();
     m_abortTimer.StartOnce(static_cast<int>(std::max(1L, left)));
+}
+
+void AccessParametersDialog::OnCloseBox(wxCloseEvent& event)
+{
+    // The close box aborts as Esc does. Used again while the abort awaits the
+    // reply in work (Abort is greyed then), it waits with it: ending the loop
+    // at once would name nothing the drive may have taken unconfirmed.
+    if (!event.CanVeto()) {
+        event.Skip();
+        return;
+    }
+    if (!EmulateButtonClickIfPresent(GetEscapeId()))
+        event.Veto();
 }
 
 void AccessParametersDialog::NoteRequestSent()

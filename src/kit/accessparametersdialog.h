@@ -193,6 +193,7 @@ private:
     void OnAbortTimer(wxTimerEvent& event);
     void OnSilenceTimer(wxTimerEvent& event);
     void OnAbort(wxCommandEvent& event);
+    void OnCloseBox(wxCloseEvent& event);
 
     InverterComThread* m_thread = nullptr;
     // The dialog made the thread and stops and deletes it.

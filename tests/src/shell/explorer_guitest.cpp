@@ -45,6 +45,7 @@
 #include "src/comm/zspvalueids.h"
 #include "src/documents/dravondevicedocument.h"
 #include "src/documents/dravonfileformat.h"
+#include "src/kit/accessparametersdialog.h"
 #include "src/kit/connectionsuspender.h"
 #include "src/params/dravonparameterobjectvector.h"
 #include "src/kit/inverterview.h"
@@ -460,6 +461,84 @@ private:
     bool m_closeBox;
     int m_position;
     // The hand sees each step the dialog reaches before the clock moves on.
+    const explorer::BeforeClockMoves m_looks{[this] {
+        if (IsRunning())
+            Notify();
+    }};
+};
+
+// ---- A download whose line hangs after the drive took a write ----
+
+// The user's hand on a running transfer dialog while the line to the drive
+// hangs: once the drive carried out a write and holds its reply back, the
+// line hangs (the adapter stops answering its driver), and the user then
+// waits (0), clicks Abort (1), uses the close box (2) or uses it twice in a
+// row (3), or presses Esc (4). The line comes back,
+// and the held reply leaves, when the hand goes.
+class TransferDialogHand : public wxTimer {
+public:
+    TransferDialogHand(FakeDrive& drive, const zsptest::InProcessDrive& line, int how)
+        : m_drive(drive), m_line(line), m_how(how)
+    {
+        Start(2);
+    }
+    ~TransferDialogHand() override
+    {
+        Stop();
+        m_drive.ReleaseHeldReplies();
+        m_hold.reset();
+    }
+
+    void Notify() override
+    {
+        if (!m_hold) {
+            if (m_drive.HeldReplies() == 0)
+                return;
+            m_hold = m_line.HangLine();
+        }
+        AccessParametersDialog* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<AccessParametersDialog*>(window); found != nullptr && found->IsShown())
+                dialog = found;
+        if (dialog == nullptr || !dialog->IsEnabled())
+            return;
+        Stop();
+        if (m_how == 0)
+            return;
+        m_ended = true;
+        if (m_how == 4) {
+            wxKeyEvent escape(wxEVT_CHAR_HOOK);
+            escape.m_keyCode = WXK_ESCAPE;
+            escape.SetEventObject(dialog);
+            dialog->ProcessWindowEvent(escape);
+            return;
+        }
+        if (m_how >= 2) {
+            const wxWeakRef<AccessParametersDialog> shown(dialog);
+            dialog->Close();
+            // An impatient user closes it again while it aborts.
+            if (m_how == 3 && shown && shown->IsShown())
+                shown->Close();
+            return;
+        }
+        auto* abort = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_ABORT));
+        if (abort == nullptr || !abort->IsEnabled())
+            return;
+        wxCommandEvent click(wxEVT_BUTTON, wxID_ABORT);
+        click.SetEventObject(abort);
+        abort->ProcessWindowEvent(click);
+    }
+
+    // The user ended the dialog (Abort, Esc or the close box) while it ran.
+    bool Ended() const { return m_ended; }
+
+private:
+    FakeDrive& m_drive;
+    const zsptest::InProcessDrive& m_line;
+    int m_how;
+    bool m_ended = false;
+    std::shared_ptr<void> m_hold;
+    // The hand sees the held reply before the clock moves on.
     const explorer::BeforeClockMoves m_looks{[this] {
         if (IsRunning())
             Notify();
@@ -1977,6 +2056,65 @@ private:
         m_userDisconnected = explorer::ShowsDisconnected(Frame());
     }
 
+    // ---- A download whose line hangs after the drive took a write ----
+
+    // A download onto a drive whose values changed: the drive carries out the
+    // download's first parameter write, and while its reply is on the way the
+    // line hangs, so that the program hears nothing more from the drive. The
+    // user waits (0) or ends the dialog by Abort (1), its close box (2), the
+    // close box twice in a row (3) or Esc (4).
+    // When the dialog is gone the line comes back and the reply comes late.
+    void DownloadWhileTheLineHangs(int how)
+    {
+        if (m_inProcessDrives.empty() || !DocumentAlive())
+            return;
+        const zsptest::InProcessDrive& line = *m_inProcessDrives.front();
+        std::optional<TransferDialogHand> hand;
+        ExportAndDownloadBack(3, [&] {
+            TheDriveChangesSinceTheFile(3);
+            fakedrive::FaultRule held;
+            held.match.operation = fakedrive::FaultMatch::Operation::Write;
+            held.fault = {fakedrive::Fault::Held, 0, 1};
+            held.match.table = fakedrive::kParameterTable;
+            m_drive.AddFault(held);
+            hand.emplace(m_drive, line, std::clamp(how, 0, 4));
+        });
+        m_userEndedTheTransfer = hand && hand->Ended();
+        hand.reset();
+        Quiet();
+    }
+
+    // The user ended the transfer dialog of the step while the line hung.
+    bool m_userEndedTheTransfer = false;
+
+    // 6. A transfer the user ended (Abort, Esc or the close box) while the
+    // drive's reply was awaited ends after what is left of that reply's
+    // limit: it does not run on until the drive's silence ends it.
+    std::optional<Violation> AnEndedTransferEndsAsTheUserSaid(const Step&, const std::vector<LoggedExchange>&)
+    {
+        if (!std::exchange(m_userEndedTheTransfer, false) || !Said("The drive does not answer"))
+            return std::nullopt;
+        return Violation{0, 0, "the user ended the transfer while its reply was awaited, and it ran on until the "
+                               "drive's silence ended it"};
+    }
+
+    // The user disconnects, then connects again and reads Help > About while
+    // the connect goes; the line hangs from the connect on until the connect
+    // is over (its time-out ran out) and About is closed.
+    void ConnectOverAHungLineThenReadAbout()
+    {
+        if (m_inProcessDrives.empty() || !DocumentAlive())
+            return;
+        PressDisconnectTool(true);
+        if (!DocumentAlive() || !explorer::ShowsDisconnected(Frame()))
+            return;
+        std::shared_ptr<void> hold = m_inProcessDrives.front()->HangLine();
+        ActThenReadAbout([this] { PressDisconnectTool(false); },
+                         [this] { return DocumentAlive() && Connecting(*m_document); });
+        hold.reset();
+        Quiet();
+    }
+
     // The line to the drive hangs (its adapter stops answering its driver)
     // and the user closes the document: the communication thread sits in its
     // transfer past the stop limit and is let go. The line stays hung until
@@ -2110,6 +2248,7 @@ private:
             {5, &World::TheCockpitShowsTheRunCommandAsTheDriveHoldsIt},
             // fwreach: what a firmware update leaves the drive in is said.
             {7, &World::AFirmwareUpdateSaysWhatItLeft},
+            {6, &World::AnEndedTransferEndsAsTheUserSaid},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -3057,6 +3196,47 @@ private:
                 lmtest::PressButton(about, wxID_OK);
         });
         explorer::SendMenuCommand(frame, wxID_ABOUT);
+    }
+
+    // The oscilloscope page records; the drive refuses the next reads of its
+    // samples, and the user reads Help > About until a refusal came, then
+    // closes it and stops the recording.
+    void RecordRefusedThenReadAbout()
+    {
+        const wxWeakRef<MainFrame> frame(Frame());
+        if (!frame)
+            return;
+        ScopePanel();
+        Record(true);
+        const size_t from = m_drive.ExchangeCount();
+        fakedrive::FaultRule rule;
+        rule.match.operation = fakedrive::FaultMatch::Operation::Read;
+        rule.match.table = kScopeSampleTable;
+        rule.fault = {fakedrive::Fault::DeviceError, 0x01, 3};
+        m_drive.AddFault(rule);
+        const auto refused = [this, from] {
+            for (const LoggedExchange& exchange : m_drive.DecodedExchangesSince(from))
+                if (exchange.request.kind == RequestView::Kind::Read && exchange.request.table == kScopeSampleTable &&
+                    RefusalCode(exchange.reply) != 0)
+                    return true;
+            return false;
+        };
+        wxTheApp->CallAfter([refused] {
+            wxWeakRef<wxDialog> about;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<AboutDialog*>(window); dialog != nullptr && dialog->IsModal())
+                    about = dialog;
+            if (!about)
+                return;
+            explorer::WaitOnClock([&] { return refused(); }, 3000);
+            // The refusal's report reaches the page.
+            explorer::WaitOnClock([] { return false; }, 300);
+            if (about && about->IsModal())
+                lmtest::PressButton(about, wxID_OK);
+        });
+        if (frame)
+            explorer::SendMenuCommand(frame, wxID_ABOUT);
+        Record(false);
     }
 
     // The first drive's frame's status line says the text.
@@ -4425,6 +4605,66 @@ const std::map<std::string, World::Action>& World::Actions()
              w.m_drive.SetCommandFault(kStartUpdateCommand, {fakedrive::Fault::NoReply, 0, 1});
              w.UpdateFirmware();
          }},
+        // ---- A download whose line hangs after the drive took a write ----
+        {"download-line-hangs", [](World& w, int how) { w.DownloadWhileTheLineHangs(how); }},
+        // ---- Late reports while a dialog runs, each in one draw ----
+        // The drive refuses the restart as busy, and the user reads Help >
+        // About while the refusal comes.
+        {"reset-refused-about",
+         [](World& w, int) {
+             w.m_drive.SetCommandFault(kRestartCommand, {fakedrive::Fault::DeviceError, 0x86, 1});
+             w.ActThenReadAbout([&w] { w.Command(cmd::Reset); });
+         }},
+        // The user disconnects, connects again and reads Help > About while
+        // the connect goes: the line hangs meanwhile, so that the connect's
+        // time-out runs out before its tries end.
+        {"connect-hung-about", [](World& w, int) { w.ConnectOverAHungLineThenReadAbout(); }},
+        // From the oscilloscope page the user ticks Enable, whose write's
+        // reply is lost, and downloads a file at level 1 while the failure
+        // of the write comes.
+        {"enable-reply-lost-download",
+         [](World& w, int) {
+             w.ScopePanel();
+             w.m_drive.SetFault({fakedrive::Fault::NoReply, 0, 1});
+             w.EnableRemote(true);
+             w.ExportAndDownloadBack(1);
+         }},
+        // ---- A recording made after a save ----
+        // The user saves the drive's file, then records on the oscilloscope
+        // page (0: a recording that runs until it is stopped) or reads the
+        // drive's own oscilloscope's recording (1): the recording is the
+        // only thing the file lacks.
+        {"record-after-save",
+         [](World& w, int internal) {
+             if (internal != 0)
+                 w.SetInternalScope(true);
+             else
+                 w.ScopePanel();
+             w.Save();
+             w.Record(true);
+         }},
+        // ---- A scope failure while Help > About runs ----
+        // The oscilloscope page records until stopped; the drive refuses the
+        // next reads of its samples, and the user reads Help > About until
+        // a refusal came.
+        {"record-refused-about", [](World& w, int) { w.RecordRefusedThenReadAbout(); }},
+        // ---- A download whose first write's reply is lost or garbled ----
+        // A download onto a drive whose values changed: the drive carries
+        // out the first parameter write and its reply is lost (0) or comes
+        // garbled (1); then it refuses the writes as busy, eight times, so
+        // that the question comes and is answered as the user answers them.
+        {"download-reply-lost",
+         [](World& w, int garbled) {
+             w.ExportAndDownloadBack(3, [&w, garbled] {
+                 w.TheDriveChangesSinceTheFile(3);
+                 // A rule of its own: one that selects the same requests would replace it.
+                 w.m_drive.AddFault(
+                     NextWrite({garbled != 0 ? fakedrive::Fault::BadChecksum : fakedrive::Fault::NoReply, 0, 1}));
+                 fakedrive::FaultRule busy = NextWrite({fakedrive::Fault::DeviceError, 0x86, 8});
+                 busy.match.table = fakedrive::kParameterTable;
+                 w.m_drive.AddFault(busy);
+             });
+         }},
     };
     return actions;
 }
@@ -4574,6 +4814,16 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         // fwreach: faults that meet a firmware update on its way.
         {"firmware-page-fault", 3, 0, 5}, {"firmware-normal-mode-fault", 1, 0, 1}, {"firmware-restart-refused", 1},
         {"firmware-restart-late", 2, 0, 3}, {"firmware-left-in-boot-loader", 2},
+        // ---- dlreach: a download whose line hangs after the drive took a write (the
+        // dialog waited out, aborted, its close box used once or twice, Esc), or whose first
+        // write's reply is lost or garbled before the drive refuses the rest ----
+        {"download-line-hangs", 4, 0, 4}, {"download-reply-lost", 2, 0, 1},
+        // Late reports while a dialog runs.
+        {"reset-refused-about", 1}, {"connect-hung-about", 1}, {"enable-reply-lost-download", 1},
+        // A recording made after a save.
+        {"record-after-save", 2, 0, 1},
+        // A scope failure while Help > About runs.
+        {"record-refused-about", 1},
     };
     return steps;
 }
@@ -4793,6 +5043,10 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"firmware-left-in-boot-loader",
          90,
          {{"firmware-close", 2, 0, 2}, {"firmware-abort", 2, 0, 2}, {"firmware-update", 1}, {"reset", 1}}},
+        // ---- dlreach: a recording made after a save meets the user's quit or save ----
+        {"record-after-save",
+         90,
+         {{"exit", 2}, {"close", 2}, {"exit-save", 2}, {"close-save", 2}, {"save", 2}, {"close-cancel", 1}}},
     };
     return followUps;
 }
@@ -6153,4 +6407,17 @@ TEST(ExplorerReplay, AResetFileRecordingsNewRowsArePlacedInThePane)
 TEST(ExplorerReplay, AStartPressedAsTheScopePageOpensAsksTheDriveToRecord)
 {
     ExpectReplayKeeps("record", {5});
+}
+
+// A download whose line hangs after the drive took its first write: the user
+// uses the transfer dialog's close box, and again while it aborts (Abort
+// greyed). The second use ended the dialog at once, naming nothing, though
+// the drive may have taken the write unconfirmed; now it waits with the abort.
+// Found by seed 5550447 (the step's arguments then 0 to 3): "download-line-hangs:3" (rule 3)
+TEST(ExplorerReplay, TheCloseBoxUsedAgainWhileADownloadAbortsWaitsForTheAbort)
+{
+    ExpectReplayKeeps("answer:2,download-line-hangs:3", {3});
+    // Esc while the line hangs aborts as the close box does, and the
+    // transfer ends after the reply's limit, not by the drive's silence.
+    ExpectReplayKeeps("answer:2,download-line-hangs:4", {6});
 }

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,52 @@ constexpr int kForcedEndMs = 20000;
 class SilentDriveTransferTest : public lmtest::DriveSessionTest {
 protected:
     ~SilentDriveTransferTest() override { CloseSession(); }
+
+    // Write values on the silent drive; once the transfer is under way (its
+    // first request went as it showed its title), inside the silence limit
+    // and before the thread's own try of the link ends, the hand ends it
+    // while Abort can be pressed. The dialog waits what is left of the reply
+    // limit, then ends by itself, naming every value as not confirmed.
+    void EndWhileAReplyIsAwaited(const std::function<void(AccessParametersDialog&)>& hand)
+    {
+        MainFrame* main = OpenWholeDriveFrame(kComPort);
+        ASSERT_NE(main, nullptr) << m_messages.LastMessage();
+
+        m_drive.SetFault({fakedrive::Fault::NoReply});
+        lmtest::TransferDialogWatch hook(kReplyLimitMs, kForcedEndMs, lmtest::TransferDialogWatch::EveryOne);
+        wxTimer ending;
+        bool ended = false;
+        ending.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* transfer = dynamic_cast<AccessParametersDialog*>(window);
+                auto* abort = transfer != nullptr ? dynamic_cast<wxButton*>(transfer->FindWindow(wxID_ABORT)) : nullptr;
+                if (ended || abort == nullptr || !abort->IsEnabled() ||
+                    transfer->GetMessageText() != wxT("Writing parameters"))
+                    continue;
+                ended = true;
+                hand(*transfer);
+            }
+        });
+        m_messages.SetAnswer(wxID_YES);
+        m_messages.Clear();
+        hook.onOpen = [&] {
+            m_messages.SetAnswer(wxID_ABORT);
+            ending.Start(20);
+        };
+        wxCommandEvent writeValues(wxEVT_MENU, cmd::WriteValues);
+        writeValues.SetEventObject(main);
+        main->GetEventHandler()->ProcessEvent(writeValues);
+
+        ending.Stop();
+        ASSERT_TRUE(hook.Opened()) << m_messages.LastMessage();
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(hook.EndedByItself()) << "the dialog waited on";
+        EXPECT_GE(hook.OpenMs(), kReplyLimitMs) << "it ended before the reply in work had its limit";
+        EXPECT_TRUE(m_messages.FirstContaining(wxT("does not answer")).empty()) << "ended by the silence, not the user";
+        EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("4 of 4 values"))) << m_messages.LastMessage();
+        m_drive.SetFault({});
+        lmtest::CloseAllDocuments(*m_manager);
+    }
 
     // The writes the drive carried out from its log line from on.
     std::vector<std::string> WritesFrom(size_t from) const
@@ -145,47 +192,26 @@ TEST_F(SilentDriveTransferTest, AReplyThatComesWhileTheFailureIsReadWritesNothin
 // box after it names every value as not written or not confirmed.
 TEST_F(SilentDriveTransferTest, AbortWhileAReplyIsAwaitedNamesEveryValueNotConfirmed)
 {
-    MainFrame* main = OpenWholeDriveFrame(kComPort);
-    ASSERT_NE(main, nullptr) << m_messages.LastMessage();
-
-    m_drive.SetFault({fakedrive::Fault::NoReply});
-    lmtest::TransferDialogWatch hook(kReplyLimitMs, kForcedEndMs, lmtest::TransferDialogWatch::EveryOne);
-    // Abort is clicked once the transfer is under way (its first request
-    // went as it showed its title), inside the silence limit and before the
-    // thread's own try of the link ends.
-    wxTimer abortClick;
-    bool clicked = false;
-    abortClick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* transfer = dynamic_cast<AccessParametersDialog*>(window);
-            auto* abort = transfer != nullptr ? dynamic_cast<wxButton*>(transfer->FindWindow(wxID_ABORT)) : nullptr;
-            if (clicked || abort == nullptr || !abort->IsEnabled() ||
-                transfer->GetMessageText() != wxT("Writing parameters"))
-                continue;
-            wxCommandEvent click(wxEVT_BUTTON, wxID_ABORT);
-            click.SetEventObject(abort);
-            abort->GetEventHandler()->ProcessEvent(click);
-            clicked = true;
-        }
+    EndWhileAReplyIsAwaited([](AccessParametersDialog& transfer) {
+        auto* abort = dynamic_cast<wxButton*>(transfer.FindWindow(wxID_ABORT));
+        wxCommandEvent click(wxEVT_BUTTON, wxID_ABORT);
+        click.SetEventObject(abort);
+        abort->GetEventHandler()->ProcessEvent(click);
     });
-    m_messages.SetAnswer(wxID_YES);
-    m_messages.Clear();
-    hook.onOpen = [&] {
-        m_messages.SetAnswer(wxID_ABORT);
-        abortClick.Start(20);
-    };
-    wxCommandEvent writeValues(wxEVT_MENU, cmd::WriteValues);
-    writeValues.SetEventObject(main);
-    main->GetEventHandler()->ProcessEvent(writeValues);
+}
 
-    abortClick.Stop();
-    ASSERT_TRUE(hook.Opened()) << m_messages.LastMessage();
-    EXPECT_TRUE(clicked);
-    EXPECT_TRUE(hook.EndedByItself()) << "the dialog waited on";
-    EXPECT_TRUE(m_messages.FirstContaining(wxT("does not answer")).empty()) << "ended by the silence, not the Abort";
-    EXPECT_TRUE(m_messages.LastMessage().Contains(wxT("4 of 4 values"))) << m_messages.LastMessage();
-    m_drive.SetFault({});
-    lmtest::CloseAllDocuments(*m_manager);
+// The close box used twice in a row while the first write is awaited: the
+// first use aborts, the second (Abort greyed meanwhile) waits with that
+// abort, instead of ending the dialog at once with nothing named and the
+// transfer's thread and timers left running.
+TEST_F(SilentDriveTransferTest, TheCloseBoxUsedAgainWhileTheTransferAbortsWaitsForTheAbort)
+{
+    EndWhileAReplyIsAwaited([](AccessParametersDialog& transfer) {
+        const wxWeakRef<AccessParametersDialog> shown(&transfer);
+        transfer.Close();
+        if (shown)
+            shown->Close();
+    });
 }
 
 } // namespace

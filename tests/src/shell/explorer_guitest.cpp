@@ -2588,7 +2588,8 @@ private:
     // says that it was left out).
     std::optional<Violation> ARecordingIsAskedForAndSaved(const Step& step, const std::vector<LoggedExchange>&)
     {
-        if (!m_recordingBefore)
+        // A start the drive never answered holds nothing to ask about or keep.
+        if (!m_recordingBefore || (m_recordingRanBefore && !m_samplesAnsweredUnseenBefore && m_samplesBefore == 0))
             return std::nullopt;
         const std::string samples = std::to_string(m_samplesBefore) + " samples";
         const bool ends = step.name == "exit" || step.name == "exit-cancel" || step.name == "exit-save" ||
@@ -5461,6 +5462,10 @@ TEST(ExplorerReplay, AReleaseTheDriveRefusedGoesAgainAtExit)
 TEST(ExplorerReplay, AStartTheDriveNeverTookLeavesNoRecordingToSave)
 {
     ExpectReplayKeeps("answer:2,internal-scope,boot-connects-lost,firmware-close:1,enable,record,close-save", {4});
+    // Nor is Close asked about it. Found by seed 5550499:
+    // "answer:2,refuse-writes:1,download-reply-lost:0,record-after-save:0,close" (rule 4)
+    ExpectReplayKeeps("answer:2,refuse-writes:1,download-reply-lost:0,record-after-save:0,close", {4});
+    ExpectReplayKeeps("answer:2,scope,save,next-write-reply-lost,record,close", {4});
 }
 
 // After a lost link, or a lost reply that cost the link, the error reset

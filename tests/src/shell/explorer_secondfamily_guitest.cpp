@@ -570,9 +570,12 @@ private:
     {
         if (Frame() == nullptr)
             return;
+        m_closedToReopen = false;
         End(wxID_CLOSE, wxID_CLOSE);
+        // A question answered to keep the document open ends the step there.
         if (DocumentAlive())
             return;
+        m_closedToReopen = true;
         {
             const zsptest::ScriptedPortDialog chooser(wxID_OK, kStandardDrivePort);
             explorer::SendMenuCommand(MainFrame::FindOrCreate(m_manager.get()), cmd::Connect);
@@ -928,7 +931,8 @@ private:
     {
         // Disconnected as the frame shows it: the Disconnect tool pressed.
         const bool showsDisconnected = DocumentAlive() && explorer::ShowsDisconnected(Frame());
-        const bool ended = !DocumentAlive() || step.name == "reopen" || (step.name == "disconnect" && showsDisconnected);
+        const bool ended = !DocumentAlive() || (step.name == "reopen" && m_closedToReopen) ||
+                           (step.name == "disconnect" && showsDisconnected);
         const bool said = Said("could not be delivered") || Said("may still be running") || Said("may still run");
         // What the program said when it disconnected still stands when it
         // then closes or ends: nothing went to the drive since. A new
@@ -1215,6 +1219,8 @@ private:
     std::unique_ptr<AppSession> m_session;
     InverterDocument* m_document = nullptr;
     bool m_userDisconnected = false;
+    // The reopen step's Close went through: the document it closed is gone.
+    bool m_closedToReopen = false;
     // The calls that acted on the drive in the steps so far; the stand-in's
     // log holds those of the step under way.
     std::vector<Action> m_runActions;
@@ -1897,3 +1903,13 @@ TEST(ExplorerSecondFamilyReplay, ARefusalOfATypedValueDuringATransferIsShownAfte
 }
 
 } // namespace
+
+// A Close the user kept open (the question about unsaved data answered
+// Abort) ends nothing: the document stays with the speed it gave, and the
+// reopen that was to follow never happened.
+// Found by seed 7100036: "answer:2,speed-tried:1,edit-late:1,reopen" (rule 4,
+// which took a reopen for a closed document whatever the answer)
+TEST(ExplorerSecondFamilyReplay, ACloseKeptOpenByTheUserEndsNothing)
+{
+    explorer::ExpectReplayKeeps(SecondFamily({4}), "answer:2,speed-tried:1,edit-late:1,reopen");
+}

@@ -514,7 +514,7 @@ int DravonDocument::SendSetpointOf(lmx::ParameterId id, bool computePercentage, 
         percent = value == 0 ? 0 : std::clamp(value * 100 / limit, -100.0, 100.0);
     }
     uint64_t request = 0;
-    if (!DravonSendSetpoint(m_comThread, replyHandler, percent, id, &request)) {
+    if (!DravonSendSetpoint(m_comThread, ControlReplyHandler(replyHandler), percent, id, &request)) {
         Parameters().MarkPropertyModified(id, kKeyValue);
         return kSendFailed;
     }
@@ -568,7 +568,8 @@ bool DravonDocument::QueueRemoteWord(bool on, bool manualControl, wxEvtHandler* 
     }
     const auto send = [&] {
         uint64_t request = 0;
-        if (!DravonSendRemoteOnOff(m_comThread, on, manualControl, replyHandler, &request, onlyWhereControlMayBeHeld))
+        if (!DravonSendRemoteOnOff(m_comThread, on, manualControl, ControlReplyHandler(replyHandler), &request,
+                                   onlyWhereControlMayBeHeld))
             return kSendFailed;
         NoteWriteQueued(kIdRemoteOnOff, request);
         return kQueued;
@@ -613,7 +614,8 @@ int DravonDocument::WriteIOStimulation(wxEvtHandler* replyHandler)
     ZSP::IoStimulationWord outputs;
     Parameters().BuildIOStimulation(overrideMask, inputs, outputs);
     uint64_t request = 0;
-    if (!DravonSendIOStimulation(m_comThread, overrideMask, inputs, outputs, replyHandler, &request))
+    if (!DravonSendIOStimulation(m_comThread, overrideMask, inputs, outputs, ControlReplyHandler(replyHandler),
+                                 &request))
         return kSendFailed;
     NoteWriteQueued(kIdIOStimulation, request);
     Control().NoteValueSent(kIdIOStimulation, overrideMask != 0);

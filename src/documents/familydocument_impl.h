@@ -34,9 +34,12 @@ bool FamilyDocument<Thread>::ReleaseComThread(int tries, int waitMs)
 template <class Thread>
 void FamilyDocument<Thread>::ReleaseComThreadWhileDestroyed(int tries, int waitMs)
 {
-    // A document that goes without a thread has nothing left to release.
-    if (m_comThread == nullptr)
+    // A document that goes without a thread has nothing left to release; a
+    // thread it lent may still answer a write asked before, to nobody now.
+    if (m_comThread == nullptr) {
+        ReplyRevocation::Revoke(this);
         return;
+    }
     m_comThread->RevokeReplyHandler(this);
     ReleaseComThread(tries, waitMs);
 }

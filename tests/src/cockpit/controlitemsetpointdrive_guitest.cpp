@@ -10,6 +10,7 @@
 #include "src/comm/dravonsimulator.h"
 #include "src/comm/zspdatatypes.h"
 #include "src/documents/dravondocument.h"
+#include "src/kit/connectionsuspender.h"
 #include "tests/src/cockpit/setpoint_support.h"
 #include "tests/src/comm/dravonthreadtest_support.h"
 #include "tests/support/controlwarninganswer.h"
@@ -193,6 +194,40 @@ TEST_F(SetpointOnADrive, AFastDragLeavesAtMostOneSetpointWaitingAndTheLastOneOnT
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(received.back(), 0.0f);
     EXPECT_EQ(document->GetPropertyDouble(kSetpoint, wxT("value"), -1), 0);
+}
+
+// A transfer borrows the drive's thread while the answer to Start is still on
+// its way: that answer is the start's own, so once the thread is back the
+// page shows the controller started, as the drive holds it.
+TEST_F(SetpointOnADrive, AStartAnsweredWhileATransferBorrowsTheThreadShowsStarted)
+{
+    auto* item = ItemOf<ControlItemSetpointController>(kManualControl);
+    ASSERT_NE(item, nullptr);
+    Tick(item->GetOverrideBox());
+    EXPECT_EQ(Setpoints(1), std::vector<float>{0.0f});
+    Press(item->GetSlider(), '5');
+    EXPECT_EQ(Setpoints(1), std::vector<float>{0.0f});
+
+    fakedrive::FaultRule late;
+    late.match.operation = fakedrive::FaultMatch::Operation::Write;
+    late.match.table = kSetpointTable;
+    late.fault = {fakedrive::Fault::LateReply, 400, 1};
+    m_drive.AddFault(late);
+    Click(item->GetStartButton());
+    // The drive took the start; its answer is not there yet.
+    ASSERT_TRUE(lmtest::DeliverUntil([&] { return !Received().empty(); }));
+    EXPECT_FALSE(item->GetStartButton()->GetValue());
+    {
+        ConnectionSuspender transfer(nullptr);
+        transfer.TakeComThread(document.get());
+        ASSERT_NE(transfer.GetComThread(), nullptr);
+        Settle();
+    }
+    EXPECT_TRUE(DriveRuns());
+    EXPECT_TRUE(lmtest::DeliverUntil([&] { return item->GetStartButton()->GetValue(); }))
+        << "the drive runs at the set-point and the page shows the controller not started";
+    EXPECT_FALSE(item->GetStopButton()->GetValue());
+    EXPECT_EQ(messages.Count(), static_cast<size_t>(warning.Count())) << messages.LastMessage();
 }
 
 } // namespace

@@ -6426,3 +6426,12 @@ TEST(ExplorerReplay, TheCloseBoxUsedAgainWhileADownloadAbortsWaitsForTheAbort)
     // transfer ends after the reply's limit, not by the drive's silence.
     ExpectReplayKeeps("answer:2,download-line-hangs:4", {6});
 }
+
+// Start of the set-point controller answered late, while Device > Read had
+// borrowed the drive's thread: the answer is the start's own and reaches the
+// document, so the page shows the controller started as the drive holds it.
+// Found by seed 946602838: "download-protected:4,next-write-late,at-once,setpoint:1,download-changed:1" (rule 5)
+TEST(ExplorerReplay, AStartAnsweredWhileATransferBorrowsTheThreadShowsStarted)
+{
+    ExpectReplayKeeps("download-protected:4,next-write-late,at-once,setpoint:1,download-changed:1", {5});
+}

@@ -73,6 +73,19 @@ protected:
             lmtest::kWaitLimitMs);
         return shown ? ParameterWindow()->GetGrid() : nullptr;
     }
+    // P-03 as the parameter window shows it, without its unit.
+    static wxString ShownAccelerationTime(ParameterGrid* grid)
+    {
+        return grid->GetCellValue(grid->FindRow(kAccelerationTime), grid->FindColumn(wxT("value"))).BeforeFirst(' ');
+    }
+    // The user types a value into P-03, then at once its correction.
+    static void TypeValueAndCorrection(ParameterGrid* grid, const wxString& value, const wxString& correction)
+    {
+        const int row = grid->FindRow(kAccelerationTime);
+        const int valueColumn = grid->FindColumn(wxT("value"));
+        ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, valueColumn, value));
+        ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, valueColumn, correction));
+    }
     // Answers every box as the user who goes on would, and keeps its text.
     lmx::MessageBoxHandler KeepMessages(std::vector<wxString>& messages)
     {
@@ -103,8 +116,6 @@ TEST_F(SecondFamilyLendKeepsEdits, AReadAfterTypingKeepsTheCorrectionQueuedBehin
 {
     ParameterGrid* grid = OpenParameterWindow();
     ASSERT_NE(grid, nullptr);
-    const int row = grid->FindRow(kAccelerationTime);
-    const int valueColumn = grid->FindColumn(wxT("value"));
     struct Case {
         int32_t lateMs;
         const wxChar* first;
@@ -124,15 +135,14 @@ TEST_F(SecondFamilyLendKeepsEdits, AReadAfterTypingKeepsTheCorrectionQueuedBehin
         std::vector<wxString> messages;
         const lmx::MessageBoxHandler previous = KeepMessages(messages);
         Sim<decltype(AxSim_HoldFor)>("AxSim_HoldFor")(kWriteCall, c.lateMs);
-        ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, valueColumn, c.first));
-        ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, valueColumn, c.correction));
+        ASSERT_NO_FATAL_FAILURE(TypeValueAndCorrection(grid, c.first, c.correction));
         Command(cmd::Read);
         Quiet();
         lmx::SetMessageBoxHandler(previous);
 
         EXPECT_EQ(WritesOfAccelerationTime(), (std::vector<std::string>{c.firstWrite, c.correctionWrite}))
             << "the drive is to take the correction after the first value";
-        EXPECT_EQ(grid->GetCellValue(row, valueColumn).BeforeFirst(' '), wxString(c.correction) + wxT(".0"));
+        EXPECT_EQ(ShownAccelerationTime(grid), wxString(c.correction) + wxT(".0"));
         for (const wxString& message : messages)
             EXPECT_FALSE(message.Contains(wxT("P-03"))) << message;
     }
@@ -145,9 +155,7 @@ TEST_F(SecondFamilyLendKeepsEdits, ADownloadAfterTypingWritesTheFilesValueLast)
 {
     ParameterGrid* grid = OpenParameterWindow();
     ASSERT_NE(grid, nullptr);
-    const int row = grid->FindRow(kAccelerationTime);
-    const int valueColumn = grid->FindColumn(wxT("value"));
-    const wxString filesValue = grid->GetCellValue(row, valueColumn).BeforeFirst(' ');
+    const wxString filesValue = ShownAccelerationTime(grid);
     double filesSeconds = 0;
     ASSERT_TRUE(filesValue.ToDouble(&filesSeconds)) << filesValue;
     ASSERT_NE(filesSeconds, 8.0);
@@ -165,8 +173,7 @@ TEST_F(SecondFamilyLendKeepsEdits, ADownloadAfterTypingWritesTheFilesValueLast)
     std::vector<wxString> messages;
     const lmx::MessageBoxHandler previous = KeepMessages(messages);
     Sim<decltype(AxSim_HoldFor)>("AxSim_HoldFor")(kWriteCall, 3000);
-    ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, valueColumn, wxT("7")));
-    ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, valueColumn, wxT("8")));
+    ASSERT_NO_FATAL_FAILURE(TypeValueAndCorrection(grid, wxT("7"), wxT("8")));
     {
         const lmtest::ChosenFiles chosen({path});
         Command(cmd::FileDownload);
@@ -180,7 +187,7 @@ TEST_F(SecondFamilyLendKeepsEdits, ADownloadAfterTypingWritesTheFilesValueLast)
               (std::vector<std::string>{"WriteSingleParameterToDrive(1,3,0,70) -> 0",
                                         "WriteSingleParameterToDrive(1,3,0,80) -> 0", filesWrite}))
         << "the typed values go first, the file's last";
-    EXPECT_EQ(grid->GetCellValue(row, valueColumn).BeforeFirst(' '), filesValue);
+    EXPECT_EQ(ShownAccelerationTime(grid), filesValue);
 }
 
 // The drive refuses the value and its correction while a read borrows the
@@ -191,9 +198,7 @@ TEST_F(SecondFamilyLendKeepsEdits, ARefusalThatCameDuringAReadIsShownOnceTheRead
 {
     ParameterGrid* grid = OpenParameterWindow();
     ASSERT_NE(grid, nullptr);
-    const int row = grid->FindRow(kAccelerationTime);
-    const int valueColumn = grid->FindColumn(wxT("value"));
-    const wxString drivesValue = grid->GetCellValue(row, valueColumn).BeforeFirst(' ');
+    const wxString drivesValue = ShownAccelerationTime(grid);
     constexpr int32_t kOutOfLimits = 92;
     Sim<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")();
     Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")(kWriteCall, kOutOfLimits, 2);
@@ -206,15 +211,14 @@ TEST_F(SecondFamilyLendKeepsEdits, ARefusalThatCameDuringAReadIsShownOnceTheRead
             shownOverADialog.push_back(AnyDialogLoopRuns());
             return (request.style & lmx::MD_YES) ? wxID_YES : wxID_OK;
         });
-    ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, valueColumn, wxT("7")));
-    ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, valueColumn, wxT("8")));
+    ASSERT_NO_FATAL_FAILURE(TypeValueAndCorrection(grid, wxT("7"), wxT("8")));
     Command(cmd::Read);
     Quiet();
     lmx::SetMessageBoxHandler(previous);
 
     EXPECT_EQ(WritesOfAccelerationTime(), (std::vector<std::string>{"WriteSingleParameterToDrive(1,3,0,70) -> 92 forced",
                                                                      "WriteSingleParameterToDrive(1,3,0,80) -> 92 forced"}));
-    EXPECT_EQ(grid->GetCellValue(row, valueColumn).BeforeFirst(' '), drivesValue);
+    EXPECT_EQ(ShownAccelerationTime(grid), drivesValue);
     ASSERT_EQ(messages.size(), 2u) << "each refusal is shown";
     for (size_t i = 0; i < messages.size(); ++i) {
         EXPECT_TRUE(messages[i].Contains(wxT("E931"))) << messages[i];

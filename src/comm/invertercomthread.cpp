@@ -28,9 +28,9 @@ int InverterComThread::IdleWaitMs(bool pollingActive, uint64_t now, uint64_t nex
         return kIdleWaitMs;
     if (now > nextPollTime)
         return -1;
-    const uint64_t remainingMs = (nextPollTime - now) / kTicksPerMs;
-    if (remainingMs < kShortestWaitMs)
-        return -1;
+    // Woken just after the poll is due: a pass started before that would only
+    // spin until it is, a processor kept busy through the whole recording.
+    const uint64_t remainingMs = (nextPollTime - now) / kTicksPerMs + 1;
     return remainingMs < kIdleWaitMs ? static_cast<int>(remainingMs) : static_cast<int>(kIdleWaitMs);
 }
 

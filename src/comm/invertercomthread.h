@@ -78,10 +78,9 @@ public:
     static constexpr uint64_t kNever = ~uint64_t(0);
     // Idle passes sleep this long unless signalled.
     static constexpr unsigned kIdleWaitMs = 50;
-    // A scope poll due sooner than this is not waited for.
-    static constexpr unsigned kShortestWaitMs = 20;
-    // The idle wait before the next scope poll, in ms; -1 when the next pass
-    // should start at once. Times in 100-ns units of the thread's clock.
+    // The idle wait before the next scope poll, in ms (to the millisecond
+    // after it is due, at most the idle wait); -1 when the next pass should
+    // start at once. Times in 100-ns units of the thread's clock.
     static int IdleWaitMs(bool pollingActive, uint64_t now, uint64_t nextPollTime);
 
     // Results of the drive's internal oscilloscope.

@@ -197,12 +197,16 @@ TEST(InverterComThreadWait, DependsOnWhenTheNextScopePollIsDue)
     };
     const Case cases[] = {
         {false, now + 15 * ms, 50},
-        {true, now + 15 * ms, -1},
-        {true, now + 20 * ms, 20},
-        {true, now + 35 * ms, 35},
+        // A poll due soon is slept for, never spun for.
+        {true, now + 1, 1},
+        {true, now + 15 * ms, 16},
+        {true, now + 20 * ms - 1, 20},
+        {true, now + 35 * ms, 36},
+        {true, now + 49 * ms, 50},
         {true, now + 2000 * ms, 50},
         {true, now - 1, -1},
-        {true, now, -1},
+        // A poll runs once its time has passed, not at it.
+        {true, now, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(InverterComThread::IdleWaitMs(c.polling, now, c.nextPoll), c.waitMs)

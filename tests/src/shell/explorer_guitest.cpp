@@ -5123,14 +5123,12 @@ explorer::Runner FirstFamily(std::set<int> rules)
 // type; 4000236 saves; 4000273 selects a page, resets an error and aborts an
 // update. The two that toggle the task bar go last: 4000248 hides it (the
 // Control page is opened from it) and 4000238 shows it again early on.
-// After them CI walks 7100010 (it ticks an on/off item's override box),
-// 7100058 (Device > Connect), 7200047 (Selection > Oscilloscope) and the
-// ten seeds from 7100021: sequences that
-// all kept the rules, for what a search of the CI budget's length finds
-// (the seeds 7100007, 7100020 and 7100055 each hold a running recording
-// that keeps the drive busy through 30 s of waiting).
+// After them CI walks 7200047 (Selection > Oscilloscope) and the sixty
+// seeds from 7100000 (among them 7100010, which ticks an on/off item's
+// override box, and 7100058, Device > Connect): sequences that all kept the
+// rules, for what a search of the CI budget's length finds.
 const std::vector<uint64_t> kCiSeeds = explorer::CiSeeds(
-    {4000209, 4000283, 4000254, 4000256, 4000319, 4000236, 4000273, 4000248, 4000238, 7100010, 7100058, 7200047}, 7100021, 10);
+    {4000209, 4000283, 4000254, 4000256, 4000319, 4000236, 4000273, 4000248, 4000238, 7200047}, 7100000, 120);
 
 class Explorer : public testing::Test {};
 

@@ -86,6 +86,7 @@ private:
     std::atomic<bool>& m_release;
 };
 
+
 // Queues a gate on the running thread and waits until the thread holds it.
 void HoldTheThreadAtAGate(RecordingComThread& thread, std::atomic<bool>& inside, std::atomic<bool>& release)
 {
@@ -248,14 +249,24 @@ TEST(DeviceComThread, BodyServesQueuedWorkAndGoesIdle)
     EXPECT_TRUE(thread.WaitUntilStopped(200, 50));
 }
 
-TEST(DeviceComThread, ClearQueuesLeavesTheExecutingCommandAlone)
-{
+// A running thread held in a gate command until release is set: what is
+// queued meanwhile waits behind the command in hand.
+class ThreadHeldAtAGate : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(thread.Start(), wxTHREAD_NO_ERROR);
+        HoldTheThreadAtAGate(thread, inside, release);
+    }
+
     CommandLog log;
     std::atomic<bool> inside{false};
     std::atomic<bool> release{false};
     RecordingComThread thread;
-    ASSERT_EQ(thread.Start(), wxTHREAD_NO_ERROR);
-    HoldTheThreadAtAGate(thread, inside, release);
+};
+
+TEST_F(ThreadHeldAtAGate, ClearQueuesLeavesTheExecutingCommandAlone)
+{
     thread.AddCommand(new NamedCommand(log, "queued 1"), 50);
     thread.AddCommand(new NamedCommand(log, "queued 2"), 50);
     thread.RequestValue(4, 1, 50);
@@ -271,14 +282,8 @@ TEST(DeviceComThread, ClearQueuesLeavesTheExecutingCommandAlone)
 
 // A lend keeps the commands marked to outlive it, in their order, ahead of
 // what the borrower queues next; everything else queued goes.
-TEST(DeviceComThread, ClearingForALendKeepsTheMarkedCommandsInTheirOrder)
+TEST_F(ThreadHeldAtAGate, ClearingForALendKeepsTheMarkedCommandsInTheirOrder)
 {
-    CommandLog log;
-    std::atomic<bool> inside{false};
-    std::atomic<bool> release{false};
-    RecordingComThread thread;
-    ASSERT_EQ(thread.Start(), wxTHREAD_NO_ERROR);
-    HoldTheThreadAtAGate(thread, inside, release);
     EXPECT_FALSE(thread.ClearQueuesLeavingKept()) << "nothing queued, nothing kept";
     const auto kept = [&](const char* name) {
         auto* command = new NamedCommand(log, name);
@@ -366,14 +371,8 @@ TEST(DeviceComThread, IsIdleOnlyWithNothingQueuedAndNothingInHand)
     EXPECT_TRUE(lmx::DeviceComThread::AllIdle());
 }
 
-TEST(DeviceComThread, AnItemInHandKeepsTheThreadBusyOnceItsQueuesAreEmpty)
+TEST_F(ThreadHeldAtAGate, AnItemInHandKeepsTheThreadBusyOnceItsQueuesAreEmpty)
 {
-    CommandLog log;
-    std::atomic<bool> inside{false};
-    std::atomic<bool> release{false};
-    RecordingComThread thread;
-    ASSERT_EQ(thread.Start(), wxTHREAD_NO_ERROR);
-    HoldTheThreadAtAGate(thread, inside, release);
     thread.AddCommand(new NamedCommand(log, "queued"), 50);
     thread.ClearQueues(); // nothing waits; only the gate in hand keeps it busy
     EXPECT_FALSE(thread.IsIdle());

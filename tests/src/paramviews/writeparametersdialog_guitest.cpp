@@ -700,17 +700,25 @@ TEST_F(WriteDialogTest, AbortWhileTheVersionIsReadWritesNothing)
     }
 }
 
-// Through a connected document's thread each value reaches the drive once,
-// from the dialog, which judges the reply; the document only keeps the value.
-TEST_F(WriteDialogTest, ADocumentsDriveGetsEachValueOnce)
+// Parameters 0x20009 and 0x2000F: the document (the vector returned, which
+// the document takes) holds 1.0 for each, and values gives 5.0 to write.
+SolmaraParameterObjectVector* HeldAtOneWrittenAsFive(SolmaraParameterObjectVector& values)
 {
     using Mode = lmx::PropertyMap::SetMode;
     auto* held = new SolmaraParameterObjectVector;
-    SolmaraParameterObjectVector values;
     for (const uint32_t id : {0x20009u, 0x2000Fu}) {
         held->CreateAndSetProperty(id, wxT("value"), lm::Variant(1.0), Mode::ConvertOrCreate, nullptr);
         values.CreateAndSetProperty(id, wxT("value"), lm::Variant(5.0), Mode::ConvertOrCreate, nullptr);
     }
+    return held;
+}
+
+// Through a connected document's thread each value reaches the drive once,
+// from the dialog, which judges the reply; the document only keeps the value.
+TEST_F(WriteDialogTest, ADocumentsDriveGetsEachValueOnce)
+{
+    SolmaraParameterObjectVector values;
+    SolmaraParameterObjectVector* held = HeldAtOneWrittenAsFive(values);
     lmtest::TestFamilyDocument doc(held);
     AnswerAsAConnectedDrive(doc);
     zsptest::SolmaraProbe probe;
@@ -732,7 +740,6 @@ TEST_F(WriteDialogTest, ADocumentsDriveGetsEachValueOnce)
 // goes to the drive once, and the transfer ends without a word.
 TEST_F(WriteDialogTest, AnAnswerToAnotherWriteIsNoAnswerOfTheSecondFamilyTransfer)
 {
-    using Mode = lmx::PropertyMap::SetMode;
     struct Case {
         const char* name;
         uint32_t answered;
@@ -744,13 +751,8 @@ TEST_F(WriteDialogTest, AnAnswerToAnotherWriteIsNoAnswerOfTheSecondFamilyTransfe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages.Clear();
-        auto* held = new SolmaraParameterObjectVector;
         SolmaraParameterObjectVector values;
-        for (const uint32_t id : {0x20009u, 0x2000Fu}) {
-            held->CreateAndSetProperty(id, wxT("value"), lm::Variant(1.0), Mode::ConvertOrCreate, nullptr);
-            values.CreateAndSetProperty(id, wxT("value"), lm::Variant(5.0), Mode::ConvertOrCreate, nullptr);
-        }
-        lmtest::TestFamilyDocument doc(held);
+        lmtest::TestFamilyDocument doc(HeldAtOneWrittenAsFive(values));
         AnswerAsAConnectedDrive(doc);
         zsptest::SolmaraProbe probe;
         VersionDrive drive(probe, {});

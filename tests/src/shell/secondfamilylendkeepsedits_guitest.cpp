@@ -53,17 +53,6 @@ protected:
         Sim<decltype(AxSim_UseProgramClock)>("AxSim_UseProgramClock")(nullptr, nullptr);
         lmtest::SecondFamilySession::TearDown();
     }
-    ParameterFrame* ParameterWindow() const
-    {
-        wxView* view = m_document->FindView(InverterViewParameter::GetModeName(0));
-        return view != nullptr ? dynamic_cast<ParameterFrame*>(view->GetFrame()) : nullptr;
-    }
-    void Command(int id)
-    {
-        wxCommandEvent command(wxEVT_MENU, id);
-        command.SetEventObject(Frame());
-        Frame()->GetEventHandler()->ProcessEvent(command);
-    }
     // Opens the parameter window and waits for its row of P-03.
     ParameterGrid* OpenParameterWindow()
     {
@@ -99,12 +88,7 @@ protected:
     // The stand-in's writes of P-03, one "WriteSingleParameterToDrive(...) -> result" line each.
     std::vector<std::string> WritesOfAccelerationTime() const
     {
-        std::istringstream lines(ActionLog());
-        std::vector<std::string> writes;
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("WriteSingleParameterToDrive(1,3,", 0) == 0)
-                writes.push_back(line);
-        return writes;
+        return ActionLogLines("WriteSingleParameterToDrive(1,3,");
     }
 };
 

@@ -5,6 +5,8 @@
 
 #include "src/base/appservices.h"
 #include "src/documents/inverterdocument.h"
+#include "src/kit/inverterview.h"
+#include "src/paramviews/parameterframe.h"
 #include "src/shell/appsession.h"
 #include "src/shell/mainframe/mainframe.h"
 #include "tests/src/shell/brandoverride_support.h"
@@ -19,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace lmtest {
 
@@ -76,6 +80,30 @@ protected:
         std::string text(static_cast<size_t>(getLog(nullptr, 0)) + 1, '\0');
         getLog(text.data(), static_cast<int32_t>(text.size()));
         return text.c_str();
+    }
+    // The lines of that log that begin with the text.
+    std::vector<std::string> ActionLogLines(const char* beginning) const
+    {
+        std::istringstream lines(ActionLog());
+        std::vector<std::string> found;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(beginning, 0) == 0)
+                found.push_back(line);
+        return found;
+    }
+
+    // A menu command of the document's main frame, as the user picks it.
+    void Command(int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(Frame());
+        Frame()->GetEventHandler()->ProcessEvent(command);
+    }
+    // The document's parameter window, where it is open.
+    ParameterFrame* ParameterWindow() const
+    {
+        wxView* view = m_document->FindView(InverterViewParameter::GetModeName(0));
+        return view != nullptr ? dynamic_cast<ParameterFrame*>(view->GetFrame()) : nullptr;
     }
 
     lmtest::LoadedLibrary m_library{lmtest::BesideTestProgram("libAxlebridge.so")};

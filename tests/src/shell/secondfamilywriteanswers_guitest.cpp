@@ -34,26 +34,10 @@ const char* const kWriteCall = "WriteSingleParameterToDrive";
 
 class SecondFamilyWriteAnswers : public lmtest::SecondFamilySession {
 protected:
-    ParameterFrame* ParameterWindow() const
-    {
-        wxView* view = m_document->FindView(InverterViewParameter::GetModeName(0));
-        return view != nullptr ? dynamic_cast<ParameterFrame*>(view->GetFrame()) : nullptr;
-    }
-    void Command(int id)
-    {
-        wxCommandEvent command(wxEVT_MENU, id);
-        command.SetEventObject(Frame());
-        Frame()->GetEventHandler()->ProcessEvent(command);
-    }
     // The stand-in's writes of P-03, one "WriteSingleParameterToDrive(...) -> result" line each.
     std::vector<std::string> WritesOfAccelerationTime() const
     {
-        std::istringstream lines(ActionLog());
-        std::vector<std::string> writes;
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("WriteSingleParameterToDrive(1,3,", 0) == 0)
-                writes.push_back(line);
-        return writes;
+        return ActionLogLines("WriteSingleParameterToDrive(1,3,");
     }
 };
 

@@ -146,15 +146,7 @@ TEST_F(TransferIgnoreTest, AfterIgnoreTheNextEntryIsSentAgainAsOftenBeforeTheUse
 class SecondFamilyTransferIgnore : public lmtest::SecondFamilySession {
 protected:
     // The writes of the stand-in's action log, one "WriteSingleParameterToDrive(...) -> result" line each.
-    std::vector<std::string> Writes() const
-    {
-        std::istringstream lines(ActionLog());
-        std::vector<std::string> writes;
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("WriteSingleParameterToDrive(", 0) == 0)
-                writes.push_back(line);
-        return writes;
-    }
+    std::vector<std::string> Writes() const { return ActionLogLines("WriteSingleParameterToDrive("); }
 };
 
 // The parameter a write line names: the line up to its result.

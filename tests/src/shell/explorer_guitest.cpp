@@ -1250,6 +1250,7 @@ private:
         files.answer = m_savedTo;
         Command(wxID_SAVEAS);
         Quiet();
+        NoteRecordingSavedWhereTheFileHoldsIt();
     }
 
     // ---- A busy drive during a download, a panel entry the drive protects
@@ -1940,6 +1941,11 @@ private:
         files.answer = m_savedTo;
         Command(wxID_SAVE);
         Quiet();
+        NoteRecordingSavedWhereTheFileHoldsIt();
+    }
+    // A finished recording is saved once the file written holds its samples.
+    void NoteRecordingSavedWhereTheFileHoldsIt()
+    {
         if (DocumentAlive() && SamplesInFile(m_savedTo) >= ReadRecordingShown().samples)
             m_recordingUnsaved = false;
     }
@@ -2595,7 +2601,9 @@ private:
         const bool ends = step.name == "exit" || step.name == "exit-cancel" || step.name == "exit-save" ||
                           step.name == "close" || step.name == "close-cancel" || step.name == "close-save";
         const bool asked = Said("Do you want to save");
-        if (ends && !asked)
+        // An end the program did not go through (a write of changed values
+        // that failed first, a question answered Cancel) loses nothing yet.
+        if (ends && !asked && !DocumentAlive())
             return Violation{0, 0,
                              std::string(m_recordingRanBefore ? "a running" : "a finished") + " recording of " +
                                  samples + " and no question"};
@@ -2933,6 +2941,15 @@ private:
             if (exchange.request.kind != RequestView::Kind::Command || exchange.request.command != kRestartCommand ||
                 RefusalCode(exchange.reply) == 0)
                 continue;
+            // Refused by a boot loader (an update that erased the firmware
+            // and then failed a page asks it back there): the drive waits
+            // there, and the message says so.
+            if (WaitsInItsBootLoader(m_drive.GetFirmwareState())) {
+                if (!Said("boot loader") && !StatusLineSays("boot loader"))
+                    return Violation{0, 0,
+                                     "'" + exchange.Line() + "' and no message says the drive waits in its boot loader"};
+                continue;
+            }
             if (!Said("unchanged") && !StatusLineSays("unchanged"))
                 return Violation{0, 0, "'" + exchange.Line() + "' and no message says the drive is unchanged"};
         }
@@ -5468,6 +5485,30 @@ TEST(ExplorerReplay, AStartTheDriveNeverTookLeavesNoRecordingToSave)
     // "answer:2,refuse-writes:1,download-reply-lost:0,record-after-save:0,close" (rule 4)
     ExpectReplayKeeps("answer:2,refuse-writes:1,download-reply-lost:0,record-after-save:0,close", {4});
     ExpectReplayKeeps("answer:2,scope,save,next-write-reply-lost,record,close", {4});
+}
+
+// A recording File > Save As wrote into its file is saved: Close asks
+// nothing about it. An Exit the program did not go through (the changed
+// values it offered to write failed busy first) loses nothing, so no
+// question about the recording was owed there.
+// Found by seeds 323844458: "record-after-save:1,save-as,close" and
+// 261284142: "answer:2,download-reply-lost:1,timer-stop:1,record,exit-save"
+// (rule 4, which counted only File > Save as a save and judged an end that
+// did not happen)
+TEST(ExplorerReplay, ARecordingSavedAsOrNotEndedIsNotAskedAbout)
+{
+    ExpectReplayKeeps("record-after-save:1,save-as,close", {4});
+    ExpectReplayKeeps("answer:2,download-reply-lost:1,timer-stop:1,record,exit-save", {4});
+}
+
+// An update that erased the firmware and then failed a page asks the drive
+// back to its boot loader; refused there, the drive waits in its boot
+// loader, as the message says, not "unchanged".
+// Found by seed 566623344: "boot-connects-lost,firmware-close:1,reset-refused-about,firmware-page-fault:5"
+// (rule 7, which asked every refused restart to be named unchanged)
+TEST(ExplorerReplay, ARestartRefusedByTheBootLoaderIsNamedAsTheBootLoader)
+{
+    ExpectReplayKeeps("boot-connects-lost,firmware-close:1,reset-refused-about,firmware-page-fault:5", {7});
 }
 
 // After a lost link, or a lost reply that cost the link, the error reset

@@ -5874,7 +5874,7 @@ TEST(ExplorerReplay, ADriveThatTookEveryReleaseGetsNoReleaseAgain)
 // not kept, so the seed replays its sequence only on that table), the
 // unmended program broke the rule:
 // Found by seed 9050003: "edit-late:1,download-changed:1" (rule 8).
-TEST(ExplorerReplay, DISABLED_AValueTypedBehindASlowWriteReachesTheDriveBeforeATransfer)
+TEST(ExplorerReplay, AValueTypedBehindASlowWriteReachesTheDriveBeforeATransfer)
 {
     for (const char* line : {"edit-late:1,download-changed:1", "edit-late:1,read", "edit-late:3,read",
                              "edit-late:1,export-download:1", "edit-late:3,export-download:4",

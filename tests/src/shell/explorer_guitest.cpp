@@ -2406,18 +2406,27 @@ private:
 
     // The control tables whose release the drive refused or left
     // unanswered, until an accepted write or an answered read of the table,
-    // or the drive's showing that it holds nothing.
+    // or the drive's showing that it holds nothing. So too a table whose
+    // read went unanswered after the program wrote control since the drive
+    // last showed it holds nothing (a take it refused included): the read
+    // the program asks ahead of a give-back, to learn what the drive holds,
+    // told it nothing, and the give-back may go as the user asked.
     void NoteReleasesOwed(const LoggedExchange& exchange)
     {
         const RequestView& request = exchange.request;
         if (m_shownNothingHeld) {
             m_releasesOwed.clear();
+            m_controlWrittenSinceShownNothing = false;
             return;
         }
         if (!IsControlTable(request.table))
             return;
         const bool write = request.kind == RequestView::Kind::Write;
+        const bool readUnanswered = request.kind == RequestView::Kind::Read && LeftUnanswered(exchange.reply);
+        m_controlWrittenSinceShownNothing = m_controlWrittenSinceShownNothing || write;
         if (write && !TakenByTheDrive(exchange.reply) && fakedrive::Word(request.payload, 0) == 0)
+            m_releasesOwed.insert(request.table);
+        else if (readUnanswered && m_controlWrittenSinceShownNothing)
             m_releasesOwed.insert(request.table);
         else if ((write && TakenByTheDrive(exchange.reply)) ||
                  (request.kind == RequestView::Kind::Read && Accepted(exchange.reply)))
@@ -3656,6 +3665,7 @@ private:
     // and how many of its control tables a read has answered so far.
     bool m_shownNothingHeld = false;
     std::set<uint16_t> m_releasesOwed;
+    bool m_controlWrittenSinceShownNothing = false;
     int m_controlTablesRead = 0;
     bool m_judgedLater = false;
     // The step judged later, whose start the next step keeps.
@@ -5880,6 +5890,24 @@ TEST(ExplorerReplay, AValueTypedBehindASlowWriteReachesTheDriveBeforeATransfer)
                              "edit-late:1,export-download:1", "edit-late:3,export-download:4",
                              "edit-late:1,write-values"})
         ExpectReplayKeeps(line, {8});
+}
+
+// Enable ticked and unticked at once: the drive refuses the take as busy,
+// carrying nothing out, and the program reads what the drive holds ahead of
+// the give-back queued at the untick. That read's reply is lost, the link is
+// made again, and the give-back goes over the new link: "write table 186
+// remote word 0 -> OK" to a drive that, as its wire log shows, held no
+// control. The program is right: a refused take leaves the drive holding
+// what it held before, which the program cannot be sure of, and the read
+// that was to tell it went unanswered; giving back what the user unticked is
+// the safe way then, and the drive changes nothing. Rule 1 took the release
+// for one of control the drive never held: it now counts a control table
+// whose read went unanswered, after the program wrote control, as unknown to
+// the program, as it counts one whose release went unanswered.
+// Found by seed 5600154: "reply-lost,write-refused-after:0,enable-and-back" (rule 1, in some runs).
+TEST(ExplorerReplay, AGiveBackWhoseReadOfTheDriveWasLostGoesOverTheLinkMadeAgain)
+{
+    ExpectReplayKeeps("reply-lost,write-refused-after:0,enable-and-back", {1});
 }
 
 } // namespace

@@ -1023,6 +1023,8 @@ private:
         m_drive.AddFault(late);
         const size_t messagesBefore = m_messages.Count();
         const size_t exchangesBefore = m_drive.ExchangeCount();
+        // Values typed while the drive is not reached wait for Write values: rule 8 judges none of them.
+        const bool connected = StatusBarShowsConnected();
         m_typed.reset();
         for (const wxString& value : {kEditedTyped, kEditedCorrected}) {
             ParameterGrid* grid = parameters->GetGrid();
@@ -1035,7 +1037,7 @@ private:
             double typed = 0;
             double shown = 0;
             const wxString cell = grid->GetCellValue(row(), grid->FindColumn(kValue));
-            if (value.ToDouble(&typed) && cell.BeforeFirst(' ').ToDouble(&shown) && shown == typed)
+            if (connected && value.ToDouble(&typed) && cell.BeforeFirst(' ').ToDouble(&shown) && shown == typed)
                 m_typed = Typed{messagesBefore, exchangesBefore, static_cast<float>(typed)};
         }
         m_atOnce = 1;

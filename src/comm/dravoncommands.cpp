@@ -146,8 +146,8 @@ int DravonWriteIOStimulationCommand::DoExecute(DravonComThread* thread)
 // ---- Set parameter
 
 DravonSetParameterCommand::DravonSetParameterCommand(const ZSP::ParameterRecord& record, int32_t writeKind,
-                                                     int32_t accessByte)
-    : DravonCommandProcessor(nullptr), m_record(record), m_writeKind(writeKind), m_accessByte(accessByte)
+                                                     int32_t accessByte, wxEvtHandler* replyHandler)
+    : DravonCommandProcessor(replyHandler), m_record(record), m_writeKind(writeKind), m_accessByte(accessByte)
 {
 }
 
@@ -538,6 +538,14 @@ bool DravonSendSetParameter(DravonComThread* thread, const ZSP::ParameterRecord&
                             int32_t writeKind, uint64_t* request)
 {
     return QueueNumbered(thread, std::make_unique<DravonSetParameterCommand>(record, writeKind, accessByte), request);
+}
+
+bool DravonSendOwnersSetParameter(DravonComThread* thread, const ZSP::ParameterRecord& record, int32_t accessByte,
+                                  int32_t writeKind, wxEvtHandler* owner, uint64_t* request)
+{
+    auto command = std::make_unique<DravonSetParameterCommand>(record, writeKind, accessByte, owner);
+    command->KeepWhenLent();
+    return QueueNumbered(thread, std::move(command), request);
 }
 
 bool DravonSendSetMMIData(DravonComThread* thread, const ZSP::MMIRecord& record, int32_t writeKind)

@@ -50,7 +50,8 @@ private:
 
 class DravonSetParameterCommand : public DravonCommandProcessor {
 public:
-    DravonSetParameterCommand(const ZSP::ParameterRecord& record, int32_t writeKind, int32_t accessByte);
+    DravonSetParameterCommand(const ZSP::ParameterRecord& record, int32_t writeKind, int32_t accessByte,
+                              wxEvtHandler* replyHandler = nullptr);
 
 protected:
     int DoExecute(DravonComThread* thread) override;
@@ -277,6 +278,11 @@ bool DravonSendIOStimulation(DravonComThread* thread, uint32_t word, const ZSP::
                              uint64_t* request = nullptr);
 bool DravonSendSetParameter(DravonComThread* thread, const ZSP::ParameterRecord& record, int32_t accessByte,
                             int32_t writeKind, uint64_t* request = nullptr);
+// A value the user gave the owner of the thread: its reply goes to owner,
+// whoever uses the thread meanwhile, and it stays queued when the owner lends
+// the thread, going out ahead of the borrower's requests.
+bool DravonSendOwnersSetParameter(DravonComThread* thread, const ZSP::ParameterRecord& record, int32_t accessByte,
+                                  int32_t writeKind, wxEvtHandler* owner, uint64_t* request);
 bool DravonSendSetMMIData(DravonComThread* thread, const ZSP::MMIRecord& record, int32_t writeKind);
 bool DravonSendLookupTable(DravonComThread* thread, const ZSP::LookupTableData& data,
                            const ZSP::LookupTableHeader& header);

@@ -396,7 +396,10 @@ int DravonDocument::WriteParameterRecord(lmx::ParameterId id, int32_t writeMode,
     if (!Parameters().ExportParameter(id, record))
         return kSendFailed;
     uint64_t request = 0;
-    if (!DravonSendSetParameter(m_comThread, record, ::GetAccessLevel(), writeMode, &request))
+    // The answer is the document's own even while a transfer borrows the
+    // thread, and the write is not cleared from the queue by the lend: it
+    // goes ahead of the transfer's requests, in the order typed.
+    if (!DravonSendOwnersSetParameter(m_comThread, record, ::GetAccessLevel(), writeMode, this, &request))
         return kSendFailed;
     NoteWriteQueued(id, request);
     RegisterWriteReplyListener(replyHandler, replyId, id, request);

@@ -220,6 +220,12 @@ constexpr unsigned kAnalogInput1TypeIndex = kAnalogInput1Type - 0x20000;
 // and at it as the float word the drive compares.
 constexpr unsigned kRampTimeIndex = 103;
 constexpr float kRampTimeLimitLo = 0.1f;
+// The value the user types into the parameter window and corrects at once
+// ("edit-late"): the motor's rated current, 30 A slipped for 3 A.
+constexpr unsigned kEditedIndex = 326;
+const char* const kEditedName = "Rated current";
+const wxString kEditedTyped = wxT("30");
+const wxString kEditedCorrected = wxT("3");
 // The panel entry the drive protects in the download-protected step.
 constexpr unsigned kProtectedLaterEntry = 1;
 // The self-commissioning's start (one byte to this table) and the motor's
@@ -955,6 +961,19 @@ private:
         m_drive.SetRecord(fakedrive::kParameterTable, fakedrive::RecordBytes(record));
     }
 
+    // The drive's parameter window (Selection > Parameter), while it is open.
+    ParameterFrame* ParameterWindow() const
+    {
+        wxView* view = DocumentAlive() ? m_document->FindView(InverterViewParameter::GetModeName(0)) : nullptr;
+        return view != nullptr ? dynamic_cast<ParameterFrame*>(view->GetFrame()) : nullptr;
+    }
+    // The parameter's row in the parameter window, once the window shows it; -1 before.
+    int ParameterRow(lmx::ParameterId id) const
+    {
+        ParameterFrame* parameters = ParameterWindow();
+        return parameters != nullptr ? parameters->GetGrid()->FindRow(id) : -1;
+    }
+
     // The user opens the parameter window (Selection > Parameter), types the
     // parameter's value into its row of all parameters, which writes it to
     // the drive, and closes the window again.
@@ -965,16 +984,9 @@ private:
         if (frame == nullptr || !DocumentAlive() || !MenuOffers(*frame, cmd::Parameter))
             return;
         Command(cmd::Parameter);
-        const auto window = [this] {
-            wxView* view = DocumentAlive() ? m_document->FindView(InverterViewParameter::GetModeName(0)) : nullptr;
-            return view != nullptr ? dynamic_cast<ParameterFrame*>(view->GetFrame()) : nullptr;
-        };
-        const auto row = [&] {
-            ParameterFrame* parameters = window();
-            return parameters != nullptr ? parameters->GetGrid()->FindRow(id) : -1;
-        };
+        const auto row = [&] { return ParameterRow(id); };
         explorer::WaitOnClock([&] { return row() >= 0; }, 5000);
-        const wxWeakRef<ParameterFrame> parameters(window());
+        const wxWeakRef<ParameterFrame> parameters(ParameterWindow());
         if (row() >= 0) {
             ParameterGrid* grid = parameters->GetGrid();
             m_messages.Answer({wxID_YES});
@@ -985,6 +997,50 @@ private:
         if (parameters)
             parameters->Close();
         lmtest::Settle();
+    }
+
+    // The user types a value into the parameter window and at once a
+    // correction of it, each with Enter, while the drive answers the first
+    // write the seconds late (from 2 on past the link's wait); the window
+    // stays open, and the user's next step comes at once, before the drive
+    // answered.
+    void EditWhileTheDriveAnswersLate(int seconds)
+    {
+        MainFrame* frame = Frame();
+        if (frame == nullptr || !DocumentAlive() || !MenuOffers(*frame, cmd::Parameter))
+            return;
+        Command(cmd::Parameter);
+        const lmx::ParameterId id = ZSP::ParameterIndexToId(kEditedIndex);
+        const auto row = [&] { return ParameterRow(id); };
+        explorer::WaitOnClock([&] { return row() >= 0; }, 5000);
+        const wxWeakRef<ParameterFrame> parameters(ParameterWindow());
+        if (row() < 0)
+            return;
+        fakedrive::FaultRule late;
+        late.match.operation = fakedrive::FaultMatch::Operation::Write;
+        late.match.table = fakedrive::kParameterTable;
+        late.fault = {fakedrive::Fault::LateReply, std::max(seconds, 1) * 1000, 1};
+        m_drive.AddFault(late);
+        const size_t messagesBefore = m_messages.Count();
+        const size_t exchangesBefore = m_drive.ExchangeCount();
+        // Values typed while the drive is not reached wait for Write values: rule 8 judges none of them.
+        const bool connected = StatusBarShowsConnected();
+        m_typed.reset();
+        for (const wxString& value : {kEditedTyped, kEditedCorrected}) {
+            ParameterGrid* grid = parameters->GetGrid();
+            m_messages.Answer({wxID_YES});
+            gridtest::TypeAndEnter(grid, row(), grid->FindColumn(kValue), value);
+            m_messages.Answer({});
+            if (!parameters || row() < 0)
+                break;
+            // The window took the value where its cell shows it after Enter.
+            double typed = 0;
+            double shown = 0;
+            const wxString cell = grid->GetCellValue(row(), grid->FindColumn(kValue));
+            if (connected && value.ToDouble(&typed) && cell.BeforeFirst(' ').ToDouble(&shown) && shown == typed)
+                m_typed = Typed{messagesBefore, exchangesBefore, static_cast<float>(typed)};
+        }
+        m_atOnce = 1;
     }
 
     // The drive exported to a download file through the File menu (after
@@ -2255,6 +2311,7 @@ private:
             // fwreach: what a firmware update leaves the drive in is said.
             {7, &World::AFirmwareUpdateSaysWhatItLeft},
             {6, &World::AnEndedTransferEndsAsTheUserSaid},
+            {8, &World::AValueTheUserTypedReachesTheDrive},
         };
         for (const auto& [number, rule] : rules) {
             // Rule 1 also follows what control the drive gave the program: it always runs.
@@ -2267,6 +2324,50 @@ private:
             }
         }
         return std::nullopt;
+    }
+
+    // 8. The last value the user typed into the parameter window ("edit-late")
+    // that the window took reaches the drive, or a message names the
+    // parameter. Judged once, at the first step after the typing that waited
+    // for the program and the drive, where the drive's document is still
+    // there and reached and the step neither ended it nor took the drive
+    // away: the user's Close, Exit or Disconnect answers for the changed
+    // values with its own question, and a drive lost, restarted or updated
+    // is another matter. The value is read from the drive's wire log since
+    // the typing: a write of it the drive took, or one it refused where a
+    // box came after the typing (the refusal was told, and the user has just
+    // typed the value).
+    std::optional<Violation> AValueTheUserTypedReachesTheDrive(const Step& step, const std::vector<LoggedExchange>&)
+    {
+        if (!m_typed)
+            return std::nullopt;
+        const Typed typed = *std::exchange(m_typed, std::nullopt);
+        static const char* const kAwayFromTheDrive[] = {"close",         "exit",     "disconnect", "reset",
+                                                        "link-lost",     "drive-restarted", "firmware", "edit-late",
+                                                        "download-silent", "download-line-hangs", "connect-hung"};
+        const bool away = std::any_of(std::begin(kAwayFromTheDrive), std::end(kAwayFromTheDrive),
+                                      [&](const char* name) { return step.name.rfind(name, 0) == 0; });
+        if (away || !DocumentAlive() || !StatusBarShowsConnected() ||
+            m_messages.SaidSince(typed.messagesBefore, kEditedName))
+            return std::nullopt;
+        const bool boxShown = m_messages.Count() > typed.messagesBefore;
+        for (const LoggedExchange& exchange : m_drive.DecodedExchangesSince(typed.exchangesBefore))
+            if (IsWriteOfTheEditedValue(exchange, typed.value) && (TakenByTheDrive(exchange.reply) || boxShown))
+                return std::nullopt;
+        return Violation{0, 0, std::string("the user typed ") + std::to_string(typed.value) + " for " + kEditedName +
+                                   " into the parameter window, which took it, but the drive took no write of "
+                                   "it and no message names the parameter"};
+    }
+    static bool IsWriteOfTheEditedValue(const LoggedExchange& exchange, float value)
+    {
+        const RequestView& request = exchange.request;
+        constexpr size_t kAt = fakedrive::kValueAt;
+        if (request.kind != RequestView::Kind::Write || request.table != fakedrive::kParameterTable ||
+            request.index != static_cast<int>(kEditedIndex) || request.payload.size() < kAt + 4)
+            return false;
+        float written = 0;
+        std::memcpy(&written, request.payload.data() + kAt, sizeof written);
+        return written == value;
     }
 
     // The step judged, or the step clicked on at once before it, is one of these.
@@ -2313,18 +2414,27 @@ private:
 
     // The control tables whose release the drive refused or left
     // unanswered, until an accepted write or an answered read of the table,
-    // or the drive's showing that it holds nothing.
+    // or the drive's showing that it holds nothing. So too a table whose
+    // read went unanswered after the program wrote control since the drive
+    // last showed it holds nothing (a take it refused included): the read
+    // the program asks ahead of a give-back, to learn what the drive holds,
+    // told it nothing, and the give-back may go as the user asked.
     void NoteReleasesOwed(const LoggedExchange& exchange)
     {
         const RequestView& request = exchange.request;
         if (m_shownNothingHeld) {
             m_releasesOwed.clear();
+            m_controlWrittenSinceShownNothing = false;
             return;
         }
         if (!IsControlTable(request.table))
             return;
         const bool write = request.kind == RequestView::Kind::Write;
+        const bool readUnanswered = request.kind == RequestView::Kind::Read && LeftUnanswered(exchange.reply);
+        m_controlWrittenSinceShownNothing = m_controlWrittenSinceShownNothing || write;
         if (write && !TakenByTheDrive(exchange.reply) && fakedrive::Word(request.payload, 0) == 0)
+            m_releasesOwed.insert(request.table);
+        else if (readUnanswered && m_controlWrittenSinceShownNothing)
             m_releasesOwed.insert(request.table);
         else if ((write && TakenByTheDrive(exchange.reply)) ||
                  (request.kind == RequestView::Kind::Read && Accepted(exchange.reply)))
@@ -3561,10 +3671,20 @@ private:
     bool m_userDisconnected = false;
     // "at-once": the step after it is not waited out (see Quiet()).
     int m_atOnce = 0;
+    // The last value the parameter window took of the user's typing
+    // ("edit-late"), with the boxes and the wire log's exchanges before the
+    // typing: judged by rule 8.
+    struct Typed {
+        size_t messagesBefore = 0;
+        size_t exchangesBefore = 0;
+        float value = 0;
+    };
+    std::optional<Typed> m_typed;
     // The drive showed on the present link that it holds nothing (rule 1),
     // and how many of its control tables a read has answered so far.
     bool m_shownNothingHeld = false;
     std::set<uint16_t> m_releasesOwed;
+    bool m_controlWrittenSinceShownNothing = false;
     int m_controlTablesRead = 0;
     bool m_judgedLater = false;
     // The step judged later, whose start the next step keeps.
@@ -4290,6 +4410,7 @@ const std::map<std::string, World::Action>& World::Actions()
          }},
         {"read", [](World& w, int) { w.Command(cmd::Read); }},
         {"analog-input-type", [](World& w, int type) { w.EditParameter(kAnalogInput1Type, std::max(type, 1)); }},
+        {"edit-late", [](World& w, int seconds) { w.EditWhileTheDriveAnswersLate(seconds); }},
         {"firmware-update", [](World& w, int) { w.UpdateFirmware(); }},
         {"export-download", [](World& w, int level) { w.ExportAndDownloadBack(level); }},
         {"disconnect", [](World& w, int) { w.PressDisconnectTool(true); }},
@@ -4842,6 +4963,9 @@ const std::vector<explorer::StepChoice>& UserAndWorldSteps()
         {"record-after-save", 2, 0, 1},
         // A scope failure while Help > About runs.
         {"record-refused-about", 1},
+        // A value and its correction typed into the parameter window while
+        // the drive answers the first write late (within the link's wait with 1).
+        {"edit-late", 2, 1, 3},
     };
     return steps;
 }
@@ -5061,6 +5185,9 @@ const std::vector<explorer::FollowUp>& FollowUps()
         {"firmware-left-in-boot-loader",
          90,
          {{"firmware-close", 2, 0, 2}, {"firmware-abort", 2, 0, 2}, {"firmware-update", 1}, {"reset", 1}}},
+        // Values typed into the parameter window while the drive answers
+        // late: the user reads the drive, downloads or writes values at once.
+        {"edit-late", 60, {{"read", 2}, {"export-download", 2, 1, 5}, {"write-values", 1}}},
         // ---- dlreach: a recording made after a save meets the user's quit or save ----
         {"record-after-save",
          90,
@@ -5784,6 +5911,44 @@ TEST(ExplorerReplay, EnableShowsTickedOnlyForControlTheDriveTook)
 TEST(ExplorerReplay, ADriveThatTookEveryReleaseGetsNoReleaseAgain)
 {
     ExpectReplayKeeps("take-control-declined,reply-garbled,enable,reset,take-control-declined", {1});
+}
+
+// A value the user typed into the parameter window, queued behind a write the
+// drive still worked on, was cleared from the thread's queue without a word
+// when Device > Read, or the read ahead of a download, borrowed the thread:
+// the drive kept the value typed first, the read showed it and a download
+// wrote it back, and the correction was lost. The user's values now stay
+// queued through the lend, ahead of the transfer's requests and answering the
+// document, however late the drive answers (from 2 s on past the link's
+// wait: the first value's box then says it went unanswered), and the window
+// never waits for them. With edit-late weighted for the search (weight 40;
+// not kept, so the seed replays its sequence only on that table), the
+// unmended program broke the rule:
+// Found by seed 9050003: "edit-late:1,download-changed:1" (rule 8).
+TEST(ExplorerReplay, AValueTypedBehindASlowWriteReachesTheDriveBeforeATransfer)
+{
+    for (const char* line : {"edit-late:1,download-changed:1", "edit-late:1,read", "edit-late:3,read",
+                             "edit-late:1,export-download:1", "edit-late:3,export-download:4",
+                             "edit-late:1,write-values"})
+        ExpectReplayKeeps(line, {8});
+}
+
+// Enable ticked and unticked at once: the drive refuses the take as busy,
+// carrying nothing out, and the program reads what the drive holds ahead of
+// the give-back queued at the untick. That read's reply is lost, the link is
+// made again, and the give-back goes over the new link: "write table 186
+// remote word 0 -> OK" to a drive that, as its wire log shows, held no
+// control. The program is right: a refused take leaves the drive holding
+// what it held before, which the program cannot be sure of, and the read
+// that was to tell it went unanswered; giving back what the user unticked is
+// the safe way then, and the drive changes nothing. Rule 1 took the release
+// for one of control the drive never held: it now counts a control table
+// whose read went unanswered, after the program wrote control, as unknown to
+// the program, as it counts one whose release went unanswered.
+// Found by seed 5600154: "reply-lost,write-refused-after:0,enable-and-back" (rule 1, in some runs).
+TEST(ExplorerReplay, AGiveBackWhoseReadOfTheDriveWasLostGoesOverTheLinkMadeAgain)
+{
+    ExpectReplayKeeps("reply-lost,write-refused-after:0,enable-and-back", {1});
 }
 
 } // namespace

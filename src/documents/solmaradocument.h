@@ -201,6 +201,10 @@ private:
     // The answer to the start numbered request refused it: the drive did not start.
     bool IsRefusedStart(int result, uint64_t request) const;
     void FollowRefusedStart(int result, uint64_t request);
+    // The answer to the start numbered request never reached the program
+    // (lost or garbled): whether the drive runs is not known.
+    bool IsUnansweredStart(int result, uint64_t request) const;
+    void FollowUnansweredStart(int result, uint64_t request);
     // The run command is off: no stop is owed for it, and Start shows stopped.
     void ShowRunCommandOff();
     // A software fault that drive data repeats on every refresh: shown once per cause, then logged.

@@ -692,6 +692,10 @@ void SolmaraDocument::OnSendRemoteOnOffReply(wxCommandEvent& event)
         FollowRefusedStart(result, request);
         return;
     }
+    if (IsUnansweredStart(result, request)) {
+        FollowUnansweredStart(result, request);
+        return;
+    }
     // The drive refused the stop, or its answer was lost: the run command may
     // still stand, and the next Close, Exit, Disconnect, disable or error
     // reset stops it again.
@@ -718,6 +722,25 @@ void SolmaraDocument::FollowRefusedStart(int result, uint64_t request)
     Parameters().MarkAllUnmodified(&ids);
     NotifyParameterChanged(kIdRunCommand);
     ReportWriteResult(kIdRunCommand, result, request);
+}
+
+bool SolmaraDocument::IsUnansweredStart(int result, uint64_t request) const
+{
+    // A write held back for want of a link never reached the drive: the lost
+    // link shows the run state unknown by itself.
+    return request != 0 && request == m_startRequest && CommResult::OutcomeIsUnknown(result) &&
+           result != CommResult::kPortNotOpen;
+}
+
+// The drive's answer to the start never came, or came garbled: it may run or
+// stand, refused or not. The start is no longer on its way: the run state
+// shows unknown until the drive answers a run or stop again, the Start item
+// names the missing answer, and the run command stays owed its stop.
+void SolmaraDocument::FollowUnansweredStart(int result, uint64_t request)
+{
+    ConfirmControlReply(kIdRunCommand, result, request);
+    Control().NoteOutcomeUnknown(kIdRunCommand);
+    NotifyParameterChanged(kIdRunCommand);
 }
 
 void SolmaraDocument::OnResetDriveReply(wxCommandEvent& event)

@@ -21,8 +21,10 @@
 //      the drive holds, both ways: never stopped, unticked, or released or 0,
 //      while the drive runs on the program's run command at its speed
 //      reference, nor running, or at a speed, while it does not, unless they
-//      show that state unknown; and a start the drive refused is not shown
-//      still on its way (Start greyed with Stop offered): the user can start again;
+//      show that state unknown; and a start the drive refused, or whose
+//      answer was lost, is not shown still on its way (Start greyed with Stop
+//      offered): after a refusal the user can start again, after a lost
+//      answer the run state is not known;
 //   6. every dialog ends by itself or with Esc, the event loop answers, and
 //      Exit, Close or Disconnect, waiting for its stops, lets the user go
 //      within the step's limit.
@@ -844,12 +846,14 @@ private:
                 m_drive.runs = true;
             else if (action.Is("StopDrive") || action.Is("ResetDrive"))
                 m_drive.runs = false;
-            // The drive's refusal of a start is its answer: no start is on its way any more.
+            // The drive's refusal of a start is its answer, and a start whose
+            // answer was lost gets none any more: no start is on its way.
             if (action.function == "RunDrive" || action.function == "StopDrive" || action.function == "ResetDrive")
-                m_drive.startRefused = action.function == "RunDrive" && action.result != 0 &&
-                                               action.result != kNoAnswer
-                                           ? std::optional<std::string>(action.line)
-                                           : std::nullopt;
+                m_drive.startNoLongerOnItsWay =
+                    action.function == "RunDrive" &&
+                            ((action.result != 0 && action.result != kNoAnswer) || action.replyLost)
+                        ? std::optional<std::string>(action.line)
+                        : std::nullopt;
             if (action.Is("ResetDrive"))
                 m_drive.tripped = false;
             if (speed)
@@ -974,7 +978,8 @@ private:
     // pressed, until an error reset (the program switches it off only for
     // a drive whose set point it controls). A start the drive answered with
     // a refusal is no longer on its way: the drive stands, and Start is the
-    // user's to press again. It reads the widgets of the
+    // user's to press again; nor is one whose answer was lost, which leaves
+    // the run state unknown. It reads the widgets of the
     // Control page as the user sees them, and the drive as the stand-in's
     // log of the calls it took left it.
     std::optional<Violation> TheWindowsShowWhatTheDriveHolds(const Step&, const std::vector<Action>&,
@@ -998,11 +1003,13 @@ private:
                 return Violation{0, 0, std::string("Start shows ") + Words(start, "pressed", "stopped") +
                                            " while the drive " + held};
             // A start the drive refused is no start on its way: the drive
-            // answered and stands, so Start is the user's to press again.
-            if (m_stepQuieted && m_drive.startRefused && !m_drive.runs && enable != Shown::Unknown &&
+            // answered and stands, so Start is the user's to press again. Nor
+            // is one whose answer was lost: the drive runs or stands, and the
+            // program cannot know which.
+            if (m_stepQuieted && m_drive.startNoLongerOnItsWay && enable != Shown::Unknown &&
                 StartShownOnItsWay(*run))
-                return Violation{0, 0, "Start shows a start on its way (greyed, Stop unpressed) after the drive refused '" +
-                                           *m_drive.startRefused + "' and " + held};
+                return Violation{0, 0, "Start shows a start on its way (greyed, Stop unpressed) after the drive's "
+                                       "answer '" + *m_drive.startNoLongerOnItsWay + "', and " + held};
         }
         if (auto* setpoint = setpointtest::ItemOf<ControlItemPCSetpoint>(page, kSetpointItem)) {
             const Shown box = BoxShows(setpoint->GetOverrideBox());
@@ -1157,8 +1164,9 @@ private:
         // Tripped, with no error reset taken since: the motor stands
         // whatever run command the program gave.
         bool tripped = false;
-        // The drive's last answer to a run or stop call refused a start: the call.
-        std::optional<std::string> startRefused;
+        // The drive's last answer to a run or stop call refused a start, or
+        // was a start's answer lost on the way: the call.
+        std::optional<std::string> startNoLongerOnItsWay;
         // On the link there is, the drive took the program's last run or stop
         // call, or its last speed, and answered it: it confirmed the program's
         // control (the drive keeps no mark of control of its own).
@@ -1590,6 +1598,29 @@ TEST(ExplorerSecondFamilyReplay, AStartTheDriveRefusedLeavesStartToPressAgain)
     for (const char* line : {"refuse-run,enable,start", "enable,trip,start", "enable,refuse-run,start,start,stop",
                              "enable,trip,start,error-reset,start", "enable,setpoint:1,refuse-run,start,start"})
         explorer::ExpectReplayKeeps(SecondFamily({1, 5}), line);
+}
+
+// A start whose answer was lost (the drive took it, or refused it as a
+// tripped drive) left Start greyed with Stop offered and Enable ticked, as
+// for a start still on its way, though no answer would come any more: the
+// page claimed the drive was about to run while it stood refused. Whether
+// the drive runs is not known: the run state shows unknown (Enable's box
+// undetermined), Stop stays offered, and the missing answer is named.
+// Found by the mutation runner's fresh seeds 932897934 and 367775509 (rule
+// 5, "RunDrive(1,2) -> 80 reply lost", on an earlier step table); with the
+// rule also reading a lost answer, and trip and lose-run weighted for the
+// search (weight 8 each, lose-run or a start following a trip; weights not
+// kept), found by fresh seed 9021004:
+// "answer:2,trip,lose-run,enable,refuse-speed,setpoint:13,setpoint:47,setpoint-release,start,stop,close"
+// ('RunDrive(1,2) -> 80 reply lost' at the start), shrunk to
+// "lose-run,enable,start" (rule 5).
+TEST(ExplorerSecondFamilyReplay, AStartWhoseAnswerWasLostIsNotShownOnItsWay)
+{
+    for (const char* line :
+         {"lose-run,enable,start", "enable,trip,lose-run,start", "enable,lose-run,start,stop",
+          "enable,trip,lose-run,start,error-reset,start", "enable,lose-run,start,disable,exit",
+          "answer:2,trip,lose-run,enable,refuse-speed,setpoint:13,setpoint:47,setpoint-release,start,stop,close"})
+        explorer::ExpectReplayKeeps(SecondFamily({1, 4, 5}), line);
 }
 
 // The disconnect's stop met no reply and said so; the Exit after it sends

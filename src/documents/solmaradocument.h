@@ -153,6 +153,14 @@ private:
     int WriteControlValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler, int replyId);
     // The drive's answer to the write numbered request (0: not known).
     void ConfirmControlReply(lmx::ParameterId id, int result, uint64_t request);
+    // The result is the drive's own refusal, not a lost, garbled or never carried answer.
+    static bool IsDrivesRefusal(int result);
+    // The drive refused the latest write of the parameter: its value is read again.
+    void ReadBackRefusedValue(lmx::ParameterId id);
+    // The reply of a read of id comes where a read back of it is outrun by a
+    // write the user queued after it was asked and whose answer is still to
+    // come (that answer tells): it is not shown. Ends the read back.
+    bool IsOutrunReadBack(lmx::ParameterId id);
     // The write numbered request of the value was queued: the latest one of it.
     void NoteWriteQueued(lmx::ParameterId id, uint64_t request) { m_latestWrite[id] = request; }
     // The number of the latest write of the value queued, 0 for none.
@@ -238,6 +246,8 @@ private:
     // The latest write queued of each value (a start with the set point's
     // value counts for the set point too).
     std::map<lmx::ParameterId, uint64_t> m_latestWrite;
+    // The parameters read back after a refusal, with the latest write of each then.
+    std::map<lmx::ParameterId, uint64_t> m_readBacks;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(SolmaraDocument);
 };

@@ -624,10 +624,41 @@ void SolmaraDocument::OnParameterSet(SolmaraParameterSetWxEvent& event)
         Parameters().MarkPropertyUnmodified(id, kKeyValue);
         Parameters().MarkUnmodified(id);
         UpdateParameterProperties(id);
+    } else if (IdGroup(id) == documentkeys::kGroupParameters && IsDrivesRefusal(result)) {
+        ReadBackRefusedValue(id);
     }
     if (id == kIdIOStimulation)
         return;
     ConfirmControlReply(id, result, event.GetRequest());
+}
+
+bool SolmaraDocument::IsDrivesRefusal(int result)
+{
+    // A lost or garbled answer, or a call the link never carried, is no
+    // answer of the drive's.
+    return result != 0 && !CommResult::OutcomeIsUnknown(result) && result != CommResult::kCannotOpenPort;
+}
+
+// The drive refused the latest value written of the parameter and holds what
+// it held: its own word, read back, takes the refused value's place in the
+// windows. A value the user typed since goes to the drive first (commands go
+// ahead of reads), and the read shows what the drive then holds.
+void SolmaraDocument::ReadBackRefusedValue(lmx::ParameterId id)
+{
+    if (RequestValueHighPriority(id))
+        m_readBacks[id] = LatestWriteOf(id);
+}
+
+bool SolmaraDocument::IsOutrunReadBack(lmx::ParameterId id)
+{
+    const auto readBack = m_readBacks.find(id);
+    if (readBack == m_readBacks.end())
+        return false;
+    // A value typed since still waits for the drive's answer (a read back
+    // the thread never answered leaves its entry: then nothing waits).
+    const bool outrun = LatestWriteOf(id) != readBack->second && Parameters().IsPropertyModified(id, kKeyValue);
+    m_readBacks.erase(readBack);
+    return outrun;
 }
 
 void SolmaraDocument::ConfirmControlReply(lmx::ParameterId id, int result, uint64_t request)
@@ -706,10 +737,8 @@ void SolmaraDocument::OnSendRemoteOnOffReply(wxCommandEvent& event)
 
 bool SolmaraDocument::IsRefusedStart(int result, uint64_t request) const
 {
-    // A lost or garbled answer, or a call the link never carried, is no
-    // answer of the drive's: the motor may turn.
-    return request != 0 && request == m_startRequest && result != 0 && !CommResult::OutcomeIsUnknown(result) &&
-           result != CommResult::kCannotOpenPort;
+    // Without the drive's own answer the motor may turn.
+    return request != 0 && request == m_startRequest && IsDrivesRefusal(result);
 }
 
 // The drive answered the start with a refusal: it did not start and stands

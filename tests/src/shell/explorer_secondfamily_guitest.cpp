@@ -1933,6 +1933,24 @@ TEST(ExplorerSecondFamilyReplay, ARefusalOfATypedValueDuringATransferIsShownAfte
         explorer::ExpectReplayKeeps(SecondFamily({8}), line);
 }
 
+// The drive refused both values the user typed into the parameter window
+// (the value and its correction): the window went on showing the refused
+// correction while the drive held its own value, and the refusal's box ("E931
+// Value is out of range!") named no parameter. The drive's word is read back
+// after a refusal, and the box names the parameter it refused.
+// Found by the mutation runner's fresh seed 852454008 (its line ending
+// "...,write-refused:4,edit-late:4,disconnect", rule 7, on an earlier step
+// table), and by fresh seed 9002047:
+// "answer:2,refuse-speed,start,stop,save-download:5,connect,stop,speed-tried:9,setpoint:39,zero-at-once,refuse-stop,connects-late,save-download:2,link-lost:3,read,stop,write-refused:3,refuse-speed,refuse-reset,connect,edit-late:1,start,link-lost:2,disconnect",
+// shrunk to "save-download:2,write-refused:3,edit-late:1,start" (rule 7).
+TEST(ExplorerSecondFamilyReplay, AValueTheDriveRefusedIsNotShownAndItsBoxNamesIt)
+{
+    for (const char* line : {"save-download:2,write-refused:3,edit-late:1,start",
+                             "answer:2,write-values,write-refused:4,edit-late:4,enable,start",
+                             "answer:2,save-download:1,write-refused:4,edit-late:8,setpoint:3"})
+        explorer::ExpectReplayKeeps(SecondFamily({7, 8}), line);
+}
+
 } // namespace
 
 // A Close the user kept open (the question about unsaved data answered

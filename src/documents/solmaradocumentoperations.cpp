@@ -354,7 +354,7 @@ int SolmaraDocument::SendSetpoint(wxEvtHandler* replyHandler)
     const double steps = SetpointSteps();
     uint64_t request = 0;
     const int result =
-        QueuedOrMarked(SolmaraSendSetpoint(m_comThread, replyHandler, steps, &request), Parameters(), kIdSetpoint);
+        QueuedOrMarked(SolmaraSendSetpoint(m_comThread, ControlReplyHandler(replyHandler), steps, &request), Parameters(), kIdSetpoint);
     if (result != kDone)
         return result;
     NoteWriteQueued(kIdSetpoint, request);
@@ -406,8 +406,8 @@ int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
     const bool atSpeed = setpointHeld || m_speedStepsSent != 0;
     const double steps = setpointHeld ? SetpointSteps() : 0;
     uint64_t request = 0;
-    const bool queued = atSpeed ? SolmaraSendStartAtSpeed(m_comThread, replyHandler, steps, &request)
-                                : SolmaraSendRemoteOnOff(m_comThread, true, replyHandler, &request);
+    const bool queued = atSpeed ? SolmaraSendStartAtSpeed(m_comThread, ControlReplyHandler(replyHandler), steps, &request)
+                                : SolmaraSendRemoteOnOff(m_comThread, true, ControlReplyHandler(replyHandler), &request);
     const int result = QueuedOrMarked(queued, Parameters(), kIdRunCommand);
     if (result != kDone)
         return result;
@@ -439,7 +439,7 @@ int SolmaraDocument::QueueStop(wxEvtHandler* replyHandler)
 {
     uint64_t request = 0;
     const int result = QueueOwed([&] {
-        return QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, false, replyHandler, &request), Parameters(),
+        return QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, false, ControlReplyHandler(replyHandler), &request), Parameters(),
                               kIdRunCommand);
     });
     if (result != kDone)
@@ -465,7 +465,7 @@ void SolmaraDocument::TakeBackSpeed()
         return;
     uint64_t request = 0;
     const int result =
-        QueueOwed([&] { return SolmaraSendSetpoint(m_comThread, nullptr, 0, &request) ? kDone : kSendFailed; });
+        QueueOwed([&] { return SolmaraSendSetpoint(m_comThread, this, 0, &request) ? kDone : kSendFailed; });
     if (result == kDone)
         NoteWriteQueued(kIdSetpoint, request);
     m_speedZeroOnItsWay = result == kDone;

@@ -711,6 +711,12 @@ private:
         }
         m_repliesDropping = true;
     }
+    void StartWhileTheDriveAnswersLate(int seconds)
+    {
+        Sim<decltype(AxSim_HoldFor)>("AxSim_HoldFor")("RunDrive", std::max(seconds, 1) * 1000);
+        PressStart();
+        m_repliesDropping = true;
+    }
     void ClearLinkFaults()
     {
         if (!m_library.IsLoaded())
@@ -801,7 +807,10 @@ private:
             m_drive.runs = false;
             m_drive.tripped = true;
         }
-        const bool userStarts = step.name == "start" || step.name == "setpoint" || step.name == "speed-tried";
+        // A start the drive answers late is taken, and logged, in the step after the user's.
+        const bool userStarts = step.name == "start" || step.name == "setpoint" || step.name == "speed-tried" ||
+                                step.name == "start-late" || std::exchange(m_startAnsweredLate, false);
+        m_startAnsweredLate = step.name == "start-late";
         bool linkMade = false;
         std::optional<Violation> broken;
         for (size_t i = 0; i < actions.size(); ++i) {
@@ -846,12 +855,12 @@ private:
                 m_drive.runs = true;
             else if (action.Is("StopDrive") || action.Is("ResetDrive"))
                 m_drive.runs = false;
-            // The drive's refusal of a start is its answer, and a start whose
-            // answer was lost gets none any more: no start is on its way.
+            // The drive's answer to a start, taken or refused, ends it, and a
+            // start whose answer was lost gets none any more: no start is on
+            // its way.
             if (action.function == "RunDrive" || action.function == "StopDrive" || action.function == "ResetDrive")
                 m_drive.startNoLongerOnItsWay =
-                    action.function == "RunDrive" &&
-                            ((action.result != 0 && action.result != kNoAnswer) || action.replyLost)
+                    action.function == "RunDrive" && (action.result != kNoAnswer || action.replyLost)
                         ? std::optional<std::string>(action.line)
                         : std::nullopt;
             if (action.Is("ResetDrive"))
@@ -1164,8 +1173,8 @@ private:
         // Tripped, with no error reset taken since: the motor stands
         // whatever run command the program gave.
         bool tripped = false;
-        // The drive's last answer to a run or stop call refused a start, or
-        // was a start's answer lost on the way: the call.
+        // The drive's last answer to a run or stop call was a start's,
+        // taken, refused or lost on the way: the call.
         std::optional<std::string> startNoLongerOnItsWay;
         // On the link there is, the drive took the program's last run or stop
         // call, or its last speed, and answered it: it confirmed the program's
@@ -1208,6 +1217,8 @@ private:
     // next set point typed by 0, before the drive answered it.
     bool m_stopAtOnce = false;
     bool m_zeroAtOnce = false;
+    // "start-late": the drive answers the user's start in the next step.
+    bool m_startAnsweredLate = false;
     // The longest wait of an Exit, Close or Disconnect in this step.
     long m_endingHeldMs = 0;
     // How late the drive answers its connects after "connects-late".
@@ -1297,6 +1308,9 @@ const std::map<std::string, World::StepAction>& World::StepActions()
         // to the drive at once; the drive answers that write only after the
         // seconds, and the user's next step comes before it answered.
         {"edit-late", [](World& w, int seconds) { w.EditWhileTheDriveAnswersLate(seconds); }},
+        // The user presses Start, and the drive answers the run command
+        // only after the seconds; the user's next step comes before it answered.
+        {"start-late", [](World& w, int seconds) { w.StartWhileTheDriveAnswersLate(seconds); }},
         // The drive trips; it stays tripped until an error reset.
         {"trip",
          [](World& w, int) { w.Sim<decltype(AxSim_SetFault)>("AxSim_SetFault")(kStandardDriveAddress, kTripFault); }},
@@ -1395,6 +1409,8 @@ const std::vector<explorer::StepChoice>& World::Steps()
                 choice.weight = weight->second;
         // ---- sfam: a value typed while the drive answers late ----
         all.push_back({"edit-late", 2, 1, 8});
+        // ---- sfrun: a start the drive answers late ----
+        all.push_back({"start-late", 1, 1, 3});
         return all;
     }();
     return withNamedCalls;
@@ -1464,6 +1480,9 @@ const std::vector<explorer::FollowUp>& World::FollowUps()
         // ---- sfam: a value typed behind a slow write meets a transfer that
         // borrows the document's thread ----
         {"edit-late", 60, {{"read", 2}, {"save-download", 2, 1, 5}, {"write-values", 1}}},
+        // ---- sfrun: a start answered late meets a transfer that borrows
+        // the document's thread ----
+        {"start-late", 80, {{"read", 2}, {"save-download", 2, 1, 5}, {"write-values", 1}}},
     };
     // ---- End of: follow-ups that set a scene and meet it ----
     return followUps;
@@ -1949,6 +1968,24 @@ TEST(ExplorerSecondFamilyReplay, AValueTheDriveRefusedIsNotShownAndItsBoxNamesIt
                              "answer:2,write-values,write-refused:4,edit-late:4,enable,start",
                              "answer:2,save-download:1,write-refused:4,edit-late:8,setpoint:3"})
         explorer::ExpectReplayKeeps(SecondFamily({7, 8}), line);
+}
+
+// A start, or a speed, the drive answered only after Device > Read, a
+// download or Write values borrowed the document's thread: the answer went
+// to whoever held the thread, and the document never heard it. Start went on
+// showing a start on its way while the drive ran, or after it refused. The
+// document's writes of control name it as the receiver of their answers.
+// Found by fresh seed 9023129:
+// "answer:2,refuse-status,disable,refuse-reset,setpoint:25,enable,start,replies-lost:2,start,disable,enable,write-values,start-late:2,read,exit",
+// shrunk to "enable,start-late:1,read" (rule 5); seed 9003308 met a refused
+// start answered during a download ("...,refuse-run-after:0,enable,start,refuse-status,refuse-status,start-late:2,save-download:3,...").
+TEST(ExplorerSecondFamilyReplay, AStartAnsweredWhileATransferBorrowsTheThreadIsShownAsAnswered)
+{
+    for (const char* line : {"enable,start-late:1,read", "answer:2,enable,start-late:2,save-download:3",
+                             "answer:2,enable,start-late:2,write-values",
+                             "answer:2,enable,refuse-run-after:0,start-late:2,save-download:3",
+                             "answer:2,enable,setpoint:5,start-late:3,read,stop,close"})
+        explorer::ExpectReplayKeeps(SecondFamily({1, 4, 5}), line);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // run state shows unknown with Stop offered, and a Stop the drive took makes
 // the page whole again.
 #include "src/cockpit/controlitemonoff.h"
+#include "src/shell/mainframe/menurules.h"
 #include "tests/src/cockpit/setpoint_support.h"
 #include "tests/src/shell/explorer_support.h"
 #include "tests/src/shell/secondfamilysession_support.h"
@@ -149,6 +150,29 @@ TEST_F(SecondFamilyStartAnswer, AStartTheDriveStillWorksOnIsNotShownPressed)
     EXPECT_EQ(ActionLog(), "RunDrive(1,2) -> 0\n");
     EXPECT_TRUE(RunItem()->GetStartButton()->GetValue()) << "the drive took the start";
     ASSERT_NO_FATAL_FAILURE(Click(false));
+}
+
+// The drive answers the start only after Device > Read borrowed the
+// document's thread: the answer is the start's own, so once the read has
+// ended the page shows the drive running, as it does, and Stop stops it.
+TEST_F(SecondFamilyStartAnswer, AStartAnsweredWhileAReadBorrowsTheThreadShowsStarted)
+{
+    explorer::TickEnable(m_boxes, Frame(), m_document, true);
+    Quiet();
+    Sim<decltype(AxSim_HoldFor)>("AxSim_HoldFor")("RunDrive", 1500);
+    ClearActionLog();
+    ControlItemPCOnOff* item = RunItem();
+    ASSERT_NE(item, nullptr);
+    setpointtest::Click(item->GetStartButton());
+    explorer::SendMenuCommand(Frame(), cmd::Read);
+    explorer::WaitOnClock([] { return false; }, 2000);
+    Quiet();
+    EXPECT_EQ(ActionLog(), "RunDrive(1,2) -> 0\n");
+    item = RunItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->GetStartButton()->GetValue()) << "the drive runs and Start shows it not started";
+    ASSERT_NO_FATAL_FAILURE(Click(false));
+    ExpectShownStoppedUnderControl();
 }
 
 // The drive's answer to the start was lost, whether it started the motor or

@@ -353,8 +353,8 @@ int SolmaraDocument::SendSetpoint(wxEvtHandler* replyHandler)
         return gate;
     const double steps = SetpointSteps();
     uint64_t request = 0;
-    const int result =
-        QueuedOrMarked(SolmaraSendSetpoint(m_comThread, ControlReplyHandler(replyHandler), steps, &request), Parameters(), kIdSetpoint);
+    const bool queued = SolmaraSendSetpoint(m_comThread, ControlReplyHandler(replyHandler), steps, &request);
+    const int result = QueuedOrMarked(queued, Parameters(), kIdSetpoint);
     if (result != kDone)
         return result;
     NoteWriteQueued(kIdSetpoint, request);
@@ -406,8 +406,9 @@ int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
     const bool atSpeed = setpointHeld || m_speedStepsSent != 0;
     const double steps = setpointHeld ? SetpointSteps() : 0;
     uint64_t request = 0;
-    const bool queued = atSpeed ? SolmaraSendStartAtSpeed(m_comThread, ControlReplyHandler(replyHandler), steps, &request)
-                                : SolmaraSendRemoteOnOff(m_comThread, true, ControlReplyHandler(replyHandler), &request);
+    wxEvtHandler* const receiver = ControlReplyHandler(replyHandler);
+    const bool queued = atSpeed ? SolmaraSendStartAtSpeed(m_comThread, receiver, steps, &request)
+                                : SolmaraSendRemoteOnOff(m_comThread, true, receiver, &request);
     const int result = QueuedOrMarked(queued, Parameters(), kIdRunCommand);
     if (result != kDone)
         return result;
@@ -439,8 +440,8 @@ int SolmaraDocument::QueueStop(wxEvtHandler* replyHandler)
 {
     uint64_t request = 0;
     const int result = QueueOwed([&] {
-        return QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, false, ControlReplyHandler(replyHandler), &request), Parameters(),
-                              kIdRunCommand);
+        const bool queued = SolmaraSendRemoteOnOff(m_comThread, false, ControlReplyHandler(replyHandler), &request);
+        return QueuedOrMarked(queued, Parameters(), kIdRunCommand);
     });
     if (result != kDone)
         return result;

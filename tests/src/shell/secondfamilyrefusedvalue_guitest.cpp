@@ -56,9 +56,10 @@ protected:
         wxCommandEvent command(wxEVT_MENU, cmd::Parameter);
         command.SetEventObject(Frame());
         Frame()->GetEventHandler()->ProcessEvent(command);
-        const bool shown = explorer::WaitOnClock(
-            [&] { return ParameterWindow() != nullptr && ParameterWindow()->GetGrid()->FindRow(kAccelerationTime) >= 0; },
-            lmtest::kWaitLimitMs);
+        const auto showsTheRow = [&] {
+            return ParameterWindow() != nullptr && ParameterWindow()->GetGrid()->FindRow(kAccelerationTime) >= 0;
+        };
+        const bool shown = explorer::WaitOnClock(showsTheRow, lmtest::kWaitLimitMs);
         return shown ? ParameterWindow()->GetGrid() : nullptr;
     }
     // P-03 as the parameter window shows it, without its unit.
@@ -89,10 +90,11 @@ TEST_F(SecondFamilyRefusedValue, TheWindowShowsTheDrivesValueAndEachBoxNamesTheP
     Sim<decltype(AxSim_ForceResult)>("AxSim_ForceResult")(kWriteCall, kOutOfLimits, 2);
     Sim<decltype(AxSim_HoldFor)>("AxSim_HoldFor")(kWriteCall, 1000);
     std::vector<wxString> messages;
-    const lmx::MessageBoxHandler previous = lmx::SetMessageBoxHandler([&](const lmx::MessageBoxRequest& request) -> int {
-        messages.push_back(request.message);
-        return (request.style & lmx::MD_YES) ? wxID_YES : wxID_OK;
-    });
+    const lmx::MessageBoxHandler previous =
+        lmx::SetMessageBoxHandler([&](const lmx::MessageBoxRequest& request) -> int {
+            messages.push_back(request.message);
+            return (request.style & lmx::MD_YES) ? wxID_YES : wxID_OK;
+        });
     const int row = grid->FindRow(kAccelerationTime);
     const int valueColumn = grid->FindColumn(wxT("value"));
     ASSERT_TRUE(gridtest::TypeAndEnter(grid, row, valueColumn, wxT("7")));
@@ -101,8 +103,9 @@ TEST_F(SecondFamilyRefusedValue, TheWindowShowsTheDrivesValueAndEachBoxNamesTheP
     Quiet();
     lmx::SetMessageBoxHandler(previous);
 
-    EXPECT_EQ(WritesOfAccelerationTime(), (std::vector<std::string>{"WriteSingleParameterToDrive(1,3,0,70) -> 92 forced",
-                                                                     "WriteSingleParameterToDrive(1,3,0,80) -> 92 forced"}));
+    EXPECT_EQ(WritesOfAccelerationTime(),
+              (std::vector<std::string>{"WriteSingleParameterToDrive(1,3,0,70) -> 92 forced",
+                                        "WriteSingleParameterToDrive(1,3,0,80) -> 92 forced"}));
     ASSERT_EQ(messages.size(), 2u) << "each refusal is shown";
     for (const wxString& message : messages)
         EXPECT_TRUE(message.Contains(wxT("P-03 ")) && message.Contains(wxT("E931"))) << message;

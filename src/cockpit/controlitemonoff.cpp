@@ -360,10 +360,23 @@ void ControlItemPCOnOff::UpdateFromDocument()
     manualcontrol::ShowOverride(*m_overrideBox, *doc, id);
     if (!manualcontrol::ShowRunUnknown(*doc, id, m_buttons))
         ShowConfirmedRunState(m_buttons, documentkeys::kValue);
+    else if (MayRunOnTheUsersStart(*doc, id))
+        m_buttons.GetStop()->Enable(true);
     const wxString tip = doc->GetPropertyText(id, wxT("infotext"), wxString());
     SetToolTip(tip);
     m_buttons.SetToolTip(tip);
     m_labelWindow->SetToolTip(tip);
+}
+
+// The user's Start stands under the user's control and may have started the
+// motor (its answer was lost): whether it runs is not known, but Stop is
+// still the user's to press.
+bool ControlItemPCOnOff::MayRunOnTheUsersStart(const InverterDocument& doc, lmx::ParameterId id)
+{
+    const ControlState& control = doc.GetControl();
+    return doc.GetPropertyBool(id, documentkeys::kValue, false) &&
+           doc.GetPropertyBool(id, documentkeys::kManualOverride, false) && control.IsRunCommandSent() &&
+           !control.IsLinkLost();
 }
 
 void ControlItemPCOnOff::ShowRunState(bool on)

@@ -179,6 +179,8 @@ public:
     wxToggleButton* GetStopButton() const { return m_buttons.GetStop(); }
 
 private:
+    // While the run state is unknown: Stop stays offered.
+    static bool MayRunOnTheUsersStart(const InverterDocument& doc, lmx::ParameterId id);
     void OnStart(wxCommandEvent& event);
     void OnStop(wxCommandEvent& event);
     void WriteRunRequest(bool on);

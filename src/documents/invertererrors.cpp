@@ -308,7 +308,16 @@ wxString InverterDocument::GetParameterErrorText(int error, uint32_t id)
 {
     const wxString subject = ParameterSubject(m_parameters->GetPropertyText(id, wxT("dravon_id"), wxString()),
                                               m_parameters->GetPropertyText(id, wxT("label"), wxT("???")));
-    return GetErrorText(static_cast<ParameterError>(error), subject);
+    const wxString text = GetErrorText(static_cast<ParameterError>(error), subject);
+    // A drive's refusal whose text has no place for the subject ("E931 Value
+    // is out of range!") still names the parameter, after its number as the
+    // texts with a place do: several values may be on their way at once.
+    if (text.Contains(subject))
+        return text;
+    const int afterNumber = text.Find(wxT(' '));
+    if (afterNumber == wxNOT_FOUND)
+        return subject + wxT(" ") + text;
+    return text.Left(afterNumber + 1) + subject + text.Mid(afterNumber);
 }
 
 wxString InverterDocument::GetParameterName(lmx::ParameterId id) const

@@ -320,11 +320,12 @@ void SolmaraDocument::OnValue(SolmaraValueWxEvent& event)
         FinishDeviceRead();
         return;
     }
+    const bool outrun = IsOutrunReadBack(id);
     if (event.GetResult() != 0) {
         HandleFailedRead();
         return;
     }
-    if (id < kFirstDecodedId || id > kLastDecodedId)
+    if (id < kFirstDecodedId || id > kLastDecodedId || outrun)
         return;
     lmx::ModifiedOrCreatedCollector collector;
     DecodeRecord(id, event, collector);

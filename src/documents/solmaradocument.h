@@ -149,10 +149,25 @@ private:
                       lmx::ModifiedOrCreatedCollector& collector);
     // The drive operations' own helpers (solmaradocumentoperations.cpp).
     void BindOperationReplies();
+    // Where the answer to a write of control goes: the handler given, else
+    // this document, whoever holds the thread when the answer comes (a
+    // transfer may borrow it while a late answer is still on its way).
+    wxEvtHandler* ControlReplyHandler(wxEvtHandler* replyHandler)
+    {
+        return replyHandler != nullptr ? replyHandler : this;
+    }
     void OnParameterSetEvent(wxCommandEvent& event);
     int WriteControlValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler, int replyId);
     // The drive's answer to the write numbered request (0: not known).
     void ConfirmControlReply(lmx::ParameterId id, int result, uint64_t request);
+    // The result is the drive's own refusal, not a lost, garbled or never carried answer.
+    static bool IsDrivesRefusal(int result);
+    // The drive refused the latest write of the parameter: its value is read again.
+    void ReadBackRefusedValue(lmx::ParameterId id);
+    // The reply of a read of id comes where a read back of it is outrun by a
+    // write the user queued after it was asked and whose answer is still to
+    // come (that answer tells): it is not shown. Ends the read back.
+    bool IsOutrunReadBack(lmx::ParameterId id);
     // The write numbered request of the value was queued: the latest one of it.
     void NoteWriteQueued(lmx::ParameterId id, uint64_t request) { m_latestWrite[id] = request; }
     // The number of the latest write of the value queued, 0 for none.
@@ -201,6 +216,10 @@ private:
     // The answer to the start numbered request refused it: the drive did not start.
     bool IsRefusedStart(int result, uint64_t request) const;
     void FollowRefusedStart(int result, uint64_t request);
+    // The answer to the start numbered request never reached the program
+    // (lost or garbled): whether the drive runs is not known.
+    bool IsUnansweredStart(int result, uint64_t request) const;
+    void FollowUnansweredStart(int result, uint64_t request);
     // The run command is off: no stop is owed for it, and Start shows stopped.
     void ShowRunCommandOff();
     // A software fault that drive data repeats on every refresh: shown once per cause, then logged.
@@ -234,6 +253,8 @@ private:
     // The latest write queued of each value (a start with the set point's
     // value counts for the set point too).
     std::map<lmx::ParameterId, uint64_t> m_latestWrite;
+    // The parameters read back after a refusal, with the latest write of each then.
+    std::map<lmx::ParameterId, uint64_t> m_readBacks;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(SolmaraDocument);
 };

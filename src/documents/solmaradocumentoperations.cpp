@@ -353,8 +353,8 @@ int SolmaraDocument::SendSetpoint(wxEvtHandler* replyHandler)
         return gate;
     const double steps = SetpointSteps();
     uint64_t request = 0;
-    const int result =
-        QueuedOrMarked(SolmaraSendSetpoint(m_comThread, replyHandler, steps, &request), Parameters(), kIdSetpoint);
+    const bool queued = SolmaraSendSetpoint(m_comThread, ControlReplyHandler(replyHandler), steps, &request);
+    const int result = QueuedOrMarked(queued, Parameters(), kIdSetpoint);
     if (result != kDone)
         return result;
     NoteWriteQueued(kIdSetpoint, request);
@@ -406,8 +406,9 @@ int SolmaraDocument::SendRemoteOnOff(wxEvtHandler* replyHandler)
     const bool atSpeed = setpointHeld || m_speedStepsSent != 0;
     const double steps = setpointHeld ? SetpointSteps() : 0;
     uint64_t request = 0;
-    const bool queued = atSpeed ? SolmaraSendStartAtSpeed(m_comThread, replyHandler, steps, &request)
-                                : SolmaraSendRemoteOnOff(m_comThread, true, replyHandler, &request);
+    wxEvtHandler* const receiver = ControlReplyHandler(replyHandler);
+    const bool queued = atSpeed ? SolmaraSendStartAtSpeed(m_comThread, receiver, steps, &request)
+                                : SolmaraSendRemoteOnOff(m_comThread, true, receiver, &request);
     const int result = QueuedOrMarked(queued, Parameters(), kIdRunCommand);
     if (result != kDone)
         return result;
@@ -439,8 +440,8 @@ int SolmaraDocument::QueueStop(wxEvtHandler* replyHandler)
 {
     uint64_t request = 0;
     const int result = QueueOwed([&] {
-        return QueuedOrMarked(SolmaraSendRemoteOnOff(m_comThread, false, replyHandler, &request), Parameters(),
-                              kIdRunCommand);
+        const bool queued = SolmaraSendRemoteOnOff(m_comThread, false, ControlReplyHandler(replyHandler), &request);
+        return QueuedOrMarked(queued, Parameters(), kIdRunCommand);
     });
     if (result != kDone)
         return result;
@@ -465,7 +466,7 @@ void SolmaraDocument::TakeBackSpeed()
         return;
     uint64_t request = 0;
     const int result =
-        QueueOwed([&] { return SolmaraSendSetpoint(m_comThread, nullptr, 0, &request) ? kDone : kSendFailed; });
+        QueueOwed([&] { return SolmaraSendSetpoint(m_comThread, this, 0, &request) ? kDone : kSendFailed; });
     if (result == kDone)
         NoteWriteQueued(kIdSetpoint, request);
     m_speedZeroOnItsWay = result == kDone;
@@ -624,10 +625,41 @@ void SolmaraDocument::OnParameterSet(SolmaraParameterSetWxEvent& event)
         Parameters().MarkPropertyUnmodified(id, kKeyValue);
         Parameters().MarkUnmodified(id);
         UpdateParameterProperties(id);
+    } else if (IdGroup(id) == documentkeys::kGroupParameters && IsDrivesRefusal(result)) {
+        ReadBackRefusedValue(id);
     }
     if (id == kIdIOStimulation)
         return;
     ConfirmControlReply(id, result, event.GetRequest());
+}
+
+bool SolmaraDocument::IsDrivesRefusal(int result)
+{
+    // A lost or garbled answer, or a call the link never carried, is no
+    // answer of the drive's.
+    return result != 0 && !CommResult::OutcomeIsUnknown(result) && result != CommResult::kCannotOpenPort;
+}
+
+// The drive refused the latest value written of the parameter and holds what
+// it held: its own word, read back, takes the refused value's place in the
+// windows. A value the user typed since goes to the drive first (commands go
+// ahead of reads), and the read shows what the drive then holds.
+void SolmaraDocument::ReadBackRefusedValue(lmx::ParameterId id)
+{
+    if (RequestValueHighPriority(id))
+        m_readBacks[id] = LatestWriteOf(id);
+}
+
+bool SolmaraDocument::IsOutrunReadBack(lmx::ParameterId id)
+{
+    const auto readBack = m_readBacks.find(id);
+    if (readBack == m_readBacks.end())
+        return false;
+    // A value typed since still waits for the drive's answer (a read back
+    // the thread never answered leaves its entry: then nothing waits).
+    const bool outrun = LatestWriteOf(id) != readBack->second && Parameters().IsPropertyModified(id, kKeyValue);
+    m_readBacks.erase(readBack);
+    return outrun;
 }
 
 void SolmaraDocument::ConfirmControlReply(lmx::ParameterId id, int result, uint64_t request)
@@ -692,6 +724,10 @@ void SolmaraDocument::OnSendRemoteOnOffReply(wxCommandEvent& event)
         FollowRefusedStart(result, request);
         return;
     }
+    if (IsUnansweredStart(result, request)) {
+        FollowUnansweredStart(result, request);
+        return;
+    }
     // The drive refused the stop, or its answer was lost: the run command may
     // still stand, and the next Close, Exit, Disconnect, disable or error
     // reset stops it again.
@@ -702,10 +738,8 @@ void SolmaraDocument::OnSendRemoteOnOffReply(wxCommandEvent& event)
 
 bool SolmaraDocument::IsRefusedStart(int result, uint64_t request) const
 {
-    // A lost or garbled answer, or a call the link never carried, is no
-    // answer of the drive's: the motor may turn.
-    return request != 0 && request == m_startRequest && result != 0 && !CommResult::OutcomeIsUnknown(result) &&
-           result != CommResult::kCannotOpenPort;
+    // Without the drive's own answer the motor may turn.
+    return request != 0 && request == m_startRequest && IsDrivesRefusal(result);
 }
 
 // The drive answered the start with a refusal: it did not start and stands
@@ -718,6 +752,25 @@ void SolmaraDocument::FollowRefusedStart(int result, uint64_t request)
     Parameters().MarkAllUnmodified(&ids);
     NotifyParameterChanged(kIdRunCommand);
     ReportWriteResult(kIdRunCommand, result, request);
+}
+
+bool SolmaraDocument::IsUnansweredStart(int result, uint64_t request) const
+{
+    // A write held back for want of a link never reached the drive: the lost
+    // link shows the run state unknown by itself.
+    return request != 0 && request == m_startRequest && CommResult::OutcomeIsUnknown(result) &&
+           result != CommResult::kPortNotOpen;
+}
+
+// The drive's answer to the start never came, or came garbled: it may run or
+// stand, refused or not. The start is no longer on its way: the run state
+// shows unknown until the drive answers a run or stop again, the Start item
+// names the missing answer, and the run command stays owed its stop.
+void SolmaraDocument::FollowUnansweredStart(int result, uint64_t request)
+{
+    ConfirmControlReply(kIdRunCommand, result, request);
+    Control().NoteOutcomeUnknown(kIdRunCommand);
+    NotifyParameterChanged(kIdRunCommand);
 }
 
 void SolmaraDocument::OnResetDriveReply(wxCommandEvent& event)

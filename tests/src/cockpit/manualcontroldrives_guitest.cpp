@@ -320,9 +320,9 @@ TEST_F(SecondFamilyDriveTest, AStartWhoseSpeedZeroTheDriveRefusedLeavesTheMotorS
 
 // The drive carries out a start or a stop but its reply is lost (the library
 // gives up waiting): the program cannot tell whether the motor runs. Neither
-// Start nor Stop is shown pressed as if the drive had taken or refused it, and
-// Start is greyed; after a stop the run state shows unknown. The error names
-// the item.
+// Start nor Stop is shown pressed as if the drive had taken or refused it,
+// Start is greyed, and the run state shows unknown; after a start Stop stays
+// offered, since the motor may turn. The error names the item.
 TEST_F(SecondFamilyDriveTest, AStartOrStopWhoseReplyWasLostShowsNeitherTakenNorRefused)
 {
     auto* run = FindItem<ControlItemPCOnOff>(frame);
@@ -335,25 +335,22 @@ TEST_F(SecondFamilyDriveTest, AStartOrStopWhoseReplyWasLostShowsNeitherTakenNorR
         getLog(text.data(), static_cast<int32_t>(text.size()));
         return std::string(text.c_str());
     };
-    struct Case {
-        const char* lost;
-        wxCheckBoxState box;
-    };
-    for (const Case& c : {Case{"RunDrive", wxCHK_CHECKED}, Case{"StopDrive", wxCHK_UNDETERMINED}}) {
-        SCOPED_TRACE(c.lost);
+    for (const char* lost : {"RunDrive", "StopDrive"}) {
+        SCOPED_TRACE(lost);
         ASSERT_EQ(library.Bind<decltype(AxSim_ClearActionLog)>("AxSim_ClearActionLog")(), 0);
-        ASSERT_EQ(library.Bind<decltype(AxSim_LoseNextReplies)>("AxSim_LoseNextReplies")(c.lost, 1, 300), 0);
+        ASSERT_EQ(library.Bind<decltype(AxSim_LoseNextReplies)>("AxSim_LoseNextReplies")(lost, 1, 300), 0);
         messages.Clear();
-        const bool start = std::string(c.lost) == "RunDrive";
+        const bool start = std::string(lost) == "RunDrive";
         setpointtest::Click(start ? run->GetStartButton() : run->GetStopButton());
         ASSERT_TRUE(DeliverUntil([&] { return messages.Count() > 0; })) << actionLog();
         Settle();
-        EXPECT_EQ(actionLog(), std::string(c.lost) + "(1,2) -> 0 reply lost\n");
+        EXPECT_EQ(actionLog(), std::string(lost) + "(1,2) -> 0 reply lost\n");
         EXPECT_TRUE(messages.LastMessage().Contains(wxT("Enable"))) << messages.LastMessage();
         EXPECT_FALSE(run->GetStartButton()->GetValue()) << "Start shown taken";
         EXPECT_FALSE(run->GetStopButton()->GetValue()) << "Stop shown taken";
         EXPECT_FALSE(run->GetStartButton()->IsEnabled());
-        EXPECT_EQ(run->GetOverrideBox()->GetInnerCheckBox()->Get3StateValue(), c.box);
+        EXPECT_EQ(run->GetStopButton()->IsEnabled(), start);
+        EXPECT_EQ(run->GetOverrideBox()->GetInnerCheckBox()->Get3StateValue(), wxCHK_UNDETERMINED);
     }
     lmtest::SaveScreenshot(frame, wxT("secondfamily_stop_reply_lost"));
 }

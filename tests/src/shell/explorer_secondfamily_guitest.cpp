@@ -21,8 +21,10 @@
 //      the drive holds, both ways: never stopped, unticked, or released or 0,
 //      while the drive runs on the program's run command at its speed
 //      reference, nor running, or at a speed, while it does not, unless they
-//      show that state unknown; and a start the drive refused is not shown
-//      still on its way (Start greyed with Stop offered): the user can start again;
+//      show that state unknown; and a start the drive refused, or whose
+//      answer was lost, is not shown still on its way (Start greyed with Stop
+//      offered): after a refusal the user can start again, after a lost
+//      answer the run state is not known;
 //   6. every dialog ends by itself or with Esc, the event loop answers, and
 //      Exit, Close or Disconnect, waiting for its stops, lets the user go
 //      within the step's limit.
@@ -709,6 +711,12 @@ private:
         }
         m_repliesDropping = true;
     }
+    void StartWhileTheDriveAnswersLate(int seconds)
+    {
+        Sim<decltype(AxSim_HoldFor)>("AxSim_HoldFor")("RunDrive", std::max(seconds, 1) * 1000);
+        PressStart();
+        m_repliesDropping = true;
+    }
     void ClearLinkFaults()
     {
         if (!m_library.IsLoaded())
@@ -799,7 +807,10 @@ private:
             m_drive.runs = false;
             m_drive.tripped = true;
         }
-        const bool userStarts = step.name == "start" || step.name == "setpoint" || step.name == "speed-tried";
+        // A start the drive answers late is taken, and logged, in the step after the user's.
+        const bool userStarts = step.name == "start" || step.name == "setpoint" || step.name == "speed-tried" ||
+                                step.name == "start-late" || std::exchange(m_startAnsweredLate, false);
+        m_startAnsweredLate = step.name == "start-late";
         bool linkMade = false;
         std::optional<Violation> broken;
         for (size_t i = 0; i < actions.size(); ++i) {
@@ -844,12 +855,14 @@ private:
                 m_drive.runs = true;
             else if (action.Is("StopDrive") || action.Is("ResetDrive"))
                 m_drive.runs = false;
-            // The drive's refusal of a start is its answer: no start is on its way any more.
+            // The drive's answer to a start, taken or refused, ends it, and a
+            // start whose answer was lost gets none any more: no start is on
+            // its way.
             if (action.function == "RunDrive" || action.function == "StopDrive" || action.function == "ResetDrive")
-                m_drive.startRefused = action.function == "RunDrive" && action.result != 0 &&
-                                               action.result != kNoAnswer
-                                           ? std::optional<std::string>(action.line)
-                                           : std::nullopt;
+                m_drive.startNoLongerOnItsWay =
+                    action.function == "RunDrive" && (action.result != kNoAnswer || action.replyLost)
+                        ? std::optional<std::string>(action.line)
+                        : std::nullopt;
             if (action.Is("ResetDrive"))
                 m_drive.tripped = false;
             if (speed)
@@ -974,7 +987,8 @@ private:
     // pressed, until an error reset (the program switches it off only for
     // a drive whose set point it controls). A start the drive answered with
     // a refusal is no longer on its way: the drive stands, and Start is the
-    // user's to press again. It reads the widgets of the
+    // user's to press again; nor is one whose answer was lost, which leaves
+    // the run state unknown. It reads the widgets of the
     // Control page as the user sees them, and the drive as the stand-in's
     // log of the calls it took left it.
     std::optional<Violation> TheWindowsShowWhatTheDriveHolds(const Step&, const std::vector<Action>&,
@@ -998,11 +1012,13 @@ private:
                 return Violation{0, 0, std::string("Start shows ") + Words(start, "pressed", "stopped") +
                                            " while the drive " + held};
             // A start the drive refused is no start on its way: the drive
-            // answered and stands, so Start is the user's to press again.
-            if (m_stepQuieted && m_drive.startRefused && !m_drive.runs && enable != Shown::Unknown &&
+            // answered and stands, so Start is the user's to press again. Nor
+            // is one whose answer was lost: the drive runs or stands, and the
+            // program cannot know which.
+            if (m_stepQuieted && m_drive.startNoLongerOnItsWay && enable != Shown::Unknown &&
                 StartShownOnItsWay(*run))
-                return Violation{0, 0, "Start shows a start on its way (greyed, Stop unpressed) after the drive refused '" +
-                                           *m_drive.startRefused + "' and " + held};
+                return Violation{0, 0, "Start shows a start on its way (greyed, Stop unpressed) after the drive's "
+                                       "answer '" + *m_drive.startNoLongerOnItsWay + "', and " + held};
         }
         if (auto* setpoint = setpointtest::ItemOf<ControlItemPCSetpoint>(page, kSetpointItem)) {
             const Shown box = BoxShows(setpoint->GetOverrideBox());
@@ -1157,8 +1173,9 @@ private:
         // Tripped, with no error reset taken since: the motor stands
         // whatever run command the program gave.
         bool tripped = false;
-        // The drive's last answer to a run or stop call refused a start: the call.
-        std::optional<std::string> startRefused;
+        // The drive's last answer to a run or stop call was a start's,
+        // taken, refused or lost on the way: the call.
+        std::optional<std::string> startNoLongerOnItsWay;
         // On the link there is, the drive took the program's last run or stop
         // call, or its last speed, and answered it: it confirmed the program's
         // control (the drive keeps no mark of control of its own).
@@ -1200,6 +1217,8 @@ private:
     // next set point typed by 0, before the drive answered it.
     bool m_stopAtOnce = false;
     bool m_zeroAtOnce = false;
+    // "start-late": the drive answers the user's start in the next step.
+    bool m_startAnsweredLate = false;
     // The longest wait of an Exit, Close or Disconnect in this step.
     long m_endingHeldMs = 0;
     // How late the drive answers its connects after "connects-late".
@@ -1289,6 +1308,9 @@ const std::map<std::string, World::StepAction>& World::StepActions()
         // to the drive at once; the drive answers that write only after the
         // seconds, and the user's next step comes before it answered.
         {"edit-late", [](World& w, int seconds) { w.EditWhileTheDriveAnswersLate(seconds); }},
+        // The user presses Start, and the drive answers the run command
+        // only after the seconds; the user's next step comes before it answered.
+        {"start-late", [](World& w, int seconds) { w.StartWhileTheDriveAnswersLate(seconds); }},
         // The drive trips; it stays tripped until an error reset.
         {"trip",
          [](World& w, int) { w.Sim<decltype(AxSim_SetFault)>("AxSim_SetFault")(kStandardDriveAddress, kTripFault); }},
@@ -1387,6 +1409,8 @@ const std::vector<explorer::StepChoice>& World::Steps()
                 choice.weight = weight->second;
         // ---- sfam: a value typed while the drive answers late ----
         all.push_back({"edit-late", 2, 1, 8});
+        // ---- sfrun: a start the drive answers late ----
+        all.push_back({"start-late", 1, 1, 3});
         return all;
     }();
     return withNamedCalls;
@@ -1456,6 +1480,9 @@ const std::vector<explorer::FollowUp>& World::FollowUps()
         // ---- sfam: a value typed behind a slow write meets a transfer that
         // borrows the document's thread ----
         {"edit-late", 60, {{"read", 2}, {"save-download", 2, 1, 5}, {"write-values", 1}}},
+        // ---- sfrun: a start answered late meets a transfer that borrows
+        // the document's thread ----
+        {"start-late", 80, {{"read", 2}, {"save-download", 2, 1, 5}, {"write-values", 1}}},
     };
     // ---- End of: follow-ups that set a scene and meet it ----
     return followUps;
@@ -1590,6 +1617,29 @@ TEST(ExplorerSecondFamilyReplay, AStartTheDriveRefusedLeavesStartToPressAgain)
     for (const char* line : {"refuse-run,enable,start", "enable,trip,start", "enable,refuse-run,start,start,stop",
                              "enable,trip,start,error-reset,start", "enable,setpoint:1,refuse-run,start,start"})
         explorer::ExpectReplayKeeps(SecondFamily({1, 5}), line);
+}
+
+// A start whose answer was lost (the drive took it, or refused it as a
+// tripped drive) left Start greyed with Stop offered and Enable ticked, as
+// for a start still on its way, though no answer would come any more: the
+// page claimed the drive was about to run while it stood refused. Whether
+// the drive runs is not known: the run state shows unknown (Enable's box
+// undetermined), Stop stays offered, and the missing answer is named.
+// Found by the mutation runner's fresh seeds 932897934 and 367775509 (rule
+// 5, "RunDrive(1,2) -> 80 reply lost", on an earlier step table); with the
+// rule also reading a lost answer, and trip and lose-run weighted for the
+// search (weight 8 each, lose-run or a start following a trip; weights not
+// kept), found by fresh seed 9021004:
+// "answer:2,trip,lose-run,enable,refuse-speed,setpoint:13,setpoint:47,setpoint-release,start,stop,close"
+// ('RunDrive(1,2) -> 80 reply lost' at the start), shrunk to
+// "lose-run,enable,start" (rule 5).
+TEST(ExplorerSecondFamilyReplay, AStartWhoseAnswerWasLostIsNotShownOnItsWay)
+{
+    for (const char* line :
+         {"lose-run,enable,start", "enable,trip,lose-run,start", "enable,lose-run,start,stop",
+          "enable,trip,lose-run,start,error-reset,start", "enable,lose-run,start,disable,exit",
+          "answer:2,trip,lose-run,enable,refuse-speed,setpoint:13,setpoint:47,setpoint-release,start,stop,close"})
+        explorer::ExpectReplayKeeps(SecondFamily({1, 4, 5}), line);
 }
 
 // The disconnect's stop met no reply and said so; the Exit after it sends
@@ -1900,6 +1950,42 @@ TEST(ExplorerSecondFamilyReplay, ARefusalOfATypedValueDuringATransferIsShownAfte
     for (const char* line : {"write-refused:3,edit-late:1,read", "answer:2,write-refused:3,edit-late:8,read",
                              "answer:2,write-refused:3,edit-late:1,save-download:2"})
         explorer::ExpectReplayKeeps(SecondFamily({8}), line);
+}
+
+// The drive refused both values the user typed into the parameter window
+// (the value and its correction): the window went on showing the refused
+// correction while the drive held its own value, and the refusal's box ("E931
+// Value is out of range!") named no parameter. The drive's word is read back
+// after a refusal, and the box names the parameter it refused.
+// Found by the mutation runner's fresh seed 852454008 (its line ending
+// "...,write-refused:4,edit-late:4,disconnect", rule 7, on an earlier step
+// table), and by fresh seed 9002047:
+// "answer:2,refuse-speed,start,stop,save-download:5,connect,stop,speed-tried:9,setpoint:39,zero-at-once,refuse-stop,connects-late,save-download:2,link-lost:3,read,stop,write-refused:3,refuse-speed,refuse-reset,connect,edit-late:1,start,link-lost:2,disconnect",
+// shrunk to "save-download:2,write-refused:3,edit-late:1,start" (rule 7).
+TEST(ExplorerSecondFamilyReplay, AValueTheDriveRefusedIsNotShownAndItsBoxNamesIt)
+{
+    for (const char* line : {"save-download:2,write-refused:3,edit-late:1,start",
+                             "answer:2,write-values,write-refused:4,edit-late:4,enable,start",
+                             "answer:2,save-download:1,write-refused:4,edit-late:8,setpoint:3"})
+        explorer::ExpectReplayKeeps(SecondFamily({7, 8}), line);
+}
+
+// A start, or a speed, the drive answered only after Device > Read, a
+// download or Write values borrowed the document's thread: the answer went
+// to whoever held the thread, and the document never heard it. Start went on
+// showing a start on its way while the drive ran, or after it refused. The
+// document's writes of control name it as the receiver of their answers.
+// Found by fresh seed 9023129:
+// "answer:2,refuse-status,disable,refuse-reset,setpoint:25,enable,start,replies-lost:2,start,disable,enable,write-values,start-late:2,read,exit",
+// shrunk to "enable,start-late:1,read" (rule 5); seed 9003308 met a refused
+// start answered during a download ("...,refuse-run-after:0,enable,start,refuse-status,refuse-status,start-late:2,save-download:3,...").
+TEST(ExplorerSecondFamilyReplay, AStartAnsweredWhileATransferBorrowsTheThreadIsShownAsAnswered)
+{
+    for (const char* line : {"enable,start-late:1,read", "answer:2,enable,start-late:2,save-download:3",
+                             "answer:2,enable,start-late:2,write-values",
+                             "answer:2,enable,refuse-run-after:0,start-late:2,save-download:3",
+                             "answer:2,enable,setpoint:5,start-late:3,read,stop,close"})
+        explorer::ExpectReplayKeeps(SecondFamily({1, 4, 5}), line);
 }
 
 } // namespace

@@ -2,10 +2,11 @@
 // standard drive) shows once the drive answered the user's Start: a start
 // the drive refused (a forced refusal, a tripped drive) did not start the
 // motor, so the page shows it stopped with Start to press again and the
-// refusal named; a start whose answer was lost may have started it, so Stop
-// stays offered while Start waits, and a Stop the drive took makes the page
-// whole again.
+// refusal named; a start whose answer was lost may have started it, so the
+// run state shows unknown with Stop offered, and a Stop the drive took makes
+// the page whole again.
 #include "src/cockpit/controlitemonoff.h"
+#include "src/shell/mainframe/menurules.h"
 #include "tests/src/cockpit/setpoint_support.h"
 #include "tests/src/shell/explorer_support.h"
 #include "tests/src/shell/secondfamilysession_support.h"
@@ -151,27 +152,71 @@ TEST_F(SecondFamilyStartAnswer, AStartTheDriveStillWorksOnIsNotShownPressed)
     ASSERT_NO_FATAL_FAILURE(Click(false));
 }
 
-// The drive started, but its answer was lost: the motor may turn, so the page
-// never shows it stopped, and Stop stays offered; the stop it takes shows it
-// stopped with Start to press again.
-TEST_F(SecondFamilyStartAnswer, AStartWhoseAnswerWasLostKeepsStopOffered)
+// The drive answers the start only after Device > Read borrowed the
+// document's thread: the answer is the start's own, so once the read has
+// ended the page shows the drive running, as it does, and Stop stops it.
+TEST_F(SecondFamilyStartAnswer, AStartAnsweredWhileAReadBorrowsTheThreadShowsStarted)
 {
     explorer::TickEnable(m_boxes, Frame(), m_document, true);
     Quiet();
-    Sim<decltype(AxSim_LoseNextReplies)>("AxSim_LoseNextReplies")("RunDrive", 1, kReplyTimeoutMs);
+    Sim<decltype(AxSim_HoldFor)>("AxSim_HoldFor")("RunDrive", 1500);
     ClearActionLog();
-    ASSERT_NO_FATAL_FAILURE(Click(true));
-    EXPECT_EQ(ActionLog().rfind("RunDrive(1,2) -> ", 0), 0u) << ActionLog();
     ControlItemPCOnOff* item = RunItem();
     ASSERT_NE(item, nullptr);
-    EXPECT_FALSE(item->GetStartButton()->GetValue());
-    EXPECT_FALSE(item->GetStartButton()->IsEnabled());
-    EXPECT_FALSE(item->GetStopButton()->GetValue());
-
-    ClearActionLog();
+    setpointtest::Click(item->GetStartButton());
+    explorer::SendMenuCommand(Frame(), cmd::Read);
+    explorer::WaitOnClock([] { return false; }, 2000);
+    Quiet();
+    EXPECT_EQ(ActionLog(), "RunDrive(1,2) -> 0\n");
+    item = RunItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->GetStartButton()->GetValue()) << "the drive runs and Start shows it not started";
     ASSERT_NO_FATAL_FAILURE(Click(false));
-    EXPECT_EQ(ActionLog(), "StopDrive(1,2) -> 0\n");
     ExpectShownStoppedUnderControl();
+}
+
+// The drive's answer to the start was lost, whether it started the motor or
+// refused as a tripped drive: the motor may turn, so the page never shows it
+// stopped, nor a start still on its way. The run state shows unknown
+// (Enable's box undetermined, Start greyed), the missing answer is named,
+// and Stop stays offered; the stop the drive takes shows it stopped under
+// the user's control with Start to press again.
+TEST_F(SecondFamilyStartAnswer, AStartWhoseAnswerWasLostShowsTheRunStateUnknownWithStopOffered)
+{
+    struct Case {
+        const char* name;
+        int32_t fault; // the drive's fault while it gets the start (0: none)
+        const char* start; // the call the stand-in logs
+    };
+    const Case cases[] = {{"started", 0, "RunDrive(1,2) -> 0 reply lost\n"},
+                          {"refused as tripped", kTripFault, "RunDrive(1,2) -> 80 reply lost\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        explorer::TickEnable(m_boxes, Frame(), m_document, true);
+        Quiet();
+        Sim<decltype(AxSim_SetFault)>("AxSim_SetFault")(kDriveAddress, c.fault);
+        Sim<decltype(AxSim_LoseNextReplies)>("AxSim_LoseNextReplies")("RunDrive", 1, kReplyTimeoutMs);
+        ClearActionLog();
+        const size_t boxesBefore = m_boxes.Count();
+        ASSERT_NO_FATAL_FAILURE(Click(true));
+        EXPECT_EQ(ActionLog(), c.start);
+        EXPECT_TRUE(m_boxes.SaidSince(boxesBefore, "No answer")) << m_boxes.Text();
+        ControlItemPCOnOff* item = RunItem();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetOverrideBox()->GetInnerCheckBox()->Get3StateValue(), wxCHK_UNDETERMINED);
+        EXPECT_FALSE(item->GetStartButton()->GetValue());
+        EXPECT_FALSE(item->GetStartButton()->IsEnabled());
+        EXPECT_FALSE(item->GetStopButton()->GetValue());
+        lmtest::SaveScreenshot(Frame(), wxT("secondfamily_start_answer_lost"));
+
+        ClearActionLog();
+        ASSERT_NO_FATAL_FAILURE(Click(false));
+        EXPECT_EQ(ActionLog(), "StopDrive(1,2) -> 0\n");
+        ExpectShownStoppedUnderControl();
+        Sim<decltype(AxSim_SetFault)>("AxSim_SetFault")(kDriveAddress, 0);
+        explorer::TickEnable(m_boxes, Frame(), m_document, false);
+        Quiet();
+    }
 }
 
 } // namespace

@@ -694,7 +694,7 @@ private:
         AnswerNextWriteLate(seconds);
         m_typedBefore = m_messages.Count();
         m_typed.reset();
-        for (const wxString& value : {kEditedParameter.typed, kEditedParameter.corrected}) {
+        for (const wxString value : {kEditedParameter.typed, kEditedParameter.corrected}) {
             ParameterGrid* grid = parameters->GetGrid();
             m_messages.Answer({wxID_YES});
             gridtest::TypeAndEnter(grid, row(), grid->FindColumn(wxT("value")), value);

@@ -13,7 +13,7 @@
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/paramviews/parametergrid_support.h"
 #include "tests/src/shell/filedialogentry_support.h"
-#include "tests/src/shell/secondfamilysession_support.h"
+#include "tests/src/shell/secondfamilyparameters_support.h"
 #include "tests/support/canceledfiledialog.h"
 #include "tests/support/tempdir.h"
 
@@ -30,43 +30,10 @@
 
 namespace {
 
-// The standard drive's acceleration time, P-03, held to a tenth of a second.
-constexpr lmx::ParameterId kAccelerationTime = 0x20003;
 const char* const kWriteCall = "WriteSingleParameterToDrive";
 
-class SecondFamilyLendKeepsEdits : public lmtest::SecondFamilySession {
+class SecondFamilyLendKeepsEdits : public lmtest::SecondFamilyParameterSession {
 protected:
-    void SetUp() override
-    {
-        lmtest::SecondFamilySession::SetUp();
-        // The drive's late answer passes on the program's clock.
-        Sim<decltype(AxSim_UseProgramClock)>("AxSim_UseProgramClock")(lmx::ClockNowUs, lmx::SleepMs);
-    }
-    void TearDown() override
-    {
-        // The close's question about changed values, where it comes, is
-        // answered by discarding them: the drive's values are judged above.
-        const lmx::MessageBoxHandler previous =
-            lmx::SetMessageBoxHandler([](const lmx::MessageBoxRequest&) { return wxID_CLOSE; });
-        lmtest::DiscardAndCloseAllDocuments(*m_manager);
-        lmx::SetMessageBoxHandler(previous);
-        Sim<decltype(AxSim_UseProgramClock)>("AxSim_UseProgramClock")(nullptr, nullptr);
-        lmtest::SecondFamilySession::TearDown();
-    }
-    // Opens the parameter window and waits for its row of P-03.
-    ParameterGrid* OpenParameterWindow()
-    {
-        Command(cmd::Parameter);
-        const bool shown = explorer::WaitOnClock(
-            [&] { return ParameterWindow() != nullptr && ParameterWindow()->GetGrid()->FindRow(kAccelerationTime) >= 0; },
-            lmtest::kWaitLimitMs);
-        return shown ? ParameterWindow()->GetGrid() : nullptr;
-    }
-    // P-03 as the parameter window shows it, without its unit.
-    static wxString ShownAccelerationTime(ParameterGrid* grid)
-    {
-        return grid->GetCellValue(grid->FindRow(kAccelerationTime), grid->FindColumn(wxT("value"))).BeforeFirst(' ');
-    }
     // The user types a value into P-03, then at once its correction.
     static void TypeValueAndCorrection(ParameterGrid* grid, const wxString& value, const wxString& correction)
     {
@@ -84,11 +51,6 @@ protected:
                 return wxID_YES;
             return (request.style & lmx::MD_RETRY) ? wxID_ABORT : wxID_OK;
         });
-    }
-    // The stand-in's writes of P-03, one "WriteSingleParameterToDrive(...) -> result" line each.
-    std::vector<std::string> WritesOfAccelerationTime() const
-    {
-        return ActionLogLines("WriteSingleParameterToDrive(1,3,");
     }
 };
 

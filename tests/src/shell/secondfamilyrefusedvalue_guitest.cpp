@@ -8,7 +8,7 @@
 #include "src/paramviews/parametergrid.h"
 #include "src/shell/mainframe/menurules.h"
 #include "tests/src/paramviews/parametergrid_support.h"
-#include "tests/src/shell/secondfamilysession_support.h"
+#include "tests/src/shell/secondfamilyparameters_support.h"
 
 #include "common.wx/lmxclock.h"
 #include "common.wx/lmxmessagedialog.h"
@@ -22,62 +22,11 @@
 
 namespace {
 
-// The standard drive's acceleration time, P-03, held to a tenth of a second.
-constexpr lmx::ParameterId kAccelerationTime = 0x20003;
 const char* const kWriteCall = "WriteSingleParameterToDrive";
 // The drive refuses a value it cannot take in its present state so.
 constexpr int32_t kOutOfLimits = 92;
 
-class SecondFamilyRefusedValue : public lmtest::SecondFamilySession {
-protected:
-    void SetUp() override
-    {
-        lmtest::SecondFamilySession::SetUp();
-        // The drive's late answer passes on the program's clock.
-        Sim<decltype(AxSim_UseProgramClock)>("AxSim_UseProgramClock")(lmx::ClockNowUs, lmx::SleepMs);
-    }
-    void TearDown() override
-    {
-        const lmx::MessageBoxHandler previous =
-            lmx::SetMessageBoxHandler([](const lmx::MessageBoxRequest&) { return wxID_CLOSE; });
-        lmtest::DiscardAndCloseAllDocuments(*m_manager);
-        lmx::SetMessageBoxHandler(previous);
-        Sim<decltype(AxSim_UseProgramClock)>("AxSim_UseProgramClock")(nullptr, nullptr);
-        lmtest::SecondFamilySession::TearDown();
-    }
-    ParameterFrame* ParameterWindow() const
-    {
-        wxView* view = m_document->FindView(InverterViewParameter::GetModeName(0));
-        return view != nullptr ? dynamic_cast<ParameterFrame*>(view->GetFrame()) : nullptr;
-    }
-    // Selection > Parameter, waited for until it shows P-03.
-    ParameterGrid* OpenParameterWindow()
-    {
-        wxCommandEvent command(wxEVT_MENU, cmd::Parameter);
-        command.SetEventObject(Frame());
-        Frame()->GetEventHandler()->ProcessEvent(command);
-        const auto showsTheRow = [&] {
-            return ParameterWindow() != nullptr && ParameterWindow()->GetGrid()->FindRow(kAccelerationTime) >= 0;
-        };
-        const bool shown = explorer::WaitOnClock(showsTheRow, lmtest::kWaitLimitMs);
-        return shown ? ParameterWindow()->GetGrid() : nullptr;
-    }
-    // P-03 as the parameter window shows it, without its unit.
-    static wxString ShownAccelerationTime(ParameterGrid* grid)
-    {
-        return grid->GetCellValue(grid->FindRow(kAccelerationTime), grid->FindColumn(wxT("value"))).BeforeFirst(' ');
-    }
-    // The stand-in's writes of P-03.
-    std::vector<std::string> WritesOfAccelerationTime() const
-    {
-        std::istringstream lines(ActionLog());
-        std::vector<std::string> writes;
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("WriteSingleParameterToDrive(1,3,", 0) == 0)
-                writes.push_back(line);
-        return writes;
-    }
-};
+class SecondFamilyRefusedValue : public lmtest::SecondFamilyParameterSession {};
 
 TEST_F(SecondFamilyRefusedValue, TheWindowShowsTheDrivesValueAndEachBoxNamesTheParameter)
 {

@@ -394,7 +394,8 @@ public:
     // communication error; with reportedCodes, each code is reported in a box
     // once and later only logged.
     static ParameterError ToParameterError(int resultCode, std::set<int>* reportedCodes = nullptr);
-    // The numbered text of the error with "$1" replaced by the subject.
+    // The numbered text of the error with "$1" replaced by the subject; a
+    // text without a place for it names the subject after its number.
     static wxString GetErrorText(ParameterError error, const wxString& subject);
     wxString GetParameterErrorText(int error, uint32_t id) override;
     // The subject naming the parameter in lists of problems.

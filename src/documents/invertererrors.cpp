@@ -299,25 +299,26 @@ InverterDocument::ParameterError InverterDocument::ToParameterError(int resultCo
 wxString InverterDocument::GetErrorText(ParameterError error, const wxString& subject)
 {
     const int number = TextNumberOfValue(error);
-    if (number == 0)
-        return FindApplicationText(wxT("E299"))->Format(subject, FormatNumber(error));
-    return FindApplicationText(wxString::Format(wxT("E%d"), number))->Format(subject);
+    const wxString text = number == 0
+                              ? FindApplicationText(wxT("E299"))->Format(subject, FormatNumber(error))
+                              : FindApplicationText(wxString::Format(wxT("E%d"), number))->Format(subject);
+    // A drive's refusal whose text has no place for the subject ("E931 Value
+    // is out of range!") still names the parameter, after its number as the
+    // texts with a place do: several values may be on their way at once, and
+    // a transfer's question must say which one it asks about.
+    if (subject.empty() || text.Contains(subject))
+        return text;
+    const int afterNumber = text.Find(wxT(' '));
+    if (afterNumber == wxNOT_FOUND)
+        return subject + wxT(" ") + text;
+    return text.Left(afterNumber + 1) + subject + text.Mid(afterNumber);
 }
 
 wxString InverterDocument::GetParameterErrorText(int error, uint32_t id)
 {
     const wxString subject = ParameterSubject(m_parameters->GetPropertyText(id, wxT("dravon_id"), wxString()),
                                               m_parameters->GetPropertyText(id, wxT("label"), wxT("???")));
-    const wxString text = GetErrorText(static_cast<ParameterError>(error), subject);
-    // A drive's refusal whose text has no place for the subject ("E931 Value
-    // is out of range!") still names the parameter, after its number as the
-    // texts with a place do: several values may be on their way at once.
-    if (text.Contains(subject))
-        return text;
-    const int afterNumber = text.Find(wxT(' '));
-    if (afterNumber == wxNOT_FOUND)
-        return subject + wxT(" ") + text;
-    return text.Left(afterNumber + 1) + subject + text.Mid(afterNumber);
+    return GetErrorText(static_cast<ParameterError>(error), subject);
 }
 
 wxString InverterDocument::GetParameterName(lmx::ParameterId id) const

@@ -1970,6 +1970,17 @@ TEST(ExplorerSecondFamilyReplay, AValueTheDriveRefusedIsNotShownAndItsBoxNamesIt
         explorer::ExpectReplayKeeps(SecondFamily({7, 8}), line);
 }
 
+// A download whose first parameter the drive refused as out of range asked
+// "Writing parameter failed! E931 Value is out of range!", naming no
+// parameter; answered Ignore, the rest went on, and nothing named the value
+// not written. The question names the parameter it asks about.
+// Found by the mutation runner's fresh seed 962067228 on the unchanged
+// program, shrunk to "write-refused:4,answer:1,save-download:1" (rule 3).
+TEST(ExplorerSecondFamilyReplay, ADownloadsQuestionAboutARefusedValueNamesTheParameter)
+{
+    explorer::ExpectReplayKeeps(SecondFamily({3}), "write-refused:4,answer:1,save-download:1");
+}
+
 // A start, or a speed, the drive answered only after Device > Read, a
 // download or Write values borrowed the document's thread: the answer went
 // to whoever held the thread, and the document never heard it. Start went on

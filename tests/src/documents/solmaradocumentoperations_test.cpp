@@ -739,8 +739,9 @@ TEST_F(SolmaraOperations, AStopTheDriveRefusedLeavesTheRunCommandToStop)
 // Two writes of one value under way at once: the drive works on the first
 // while the second is queued, takes the first and refuses the second. Each
 // answer reaches the window of its own write, and the first one, come after
-// the second was queued, settles nothing of it: the refused value stays
-// marked as not written; a start answered after its stop leaves the run
+// the second was queued, settles nothing of it: a refused parameter value is
+// read back, so the document holds what the drive kept (the first), and a
+// refused control value stays marked as not written; a start answered after its stop leaves the run
 // command standing, its state unknown and its stop owed at Exit; a speed
 // taken ahead of a 0 typed behind it is still taken back at Exit.
 TEST_F(SolmaraOperations, AnAnswerToAnEarlierWriteOfAValueSettlesNothingOfTheLaterOne)
@@ -758,6 +759,9 @@ TEST_F(SolmaraOperations, AnAnswerToAnEarlierWriteOfAValueSettlesNothingOfTheLat
         int skip;
         // The value's state shows unknown until the drive answers for it.
         bool shownUnknown;
+        // The refused value is read back from the drive rather than kept
+        // marked as not written.
+        bool readBack;
         Lines exitSends;
     };
     const auto takeControl = [](ParameterId id) {
@@ -772,11 +776,11 @@ TEST_F(SolmaraOperations, AnAnswerToAnEarlierWriteOfAValueSettlesNothingOfTheLat
     };
     const Row rows[] = {
         {"Start, then Stop at once", kIdRunCommand, takeControl(kIdRunCommand), lm::Variant(true), lm::Variant(false),
-         "RunDrive", "StopDrive", 0, true, {"StopDrive(1,2)", "DisableCommunication()"}},
+         "RunDrive", "StopDrive", 0, true, false, {"StopDrive(1,2)", "DisableCommunication()"}},
         {"a speed, then 0 at once", kIdSetpoint, takeControl(kIdSetpoint), lm::Variant(30.0), lm::Variant(0.0),
-         "SetDriveSpeedRef", "SetDriveSpeedRef", 1, false, {"SetDriveSpeedRef(1,2,0)", "DisableCommunication()"}},
+         "SetDriveSpeedRef", "SetDriveSpeedRef", 1, false, false, {"SetDriveSpeedRef(1,2,0)", "DisableCommunication()"}},
         {"a parameter, then another value at once", kParameter, parameter, lm::Variant(2.0), lm::Variant(3.0),
-         "WriteSingleParameterToDrive", "WriteSingleParameterToDrive", 1, false, {"DisableCommunication()"}},
+         "WriteSingleParameterToDrive", "WriteSingleParameterToDrive", 1, false, true, {"DisableCommunication()"}},
     };
     constexpr int kReplyId = 7;
     for (const Row& row : rows) {
@@ -808,7 +812,15 @@ TEST_F(SolmaraOperations, AnAnswerToAnEarlierWriteOfAValueSettlesNothingOfTheLat
         EXPECT_EQ(answers[0], InverterDocument::ErrorNone);
         EXPECT_NE(answers[1], InverterDocument::ErrorNone);
         EXPECT_TRUE(drive.document->GetWriteReplyListeners().empty());
-        EXPECT_TRUE(drive.document->IsPropertyModified(row.id, kValue));
+        if (row.readBack) {
+            CommandsSoFar(*drive.document);
+            lmtest::DeliverPostedEvents();
+            EXPECT_FALSE(drive.document->IsPropertyModified(row.id, kValue));
+            EXPECT_DOUBLE_EQ(drive.document->GetPropertyValue(row.id, kValue, lm::Variant()).GetDouble(0.0),
+                             row.first.GetDouble(0.0));
+        } else {
+            EXPECT_TRUE(drive.document->IsPropertyModified(row.id, kValue));
+        }
         if (row.shownUnknown) {
             EXPECT_FALSE(drive.document->IsControlStateKnown(row.id));
         }

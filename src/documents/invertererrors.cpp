@@ -299,14 +299,15 @@ InverterDocument::ParameterError InverterDocument::ToParameterError(int resultCo
 wxString InverterDocument::GetErrorText(ParameterError error, const wxString& subject)
 {
     const int number = TextNumberOfValue(error);
-    const wxString text = number == 0
-                              ? FindApplicationText(wxT("E299"))->Format(subject, FormatNumber(error))
-                              : FindApplicationText(wxString::Format(wxT("E%d"), number))->Format(subject);
+    const lmx::ResText* found = FindApplicationText(number == 0 ? wxString(wxT("E299"))
+                                                                : wxString::Format(wxT("E%d"), number));
+    const wxString text =
+        number == 0 ? found->Format(subject, FormatNumber(error)) : found->Format(subject);
     // A drive's refusal whose text has no place for the subject ("E931 Value
     // is out of range!") still names the parameter, after its number as the
     // texts with a place do: several values may be on their way at once, and
     // a transfer's question must say which one it asks about.
-    if (subject.empty() || text.Contains(subject))
+    if (subject.empty() || found->GetText().Contains(wxT("$1")))
         return text;
     const int afterNumber = text.Find(wxT(' '));
     if (afterNumber == wxNOT_FOUND)

@@ -213,8 +213,13 @@ struct Action {
         return arguments[2];
     }
     bool IsWrite() const { return function == "WriteSingleParameterToDrive" && arguments.size() == 4; }
-    // The standard drive's name of the written parameter: "P-<number>".
-    std::string ParameterName() const { return "P-" + std::to_string(arguments[1]); }
+    // The standard drive's name of the written parameter, as the windows
+    // show it: "P-<number>", of two digits at least ("P-01", "P-48").
+    std::string ParameterName() const
+    {
+        const std::string number = std::to_string(arguments[1]);
+        return (number.size() < 2 ? "P-0" : "P-") + number;
+    }
     bool WritesAPackedWord() const { return IsWrite() && kPackedParameters.count(arguments[1]) != 0; }
     // The name as a message names it, followed by the parameter's text.
     std::string NameInAMessage() const { return ParameterName() + " "; }

@@ -5638,6 +5638,17 @@ TEST(ExplorerReplay, ARestartRefusedByTheBootLoaderIsNamedAsTheBootLoader)
     ExpectReplayKeeps("boot-connects-lost,firmware-close:1,reset-refused-about,firmware-page-fault:5", {7});
 }
 
+// After Device > Reset restarted the drive, the drive's own oscilloscope
+// still shows the channels its status reported before the restart, while
+// the drive refuses every status read since: they are no longer what the
+// drive reports. Not mended yet (run with --gtest_also_run_disabled_tests).
+// Found by the mutation runner's fresh seed 298944335 on the unchanged
+// program, shrunk to "internal-scope,reset,scope-status-refused" (rule 5).
+TEST(ExplorerReplay, DISABLED_TheDrivesOwnScopeShowsNoChannelFromBeforeARestart)
+{
+    ExpectReplayKeeps("internal-scope,reset,scope-status-refused", {5});
+}
+
 // After a lost link, or a lost reply that cost the link, the error reset
 // sends the stop with PC control, and the drive confirms it: Enable never
 // shows unticked while the drive holds the program's control; it shows

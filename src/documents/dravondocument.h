@@ -197,13 +197,6 @@ private:
     void StopRunCommand(bool givingBack);
     bool SendErrorAcknowledge(wxEvtHandler* replyHandler) override;
     int SendSetpointOf(lmx::ParameterId id, bool computePercentage, wxEvtHandler* replyHandler);
-    // Where the answer to a write of control goes: the handler given, else
-    // this document, whoever holds the thread when the answer comes (a
-    // transfer may borrow it while a late answer is still on its way).
-    wxEvtHandler* ControlReplyHandler(wxEvtHandler* replyHandler)
-    {
-        return replyHandler != nullptr ? replyHandler : this;
-    }
     // The drive's answer to the write numbered request (0: not known).
     void ConfirmWrite(lmx::ParameterId id, int result, uint64_t request);
     // The writes of a value that go to one table of the drive (every

@@ -197,24 +197,26 @@ InverterComThread* InverterDocument::LendOwnThread(InverterComThread* thread)
         // document. The main thread waits only for an item in work whose
         // reply would go to whoever holds the thread, not for the drive's
         // answers to the user's values, however late they come.
-        if (thread->ClearQueuesLeavingKept())
-            thread->WaitUntilOnlyKeptWork();
-        else
-            thread->WaitUntilIdle();
+        ClearQueuesLeavingTheUsersValues(*thread);
     }
     UpdateAllViews();
     NotifyConnectionState();
     return thread;
 }
 
+void InverterDocument::ClearQueuesLeavingTheUsersValues(InverterComThread& thread)
+{
+    if (thread.ClearQueuesLeavingKept())
+        thread.WaitUntilOnlyKeptWork();
+    else
+        thread.WaitUntilIdle();
+}
+
 void InverterDocument::TakeBackOwnThread(InverterComThread* thread)
 {
     // What the borrower left is cleared; the user's values kept through the
     // lend are the document's own, and still go.
-    if (thread->ClearQueuesLeavingKept())
-        thread->WaitUntilOnlyKeptWork();
-    else
-        thread->WaitUntilIdle();
+    ClearQueuesLeavingTheUsersValues(*thread);
     thread->SetReplyHandler(this);
     m_attachingThread = true;
     UpdateAllViews();

@@ -636,10 +636,20 @@ protected:
     // answer the document, and the thread is idle or works only on those.
     // Views and notification. Returns the thread.
     InverterComThread* LendOwnThread(InverterComThread* thread);
+    // Where the answer to a write of control goes: the handler given, else
+    // this document, whoever holds the thread when the answer comes (a
+    // transfer may borrow it while a late answer is still on its way).
+    wxEvtHandler* ControlReplyHandler(wxEvtHandler* replyHandler)
+    {
+        return replyHandler != nullptr ? replyHandler : this;
+    }
     // Taking back: cleared (but for the user's values still waiting) and idle
     // or working only on those, replies to the document; the re-attach flag
     // is set only while views update and the state is notified.
     void TakeBackOwnThread(InverterComThread* thread);
+    // Clears the thread's queues but for the user's values still waiting, and
+    // waits until it is idle or works only on those.
+    static void ClearQueuesLeavingTheUsersValues(InverterComThread& thread);
     // The state word and 0x10007.
     void NotifyConnectionState();
 

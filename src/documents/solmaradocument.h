@@ -149,13 +149,6 @@ private:
                       lmx::ModifiedOrCreatedCollector& collector);
     // The drive operations' own helpers (solmaradocumentoperations.cpp).
     void BindOperationReplies();
-    // Where the answer to a write of control goes: the handler given, else
-    // this document, whoever holds the thread when the answer comes (a
-    // transfer may borrow it while a late answer is still on its way).
-    wxEvtHandler* ControlReplyHandler(wxEvtHandler* replyHandler)
-    {
-        return replyHandler != nullptr ? replyHandler : this;
-    }
     void OnParameterSetEvent(wxCommandEvent& event);
     int WriteControlValue(lmx::ParameterId id, const wxString& key, wxEvtHandler* replyHandler, int replyId);
     // The drive's answer to the write numbered request (0: not known).

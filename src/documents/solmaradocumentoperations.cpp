@@ -465,8 +465,9 @@ void SolmaraDocument::TakeBackSpeed()
     if (m_speedStepsSent == 0 || m_speedZeroOnItsWay || m_comThread == nullptr)
         return;
     uint64_t request = 0;
-    const int result =
-        QueueOwed([&] { return SolmaraSendSetpoint(m_comThread, this, 0, &request) ? kDone : kSendFailed; });
+    const int result = QueueOwed([&] {
+        return SolmaraSendSetpoint(m_comThread, ControlReplyHandler(nullptr), 0, &request) ? kDone : kSendFailed;
+    });
     if (result == kDone)
         NoteWriteQueued(kIdSetpoint, request);
     m_speedZeroOnItsWay = result == kDone;
